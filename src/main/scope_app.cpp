@@ -1,0 +1,22 @@
+#include "main/scope_app.h"
+
+#include <QTimer>
+
+CScopeApp::CScopeApp(int& argc, char** argv) : QApplication(argc, argv) {}
+
+CScopeApp::~CScopeApp() = default;
+
+bool CScopeApp::InitInstance() {
+    mainWindow_ = std::make_unique<QMainWindow>();
+    mainWindow_->resize(1024, 768);
+    mainWindow_->show();
+    // Test hook: the smoke test closes the window through its ordinary close path after a delay.
+    if (const int ms = qEnvironmentVariableIntValue("SCOPE_QUIT_AFTER_MS"); ms > 0)
+        QTimer::singleShot(ms, mainWindow_.get(), [this] { mainWindow_->close(); });
+    return true;
+}
+
+int CScopeApp::ExitInstance(int loopResult) {
+    mainWindow_.reset();
+    return loopResult;
+}

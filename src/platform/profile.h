@@ -1,0 +1,58 @@
+#pragma once
+// Per-user settings store: sections and keys in an INI file, as the registry profile held them.
+// Section and key names compare without regard to case, as registry names do; the spelling first
+// written is kept in the file.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QSettings;
+
+class Profile {
+public:
+    explicit Profile(const QString& iniPath);
+    ~Profile();
+    Profile(const Profile&) = delete;
+    Profile& operator=(const Profile&) = delete;
+
+    // $XDG_CONFIG_HOME/<company>/<product>.conf
+    static QString DefaultPath(const QString& company, const QString& product);
+    // A module key beside the profile ("layerdll", "dadad"): <company>/<product>.<module>.conf
+    static QString ModulePath(const QString& company, const QString& product, const QString& module);
+
+    QString filePath() const;
+
+    bool HasKey(const QString& section, const QString& key) const;
+    int GetInt(const QString& section, const QString& key, int def) const;
+    // The value clamped to lo..hi (a missing or unreadable value gives def, unclamped).
+    int GetIntClamped(const QString& section, const QString& key, int def, int lo, int hi) const;
+    bool GetBool(const QString& section, const QString& key, bool def) const;
+    QString GetString(const QString& section, const QString& key, const QString& def = {}) const;
+    // True with the stored bytes; false (and out untouched) when the key is absent.
+    bool GetBinary(const QString& section, const QString& key, QByteArray* out) const;
+
+    void WriteInt(const QString& section, const QString& key, int value);
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteBinary(const QString& section, const QString& key, const QByteArray& value);
+    void RemoveKey(const QString& section, const QString& key);
+    void RemoveSection(const QString& section);
+
+    QStringList Sections() const;
+    QStringList Keys(const QString& section) const;
+    // Writes pending changes to disk; false when the file could not be written.
+    bool Sync();
+
+private:
+    QString ResolveSection(const QString& section) const;
+    QString ResolveKey(const QString& section, const QString& key) const;
+    QString Path(const QString& section, const QString& key) const;
+
+    std::unique_ptr<QSettings> settings_;
+};
+
+// The process-wide profile, set once the configuration file has named company and product.
+Profile& AppProfile();
+void SetAppProfile(std::unique_ptr<Profile> profile);

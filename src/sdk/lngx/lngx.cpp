@@ -1,0 +1,162 @@
+#include "sdk/lngx/lngx.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QWidget>
+
+#include <mutex>
+
+namespace {
+
+struct Table {
+    QHash<QString, QString> texts;
+    LngxLanguage current{1, QStringLiteral("en"), QStringLiteral("English"), {}};
+    QString folder;
+};
+
+Table& table() {
+    static Table t;
+    return t;
+}
+
+std::mutex& tableMutex() {
+    static std::mutex m;
+    return m;
+}
+
+QString unescape(QStringView s) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'\\' && i + 1 < s.size()) {
+            const QChar c = s[++i];
+            out += c == u'n' ? QChar(u'\n') : c == u't' ? QChar(u'\t') : c;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// One "key = text" entry a line; '#' starts a comment line; \n, \t and \\ are escapes.
+void parseInto(QHash<QString, QString>& texts, const QString& content) {
+    const auto lines = QStringView(content).split(u'\n');
+    for (QStringView line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        texts.insert(line.left(eq).trimmed().toString(), unescape(line.mid(eq + 1).trimmed()));
+    }
+}
+
+QString displayNameOf(const QString& code) {
+    const QLocale locale(code);
+    const QString native = locale.nativeLanguageName();
+    return native.isEmpty() ? code : native;
+}
+
+} // namespace
+
+void lngx_init(const QString& folder, const QString& languageName) {
+    std::lock_guard lock(tableMutex());
+    Table& t = table();
+    t.folder = folder;
+    t.texts.clear();
+    QString code = languageName;
+    const QDir root(folder);
+    if (code.isEmpty() || code.compare(u"auto", Qt::CaseInsensitive) == 0) {
+        code = QLocale::system().name().section(u'_', 0, 0);
+        if (!root.exists(code))
+            code = QStringLiteral("en");
+    } else if (!root.exists(code)) {
+        code = QStringLiteral("en");
+    }
+    const QDir dir(root.filePath(code));
+    for (const QString& name : dir.entryList({QStringLiteral("*.lang")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            parseInto(t.texts, QString::fromUtf8(f.readAll()));
+    }
+    t.current = LngxLanguage{1, code, displayNameOf(code), {}};
+}
+
+const LngxLanguage& lngx_current() { return table().current; }
+
+QString lngx_string(const QString& key) {
+    std::lock_guard lock(tableMutex());
+    const auto it = table().texts.constFind(key);
+    return it == table().texts.constEnd() ? key : *it;
+}
+
+QString lngx_string(const char* key) { return lngx_string(QString::fromUtf8(key)); }
+
+void lngx_dialog(QWidget* dialog, const char* templateName) {
+    if (!dialog || !templateName)
+        return;
+    const QString name = QString::fromUtf8(templateName);
+    {
+        std::lock_guard lock(tableMutex());
+        const auto& texts = table().texts;
+        if (auto it = texts.constFind(name); it != texts.constEnd())
+            dialog->setWindowTitle(*it);
+    }
+    for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        if (child->objectName().isEmpty())
+            continue;
+        const QString key = name + u'.' + child->objectName();
+        const QString text = lngx_string(key);
+        if (text == key)
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(child))
+            b->setText(text);
+        else if (auto* l = qobject_cast<QLabel*>(child))
+            l->setText(text);
+        else if (auto* g = qobject_cast<QGroupBox*>(child))
+            g->setTitle(text);
+    }
+}
+
+void lngx_menu(QMenu* menu) {
+    if (!menu)
+        return;
+    for (QAction* action : menu->actions()) {
+        if (QMenu* sub = action->menu())
+            lngx_menu(sub);
+        if (action->objectName().isEmpty())
+            continue;
+        const QString text = lngx_string(action->objectName());
+        if (text != action->objectName())
+            action->setText(text);
+    }
+}
+
+std::vector<LngxLanguage> lngx_list() {
+    std::vector<LngxLanguage> list;
+    QString folder;
+    {
+        std::lock_guard lock(tableMutex());
+        folder = table().folder;
+    }
+    const QDir root(folder);
+    for (const QString& code : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        list.push_back(LngxLanguage{1, code, displayNameOf(code), {}});
+    if (list.empty())
+        list.push_back(table().current);
+    return list;
+}
+
+void lngx_load_text_for_testing(const QString& text) {
+    std::lock_guard lock(tableMutex());
+    table().texts.clear();
+    parseInto(table().texts, text);
+}

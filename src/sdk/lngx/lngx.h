@@ -1,0 +1,32 @@
+#pragma once
+// Translation library: every text the user sees is looked up here by key ("ids_..." for strings,
+// dialog names such as "IDD_CLAHE" for dialog captions). An unknown key yields the key itself,
+// so callers never test for a missing text.
+
+#include <QString>
+#include <vector>
+
+class QWidget;
+class QMenu;
+
+struct LngxLanguage {
+    int enabled = 0;
+    QString name;         // language code, "en"
+    QString displayName;  // "English"
+    QString displayName2; // may be empty
+};
+
+// Loads the language's tables from folder/<name>/*.lang (every file of the folder, so each
+// subsystem keeps its own). "auto" picks the system language when installed, else English.
+void lngx_init(const QString& folder, const QString& languageName);
+const LngxLanguage& lngx_current();
+QString lngx_string(const char* key);
+QString lngx_string(const QString& key);
+// Caption from the dialog's key, each child's text from "<dialog>.<objectName>" when present.
+void lngx_dialog(QWidget* dialog, const char* templateName);
+// Item texts of a menu and its submenus, keyed by each action's objectName.
+void lngx_menu(QMenu* menu);
+std::vector<LngxLanguage> lngx_list();
+
+// Test helper: replaces the table with the given "key=text" lines.
+void lngx_load_text_for_testing(const QString& text);
