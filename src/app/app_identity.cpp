@@ -1,0 +1,6 @@
+#include "app/app_identity.h"
+
+AppIdentity& MutableAppIdentity() {
+    static AppIdentity identity;
+    return identity;
+}
