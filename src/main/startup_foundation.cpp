@@ -2,11 +2,15 @@
 
 #include <QMessageBox>
 
-std::optional<QString> LoadConfiguration() { return std::nullopt; }
+std::optional<QString> LoadConfiguration() {
+    return std::nullopt;
+}
 
 void ApplyIdentityDefaultsAndLanguage() {}
 
-void ShowFatalStartupError(const QString& text) { QMessageBox::critical(nullptr, QString(), text); }
+void ShowFatalStartupError(const QString& text) {
+    QMessageBox::critical(nullptr, QString(), text);
+}
 
 void ShowSplashIfAny() {}
 void OnMainWindowShownForSplash() {}
