@@ -18,8 +18,10 @@ class ScopeMessage : public QEvent {
 public:
     static QEvent::Type EventType();
 
-    ScopeMessage(int message, std::uintptr_t wparam, std::intptr_t lparam, std::unique_ptr<MessagePayload> payload)
-        : QEvent(EventType()), message_(message), wparam_(wparam), lparam_(lparam), payload_(std::move(payload)) {}
+    ScopeMessage(int message, std::uintptr_t wparam, std::intptr_t lparam,
+                 std::unique_ptr<MessagePayload> payload)
+        : QEvent(EventType()), message_(message), wparam_(wparam), lparam_(lparam),
+          payload_(std::move(payload)) {}
 
     int message() const { return message_; }
     std::uintptr_t wparam() const { return wparam_; }
