@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,16 @@ TEST_F(ExmlFileTest, LargestFileIsRead) {
     xml.insert(xml.size() - std::string("</lumivora>\n").size(), "-->");
     const std::size_t commentEnd = xml.find("-->");
     xml.insert(commentEnd, textSize - xml.size(), 'x');
-    const Bytes file = Sealed(xml);
+    // Most payloads are the same run of filler: seal each distinct one once.
+    std::map<std::string, Bytes> sealedPayloads;
+    Bytes file;
+    for (std::size_t offset = 0; offset < xml.size(); offset += exmlseal::kPayloadSize) {
+        const std::string payload = xml.substr(offset, exmlseal::kPayloadSize);
+        auto [it, inserted] = sealedPayloads.try_emplace(payload);
+        if (inserted)
+            it->second = Sealed(payload);
+        file.insert(file.end(), it->second.begin(), it->second.end());
+    }
     ASSERT_EQ(file.size(), kExmlMaxFileSize);
     AppIdentity identity;
     EXPECT_EQ(Load(file, identity), QString());
