@@ -2,6 +2,7 @@
 
 #include "app/app_identity.h"
 #include "app/app_settings.h"
+#include "app/exml_file.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
@@ -10,17 +11,27 @@
 #include <QDir>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
 // The geographic nation id whose users get perpendicular calibration end lines by default.
-int SystemGeoNation() { return QLocale::system().territory() == QLocale::China ? 45 : 0; }
+int SystemGeoNation() {
+    return QLocale::system().territory() == QLocale::China ? 45 : 0;
+}
 
 } // namespace
 
-std::optional<QString> LoadConfiguration() { return std::nullopt; }
+std::optional<QString> LoadConfiguration() {
+    const ExmlResult result = LoadStartupConfiguration(MutableAppIdentity());
+    if (!result.ok())
+        return result.message;
+    return std::nullopt;
+}
 
 void ApplyIdentityDefaultsAndLanguage() {
+    ApplyIdentityDefaults(MutableAppIdentity(), SCOPE_VERSION_MAJOR, SCOPE_VERSION_MINOR, SCOPE_BUILD_NUMBER,
+                          QStringLiteral(SCOPE_BUILD_DATE));
     const AppIdentity& id = Identity();
     QCoreApplication::setApplicationName(id.productName);
     QCoreApplication::setOrganizationName(id.companyName);
@@ -30,18 +41,27 @@ void ApplyIdentityDefaultsAndLanguage() {
     lngx_init(QDir(ExecutableDir()).filePath(QStringLiteral("lang")), language);
 }
 
-void ShowFatalStartupError(const QString& text) { QMessageBox::critical(nullptr, QString(), text); }
+void ShowFatalStartupError(const QString& text) {
+    qCritical("%s", qPrintable(text)); // also for a terminal or a log when no one sees the box
+    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok);
+    // Test hook: the smoke tests dismiss the box as they close the main window.
+    if (const int ms = qEnvironmentVariableIntValue("SCOPE_QUIT_AFTER_MS"); ms > 0)
+        QTimer::singleShot(ms, &box, &QMessageBox::accept);
+    box.exec();
+}
 
 void ShowSplashIfAny() {}
 void OnMainWindowShownForSplash() {}
 void FinishStartupForSplash() {}
 
 void ReadFirstSettings() {
-    ReadStartupSettings(AppProfile(), Identity().astronomyMode, Identity().defaultUiStyle, AutoExposureDefaults{},
-                        SystemGeoNation(), MutableAppSettings());
+    ReadStartupSettings(AppProfile(), Identity().astronomyMode, Identity().defaultUiStyle,
+                        AutoExposureDefaults{}, SystemGeoNation(), MutableAppSettings());
 }
 
-void ReadNamingSettings() { ReadNamingSettings(AppProfile(), Identity().astronomyMode, MutableAppSettings()); }
+void ReadNamingSettings() {
+    ReadNamingSettings(AppProfile(), Identity().astronomyMode, MutableAppSettings());
+}
 
 void WriteExitSettings() {
     WriteNamingSettings(AppProfile(), Settings());
