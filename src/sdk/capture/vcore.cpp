@@ -1,5 +1,6 @@
 #include "sdk/capture/vcore.h"
 #include "sdk/capture/frame_convert.h"
+#include "sdk/capture/v4l2_device.h"
 
 #include "platform/messages.h"
 #include "platform/win32_types.h"
@@ -26,6 +27,7 @@ struct Library {
     std::mutex mutex;
     VcoreInitParams params;
     bool initialised = false;
+    std::shared_ptr<V4l2Io> v4l2 = SystemV4l2Io();
 };
 
 Library& library() {
@@ -36,6 +38,23 @@ Library& library() {
 VcoreInitParams Params() {
     std::lock_guard lock(library().mutex);
     return library().params;
+}
+
+std::shared_ptr<V4l2Io> V4l2() {
+    std::lock_guard lock(library().mutex);
+    return library().v4l2;
+}
+
+// Device identifiers in the shape the configuration's device patterns match: the USB vendor and
+// product ids after "usb#", then the device node.
+QString V4l2DeviceId(const V4l2DeviceInfo& d, V4l2Io& io) {
+    return QStringLiteral("\\\\?\\usb#%1#%2#\\global")
+        .arg(QString::fromStdString(io.UsbIds(d.path)), QString::fromStdString(d.path));
+}
+
+std::string V4l2PathOf(const QString& id) {
+    const QStringList parts = id.split(u'#');
+    return parts.size() >= 3 ? parts[2].toStdString() : std::string();
 }
 
 // Clears the session's "frame event pending" flag when the view has handled (and Qt deleted) the
@@ -52,7 +71,7 @@ struct VcoreSession {
     CameraDeviceInfo source;
     QObject* frameWindow = nullptr;
     QObject* viewWindow = nullptr;
-    std::unique_ptr<SimulatedCamera> camera;
+    std::unique_ptr<FrameSource> camera;
     std::atomic<int> state{0};
     int stillMessage = 0;
 
@@ -116,6 +135,9 @@ std::vector<CameraDeviceInfo> vcore_enum_device(const QString& filter) {
         {kSimMicroscopeId, QStringLiteral("Simulated Microscope Camera"), 1},
         {kSimAstronomyId, QStringLiteral("Simulated Astronomy Camera"), 1},
     };
+    const std::shared_ptr<V4l2Io> io = V4l2();
+    for (const V4l2DeviceInfo& d : EnumerateV4l2Devices(*io))
+        all.push_back({V4l2DeviceId(d, *io), QString::fromStdString(d.card), 3});
     if (filter.isEmpty())
         return all;
     const QRegularExpression re(filter, QRegularExpression::CaseInsensitiveOption);
@@ -127,15 +149,21 @@ std::vector<CameraDeviceInfo> vcore_enum_device(const QString& filter) {
 }
 
 HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDeviceInfo& source) {
-    std::unique_ptr<SimulatedCamera> camera;
-    if (source.id == kSimMicroscopeId)
-        camera = std::make_unique<SimulatedCamera>(SimulatedCamera::MicroscopeModel(),
-                                                   SimSceneKind::MicroscopeSlide);
-    else if (source.id == kSimAstronomyId)
-        camera =
-            std::make_unique<SimulatedCamera>(SimulatedCamera::AstronomyModel(), SimSceneKind::StarField);
-    else
+    std::unique_ptr<FrameSource> camera;
+    if (source.id == kSimMicroscopeId) {
+        camera = std::make_unique<SimulatedSource>(std::make_unique<SimulatedCamera>(
+            SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide));
+    } else if (source.id == kSimAstronomyId) {
+        camera = std::make_unique<SimulatedSource>(
+            std::make_unique<SimulatedCamera>(SimulatedCamera::AstronomyModel(), SimSceneKind::StarField));
+    } else if (source.kind == 3) {
+        auto v4l2 = std::make_unique<V4l2Source>(V4l2(), V4l2PathOf(source.id));
+        if (!v4l2->Open())
+            return nullptr;
+        camera = std::move(v4l2);
+    } else {
         return nullptr;
+    }
     auto session = std::make_unique<VcoreSession>();
     session->source = source;
     session->frameWindow = frameWindow;
@@ -195,7 +223,7 @@ int vcore_fbroadcasting(HVCORE) {
 int vcore_video_size(HVCORE h, int* width, int* height) {
     if (!h || !h->camera)
         return 0;
-    const Resolution r = h->camera->CurrentSize();
+    const Resolution r = h->camera->VideoSize();
     if (width)
         *width = r.width;
     if (height)
@@ -204,9 +232,9 @@ int vcore_video_size(HVCORE h, int* width, int* height) {
 }
 
 int vcore_stillimage_size(HVCORE h, int* width, int* height) {
-    if (!h || !h->camera || h->camera->model().stills.empty())
+    if (!h || !h->camera || !h->camera->HasStill())
         return 0;
-    const Resolution r = h->camera->model().stills[std::size_t(h->camera->GetStillResolutionIndex())];
+    const Resolution r = h->camera->StillSize();
     if (width)
         *width = r.width;
     if (height)
@@ -215,17 +243,14 @@ int vcore_stillimage_size(HVCORE h, int* width, int* height) {
 }
 
 int vcore_has_stillimage(HVCORE h) {
-    return h && h->camera && !h->camera->model().stills.empty() ? 1 : 0;
+    return h && h->camera && h->camera->HasStill() ? 1 : 0;
 }
 
 int vcore_can_grabber(HVCORE h, int format) {
     if (!h || !h->camera)
         return 0;
-    if (format == kCaptureRAW) {
-        int id = 8;
-        h->camera->GetOption(CameraOption::PixelFormatId, &id);
-        return id != 8 ? 1 : 0;
-    }
+    if (format == kCaptureRAW)
+        return h->camera->DeliversRaw() ? 1 : 0;
     return format == kCaptureRGB24 || format == kCaptureRGB48 ? 1 : 0;
 }
 
@@ -297,7 +322,7 @@ int vcore_grabber_stillimage(HVCORE h, int snapTarget) {
     if (h->stillJob.valid() && h->stillJob.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return 0; // one still at a time
     h->stillJob = std::async(std::launch::async, [h, snapTarget] {
-        std::shared_ptr<CameraFrame> still = h->camera->RenderFrame(true);
+        std::shared_ptr<CameraFrame> still = h->camera->TakeStill();
         {
             std::lock_guard lock(h->mutex);
             h->still = still;
@@ -322,7 +347,12 @@ void vcore_draw_gdi(HVCORE h, QPainter* painter, const QRect& rect, int, int) {
 }
 
 SimulatedCamera* vcore_get_interface(HVCORE h) {
-    return h ? h->camera.get() : nullptr;
+    return h && h->camera ? h->camera->NativeCamera() : nullptr;
+}
+
+void vcore_set_v4l2_io(std::shared_ptr<V4l2Io> io) {
+    std::lock_guard lock(library().mutex);
+    library().v4l2 = io ? std::move(io) : SystemV4l2Io();
 }
 
 std::uint64_t vcore_frame_count(HVCORE h) {

@@ -11,10 +11,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QObject;
 class QPainter;
+class V4l2Io;
 
 struct VcoreSession;
 using HVCORE = VcoreSession*;
@@ -90,6 +92,8 @@ void vcore_draw_gdi(HVCORE h, QPainter* painter, const QRect& rect, int liveWidt
 
 // The native camera object of a simulated or SDK camera; null for other sources.
 SimulatedCamera* vcore_get_interface(HVCORE h);
+// Replaces the V4L2 device layer (tests replay a recorded device); null restores the system's.
+void vcore_set_v4l2_io(std::shared_ptr<V4l2Io> io);
 // Counters of the running preview.
 std::uint64_t vcore_frame_count(HVCORE h);
 double vcore_frame_rate(HVCORE h);
