@@ -98,7 +98,8 @@ PackedDib PackedDib::Create(int width, int height, int bitCount, DWORD compressi
         return {};
     const std::uint64_t stride = dib_stride(width, dib_storage_bits(bitCount));
     const std::uint64_t colors = (bitCount <= 8) ? (1u << bitCount) : 0;
-    const std::uint64_t total = sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD) + stride * std::uint64_t(height);
+    const std::uint64_t total =
+        sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD) + stride * std::uint64_t(height);
     if (total > kMaxBlockBytes)
         return {};
     PackedDib dib = Allocate(std::size_t(total));
@@ -170,7 +171,9 @@ RGBQUAD* PackedDib::colorTable() {
     return reinterpret_cast<RGBQUAD*>(block_.get() + offset);
 }
 
-const RGBQUAD* PackedDib::colorTable() const { return const_cast<PackedDib*>(this)->colorTable(); }
+const RGBQUAD* PackedDib::colorTable() const {
+    return const_cast<PackedDib*>(this)->colorTable();
+}
 
 PackedDib PackedDib::Clone() const {
     if (!*this)
