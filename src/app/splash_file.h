@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 using SplashTable = std::array<std::uint8_t, 64>;
 using SplashKey = std::array<std::uint8_t, 28>;
 
@@ -51,5 +53,4 @@ QString FindSplashCompanionFile(const QString& extension);
 PackedDib LoadSplashBitmap();
 
 // A 24-bit BMP file (14-byte file header, 40-byte header, bottom-up rows) of a picture.
-class QImage;
 std::vector<std::uint8_t> MakeBmpFile24(const QImage& picture);
