@@ -80,8 +80,8 @@ bool ValidateSplashImage(std::span<const std::uint8_t> image, std::string* why) 
         return fail(why, "colour table present");
     if (h.biWidth <= 0 || h.biHeight <= 0)
         return fail(why, "bad width or height");
-    const std::uint64_t rows = dib_stride(h.biWidth, h.biBitCount) * std::uint64_t(h.biHeight);
-    if (rows > n - headers)
+    const std::uint64_t stride = dib_stride(h.biWidth, h.biBitCount);
+    if (stride > (n - headers) / std::uint64_t(h.biHeight))
         return fail(why, "rows extend past the end of the file");
     return true;
 }
