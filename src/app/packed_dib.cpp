@@ -100,7 +100,7 @@ PackedDib PackedDib::Create(int width, int height, int bitCount, DWORD compressi
     const std::uint64_t colors = (bitCount <= 8) ? (1u << bitCount) : 0;
     const std::uint64_t total =
         sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD) + stride * std::uint64_t(height);
-    if (total > kMaxBlockBytes)
+    if (stride > kMaxBlockBytes / std::uint64_t(height) || total > kMaxBlockBytes)
         return {};
     PackedDib dib = Allocate(std::size_t(total));
     if (!dib)
@@ -146,8 +146,11 @@ bool PackedDib::Validate(const void* data, std::size_t size, std::string* why) {
         return fail(why, "compressed images are not read as rows");
     const std::uint64_t rows = h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight;
     const std::uint64_t stride = dib_stride(h.biWidth, dib_storage_bits(h.biBitCount));
+    // Divide first: stride x rows of a damaged header can exceed 64 bits and wrap to a small size.
+    if (stride > kMaxBlockBytes / rows)
+        return fail(why, "pixel rows extend past the end of the block");
     const std::uint64_t need = std::uint64_t(dib_bits_offset(h)) + stride * rows;
-    if (stride * rows > kMaxBlockBytes || need > size)
+    if (need > size)
         return fail(why, "pixel rows extend past the end of the block");
     return true;
 }

@@ -4,19 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-int MulDiv(int a, int b, int c) {
-    if (c == 0)
-        return -1;
-    const std::int64_t p = std::int64_t(a) * b;
-    const bool negative = (p < 0) != (c < 0);
-    const std::int64_t ap = std::llabs(p), ac = std::llabs(std::int64_t(c));
-    const std::int64_t q = (ap + ac / 2) / ac;
-    const std::int64_t r = negative ? -q : q;
-    if (r > INT32_MAX || r < INT32_MIN)
-        return -1;
-    return int(r);
-}
-
 ZoomRatio ClampZoom(ZoomRatio z) {
     if (z.num <= 0 || z.den <= 0)
         return {1, 1};

@@ -3,6 +3,8 @@
 // image rectangle that ties them together, zoom ratios with their limits and ladders, and the fit
 // computations. Pure arithmetic, so every view and every test uses exactly the same rounding.
 
+#include "platform/win32_math.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
@@ -11,9 +13,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-
-// a x b / c with a 64-bit intermediate, rounded to nearest with halves away from zero; -1 when c is 0.
-int MulDiv(int a, int b, int c);
 
 struct ZoomRatio {
     int num = 1;

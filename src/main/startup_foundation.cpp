@@ -3,6 +3,8 @@
 #include "app/app_identity.h"
 #include "app/app_settings.h"
 #include "app/exml_file.h"
+#include "app/splash_file.h"
+#include "app/ui/splash_wnd.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
@@ -50,9 +52,24 @@ void ShowFatalStartupError(const QString& text) {
     box.exec();
 }
 
-void ShowSplashIfAny() {}
-void OnMainWindowShownForSplash() {}
-void FinishStartupForSplash() {}
+void ShowSplashIfAny() {
+    PackedDib bitmap = LoadSplashBitmap();
+    // The file is read even when the switch is off; only the window depends on it.
+    if (!bitmap || AppProfile().GetInt("Settings", "SplashWnd", 1) == 0)
+        return;
+    if (CSplashWnd::ShowSplash(std::move(bitmap))) {
+        // Any key or click in the application closes the splash; the application owns the filter.
+        QCoreApplication::instance()->installEventFilter(new SplashInputFilter(QCoreApplication::instance()));
+    }
+}
+
+void OnMainWindowShownForSplash() {
+    CSplashWnd::OnMainWindowShown();
+}
+
+void FinishStartupForSplash() {
+    CSplashWnd::FinishStartup();
+}
 
 void ReadFirstSettings() {
     ReadStartupSettings(AppProfile(), Identity().astronomyMode, Identity().defaultUiStyle,

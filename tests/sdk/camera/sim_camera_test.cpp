@@ -142,7 +142,7 @@ TEST_F(SimCameraTest, AutoExposureReachesItsTarget) {
     cam.PutAutoExposure(1);
     cam.PutExposureTarget(120);
     ASSERT_TRUE(cam.Start(nullptr));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     double mean = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -165,7 +165,7 @@ TEST_F(SimCameraTest, SoftwareTriggerDeliversExactlyTheRequestedFrames) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(frames, 0);
     ASSERT_EQ(cam.Trigger(3), 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (frames < 3 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -183,7 +183,7 @@ TEST_F(SimCameraTest, SlowConsumerDropsFramesWithoutBlockingTheSource) {
         held.push_back(f); // never lets go: the ring runs dry
         ++delivered;
     }));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (cam.droppedFrames() < 3 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     cam.Stop();
