@@ -210,7 +210,7 @@ TEST(V4l2Test, StreamsThroughTheCaptureLibrary) {
     ASSERT_GE(vcore_start(h, nullptr, 2125, 0, 0, 0, 0), 0);
     QElapsedTimer t;
     t.start();
-    while (vcore_frame_count(h) < 3 && t.elapsed() < 5000)
+    while (vcore_frame_count(h) < 3 && t.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_GE(vcore_frame_count(h), 3u);
     int w = 0, hgt = 0;

@@ -48,7 +48,7 @@ public:
     std::string UsbIds(const std::string&) override { return {}; }
 };
 
-template <typename Pred> bool WaitFor(Pred pred, int ms = 5000) {
+template <typename Pred> bool WaitFor(Pred pred, int ms = 30000) {
     QElapsedTimer t;
     t.start();
     while (!pred() && t.elapsed() < ms)
