@@ -1,7 +1,5 @@
 #include "camera/camera_list.h"
 
-#include <QRegularExpression>
-
 QString BuildDeviceFilter(const std::vector<ExmlDevice>& devices, bool factoryModeOff) {
     if (!factoryModeOff || devices.empty())
         return {};
