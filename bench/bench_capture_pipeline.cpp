@@ -34,11 +34,7 @@ CameraFrame MakeFrame(Size s, bool raw) {
 
 // What the capture thread does for each frame, then what the view's paint does.
 void PipelineOnce(const CameraFrame& frame, QImage& display, QImage& viewport) {
-    const cv::Mat bgr = Colour8Of(frame);
-    if (display.width() != bgr.cols || display.height() != bgr.rows)
-        display = QImage(bgr.cols, bgr.rows, QImage::Format_BGR888);
-    for (int y = 0; y < bgr.rows; ++y)
-        std::memcpy(display.scanLine(y), bgr.ptr(y), std::size_t(bgr.cols) * 3);
+    display = FrameToDisplayImage(frame);
     QPainter p(&viewport);
     p.drawImage(viewport.rect(), display);
 }

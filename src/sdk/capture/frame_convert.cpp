@@ -44,3 +44,26 @@ cv::Mat Colour8Of(const CameraFrame& f) {
     c.convertTo(out, CV_8U, 1.0 / double(1 << (f.bitDepth - 8)));
     return out;
 }
+
+QImage FrameToDisplayImage(const CameraFrame& f) {
+    QImage image(f.width, f.height, QImage::Format_BGR888);
+    if (image.isNull())
+        return image;
+    // OpenCV writes straight into the picture's rows: one pass per frame, no intermediate copy.
+    cv::Mat dst(f.height, f.width, CV_8UC3, image.bits(), std::size_t(image.bytesPerLine()));
+    cv::Mat src = FrameMat(f);
+    if (src.depth() != CV_8U) {
+        // Deep samples go to 8 bits before the demosaic: the display needs no more, and the
+        // 8-bit demosaic costs half.
+        cv::Mat reduced;
+        src.convertTo(reduced, CV_8U, 1.0 / double(1 << (f.bitDepth - 8)));
+        src = reduced;
+    }
+    if (IsRawFormat(f.format))
+        cv::cvtColor(src, dst, OpenCvBayerToBgr(f.bayer));
+    else if (src.channels() == 1)
+        cv::cvtColor(src, dst, cv::COLOR_GRAY2BGR);
+    else
+        src.copyTo(dst);
+    return image;
+}

@@ -3,6 +3,8 @@
 
 #include "sdk/camera/sim_frame.h"
 
+#include <QImage>
+
 #include <opencv2/core.hpp>
 
 #include <cstdint>
@@ -15,3 +17,5 @@ cv::Mat FrameMat(const CameraFrame& f);
 cv::Mat ColourOf(const CameraFrame& f);
 // 8-bit colour picture, deep samples scaled down by their significant bits.
 cv::Mat Colour8Of(const CameraFrame& f);
+// The 8-bit display picture of a frame, made in one pass into the picture's own rows.
+QImage FrameToDisplayImage(const CameraFrame& f);

@@ -92,10 +92,7 @@ void VcoreSession::OnFrame(const FramePtr& frame) {
     if (state.load() != 2)
         return; // paused: the source runs on, the picture stands still
     // The display picture is made here, on the capture thread, so painting only scales it.
-    const cv::Mat bgr = Colour8Of(*frame);
-    QImage image(bgr.cols, bgr.rows, QImage::Format_BGR888);
-    for (int y = 0; y < bgr.rows; ++y)
-        std::memcpy(image.scanLine(y), bgr.ptr(y), std::size_t(bgr.cols) * 3);
+    QImage image = FrameToDisplayImage(*frame);
     const auto now = std::chrono::steady_clock::now();
     {
         std::lock_guard lock(mutex);

@@ -180,3 +180,26 @@ TEST(FrameConvert, DemosaicKeepsEachPatternsColours) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FrameConvert, DisplayImageMatchesTheColourConversion) {
+    // Deep raw mosaics are reduced before the demosaic; the result stays within a grey level of the
+    // full-depth path.
+    CameraFrame f;
+    f.Reshape(32, 16, PixelFormat::RAW16, 12);
+    f.bayer = MakeFourCC('R', 'G', 'G', 'B');
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            reinterpret_cast<std::uint16_t*>(f.row(y))[x] = std::uint16_t((x * 128 + y * 64) % 4096);
+    const QImage image = FrameToDisplayImage(f);
+    const cv::Mat reference = Colour8Of(f);
+    ASSERT_EQ(image.width(), 32);
+    for (int y = 2; y < 14; ++y)
+        for (int x = 2; x < 30; ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(image.constScanLine(y)[x * 3 + c], reference.at<cv::Vec3b>(y, x)[c], 2)
+                    << x << "," << y;
+}
+
+} // namespace
