@@ -262,14 +262,16 @@ void EdfEngine::CopyResultToFramePlane() {
     ReleasePlaneKept(n_);
 }
 
-void EdfEngine::WriteResult(std::uint8_t* rows) {
+bool EdfEngine::WriteResult(std::uint8_t* rows) {
     AppendResultFrame();
     if (loaded_ == 0)
-        return;
+        return false;
     const int last = loaded_ - 1;
     const std::uint32_t* cells = AcquirePlane(last);
-    if (cells == nullptr)
-        return;
+    if (cells == nullptr) {
+        ReleasePlaneKept(last);
+        return false;
+    }
     const std::size_t stride = dib_stride(W_, 24);
     for (int y = 0; y < H_; ++y) {
         std::uint8_t* dst = rows + std::size_t(y) * stride;
@@ -281,6 +283,7 @@ void EdfEngine::WriteResult(std::uint8_t* rows) {
         }
     }
     ReleasePlaneKept(last);
+    return true;
 }
 
 // ---- workers ----

@@ -73,7 +73,8 @@ public:
     int LoadFramePlane(int index, const std::uint8_t* rows);
     void EqualizeFrameColours();
     void AlignFrames(int alignMode, int p5);
-    void WriteResult(std::uint8_t* rows);
+    // False when the composite plane could not be had (nothing written).
+    bool WriteResult(std::uint8_t* rows);
     void AppendResultFrame();
 
     int width() const { return W_; }
@@ -91,6 +92,8 @@ public:
     void ReleasePlane(int id);
     void ReleasePlaneKept(int id);
     void FreePlanes();
+    // True once a plane could not be had: the run's result would be incomplete.
+    bool memoryFailed() const { return memoryFailed_; }
     int bufferCount() const { return static_cast<int>(buffers_.size()); }
     bool planeHasBuffer(int id) const { return slots_[id].buffer != nullptr; }
     std::size_t planeCells() const { return planeCells_; }
@@ -221,6 +224,7 @@ private:
     float bandStart_ = 0.0f;
     float bandWidth_ = 1.0f;
     bool maskReady_ = false;
+    bool memoryFailed_ = false;
 
     bool depthStack_;
     EdfFlag* runFlag_;

@@ -128,8 +128,10 @@ std::uint32_t* EdfEngine::AcquirePlane(int id) {
     PlaneSlot& slot = slots_[id];
     if (slot.buffer == nullptr) {
         const int index = FindBuffer();
-        if (index < 0)
+        if (index < 0) {
+            memoryFailed_ = true;
             return nullptr;
+        }
         buffers_[index].id = id;
         slot.buffer = buffers_[index].cells;
         slot.index = index;
