@@ -269,6 +269,9 @@ void EdfEngine::SelectFrameMaximum(int f) {
             std::int32_t* bestAct0 = Plane32(kPlaneLevel0Activity + c);
             std::int32_t* bestActP = Plane32(kPlanePackedActivity + c);
             const std::int32_t record = Decision(f);
+            // The first frame seeds every cell: a cell where no frame shows activity keeps the first
+            // frame's coefficient instead of none.
+            const bool first = f == 0;
             auto select = [&](int rows, int w, std::size_t off, const std::int32_t* coef, const std::int32_t* act,
                               std::int32_t* best, std::int32_t* bestAct, std::int32_t* dec,
                               std::int32_t* gaussDst, const std::int32_t* gaussSrc, int k, int N) {
@@ -277,7 +280,7 @@ void EdfEngine::SelectFrameMaximum(int f) {
                         const std::size_t e = off + std::size_t(y) * w + x;
                         if (std::abs(best[e]) < std::abs(coef[e]))
                             dec[e] = record;
-                        if (std::abs(bestAct[e]) < std::abs(act[e])) {
+                        if (first || std::abs(bestAct[e]) < std::abs(act[e])) {
                             best[e] = coef[e];
                             bestAct[e] = act[e];
                         }
@@ -329,12 +332,14 @@ void EdfEngine::AccumulateFrameWeighted(int f) {
                 for (int y = k; y < rows; y += N)
                     for (int x = 0; x < w; ++x) {
                         const std::size_t e = off + std::size_t(y) * w + x;
+                        // Every frame weighs at least 1, so that a cell without activity
+                        // anywhere still averages the frames' detail instead of dropping it.
                         const std::int32_t a = act[e];
-                        std::int64_t sum = Combine64(lo[e], hi[e]) + std::int64_t(a) * (coef[e] >> 4);
+                        std::int64_t sum = Combine64(lo[e], hi[e]) + std::int64_t(a + 1) * coef[e];
                         Split64(sum, lo[e], hi[e]);
-                        wt[e] += a;
+                        wt[e] += a + 1;
                         if (gaussDst != nullptr)
-                            gaussDst[e] = gaussSrc[e] >> 4;
+                            gaussDst[e] = gaussSrc[e];
                     }
             };
             for (int i = L_; i >= 1; --i) {
@@ -380,10 +385,11 @@ void EdfEngine::RebuildMaximumChannel(int c, std::int32_t* out) {
     std::memcpy(packed, Plane32(kPlanePackedResult + c), std::size_t(T_) * 3 * 4);
     const int p1 = gainForeground_, p2 = gainBackground_;
     {
+        // The coarsest level is the background itself (see the weighted rebuild).
         std::int32_t* top = packed + loff_[L_];
         const std::int32_t* gauss = packed + T_ + loff_[L_];
         for (int e = 0; e < lw_[L_] * lh_[L_]; ++e)
-            top[e] += gauss[e] * p2 / 100;
+            top[e] = gauss[e] * p2 / 100;
     }
     for (int a = L_; a >= 2; --a) {
         ExpandSmoothed(packed + loff_[a], a, expanded, smoothed);
@@ -412,12 +418,11 @@ void EdfEngine::RebuildWeightedChannel(int c, std::int32_t* out) {
     std::memcpy(packed, loP, std::size_t(T_) * 3 * 4);
     const int p1 = gainForeground_, p2 = gainBackground_;
     {
+        // The coarsest level is the background itself: adding its detail coefficients on top of
+        // the Gaussian would count them twice.
         const std::size_t off = std::size_t(loff_[L_]);
-        for (std::size_t e = off; e < off + std::size_t(lw_[L_]) * lh_[L_]; ++e) {
-            const std::int64_t sum = Combine64(loP[e], hiP[e]);
-            const std::int64_t mean = wtP[e] != 0 ? sum / wtP[e] : 0;
-            packed[e] = std::int32_t(std::int64_t(packed[T_ + e]) * p2 / 100 + mean);
-        }
+        for (std::size_t e = off; e < off + std::size_t(lw_[L_]) * lh_[L_]; ++e)
+            packed[e] = std::int32_t(std::int64_t(packed[T_ + e]) * p2 / 100);
     }
     for (int a = L_; a >= 2; --a) {
         ExpandSmoothed(packed + loff_[a], a, expanded, smoothed);
@@ -447,7 +452,8 @@ void EdfEngine::WriteComposite(std::int32_t* const out[3], bool weighted, int p0
         return;
     const int w0 = lw_[0];
     auto byteOf = [weighted, p0](std::int32_t v) {
-        const std::int64_t scaled = weighted ? std::int64_t(v) * 16 * p0 / 1600 : std::int64_t(v) * p0 / 1600;
+        (void)weighted; // both keep 4 fraction bits now that the weighted sums are 64-bit
+        const std::int64_t scaled = std::int64_t(v) * p0 / 1600;
         return std::uint32_t(std::clamp<std::int64_t>(scaled, 0, 255));
     };
     for (int y = 0; y < PH_; ++y)
