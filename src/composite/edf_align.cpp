@@ -82,8 +82,9 @@ void EdfEngine::BuildAlignPyramid(const std::uint32_t* plane, std::uint32_t* scr
                 for (int x = 0; x < nw; ++x) {
                     std::uint32_t v = 0;
                     for (int shift = 0; shift <= 16; shift += 8) {
-                        const std::uint32_t s = ((a[2 * x] >> shift) & 0xFF) + ((a[2 * x + 1] >> shift) & 0xFF) +
-                                                ((b[2 * x] >> shift) & 0xFF) + ((b[2 * x + 1] >> shift) & 0xFF);
+                        const std::uint32_t s =
+                            ((a[2 * x] >> shift) & 0xFF) + ((a[2 * x + 1] >> shift) & 0xFF) +
+                            ((b[2 * x] >> shift) & 0xFF) + ((b[2 * x + 1] >> shift) & 0xFF);
                         v |= ((s + 2) / 4) << shift;
                     }
                     d[x] = v;
@@ -98,8 +99,8 @@ void EdfEngine::BuildAlignPyramid(const std::uint32_t* plane, std::uint32_t* scr
     }
 }
 
-std::int64_t EdfEngine::ShiftScaleCost(const std::uint32_t* cand, const std::uint32_t* ref, int w, int h, int dx,
-                                       int dy, float scale) {
+std::int64_t EdfEngine::ShiftScaleCost(const std::uint32_t* cand, const std::uint32_t* ref, int w, int h,
+                                       int dx, int dy, float scale) {
     if (ShiftOutOfRange(w, h, dx, dy, scale))
         return kOutOfRange;
     const float inv = 1.0f / scale;
@@ -129,8 +130,8 @@ std::int64_t EdfEngine::ShiftScaleCost(const std::uint32_t* cand, const std::uin
     return partial[0] + partial[1] + partial[2] + partial[3];
 }
 
-std::int64_t EdfEngine::MaskedShiftScaleCost(const std::uint32_t* cand, const std::uint32_t* ref, int pw, int ph,
-                                             int dx, int dy, float scale) {
+std::int64_t EdfEngine::MaskedShiftScaleCost(const std::uint32_t* cand, const std::uint32_t* ref, int pw,
+                                             int ph, int dx, int dy, float scale) {
     if (ShiftOutOfRange(pw, ph, dx, dy, scale))
         return kOutOfRange;
     const float inv = 1.0f / scale;
@@ -293,8 +294,8 @@ void EdfEngine::ResampleShiftScale(int k, int DX, int DY, float S, std::uint32_t
                 const int X = colX[x];
                 const std::int64_t fx = colF[x];
                 const std::uint32_t a = r0[X], b = r0[X + 1], c = r1[X], d = r1[X + 1];
-                const std::int64_t wa = (2048 - fx) * (2048 - fy), wb = fx * (2048 - fy), wc = (2048 - fx) * fy,
-                                   wd = fx * fy;
+                const std::int64_t wa = (2048 - fx) * (2048 - fy), wb = fx * (2048 - fy),
+                                   wc = (2048 - fx) * fy, wd = fx * fy;
                 std::uint32_t v = 0;
                 for (int shift = 0; shift <= 16; shift += 8) {
                     const std::int64_t s = wa * ((a >> shift) & 0xFF) + wb * ((b >> shift) & 0xFF) +
@@ -420,11 +421,14 @@ void EdfEngine::ResampleRotate(int k, int DX, int DY, int cx, int cy, int scaleC
                 const int X = std::min(int(Cx), PW_ - 1), Y = std::min(int(Cy), PH_ - 1);
                 const int X1 = X + 1 == PW_ ? 0 : X + 1, Y1 = Y + 1 == PH_ ? 0 : Y + 1;
                 const double fx = Cx - X, fy = Cy - Y;
-                const std::uint32_t a = source[std::size_t(Y) * PW_ + X], bb = source[std::size_t(Y) * PW_ + X1],
-                                    c = source[std::size_t(Y1) * PW_ + X], d = source[std::size_t(Y1) * PW_ + X1];
+                const std::uint32_t a = source[std::size_t(Y) * PW_ + X],
+                                    bb = source[std::size_t(Y) * PW_ + X1],
+                                    c = source[std::size_t(Y1) * PW_ + X],
+                                    d = source[std::size_t(Y1) * PW_ + X1];
                 std::uint32_t v = 0;
                 for (int shift = 0; shift <= 16; shift += 8) {
-                    const double s = (1 - fx) * (1 - fy) * ((a >> shift) & 0xFF) + fx * (1 - fy) * ((bb >> shift) & 0xFF) +
+                    const double s = (1 - fx) * (1 - fy) * ((a >> shift) & 0xFF) +
+                                     fx * (1 - fy) * ((bb >> shift) & 0xFF) +
                                      (1 - fx) * fy * ((c >> shift) & 0xFF) + fx * fy * ((d >> shift) & 0xFF);
                     v |= std::uint32_t(std::clamp(s, 0.0, 255.0)) << shift;
                 }
@@ -548,8 +552,8 @@ void EdfEngine::AlignShiftScaleRotate(int maxAngleHundredths) {
                 DY -= transforms_[k + 1].dy;
                 Q *= 1.0 / transforms_[k + 1].scale;
                 G -= transforms_[k + 1].angle;
-                ResampleRotate(k, DX, DY, PW_ / 2, PH_ / 2, int(Q * 10000.0), 36000 - int(G * 36000.0 / 6.28318),
-                               slots_[kScratchSource].buffer);
+                ResampleRotate(k, DX, DY, PW_ / 2, PH_ / 2, int(Q * 10000.0),
+                               36000 - int(G * 36000.0 / 6.28318), slots_[kScratchSource].buffer);
             }
             for (int k = 0; k < n_; ++k)
                 MirrorPlaneMargins(k);

@@ -9,8 +9,12 @@ namespace {
 constexpr int kJobFillInit = 17, kJobFillFixedBack = 18, kJobFillSmooth9 = 19, kJobFillFreeBack = 20,
               kJobRestrict = 21, kJobProlong = 22, kJobSmooth5 = 23;
 
-inline bool DecisionSet(std::int32_t v) { return (std::uint32_t(v) & 0xFFFF) == 1; }
-inline int DecisionFrame(std::int32_t v) { return int(std::uint32_t(v) >> 16); }
+inline bool DecisionSet(std::int32_t v) {
+    return (std::uint32_t(v) & 0xFFFF) == 1;
+}
+inline int DecisionFrame(std::int32_t v) {
+    return int(std::uint32_t(v) >> 16);
+}
 
 } // namespace
 
@@ -75,7 +79,8 @@ void EdfEngine::BuildDepthMap(int k, int t) {
                 const int pw = lw_[i], cwid = lw_[i - 1];
                 for (int y = 0; y < lh_[i - 1] - 4; ++y)
                     for (int x = 0; x < cwid - 4; ++x) {
-                        const std::size_t pe = std::size_t(loff_[i]) + std::size_t(y / 2 + 2) * pw + x / 2 + 2;
+                        const std::size_t pe =
+                            std::size_t(loff_[i]) + std::size_t(y / 2 + 2) * pw + x / 2 + 2;
                         const std::size_t ce = std::size_t(loff_[i - 1]) + std::size_t(y + 2) * cwid + x + 2;
                         if (std::abs(coefA[pe]) <= threshold || !DecisionSet(decC[pe]))
                             continue;
@@ -91,7 +96,8 @@ void EdfEngine::BuildDepthMap(int k, int t) {
                 for (int x = 0; x < PW_; ++x) {
                     const std::size_t pe = std::size_t(loff_[1]) + std::size_t(y / 2 + 2) * w1 + x / 2 + 2;
                     const std::size_t e = std::size_t(y + 2) * w0 + x + 2;
-                    if (std::abs(coefA[pe]) > t && DecisionSet(decC[pe]) && std::abs(best0[e]) < std::abs(coefA[pe]))
+                    if (std::abs(coefA[pe]) > t && DecisionSet(decC[pe]) &&
+                        std::abs(best0[e]) < std::abs(coefA[pe]))
                         vote[e] = decC[pe];
                 }
         }
@@ -136,7 +142,9 @@ void EdfEngine::RemoveIslands(int s) {
     std::vector<std::uint32_t> visited(cells);
     std::vector<std::int32_t> sizes;
     std::vector<std::uint32_t> stack;
-    auto valid = [&](std::size_t e) { return (depth[e] & kDepthValid) != 0 && (depth[e] & kDepthUnknown) == 0; };
+    auto valid = [&](std::size_t e) {
+        return (depth[e] & kDepthValid) != 0 && (depth[e] & kDepthUnknown) == 0;
+    };
     auto rounded = [&](std::size_t e) { return int(((depth[e] & 0xFFFF) + 128) >> 8); };
     for (int pass = 0; pass < 2 && Running(); ++pass) {
         std::fill(label.begin(), label.end(), 0);
@@ -164,7 +172,7 @@ void EdfEngine::RemoveIslands(int s) {
                 ++count;
                 const int x = int(e % std::size_t(PW_)), y = int(e / std::size_t(PW_));
                 const std::size_t nb[4] = {e - 1, e + 1, e - std::size_t(PW_), e + std::size_t(PW_)};
-                const bool inside[4] = {x > 0, x < PW_ - 1, y > 0, y < PH_ - 1};
+                const bool inside[4] = {x > 0, x<PW_ - 1, y> 0, y < PH_ - 1};
                 for (int q = 0; q < 4; ++q)
                     if (inside[q] && visited[nb[q]] != std::uint32_t(id) && joins(nb[q])) {
                         visited[nb[q]] = std::uint32_t(id);
@@ -249,7 +257,8 @@ void EdfEngine::FillDepthMap() {
                 for (int x = 1; x <= PW_; ++x) {
                     const std::size_t f = std::size_t(y) * fw + x;
                     if (fixedL[f])
-                        depth[std::size_t(y - 1) * PW_ + x - 1] = std::uint32_t((cellsL[f] + 128) >> 8) | kDepthValid;
+                        depth[std::size_t(y - 1) * PW_ + x - 1] =
+                            std::uint32_t((cellsL[f] + 128) >> 8) | kDepthValid;
                 }
         });
         for (int cycle = 0; cycle < 4 && Running(); ++cycle)
@@ -388,7 +397,8 @@ void EdfEngine::BlendByDepth() {
                 const std::uint32_t t = d & 0xFF;
                 std::uint32_t v = kStateFrame << 24;
                 for (int shift = 0; shift <= 16; shift += 8)
-                    v |= ((((fi[e] >> shift) & 0xFF) * (255 - t) + ((fn[e] >> shift) & 0xFF) * t) / 255) << shift;
+                    v |= ((((fi[e] >> shift) & 0xFF) * (255 - t) + ((fn[e] >> shift) & 0xFF) * t) / 255)
+                         << shift;
                 result[e] = v;
             }
         }

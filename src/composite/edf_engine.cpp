@@ -159,7 +159,8 @@ int EdfEngine::LoadFramePlane(int index, const std::uint8_t* rows) {
         const std::uint8_t* src = rows + std::size_t(y) * stride;
         std::uint32_t* dst = cells + std::size_t(y + margin_) * PW_ + margin_;
         for (int x = 0; x < W_; ++x, src += 3)
-            dst[x] = (kStateFrame << 24) | (std::uint32_t(src[2]) << 16) | (std::uint32_t(src[1]) << 8) | src[0];
+            dst[x] =
+                (kStateFrame << 24) | (std::uint32_t(src[2]) << 16) | (std::uint32_t(src[1]) << 8) | src[0];
     }
     ReleasePlaneKept(index);
     MirrorPlaneMargins(index);
@@ -294,7 +295,8 @@ void EdfEngine::StartWorkers() {
         count = std::min(forcedWorkers_, 4);
     } else {
         const int processors = int(std::thread::hardware_concurrency());
-        const std::uint64_t sizeCount = std::uint64_t(n_) * std::uint64_t(PW_) * std::uint64_t(PH_) / 4194304u;
+        const std::uint64_t sizeCount =
+            std::uint64_t(n_) * std::uint64_t(PW_) * std::uint64_t(PH_) / 4194304u;
         if (n_ >= 4 && sizeCount >= 2 && W_ >= 128 && H_ >= 128 && processors >= 2)
             count = int(std::min<std::uint64_t>({std::uint64_t(processors), 4u, sizeCount}));
     }

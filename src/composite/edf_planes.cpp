@@ -37,7 +37,9 @@ std::uint8_t* AllocateBlock(std::size_t bytes) {
 }
 } // namespace
 
-void EdfEngine::AlignedFree::operator()(std::uint8_t* p) const { std::free(p); }
+void EdfEngine::AlignedFree::operator()(std::uint8_t* p) const {
+    std::free(p);
+}
 
 bool EdfEngine::SizePlanes() {
     PW_ = ChooseFftSize(W_);
@@ -177,8 +179,10 @@ bool EdfEngine::PrepareFftPlans(int pw, int ph, float* buffer) {
     forwardPlan_ = inversePlan_ = nullptr;
     plansReady_ = false;
     // The array is the image transposed: pw rows of ph + 2 floats (in-place padding).
-    forwardPlan_ = fftwf_plan_dft_r2c_2d(pw, ph, buffer, reinterpret_cast<fftwf_complex*>(buffer), FFTW_ESTIMATE);
-    inversePlan_ = fftwf_plan_dft_c2r_2d(pw, ph, reinterpret_cast<fftwf_complex*>(buffer), buffer, FFTW_MEASURE);
+    forwardPlan_ =
+        fftwf_plan_dft_r2c_2d(pw, ph, buffer, reinterpret_cast<fftwf_complex*>(buffer), FFTW_ESTIMATE);
+    inversePlan_ =
+        fftwf_plan_dft_c2r_2d(pw, ph, reinterpret_cast<fftwf_complex*>(buffer), buffer, FFTW_MEASURE);
     if (forwardPlan_ == nullptr || inversePlan_ == nullptr) {
         if (forwardPlan_ != nullptr)
             fftwf_destroy_plan(forwardPlan_);
@@ -257,8 +261,7 @@ void EdfEngine::InverseFft() {
 
 namespace {
 // Fills the mask rows i and PW - 1 - i; rows filled later overwrite earlier ones.
-template <typename ValueOf>
-void FillMask(float* mask, int pw, int ph, ValueOf valueOf) {
+template <typename ValueOf> void FillMask(float* mask, int pw, int ph, ValueOf valueOf) {
     const int cols = ph / 2 + 1;
     const float root2 = float(std::sqrt(2.0));
     for (int i = 0; i <= pw / 2; ++i) {

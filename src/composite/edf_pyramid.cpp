@@ -10,7 +10,9 @@ constexpr int kJobRed = 2, kJobSmooth5 = 5, kJobReduce = 6, kJobExpand = 7, kJob
 constexpr int kJobSelectLevel = 9, kJobSelectLevel0 = 10, kJobWeightLevel = 11, kJobWeightLevel0 = 12;
 constexpr int kJobGrey = 13, kJobGreyReduce = 14, kJobGreyExpand = 15, kJobActivity = 16;
 
-constexpr std::int32_t Decision(int frame) { return std::int32_t(1 | (std::uint32_t(frame) << 16)); }
+constexpr std::int32_t Decision(int frame) {
+    return std::int32_t(1 | (std::uint32_t(frame) << 16));
+}
 
 // 3 x 3 binomial smoothing (1 2 1 / 2 4 2 / 1 2 1) / 16, truncated toward zero.
 inline std::int32_t Binomial(const std::int32_t* s, int w, int x, int y) {
@@ -272,9 +274,10 @@ void EdfEngine::SelectFrameMaximum(int f) {
             // The first frame seeds every cell: a cell where no frame shows activity keeps the first
             // frame's coefficient instead of none.
             const bool first = f == 0;
-            auto select = [&](int rows, int w, std::size_t off, const std::int32_t* coef, const std::int32_t* act,
-                              std::int32_t* best, std::int32_t* bestAct, std::int32_t* dec,
-                              std::int32_t* gaussDst, const std::int32_t* gaussSrc, int k, int N) {
+            auto select = [&](int rows, int w, std::size_t off, const std::int32_t* coef,
+                              const std::int32_t* act, std::int32_t* best, std::int32_t* bestAct,
+                              std::int32_t* dec, std::int32_t* gaussDst, const std::int32_t* gaussSrc, int k,
+                              int N) {
                 for (int y = k; y < rows; y += N)
                     for (int x = 0; x < w; ++x) {
                         const std::size_t e = off + std::size_t(y) * w + x;
@@ -327,8 +330,9 @@ void EdfEngine::AccumulateFrameWeighted(int f) {
             std::int32_t* loP = Plane32(kPlanePackedResult + c);
             std::int32_t* hiP = Plane32(kPlanePackedActivity + c);
             auto accumulate = [&](int rows, int w, std::size_t off, const std::int32_t* coef,
-                                  const std::int32_t* act, std::int32_t* lo, std::int32_t* hi, std::int32_t* wt,
-                                  std::int32_t* gaussDst, const std::int32_t* gaussSrc, int k, int N) {
+                                  const std::int32_t* act, std::int32_t* lo, std::int32_t* hi,
+                                  std::int32_t* wt, std::int32_t* gaussDst, const std::int32_t* gaussSrc,
+                                  int k, int N) {
                 for (int y = k; y < rows; y += N)
                     for (int x = 0; x < w; ++x) {
                         const std::size_t e = off + std::size_t(y) * w + x;
@@ -374,7 +378,9 @@ void EdfEngine::ExpandSmoothed(const std::int32_t* coarse, int a, std::int32_t* 
 }
 
 namespace {
-int DetailGain(int p1, int a) { return a <= 3 ? 100 + (p1 - 100) * (12 - a) / 12 : 100; }
+int DetailGain(int p1, int a) {
+    return a <= 3 ? 100 + (p1 - 100) * (12 - a) / 12 : 100;
+}
 } // namespace
 
 void EdfEngine::RebuildMaximumChannel(int c, std::int32_t* out) {
@@ -459,8 +465,8 @@ void EdfEngine::WriteComposite(std::int32_t* const out[3], bool weighted, int p0
     for (int y = 0; y < PH_; ++y)
         for (int x = 0; x < PW_; ++x) {
             const std::size_t e = std::size_t(y + 2) * w0 + x + 2;
-            result[std::size_t(y) * PW_ + x] =
-                (kStateFrame << 24) | (byteOf(out[0][e]) << 16) | (byteOf(out[1][e]) << 8) | byteOf(out[2][e]);
+            result[std::size_t(y) * PW_ + x] = (kStateFrame << 24) | (byteOf(out[0][e]) << 16) |
+                                               (byteOf(out[1][e]) << 8) | byteOf(out[2][e]);
         }
     ReleasePlaneKept(kPlaneResult);
 }

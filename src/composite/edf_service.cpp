@@ -85,7 +85,9 @@ void Report(EdfCallback cb, std::uint64_t user, std::uintptr_t result, std::int3
         cb(result, w, h, std::uintptr_t(user), code);
 }
 
-bool Running() { return edf_flag_set(&EdfRunFlag); }
+bool Running() {
+    return edf_flag_set(&EdfRunFlag);
+}
 
 // Jobs run below the user interface's priority; the engine's workers inherit it.
 void LowerDispatcherPriority() {
@@ -113,8 +115,8 @@ void DispatcherThread() {
             std::vector<const std::uint8_t*> frames(count);
             for (std::size_t i = 0; i < count; ++i)
                 frames[i] = static_cast<const std::uint8_t*>(copy->frames[i]);
-            edf_run_buffer_job(frames.data(), count, copy->width, copy->height, copy->output, copy->methodWord,
-                               copy->params, copy->callback, copy->user);
+            edf_run_buffer_job(frames.data(), count, copy->width, copy->height, copy->output,
+                               copy->methodWord, copy->params, copy->callback, copy->user);
         } else if (copy->command == EDF_CMD_FILES) {
             std::vector<const wchar_t*> paths(count);
             for (std::size_t i = 0; i < count; ++i)
@@ -235,8 +237,9 @@ void RunSinglePassFiles(const wchar_t** paths, std::uint64_t count, const EdfPar
         }
         Report(cb, user, 0, std::int32_t(10 * (k + 1) / count));
     }
-    void* block = cb != nullptr ? cb(0, std::uint32_t(width), height, std::uintptr_t(user), EDF_CODE_NEED_OUTPUT)
-                                : nullptr;
+    void* block = cb != nullptr
+                      ? cb(0, std::uint32_t(width), height, std::uintptr_t(user), EDF_CODE_NEED_OUTPUT)
+                      : nullptr;
     if (block == nullptr) {
         Report(cb, user, 0, EDF_ERR_MEMORY);
         return;
@@ -248,7 +251,8 @@ void RunSinglePassFiles(const wchar_t** paths, std::uint64_t count, const EdfPar
             std::swap(pixels[0], pixels[std::size_t(ref)]);
     }
     if (edf_single_pass(pixels.data(), pixels.size(), width, height, OutputPixels(block), cb, user, 90))
-        Report(cb, user, reinterpret_cast<std::uintptr_t>(block), EDF_CODE_DONE, std::uint32_t(width), height);
+        Report(cb, user, reinterpret_cast<std::uintptr_t>(block), EDF_CODE_DONE, std::uint32_t(width),
+               height);
 }
 
 } // namespace
@@ -361,8 +365,8 @@ void edf_run_buffer_job(const std::uint8_t** frames, std::uint64_t count, int wi
                 std::swap(frames[0], frames[ref]);
         }
         if (edf_single_pass(frames, count, width, height, output, callback, user, 100))
-            Report(callback, user, reinterpret_cast<std::uintptr_t>(output), EDF_CODE_DONE, std::uint32_t(width),
-                   height);
+            Report(callback, user, reinterpret_cast<std::uintptr_t>(output), EDF_CODE_DONE,
+                   std::uint32_t(width), height);
         return;
     }
     auto engine = std::make_unique<EdfEngine>(method == DepthStack, &EdfRunFlag, callback, user);
@@ -375,7 +379,8 @@ void edf_run_buffer_job(const std::uint8_t** frames, std::uint64_t count, int wi
         Report(callback, user, 0, EDF_ERR_MEMORY);
         return;
     }
-    Report(callback, user, reinterpret_cast<std::uintptr_t>(output), EDF_CODE_DONE, std::uint32_t(width), height);
+    Report(callback, user, reinterpret_cast<std::uintptr_t>(output), EDF_CODE_DONE, std::uint32_t(width),
+           height);
 }
 
 void edf_run_file_job(const wchar_t** paths, std::uint64_t count, std::int32_t methodWord,
@@ -401,8 +406,9 @@ void edf_run_file_job(const wchar_t** paths, std::uint64_t count, std::int32_t m
         return;
     }
     const int w = engine->width(), h = engine->height();
-    void* block = callback != nullptr ? callback(0, std::uint32_t(w), h, std::uintptr_t(user), EDF_CODE_NEED_OUTPUT)
-                                      : nullptr;
+    void* block = callback != nullptr
+                      ? callback(0, std::uint32_t(w), h, std::uintptr_t(user), EDF_CODE_NEED_OUTPUT)
+                      : nullptr;
     if (block == nullptr) {
         Report(callback, user, 0, EDF_ERR_MEMORY);
         return;

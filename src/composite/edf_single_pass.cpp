@@ -172,12 +172,14 @@ int EdfSpectralFilter::StoreRgb(std::uint8_t* pixels, std::size_t stride) {
 
 namespace {
 // Highlights above 191 are compressed before sharpening so that the boost does not clip them.
-inline int Highlight(int v) { return v < 192 ? v : v - (v - 184) / 8; }
+inline int Highlight(int v) {
+    return v < 192 ? v : v - (v - 184) / 8;
+}
 } // namespace
 
-int EdfSpectralFilter::AccumulateColours(const std::uint8_t* pixels, int mode, float* redAverage, float* redSum,
-                                         float* greenSum, std::int32_t* weights, float* blueSum, std::size_t stride,
-                                         const std::int32_t* activity) {
+int EdfSpectralFilter::AccumulateColours(const std::uint8_t* pixels, int mode, float* redAverage,
+                                         float* redSum, float* greenSum, std::int32_t* weights,
+                                         float* blueSum, std::size_t stride, const std::int32_t* activity) {
     if (!mask_)
         return -1;
     for (int y = 0; y < height_; ++y) {
@@ -237,13 +239,17 @@ bool SmoothActivity(std::int32_t* m, int w, int h, std::vector<std::int32_t> (&r
     if (w < 2 || h < 2)
         return edf_flag_set(&EdfRunFlag);
     auto at = [&](int x, int y) -> std::int32_t& { return m[std::size_t(y) * w + x]; };
-    auto corner = [&](int x, int y, int nx, int ny) { at(x, y) = (at(x, y) + at(nx, y) + at(x, ny) + at(nx, ny)) / 4; };
+    auto corner = [&](int x, int y, int nx, int ny) {
+        at(x, y) = (at(x, y) + at(nx, y) + at(x, ny) + at(nx, ny)) / 4;
+    };
     corner(0, 0, 1, 1);
     corner(w - 1, 0, w - 2, 1);
     for (int edge = 0; edge < 2; ++edge) {
         const int y = edge == 0 ? 0 : h - 1, inner = edge == 0 ? 1 : h - 2;
         for (int x = 1; x <= w - 2; ++x)
-            at(x, y) = (at(x - 1, y) + at(x, y) + at(x + 1, y) + at(x - 1, inner) + at(x, inner) + at(x + 1, inner)) / 6;
+            at(x, y) = (at(x - 1, y) + at(x, y) + at(x + 1, y) + at(x - 1, inner) + at(x, inner) +
+                        at(x + 1, inner)) /
+                       6;
     }
     corner(0, h - 1, 1, h - 2);
     corner(w - 1, h - 1, w - 2, h - 2);
@@ -251,7 +257,9 @@ bool SmoothActivity(std::int32_t* m, int w, int h, std::vector<std::int32_t> (&r
         const int x = side == 0 ? 0 : w - 1, inner = side == 0 ? 1 : w - 2;
         for (int y = 1; y <= h - 1; ++y) {
             // Row h lies in the zero rows kept below the map.
-            at(x, y) = (at(x, y - 1) + at(x, y) + at(x, y + 1) + at(inner, y - 1) + at(inner, y) + at(inner, y + 1)) / 6;
+            at(x, y) = (at(x, y - 1) + at(x, y) + at(x, y + 1) + at(inner, y - 1) + at(inner, y) +
+                        at(inner, y + 1)) /
+                       6;
         }
     }
     return edf_flag_set(&EdfRunFlag);
@@ -266,7 +274,9 @@ bool edf_single_pass(const std::uint8_t* const* frames, std::uint64_t count, int
             callback(result, 0, 0, std::uintptr_t(user), code);
     };
     const std::uint64_t N = 300 * count + 400;
-    auto progress = [&](std::uint64_t X) { report(std::int32_t(X * std::uint64_t(scale) / N + 100 - scale)); };
+    auto progress = [&](std::uint64_t X) {
+        report(std::int32_t(X * std::uint64_t(scale) / N + 100 - scale));
+    };
     if (width < 1 || height < 1 || frames == nullptr) {
         report(EDF_ERR_FAILED);
         return false;

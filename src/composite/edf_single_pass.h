@@ -27,8 +27,9 @@ public:
     int Inverse();
     int StoreRgb(std::uint8_t* pixels, std::size_t stride);
     // Mode 0 adds one frame weighted by its activity; mode 1 turns the sums into averages.
-    int AccumulateColours(const std::uint8_t* pixels, int mode, float* redAverage, float* redSum, float* greenSum,
-                          std::int32_t* weights, float* blueSum, std::size_t stride, const std::int32_t* activity);
+    int AccumulateColours(const std::uint8_t* pixels, int mode, float* redAverage, float* redSum,
+                          float* greenSum, std::int32_t* weights, float* blueSum, std::size_t stride,
+                          const std::int32_t* activity);
 
     float mask(int x, int y) const { return mask_[std::size_t(y) * width_ + x]; }
 

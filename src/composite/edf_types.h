@@ -21,9 +21,15 @@ enum EdfMethod : std::int32_t { Maximum = 0, Weighted = 1, SinglePass = 2, Depth
 enum EdfAlignMode : std::int32_t { EdfAlignNone = 0, EdfAlignShiftScale = 1, EdfAlignShiftScaleRotate = 2 };
 
 // Method word: bits 0-7 the method, bits 8-11 the align mode.
-constexpr std::int32_t edf_method_word(int method, int alignMode) { return (alignMode << 8) | method; }
-constexpr int edf_method_of(std::int32_t word) { return word & 0xFF; }
-constexpr int edf_align_of(std::int32_t word) { return (word >> 8) & 0xF; }
+constexpr std::int32_t edf_method_word(int method, int alignMode) {
+    return (alignMode << 8) | method;
+}
+constexpr int edf_method_of(std::int32_t word) {
+    return word & 0xFF;
+}
+constexpr int edf_align_of(std::int32_t word) {
+    return (word >> 8) & 0xF;
+}
 
 // Six integers whose meaning depends on the method; p5 is the largest rotation in tenths of a degree.
 struct EdfParams {
@@ -55,4 +61,6 @@ using EdfFlag = std::atomic<std::int32_t>;
 // Set to 1 by a start request, cleared by cancel and stop; polled by every loop of a running job.
 extern EdfFlag EdfRunFlag;
 
-inline bool edf_flag_set(const EdfFlag* flag) { return flag->load(std::memory_order_relaxed) != 0; }
+inline bool edf_flag_set(const EdfFlag* flag) {
+    return flag->load(std::memory_order_relaxed) != 0;
+}

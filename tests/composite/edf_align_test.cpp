@@ -44,7 +44,9 @@ Aligned AlignPair(const PackedDib& first, const PackedDib& last, int mode, int p
     return a;
 }
 
-cv::Point2d Same(double x, double y) { return {x, y}; }
+cv::Point2d Same(double x, double y) {
+    return {x, y};
+}
 
 } // namespace
 
@@ -72,8 +74,8 @@ TEST(EdfAlign, RecoversScale) {
     // 320 x 240 pads to 336 x 256 with the frame centred, so the scale centre is the frame's.
     const double s = 1.02;
     const PackedDib first = Render(320, 240, Same);
-    const PackedDib last =
-        Render(320, 240, [s](double x, double y) { return cv::Point2d(160 + (x - 160) / s, 120 + (y - 120) / s); });
+    const PackedDib last = Render(
+        320, 240, [s](double x, double y) { return cv::Point2d(160 + (x - 160) / s, 120 + (y - 120) / s); });
     const Aligned a = AlignPair(first, last, EdfAlignShiftScale);
     EXPECT_NEAR(a.t.dx, 0, 0.5);
     EXPECT_NEAR(a.t.dy, 0, 0.5);
@@ -86,7 +88,8 @@ TEST(EdfAlign, RecoversRotation) {
     const PackedDib first = Render(240, 240, Same);
     const PackedDib last = Render(240, 240, [rad](double x, double y) {
         const double u = x - 119.5, v = y - 119.5;
-        return cv::Point2d(119.5 + u * std::cos(rad) - v * std::sin(rad), 119.5 + u * std::sin(rad) + v * std::cos(rad));
+        return cv::Point2d(119.5 + u * std::cos(rad) - v * std::sin(rad),
+                           119.5 + u * std::sin(rad) + v * std::cos(rad));
     });
     const Aligned a = AlignPair(first, last, EdfAlignShiftScaleRotate, 20);
     EXPECT_NEAR(std::fabs(a.t.angle) * 180 / std::numbers::pi, deg, 0.05);
@@ -124,7 +127,8 @@ TEST(EdfAlign, ColourEqualisationKeepsLastFrameAndScalesOthers) {
     const std::uint8_t* bits[] = {dim.bits(), last.bits()};
     ASSERT_TRUE(engine.LoadFrameBuffers(bits, 2, 64, 48));
     const int M = engine.margin(), PW = engine.paddedWidth();
-    std::vector<std::uint32_t> before(engine.AcquirePlane(1), engine.AcquirePlane(1) + std::size_t(PW) * engine.paddedHeight());
+    std::vector<std::uint32_t> before(engine.AcquirePlane(1),
+                                      engine.AcquirePlane(1) + std::size_t(PW) * engine.paddedHeight());
     engine.ReleasePlaneKept(1);
     engine.ReleasePlaneKept(1);
     engine.EqualizeFrameColours();

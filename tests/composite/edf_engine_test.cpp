@@ -82,7 +82,7 @@ TEST(EdfPyramid, LevelGeometryOf640x480) {
     EXPECT_EQ(engine.margin(), 16);
     engine.PreparePyramids();
     const int want[][2] = {{676, 516}, {340, 260}, {172, 132}, {88, 68}, {46, 36}, {26, 20},
-                           {16, 12},   {10, 8},    {8, 6},     {6, 6},  {6, 6}};
+                           {16, 12},   {10, 8},    {8, 6},     {6, 6},   {6, 6}};
     ASSERT_EQ(engine.levelCount(), 9);
     for (int i = 0; i <= 10; ++i) {
         EXPECT_EQ(engine.levelWidth(i), want[i][0]) << i;
@@ -102,7 +102,8 @@ TEST(EdfEngine, LoadingMirrorsMargins) {
     const std::uint8_t* src = frames[0].row(3);
     EXPECT_EQ(p[std::size_t(M + 3) * PW + M + 2], 0x01000000u | (src[8] << 16) | (src[7] << 8) | src[6]);
     // Column M - 1 mirrors column M + 1, with the outside state byte.
-    EXPECT_EQ(p[std::size_t(M + 3) * PW + M - 1], (p[std::size_t(M + 3) * PW + M + 1] & 0xFFFFFFu) | 0x10000000u);
+    EXPECT_EQ(p[std::size_t(M + 3) * PW + M - 1],
+              (p[std::size_t(M + 3) * PW + M + 1] & 0xFFFFFFu) | 0x10000000u);
     engine.ReleasePlaneKept(0);
 }
 
@@ -116,12 +117,14 @@ TEST_P(EdfIdentical, StackReturnsItsFrame) {
         params = EdfParams{{3, 1, 400, 900, 1, 10}};
     PackedDib out = RunEngine(frames, GetParam(), 0, params, 0);
     ASSERT_TRUE(out);
-    const double mean = MeanAbsDiff(ToMat(out), ToMat(frames[0])), worst = MaxAbsDiff(ToMat(out), ToMat(frames[0]));
+    const double mean = MeanAbsDiff(ToMat(out), ToMat(frames[0])),
+                 worst = MaxAbsDiff(ToMat(out), ToMat(frames[0]));
     EXPECT_LT(mean, GetParam() == DepthStack ? 6.0 : 0.5);
     EXPECT_LE(worst, GetParam() == DepthStack ? 30.0 : 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, EdfIdentical, ::testing::Values(int(Maximum), int(Weighted), int(DepthStack)));
+INSTANTIATE_TEST_SUITE_P(Methods, EdfIdentical,
+                         ::testing::Values(int(Maximum), int(Weighted), int(DepthStack)));
 
 TEST(EdfEngine, MaximumBrightnessGainDoublesAndClamps) {
     auto frames = IdenticalFrames(64, 48, 2);
@@ -156,4 +159,3 @@ INSTANTIATE_TEST_SUITE_P(Methods, EdfWorkers,
                          ::testing::Values(std::pair{int(Maximum), 0}, std::pair{int(Weighted), 0},
                                            std::pair{int(DepthStack), 0}, std::pair{int(Maximum), 1},
                                            std::pair{int(Maximum), 2}));
-

@@ -15,7 +15,8 @@ cv::Vec3b Texture(double u, double v) {
     const double b = std::cos(u * 0.13 - v * 0.23 + 0.7) + 0.7 * std::sin(u * 0.37 + v * 0.41);
     const double c = std::sin(u * 0.09 + v * 0.33 + 2.1) + 0.5 * std::cos((u - v) * 0.27);
     auto clampByte = [](double x) { return std::uint8_t(std::lround(std::clamp(x, 20.0, 235.0))); };
-    return {clampByte(128 + 30 * a + 20 * c), clampByte(128 + 28 * a + 25 * b), clampByte(128 + 35 * b + 15 * a)};
+    return {clampByte(128 + 30 * a + 20 * c), clampByte(128 + 28 * a + 25 * b),
+            clampByte(128 + 35 * b + 15 * a)};
 }
 
 PackedDib Render(int width, int height, const std::function<cv::Point2d(double, double)>& map) {
@@ -40,14 +41,15 @@ cv::Mat SharpPattern(int width, int height, unsigned seed) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int v = dist(rng);
-            m.at<cv::Vec3b>(y, x) = cv::Vec3b(std::uint8_t(v), std::uint8_t((v * 3 + 40) % 200 + 30),
-                                              std::uint8_t(255 - v));
+            m.at<cv::Vec3b>(y, x) =
+                cv::Vec3b(std::uint8_t(v), std::uint8_t((v * 3 + 40) % 200 + 30), std::uint8_t(255 - v));
         }
     cv::GaussianBlur(m, m, cv::Size(0, 0), 0.7);
     return m;
 }
 
-std::vector<PackedDib> FocusStack(const cv::Mat& sharp, const cv::Mat& depth, int count, double blurPerFrame) {
+std::vector<PackedDib> FocusStack(const cv::Mat& sharp, const cv::Mat& depth, int count,
+                                  double blurPerFrame) {
     const int levels = 12;
     std::vector<cv::Mat> blurred(levels);
     const double step = blurPerFrame * count / (levels - 1);
@@ -67,10 +69,11 @@ std::vector<PackedDib> FocusStack(const cv::Mat& sharp, const cv::Mat& depth, in
                 const double pos = std::min(sigma / step, double(levels - 1) - 1e-9);
                 const int l = int(pos);
                 const double f = pos - l;
-                const cv::Vec3f v = blurred[l].at<cv::Vec3f>(y, x) * (1 - f) + blurred[l + 1].at<cv::Vec3f>(y, x) * f;
-                out.at<cv::Vec3b>(y, x) = cv::Vec3b(cv::saturate_cast<std::uint8_t>(v[0]),
-                                                    cv::saturate_cast<std::uint8_t>(v[1]),
-                                                    cv::saturate_cast<std::uint8_t>(v[2]));
+                const cv::Vec3f v =
+                    blurred[l].at<cv::Vec3f>(y, x) * (1 - f) + blurred[l + 1].at<cv::Vec3f>(y, x) * f;
+                out.at<cv::Vec3b>(y, x) =
+                    cv::Vec3b(cv::saturate_cast<std::uint8_t>(v[0]), cv::saturate_cast<std::uint8_t>(v[1]),
+                              cv::saturate_cast<std::uint8_t>(v[2]));
             }
         frames.push_back(FromMat(out));
     }
@@ -103,6 +106,8 @@ double Sharpness(const cv::Mat& bgr, const cv::Rect& r) {
 void* Recorder::Callback(std::uintptr_t result, std::uint32_t w, std::int32_t h, std::uintptr_t user,
                          std::int32_t code) {
     auto* self = reinterpret_cast<Recorder*>(user);
+    std::lock_guard lock(self->mutex);
+    self->changed.notify_all();
     if (code == EDF_CODE_NEED_OUTPUT) {
         self->blocks.emplace_back(40 + dib_stride(w, 24) * std::size_t(h));
         return self->blocks.back().data();
@@ -112,7 +117,20 @@ void* Recorder::Callback(std::uintptr_t result, std::uint32_t w, std::int32_t h,
     return nullptr;
 }
 
-int Recorder::finals() const {
+void Recorder::WaitFinal() {
+    std::unique_lock lock(mutex);
+    auto count = [this] {
+        int n = 0;
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            if (codes[i] < 0 || (codes[i] == EDF_CODE_DONE && results[i] != 0))
+                ++n;
+        return n;
+    };
+    changed.wait(lock, [&] { return count() > 0; });
+}
+
+int Recorder::finals() {
+    std::lock_guard lock(mutex);
     int n = 0;
     for (std::size_t i = 0; i < codes.size(); ++i)
         if (codes[i] < 0 || (codes[i] == EDF_CODE_DONE && results[i] != 0))
@@ -121,7 +139,8 @@ int Recorder::finals() const {
 }
 
 PackedDib RunEngine(const std::vector<PackedDib>& frames, int method, int align, const EdfParams& params,
-                    int workers, std::unique_ptr<EdfEngine>* keep, const std::function<void(EdfEngine&)>& afterCompose) {
+                    int workers, std::unique_ptr<EdfEngine>* keep,
+                    const std::function<void(EdfEngine&)>& afterCompose) {
     static EdfFlag flag{1};
     flag.store(1);
     auto engine = std::make_unique<EdfEngine>(method == DepthStack, &flag, nullptr, 0);

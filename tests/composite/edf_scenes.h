@@ -7,9 +7,11 @@
 
 #include <opencv2/core.hpp>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace edftest {
@@ -31,9 +33,13 @@ struct Recorder {
     std::vector<std::int32_t> codes;
     std::vector<std::uintptr_t> results;
     std::vector<std::vector<std::uint8_t>> blocks; // output blocks handed out for file jobs
+    std::mutex mutex;
+    std::condition_variable changed;
     static void* Callback(std::uintptr_t result, std::uint32_t w, std::int32_t h, std::uintptr_t user,
                           std::int32_t code);
-    int finals() const;
+    int finals();
+    // Waits until the job has reported its final code.
+    void WaitFinal();
 };
 
 // Runs the engine's steps as the job service does, with a chosen worker count; the composite.

@@ -31,7 +31,8 @@ PackedDib Stack(const std::vector<PackedDib>& frames, int method) {
     std::vector<const std::uint8_t*> bits;
     for (const PackedDib& f : frames)
         bits.push_back(f.bits());
-    const bool ok = edf_single_pass(bits.data(), bits.size(), out.width(), out.height(), out.bits(), nullptr, 0, 100);
+    const bool ok =
+        edf_single_pass(bits.data(), bits.size(), out.width(), out.height(), out.bits(), nullptr, 0, 100);
     EdfRunFlag.store(0);
     return ok ? std::move(out) : PackedDib();
 }

@@ -82,7 +82,8 @@ int pxwk_matcher(std::uint8_t* image, const std::uint8_t* reference, int width, 
     cv::Mat warp = cv::Mat::eye(2, 3, CV_32F);
     double rho = -1.0;
     try {
-        rho = cv::findTransformECC(refGrey, imgGrey, warp, cv::MOTION_TRANSLATION, criteria, cv::noArray(), 5);
+        rho =
+            cv::findTransformECC(refGrey, imgGrey, warp, cv::MOTION_TRANSLATION, criteria, cv::noArray(), 5);
     } catch (const cv::Exception&) {
         return -1;
     }
@@ -102,7 +103,8 @@ int pxwk_matcher(std::uint8_t* image, const std::uint8_t* reference, int width, 
     warp.at<float>(0, 2) = float(warp.at<float>(0, 2) / factor);
     warp.at<float>(1, 2) = float(warp.at<float>(1, 2) / factor);
     cv::Mat aligned;
-    cv::warpAffine(img, aligned, warp, img.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    cv::warpAffine(img, aligned, warp, img.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                   cv::BORDER_REPLICATE);
     cv::Mat target = WrapRows(image, width, height);
     aligned.copyTo(target);
     return 0;
