@@ -421,3 +421,21 @@ void edf_run_file_job(const wchar_t** paths, std::uint64_t count, std::int32_t m
     }
     Report(callback, user, reinterpret_cast<std::uintptr_t>(block), EDF_CODE_DONE, std::uint32_t(w), h);
 }
+
+EdfFrameSelection edf_select_frames(const PackedDib* const* images, std::size_t count) {
+    EdfFrameSelection sel;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PackedDib* image = images[i];
+        const bool rgb = image != nullptr && !image->empty() && image->bitCount() == 24;
+        if (rgb && sel.bits.empty()) {
+            sel.width = image->width();
+            sel.height = image->height();
+        }
+        if (!rgb || image->width() != sel.width || image->height() != sel.height) {
+            sel.skipped.push_back(i);
+            continue;
+        }
+        sel.bits.push_back(image->bits());
+    }
+    return sel;
+}

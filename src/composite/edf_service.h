@@ -6,7 +6,11 @@
 
 #include "composite/edf_types.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+class PackedDib;
 
 // Application start-up: threaded FFT planning, the shared record and the dispatcher thread.
 void edf_dispatcher_start();
@@ -30,3 +34,13 @@ void edf_run_buffer_job(const std::uint8_t** frames, std::uint64_t count, int wi
                         EdfCallback callback, std::uint64_t user);
 void edf_run_file_job(const wchar_t** paths, std::uint64_t count, std::int32_t methodWord,
                       const EdfParams& params, EdfCallback callback, std::uint64_t user);
+
+// The frames a memory job can take from a client's list: 24-bit images of the first image's size,
+// in order; the indices of the images left out, for the client to report.
+struct EdfFrameSelection {
+    std::vector<const std::uint8_t*> bits;
+    std::vector<std::size_t> skipped;
+    int width = 0;
+    int height = 0;
+};
+EdfFrameSelection edf_select_frames(const PackedDib* const* images, std::size_t count);

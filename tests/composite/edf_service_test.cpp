@@ -295,3 +295,14 @@ TEST(EdfSinglePass, CancelledRunReportsOnce) {
     EXPECT_EQ(rec.finals(), 1);
     EXPECT_EQ(rec.codes.back(), EDF_ERR_CANCELLED);
 }
+
+TEST(EdfFrameSelection, TakesTwentyFourBitFramesOfTheFirstSize) {
+    const PackedDib a = PackedDib::Create(40, 30, 24), b = PackedDib::Create(40, 30, 24);
+    const PackedDib grey = PackedDib::Create(40, 30, 8), other = PackedDib::Create(41, 30, 24);
+    const PackedDib* list[] = {&grey, &a, &other, &b};
+    const EdfFrameSelection sel = edf_select_frames(list, 4);
+    EXPECT_EQ(sel.width, 40);
+    EXPECT_EQ(sel.height, 30);
+    EXPECT_EQ(sel.bits, (std::vector<const std::uint8_t*>{a.bits(), b.bits()}));
+    EXPECT_EQ(sel.skipped, (std::vector<std::size_t>{0, 2}));
+}
