@@ -153,8 +153,8 @@ void Queue(const EdfJob& request) {
 }
 
 // Steps shared by both runners after loading; false when the job has ended (code reported).
-bool RunEngineSteps(EdfEngine& engine, int method, int align, const EdfParams& params, std::uint64_t count,
-                    EdfCallback cb, std::uint64_t user) {
+bool RunEngineSteps(EdfEngine& engine, int method, int align, const EdfParams& params, EdfCallback cb,
+                    std::uint64_t user) {
     const std::int32_t* p = params.p;
     auto cancelled = [&] {
         if (Running())
@@ -184,7 +184,6 @@ bool RunEngineSteps(EdfEngine& engine, int method, int align, const EdfParams& p
             return false;
         Report(cb, user, 0, std::int32_t(base + (95 - base) * i / frames));
     }
-    (void)count;
     if (method == Weighted)
         engine.ComposeWeighted(p[0], p[1], p[2]);
     else if (method == DepthStack)
@@ -372,7 +371,7 @@ void edf_run_buffer_job(const std::uint8_t** frames, std::uint64_t count, int wi
     auto engine = std::make_unique<EdfEngine>(method == DepthStack, &EdfRunFlag, callback, user);
     if (!engine->LoadFrameBuffers(frames, int(std::min<std::uint64_t>(count, 1u << 30)), width, height))
         return;
-    if (!RunEngineSteps(*engine, method, align, params, count, callback, user))
+    if (!RunEngineSteps(*engine, method, align, params, callback, user))
         return;
     Report(callback, user, 0, 100);
     if (engine->memoryFailed() || !engine->WriteResult(output)) {
@@ -398,7 +397,7 @@ void edf_run_file_job(const wchar_t** paths, std::uint64_t count, std::int32_t m
     auto engine = std::make_unique<EdfEngine>(method == DepthStack, &EdfRunFlag, callback, user);
     if (!engine->LoadFrameFiles(paths, int(std::min<std::uint64_t>(count, 1u << 30))))
         return;
-    if (!RunEngineSteps(*engine, method, align, params, count, callback, user))
+    if (!RunEngineSteps(*engine, method, align, params, callback, user))
         return;
     Report(callback, user, 0, 100);
     if (engine->memoryFailed()) {

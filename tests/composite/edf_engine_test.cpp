@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace edftest;
 
 namespace {
@@ -159,3 +161,145 @@ INSTANTIATE_TEST_SUITE_P(Methods, EdfWorkers,
                          ::testing::Values(std::pair{int(Maximum), 0}, std::pair{int(Weighted), 0},
                                            std::pair{int(DepthStack), 0}, std::pair{int(Maximum), 1},
                                            std::pair{int(Maximum), 2}));
+
+namespace {
+
+PackedDib Flat(int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+    PackedDib d = PackedDib::Create(w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            d.row(y)[3 * x] = b;
+            d.row(y)[3 * x + 1] = g;
+            d.row(y)[3 * x + 2] = r;
+        }
+    return d;
+}
+
+} // namespace
+
+TEST(EdfEngine, WorkersOnlyForLargeRuns) {
+    EdfFlag flag{1};
+    auto run = [&](int n, int w, int h) {
+        EdfEngine engine(false, &flag, nullptr, 0);
+        PackedDib f = PackedDib::Create(w, h, 24);
+        std::vector<const std::uint8_t*> bits(std::size_t(n), f.bits());
+        EXPECT_TRUE(engine.LoadFrameBuffers(bits.data(), n, w, h));
+        return engine.workerCount();
+    };
+    EXPECT_EQ(run(3, 256, 256), 0);
+    EXPECT_EQ(run(8, 120, 2000), 0);
+    if (std::thread::hardware_concurrency() >= 2) {
+        const int workers = run(4, 1920, 1080);
+        EXPECT_TRUE(workers == 2 || workers == 4) << workers;
+    }
+}
+
+TEST(EdfEngine, CancelDuringLoadingReportsOnce) {
+    struct Rec {
+        std::vector<std::int32_t> codes;
+        EdfFlag* flag;
+        static void* Cb(std::uintptr_t, std::uint32_t, std::int32_t, std::uintptr_t user, std::int32_t code) {
+            auto* self = reinterpret_cast<Rec*>(user);
+            self->codes.push_back(code);
+            if (code == EDF_CODE_FRAME_LOADED)
+                self->flag->store(0);
+            return nullptr;
+        }
+    };
+    EdfFlag flag{1};
+    Rec rec{{}, &flag};
+    EdfEngine engine(false, &flag, &Rec::Cb, reinterpret_cast<std::uintptr_t>(&rec));
+    auto frames = IdenticalFrames(32, 32, 3);
+    const std::uint8_t* bits[] = {frames[0].bits(), frames[1].bits(), frames[2].bits()};
+    EXPECT_FALSE(engine.LoadFrameBuffers(bits, 3, 32, 32));
+    EXPECT_EQ(rec.codes, (std::vector<std::int32_t>{2, EDF_CODE_FRAME_LOADED, EDF_ERR_CANCELLED}));
+}
+
+TEST(EdfEngine, TooManyFramesAreRefused) {
+    std::vector<std::int32_t> codes;
+    EdfFlag flag{1};
+    auto cb = [](std::uintptr_t r, std::uint32_t, std::int32_t, std::uintptr_t user,
+                 std::int32_t code) -> void* {
+        reinterpret_cast<std::vector<std::int32_t>*>(user)->push_back(code);
+        EXPECT_EQ(r, 484u);
+        return nullptr;
+    };
+    EdfEngine engine(false, &flag, cb, reinterpret_cast<std::uintptr_t>(&codes));
+    std::vector<const std::uint8_t*> bits(485, nullptr);
+    EXPECT_FALSE(engine.LoadFrameBuffers(bits.data(), 485, 8, 8));
+    EXPECT_EQ(codes, (std::vector<std::int32_t>{EDF_ERR_TOO_MANY}));
+}
+
+TEST(EdfDepthStack, BlendFollowsFractionalDepth) {
+    EdfFlag flag{1};
+    EdfEngine engine(true, &flag, nullptr, 0);
+    std::vector<PackedDib> frames;
+    for (int i = 0; i < 4; ++i)
+        frames.push_back(Flat(20, 20, std::uint8_t(10 + 50 * i), 100, 200));
+    std::vector<const std::uint8_t*> bits;
+    for (auto& f : frames)
+        bits.push_back(f.bits());
+    ASSERT_TRUE(engine.LoadFrameBuffers(bits.data(), 4, 20, 20));
+    std::uint32_t* depth = engine.AcquirePlane(kPlaneDepth);
+    const std::size_t cells = std::size_t(engine.paddedWidth()) * engine.paddedHeight();
+    std::fill(depth, depth + cells, 640u | kDepthValid);
+    depth[5] = kDepthUnknown;
+    engine.ReleasePlaneKept(kPlaneDepth);
+    engine.BlendByDepth();
+    const std::uint32_t* out = engine.AcquirePlane(kPlaneResult);
+    // 2.5 frames: frames 2 and 3 in the ratio 127 : 128.
+    EXPECT_EQ(out[100] & 0xFF, (110u * 127 + 160u * 128) / 255);
+    EXPECT_EQ(out[100] >> 24, 1u);
+    EXPECT_EQ(out[5], 0x02000000u);
+    engine.ReleasePlaneKept(kPlaneResult);
+}
+
+TEST(EdfDepthStack, ContrastStretchBlackPoint) {
+    EdfFlag flag{1};
+    EdfEngine engine(true, &flag, nullptr, 0);
+    PackedDib f = Flat(20, 20, 20, 20, 20);
+    f.row(3)[0] = 255;
+    const std::uint8_t* bits[] = {f.bits()};
+    ASSERT_TRUE(engine.LoadFrameBuffers(bits, 1, 20, 20));
+    // The composite becomes frame 1; a histogram starting at 20 with contrast 1 puts black at 1.
+    std::uint32_t* result = engine.AcquirePlane(kPlaneResult);
+    const std::uint32_t* frame = engine.AcquirePlane(0);
+    std::copy(frame, frame + std::size_t(engine.paddedWidth()) * engine.paddedHeight(), result);
+    engine.ReleasePlaneKept(0);
+    engine.ReleasePlaneKept(kPlaneResult);
+    engine.AppendResultFrame();
+    engine.StretchContrast(1);
+    const std::uint32_t* out = engine.AcquirePlane(kPlaneResult);
+    const int M = engine.margin(), PW = engine.paddedWidth();
+    EXPECT_EQ(out[std::size_t(M + 10) * PW + M + 10] & 0xFF,
+              std::uint32_t((20 - 1) * (255.0 / (255 - 1 - 1))));
+    engine.ReleasePlaneKept(kPlaneResult);
+}
+
+TEST(EdfDepthStack, SmallIslandsBecomeUnknown) {
+    EdfFlag flag{1};
+    EdfEngine engine(true, &flag, nullptr, 0);
+    PackedDib f = Flat(40, 40, 1, 2, 3);
+    const std::uint8_t* bits[] = {f.bits(), f.bits(), f.bits(), f.bits()};
+    ASSERT_TRUE(engine.LoadFrameBuffers(bits, 4, 40, 40));
+    const int PW = engine.paddedWidth();
+    std::uint32_t* depth = engine.AcquirePlane(kPlaneDepth);
+    std::fill(depth, depth + std::size_t(PW) * engine.paddedHeight(), kDepthUnknown);
+    auto set = [&](int x, int y, int frame) {
+        depth[std::size_t(y) * PW + x] = std::uint32_t(frame * 256) | kDepthValid;
+    };
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y)
+            set(x, y, 1); // a large region
+    set(30, 30, 1);       // a pair: fewer than 3 cells
+    set(31, 30, 1);
+    set(5, 5, 3); // a single cell of another frame inside the region: survives the first pass,
+                  // removed by the second
+    engine.ReleasePlaneKept(kPlaneDepth);
+    engine.RemoveIslands(1);
+    depth = engine.AcquirePlane(kPlaneDepth);
+    EXPECT_EQ(depth[std::size_t(30) * PW + 30], kDepthUnknown);
+    EXPECT_EQ(depth[std::size_t(5) * PW + 5], kDepthUnknown);
+    EXPECT_EQ(depth[std::size_t(2) * PW + 2], 256u | kDepthValid);
+    engine.ReleasePlaneKept(kPlaneDepth);
+}
