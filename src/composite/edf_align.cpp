@@ -62,6 +62,25 @@ void EdfEngine::MirrorPlaneMargins(int k) {
     ReleasePlaneKept(k);
 }
 
+void EdfEngine::HalveLevelRows(const std::uint32_t* src, int sw, std::uint32_t* dst, int nw, int nh) {
+    RunTask(kJobHalve, [&](int k, int N) {
+        for (int y = k; y < nh; y += N) {
+            const std::uint32_t* a = src + std::size_t(2 * y) * sw;
+            const std::uint32_t* b = a + sw;
+            std::uint32_t* d = dst + std::size_t(y) * nw;
+            for (int x = 0; x < nw; ++x) {
+                std::uint32_t v = 0;
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    const std::uint32_t s = ((a[2 * x] >> shift) & 0xFF) + ((a[2 * x + 1] >> shift) & 0xFF) +
+                                            ((b[2 * x] >> shift) & 0xFF) + ((b[2 * x + 1] >> shift) & 0xFF);
+                    v |= ((s + 2) / 4) << shift;
+                }
+                d[x] = v;
+            }
+        }
+    });
+}
+
 void EdfEngine::BuildAlignPyramid(const std::uint32_t* plane, std::uint32_t* scratch, AlignPyramid& pyr) {
     pyr = AlignPyramid{};
     pyr.level[0] = plane;
@@ -72,25 +91,8 @@ void EdfEngine::BuildAlignPyramid(const std::uint32_t* plane, std::uint32_t* scr
     while (pyr.count < 25 && pyr.w[pyr.count - 1] > 32 && pyr.h[pyr.count - 1] > 32) {
         const int i = pyr.count - 1;
         const int sw = pyr.w[i], nw = sw / 2, nh = pyr.h[i] / 2;
-        const std::uint32_t* src = pyr.level[i];
         std::uint32_t* dst = next;
-        RunTask(kJobHalve, [&](int k, int N) {
-            for (int y = k; y < nh; y += N) {
-                const std::uint32_t* a = src + std::size_t(2 * y) * sw;
-                const std::uint32_t* b = a + sw;
-                std::uint32_t* d = dst + std::size_t(y) * nw;
-                for (int x = 0; x < nw; ++x) {
-                    std::uint32_t v = 0;
-                    for (int shift = 0; shift <= 16; shift += 8) {
-                        const std::uint32_t s =
-                            ((a[2 * x] >> shift) & 0xFF) + ((a[2 * x + 1] >> shift) & 0xFF) +
-                            ((b[2 * x] >> shift) & 0xFF) + ((b[2 * x + 1] >> shift) & 0xFF);
-                        v |= ((s + 2) / 4) << shift;
-                    }
-                    d[x] = v;
-                }
-            }
-        });
+        HalveLevelRows(pyr.level[i], sw, dst, nw, nh);
         pyr.level[pyr.count] = dst;
         pyr.w[pyr.count] = nw;
         pyr.h[pyr.count] = nh;
@@ -245,7 +247,7 @@ EdfEngine::SearchResult EdfEngine::SearchShiftScale(const AlignPyramid& cand, co
     return r;
 }
 
-void EdfEngine::ResampleShiftScale(int k, int DX, int DY, float S, std::uint32_t* source) {
+void EdfEngine::ResampleShiftScaleRows(int k, int DX, int DY, float S, std::uint32_t* source) {
     std::uint32_t* plane = AcquirePlane(k);
     if (plane == nullptr)
         return;
@@ -354,7 +356,7 @@ void EdfEngine::AlignShiftScale() {
                 S *= float(transforms_[k + 1].scale);
                 if (DX == 0 && DY == 0 && S > 0.9999f && S < 1.0001f)
                     continue;
-                ResampleShiftScale(k, DX, DY, S, slots_[kScratchSource].buffer);
+                ResampleShiftScaleRows(k, DX, DY, S, slots_[kScratchSource].buffer);
                 MirrorPlaneMargins(k);
             }
             for (int k = 0; k < n_; ++k)
@@ -366,7 +368,7 @@ void EdfEngine::AlignShiftScale() {
 
 // ---- rotation ----
 
-void EdfEngine::RotatePlane(const std::uint32_t* src, std::uint32_t* dst, double angle) {
+void EdfEngine::RotatePlaneColumns(const std::uint32_t* src, std::uint32_t* dst, double angle) {
     const int c = int(std::cos(angle) * 2048.0);
     const int s = int(std::sin(angle) * 2048.0);
     const int hw = PW_ / 2, hh = PH_ / 2;
@@ -467,7 +469,7 @@ void EdfEngine::AlignShiftScaleRotate(int maxAngleHundredths) {
                 break;
             }
             auto probe = [&](double angle) {
-                RotatePlane(plane, rotated, angle);
+                RotatePlaneColumns(plane, rotated, angle);
                 BuildAlignPyramid(rotated, scratchB, cand);
                 Probe p;
                 p.r = SearchShiftScale(cand, ref);

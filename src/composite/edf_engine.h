@@ -199,14 +199,15 @@ private:
     std::int32_t* Plane32(int id) { return reinterpret_cast<std::int32_t*>(slots_[id].buffer); }
 
     // alignment
+    void HalveLevelRows(const std::uint32_t* src, int sw, std::uint32_t* dst, int nw, int nh);
     void BuildAlignPyramid(const std::uint32_t* plane, std::uint32_t* scratch, AlignPyramid& pyr);
     std::int64_t ShiftScaleCost(const std::uint32_t* cand, const std::uint32_t* ref, int w, int h, int dx,
                                 int dy, float scale);
     std::int64_t MaskedShiftScaleCost(const std::uint32_t* cand, const std::uint32_t* ref, int pw, int ph,
                                       int dx, int dy, float scale);
     SearchResult SearchShiftScale(const AlignPyramid& cand, const AlignPyramid& ref);
-    void ResampleShiftScale(int k, int DX, int DY, float S, std::uint32_t* source);
-    void RotatePlane(const std::uint32_t* src, std::uint32_t* dst, double angle);
+    void ResampleShiftScaleRows(int k, int DX, int DY, float S, std::uint32_t* source);
+    void RotatePlaneColumns(const std::uint32_t* src, std::uint32_t* dst, double angle);
     void ResampleRotate(int k, int DX, int DY, int cx, int cy, int scaleCode, int angleCode,
                         std::uint32_t* source);
 

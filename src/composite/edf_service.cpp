@@ -96,7 +96,7 @@ void LowerDispatcherPriority() {
     ::setpriority(PRIO_PROCESS, tid, std::min(current + 5, 19));
 }
 
-void DispatcherThread() {
+void edf_dispatcher_thread() {
     EdfService& s = Service();
     LowerDispatcherPriority();
     auto copy = std::make_unique<EdfJob>();
@@ -273,7 +273,7 @@ void edf_dispatcher_start() {
     s.jobEvent.Reset(false);
     s.idleEvent.Reset(true);
     try {
-        s.thread = std::thread(DispatcherThread);
+        s.thread = std::thread(edf_dispatcher_thread);
     } catch (const std::system_error&) {
         // No dispatcher: start requests are refused with EDF_ERR_FAILED.
     }
