@@ -12,7 +12,9 @@ struct CameraSdkDefaults {
     std::uint32_t defaultAeTimeUs = 0;
     std::uint16_t defaultAeGain = 0;
 };
-inline bool LoadCameraSdks(CameraSdkDefaults* /*defaults*/, const char** /*missingFile*/) { return true; }
+inline bool LoadCameraSdks(CameraSdkDefaults* /*defaults*/, const char** /*missingFile*/) {
+    return true;
+}
 
 // Capture library: its marker module (company and product name the settings), the library itself
 // (started by the main window's creation) and both finished at exit.
@@ -21,10 +23,14 @@ inline void StartCaptureLibrary(void* /*mainWindow*/) {}
 inline void FinishCaptureLibrary() {}
 
 // Rebuilds the device list; true when the list of names changed.
-inline bool EnumerateCameras() { return false; }
+inline bool EnumerateCameras() {
+    return false;
+}
 
 // Astronomy targets from the per-user file; false when it cannot be read.
-inline bool LoadTargetList() { return false; }
+inline bool LoadTargetList() {
+    return false;
+}
 
 // Save queue: clears its running flag under its mutex, wakes every writer and awaits them all.
 inline void StopSaveQueue() {}

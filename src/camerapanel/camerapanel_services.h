@@ -8,6 +8,10 @@
 
 class QWidget;
 
-inline QWidget* CreateCameraPaneContent(QWidget* /*parent*/) { return nullptr; }
-inline std::vector<ActivityTaskGroup> CameraPaneTaskGroups() { return {}; }
+inline QWidget* CreateCameraPaneContent(QWidget* /*parent*/) {
+    return nullptr;
+}
+inline std::vector<ActivityTaskGroup> CameraPaneTaskGroups() {
+    return {};
+}
 inline void FillCameraList() {}

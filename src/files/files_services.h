@@ -15,9 +15,13 @@ struct ImageFileFormat {
 };
 
 // The image-file library's formats in its own order (extension and the two format texts).
-inline std::vector<ImageFileFormat> ListImageFileFormats() { return {}; }
+inline std::vector<ImageFileFormat> ListImageFileFormats() {
+    return {};
+}
 // Whether the image-file library reads files with this extension (lower case, no dot).
-inline bool ImageLibraryKnowsExtension(const QString&) { return false; }
+inline bool ImageLibraryKnowsExtension(const QString&) {
+    return false;
+}
 
 // The image-file library's options module.
 inline void StartImageFileOptions() {}

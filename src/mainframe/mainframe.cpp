@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 
@@ -99,11 +100,30 @@ QString FindHelpPdf(const QString& executablePath, const QString& languageCode) 
 CMainFrame::CMainFrame(bool astronomy) : astronomy_(astronomy) {
     // The class name a second instance looked for; here it names the window for tests and tools.
     setObjectName(QStringLiteral("{514CAF40-BC61-4056-A7FD-D9B6252DC724}"));
-    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == u"hicolor")
-        QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    // Icons come from the desktop's theme; Breeze draws whatever it lacks, and everything when the
+    // session names no theme at all.
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    // Without a desktop platform theme Qt searches only its resources; the freedesktop folders
+    // (XDG data folders + "icons") hold the installed themes.
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    for (const QString& dir : QStandardPaths::locateAll(
+             QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+        if (!searchPaths.contains(dir))
+            searchPaths.append(dir);
+    QIcon::setThemeSearchPaths(searchPaths);
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("breeze"));
 }
 
 CMainFrame::~CMainFrame() {
+    // Children go first, while the bookkeeping their destruction updates still exists.
+    if (mdi_) {
+        for (QMdiSubWindow* child : mdi_->subWindowList())
+            disconnect(child, nullptr, this, nullptr);
+        disconnect(mdi_, nullptr, this, nullptr);
+        const std::unique_ptr<QWidget> central(takeCentralWidget());
+        mdi_ = nullptr;
+    }
     // The window's destruction: hot keys released, the profile window with it.
     hotKeys_.reset();
     DestroyProfileDialog();

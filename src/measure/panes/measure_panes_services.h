@@ -5,5 +5,9 @@
 class QMainWindow;
 class QDockWidget;
 
-inline bool CreateMeasurementPanes(QMainWindow* /*frame*/, QDockWidget* /*tabWith*/, int /*width*/) { return true; }
-inline QDockWidget* MeasurementPane(int /*paneId 10, 11 or 12*/) { return nullptr; }
+inline bool CreateMeasurementPanes(QMainWindow* /*frame*/, QDockWidget* /*tabWith*/, int /*width*/) {
+    return true;
+}
+inline QDockWidget* MeasurementPane(int /*paneId 10, 11 or 12*/) {
+    return nullptr;
+}
