@@ -8,6 +8,7 @@
 #include "files/files_services.h"
 #include "main/startup_foundation.h"
 #include "mainframe/file_format_table.h"
+#include "mainframe/input_filter.h"
 #include "mainframe/main_messages.h"
 #include "mainframe/mainframe.h"
 #include "mainframe/scope_message.h"
@@ -276,6 +277,11 @@ bool ScopeAppCore::CreateMainWindow() {
     }
     connect(frame.get(), &CMainFrame::commandRequested, this, &ScopeAppCore::OnCommand);
     mainFrame_ = std::move(frame);
+    // The filter every input of the user-interface thread passes first.
+    inputFilter_ = std::make_unique<ScopeInputFilter>(
+        mainFrame_->mdiArea(), mainFrame_->mainToolBar()->findChild<QWidget*>(QStringLiteral("30980")),
+        &MeasureDrawingWindow, Identity().astronomyMode);
+    qApp->installEventFilter(inputFilter_.get());
     return true;
 }
 
@@ -383,6 +389,9 @@ int ScopeAppCore::ExitInstance(int loopResult) {
     const bool astronomy = Identity().astronomyMode;
     // The main window is gone before the application takes the rest down.
     ShutdownStep("main-window-destroyed");
+    if (inputFilter_)
+        qApp->removeEventFilter(inputFilter_.get());
+    inputFilter_.reset();
     if (MainFrame() == mainFrame_.get())
         SetMainFrame(nullptr);
     mainFrame_.reset();

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CMainFrame;
+class ScopeInputFilter;
 class SingleInstance;
 
 class ScopeAppCore : public QObject {
@@ -50,6 +51,7 @@ private:
 
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<CMainFrame> mainFrame_;
+    std::unique_ptr<ScopeInputFilter> inputFilter_;
     std::vector<std::string> startupTrace_;
     std::vector<std::string> shutdownTrace_;
     DefaultAutoExposure defaultAe_;

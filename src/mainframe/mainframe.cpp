@@ -2,6 +2,7 @@
 
 #include "app/app_identity.h"
 #include "app/child_view_state.h"
+#include "camera/camera_services.h"
 #include "camerapanel/camerapanel_services.h"
 #include "counting/counting_services.h"
 #include "files/files_services.h"
@@ -160,6 +161,8 @@ bool CMainFrame::Create() {
     BuildPanes();
     if (!astronomy_ && !CreateMeasurementPanes(this, pane(23), ScaledX(300)))
         return false;
+
+    StartCaptureLibrary(this);
 
     hotKeys_ = std::make_unique<GlobalHotKeys>();
     connect(hotKeys_.get(), &GlobalHotKeys::hotKeyPressed, this,
@@ -453,6 +456,30 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
     if (window)
         if (const auto m = messageOf(window))
             OnStatusMessage(*m, 1);
+}
+
+void CMainFrame::SetCurrentCamera(void* capture, void* camera, int sourceKind, int chip,
+                                  const void* extraTable) {
+    CameraPaneSetCamera(capture, camera, sourceKind, chip, extraTable);
+}
+
+void CMainFrame::OnCameraParamChanged(int code, long long value) {
+    // The camera window tells its source kind through the "cameraSourceKind" property.
+    if (currentVideoFrame_) {
+        const int kind = currentVideoFrame_->property("cameraSourceKind").toInt();
+        if ((code == 28 && kind == 2) || (code == 131 && kind == 1)) {
+            if (QWidget* view = currentVideoFrame_->widget())
+                view->update();
+        }
+    }
+    CameraPaneOnNetCameraParam(code, value);
+}
+
+bool CMainFrame::NeedsStillCapture() const {
+    return ::NeedsStillCapture(CameraPaneCaptureChoice());
+}
+int CMainFrame::GetCaptureFormat() const {
+    return ::GetCaptureFormat(CameraPaneCaptureChoice());
 }
 
 void CMainFrame::SetActivityFlags(bool set, std::uint32_t bits) {

@@ -55,6 +55,12 @@ public:
     QMdiSubWindow* currentVideoFrame() const { return currentVideoFrame_; }
     void setCurrentVideoFrame(QMdiSubWindow* frame) { currentVideoFrame_ = frame; }
 
+    // The camera window hands its opened camera to the side bar; camera notifications pass through.
+    void SetCurrentCamera(void* capture, void* camera, int sourceKind, int chip, const void* extraTable);
+    void OnCameraParamChanged(int code, long long value);
+    bool NeedsStillCapture() const;
+    int GetCaptureFormat() const;
+
     void SetZoomText(int numerator, int denominator);
     void SetStitchStatusIcon(int state);
     ZoomRatio ComputeFitZoom(QWidget* view, int width, int height, bool cover, bool extended) const;

@@ -18,3 +18,9 @@ inline void CancelToolShapesOfAllLayerSets() {}
 // Magnification table of the per-user ".magn" file.
 inline void ReadMagnificationFile(const QString& /*path*/) {}
 inline void WriteMagnificationFile(const QString& /*path*/) {}
+
+class QWidget;
+// The window a measurement tool is drawing an object in (null when no tool is drawing).
+inline QWidget* MeasureDrawingWindow() {
+    return nullptr;
+}
