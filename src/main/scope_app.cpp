@@ -93,6 +93,9 @@ void WriteSmokeReport(CMainFrame& frame, const QString& dir) {
     CMFCStatusBarMoreClick* bar = frame.statusBarEx();
     for (int i = 0; i < bar->PaneCount(); ++i)
         line(QStringLiteral("statuspane %1 %2").arg(bar->PaneId(i)).arg(bar->PaneText(i)));
+    line(QStringLiteral("hotkeys %1 %2")
+             .arg(frame.hotKeyActive(0) ? 1 : 0)
+             .arg(frame.hotKeyActive(1) ? 1 : 0));
     line(QStringLiteral("mdi-tabbed %1").arg(frame.mdiArea()->viewMode() == QMdiArea::TabbedView ? 1 : 0));
 }
 

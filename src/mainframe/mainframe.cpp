@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -34,6 +35,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 
@@ -80,6 +82,11 @@ void SetMainFrame(CMainFrame* frame) {
 void SetActivityFlags(bool set, std::uint32_t bits) {
     if (g_mainFrame)
         g_mainFrame->SetActivityFlags(set, bits);
+}
+
+void PostOpenPath(const QString& path) {
+    if (g_mainFrame)
+        PostScopeMessage(g_mainFrame, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(path)));
 }
 
 QString FindHelpPdf(const QString& executablePath, const QString& languageCode) {
@@ -617,6 +624,10 @@ void CMainFrame::OnPaneMenu(unsigned id, QPoint globalPos) {
         RunCommand(chosen->data().toUInt());
 }
 
+void CMainFrame::SetStatusPaneText(unsigned paneId, const QString& text) {
+    status_->SetPaneText(status_->PaneIndex(paneId), text);
+}
+
 void CMainFrame::SetZoomText(int numerator, int denominator) {
     if (!zoomCombo_ || denominator == 0)
         return;
@@ -710,6 +721,10 @@ void CMainFrame::RunCommand(unsigned id) {
         return;
     case cmd::ID_APP_EXIT:
         close();
+        return;
+    case cmd::ID_HELP_CONTENTS:
+        if (const QString pdf = FindHelpPdf(ExecutablePath(), lngx_current().name); !pdf.isEmpty())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
         return;
     default:
         emit commandRequested(id);

@@ -61,6 +61,8 @@ public:
     bool NeedsStillCapture() const;
     int GetCaptureFormat() const;
 
+    // Pane texts written by the active window's update handlers; nothing when the pane is not shown.
+    void SetStatusPaneText(unsigned paneId, const QString& text);
     void SetZoomText(int numerator, int denominator);
     void SetStitchStatusIcon(int state);
     ZoomRatio ComputeFitZoom(QWidget* view, int width, int height, bool cover, bool extended) const;
@@ -123,6 +125,9 @@ void SetMainFrame(CMainFrame* frame);
 
 // Acts on the one main window; nothing without one.
 void SetActivityFlags(bool set, std::uint32_t bits);
+
+// Posts MSG_OPEN_PATH with a copy of the path to the main window, which owns the copy.
+void PostOpenPath(const QString& path);
 
 // Help document beside the executable's folder: help/<language>.pdf, else help/en.pdf.
 QString FindHelpPdf(const QString& executablePath, const QString& languageCode);

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -274,6 +275,57 @@ TEST_F(MainFrameTest, FitZoomUsesTheMdiClientOrTheScreen) {
     EXPECT_EQ(huge, (ZoomRatio{1, 20}));
     const ZoomRatio orphan = frame->ComputeFitZoom(nullptr, 100000, 10, false, false);
     EXPECT_EQ(orphan, (ZoomRatio{1, 5}));
+}
+
+} // namespace
+
+#include "mainframe/open_image.h"
+
+namespace {
+
+TEST(OpenImage, ColourCountCompletedForPaletteDepths) {
+    for (auto [bits, count] : {std::pair{1, 2u}, {4, 16u}, {8, 256u}, {24, 0u}}) {
+        PackedDib dib = PackedDib::Create(4, 4, bits);
+        ASSERT_FALSE(dib.empty());
+        dib.header()->biClrUsed = 0;
+        CompleteColorCount(dib);
+        EXPECT_EQ(dib.header()->biClrUsed, count) << bits;
+    }
+}
+
+TEST_F(MainFrameTest, ImageStaysWithTheCallerWhenNoWindowTakesIt) {
+    PackedDib dib = PackedDib::Create(8, 8, 24);
+    const std::size_t size = dib.size();
+    // A frame is made but nothing attaches the image yet: the frame goes again.
+    EXPECT_EQ(OpenImageWindow(dib, AttachImageArgs{}), nullptr);
+    Pump();
+    EXPECT_TRUE(frame->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(dib.size(), size);
+    EXPECT_EQ(OpenImageCopy(dib), nullptr);
+    EXPECT_EQ(dib.size(), size);
+    PackedDib empty;
+    EXPECT_EQ(OpenImageCopy(empty), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HelpDocument, FoundBesideTheProgramFolderByLanguage) {
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("bin"));
+    QDir(root.path()).mkpath(QStringLiteral("help"));
+    const QString exe = root.filePath(QStringLiteral("bin/scope"));
+    EXPECT_TRUE(FindHelpPdf(exe, QStringLiteral("de")).isEmpty());
+    QFile en(root.filePath(QStringLiteral("help/en.pdf")));
+    ASSERT_TRUE(en.open(QIODevice::WriteOnly));
+    en.close();
+    EXPECT_EQ(FindHelpPdf(exe, QStringLiteral("de")), root.filePath(QStringLiteral("help/en.pdf")));
+    QFile de(root.filePath(QStringLiteral("help/de.pdf")));
+    ASSERT_TRUE(de.open(QIODevice::WriteOnly));
+    de.close();
+    EXPECT_EQ(FindHelpPdf(exe, QStringLiteral("de")), root.filePath(QStringLiteral("help/de.pdf")));
+    EXPECT_TRUE(FindHelpPdf(QString(), QStringLiteral("en")).isEmpty());
 }
 
 } // namespace

@@ -39,6 +39,7 @@ foreach(pane 21 22 23)
   expect_line(${report} "^pane pane${pane} 1 " "docking pane ${pane}")
 endforeach()
 expect_line(${report} "^statuspane 122 " "idle status pane")
+expect_line(${report} "^hotkeys 1 1$" "both global hot keys on the X display")
 
 # Shutdown steps in their order, after the whole start-up.
 file(STRINGS ${WORK}/trace.txt trace)
