@@ -66,14 +66,12 @@ void CloseImageWindows(CloseWindowsHost& host, ChildId keep) {
             closeAll();
             return;
         case PromptSaveAnswer::BatchSave:
-            if (host.BatchSaveViews(modified)) {
-                closeAll();
-            } else {
-                // Only what no longer needs saving closes; the still-modified windows stay.
-                for (ChildId c : listed)
-                    if (!host.IsModified(c))
-                        host.SendClose(c);
-            }
+            host.BatchSaveViews(modified);
+            // Whatever the batch saved closes; a window it could not save (cancelled, failed) stays
+            // open rather than closing with its changes lost.
+            for (ChildId c : listed)
+                if (!host.IsModified(c))
+                    host.SendClose(c);
             return;
         case PromptSaveAnswer::Yes:
         case PromptSaveAnswer::No:

@@ -294,6 +294,10 @@ bool CMainFrame::BuildToolbar() {
                 combo->setCurrentText(QStringLiteral("100%"));
                 zoomText_ = QStringLiteral("100%");
                 zoomCombo_ = combo;
+            } else if (id == cmd::ID_UNIT_COMBO) {
+                combo->addItem(lngx_string("ids_pixel")); // unit 0; the unit table adds the others
+            } else if (id == cmd::ID_MAGNIFICATION_COMBO || id == cmd::ID_TARGET_COMBO) {
+                combo->addItem(lngx_string("ids_na")); // no entry chosen
             }
             toolbar_->addWidget(combo)->setData(id);
             continue;

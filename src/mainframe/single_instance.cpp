@@ -4,6 +4,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -66,8 +67,13 @@ SingleInstance::Outcome SingleInstance::Acquire(const QString& fileToHandOver) {
     }
     const bool heldByOther = lock_->error() == QLockFile::LockFailedError;
     lock_.reset();
-    if (HandOver(fileToHandOver))
-        return Outcome::HandedOver;
+    // The holder listens right after taking the lock; give a start that is just under way a moment.
+    for (int attempt = 0; attempt < (heldByOther ? 10 : 1); ++attempt) {
+        if (HandOver(fileToHandOver))
+            return Outcome::HandedOver;
+        if (heldByOther)
+            QThread::msleep(200);
+    }
     // Held, but its owner does not answer yet (it may still be starting): one instance only.
     if (heldByOther)
         return Outcome::HandedOver;
