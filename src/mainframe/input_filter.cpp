@@ -85,7 +85,7 @@ bool ScopeInputFilter::eventFilter(QObject* watched, QEvent* event) {
         auto* tabs = qobject_cast<QTabBar*>(target);
         if (tabs && mdi_->isAncestorOf(tabs) &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            if (QMdiSubWindow* active = mdi_->activeSubWindow())
+            if (QMdiSubWindow* active = mdi_->currentSubWindow())
                 QMetaObject::invokeMethod(active, &QWidget::close, Qt::QueuedConnection);
         }
     }

@@ -343,11 +343,15 @@ void CMainFrame::BuildPanes() {
     QDockWidget* camera = MakePane(21, "ids_camera", Qt::LeftDockWidgetArea, CreateCameraPaneContent(this));
     QDockWidget* folders = MakePane(22, "ids_folders", Qt::LeftDockWidgetArea, nullptr);
     QDockWidget* undo = MakePane(23, "ids_undoredo", Qt::LeftDockWidgetArea, nullptr);
+    camera->setWindowIcon(QIcon::fromTheme(QStringLiteral("camera-web")));
+    folders->setWindowIcon(QIcon::fromTheme(QStringLiteral("folder")));
+    undo->setWindowIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
     tabifyDockWidget(camera, folders);
     tabifyDockWidget(folders, undo);
     undo->raise();
     if (astronomy_) {
         QDockWidget* histogram = MakePane(30, "ids_histogram", Qt::BottomDockWidgetArea, nullptr);
+        histogram->setWindowIcon(QIcon::fromTheme(QStringLiteral("view-statistics")));
         histogram->setMinimumHeight(ScaledX(120));
     }
     // First start: the camera pane is shown and active; a restored layout overrides this.
@@ -407,7 +411,7 @@ void CMainFrame::BuildStatusPanes(StatusLayout layout) {
 }
 
 void CMainFrame::OnStatusMessage(int message, long long wParam) {
-    const bool hasActiveChild = mdi_ && mdi_->activeSubWindow() != nullptr;
+    const bool hasActiveChild = mdi_ && mdi_->currentSubWindow() != nullptr;
     const StatusLayoutDecision d = statusState_.OnMessage(message, wParam, hasActiveChild);
     if (d.rebuild)
         BuildStatusPanes(statusState_.current());
@@ -605,7 +609,7 @@ void CMainFrame::ShowPane(int which) {
         return;
     dock->show();
     dock->raise();
-    if (QMdiSubWindow* active = mdi_->activeSubWindow())
+    if (QMdiSubWindow* active = mdi_->currentSubWindow())
         active->setFocus();
     else
         setFocus();
@@ -680,7 +684,7 @@ ZoomRatio CMainFrame::ComputeFitZoom(QWidget* view, int width, int height, bool 
 
 void CMainFrame::RunCommand(unsigned id) {
     // The active child sees the command first, as the window system routes commands.
-    if (QMdiSubWindow* active = mdi_ ? mdi_->activeSubWindow() : nullptr) {
+    if (QMdiSubWindow* active = mdi_ ? mdi_->currentSubWindow() : nullptr) {
         QWidget* target = active->widget() ? active->widget() : active;
         if (SendScopeMessage(target, kCommandMessage, id, 0))
             return;
@@ -721,7 +725,7 @@ void CMainFrame::RunCommand(unsigned id) {
         CloseImageWindows(nullptr);
         return;
     case cmd::ID_CLOSE_ALL_BUT_THIS:
-        CloseImageWindows(mdi_->activeSubWindow());
+        CloseImageWindows(mdi_->currentSubWindow());
         return;
     case cmd::ID_APP_EXIT:
         close();
