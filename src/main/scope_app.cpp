@@ -121,6 +121,13 @@ void ScopeAppCore::ShutdownStep(const char* name) {
 }
 
 bool ScopeAppCore::InitInstance(const QStringList& arguments) {
+    const bool started = RunStartup(arguments);
+    if (!started)
+        WriteTraceFile(); // an ended start still tells how far it came
+    return started;
+}
+
+bool ScopeAppCore::RunStartup(const QStringList& arguments) {
     Step("runtime");
     std::setlocale(LC_ALL, "");
     std::srand(static_cast<unsigned>(std::time(nullptr)));

@@ -41,6 +41,7 @@ public:
     void OnCommand(unsigned commandId);
 
 private:
+    bool RunStartup(const QStringList& arguments);
     void Step(const char* name);
     void ShutdownStep(const char* name);
     bool CreateMainWindow();
