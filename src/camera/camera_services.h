@@ -27,6 +27,9 @@ inline bool EnumerateCameras() {
     return false;
 }
 
+// Capture-device arrival and removal notifications for the main window (video4linux devices).
+inline void WatchCaptureDevices(void* /*mainWindow*/) {}
+
 // Astronomy targets from the per-user file; false when it cannot be read.
 inline bool LoadTargetList() {
     return false;

@@ -16,6 +16,7 @@
 #include "mainframe/status_bar.h"
 #include "mainframe/update/updater_services.h"
 #include "measure/model/measure_services.h"
+#include "measure/panes/measure_panes_services.h"
 #include "platform/profile.h"
 #include "processing/processing_services.h"
 #include "sdk/lngx/lngx.h"
@@ -251,12 +252,16 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
         PostScopeMessage(mainFrame_.get(), msg::MSG_SHOW_PANE, 21);
     PostScopeMessage(mainFrame_.get(), msg::MSG_SHOW_PANE, -1);
 
+    Step("device-notifications");
+    WatchCaptureDevices(mainFrame_.get());
+
     Step("naming-settings");
     ReadNamingSettings();
 
     if (!astronomy) {
         Step("page-layout");
         SetPageLayoutDelivery(mainFrame_.get(), msg::MSG_OPEN_DIB);
+        EnsureReportTemplates();
     }
 
     Step("splash-finish");

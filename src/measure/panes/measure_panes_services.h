@@ -11,3 +11,7 @@ inline bool CreateMeasurementPanes(QMainWindow* /*frame*/, QDockWidget* /*tabWit
 inline QDockWidget* MeasurementPane(int /*paneId 10, 11 or 12*/) {
     return nullptr;
 }
+
+// Report templates in the per-user data folder: the shipped ones are copied there when neither
+// "*.docx" nor "*.xlsx" is found.
+inline void EnsureReportTemplates() {}
