@@ -62,10 +62,6 @@ const ChildViewState* ViewStateOf(const QMdiSubWindow* child) {
     return dynamic_cast<const ChildViewState*>(child->widget());
 }
 
-QString ThemeIconName(unsigned id) {
-    return IconNameForCommand(id);
-}
-
 } // namespace
 
 void SetChildFrameFactory(ChildFrameClass frameClass, ChildFrameFactory factory) {
@@ -106,7 +102,7 @@ QString FindHelpPdf(const QString& executablePath, const QString& languageCode) 
 }
 
 CMainFrame::CMainFrame(bool astronomy) : astronomy_(astronomy) {
-    // The class name a second instance looked for; here it names the window for tests and tools.
+    // The main window's fixed class name, by which tools and tests find it.
     setObjectName(QStringLiteral("{514CAF40-BC61-4056-A7FD-D9B6252DC724}"));
     // Icons come from the desktop's theme; Breeze draws whatever it lacks, and everything when the
     // session names no theme at all.
@@ -200,7 +196,7 @@ QAction* CMainFrame::MakeAction(unsigned id) {
     a->setData(id);
     if (!text.shortcut.isEmpty())
         a->setShortcut(QKeySequence(text.shortcut));
-    if (const QString icon = ThemeIconName(id); !icon.isEmpty())
+    if (const QString icon = IconNameForCommand(id); !icon.isEmpty())
         a->setIcon(QIcon::fromTheme(icon));
     a->setToolTip(ToolbarTooltip(id, text.text));
     connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
@@ -230,21 +226,20 @@ void CMainFrame::BuildMenus() {
                 }
             }
         };
-    QMenu* help = nullptr;
     for (const MenuItemDef& top : MainMenuDefinition(astronomy_)) {
         QMenu* menu = bar->addMenu(lngx_string(top.key));
         menu->setObjectName(QString::fromLatin1(top.key));
         menu->menuAction()->setObjectName(QString::fromLatin1(top.key));
         fill(menu, top.children);
-        help = menu;
     }
     for (unsigned checkable : {30235u, 30987u, 30988u, 31451u, 30860u, 30859u, 30989u})
         if (QAction* a = action(checkable))
             a->setCheckable(true);
     const QList<QAction*> tops = bar->actions();
     const int helpPos = HelpMenuPosition(astronomy_);
-    if (helpPos < tops.size() && FindHelpPdf(ExecutablePath(), lngx_current().name).isEmpty())
-        RemoveHelpContentsWhenNoHelp(help, tops[helpPos]);
+    if (helpPos < tops.size() && tops[helpPos]->menu() &&
+        FindHelpPdf(ExecutablePath(), lngx_current().name).isEmpty())
+        RemoveHelpContentsWhenNoHelp(tops[helpPos]->menu(), tops[helpPos]);
 }
 
 void CMainFrame::RemoveHelpContentsWhenNoHelp(QMenu* help, QAction* helpTop) {
