@@ -159,9 +159,9 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
     ApplyIdentityDefaultsAndLanguage();
 
     Step("ui-style");
+    // Kept for the visual styles, which apply it once the window exists.
     uiStyle_ = astronomy ? 4 : Identity().defaultUiStyle;
 
-    Step("dpi");
     Step("memory-budget");
     SetDisplayCopyBudget(DisplayCopyBudgetForMiB(InstalledMemoryMiB()));
 
