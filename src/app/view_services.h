@@ -23,3 +23,8 @@ struct AttachImageArgs {
 inline bool AttachImageToFrame(QMdiSubWindow* /*frame*/, PackedDib& /*image*/, AttachImageArgs& /*args*/) {
     return false;
 }
+
+// Whether a view shows full screen (the live view leaves it through its camera window on Esc).
+inline bool IsFullScreen() {
+    return false;
+}

@@ -2,6 +2,7 @@
 
 #include "app/app_identity.h"
 #include "app/child_view_state.h"
+#include "app/view_services.h"
 #include "camera/camera_services.h"
 #include "composite/composite_services.h"
 #include "composite/edf_services.h"
@@ -296,6 +297,12 @@ bool ScopeAppCore::CreateMainWindow() {
     inputFilter_ = std::make_unique<ScopeInputFilter>(
         mainFrame_->mdiArea(), mainFrame_->mainToolBar()->findChild<QWidget*>(QStringLiteral("30980")),
         &MeasureDrawingWindow, Identity().astronomyMode);
+    inputFilter_->setFullScreenTarget([this]() -> QObject* {
+        QMdiSubWindow* video = mainFrame_ ? mainFrame_->currentVideoFrame() : nullptr;
+        if (!video || !IsFullScreen())
+            return nullptr;
+        return video->widget() ? static_cast<QObject*>(video->widget()) : video;
+    });
     qApp->installEventFilter(inputFilter_.get());
     return true;
 }

@@ -1,5 +1,8 @@
 #include "mainframe/input_filter.h"
 
+#include "mainframe/main_messages.h"
+#include "mainframe/scope_message.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -80,6 +83,14 @@ bool ScopeInputFilter::eventFilter(QObject* watched, QEvent* event) {
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || !IsPointerOrKeyInput(event->type()))
         return false;
+
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        fullScreenTarget_) {
+        if (QObject* frame = fullScreenTarget_()) {
+            PostScopeMessage(frame, msg::MSG_COMMAND, 30234);
+            return true;
+        }
+    }
 
     if (event->type() == QEvent::MouseButtonDblClick && mdi_) {
         auto* tabs = qobject_cast<QTabBar*>(target);

@@ -17,6 +17,10 @@ public:
     ScopeInputFilter(QMdiArea* mdi, QWidget* zoomBox, std::function<QWidget*()> drawingWindow, bool astronomy,
                      QObject* parent = nullptr);
 
+    // The camera window to leave full screen through when Esc is pressed (null when none is full
+    // screen); Esc then becomes its Full Screen command.
+    void setFullScreenTarget(std::function<QObject*()> target) { fullScreenTarget_ = std::move(target); }
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     int beeps() const { return beeps_; }
 
@@ -27,6 +31,7 @@ private:
     QMdiArea* mdi_;
     QWidget* zoomBox_;
     std::function<QWidget*()> drawingWindow_;
+    std::function<QObject*()> fullScreenTarget_;
     bool astronomy_;
     int beeps_ = 0;
 };

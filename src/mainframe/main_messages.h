@@ -5,6 +5,8 @@
 namespace msg {
 
 enum : int {
+    // A menu, toolbar or pane command (wParam: the command id), offered to the active child first.
+    MSG_COMMAND = 0x0111,
     MSG_FRAME_CREATED = 1124,
     MSG_OPEN_PATH = 1125,
     MSG_STATUS_VIDEO = 1132,

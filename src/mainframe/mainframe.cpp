@@ -46,9 +46,6 @@ std::map<ChildFrameClass, ChildFrameFactory>& Factories() {
     return factories;
 }
 
-// Command message sent to the active child first, as the window system routes commands.
-constexpr int kCommandMessage = 0x0111;
-
 int ScaledX(int px) {
     return MulDiv(px, qApp->primaryScreen() ? qRound(qApp->primaryScreen()->logicalDotsPerInchX()) : 96, 96);
 }
@@ -681,7 +678,7 @@ void CMainFrame::RunCommand(unsigned id) {
     // The active child sees the command first, as the window system routes commands.
     if (QMdiSubWindow* active = mdi_ ? mdi_->currentSubWindow() : nullptr) {
         QWidget* target = active->widget() ? active->widget() : active;
-        if (SendScopeMessage(target, kCommandMessage, id, 0))
+        if (SendScopeMessage(target, msg::MSG_COMMAND, id, 0))
             return;
     }
     static const std::map<unsigned, unsigned> paneCommands = {

@@ -147,3 +147,38 @@ TEST(CaptureChoice, DeviceTypeDecides) {
 }
 
 } // namespace
+
+#include "mainframe/main_messages.h"
+#include "mainframe/scope_message.h"
+
+namespace {
+
+struct CommandCatcher : QObject {
+    std::vector<std::intptr_t> commands;
+    bool event(QEvent* e) override {
+        if (e->type() == ScopeMessageEvent::EventType()) {
+            auto* m = static_cast<ScopeMessageEvent*>(e);
+            if (m->message() == msg::MSG_COMMAND)
+                commands.push_back(m->wParam());
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+TEST(InputFilter, EscLeavesFullScreenThroughTheCameraWindow) {
+    QWidget target;
+    CommandCatcher camera;
+    QObject* fullScreen = nullptr;
+    ScopeInputFilter filter(
+        nullptr, nullptr, [] { return nullptr; }, false);
+    filter.setFullScreenTarget([&] { return fullScreen; });
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(filter.eventFilter(&target, &esc)); // no full-screen camera window: normal processing
+    fullScreen = &camera;
+    EXPECT_TRUE(filter.eventFilter(&target, &esc));
+    QCoreApplication::sendPostedEvents(&camera);
+    EXPECT_EQ(camera.commands, std::vector<std::intptr_t>{30234});
+}
+
+} // namespace
