@@ -124,6 +124,9 @@ TEST_F(MainFrameTest, WindowHasMenusToolbarPanesAndIdleStatus) {
     EXPECT_EQ(frame->mdiArea()->viewMode(), QMdiArea::TabbedView);
     EXPECT_EQ(PaneIds(), std::vector<unsigned>{122});
     EXPECT_TRUE(frame->statusBarEx()->PaneHasIcon(0));
+    // Without an X display the global hot keys are simply off.
+    EXPECT_FALSE(frame->hotKeyActive(0));
+    EXPECT_FALSE(frame->hotKeyActive(1));
 }
 
 TEST_F(MainFrameTest, AstronomyModeHasHistogramAndElevenMenus) {
