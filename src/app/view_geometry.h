@@ -17,6 +17,7 @@
 struct ZoomRatio {
     int num = 1;
     int den = 1;
+    double value() const { return double(num) / den; }
     friend bool operator==(const ZoomRatio&, const ZoomRatio&) = default;
 };
 

@@ -1,36 +1,470 @@
 #include "main/scope_app.h"
 
+#include "app/app_identity.h"
+#include "app/child_view_state.h"
+#include "app/view_services.h"
+#include "camera/camera_services.h"
+#include "composite/composite_services.h"
+#include "composite/edf_service.h"
+#include "files/files_services.h"
 #include "main/startup_foundation.h"
+#include "mainframe/file_format_table.h"
+#include "mainframe/input_filter.h"
+#include "mainframe/main_messages.h"
+#include "mainframe/mainframe.h"
+#include "mainframe/single_instance.h"
+#include "mainframe/status_bar.h"
+#include "mainframe/update/updater_services.h"
+#include "measure/model/measure_services.h"
+#include "measure/panes/measure_panes_services.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "processing/processing_services.h"
+#include "sdk/lngx/lngx.h"
 
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QToolBar>
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+
+#ifndef SCOPE_VERSION_MAJOR
+#define SCOPE_VERSION_MAJOR 1
+#define SCOPE_VERSION_MINOR 0
+#define SCOPE_BUILD_NUMBER 1
+#define SCOPE_BUILD_DATE "19700101"
+#endif
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kUi = QStringLiteral("Ui");
+const QString kWorkspace = QStringLiteral("Workspace");
+// The instance id that every start of this installation shares.
+const QString kInstanceId = QStringLiteral("{1330F37E-709F-44BF-850A-EF43FBFD1662}");
+
+// The per-user data file of a kind (".magn"): <data>/<company>/<product>/<product>.magn.
+QString UserDataFilePath(const QString& suffix) {
+    const AppIdentity& id = Identity();
+    if (id.productName.isEmpty())
+        return {};
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+                        id.companyName + u'/' + id.productName;
+    return dir + u'/' + id.productName + suffix;
+}
+
+void SendToWindowTree(QWidget* root, int message, std::intptr_t wParam) {
+    for (QWidget* w : root->findChildren<QWidget*>())
+        SendScopeMessage(w, message, wParam, 0);
+    SendScopeMessage(root, message, wParam, 0);
+}
+
+// What the smoke test checks of the running window, and a screenshot to look at.
+void WriteSmokeReport(CMainFrame& frame, const QString& dir) {
+    QDir().mkpath(dir);
+    frame.grab().save(QDir(dir).filePath(QStringLiteral("mainwindow.png")));
+    QFile f(QDir(dir).filePath(QStringLiteral("report.txt")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    auto line = [&f](const QString& s) { f.write((s + u'\n').toUtf8()); };
+    line(QStringLiteral("title %1").arg(frame.windowTitle()));
+    line(QStringLiteral("visible %1").arg(frame.isVisible() ? 1 : 0));
+    line(QStringLiteral("size %1x%2").arg(frame.width()).arg(frame.height()));
+    for (QAction* top : frame.menuBar()->actions())
+        line(QStringLiteral("menu %1 %2")
+                 .arg(top->menu() ? top->menu()->actions().size() : 0)
+                 .arg(top->text()));
+    line(QStringLiteral("toolbar %1").arg(frame.mainToolBar()->actions().size()));
+    for (QDockWidget* dock : frame.findChildren<QDockWidget*>())
+        line(QStringLiteral("pane %1 %2 %3")
+                 .arg(dock->objectName())
+                 .arg(dock->isHidden() ? 0 : 1)
+                 .arg(dock->windowTitle()));
+    CMFCStatusBarMoreClick* bar = frame.statusBarEx();
+    for (int i = 0; i < bar->PaneCount(); ++i)
+        line(QStringLiteral("statuspane %1 %2").arg(bar->PaneId(i)).arg(bar->PaneText(i)));
+    line(QStringLiteral("hotkeys %1 %2")
+             .arg(frame.hotKeyActive(0) ? 1 : 0)
+             .arg(frame.hotKeyActive(1) ? 1 : 0));
+    line(QStringLiteral("mdi-tabbed %1").arg(frame.mdiArea()->viewMode() == QMdiArea::TabbedView ? 1 : 0));
+}
+
+} // namespace
+
+QByteArray UpdaterVersionText() {
+    return QByteArray::number(SCOPE_VERSION_MAJOR) + '.' + QByteArray::number(SCOPE_VERSION_MINOR) + '.' +
+           QByteArray::number(SCOPE_BUILD_NUMBER) + '.' + QByteArray(SCOPE_BUILD_DATE);
+}
+
+ScopeAppCore::ScopeAppCore() = default;
+
+ScopeAppCore::~ScopeAppCore() {
+    if (MainFrame() == mainFrame_.get())
+        SetMainFrame(nullptr);
+}
+
+void ScopeAppCore::Step(const char* name) {
+    startupTrace_.emplace_back(name);
+}
+void ScopeAppCore::ShutdownStep(const char* name) {
+    shutdownTrace_.emplace_back(name);
+}
+
+bool ScopeAppCore::InitInstance(const QStringList& arguments) {
+    const bool started = RunStartup(arguments);
+    if (!started)
+        WriteTraceFile(); // an ended start still tells how far it came
+    return started;
+}
+
+bool ScopeAppCore::RunStartup(const QStringList& arguments) {
+    Step("runtime");
+    std::setlocale(LC_ALL, "");
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    Step("configuration");
+    if (const std::optional<QString> failure = LoadConfiguration()) {
+        ShowFatalStartupError(*failure);
+        exitCode_ = 1; // an unusable start is no success
+        return false;
+    }
+    const bool astronomy = Identity().astronomyMode;
+
+    Step("single-instance");
+    if (NeedsSingleInstance(astronomy)) {
+        const AppIdentity& id = Identity();
+        instance_ =
+            std::make_unique<SingleInstance>(id.companyName + u'-' + id.productName + u'-' + kInstanceId);
+        const QString handed = arguments.size() == 2 ? arguments.at(1) : QString();
+        if (instance_->Acquire(handed) == SingleInstance::Outcome::HandedOver) {
+            exitCode_ = 0; // the running instance came forward; this start is done
+            return false;
+        }
+        connect(instance_.get(), &SingleInstance::activationRequested, this,
+                &ScopeAppCore::OnActivationRequested);
+    }
+
+    Step("identity-language");
+    ApplyIdentityDefaultsAndLanguage();
+
+    Step("ui-style");
+    // Kept for the visual styles, which apply it once the window exists.
+    uiStyle_ = astronomy ? 4 : Identity().defaultUiStyle;
+
+    Step("memory-budget");
+    SetDisplayCopyBudget(DisplayCopyBudgetForMiB(InstalledMemoryMiB()));
+
+    Step("splash");
+    ShowSplashIfAny();
+
+    Step("capture-markers");
+    StartCaptureMarkers();
+
+    Step("camera-sdks");
+    CameraSdkDefaults sdk;
+    const char* missing = nullptr;
+    if (!LoadCameraSdks(&sdk, &missing)) {
+        ShowFatalStartupError(
+            QStringLiteral("%1 is missing.").arg(QString::fromUtf8(missing ? missing : "")));
+        exitCode_ = 1;
+        return false;
+    }
+    defaultAe_ = DefaultAutoExposureFrom(sdk.hasDefaultAe, sdk.defaultAeResult, sdk.defaultAeTimeUs,
+                                         sdk.defaultAeGain);
+
+    Step("first-settings");
+    ReadFirstSettings();
+
+    Step("updater");
+    kvrenew_init(QStringLiteral("Lumivora"), UpdaterVersionText());
+    if (!Identity().updateSource.isEmpty())
+        kvrenew_update(Identity().updateSource);
+
+    Step("edf-dispatcher");
+    edf_dispatcher_start();
+
+    Step("processing-library");
+    StartProcessingLibrary();
+
+    Step("workspace-layout");
+    CheckWorkspaceLayout();
+
+    Step("dpi-sizes");
+    if (const QScreen* screen = qApp->primaryScreen())
+        ScaleBrowserMetrics(qRound(screen->logicalDotsPerInchY()));
+
+    Step("file-format-table");
+    BuildFileFormatTable(FileFormatTable(), ListImageFileFormats(), astronomy, AppProfile());
+
+    Step("metadata-fields");
+    LoadMetadataFieldList();
+
+    Step("image-file-options");
+    StartImageFileOptions();
+
+    Step("folder-browser");
+    BrowseStartup();
+
+    if (!astronomy) {
+        Step("measure-module");
+        InitMeasureModule(&ScopeAppCore::OnAppMeasureEvent);
+    }
+
+    Step("image-edit-host");
+    InstallImageEditHost();
+
+    if (astronomy) {
+        Step("targets");
+        LoadTargetList();
+    } else {
+        Step("magnification");
+        if (const QString path = UserDataFilePath(QStringLiteral(".magn")); !path.isEmpty())
+            ReadMagnificationFile(path);
+    }
+
+    Step("main-window");
+    if (!CreateMainWindow()) {
+        exitCode_ = 1;
+        return false;
+    }
+
+    Step("window-placement");
+    RestoreWindowPlacement();
+
+    Step("splash-shown");
+    OnMainWindowShownForSplash();
+
+    Step("cameras");
+    EnumerateCameras();
+    PostScopeMessage(mainFrame_.get(), msg::MSG_FILL_CAMERA_LIST, 0, 1);
+    if (AppProfile().GetInt(kSettings, QStringLiteral("StartupCameraPane"), 1) != 0)
+        PostScopeMessage(mainFrame_.get(), msg::MSG_SHOW_PANE, 21);
+    PostScopeMessage(mainFrame_.get(), msg::MSG_SHOW_PANE, -1);
+
+    Step("device-notifications");
+    WatchCaptureDevices(mainFrame_.get());
+
+    Step("naming-settings");
+    ReadNamingSettings();
+
+    if (!astronomy) {
+        Step("page-layout");
+        SetPageLayoutDelivery(mainFrame_.get(), msg::MSG_OPEN_DIB);
+        EnsureReportTemplates();
+    }
+
+    Step("splash-finish");
+    FinishStartupForSplash();
+
+    Step("command-line");
+    if (arguments.size() == 2)
+        OpenCommandLineFile(arguments.at(1));
+
+    // Test hooks: the smoke test has the window describe itself and closes it through its ordinary
+    // close path after a delay.
+    if (const int ms = qEnvironmentVariableIntValue("SCOPE_QUIT_AFTER_MS"); ms > 0) {
+        QTimer::singleShot(ms, mainFrame_.get(), [this] {
+            if (const QString dir = qEnvironmentVariable("SCOPE_SMOKE_DIR"); !dir.isEmpty())
+                WriteSmokeReport(*mainFrame_, dir);
+            mainFrame_->close();
+        });
+    }
+    return true;
+}
+
+bool ScopeAppCore::CreateMainWindow() {
+    auto frame = std::make_unique<CMainFrame>(Identity().astronomyMode);
+    SetMainFrame(frame.get());
+    if (!frame->Create()) {
+        SetMainFrame(nullptr);
+        return false;
+    }
+    connect(frame.get(), &CMainFrame::commandRequested, this, &ScopeAppCore::OnCommand);
+    mainFrame_ = std::move(frame);
+    // The filter every input of the user-interface thread passes first.
+    inputFilter_ = std::make_unique<ScopeInputFilter>(
+        mainFrame_->mdiArea(), mainFrame_->mainToolBar()->findChild<QWidget*>(QStringLiteral("30980")),
+        &MeasureDrawingWindow, Identity().astronomyMode);
+    inputFilter_->setFullScreenTarget([this]() -> QObject* {
+        QMdiSubWindow* video = mainFrame_ ? mainFrame_->currentVideoFrame() : nullptr;
+        if (!video || !IsFullScreen())
+            return nullptr;
+        return video->widget() ? static_cast<QObject*>(video->widget()) : video;
+    });
+    qApp->installEventFilter(inputFilter_.get());
+    return true;
+}
+
+void ScopeAppCore::CheckWorkspaceLayout() {
+    Profile& p = AppProfile();
+    LayoutCheckInput in;
+    in.currentLanguage = lngx_current().name;
+    in.uiVersion = p.GetInt(kUi, QStringLiteral("UiVersion"), 0);
+    in.resetLayout = static_cast<std::uint32_t>(p.GetInt(kUi, QStringLiteral("ResetLayout"), 0));
+    in.storedLanguage = p.GetString(kUi, QStringLiteral("UiLangName"), in.currentLanguage);
+    const LayoutCheckResult r = ::CheckWorkspaceLayout(in);
+    if (r.clearResetRequest)
+        p.WriteInt(kUi, QStringLiteral("ResetLayout"), 0);
+    if (r.action == LayoutCheckAction::FullReset) {
+        p.WriteInt(kUi, QStringLiteral("UiVersion"), kUiVersion);
+        p.WriteString(kUi, QStringLiteral("UiLangName"), in.currentLanguage);
+        p.RemoveSection(kWorkspace);
+    } else {
+        // Accelerators and toolbars always start from the program's own definitions.
+        for (const char* key : {"Keyboard-0", "MFCToolBarParameters", "MFCToolBar-1", "CommandManager"})
+            p.RemoveKey(kWorkspace, QString::fromLatin1(key));
+    }
+}
+
+void ScopeAppCore::RestoreWindowPlacement() {
+    QByteArray placement, docks;
+    Profile& p = AppProfile();
+    const bool hasPlacement = p.GetBinary(kWorkspace, QStringLiteral("Placement"), &placement);
+    if (p.GetBinary(kWorkspace, QStringLiteral("DockState"), &docks))
+        mainFrame_->restoreState(docks);
+    if (hasPlacement && mainFrame_->restoreGeometry(placement)) {
+        mainFrame_->show();
+        return;
+    }
+    mainFrame_->showMaximized();
+}
+
+void ScopeAppCore::OnActivationRequested(const QString& file) {
+    if (!mainFrame_)
+        return;
+    if (mainFrame_->isMinimized())
+        mainFrame_->showNormal();
+    mainFrame_->raise();
+    mainFrame_->activateWindow();
+    if (!file.isEmpty())
+        OpenCommandLineFile(file);
+}
+
+void ScopeAppCore::OpenCommandLineFile(const QString& argument) {
+    const bool astronomy = Identity().astronomyMode;
+    if (!AcceptCommandLineFile(argument, astronomy, ImageLibraryKnowsExtension) || !mainFrame_)
+        return;
+    QString path = argument;
+    if (!IsUrl(path)) {
+        const QFileInfo info(path);
+        // A link is followed to its target; the link's own name passed the test above.
+        if (info.isSymLink() && !info.symLinkTarget().isEmpty())
+            path = info.symLinkTarget();
+    }
+    QMdiArea* mdi = mainFrame_->mdiArea();
+    for (QMdiSubWindow* w : mdi->subWindowList()) {
+        const auto* state = dynamic_cast<const ChildViewState*>(w->widget());
+        if (!state)
+            state = dynamic_cast<const ChildViewState*>(w);
+        if (state && state->HasView() && state->ViewPath().compare(path, Qt::CaseInsensitive) == 0) {
+            mdi->setActiveSubWindow(w);
+            return;
+        }
+    }
+    if (!IsUrl(path) && !QFileInfo::exists(path)) {
+        QMessageBox::information(mainFrame_.get(), QString(),
+                                 QStringLiteral("%1\n%2").arg(lngx_string("ids_filenofound"), path));
+        return;
+    }
+    const ChildFrameClass frameClass =
+        OpensAsSerFile(path) ? ChildFrameClass::SerFrame : ChildFrameClass::ImageFrame;
+    if (QMdiSubWindow* frame = mainFrame_->CreateChildFrame(frameClass, 130)) {
+        QObject* view = frame->widget() ? static_cast<QObject*>(frame->widget()) : frame;
+        PostScopeMessage(view, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(path)));
+    }
+}
+
+void ScopeAppCore::OnAppMeasureEvent(int code, void* window, long long) {
+    CMainFrame* frame = MainFrame();
+    if (!frame)
+        return;
+    if (code == 17 || code == 18) {
+        SendToWindowTree(frame, msg::MSG_UNITS_CHANGED, code);
+        return;
+    }
+    if ((code == 10 || code == 15) &&
+        AppProfile().GetInt(kSettings, QStringLiteral("AutoMeasurePane"), 1) != 0)
+        PostScopeMessage(frame, msg::MSG_SHOW_PANE, 12);
+    (void)window; // the view's own reaction comes with the image views
+}
+
+void ScopeAppCore::OnCommand(unsigned commandId) {
+    if (commandId == 30251) {
+        AppProfile().WriteInt(kUi, QStringLiteral("ResetLayout"), static_cast<int>(kResetLayoutRequest));
+        QMessageBox::information(mainFrame_.get(), QString(), lngx_string("ids_resetlayout"));
+    }
+}
+
+int ScopeAppCore::ExitInstance(int loopResult) {
+    const bool astronomy = Identity().astronomyMode;
+    // The main window is gone before the application takes the rest down.
+    ShutdownStep("main-window-destroyed");
+    if (inputFilter_)
+        qApp->removeEventFilter(inputFilter_.get());
+    inputFilter_.reset();
+    if (MainFrame() == mainFrame_.get())
+        SetMainFrame(nullptr);
+    mainFrame_.reset();
+
+    ShutdownStep("save-queue");
+    StopSaveQueue();
+    if (!astronomy) {
+        ShutdownStep("measure-settings");
+        SaveLengthUnits();
+        SaveMeasureSettings();
+    }
+    ShutdownStep("folder-browser");
+    BrowseShutdown();
+    ShutdownStep("image-file-options");
+    FinishImageFileOptions();
+    ShutdownStep("exit-settings");
+    WriteExitSettings();
+    SaveFileFormatTable(FileFormatTable(), AppProfile());
+    ShutdownStep("color-composite");
+    DestroyColorCompositeWindow();
+    ShutdownStep("capture-library");
+    FinishCaptureLibrary();
+    if (!astronomy) {
+        ShutdownStep("magnification");
+        if (const QString path = UserDataFilePath(QStringLiteral(".magn")); !path.isEmpty())
+            WriteMagnificationFile(path);
+    }
+    ShutdownStep("edf-dispatcher");
+    edf_dispatcher_stop();
+    ShutdownStep("updater");
+    kvrenew_exit();
+    ShutdownStep("profile-flush");
+    AppProfile().Sync();
+    instance_.reset();
+    WriteTraceFile();
+    return loopResult;
+}
+
+void ScopeAppCore::WriteTraceFile() const {
+    const QString path = qEnvironmentVariable("SCOPE_TRACE_FILE");
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (const std::string& s : startupTrace_)
+        f.write(("startup " + s + "\n").c_str());
+    for (const std::string& s : shutdownTrace_)
+        f.write(("shutdown " + s + "\n").c_str());
+}
 
 CScopeApp::CScopeApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
 CScopeApp::~CScopeApp() = default;
-
-bool CScopeApp::InitInstance() {
-    if (const auto failure = LoadConfiguration()) {
-        ShowFatalStartupError(*failure);
-        exitCode_ = 1;
-        return false;
-    }
-    ApplyIdentityDefaultsAndLanguage();
-    ShowSplashIfAny();
-    ReadFirstSettings();
-    mainWindow_ = std::make_unique<QMainWindow>();
-    mainWindow_->resize(1024, 768);
-    mainWindow_->show();
-    // Test hook: the smoke test closes the window through its ordinary close path after a delay.
-    if (const int ms = qEnvironmentVariableIntValue("SCOPE_QUIT_AFTER_MS"); ms > 0)
-        QTimer::singleShot(ms, mainWindow_.get(), [this] { mainWindow_->close(); });
-    OnMainWindowShownForSplash();
-    ReadNamingSettings();
-    FinishStartupForSplash();
-    return true;
-}
-
-int CScopeApp::ExitInstance(int loopResult) {
-    WriteExitSettings();
-    mainWindow_.reset();
-    return loopResult;
-}

@@ -1,11 +1,64 @@
 #pragma once
 // CScopeApp: the one application object. InitInstance brings the system up in its fixed order and
-// ExitInstance takes it down again.
+// ExitInstance takes it down again. The orders themselves live in ScopeAppCore, apart from the
+// QApplication, so that tests run them inside their own application object.
+
+#include "mainframe/startup_rules.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QObject>
+#include <QStringList>
 
 #include <memory>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+class ScopeInputFilter;
+class SingleInstance;
+
+class ScopeAppCore : public QObject {
+    Q_OBJECT
+public:
+    ScopeAppCore();
+    ~ScopeAppCore() override;
+
+    // False when start-up ended the program; exitCode() then tells the process exit code.
+    bool InitInstance(const QStringList& arguments);
+    int ExitInstance(int loopResult);
+    int exitCode() const { return exitCode_; }
+
+    CMainFrame* mainFrame() const { return mainFrame_.get(); }
+    // Names of the steps in the order they ran (for tests and SCOPE_TRACE_FILE).
+    const std::vector<std::string>& startupTrace() const { return startupTrace_; }
+    const std::vector<std::string>& shutdownTrace() const { return shutdownTrace_; }
+    DefaultAutoExposure sdkDefaultAutoExposure() const { return defaultAe_; }
+
+    // Opens a file named on the command line (or handed over by a second start).
+    void OpenCommandLineFile(const QString& argument);
+    // The measurement module's application callback.
+    static void OnAppMeasureEvent(int code, void* window, long long detail);
+    void OnCommand(unsigned commandId);
+
+private:
+    bool RunStartup(const QStringList& arguments);
+    void Step(const char* name);
+    void ShutdownStep(const char* name);
+    bool CreateMainWindow();
+    void CheckWorkspaceLayout();
+    void RestoreWindowPlacement();
+    void OnActivationRequested(const QString& file);
+    void WriteTraceFile() const;
+
+    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<CMainFrame> mainFrame_;
+    std::unique_ptr<ScopeInputFilter> inputFilter_;
+    std::vector<std::string> startupTrace_;
+    std::vector<std::string> shutdownTrace_;
+    DefaultAutoExposure defaultAe_;
+    int exitCode_ = 0;
+    int uiStyle_ = 0;
+};
 
 class CScopeApp : public QApplication {
     Q_OBJECT
@@ -13,12 +66,14 @@ public:
     CScopeApp(int& argc, char** argv);
     ~CScopeApp() override;
 
-    // False when start-up ended the program; exitCode() then tells the process exit code.
-    bool InitInstance();
-    int ExitInstance(int loopResult);
-    int exitCode() const { return exitCode_; }
+    bool InitInstance() { return core_.InitInstance(arguments()); }
+    int ExitInstance(int loopResult) { return core_.ExitInstance(loopResult); }
+    int exitCode() const { return core_.exitCode(); }
+    ScopeAppCore& core() { return core_; }
 
 private:
-    std::unique_ptr<QMainWindow> mainWindow_;
-    int exitCode_ = 0;
+    ScopeAppCore core_;
 };
+
+// The four-number version text "major.minor.build.yyyymmdd" the updater gets.
+QByteArray UpdaterVersionText();

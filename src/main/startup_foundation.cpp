@@ -22,9 +22,20 @@ int SystemGeoNation() {
     return QLocale::system().territory() == QLocale::China ? 45 : 0;
 }
 
+std::function<std::optional<QString>()>& ConfigurationLoaderForTesting() {
+    static std::function<std::optional<QString>()> loader;
+    return loader;
+}
+
 } // namespace
 
+void SetConfigurationLoaderForTesting(std::function<std::optional<QString>()> loader) {
+    ConfigurationLoaderForTesting() = std::move(loader);
+}
+
 std::optional<QString> LoadConfiguration() {
+    if (ConfigurationLoaderForTesting())
+        return ConfigurationLoaderForTesting()();
     const ExmlResult result = LoadStartupConfiguration(MutableAppIdentity());
     if (!result.ok())
         return result.message;

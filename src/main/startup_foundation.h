@@ -4,11 +4,14 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Step: find, decipher and parse the configuration file into the process-wide identity. Returns the
 // fixed English failure text when start-up must end.
 std::optional<QString> LoadConfiguration();
+// Tests of the start-up order set the identity themselves instead of reading a sealed file.
+void SetConfigurationLoaderForTesting(std::function<std::optional<QString>()> loader);
 // Step: identity defaults, the settings store location (company/product) and the translation table.
 void ApplyIdentityDefaultsAndLanguage();
 // Shows the fixed start-up failure text in an error box.

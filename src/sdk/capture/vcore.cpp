@@ -59,7 +59,7 @@ std::string V4l2PathOf(const QString& id) {
 
 // Clears the session's "frame event pending" flag when the view has handled (and Qt deleted) the
 // event, so that a busy view gets at most one frame event queued.
-struct FrameEventToken : MessagePayload {
+struct FrameEventToken : ScopeMessagePayload {
     explicit FrameEventToken(std::shared_ptr<std::atomic<bool>> flag) : pending(std::move(flag)) {}
     ~FrameEventToken() override { pending->store(false); }
     std::shared_ptr<std::atomic<bool>> pending;

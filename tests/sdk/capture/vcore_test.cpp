@@ -21,10 +21,10 @@ class Recorder : public QObject {
 public:
     std::vector<std::pair<int, std::intptr_t>> received;
     bool event(QEvent* e) override {
-        if (e->type() != ScopeMessage::EventType())
+        if (e->type() != ScopeMessageEvent::EventType())
             return QObject::event(e);
-        auto* m = static_cast<ScopeMessage*>(e);
-        received.emplace_back(m->message(), m->lparam());
+        auto* m = static_cast<ScopeMessageEvent*>(e);
+        received.emplace_back(m->message(), m->lParam());
         return true;
     }
     int count(int message) const {

@@ -1,0 +1,4 @@
+#pragma once
+// The modeless line-profile window, destroyed with the main window.
+
+inline void DestroyProfileDialog() {}

@@ -1,0 +1,19 @@
+#pragma once
+// Opening a finished image in a new still-image window, for every subsystem that produces one.
+
+#include "app/packed_dib.h"
+#include "app/view_services.h"
+
+class QMdiSubWindow;
+
+// A palette image whose colour-count field is 0 gets the full count of its depth (2, 16 or 256).
+void CompleteColorCount(PackedDib& image);
+// Smallest calibration taken (pixels per metre); anything below means "uncalibrated".
+inline constexpr double kMinCalibration = 2.220446049250313e-16;
+
+// Opens the image in a new image window; the window's frame on success, with the image moved into
+// its view. Null when no window opened: the image is still the caller's.
+QMdiSubWindow* OpenImageWindow(PackedDib& image, AttachImageArgs args);
+// The open-copy slot of the processing dialogs: a copy of the image in a new window; the caller's
+// image is untouched, the copy is freed when no window opened.
+QMdiSubWindow* OpenImageCopy(const PackedDib& image);

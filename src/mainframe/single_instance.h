@@ -1,0 +1,51 @@
+#pragma once
+// One running instance per user outside astronomy mode: a lock file in the user's runtime folder
+// decides who runs, and a local socket that only the same user may open lets a second start hand
+// its command-line file to the first and bring it forward. Only a path text crosses: no memory and
+// no window identity is taken from outside the process.
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { First, HandedOver };
+
+    // name: distinguishes installations (the fixed instance id, plus company and product).
+    explicit SingleInstance(const QString& name, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // First: this process holds the lock and listens. HandedOver: another instance runs and was given
+    // the file (which may be empty); this process should end.
+    Outcome Acquire(const QString& fileToHandOver);
+
+    QString lockPath() const { return lockPath_; }
+    QString serverName() const { return serverName_; }
+
+    // Longest path text accepted from a second instance.
+    static constexpr int kMaxMessageBytes = 16 * 1024;
+
+signals:
+    // A second start asked this instance to come forward and, when file is not empty, open it.
+    void activationRequested(const QString& file);
+
+private:
+    bool HandOver(const QString& file) const;
+    bool Listen();
+    void OnNewConnection();
+
+    QString lockPath_;
+    QString serverName_;
+    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<QLocalServer> server_;
+};
+
+// Parses the hand-over message ("OPEN\n" + UTF-8 path); nullopt-like empty + false when malformed.
+bool ParseHandOverMessage(const QByteArray& bytes, QString* file);
+QByteArray MakeHandOverMessage(const QString& file);

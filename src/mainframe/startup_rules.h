@@ -1,0 +1,56 @@
+#pragma once
+// Decisions of the application's start-up that depend only on their inputs: the display-copy memory
+// budget, the window-layout reset check, the command-line file test and the single-instance rule.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// Largest 24-bit display copy an image view may build, from the installed memory in MiB.
+std::uint64_t DisplayCopyBudgetForMiB(std::uint32_t installedMiB);
+// Installed physical memory in MiB (sysconf); 0 when the system does not tell.
+std::uint32_t InstalledMemoryMiB();
+// The process-wide budget, set once at start-up.
+std::uint64_t DisplayCopyBudget();
+void SetDisplayCopyBudget(std::uint64_t bytes);
+
+// The stored window layout check at start-up.
+struct LayoutCheckInput {
+    int uiVersion = 0;            // Ui/UiVersion
+    std::int64_t resetLayout = 0; // Ui/ResetLayout
+    QString storedLanguage;       // Ui/UiLangName (default: the current language name)
+    QString currentLanguage;
+};
+enum class LayoutCheckAction {
+    KeepDockingResetToolbars, // delete only accelerators, toolbars and command state
+    FullReset,                // write version and language, delete the whole stored layout
+};
+struct LayoutCheckResult {
+    LayoutCheckAction action = LayoutCheckAction::FullReset;
+    bool clearResetRequest = false; // write Ui/ResetLayout back as 0
+};
+inline constexpr int kUiVersion = 13;
+inline constexpr std::int64_t kResetLayoutRequest = 0x12345678;
+LayoutCheckResult CheckWorkspaceLayout(const LayoutCheckInput& input);
+
+// Whether a lone command-line argument names a file this program opens: a known image extension,
+// "*.ser", "*.fit", "*.fits" in astronomy mode, "*.tft" in microscope mode.
+bool AcceptCommandLineFile(const QString& argument, bool astronomy,
+                           const std::function<bool(const QString& extension)>& imageLibraryKnows);
+bool IsUrl(const QString& text);
+// A path opened by path that names a SER file (not a URL) goes to a SER window.
+bool OpensAsSerFile(const QString& path);
+
+// Only one instance runs outside astronomy mode.
+inline bool NeedsSingleInstance(bool astronomy) {
+    return !astronomy;
+}
+
+// The camera SDK's default auto-exposure: time in ms and gain in percent, from DllGetDefAE's answer.
+struct DefaultAutoExposure {
+    int timeMs = 350;
+    int gain = 500;
+};
+DefaultAutoExposure DefaultAutoExposureFrom(bool entryExists, int result, std::uint32_t timeUs,
+                                            std::uint16_t gain);

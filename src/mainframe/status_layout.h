@@ -1,0 +1,99 @@
+#pragma once
+// Which status-bar layout the active child window asks for, when a layout message rebuilds the bar,
+// and the panes (ids, widths, icons) of each layout. No widgets here: the status bar applies it.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+enum class StatusLayout : int {
+    Idle = 0,
+    Image = 1,
+    Video = 2,
+    Browse = 3,
+    Thumbnail = 4,
+    Stitch = 5,
+    Edf = 6
+};
+
+// Layout a status message selects; nullopt for any other message.
+std::optional<StatusLayout> LayoutForMessage(int message);
+
+struct StatusLayoutDecision {
+    bool rebuild = false;          // build the layout's panes
+    bool recomputeDocking = false; // recompute the frame's layout afterwards
+};
+
+// The bookkeeping of the layout messages 1132, 1133, 1134, 1161, 1162, 1163 and 1325.
+class StatusLayoutState {
+public:
+    StatusLayout current() const { return current_; }
+    void setCreatingChild(bool creating) { creatingChild_ = creating; }
+    bool creatingChild() const { return creatingChild_; }
+
+    // Applies one layout message; hasActiveChild matters only to the idle message.
+    StatusLayoutDecision OnMessage(int message, long long wParam, bool hasActiveChild);
+
+private:
+    StatusLayout current_ = StatusLayout::Idle;
+    bool creatingChild_ = false;
+};
+
+enum class PaneWidthKind {
+    Fixed,         // base pixels as they stand
+    Proportional,  // base * maximised width / sum of the layout's base widths
+    Per1024,       // base * maximised width / 1024
+    Measured,      // width of sampleText + 24 px at 96 DPI
+    Unit,          // 24 px at 96 DPI + the widest unit label
+    Magnification, // widest magnification label + 16 + 24 px at 96 DPI
+    Temperature,   // 16 px at 96 DPI + 8, + the temperature sample when the camera reports one
+};
+
+struct StatusPaneSpec {
+    unsigned id = 0;
+    PaneWidthKind widthKind = PaneWidthKind::Fixed;
+    int base = 0;
+    QString sampleText; // for Measured (and the temperature sample)
+    bool stretch = false;
+    int icon = 0;           // icon resource, 0 for none
+    bool clearText = false; // the pane starts empty instead of its id's text
+};
+
+// Pane lists of each layout. Sample texts are composed with the translations of their keys.
+std::vector<StatusPaneSpec> StatusPanesFor(StatusLayout layout, bool astronomy);
+
+struct PaneMetrics {
+    int maximizedWidth = 1920;
+    int dpiX = 96;
+    std::function<int(const QString&)> textWidth;              // regular GUI font
+    std::function<int()> unitLabelWidth;                       // GetUnitPaneWidth
+    std::function<int()> magnificationLabelWidth;              // widest "%s: %.2f" of the table
+    std::function<std::optional<QString>()> temperatureSample; // set when the camera reports one
+};
+
+std::vector<int> ComputePaneWidths(const std::vector<StatusPaneSpec>& panes, const PaneMetrics& metrics);
+
+// Icon slot of live stitching state 0..4 (slot 0 = no icon), and the icon resource of each slot.
+int StitchIconSlot(int state);
+int StitchIconResource(int slot);
+
+// Text of the SER frame pane: one-based frame index over the frame count.
+QString SerFrameText(long long index, long long count);
+
+// Status-layout message that CreateChildFrame posts for a new child of the given class.
+enum class ChildFrameClass : int {
+    ImageFrame,
+    SerFrame,
+    BrowseFrame,
+    VideoFrame,
+    PlaybackFrame,
+    ThumbnailFrame,
+    EdfFrame,
+    StitchFrame,
+    Other,
+};
+std::optional<int> StatusMessageForNewChild(ChildFrameClass frameClass);
+// Whether the class is a CScopeFrame (an image child that may hold a modified view).
+bool IsScopeFrameClass(ChildFrameClass frameClass);

@@ -1,0 +1,262 @@
+#include "app/app_identity.h"
+#include "app/child_view_state.h"
+#include "main/scope_app.h"
+#include "main/startup_foundation.h"
+#include "mainframe/main_messages.h"
+#include "mainframe/mainframe.h"
+#include "mainframe/startup_rules.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// An image child as the image windows will be: it records the path it was asked to open.
+class FakeView : public QWidget, public ChildViewState {
+public:
+    QString path;
+    bool HasView() const override { return true; }
+    std::uint32_t ViewFlags() const override { return 0; }
+    int LayerCount() const override { return 0; }
+    QString ViewPath() const override { return path; }
+    bool event(QEvent* e) override {
+        if (e->type() == ScopeMessageEvent::EventType()) {
+            auto* m = static_cast<ScopeMessageEvent*>(e);
+            if (m->message() == msg::MSG_OPEN_PATH)
+                if (auto p = m->takePayload<QString>())
+                    path = *p;
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+void Pump() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Closes whatever modal box start-up or a command shows, as a user would.
+void CloseModalBoxesSoon() {
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+}
+
+class ScopeAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // As a configuration file would: names fixed before the single-instance step.
+        SetConfigurationLoaderForTesting([] {
+            MutableAppIdentity().productName = QStringLiteral("ScopeTest");
+            MutableAppIdentity().companyName = QStringLiteral("ScopeTests");
+            return std::optional<QString>();
+        });
+        Profile& p = AppProfile();
+        for (const QString& s : p.Sections())
+            p.RemoveSection(s);
+        MutableAppIdentity().astronomyMode = false;
+    }
+    void TearDown() override { MutableAppIdentity().astronomyMode = false; }
+
+    static std::ptrdiff_t Pos(const std::vector<std::string>& trace, const char* step) {
+        const auto it = std::find(trace.begin(), trace.end(), step);
+        return it == trace.end() ? -1 : it - trace.begin();
+    }
+};
+
+TEST_F(ScopeAppTest, StartsUpAndShutsDownInOrder) {
+    ScopeAppCore core;
+    ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
+    ASSERT_NE(core.mainFrame(), nullptr);
+    EXPECT_EQ(MainFrame(), core.mainFrame());
+    EXPECT_TRUE(core.mainFrame()->isVisible());
+    const auto& up = core.startupTrace();
+    const char* order[] = {"configuration",  "single-instance",  "identity-language", "memory-budget",
+                           "splash",         "camera-sdks",      "first-settings",    "updater",
+                           "edf-dispatcher", "workspace-layout", "file-format-table", "folder-browser",
+                           "measure-module", "main-window",      "window-placement",  "splash-shown",
+                           "cameras",        "naming-settings",  "splash-finish",     "command-line"};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LT(Pos(up, order[i - 1]), Pos(up, order[i])) << order[i - 1] << " before " << order[i];
+    EXPECT_EQ(up.back(), "command-line");
+    EXPECT_EQ(Pos(up, "targets"), -1); // astronomy only
+
+    EXPECT_TRUE(core.mainFrame()->close());
+    EXPECT_EQ(core.ExitInstance(7), 7);
+    EXPECT_EQ(MainFrame(), nullptr);
+    const std::vector<std::string> down = {
+        "main-window-destroyed", "save-queue",     "measure-settings", "folder-browser",
+        "image-file-options",    "exit-settings",  "color-composite",  "capture-library",
+        "magnification",         "edf-dispatcher", "updater",          "profile-flush"};
+    EXPECT_EQ(core.shutdownTrace(), down);
+}
+
+TEST_F(ScopeAppTest, MemoryBudgetComesFromInstalledMemory) {
+    ScopeAppCore core;
+    ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
+    EXPECT_EQ(DisplayCopyBudget(), DisplayCopyBudgetForMiB(InstalledMemoryMiB()));
+    core.mainFrame()->close();
+    core.ExitInstance(0);
+}
+
+TEST_F(ScopeAppTest, SecondStartHandsOverAndEndsBeforeReadingSettings) {
+    ScopeAppCore first;
+    ASSERT_TRUE(first.InitInstance({QStringLiteral("scope")}));
+    ScopeAppCore second;
+    EXPECT_FALSE(second.InitInstance({QStringLiteral("scope"), QStringLiteral("/no/such.doc")}));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.mainFrame(), nullptr);
+    EXPECT_EQ(second.startupTrace().back(), "single-instance");
+    Pump();
+    EXPECT_EQ(MainFrame(), first.mainFrame());
+    EXPECT_TRUE(first.mainFrame()->isVisible());
+    first.mainFrame()->close();
+    first.ExitInstance(0);
+}
+
+TEST_F(ScopeAppTest, AstronomyModeRunsSideBySide) {
+    MutableAppIdentity().astronomyMode = true;
+    ScopeAppCore first;
+    ASSERT_TRUE(first.InitInstance({QStringLiteral("scope")}));
+    ScopeAppCore second;
+    EXPECT_TRUE(second.InitInstance({QStringLiteral("scope")}));
+    EXPECT_GE(Pos(first.startupTrace(), "targets"), 0);
+    EXPECT_EQ(Pos(first.startupTrace(), "measure-module"), -1);
+    second.mainFrame()->close();
+    second.ExitInstance(0);
+    first.mainFrame()->close();
+    first.ExitInstance(0);
+    const auto& down = first.shutdownTrace();
+    EXPECT_EQ(Pos(down, "measure-settings"), -1);
+    EXPECT_EQ(Pos(down, "magnification"), -1);
+}
+
+TEST_F(ScopeAppTest, ResetLayoutRequestResetsOnceAtNextStart) {
+    {
+        ScopeAppCore core;
+        ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
+        CloseModalBoxesSoon();
+        core.OnCommand(30251);
+        EXPECT_EQ(AppProfile().GetInt(QStringLiteral("Ui"), QStringLiteral("ResetLayout"), 0), 305419896);
+        core.mainFrame()->close();
+        core.ExitInstance(0);
+    }
+    // The close stored a layout; the next start finds the request and drops the layout.
+    EXPECT_TRUE(AppProfile().HasKey(QStringLiteral("Workspace"), QStringLiteral("DockState")));
+    AppProfile().WriteString(QStringLiteral("Workspace"), QStringLiteral("Keyboard-0"), QStringLiteral("x"));
+    ScopeAppCore core;
+    ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
+    EXPECT_EQ(AppProfile().GetInt(QStringLiteral("Ui"), QStringLiteral("ResetLayout"), -1), 0);
+    EXPECT_EQ(AppProfile().GetInt(QStringLiteral("Ui"), QStringLiteral("UiVersion"), 0), 13);
+    EXPECT_FALSE(AppProfile().HasKey(QStringLiteral("Workspace"), QStringLiteral("DockState")));
+    EXPECT_FALSE(AppProfile().HasKey(QStringLiteral("Workspace"), QStringLiteral("Keyboard-0")));
+    core.mainFrame()->close();
+    core.ExitInstance(0);
+}
+
+TEST_F(ScopeAppTest, StoredLayoutSurvivesButToolbarStateDoesNot) {
+    AppProfile().WriteInt(QStringLiteral("Ui"), QStringLiteral("UiVersion"), 13);
+    AppProfile().WriteString(QStringLiteral("Ui"), QStringLiteral("UiLangName"), QStringLiteral("en"));
+    AppProfile().WriteString(QStringLiteral("Workspace"), QStringLiteral("MFCToolBar-1"),
+                             QStringLiteral("x"));
+    AppProfile().WriteString(QStringLiteral("Workspace"), QStringLiteral("DockState"),
+                             QStringLiteral("kept"));
+    ScopeAppCore core;
+    ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
+    EXPECT_FALSE(AppProfile().HasKey(QStringLiteral("Workspace"), QStringLiteral("MFCToolBar-1")));
+    core.mainFrame()->close();
+    core.ExitInstance(0);
+}
+
+TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
+    std::vector<FakeView*> views;
+    SetChildFrameFactory(ChildFrameClass::ImageFrame, [&views](int) {
+        auto frame = std::make_unique<QMdiSubWindow>();
+        auto* view = new FakeView;
+        frame->setWidget(view);
+        views.push_back(view);
+        return frame;
+    });
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sample.tft"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    ScopeAppCore core;
+    ASSERT_TRUE(core.InitInstance({QStringLiteral("scope"), file}));
+    Pump();
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0]->path, file);
+    core.OpenCommandLineFile(file.toUpper().replace(QStringLiteral("SAMPLE"), QStringLiteral("sample")));
+    core.OpenCommandLineFile(file);
+    Pump();
+    EXPECT_EQ(views.size(), 1u); // already open: activated instead
+
+    // Not a file this program opens, or not there: nothing opens.
+    core.OpenCommandLineFile(dir.filePath(QStringLiteral("notes.doc")));
+    CloseModalBoxesSoon();
+    core.OpenCommandLineFile(dir.filePath(QStringLiteral("missing.tft")));
+    Pump();
+    EXPECT_EQ(views.size(), 1u);
+    core.mainFrame()->close();
+    core.ExitInstance(0);
+    SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
+}
+
+TEST_F(ScopeAppTest, TwoArgumentsOpenNothing) {
+    int made = 0;
+    SetChildFrameFactory(ChildFrameClass::ImageFrame, [&made](int) {
+        ++made;
+        return std::make_unique<QMdiSubWindow>();
+    });
+    ScopeAppCore core;
+    ASSERT_TRUE(
+        core.InitInstance({QStringLiteral("scope"), QStringLiteral("a.tft"), QStringLiteral("b.tft")}));
+    Pump();
+    EXPECT_EQ(made, 0);
+    core.mainFrame()->close();
+    core.ExitInstance(0);
+    SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
+}
+
+TEST_F(ScopeAppTest, UnitChangesReachEveryWindowThenTheMainWindow) {
+    ScopeAppCore core;
+    ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
+    struct Counter : QWidget {
+        using QWidget::QWidget;
+        int units = 0;
+        bool event(QEvent* e) override {
+            if (e->type() == ScopeMessageEvent::EventType() &&
+                static_cast<ScopeMessageEvent*>(e)->message() == msg::MSG_UNITS_CHANGED) {
+                ++units;
+                return true;
+            }
+            return QWidget::event(e);
+        }
+    };
+    auto* deep = new Counter(core.mainFrame()->mdiArea());
+    ScopeAppCore::OnAppMeasureEvent(17, nullptr, 0);
+    EXPECT_EQ(deep->units, 1);
+    ScopeAppCore::OnAppMeasureEvent(6, nullptr, 0);
+    EXPECT_EQ(deep->units, 1);
+    core.mainFrame()->close();
+    core.ExitInstance(0);
+}
+
+} // namespace

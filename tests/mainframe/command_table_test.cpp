@@ -1,0 +1,91 @@
+#include "mainframe/command_table.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+// Every shipped English table, as the program loads them.
+QString ShippedEnglishTexts() {
+    QString all;
+    const QDir dir(QStringLiteral(SCOPE_SOURCE_DIR "/resources/lang/en"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.lang")}, QDir::Files)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            all += QString::fromUtf8(f.readAll()) + u'\n';
+    }
+    return all;
+}
+
+void Collect(const std::vector<MenuItemDef>& items, std::set<unsigned>* ids) {
+    for (const MenuItemDef& i : items) {
+        if (!i.children.empty())
+            Collect(i.children, ids);
+        else if (i.id)
+            ids->insert(i.id);
+    }
+}
+
+TEST(CommandTable, HelpMenuSitsAtItsPosition) {
+    for (bool astronomy : {false, true}) {
+        const auto& menus = MainMenuDefinition(astronomy);
+        ASSERT_EQ(static_cast<int>(menus.size()), HelpMenuPosition(astronomy) + 1);
+        EXPECT_STREQ(menus.back().key, "mnu_help");
+        std::set<unsigned> ids;
+        Collect(menus.back().children, &ids);
+        EXPECT_TRUE(ids.count(57667) && ids.count(57664));
+    }
+}
+
+TEST(CommandTable, ToolbarsAndTooltips) {
+    EXPECT_EQ(ToolbarTooltipKeys().size(), 51u);
+    EXPECT_EQ(ToolbarButtons(false).size(), 44u);
+    EXPECT_EQ(ToolbarButtons(true).back(), 31596u);
+    // Every real toolbar button that is not a combo box has an icon.
+    const std::set<unsigned> combos = {30980, 30232, 31075, 31456, 31022};
+    for (bool astronomy : {false, true})
+        for (unsigned id : ToolbarButtons(astronomy))
+            if (id && !combos.count(id)) {
+                EXPECT_FALSE(IconNameForCommand(id).isEmpty()) << id;
+            }
+}
+
+TEST(CommandTable, EveryMenuCommandHasEnglishText) {
+    // The shipped table itself, so that a command never shows its key.
+    lngx_load_text_for_testing(ShippedEnglishTexts());
+    for (bool astronomy : {false, true}) {
+        std::set<unsigned> ids;
+        Collect(MainMenuDefinition(astronomy), &ids);
+        for (unsigned id : ids)
+            EXPECT_NE(lngx_string(MenuKey(id)), MenuKey(id)) << id;
+        for (const MenuItemDef& top : MainMenuDefinition(astronomy))
+            EXPECT_NE(lngx_string(top.key), QString::fromLatin1(top.key));
+    }
+    for (const auto& [id, key] : ToolbarTooltipKeys())
+        EXPECT_NE(lngx_string(key), QString::fromLatin1(key)) << id;
+}
+
+TEST(CommandTable, MenuTextSplitsShortcut) {
+    const MenuText t = SplitMenuText(QStringLiteral("&Open Image...\tCtrl+O"));
+    EXPECT_EQ(t.text, u"&Open Image...");
+    EXPECT_EQ(t.shortcut, u"Ctrl+O");
+    EXPECT_TRUE(SplitMenuText(QStringLiteral("&Camera")).shortcut.isEmpty());
+}
+
+TEST(CommandTable, TooltipFallsBackToCleanedButtonText) {
+    lngx_load_text_for_testing(QStringLiteral("ids_open = Open\n"));
+    EXPECT_EQ(ToolbarTooltip(57601, {}), u"Open");
+    EXPECT_EQ(ToolbarTooltip(40000, QStringLiteral("&Batch Save...\tCtrl+B")), u"Batch Save");
+    EXPECT_TRUE(ToolbarTooltip(40000, {}).isEmpty());
+    lngx_load_text_for_testing(QStringLiteral("ids_open =\n"));
+    // An empty translation is no tooltip: the button's own text is used.
+    EXPECT_EQ(ToolbarTooltip(57601, QStringLiteral("Op&en")), u"Open");
+}
+
+} // namespace

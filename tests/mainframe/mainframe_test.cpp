@@ -1,0 +1,334 @@
+#include "app/child_view_state.h"
+#include "mainframe/main_messages.h"
+#include "mainframe/mainframe.h"
+#include "platform/messages.h"
+#include "mainframe/status_bar.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every shipped English table, as the program loads them.
+QString ShippedEnglishTexts() {
+    QString all;
+    const QDir dir(QStringLiteral(SCOPE_SOURCE_DIR "/resources/lang/en"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.lang")}, QDir::Files)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            all += QString::fromUtf8(f.readAll()) + u'\n';
+    }
+    return all;
+}
+
+// A child frame as an image window will be: it answers the close checks and may refuse to close
+// (its own save question answered with Cancel).
+class FakeImageFrame : public QMdiSubWindow, public ChildViewState {
+public:
+    std::uint32_t flags = 0;
+    bool refuseClose = false;
+    QString path;
+    bool HasView() const override { return true; }
+    std::uint32_t ViewFlags() const override { return flags; }
+    int LayerCount() const override { return 0; }
+    QString ViewPath() const override { return path; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (refuseClose && flags) {
+            e->ignore();
+            return;
+        }
+        QMdiSubWindow::closeEvent(e);
+    }
+};
+
+std::vector<FakeImageFrame*> g_made;
+
+void RegisterFakeFactories() {
+    for (ChildFrameClass c :
+         {ChildFrameClass::ImageFrame, ChildFrameClass::SerFrame, ChildFrameClass::VideoFrame,
+          ChildFrameClass::PlaybackFrame, ChildFrameClass::BrowseFrame, ChildFrameClass::StitchFrame}) {
+        SetChildFrameFactory(c, [](int resourceId) {
+            auto f = std::make_unique<FakeImageFrame>();
+            f->setWidget(new QWidget);
+            f->setWindowTitle(QStringLiteral("child %1").arg(resourceId));
+            g_made.push_back(f.get());
+            return std::unique_ptr<QMdiSubWindow>(std::move(f));
+        });
+    }
+}
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lngx_load_text_for_testing(ShippedEnglishTexts());
+        RegisterFakeFactories();
+        g_made.clear();
+        frame = std::make_unique<CMainFrame>(false);
+        ASSERT_TRUE(frame->Create());
+        SetMainFrame(frame.get());
+        frame->show();
+    }
+    void TearDown() override {
+        SetMainFrame(nullptr);
+        frame.reset();
+        QCoreApplication::sendPostedEvents();
+    }
+    void Pump() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    std::vector<unsigned> PaneIds() const {
+        std::vector<unsigned> ids;
+        for (int i = 0; i < frame->statusBarEx()->PaneCount(); ++i)
+            ids.push_back(frame->statusBarEx()->PaneId(i));
+        return ids;
+    }
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(MainFrameTest, WindowHasMenusToolbarPanesAndIdleStatus) {
+    const QList<QAction*> tops = frame->menuBar()->actions();
+    ASSERT_EQ(tops.size(), 13);
+    EXPECT_EQ(tops[0]->text(), u"&File");
+    // No help document beside the test program: the Help menu became a plain "About" entry.
+    EXPECT_EQ(tops[12]->text(), u"&About");
+    EXPECT_EQ(tops[12]->menu(), nullptr);
+    ASSERT_NE(frame->action(57601), nullptr);
+    EXPECT_EQ(frame->action(57601)->data().toUInt(), 57601u);
+    EXPECT_EQ(frame->action(57601)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(frame->action(30835)->text(), u"&Capture Image");
+    EXPECT_FALSE(frame->action(57601)->icon().isNull());
+    EXPECT_GT(frame->mainToolBar()->actions().size(), 40);
+    for (int id : {21, 22, 23})
+        ASSERT_NE(frame->pane(id), nullptr) << id;
+    EXPECT_EQ(frame->pane(21)->windowTitle(), u"Camera");
+    EXPECT_EQ(frame->pane(30), nullptr); // histogram only in astronomy mode
+    EXPECT_EQ(frame->mdiArea()->viewMode(), QMdiArea::TabbedView);
+    EXPECT_EQ(PaneIds(), std::vector<unsigned>{122});
+    EXPECT_TRUE(frame->statusBarEx()->PaneHasIcon(0));
+    // Without an X display the global hot keys are simply off.
+    EXPECT_FALSE(frame->hotKeyActive(0));
+    EXPECT_FALSE(frame->hotKeyActive(1));
+}
+
+TEST_F(MainFrameTest, AstronomyModeHasHistogramAndElevenMenus) {
+    CMainFrame sky(true);
+    ASSERT_TRUE(sky.Create());
+    EXPECT_EQ(sky.menuBar()->actions().size(), 11);
+    ASSERT_NE(sky.pane(30), nullptr);
+    EXPECT_EQ(sky.action(31596), nullptr); // the play button is removed at creation
+}
+
+TEST_F(MainFrameTest, PaneCommandsToggleVisibility) {
+    QDockWidget* folders = frame->pane(22);
+    EXPECT_FALSE(folders->isHidden());
+    frame->RunCommand(30987);
+    EXPECT_TRUE(folders->isHidden());
+    EXPECT_FALSE(frame->action(30987)->isChecked());
+    PostScopeMessage(frame.get(), msg::MSG_SHOW_PANE, 2);
+    Pump();
+    EXPECT_FALSE(folders->isHidden());
+}
+
+TEST_F(MainFrameTest, StatusBarFollowsCreatedAndActivatedChildren) {
+    QMdiSubWindow* image = frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130);
+    ASSERT_NE(image, nullptr);
+    Pump();
+    EXPECT_EQ(frame->statusLayout(), StatusLayout::Image);
+    EXPECT_EQ(PaneIds(), (std::vector<unsigned>{149, 154, 152, 156, 179, 31259, 158}));
+
+    QMdiSubWindow* video = frame->CreateChildFrame(ChildFrameClass::PlaybackFrame, 119);
+    ASSERT_NE(video, nullptr);
+    Pump();
+    EXPECT_EQ(frame->statusLayout(), StatusLayout::Video);
+    EXPECT_EQ(PaneIds().front(), 140u);
+
+    frame->mdiArea()->setActiveSubWindow(image);
+    Pump();
+    EXPECT_EQ(frame->statusLayout(), StatusLayout::Image);
+
+    image->close();
+    video->close();
+    Pump();
+    EXPECT_EQ(frame->statusLayout(), StatusLayout::Idle);
+    EXPECT_EQ(PaneIds(), std::vector<unsigned>{122});
+}
+
+TEST_F(MainFrameTest, FailedChildCreationPostsNothing) {
+    SetChildFrameFactory(ChildFrameClass::ThumbnailFrame,
+                         [](int) { return std::unique_ptr<QMdiSubWindow>(); });
+    EXPECT_EQ(frame->CreateChildFrame(ChildFrameClass::ThumbnailFrame, 117), nullptr);
+    EXPECT_EQ(frame->CreateChildFrame(ChildFrameClass::EdfFrame, 556), nullptr); // no factory at all
+    Pump();
+    EXPECT_EQ(frame->statusLayout(), StatusLayout::Idle);
+}
+
+TEST_F(MainFrameTest, SerFrameIndexAndStitchIcons) {
+    SetMainFrame(frame.get());
+    PostScopeMessage(frame.get(), msg::MSG_STATUS_STITCH, 1);
+    Pump();
+    auto* bar = frame->statusBarEx();
+    const int pane151 = bar->PaneIndex(151);
+    ASSERT_GE(pane151, 0);
+    EXPECT_EQ(bar->PaneText(pane151), u"Quality");
+    frame->SetStitchStatusIcon(1);
+    EXPECT_TRUE(bar->PaneHasIcon(pane151));
+    frame->SetStitchStatusIcon(0);
+    EXPECT_FALSE(bar->PaneHasIcon(pane151));
+    EXPECT_TRUE(bar->PaneText(pane151).isEmpty());
+    frame->SetStitchStatusIcon(1);
+    EXPECT_TRUE(bar->PaneHasIcon(pane151));
+    // Pane 159 exists only in the astronomy image layout; elsewhere the message changes nothing.
+    PostScopeMessage(frame.get(), msg::MSG_SER_FRAME_INDEX, 0, 250);
+    Pump();
+    EXPECT_EQ(bar->PaneIndex(159), -1);
+}
+
+TEST_F(MainFrameTest, CloseAllPromptsOnceAndCancelKeepsModifiedWindows) {
+    auto* a = static_cast<FakeImageFrame*>(frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    auto* b = static_cast<FakeImageFrame*>(frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    QMdiSubWindow* c = frame->CreateChildFrame(ChildFrameClass::BrowseFrame, 131);
+    Pump();
+    a->flags = b->flags = 0x10000000;
+    a->refuseClose = b->refuseClose = true;
+    int prompts = 0;
+    frame->setPromptSaveHook([&] {
+        ++prompts;
+        return PromptSaveAnswer::Cancel;
+    });
+    frame->RunCommand(30208);
+    Pump();
+    EXPECT_EQ(prompts, 1);
+    const auto open = frame->mdiArea()->subWindowList();
+    EXPECT_EQ(open.size(), 2);
+    EXPECT_TRUE(open.contains(a) && open.contains(b));
+    EXPECT_FALSE(open.contains(c));
+    EXPECT_EQ(CurrentPromptSaveAnswer(), PromptSaveAnswer::None);
+}
+
+TEST_F(MainFrameTest, MainWindowStaysOpenWhileAnImageKeepsUnsavedChanges) {
+    auto* a = static_cast<FakeImageFrame*>(frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    Pump();
+    a->flags = 0x10000000;
+    a->refuseClose = true; // its own question was answered with Cancel
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    a->refuseClose = false; // answered with No this time
+    EXPECT_TRUE(frame->close());
+}
+
+TEST_F(MainFrameTest, CloseMessageNeverClosesEverythingForAForeignWindow) {
+    QMdiSubWindow* a = frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130);
+    QMdiSubWindow* b = frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130);
+    Pump();
+    PostScopeMessage(frame.get(), msg::MSG_CLOSE_IMAGE_WINDOWS, 12345);
+    Pump();
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 2);
+    PostScopeMessage(frame.get(), msg::MSG_CLOSE_IMAGE_WINDOWS, reinterpret_cast<std::intptr_t>(b));
+    Pump();
+    EXPECT_EQ(frame->mdiArea()->subWindowList(), QList<QMdiSubWindow*>{b});
+    (void)a;
+}
+
+TEST_F(MainFrameTest, ActivityWordAndZoomText) {
+    SetActivityFlags(true, 1024);
+    EXPECT_EQ(frame->activity(), 1024u);
+    SetActivityFlags(false, 1024);
+    EXPECT_EQ(frame->activity(), 0u);
+    frame->SetZoomText(1, 3);
+    auto* zoom = frame->mainToolBar()->findChild<QComboBox*>(QStringLiteral("30980"));
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->currentText(), u"33%");
+}
+
+TEST_F(MainFrameTest, PaneDoubleClickPostsTheRealCommand) {
+    std::vector<unsigned> requested;
+    QObject::connect(frame.get(), &CMainFrame::commandRequested,
+                     [&](unsigned id) { requested.push_back(id); });
+    frame->RunCommand(152);
+    EXPECT_TRUE(requested.empty()); // posted, not run at once
+    Pump();
+    EXPECT_EQ(requested, std::vector<unsigned>{30780});
+}
+
+TEST_F(MainFrameTest, FitZoomUsesTheMdiClientOrTheScreen) {
+    QMdiSubWindow* a = frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130);
+    Pump();
+    const ZoomRatio small = frame->ComputeFitZoom(a->widget(), 10, 10, true, false);
+    EXPECT_EQ(small, (ZoomRatio{1, 1}));
+    const ZoomRatio huge = frame->ComputeFitZoom(a->widget(), 100000, 100000, false, true);
+    EXPECT_EQ(huge, (ZoomRatio{1, 20}));
+    const ZoomRatio orphan = frame->ComputeFitZoom(nullptr, 100000, 10, false, false);
+    EXPECT_EQ(orphan, (ZoomRatio{1, 5}));
+}
+
+} // namespace
+
+#include "mainframe/open_image.h"
+
+namespace {
+
+TEST(OpenImage, ColourCountCompletedForPaletteDepths) {
+    for (auto [bits, count] : {std::pair{1, 2u}, {4, 16u}, {8, 256u}, {24, 0u}}) {
+        PackedDib dib = PackedDib::Create(4, 4, bits);
+        ASSERT_FALSE(dib.empty());
+        dib.header()->biClrUsed = 0;
+        CompleteColorCount(dib);
+        EXPECT_EQ(dib.header()->biClrUsed, count) << bits;
+    }
+}
+
+TEST_F(MainFrameTest, ImageStaysWithTheCallerWhenNoWindowTakesIt) {
+    PackedDib dib = PackedDib::Create(8, 8, 24);
+    const std::size_t size = dib.size();
+    // A frame is made but nothing attaches the image yet: the frame goes again.
+    EXPECT_EQ(OpenImageWindow(dib, AttachImageArgs{}), nullptr);
+    Pump();
+    EXPECT_TRUE(frame->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(dib.size(), size);
+    EXPECT_EQ(OpenImageCopy(dib), nullptr);
+    EXPECT_EQ(dib.size(), size);
+    PackedDib empty;
+    EXPECT_EQ(OpenImageCopy(empty), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HelpDocument, FoundBesideTheProgramFolderByLanguage) {
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("bin"));
+    QDir(root.path()).mkpath(QStringLiteral("help"));
+    const QString exe = root.filePath(QStringLiteral("bin/scope"));
+    EXPECT_TRUE(FindHelpPdf(exe, QStringLiteral("de")).isEmpty());
+    QFile en(root.filePath(QStringLiteral("help/en.pdf")));
+    ASSERT_TRUE(en.open(QIODevice::WriteOnly));
+    en.close();
+    EXPECT_EQ(FindHelpPdf(exe, QStringLiteral("de")), root.filePath(QStringLiteral("help/en.pdf")));
+    QFile de(root.filePath(QStringLiteral("help/de.pdf")));
+    ASSERT_TRUE(de.open(QIODevice::WriteOnly));
+    de.close();
+    EXPECT_EQ(FindHelpPdf(exe, QStringLiteral("de")), root.filePath(QStringLiteral("help/de.pdf")));
+    EXPECT_TRUE(FindHelpPdf(QString(), QStringLiteral("en")).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "mainframe/single_instance.h"
+
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SingleInstanceTest, SecondStartHandsItsFileToTheFirst) {
+    SingleInstance first(QStringLiteral("test-{1330F37E}"));
+    ASSERT_EQ(first.Acquire({}), SingleInstance::Outcome::First);
+    QSignalSpy spy(&first, &SingleInstance::activationRequested);
+
+    // The second start runs in this process too; its socket talks to the first's server.
+    SingleInstance second(QStringLiteral("test-{1330F37E}"));
+    EXPECT_EQ(second.Acquire(QStringLiteral("/data/\u00e9t\u00e9.tif")), SingleInstance::Outcome::HandedOver);
+    ASSERT_TRUE(spy.wait(3000) || spy.count() == 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/data/\u00e9t\u00e9.tif"));
+}
+
+TEST(SingleInstanceTest, SocketIsForThisUserOnly) {
+    SingleInstance first(QStringLiteral("test-perm"));
+    ASSERT_EQ(first.Acquire({}), SingleInstance::Outcome::First);
+    const QFileInfo socket(first.serverName());
+    ASSERT_TRUE(socket.exists());
+    EXPECT_FALSE(socket.permissions() &
+                 (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup));
+}
+
+TEST(SingleInstanceTest, ReleasedLockLetsTheNextStartRun) {
+    {
+        SingleInstance first(QStringLiteral("test-release"));
+        ASSERT_EQ(first.Acquire({}), SingleInstance::Outcome::First);
+    }
+    SingleInstance next(QStringLiteral("test-release"));
+    EXPECT_EQ(next.Acquire({}), SingleInstance::Outcome::First);
+}
+
+TEST(SingleInstanceTest, MalformedOrOversizedMessagesAreRefused) {
+    QString file;
+    EXPECT_TRUE(ParseHandOverMessage(MakeHandOverMessage(QStringLiteral("/a b/c.png")), &file));
+    EXPECT_EQ(file, u"/a b/c.png");
+    EXPECT_TRUE(ParseHandOverMessage(MakeHandOverMessage({}), &file));
+    EXPECT_TRUE(file.isEmpty());
+    EXPECT_FALSE(ParseHandOverMessage(QByteArray("HELLO"), &file));
+    EXPECT_FALSE(ParseHandOverMessage(QByteArray("OPEN\n/a\0b", 9), &file));
+    EXPECT_FALSE(
+        ParseHandOverMessage(MakeHandOverMessage(QString(SingleInstance::kMaxMessageBytes, u'x')), &file));
+
+    SingleInstance first(QStringLiteral("test-garbage"));
+    ASSERT_EQ(first.Acquire({}), SingleInstance::Outcome::First);
+    QSignalSpy spy(&first, &SingleInstance::activationRequested);
+    QLocalSocket s;
+    s.connectToServer(first.serverName());
+    ASSERT_TRUE(s.waitForConnected(1000));
+    s.write("garbage that is no hand-over");
+    s.waitForBytesWritten(1000);
+    s.disconnectFromServer();
+    QTest::qWait(200);
+    EXPECT_EQ(spy.count(), 0);
+}
+
+} // namespace
