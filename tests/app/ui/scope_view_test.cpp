@@ -1,0 +1,361 @@
+#include "app/app_settings.h"
+#include "app/display_policy.h"
+#include "app/ruler_scale.h"
+#include "app/ui/scope_frame.h"
+#include "app/ui/scope_ruler.h"
+#include "app/ui/scope_view.h"
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <iostream>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Quadrants of solid colours with a yellow square inside the top-left one, so that scaled and
+// stretched pictures have known colours away from the edges.
+QRgb PatternAt(int x, int y, int w, int h) {
+    if (x >= 1000 && x < 1400 && y >= 600 && y < 1000)
+        return qRgb(255, 255, 0);
+    const bool right = x >= w / 2, bottom = y >= h / 2;
+    if (!right && !bottom)
+        return qRgb(200, 0, 0);
+    if (right && !bottom)
+        return qRgb(0, 180, 0);
+    if (!right)
+        return qRgb(0, 0, 220);
+    return qRgb(250, 250, 250);
+}
+
+std::unique_ptr<PackedDib> MakePattern24(int w, int h) {
+    auto dib = std::make_unique<PackedDib>(PackedDib::Create(w, h, 24));
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = dib->topRow(y);
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = PatternAt(x, y, w, h);
+            row[x * 3] = std::uint8_t(qBlue(c));
+            row[x * 3 + 1] = std::uint8_t(qGreen(c));
+            row[x * 3 + 2] = std::uint8_t(qRed(c));
+        }
+    }
+    return dib;
+}
+
+std::unique_ptr<PackedDib> MakePattern48(int w, int h) {
+    auto dib = std::make_unique<PackedDib>(PackedDib::Create(w, h, 48));
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint16_t*>(dib->topRow(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = PatternAt(x, y, w, h);
+            row[x * 3] = std::uint16_t(qBlue(c) << 8 | 0x7F);
+            row[x * 3 + 1] = std::uint16_t(qGreen(c) << 8 | 0x7F);
+            row[x * 3 + 2] = std::uint16_t(qRed(c) << 8 | 0x7F);
+        }
+    }
+    return dib;
+}
+
+class ImageWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CScopeView::SetComputeFitZoom({});
+        frame = new CScopeFrame(FrameKind::Image, 130);
+        frame->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        frame->resize(1040, 820);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        view = frame->View();
+    }
+    void TearDown() override { delete frame; }
+
+    QImage Grab() {
+        QApplication::processEvents();
+        return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Compares the painted colour at client points with the pattern pixel under each.
+    void ExpectPatternAt(const QImage& shot, const std::vector<QPoint>& clientPoints, int w, int h) {
+        for (QPoint client : clientPoints) {
+            QPoint p = client;
+            ASSERT_TRUE(view->ClientToImagePoint(p)) << client.x() << "," << client.y();
+            EXPECT_EQ(shot.pixel(client), PatternAt(p.x(), p.y(), w, h))
+                << "client " << client.x() << "," << client.y() << " image " << p.x() << "," << p.y();
+        }
+    }
+
+    // Points well inside the regions of the pattern at the current zoom and scroll.
+    std::vector<QPoint> PointsInside(std::initializer_list<QPoint> imagePoints) {
+        std::vector<QPoint> out;
+        const QRect r = view->GetImageRect();
+        const QPoint scroll = view->ScrollPosition();
+        const ZoomRatio z = view->Zoom();
+        const QRect client(QPoint(0, 0), view->ClientSize());
+        for (QPoint ip : imagePoints) {
+            const QPoint c(MulDiv(ip.x(), z.num, z.den) + r.left() - scroll.x(),
+                           MulDiv(ip.y(), z.num, z.den) + r.top() - scroll.y());
+            if (client.contains(c))
+                out.push_back(c);
+        }
+        return out;
+    }
+
+    CScopeFrame* frame = nullptr;
+    CScopeView* view = nullptr;
+};
+
+TEST_F(ImageWindowTest, LayoutPutsRulersAlongTopAndLeft) {
+    const int T = frame->RulerThickness();
+    EXPECT_EQ(T, 20);
+    EXPECT_EQ(frame->HorizontalRuler()->geometry(), QRect(0, 0, frame->widget()->width(), T));
+    EXPECT_EQ(frame->VerticalRuler()->geometry().topLeft(), QPoint(0, T));
+    EXPECT_EQ(view->geometry(), QRect(T, T, frame->widget()->width() - T, frame->widget()->height() - T));
+    EXPECT_EQ(frame->PlaybackSlider(), nullptr);
+    EXPECT_EQ(frame->findChild<QWidget*>("59651"), view);
+}
+
+TEST_F(ImageWindowTest, OpensZoomsAndScrolls4000x3000) {
+    const int W = 4000, H = 3000;
+    ASSERT_NE(view->AttachImage(MakePattern24(W, H), {}, 4, 1), nullptr);
+    EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 4}));
+    EXPECT_TRUE(view->Flags() & ViewFlags::ImageModified);
+    EXPECT_TRUE(frame->windowTitle().endsWith("*"));
+
+    // 1/4: a 1000 x 750 area-filtered copy, built once and reused while scrolling and repainting.
+    QImage shot = Grab();
+    EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::ScaledCopy);
+    EXPECT_EQ(view->ScaledCopyForTesting().size(), QSize(1000, 750));
+    ExpectPatternAt(shot, PointsInside({{400, 400}, {1200, 800}, {3000, 400}, {600, 2500}, {3600, 2800}}), W, H);
+    const auto builds = view->DisplayCopyBuilds();
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    shot = Grab();
+    shot = Grab();
+    EXPECT_EQ(view->DisplayCopyBuilds(), builds);
+    ExpectPatternAt(shot, PointsInside({{3600, 2800}, {3000, 400}}), W, H);
+
+    // Commands: zoom in from 1/4 takes the next ladder step.
+    frame->OnCommand(ViewCommand::ZoomIn);
+    EXPECT_EQ(view->Zoom(), (ZoomRatio{3, 10}));
+    frame->OnCommand(ViewCommand::ZoomOut);
+    frame->OnCommand(ViewCommand::ZoomOut);
+    EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 5}));
+
+    // 1:1 paints from the image itself, no copy.
+    frame->OnCommand(ViewCommand::Zoom100);
+    EXPECT_EQ(view->Zoom(), (ZoomRatio{100, 100}));
+    shot = Grab();
+    EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::Image);
+    EXPECT_TRUE(view->ScaledCopyForTesting().isNull());
+    view->horizontalScrollBar()->setValue(1000);
+    view->verticalScrollBar()->setValue(600);
+    shot = Grab();
+    EXPECT_EQ(view->ScrollPosition(), QPoint(1000, 600));
+    EXPECT_EQ(shot.pixel(0, 0), qRgb(255, 255, 0)) << "image pixel 1000,600 at the client's corner";
+    EXPECT_EQ(shot.pixel(410, 410), qRgb(200, 0, 0));
+    ExpectPatternAt(shot, PointsInside({{1200, 800}, {1500, 700}, {2200, 1000}, {1200, 1600}, {2300, 1700}}), W, H);
+
+    // 3/1 stretches the visible part of the image directly.
+    view->SetZoom(3, 1);
+    shot = Grab();
+    EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::Image);
+    QPoint centre;
+    ASSERT_TRUE(view->GetVisibleCentre(centre));
+    ExpectPatternAt(shot, {{5, 5}, {view->ClientSize().width() / 2, view->ClientSize().height() / 2}}, W, H);
+}
+
+TEST_F(ImageWindowTest, WheelZoomsWithCtrlAndScrollsWithout) {
+    view->AttachImage(MakePattern24(4000, 3000), {}, 1, 1);
+    MutableAppSettings().ctrlZoom = true;
+    const QPointF at(100, 100);
+    QWheelEvent ctrlUp(at, view->viewport()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier,
+                       Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &ctrlUp);
+    EXPECT_EQ(view->Zoom(), (ZoomRatio{3, 2}));
+    QWheelEvent ctrlDown(at, view->viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton,
+                         Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &ctrlDown);
+    EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 1}));
+
+    const QPoint before = view->ScrollPosition();
+    QWheelEvent plainDown(at, view->viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &plainDown);
+    EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 1}));
+    EXPECT_GT(view->ScrollPosition().y(), before.y()) << "the wheel scrolls without Ctrl";
+
+    MutableAppSettings().ctrlZoom = false;
+    QApplication::sendEvent(view->viewport(), &plainDown);
+    EXPECT_EQ(view->Zoom(), (ZoomRatio{9, 10}));
+    MutableAppSettings().ctrlZoom = true;
+}
+
+TEST_F(ImageWindowTest, ZoomInKeepsTheCentrePixel) {
+    view->AttachImage(MakePattern24(4000, 3000), {}, 1, 1);
+    view->horizontalScrollBar()->setValue(1200);
+    view->verticalScrollBar()->setValue(900);
+    QPoint before, after;
+    ASSERT_TRUE(view->GetVisibleCentre(before));
+    view->OnZoomIn();
+    ASSERT_TRUE(view->GetVisibleCentre(after));
+    EXPECT_NEAR(after.x(), before.x(), 2);
+    EXPECT_NEAR(after.y(), before.y(), 2);
+    view->OnZoomOut();
+    view->OnZoomOut();
+    ASSERT_TRUE(view->GetVisibleCentre(after));
+    EXPECT_NEAR(after.x(), before.x(), 3);
+    EXPECT_NEAR(after.y(), before.y(), 3);
+}
+
+TEST_F(ImageWindowTest, FitCommandsAndMiddleButton) {
+    view->AttachImage(MakePattern24(4000, 3000), {}, 1, 1);
+    QApplication::processEvents();
+    const QSize c = view->ClientSize();
+    frame->OnCommand(ViewCommand::FitWindow);
+    const int expected = int(std::min(float(c.width() + view->verticalScrollBar()->width()) / 4000.f,
+                                      float(c.height() + view->horizontalScrollBar()->height()) / 3000.f) *
+                             100.f);
+    EXPECT_EQ(view->Zoom(), ClampZoom({expected, 100}));
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+
+    QTest::mouseClick(view->viewport(), Qt::MiddleButton, Qt::ControlModifier, {50, 50});
+    EXPECT_EQ(view->Zoom(), (ZoomRatio{100, 100}));
+    QTest::mouseClick(view->viewport(), Qt::MiddleButton, Qt::NoModifier, {50, 50});
+    EXPECT_EQ(view->Zoom(), ClampZoom({expected, 100}));
+}
+
+TEST_F(ImageWindowTest, DeepColourPaintsThroughOneConversion) {
+    const int W = 4000, H = 3000;
+    view->AttachImage(MakePattern48(W, H), {}, 2, 1);
+    EXPECT_TRUE(view->IsHighDepthColor());
+    QImage shot = Grab();
+    EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::ScaledCopy);
+    ExpectPatternAt(shot, PointsInside({{400, 400}, {1200, 800}, {3000, 400}, {600, 2500}}), W, H);
+
+    view->SetZoom(4, 1);
+    view->horizontalScrollBar()->setValue(4000);
+    view->verticalScrollBar()->setValue(2400);
+    shot = Grab();
+    EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::FullConversion);
+    const auto builds = view->DisplayCopyBuilds();
+    view->horizontalScrollBar()->setValue(4400);
+    shot = Grab();
+    EXPECT_EQ(view->DisplayCopyBuilds(), builds) << "the full-size conversion is reused while scrolling";
+    ExpectPatternAt(shot, {{10, 10}, {300, 300}}, W, H);
+}
+
+TEST_F(ImageWindowTest, SelectionComposesOverThePicture) {
+    view->AttachImage(MakePattern24(4000, 3000), {}, 4, 1);
+    EXPECT_FALSE(view->HasOverlay());
+    frame->OnCommand(ViewCommand::SelectAll);
+    EXPECT_TRUE(view->HasOverlay());
+    EXPECT_EQ(view->Selection(), QRectF(0, 0, 4000, 3000));
+    const QImage shot = Grab();
+    ExpectPatternAt(shot, PointsInside({{400, 400}, {1200, 800}, {3000, 400}}), 4000, 3000);
+    EXPECT_TRUE(view->IsCommandEnabled(ViewCommand::SelectNone));
+    frame->OnCommand(ViewCommand::SelectNone);
+    EXPECT_FALSE(view->HasOverlay());
+}
+
+TEST_F(ImageWindowTest, EmptyViewPaintsOnlyTheBackground) {
+    const QImage shot = Grab();
+    EXPECT_EQ(shot.pixel(10, 10), qRgb(0xAB, 0xAB, 0xAB));
+    EXPECT_FALSE(view->IsCommandEnabled(ViewCommand::BestFit));
+    frame->OnCommand(ViewCommand::Zoom200);
+    EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 1})) << "a percentage needs a picture";
+}
+
+TEST_F(ImageWindowTest, RulersDrawTicksOnlyAfterTheFrameWasCreated) {
+    view->AttachImage(MakePattern24(4000, 3000), {}, 1, 1);
+    CScopeRuler* ruler = frame->HorizontalRuler();
+    QApplication::processEvents();
+    const QColor face = ruler->palette().color(QPalette::Button);
+    const QColor ink = ruler->palette().color(QPalette::ButtonText);
+    QImage before = ruler->grab().toImage();
+    for (int x = 0; x < before.width(); ++x)
+        ASSERT_EQ(before.pixelColor(x, 10), face) << "nothing drawn before MSG_FRAME_CREATED, x " << x;
+
+    PostScopeMessage(frame, MSG_FRAME_CREATED);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->IsCreated());
+    EXPECT_EQ(ruler->Zoom(), (ZoomRatio{1, 1}));
+    const int T = frame->RulerThickness();
+    const QImage after = ruler->grab().toImage();
+    const auto ticks = PixelRulerTicks(ruler->Zoom(), ruler->Origin().x() + T, ruler->width());
+    ASSERT_GT(ticks.size(), 20u);
+    int checked = 0;
+    for (const RulerTick& t : ticks) {
+        if (t.position <= T)
+            continue;
+        EXPECT_EQ(after.pixelColor(t.position, T - 2), ink) << "tick at " << t.position;
+        EXPECT_EQ(after.pixelColor(t.position, 2), t.major ? ink : face) << t.position;
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+
+    // Zooming moves the ticks with the picture.
+    view->SetZoom(1, 4);
+    EXPECT_EQ(ruler->Zoom(), (ZoomRatio{1, 4}));
+    EXPECT_EQ(frame->VerticalRuler()->Zoom(), (ZoomRatio{1, 4}));
+}
+
+TEST_F(ImageWindowTest, RulerMouseLineFollowsAndHides) {
+    view->AttachImage(MakePattern24(4000, 3000), {}, 1, 1);
+    CScopeRuler* ruler = frame->HorizontalRuler();
+    const QPoint global = view->viewport()->mapToGlobal(QPoint(200, 150));
+    PostScopeMessage(frame, MSG_RULER_MOUSE, std::uintptr_t(global.x()), global.y());
+    QApplication::processEvents();
+    EXPECT_TRUE(ruler->MouseShown());
+    EXPECT_EQ(ruler->MousePosition().x(), ruler->mapFromGlobal(global).x());
+    PostScopeMessage(frame, MSG_RULER_MOUSE, std::uintptr_t(std::intptr_t(-1)), -1);
+    QApplication::processEvents();
+    EXPECT_FALSE(ruler->MouseShown());
+}
+
+TEST_F(ImageWindowTest, UntitledImagesAreNumberedForTheProcess) {
+    view->AttachImage(MakePattern24(10, 10), {}, 1, 1);
+    const std::uint32_t first = view->UntitledNumber();
+    EXPECT_EQ(view->Title(), QString::asprintf("%04u", first));
+    CScopeFrame other(FrameKind::Image, 130);
+    other.View()->AttachImage(nullptr);
+    EXPECT_EQ(other.View()->UntitledNumber(), first + 1);
+    EXPECT_FALSE(other.View()->HasImage());
+}
+
+TEST(ImageFrameKindsTest, SerHasAHiddenSliderAndLiveViewsNeedAHandle) {
+    CScopeFrame ser(FrameKind::Ser, 130);
+    ASSERT_NE(ser.PlaybackSlider(), nullptr);
+    EXPECT_TRUE(ser.PlaybackSlider()->isHidden());
+    ser.ShowPlaybackSlider(50);
+    EXPECT_EQ(ser.PlaybackSlider()->maximum(), 50);
+    ser.View()->AttachImage(MakePattern24(100, 100), {}, 1, 1);
+    EXPECT_FALSE(ser.View()->Flags() & ViewFlags::ImageModified) << "SER views are never modified";
+
+    SetDefaultViewMode(ViewMode::Pipette);
+    CScopeFrame live(FrameKind::Video, 118);
+    EXPECT_EQ(live.View()->Mode(), ViewMode::Track);
+    EXPECT_FALSE(live.View()->HasImage());
+    EXPECT_FALSE(live.View()->IsCommandEnabled(ViewCommand::Pipette));
+    CScopeFrame still(FrameKind::Image, 130);
+    EXPECT_EQ(still.View()->Mode(), ViewMode::Pipette);
+    SetDefaultViewMode(ViewMode::Track);
+}
+
+TEST(ImageFrameKindsTest, FactoriesCoverEveryKind) {
+    std::vector<FrameKind> kinds;
+    RegisterImageFrameFactories([&](FrameKind kind, ChildFrameFactory factory) {
+        kinds.push_back(kind);
+        auto window = factory(130);
+        auto* frame = dynamic_cast<CScopeFrame*>(window.get());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->Kind(), kind);
+        EXPECT_EQ(frame->ResourceId(), 130);
+    });
+    EXPECT_EQ(kinds.size(), 6u);
+}
+
+} // namespace
