@@ -741,12 +741,7 @@ void CScopeView::paintStill(QPainter& painter, const QRect& rc, const QRect& exp
     if (plan == DisplayCopyPlan::ScaledCopy) {
         conversion_ = PackedDib();
         if (scaledCopy_.size() != shown) {
-            if (NeedsDisplayConversion(image.bitCount())) {
-                const PackedDib converted = ConvertForDisplay(image);
-                scaledCopy_ = converted ? ScaledDisplayCopy(converted, shown) : QImage();
-            } else {
-                scaledCopy_ = ScaledDisplayCopy(image, shown);
-            }
+            scaledCopy_ = ScaledDisplayCopy(image, shown);
             ++copyBuilds_;
         }
         if (!scaledCopy_.isNull()) {

@@ -49,20 +49,35 @@ QImage ScaledDisplayCopy(const PackedDib& source, QSize size) {
     if (!plainRows(source) || size.isEmpty())
         return {};
     const int bits = source.bitCount();
-    if (bits != 24 && bits != 8)
+    const bool deepColour = dib_is_deep_color(bits);
+    const bool deepGrey = bits >= 9 && bits <= 16;
+    if (bits != 24 && bits != 8 && !deepColour && !deepGrey)
         return {};
     QImage copy(size, QImage::Format_RGB32);
     if (copy.isNull())
         return {};
     try {
-        const cv::Mat src = rowsOf(source, bits == 24 ? CV_8UC3 : CV_8UC1);
+        int type = CV_8UC3;
+        if (bits == 8)
+            type = CV_8UC1;
+        else if (deepColour)
+            type = CV_16UC3;
+        else if (deepGrey)
+            type = CV_16UC1;
+        const cv::Mat src = rowsOf(source, type);
         cv::Mat scaled;
         cv::resize(src, scaled, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_AREA);
+        if (deepColour || deepGrey) {
+            // Deep samples are scaled first and brought to 8 bits afterwards: the same picture as
+            // converting first, for a fraction of the work on a reduction.
+            const int shift = sampleShift(deepColour ? bits / 3 : bits);
+            scaled.convertTo(scaled, deepColour ? CV_8UC3 : CV_8UC1, 1.0 / double(1 << shift));
+        }
         cv::Mat out(size.height(), size.width(), CV_8UC4, copy.bits(), copy.bytesPerLine());
-        if (bits == 24) {
+        if (scaled.channels() == 3) {
             cv::cvtColor(scaled, out, cv::COLOR_BGR2BGRA);
-        } else {
-            // Grey through the colour table, so a palette image shown scaled keeps its colours.
+        } else if (bits == 8) {
+            // Through the colour table, so a palette image shown scaled keeps its colours.
             cv::Mat lut(1, 256, CV_8UC4, cv::Scalar(0, 0, 0, 255));
             const RGBQUAD* table = source.colorTable();
             const std::uint32_t count = std::min<std::uint32_t>(source.colorCount(), 256);
@@ -70,7 +85,9 @@ QImage ScaledDisplayCopy(const PackedDib& source, QSize size) {
                 lut.at<cv::Vec4b>(0, int(i)) = {table[i].rgbBlue, table[i].rgbGreen, table[i].rgbRed, 255};
             cv::Mat four;
             cv::cvtColor(scaled, four, cv::COLOR_GRAY2BGRA);
-            cv::LUT(four, lut.reshape(4), out);
+            cv::LUT(four, lut, out);
+        } else {
+            cv::cvtColor(scaled, out, cv::COLOR_GRAY2BGRA);
         }
         // The rows were scaled bottom-up; the area filter is symmetric, so flipping afterwards is exact.
         cv::flip(out, out, 0);
@@ -90,6 +107,25 @@ QImage StretchRegion(const PackedDib& source, ZoomRatio zoom, const QRect& regio
     if (out.isNull())
         return {};
     const int w = source.width(), h = source.height();
+    if (zoom.num == zoom.den && (bits == 24 || bits == 32) && QRect(0, 0, w, h).contains(region)) {
+        // Actual size: a straight conversion of the visible rows, the common case while panning.
+        const cv::Mat rows = rowsOf(source, bits == 24 ? CV_8UC3 : CV_8UC4);
+        const cv::Mat part = rows(cv::Rect(region.left(), h - 1 - region.bottom(), region.width(), region.height()));
+        cv::Mat dst(region.height(), region.width(), CV_8UC4, out.bits(), out.bytesPerLine());
+        if (bits == 24)
+            cv::cvtColor(part, dst, cv::COLOR_BGR2BGRA);
+        else
+            part.copyTo(dst);
+        cv::flip(dst, dst, 0);
+        // 32-bit rows carry no alpha: the painted picture is opaque.
+        if (bits == 32)
+            for (int j = 0; j < region.height(); ++j) {
+                auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(j));
+                for (int i = 0; i < region.width(); ++i)
+                    line[i] |= 0xFF000000u;
+            }
+        return out;
+    }
     auto imageCoord = [&](int shown, int limit) {
         const std::int64_t v = std::int64_t(shown) * zoom.den / zoom.num;
         return int(std::clamp<std::int64_t>(v, 0, limit - 1));

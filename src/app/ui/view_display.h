@@ -14,8 +14,9 @@
 // sample shifted down by its significant bits. Empty for anything else or when memory runs out.
 PackedDib ConvertForDisplay(const PackedDib& image);
 
-// The picture (24-bit or 8-bit grey) scaled to exactly `size` with an area filter, top row first, in
-// the format that paints fastest. Null when the source cannot be scaled or memory runs out.
+// The picture (8-bit with its colour table, 24-bit, deep colour or deep grey) scaled to exactly
+// `size` with an area filter, top row first, in the format that paints fastest. Deep samples are
+// brought to 8 bits on the scaled result. Null when the source cannot be scaled or memory runs out.
 QImage ScaledDisplayCopy(const PackedDib& source, QSize size);
 
 // The part `region` of the picture as shown at `zoom` (region in shown pixels, 0,0 at the picture's

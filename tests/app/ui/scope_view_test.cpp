@@ -359,3 +359,27 @@ TEST(ImageFrameKindsTest, FactoriesCoverEveryKind) {
 }
 
 } // namespace
+
+namespace {
+
+// Writes a picture of an image window with rulers when SCOPE_SCREENSHOT names a file, so the look
+// can be checked by eye (run under xvfb-run with QT_QPA_PLATFORM=xcb).
+TEST(ImageWindowScreenshot, WritesWhenAsked) {
+    const QString path = qEnvironmentVariable("SCOPE_SCREENSHOT");
+    if (path.isEmpty())
+        GTEST_SKIP() << "SCOPE_SCREENSHOT not set";
+    CScopeFrame* frame = new CScopeFrame(FrameKind::Image, 130);
+    frame->resize(900, 700);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->View()->AttachImage(MakePattern24(4000, 3000), {}, 4, 1);
+    PostScopeMessage(frame, MSG_FRAME_CREATED);
+    frame->View()->horizontalScrollBar()->setValue(80);
+    const QPoint global = frame->View()->viewport()->mapToGlobal(QPoint(300, 200));
+    PostScopeMessage(frame, MSG_RULER_MOUSE, std::uintptr_t(global.x()), global.y());
+    QTest::qWait(200);
+    EXPECT_TRUE(frame->grab().save(path));
+    delete frame;
+}
+
+} // namespace
