@@ -146,7 +146,8 @@ public:
     std::map<std::string, double> times;
 };
 
-void PrintRatio(const RatioReporter& rep, const char* what, const char* ours, const char* floor, double goal) {
+void PrintRatio(const RatioReporter& rep, const char* what, const char* ours, const char* floor,
+                double goal) {
     const auto a = rep.times.find(ours), b = rep.times.find(floor);
     if (a == rep.times.end() || b == rep.times.end() || b->second <= 0)
         return;
@@ -167,12 +168,14 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios against the floors:\n");
-    PrintRatio(reporter, "repaint at fit, 24-bit / drawImage", "RepaintAtFit/rgb24", "FloorDrawImage/fit", 1.5);
-    PrintRatio(reporter, "repaint at fit, 48-bit / drawImage", "RepaintAtFit/rgb48", "FloorDrawImage/fit", 1.5);
-    PrintRatio(reporter, "repaint at 1:1, 24-bit / drawImage", "RepaintAtActualSize/rgb24", "FloorDrawImage/actual",
-               0);
-    PrintRatio(reporter, "repaint at 1:1, 48-bit / drawImage", "RepaintAtActualSize/rgb48", "FloorDrawImage/actual",
-               0);
+    PrintRatio(reporter, "repaint at fit, 24-bit / drawImage", "RepaintAtFit/rgb24", "FloorDrawImage/fit",
+               1.5);
+    PrintRatio(reporter, "repaint at fit, 48-bit / drawImage", "RepaintAtFit/rgb48", "FloorDrawImage/fit",
+               1.5);
+    PrintRatio(reporter, "repaint at 1:1, 24-bit / drawImage", "RepaintAtActualSize/rgb24",
+               "FloorDrawImage/actual", 0);
+    PrintRatio(reporter, "repaint at 1:1, 48-bit / drawImage", "RepaintAtActualSize/rgb48",
+               "FloorDrawImage/actual", 0);
     PrintRatio(reporter, "zoom change, 24-bit / cv::resize AREA", "ZoomChange/rgb24", "CvResizeArea", 1.3);
     PrintRatio(reporter, "zoom change, 48-bit / cv::resize AREA", "ZoomChange/rgb48", "CvResizeArea", 0);
     std::fflush(stdout);

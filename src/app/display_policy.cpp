@@ -52,7 +52,8 @@ DisplayCopyPlan ChooseDisplayCopy(int bitCount, QSize image, QSize shown, std::u
     const bool enlargedPastTwice = std::int64_t(image.width()) * 2 < shown.width();
     const bool overBudget = DisplayCopyRowBytes(shown.width(), shown.height()) > budget;
     if (NeedsDisplayConversion(bitCount))
-        return enlargedPastTwice || overBudget ? DisplayCopyPlan::FullConversion : DisplayCopyPlan::ScaledCopy;
+        return enlargedPastTwice || overBudget ? DisplayCopyPlan::FullConversion
+                                               : DisplayCopyPlan::ScaledCopy;
     if (shown == image || bitCount != 24)
         return DisplayCopyPlan::StretchImage;
     if (enlargedPastTwice || overBudget)

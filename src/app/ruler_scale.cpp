@@ -111,8 +111,8 @@ std::vector<RulerTick> CalibratedRulerTicks(double unitsPerMetre, double pixelsP
     if (!(pixelsPerMetre > 0) || !(unitsPerMetre > 0))
         return ticks;
     // Screen pixels between two minor ticks.
-    const double minor = length / 10.0 * std::pow(10.0, exponent) * zoom.num / zoom.den * pixelsPerMetre /
-                         unitsPerMetre;
+    const double minor =
+        length / 10.0 * std::pow(10.0, exponent) * zoom.num / zoom.den * pixelsPerMetre / unitsPerMetre;
     if (!(minor > 0))
         return ticks;
     std::int64_t n = 0;

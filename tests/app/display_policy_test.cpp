@@ -62,7 +62,8 @@ TEST(DisplayCopyPolicyTest, BudgetIsProcessWide) {
     EXPECT_GE(before, 512 * kMiB);
     SetDisplayCopyBudget(1024);
     EXPECT_EQ(DisplayCopyBudget(), 1024u);
-    EXPECT_EQ(ChooseDisplayCopy(24, {4000, 3000}, {1000, 750}, DisplayCopyBudget()), DisplayCopyPlan::StretchImage);
+    EXPECT_EQ(ChooseDisplayCopy(24, {4000, 3000}, {1000, 750}, DisplayCopyBudget()),
+              DisplayCopyPlan::StretchImage);
     SetDisplayCopyBudget(before);
 }
 

@@ -9,9 +9,9 @@ TEST(RulerTickStepTest, FollowsZoomAndDensity) {
         int num, den, dpi, step;
     };
     const Case cases[] = {
-        {1, 1, 96, 10},  {1, 4, 96, 50},  {16, 1, 96, 1},  {1, 20, 96, 100}, {1, 10, 96, 100},
-        {1, 2, 96, 50},  {3, 4, 96, 20},  {2, 1, 96, 10},  {3, 1, 96, 5},    {4, 1, 96, 5},
-        {8, 1, 96, 2},   {1, 1, 192, 50}, {1, 1, 144, 20}, {1, 60, 96, 500},
+        {1, 1, 96, 10}, {1, 4, 96, 50},  {16, 1, 96, 1},  {1, 20, 96, 100}, {1, 10, 96, 100},
+        {1, 2, 96, 50}, {3, 4, 96, 20},  {2, 1, 96, 10},  {3, 1, 96, 5},    {4, 1, 96, 5},
+        {8, 1, 96, 2},  {1, 1, 192, 50}, {1, 1, 144, 20}, {1, 60, 96, 500},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetRulerTickStep(c.num, c.den, c.dpi), c.step) << c.num << "/" << c.den << " @" << c.dpi;
@@ -96,10 +96,10 @@ TEST(RulerLabelTest, Texts) {
         bool note;
     };
     const Case cases[] = {
-        {0, -2, "0", false},     {5, -2, "0.05", false},  {10, -2, "0.10", false}, {15, -2, "0.15", false},
-        {5, -1, "0.5", false},   {7, -3, "0.007", false}, {1, 2, "100", false},    {3, 3, "3000", false},
-        {5, 5, "5", false},      {10, 5, "10", false},    {0, 5, "0", true},       {0, -4, "0", true},
-        {0, 3, "0", false},      {5, 0, "5", false},      {5, -5, "5", false},
+        {0, -2, "0", false},   {5, -2, "0.05", false},  {10, -2, "0.10", false}, {15, -2, "0.15", false},
+        {5, -1, "0.5", false}, {7, -3, "0.007", false}, {1, 2, "100", false},    {3, 3, "3000", false},
+        {5, 5, "5", false},    {10, 5, "10", false},    {0, 5, "0", true},       {0, -4, "0", true},
+        {0, 3, "0", false},    {5, 0, "5", false},      {5, -5, "5", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RulerLabelText(c.value, c.exponent), c.text) << c.value << "e" << c.exponent;

@@ -28,9 +28,10 @@ struct MenuItem {
 
 // Grid items of the ruler menu; the view and the grid settings act on them.
 constexpr MenuItem kGridItems[] = {
-    {30978, "&Settings..."},     {31000, "&No Grids"},         {30999, "&Auto Grids"},
-    {31001, "&Manual Grids"},    {31525, "&Divide..."},        {30979, "&Remove All Grids"},
-    {31522, "Add &Preset..."},   {31523, "Preset Mana&gement..."},
+    {30978, "&Settings..."},   {31000, "&No Grids"},
+    {30999, "&Auto Grids"},    {31001, "&Manual Grids"},
+    {31525, "&Divide..."},     {30979, "&Remove All Grids"},
+    {31522, "Add &Preset..."}, {31523, "Preset Mana&gement..."},
 };
 
 } // namespace
@@ -43,10 +44,11 @@ double CurrentUnitsPerMetre() {
     return g_unitProvider ? g_unitProvider() : 0.0;
 }
 
-CScopeRuler::CScopeRuler(int orientation, FrameKind kind, CScopeFrame* frame, CScopeView* view, QWidget* parent)
+CScopeRuler::CScopeRuler(int orientation, FrameKind kind, CScopeFrame* frame, CScopeView* view,
+                         QWidget* parent)
     : QWidget(parent), orientation_(orientation), kind_(kind), frame_(frame), view_(view) {
-    setObjectName(QString::number(orientation_ == 0 ? FrameControlId::HorizontalRuler
-                                                    : FrameControlId::VerticalRuler));
+    setObjectName(
+        QString::number(orientation_ == 0 ? FrameControlId::HorizontalRuler : FrameControlId::VerticalRuler));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

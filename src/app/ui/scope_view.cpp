@@ -129,7 +129,8 @@ const std::vector<CScopeView*>& CScopeView::OpenViewList() {
 }
 
 CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
-    : QAbstractScrollArea(parent), kind_(kind), frame_(frame), mode_(InitialViewMode(kind, DefaultViewMode())) {
+    : QAbstractScrollArea(parent), kind_(kind), frame_(frame),
+      mode_(InitialViewMode(kind, DefaultViewMode())) {
     setFrameShape(QFrame::NoFrame);
     setObjectName(QString::number(FrameControlId::View));
     setFocusPolicy(Qt::StrongFocus);
@@ -151,8 +152,8 @@ CScopeView::~CScopeView() {
 
 // ---- image ---------------------------------------------------------------------------------------
 
-const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image, std::vector<std::uint8_t>, int zoomDen,
-                                         int zoomNum, bool captured, double calibration) {
+const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image, std::vector<std::uint8_t>,
+                                         int zoomDen, int zoomNum, bool captured, double calibration) {
     untitledNumber_ = NextUntitledNumber();
     title_ = QString::asprintf("%04u", untitledNumber_);
     retitle();
@@ -423,11 +424,10 @@ void CScopeView::SetZoom(int num, int den) {
         if (newShown != oldShown) {
             UpdateImageLayout(3);
             const QSize nc = ClientSize();
-            const QPoint target(nc.width() < newShown.width() ? std::max(0, MulDiv(cx, z.num, z.den) - nc.width() / 2)
-                                                              : 0,
-                                nc.height() < newShown.height()
-                                    ? std::max(0, MulDiv(cy, z.num, z.den) - nc.height() / 2)
-                                    : 0);
+            const QPoint target(
+                nc.width() < newShown.width() ? std::max(0, MulDiv(cx, z.num, z.den) - nc.width() / 2) : 0,
+                nc.height() < newShown.height() ? std::max(0, MulDiv(cy, z.num, z.den) - nc.height() / 2)
+                                                : 0);
             if (target != ScrollPosition()) {
                 scrollTo(target);
                 UpdateImageOrigin();
@@ -455,9 +455,10 @@ void CScopeView::SetLiveZoom(int den, int num, bool centreOnFrame) {
     if (!centreOnFrame) {
         const QSize nc = ClientSize();
         const QSize shown = displayedSize();
-        scrollTo({nc.width() < shown.width() ? std::max(0, MulDiv(centre.x(), z.num, z.den) - nc.width() / 2) : 0,
-                  nc.height() < shown.height() ? std::max(0, MulDiv(centre.y(), z.num, z.den) - nc.height() / 2)
-                                               : 0});
+        scrollTo(
+            {nc.width() < shown.width() ? std::max(0, MulDiv(centre.x(), z.num, z.den) - nc.width() / 2) : 0,
+             nc.height() < shown.height() ? std::max(0, MulDiv(centre.y(), z.num, z.den) - nc.height() / 2)
+                                          : 0});
     }
     SendRulerOrigin(GetImageRect().topLeft() - ScrollPosition());
     viewport()->update();
@@ -735,7 +736,8 @@ void CScopeView::paintPicture(QPainter& painter, const QRect& rc, const QRect& e
 void CScopeView::paintStill(QPainter& painter, const QRect& rc, const QRect& exposed) {
     const PackedDib& image = *image_;
     const QSize shown = rc.size();
-    const DisplayCopyPlan plan = ChooseDisplayCopy(image.bitCount(), pictureSize(), shown, DisplayCopyBudget());
+    const DisplayCopyPlan plan =
+        ChooseDisplayCopy(image.bitCount(), pictureSize(), shown, DisplayCopyBudget());
     const PackedDib* source = &image;
     displaySource_ = DisplaySource::Image;
     if (plan == DisplayCopyPlan::ScaledCopy) {
@@ -802,7 +804,7 @@ void CScopeView::drawSelection(QPainter& painter, const QRect& rc) const {
     // Handles are inverted so they show on any picture.
     const int h = scaleForDpi(this, 3);
     const int mx = r.left() + r.width() / 2, my = r.top() + r.height() / 2;
-    const QPoint handles[] = {{r.left(), r.top()},    {mx, r.top()},    {r.right(), r.top()},
+    const QPoint handles[] = {{r.left(), r.top()},    {mx, r.top()},           {r.right(), r.top()},
                               {r.right(), my},        {r.right(), r.bottom()}, {mx, r.bottom()},
                               {r.left(), r.bottom()}, {r.left(), my}};
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
@@ -813,6 +815,16 @@ void CScopeView::drawSelection(QPainter& painter, const QRect& rc) const {
 }
 
 // ---- window reactions ----------------------------------------------------------------------------
+
+bool CScopeView::event(QEvent* event) {
+    if (event->type() == ScopeMessage::EventType()) {
+        // Frames arrive coalesced: one notice stands for every frame since the last paint.
+        if (static_cast<ScopeMessage*>(event)->message() == MSG_LIVE_FRAME && IsLiveKind(kind_))
+            viewport()->update();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
 
 void CScopeView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)

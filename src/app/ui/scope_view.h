@@ -52,6 +52,9 @@ constexpr int SelectAll = 30778;
 constexpr int SelectNone = 30777;
 } // namespace ViewCommand
 
+// The capture library's notice that a new live frame is ready to paint.
+constexpr int MSG_LIVE_FRAME = 2124;
+
 // Percentage of a fixed-percentage zoom command; 0 for other ids.
 int ZoomPercentOfCommand(int id);
 
@@ -60,8 +63,8 @@ class CScopeView : public QAbstractScrollArea {
 public:
     // The first zoom of a new window. The main window supplies it (it knows the space the window gets);
     // without one, the view fits the picture into its own frame's parent area, never enlarging.
-    using FitZoomProvider = std::function<ZoomRatio(CScopeView& view, int width, int height, bool cover,
-                                                    bool extended)>;
+    using FitZoomProvider =
+        std::function<ZoomRatio(CScopeView& view, int width, int height, bool cover, bool extended)>;
     static void SetComputeFitZoom(FitZoomProvider provider);
     static ZoomRatio ComputeFitZoom(CScopeView& view, int width, int height, bool cover, bool extended);
 
@@ -91,8 +94,9 @@ public:
 
     // Gives a new window its first image; the view owns it afterwards. A zoom of 0 takes the fit zoom.
     // The measurement blob is parsed into the measurement layers once they exist and freed either way.
-    const PackedDib* AttachImage(std::unique_ptr<PackedDib> image, std::vector<std::uint8_t> measurementBlob = {},
-                                 int zoomDen = 0, int zoomNum = 0, bool captured = false, double calibration = 0);
+    const PackedDib* AttachImage(std::unique_ptr<PackedDib> image,
+                                 std::vector<std::uint8_t> measurementBlob = {}, int zoomDen = 0,
+                                 int zoomNum = 0, bool captured = false, double calibration = 0);
     // Replaces the image. historyKind -1 records nothing in the undo history.
     void SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel = {}, int historyKind = -1);
     void ClearImage();
@@ -156,6 +160,7 @@ signals:
     void titleChanged(const QString& title);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;

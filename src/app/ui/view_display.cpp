@@ -110,7 +110,8 @@ QImage StretchRegion(const PackedDib& source, ZoomRatio zoom, const QRect& regio
     if (zoom.num == zoom.den && (bits == 24 || bits == 32) && QRect(0, 0, w, h).contains(region)) {
         // Actual size: a straight conversion of the visible rows, the common case while panning.
         const cv::Mat rows = rowsOf(source, bits == 24 ? CV_8UC3 : CV_8UC4);
-        const cv::Mat part = rows(cv::Rect(region.left(), h - 1 - region.bottom(), region.width(), region.height()));
+        const cv::Mat part =
+            rows(cv::Rect(region.left(), h - 1 - region.bottom(), region.width(), region.height()));
         cv::Mat dst(region.height(), region.width(), CV_8UC4, out.bits(), out.bytesPerLine());
         if (bits == 24)
             cv::cvtColor(part, dst, cv::COLOR_BGR2BGRA);

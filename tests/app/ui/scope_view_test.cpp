@@ -7,12 +7,12 @@
 #include "platform/messages.h"
 
 #include <QApplication>
-#include <QStyle>
-#include <iostream>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
 #include <QWheelEvent>
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,8 @@ TEST_F(ImageWindowTest, OpensZoomsAndScrolls4000x3000) {
     QImage shot = Grab();
     EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::ScaledCopy);
     EXPECT_EQ(view->ScaledCopyForTesting().size(), QSize(1000, 750));
-    ExpectPatternAt(shot, PointsInside({{400, 400}, {1200, 800}, {3000, 400}, {600, 2500}, {3600, 2800}}), W, H);
+    ExpectPatternAt(shot, PointsInside({{400, 400}, {1200, 800}, {3000, 400}, {600, 2500}, {3600, 2800}}), W,
+                    H);
     const auto builds = view->DisplayCopyBuilds();
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
     shot = Grab();
@@ -157,7 +158,8 @@ TEST_F(ImageWindowTest, OpensZoomsAndScrolls4000x3000) {
     EXPECT_EQ(view->ScrollPosition(), QPoint(1000, 600));
     EXPECT_EQ(shot.pixel(0, 0), qRgb(255, 255, 0)) << "image pixel 1000,600 at the client's corner";
     EXPECT_EQ(shot.pixel(410, 410), qRgb(200, 0, 0));
-    ExpectPatternAt(shot, PointsInside({{1200, 800}, {1500, 700}, {2200, 1000}, {1200, 1600}, {2300, 1700}}), W, H);
+    ExpectPatternAt(shot, PointsInside({{1200, 800}, {1500, 700}, {2200, 1000}, {1200, 1600}, {2300, 1700}}),
+                    W, H);
 
     // 3/1 stretches the visible part of the image directly.
     view->SetZoom(3, 1);
@@ -380,6 +382,90 @@ TEST(ImageWindowScreenshot, WritesWhenAsked) {
     QTest::qWait(200);
     EXPECT_TRUE(frame->grab().save(path));
     delete frame;
+}
+
+} // namespace
+
+namespace {
+
+class SmallViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame = new CScopeFrame(FrameKind::Image, 130);
+        frame->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        frame->resize(320, 220);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        view = frame->View();
+        ASSERT_EQ(view->ClientSize(), QSize(300, 200));
+    }
+    void TearDown() override { delete frame; }
+    CScopeFrame* frame = nullptr;
+    CScopeView* view = nullptr;
+};
+
+TEST_F(SmallViewTest, ImageRectangleCentresAndScrolls) {
+    view->AttachImage(MakePattern24(100, 50), {}, 1, 1);
+    EXPECT_EQ(view->GetImageRect(), QRect(QPoint(100, 75), QPoint(199, 124)));
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    QPoint p(110, 80);
+    ASSERT_TRUE(view->ClientToImagePoint(p));
+    EXPECT_EQ(p, QPoint(10, 5));
+    EXPECT_FALSE(view->HitImage({97, 80}));
+    EXPECT_TRUE(view->HitImageOrHandles({97, 72}));
+    EXPECT_FALSE(view->HitImageOrHandles({96, 80}));
+
+    view->SetZoom(4, 1);
+    EXPECT_EQ(view->GetImageRect().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(view->GetImageRect().size(), QSize(400, 200));
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), 0) << "scrolls horizontally";
+
+    view->SetZoom(1, 25);
+    EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 20}));
+    view->SetZoom(17, 1);
+    EXPECT_EQ(view->Zoom(), (ZoomRatio{16, 1}));
+    view->OnZoomIn();
+    EXPECT_EQ(view->Zoom(), (ZoomRatio{16, 1}));
+}
+
+TEST_F(SmallViewTest, SelectionClampsAndDropsWhenEmpty) {
+    view->AttachImage(MakePattern24(100, 50), {}, 1, 1);
+    view->SetSelection(QRectF(QPointF(-5, 10), QPointF(120, 60)));
+    EXPECT_TRUE(view->Flags() & ViewFlags::Selection);
+    EXPECT_EQ(view->Selection(), QRectF(QPointF(0, 10), QPointF(100, 50)));
+    view->SetSelection(QRectF(QPointF(10, 10), QPointF(5, 40)));
+    EXPECT_FALSE(view->Flags() & ViewFlags::Selection);
+    frame->OnCommand(ViewCommand::SelectAll);
+    view->OnImageSelect();
+    EXPECT_EQ(view->Mode(), ViewMode::ImageSelect);
+    EXPECT_FALSE(view->Flags() & ViewFlags::Selection) << "Image Select drops the selection";
+    EXPECT_EQ(DefaultViewMode(), ViewMode::ImageSelect);
+    view->OnTrack();
+    EXPECT_EQ(DefaultViewMode(), ViewMode::Track);
+}
+
+TEST_F(SmallViewTest, TrackModePansWithTheLeftButton) {
+    view->AttachImage(MakePattern24(1000, 1000), {}, 1, 1);
+    view->OnTrack();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, {150, 100});
+    QMouseEvent move(QEvent::MouseMove, QPointF(110, 70), view->viewport()->mapToGlobal(QPointF(110, 70)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, {110, 70});
+    EXPECT_EQ(view->ScrollPosition(), QPoint(40, 30));
+}
+
+TEST_F(SmallViewTest, PaletteImagesPaintThroughTheirColourTable) {
+    auto dib = std::make_unique<PackedDib>(PackedDib::Create(64, 64, 8));
+    dib->colorTable()[7] = RGBQUAD{10, 20, 30, 0};
+    for (int y = 0; y < 64; ++y)
+        std::memset(dib->row(y), 7, 64);
+    view->AttachImage(std::move(dib), {}, 1, 2);
+    QApplication::processEvents();
+    const QImage shot = view->viewport()->grab().toImage();
+    EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::Image) << "never copied for display";
+    const QRect r = view->GetImageRect();
+    EXPECT_EQ(shot.pixel(r.center()), qRgb(30, 20, 10));
 }
 
 } // namespace
