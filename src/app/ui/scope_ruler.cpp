@@ -208,6 +208,11 @@ std::unique_ptr<QMenu> CScopeRuler::BuildContextMenu() {
         action->setData(item.id);
         action->setObjectName(QString::number(item.id));
     }
+    QMenu* presets = grids->addMenu(QStringLiteral("Prese&t"));
+    presets->setObjectName(QStringLiteral("ids_rulerpreset"));
+    QAction* none = presets->addAction(QStringLiteral("No Preset"));
+    none->setData(30210);
+    none->setObjectName(QStringLiteral("30210"));
     lngx_menu(menu.get());
     return menu;
 }

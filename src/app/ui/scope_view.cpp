@@ -6,6 +6,7 @@
 #include "app/ui/scope_frame.h"
 #include "app/ui/view_display.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 #include "sdk/capture/vcore.h"
 
 #include <QCoreApplication>
@@ -142,6 +143,8 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
         openViews().push_back(this);
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
+    // Out-of-range values are clamped; a missing one means no grid.
+    gridMode_ = AppProfile().GetIntClamped(QStringLiteral("Ruler"), QStringLiteral("Grid"), 0, 0, 3);
 }
 
 CScopeView::~CScopeView() {
@@ -176,8 +179,7 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image, std::
     // The measurement blob is dropped here until the measurement layers exist to parse it.
     if (image_) {
         const float w = float(image_->width()), h = float(std::abs(image_->height()));
-        greyArea_ = QRectF(QPointF(float(int(w) / 3), float(int(h) / 3)),
-                           QPointF(w - float(int(w) / 3), h - float(int(h) / 3)));
+        greyArea_ = QRectF(QPointF(w / 3, h / 3), QPointF(w - w / 3, h - h / 3));
     }
     return image_.get();
 }

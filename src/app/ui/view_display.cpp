@@ -15,6 +15,13 @@ int sampleShift(int significant) {
     return std::clamp(significant - 8, 0, 8);
 }
 
+// Deep samples to 8 bits by dropping their low bits (truncation, as a shift would), saturating samples
+// that carry more than their significant bits.
+void shiftDown(const cv::Mat& src, cv::Mat& dst, int type, int shift) {
+    const double scale = 1.0 / double(1 << shift);
+    src.convertTo(dst, type, scale, shift ? -0.5 + 0.5 * scale : 0.0);
+}
+
 // A matrix over the block's rows in memory order (bottom row first); no copy.
 cv::Mat rowsOf(const PackedDib& dib, int type) {
     return cv::Mat(dib.height(), dib.width(), type, const_cast<std::uint8_t*>(dib.bits()), dib.stride());
@@ -40,8 +47,7 @@ PackedDib ConvertForDisplay(const PackedDib& image) {
     const int shift = sampleShift(deepColour ? bits / 3 : bits);
     const cv::Mat src = rowsOf(image, deepColour ? CV_16UC3 : CV_16UC1);
     cv::Mat dst = rowsOf(out, deepColour ? CV_8UC3 : CV_8UC1);
-    // Samples above their significant bits would wrap; saturate them instead.
-    src.convertTo(dst, dst.type(), 1.0 / double(1 << shift));
+    shiftDown(src, dst, dst.type(), shift);
     return out;
 }
 
@@ -71,7 +77,7 @@ QImage ScaledDisplayCopy(const PackedDib& source, QSize size) {
             // Deep samples are scaled first and brought to 8 bits afterwards: the same picture as
             // converting first, for a fraction of the work on a reduction.
             const int shift = sampleShift(deepColour ? bits / 3 : bits);
-            scaled.convertTo(scaled, deepColour ? CV_8UC3 : CV_8UC1, 1.0 / double(1 << shift));
+            shiftDown(scaled, scaled, deepColour ? CV_8UC3 : CV_8UC1, shift);
         }
         cv::Mat out(size.height(), size.width(), CV_8UC4, copy.bits(), copy.bytesPerLine());
         if (scaled.channels() == 3) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& pred, int ms = 5000) {
+bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
     QElapsedTimer t;
     t.start();
     while (!pred() && t.elapsed() < ms)

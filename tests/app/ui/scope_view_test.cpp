@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
@@ -466,6 +467,44 @@ TEST_F(SmallViewTest, PaletteImagesPaintThroughTheirColourTable) {
     EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::Image) << "never copied for display";
     const QRect r = view->GetImageRect();
     EXPECT_EQ(shot.pixel(r.center()), qRgb(30, 20, 10));
+}
+
+} // namespace
+
+namespace {
+
+double Micrometres() {
+    return 1e6;
+}
+
+TEST_F(ImageWindowTest, CalibratedRulerFollowsTheLengthUnit) {
+    SetLengthUnitProvider(&Micrometres);
+    view->AttachImage(MakePattern24(4000, 3000), {}, 1, 1, false, 1e6);
+    PostScopeMessage(frame, MSG_FRAME_CREATED);
+    QApplication::processEvents();
+    CScopeRuler* ruler = frame->VerticalRuler();
+    EXPECT_EQ(ruler->Calibration(), 1e6);
+    int exponent = 0;
+    const auto ticks = CalibratedRulerTicks(1e6, 1e6, {1, 1}, ruler->Origin().y(), ruler->height(), exponent);
+    EXPECT_EQ(exponent, 2);
+    const QImage shot = ruler->grab().toImage();
+    const QColor ink = ruler->palette().color(QPalette::ButtonText);
+    const int T = frame->RulerThickness();
+    ASSERT_GT(ticks.size(), 20u);
+    for (const RulerTick& t : ticks)
+        EXPECT_EQ(shot.pixelColor(T - 1, t.position), ink) << t.position;
+    SetLengthUnitProvider(nullptr);
+    EXPECT_EQ(view->GreyArea(), QRectF(QPointF(4000 / 3.0f, 1000), QPointF(4000 - 4000 / 3.0f, 2000)));
+}
+
+TEST_F(ImageWindowTest, RulerMenuCarriesTheGridCommands) {
+    const auto menu = frame->HorizontalRuler()->BuildContextMenu();
+    std::vector<int> ids;
+    for (QAction* a : menu->findChildren<QAction*>())
+        if (a->data().isValid())
+            ids.push_back(a->data().toInt());
+    for (int id : {30978, 31000, 30999, 31001, 31525, 30979, 31522, 31523, 30210})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }
 
 } // namespace
