@@ -52,7 +52,15 @@ CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, QWidget* parent)
     RecalcLayout();
 }
 
-CScopeFrame::~CScopeFrame() = default;
+CScopeFrame::~CScopeFrame() {
+    // The view and rulers go while the frame is still whole: they send it messages until they are gone.
+    layoutReady_ = false;
+    std::unique_ptr<QWidget> client(widget());
+    setWidget(nullptr);
+    view_ = nullptr;
+    hRuler_ = vRuler_ = nullptr;
+    slider_ = nullptr;
+}
 
 void CScopeFrame::SetCaptureHandle(HVCORE handle) {
     capture_ = handle;

@@ -8,10 +8,12 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/capture/vcore.h"
+#include "sdk/lngx/lngx.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -93,6 +95,43 @@ int ZoomPercentOfCommand(int id) {
     default:
         return 0;
     }
+}
+
+std::unique_ptr<QMenu> BuildImageZoomMenu() {
+    using namespace ViewCommand;
+    struct Item {
+        int id;
+        const char* text;
+    };
+    static constexpr Item kItems[] = {
+        {Zoom10, "10%"},
+        {Zoom20, "20%"},
+        {Zoom25, "25%"},
+        {Zoom50, "50%"},
+        {Zoom75, "75%"},
+        {Zoom100, "100%"},
+        {Zoom150, "150%"},
+        {Zoom200, "200%"},
+        {Zoom300, "300%"},
+        {Zoom400, "400%"},
+        {0, nullptr},
+        {FitWidth, "Fit to W&idth"},
+        {FitHeight, "Fit to &Height"},
+        {FitWindow, "Fit to &Window"},
+    };
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("IDR_IMAGEZOOM"));
+    for (const Item& item : kItems) {
+        if (!item.text) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromUtf8(item.text));
+        action->setData(item.id);
+        action->setObjectName(QString::number(item.id));
+    }
+    lngx_menu(menu.get());
+    return menu;
 }
 
 void CScopeView::SetComputeFitZoom(FitZoomProvider provider) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CScopeFrame;
+class QMenu;
 
 // Command ids of the view.
 namespace ViewCommand {
@@ -57,6 +58,10 @@ constexpr int MSG_LIVE_FRAME = 2124;
 
 // Percentage of a fixed-percentage zoom command; 0 for other ids.
 int ZoomPercentOfCommand(int id);
+
+// The percentage menu of the zoom box (10% to 400% and the three fits); each action's data is its
+// command id, for the active view's OnCommand.
+std::unique_ptr<QMenu> BuildImageZoomMenu();
 
 class CScopeView : public QAbstractScrollArea {
     Q_OBJECT

@@ -508,3 +508,23 @@ TEST_F(ImageWindowTest, RulerMenuCarriesTheGridCommands) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageWindowTest, ZoomMenuItemsDriveTheView) {
+    view->AttachImage(MakePattern24(4000, 3000), {}, 1, 1);
+    const auto menu = BuildImageZoomMenu();
+    int count = 0;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        ++count;
+        frame->OnCommand(a->data().toInt());
+        if (const int p = ZoomPercentOfCommand(a->data().toInt())) {
+            EXPECT_EQ(view->Zoom(), ClampZoom({p, 100})) << a->text().toStdString();
+        }
+    }
+    EXPECT_EQ(count, 13);
+}
+
+} // namespace
