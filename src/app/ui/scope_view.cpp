@@ -728,7 +728,58 @@ bool CScopeView::IsCommandChecked(int id) const {
 bool CScopeView::HasOverlay() const {
     if (flags_ & (ViewFlags::Selection | ViewFlags::RubberBand))
         return true;
-    return gridMode_ == 1;
+    if (gridMode_ == 1)
+        return true;
+    for (const auto& overlay : overlays_)
+        if (overlay && overlay->HasSomethingToDraw(*this))
+            return true;
+    return false;
+}
+
+void CScopeView::SetOverlay(ViewOverlay::Slot slot, std::shared_ptr<ViewOverlay> overlay) {
+    overlays_[std::size_t(slot)] = std::move(overlay);
+    viewport()->update();
+}
+
+void CScopeView::drawOverlays(QPainter& painter, const QRect& rc, int fromSlot, int toSlot) {
+    for (int slot = fromSlot; slot <= toSlot; ++slot) {
+        const auto& overlay = overlays_[std::size_t(slot)];
+        if (!overlay || !overlay->HasSomethingToDraw(*this))
+            continue;
+        painter.save();
+        painter.translate(rc.topLeft());
+        overlay->Draw(painter, *this);
+        painter.restore();
+    }
+}
+
+void CScopeView::ShowCursorLines(QPoint client) {
+    cursorPoint_ = client;
+    cursorLinesShown_ = Settings().measuringCursorLines >= 0;
+    viewport()->update();
+}
+
+void CScopeView::HideCursorLines() {
+    cursorLinesShown_ = false;
+    viewport()->update();
+}
+
+void CScopeView::drawCursorLines(QPainter& painter) const {
+    const int style = Settings().measuringCursorLines;
+    if (style < 0)
+        return;
+    const QRect client(QPoint(0, 0), ClientSize());
+    painter.save();
+    // Inverted, so the lines show on any picture.
+    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    painter.setPen(QPen(Qt::black, 0));
+    const int x = cursorPoint_.x(), y = cursorPoint_.y();
+    const int offsets[] = {style == 0 ? 0 : -style, style == 0 ? 0 : style};
+    for (int i = 0; i < (style == 0 ? 1 : 2); ++i) {
+        painter.drawLine(x + offsets[i], 0, x + offsets[i], client.bottom());
+        painter.drawLine(0, y + offsets[i], client.right(), y + offsets[i]);
+    }
+    painter.restore();
 }
 
 void CScopeView::dropDisplayCopy() {
@@ -758,6 +809,9 @@ void CScopeView::paintEvent(QPaintEvent* event) {
         composeOverlay(painter, rc, exposed);
     else
         paintPicture(painter, rc, exposed.intersected(rc));
+    // The paint covered the lines; drawing them again keeps the shown state true.
+    if (cursorLinesShown_)
+        drawCursorLines(painter);
 }
 
 void CScopeView::paintPicture(QPainter& painter, const QRect& rc, const QRect& exposed) {
@@ -822,7 +876,9 @@ void CScopeView::composeOverlay(QPainter& painter, const QRect& rc, const QRect&
         QPainter bp(&buffer);
         bp.translate(-visible.topLeft());
         paintPicture(bp, rc, visible);
+        drawOverlays(bp, rc, ViewOverlay::MeasurementLayers, ViewOverlay::Grid);
         drawSelection(bp, rc);
+        drawOverlays(bp, rc, ViewOverlay::CameraAreas, ViewOverlay::AutofocusZone);
     }
     painter.drawImage(visible.topLeft(), buffer);
 }

@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,7 +20,9 @@
 #include <vector>
 
 class CScopeFrame;
+class CScopeView;
 class QMenu;
+class QPainter;
 
 // Command ids of the view.
 namespace ViewCommand {
@@ -52,6 +55,19 @@ constexpr int ImageSelect = 30774;
 constexpr int SelectAll = 30778;
 constexpr int SelectNone = 30777;
 } // namespace ViewCommand
+
+// Something a later subsystem draws over the picture of a view: measurement layers, counting marks,
+// the overlay grid, camera areas, the calibration line, markers, the autofocus zone.
+class ViewOverlay {
+public:
+    // Slots in drawing order; the view's own selection is drawn between Grid and CameraAreas.
+    enum Slot { MeasurementLayers, CountingMarks, Grid, CameraAreas, CalibrationLine, Marker, AutofocusZone };
+    virtual ~ViewOverlay() = default;
+    // Whether the view must compose its picture off screen to draw this.
+    virtual bool HasSomethingToDraw(const CScopeView& view) const = 0;
+    // Draws with the painter's origin at the picture's top-left (shown pixels).
+    virtual void Draw(QPainter& painter, const CScopeView& view) = 0;
+};
 
 // The capture library's notice that a new live frame is ready to paint.
 constexpr int MSG_LIVE_FRAME = 2124;
@@ -148,6 +164,12 @@ public:
 
     // Paint.
     bool HasOverlay() const;
+    // Installs what a subsystem draws over the picture in a slot (null removes it).
+    void SetOverlay(ViewOverlay::Slot slot, std::shared_ptr<ViewOverlay> overlay);
+    // The measuring cursor lines (style of imgMouse/hv: -1 none, 0 a cross, n two lines each side at n).
+    void ShowCursorLines(QPoint client);
+    void HideCursorLines();
+    bool CursorLinesShown() const { return cursorLinesShown_; }
     void RedrawImage();
     // What the picture is painted from at the current zoom (for tests and the benchmark).
     enum class DisplaySource { None, Image, ScaledCopy, FullConversion };
@@ -186,6 +208,8 @@ private:
     void paintStill(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
     void composeOverlay(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
     void drawSelection(QPainter& painter, const QRect& imageRectClient) const;
+    void drawOverlays(QPainter& painter, const QRect& imageRectClient, int fromSlot, int toSlot);
+    void drawCursorLines(QPainter& painter) const;
     void fillBackground(QPainter& painter, const QRect& imageRectClient, const QRect& exposed) const;
     void dropDisplayCopy();
     void retitle();
@@ -212,6 +236,8 @@ private:
     QPoint dragStart_, dragPoint_;
     QRectF greyArea_;
     bool cursorLinesShown_ = false;
+    QPoint cursorPoint_;
+    std::array<std::shared_ptr<ViewOverlay>, 7> overlays_;
     bool splitMode_ = false;
     std::optional<QPoint> panFrom_; // Track mode: where the last pan step ended
 };

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
@@ -525,6 +526,52 @@ TEST_F(ImageWindowTest, ZoomMenuItemsDriveTheView) {
         }
     }
     EXPECT_EQ(count, 13);
+}
+
+} // namespace
+
+namespace {
+
+// Fills a square of the picture, standing in for what a later subsystem draws.
+class SquareOverlay : public ViewOverlay {
+public:
+    bool on = true;
+    bool HasSomethingToDraw(const CScopeView&) const override { return on; }
+    void Draw(QPainter& painter, const CScopeView&) override {
+        painter.fillRect(10, 10, 20, 20, Qt::magenta);
+    }
+};
+
+TEST_F(ImageWindowTest, OverlaysSwitchToCompositionAndDrawAtThePicture) {
+    view->AttachImage(MakePattern24(4000, 3000), {}, 4, 1);
+    auto square = std::make_shared<SquareOverlay>();
+    square->on = false;
+    view->SetOverlay(ViewOverlay::MeasurementLayers, square);
+    EXPECT_FALSE(view->HasOverlay()) << "an overlay with nothing to draw keeps the plain path";
+    square->on = true;
+    EXPECT_TRUE(view->HasOverlay());
+    const QImage shot = Grab();
+    const QPoint at = view->GetImageRect().topLeft() - view->ScrollPosition() + QPoint(15, 15);
+    EXPECT_EQ(shot.pixel(at), QColor(Qt::magenta).rgb());
+    EXPECT_EQ(shot.pixel(at + QPoint(30, 30)), qRgb(200, 0, 0));
+    view->SetOverlay(ViewOverlay::MeasurementLayers, nullptr);
+    EXPECT_FALSE(view->HasOverlay());
+}
+
+TEST_F(ImageWindowTest, MeasuringCursorLinesSurviveARepaint) {
+    view->AttachImage(MakePattern24(4000, 3000), {}, 4, 1);
+    MutableAppSettings().measuringCursorLines = 0;
+    const QImage plain = Grab();
+    view->ShowCursorLines({200, 150});
+    EXPECT_TRUE(view->CursorLinesShown());
+    QImage shot = Grab();
+    EXPECT_NE(shot.pixel(200, 40), plain.pixel(200, 40));
+    EXPECT_NE(shot.pixel(40, 150), plain.pixel(40, 150));
+    EXPECT_EQ(shot.pixel(201, 40), plain.pixel(201, 40));
+    view->HideCursorLines();
+    shot = Grab();
+    EXPECT_EQ(shot.pixel(200, 40), plain.pixel(200, 40));
+    MutableAppSettings().measuringCursorLines = -1;
 }
 
 } // namespace
