@@ -1,5 +1,7 @@
 #include "app/ruler_scale.h"
 
+#include "app/live_geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -128,4 +130,63 @@ std::vector<RulerTick> CalibratedRulerTicks(double unitsPerMetre, double pixelsP
         ticks.push_back({position, n % 10 == 0, int(n * length / 10)});
     }
     return ticks;
+}
+
+double LiveAxisCalibration(bool alongX) {
+    const LiveFrameGeometry& g = LiveGeometry();
+    const int divisor = g.binningDivisor > 0 ? g.binningDivisor : 1;
+    const double shown = alongX ? g.videoWidth : g.videoHeight;
+    const double largest = alongX ? g.largestWidth : g.largestHeight;
+    if (!(g.calibration > 0) || largest <= 0)
+        return 0;
+    return g.calibration / divisor * shown / largest;
+}
+
+namespace {
+int liveScaleBarLength(bool alongX, double unitsPerMetre, int& exponent, int dpi) {
+    const LiveFrameGeometry& g = LiveGeometry();
+    const int divisor = g.binningDivisor > 0 ? g.binningDivisor : 1;
+    const std::int64_t num = std::int64_t(alongX ? g.videoWidth : g.videoHeight) * g.displayZoom.num;
+    const std::int64_t den = std::int64_t(alongX ? g.largestWidth : g.largestHeight) * g.displayZoom.den;
+    if (num <= 0 || den <= 0 || num > INT32_MAX || den > INT32_MAX) {
+        exponent = 0;
+        return 1;
+    }
+    return ChooseScaleLength(unitsPerMetre, exponent, g.calibration / divisor, int(num), int(den), 1, dpi);
+}
+} // namespace
+
+int GetLiveScaleBarLength(double unitsPerMetre, int& exponent, int dpi) {
+    return liveScaleBarLength(true, unitsPerMetre, exponent, dpi);
+}
+
+int GetLiveScaleBarLengthY(double unitsPerMetre, int& exponent, int dpi) {
+    return liveScaleBarLength(false, unitsPerMetre, exponent, dpi);
+}
+
+std::vector<int> LiveAutoGridLines(int displayed, ZoomRatio zoom, double calibration, double unitsPerMetre,
+                                   bool calibrated, int dpi) {
+    std::vector<int> lines;
+    if (displayed <= 0 || zoom.num <= 0 || zoom.den <= 0)
+        return lines;
+    if (calibrated && calibration > 0 && unitsPerMetre > 0) {
+        int exponent = 0;
+        const auto ticks =
+            CalibratedRulerTicks(unitsPerMetre, calibration, zoom, 0, displayed, exponent, dpi);
+        for (const RulerTick& t : ticks)
+            if (t.major && t.position > 0)
+                lines.push_back(t.position);
+        return lines;
+    }
+    const std::int64_t every = std::int64_t(GetRulerTickStep(zoom.num, zoom.den, dpi)) * 10;
+    for (std::int64_t k = 1;; ++k) {
+        const std::int64_t pixel = k * every;
+        if (pixel > INT32_MAX)
+            break;
+        const int at = MulDiv(int(pixel), zoom.num, zoom.den);
+        if (at >= displayed || at < 0)
+            break;
+        lines.push_back(at);
+    }
+    return lines;
 }

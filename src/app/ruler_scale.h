@@ -35,3 +35,16 @@ std::vector<RulerTick> PixelRulerTicks(ZoomRatio zoom, int origin, int extent, i
 // Ticks of a ruler in a length unit; `exponent` receives the labels' decimal exponent.
 std::vector<RulerTick> CalibratedRulerTicks(double unitsPerMetre, double pixelsPerMetre, ZoomRatio zoom,
                                             int origin, int extent, int& exponent, int dpi = 96);
+
+// Scale length of the live picture along x (y): ChooseScaleLength with the live calibration over the
+// binning divisor and the shown size against the largest size at the display zoom.
+int GetLiveScaleBarLength(double unitsPerMetre, int& exponent, int dpi = 96);
+int GetLiveScaleBarLengthY(double unitsPerMetre, int& exponent, int dpi = 96);
+
+// Live calibration along one axis in pixels per metre of the shown frame (0 when unknown).
+double LiveAxisCalibration(bool alongX);
+
+// Offsets from the image rectangle's edge of the automatic grid lines of a live view along one axis:
+// at every major ruler tick after 0 when calibrated, else every ten tick steps, up to `displayed`.
+std::vector<int> LiveAutoGridLines(int displayed, ZoomRatio zoom, double calibration, double unitsPerMetre,
+                                   bool calibrated, int dpi = 96);

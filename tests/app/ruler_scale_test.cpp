@@ -108,3 +108,37 @@ TEST(RulerLabelTest, Texts) {
 }
 
 } // namespace
+
+#include "app/live_geometry.h"
+
+namespace {
+
+TEST(LiveScaleTest, ScaleBarAndAutoGridFollowTheLiveGeometry) {
+    ResetLiveGeometry();
+    LiveFrameGeometry& g = LiveGeometry();
+    g.largestWidth = 2000;
+    g.largestHeight = 1000;
+    g.videoWidth = 1000; // half-size stream: a shown pixel covers two sensor pixels
+    g.videoHeight = 500;
+    g.calibration = 2e6; // pixels per metre at the largest size
+    int exponent = 0;
+    // x: 180 um at 2e6 / (1000/2000) -> 180 x 1e6 / 2e6 x 2 = 180 -> 1 x 10^2
+    EXPECT_EQ(GetLiveScaleBarLength(1e6, exponent), 1);
+    EXPECT_EQ(exponent, 2);
+    EXPECT_DOUBLE_EQ(LiveAxisCalibration(true), 1e6);
+    g.displayZoom = {1, 4};
+    EXPECT_EQ(GetLiveScaleBarLengthY(1e6, exponent), 5);
+    EXPECT_EQ(exponent, 2);
+
+    // Uncalibrated: every 10 tick steps (step 10 at 1:1) -> 100, 200, ... pixels.
+    auto lines = LiveAutoGridLines(450, {1, 1}, 0, 0, false);
+    EXPECT_EQ(lines, (std::vector<int>{100, 200, 300, 400}));
+    lines = LiveAutoGridLines(400, {1, 4}, 0, 0, false); // step 50 -> every 500 image px = 125 shown
+    EXPECT_EQ(lines, (std::vector<int>{125, 250, 375}));
+    // Calibrated: the ruler's major ticks after 0.
+    lines = LiveAutoGridLines(350, {1, 1}, 1e6, 1e6, true);
+    EXPECT_EQ(lines, (std::vector<int>{100, 200, 300}));
+    ResetLiveGeometry();
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "app/ui/scope_ruler.h"
 
+#include "app/app_settings.h"
 #include "app/live_geometry.h"
 #include "app/ruler_scale.h"
 #include "app/ui/scope_frame.h"
@@ -230,4 +231,32 @@ void CScopeRuler::mouseReleaseEvent(QMouseEvent* event) {
     auto menu = BuildContextMenu();
     if (QAction* chosen = menu->exec(event->globalPosition().toPoint()); chosen && frame_)
         frame_->OnCommand(chosen->data().toInt());
+}
+
+void DrawLiveAutoGrid(QPainter& painter, const QRect& imageRect, bool astronomyMode) {
+    if (LiveFrameWidth() < 1 || LiveFrameHeight() < 1)
+        return;
+    const AppSettings& s = Settings();
+    const QColor colour(int(s.gridColor & 0xFF), int((s.gridColor >> 8) & 0xFF),
+                        int((s.gridColor >> 16) & 0xFF));
+    Qt::PenStyle style = Qt::SolidLine;
+    if (s.gridStyle == 1)
+        style = Qt::DashLine;
+    else if (s.gridStyle == 2)
+        style = Qt::DotLine;
+    else if (s.gridStyle == 3)
+        style = Qt::DashDotLine;
+    painter.save();
+    painter.setPen(QPen(colour, 0, style));
+    const double unitsPerMetre = CurrentUnitsPerMetre();
+    const bool calibrated = !astronomyMode && unitsPerMetre > 0;
+    const ZoomRatio zoom = LiveGeometry().displayZoom;
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    for (int x : LiveAutoGridLines(imageRect.width(), zoom, LiveAxisCalibration(true), unitsPerMetre,
+                                   calibrated, dpi))
+        painter.drawLine(imageRect.left() + x, imageRect.top(), imageRect.left() + x, imageRect.bottom());
+    for (int y : LiveAutoGridLines(imageRect.height(), zoom, LiveAxisCalibration(false), unitsPerMetre,
+                                   calibrated, dpi))
+        painter.drawLine(imageRect.left(), imageRect.top() + y, imageRect.right(), imageRect.top() + y);
+    painter.restore();
 }

@@ -13,6 +13,7 @@
 class CScopeFrame;
 class CScopeView;
 class QMenu;
+class QPainter;
 
 // The current length unit's units per metre; 0 for the pixel unit. The measurement subsystem
 // installs the real table; until then rulers show pixels.
@@ -64,3 +65,7 @@ private:
     QPoint mouse_;
     bool mouseShown_ = false;
 };
+
+// The automatic grid of a live view over its image rectangle: lines at the rulers' major ticks in
+// the grid colour and style. Calibrated lines need a length unit and, outside astronomy mode only.
+void DrawLiveAutoGrid(QPainter& painter, const QRect& imageRect, bool astronomyMode = false);

@@ -272,6 +272,13 @@ void CScopeView::retitle() {
     emit titleChanged(text);
 }
 
+void CScopeView::OnMeasurementsModified() {
+    const bool was = flags_ & ViewFlags::MeasurementsModified;
+    flags_ |= ViewFlags::MeasurementsModified;
+    if (!was)
+        retitle();
+}
+
 bool CScopeView::SaveModified() {
     if (!(flags_ & (ViewFlags::ImageModified | ViewFlags::MeasurementsModified)))
         return true;
@@ -699,6 +706,8 @@ bool CScopeView::IsCommandEnabled(int id) const {
     case Track:
     case ImageSelect:
     case SelectAll:
+    case ScaleBar:
+    case CustomObject:
         return hasContent();
     case Pipette:
         return !IsLiveKind(kind_) && image_;
@@ -961,6 +970,15 @@ void CScopeView::mousePressEvent(QMouseEvent* event) {
         OnCommand(actual ? ViewCommand::Zoom100 : ViewCommand::FitWindow);
         event->accept();
         return;
+    }
+    if (event->button() == Qt::RightButton) {
+        if (mode_ == ViewMode::ImageSelect && (flags_ & ViewFlags::Selection)) {
+            flags_ &= ~ViewFlags::Selection;
+            viewport()->update();
+        } else if (mode_ == ViewMode::Measure) {
+            // Without a current measurement layer there is no tool to take the button.
+            mode_ = ViewMode::Track;
+        }
     }
     if (event->button() == Qt::LeftButton && mode_ == ViewMode::Track && hasContent())
         panFrom_ = event->position().toPoint();

@@ -54,6 +54,8 @@ constexpr int Pipette = 31564;
 constexpr int ImageSelect = 30774;
 constexpr int SelectAll = 30778;
 constexpr int SelectNone = 30777;
+constexpr int ScaleBar = 31439;
+constexpr int CustomObject = 31620;
 } // namespace ViewCommand
 
 // Something a later subsystem draws over the picture of a view: measurement layers, counting marks,
@@ -182,6 +184,8 @@ public:
 
     bool SaveModified();
     void SetImageModified();
+    // The measurement layers' change callback: marks the measurements modified and retitles.
+    void OnMeasurementsModified();
 
 signals:
     void titleChanged(const QString& title);

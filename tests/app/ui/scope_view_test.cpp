@@ -1,5 +1,6 @@
 #include "app/app_settings.h"
 #include "app/display_policy.h"
+#include "app/live_geometry.h"
 #include "app/ruler_scale.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_ruler.h"
@@ -572,6 +573,39 @@ TEST_F(ImageWindowTest, MeasuringCursorLinesSurviveARepaint) {
     shot = Grab();
     EXPECT_EQ(shot.pixel(200, 40), plain.pixel(200, 40));
     MutableAppSettings().measuringCursorLines = -1;
+}
+
+} // namespace
+
+namespace {
+
+TEST(LiveAutoGridTest, DrawsGridColourAtEveryTenthTick) {
+    ResetLiveGeometry();
+    LiveGeometry().videoWidth = LiveGeometry().largestWidth = 400;
+    LiveGeometry().videoHeight = LiveGeometry().largestHeight = 300;
+    MutableAppSettings().gridColor = 0x00FF0000; // blue as COLORREF
+    QImage canvas(400, 300, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    {
+        QPainter p(&canvas);
+        DrawLiveAutoGrid(p, QRect(0, 0, 400, 300));
+    }
+    EXPECT_EQ(canvas.pixel(100, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(canvas.pixel(50, 200), qRgb(0, 0, 255));
+    EXPECT_EQ(canvas.pixel(150, 150), qRgb(0, 0, 0));
+    MutableAppSettings().gridColor = 255;
+    ResetLiveGeometry();
+}
+
+TEST_F(ImageWindowTest, RightButtonDropsTheSelectionInImageSelect) {
+    view->AttachImage(MakePattern24(400, 300), {}, 1, 1);
+    view->OnImageSelect();
+    frame->OnCommand(ViewCommand::SelectAll);
+    QTest::mousePress(view->viewport(), Qt::RightButton, {}, {50, 50});
+    EXPECT_FALSE(view->Flags() & ViewFlags::Selection);
+    view->OnMeasurementsModified();
+    EXPECT_TRUE(view->Flags() & ViewFlags::MeasurementsModified);
+    view->OnTrack();
 }
 
 } // namespace
