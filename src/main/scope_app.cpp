@@ -2,7 +2,9 @@
 
 #include "app/app_identity.h"
 #include "app/child_view_state.h"
-#include "app/view_services.h"
+#include "app/ui/scope_frame.h"
+#include "app/ui/scope_view.h"
+#include "app/ui/view_services.h"
 #include "camera/camera_services.h"
 #include "composite/composite_services.h"
 #include "composite/edf_service.h"
@@ -164,7 +166,7 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
     uiStyle_ = astronomy ? 4 : Identity().defaultUiStyle;
 
     Step("memory-budget");
-    SetDisplayCopyBudget(DisplayCopyBudgetForMiB(InstalledMemoryMiB()));
+    SetDisplayCopyBudget(DisplayCopyBudgetFor(InstalledMemoryMiB()));
 
     Step("splash");
     ShowSplashIfAny();
@@ -305,6 +307,47 @@ bool ScopeAppCore::CreateMainWindow() {
     });
     qApp->installEventFilter(inputFilter_.get());
     return true;
+}
+
+namespace {
+
+ChildFrameClass ChildClassOf(FrameKind kind) {
+    switch (kind) {
+    case FrameKind::Video:
+        return ChildFrameClass::VideoFrame;
+    case FrameKind::Playback:
+        return ChildFrameClass::PlaybackFrame;
+    case FrameKind::Ser:
+        return ChildFrameClass::SerFrame;
+    case FrameKind::Stitch:
+        return ChildFrameClass::StitchFrame;
+    case FrameKind::Edf:
+        return ChildFrameClass::EdfFrame;
+    default:
+        return ChildFrameClass::ImageFrame;
+    }
+}
+
+} // namespace
+
+// Image windows of every kind are made by the main window through the image-window factories; each
+// shows its zoom in the main window's zoom box, and new views take the main window's fit zoom.
+void RegisterImageWindows() {
+    RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
+        SetChildFrameFactory(ChildClassOf(kind), [factory](int resourceId) {
+            std::unique_ptr<QMdiSubWindow> child = factory(resourceId);
+            if (auto* frame = qobject_cast<CScopeFrame*>(child.get()))
+                QObject::connect(frame, &CScopeFrame::zoomTextChanged, [](int num, int den) {
+                    if (CMainFrame* main = MainFrame())
+                        main->SetZoomText(num, den);
+                });
+            return child;
+        });
+    });
+    CScopeView::SetComputeFitZoom([](CScopeView& view, int width, int height, bool cover, bool extended) {
+        CMainFrame* main = MainFrame();
+        return main ? main->ComputeFitZoom(&view, width, height, cover, extended) : ZoomRatio{1, 1};
+    });
 }
 
 void ScopeAppCore::CheckWorkspaceLayout() {
@@ -465,6 +508,8 @@ void ScopeAppCore::WriteTraceFile() const {
         f.write(("shutdown " + s + "\n").c_str());
 }
 
-CScopeApp::CScopeApp(int& argc, char** argv) : QApplication(argc, argv) {}
+CScopeApp::CScopeApp(int& argc, char** argv) : QApplication(argc, argv) {
+    RegisterImageWindows();
+}
 
 CScopeApp::~CScopeApp() = default;

@@ -75,5 +75,8 @@ private:
     ScopeAppCore core_;
 };
 
+// Makes the image windows of every kind through the main window's child-frame factories.
+void RegisterImageWindows();
+
 // The four-number version text "major.minor.build.yyyymmdd" the updater gets.
 QByteArray UpdaterVersionText();

@@ -2,7 +2,7 @@
 // Opening a finished image in a new still-image window, for every subsystem that produces one.
 
 #include "app/packed_dib.h"
-#include "app/view_services.h"
+#include "app/ui/view_services.h"
 
 class QMdiSubWindow;
 

@@ -2,18 +2,12 @@
 // Decisions of the application's start-up that depend only on their inputs: the display-copy memory
 // budget, the window-layout reset check, the command-line file test and the single-instance rule.
 
+#include "app/display_policy.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <functional>
-
-// Largest 24-bit display copy an image view may build, from the installed memory in MiB.
-std::uint64_t DisplayCopyBudgetForMiB(std::uint32_t installedMiB);
-// Installed physical memory in MiB (sysconf); 0 when the system does not tell.
-std::uint32_t InstalledMemoryMiB();
-// The process-wide budget, set once at start-up.
-std::uint64_t DisplayCopyBudget();
-void SetDisplayCopyBudget(std::uint64_t bytes);
 
 // The stored window layout check at start-up.
 struct LayoutCheckInput {

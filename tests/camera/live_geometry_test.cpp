@@ -1,5 +1,5 @@
+#include "app/live_geometry.h"
 #include "camera/camera_list.h"
-#include "camera/live_frame_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -20,36 +20,27 @@ TEST(LiveGeometryTest, FrameSizeFollowsRoiRotationAndBinning) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.w << "x" << c.h << " bin " << c.binning << " rot " << c.rotation);
-        LiveFrameGeometry g;
+        ResetLiveGeometry();
+        LiveFrameGeometry& g = LiveGeometry();
         g.videoWidth = c.w;
         g.videoHeight = c.h;
-        g.binning = c.binning;
+        g.binningDivisor = c.binning;
         g.rotation = c.rotation;
-        g.roiOn = c.roi;
+        g.roiSet = c.roi;
         g.roiWidth = 400;
         g.roiHeight = 300;
-        EXPECT_EQ(LiveFrameWidth(g), c.fw);
-        EXPECT_EQ(LiveFrameHeight(g), c.fh);
+        EXPECT_EQ(LiveFrameWidth(), c.fw);
+        EXPECT_EQ(LiveFrameHeight(), c.fh);
     }
+    ResetLiveGeometry();
 }
 
-TEST(LiveGeometryTest, DisplaySizeAndFallbackResolution) {
+TEST(LiveGeometryTest, FallbackResolutionAndLargestCapability) {
     LiveFrameGeometry g;
     g.videoWidth = 1296;
-    g.videoHeight = 972;
-    g.largestVideoWidth = 2592;
-    g.binning = 2;
-    g.zoomNum = 1;
-    g.zoomDen = 2;
-    EXPECT_EQ(LiveDisplayWidth(g), 324);
+    g.largestWidth = 2592;
+    g.binningDivisor = 2;
     EXPECT_EQ(FallbackLiveResolution(g), (std::pair<std::int64_t, std::int64_t>{5184, 1296}));
-    g.Reset();
-    EXPECT_EQ(g.binning, 1);
-    EXPECT_EQ(g.zoomNum, 1);
-    EXPECT_EQ(LiveFrameWidth(g), 0);
-}
-
-TEST(LiveGeometryTest, LargestCapabilityTakesAnyLargerSide) {
     EXPECT_EQ(LargestCapability({{1280, 960}, {2592, 1944}, {1920, 2000}}).width, 1920);
     EXPECT_EQ(LargestCapability({}).width, 0);
 }

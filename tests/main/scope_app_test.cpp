@@ -109,7 +109,7 @@ TEST_F(ScopeAppTest, StartsUpAndShutsDownInOrder) {
 TEST_F(ScopeAppTest, MemoryBudgetComesFromInstalledMemory) {
     ScopeAppCore core;
     ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
-    EXPECT_EQ(DisplayCopyBudget(), DisplayCopyBudgetForMiB(InstalledMemoryMiB()));
+    EXPECT_EQ(DisplayCopyBudget(), DisplayCopyBudgetFor(InstalledMemoryMiB()));
     core.mainFrame()->close();
     core.ExitInstance(0);
 }

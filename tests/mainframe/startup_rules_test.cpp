@@ -16,7 +16,7 @@ TEST(StartupRules, MemoryBudgetThresholds) {
         {8192, 2048 * MiB}, {16383, 2048 * MiB}, {16384, 4096 * MiB}, {0xFFFFFFFFu, 4096 * MiB},
     };
     for (const auto& [mib, budget] : cases)
-        EXPECT_EQ(DisplayCopyBudgetForMiB(mib), budget) << mib;
+        EXPECT_EQ(DisplayCopyBudgetFor(mib), budget) << mib;
 }
 
 TEST(StartupRules, InstalledMemoryIsReported) {

@@ -20,11 +20,7 @@ struct AttachImageArgs {
     int zoomNumerator = 0;
 };
 
-inline bool AttachImageToFrame(QMdiSubWindow* /*frame*/, PackedDib& /*image*/, AttachImageArgs& /*args*/) {
-    return false;
-}
+bool AttachImageToFrame(QMdiSubWindow* frame, PackedDib& image, AttachImageArgs& args);
 
 // Whether a view shows full screen (the live view leaves it through its camera window on Esc).
-inline bool IsFullScreen() {
-    return false;
-}
+bool IsFullScreen();

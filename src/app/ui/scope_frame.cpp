@@ -1,0 +1,200 @@
+#include "app/ui/scope_frame.h"
+
+#include "app/live_geometry.h"
+#include "app/ui/scope_ruler.h"
+#include "app/ui/scope_view.h"
+#include "platform/messages.h"
+
+#include <QCloseEvent>
+#include <QSlider>
+
+namespace {
+
+// The frame's client area; it lays the rulers, the view and the slider out whenever it changes size.
+class FrameClient : public QWidget {
+public:
+    explicit FrameClient(CScopeFrame* frame) : frame_(frame) {}
+
+protected:
+    void resizeEvent(QResizeEvent*) override { frame_->RecalcLayout(); }
+
+private:
+    CScopeFrame* frame_;
+};
+
+} // namespace
+
+CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, QWidget* parent)
+    : QMdiSubWindow(parent), kind_(kind), resourceId_(resourceId) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (IsLiveKind(kind_))
+        ResetLiveGeometry();
+    auto client = std::make_unique<FrameClient>(this);
+    client_ = client.get();
+    view_ = new CScopeView(this, kind_, client_);
+    hRuler_ = new CScopeRuler(0, kind_, this, view_, client_);
+    vRuler_ = new CScopeRuler(1, kind_, this, view_, client_);
+    if (kind_ == FrameKind::Playback || kind_ == FrameKind::Ser) {
+        slider_ = new QSlider(Qt::Horizontal, client_);
+        slider_->setObjectName(QString::number(FrameControlId::Slider));
+        slider_->setTickPosition(QSlider::TicksBothSides);
+        slider_->setRange(0, 100);
+        slider_->setPageStep(10);
+        slider_->hide();
+    }
+    setWidget(client.release());
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                if ((before ^ now) & Qt::WindowActive)
+                    emit activationChanged(now & Qt::WindowActive);
+            });
+    layoutReady_ = true;
+    RecalcLayout();
+}
+
+CScopeFrame::~CScopeFrame() {
+    // The view and rulers go while the frame is still whole: they send it messages until they are gone.
+    layoutReady_ = false;
+    std::unique_ptr<QWidget> client(widget());
+    setWidget(nullptr);
+    view_ = nullptr;
+    hRuler_ = vRuler_ = nullptr;
+    slider_ = nullptr;
+}
+
+void CScopeFrame::SetCaptureHandle(HVCORE handle) {
+    capture_ = handle;
+    view_->viewport()->update();
+}
+
+int CScopeFrame::RulerThickness() const {
+    return MulDiv(20, logicalDpiY(), 96);
+}
+
+void CScopeFrame::RecalcLayout() {
+    if (!layoutReady_ || !client_)
+        return;
+    const int T = RulerThickness();
+    const int W = client_->width(), H = client_->height();
+    hRuler_->setGeometry(0, 0, W, T);
+    vRuler_->setGeometry(0, T, T, std::max(0, H - T));
+    int band = 0;
+    if (slider_ && !slider_->isHidden()) {
+        const int S = T;
+        if (S < H) {
+            slider_->setGeometry(T, H - S, std::max(0, W - T), S);
+            band = S;
+        }
+    }
+    view_->setGeometry(T, T, std::max(0, W - T), std::max(0, H - T - band));
+}
+
+void CScopeFrame::SetRulerScale(double calibration) {
+    hRuler_->SetCalibration(calibration);
+    vRuler_->SetCalibration(calibration);
+}
+
+void CScopeFrame::ShowPlaybackSlider(int frames) {
+    if (!slider_)
+        return;
+    slider_->setRange(1, std::max(1, frames));
+    slider_->show();
+    RecalcLayout();
+}
+
+void CScopeFrame::ShowZoomText(int num, int den) {
+    emit zoomTextChanged(num, den);
+}
+
+bool CScopeFrame::OnCommand(int id) {
+    if (view_->OnCommand(id))
+        return true;
+    if (id == kCloseCommand) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+bool CScopeFrame::IsCommandEnabled(int id) const {
+    return id == kCloseCommand ? true : view_->IsCommandEnabled(id);
+}
+
+void CScopeFrame::repaintAll() {
+    hRuler_->update();
+    vRuler_->update();
+    view_->viewport()->update();
+}
+
+bool CScopeFrame::event(QEvent* event) {
+    if (event->type() == ScopeMessageEvent::EventType()) {
+        auto* msg = static_cast<ScopeMessageEvent*>(event);
+        handleMessage(msg->message(), std::uintptr_t(msg->wParam()), msg->lParam());
+        return true;
+    }
+    return QMdiSubWindow::event(event);
+}
+
+void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_t lparam) {
+    switch (message) {
+    case MSG_FRAME_CREATED:
+        created_ = true;
+        repaintAll();
+        break;
+    case MSG_REPAINT_RULERS:
+    case MSG_UNITS_CHANGED:
+        repaintAll();
+        break;
+    case MSG_CLOSE_FRAME:
+        closeWithoutPrompt_ = true;
+        close();
+        break;
+    case MSG_IMAGE_ORIGIN:
+        // Origins that arrive while the window is still being built describe no final layout.
+        if (layoutReady_) {
+            hRuler_->SetOrigin(int(std::intptr_t(wparam)), int(lparam));
+            vRuler_->SetOrigin(int(std::intptr_t(wparam)), int(lparam));
+        }
+        break;
+    case MSG_RULER_MOUSE:
+        if (layoutReady_) {
+            hRuler_->SetMouse(std::intptr_t(wparam), lparam);
+            vRuler_->SetMouse(std::intptr_t(wparam), lparam);
+        }
+        break;
+    case MSG_ZOOM_RATIO: {
+        ZoomRatio z{int(wparam), int(lparam)};
+        if (IsLiveKind(kind_))
+            z = LiveGeometry().displayZoom;
+        hRuler_->SetZoom(z.num, z.den);
+        vRuler_->SetZoom(z.num, z.den);
+        ShowZoomText(z.num, z.den);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CScopeFrame::closeEvent(QCloseEvent* event) {
+    if (!closeWithoutPrompt_ && !view_->SaveModified()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+}
+
+std::unique_ptr<CScopeFrame> CreateImageFrame(FrameKind kind, int resourceId) {
+    return std::make_unique<CScopeFrame>(kind, resourceId);
+}
+
+void RegisterImageFrameFactories(const ImageFrameRegistrar& registrar) {
+    if (!registrar)
+        return;
+    for (FrameKind kind : {FrameKind::Image, FrameKind::Video, FrameKind::Playback, FrameKind::Ser,
+                           FrameKind::Stitch, FrameKind::Edf}) {
+        registrar(kind, [kind](int resourceId) -> std::unique_ptr<QMdiSubWindow> {
+            return CreateImageFrame(kind, resourceId);
+        });
+    }
+}

@@ -1,0 +1,262 @@
+#include "app/ui/scope_ruler.h"
+
+#include "app/app_settings.h"
+#include "app/live_geometry.h"
+#include "app/ruler_scale.h"
+#include "app/ui/scope_frame.h"
+#include "app/ui/scope_view.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+LengthUnitProvider g_unitProvider = nullptr;
+
+QFont labelFont() {
+    QFont font;
+    font.setPixelSize(12);
+    return font;
+}
+
+struct MenuItem {
+    int id;
+    const char* text;
+};
+
+// Grid items of the ruler menu; the view and the grid settings act on them.
+constexpr MenuItem kGridItems[] = {
+    {30978, "&Settings..."},   {31000, "&No Grids"},
+    {30999, "&Auto Grids"},    {31001, "&Manual Grids"},
+    {31525, "&Divide..."},     {30979, "&Remove All Grids"},
+    {31522, "Add &Preset..."}, {31523, "Preset Mana&gement..."},
+};
+
+} // namespace
+
+void SetLengthUnitProvider(LengthUnitProvider provider) {
+    g_unitProvider = provider;
+}
+
+double CurrentUnitsPerMetre() {
+    return g_unitProvider ? g_unitProvider() : 0.0;
+}
+
+CScopeRuler::CScopeRuler(int orientation, FrameKind kind, CScopeFrame* frame, CScopeView* view,
+                         QWidget* parent)
+    : QWidget(parent), orientation_(orientation), kind_(kind), frame_(frame), view_(view) {
+    setObjectName(
+        QString::number(orientation_ == 0 ? FrameControlId::HorizontalRuler : FrameControlId::VerticalRuler));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+int CScopeRuler::scaled(int px) const {
+    return MulDiv(px, logicalDpiY(), 96);
+}
+
+int CScopeRuler::thickness() const {
+    return scaled(20);
+}
+
+void CScopeRuler::SetOrigin(int x, int y) {
+    const bool changed = orientation_ == 0 ? x != origin_.x() : y != origin_.y();
+    origin_ = {x, y};
+    if (changed)
+        update();
+}
+
+QRect CScopeRuler::mouseStrip() const {
+    return orientation_ == 0 ? QRect(mouse_.x() - 2, 0, 5, height()) : QRect(0, mouse_.y() - 2, width(), 5);
+}
+
+void CScopeRuler::SetMouse(std::intptr_t x, std::intptr_t y) {
+    if (x != 0 && y > 0) {
+        if (mouseShown_)
+            update(mouseStrip());
+        mouse_ = mapFromGlobal(QPoint(int(x), int(y)));
+        mouseShown_ = true;
+        update(mouseStrip());
+    } else if (mouseShown_) {
+        mouseShown_ = false;
+        update(mouseStrip());
+    }
+}
+
+void CScopeRuler::SetZoom(int num, int den) {
+    zoom_ = {num, den};
+    update();
+}
+
+void CScopeRuler::SetCalibration(double pixelsPerMetre) {
+    calibration_ = pixelsPerMetre;
+    update();
+}
+
+void CScopeRuler::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().color(QPalette::Button));
+    if (!frame_ || !frame_->IsCreated() || event->rect().isEmpty())
+        return;
+    painter.setPen(QPen(palette().color(QPalette::ButtonText), 0));
+    painter.setFont(labelFont());
+
+    const int T = thickness();
+    ZoomRatio zoom = zoom_;
+    double calibration = calibration_;
+    if (IsLiveKind(kind_)) {
+        const LiveFrameGeometry& g = LiveGeometry();
+        if (LiveFrameWidth() <= 0 || LiveFrameHeight() <= 0)
+            return;
+        zoom = g.displayZoom;
+        const int divisor = g.binningDivisor > 0 ? g.binningDivisor : 1;
+        const double shown = orientation_ == 0 ? g.videoWidth : g.videoHeight;
+        const double largest = orientation_ == 0 ? g.largestWidth : g.largestHeight;
+        calibration = largest > 0 ? g.calibration / divisor * shown / largest : 0;
+    }
+    if (origin_.x() != INT_MIN && zoom.num > 0 && zoom.den > 0) {
+        const int origin = orientation_ == 0 ? origin_.x() + T : origin_.y();
+        drawTicks(painter, zoom, calibration, origin);
+    }
+    drawMouseLine(painter);
+    painter.setPen(QPen(palette().color(QPalette::ButtonText), 0));
+    if (orientation_ == 0)
+        painter.drawLine(T - 1, height() - 1, width(), height() - 1);
+    else
+        painter.drawLine(width() - 1, 0, width() - 1, height());
+}
+
+void CScopeRuler::drawTicks(QPainter& painter, ZoomRatio zoom, double calibration, int origin) {
+    const int T = thickness();
+    const int dpi = logicalDpiY();
+    const int extent = orientation_ == 0 ? width() : height();
+    const double unitsPerMetre = CurrentUnitsPerMetre();
+    int exponent = 0;
+    const std::vector<RulerTick> ticks =
+        calibration > 0 && unitsPerMetre > 0
+            ? CalibratedRulerTicks(unitsPerMetre, calibration, zoom, origin, extent, exponent, dpi)
+            : PixelRulerTicks(zoom, origin, extent, dpi);
+    const QFontMetrics metrics(painter.font());
+    const int minorEnd = scaled(15), gap = scaled(5);
+    for (const RulerTick& tick : ticks) {
+        const QString text = tick.major ? RulerLabelText(tick.label, exponent) : QString();
+        if (orientation_ == 0) {
+            int x = tick.position;
+            if (x < T)
+                continue;
+            if (x == T)
+                x = T - 1;
+            painter.drawLine(x, T - 1, x, tick.major ? 1 : minorEnd);
+            if (!tick.major)
+                continue;
+            const QRect box = metrics.boundingRect(text);
+            const QRect label(x + gap, 1, box.width(), T - 2);
+            painter.drawText(label, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text);
+            if (RulerLabelHasExponentNote(tick.label, exponent)) {
+                const QString note = QStringLiteral("(%1").arg(lngx_string("ids_mul")) + QStringLiteral("10");
+                int nx = label.left() + box.width() + 2;
+                painter.drawText(QRect(nx, 1, metrics.horizontalAdvance(note), T - 2),
+                                 Qt::AlignLeft | Qt::AlignBottom, note);
+                nx += metrics.horizontalAdvance(note);
+                QFont small = painter.font();
+                small.setPixelSize(7);
+                painter.save();
+                painter.setFont(small);
+                const QString power = QString::number(exponent);
+                const int pw = QFontMetrics(small).horizontalAdvance(power);
+                painter.drawText(QRect(nx, 1, pw, T / 2), Qt::AlignLeft | Qt::AlignTop, power);
+                painter.restore();
+                painter.drawText(QRect(nx + pw, 1, metrics.horizontalAdvance(")"), T - 2),
+                                 Qt::AlignLeft | Qt::AlignBottom, QStringLiteral(")"));
+            }
+        } else {
+            const int y = tick.position;
+            painter.drawLine(T, y, tick.major ? 1 : minorEnd, y);
+            if (!tick.major)
+                continue;
+            const int w = metrics.horizontalAdvance(text), h = metrics.height();
+            // The label runs downwards: turned a quarter clockwise, its top towards the ruler's edge.
+            painter.save();
+            painter.translate(h + 1, y + gap);
+            painter.rotate(90);
+            painter.drawText(QRect(0, 0, w, h), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text);
+            painter.restore();
+        }
+    }
+}
+
+void CScopeRuler::drawMouseLine(QPainter& painter) {
+    if (!mouseShown_)
+        return;
+    painter.save();
+    painter.setPen(QPen(QColor(255, 0, 0), 0, Qt::DotLine));
+    const int start = scaled(8);
+    if (orientation_ == 0)
+        painter.drawLine(mouse_.x(), start, mouse_.x(), height());
+    else
+        painter.drawLine(start, mouse_.y(), width(), mouse_.y());
+    painter.restore();
+}
+
+std::unique_ptr<QMenu> CScopeRuler::BuildContextMenu() {
+    auto menu = std::make_unique<QMenu>();
+    QMenu* grids = menu->addMenu(QStringLiteral("&Grids"));
+    grids->setObjectName(QStringLiteral("ids_rulergrids"));
+    for (const MenuItem& item : kGridItems) {
+        QAction* action = grids->addAction(QString::fromUtf8(item.text));
+        action->setData(item.id);
+        action->setObjectName(QString::number(item.id));
+    }
+    QMenu* presets = grids->addMenu(QStringLiteral("Prese&t"));
+    presets->setObjectName(QStringLiteral("ids_rulerpreset"));
+    QAction* none = presets->addAction(QStringLiteral("No Preset"));
+    none->setData(30210);
+    none->setObjectName(QStringLiteral("30210"));
+    lngx_menu(menu.get());
+    return menu;
+}
+
+void CScopeRuler::mousePressEvent(QMouseEvent* event) {
+    // A click on a ruler makes the image view the active one; the ruler never takes the focus itself.
+    if (view_)
+        view_->setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+void CScopeRuler::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton)
+        return;
+    auto menu = BuildContextMenu();
+    if (QAction* chosen = menu->exec(event->globalPosition().toPoint()); chosen && frame_)
+        frame_->OnCommand(chosen->data().toInt());
+}
+
+void DrawLiveAutoGrid(QPainter& painter, const QRect& imageRect, bool astronomyMode) {
+    if (LiveFrameWidth() < 1 || LiveFrameHeight() < 1)
+        return;
+    const AppSettings& s = Settings();
+    const QColor colour(int(s.gridColor & 0xFF), int((s.gridColor >> 8) & 0xFF),
+                        int((s.gridColor >> 16) & 0xFF));
+    Qt::PenStyle style = Qt::SolidLine;
+    if (s.gridStyle == 1)
+        style = Qt::DashLine;
+    else if (s.gridStyle == 2)
+        style = Qt::DotLine;
+    else if (s.gridStyle == 3)
+        style = Qt::DashDotLine;
+    painter.save();
+    painter.setPen(QPen(colour, 0, style));
+    const double unitsPerMetre = CurrentUnitsPerMetre();
+    const bool calibrated = !astronomyMode && unitsPerMetre > 0;
+    const ZoomRatio zoom = LiveGeometry().displayZoom;
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    for (int x : LiveAutoGridLines(imageRect.width(), zoom, LiveAxisCalibration(true), unitsPerMetre,
+                                   calibrated, dpi))
+        painter.drawLine(imageRect.left() + x, imageRect.top(), imageRect.left() + x, imageRect.bottom());
+    for (int y : LiveAutoGridLines(imageRect.height(), zoom, LiveAxisCalibration(false), unitsPerMetre,
+                                   calibrated, dpi))
+        painter.drawLine(imageRect.left(), imageRect.top() + y, imageRect.right(), imageRect.top() + y);
+    painter.restore();
+}

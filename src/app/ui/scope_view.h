@@ -1,0 +1,247 @@
+#pragma once
+// The view of every image window: holds the still image (live kinds paint the camera picture the
+// capture library hands over), its zoom and selection, and the display copy it paints from. Zoom,
+// mode and selection commands arrive as command ids through OnCommand.
+
+#include "app/packed_dib.h"
+#include "app/view_geometry.h"
+#include "app/view_types.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CScopeFrame;
+class CScopeView;
+class QMenu;
+class QPainter;
+
+// Command ids of the view.
+namespace ViewCommand {
+constexpr int ActualSize = 30780;
+constexpr int BestFit = 30779;
+constexpr int BestFit2 = 31425;
+constexpr int Zoom10 = 31384;
+constexpr int Zoom20 = 31385;
+constexpr int Zoom20b = 31414;
+constexpr int Zoom25 = 31176;
+constexpr int Zoom25b = 31413;
+constexpr int Zoom33 = 31411;
+constexpr int Zoom50 = 31177;
+constexpr int Zoom50b = 31412;
+constexpr int Zoom75 = 31178;
+constexpr int Zoom100 = 31179;
+constexpr int Zoom100b = 230;
+constexpr int Zoom150 = 31180;
+constexpr int Zoom200 = 31181;
+constexpr int Zoom300 = 31182;
+constexpr int Zoom400 = 31183;
+constexpr int FitWidth = 31185;
+constexpr int FitHeight = 31186;
+constexpr int FitWindow = 31187;
+constexpr int ZoomIn = 30981;
+constexpr int ZoomOut = 30982;
+constexpr int Track = 30775;
+constexpr int Pipette = 31564;
+constexpr int ImageSelect = 30774;
+constexpr int SelectAll = 30778;
+constexpr int SelectNone = 30777;
+constexpr int ScaleBar = 31439;
+constexpr int CustomObject = 31620;
+} // namespace ViewCommand
+
+// Something a later subsystem draws over the picture of a view: measurement layers, counting marks,
+// the overlay grid, camera areas, the calibration line, markers, the autofocus zone.
+class ViewOverlay {
+public:
+    // Slots in drawing order; the view's own selection is drawn between Grid and CameraAreas.
+    enum Slot { MeasurementLayers, CountingMarks, Grid, CameraAreas, CalibrationLine, Marker, AutofocusZone };
+    virtual ~ViewOverlay() = default;
+    // Whether the view must compose its picture off screen to draw this.
+    virtual bool HasSomethingToDraw(const CScopeView& view) const = 0;
+    // Draws with the painter's origin at the picture's top-left (shown pixels).
+    virtual void Draw(QPainter& painter, const CScopeView& view) = 0;
+};
+
+// The capture library's notice that a new live frame is ready to paint.
+constexpr int MSG_LIVE_FRAME = 2124;
+
+// Percentage of a fixed-percentage zoom command; 0 for other ids.
+int ZoomPercentOfCommand(int id);
+
+// The percentage menu of the zoom box (10% to 400% and the three fits); each action's data is its
+// command id, for the active view's OnCommand.
+std::unique_ptr<QMenu> BuildImageZoomMenu();
+
+class CScopeView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // The first zoom of a new window. The main window supplies it (it knows the space the window gets);
+    // without one, the view fits the picture into its own frame's parent area, never enlarging.
+    using FitZoomProvider =
+        std::function<ZoomRatio(CScopeView& view, int width, int height, bool cover, bool extended)>;
+    static void SetComputeFitZoom(FitZoomProvider provider);
+    static ZoomRatio ComputeFitZoom(CScopeView& view, int width, int height, bool cover, bool extended);
+
+    // Asks whether a modified image may be discarded or saved; the file subsystem installs it.
+    using SaveModifiedPrompt = std::function<bool(CScopeView& view)>;
+    static void SetSaveModifiedPrompt(SaveModifiedPrompt prompt);
+
+    // The open still-image views, in order of construction.
+    static const std::vector<CScopeView*>& OpenViewList();
+
+    CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent = nullptr);
+    ~CScopeView() override;
+
+    FrameKind Kind() const { return kind_; }
+    CScopeFrame* Frame() const { return frame_; }
+    ViewMode Mode() const { return mode_; }
+    std::uint32_t Flags() const { return flags_; }
+    ZoomRatio Zoom() const { return zoom_; }
+    const QString& Title() const { return title_; }
+    std::uint32_t UntitledNumber() const { return untitledNumber_; }
+    const PackedDib* Image() const { return image_.get(); }
+    double Calibration() const { return calibration_; }
+    int GridMode() const { return gridMode_; }
+    const QRectF& Selection() const { return selection_; }
+    const QRectF& GreyArea() const { return greyArea_; }
+    bool Captured() const { return captured_; }
+
+    // Gives a new window its first image; the view owns it afterwards. A zoom of 0 takes the fit zoom.
+    // The measurement blob is parsed into the measurement layers once they exist and freed either way.
+    const PackedDib* AttachImage(std::unique_ptr<PackedDib> image,
+                                 std::vector<std::uint8_t> measurementBlob = {}, int zoomDen = 0,
+                                 int zoomNum = 0, bool captured = false, double calibration = 0);
+    // Replaces the image. historyKind -1 records nothing in the undo history.
+    void SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel = {}, int historyKind = -1);
+    void ClearImage();
+    bool HasImage() const;
+    bool HasImageData() const { return image_ != nullptr; }
+    bool IsHighDepthColor() const;
+    bool CanEditImage() const;
+
+    // Geometry (document = viewport + scroll position).
+    QRect GetImageRect() const;
+    QPoint ScrollPosition() const;
+    QSize ClientSize() const;
+    bool HitImage(QPoint client) const;
+    bool HitImageOrHandles(QPoint client) const;
+    bool ClientToImagePoint(QPoint& point) const;
+    QRect SelectionToDocRect() const;
+    void ClampSelection();
+    bool GetVisibleCentre(QPoint& point) const;
+    void ScrollToImagePoint(QPoint imagePoint);
+    void UpdateImageLayout(int flags);
+    void SetSelection(const QRectF& selection);
+
+    // Zoom.
+    void SetZoom(int num, int den);
+    void SetLiveZoom(int den, int num, bool centreOnFrame);
+    void SetZoomPercent(int percent);
+    void FitZoom(int mode);
+    void FitLiveVideo();
+    void OnZoomIn();
+    void OnZoomOut();
+    void PanBy(int dx, int dy);
+
+    // Modes and selection.
+    void OnTrack();
+    void OnPipette();
+    void OnImageSelect();
+    void OnSelectAll();
+    void OnSelectNone();
+
+    // Command entry points; false when the id is not one of the view's.
+    bool OnCommand(int id);
+    bool IsCommandEnabled(int id) const;
+    bool IsCommandChecked(int id) const;
+
+    // Paint.
+    bool HasOverlay() const;
+    // Installs what a subsystem draws over the picture in a slot (null removes it).
+    void SetOverlay(ViewOverlay::Slot slot, std::shared_ptr<ViewOverlay> overlay);
+    // The measuring cursor lines (style of imgMouse/hv: -1 none, 0 a cross, n two lines each side at n).
+    void ShowCursorLines(QPoint client);
+    void HideCursorLines();
+    bool CursorLinesShown() const { return cursorLinesShown_; }
+    void RedrawImage();
+    // What the picture is painted from at the current zoom (for tests and the benchmark).
+    enum class DisplaySource { None, Image, ScaledCopy, FullConversion };
+    DisplaySource CurrentDisplaySource() const { return displaySource_; }
+    const QImage& ScaledCopyForTesting() const { return scaledCopy_; }
+    std::uint64_t DisplayCopyBuilds() const { return copyBuilds_; }
+
+    void UpdateImageOrigin();
+    void SendRulerOrigin(QPoint originInViewport);
+
+    bool SaveModified();
+    void SetImageModified();
+    // The measurement layers' change callback: marks the measurements modified and retitles.
+    void OnMeasurementsModified();
+
+signals:
+    void titleChanged(const QString& title);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool hasContent() const;
+    bool hasSizedPicture() const;
+    QSize pictureSize() const; // image or live frame size
+    QSize displayedSize() const;
+    void updateScrollBars();
+    void scrollTo(QPoint position);
+    void paintPicture(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
+    void paintStill(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
+    void composeOverlay(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
+    void drawSelection(QPainter& painter, const QRect& imageRectClient) const;
+    void drawOverlays(QPainter& painter, const QRect& imageRectClient, int fromSlot, int toSlot);
+    void drawCursorLines(QPainter& painter) const;
+    void fillBackground(QPainter& painter, const QRect& imageRectClient, const QRect& exposed) const;
+    void dropDisplayCopy();
+    void retitle();
+    void onZoomChanged() {}
+    void sendZoomRatio(int num, int den, bool post);
+
+    FrameKind kind_;
+    CScopeFrame* frame_;
+    int gridMode_ = 0;
+    ViewMode mode_;
+    std::uint32_t untitledNumber_ = 0;
+    QString title_;
+    std::unique_ptr<PackedDib> image_;
+    QImage scaledCopy_;
+    PackedDib conversion_;
+    DisplaySource displaySource_ = DisplaySource::None;
+    std::uint64_t copyBuilds_ = 0;
+    double calibration_ = 0;
+    std::uint32_t flags_ = 0;
+    ZoomRatio zoom_{1, 1};
+    ZoomRatio liveZoom_{0, 0};
+    bool captured_ = false;
+    QRectF selection_;
+    QPoint dragStart_, dragPoint_;
+    QRectF greyArea_;
+    bool cursorLinesShown_ = false;
+    QPoint cursorPoint_;
+    std::array<std::shared_ptr<ViewOverlay>, 7> overlays_;
+    bool splitMode_ = false;
+    std::optional<QPoint> panFrom_; // Track mode: where the last pan step ended
+};

@@ -1,0 +1,21 @@
+#include "app/ui/view_services.h"
+
+#include "app/ui/scope_frame.h"
+#include "app/ui/scope_view.h"
+
+bool AttachImageToFrame(QMdiSubWindow* frame, PackedDib& image, AttachImageArgs& args) {
+    auto* scopeFrame = dynamic_cast<CScopeFrame*>(frame);
+    if (!scopeFrame || !scopeFrame->View() || image.empty())
+        return false;
+    std::vector<std::uint8_t> blob;
+    if (args.measurementBlob)
+        blob.assign(args.measurementBlob->begin(), args.measurementBlob->end());
+    auto owned = std::make_unique<PackedDib>(std::move(image));
+    return scopeFrame->View()->AttachImage(std::move(owned), std::move(blob), args.zoomDenominator,
+                                           args.zoomNumerator, args.captured != 0,
+                                           args.calibration) != nullptr;
+}
+
+bool IsFullScreen() {
+    return false;
+}
