@@ -1,0 +1,218 @@
+#include "measure/objects/mean_intensity.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+struct LuminanceTables {
+    std::array<std::uint16_t, 65536> r, g, b;
+};
+
+LuminanceTables& Tables() {
+    static LuminanceTables tables;
+    return tables;
+}
+
+std::once_flag g_tablesBuilt;
+
+// Reads one pixel through the depth's rule; `row` is the pixel row counted from the top.
+class GreyReader {
+public:
+    explicit GreyReader(const PackedDib& image)
+        : image_(image), bpp_(image.bitCount()), stride_(image.stride()), t_(Tables()) {
+        if (bpp_ <= 8) {
+            palette_ = image.colorTable();
+            paletteCount_ = image.colorCount();
+        }
+    }
+
+    std::uint32_t operator()(int x, int y) const {
+        const std::uint8_t* row = image_.bits() + std::size_t(image_.height() - 1 - y) * stride_;
+        if (dib_is_deep_color(bpp_)) {
+            const std::uint8_t* p = row + std::size_t(x) * 6;
+            return t_.r[Sample16(p + 4)] + t_.g[Sample16(p + 2)] + t_.b[Sample16(p)];
+        }
+        if (bpp_ >= 9 && bpp_ <= 16)
+            return Sample16(row + std::size_t(x) * 2);
+        if (bpp_ >= 24) {
+            const std::uint8_t* p = row + std::size_t(x) * std::size_t(bpp_ / 8);
+            return t_.r[p[2]] + t_.g[p[1]] + t_.b[p[0]];
+        }
+        std::uint32_t index = 0;
+        if (bpp_ == 8) {
+            index = row[x];
+        } else if (bpp_ == 4) {
+            const std::uint8_t byte = row[x / 2];
+            index = (x % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
+        } else if (bpp_ == 1) {
+            index = (row[x / 8] >> (7 - x % 8)) & 1;
+        } else {
+            return 0;
+        }
+        if (!palette_ || index >= paletteCount_)
+            return 0;
+        const RGBQUAD& c = palette_[index];
+        return t_.r[c.rgbRed] + t_.g[c.rgbGreen] + t_.b[c.rgbBlue];
+    }
+
+private:
+    static std::uint16_t Sample16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+
+    const PackedDib& image_;
+    int bpp_;
+    std::size_t stride_;
+    const LuminanceTables& t_;
+    const RGBQUAD* palette_ = nullptr;
+    std::uint32_t paletteCount_ = 0;
+};
+
+RECT Normalised(RECT r) {
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    return r;
+}
+
+bool Usable(const PackedDib& image) { return !image.empty() && image.width() > 0 && image.height() > 0; }
+
+// The box cut to the image; the region test still sees image coordinates.
+template <typename Inside>
+bool Accumulate(const PackedDib& image, RECT box, Inside&& inside, double* mean) {
+    if (!Usable(image))
+        return false;
+    EnsureLuminanceTables();
+    const GreyReader grey(image);
+    const int x0 = std::max<int>(box.left, 0);
+    const int y0 = std::max<int>(box.top, 0);
+    const int x1 = std::min<int>(box.right, image.width());
+    const int y1 = std::min<int>(box.bottom, image.height());
+    std::uint64_t sum = 0;
+    std::uint64_t count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (inside(x, y)) {
+                sum += grey(x, y);
+                ++count;
+            }
+    if (count == 0)
+        return false;
+    *mean = double(sum) / double(count);
+    return true;
+}
+
+} // namespace
+
+void EnsureLuminanceTables() {
+    std::call_once(g_tablesBuilt, [] {
+        LuminanceTables& t = Tables();
+        for (std::uint32_t v = 0; v < 65536; ++v) {
+            t.r[v] = std::uint16_t(double(v) * 0.299);
+            t.g[v] = std::uint16_t(double(v) * 0.587);
+            t.b[v] = std::uint16_t(double(v) * 0.114);
+        }
+    });
+}
+
+std::uint32_t GreyLevelAt(const PackedDib& image, int x, int y) {
+    EnsureLuminanceTables();
+    return GreyReader(image)(x, y);
+}
+
+bool MeanIntensityInBox(const PackedDib& image, RECT box, const std::function<bool(int, int)>& inside,
+                        double* mean) {
+    return Accumulate(image, box, inside, mean);
+}
+
+bool MeanIntensityInRect(const PackedDib& image, RECT rect, double* mean) {
+    const RECT box = Normalised(rect);
+    if (box.left >= box.right || box.top >= box.bottom)
+        return false;
+    return Accumulate(image, box, [](int, int) { return true; }, mean);
+}
+
+bool MeanIntensityInEllipse(const PackedDib& image, RECT rect, double* mean) {
+    const RECT box = Normalised(rect);
+    if (box.left >= box.right || box.top >= box.bottom)
+        return false;
+    const double cx = (double(box.left) + box.right) / 2;
+    const double cy = (double(box.top) + box.bottom) / 2;
+    const double rx = (double(box.right) - box.left) / 2;
+    const double ry = (double(box.bottom) - box.top) / 2;
+    const double rx2 = rx * rx;
+    const double ry2 = ry * ry;
+    return Accumulate(
+        image, box,
+        [&](int x, int y) { return (y - cy) * (y - cy) / ry2 + (x - cx) * (x - cx) / rx2 <= 1.0; }, mean);
+}
+
+bool MeanIntensityInPolygon(const PackedDib& image, const POINT* pts, int n, double* mean) {
+    if (n < 3)
+        return false;
+    RECT box{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (int i = 1; i < n; ++i) {
+        box.left = std::min(box.left, pts[i].x);
+        box.top = std::min(box.top, pts[i].y);
+        box.right = std::max(box.right, pts[i].x);
+        box.bottom = std::max(box.bottom, pts[i].y);
+    }
+    auto winding = [pts, n](int x, int y) {
+        int w = 0;
+        for (int j = 0; j < n; ++j) {
+            const POINT& a = pts[j];
+            const POINT& b = pts[(j + 1) % n];
+            // 32-bit products as the stored objects are small; 64 bits keep huge ones exact.
+            const long long c = (long long)(b.x - a.x) * (y - a.y) - (long long)(x - a.x) * (b.y - a.y);
+            if (a.y <= y && y < b.y) {
+                if (c > 0)
+                    ++w;
+            } else if (b.y <= y && y < a.y) {
+                if (c < 0)
+                    --w;
+            }
+        }
+        return w != 0;
+    };
+    return Accumulate(image, box, winding, mean);
+}
+
+bool MeanIntensityInRotatedRect(const PackedDib& image, POINT p0, POINT p1, POINT p2, double theta,
+                                double* mean) {
+    const POINT p3{p0.x + p2.x - p1.x, p0.y + p2.y - p1.y};
+    RECT box{std::min({p0.x, p1.x, p2.x, p3.x}), std::min({p0.y, p1.y, p2.y, p3.y}),
+             std::max({p0.x, p1.x, p2.x, p3.x}), std::max({p0.y, p1.y, p2.y, p3.y})};
+    const double cs = std::cos(theta);
+    const double sn = std::sin(theta);
+    auto u = [&](double x, double y) { return x * cs - y * sn; };
+    auto v = [&](double x, double y) { return y * cs + x * sn; };
+    const double u0 = u(p0.x, p0.y), u2 = u(p2.x, p2.y);
+    const double v0 = v(p0.x, p0.y), v2 = v(p2.x, p2.y);
+    const double uLo = std::min(u0, u2), uHi = std::max(u0, u2);
+    const double vLo = std::min(v0, v2), vHi = std::max(v0, v2);
+    return Accumulate(
+        image, box,
+        [&](int x, int y) {
+            const double a = u(x, y);
+            const double b = v(x, y);
+            return a > uLo && a < uHi && b > vLo && b < vHi;
+        },
+        mean);
+}
+
+bool MeanIntensityInFocalEllipse(const PackedDib& image, const EllipseFit& fit, double* mean) {
+    const double a = fit.semiMajor;
+    const RECT box{LONG(std::trunc(fit.centre.x - a)), LONG(std::trunc(fit.centre.y - a)),
+                   LONG(std::trunc(fit.centre.x + a + 0.5)), LONG(std::trunc(fit.centre.y + a + 0.5))};
+    const double twoA = 2 * a;
+    return Accumulate(
+        image, box,
+        [&](int x, int y) {
+            const double d1 = std::hypot(x - fit.focus1.x, y - fit.focus1.y);
+            const double d2 = std::hypot(x - fit.focus2.x, y - fit.focus2.y);
+            return d1 + d2 < twoA;
+        },
+        mean);
+}
