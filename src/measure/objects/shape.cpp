@@ -702,7 +702,9 @@ void Shape::DrawHandles(QPainter& painter) const {
         if (std::find(drawn.begin(), drawn.end(), v) != drawn.end())
             continue;
         drawn.push_back(v);
-        painter.drawRect(QRect(QPoint(v.x() - h, v.y() - h), QPoint(v.x() + h, v.y() + h)));
+        // The stroked outline covers x - h .. x + h, as the filled-less square (x - h, y - h,
+        // x + h + 1, y + h + 1) does.
+        painter.drawRect(QRect(v.x() - h, v.y() - h, 2 * h, 2 * h));
     }
     painter.restore();
 }
@@ -799,7 +801,8 @@ bool Shape::FormatPairOrSingle(bool hasPair, double a, double b, bool hasSingle,
 bool Shape::FormatArea(QString* t) const {
     double a = 0, b = 0, s = 0;
     const bool pair = GetAreaPair(&a, &b);
-    return FormatPairOrSingle(pair, a, b, !pair && GetArea(&s), s, t);
+    const bool single = !pair && GetArea(&s);
+    return FormatPairOrSingle(pair, a, b, single, s, t);
 }
 
 bool Shape::FormatFirstArea(QString* t) const {
@@ -853,13 +856,15 @@ bool Shape::FormatCenter(QString* t) const {
 bool Shape::FormatRadius(QString* t) const {
     double a = 0, b = 0, s = 0;
     const bool pair = GetRadiusPair(&a, &b);
-    return FormatPairOrSingle(pair, a, b, !pair && GetRadius(&s), s, t);
+    const bool single = !pair && GetRadius(&s);
+    return FormatPairOrSingle(pair, a, b, single, s, t);
 }
 
 bool Shape::FormatDiameter(QString* t) const {
     double a = 0, b = 0, s = 0;
     const bool pair = GetRadiusPair(&a, &b);
-    return FormatPairOrSingle(pair, 2 * a, 2 * b, !pair && GetRadius(&s), 2 * s, t);
+    const bool single = !pair && GetRadius(&s);
+    return FormatPairOrSingle(pair, 2 * a, 2 * b, single, 2 * s, t);
 }
 
 bool Shape::FormatFirstRadius(QString* t) const {
