@@ -415,7 +415,6 @@ bool Shape::Deserialize(ByteReader& in, std::uint32_t, int version) {
     RECT r{};
     std::int32_t frame = 0, style = 0, fill = 0;
     LOGPEN p;
-    LOGBRUSH b;
     std::uint32_t bStyle = 0, bColor = 0, hatch = 0;
     in.I32(&r.left);
     in.I32(&r.top);
