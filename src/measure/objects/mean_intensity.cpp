@@ -104,6 +104,84 @@ bool Accumulate(const PackedDib& image, RECT box, Inside&& inside, double* mean)
     return true;
 }
 
+// Sums the grey levels of runs of pixels of one row, with the depth decided once per image.
+class RowSummer {
+public:
+    explicit RowSummer(const PackedDib& image) : image_(image), grey_(image), bpp_(image.bitCount()) {
+        if (bpp_ == 8) {
+            const RGBQUAD* palette = image.colorTable();
+            const std::uint32_t n = image.colorCount();
+            const LuminanceTables& t = Tables();
+            for (std::uint32_t i = 0; i < 256; ++i)
+                paletteGrey_[i] = (palette && i < n)
+                                      ? t.r[palette[i].rgbRed] + t.g[palette[i].rgbGreen] + t.b[palette[i].rgbBlue]
+                                      : 0;
+        }
+    }
+
+    std::uint64_t Sum(int y, int x0, int x1) const {
+        const std::uint8_t* row = image_.bits() + std::size_t(image_.height() - 1 - y) * image_.stride();
+        std::uint64_t sum = 0;
+        if (bpp_ == 8) {
+            for (int x = x0; x < x1; ++x)
+                sum += paletteGrey_[row[x]];
+        } else if (bpp_ == 24 || bpp_ == 32) {
+            const LuminanceTables& t = Tables();
+            const int step = bpp_ / 8;
+            const std::uint8_t* p = row + std::size_t(x0) * std::size_t(step);
+            for (int x = x0; x < x1; ++x, p += step)
+                sum += t.r[p[2]] + t.g[p[1]] + t.b[p[0]];
+        } else {
+            for (int x = x0; x < x1; ++x)
+                sum += grey_(x, y);
+        }
+        return sum;
+    }
+
+private:
+    const PackedDib& image_;
+    GreyReader grey_;
+    int bpp_;
+    std::array<std::uint32_t, 256> paletteGrey_{};
+};
+
+// The winding number of a pixel changes only where an edge crosses its row, so each row of a
+// polygon is a few runs. An edge that spans the row adds its sign to every pixel left of its
+// crossing (x < crossing), which is the per-pixel rule of the general loop done once per edge.
+struct Crossing {
+    long long firstOutside; // smallest x that is not left of the crossing
+    int sign;
+};
+
+long long CeilDiv(long long num, long long den) {
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const long long q = num / den;
+    return (num % den != 0 && num > 0) ? q + 1 : q;
+}
+
+void RowCrossings(const POINT* pts, int n, int y, std::vector<Crossing>& out) {
+    out.clear();
+    for (int j = 0; j < n; ++j) {
+        const POINT& a = pts[j];
+        const POINT& b = pts[(j + 1) % n];
+        int sign = 0;
+        if (a.y <= y && y < b.y)
+            sign = 1;
+        else if (b.y <= y && y < a.y)
+            sign = -1;
+        if (sign == 0)
+            continue;
+        // x < a.x + (b.x - a.x)(y - a.y) / (b.y - a.y), exactly in integers.
+        const long long num = (long long)(b.x - a.x) * (y - a.y);
+        const long long den = (long long)b.y - a.y;
+        out.push_back({a.x + CeilDiv(num, den), sign});
+    }
+    std::sort(out.begin(), out.end(), [](const Crossing& l, const Crossing& r) { return l.firstOutside < r.firstOutside; });
+}
+
 } // namespace
 
 void EnsureLuminanceTables() {
@@ -131,7 +209,19 @@ bool MeanIntensityInRect(const PackedDib& image, RECT rect, double* mean) {
     const RECT box = Normalised(rect);
     if (box.left >= box.right || box.top >= box.bottom)
         return false;
-    return Accumulate(image, box, [](int, int) { return true; }, mean);
+    if (!Usable(image))
+        return false;
+    EnsureLuminanceTables();
+    const RowSummer rows(image);
+    const int x0 = std::max<int>(box.left, 0), x1 = std::min<int>(box.right, image.width());
+    const int y0 = std::max<int>(box.top, 0), y1 = std::min<int>(box.bottom, image.height());
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    std::uint64_t sum = 0;
+    for (int y = y0; y < y1; ++y)
+        sum += rows.Sum(y, x0, x1);
+    *mean = double(sum) / (double(x1 - x0) * double(y1 - y0));
+    return true;
 }
 
 bool MeanIntensityInEllipse(const PackedDib& image, RECT rect, double* mean) {
@@ -150,7 +240,7 @@ bool MeanIntensityInEllipse(const PackedDib& image, RECT rect, double* mean) {
 }
 
 bool MeanIntensityInPolygon(const PackedDib& image, const POINT* pts, int n, double* mean) {
-    if (n < 3)
+    if (n < 3 || !Usable(image))
         return false;
     RECT box{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
     for (int i = 1; i < n; ++i) {
@@ -159,24 +249,41 @@ bool MeanIntensityInPolygon(const PackedDib& image, const POINT* pts, int n, dou
         box.right = std::max(box.right, pts[i].x);
         box.bottom = std::max(box.bottom, pts[i].y);
     }
-    auto winding = [pts, n](int x, int y) {
-        int w = 0;
-        for (int j = 0; j < n; ++j) {
-            const POINT& a = pts[j];
-            const POINT& b = pts[(j + 1) % n];
-            // 32-bit products as the stored objects are small; 64 bits keep huge ones exact.
-            const long long c = (long long)(b.x - a.x) * (y - a.y) - (long long)(x - a.x) * (b.y - a.y);
-            if (a.y <= y && y < b.y) {
-                if (c > 0)
-                    ++w;
-            } else if (b.y <= y && y < a.y) {
-                if (c < 0)
-                    --w;
+    EnsureLuminanceTables();
+    const RowSummer rows(image);
+    const int x0 = std::max<int>(box.left, 0);
+    const int y0 = std::max<int>(box.top, 0);
+    const int x1 = std::min<int>(box.right, image.width());
+    const int y1 = std::min<int>(box.bottom, image.height());
+    std::vector<Crossing> crossings;
+    std::uint64_t sum = 0;
+    std::uint64_t count = 0;
+    for (int y = y0; y < y1; ++y) {
+        RowCrossings(pts, n, y, crossings);
+        // Left of every crossing the winding number is the sum of all signs; it drops by each
+        // sign as x passes that crossing.
+        int winding = 0;
+        for (const Crossing& c : crossings)
+            winding += c.sign;
+        long long runStart = x0;
+        for (std::size_t i = 0; i <= crossings.size(); ++i) {
+            const long long runEnd = i < crossings.size() ? crossings[i].firstOutside : (long long)x1;
+            const long long a = std::max<long long>(runStart, x0);
+            const long long b = std::min<long long>(runEnd, x1);
+            if (winding != 0 && a < b) {
+                sum += rows.Sum(y, int(a), int(b));
+                count += std::uint64_t(b - a);
+            }
+            if (i < crossings.size()) {
+                winding -= crossings[i].sign;
+                runStart = std::max(runStart, runEnd);
             }
         }
-        return w != 0;
-    };
-    return Accumulate(image, box, winding, mean);
+    }
+    if (count == 0)
+        return false;
+    *mean = double(sum) / double(count);
+    return true;
 }
 
 bool MeanIntensityInRotatedRect(const PackedDib& image, POINT p0, POINT p1, POINT p2, double theta,

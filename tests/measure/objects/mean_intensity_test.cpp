@@ -188,3 +188,30 @@ TEST(MeanIntensity, PaletteImagesUseTheirOwnColourTable) {
     four.topRow(0)[0] = 0x03;
     EXPECT_EQ(GreyLevelAt(four, 1, 0), std::uint32_t(int(100 * 0.299)));
 }
+
+TEST(MeanIntensity, RandomPolygonsMatchThePixelRule) {
+    cv::Mat idx;
+    const PackedDib dib = RandomGrey(50, 40, &idx);
+    const cv::Mat grey = GreyOfIndices(idx);
+    std::mt19937 rng(11);
+    for (int round = 0; round < 200; ++round) {
+        const int n = 3 + int(rng() % 6);
+        std::vector<POINT> poly;
+        for (int i = 0; i < n; ++i)
+            poly.push_back({LONG(int(rng() % 70) - 10), LONG(int(rng() % 60) - 10)});
+        cv::Mat mask(40, 50, CV_8UC1, cv::Scalar(0));
+        int count = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 50; ++x)
+                if (Winding(poly, x, y)) {
+                    mask.at<std::uint8_t>(y, x) = 255;
+                    ++count;
+                }
+        double mean = 0;
+        const bool ok = MeanIntensityInPolygon(dib, poly.data(), n, &mean);
+        ASSERT_EQ(ok, count > 0) << round;
+        if (ok) {
+            EXPECT_NEAR(mean, cv::mean(grey, mask)[0], 1e-4) << round;
+        }
+    }
+}
