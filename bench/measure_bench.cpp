@@ -99,8 +99,7 @@ void BM_OpenCvMeanWithMask(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCvMeanWithMask)->Unit(benchmark::kMillisecond);
 
-template <typename F>
-double SecondsOf(F f, int runs) {
+template <typename F> double SecondsOf(F f, int runs) {
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < runs; ++i)
         benchmark::DoNotOptimize(f());

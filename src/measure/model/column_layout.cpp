@@ -34,14 +34,15 @@ std::array<T, kColumnSlots> Entries(const QByteArray& bytes, std::array<T, kColu
     const int n = std::min<int>(kColumnSlots, int(bytes.size() / 4));
     for (int k = 0; k < n; ++k) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + 4 * k;
-        defaults[std::size_t(k)] =
-            T(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-              (std::uint32_t(p[3]) << 24));
+        defaults[std::size_t(k)] = T(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) |
+                                     (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24));
     }
     return defaults;
 }
 
-bool IsOlderSize(qsizetype n) { return n == 52 || n == 80 || n == 96 || n == 100; }
+bool IsOlderSize(qsizetype n) {
+    return n == 52 || n == 80 || n == 96 || n == 100;
+}
 
 // The value's entries: 512 bytes whole, an older size over the defaults, anything else the
 // defaults. `present` tells whether the value existed at all, `whole` whether it had 512 bytes.
@@ -56,8 +57,7 @@ std::array<T, kColumnSlots> ReadValue(const Profile& key, const QString& section
     return defaults;
 }
 
-template <typename T>
-QByteArray Pack(const std::array<T, kColumnSlots>& a) {
+template <typename T> QByteArray Pack(const std::array<T, kColumnSlots>& a) {
     QByteArray out(kColumnSlots * 4, '\0');
     for (int k = 0; k < kColumnSlots; ++k) {
         const auto v = std::uint32_t(a[std::size_t(k)]);
@@ -71,11 +71,11 @@ QByteArray Pack(const std::array<T, kColumnSlots>& a) {
 
 const char* BuiltInColumnCaptionKey(int code) {
     static const char* keys[kBuiltInColumns] = {
-        "ids_index",   "ids_name",     "ids_sheet2",     "ids_sheet3",    "ids_sheet4",
-        "ids_sheet5",  "ids_angle",    "ids_sheet7",     "ids_sheet8",    "ids_sheet9",
-        "ids_width",   "ids_height",   "ids_ecce",       "ids_avgang",    "ids_avglength",
-        "ids_starddev", "ids_radius",  "ids_hollowness", "ids_pdegree",   "ids_fratio",
-        "ids_perimeter", "ids_ttllength", "ids_segts",   "ids_edges",     "ids_meanintensity",
+        "ids_index",     "ids_name",      "ids_sheet2",     "ids_sheet3",  "ids_sheet4",
+        "ids_sheet5",    "ids_angle",     "ids_sheet7",     "ids_sheet8",  "ids_sheet9",
+        "ids_width",     "ids_height",    "ids_ecce",       "ids_avgang",  "ids_avglength",
+        "ids_starddev",  "ids_radius",    "ids_hollowness", "ids_pdegree", "ids_fratio",
+        "ids_perimeter", "ids_ttllength", "ids_segts",      "ids_edges",   "ids_meanintensity",
     };
     return (code >= 0 && code < kBuiltInColumns) ? keys[code] : "";
 }
@@ -156,8 +156,9 @@ bool ValidateColumnLayout(MeasureColumnTable& table, const std::array<std::uint3
     }
     // Every custom column of the list must have a place in a stored layout.
     for (const CustomColumn& c : lists.columns) {
-        const bool placed = std::any_of(table.columns.begin(), table.columns.begin() + used,
-                                        [&](const ColumnSlot& s) { return s.isCustom() && s.customGuid == c.guid; });
+        const bool placed =
+            std::any_of(table.columns.begin(), table.columns.begin() + used,
+                        [&](const ColumnSlot& s) { return s.isCustom() && s.customGuid == c.guid; });
         if (!placed)
             return false;
     }
@@ -177,7 +178,8 @@ bool LoadColumnLayout(MeasureColumnTable& table, const Profile& key, const QStri
     std::array<std::int32_t, kColumnSlots> visibleDefaults{};
     for (int k = 0; k < 13; ++k)
         visibleDefaults[std::size_t(k)] = 1;
-    const auto visible = ReadValue<std::int32_t>(key, section, "MeasureListVisible", visibleDefaults, &present, &whole);
+    const auto visible =
+        ReadValue<std::int32_t>(key, section, "MeasureListVisible", visibleDefaults, &present, &whole);
     const auto widths = ReadValue<std::int32_t>(key, section, "MeasureListWidth", {}, &present, &whole);
     return ValidateColumnLayout(table, order, widths, visible, lists, dpi);
 }

@@ -25,7 +25,9 @@ LayerSetHooks& LayerHooks() {
     return hooks;
 }
 
-int PointsToPixels(int points) { return MulDiv(points, Options().dpiY, 72); }
+int PointsToPixels(int points) {
+    return MulDiv(points, Options().dpiY, 72);
+}
 
 // ---- selection ----
 
@@ -33,7 +35,9 @@ bool LayerSelection::Contains(const Shape* s) const {
     return std::find(selected.begin(), selected.end(), s) != selected.end();
 }
 
-void LayerSelection::Remove(const Shape* s) { selected.remove(const_cast<Shape*>(s)); }
+void LayerSelection::Remove(const Shape* s) {
+    selected.remove(const_cast<Shape*>(s));
+}
 
 void LayerSelection::Select(Shape* shape) {
     selected.clear();
@@ -51,13 +55,16 @@ POINT LayerSelection::ClientToImage(POINT c) const {
 
 // ---- layer ----
 
-CLayer::CLayer(LayerSet* owner, const QString* name) : displayText_(lngx_string("ids_noname")), owner_(owner) {
+CLayer::CLayer(LayerSet* owner, const QString* name)
+    : displayText_(lngx_string("ids_noname")), owner_(owner) {
     // A name that would not fit the 64-unit field leaves the layer unnamed.
     if (name && name->size() < 63)
         name_ = *name;
 }
 
-CLayer::~CLayer() { RemoveAll(); }
+CLayer::~CLayer() {
+    RemoveAll();
+}
 
 void CLayer::RemoveAll() {
     groups_.clear();
@@ -95,18 +102,30 @@ void CLayer::DeleteShape(Shape* shape) {
     BroadcastMeasureEvent(owner_, MeasureEvent::ShapesRemoved, &info);
 }
 
-double CLayer::Calibration() const { return owner_->calibration(); }
-const PackedDib* CLayer::Image() const { return owner_->image(); }
-RECT CLayer::ImageRect() const { return owner_->imageRect(); }
+double CLayer::Calibration() const {
+    return owner_->calibration();
+}
+const PackedDib* CLayer::Image() const {
+    return owner_->image();
+}
+RECT CLayer::ImageRect() const {
+    return owner_->imageRect();
+}
 
 ViewMapping CLayer::Mapping() const {
     const LayerSelection& s = owner_->selection();
     return {s.r1, s.r2, s.originX, s.originY};
 }
 
-void CLayer::RepaintView() { owner_->RepaintView(); }
-void CLayer::CallChangeCallback() { owner_->CallChangeCallback(); }
-int CLayer::LayerIndex() const { return owner_->GetLayerIndex(this); }
+void CLayer::RepaintView() {
+    owner_->RepaintView();
+}
+void CLayer::CallChangeCallback() {
+    owner_->CallChangeCallback();
+}
+int CLayer::LayerIndex() const {
+    return owner_->GetLayerIndex(this);
+}
 
 int CLayer::IndexOfShape(const Shape* shape) const {
     int i = 0;
@@ -130,7 +149,9 @@ bool CLayer::IsShapeSelected(const Shape* shape) const {
     return owner_->currentLayer() != nullptr && owner_->selection().Contains(shape);
 }
 
-const QFont* CLayer::ExportFont() const { return owner_->exportFont(); }
+const QFont* CLayer::ExportFont() const {
+    return owner_->exportFont();
+}
 
 void CLayer::BroadcastShapeEvent(MeasureEvent code, const ShapeChangeInfo& info) {
     BroadcastMeasureEvent(owner_, code, &info);
@@ -307,7 +328,8 @@ void LayerSet::Draw(QPainter* painter, bool exportMode, int pointSize, int weigh
         return;
     painter->save();
     if (exportMode) {
-        QFont font(Options().labelFont.family().isEmpty() ? Options().labelFace : Options().labelFont.family());
+        QFont font(Options().labelFont.family().isEmpty() ? Options().labelFace
+                                                          : Options().labelFont.family());
         font.setPixelSize(std::max(1, PointsToPixels(pointSize)));
         font.setWeight(weight == 1 ? QFont::Bold : (weight == 2 ? QFont::Black : QFont::Normal));
         exportFont_ = std::make_unique<QFont>(font);
@@ -397,7 +419,9 @@ void LayerSet::CallChangeCallback() {
 
 // ---- process-wide ----
 
-const std::vector<LayerSet*>& AllLayerSets() { return SetList(); }
+const std::vector<LayerSet*>& AllLayerSets() {
+    return SetList();
+}
 
 LayerSet* FindLayerSet(QObject* view) {
     if (!view)

@@ -175,7 +175,7 @@ int PointsToPixels(int points);
 // The user-interface side of the model, installed by the views and dialogs.
 struct LayerSetHooks {
     std::function<void(QObject* view)> repaintView; // invalidate and erase the view
-    std::function<void(const char* key)> showError;  // error box with a translated text
-    std::function<bool(const char* key)> askYesNo;   // question box; no answer means No
+    std::function<void(const char* key)> showError; // error box with a translated text
+    std::function<bool(const char* key)> askYesNo;  // question box; no answer means No
 };
 LayerSetHooks& LayerHooks();

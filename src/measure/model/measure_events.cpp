@@ -23,12 +23,22 @@ ShapeChangedReceiver& ShapeReceiver() {
 }
 } // namespace
 
-bool MeasureEventsMuted() { return g_muted != 0; }
-MeasureEventMute::MeasureEventMute() { ++g_muted; }
-MeasureEventMute::~MeasureEventMute() { --g_muted; }
+bool MeasureEventsMuted() {
+    return g_muted != 0;
+}
+MeasureEventMute::MeasureEventMute() {
+    ++g_muted;
+}
+MeasureEventMute::~MeasureEventMute() {
+    --g_muted;
+}
 
-LayerSet* ActiveLayerSet() { return g_active; }
-void SetActiveLayerSet(LayerSet* set) { g_active = set; }
+LayerSet* ActiveLayerSet() {
+    return g_active;
+}
+void SetActiveLayerSet(LayerSet* set) {
+    g_active = set;
+}
 
 int AddMeasureEventReceiver(MeasureEventReceiver receiver) {
     const int id = g_nextReceiver++;
@@ -36,9 +46,13 @@ int AddMeasureEventReceiver(MeasureEventReceiver receiver) {
     return id;
 }
 
-void RemoveMeasureEventReceiver(int id) { Receivers().erase(id); }
+void RemoveMeasureEventReceiver(int id) {
+    Receivers().erase(id);
+}
 
-void SetMeasureEventCallback(MeasureEventCallbackFn callback) { Callback() = std::move(callback); }
+void SetMeasureEventCallback(MeasureEventCallbackFn callback) {
+    Callback() = std::move(callback);
+}
 
 void CallMeasureEventCallback(MeasureEvent code, QObject* view, const void* detail) {
     if (Callback())
@@ -57,7 +71,9 @@ void BroadcastMeasureEvent(LayerSet* set, MeasureEvent code, const void* detail)
     CallMeasureEventCallback(code, set ? set->ViewWindow() : nullptr, detail);
 }
 
-void SetShapeChangedReceiver(ShapeChangedReceiver receiver) { ShapeReceiver() = std::move(receiver); }
+void SetShapeChangedReceiver(ShapeChangedReceiver receiver) {
+    ShapeReceiver() = std::move(receiver);
+}
 
 void NotifyShapeChangedEvent(LayerSet* set, const Shape* shape, const ShapeChangeInfo& info) {
     if (MeasureEventsMuted())

@@ -27,7 +27,9 @@ MeasureManager& Measure() {
 
 namespace {
 
-QString Section() { return QString::fromLatin1(kMeasureSettingsSection); }
+QString Section() {
+    return QString::fromLatin1(kMeasureSettingsSection);
+}
 
 // A stored DWORD, or none when it is absent or not a number.
 std::optional<std::uint32_t> Dword(const Profile& p, const QString& name) {
@@ -51,9 +53,9 @@ QString Name(const char* prefix, const char* suffix) {
 // ---- the per-kind groups ----
 
 enum Values : unsigned {
-    kPen = 1,        // colour, style and width
-    kPenColor = 2,   // colour only
-    kPenWidth = 4,   // width only (with kPenColor: the arrow)
+    kPen = 1,      // colour, style and width
+    kPenColor = 2, // colour only
+    kPenWidth = 4, // width only (with kPenColor: the arrow)
     kBrush = 8,
     kLabel = 16,
     kLabelPos = 32,
@@ -115,8 +117,12 @@ KindStyle DefaultStyle(const GroupSpec& g) {
     return s;
 }
 
-int PenStyleRule(std::uint32_t v, int def) { return v <= 4 ? int(v) : def; }
-int PenWidthRule(std::uint32_t v) { return v <= 8 ? int(v) : 0; }
+int PenStyleRule(std::uint32_t v, int def) {
+    return v <= 4 ? int(v) : def;
+}
+int PenWidthRule(std::uint32_t v) {
+    return v <= 8 ? int(v) : 0;
+}
 
 std::uint8_t LabelRule(std::uint32_t stored, int kind) {
     int v = int(stored & 0xFF);
@@ -127,9 +133,12 @@ std::uint8_t LabelRule(std::uint32_t stored, int kind) {
     return std::uint8_t(ClampLabelType(v, kind));
 }
 
-int ClampSigned(std::uint32_t v, int lo, int hi) { return std::clamp(int(std::int32_t(v)), lo, hi); }
+int ClampSigned(std::uint32_t v, int lo, int hi) {
+    return std::clamp(int(std::int32_t(v)), lo, hi);
+}
 
-void ReadPen(const Profile& p, const char* prefix, const char* pen, LOGPEN& out, int defStyle, unsigned parts) {
+void ReadPen(const Profile& p, const char* prefix, const char* pen, LOGPEN& out, int defStyle,
+             unsigned parts) {
     const QString base = Name(prefix, pen);
     if (parts & kPenColor)
         out.lopnColor = DwordOr(p, base + QStringLiteral(".lopnColor"), out.lopnColor);
@@ -187,7 +196,9 @@ void ReadGroup(const Profile& p, const GroupSpec& g, KindStyle& s) {
     }
 }
 
-void WriteDword(Profile& p, const QString& name, std::uint32_t v) { p.WriteInt(Section(), name, int(v)); }
+void WriteDword(Profile& p, const QString& name, std::uint32_t v) {
+    p.WriteInt(Section(), name, int(v));
+}
 
 void WritePen(Profile& p, const char* prefix, const char* pen, const LOGPEN& l, unsigned parts) {
     const QString base = Name(prefix, pen);
@@ -205,7 +216,8 @@ void WriteGroup(Profile& p, const GroupSpec& g, const KindStyle& s) {
         WriteDword(p, Name(px, "blogpenx"), s.auxPenOn ? 1 : 0);
         WritePen(p, px, "logpenx", s.auxPen, kPen | kPenColor | kPenWidth);
     }
-    WritePen(p, px, "logpen", s.pen, (g.values & kPen) ? (kPen | kPenColor | kPenWidth) : (g.values & (kPenColor | kPenWidth)));
+    WritePen(p, px, "logpen", s.pen,
+             (g.values & kPen) ? (kPen | kPenColor | kPenWidth) : (g.values & (kPenColor | kPenWidth)));
     if (g.values & kPointLen)
         WriteDword(p, QStringLiteral("POINT_len"), std::uint32_t(s.pointLength));
     if (g.values & kBrush) {
@@ -224,7 +236,9 @@ void WriteGroup(Profile& p, const GroupSpec& g, const KindStyle& s) {
         WriteDword(p, Name(px, "labelpos"), s.labelPos);
 }
 
-QFont MenuFont() { return QGuiApplication::font(); }
+QFont MenuFont() {
+    return QGuiApplication::font();
+}
 
 int MenuFontPixelHeight() {
     const QFontMetrics m(MenuFont());
@@ -239,11 +253,30 @@ int MenuFontPoints() {
 }
 
 void TranslateLabelCaptions() {
-    static const char* keys[24] = {
-        "ids_none",      "ids_coordinates", "ids_sheet5", "ids_perimeter", "ids_sheet9",      "ids_labelaxis",
-        "ids_radius",    "ids_sheet3",      "ids_angle",  "ids_sheet4",    "ids_labelwidthheight", "ids_name",
-        "ids_ecce",      "ids_seglength",   nullptr,      nullptr,         "ids_ttllength",   "ids_avglength",
-        nullptr,         nullptr,           "ids_pdegree", "ids_hollowness", "ids_fratio",    "ids_meanintensity"};
+    static const char* keys[24] = {"ids_none",
+                                   "ids_coordinates",
+                                   "ids_sheet5",
+                                   "ids_perimeter",
+                                   "ids_sheet9",
+                                   "ids_labelaxis",
+                                   "ids_radius",
+                                   "ids_sheet3",
+                                   "ids_angle",
+                                   "ids_sheet4",
+                                   "ids_labelwidthheight",
+                                   "ids_name",
+                                   "ids_ecce",
+                                   "ids_seglength",
+                                   nullptr,
+                                   nullptr,
+                                   "ids_ttllength",
+                                   "ids_avglength",
+                                   nullptr,
+                                   nullptr,
+                                   "ids_pdegree",
+                                   "ids_hollowness",
+                                   "ids_fratio",
+                                   "ids_meanintensity"};
     auto& c = Options().labelCaptions;
     for (int i = 0; i < 24; ++i)
         if (keys[i])
@@ -427,7 +460,8 @@ bool InitMeasureModule(const QString& keyPath) {
     LoadMeasureFiles();
 
     MeasureManager& m = Measure();
-    m.clipboardMimeType = QStringLiteral("application/x-scope-%1").arg(QLatin1String(kMeasureClipboardFormat));
+    m.clipboardMimeType =
+        QStringLiteral("application/x-scope-%1").arg(QLatin1String(kMeasureClipboardFormat));
 
     QString path = keyPath;
     if (path.isEmpty()) {

@@ -60,7 +60,9 @@ bool WriteUserFileAtomically(const QString& path, std::span<const std::uint8_t> 
     return f.commit();
 }
 
-bool RemoveUserFile(const QString& path) { return !path.isEmpty() && QFile::remove(path); }
+bool RemoveUserFile(const QString& path) {
+    return !path.isEmpty() && QFile::remove(path);
+}
 
 void KeepDamagedFileAside(const QString& path) {
     if (path.isEmpty() || !QFileInfo::exists(path))
@@ -80,4 +82,6 @@ std::vector<QString> TakeDamagedFileNotices() {
     return out;
 }
 
-void SetDamagedFileHook(std::function<void(const QString&)> hook) { Hook() = std::move(hook); }
+void SetDamagedFileHook(std::function<void(const QString&)> hook) {
+    Hook() = std::move(hook);
+}

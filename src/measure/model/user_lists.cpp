@@ -19,31 +19,55 @@ struct Keyword {
 };
 
 constexpr Keyword kDrawTypeWords[] = {
-    {0, "NONE"},           {2, "POINT"},          {3, "ANGLE3"},        {4, "ANGLE4"},
-    {5, "LINE"},           {6, "RECT2"},          {32, "RECT3"},        {31, "ELLIPSE2P"},
-    {31, "ELLIPSE5P"},     {8, "POLY"},           {10, "PARALLEL2"},    {11, "VERTICAL4"},
-    {12, "ARC"},           {13, "CIRCLE1"},       {14, "CIRCLE2"},      {15, "CIRCLE3"},
-    {16, "ANNULUS"},       {17, "ANNULUS3"},      {18, "VERTICAL3"},    {19, "VLINE"},
-    {20, "HLINE"},         {21, "TWOCIRCLE3"},    {22, "TWOCIRCLE1"},   {23, "PARALLEL4"},
-    {24, "CURVE1"},        {25, "CURVE2"},        {27, "LINE3P"},       {28, "VLINE3P"},
-    {29, "HLINE3P"},       {30, "LINEMULTI"},     {33, "PROFILEDEGREE"}, {34, "CIRCLEHOLLOWNESS"},
-    {35, "POLYHOLLOWNESS"}, {36, "FLATNESSRATIO"}, {37, "MEAOBJ"},
+    {0, "NONE"},
+    {2, "POINT"},
+    {3, "ANGLE3"},
+    {4, "ANGLE4"},
+    {5, "LINE"},
+    {6, "RECT2"},
+    {32, "RECT3"},
+    {31, "ELLIPSE2P"},
+    {31, "ELLIPSE5P"},
+    {8, "POLY"},
+    {10, "PARALLEL2"},
+    {11, "VERTICAL4"},
+    {12, "ARC"},
+    {13, "CIRCLE1"},
+    {14, "CIRCLE2"},
+    {15, "CIRCLE3"},
+    {16, "ANNULUS"},
+    {17, "ANNULUS3"},
+    {18, "VERTICAL3"},
+    {19, "VLINE"},
+    {20, "HLINE"},
+    {21, "TWOCIRCLE3"},
+    {22, "TWOCIRCLE1"},
+    {23, "PARALLEL4"},
+    {24, "CURVE1"},
+    {25, "CURVE2"},
+    {27, "LINE3P"},
+    {28, "VLINE3P"},
+    {29, "HLINE3P"},
+    {30, "LINEMULTI"},
+    {33, "PROFILEDEGREE"},
+    {34, "CIRCLEHOLLOWNESS"},
+    {35, "POLYHOLLOWNESS"},
+    {36, "FLATNESSRATIO"},
+    {37, "MEAOBJ"},
 };
 
 constexpr Keyword kValueKindWords[] = {
     {0, "real"}, {1, "length"}, {2, "angle"}, {3, "area"}, {4, "percent"}, {5, "bool"}, {6, "string"},
 };
 
-template <std::size_t N>
-const char* WordOf(const Keyword (&table)[N], int value) {
+template <std::size_t N> const char* WordOf(const Keyword (&table)[N], int value) {
     for (const Keyword& k : table)
         if (k.value == value)
             return k.word;
     return table[0].word;
 }
 
-template <std::size_t N>
-int ValueOf(const Keyword (&table)[N], const json& j) {
+template <std::size_t N> int ValueOf(const Keyword (&table)[N], const json& j) {
     if (j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
         for (const Keyword& k : table)
@@ -70,7 +94,9 @@ std::string NeedString(const json& obj, const char* key) {
     return v.get<std::string>();
 }
 
-QString NeedText(const json& obj, const char* key) { return QString::fromStdString(NeedString(obj, key)); }
+QString NeedText(const json& obj, const char* key) {
+    return QString::fromStdString(NeedString(obj, key));
+}
 
 int NeedNumber(const json& obj, const char* key) {
     const json& v = Need(obj, key);
@@ -127,15 +153,21 @@ std::optional<json> ParseArray(ListKind kind, std::span<const std::uint8_t> byte
     return doc;
 }
 
-std::string Utf8(const QString& s) { return s.toStdString(); }
+std::string Utf8(const QString& s) {
+    return s.toStdString();
+}
 
-bool Contains(std::initializer_list<int> set, int v) { return std::find(set.begin(), set.end(), v) != set.end(); }
+bool Contains(std::initializer_list<int> set, int v) {
+    return std::find(set.begin(), set.end(), v) != set.end();
+}
 
 bool CalcColumnCodeAllowed(int code) {
     return code == 0 || Contains({3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, code);
 }
 
-bool CalcDrawTypeAllowed(int t) { return t >= 2 && t <= 36 && t != 9 && t != 26; }
+bool CalcDrawTypeAllowed(int t) {
+    return t >= 2 && t <= 36 && t != 9 && t != 26;
+}
 
 } // namespace
 
@@ -155,10 +187,18 @@ const char* ListExtension(ListKind kind) {
     return ext[int(kind)];
 }
 
-const char* DrawTypeKeyword(int t) { return WordOf(kDrawTypeWords, t); }
-int DrawTypeFromKeyword(const std::string& w) { return ValueOf(kDrawTypeWords, json(w)); }
-const char* ValueKindKeyword(ValueKind k) { return WordOf(kValueKindWords, int(k)); }
-ValueKind ValueKindFromKeyword(const std::string& w) { return ValueKind(ValueOf(kValueKindWords, json(w))); }
+const char* DrawTypeKeyword(int t) {
+    return WordOf(kDrawTypeWords, t);
+}
+int DrawTypeFromKeyword(const std::string& w) {
+    return ValueOf(kDrawTypeWords, json(w));
+}
+const char* ValueKindKeyword(ValueKind k) {
+    return WordOf(kValueKindWords, int(k));
+}
+ValueKind ValueKindFromKeyword(const std::string& w) {
+    return ValueKind(ValueOf(kValueKindWords, json(w)));
+}
 
 template <typename List>
 static auto FindLast(List& list, const std::string& guid) -> decltype(&*list.begin()) {
@@ -169,10 +209,18 @@ static auto FindLast(List& list, const std::string& guid) -> decltype(&*list.beg
     return found;
 }
 
-const CustomObjectType* FindObjectType(const UserLists& l, const std::string& g) { return FindLast(l.objectTypes, g); }
-const CustomColumn* FindColumn(const UserLists& l, const std::string& g) { return FindLast(l.columns, g); }
-CustomColumn* FindColumn(UserLists& l, const std::string& g) { return FindLast(l.columns, g); }
-const CustomRow* FindRow(const UserLists& l, const std::string& g) { return FindLast(l.rows, g); }
+const CustomObjectType* FindObjectType(const UserLists& l, const std::string& g) {
+    return FindLast(l.objectTypes, g);
+}
+const CustomColumn* FindColumn(const UserLists& l, const std::string& g) {
+    return FindLast(l.columns, g);
+}
+CustomColumn* FindColumn(UserLists& l, const std::string& g) {
+    return FindLast(l.columns, g);
+}
+const CustomRow* FindRow(const UserLists& l, const std::string& g) {
+    return FindLast(l.rows, g);
+}
 
 // ---- writers ----
 
@@ -201,7 +249,9 @@ std::vector<std::uint8_t> SerializeRows(const std::list<CustomRow>& list) {
     return WithTag(ListKind::Rows, a);
 }
 
-static std::string GuidOrNull(const std::string& g) { return g.empty() ? std::string("null") : g; }
+static std::string GuidOrNull(const std::string& g) {
+    return g.empty() ? std::string("null") : g;
+}
 
 std::vector<std::uint8_t> SerializeCalculations(const std::list<CustomCalculation>& list) {
     json a = json::array();
@@ -366,11 +416,12 @@ UserLists& MeasureLists() {
 
 namespace {
 
-QString PathOf(ListKind kind) { return MeasureUserFilePath(QString::fromLatin1(ListExtension(kind))); }
+QString PathOf(ListKind kind) {
+    return MeasureUserFilePath(QString::fromLatin1(ListExtension(kind)));
+}
 
 // Reads a list file: none when it is missing; a file that is there but not a list is kept aside.
-template <typename Parse>
-void LoadList(ListKind kind, Parse&& parse) {
+template <typename Parse> void LoadList(ListKind kind, Parse&& parse) {
     const QString path = PathOf(kind);
     if (path.isEmpty())
         return;
@@ -440,10 +491,18 @@ void LoadColumnPresets() {
     });
 }
 
-void SaveCustomObjectTypes() { SaveList(ListKind::ObjectTypes, MeasureLists().objectTypes, SerializeObjectTypes); }
-void SaveCustomColumns() { SaveList(ListKind::Columns, MeasureLists().columns, SerializeColumns); }
-void SaveCustomRows() { SaveList(ListKind::Rows, MeasureLists().rows, SerializeRows); }
+void SaveCustomObjectTypes() {
+    SaveList(ListKind::ObjectTypes, MeasureLists().objectTypes, SerializeObjectTypes);
+}
+void SaveCustomColumns() {
+    SaveList(ListKind::Columns, MeasureLists().columns, SerializeColumns);
+}
+void SaveCustomRows() {
+    SaveList(ListKind::Rows, MeasureLists().rows, SerializeRows);
+}
 void SaveCustomCalculations() {
     SaveList(ListKind::Calculations, MeasureLists().calculations, SerializeCalculations);
 }
-void SaveColumnPresets() { SaveList(ListKind::Presets, MeasureLists().presets, SerializePresets); }
+void SaveColumnPresets() {
+    SaveList(ListKind::Presets, MeasureLists().presets, SerializePresets);
+}

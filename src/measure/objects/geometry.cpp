@@ -55,7 +55,9 @@ double PolylineLength(const POINT* pts, int n, bool closed) {
     return len;
 }
 
-static LONG RoundHalfUp(double v) { return LONG(v + 0.5); }
+static LONG RoundHalfUp(double v) {
+    return LONG(v + 0.5);
+}
 
 POINT ProjectOntoLine(POINT a, POINT b, POINT p) {
     if (a.y == b.y)

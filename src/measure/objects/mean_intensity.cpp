@@ -77,11 +77,12 @@ RECT Normalised(RECT r) {
     return r;
 }
 
-bool Usable(const PackedDib& image) { return !image.empty() && image.width() > 0 && image.height() > 0; }
+bool Usable(const PackedDib& image) {
+    return !image.empty() && image.width() > 0 && image.height() > 0;
+}
 
 // The box cut to the image; the region test still sees image coordinates.
-template <typename Inside>
-bool Accumulate(const PackedDib& image, RECT box, Inside&& inside, double* mean) {
+template <typename Inside> bool Accumulate(const PackedDib& image, RECT box, Inside&& inside, double* mean) {
     if (!Usable(image))
         return false;
     EnsureLuminanceTables();
@@ -113,9 +114,9 @@ public:
             const std::uint32_t n = image.colorCount();
             const LuminanceTables& t = Tables();
             for (std::uint32_t i = 0; i < 256; ++i)
-                paletteGrey_[i] = (palette && i < n)
-                                      ? t.r[palette[i].rgbRed] + t.g[palette[i].rgbGreen] + t.b[palette[i].rgbBlue]
-                                      : 0;
+                paletteGrey_[i] = (palette && i < n) ? t.r[palette[i].rgbRed] + t.g[palette[i].rgbGreen] +
+                                                           t.b[palette[i].rgbBlue]
+                                                     : 0;
         }
     }
 
@@ -179,7 +180,8 @@ void RowCrossings(const POINT* pts, int n, int y, std::vector<Crossing>& out) {
         const long long den = (long long)b.y - a.y;
         out.push_back({a.x + CeilDiv(num, den), sign});
     }
-    std::sort(out.begin(), out.end(), [](const Crossing& l, const Crossing& r) { return l.firstOutside < r.firstOutside; });
+    std::sort(out.begin(), out.end(),
+              [](const Crossing& l, const Crossing& r) { return l.firstOutside < r.firstOutside; });
 }
 
 } // namespace

@@ -115,8 +115,8 @@ struct MeasureOptions {
     bool showSubobj = true;
     bool autoHilight = true;
 
-    QString labelFace;      // the label font's face (the system menu font's at start-up)
-    QFont labelFont;        // rebuilt by CreateLabelFonts
+    QString labelFace; // the label font's face (the system menu font's at start-up)
+    QFont labelFont;   // rebuilt by CreateLabelFonts
     std::array<QString, 24> labelCaptions;
     QChar decimalSeparator = QLatin1Char('.');
 

@@ -31,7 +31,9 @@ Shape::Shape(int storedKind, RECT r) : bounds(r), storedKind_(storedKind) {}
 
 Shape::~Shape() = default;
 
-void Shape::SetName(const QString& name) { name_ = CutText(name, kShapeNameUnits - 1); }
+void Shape::SetName(const QString& name) {
+    name_ = CutText(name, kShapeNameUnits - 1);
+}
 
 void Shape::CopyFrom(const Shape& o) {
     ReleaseData();
@@ -64,11 +66,17 @@ Shape* Shape::Clone(ShapeOwner* target) const {
 
 // ---- services ----
 
-double Shape::GetUnitScale() const { return UnitScaleFor(layer ? layer->Calibration() : 0.0); }
+double Shape::GetUnitScale() const {
+    return UnitScaleFor(layer ? layer->Calibration() : 0.0);
+}
 
-bool Shape::IsCalibrated() const { return IsCalibration(layer ? layer->Calibration() : 0.0); }
+bool Shape::IsCalibrated() const {
+    return IsCalibration(layer ? layer->Calibration() : 0.0);
+}
 
-bool Shape::IsSelected() const { return layer && layer->IsShapeSelected(this); }
+bool Shape::IsSelected() const {
+    return layer && layer->IsShapeSelected(this);
+}
 
 void Shape::RedrawView() {
     if (layer)
@@ -98,7 +106,9 @@ void Shape::NotifyChanged(bool rowOnly) {
     layer->NotifyShapeChanged(this, info);
 }
 
-ViewMapping Shape::Mapping() const { return layer ? layer->Mapping() : ViewMapping{}; }
+ViewMapping Shape::Mapping() const {
+    return layer ? layer->Mapping() : ViewMapping{};
+}
 
 double Shape::ZoomRatio() const {
     const ViewMapping m = Mapping();
@@ -151,7 +161,9 @@ bool Shape::SegmentHit(PointD a, PointD b, POINT p) const {
     return cross * cross / len2 <= std::max(hit * hit, half * half);
 }
 
-bool Shape::HitTest(POINT p) const { return BoxHit(bounds, p); }
+bool Shape::HitTest(POINT p) const {
+    return BoxHit(bounds, p);
+}
 
 bool Shape::IsInRect(RECT r) const {
     const LONG l = std::min(bounds.left, bounds.right), rr = std::max(bounds.left, bounds.right);
@@ -175,7 +187,9 @@ bool Shape::HitTestLabel(QPoint client, int* which) const {
     return false;
 }
 
-static bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+static bool IsRectEmpty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 // The offset clamp against a limit rectangle; false when nothing of the offset remains.
 static bool ClampAgainst(RECT R, RECT I, POINT* off) {
@@ -272,7 +286,9 @@ Qt::CursorShape Shape::GetHandleCursor(int i) const {
     }
 }
 
-static bool RowOnlyFor(unsigned flags) { return (flags & (kMoveFlagEndDrag | kMoveFlagKeyboard)) == 0; }
+static bool RowOnlyFor(unsigned flags) {
+    return (flags & (kMoveFlagEndDrag | kMoveFlagKeyboard)) == 0;
+}
 
 void Shape::Move(POINT offset, unsigned flags) {
     if (offset.x == 0 && offset.y == 0)
@@ -323,8 +339,8 @@ void Shape::MoveHandle(int i, POINT p, unsigned flags) {
         r.top = p.y;
         break;
     }
-    const bool same = r.left == bounds.left && r.top == bounds.top && r.right == bounds.right &&
-                      r.bottom == bounds.bottom;
+    const bool same =
+        r.left == bounds.left && r.top == bounds.top && r.right == bounds.right && r.bottom == bounds.bottom;
     if (!same) {
         Invalidate();
         bounds = r;
@@ -378,7 +394,9 @@ void Shape::Translate(int dx, int dy) {
     bounds.bottom -= dy;
 }
 
-void Shape::GetGeometry(ShapeGeometry& out) const { GetDisplayName(&out.name); }
+void Shape::GetGeometry(ShapeGeometry& out) const {
+    GetDisplayName(&out.name);
+}
 
 // ---- record ----
 
@@ -569,7 +587,9 @@ bool Shape::BuildLabelText(QString* text) const {
     return !text->isEmpty();
 }
 
-int Shape::GetLabelAnchor(QPoint*) const { return 0; }
+int Shape::GetLabelAnchor(QPoint*) const {
+    return 0;
+}
 
 QRect Shape::PlaceLabel(QPoint a, int code, QSize s) {
     const int w = s.width(), h = s.height();
@@ -763,7 +783,8 @@ bool Shape::GetMeanSegmentLength(double* v) const {
 }
 
 bool Shape::GetMeanVertexAngle(double* v) const {
-    return MeanOf(Collect(GetVertexAngleCount(), [this](int i, double* x) { return GetVertexAngle(i, x); }), v);
+    return MeanOf(Collect(GetVertexAngleCount(), [this](int i, double* x) { return GetVertexAngle(i, x); }),
+                  v);
 }
 
 bool Shape::GetSegmentLengthDeviation(double* v) const {
@@ -931,7 +952,9 @@ bool Shape::FormatAngleDeviation(QString* t) const {
                                        : None(t);
 }
 
-static bool PutRatio(QString* t, double v) { return std::isfinite(v) ? Put(t, FormatSingle(v)) : None(t); }
+static bool PutRatio(QString* t, double v) {
+    return std::isfinite(v) ? Put(t, FormatSingle(v)) : None(t);
+}
 
 bool Shape::FormatHollowness(QString* t) const {
     const int k = GetObjectKind();
@@ -1066,8 +1089,12 @@ bool Shape::FormatColumn(int code, QString* t, bool useCache) {
 
 // ---- row builders ----
 
-static QString OrNA(bool ok, const QString& text) { return ok ? text : QStringLiteral("NA"); }
-static QString Tr(const char* key) { return lngx_string(key); }
+static QString OrNA(bool ok, const QString& text) {
+    return ok ? text : QStringLiteral("NA");
+}
+static QString Tr(const char* key) {
+    return lngx_string(key);
+}
 
 void Shape::AddLengthRow(MeasureResults& r, const QString& caption) const {
     QString t;
@@ -1180,7 +1207,9 @@ void Shape::AddSegmentCountRow(MeasureResults& r, const QString& caption) const 
     r.AddRow(caption, QString::number(unsigned(GetSegmentCount())), 24);
 }
 
-void Shape::AddVertexAngleListRow(MeasureResults& r) const { r.AddObjectRow(this, Tr("ids_angle"), 16); }
+void Shape::AddVertexAngleListRow(MeasureResults& r) const {
+    r.AddObjectRow(this, Tr("ids_angle"), 16);
+}
 
 void Shape::AddMeanSegmentRow(MeasureResults& r, const QString& caption) const {
     QString t;
@@ -1226,7 +1255,9 @@ void Shape::CollectResults(MeasureResults&, bool) {
 
 // ---- property helpers ----
 
-void Shape::AddNameItem(MeasureResults& r) const { r.AddTextItem(23, MakeTextCaption(name_, false)); }
+void Shape::AddNameItem(MeasureResults& r) const {
+    r.AddTextItem(23, MakeTextCaption(name_, false));
+}
 
 void Shape::AddLabelTypeItem(MeasureResults& r) const {
     r.items.push_back({17, PropertyItem::Payload::Values, {GetObjectKind(), int(labelType), 0}, {}, {}});

@@ -288,7 +288,8 @@ protected:
     // Places a text of the given size by the placement code around the anchor.
     static QRect PlaceLabel(QPoint anchor, int code, QSize size);
     static int AlignmentOf(int code);
-    bool FormatPairOrSingle(bool hasPair, double a, double b, bool hasSingle, double single, QString* t) const;
+    bool FormatPairOrSingle(bool hasPair, double a, double b, bool hasSingle, double single,
+                            QString* t) const;
 
 private:
     int storedKind_;

@@ -36,12 +36,22 @@ UnitTable& LengthUnits() {
     return table;
 }
 
-int CurrentLengthUnit() { return g_currentUnit; }
-void SetCurrentLengthUnit(int slot) { g_currentUnit = slot; }
-int CurrentAngleUnit() { return g_angleUnit; }
-void SetCurrentAngleUnit(int unit) { g_angleUnit = unit; }
+int CurrentLengthUnit() {
+    return g_currentUnit;
+}
+void SetCurrentLengthUnit(int slot) {
+    g_currentUnit = slot;
+}
+int CurrentAngleUnit() {
+    return g_angleUnit;
+}
+void SetCurrentAngleUnit(int unit) {
+    g_angleUnit = unit;
+}
 
-QString CutText(const QString& text, int maxUnits) { return text.size() > maxUnits ? text.left(maxUnits) : text; }
+QString CutText(const QString& text, int maxUnits) {
+    return text.size() > maxUnits ? text.left(maxUnits) : text;
+}
 
 void FillBuiltInUnits(UnitTable& table) {
     const auto& builtIn = BuiltInUnits();

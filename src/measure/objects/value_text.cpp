@@ -20,14 +20,26 @@ double UnitScaleFor(double ppm) {
     return ppm / LengthUnits()[CurrentLengthUnit()].unitsPerMetre;
 }
 
-static int Decimals() { return std::clamp(Options().decimals, 0, 6); }
+static int Decimals() {
+    return std::clamp(Options().decimals, 0, 6);
+}
 
-static QString Num(double v) { return QString::number(v, 'f', Decimals()); }
+static QString Num(double v) {
+    return QString::number(v, 'f', Decimals());
+}
 
-QString FormatSingle(double v) { return Num(v); }
-QString FormatPoint(double x, double y) { return QStringLiteral("(%1, %2)").arg(Num(x), Num(y)); }
-QString FormatPair(double a, double b) { return QStringLiteral("%1, %2").arg(Num(a), Num(b)); }
-QString FormatPairHead(double a) { return Num(a) + QStringLiteral(", "); }
+QString FormatSingle(double v) {
+    return Num(v);
+}
+QString FormatPoint(double x, double y) {
+    return QStringLiteral("(%1, %2)").arg(Num(x), Num(y));
+}
+QString FormatPair(double a, double b) {
+    return QStringLiteral("%1, %2").arg(Num(a), Num(b));
+}
+QString FormatPairHead(double a) {
+    return Num(a) + QStringLiteral(", ");
+}
 
 void AppendLengthUnitText(QString& text, bool calibrated) {
     if (!Options().drawSizeUnit)
@@ -74,7 +86,9 @@ QString MakeTextCaption(const QString& text, bool trimTrailingSpace) {
     return s.left(first) + QStringLiteral("...");
 }
 
-void MeasureResults::AddValueItem(int id, int value) { items.push_back({id, PropertyItem::Payload::Values, {value, 0, 0}, {}, {}}); }
+void MeasureResults::AddValueItem(int id, int value) {
+    items.push_back({id, PropertyItem::Payload::Values, {value, 0, 0}, {}, {}});
+}
 
 void MeasureResults::AddColorItem(int id, COLORREF color, COLORREF def) {
     items.push_back({id, PropertyItem::Payload::Values, {int(color), int(def), 0}, {}, {}});
@@ -84,7 +98,9 @@ void MeasureResults::AddRangeItem(int id, int value, int lo, int hi) {
     items.push_back({id, PropertyItem::Payload::Values, {value, lo, hi}, {}, {}});
 }
 
-void MeasureResults::AddTextItem(int id, const QString& text) { items.push_back({id, PropertyItem::Payload::Text, {}, CutText(text, 45), {}}); }
+void MeasureResults::AddTextItem(int id, const QString& text) {
+    items.push_back({id, PropertyItem::Payload::Text, {}, CutText(text, 45), {}});
+}
 
 void MeasureResults::AddPointRef(const QString& caption, POINT point) {
     points.push_back({CutText(caption, 63), point});

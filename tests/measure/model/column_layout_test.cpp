@@ -64,7 +64,7 @@ TEST_F(ColumnLayoutTest, OlderOrderOfTwentyColumnsIsCompleted) {
     for (int k = 20; k < 25; ++k)
         EXPECT_EQ(t.columns[k].code, k);
     EXPECT_EQ(t.columns[3].width, 50);
-    EXPECT_EQ(t.columns[22].width, 96); // widths beyond the old value: default (0 becomes 96)
+    EXPECT_EQ(t.columns[22].width, 96);  // widths beyond the old value: default (0 becomes 96)
     EXPECT_EQ(t.columns[12].visible, 1); // visible flags absent: defaults
     EXPECT_EQ(t.columns[13].visible, 0);
 }
@@ -79,14 +79,15 @@ TEST_F(ColumnLayoutTest, RefusedLayoutsKeepTheDefault) {
     };
     MeasureColumnTable t;
     // Lacks custom column 1.
-    EXPECT_FALSE(ValidateColumnLayout(t, order({0, 1, 0x80000000u, 0x80000002u}), widths, visible, lists, 96));
+    EXPECT_FALSE(
+        ValidateColumnLayout(t, order({0, 1, 0x80000000u, 0x80000002u}), widths, visible, lists, 96));
     // Custom position 5 in a list of 3.
     EXPECT_FALSE(ValidateColumnLayout(t, order({0, 1, 0x80000000u, 0x80000001u, 0x80000002u, 0x80000005u}),
                                       widths, visible, lists, 96));
     EXPECT_TRUE(ValidateColumnLayout(t, order({0, 1, 0x80000000u, 0x80000001u, 0x80000002u}), widths, visible,
                                      lists, 96));
     const UserLists none;
-    EXPECT_FALSE(ValidateColumnLayout(t, order({0, 2}), widths, visible, none, 96));       // slot 1 not the name
+    EXPECT_FALSE(ValidateColumnLayout(t, order({0, 2}), widths, visible, none, 96)); // slot 1 not the name
     EXPECT_FALSE(ValidateColumnLayout(t, order({0, 1, 5, 5}), widths, visible, none, 96)); // twice
     EXPECT_FALSE(ValidateColumnLayout(t, order({0, 1, 0, 5}), widths, visible, none, 96)); // after the end
     EXPECT_FALSE(ValidateColumnLayout(t, order({0, 1, 25}), widths, visible, none, 96));   // unknown code

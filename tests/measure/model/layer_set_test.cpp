@@ -1,7 +1,7 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
-#include "measure/objects/units.h"
 #include "measure/objects/test_shapes.h"
+#include "measure/objects/units.h"
 
 #include <QImage>
 #include <QObject>
@@ -25,7 +25,8 @@ private:
 
 struct Recorder {
     Recorder() {
-        id = AddMeasureEventReceiver([this](LayerSet*, MeasureEvent code, const void*) { codes.push_back(int(code)); });
+        id = AddMeasureEventReceiver(
+            [this](LayerSet*, MeasureEvent code, const void*) { codes.push_back(int(code)); });
         SetMeasureEventCallback([this](MeasureEvent code, QObject* view, const void*) {
             callbackCodes.push_back(int(code));
             lastView = view;
@@ -145,7 +146,8 @@ TEST_F(LayerSetTest, DeletingAShapeInTwoGroupsDestroysOnlyTheFirst) {
     Recorder rec;
     layer->DeleteShape(b);
     ASSERT_EQ(layer->groups().size(), 1u);
-    EXPECT_EQ(layer->groups().front().name, QStringLiteral("second")); // its member pointer is stale but unused here
+    EXPECT_EQ(layer->groups().front().name,
+              QStringLiteral("second")); // its member pointer is stale but unused here
     EXPECT_EQ(layer->shapes().size(), 1u);
     EXPECT_TRUE(set.selection().selected.empty());
     EXPECT_EQ(rec.codes, (std::vector<int>{11}));
@@ -204,7 +206,8 @@ TEST_F(LayerSetTest, ShapeMovesReachTheApplicationCallbackWithTheirIndex) {
     set.selection().selected.push_back(second);
     Recorder rec;
     std::int32_t index = -5;
-    SetShapeChangedReceiver([&](LayerSet*, const Shape*, const ShapeChangeInfo& info) { index = info.indices[0]; });
+    SetShapeChangedReceiver(
+        [&](LayerSet*, const Shape*, const ShapeChangeInfo& info) { index = info.indices[0]; });
     EXPECT_TRUE(set.NudgeSelection({1, 1}, kMoveFlagKeyboard));
     EXPECT_EQ(second->bounds.left, 21);
     EXPECT_EQ(index, 1);

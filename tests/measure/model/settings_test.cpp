@@ -106,7 +106,8 @@ TEST_F(SettingsTest, RangeRulesOfTheValues) {
 }
 
 TEST_F(SettingsTest, TextHeightMagnitudeRule) {
-    for (const auto& [stored, expect] : std::vector<std::pair<int, int>>{{300, -144}, {-20, -20}, {-2, -4}, {20, 20}}) {
+    for (const auto& [stored, expect] :
+         std::vector<std::pair<int, int>>{{300, -144}, {-20, -20}, {-2, -4}, {20, 20}}) {
         Store("TEXT_logfont.lfHeight", stored);
         Start();
         EXPECT_EQ(Options().text.font.height, expect) << stored;
@@ -116,7 +117,8 @@ TEST_F(SettingsTest, TextHeightMagnitudeRule) {
 TEST_F(SettingsTest, UnreadableValuesTakeTheirDefault) {
     {
         Profile p(path);
-        p.WriteString(QString::fromLatin1(kMeasureSettingsSection), QStringLiteral("Decimal"), QStringLiteral("lots"));
+        p.WriteString(QString::fromLatin1(kMeasureSettingsSection), QStringLiteral("Decimal"),
+                      QStringLiteral("lots"));
         p.Sync();
     }
     Start();

@@ -37,7 +37,8 @@ LengthUnit UserUnit(const char* name, const char* symbol, double perMetre) {
 }
 
 // A file in any layout, written here independently of the writer under test.
-std::vector<std::uint8_t> BuildFile(const char* tag, const std::vector<LengthUnit>& units, int angle, int current) {
+std::vector<std::uint8_t> BuildFile(const char* tag, const std::vector<LengthUnit>& units, int angle,
+                                    int current) {
     ByteWriter file, digested;
     for (const LengthUnit& u : units) {
         ByteWriter rec;
@@ -63,10 +64,12 @@ std::vector<std::uint8_t> BuildFile(const char* tag, const std::vector<LengthUni
     return file.bytes();
 }
 
-std::vector<LengthUnit> Slots(const UnitTable& t, int n) { return std::vector<LengthUnit>(t.begin(), t.begin() + n); }
+std::vector<LengthUnit> Slots(const UnitTable& t, int n) {
+    return std::vector<LengthUnit>(t.begin(), t.begin() + n);
+}
 
-#define REQUIRE_MD5()                                                                                     \
-    if (!SCOPE_HAVE_MD5)                                                                                  \
+#define REQUIRE_MD5()                                                                                        \
+    if (!SCOPE_HAVE_MD5)                                                                                     \
     GTEST_SKIP() << "the application's MD5 is not in this tree yet"
 
 } // namespace
@@ -136,7 +139,7 @@ TEST(UnitFile, StoredIndicesAreClamped) {
 TEST(UnitFile, BadRecordsAreSkippedWhileTheRestLoads) {
     REQUIRE_MD5();
     UnitTable t = Fresh();
-    t[10] = UserUnit("", "e", 2);          // empty name
+    t[10] = UserUnit("", "e", 2);         // empty name
     t[11] = UserUnit("tiny", "t", 1e-40); // factor out of range
     t[12] = UserUnit("good", "g", 4);
     UnitTable back = Fresh();

@@ -21,7 +21,9 @@ TEST(UnitInput, RefusalsInTheirOrder) {
         {{QStringLiteral("  "), QStringLiteral("x"), QStringLiteral("1")}, "ids_errnullname", 1039},
         {{QString(64, QLatin1Char('n')), QStringLiteral("x"), QStringLiteral("1")}, "ids_nametolong", 1039},
         {{QStringLiteral("new"), QString(), QStringLiteral("1")}, "ids_unitsymbol", 1050},
-        {{QStringLiteral("new"), QString(16, QLatin1Char('s')), QStringLiteral("1")}, "ids_symboltolong", 1050},
+        {{QStringLiteral("new"), QString(16, QLatin1Char('s')), QStringLiteral("1")},
+         "ids_symboltolong",
+         1050},
         {{QStringLiteral("new"), QStringLiteral("nw"), QStringLiteral("0")}, "ids_invalidratio", 1041},
         {{QStringLiteral("new"), QStringLiteral("nw"), QStringLiteral("-3")}, "ids_invalidratio", 1041},
         {{QStringLiteral("new"), QStringLiteral("nw"), QStringLiteral("1e36")}, "ids_invalidratio", 1041},
@@ -39,14 +41,15 @@ TEST(UnitInput, RefusalsInTheirOrder) {
 
 TEST(UnitInput, AcceptedInputIsTrimmed) {
     const UnitTable t = Table();
-    const UnitInputVerdict v =
-        ValidateNewUnit({QStringLiteral(" furlong "), QStringLiteral(" fur"), QStringLiteral(" 1 ")}, t, true);
+    const UnitInputVerdict v = ValidateNewUnit(
+        {QStringLiteral(" furlong "), QStringLiteral(" fur"), QStringLiteral(" 1 ")}, t, true);
     ASSERT_TRUE(v.ok);
     EXPECT_EQ(v.name, QStringLiteral("furlong"));
     EXPECT_EQ(v.symbol, QStringLiteral("fur"));
     EXPECT_DOUBLE_EQ(v.factor, 1.0);
     // Duplicates are only looked for when messages are shown.
-    EXPECT_TRUE(ValidateNewUnit({QStringLiteral("x"), QStringLiteral("mm"), QStringLiteral("2")}, t, false).ok);
+    EXPECT_TRUE(
+        ValidateNewUnit({QStringLiteral("x"), QStringLiteral("mm"), QStringLiteral("2")}, t, false).ok);
 }
 
 TEST(UnitInput, OkButtonRule) {

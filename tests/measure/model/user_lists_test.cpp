@@ -16,7 +16,9 @@ std::vector<std::uint8_t> Tagged(ListKind kind, const std::string& json) {
     return out;
 }
 
-std::string JsonPart(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin() + 16, bytes.end()); }
+std::string JsonPart(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin() + 16, bytes.end());
+}
 
 } // namespace
 
@@ -29,12 +31,14 @@ TEST(UserLists, TagsAreTheGuidsInBinaryForm) {
 }
 
 TEST(UserLists, ColumnsAreWrittenExactly) {
-    std::list<CustomColumn> cols = {{"{A}", QString::fromUtf8("Fläche"), true}, {"{B}", QStringLiteral("Two"), false}};
+    std::list<CustomColumn> cols = {{"{A}", QString::fromUtf8("Fläche"), true},
+                                    {"{B}", QStringLiteral("Two"), false}};
     const auto bytes = SerializeColumns(cols);
     EXPECT_EQ(JsonPart(bytes), "[\n"
                                "    {\n"
                                "        \"guid\": \"{A}\",\n"
-                               "        \"name\": \"Fl\xC3\xA4" "che\"\n"
+                               "        \"name\": \"Fl\xC3\xA4"
+                               "che\"\n"
                                "    },\n"
                                "    {\n"
                                "        \"guid\": \"{B}\",\n"
@@ -118,7 +122,10 @@ TEST(UserLists, ForeignOrDamagedFilesYieldNothing) {
 TEST(UserLists, NumberFieldsAcceptIntegersFloatsAndBooleans) {
     UserLists lists;
     const auto parse = [&](const std::string& mtype) {
-        return ParseCalculations(Tagged(ListKind::Calculations, R"([{"guid":"g","code":"x","draw":"LINE","e":"real","mtype":)" + mtype + "}]"), lists);
+        return ParseCalculations(
+            Tagged(ListKind::Calculations,
+                   R"([{"guid":"g","code":"x","draw":"LINE","e":"real","mtype":)" + mtype + "}]"),
+            lists);
     };
     auto r = parse("true");
     ASSERT_TRUE(r);
@@ -130,13 +137,15 @@ TEST(UserLists, NumberFieldsAcceptIntegersFloatsAndBooleans) {
     EXPECT_FALSE(parse("1e300"));
     EXPECT_FALSE(parse("\"5\""));
     // Keyword fields take anything: a number reads as the first keyword.
-    r = ParseCalculations(Tagged(ListKind::Calculations, R"([{"guid":"g","code":"x","draw":"LINE","e":5,"mtype":5}])"), lists);
+    r = ParseCalculations(
+        Tagged(ListKind::Calculations, R"([{"guid":"g","code":"x","draw":"LINE","e":5,"mtype":5}])"), lists);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->front().valueKind, ValueKind::Real);
 }
 
 TEST(UserLists, UnknownMemberKeywordKeepsAPlaceOfTypeNone) {
-    const auto t = ParseObjectTypes(Tagged(ListKind::ObjectTypes, R"([{"guid":"g","name":"n","vec":["LINE","BOGUS",3]}])"));
+    const auto t = ParseObjectTypes(
+        Tagged(ListKind::ObjectTypes, R"([{"guid":"g","name":"n","vec":["LINE","BOGUS",3]}])"));
     ASSERT_TRUE(t);
     EXPECT_EQ(t->front().members, (std::vector<int>{5, 0, 0}));
 }
@@ -159,7 +168,9 @@ TEST(UserLists, CalculationReferencesResolveByGuid) {
     EXPECT_EQ(r->front().guid, "a");
     EXPECT_EQ(r->back().objectTypeGuid, "{T1}");
     // A needed reference key that is missing is damage.
-    EXPECT_FALSE(ParseCalculations(Tagged(ListKind::Calculations, R"([{"guid":"a","code":"x","draw":"NONE","e":"real","mtype":5}])"), lists));
+    EXPECT_FALSE(ParseCalculations(
+        Tagged(ListKind::Calculations, R"([{"guid":"a","code":"x","draw":"NONE","e":"real","mtype":5}])"),
+        lists));
 }
 
 TEST(UserLists, PresetEntriesAreFiltered) {

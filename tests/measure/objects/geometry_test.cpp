@@ -45,7 +45,7 @@ TEST(Geometry, PolylineLengthOpenAndClosed) {
 }
 
 TEST(Geometry, IsBetweenOnLineEndRules) {
-    EXPECT_TRUE(IsBetweenOnLine({0, 0}, {0, 0}, {10, 5}));  // p == a with a.x <= b.x
+    EXPECT_TRUE(IsBetweenOnLine({0, 0}, {0, 0}, {10, 5}));   // p == a with a.x <= b.x
     EXPECT_FALSE(IsBetweenOnLine({10, 5}, {10, 5}, {0, 0})); // p == a with a.x > b.x
     EXPECT_TRUE(IsBetweenOnLine({5, 2.5}, {10, 5}, {0, 0}));
     EXPECT_FALSE(IsBetweenOnLine({12, 6}, {0, 0}, {10, 5}));

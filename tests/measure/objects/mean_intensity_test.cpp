@@ -8,7 +8,9 @@
 
 namespace {
 
-int G(int v) { return int(v * 0.299) + int(v * 0.587) + int(v * 0.114); }
+int G(int v) {
+    return int(v * 0.299) + int(v * 0.587) + int(v * 0.114);
+}
 
 // An 8-bit grey image with random indices and the usual grey colour table.
 PackedDib RandomGrey(int w, int h, cv::Mat* indices) {

@@ -50,7 +50,8 @@ public:
     }
     bool GetArea(double* v) const override {
         const double s = GetUnitScale();
-        *v = std::abs(double(bounds.right - bounds.left)) * std::abs(double(bounds.bottom - bounds.top)) / (s * s);
+        *v = std::abs(double(bounds.right - bounds.left)) * std::abs(double(bounds.bottom - bounds.top)) /
+             (s * s);
         return true;
     }
     bool GetLength(double* v) const override {
