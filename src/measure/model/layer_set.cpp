@@ -67,6 +67,9 @@ CLayer::~CLayer() {
 }
 
 void CLayer::RemoveAll() {
+    // The selection must not keep pointers to the shapes about to go.
+    for (const auto& s : shapes_)
+        owner_->selection().Remove(s.get());
     groups_.clear();
     shapes_.clear();
 }
@@ -87,6 +90,13 @@ void CLayer::DestroyShape(Shape* shape) {
             groups_.erase(it);
             break;
         }
+    }
+    // A later group that also held the shape would keep a dangling member: it loses the member,
+    // and a group left with none goes.
+    for (auto it = groups_.begin(); it != groups_.end();) {
+        auto& m = it->members;
+        m.erase(std::remove(m.begin(), m.end(), shape), m.end());
+        it = m.empty() ? groups_.erase(it) : std::next(it);
     }
     shapes_.remove_if([shape](const std::unique_ptr<Shape>& s) { return s.get() == shape; });
 }

@@ -126,6 +126,20 @@ bool ByteReader::Utf16Field(QString* text, std::size_t units) {
     return true;
 }
 
+bool ByteReader::Count(std::uint32_t* count, std::size_t elementSize) {
+    std::uint32_t n = 0;
+    const std::size_t start = pos_;
+    if (!U32(&n))
+        return false;
+    if (n > 0x7FFFFFFFu || (elementSize != 0 && std::size_t(n) > remaining() / elementSize)) {
+        pos_ = start;
+        failed_ = true;
+        return false;
+    }
+    *count = n;
+    return true;
+}
+
 ByteReader ByteReader::Sub(std::size_t n) {
     const std::uint8_t* p = nullptr;
     if (!Take(n, &p)) {

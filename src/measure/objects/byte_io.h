@@ -55,6 +55,9 @@ public:
     bool Skip(std::size_t n);
     // A fixed UTF-16LE field of `units` code units; the text ends at the first zero unit.
     bool Utf16Field(QString* text, std::size_t units);
+    // A count of elements of `elementSize` bytes each that must all fit in what is left; a
+    // negative or oversized count fails the reader.
+    bool Count(std::uint32_t* count, std::size_t elementSize);
     // A reader over the next n bytes (which this reader skips); a failed empty reader when they do
     // not fit.
     ByteReader Sub(std::size_t n);

@@ -141,6 +141,8 @@ struct ToolState {
     std::function<bool(const Shape*)> isToolShape;
     std::function<bool()> isSelectDragging;
     std::function<bool()> isCompositeDrawing;
+    // Told when a shape is destroyed, so that no tool keeps drawing a deleted shape.
+    std::function<void(const Shape*)> forgetToolShape;
 };
 ToolState& Tools();
 

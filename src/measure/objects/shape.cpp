@@ -29,7 +29,10 @@ Shape::Shape(int storedKind) : storedKind_(storedKind) {}
 
 Shape::Shape(int storedKind, RECT r) : bounds(r), storedKind_(storedKind) {}
 
-Shape::~Shape() = default;
+Shape::~Shape() {
+    if (Tools().forgetToolShape)
+        Tools().forgetToolShape(this);
+}
 
 void Shape::SetName(const QString& name) {
     name_ = CutText(name, kShapeNameUnits - 1);

@@ -28,3 +28,39 @@ bool DeserializeRecord(Shape& shape, RecordFrame& frame, int version) {
     // misread this one.
     return frame.body.ok() && frame.body.remaining() == 0;
 }
+
+void WritePointArray(ByteWriter& out, const std::vector<POINT>& points, int ox, int oy, bool shortForm) {
+    for (const POINT& p : points) {
+        if (shortForm) {
+            out.I16(std::int16_t(p.x - ox));
+            out.I16(std::int16_t(p.y - oy));
+        } else {
+            out.I32(p.x - ox);
+            out.I32(p.y - oy);
+        }
+    }
+}
+
+bool ReadPointArray(ByteReader& in, std::uint32_t count, bool shortForm, std::vector<POINT>* points) {
+    const std::size_t each = shortForm ? 4 : 8;
+    if (std::size_t(count) > in.remaining() / each) {
+        in.Fail();
+        return false;
+    }
+    std::vector<POINT> out(count);
+    for (POINT& p : out) {
+        if (shortForm) {
+            std::int16_t x = 0, y = 0;
+            in.I16(&x);
+            in.I16(&y);
+            p = {x, y};
+        } else {
+            in.I32(&p.x);
+            in.I32(&p.y);
+        }
+    }
+    if (!in.ok())
+        return false;
+    *points = std::move(out);
+    return true;
+}

@@ -3,8 +3,10 @@
 // body, each record bounded by its stated size.
 
 #include "measure/objects/byte_io.h"
+#include "platform/win32_types.h"
 
 #include <cstdint>
+#include <vector>
 
 class Shape;
 
@@ -19,3 +21,9 @@ struct RecordFrame {
 bool ReadRecordFrame(ByteReader& in, RecordFrame* frame);
 // Reads the record body into the shape; false unless the shape read its body exactly.
 bool DeserializeRecord(Shape& shape, RecordFrame& frame, int version);
+
+// Point arrays of the tails: each point as x then y after the origin was subtracted, as two i32,
+// or as two i16 (the low 16 bits) for the random curve.
+void WritePointArray(ByteWriter& out, const std::vector<POINT>& points, int originX, int originY, bool shortForm);
+// Reads `count` points; false (and `in` failed) when they do not all fit.
+bool ReadPointArray(ByteReader& in, std::uint32_t count, bool shortForm, std::vector<POINT>* points);

@@ -141,7 +141,7 @@ TEST_F(LayerSetTest, DeletingAShapeInTwoGroupsDestroysOnlyTheFirst) {
     Shape* a = layer->shapes().front().get();
     Shape* b = layer->shapes().back().get();
     layer->groups().push_back({"", true, {a, b}, QStringLiteral("first"), {}});
-    layer->groups().push_back({"{T}", true, {b}, QStringLiteral("second"), {}});
+    layer->groups().push_back({"{T}", true, {a, b}, QStringLiteral("second"), {}});
     set.selection().selected.push_back(b);
     Recorder rec;
     layer->DeleteShape(b);

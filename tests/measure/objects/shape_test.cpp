@@ -497,3 +497,44 @@ TEST_F(ShapeTest, RecordsStopAtTheirStatedSize) {
     EXPECT_FALSE(ReadRecordFrame(in3, &f3));
     EXPECT_FALSE(DeserializeRecord(r, f1, 13));
 }
+
+TEST_F(ShapeTest, PointArraysAndCountsAreBounded) {
+    const std::vector<POINT> pts = {{10, 20}, {-5, 70000}, {3, 4}};
+    ByteWriter w;
+    w.U32(3);
+    WritePointArray(w, pts, 1, 2, false);
+    ByteReader in(w.bytes());
+    std::uint32_t n = 0;
+    ASSERT_TRUE(in.Count(&n, 8));
+    std::vector<POINT> back;
+    ASSERT_TRUE(ReadPointArray(in, n, false, &back));
+    EXPECT_EQ(back[1].x, -6);
+    EXPECT_EQ(back[1].y, 69998);
+    // Short form keeps the low 16 bits.
+    ByteWriter s16;
+    WritePointArray(s16, pts, 0, 0, true);
+    ASSERT_EQ(s16.size(), 12u);
+    ByteReader in16(s16.bytes());
+    ASSERT_TRUE(ReadPointArray(in16, 3, true, &back));
+    EXPECT_EQ(back[1].y, std::int16_t(70000 & 0xFFFF));
+    // A count that claims more than is there fails before anything is allocated.
+    ByteWriter big;
+    big.U32(0x40000000u);
+    big.Zeros(16);
+    ByteReader inBig(big.bytes());
+    EXPECT_FALSE(inBig.Count(&n, 8));
+    EXPECT_TRUE(inBig.failed());
+    ByteReader again(big.bytes());
+    again.Skip(4);
+    EXPECT_FALSE(ReadPointArray(again, 0x40000000u, false, &back));
+}
+
+TEST_F(ShapeTest, DestroyedShapesAreForgottenByTheTools) {
+    const Shape* forgotten = nullptr;
+    Tools().forgetToolShape = [&](const Shape* s) { forgotten = s; };
+    auto s = std::make_unique<BoxShape>();
+    const Shape* raw = s.get();
+    s.reset();
+    EXPECT_EQ(forgotten, raw);
+    Tools() = ToolState{};
+}
