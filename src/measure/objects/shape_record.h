@@ -24,6 +24,7 @@ bool DeserializeRecord(Shape& shape, RecordFrame& frame, int version);
 
 // Point arrays of the tails: each point as x then y after the origin was subtracted, as two i32,
 // or as two i16 (the low 16 bits) for the random curve.
-void WritePointArray(ByteWriter& out, const std::vector<POINT>& points, int originX, int originY, bool shortForm);
+void WritePointArray(ByteWriter& out, const std::vector<POINT>& points, int originX, int originY,
+                     bool shortForm);
 // Reads `count` points; false (and `in` failed) when they do not all fit.
 bool ReadPointArray(ByteReader& in, std::uint32_t count, bool shortForm, std::vector<POINT>* points);
