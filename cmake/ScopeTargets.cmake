@@ -19,8 +19,9 @@ function(scope_library name)
   set_property(GLOBAL APPEND PROPERTY SCOPE_LIBRARIES ${name})
 endfunction()
 
-# scope_test(<name> [LIBS targets...] [ENV VAR=VALUE...]): one GoogleTest program from every .cpp
-# in the calling folder; each test case becomes its own ctest entry.
+# scope_test(<name> [LIBS targets...] [ENV VAR=VALUE]): one GoogleTest program from every .cpp in the
+# calling folder; each test case becomes its own ctest entry. The offscreen platform and the fixture
+# and build folders come from the test support library.
 function(scope_test name)
   cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -28,9 +29,11 @@ function(scope_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} scope_testsupport GTest::gtest GTest::gmock)
   scope_warnings(${name})
   include(GoogleTest)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    TEST_PREFIX "${name}."
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SCOPE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;SCOPE_BUILD_BIN=${CMAKE_BINARY_DIR}/bin;${ARG_ENV}")
+  if(ARG_ENV)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES ENVIRONMENT "${ARG_ENV}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
 endfunction()

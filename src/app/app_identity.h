@@ -1,8 +1,8 @@
 #pragma once
 // The identity and mode the configuration file sets once at start-up; read everywhere after.
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 
 #include <vector>
 
@@ -45,4 +45,6 @@ struct AppIdentity {
 
 // The process-wide identity; filled by start-up, read-only afterwards.
 AppIdentity& MutableAppIdentity();
-inline const AppIdentity& Identity() { return MutableAppIdentity(); }
+inline const AppIdentity& Identity() {
+    return MutableAppIdentity();
+}

@@ -98,8 +98,9 @@ PackedDib PackedDib::Create(int width, int height, int bitCount, DWORD compressi
         return {};
     const std::uint64_t stride = dib_stride(width, dib_storage_bits(bitCount));
     const std::uint64_t colors = (bitCount <= 8) ? (1u << bitCount) : 0;
-    const std::uint64_t total = sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD) + stride * std::uint64_t(height);
-    if (total > kMaxBlockBytes)
+    const std::uint64_t total =
+        sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD) + stride * std::uint64_t(height);
+    if (stride > kMaxBlockBytes / std::uint64_t(height) || total > kMaxBlockBytes)
         return {};
     PackedDib dib = Allocate(std::size_t(total));
     if (!dib)
@@ -145,8 +146,11 @@ bool PackedDib::Validate(const void* data, std::size_t size, std::string* why) {
         return fail(why, "compressed images are not read as rows");
     const std::uint64_t rows = h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight;
     const std::uint64_t stride = dib_stride(h.biWidth, dib_storage_bits(h.biBitCount));
+    // Divide first: stride x rows of a damaged header can exceed 64 bits and wrap to a small size.
+    if (stride > kMaxBlockBytes / rows)
+        return fail(why, "pixel rows extend past the end of the block");
     const std::uint64_t need = std::uint64_t(dib_bits_offset(h)) + stride * rows;
-    if (stride * rows > kMaxBlockBytes || need > size)
+    if (need > size)
         return fail(why, "pixel rows extend past the end of the block");
     return true;
 }
@@ -170,7 +174,9 @@ RGBQUAD* PackedDib::colorTable() {
     return reinterpret_cast<RGBQUAD*>(block_.get() + offset);
 }
 
-const RGBQUAD* PackedDib::colorTable() const { return const_cast<PackedDib*>(this)->colorTable(); }
+const RGBQUAD* PackedDib::colorTable() const {
+    return const_cast<PackedDib*>(this)->colorTable();
+}
 
 PackedDib PackedDib::Clone() const {
     if (!*this)

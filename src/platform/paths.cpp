@@ -27,6 +27,10 @@ QString ExecutableBaseName() {
     return path.isEmpty() ? QString() : QFileInfo(path).completeBaseName();
 }
 
-void SetExecutablePathForTesting(const QString& path) { overridePath() = path; }
+void SetExecutablePathForTesting(const QString& path) {
+    overridePath() = path;
+}
 
-QString LocalAppDataRoot() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+QString LocalAppDataRoot() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}

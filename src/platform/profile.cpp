@@ -22,7 +22,8 @@ QString findIgnoringCase(const QStringList& names, const QString& wanted) {
 
 } // namespace
 
-Profile::Profile(const QString& iniPath) : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+Profile::Profile(const QString& iniPath)
+    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
 
 Profile::~Profile() = default;
 
@@ -36,7 +37,9 @@ QString Profile::ModulePath(const QString& company, const QString& product, cons
     return QDir(base).filePath(company + u'/' + product + u'.' + module + QStringLiteral(".conf"));
 }
 
-QString Profile::filePath() const { return settings_->fileName(); }
+QString Profile::filePath() const {
+    return settings_->fileName();
+}
 
 QString Profile::ResolveSection(const QString& section) const {
     return findIgnoringCase(settings_->childGroups(), section);
@@ -104,11 +107,17 @@ void Profile::WriteBinary(const QString& section, const QString& key, const QByt
     settings_->setValue(Path(section, key), value);
 }
 
-void Profile::RemoveKey(const QString& section, const QString& key) { settings_->remove(Path(section, key)); }
+void Profile::RemoveKey(const QString& section, const QString& key) {
+    settings_->remove(Path(section, key));
+}
 
-void Profile::RemoveSection(const QString& section) { settings_->remove(ResolveSection(section)); }
+void Profile::RemoveSection(const QString& section) {
+    settings_->remove(ResolveSection(section));
+}
 
-QStringList Profile::Sections() const { return settings_->childGroups(); }
+QStringList Profile::Sections() const {
+    return settings_->childGroups();
+}
 
 QStringList Profile::Keys(const QString& section) const {
     settings_->beginGroup(ResolveSection(section));
@@ -125,8 +134,11 @@ bool Profile::Sync() {
 Profile& AppProfile() {
     auto& slot = appProfileSlot();
     if (!slot) // before start-up named company and product, settings go to a neutral file
-        slot = std::make_unique<Profile>(Profile::DefaultPath(QStringLiteral("scope"), QStringLiteral("scope")));
+        slot =
+            std::make_unique<Profile>(Profile::DefaultPath(QStringLiteral("scope"), QStringLiteral("scope")));
     return *slot;
 }
 
-void SetAppProfile(std::unique_ptr<Profile> profile) { appProfileSlot() = std::move(profile); }
+void SetAppProfile(std::unique_ptr<Profile> profile) {
+    appProfileSlot() = std::move(profile);
+}

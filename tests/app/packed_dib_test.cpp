@@ -56,6 +56,8 @@ TEST(PackedDibCreate, RejectsBadSizes) {
     EXPECT_FALSE(PackedDib::Create(3, -1, 24));
     EXPECT_FALSE(PackedDib::Create(3, 3, 7));
     EXPECT_FALSE(PackedDib::Create(1 << 30, 1 << 30, 48)); // absurd size: empty, no crash
+    // stride x height of these wraps past 2^64 to 28 bytes
+    EXPECT_FALSE(PackedDib::Create(1831616211, 1678548883, 48));
 }
 
 TEST(PackedDibCreate, CloneCopiesWholeAllocation) {
@@ -90,6 +92,14 @@ TEST(PackedDibValidate, OutsideHeadersAreChecked) {
         {"colour count", [](BITMAPINFOHEADER& h, std::size_t&) { h.biClrUsed = 257; }, false},
         {"rle", [](BITMAPINFOHEADER& h, std::size_t&) { h.biCompression = BI_RLE8; }, false},
         {"planes", [](BITMAPINFOHEADER& h, std::size_t&) { h.biPlanes = 2; }, false},
+        {"size wrapping past 64 bits",
+         [](BITMAPINFOHEADER& h, std::size_t&) {
+             h.biWidth = 1831616211;
+             h.biHeight = 1678548883;
+             h.biBitCount = 48;
+             h.biClrUsed = 0;
+         },
+         false},
     };
     PackedDib dib = PackedDib::Create(5, 3, 8);
     for (const auto& c : cases) {

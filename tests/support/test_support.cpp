@@ -8,12 +8,12 @@ namespace testsupport {
 
 std::filesystem::path DataDir() {
     const char* dir = std::getenv("SCOPE_TEST_DATA");
-    return dir ? std::filesystem::path(dir) : std::filesystem::path("tests/data");
+    return dir ? std::filesystem::path(dir) : std::filesystem::path(SCOPE_TEST_DATA_DIR);
 }
 
 std::filesystem::path BuildBinDir() {
     const char* dir = std::getenv("SCOPE_BUILD_BIN");
-    return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+    return dir ? std::filesystem::path(dir) : std::filesystem::path(SCOPE_BUILD_BIN_DIR);
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {

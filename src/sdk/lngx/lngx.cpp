@@ -90,7 +90,9 @@ void lngx_init(const QString& folder, const QString& languageName) {
     t.current = LngxLanguage{1, code, displayNameOf(code), {}};
 }
 
-const LngxLanguage& lngx_current() { return table().current; }
+const LngxLanguage& lngx_current() {
+    return table().current;
+}
 
 QString lngx_string(const QString& key) {
     std::lock_guard lock(tableMutex());
@@ -98,7 +100,9 @@ QString lngx_string(const QString& key) {
     return it == table().texts.constEnd() ? key : *it;
 }
 
-QString lngx_string(const char* key) { return lngx_string(QString::fromUtf8(key)); }
+QString lngx_string(const char* key) {
+    return lngx_string(QString::fromUtf8(key));
+}
 
 void lngx_dialog(QWidget* dialog, const char* templateName) {
     if (!dialog || !templateName)

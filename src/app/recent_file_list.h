@@ -1,0 +1,59 @@
+#pragma once
+// The File menu's list of recently opened files: eight entries, most recent first, stored in the
+// profile section "Recent File List" as "File1".."File8", with a user-chosen kept count below the
+// capacity.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class Profile;
+
+class CRecentFileListEx {
+public:
+    static constexpr int kCapacity = 8;
+    // Command id of the first recent-file menu item; the others follow.
+    static constexpr int kFirstCommand = 57616;
+    static constexpr int kMaxDisplayLength = 30;
+
+    explicit CRecentFileListEx(Profile& profile, const QString& section = QStringLiteral("Recent File List"),
+                               const QString& entryFormat = QStringLiteral("File%1"));
+
+    // Loads and stores the entries in the profile section.
+    void ReadList();
+    void WriteList();
+
+    // Puts the path (made absolute) at the front, removing an older copy and dropping the oldest
+    // entry; then keeps only the kept count. Nothing is added when the kept count is below 1.
+    void Add(const QString& path);
+    void Remove(int index);
+    // Below the capacity, empties the entries from n on (and their stored values); stores n.
+    void SetMaxCount(int n);
+    int GetMaxCount() const { return maxCount_; }
+    int GetSize() const { return kCapacity; }
+    const QString& operator[](int index) const { return entries_.at(std::size_t(index)); }
+    bool IsEmpty() const { return entries_[0].isEmpty(); }
+
+    // The texts of the menu items, in order, until the first empty entry; none when the current
+    // directory is unknown (empty).
+    QStringList MenuLabels(const QString& currentDir) const;
+
+private:
+    QString EntryName(int index) const;
+    void ClearFrom(int index);
+
+    Profile& profile_;
+    QString section_;
+    QString entryFormat_;
+    std::array<QString, kCapacity> entries_;
+    int maxCount_ = kCapacity;
+};
+
+// The shown name of a file: the path relative to the current directory when it lies inside it, then
+// shortened to maxLength characters by leaving out leading folders ("/home/.../b/c.tif"), and at least
+// the file name.
+QString RecentFileDisplayName(const QString& path, const QString& currentDir, int maxLength);
+// "&1 name" .. "&9 name", "1&0 name", "11 name" .. by item index (0-based), with every "&" of the name
+// doubled so that it shows as itself.
+QString RecentFileMenuLabel(int index, const QString& displayName);

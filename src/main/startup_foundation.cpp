@@ -1,0 +1,86 @@
+#include "main/startup_foundation.h"
+
+#include "app/app_identity.h"
+#include "app/app_settings.h"
+#include "app/exml_file.h"
+#include "app/splash_file.h"
+#include "app/ui/splash_wnd.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+// The geographic nation id whose users get perpendicular calibration end lines by default.
+int SystemGeoNation() {
+    return QLocale::system().territory() == QLocale::China ? 45 : 0;
+}
+
+} // namespace
+
+std::optional<QString> LoadConfiguration() {
+    const ExmlResult result = LoadStartupConfiguration(MutableAppIdentity());
+    if (!result.ok())
+        return result.message;
+    return std::nullopt;
+}
+
+void ApplyIdentityDefaultsAndLanguage() {
+    ApplyIdentityDefaults(MutableAppIdentity(), SCOPE_VERSION_MAJOR, SCOPE_VERSION_MINOR, SCOPE_BUILD_NUMBER,
+                          QStringLiteral(SCOPE_BUILD_DATE));
+    const AppIdentity& id = Identity();
+    QCoreApplication::setApplicationName(id.productName);
+    QCoreApplication::setOrganizationName(id.companyName);
+    SetAppProfile(std::make_unique<Profile>(Profile::DefaultPath(id.companyName, id.productName)));
+    const QString language = AppProfile().GetString("Settings", "LanguageName", QStringLiteral("auto"));
+    MutableAppSettings().languageName = language;
+    lngx_init(QDir(ExecutableDir()).filePath(QStringLiteral("lang")), language);
+}
+
+void ShowFatalStartupError(const QString& text) {
+    qCritical("%s", qPrintable(text)); // also for a terminal or a log when no one sees the box
+    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok);
+    // Test hook: the smoke tests dismiss the box as they close the main window.
+    if (const int ms = qEnvironmentVariableIntValue("SCOPE_QUIT_AFTER_MS"); ms > 0)
+        QTimer::singleShot(ms, &box, &QMessageBox::accept);
+    box.exec();
+}
+
+void ShowSplashIfAny() {
+    PackedDib bitmap = LoadSplashBitmap();
+    // The file is read even when the switch is off; only the window depends on it.
+    if (!bitmap || AppProfile().GetInt("Settings", "SplashWnd", 1) == 0)
+        return;
+    if (CSplashWnd::ShowSplash(std::move(bitmap))) {
+        // Any key or click in the application closes the splash; the application owns the filter.
+        QCoreApplication::instance()->installEventFilter(new SplashInputFilter(QCoreApplication::instance()));
+    }
+}
+
+void OnMainWindowShownForSplash() {
+    CSplashWnd::OnMainWindowShown();
+}
+
+void FinishStartupForSplash() {
+    CSplashWnd::FinishStartup();
+}
+
+void ReadFirstSettings() {
+    ReadStartupSettings(AppProfile(), Identity().astronomyMode, Identity().defaultUiStyle,
+                        AutoExposureDefaults{}, SystemGeoNation(), MutableAppSettings());
+}
+
+void ReadNamingSettings() {
+    ReadNamingSettings(AppProfile(), Identity().astronomyMode, MutableAppSettings());
+}
+
+void WriteExitSettings() {
+    WriteNamingSettings(AppProfile(), Settings());
+    AppProfile().Sync();
+}

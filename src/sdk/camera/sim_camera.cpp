@@ -1,0 +1,805 @@
+#include "sdk/camera/sim_camera.h"
+
+#include "platform/win32_types.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kInvalidArg = int(0x80070057);
+constexpr int kNotImplemented = int(0x80004001);
+
+constexpr double kAmbientC = 25.0;
+constexpr double kCoolingTimeConstantS = 20.0;
+constexpr double kMaxCoolingDeltaC = 35.0;
+constexpr double kFullWellE = 15000.0;
+constexpr double kFluxEPerS = 6.0e5; // electrons per second at full scene radiance
+constexpr double kReadNoiseE = 2.5;
+constexpr double kSceneScale = 0.75; // scene pixels per full-sensor pixel
+
+// White-balance gains from a colour temperature and tint: a warmer setting (lower temperature)
+// lifts blue and lowers red, the way a camera corrects halogen light.
+cv::Scalar WhiteBalanceGains(int temperature, int tint) {
+    const double t = std::clamp(temperature, 2000, 15000) / 6503.0;
+    const double red = std::pow(t, 0.9);
+    const double blue = std::pow(t, -1.1);
+    const double green = 1.0 - std::clamp(tint, -500, 500) / 2000.0;
+    const double norm = 1.0 / std::max({red, green, blue});
+    return cv::Scalar(blue * norm, green * norm, red * norm);
+}
+
+} // namespace
+
+struct SimulatedCamera::State {
+    int resolutionIndex = 0;
+    int stillIndex = 0;
+    bool autoExposure = true;
+    int exposureTarget = 120;
+    unsigned exposureUs = 20000;
+    int gain = 100;
+    unsigned aeMaxTimeUs = 350000;
+    int aeMaxGain = 500;
+    int aePolicy = 1;
+    int aeThreshold = 5;
+    int wbTemperature = 6503;
+    int wbTint = 0;
+    int blackLevel = 16;
+    int hue = 0, saturation = 128, brightness = 0, contrast = 0, gamma = 100;
+    bool greyMode = false;
+    bool negative = false;
+    bool hflip = false, vflip = false;
+    CameraRoi roi;
+    int powerLine = 1;
+    bool coolerOn = false;
+    short targetTenths = -100;
+    int fanSpeed = 1;
+    int bitDepthOption = 0;
+    int triggerMode = 0;
+    int pendingTriggers = 0;
+    int binning = 1;
+    int rotation = 0;
+    int pixelFormatId = 8;
+    int focusPosition = 500;
+    int focusMode = 0;
+    bool sequencer = false;
+    double stageX = 0, stageY = 0;
+    // The cooler's state at its last change, from which the temperature now follows.
+    double tempAtChangeC = kAmbientC;
+    std::chrono::steady_clock::time_point tempChange = std::chrono::steady_clock::now();
+    std::map<std::pair<int, int>, int> io;
+    std::mt19937 rng{7};
+};
+
+CameraModel SimulatedCamera::MicroscopeModel() {
+    CameraModel m;
+    m.name = L"Simulated Microscope Camera";
+    m.flags = CameraCaps::Temperature | CameraCaps::Raw12 | CameraCaps::Rgb888 | CameraCaps::Raw8 |
+              CameraCaps::TriggerSoftware | CameraCaps::Autofocus;
+    m.resolutions = {{2592, 1944}, {1296, 972}, {864, 648}};
+    m.stills = {{2592, 1944}, {1296, 972}};
+    m.pixelSizeUm = 2.2;
+    m.maxBitDepth = 12;
+    m.ioLineCount = 4;
+    return m;
+}
+
+CameraModel SimulatedCamera::AstronomyModel() {
+    CameraModel m;
+    m.name = L"Simulated Cooled Astronomy Camera";
+    m.flags = CameraCaps::Cooler | CameraCaps::CoolerSwitch | CameraCaps::Fan | CameraCaps::Temperature |
+              CameraCaps::St4 | CameraCaps::Raw16 | CameraCaps::Rgb888 | CameraCaps::Raw8 |
+              CameraCaps::TriggerSoftware | CameraCaps::TriggerExternal;
+    m.resolutions = {{3096, 2080}, {1548, 1040}};
+    m.stills = {{3096, 2080}};
+    m.pixelSizeUm = 2.4;
+    m.maxBitDepth = 16;
+    m.ioLineCount = 2;
+    m.maxFanSpeed = 3;
+    return m;
+}
+
+SimulatedCamera::SimulatedCamera(CameraModel model, SimSceneKind scene, std::uint32_t seed)
+    : model_(std::move(model)), scene_(std::make_unique<SimScene>(scene, 0, seed)),
+      state_(std::make_unique<State>()) {
+    state_->focusPosition = kInFocus;
+    if (scene == SimSceneKind::StarField) {
+        state_->exposureUs = 200000;
+        state_->gain = 300;
+        state_->autoExposure = false;
+    }
+}
+
+SimulatedCamera::~SimulatedCamera() {
+    Stop();
+}
+
+bool SimulatedCamera::Start(FrameCallback onFrame) {
+    if (running_)
+        return false;
+    {
+        std::lock_guard lock(mutex_);
+        onFrame_ = std::move(onFrame);
+        frameNumber_ = 0;
+    }
+    running_ = true;
+    thread_ = std::thread(&SimulatedCamera::StreamLoop, this);
+    return true;
+}
+
+void SimulatedCamera::Stop() {
+    if (!running_.exchange(false))
+        return;
+    wake_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void SimulatedCamera::SetEventCallback(EventCallback cb) {
+    std::lock_guard lock(mutex_);
+    onEvent_ = std::move(cb);
+}
+
+void SimulatedCamera::Notify(unsigned code) {
+    EventCallback cb;
+    {
+        std::lock_guard lock(mutex_);
+        cb = onEvent_;
+    }
+    if (cb)
+        cb(code);
+}
+
+std::chrono::microseconds SimulatedCamera::FrameInterval(const State& s) const {
+    // Smaller frames read out faster: 30 frames a second at the full sensor.
+    const Resolution full = model_.resolutions.front();
+    const Resolution cur = model_.resolutions[std::size_t(s.resolutionIndex)];
+    const double readoutUs = 33333.0 * double(cur.width) * cur.height / (double(full.width) * full.height);
+    return std::chrono::microseconds(std::int64_t(std::max({readoutUs, double(s.exposureUs), 8000.0})));
+}
+
+void SimulatedCamera::StreamLoop() {
+    auto next = std::chrono::steady_clock::now();
+    while (running_) {
+        {
+            std::unique_lock lock(mutex_);
+            const bool triggered = state_->triggerMode != 0;
+            if (triggered) {
+                wake_.wait_for(lock, std::chrono::milliseconds(50),
+                               [&] { return !running_ || state_->pendingTriggers > 0; });
+                if (!running_ || state_->pendingTriggers == 0)
+                    continue;
+                --state_->pendingTriggers;
+            } else {
+                wake_.wait_until(lock, next, [&] { return !running_; });
+                if (!running_)
+                    break;
+                next += FrameInterval(*state_);
+                const auto now = std::chrono::steady_clock::now();
+                if (next < now) // fell behind: do not try to catch up with a burst
+                    next = now;
+            }
+        }
+        std::shared_ptr<CameraFrame> frame = RenderFrame(false);
+        if (!frame)
+            continue; // every buffer still held by a slow consumer: this frame is dropped
+        UpdateAutoExposure(*frame);
+        ring_.Publish(frame);
+        FrameCallback cb;
+        {
+            std::lock_guard lock(mutex_);
+            cb = onFrame_;
+        }
+        if (cb)
+            cb(frame);
+    }
+}
+
+double SimulatedCamera::SensorTemperature(std::chrono::steady_clock::time_point now) const {
+    const State& s = *state_;
+    const double goal =
+        s.coolerOn ? std::max(s.targetTenths / 10.0, kAmbientC - kMaxCoolingDeltaC) : kAmbientC;
+    const double elapsed = std::chrono::duration<double>(now - s.tempChange).count();
+    return goal + (s.tempAtChangeC - goal) * std::exp(-elapsed / kCoolingTimeConstantS);
+}
+
+std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrame(bool still) {
+    State s;
+    std::shared_ptr<CameraFrame> frame;
+    {
+        std::lock_guard lock(mutex_);
+        s = *state_;
+        frame = still ? std::make_shared<CameraFrame>() : ring_.Acquire();
+        if (!frame)
+            return nullptr;
+        frame->number = still ? 0 : ++frameNumber_;
+        frame->temperatureC = SensorTemperature(std::chrono::steady_clock::now());
+    }
+    const Resolution full = model_.resolutions.front();
+    const Resolution res =
+        still ? model_.stills[std::size_t(s.stillIndex)] : model_.resolutions[std::size_t(s.resolutionIndex)];
+    const double scale = double(res.width) / full.width; // output pixels per full-sensor pixel
+
+    // Region of the full sensor that the frame shows.
+    cv::Rect region(0, 0, full.width, full.height);
+    if (!still && s.roi.width > 0 && s.roi.height > 0)
+        region = cv::Rect(s.roi.x, s.roi.y, s.roi.width, s.roi.height) & region;
+    const int bin = still ? 1 : std::max(1, s.binning);
+    const int outW = std::max(1, int(region.width * scale) / bin);
+    const int outH = std::max(1, int(region.height * scale) / bin);
+
+    // Scene light on the sensor, defocused away from the focus position.
+    const double defocus = std::abs(s.focusPosition - kInFocus) * 0.04;
+    cv::Mat light = scene_->Render(int(std::lround(s.stageX + region.x * kSceneScale)),
+                                   int(std::lround(s.stageY + region.y * kSceneScale)),
+                                   std::max(1, int(region.width * kSceneScale)),
+                                   std::max(1, int(region.height * kSceneScale)), defocus);
+    cv::Mat radiance;
+    light.convertTo(radiance, CV_32FC3, 1.0 / 65535.0);
+    cv::resize(radiance, radiance, cv::Size(outW, outH), 0, 0, cv::INTER_AREA);
+
+    // Electrons: signal plus dark current (doubling every 6 degrees), with shot and read noise.
+    const double exposureS = s.exposureUs * 1e-6;
+    const double darkE = 0.1 * std::pow(2.0, frame->temperatureC / 6.0) * exposureS;
+    cv::Mat electrons = radiance * (kFluxEPerS * exposureS * bin * bin);
+    electrons += cv::Scalar::all(darkE);
+    cv::Mat shot(electrons.size(), CV_32FC3), read(electrons.size(), CV_32FC3), root;
+    cv::RNG rng(std::uint64_t(s.rng()) ^ (frame->number * 0x9E3779B97F4A7C15ull));
+    rng.fill(shot, cv::RNG::NORMAL, 0.0, 1.0);
+    rng.fill(read, cv::RNG::NORMAL, 0.0, kReadNoiseE);
+    cv::sqrt(cv::max(electrons, 0.0), root);
+    electrons += shot.mul(root) + read;
+
+    // Analogue gain and black level to a 0..1 signal of the converter's full scale.
+    cv::Mat signal = electrons * (s.gain / 100.0 / kFullWellE);
+    signal += cv::Scalar::all(s.blackLevel / 4095.0);
+
+    const bool raw = IsRawFormat(PixelFormat(s.pixelFormatId == 0   ? PixelFormat::RAW8
+                                             : s.pixelFormatId <= 4 ? PixelFormat::RAW16
+                                                                    : PixelFormat::RGB24));
+    if (!raw) {
+        cv::multiply(signal, WhiteBalanceGains(s.wbTemperature, s.wbTint), signal);
+        if (s.contrast != 0 || s.brightness != 0)
+            signal = (signal - 0.5) * (1.0 + s.contrast / 100.0) + 0.5 + s.brightness / 255.0;
+        if (s.saturation != 128) {
+            cv::Mat grey;
+            cv::cvtColor(signal, grey, cv::COLOR_BGR2GRAY);
+            cv::cvtColor(grey, grey, cv::COLOR_GRAY2BGR);
+            signal = grey + (signal - grey) * (s.saturation / 128.0);
+        }
+    }
+    cv::min(cv::max(signal, 0.0), 1.0, signal);
+    if (!raw && s.gamma != 100)
+        cv::pow(signal, 100.0 / std::max(1, s.gamma), signal);
+    if (!raw && s.negative)
+        signal = 1.0 - signal;
+    if (s.hflip || s.vflip)
+        cv::flip(signal, signal, s.hflip && s.vflip ? -1 : (s.hflip ? 1 : 0));
+    if (!still && s.rotation % 360 != 0) {
+        const int code = s.rotation == 90    ? cv::ROTATE_90_CLOCKWISE
+                         : s.rotation == 180 ? cv::ROTATE_180
+                                             : cv::ROTATE_90_COUNTERCLOCKWISE;
+        cv::rotate(signal, signal, code);
+    }
+
+    const bool mono = (model_.flags & CameraCaps::Monochrome) || s.greyMode;
+    const bool deep = s.bitDepthOption != 0 || (raw && s.pixelFormatId != 0);
+    const int bits = deep ? model_.maxBitDepth : 8;
+    const double maxValue = double((1 << bits) - 1);
+    PixelFormat format = raw    ? (bits > 8 ? PixelFormat::RAW16 : PixelFormat::RAW8)
+                         : mono ? (bits > 8 ? PixelFormat::MONO16 : PixelFormat::MONO8)
+                                : (bits > 8 ? PixelFormat::RGB48 : PixelFormat::RGB24);
+    frame->Reshape(signal.cols, signal.rows, format, bits);
+    frame->bayer = raw ? MakeFourCC('R', 'G', 'G', 'B') : 0;
+    frame->exposureUs = s.exposureUs;
+    frame->gainPercent = s.gain;
+    frame->timestampUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+
+    const int depth = bits > 8 ? CV_16U : CV_8U;
+    if (raw) {
+        // Sample the RGGB mosaic: each site keeps only its own filter's channel.
+        std::vector<cv::Mat> ch;
+        cv::split(signal, ch); // blue, green, red
+        cv::Mat mosaic(signal.size(), CV_32F);
+        for (int y = 0; y < mosaic.rows; ++y) {
+            float* out = mosaic.ptr<float>(y);
+            const float* r = ch[2].ptr<float>(y);
+            const float* g = ch[1].ptr<float>(y);
+            const float* b = ch[0].ptr<float>(y);
+            for (int x = 0; x < mosaic.cols; ++x)
+                out[x] = (y & 1) == 0 ? ((x & 1) == 0 ? r[x] : g[x]) : ((x & 1) == 0 ? g[x] : b[x]);
+        }
+        cv::Mat wrap(frame->height, frame->width, depth, frame->pixels.data(), frame->stride);
+        mosaic.convertTo(wrap, depth, maxValue);
+    } else if (mono) {
+        cv::Mat grey;
+        cv::cvtColor(signal, grey, cv::COLOR_BGR2GRAY);
+        cv::Mat wrap(frame->height, frame->width, depth, frame->pixels.data(), frame->stride);
+        grey.convertTo(wrap, depth, maxValue);
+    } else {
+        cv::Mat wrap(frame->height, frame->width, CV_MAKETYPE(depth, 3), frame->pixels.data(), frame->stride);
+        signal.convertTo(wrap, CV_MAKETYPE(depth, 3), maxValue);
+    }
+    return frame;
+}
+
+void SimulatedCamera::UpdateAutoExposure(const CameraFrame& frame) {
+    std::lock_guard lock(mutex_);
+    State& s = *state_;
+    if (!s.autoExposure || IsRawFormat(frame.format))
+        return;
+    // Mean of a sparse sample of the frame's 8-bit-equivalent brightness.
+    double sum = 0;
+    int count = 0;
+    const int bpp = BytesPerPixel(frame.format);
+    const bool wide = frame.bitDepth > 8;
+    for (int y = 0; y < frame.height; y += 16) {
+        const std::uint8_t* row = frame.row(y);
+        for (int x = 0; x < frame.width; x += 16) {
+            const std::uint8_t* p = row + std::size_t(x) * bpp;
+            const double v = wide ? double(p[0] | (p[1] << 8)) / ((1 << frame.bitDepth) - 1) * 255.0 : p[0];
+            sum += v;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return;
+    const double mean = sum / count;
+    if (std::abs(mean - s.exposureTarget) <= s.aeThreshold)
+        return;
+    const double ratio = std::clamp(s.exposureTarget / std::max(mean, 1.0), 0.5, 2.0);
+    const double wanted = s.exposureUs * ratio;
+    constexpr unsigned minUs = 100;
+    const unsigned maxUs = std::min<unsigned>(s.aeMaxTimeUs, 60000000u);
+    s.exposureUs = unsigned(std::clamp(wanted, double(minUs), double(maxUs)));
+    if (wanted > maxUs)
+        s.gain = std::min(s.aeMaxGain, int(s.gain * wanted / maxUs));
+    else if (s.gain > 100 && wanted < maxUs / 2)
+        s.gain = std::max(100, int(s.gain * 0.8));
+}
+
+// ---- Resolution ----
+
+int SimulatedCamera::GetResolutionIndex() const {
+    std::lock_guard lock(mutex_);
+    return state_->resolutionIndex;
+}
+
+int SimulatedCamera::PutResolutionIndex(int index) {
+    std::lock_guard lock(mutex_);
+    if (index < 0 || index >= int(model_.resolutions.size()))
+        return kInvalidArg;
+    state_->resolutionIndex = index;
+    state_->roi = {};
+    return kOk;
+}
+
+int SimulatedCamera::GetResolutionRatio(int index, int* first, int* second) const {
+    if (index < 0 || index >= int(model_.resolutions.size()))
+        return kInvalidArg;
+    if (first)
+        *first = model_.resolutions.front().width;
+    if (second)
+        *second = model_.resolutions[std::size_t(index)].width;
+    return kOk;
+}
+
+int SimulatedCamera::GetPixelSize(int index, float* w, float* h) const {
+    if (index < 0 || index >= int(model_.resolutions.size()))
+        return kInvalidArg;
+    const double f = double(model_.resolutions.front().width) / model_.resolutions[std::size_t(index)].width;
+    if (w)
+        *w = float(model_.pixelSizeUm * f);
+    if (h)
+        *h = float(model_.pixelSizeUm * f);
+    return kOk;
+}
+
+int SimulatedCamera::GetStillResolutionIndex() const {
+    std::lock_guard lock(mutex_);
+    return state_->stillIndex;
+}
+
+int SimulatedCamera::PutStillResolutionIndex(int index) {
+    std::lock_guard lock(mutex_);
+    if (index < 0 || index >= int(model_.stills.size()))
+        return kInvalidArg;
+    state_->stillIndex = index;
+    return kOk;
+}
+
+Resolution SimulatedCamera::CurrentSize() const {
+    std::lock_guard lock(mutex_);
+    const State& s = *state_;
+    const Resolution full = model_.resolutions.front();
+    const Resolution res = model_.resolutions[std::size_t(s.resolutionIndex)];
+    const double scale = double(res.width) / full.width;
+    int w = res.width, h = res.height;
+    if (s.roi.width > 0 && s.roi.height > 0) {
+        const cv::Rect r =
+            cv::Rect(s.roi.x, s.roi.y, s.roi.width, s.roi.height) & cv::Rect(0, 0, full.width, full.height);
+        w = int(r.width * scale);
+        h = int(r.height * scale);
+    }
+    w = std::max(1, w / std::max(1, s.binning));
+    h = std::max(1, h / std::max(1, s.binning));
+    if (s.rotation == 90 || s.rotation == 270)
+        std::swap(w, h);
+    return {w, h};
+}
+
+// ---- Exposure and gain ----
+
+#define SIM_GET(name, type, field)                                                                           \
+    int SimulatedCamera::name(type* v) const {                                                               \
+        if (!v)                                                                                              \
+            return kInvalidArg;                                                                              \
+        std::lock_guard lock(mutex_);                                                                        \
+        *v = type(state_->field);                                                                            \
+        return kOk;                                                                                          \
+    }
+
+#define SIM_PUT_RANGE(name, field, lo, hi)                                                                   \
+    int SimulatedCamera::name(int v) {                                                                       \
+        if (v < (lo) || v > (hi))                                                                            \
+            return kInvalidArg;                                                                              \
+        std::lock_guard lock(mutex_);                                                                        \
+        state_->field = decltype(state_->field)(v);                                                          \
+        return kOk;                                                                                          \
+    }
+
+SIM_GET(GetAutoExposure, int, autoExposure)
+SIM_PUT_RANGE(PutAutoExposure, autoExposure, 0, 1)
+SIM_GET(GetExposureTarget, int, exposureTarget)
+SIM_PUT_RANGE(PutExposureTarget, exposureTarget, 16, 235)
+SIM_GET(GetExposureTime, unsigned, exposureUs)
+SIM_GET(GetGain, int, gain)
+SIM_PUT_RANGE(PutGain, gain, 100, 5000)
+SIM_GET(GetBlackLevel, int, blackLevel)
+SIM_PUT_RANGE(PutBlackLevel, blackLevel, 0, 255)
+SIM_GET(GetHue, int, hue)
+SIM_PUT_RANGE(PutHue, hue, -180, 180)
+SIM_GET(GetSaturation, int, saturation)
+SIM_PUT_RANGE(PutSaturation, saturation, 0, 255)
+SIM_GET(GetBrightness, int, brightness)
+SIM_PUT_RANGE(PutBrightness, brightness, -64, 64)
+SIM_GET(GetContrast, int, contrast)
+SIM_PUT_RANGE(PutContrast, contrast, -100, 100)
+SIM_GET(GetGamma, int, gamma)
+SIM_PUT_RANGE(PutGamma, gamma, 20, 180)
+SIM_GET(GetGreyMode, int, greyMode)
+SIM_PUT_RANGE(PutGreyMode, greyMode, 0, 1)
+SIM_GET(GetNegative, int, negative)
+SIM_PUT_RANGE(PutNegative, negative, 0, 1)
+SIM_GET(GetHFlip, int, hflip)
+SIM_PUT_RANGE(PutHFlip, hflip, 0, 1)
+SIM_GET(GetVFlip, int, vflip)
+SIM_PUT_RANGE(PutVFlip, vflip, 0, 1)
+SIM_GET(GetPowerLine, int, powerLine)
+SIM_PUT_RANGE(PutPowerLine, powerLine, 0, 2)
+SIM_GET(GetFanSpeed, int, fanSpeed)
+
+#undef SIM_GET
+#undef SIM_PUT_RANGE
+
+int SimulatedCamera::PutExposureTime(unsigned us) {
+    unsigned lo = 0, hi = 0;
+    GetExposureRange(&lo, &hi, nullptr);
+    if (us < lo || us > hi)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    state_->exposureUs = us;
+    return kOk;
+}
+
+int SimulatedCamera::GetExposureRange(unsigned* min, unsigned* max, unsigned* def) const {
+    if (min)
+        *min = 100;
+    if (max)
+        *max = 60000000;
+    if (def)
+        *def = 20000;
+    return kOk;
+}
+
+int SimulatedCamera::GetGainRange(int* min, int* max, int* def) const {
+    if (min)
+        *min = 100;
+    if (max)
+        *max = 5000;
+    if (def)
+        *def = 100;
+    return kOk;
+}
+
+int SimulatedCamera::PutAutoExposureLimits(unsigned maxTimeUs, int maxGain) {
+    if (maxTimeUs < 100 || maxGain < 100)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    state_->aeMaxTimeUs = maxTimeUs;
+    state_->aeMaxGain = maxGain;
+    return kOk;
+}
+
+// ---- Colour ----
+
+int SimulatedCamera::GetWhiteBalance(int* temperature, int* tint) const {
+    std::lock_guard lock(mutex_);
+    if (temperature)
+        *temperature = state_->wbTemperature;
+    if (tint)
+        *tint = state_->wbTint;
+    return kOk;
+}
+
+int SimulatedCamera::PutWhiteBalance(int temperature, int tint) {
+    if (temperature < 2000 || temperature > 15000 || tint < -500 || tint > 500)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    state_->wbTemperature = temperature;
+    state_->wbTint = tint;
+    return kOk;
+}
+
+int SimulatedCamera::WhiteBalanceOnePush() {
+    // The scene's light is halogen-warm: the temperature that makes its background neutral.
+    {
+        std::lock_guard lock(mutex_);
+        state_->wbTemperature = scene_->kind() == SimSceneKind::MicroscopeSlide ? 3900 : 6503;
+        state_->wbTint = 0;
+    }
+    Notify(0x0004);
+    return kOk;
+}
+
+// ---- Geometry ----
+
+int SimulatedCamera::GetRoi(CameraRoi* roi) const {
+    std::lock_guard lock(mutex_);
+    if (roi)
+        *roi = state_->roi;
+    return kOk;
+}
+
+int SimulatedCamera::PutRoi(const CameraRoi& roi) {
+    const Resolution full = model_.resolutions.front();
+    const bool whole = roi.width == 0 && roi.height == 0;
+    if (!whole && (roi.x < 0 || roi.y < 0 || roi.width < 16 || roi.height < 16 ||
+                   roi.x + roi.width > full.width || roi.y + roi.height > full.height))
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    state_->roi = whole ? CameraRoi{} : CameraRoi{roi.x & ~1, roi.y & ~1, roi.width & ~1, roi.height & ~1};
+    return kOk;
+}
+
+// ---- Temperature and cooling ----
+
+int SimulatedCamera::GetTemperature(short* tenths) const {
+    if (!(model_.flags & CameraCaps::Temperature) || !tenths)
+        return kNotImplemented;
+    std::lock_guard lock(mutex_);
+    *tenths = short(std::lround(SensorTemperature(std::chrono::steady_clock::now()) * 10));
+    return kOk;
+}
+
+int SimulatedCamera::GetCooler(int* on) const {
+    if (!(model_.flags & CameraCaps::Cooler) || !on)
+        return kNotImplemented;
+    std::lock_guard lock(mutex_);
+    *on = state_->coolerOn;
+    return kOk;
+}
+
+int SimulatedCamera::PutCooler(int on) {
+    if (!(model_.flags & CameraCaps::CoolerSwitch))
+        return kNotImplemented;
+    std::lock_guard lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    state_->tempAtChangeC = SensorTemperature(now);
+    state_->tempChange = now;
+    state_->coolerOn = on != 0;
+    return kOk;
+}
+
+int SimulatedCamera::GetTargetTemperature(short* tenths) const {
+    if (!(model_.flags & CameraCaps::Cooler) || !tenths)
+        return kNotImplemented;
+    std::lock_guard lock(mutex_);
+    *tenths = state_->targetTenths;
+    return kOk;
+}
+
+int SimulatedCamera::PutTargetTemperature(short tenths) {
+    if (!(model_.flags & CameraCaps::Cooler))
+        return kNotImplemented;
+    if (tenths < -500 || tenths > 400)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    state_->tempAtChangeC = SensorTemperature(now);
+    state_->tempChange = now;
+    state_->targetTenths = tenths;
+    return kOk;
+}
+
+int SimulatedCamera::PutFanSpeed(int v) {
+    if (!(model_.flags & CameraCaps::Fan))
+        return kNotImplemented;
+    if (v < 0 || v > model_.maxFanSpeed)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    state_->fanSpeed = v;
+    return kOk;
+}
+
+// ---- Options, I/O, UART, trigger ----
+
+int SimulatedCamera::GetOption(int id, int* value) const {
+    if (!value)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    const State& s = *state_;
+    switch (id) {
+    case CameraOption::BitDepth:
+        *value = s.bitDepthOption;
+        return kOk;
+    case CameraOption::TriggerMode:
+        *value = s.triggerMode;
+        return kOk;
+    case CameraOption::SetPointTemperature:
+        if (!(model_.flags & CameraCaps::Cooler))
+            return kNotImplemented;
+        *value = s.targetTenths;
+        return kOk;
+    case CameraOption::AutoExposurePolicy:
+        *value = s.aePolicy;
+        return kOk;
+    case CameraOption::Binning:
+        *value = s.binning;
+        return kOk;
+    case CameraOption::Rotation:
+        *value = s.rotation;
+        return kOk;
+    case CameraOption::PixelFormatId:
+        *value = s.pixelFormatId;
+        return kOk;
+    case CameraOption::FocusPosition:
+        *value = s.focusPosition;
+        return kOk;
+    case CameraOption::FocusMode:
+        *value = s.focusMode;
+        return kOk;
+    case CameraOption::AutoExposureThreshold:
+        *value = s.aeThreshold;
+        return kOk;
+    case CameraOption::Sequencer:
+        *value = s.sequencer;
+        return kOk;
+    default:
+        return kNotImplemented;
+    }
+}
+
+int SimulatedCamera::PutOption(int id, int value) {
+    std::lock_guard lock(mutex_);
+    State& s = *state_;
+    switch (id) {
+    case CameraOption::BitDepth:
+        if (value < 0 || value > 1)
+            return kInvalidArg;
+        s.bitDepthOption = value;
+        return kOk;
+    case CameraOption::TriggerMode: {
+        const bool ok = value == 0 || (value == 1 && (model_.flags & CameraCaps::TriggerSoftware)) ||
+                        (value == 2 && (model_.flags & CameraCaps::TriggerExternal));
+        if (!ok)
+            return kInvalidArg;
+        s.triggerMode = value;
+        s.pendingTriggers = 0;
+        wake_.notify_all();
+        return kOk;
+    }
+    case CameraOption::AutoExposurePolicy:
+        if (value < 0 || value > 3)
+            return kInvalidArg;
+        s.aePolicy = value;
+        return kOk;
+    case CameraOption::Binning:
+        if (value < 1 || value > 4)
+            return kInvalidArg;
+        s.binning = value;
+        return kOk;
+    case CameraOption::Rotation:
+        if (value % 90 != 0 || value < 0 || value >= 360)
+            return kInvalidArg;
+        s.rotation = value;
+        return kOk;
+    case CameraOption::PixelFormatId:
+        if (!(value == 0 || value == 8 || (value >= 1 && value <= 4)))
+            return kInvalidArg;
+        s.pixelFormatId = value;
+        return kOk;
+    case CameraOption::FocusPosition:
+        if (value < 0 || value > 1000)
+            return kInvalidArg;
+        s.focusPosition = value;
+        return kOk;
+    case CameraOption::FocusMode:
+        s.focusMode = value;
+        return kOk;
+    case CameraOption::AutoExposureThreshold:
+        if (value < 2 || value > 15)
+            return kInvalidArg;
+        s.aeThreshold = value;
+        return kOk;
+    case CameraOption::Sequencer:
+        s.sequencer = value != 0;
+        return kOk;
+    default:
+        return kNotImplemented;
+    }
+}
+
+int SimulatedCamera::IoControl(int line, int command, int value, int* out) {
+    if (line < 0 || line >= model_.ioLineCount)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    // Odd commands set a value, the even command before each reads it back.
+    auto& slot = state_->io[{line, command & ~1}];
+    if (command & 1)
+        slot = value;
+    else if (out)
+        *out = slot;
+    return kOk;
+}
+
+int SimulatedCamera::Trigger(int frames) {
+    std::lock_guard lock(mutex_);
+    if (state_->triggerMode == 0 || frames < 0)
+        return kInvalidArg;
+    state_->pendingTriggers = frames == 0 ? 0 : state_->pendingTriggers + frames;
+    wake_.notify_all();
+    return kOk;
+}
+
+int SimulatedCamera::WriteUart(const std::uint8_t* data, int length) {
+    if (!data || length < 0)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    uart_.insert(uart_.end(), data, data + length);
+    while (uart_.size() > 4096) // a device's receive buffer is finite: old bytes are lost
+        uart_.pop_front();
+    return length;
+}
+
+int SimulatedCamera::ReadUart(std::uint8_t* data, int capacity) {
+    if (!data || capacity < 0)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    const int n = std::min<int>(capacity, int(uart_.size()));
+    std::copy_n(uart_.begin(), n, data);
+    uart_.erase(uart_.begin(), uart_.begin() + n);
+    return n;
+}
+
+void SimulatedCamera::SetStagePosition(double x, double y) {
+    std::lock_guard lock(mutex_);
+    state_->stageX = x;
+    state_->stageY = y;
+}
+
+void SimulatedCamera::GetStagePosition(double* x, double* y) const {
+    std::lock_guard lock(mutex_);
+    if (x)
+        *x = state_->stageX;
+    if (y)
+        *y = state_->stageY;
+}

@@ -1,0 +1,370 @@
+#include "sdk/capture/vcore.h"
+#include "sdk/capture/frame_convert.h"
+#include "sdk/capture/v4l2_device.h"
+
+#include "platform/messages.h"
+#include "platform/win32_types.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <opencv2/imgproc.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+const QString kSimMicroscopeId = QStringLiteral("sim:microscope");
+const QString kSimAstronomyId = QStringLiteral("sim:astronomy");
+
+struct Library {
+    std::mutex mutex;
+    VcoreInitParams params;
+    bool initialised = false;
+    std::shared_ptr<V4l2Io> v4l2 = SystemV4l2Io();
+};
+
+Library& library() {
+    static Library lib;
+    return lib;
+}
+
+VcoreInitParams Params() {
+    std::lock_guard lock(library().mutex);
+    return library().params;
+}
+
+std::shared_ptr<V4l2Io> V4l2() {
+    std::lock_guard lock(library().mutex);
+    return library().v4l2;
+}
+
+// Device identifiers in the shape the configuration's device patterns match: the USB vendor and
+// product ids after "usb#", then the device node.
+QString V4l2DeviceId(const V4l2DeviceInfo& d, V4l2Io& io) {
+    return QStringLiteral("\\\\?\\usb#%1#%2#\\global")
+        .arg(QString::fromStdString(io.UsbIds(d.path)), QString::fromStdString(d.path));
+}
+
+std::string V4l2PathOf(const QString& id) {
+    const QStringList parts = id.split(u'#');
+    return parts.size() >= 3 ? parts[2].toStdString() : std::string();
+}
+
+// Clears the session's "frame event pending" flag when the view has handled (and Qt deleted) the
+// event, so that a busy view gets at most one frame event queued.
+struct FrameEventToken : MessagePayload {
+    explicit FrameEventToken(std::shared_ptr<std::atomic<bool>> flag) : pending(std::move(flag)) {}
+    ~FrameEventToken() override { pending->store(false); }
+    std::shared_ptr<std::atomic<bool>> pending;
+};
+
+} // namespace
+
+struct VcoreSession {
+    CameraDeviceInfo source;
+    QObject* frameWindow = nullptr;
+    QObject* viewWindow = nullptr;
+    std::unique_ptr<FrameSource> camera;
+    std::atomic<int> state{0};
+    int stillMessage = 0;
+
+    std::mutex mutex;
+    FramePtr latest;
+    FramePtr still;
+    QImage display;
+    std::uint64_t frames = 0;
+    double fps = 0;
+    std::chrono::steady_clock::time_point lastFrame;
+    std::shared_ptr<std::atomic<bool>> frameEventPending = std::make_shared<std::atomic<bool>>(false);
+    std::future<void> stillJob;
+
+    void OnFrame(const FramePtr& frame);
+};
+
+void VcoreSession::OnFrame(const FramePtr& frame) {
+    if (state.load() != 2)
+        return; // paused: the source runs on, the picture stands still
+    // The display picture is made here, on the capture thread, so painting only scales it.
+    const cv::Mat bgr = Colour8Of(*frame);
+    QImage image(bgr.cols, bgr.rows, QImage::Format_BGR888);
+    for (int y = 0; y < bgr.rows; ++y)
+        std::memcpy(image.scanLine(y), bgr.ptr(y), std::size_t(bgr.cols) * 3);
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(mutex);
+        latest = frame;
+        display = std::move(image);
+        ++frames;
+        if (frames > 1) {
+            const double dt = std::chrono::duration<double>(now - lastFrame).count();
+            if (dt > 0)
+                fps = fps == 0 ? 1 / dt : 0.9 * fps + 0.1 / dt;
+        }
+        lastFrame = now;
+    }
+    const VcoreInitParams params = Params();
+    if (params.onFrame)
+        params.onFrame(this);
+    if (viewWindow && !frameEventPending->exchange(true))
+        PostScopeMessage(viewWindow, params.msgFrame, 0, 0,
+                         std::make_unique<FrameEventToken>(frameEventPending));
+}
+
+bool vcore_init(const VcoreInitParams& params) {
+    std::lock_guard lock(library().mutex);
+    library().params = params;
+    library().initialised = true;
+    return true;
+}
+
+void vcore_fini() {
+    std::lock_guard lock(library().mutex);
+    library().params = {};
+    library().initialised = false;
+}
+
+std::vector<CameraDeviceInfo> vcore_enum_device(const QString& filter) {
+    std::vector<CameraDeviceInfo> all = {
+        {kSimMicroscopeId, QStringLiteral("Simulated Microscope Camera"), 1},
+        {kSimAstronomyId, QStringLiteral("Simulated Astronomy Camera"), 1},
+    };
+    const std::shared_ptr<V4l2Io> io = V4l2();
+    for (const V4l2DeviceInfo& d : EnumerateV4l2Devices(*io))
+        all.push_back({V4l2DeviceId(d, *io), QString::fromStdString(d.card), 3});
+    if (filter.isEmpty())
+        return all;
+    const QRegularExpression re(filter, QRegularExpression::CaseInsensitiveOption);
+    std::vector<CameraDeviceInfo> out;
+    for (const auto& d : all)
+        if (d.id.startsWith(u"sim:") || (re.isValid() && re.match(d.id).hasMatch()))
+            out.push_back(d);
+    return out;
+}
+
+HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDeviceInfo& source) {
+    std::unique_ptr<FrameSource> camera;
+    if (source.id == kSimMicroscopeId) {
+        camera = std::make_unique<SimulatedSource>(std::make_unique<SimulatedCamera>(
+            SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide));
+    } else if (source.id == kSimAstronomyId) {
+        camera = std::make_unique<SimulatedSource>(
+            std::make_unique<SimulatedCamera>(SimulatedCamera::AstronomyModel(), SimSceneKind::StarField));
+    } else if (source.kind == 3) {
+        auto v4l2 = std::make_unique<V4l2Source>(V4l2(), V4l2PathOf(source.id));
+        if (!v4l2->Open())
+            return nullptr;
+        camera = std::move(v4l2);
+    } else {
+        return nullptr;
+    }
+    auto session = std::make_unique<VcoreSession>();
+    session->source = source;
+    session->frameWindow = frameWindow;
+    session->viewWindow = viewWindow;
+    session->camera = std::move(camera);
+    return session.release(); // owned by the caller until vcore_stop
+}
+
+int vcore_start(HVCORE h, QObject* frameWindow, int stillMessage, int, int, int, int) {
+    if (!h || !h->camera)
+        return int(0x80004005);
+    h->frameWindow = frameWindow;
+    h->stillMessage = stillMessage;
+    h->state = 2;
+    if (!h->camera->Start([h](const FramePtr& f) { h->OnFrame(f); })) {
+        h->state = 0;
+        return int(0x80004005);
+    }
+    return 0;
+}
+
+void vcore_stop(HVCORE h) {
+    std::unique_ptr<VcoreSession> session(h);
+    if (!session)
+        return;
+    session->state = 3;
+    if (session->camera)
+        session->camera->Stop();
+    if (session->stillJob.valid())
+        session->stillJob.wait();
+}
+
+int vcore_get_state(HVCORE h) {
+    return h ? h->state.load() : 0;
+}
+
+int vcore_set_state(HVCORE h, int state) {
+    if (!h || (state != 1 && state != 2))
+        return -1;
+    h->state = state;
+    return 0;
+}
+
+int vcore_fsource(HVCORE h) {
+    return h && h->camera ? 1 : 0;
+}
+int vcore_fpreviewing(HVCORE h) {
+    return h && h->state == 2 ? 1 : 0;
+}
+int vcore_fcapturing(HVCORE) {
+    return 0;
+}
+int vcore_fbroadcasting(HVCORE) {
+    return 0;
+}
+
+int vcore_video_size(HVCORE h, int* width, int* height) {
+    if (!h || !h->camera)
+        return 0;
+    const Resolution r = h->camera->VideoSize();
+    if (width)
+        *width = r.width;
+    if (height)
+        *height = r.height;
+    return 1;
+}
+
+int vcore_stillimage_size(HVCORE h, int* width, int* height) {
+    if (!h || !h->camera || !h->camera->HasStill())
+        return 0;
+    const Resolution r = h->camera->StillSize();
+    if (width)
+        *width = r.width;
+    if (height)
+        *height = r.height;
+    return 1;
+}
+
+int vcore_has_stillimage(HVCORE h) {
+    return h && h->camera && h->camera->HasStill() ? 1 : 0;
+}
+
+int vcore_can_grabber(HVCORE h, int format) {
+    if (!h || !h->camera)
+        return 0;
+    if (format == kCaptureRAW)
+        return h->camera->DeliversRaw() ? 1 : 0;
+    return format == kCaptureRGB24 || format == kCaptureRGB48 ? 1 : 0;
+}
+
+int vcore_can_grabber_stillimage(HVCORE h) {
+    return vcore_has_stillimage(h);
+}
+
+int vcore_grabber(HVCORE h, void* block, FrameGrabInfo* info, std::size_t pixelBytes, int format, int still,
+                  int, int, int, int) {
+    if (!h || !block)
+        return 0;
+    FramePtr frame;
+    {
+        std::lock_guard lock(h->mutex);
+        frame = still ? h->still : h->latest;
+    }
+    if (!frame)
+        return 0;
+    cv::Mat pixels;
+    int bitCount = 24;
+    DWORD compression = BI_RGB;
+    if (format == kCaptureRAW) {
+        if (!IsRawFormat(frame->format))
+            return 0;
+        pixels = FrameMat(*frame);
+        bitCount = frame->bitDepth > 8 ? frame->bitDepth : 8;
+        compression = frame->bayer;
+    } else if (format == kCaptureRGB48) {
+        const cv::Mat c = ColourOf(*frame);
+        if (c.depth() == CV_8U) {
+            c.convertTo(pixels, CV_16U, 257.0);
+            bitCount = 48;
+        } else {
+            pixels = c; // deep colour keeps its significant bits: 12-bit samples make a 36-bit image
+            bitCount = 3 * frame->bitDepth;
+        }
+    } else {
+        pixels = Colour8Of(*frame);
+    }
+    const std::size_t rowBytes = pixels.cols * pixels.elemSize();
+    const std::size_t stride = (rowBytes + 3) & ~std::size_t(3);
+    if (stride * std::size_t(pixels.rows) > pixelBytes)
+        return 0;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = pixels.cols;
+    header.biHeight = pixels.rows;
+    header.biPlanes = 1;
+    header.biBitCount = WORD(bitCount);
+    header.biCompression = compression;
+    header.biSizeImage = DWORD(stride * std::size_t(pixels.rows));
+    auto* bytes = static_cast<std::uint8_t*>(block);
+    std::memcpy(bytes, &header, sizeof header);
+    std::uint8_t* rows = bytes + sizeof header;
+    for (int y = 0; y < pixels.rows; ++y) // image rows are stored bottom-up
+        std::memcpy(rows + std::size_t(pixels.rows - 1 - y) * stride, pixels.ptr(y), rowBytes);
+    if (info) {
+        *info = {};
+        info->flags = 2;
+        info->frameCounter = std::uint32_t(frame->number);
+        info->timestamp = std::uint64_t(frame->timestampUs);
+    }
+    return 1;
+}
+
+int vcore_grabber_stillimage(HVCORE h, int snapTarget) {
+    if (!h || !h->camera || !vcore_has_stillimage(h))
+        return 0;
+    if (h->stillJob.valid() && h->stillJob.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return 0; // one still at a time
+    h->stillJob = std::async(std::launch::async, [h, snapTarget] {
+        std::shared_ptr<CameraFrame> still = h->camera->TakeStill();
+        {
+            std::lock_guard lock(h->mutex);
+            h->still = still;
+        }
+        PostScopeMessage(h->frameWindow, h->stillMessage, 0, snapTarget);
+    });
+    return 1;
+}
+
+void vcore_draw_gdi(HVCORE h, QPainter* painter, const QRect& rect, int, int) {
+    if (!h || !painter)
+        return;
+    QImage image;
+    {
+        std::lock_guard lock(h->mutex);
+        image = h->display; // shared, not copied
+    }
+    if (image.isNull())
+        painter->fillRect(rect, Qt::black);
+    else
+        painter->drawImage(rect, image);
+}
+
+SimulatedCamera* vcore_get_interface(HVCORE h) {
+    return h && h->camera ? h->camera->NativeCamera() : nullptr;
+}
+
+void vcore_set_v4l2_io(std::shared_ptr<V4l2Io> io) {
+    std::lock_guard lock(library().mutex);
+    library().v4l2 = io ? std::move(io) : SystemV4l2Io();
+}
+
+std::uint64_t vcore_frame_count(HVCORE h) {
+    if (!h)
+        return 0;
+    std::lock_guard lock(h->mutex);
+    return h->frames;
+}
+
+double vcore_frame_rate(HVCORE h) {
+    if (!h)
+        return 0;
+    std::lock_guard lock(h->mutex);
+    return h->fps;
+}

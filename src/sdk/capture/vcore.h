@@ -1,0 +1,99 @@
+#pragma once
+// The capture library: enumerates camera sources, opens and starts one, keeps its newest frame,
+// paints it into a view during the view's own painting, grabs frames and stills into image buffers
+// and posts its notifications to the camera window and its view. Sources: the simulated cameras
+// (always present) and, through their own module, V4L2 devices.
+
+#include "sdk/camera/sim_camera.h"
+
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QObject;
+class QPainter;
+class V4l2Io;
+
+struct VcoreSession;
+using HVCORE = VcoreSession*;
+
+// One enumerated source (the rows of the camera list).
+struct CameraDeviceInfo {
+    QString id;   // device identifier: a device path, or "sim:<model>" for the simulated cameras
+    QString name; // display name
+    int kind = 0; // CameraSourceKind: 1 USB camera, 2 network, 3 DirectShow/V4L2 device, 4 file, 5, 6 URLs
+};
+
+// What the library fills beside the pixels of a grab.
+struct FrameGrabInfo {
+    std::uint64_t reserved = 0;
+    std::uint8_t flags = 0; // 2: time stamp and counter are valid
+    std::uint32_t frameCounter = 0;
+    std::uint64_t timestamp = 0;
+};
+
+// Capture formats of snapshots and recordings.
+enum CaptureFormatId { kCaptureRGB24 = 0, kCaptureRAW = 1, kCaptureRGB48 = 2 };
+
+struct VcoreInitParams {
+    int msgNotify = 1128;
+    int msgSize = 1131;
+    int msgCaptureState = 1126;
+    int msgDarkFieldProgress = 1127;
+    int msgFrame = 2124;
+    int msgDeviceChange = 1164;
+    QObject* mainWindow = nullptr;
+    bool astronomyMode = false;
+    std::function<void(HVCORE)> onFrame; // called on the capture thread for each new frame
+};
+
+bool vcore_init(const VcoreInitParams& params);
+void vcore_fini();
+
+// Lists the sources whose identifier matches the filter (a regular expression, case-insensitive;
+// empty: all). The simulated cameras always pass.
+std::vector<CameraDeviceInfo> vcore_enum_device(const QString& filter = {});
+
+// Opens a source; null when it cannot be opened. The frame and view receive the library's posts.
+HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDeviceInfo& source);
+// Starts the preview; negative on failure. A requested still is announced with stillMessage.
+int vcore_start(HVCORE h, QObject* frameWindow, int stillMessage, int trigger, int stillmatch, int retry,
+                int chip);
+// Stops and closes the source; the handle is invalid afterwards.
+void vcore_stop(HVCORE h);
+
+int vcore_get_state(HVCORE h); // 1 paused, 2 running, 0 or 3 stopped
+int vcore_set_state(HVCORE h, int state);
+int vcore_fsource(HVCORE h);
+int vcore_fpreviewing(HVCORE h);
+int vcore_fcapturing(HVCORE h);
+int vcore_fbroadcasting(HVCORE h);
+
+int vcore_video_size(HVCORE h, int* width, int* height);
+int vcore_stillimage_size(HVCORE h, int* width, int* height);
+int vcore_has_stillimage(HVCORE h);
+int vcore_can_grabber(HVCORE h, int format);
+int vcore_can_grabber_stillimage(HVCORE h);
+
+// Copies the newest frame (or the still taken last) into a 40-byte header plus rows of the full
+// frame: 24 bits per pixel for RGB24 (raw frames are demosaiced), 48 for RGB48, the raw samples for
+// RAW. Nonzero on success.
+int vcore_grabber(HVCORE h, void* block, FrameGrabInfo* info, std::size_t pixelBytes, int format, int still,
+                  int left, int top, int right, int bottom);
+// Takes a still at the still resolution; the frame window is sent the still message with the target.
+int vcore_grabber_stillimage(HVCORE h, int snapTarget);
+
+// Paints the newest frame into the rectangle, scaled.
+void vcore_draw_gdi(HVCORE h, QPainter* painter, const QRect& rect, int liveWidth, int liveHeight);
+
+// The native camera object of a simulated or SDK camera; null for other sources.
+SimulatedCamera* vcore_get_interface(HVCORE h);
+// Replaces the V4L2 device layer (tests replay a recorded device); null restores the system's.
+void vcore_set_v4l2_io(std::shared_ptr<V4l2Io> io);
+// Counters of the running preview.
+std::uint64_t vcore_frame_count(HVCORE h);
+double vcore_frame_rate(HVCORE h);

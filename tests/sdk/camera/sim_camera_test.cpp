@@ -1,0 +1,242 @@
+#include "platform/win32_types.h"
+#include "sdk/camera/sim_camera.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+cv::Mat AsMat(const CameraFrame& f) {
+    const int depth = f.bitDepth > 8 ? CV_16U : CV_8U;
+    const int channels = (f.format == PixelFormat::RGB24 || f.format == PixelFormat::RGB48) ? 3 : 1;
+    return cv::Mat(f.height, f.width, CV_MAKETYPE(depth, channels),
+                   const_cast<std::uint8_t*>(f.pixels.data()), f.stride);
+}
+
+double Mean(const CameraFrame& f) {
+    return cv::mean(AsMat(f))[0];
+}
+
+// Variance of the Laplacian: high for sharp detail, low when blurred.
+double Sharpness(const CameraFrame& f) {
+    cv::Mat grey, lap;
+    cv::cvtColor(AsMat(f), grey, cv::COLOR_BGR2GRAY);
+    cv::Laplacian(grey, lap, CV_64F);
+    cv::Scalar mean, dev;
+    cv::meanStdDev(lap, mean, dev);
+    return dev[0] * dev[0];
+}
+
+class SimCameraTest : public ::testing::Test {
+protected:
+    SimulatedCamera cam{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
+    void SetUp() override {
+        cam.PutAutoExposure(0);
+        cam.PutResolutionIndex(2); // 864x648 keeps the tests quick
+    }
+};
+
+TEST_F(SimCameraTest, RendersTheSlideNotAConstantPicture) {
+    auto f = cam.RenderFrame();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->width, 864);
+    EXPECT_EQ(f->height, 648);
+    EXPECT_EQ(f->format, PixelFormat::RGB24);
+    EXPECT_EQ(f->stride % 4, 0u);
+    cv::Scalar mean, dev;
+    cv::meanStdDev(AsMat(*f), mean, dev);
+    EXPECT_GT(mean[1], 30);
+    EXPECT_LT(mean[1], 240);
+    EXPECT_GT(dev[1], 8) << "cells and background must differ";
+}
+
+TEST_F(SimCameraTest, ExposureAndGainScaleTheSignal) {
+    cam.PutExposureTime(5000);
+    const double base = Mean(*cam.RenderFrame());
+    cam.PutExposureTime(10000);
+    const double doubled = Mean(*cam.RenderFrame());
+    EXPECT_NEAR(doubled / base, 2.0, 0.25);
+    cam.PutExposureTime(5000);
+    cam.PutGain(200);
+    EXPECT_NEAR(Mean(*cam.RenderFrame()) / base, 2.0, 0.25);
+    EXPECT_LT(cam.PutGain(99), 0);
+    EXPECT_LT(cam.PutExposureTime(10), 0);
+}
+
+TEST_F(SimCameraTest, GeometryFollowsRoiBinningAndRotation) {
+    struct Case {
+        CameraRoi roi;
+        int binning;
+        int rotation;
+        int w, h;
+    };
+    const Case cases[] = {
+        {{}, 1, 0, 864, 648},
+        {{}, 2, 0, 432, 324},
+        {{300, 300, 1200, 900}, 1, 0, 400, 300},
+        {{300, 300, 1200, 900}, 2, 90, 150, 200},
+        {{}, 1, 270, 648, 864},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(cam.PutRoi(c.roi), 0);
+        ASSERT_EQ(cam.PutOption(CameraOption::Binning, c.binning), 0);
+        ASSERT_EQ(cam.PutOption(CameraOption::Rotation, c.rotation), 0);
+        const Resolution r = cam.CurrentSize();
+        EXPECT_EQ(r.width, c.w);
+        EXPECT_EQ(r.height, c.h);
+        auto f = cam.RenderFrame();
+        EXPECT_EQ(f->width, c.w);
+        EXPECT_EQ(f->height, c.h);
+    }
+    EXPECT_LT(cam.PutRoi({2500, 0, 200, 100}), 0) << "ROI past the sensor's edge";
+    EXPECT_LT(cam.PutOption(CameraOption::Rotation, 45), 0);
+}
+
+TEST_F(SimCameraTest, RawAndDeepOutputs) {
+    ASSERT_EQ(cam.PutOption(CameraOption::PixelFormatId, 0), 0);
+    auto raw8 = cam.RenderFrame();
+    EXPECT_EQ(raw8->format, PixelFormat::RAW8);
+    EXPECT_EQ(raw8->bayer, MakeFourCC('R', 'G', 'G', 'B'));
+    ASSERT_EQ(cam.PutOption(CameraOption::PixelFormatId, 2), 0);
+    auto raw12 = cam.RenderFrame();
+    EXPECT_EQ(raw12->format, PixelFormat::RAW16);
+    EXPECT_EQ(raw12->bitDepth, 12);
+    double maxVal = 0;
+    cv::minMaxLoc(AsMat(*raw12), nullptr, &maxVal);
+    EXPECT_LE(maxVal, 4095);
+    EXPECT_GT(maxVal, 255);
+    ASSERT_EQ(cam.PutOption(CameraOption::PixelFormatId, 8), 0);
+    ASSERT_EQ(cam.PutOption(CameraOption::BitDepth, 1), 0);
+    EXPECT_EQ(cam.RenderFrame()->format, PixelFormat::RGB48);
+    cam.PutGreyMode(1);
+    EXPECT_EQ(cam.RenderFrame()->format, PixelFormat::MONO16);
+}
+
+TEST_F(SimCameraTest, FocusBlursAndStageMovesTheView) {
+    const double sharp = Sharpness(*cam.RenderFrame());
+    cam.PutOption(CameraOption::FocusPosition, cam.InFocusPosition() + 150);
+    const double blurred = Sharpness(*cam.RenderFrame());
+    EXPECT_LT(blurred, sharp * 0.5);
+
+    cam.PutOption(CameraOption::FocusPosition, cam.InFocusPosition());
+    cam.PutExposureTime(15000);
+    cv::Mat a, b;
+    cv::cvtColor(AsMat(*cam.RenderFrame()), a, cv::COLOR_BGR2GRAY);
+    cam.SetStagePosition(30, 12); // scene pixels; the sensor sees them magnified by 4/3
+    cv::cvtColor(AsMat(*cam.RenderFrame()), b, cv::COLOR_BGR2GRAY);
+    a.convertTo(a, CV_32F);
+    b.convertTo(b, CV_32F);
+    const cv::Point2d shift = cv::phaseCorrelate(a, b);
+    // Full sensor to this resolution is 1/3; scene to full sensor 4/3: net 4/9 of the stage step.
+    EXPECT_NEAR(shift.x, -30.0 * 4 / 9, 1.0);
+    EXPECT_NEAR(shift.y, -12.0 * 4 / 9, 1.0);
+}
+
+TEST_F(SimCameraTest, AutoExposureReachesItsTarget) {
+    cam.PutExposureTime(500);
+    cam.PutAutoExposure(1);
+    cam.PutExposureTarget(120);
+    ASSERT_TRUE(cam.Start(nullptr));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    double mean = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (FramePtr f = cam.LatestFrame()) {
+            cv::Mat grey;
+            cv::cvtColor(AsMat(*f), grey, cv::COLOR_BGR2GRAY);
+            mean = cv::mean(grey)[0];
+            if (std::abs(mean - 120) < 12)
+                break;
+        }
+    }
+    cam.Stop();
+    EXPECT_NEAR(mean, 120, 12);
+}
+
+TEST_F(SimCameraTest, SoftwareTriggerDeliversExactlyTheRequestedFrames) {
+    ASSERT_EQ(cam.PutOption(CameraOption::TriggerMode, 1), 0);
+    std::atomic<int> frames{0};
+    ASSERT_TRUE(cam.Start([&](const FramePtr&) { ++frames; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(frames, 0);
+    ASSERT_EQ(cam.Trigger(3), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (frames < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    cam.Stop();
+    EXPECT_EQ(frames, 3);
+    EXPECT_LT(cam.PutOption(CameraOption::TriggerMode, 2), 0) << "no external trigger on this model";
+}
+
+TEST_F(SimCameraTest, SlowConsumerDropsFramesWithoutBlockingTheSource) {
+    std::vector<FramePtr> held;
+    std::mutex m;
+    std::atomic<int> delivered{0};
+    ASSERT_TRUE(cam.Start([&](const FramePtr& f) {
+        std::lock_guard lock(m);
+        held.push_back(f); // never lets go: the ring runs dry
+        ++delivered;
+    }));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (cam.droppedFrames() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    cam.Stop();
+    EXPECT_EQ(delivered, 4) << "only the ring's buffers can be out at once";
+    EXPECT_GE(cam.droppedFrames(), 3u) << "the source keeps running and drops what it cannot place";
+}
+
+TEST(SimCameraDevice, UartEchoesIoLinesKeepValuesCoolerMovesTowardTarget) {
+    SimulatedCamera cam{SimulatedCamera::AstronomyModel(), SimSceneKind::StarField};
+    const std::uint8_t msg[] = {'p', 'i', 'n', 'g'};
+    EXPECT_EQ(cam.WriteUart(msg, 4), 4);
+    std::uint8_t back[8] = {};
+    EXPECT_EQ(cam.ReadUart(back, 8), 4);
+    EXPECT_EQ(std::string(back, back + 4), "ping");
+    EXPECT_EQ(cam.ReadUart(back, 8), 0);
+
+    int out = -1;
+    EXPECT_EQ(cam.IoControl(1, 3, 7, nullptr), 0);
+    EXPECT_EQ(cam.IoControl(1, 2, 0, &out), 0);
+    EXPECT_EQ(out, 7);
+    EXPECT_LT(cam.IoControl(5, 2, 0, &out), 0);
+
+    short t0 = 0, t1 = 0;
+    ASSERT_EQ(cam.GetTemperature(&t0), 0);
+    EXPECT_NEAR(t0, 250, 5);
+    ASSERT_EQ(cam.PutTargetTemperature(-100), 0);
+    ASSERT_EQ(cam.PutCooler(1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(cam.GetTemperature(&t1), 0);
+    EXPECT_LT(t1, t0);
+    EXPECT_LT(cam.PutTargetTemperature(-600), 0);
+
+    SimulatedCamera micro{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
+    int on = 0;
+    EXPECT_LT(micro.GetCooler(&on), 0) << "no cooler on the microscope model";
+}
+
+TEST(SimCameraDevice, StarFieldHasPointSourcesOnADarkSky) {
+    SimulatedCamera cam{SimulatedCamera::AstronomyModel(), SimSceneKind::StarField};
+    cam.PutResolutionIndex(1);
+    auto f = cam.RenderFrame();
+    cv::Mat grey;
+    cv::cvtColor(AsMat(*f), grey, cv::COLOR_BGR2GRAY);
+    double median = 0;
+    {
+        cv::Mat sorted = grey.reshape(1, 1).clone();
+        cv::sort(sorted, sorted, cv::SORT_ASCENDING);
+        median = sorted.at<std::uint8_t>(0, sorted.cols / 2);
+    }
+    double maxVal = 0;
+    cv::minMaxLoc(grey, nullptr, &maxVal);
+    EXPECT_LT(median, 60);
+    EXPECT_GT(maxVal, 200);
+}
+
+} // namespace
