@@ -1,6 +1,6 @@
 #include "measure/model/unit_file.h"
 
-#include "measure/model/md5_seam.h"
+#include "app/md5.h"
 #include "measure/model/user_files.h"
 #include "measure/objects/byte_io.h"
 
@@ -49,13 +49,14 @@ void PutUserUnit(UnitTable& table, const LengthUnit& u) {
 } // namespace
 
 std::vector<std::uint8_t> SerializeUnitFile(const UnitTable& table, int angleUnit, int currentUnit) {
-    Md5Stream md5;
+    MD5Context md5;
+    MD5Init(&md5);
     ByteWriter w;
     for (const LengthUnit& u : table) {
         const std::vector<std::uint8_t> rec = UnitRecord(u);
         w.Raw(kUnitFileTag, kUnitTagSize);
         w.Raw(rec.data(), rec.size());
-        md5.Add(rec.data(), rec.size());
+        MD5Update(&md5, rec.data(), rec.size());
     }
     ByteWriter ints;
     ints.I32(angleUnit);
@@ -64,11 +65,10 @@ std::vector<std::uint8_t> SerializeUnitFile(const UnitTable& table, int angleUni
     w.Raw(ints.bytes().data(), 4);
     w.Raw(kUnitFileTag, kUnitTagSize);
     w.Raw(ints.bytes().data() + 4, 4);
-    md5.Add(ints.bytes().data(), 8);
-    const auto digest = md5.Finish();
-    if (!digest)
-        return {};
-    w.Raw(digest->data(), digest->size());
+    MD5Update(&md5, ints.bytes().data(), 8);
+    std::uint8_t digest[16];
+    MD5Final(digest, &md5);
+    w.Raw(digest, sizeof digest);
     return std::move(w.bytes());
 }
 
@@ -85,14 +85,15 @@ bool ParseUnitFile(std::span<const std::uint8_t> bytes, UnitTable& table, int* a
     const bool old = std::memcmp(bytes.data(), kOldUnitFileTag, kUnitTagSize) == 0;
     const char* tag = old ? kOldUnitFileTag : kUnitFileTag;
     const int entries = old ? 12 : 24;
-    Md5Stream md5;
+    MD5Context md5;
+    MD5Init(&md5);
     for (int i = 0; i < entries; ++i) {
         if (!ReadTag(in, tag))
             return fail();
         ByteReader rec = in.Sub(kUnitRecordSize);
         if (!in.ok())
             return fail();
-        md5.Add(rec.Peek(kUnitRecordSize).data(), kUnitRecordSize);
+        MD5Update(&md5, rec.Peek(kUnitRecordSize).data(), kUnitRecordSize);
         LengthUnit u;
         rec.I32(&u.systemFlag);
         rec.I32(&u.inUse);
@@ -109,18 +110,19 @@ bool ParseUnitFile(std::span<const std::uint8_t> bytes, UnitTable& table, int* a
     const auto angleBytes = in.Peek(4);
     if (!in.I32(&angle))
         return fail();
-    md5.Add(angleBytes.data(), 4);
+    MD5Update(&md5, angleBytes.data(), 4);
     if (!ReadTag(in, tag))
         return fail();
     const auto currentBytes = in.Peek(4);
     if (!in.I32(&current))
         return fail();
-    md5.Add(currentBytes.data(), 4);
+    MD5Update(&md5, currentBytes.data(), 4);
     std::uint8_t stored[16];
     if (!in.Raw(stored, 16))
         return fail();
-    const auto digest = md5.Finish();
-    if (!digest || std::memcmp(digest->data(), stored, 16) != 0)
+    std::uint8_t digest[16];
+    MD5Final(digest, &md5);
+    if (std::memcmp(digest, stored, 16) != 0)
         return fail();
     *angleUnit = angle < 0 ? 0 : (angle > 2 ? 2 : angle);
     const int n = CountUnitsInUse(table);
@@ -145,9 +147,6 @@ void SaveLengthUnits() {
 void LoadLengthUnits() {
     UnitTable& table = LengthUnits();
     FillBuiltInUnits(table);
-    // Without the digest a sound file could not be told from a damaged one: leave it alone.
-    if (!SCOPE_HAVE_MD5)
-        return;
     const QString path = MeasureUserFilePath(QStringLiteral(".unit"));
     if (path.isEmpty())
         return;

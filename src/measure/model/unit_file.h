@@ -15,7 +15,7 @@ constexpr std::size_t kUnitRecordSize = 176;
 extern const char kUnitFileTag[];    // "{D67AA8E2-D559-4B75-9C1B-D03F58D42DE7}"
 extern const char kOldUnitFileTag[]; // "{064E3698-563A-4457-AB34-2A4B85014F4B}"
 
-// The file's bytes in the current layout; empty when the build has no digest.
+// The file's bytes in the current layout.
 std::vector<std::uint8_t> SerializeUnitFile(const UnitTable& table, int angleUnit, int currentUnit);
 // Reads a file into a table whose built-in units are filled: user units go into free slots, the
 // angle unit and current unit are set. On any damage the user units are dropped, the angle unit

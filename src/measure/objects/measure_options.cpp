@@ -1,20 +1,5 @@
 #include "measure/objects/measure_options.h"
 
-#include <cmath>
-#include <cstdlib>
-
-int MulDiv(int a, int b, int c) {
-    if (c == 0)
-        return -1;
-    const long long num = (long long)a * b;
-    long long q = num / c;
-    const long long r = num % c;
-    // Round half away from zero.
-    if (std::llabs(r) * 2 >= std::llabs((long long)c))
-        q += ((num < 0) != (c < 0)) ? -1 : 1;
-    return int(q);
-}
-
 void MeasureOptions::ScaleToDpi(int x, int y) {
     dpiX = x > 0 ? x : 96;
     dpiY = y > 0 ? y : 96;

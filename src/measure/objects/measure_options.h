@@ -3,6 +3,7 @@
 // kind, the general options, the label font and captions, and the screen-scaled sizes of handles and
 // hit tests. The module's start-up fills it and writes it back at exit; objects only read it.
 
+#include "platform/win32_math.h"
 #include "platform/win32_types.h"
 
 #include <QFont>
@@ -25,8 +26,6 @@ struct LOGBRUSH {
     std::uintptr_t lbHatch = 0;
 };
 
-// Win32 MulDiv: a * b / c with a 64-bit intermediate, rounded half away from zero; -1 for c == 0.
-int MulDiv(int a, int b, int c);
 
 // Default style of one object kind; fields a kind does not use keep their defaults.
 struct KindStyle {

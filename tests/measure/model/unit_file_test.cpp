@@ -1,4 +1,3 @@
-#include "measure/model/md5_seam.h"
 #include "measure/model/unit_file.h"
 #include "measure/model/user_files.h"
 #include "measure/objects/byte_io.h"
@@ -68,14 +67,9 @@ std::vector<LengthUnit> Slots(const UnitTable& t, int n) {
     return std::vector<LengthUnit>(t.begin(), t.begin() + n);
 }
 
-#define REQUIRE_MD5()                                                                                        \
-    if (!SCOPE_HAVE_MD5)                                                                                     \
-    GTEST_SKIP() << "the application's MD5 is not in this tree yet"
-
 } // namespace
 
 TEST(UnitFile, StartupTableGivesTheExactFile) {
-    REQUIRE_MD5();
     const UnitTable t = Fresh();
     const auto bytes = SerializeUnitFile(t, 1, 0);
     ASSERT_EQ(bytes.size(), kUnitFileSize);
@@ -85,7 +79,6 @@ TEST(UnitFile, StartupTableGivesTheExactFile) {
 }
 
 TEST(UnitFile, UserUnitsRoundTrip) {
-    REQUIRE_MD5();
     UnitTable t = Fresh();
     t[10] = UserUnit("furlong", "fur", 1.0 / 201.168);
     t[11] = UserUnit("Länge & Co", "lc", 1e36);
@@ -103,7 +96,6 @@ TEST(UnitFile, UserUnitsRoundTrip) {
 }
 
 TEST(UnitFile, OlderLayoutLoadsItsUserUnits) {
-    REQUIRE_MD5();
     UnitTable t = Fresh();
     std::vector<LengthUnit> units = Slots(t, 10);
     units.push_back(UserUnit("old one", "o1", 5));
@@ -122,7 +114,6 @@ TEST(UnitFile, OlderLayoutLoadsItsUserUnits) {
 }
 
 TEST(UnitFile, StoredIndicesAreClamped) {
-    REQUIRE_MD5();
     UnitTable t = Fresh();
     t[10] = UserUnit("a", "a", 2);
     t[11] = UserUnit("b", "b", 3);
@@ -137,7 +128,6 @@ TEST(UnitFile, StoredIndicesAreClamped) {
 }
 
 TEST(UnitFile, BadRecordsAreSkippedWhileTheRestLoads) {
-    REQUIRE_MD5();
     UnitTable t = Fresh();
     t[10] = UserUnit("", "e", 2);         // empty name
     t[11] = UserUnit("tiny", "t", 1e-40); // factor out of range
@@ -150,7 +140,6 @@ TEST(UnitFile, BadRecordsAreSkippedWhileTheRestLoads) {
 }
 
 TEST(UnitFile, AnyFlippedOrMissingByteFailsTheWholeLoad) {
-    REQUIRE_MD5();
     UnitTable t = Fresh();
     t[10] = UserUnit("kept?", "k", 2);
     const auto good = SerializeUnitFile(t, 2, 10);
@@ -172,7 +161,6 @@ TEST(UnitFile, AnyFlippedOrMissingByteFailsTheWholeLoad) {
 }
 
 TEST(UnitFile, DamagedFileIsKeptAsideAndTheDefaultsStay) {
-    REQUIRE_MD5();
     const QString path = MeasureUserFilePath(QStringLiteral(".unit"));
     ASSERT_FALSE(path.isEmpty());
     UnitTable t = Fresh();
