@@ -1,6 +1,7 @@
 #include "measure/model/unit_file.h"
 #include "measure/model/user_files.h"
 #include "measure/objects/byte_io.h"
+#include "support/test_support.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -202,4 +203,18 @@ TEST(UnitFile, MissingFileKeepsTheStartValues) {
     EXPECT_EQ(CurrentAngleUnit(), 1);
     EXPECT_EQ(CurrentLengthUnit(), 0);
     EXPECT_EQ(CountUnitsInUse(LengthUnits()), kBuiltInUnits);
+}
+
+TEST(UnitFile, FileWrittenElsewhereLoads) {
+    // Written by a script of its own (Python's struct and hashlib), not by the writer under test.
+    const auto bytes =
+        testsupport::ReadFileBytes(testsupport::DataDir() / "measure/model/one_user_unit.unit");
+    ASSERT_EQ(bytes.size(), kUnitFileSize);
+    UnitTable t = Fresh();
+    int angle = 0, current = 0;
+    ASSERT_TRUE(ParseUnitFile(bytes, t, &angle, &current));
+    EXPECT_EQ(t[10].name, QStringLiteral("Furlong"));
+    EXPECT_EQ(t[10].abbreviation, QStringLiteral("fur"));
+    EXPECT_EQ(angle, 1);
+    EXPECT_EQ(current, 10);
 }
