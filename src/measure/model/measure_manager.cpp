@@ -331,6 +331,7 @@ void LoadMeasureFiles() {
     o.hideMoving = false;
     o.showSubobj = true;
     o.autoHilight = true;
+    CreateLabelFonts();
     BuildDefaultColumnLayout(Measure().columns, MeasureLists(), o.dpiX);
 }
 
