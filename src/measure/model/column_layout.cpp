@@ -118,8 +118,16 @@ bool ValidateColumnLayout(MeasureColumnTable& table, const std::array<std::uint3
     for (int k = 0; k < kColumnSlots; ++k) {
         const std::uint32_t e = order[std::size_t(k)];
         if (k > 0 && e == 0) {
-            if (!ended)
+            if (!ended) {
+                // The first empty slot is built too: its code 0 ends the layout for every reader.
                 used = k;
+                ColumnSlot& end = table.columns[std::size_t(k)];
+                end.code = 0;
+                end.customGuid.clear();
+                end.caption.clear();
+                end.visible = visible[std::size_t(k)];
+                end.width = widths[std::size_t(k)];
+            }
             ended = true;
             continue;
         }

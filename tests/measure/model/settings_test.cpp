@@ -1,7 +1,10 @@
 #include "measure/model/measure_manager.h"
+#include "measure/model/unit_file.h"
+#include "measure/model/user_files.h"
 #include "measure/objects/measure_options.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -150,4 +154,65 @@ TEST_F(SettingsTest, LabelCaptionsAreJoined) {
     EXPECT_EQ(c[14], c[9] + QLatin1Char('+') + c[3]);
     EXPECT_EQ(c[19], c[16] + QLatin1Char('+') + c[17]);
     EXPECT_FALSE(c[23].isEmpty());
+}
+
+TEST_F(SettingsTest, StartUpLoadsUnitsListsAndTheStoredLayout) {
+    // The files a previous run left behind.
+    UserLists& lists = MeasureLists();
+    lists.columns.push_back({"{C}", QStringLiteral("Custom"), false});
+    lists.rows.push_back({"{R}", QStringLiteral("Row")});
+    CustomCalculation calc;
+    calc.guid = "{K}";
+    calc.code = "function main(o, i) return 2 end";
+    calc.columnCode = 0;
+    calc.columnGuid = "{C}";
+    calc.drawType = 0;
+    calc.rowGuid = "{R}";
+    lists.calculations.push_back(calc);
+    SaveCustomColumns();
+    SaveCustomRows();
+    SaveCustomCalculations();
+    FillBuiltInUnits(LengthUnits());
+    LengthUnits()[10].inUse = 1;
+    LengthUnits()[10].unitsPerMetre = 3;
+    LengthUnits()[10].name = QStringLiteral("third");
+    LengthUnits()[10].abbreviationKey = QStringLiteral("th");
+    SetCurrentLengthUnit(10);
+    SaveLengthUnits();
+    {
+        Profile p(path);
+        QByteArray order(512, '\0');
+        const std::uint32_t entries[] = {0, 1, 2, 0x80000000u};
+        std::memcpy(order.data(), entries, sizeof entries);
+        p.WriteBinary(QString::fromLatin1(kMeasureSettingsSection), QStringLiteral("MeasureListOrder"),
+                      order);
+        QByteArray visible(512, '\0');
+        visible[12] = 1;
+        p.WriteBinary(QString::fromLatin1(kMeasureSettingsSection), QStringLiteral("MeasureListVisible"),
+                      visible);
+        p.Sync();
+    }
+    lists = UserLists{};
+    SetCurrentLengthUnit(0);
+    FillBuiltInUnits(LengthUnits());
+
+    Start();
+    ASSERT_EQ(lists.calculations.size(), 1u);
+    EXPECT_EQ(lists.calculations.front().rowGuid, "{R}");
+    EXPECT_EQ(lists.calculations.front().columnGuid, "{C}");
+    EXPECT_EQ(LengthUnits()[10].name, QStringLiteral("third"));
+    EXPECT_EQ(CurrentLengthUnit(), 10);
+    const auto& cols = Measure().columns.columns;
+    EXPECT_EQ(cols[3].customGuid, "{C}");
+    EXPECT_EQ(cols[3].caption, QStringLiteral("Custom"));
+    EXPECT_EQ(cols[4].code, 0);
+    EXPECT_TRUE(lists.columns.front().shown);
+
+    lists = UserLists{};
+    SaveCustomColumns();
+    SaveCustomRows();
+    SaveCustomCalculations();
+    QFile::remove(MeasureUserFilePath(QStringLiteral(".unit")));
+    FillBuiltInUnits(LengthUnits());
+    SetCurrentLengthUnit(0);
 }
