@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 
 namespace {
@@ -154,12 +156,15 @@ struct Crossing {
     int sign;
 };
 
-long long CeilDiv(long long num, long long den) {
+// Exact for any 32-bit coordinates: the products need more than 64 bits.
+using Wide = __int128;
+
+Wide CeilDiv(Wide num, Wide den) {
     if (den < 0) {
         num = -num;
         den = -den;
     }
-    const long long q = num / den;
+    const Wide q = num / den;
     return (num % den != 0 && num > 0) ? q + 1 : q;
 }
 
@@ -176,9 +181,12 @@ void RowCrossings(const POINT* pts, int n, int y, std::vector<Crossing>& out) {
         if (sign == 0)
             continue;
         // x < a.x + (b.x - a.x)(y - a.y) / (b.y - a.y), exactly in integers.
-        const long long num = (long long)(b.x - a.x) * (y - a.y);
-        const long long den = (long long)b.y - a.y;
-        out.push_back({a.x + CeilDiv(num, den), sign});
+        const Wide num = Wide(Wide(b.x) - a.x) * Wide(Wide(y) - a.y);
+        const Wide den = Wide(b.y) - a.y;
+        const Wide at = Wide(a.x) + CeilDiv(num, den);
+        // Crossings beyond any row are the same as the row's end for the runs.
+        const Wide lo = -(Wide(1) << 40), hi = Wide(1) << 40;
+        out.push_back({(long long)(at < lo ? lo : (at > hi ? hi : at)), sign});
     }
     std::sort(out.begin(), out.end(),
               [](const Crossing& l, const Crossing& r) { return l.firstOutside < r.firstOutside; });
@@ -290,9 +298,13 @@ bool MeanIntensityInPolygon(const PackedDib& image, const POINT* pts, int n, dou
 
 bool MeanIntensityInRotatedRect(const PackedDib& image, POINT p0, POINT p1, POINT p2, double theta,
                                 double* mean) {
-    const POINT p3{p0.x + p2.x - p1.x, p0.y + p2.y - p1.y};
-    RECT box{std::min({p0.x, p1.x, p2.x, p3.x}), std::min({p0.y, p1.y, p2.y, p3.y}),
-             std::max({p0.x, p1.x, p2.x, p3.x}), std::max({p0.y, p1.y, p2.y, p3.y})};
+    // The fourth corner may lie beyond the 32-bit range; the box is clamped into it.
+    const long long p3x = (long long)p0.x + p2.x - p1.x, p3y = (long long)p0.y + p2.y - p1.y;
+    auto fit = [](long long v) { return LONG(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); };
+    RECT box{fit(std::min({(long long)p0.x, (long long)p1.x, (long long)p2.x, p3x})),
+             fit(std::min({(long long)p0.y, (long long)p1.y, (long long)p2.y, p3y})),
+             fit(std::max({(long long)p0.x, (long long)p1.x, (long long)p2.x, p3x})),
+             fit(std::max({(long long)p0.y, (long long)p1.y, (long long)p2.y, p3y}))};
     const double cs = std::cos(theta);
     const double sn = std::sin(theta);
     auto u = [&](double x, double y) { return x * cs - y * sn; };

@@ -9,6 +9,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 int CommonRecordSize(int version) {
@@ -194,7 +195,8 @@ static bool IsRectEmpty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
 
-// The offset clamp against a limit rectangle; false when nothing of the offset remains.
+// The offset clamp against a limit rectangle; false when nothing of the offset remains. In 64 bits,
+// as records may carry coordinates anywhere in the 32-bit range.
 static bool ClampAgainst(RECT R, RECT I, POINT* off) {
     if (R.left > R.right)
         std::swap(R.left, R.right);
@@ -207,12 +209,14 @@ static bool ClampAgainst(RECT R, RECT I, POINT* off) {
         U.right = std::max(R.right, I.right);
         U.bottom = std::max(R.bottom, I.bottom);
     }
-    auto clampAxis = [](LONG& d, LONG ul, LONG ur, LONG rl, LONG rr) {
-        const LONG lo = std::max(ul - rl, ul - rr);
-        if (d < lo)
-            d = lo;
+    auto clampAxis = [](LONG& d, long long ul, long long ur, long long rl, long long rr) {
+        long long v = d;
+        const long long lo = std::max(ul - rl, ul - rr);
+        if (v < lo)
+            v = lo;
         else
-            d = std::min({d, LONG(ur - rr), LONG(ur - rl)});
+            v = std::min({v, ur - rr, ur - rl});
+        d = LONG(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
     };
     clampAxis(off->x, U.left, U.right, R.left, R.right);
     clampAxis(off->y, U.top, U.bottom, R.top, R.bottom);

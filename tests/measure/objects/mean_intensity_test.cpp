@@ -217,3 +217,17 @@ TEST(MeanIntensity, RandomPolygonsMatchThePixelRule) {
         }
     }
 }
+
+TEST(MeanIntensity, ExtremeCoordinatesStayExact) {
+    PackedDib dib = PackedDib::Create(16, 16, 8);
+    for (int y = 0; y < 16; ++y)
+        std::memset(dib.topRow(y), 100, 16);
+    // A huge triangle whose edges cross the whole image: every pixel of the image is inside.
+    const POINT huge[] = {{INT32_MIN + 1, INT32_MIN + 1}, {INT32_MAX, INT32_MIN + 1}, {0, INT32_MAX}};
+    double mean = 0;
+    ASSERT_TRUE(MeanIntensityInPolygon(dib, huge, 3, &mean));
+    EXPECT_DOUBLE_EQ(mean, G(100));
+    EXPECT_TRUE(MeanIntensityInRect(dib, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, &mean));
+    EXPECT_TRUE(MeanIntensityInRotatedRect(dib, {-1000, -1000}, {INT32_MAX, -1000}, {INT32_MAX, INT32_MAX},
+                                           0.0, &mean));
+}
