@@ -1,0 +1,121 @@
+// Hit testing a crowded layer at one point, and the mean grey level under a polygon covering a
+// quarter of a 20-megapixel image against OpenCV's cv::mean with a filled mask.
+#include "measure/model/layer_set.h"
+#include "measure/objects/mean_intensity.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+class BenchBox : public Shape {
+public:
+    explicit BenchBox(RECT r) : Shape(3, r) {}
+    int GetDrawType() const override { return DT_RECT2; }
+    void Draw(QPainter&, bool) override {}
+    std::unique_ptr<Shape> CloneShape() const override { return std::make_unique<BenchBox>(bounds); }
+    std::uint32_t GetSerializedSize() const override { return 198; }
+};
+
+constexpr int kW = 5472, kH = 3648; // 20 megapixels
+
+struct Scene {
+    PackedDib dib = PackedDib::Create(kW, kH, 8);
+    cv::Mat grey;
+    std::vector<POINT> poly;
+    Scene() {
+        std::mt19937 rng(1);
+        for (int y = 0; y < kH; ++y) {
+            std::uint8_t* row = dib.topRow(y);
+            for (int x = 0; x < kW; ++x)
+                row[x] = std::uint8_t(rng());
+        }
+        // The picture as OpenCV sees it: top row first, grey level of each index.
+        cv::Mat lut(1, 256, CV_8UC1);
+        for (int i = 0; i < 256; ++i)
+            lut.at<std::uint8_t>(0, i) = std::uint8_t(int(i * 0.299) + int(i * 0.587) + int(i * 0.114));
+        cv::Mat indices(kH, kW, CV_8UC1);
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(indices.ptr(y), dib.topRow(y), kW);
+        cv::LUT(indices, lut, grey);
+        // A diamond centred on the picture whose area, 2 rx ry, is a quarter of it.
+        const int cx = kW / 2, cy = kH / 2, rx = int(kW * 0.7071 / 2), ry = int(kH * 0.7071 / 2);
+        poly = {{cx - rx, cy}, {cx, cy - ry}, {cx + rx, cy}, {cx, cy + ry}};
+    }
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+double OursOnce() {
+    const Scene& s = TheScene();
+    double mean = 0;
+    MeanIntensityInPolygon(s.dib, s.poly.data(), int(s.poly.size()), &mean);
+    return mean;
+}
+
+double OpenCvOnce() {
+    const Scene& s = TheScene();
+    cv::Mat mask(kH, kW, CV_8UC1, cv::Scalar(0));
+    std::vector<cv::Point> pts;
+    for (const POINT& p : s.poly)
+        pts.emplace_back(p.x, p.y);
+    cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{pts}, cv::Scalar(255));
+    return cv::mean(s.grey, mask)[0];
+}
+
+void BM_HitTest10000(benchmark::State& state) {
+    LayerSet set(nullptr, {});
+    CLayer* layer = set.AddLayer(nullptr);
+    std::mt19937 rng(3);
+    for (int i = 0; i < 10000; ++i) {
+        const LONG x = LONG(rng() % 4000), y = LONG(rng() % 3000);
+        layer->AddShape(std::make_unique<BenchBox>(RECT{x, y, x + 40, y + 30}));
+    }
+    const POINT miss{-500, -500}; // every object is tried
+    for (auto _ : state)
+        benchmark::DoNotOptimize(set.HitTest(miss));
+}
+BENCHMARK(BM_HitTest10000);
+
+void BM_MeanIntensityPolygon(benchmark::State& state) {
+    TheScene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OursOnce());
+}
+BENCHMARK(BM_MeanIntensityPolygon)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCvMeanWithMask(benchmark::State& state) {
+    TheScene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OpenCvOnce());
+}
+BENCHMARK(BM_OpenCvMeanWithMask)->Unit(benchmark::kMillisecond);
+
+template <typename F> double SecondsOf(F f, int runs) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i)
+        benchmark::DoNotOptimize(f());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    const double ours = SecondsOf(OursOnce, 3);
+    const double cv = SecondsOf(OpenCvOnce, 3);
+    std::printf("mean intensity under a polygon: ours %.1f ms, cv::mean with filled mask %.1f ms, ratio %.2f "
+                "(means %.3f and %.3f)\n",
+                ours * 1e3, cv * 1e3, ours / cv, OursOnce(), OpenCvOnce());
+    benchmark::Shutdown();
+    return 0;
+}

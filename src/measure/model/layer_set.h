@@ -1,0 +1,181 @@
+#pragma once
+// The measurement objects of one image view: named layers (CLayer) that own their shapes in drawing
+// order and the composite groups made of them, with the image's calibration, the rectangle objects
+// may occupy and the selection with the view's zoom and scroll mapping. Every set is kept in one
+// process-wide list so that a view window finds its set. Pure model: repaints, prompts and the
+// view window reach the user interface through hooks.
+
+#include "app/packed_dib.h"
+#include "measure/objects/shape.h"
+#include "measure/objects/shape_owner.h"
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class LayerSet;
+class CLayer;
+class QObject;
+class QPainter;
+
+struct ShapeGroup {
+    std::string typeGuid; // the CustomObjectType; empty for a plain group made by Combine
+    bool complete = false;
+    std::vector<Shape*> members; // not owned; consecutive in their layer's list
+    QString name;
+    std::map<QString, QString> valueCache;
+};
+
+class LayerSelection {
+public:
+    LayerSelection(QObject* view, LayerSet* owner) : view_(view), owner_(owner) {}
+
+    int r1 = 1; // view = image x r1 / r2
+    int r2 = 1;
+    int originX = 0;
+    int originY = 0;
+    bool marksShown = false;
+    std::list<Shape*> selected;
+    int currentItem = -1;
+    int hitPart = -1;
+
+    bool Contains(const Shape* s) const;
+    void Remove(const Shape* s);
+    // Only clearing (none) is built here; picking shapes comes with the selection tools.
+    void Select(Shape* shape);
+    // Client point to image pixels: MulDiv(client - origin, r2, r1) on each axis.
+    POINT ClientToImage(POINT client) const;
+    LayerSet* owner() const { return owner_; }
+
+private:
+    QObject* view_;
+    LayerSet* owner_;
+};
+
+class CLayer final : public ShapeOwner {
+public:
+    CLayer(LayerSet* owner, const QString* name);
+    ~CLayer() override;
+
+    void RemoveAll();
+    // Takes the shape; its label type is fitted to its kind; MeasureEvent 10.
+    void AddShape(std::unique_ptr<Shape> shape) override;
+    void DestroyShape(Shape* shape);
+    void DeleteShape(Shape* shape);
+
+    const std::list<std::unique_ptr<Shape>>& shapes() const { return shapes_; }
+    std::list<ShapeGroup>& groups() { return groups_; }
+    const QString& name() const { return name_; }
+    const QString& displayText() const { return displayText_; }
+    bool visible = true;
+    LayerSet* owner() const { return owner_; }
+
+    // ShapeOwner
+    double Calibration() const override;
+    const PackedDib* Image() const override;
+    RECT ImageRect() const override;
+    ViewMapping Mapping() const override;
+    bool IsVisible() const override { return visible; }
+    void RepaintView() override;
+    void CallChangeCallback() override;
+    int LayerIndex() const override;
+    int IndexOfShape(const Shape* shape) const override;
+    std::vector<const Shape*> ShapesInOrder() const override;
+    bool IsShapeSelected(const Shape* shape) const override;
+    const QFont* ExportFont() const override;
+    void BroadcastShapeEvent(MeasureEvent code, const ShapeChangeInfo& info) override;
+    void NotifyShapeChanged(const Shape* shape, const ShapeChangeInfo& info) override;
+
+private:
+    QString displayText_;
+    std::list<std::unique_ptr<Shape>> shapes_;
+    std::list<ShapeGroup> groups_;
+    QString name_;
+    LayerSet* owner_;
+};
+
+class LayerSet {
+public:
+    using ChangeCallback = std::function<void(QObject* view)>;
+
+    LayerSet(QObject* view, ChangeCallback callback);
+    ~LayerSet();
+    LayerSet(const LayerSet&) = delete;
+    LayerSet& operator=(const LayerSet&) = delete;
+
+    void Reset();
+    void Clear();
+    CLayer* AddLayer(const QString* name);
+    bool RemoveLayer(int index);
+    void SetCurrentLayer(int index);
+    void SetCalibration(double pixelsPerMetre);
+    void SetImageRect(RECT rect);
+    // Attaches the view's image (for mean intensities) and forgets every cached intensity.
+    void SetImage(SharedDib image);
+    int CountShapes() const;
+    void OffsetShapes(int dx, int dy);
+    void AddShapeToCurrentLayer(std::unique_ptr<Shape> shape);
+    // Draws for the screen: visible layers, and handles of selected shapes when marks are shown.
+    void DrawScreen(QPainter* painter);
+    // Draws for the screen or an export (which includes hidden layers, draws no marks and uses a
+    // label font of the given point size and weight index).
+    void Draw(QPainter* painter, bool exportMode, int pointSize, int weight);
+    Shape* HitTest(POINT imagePoint) const;
+    Shape* HitTestLabel(QPoint clientPoint, int* labelIndex) const;
+    bool NudgeSelection(POINT offset, unsigned flags);
+    int GetSelectedGeometry(ShapeGeometry& out) const;
+    int GetLayerIndex(const CLayer* layer) const;
+    void ShowSelectionMarks(bool show);
+    void RepaintView();
+    void CallChangeCallback();
+
+    QObject* ViewWindow() const { return view_; }
+    const PackedDib* image() const { return image_.get(); }
+    const std::vector<std::unique_ptr<CLayer>>& layers() const { return layers_; }
+    CLayer* currentLayer() const { return current_; }
+    int currentIndex() const { return currentIndex_; }
+    RECT imageRect() const { return imageRect_; }
+    double calibration() const { return calibration_; }
+    LayerSelection& selection() { return selection_; }
+    const LayerSelection& selection() const { return selection_; }
+    const QFont* exportFont() const { return exportFont_.get(); }
+
+    std::int32_t reserved = 0;
+    bool layoutDirty = true;
+
+private:
+    QObject* view_;
+    SharedDib image_;
+    ChangeCallback callback_;
+    std::vector<std::unique_ptr<CLayer>> layers_;
+    CLayer* current_ = nullptr;
+    int currentIndex_ = -1;
+    RECT imageRect_{0, 0, 0, 0};
+    double calibration_ = 0;
+    std::unique_ptr<QFont> exportFont_;
+    LayerSelection selection_;
+};
+
+LayerSet* FindLayerSet(QObject* view);
+const std::vector<LayerSet*>& AllLayerSets();
+void ToggleActiveLayerVisibility(int index);
+QString GetBackgroundLayerName();
+void ClientToImagePoint(POINT* point, QObject* view);
+// The cursor of the measurement tools by the Cursor setting.
+Qt::CursorShape MeasureCursorShape();
+void FinishShape(Shape* shape, bool invalidate);
+int PointsToPixels(int points);
+
+// The user-interface side of the model, installed by the views and dialogs.
+struct LayerSetHooks {
+    std::function<void(QObject* view)> repaintView; // invalidate and erase the view
+    std::function<void(const char* key)> showError; // error box with a translated text
+    std::function<bool(const char* key)> askYesNo;  // question box; no answer means No
+};
+LayerSetHooks& LayerHooks();

@@ -1,0 +1,46 @@
+#pragma once
+// The one path of measurement change events. Every change of a layer set or its objects goes
+// through BroadcastMeasureEvent, which reaches the panes (receivers they register) and last the
+// application's measurement callback. While a set is being parsed the process-wide mute flag
+// suppresses every event.
+
+#include "measure/objects/measure_event_types.h"
+
+#include <functional>
+
+class LayerSet;
+class QObject;
+class Shape;
+
+void BroadcastMeasureEvent(LayerSet* set, MeasureEvent code, const void* detail);
+
+bool MeasureEventsMuted();
+// Mutes events for its lifetime (the parser of a layer set uses it).
+class MeasureEventMute {
+public:
+    MeasureEventMute();
+    ~MeasureEventMute();
+    MeasureEventMute(const MeasureEventMute&) = delete;
+    MeasureEventMute& operator=(const MeasureEventMute&) = delete;
+};
+
+LayerSet* ActiveLayerSet();
+void SetActiveLayerSet(LayerSet* set);
+
+// A pane's receiver of every event; returns an id for removing it.
+using MeasureEventReceiver = std::function<void(LayerSet*, MeasureEvent, const void*)>;
+int AddMeasureEventReceiver(MeasureEventReceiver receiver);
+void RemoveMeasureEventReceiver(int id);
+
+// The application's measurement callback: code, the set's view window (or none), detail.
+using MeasureEventCallbackFn = std::function<void(MeasureEvent, QObject*, const void*)>;
+void SetMeasureEventCallback(MeasureEventCallbackFn callback);
+void CallMeasureEventCallback(MeasureEvent code, QObject* view, const void* detail);
+
+// The refresh after one shape's geometry changed (list rows and property pane), set by the panes.
+using ShapeChangedReceiver = std::function<void(LayerSet*, const Shape*, const struct ShapeChangeInfo&)>;
+void SetShapeChangedReceiver(ShapeChangedReceiver receiver);
+void NotifyShapeChangedEvent(LayerSet* set, const Shape* shape, const ShapeChangeInfo& info);
+
+// Makes a slot in use the current length unit; out of range or already current: nothing.
+void SelectLengthUnit(int slot);

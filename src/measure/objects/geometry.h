@@ -1,0 +1,36 @@
+#pragma once
+// Plane geometry on image-pixel points (y grows downwards) shared by the measurement objects, and
+// the fit of an ellipse through five points.
+
+#include "platform/win32_types.h"
+
+struct PointD {
+    double x = 0;
+    double y = 0;
+};
+
+constexpr double kDblEpsilon = 2.220446049250313e-16;
+constexpr double kFltEpsilon = 1.1920928955078125e-7;
+
+// p is known to lie on the line through a and b: whether it lies between them (closed [a, b] for
+// a <= b, half-open (b, a] ... see the rule in the source).
+bool IsBetweenOnLine(PointD p, PointD a, PointD b);
+bool IntersectLines(PointD* out, PointD a1, PointD a2, PointD b1, PointD b2);
+double PolygonArea(const POINT* points, int count);
+double PolylineLength(const POINT* points, int count, bool closed);
+POINT ProjectOntoLine(POINT a, POINT b, POINT p);
+POINT ProjectOntoPerpendicular(POINT a, POINT b, POINT p);
+double point_line_distance(PointD p, PointD a, PointD b);
+// Segment a-b moved sideways onto p: the feet of the perpendiculars from a and b on the parallel
+// through p.
+void perpendicular_foot(POINT a, POINT b, POINT p, PointD* footA, PointD* footB);
+
+struct EllipseFit {
+    PointD centre;
+    PointD focus1;
+    PointD focus2;
+    double semiMajor = 0;
+    double semiMinor = 0;
+    double angle = 0; // major-axis direction from the x axis towards y, in (-pi/4, 3pi/4)
+};
+bool FitEllipseFivePoints(const POINT points[5], EllipseFit* out);

@@ -1,0 +1,300 @@
+#pragma once
+// Shape: the polymorphic base of every measurement object drawn on an image. It holds the common
+// state (bounds, pens, label, name, cached values), the box hit tests, the eight bounding-box
+// handles, the common moves, labels, value texts and the common part of the binary record.
+// Geometry is in image pixels; drawing goes through QPainter in view coordinates.
+
+#include "measure/objects/byte_io.h"
+#include "measure/objects/geometry.h"
+#include "measure/objects/measure_options.h"
+#include "measure/objects/shape_owner.h"
+#include "measure/objects/value_text.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <Qt>
+
+#include <map>
+#include <memory>
+
+class QPainter;
+class QPen;
+
+enum DrawType : int {
+    DT_NONE = 0,
+    DT_SELECT = 1,
+    DT_POINT = 2,
+    DT_ANGLE3 = 3,
+    DT_ANGLE4 = 4,
+    DT_LINE = 5,
+    DT_RECT2 = 6,
+    DT_ELLIPSE2P = 7,
+    DT_POLY = 8,
+    DT_TEXT = 9,
+    DT_PARALLEL2 = 10,
+    DT_VERTICAL4 = 11,
+    DT_ARC = 12,
+    DT_CIRCLE1 = 13,
+    DT_CIRCLE2 = 14,
+    DT_CIRCLE3 = 15,
+    DT_ANNULUS = 16,
+    DT_ANNULUS3 = 17,
+    DT_VERTICAL3 = 18,
+    DT_VLINE = 19,
+    DT_HLINE = 20,
+    DT_TWOCIRCLE3 = 21,
+    DT_TWOCIRCLE1 = 22,
+    DT_PARALLEL4 = 23,
+    DT_CURVE1 = 24,
+    DT_CURVE2 = 25,
+    DT_ARROW = 26,
+    DT_LINE3P = 27,
+    DT_VLINE3P = 28,
+    DT_HLINE3P = 29,
+    DT_LINEMULTI = 30,
+    DT_ELLIPSE5P = 31,
+    DT_RECT3 = 32,
+    DT_PROFILEDEGREE = 33,
+    DT_CIRCLEHOLLOWNESS = 34,
+    DT_POLYHOLLOWNESS = 35,
+    DT_FLATNESSRATIO = 36,
+    DT_MEAOBJ = 37,
+    DT_SCALEBAR = 38,
+};
+
+// Record versions the readers accept and the one the writers produce.
+constexpr int kRecordVersionMin = 1;
+constexpr int kRecordVersion = 12;
+// Bytes of the common part of a record by version.
+int CommonRecordSize(int version);
+constexpr int kShapeNameUnits = 64;
+
+// Move flags that make a move refresh the summary rows too (not a drag step).
+constexpr unsigned kMoveFlagEndDrag = 0x1000;
+constexpr unsigned kMoveFlagKeyboard = 0x2000;
+
+// What the line-profile plot reads of an object.
+struct ShapeGeometry {
+    int kind = 0;
+    LONG x1 = 0, y1 = 0, x2 = 0, y2 = 0; // end points (lines, arrows) or the bounds
+    std::vector<POINT> points;
+    std::vector<POINT> innerPoints;
+    QString name;
+    // Frees the point arrays and the name; the kind stays.
+    void Clear();
+};
+
+class Shape {
+public:
+    explicit Shape(int storedKind);
+    Shape(int storedKind, RECT bounds);
+    virtual ~Shape();
+    Shape(const Shape&) = delete;
+    Shape& operator=(const Shape&) = delete;
+
+    // ---- virtual operations, in their fixed order ----
+    virtual void ReleaseData() {}
+    virtual int GetObjectKind() const { return storedKind_; }
+    virtual int GetDrawType() const = 0;
+    virtual void GetGeometry(ShapeGeometry& out) const;
+    virtual void Draw(QPainter& painter, bool exportMode) = 0;
+    virtual void DrawHandles(QPainter& painter) const;
+    // Anchor of the name label in view coordinates and the placement code 1..9; 0: no label.
+    virtual int GetLabelAnchor(QPoint* anchor) const;
+    virtual bool IsNameShown() const;
+    virtual bool IsValueShown() const { return IsNameShown(); }
+    virtual void DrawLabel(QPainter& painter, bool exportMode);
+    virtual bool GetValueText(QString* text) const;
+    virtual bool HasSingleLabel() const { return true; }
+    virtual void DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode);
+    virtual void ResetValueLabelRects() {}
+    virtual int GetHandleCount() const { return 8; }
+    virtual PointD GetHandlePoint(int i) const;
+    virtual void GetHandleRect(int i, PointD* topLeft, PointD* bottomRight) const;
+    virtual bool HitTest(POINT p) const;
+    virtual bool IsInRect(RECT r) const;
+    virtual bool HitTestLabel(QPoint client, int* which) const;
+    virtual int HitTestPart(POINT) const { return -1; }
+    virtual bool ClampOffset(POINT* offset) const;
+    virtual int HitTestHandle(POINT p, bool handlesShown) const;
+    virtual void BeginHandleDrag() {}
+    virtual void MoveHandle(int i, POINT p, unsigned flags);
+    virtual void TrackPoint(POINT, unsigned) {}
+    virtual bool AddPoint(POINT, unsigned) { return false; }
+    virtual void Move(POINT offset, unsigned flags);
+    virtual void MovePart(POINT, int, unsigned) {}
+    virtual void MoveLabel(POINT offset, int which);
+    virtual Qt::CursorShape GetHandleCursor(int i) const;
+    // A new object of the same class with the same state (CopyFrom plus the class's own fields).
+    virtual std::unique_ptr<Shape> CloneShape() const = 0;
+    virtual void Translate(int dx, int dy);
+    virtual bool Serialize(ByteWriter& out, int originX, int originY) const;
+    // Reads the rest of a record whose size and stored kind were already taken; `in` holds exactly
+    // the record's remaining bytes.
+    virtual bool Deserialize(ByteReader& in, std::uint32_t recordSize, int version);
+    virtual std::uint32_t GetSerializedSize() const = 0;
+    virtual bool ShowEditDialog() { return false; }
+    virtual int GetCalibratedPoints(std::vector<PointD>*) const { return 0; }
+    virtual bool GetAreaPair(double*, double*) const { return false; }
+    virtual bool GetArea(double*) const { return false; }
+    virtual bool GetLength(double*) const { return false; }
+    virtual bool GetAngle(double*) const { return false; }
+    virtual bool GetEndPoint1(PointD*) const { return false; }
+    virtual bool GetEndPoint2(PointD*) const { return false; }
+    virtual bool GetCenter(PointD*) const { return false; }
+    virtual bool GetCenterPair(PointD*, PointD*) const { return false; }
+    virtual bool GetRadius(double*) const { return false; }
+    virtual bool GetRadiusPair(double*, double*) const { return false; }
+    virtual bool GetSecondLength(double*) const { return false; }
+    virtual bool GetSecondAngle(double*) const { return false; }
+    virtual bool GetDistance(double*) const { return false; }
+    virtual bool GetWidth(double*) const { return false; }
+    virtual bool GetHeight(double*) const { return false; }
+    virtual bool GetEccentricity(double*) const { return false; }
+    virtual int GetSegmentCount() const { return 0; }
+    virtual bool GetSegmentLength(int, double*) const { return false; }
+    virtual int GetVertexAngleCount() const { return 0; }
+    virtual bool GetVertexAngle(int, double*) const { return false; }
+    virtual bool GetMeanSegmentLength(double* v) const;
+    virtual bool GetMeanVertexAngle(double* v) const;
+    virtual bool GetSegmentLengthDeviation(double* v) const;
+    virtual bool GetVertexAngleDeviation(double* v) const;
+    virtual bool GetMeanIntensity(double*) const { return false; }
+    virtual bool GetSecondMeanIntensity(double*) const { return false; }
+    virtual void CollectResults(MeasureResults& results, bool useCache);
+    virtual bool SetCoordinate(int i, POINT edited);
+    virtual bool ApplyProperty(const PropertyItem&) { return false; }
+    virtual double GetZoomedPenWidth() const;
+    virtual QPen CreateZoomedPen() const;
+
+    // ---- plain operations ----
+    // Copies the common state (not the custom values; the label rectangle is emptied).
+    void CopyFrom(const Shape& other);
+    // A copy; with a layer it is appended there (and the layer owns it).
+    Shape* Clone(ShapeOwner* layer) const;
+    std::unique_ptr<Shape> CloneOwned() const { return CloneShape(); }
+
+    double GetUnitScale() const;
+    bool IsCalibrated() const;
+    bool IsSelected() const;
+    void RedrawView();
+    void Invalidate();
+    void NotifyEvent(MeasureEvent code);
+    void NotifyChanged(bool rowOnly);
+
+    int GetAutoNameIndex() const;
+    bool GetDisplayName(QString* name) const;
+    bool BuildLabelText(QString* text) const;
+    void LayoutLabels(const QFontMetrics& metrics);
+
+    // Formatters (empty text and false when the object has no such value).
+    bool FormatArea(QString* t) const;
+    bool FormatFirstArea(QString* t) const;
+    bool FormatSecondArea(QString* t) const;
+    bool FormatLength(QString* t) const;
+    bool FormatAngle(QString* t) const;
+    bool FormatEndPoint1(QString* t) const;
+    bool FormatEndPoint2(QString* t) const;
+    bool FormatCenter(QString* t) const;
+    bool FormatRadius(QString* t) const;
+    bool FormatDiameter(QString* t) const;
+    bool FormatFirstRadius(QString* t) const;
+    bool FormatSecondRadius(QString* t) const;
+    bool FormatFirstDiameter(QString* t) const;
+    bool FormatSecondDiameter(QString* t) const;
+    bool FormatDistance(QString* t) const;
+    bool FormatWidth(QString* t) const;
+    bool FormatHeight(QString* t) const;
+    bool FormatEccentricity(QString* t) const;
+    bool FormatMeanSegmentLength(QString* t) const;
+    bool FormatMeanVertexAngle(QString* t) const;
+    bool FormatLengthDeviation(QString* t) const;
+    bool FormatAngleDeviation(QString* t) const;
+    bool FormatHollowness(QString* t) const;
+    bool FormatProfileDegree(QString* t) const;
+    bool FormatFlatnessRatio(QString* t) const;
+    bool FormatEdgeCount(QString* t) const;
+    bool FormatSegmentCount(QString* t) const;
+    bool FormatTotalLength(QString* t) const;
+    bool FormatPerimeter(QString* t) const;
+    bool FormatMeanIntensity(QString* t, bool useCache);
+    // The text of a measurement-table column code 1..24 (false: the column has nothing here).
+    bool FormatColumn(int code, QString* t, bool useCache);
+
+    // Row builders ("NA" where a value cannot be computed).
+    void AddLengthRow(MeasureResults& r, const QString& caption) const;
+    void AddAreaRow(MeasureResults& r) const;
+    void AddAngleRows(MeasureResults& r) const;
+    void AddWidthRow(MeasureResults& r) const;
+    void AddHeightRow(MeasureResults& r) const;
+    void AddPixelPointRow(MeasureResults& r, const QString& caption, POINT p) const;
+    void AddPointRow(MeasureResults& r, const QString& caption, PointD p) const;
+    void AddCenterRow(MeasureResults& r, const QString& caption) const;
+    void AddRadiusRow(MeasureResults& r) const;
+    void AddDiameterRow(MeasureResults& r) const;
+    void AddEccentricityRow(MeasureResults& r) const;
+    void AddDistanceRow(MeasureResults& r) const;
+    void AddSlopeRow(MeasureResults& r, int dx, int dy) const;
+    void AddLastSegmentRow(MeasureResults& r, const QString& caption) const;
+    void AddSegmentCountRow(MeasureResults& r, const QString& caption) const;
+    void AddVertexAngleListRow(MeasureResults& r) const;
+    void AddMeanSegmentRow(MeasureResults& r, const QString& caption) const;
+    void AddMeanVertexAngleRow(MeasureResults& r) const;
+    void AddLengthDeviationRow(MeasureResults& r) const;
+    void AddAngleDeviationRow(MeasureResults& r) const;
+    void AddHollownessRow(MeasureResults& r) const;
+    void AddMeanIntensityRow(MeasureResults& r, bool useCache);
+
+    void AddNameItem(MeasureResults& r) const;
+    void AddLabelTypeItem(MeasureResults& r) const;
+    void AddPenItems(MeasureResults& r, COLORREF defaultColor) const;
+    void AddFillItems(MeasureResults& r, COLORREF defaultColor) const;
+    bool ApplyPenProperty(const PropertyItem& item);
+    bool ApplyFillProperty(const PropertyItem& item);
+    bool ApplyLabelPosition(const PropertyItem& item);
+
+    // ---- common state ----
+    RECT bounds{0, 0, 0, 0};
+    ShapeOwner* layer = nullptr;
+    BOOL frameFlag = 0;
+    LOGPEN pen;
+    BOOL fillFlag = 0;
+    LOGBRUSH brush;
+    POINT labelOffset{0, 0};
+    std::uint8_t labelType = 0;
+    std::uint8_t labelPosition = 0;
+    QRect labelRect; // client coordinates; empty when no label was drawn
+    bool complete = false;
+    double meanIntensity = -1.0;
+    double secondMeanIntensity = -1.0;
+    std::map<QString, QString> customValues;
+
+    int storedKind() const { return storedKind_; }
+    const QString& name() const { return name_; }
+    // Keeps at most 63 units.
+    void SetName(const QString& name);
+
+    // Box test of a rectangle with the pen inflation (or without, for the scale bar).
+    bool BoxHit(RECT r, POINT p, bool withPen = true) const;
+    // Segment test: the box of the ends, then the distance to the line.
+    bool SegmentHit(PointD a, PointD b, POINT p) const;
+    // Zoom ratio r1 / r2 of the view (1 without a layer).
+    double ZoomRatio() const;
+    ViewMapping Mapping() const;
+    QPoint ImageToView(PointD p) const;
+
+protected:
+    // Places a text of the given size by the placement code around the anchor.
+    static QRect PlaceLabel(QPoint anchor, int code, QSize size);
+    static int AlignmentOf(int code);
+    bool FormatPairOrSingle(bool hasPair, double a, double b, bool hasSingle, double single,
+                            QString* t) const;
+
+private:
+    int storedKind_;
+    QString name_;
+};
+
+// The box hit-test rule with an explicit minimum extent (hit size over zoom) and pen half width.
+bool BoxContains(RECT r, POINT p, double minExtent, int penHalf);

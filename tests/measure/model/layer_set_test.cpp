@@ -1,0 +1,296 @@
+#include "measure/model/layer_set.h"
+#include "measure/model/measure_events.h"
+#include "measure/objects/test_shapes.h"
+#include "measure/objects/units.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CountingBox : public BoxShape {
+public:
+    explicit CountingBox(RECT r, int* draws = nullptr) : BoxShape(r), draws_(draws) {}
+    void Draw(QPainter& p, bool exportMode) override {
+        if (draws_)
+            ++*draws_;
+        BoxShape::Draw(p, exportMode);
+    }
+
+private:
+    int* draws_;
+};
+
+struct Recorder {
+    Recorder() {
+        id = AddMeasureEventReceiver(
+            [this](LayerSet*, MeasureEvent code, const void*) { codes.push_back(int(code)); });
+        SetMeasureEventCallback([this](MeasureEvent code, QObject* view, const void*) {
+            callbackCodes.push_back(int(code));
+            lastView = view;
+        });
+    }
+    ~Recorder() {
+        RemoveMeasureEventReceiver(id);
+        SetMeasureEventCallback({});
+    }
+    int id = 0;
+    std::vector<int> codes;
+    std::vector<int> callbackCodes;
+    QObject* lastView = nullptr;
+};
+
+class LayerSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Options() = MeasureOptions{};
+        LayerHooks() = LayerSetHooks{};
+        LayerHooks().repaintView = [this](QObject*) { ++repaints; };
+        LayerHooks().showError = [this](const char* key) { errors.push_back(key); };
+        LayerHooks().askYesNo = [this](const char*) { return answerYes; };
+    }
+    void TearDown() override { LayerHooks() = LayerSetHooks{}; }
+    int repaints = 0;
+    std::vector<std::string> errors;
+    bool answerYes = true;
+};
+
+} // namespace
+
+TEST_F(LayerSetTest, FindLayerSetByWindow) {
+    QObject w1, w2;
+    LayerSet temporary(nullptr, {});
+    EXPECT_EQ(FindLayerSet(nullptr), nullptr);
+    auto older = std::make_unique<LayerSet>(&w1, nullptr);
+    LayerSet newer(&w1, {});
+    EXPECT_EQ(FindLayerSet(&w1), older.get());
+    EXPECT_EQ(FindLayerSet(&w2), nullptr);
+    older.reset(); // the cache must not keep it
+    EXPECT_EQ(FindLayerSet(&w1), &newer);
+}
+
+TEST_F(LayerSetTest, AddingLayersMakesThemCurrent) {
+    QObject view;
+    int changed = 0;
+    LayerSet set(&view, [&](QObject* v) {
+        EXPECT_EQ(v, &view);
+        ++changed;
+    });
+    Recorder rec;
+    CLayer* a = set.AddLayer(nullptr);
+    EXPECT_EQ(set.currentLayer(), a);
+    EXPECT_EQ(set.currentIndex(), 0);
+    EXPECT_EQ(rec.codes, (std::vector<int>{5, 8}));
+    EXPECT_EQ(rec.lastView, &view);
+    EXPECT_EQ(changed, 1);
+    const QString longName(62, QLatin1Char('x'));
+    EXPECT_EQ(set.AddLayer(&longName)->name(), longName);
+    const QString tooLong(63, QLatin1Char('x'));
+    EXPECT_TRUE(set.AddLayer(&tooLong)->name().isEmpty());
+}
+
+TEST_F(LayerSetTest, RemovingLayersKeepsTheCurrentOne) {
+    QObject view;
+    LayerSet set(&view, {});
+    EXPECT_FALSE(set.RemoveLayer(0));
+    EXPECT_EQ(errors.back(), "ids_only1layer");
+    for (int i = 0; i < 4; ++i)
+        set.AddLayer(nullptr);
+    set.SetCurrentLayer(2);
+    CLayer* current = set.currentLayer();
+    EXPECT_FALSE(set.RemoveLayer(2));
+    EXPECT_EQ(errors.back(), "ids_removecurrent");
+    EXPECT_FALSE(set.RemoveLayer(9));
+    answerYes = false;
+    EXPECT_FALSE(set.RemoveLayer(0));
+    answerYes = true;
+    EXPECT_TRUE(set.RemoveLayer(3)); // after the current one: index unchanged
+    EXPECT_EQ(set.currentIndex(), 2);
+    EXPECT_TRUE(set.RemoveLayer(0)); // before it: index lowered, same layer
+    EXPECT_EQ(set.currentIndex(), 1);
+    EXPECT_EQ(set.currentLayer(), current);
+    EXPECT_EQ(set.layers().size(), 2u);
+}
+
+TEST_F(LayerSetTest, AddedShapesGetAnAllowedLabelType) {
+    QObject view;
+    LayerSet set(&view, {});
+    CLayer* layer = set.AddLayer(nullptr);
+    auto s = std::make_unique<BoxShape>(RECT{0, 0, 5, 5});
+    s->labelType = 8; // an angle's label on a rectangle
+    BoxShape* raw = s.get();
+    Recorder rec;
+    layer->AddShape(std::move(s));
+    EXPECT_EQ(raw->labelType, 9);
+    EXPECT_EQ(raw->layer, layer);
+    EXPECT_EQ(rec.codes, (std::vector<int>{10}));
+    auto none = std::make_unique<BoxShape>(RECT{0, 0, 5, 5});
+    BoxShape* rawNone = none.get();
+    layer->AddShape(std::move(none));
+    EXPECT_EQ(rawNone->labelType, 0);
+}
+
+TEST_F(LayerSetTest, DeletingAShapeInTwoGroupsDestroysOnlyTheFirst) {
+    QObject view;
+    LayerSet set(&view, {});
+    CLayer* layer = set.AddLayer(nullptr);
+    layer->AddShape(std::make_unique<BoxShape>(RECT{0, 0, 1, 1}));
+    layer->AddShape(std::make_unique<BoxShape>(RECT{0, 0, 2, 2}));
+    Shape* a = layer->shapes().front().get();
+    Shape* b = layer->shapes().back().get();
+    layer->groups().push_back({"", true, {a, b}, QStringLiteral("first"), {}});
+    layer->groups().push_back({"{T}", true, {a, b}, QStringLiteral("second"), {}});
+    set.selection().selected.push_back(b);
+    Recorder rec;
+    layer->DeleteShape(b);
+    ASSERT_EQ(layer->groups().size(), 1u);
+    EXPECT_EQ(layer->groups().front().name,
+              QStringLiteral("second")); // its member pointer is stale but unused here
+    EXPECT_EQ(layer->shapes().size(), 1u);
+    EXPECT_TRUE(set.selection().selected.empty());
+    EXPECT_EQ(rec.codes, (std::vector<int>{11}));
+}
+
+TEST_F(LayerSetTest, EmptyImageRectangleIsIgnored) {
+    LayerSet set(nullptr, {});
+    Recorder rec;
+    set.SetImageRect({0, 0, 50, 40});
+    set.SetImageRect({10, 10, 10, 20});
+    EXPECT_EQ(set.imageRect().right, 50);
+    EXPECT_EQ(rec.codes, (std::vector<int>{4}));
+}
+
+TEST_F(LayerSetTest, ExportDrawsHiddenLayersWithoutMarks) {
+    QObject view;
+    LayerSet set(&view, {});
+    int drawsHidden = 0, drawsShown = 0;
+    CLayer* hidden = set.AddLayer(nullptr);
+    hidden->AddShape(std::make_unique<CountingBox>(RECT{1, 1, 5, 5}, &drawsHidden));
+    CLayer* shown = set.AddLayer(nullptr);
+    shown->AddShape(std::make_unique<CountingBox>(RECT{1, 1, 5, 5}, &drawsShown));
+    hidden->visible = false;
+    QImage img(20, 20, QImage::Format_RGB32);
+    QPainter p(&img);
+    set.DrawScreen(&p);
+    EXPECT_EQ(drawsHidden, 0);
+    EXPECT_EQ(drawsShown, 1);
+    set.Draw(&p, false, 10, 0);
+    EXPECT_EQ(drawsHidden, 0);
+    set.Draw(&p, true, 10, 1);
+    EXPECT_EQ(drawsHidden, 1);
+    EXPECT_EQ(drawsShown, 3);
+    EXPECT_EQ(set.exportFont(), nullptr); // only while the export draws
+}
+
+TEST_F(LayerSetTest, HitTestsTakeTheTopmostOfTheCurrentLayer) {
+    LayerSet set(nullptr, {});
+    EXPECT_EQ(set.HitTest({1, 1}), nullptr);
+    CLayer* layer = set.AddLayer(nullptr);
+    layer->AddShape(std::make_unique<BoxShape>(RECT{0, 0, 10, 10}));
+    layer->AddShape(std::make_unique<BoxShape>(RECT{5, 5, 20, 20}));
+    EXPECT_EQ(set.HitTest({7, 7}), layer->shapes().back().get());
+    EXPECT_EQ(set.HitTest({1, 1}), layer->shapes().front().get());
+    EXPECT_EQ(set.HitTest({50, 50}), nullptr);
+}
+
+TEST_F(LayerSetTest, ShapeMovesReachTheApplicationCallbackWithTheirIndex) {
+    QObject view;
+    LayerSet set(&view, {});
+    set.SetImageRect({0, 0, 100, 100});
+    CLayer* layer = set.AddLayer(nullptr);
+    layer->AddShape(std::make_unique<BoxShape>(RECT{0, 0, 10, 10}));
+    layer->AddShape(std::make_unique<BoxShape>(RECT{20, 20, 30, 30}));
+    Shape* second = layer->shapes().back().get();
+    set.selection().selected.push_back(second);
+    Recorder rec;
+    std::int32_t index = -5;
+    SetShapeChangedReceiver(
+        [&](LayerSet*, const Shape*, const ShapeChangeInfo& info) { index = info.indices[0]; });
+    EXPECT_TRUE(set.NudgeSelection({1, 1}, kMoveFlagKeyboard));
+    EXPECT_EQ(second->bounds.left, 21);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(rec.callbackCodes, (std::vector<int>{12}));
+    SetShapeChangedReceiver({});
+}
+
+TEST_F(LayerSetTest, MuteSuppressesEveryEvent) {
+    QObject view;
+    LayerSet set(&view, {});
+    Recorder rec;
+    {
+        MeasureEventMute mute;
+        set.AddLayer(nullptr);
+        BroadcastMeasureEvent(&set, MeasureEvent::SetLoaded, &set);
+    }
+    EXPECT_TRUE(rec.codes.empty());
+    EXPECT_TRUE(rec.callbackCodes.empty());
+    BroadcastMeasureEvent(&set, MeasureEvent::SetLoaded, &set);
+    EXPECT_EQ(ActiveLayerSet(), &set);
+    set.Clear();
+    EXPECT_EQ(ActiveLayerSet(), nullptr);
+}
+
+TEST_F(LayerSetTest, NewImageAndFinishingForgetCachedIntensities) {
+    LayerSet set(nullptr, {});
+    CLayer* layer = set.AddLayer(nullptr);
+    layer->AddShape(std::make_unique<BoxShape>(RECT{0, 0, 4, 4}));
+    Shape* s = layer->shapes().front().get();
+    s->meanIntensity = 12;
+    s->customValues[QStringLiteral("g")] = QStringLiteral("1");
+    auto img = std::make_shared<PackedDib>(PackedDib::Create(8, 8, 8));
+    set.SetImage(img);
+    EXPECT_EQ(s->meanIntensity, -1.0);
+    QString text;
+    EXPECT_TRUE(s->FormatColumn(24, &text, true) || text.isEmpty());
+    s->meanIntensity = 3;
+    Recorder rec;
+    FinishShape(s, true);
+    EXPECT_TRUE(s->complete);
+    EXPECT_EQ(s->meanIntensity, -1.0);
+    EXPECT_TRUE(s->customValues.empty());
+    EXPECT_EQ(rec.codes, (std::vector<int>{24}));
+}
+
+TEST_F(LayerSetTest, ClientPointsMapToImagePixels) {
+    QObject view;
+    LayerSet set(&view, {});
+    set.selection().r1 = 3;
+    set.selection().r2 = 2;
+    set.selection().originX = 10;
+    set.selection().originY = 20;
+    POINT p{41, 20};
+    ClientToImagePoint(&p, &view);
+    EXPECT_EQ(p.x, 21); // MulDiv(31, 2, 3) = 20.67 -> 21
+    EXPECT_EQ(p.y, 0);
+    POINT q{5, 5};
+    QObject other;
+    ClientToImagePoint(&q, &other);
+    EXPECT_EQ(q.x, 5);
+}
+
+TEST_F(LayerSetTest, OffsetShapesMovesEveryShape) {
+    LayerSet set(nullptr, {});
+    Recorder rec;
+    set.OffsetShapes(5, 5); // no layers: nothing
+    CLayer* layer = set.AddLayer(nullptr);
+    layer->AddShape(std::make_unique<BoxShape>(RECT{10, 10, 20, 20}));
+    rec.codes.clear();
+    set.OffsetShapes(4, 6);
+    EXPECT_EQ(layer->shapes().front()->bounds.left, 6);
+    EXPECT_EQ(layer->shapes().front()->bounds.top, 4);
+    EXPECT_EQ(rec.codes, (std::vector<int>{23}));
+}
+
+TEST_F(LayerSetTest, ChoosingALengthUnit) {
+    Recorder rec;
+    SetCurrentLengthUnit(0);
+    SelectLengthUnit(3);
+    EXPECT_EQ(CurrentLengthUnit(), 3);
+    SelectLengthUnit(3);
+    SelectLengthUnit(20); // not in use
+    SelectLengthUnit(-1);
+    EXPECT_EQ(rec.codes, (std::vector<int>{18}));
+    SetCurrentLengthUnit(0);
+}

@@ -1,0 +1,140 @@
+#pragma once
+// A plain rectangle object and a stand-in layer for testing the Shape base without the model.
+
+#include "measure/objects/shape.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+class BoxShape : public Shape {
+public:
+    BoxShape() : Shape(3) {}
+    explicit BoxShape(RECT r) : Shape(3, r) {}
+    int GetDrawType() const override { return DT_RECT2; }
+    void Draw(QPainter& p, bool exportMode) override {
+        p.setPen(CreateZoomedPen());
+        const QPoint a = ImageToView({double(bounds.left), double(bounds.top)});
+        const QPoint b = ImageToView({double(bounds.right), double(bounds.bottom)});
+        p.drawRect(QRect(a, b));
+        DrawLabel(p, exportMode);
+    }
+    std::unique_ptr<Shape> CloneShape() const override {
+        auto c = std::make_unique<BoxShape>();
+        c->CopyFrom(*this);
+        c->extra = extra;
+        return c;
+    }
+    std::uint32_t GetSerializedSize() const override { return 198 + 4; }
+    bool Serialize(ByteWriter& out, int ox, int oy) const override {
+        Shape::Serialize(out, ox, oy);
+        out.I32(extra);
+        return true;
+    }
+    bool Deserialize(ByteReader& in, std::uint32_t size, int version) override {
+        if (!Shape::Deserialize(in, size, version))
+            return false;
+        return in.I32(&extra);
+    }
+    int GetLabelAnchor(QPoint* anchor) const override {
+        *anchor = ImageToView({double(std::min(bounds.left, bounds.right)) + labelOffset.x,
+                               double(std::min(bounds.top, bounds.bottom)) + labelOffset.y});
+        return anchorCode;
+    }
+    bool GetValueText(QString* t) const override {
+        if (labelType != 9)
+            return Shape::GetValueText(t);
+        FormatArea(t);
+        AppendAreaUnitText(*t, IsCalibrated());
+        return true;
+    }
+    bool GetArea(double* v) const override {
+        const double s = GetUnitScale();
+        *v = std::abs(double(bounds.right - bounds.left)) * std::abs(double(bounds.bottom - bounds.top)) /
+             (s * s);
+        return true;
+    }
+    bool GetLength(double* v) const override {
+        if (!hasLength)
+            return false;
+        *v = length;
+        return true;
+    }
+    bool GetSecondLength(double* v) const override {
+        if (!hasSecond)
+            return false;
+        *v = secondLength;
+        return true;
+    }
+    bool GetAngle(double* v) const override {
+        if (!hasAngle)
+            return false;
+        *v = angle;
+        return true;
+    }
+    int GetObjectKind() const override { return kind; }
+    int GetSegmentCount() const override { return int(segments.size()); }
+    bool GetSegmentLength(int i, double* v) const override {
+        if (i < 0 || i >= int(segments.size()))
+            return false;
+        *v = segments[std::size_t(i)];
+        return true;
+    }
+
+    std::int32_t extra = 0;
+    int anchorCode = 2;
+    int kind = 3;
+    bool hasLength = false, hasSecond = false, hasAngle = false;
+    double length = 0, secondLength = 0, angle = 0;
+    std::vector<double> segments;
+};
+
+class FakeLayer : public ShapeOwner {
+public:
+    double calibration = 0;
+    RECT imageRect{0, 0, 100, 100};
+    ViewMapping mapping;
+    bool visible = true;
+    int repaints = 0;
+    int callbacks = 0;
+    std::vector<std::pair<MeasureEvent, ShapeChangeInfo>> events;
+    std::vector<ShapeChangeInfo> changes;
+    std::vector<std::unique_ptr<Shape>> owned;
+    std::vector<const Shape*> selected;
+    const PackedDib* image = nullptr;
+
+    Shape* Add(std::unique_ptr<Shape> s) {
+        s->layer = this;
+        owned.push_back(std::move(s));
+        return owned.back().get();
+    }
+    double Calibration() const override { return calibration; }
+    const PackedDib* Image() const override { return image; }
+    RECT ImageRect() const override { return imageRect; }
+    ViewMapping Mapping() const override { return mapping; }
+    bool IsVisible() const override { return visible; }
+    void RepaintView() override { ++repaints; }
+    void CallChangeCallback() override { ++callbacks; }
+    int LayerIndex() const override { return 0; }
+    int IndexOfShape(const Shape* s) const override {
+        for (std::size_t i = 0; i < owned.size(); ++i)
+            if (owned[i].get() == s)
+                return int(i);
+        return -1;
+    }
+    std::vector<const Shape*> ShapesInOrder() const override {
+        std::vector<const Shape*> v;
+        for (const auto& s : owned)
+            v.push_back(s.get());
+        return v;
+    }
+    bool IsShapeSelected(const Shape* s) const override {
+        return std::find(selected.begin(), selected.end(), s) != selected.end();
+    }
+    void AddShape(std::unique_ptr<Shape> s) override { Add(std::move(s)); }
+    const QFont* ExportFont() const override { return nullptr; }
+    void BroadcastShapeEvent(MeasureEvent code, const ShapeChangeInfo& info) override {
+        events.push_back({code, info});
+    }
+    void NotifyShapeChanged(const Shape*, const ShapeChangeInfo& info) override { changes.push_back(info); }
+};
