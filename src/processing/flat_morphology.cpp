@@ -1,0 +1,195 @@
+#include "processing/filter_support.h"
+#include "processing/morphology.h"
+
+#include <algorithm>
+
+namespace {
+
+struct MaxOp {
+    static constexpr std::uint8_t identity = 0;
+    static std::uint8_t apply(std::uint8_t a, std::uint8_t b) { return std::max(a, b); }
+};
+struct MinOp {
+    static constexpr std::uint8_t identity = 255;
+    static std::uint8_t apply(std::uint8_t a, std::uint8_t b) { return std::min(a, b); }
+};
+
+struct TapBounds {
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+TapBounds bounds_of(std::span<const KernelTap> taps) {
+    TapBounds b{taps[0].x, taps[0].x, taps[0].y, taps[0].y};
+    for (const KernelTap& t : taps) {
+        b.minX = std::min(b.minX, t.x), b.maxX = std::max(b.maxX, t.x);
+        b.minY = std::min(b.minY, t.y), b.maxY = std::max(b.maxY, t.y);
+    }
+    return b;
+}
+
+// True when the taps fill their bounding rectangle, each position once: the fold then splits into
+// a pass along the rows and one along the columns.
+bool is_full_rectangle(std::span<const KernelTap> taps, const TapBounds& b) {
+    const std::int64_t area = std::int64_t(b.maxX - b.minX + 1) * (b.maxY - b.minY + 1);
+    if (area != std::int64_t(taps.size()))
+        return false;
+    std::vector<bool> seen(std::size_t(area), false);
+    for (const KernelTap& t : taps) {
+        const std::size_t i = std::size_t(t.y - b.minY) * std::size_t(b.maxX - b.minX + 1) + std::size_t(t.x - b.minX);
+        if (seen[i])
+            return false;
+        seen[i] = true;
+    }
+    return true;
+}
+
+struct Geometry {
+    int width, height, bpp;
+    std::size_t stride;
+};
+
+// Folds `src` row `in` shifted by the columns xs (pixels) into `acc`, clipping at the row's ends.
+template <typename Op>
+void fold_row(std::uint8_t* __restrict acc, const std::uint8_t* __restrict in, const Geometry& g,
+              std::span<const int> xs) {
+    int minX = 0, maxX = 0;
+    for (int x : xs)
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+    const int bpp = g.bpp;
+    // Columns where every shift stays inside.
+    const int k0 = std::clamp(-minX, 0, g.width), k1 = std::clamp(g.width - maxX, k0, g.width);
+    for (int x : xs) {
+        const std::uint8_t* s = in + std::ptrdiff_t(x) * bpp;
+        const std::size_t b0 = std::size_t(k0) * std::size_t(bpp), b1 = std::size_t(k1) * std::size_t(bpp);
+        for (std::size_t i = b0; i < b1; ++i)
+            acc[i] = Op::apply(acc[i], s[i]);
+        for (int k = 0; k < k0; ++k)
+            if (k + x >= 0 && k + x < g.width)
+                for (int c = 0; c < bpp; ++c)
+                    acc[k * bpp + c] = Op::apply(acc[k * bpp + c], in[(k + x) * bpp + c]);
+        for (int k = k1; k < g.width; ++k)
+            if (k + x >= 0 && k + x < g.width)
+                for (int c = 0; c < bpp; ++c)
+                    acc[k * bpp + c] = Op::apply(acc[k * bpp + c], in[(k + x) * bpp + c]);
+    }
+}
+
+// Writes the folded values that differ from the start value.
+template <typename Op> void write_changed(std::uint8_t* __restrict out, const std::uint8_t* __restrict acc, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = acc[i] == Op::identity ? out[i] : acc[i];
+}
+
+template <typename Op>
+void general_pass(const std::uint8_t* src, std::uint8_t* dst, const Geometry& g, std::span<const KernelTap> taps) {
+    const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
+    // The taps grouped by row, so that each source row is folded once with its column shifts.
+    std::vector<std::pair<int, std::vector<int>>> groups;
+    for (const KernelTap& t : taps) {
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& grp) { return grp.first == t.y; });
+        if (it == groups.end())
+            groups.push_back({t.y, {t.x}});
+        else
+            it->second.push_back(t.x);
+    }
+    dibx::parallel_for(g.height, [&](std::int64_t first, std::int64_t last) {
+        std::vector<std::uint8_t> acc(bytes);
+        for (std::int64_t j = first; j < last; ++j) {
+            std::fill(acc.begin(), acc.end(), Op::identity);
+            for (const auto& [ty, xs] : groups) {
+                const std::int64_t r = j + ty;
+                if (r >= 0 && r < g.height)
+                    fold_row<Op>(acc.data(), src + std::size_t(r) * g.stride, g, xs);
+            }
+            write_changed<Op>(dst + std::size_t(j) * g.stride, acc.data(), bytes);
+        }
+    });
+}
+
+template <typename Op>
+void rectangle_pass(const std::uint8_t* src, std::uint8_t* dst, const Geometry& g, const TapBounds& b,
+                    std::vector<std::uint8_t>& across) {
+    const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
+    std::vector<int> xs;
+    for (int x = b.minX; x <= b.maxX; ++x)
+        xs.push_back(x);
+    dibx::parallel_for(g.height, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t j = first; j < last; ++j) {
+            std::uint8_t* acc = across.data() + std::size_t(j) * g.stride;
+            std::fill(acc, acc + bytes, Op::identity);
+            fold_row<Op>(acc, src + std::size_t(j) * g.stride, g, xs);
+        }
+    });
+    dibx::parallel_for(g.height, [&](std::int64_t first, std::int64_t last) {
+        std::vector<std::uint8_t> acc(bytes);
+        for (std::int64_t j = first; j < last; ++j) {
+            std::fill(acc.begin(), acc.end(), Op::identity);
+            const std::int64_t r0 = std::max<std::int64_t>(0, j + b.minY);
+            const std::int64_t r1 = std::min<std::int64_t>(g.height - 1, j + b.maxY);
+            for (std::int64_t r = r0; r <= r1; ++r) {
+                const std::uint8_t* __restrict s = across.data() + std::size_t(r) * g.stride;
+                std::uint8_t* __restrict a = acc.data();
+                for (std::size_t i = 0; i < bytes; ++i)
+                    a[i] = Op::apply(a[i], s[i]);
+            }
+            write_changed<Op>(dst + std::size_t(j) * g.stride, acc.data(), bytes);
+        }
+    });
+}
+
+template <typename Op> bool flat_morphology(PackedDib& image, int bpp, std::span<const KernelTap> taps, int passes) {
+    if (dibx::filter_bpp(image) != bpp)
+        return false;
+    if (passes <= 0 || taps.empty())
+        return true;
+    const TapBounds b = bounds_of(taps);
+    const Geometry g{image.width(), image.height(), bpp, image.stride()};
+    std::vector<std::uint8_t> scratch = dibx::copy_pixels(image);
+    if (scratch.empty())
+        return false;
+    const bool rectangle = is_full_rectangle(taps, b);
+    std::vector<std::uint8_t> across;
+    if (rectangle) {
+        try {
+            across.resize(scratch.size());
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass > 0)
+            std::memcpy(scratch.data(), image.bits(), scratch.size());
+        if (rectangle)
+            rectangle_pass<Op>(scratch.data(), image.bits(), g, b, across);
+        else
+            general_pass<Op>(scratch.data(), image.bits(), g, taps);
+    }
+    return true;
+}
+
+} // namespace
+
+bool dib_erode8(PackedDib& image, std::span<const KernelTap> taps, int passes) {
+    return flat_morphology<MinOp>(image, 1, taps, passes);
+}
+bool dib_dilate8(PackedDib& image, std::span<const KernelTap> taps, int passes) {
+    return flat_morphology<MaxOp>(image, 1, taps, passes);
+}
+bool dib_erode24(PackedDib& image, std::span<const KernelTap> taps, int passes) {
+    return flat_morphology<MinOp>(image, 3, taps, passes);
+}
+bool dib_dilate24(PackedDib& image, std::span<const KernelTap> taps, int passes) {
+    return flat_morphology<MaxOp>(image, 3, taps, passes);
+}
+bool dib_open8(PackedDib& image, const KERNAL& kernel, int passes) {
+    return dib_erode8(image, kernel.taps, passes) && dib_dilate8(image, kernel.taps, passes);
+}
+bool dib_close8(PackedDib& image, const KERNAL& kernel, int passes) {
+    return dib_dilate8(image, kernel.taps, passes) && dib_erode8(image, kernel.taps, passes);
+}
+bool dib_open24(PackedDib& image, const KERNAL& kernel, int passes) {
+    return dib_erode24(image, kernel.taps, passes) && dib_dilate24(image, kernel.taps, passes);
+}
+bool dib_close24(PackedDib& image, const KERNAL& kernel, int passes) {
+    return dib_dilate24(image, kernel.taps, passes) && dib_erode24(image, kernel.taps, passes);
+}
