@@ -26,6 +26,8 @@ bool rows_fit(const PackedDib& image) {
     const BITMAPINFOHEADER& h = *image.header();
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight <= 0)
         return false;
+    if (h.biCompression == BI_BITFIELDS && h.biBitCount != 16 && h.biBitCount != 32)
+        return false;
     const std::uint64_t need = std::uint64_t(dib_bits_offset(h)) + std::uint64_t(dib_image_size(h));
     return need <= image.size();
 }
