@@ -4,6 +4,7 @@
 
 #include "app/packed_dib.h"
 
+#include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 
 #include <cstdint>
