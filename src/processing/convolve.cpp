@@ -26,39 +26,67 @@ Interior interior_of(const KERNAL& k, int width, int height) {
     return in;
 }
 
-// One pass from `src` into `dst` over the interior rows [first, last).
-void convolve_rows(const std::uint8_t* src, std::uint8_t* dst, std::size_t stride, int bpp, const Interior& in,
-                   const std::vector<PreparedTap>& taps, std::int32_t weightSum, int strength, std::int32_t bias,
-                   std::int64_t first, std::int64_t last) {
+DIB_VECTOR_CLONES void accumulate(std::int32_t* __restrict a, const std::uint8_t* __restrict s, std::int32_t w,
+                                  std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        a[i] += w * std::int32_t(s[i]);
+}
+
+// Integer quotients truncated towards zero for a positive divisor: a single-precision estimate
+// corrected by the remainder. Exact while the sums stay below 2^22 in magnitude.
+DIB_VECTOR_CLONES void divide_small(std::int32_t* __restrict a, std::int32_t divisor, std::size_t n) {
+    const float inverse = 1.0f / float(divisor);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int32_t s = a[i];
+        std::int32_t q = std::int32_t(float(s) * inverse);
+        const std::int32_t r = s - q * divisor;
+        q += (s >= 0) ? (r >= divisor) - (r < 0) : (r > 0) - (r <= -divisor);
+        a[i] = q;
+    }
+}
+
+// Exact for any int32 sums: a double quotient of two int32 values truncates to the integer quotient.
+void divide_large(std::int32_t* a, std::int32_t divisor, std::size_t n) {
+    const double d = double(divisor);
+    for (std::size_t i = 0; i < n; ++i)
+        a[i] = std::int32_t(double(a[i]) / d);
+}
+
+DIB_VECTOR_CLONES void blend_and_store(const std::int32_t* __restrict a, const std::uint8_t* __restrict own,
+                                       std::uint8_t* __restrict out, int strength, std::int32_t bias, std::size_t n) {
+    if (strength == 10) {
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = std::uint8_t(std::clamp(a[i] + bias, 0, 255));
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int32_t o = own[i];
+        const auto v = std::int32_t(o + std::int64_t(strength) * (a[i] - o) / 10);
+        out[i] = std::uint8_t(std::clamp(v + bias, 0, 255));
+    }
+}
+
+// One output row of a pass: the interior bytes of row y into `out`.
+void convolve_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t y, int bpp, const Interior& in,
+                  const std::vector<PreparedTap>& taps, std::int32_t weightSum, bool smallSums, int strength,
+                  std::int32_t bias) {
     const std::size_t begin = std::size_t(in.x0) * std::size_t(bpp);
     const std::size_t count = std::size_t(in.x1 - in.x0 + 1) * std::size_t(bpp);
-    std::vector<std::int32_t> acc(count);
-    for (std::int64_t y = first; y < last; ++y) {
-        std::fill(acc.begin(), acc.end(), 0);
-        std::int32_t* __restrict a = acc.data();
-        for (const PreparedTap& t : taps) {
-            const std::uint8_t* __restrict s = src + std::size_t(y + t.rowOffset) * stride + begin + t.byteOffset;
-            const std::int32_t w = t.weight;
-            for (std::size_t i = 0; i < count; ++i)
-                a[i] += w * std::int32_t(s[i]);
-        }
-        const std::uint8_t* __restrict own = src + std::size_t(y) * stride + begin;
-        std::uint8_t* __restrict out = dst + std::size_t(y) * stride + begin;
-        if (weightSum > 1 || weightSum < 0) {
-            // Exact: a double quotient of two int32 values truncates to the integer quotient.
-            const double ws = double(weightSum);
-            for (std::size_t i = 0; i < count; ++i)
-                a[i] = std::int32_t(double(a[i]) / ws);
-        }
-        if (strength != 10) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::int32_t o = own[i];
-                a[i] = std::int32_t(o + std::int64_t(strength) * (a[i] - o) / 10);
-            }
-        }
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = std::uint8_t(std::clamp(a[i] + bias, 0, 255));
+    thread_local std::vector<std::int32_t> acc;
+    acc.assign(count, 0);
+    const std::int32_t divisor = weightSum < 0 ? -weightSum : weightSum;
+    for (const PreparedTap& t : taps)
+        accumulate(acc.data(), rows.row(y + t.rowOffset) + begin + t.byteOffset, t.weight, count);
+    if (divisor > 1) {
+        if (smallSums)
+            divide_small(acc.data(), divisor, count);
+        else
+            divide_large(acc.data(), divisor, count);
     }
+    if (weightSum < 0)
+        for (std::int32_t& v : acc)
+            v = -v;
+    blend_and_store(acc.data(), rows.row(y) + begin, out + begin, strength, bias, count);
 }
 
 } // namespace
@@ -81,21 +109,22 @@ bool dib_convolve(PackedDib& image, const KERNAL& kernel, int passes, int streng
         return false;
     if (passes <= 0)
         return true;
+    const bool smallSums = absSum * 255 < (std::int64_t(1) << 22);
     const Interior in = interior_of(kernel, image.width(), image.height());
     if (in.empty())
         return true; // a kernel larger than the picture computes nothing
-    std::vector<std::uint8_t> a = dibx::copy_pixels(image);
-    std::vector<std::uint8_t> b = a;
-    if (a.empty() || b.size() != a.size())
-        return false;
+    // Filtered in place row by row; the band outside the interior is never written, so it keeps
+    // the input pixels.
+    int lo = 0, hi = 0;
+    for (const PreparedTap& t : taps)
+        lo = std::min<int>(lo, int(t.rowOffset)), hi = std::max<int>(hi, int(t.rowOffset));
+    const std::size_t from = std::size_t(in.x0) * std::size_t(bpp), to = std::size_t(in.x1 + 1) * std::size_t(bpp);
     for (int pass = 0; pass < passes; ++pass) {
-        dibx::parallel_for(in.y1 - in.y0 + 1, [&](std::int64_t first, std::int64_t last) {
-            convolve_rows(a.data(), b.data(), stride, bpp, in, taps, std::int32_t(weightSum), strength, kernel.bias,
-                          first + in.y0, last + in.y0);
-        });
-        std::swap(a, b);
-        // The band outside the interior keeps the input pixels (both buffers hold them).
+        dibx::filter_rows_in_place(image.bits(), stride, image.height(), in.y0, in.y1 + 1, lo, hi, from, to,
+                                   [&](std::int64_t y, const dibx::OriginalRows& rows, std::uint8_t* out) {
+                                       convolve_row(rows, out, y, bpp, in, taps, std::int32_t(weightSum), smallSums,
+                                                    strength, kernel.bias);
+                                   });
     }
-    std::memcpy(image.bits(), a.data(), a.size());
     return true;
 }

@@ -126,3 +126,17 @@ std::optional<dibx::Palette> dib_create_palette(const PackedDib& image) {
         e.rgbReserved = 0;
     return dibx::Palette(std::move(entries));
 }
+
+namespace dibx {
+
+DIB_VECTOR_CLONES void max_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        acc[i] = std::max(acc[i], src[i]);
+}
+
+DIB_VECTOR_CLONES void min_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        acc[i] = std::min(acc[i], src[i]);
+}
+
+} // namespace dibx

@@ -84,3 +84,16 @@ int dib_thread_count();
 
 // A logical palette of a 1-, 4- or 8-bit image's colour table; none for other depths.
 std::optional<dibx::Palette> dib_create_palette(const PackedDib& image);
+
+// Hot pixel loops are compiled twice, for AVX2 and for the baseline, and picked at load time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define DIB_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DIB_VECTOR_CLONES
+#endif
+
+namespace dibx {
+// acc[i] = max(acc[i], src[i]) / min(...) for n bytes.
+void max_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n);
+void min_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n);
+} // namespace dibx

@@ -8,10 +8,12 @@ namespace {
 struct MaxOp {
     static constexpr std::uint8_t identity = 0;
     static std::uint8_t apply(std::uint8_t a, std::uint8_t b) { return std::max(a, b); }
+    static void fold(std::uint8_t* acc, const std::uint8_t* src, std::size_t n) { dibx::max_into(acc, src, n); }
 };
 struct MinOp {
     static constexpr std::uint8_t identity = 255;
     static std::uint8_t apply(std::uint8_t a, std::uint8_t b) { return std::min(a, b); }
+    static void fold(std::uint8_t* acc, const std::uint8_t* src, std::size_t n) { dibx::min_into(acc, src, n); }
 };
 
 struct TapBounds {
@@ -61,8 +63,8 @@ void fold_row(std::uint8_t* __restrict acc, const std::uint8_t* __restrict in, c
     for (int x : xs) {
         const std::uint8_t* s = in + std::ptrdiff_t(x) * bpp;
         const std::size_t b0 = std::size_t(k0) * std::size_t(bpp), b1 = std::size_t(k1) * std::size_t(bpp);
-        for (std::size_t i = b0; i < b1; ++i)
-            acc[i] = Op::apply(acc[i], s[i]);
+        if (b1 > b0)
+            Op::fold(acc + b0, s + b0, b1 - b0);
         for (int k = 0; k < k0; ++k)
             if (k + x >= 0 && k + x < g.width)
                 for (int c = 0; c < bpp; ++c)
@@ -80,61 +82,39 @@ template <typename Op> void write_changed(std::uint8_t* __restrict out, const st
         out[i] = acc[i] == Op::identity ? out[i] : acc[i];
 }
 
+// Output row j: the fold over the taps whose rows lie inside, written where it differs from the
+// start value.
 template <typename Op>
-void general_pass(const std::uint8_t* src, std::uint8_t* dst, const Geometry& g, std::span<const KernelTap> taps) {
+void general_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, const Geometry& g,
+                 const std::vector<std::pair<int, std::vector<int>>>& groups) {
     const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
-    // The taps grouped by row, so that each source row is folded once with its column shifts.
-    std::vector<std::pair<int, std::vector<int>>> groups;
-    for (const KernelTap& t : taps) {
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& grp) { return grp.first == t.y; });
-        if (it == groups.end())
-            groups.push_back({t.y, {t.x}});
-        else
-            it->second.push_back(t.x);
+    thread_local std::vector<std::uint8_t> acc;
+    acc.assign(bytes, Op::identity);
+    for (const auto& [ty, xs] : groups) {
+        const std::int64_t r = j + ty;
+        if (r >= 0 && r < g.height)
+            fold_row<Op>(acc.data(), rows.row(r), g, xs);
     }
-    dibx::parallel_for(g.height, [&](std::int64_t first, std::int64_t last) {
-        std::vector<std::uint8_t> acc(bytes);
-        for (std::int64_t j = first; j < last; ++j) {
-            std::fill(acc.begin(), acc.end(), Op::identity);
-            for (const auto& [ty, xs] : groups) {
-                const std::int64_t r = j + ty;
-                if (r >= 0 && r < g.height)
-                    fold_row<Op>(acc.data(), src + std::size_t(r) * g.stride, g, xs);
-            }
-            write_changed<Op>(dst + std::size_t(j) * g.stride, acc.data(), bytes);
-        }
-    });
+    std::memcpy(out, rows.row(j), bytes);
+    write_changed<Op>(out, acc.data(), bytes);
 }
 
+// Full rectangles: a fold down the clipped rows into a row buffer, then along it with the clipped
+// column shifts.
 template <typename Op>
-void rectangle_pass(const std::uint8_t* src, std::uint8_t* dst, const Geometry& g, const TapBounds& b,
-                    std::vector<std::uint8_t>& across) {
+void rectangle_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, const Geometry& g,
+                   const TapBounds& b, const std::vector<int>& xs) {
     const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
-    std::vector<int> xs;
-    for (int x = b.minX; x <= b.maxX; ++x)
-        xs.push_back(x);
-    dibx::parallel_for(g.height, [&](std::int64_t first, std::int64_t last) {
-        for (std::int64_t j = first; j < last; ++j) {
-            std::uint8_t* acc = across.data() + std::size_t(j) * g.stride;
-            std::fill(acc, acc + bytes, Op::identity);
-            fold_row<Op>(acc, src + std::size_t(j) * g.stride, g, xs);
-        }
-    });
-    dibx::parallel_for(g.height, [&](std::int64_t first, std::int64_t last) {
-        std::vector<std::uint8_t> acc(bytes);
-        for (std::int64_t j = first; j < last; ++j) {
-            std::fill(acc.begin(), acc.end(), Op::identity);
-            const std::int64_t r0 = std::max<std::int64_t>(0, j + b.minY);
-            const std::int64_t r1 = std::min<std::int64_t>(g.height - 1, j + b.maxY);
-            for (std::int64_t r = r0; r <= r1; ++r) {
-                const std::uint8_t* __restrict s = across.data() + std::size_t(r) * g.stride;
-                std::uint8_t* __restrict a = acc.data();
-                for (std::size_t i = 0; i < bytes; ++i)
-                    a[i] = Op::apply(a[i], s[i]);
-            }
-            write_changed<Op>(dst + std::size_t(j) * g.stride, acc.data(), bytes);
-        }
-    });
+    thread_local std::vector<std::uint8_t> down, across;
+    down.assign(bytes, Op::identity);
+    across.assign(bytes, Op::identity);
+    const std::int64_t r0 = std::max<std::int64_t>(0, j + b.minY);
+    const std::int64_t r1 = std::min<std::int64_t>(g.height - 1, j + b.maxY);
+    for (std::int64_t r = r0; r <= r1; ++r)
+        Op::fold(down.data(), rows.row(r), bytes);
+    fold_row<Op>(across.data(), down.data(), g, xs);
+    std::memcpy(out, rows.row(j), bytes);
+    write_changed<Op>(out, across.data(), bytes);
 }
 
 template <typename Op> bool flat_morphology(PackedDib& image, int bpp, std::span<const KernelTap> taps, int passes) {
@@ -144,25 +124,29 @@ template <typename Op> bool flat_morphology(PackedDib& image, int bpp, std::span
         return true;
     const TapBounds b = bounds_of(taps);
     const Geometry g{image.width(), image.height(), bpp, image.stride()};
-    std::vector<std::uint8_t> scratch = dibx::copy_pixels(image);
-    if (scratch.empty())
-        return false;
     const bool rectangle = is_full_rectangle(taps, b);
-    std::vector<std::uint8_t> across;
-    if (rectangle) {
-        try {
-            across.resize(scratch.size());
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-    for (int pass = 0; pass < passes; ++pass) {
-        if (pass > 0)
-            std::memcpy(scratch.data(), image.bits(), scratch.size());
-        if (rectangle)
-            rectangle_pass<Op>(scratch.data(), image.bits(), g, b, across);
+    // The taps grouped by row, so that each source row is folded once with its column shifts.
+    std::vector<std::pair<int, std::vector<int>>> groups;
+    for (const KernelTap& t : taps) {
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& grp) { return grp.first == t.y; });
+        if (it == groups.end())
+            groups.push_back({t.y, {t.x}});
         else
-            general_pass<Op>(scratch.data(), image.bits(), g, taps);
+            it->second.push_back(t.x);
+    }
+    std::vector<int> xs;
+    for (int x = b.minX; x <= b.maxX; ++x)
+        xs.push_back(x);
+    const std::size_t bytes = std::size_t(g.width) * std::size_t(bpp);
+    for (int pass = 0; pass < passes; ++pass) {
+        dibx::filter_rows_in_place(image.bits(), g.stride, g.height, 0, g.height, std::min(0, b.minY),
+                                   std::max(0, b.maxY), 0, bytes,
+                                   [&](std::int64_t j, const dibx::OriginalRows& rows, std::uint8_t* out) {
+                                       if (rectangle)
+                                           rectangle_row<Op>(rows, out, j, g, b, xs);
+                                       else
+                                           general_row<Op>(rows, out, j, g, groups);
+                                   });
     }
     return true;
 }

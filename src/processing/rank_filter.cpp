@@ -48,37 +48,59 @@ const std::vector<Comparator>& cached_network(int n, int index) {
     return slot;
 }
 
-constexpr std::size_t kChunk = 64; // bytes of a row handled together: n lanes of this fit in L1
+constexpr std::size_t kChunk = 256; // bytes of a row handled together: n lanes of this fit in L1
 
-// One pass over stored rows [first, last) of the interior.
-void rank_rows(const std::uint8_t* src, std::uint8_t* dst, std::size_t stride, int bpp, int width, int size,
-               int index, const std::vector<Comparator>& network, std::int64_t first, std::int64_t last) {
+DIB_VECTOR_CLONES void apply_network(std::uint8_t* lanes, const Comparator* network, std::size_t count) {
+    for (std::size_t c = 0; c < count; ++c) {
+        std::uint8_t* __restrict a = lanes + std::size_t(network[c].first) * kChunk;
+        std::uint8_t* __restrict b = lanes + std::size_t(network[c].second) * kChunk;
+        for (std::size_t i = 0; i < kChunk; ++i) {
+            const std::uint8_t lo = std::min(a[i], b[i]);
+            const std::uint8_t hi = std::max(a[i], b[i]);
+            a[i] = lo;
+            b[i] = hi;
+        }
+    }
+}
+
+// Minimum or maximum of the window, separable: a fold down the window's rows into a row buffer,
+// then a fold along it.
+void extreme_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, int bpp, int width, int size,
+                 bool maximum) {
+    const int m = (size - 1) / 2;
+    const std::size_t bytes = std::size_t(width) * std::size_t(bpp);
+    const std::size_t begin = std::size_t(m) * std::size_t(bpp);
+    const std::size_t count = std::size_t(width - 2 * m) * std::size_t(bpp);
+    const auto fold = maximum ? dibx::max_into : dibx::min_into;
+    thread_local std::vector<std::uint8_t> down;
+    down.resize(bytes);
+    std::memcpy(down.data(), rows.row(j - m), bytes);
+    for (int dy = -m + 1; dy <= m; ++dy)
+        fold(down.data(), rows.row(j + dy), bytes);
+    std::memcpy(out + begin, down.data(), count);
+    for (int dx = 1; dx < size; ++dx)
+        fold(out + begin, down.data() + std::size_t(dx) * std::size_t(bpp), count);
+}
+
+// One output row: every window of the interior sorted by the network, in chunks of the row.
+void rank_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, int bpp, int width, int size,
+              int index, const std::vector<Comparator>& network) {
     const int m = (size - 1) / 2;
     const int n = size * size;
-    std::vector<std::uint8_t> lanes(std::size_t(n) * kChunk);
+    thread_local std::vector<std::uint8_t> lanes;
+    lanes.resize(std::size_t(n) * kChunk);
     const std::size_t begin = std::size_t(m) * std::size_t(bpp);
     const std::size_t end = std::size_t(width - m) * std::size_t(bpp);
-    for (std::int64_t j = first; j < last; ++j) {
-        for (std::size_t c0 = begin; c0 < end; c0 += kChunk) {
-            const std::size_t len = std::min(kChunk, end - c0);
-            int lane = 0;
-            for (int dy = -m; dy <= m; ++dy) {
-                const std::uint8_t* row = src + std::size_t(j + dy) * stride + c0;
-                for (int dx = -m; dx <= m; ++dx, ++lane)
-                    std::memcpy(&lanes[std::size_t(lane) * kChunk], row + std::ptrdiff_t(dx) * bpp, len);
-            }
-            for (const Comparator& cmp : network) {
-                std::uint8_t* __restrict a = &lanes[std::size_t(cmp.first) * kChunk];
-                std::uint8_t* __restrict b = &lanes[std::size_t(cmp.second) * kChunk];
-                for (std::size_t i = 0; i < kChunk; ++i) {
-                    const std::uint8_t lo = std::min(a[i], b[i]);
-                    const std::uint8_t hi = std::max(a[i], b[i]);
-                    a[i] = lo;
-                    b[i] = hi;
-                }
-            }
-            std::memcpy(dst + std::size_t(j) * stride + c0, &lanes[std::size_t(index) * kChunk], len);
+    for (std::size_t c0 = begin; c0 < end; c0 += kChunk) {
+        const std::size_t len = std::min(kChunk, end - c0);
+        int lane = 0;
+        for (int dy = -m; dy <= m; ++dy) {
+            const std::uint8_t* row = rows.row(j + dy) + c0;
+            for (int dx = -m; dx <= m; ++dx, ++lane)
+                std::memcpy(&lanes[std::size_t(lane) * kChunk], row + std::ptrdiff_t(dx) * bpp, len);
         }
+        apply_network(lanes.data(), network.data(), network.size());
+        std::memcpy(out + c0, &lanes[std::size_t(index) * kChunk], len);
     }
 }
 
@@ -103,17 +125,18 @@ bool dib_rank_filter(PackedDib& image, int size, int passes, int rank) {
     const int n = size * size;
     const int index = rank * (n - 1) / 100;
     const auto& network = cached_network(n, index);
-    std::vector<std::uint8_t> a = dibx::copy_pixels(image);
-    std::vector<std::uint8_t> b = a;
-    if (a.empty() || b.size() != a.size())
-        return false;
+    // Filtered in place row by row; the band keeps the input pixels.
     const std::size_t stride = image.stride();
+    const bool extreme = index == 0 || index == n - 1;
+    const std::size_t from = std::size_t(m) * std::size_t(bpp), to = std::size_t(w - m) * std::size_t(bpp);
     for (int pass = 0; pass < passes; ++pass) {
-        dibx::parallel_for(h - 2 * m, [&](std::int64_t first, std::int64_t last) {
-            rank_rows(a.data(), b.data(), stride, bpp, w, size, index, network, first + m, last + m);
-        });
-        std::swap(a, b);
+        dibx::filter_rows_in_place(image.bits(), stride, h, m, h - m, -m, m, from, to,
+                                   [&](std::int64_t j, const dibx::OriginalRows& rows, std::uint8_t* out) {
+                                       if (extreme)
+                                           extreme_row(rows, out, j, bpp, w, size, index != 0);
+                                       else
+                                           rank_row(rows, out, j, bpp, w, size, index, network);
+                                   });
     }
-    std::memcpy(image.bits(), a.data(), a.size());
     return true;
 }

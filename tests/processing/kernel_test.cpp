@@ -160,9 +160,13 @@ TEST(Convolve, ZeroWeightCountsAsOne) {
 // Interior only: the border band keeps its input here and is extrapolated there.
 TEST(Convolve, AgreesWithOpenCvOnRandomImages) {
     for (int bits : {8, 24}) {
-        for (int index : {6, 7, 15, 16, 18, 19, 35, 9, 12, 39, 32}) {
+        KERNAL negative = *builtin_kernel(10); // higauss 7x7 negated: sum -10, negative quotients
+        for (auto& w : negative.weights)
+            w = -w;
+        negative.bias = 100;
+        for (int index : {6, 7, 15, 16, 18, 19, 35, 9, 10, 11, 12, 39, 32, -1}) {
             SCOPED_TRACE(bits * 100 + index);
-            const KERNAL& k = *builtin_kernel(index);
+            const KERNAL& k = index < 0 ? negative : *builtin_kernel(index);
             PackedDib image = random_image(31, 23, bits, std::uint32_t(index));
             const cv::Mat src = to_mat(image);
             ASSERT_TRUE(dib_convolve(image, k, 1, 10));
