@@ -1,11 +1,11 @@
 // Heavy image operations on a 20-megapixel 24-bit image against OpenCV's nearest equivalent, with
 // one thread and with every thread; after the runs the ratio ours / OpenCV is printed per pair.
 
+#include "processing/dib_colour.h"
 #include "processing/dib_geometry.h"
 #include "processing/filters.h"
 #include "processing/kernel.h"
 #include "processing/morphology.h"
-#include "processing/dib_colour.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -38,7 +38,9 @@ const PackedDib& source_image() {
     return image;
 }
 
-cv::Mat as_mat(PackedDib& dib) { return cv::Mat(dib.height(), dib.width(), CV_8UC3, dib.bits(), dib.stride()); }
+cv::Mat as_mat(PackedDib& dib) {
+    return cv::Mat(dib.height(), dib.width(), CV_8UC3, dib.bits(), dib.stride());
+}
 
 struct Pair {
     std::string name;
@@ -85,13 +87,15 @@ std::vector<Pair> pairs() {
         for (int w : k.weights)
             sum += w;
         for (std::size_t i = 0; i < k.taps.size(); ++i)
-            m.at<float>(k.anchorY - k.taps[i].y, k.anchorX + k.taps[i].x) = float(k.weights[i]) / float(sum ? sum : 1);
+            m.at<float>(k.anchorY - k.taps[i].y, k.anchorX + k.taps[i].x) =
+                float(k.weights[i]) / float(sum ? sum : 1);
         return m;
     };
     const KERNAL lo3 = kernel(u"lopass 3x3"), lo5 = kernel(u"lopass 5x5");
     const cv::Mat k3 = cvKernel(lo3), k5 = cvKernel(lo5);
     const KERNAL sq3 = kernel(u"Square 3x3"), sq7 = kernel(u"Square 7x7");
-    const cv::Mat box3 = cv::Mat::ones(3, 3, CV_8U), box5 = cv::Mat::ones(5, 5, CV_8U), box7 = cv::Mat::ones(7, 7, CV_8U);
+    const cv::Mat box3 = cv::Mat::ones(3, 3, CV_8U), box5 = cv::Mat::ones(5, 5, CV_8U),
+                  box7 = cv::Mat::ones(7, 7, CV_8U);
     return {
         {"convolve 3x3", false, [lo3](PackedDib& i) { dib_convolve(i, lo3, 1, 10); },
          [k3](const cv::Mat& s, cv::Mat& d) { cv::filter2D(s, d, -1, k3); }},
@@ -131,9 +135,13 @@ std::vector<Pair> pairs() {
         {"erode 7x7", false, [sq7](PackedDib& i) { dib_erode24(i, sq7.taps, 1); },
          [box7](const cv::Mat& s, cv::Mat& d) { cv::erode(s, d, box7); }},
         {"resize down by 4", true, [](PackedDib& i) { dib_resize(&i, kWidth / 4, kHeight / 4, 1); },
-         [](const cv::Mat& s, cv::Mat& d) { cv::resize(s, d, {kWidth / 4, kHeight / 4}, 0, 0, cv::INTER_LINEAR); }},
+         [](const cv::Mat& s, cv::Mat& d) {
+             cv::resize(s, d, {kWidth / 4, kHeight / 4}, 0, 0, cv::INTER_LINEAR);
+         }},
         {"resize up by 2", true, [](PackedDib& i) { dib_resize(&i, kWidth * 2, kHeight * 2, 1); },
-         [](const cv::Mat& s, cv::Mat& d) { cv::resize(s, d, {kWidth * 2, kHeight * 2}, 0, 0, cv::INTER_LINEAR); }},
+         [](const cv::Mat& s, cv::Mat& d) {
+             cv::resize(s, d, {kWidth * 2, kHeight * 2}, 0, 0, cv::INTER_LINEAR);
+         }},
         {"rotate 90", true, [](PackedDib& i) { dib_rotate90(&i); },
          [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_CLOCKWISE); }},
         {"rotate 180", true, [](PackedDib& i) { dib_rotate180(&i); },

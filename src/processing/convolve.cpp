@@ -26,8 +26,8 @@ Interior interior_of(const KERNAL& k, int width, int height) {
     return in;
 }
 
-DIB_VECTOR_CLONES void accumulate(std::int32_t* __restrict a, const std::uint8_t* __restrict s, std::int32_t w,
-                                  std::size_t n) {
+DIB_VECTOR_CLONES void accumulate(std::int32_t* __restrict a, const std::uint8_t* __restrict s,
+                                  std::int32_t w, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         a[i] += w * std::int32_t(s[i]);
 }
@@ -53,7 +53,8 @@ void divide_large(std::int32_t* a, std::int32_t divisor, std::size_t n) {
 }
 
 DIB_VECTOR_CLONES void blend_and_store(const std::int32_t* __restrict a, const std::uint8_t* __restrict own,
-                                       std::uint8_t* __restrict out, int strength, std::int32_t bias, std::size_t n) {
+                                       std::uint8_t* __restrict out, int strength, std::int32_t bias,
+                                       std::size_t n) {
     if (strength == 10) {
         for (std::size_t i = 0; i < n; ++i)
             out[i] = std::uint8_t(std::clamp(a[i] + bias, 0, 255));
@@ -67,9 +68,9 @@ DIB_VECTOR_CLONES void blend_and_store(const std::int32_t* __restrict a, const s
 }
 
 // One output row of a pass: the interior bytes of row y into `out`.
-void convolve_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t y, int bpp, const Interior& in,
-                  const std::vector<PreparedTap>& taps, std::int32_t weightSum, bool smallSums, int strength,
-                  std::int32_t bias) {
+void convolve_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t y, int bpp,
+                  const Interior& in, const std::vector<PreparedTap>& taps, std::int32_t weightSum,
+                  bool smallSums, int strength, std::int32_t bias) {
     const std::size_t begin = std::size_t(in.x0) * std::size_t(bpp);
     const std::size_t count = std::size_t(in.x1 - in.x0 + 1) * std::size_t(bpp);
     thread_local std::vector<std::int32_t> acc;
@@ -105,7 +106,8 @@ bool dib_convolve(PackedDib& image, const KERNAL& kernel, int passes, int streng
         weightSum += w;
         taps.push_back({kernel.taps[i].y, std::ptrdiff_t(kernel.taps[i].x) * bpp, w});
     }
-    if (absSum * 255 > (std::int64_t(1) << 27) || std::llabs(kernel.bias) > (1 << 24) || strength < 0 || strength > 10)
+    if (absSum * 255 > (std::int64_t(1) << 27) || std::llabs(kernel.bias) > (1 << 24) || strength < 0 ||
+        strength > 10)
         return false;
     if (passes <= 0)
         return true;
@@ -118,12 +120,13 @@ bool dib_convolve(PackedDib& image, const KERNAL& kernel, int passes, int streng
     int lo = 0, hi = 0;
     for (const PreparedTap& t : taps)
         lo = std::min<int>(lo, int(t.rowOffset)), hi = std::max<int>(hi, int(t.rowOffset));
-    const std::size_t from = std::size_t(in.x0) * std::size_t(bpp), to = std::size_t(in.x1 + 1) * std::size_t(bpp);
+    const std::size_t from = std::size_t(in.x0) * std::size_t(bpp),
+                      to = std::size_t(in.x1 + 1) * std::size_t(bpp);
     for (int pass = 0; pass < passes; ++pass) {
         dibx::filter_rows_in_place(image.bits(), stride, image.height(), in.y0, in.y1 + 1, lo, hi, from, to,
                                    [&](std::int64_t y, const dibx::OriginalRows& rows, std::uint8_t* out) {
-                                       convolve_row(rows, out, y, bpp, in, taps, std::int32_t(weightSum), smallSums,
-                                                    strength, kernel.bias);
+                                       convolve_row(rows, out, y, bpp, in, taps, std::int32_t(weightSum),
+                                                    smallSums, strength, kernel.bias);
                                    });
     }
     return true;

@@ -10,8 +10,8 @@ constexpr int kIntBiasShift = 16;
 constexpr int kIntBias = 1 << kIntBiasShift;
 constexpr int kGammaShift = 10;
 constexpr int kBetaShift = 10;
-constexpr int kBeta = kIntBias >> kBetaShift;                        // 64
-constexpr int kBetaGamma = kIntBias << (kGammaShift - kBetaShift);  // 65536
+constexpr int kBeta = kIntBias >> kBetaShift;                      // 64
+constexpr int kBetaGamma = kIntBias << (kGammaShift - kBetaShift); // 65536
 constexpr int kInitAlpha = 1 << 10;
 constexpr int kRadiusBiasShift = 6;
 constexpr int kRadiusBias = 1 << kRadiusBiasShift;
@@ -23,7 +23,8 @@ constexpr int kPrimes[4] = {499, 491, 487, 503};
 void compute_radpower(std::vector<int>& radpower, int rad, int alpha) {
     for (int i = 0; i < rad; ++i)
         radpower[std::size_t(i)] =
-            int(std::int64_t(alpha) * (((std::int64_t(rad) * rad - std::int64_t(i) * i) * kRadBias) / (std::int64_t(rad) * rad)));
+            int(std::int64_t(alpha) *
+                (((std::int64_t(rad) * rad - std::int64_t(i) * i) * kRadBias) / (std::int64_t(rad) * rad)));
 }
 
 // 24-bit image from a palette image, every pixel taking its entry's colour.
@@ -91,7 +92,8 @@ void NeuQuant::unbias() {
     for (int i = 0; i < netsize_; ++i) {
         auto& n = network_[std::size_t(i)];
         for (int c = 0; c < 3; ++c)
-            n[std::size_t(c)] = std::clamp((n[std::size_t(c)] + (1 << (kNetBiasShift - 1))) >> kNetBiasShift, 0, 255);
+            n[std::size_t(c)] =
+                std::clamp((n[std::size_t(c)] + (1 << (kNetBiasShift - 1))) >> kNetBiasShift, 0, 255);
         n[3] = i;
     }
 }

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::uint8_t clamp_byte(long long v) { return std::uint8_t(std::clamp<long long>(v, 0, 255)); }
+std::uint8_t clamp_byte(long long v) {
+    return std::uint8_t(std::clamp<long long>(v, 0, 255));
+}
 
 // Calls fn(red, green, blue) on every colour-table entry (palette images) or pixel (24-bit).
 template <typename Fn> bool for_each_colour(PackedDib& image, Fn fn) {
@@ -30,8 +32,12 @@ template <typename Fn> bool for_each_colour(PackedDib& image, Fn fn) {
     return true;
 }
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double hue_shift(double a) { return a < 0 ? a + 360 : a; }
+double clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
+double hue_shift(double a) {
+    return a < 0 ? a + 360 : a;
+}
 
 } // namespace
 
@@ -40,7 +46,8 @@ bool dib_color_adjust(PackedDib& image, int model, double a, double b, double c)
         return true;
     if (model < 0 || model > 3)
         return false;
-    const long long ia = (long long)std::trunc(a), ib = (long long)std::trunc(b), ic = (long long)std::trunc(c);
+    const long long ia = (long long)std::trunc(a), ib = (long long)std::trunc(b),
+                    ic = (long long)std::trunc(c);
     return for_each_colour(image, [&](std::uint8_t& R, std::uint8_t& G, std::uint8_t& B) {
         switch (ColourModel(model)) {
         case ColourModel::Rgb:

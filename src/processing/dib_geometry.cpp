@@ -58,13 +58,20 @@ void scale24(const PackedDib& src, PackedDib& dst, int interpolation) {
                 for (int j = 0; j < W; ++j) {
                     const Axis& cx = cols[std::size_t(j)];
                     const float fx = cx.f;
-                    const float w00 = (1 - fx) * (1 - fy), w01 = (1 - fx) * fy, w10 = fx * (1 - fy), w11 = fx * fy;
+                    if (fx == 0 && fy == 0) {
+                        // Weights 1, 0, 0, 0: the sample is the source pixel itself.
+                        std::memcpy(d + 3 * j, r0 + 3 * cx.i0, 3);
+                        continue;
+                    }
+                    const float w00 = (1 - fx) * (1 - fy), w01 = (1 - fx) * fy, w10 = fx * (1 - fy),
+                                w11 = fx * fy;
                     const std::uint8_t* a = r0 + 3 * cx.i0;
                     const std::uint8_t* b = r1 + 3 * cx.i0;
                     const std::uint8_t* c = r0 + 3 * cx.i1;
                     const std::uint8_t* e = r1 + 3 * cx.i1;
                     for (int k = 0; k < 3; ++k) {
-                        const float v = w00 * float(a[k]) + w01 * float(b[k]) + w10 * float(c[k]) + w11 * float(e[k]);
+                        const float v =
+                            w00 * float(a[k]) + w01 * float(b[k]) + w10 * float(c[k]) + w11 * float(e[k]);
                         d[3 * j + k] = v > 0 ? std::uint8_t(std::min(v, 255.0f)) : 0;
                     }
                 }

@@ -45,9 +45,8 @@ bool dib_is_colour(const PackedDib* image) {
     if (image->colorCount() == 0)
         return true;
     const RGBQUAD* table = image->colorTable();
-    return !std::all_of(table, table + dibx::table_entries(*image), [](const RGBQUAD& e) {
-        return e.rgbBlue == e.rgbGreen && e.rgbGreen == e.rgbRed;
-    });
+    return !std::all_of(table, table + dibx::table_entries(*image),
+                        [](const RGBQUAD& e) { return e.rgbBlue == e.rgbGreen && e.rgbGreen == e.rgbRed; });
 }
 
 bool dib_histogram(const PackedDib& image, Histogram256& counts, int kind) {
@@ -120,7 +119,8 @@ bool dib_binary(DibSlot slot, int t) {
         // The pixels stay; the two entries become black or white by their own luminance.
         for (std::uint32_t i = 0; i < 2; ++i) {
             const RGBQUAD e = entry_at(image, int(i));
-            table[i] = binary_white(luminance_float(e.rgbRed, e.rgbGreen, e.rgbBlue), t, true) ? white : black;
+            table[i] =
+                binary_white(luminance_float(e.rgbRed, e.rgbGreen, e.rgbBlue), t, true) ? white : black;
         }
         const std::size_t stride = image.stride();
         for (int y = 0; y < image.height(); ++y)
@@ -153,9 +153,8 @@ int dib_best_threshold(const PackedDib& image) {
     if (!dibx::has_bits(image, {1, 4, 8, 24}))
         return 0;
     std::array<std::int64_t, 256> hist{};
-    for_each_pixel_colour(image, [&](int r, int g, int b) {
-        ++hist[std::clamp(int(luminance_float(r, g, b)), 0, 255)];
-    });
+    for_each_pixel_colour(
+        image, [&](int r, int g, int b) { ++hist[std::clamp(int(luminance_float(r, g, b)), 0, 255)]; });
     const std::int64_t half = std::int64_t(image.width()) * image.height() / 2;
     std::array<std::int64_t, 256> cum{};
     std::int64_t sum = 0;

@@ -18,7 +18,9 @@ int dib_best_threshold(const PackedDib& image);
 
 // The two luminance forms kept apart: integer weights for grey scale and histograms, single
 // precision for the thresholds.
-inline int luminance_int(int r, int g, int b) { return (30 * r + 59 * g + 11 * b) / 100; }
+inline int luminance_int(int r, int g, int b) {
+    return (30 * r + 59 * g + 11 * b) / 100;
+}
 inline float luminance_float(int r, int g, int b) {
     return (0.3f * float(r) + 0.59f * float(g)) + 0.11f * float(b);
 }

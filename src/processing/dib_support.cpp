@@ -9,7 +9,9 @@ namespace {
 std::atomic<int> g_threads{0};
 }
 
-void dib_set_thread_count(int threads) { g_threads = threads; }
+void dib_set_thread_count(int threads) {
+    g_threads = threads;
+}
 
 int dib_thread_count() {
     const int wanted = g_threads.load();
@@ -47,7 +49,8 @@ std::uint32_t table_entries(const PackedDib& image) {
 PackedDib new_block_like(const PackedDib& source, int width, int height, int bits, std::uint32_t colors) {
     const BITMAPINFOHEADER& sh = *source.header();
     const std::uint64_t stride = dib_stride(width, dib_storage_bits(bits));
-    const std::uint64_t total = std::uint64_t(sh.biSize) + std::uint64_t(colors) * 4 + stride * std::uint64_t(height);
+    const std::uint64_t total =
+        std::uint64_t(sh.biSize) + std::uint64_t(colors) * 4 + stride * std::uint64_t(height);
     PackedDib out = PackedDib::Allocate(std::size_t(total));
     if (!out)
         return out;
@@ -96,8 +99,8 @@ void parallel_for(std::int64_t count, const std::function<void(std::int64_t, std
                   std::int64_t grain) {
     if (count <= 0)
         return;
-    const std::int64_t threads =
-        std::min<std::int64_t>(dib_thread_count(), std::max<std::int64_t>(1, count / std::max<std::int64_t>(1, grain)));
+    const std::int64_t threads = std::min<std::int64_t>(
+        dib_thread_count(), std::max<std::int64_t>(1, count / std::max<std::int64_t>(1, grain)));
     if (threads <= 1) {
         fn(0, count);
         return;
@@ -129,12 +132,14 @@ std::optional<dibx::Palette> dib_create_palette(const PackedDib& image) {
 
 namespace dibx {
 
-DIB_VECTOR_CLONES void max_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n) {
+DIB_VECTOR_CLONES void max_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src,
+                                std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         acc[i] = std::max(acc[i], src[i]);
 }
 
-DIB_VECTOR_CLONES void min_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n) {
+DIB_VECTOR_CLONES void min_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src,
+                                std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         acc[i] = std::min(acc[i], src[i]);
 }

@@ -19,7 +19,9 @@ namespace dibx {
 bool rows_fit(const PackedDib& image);
 // rows_fit and one of the listed bit counts.
 bool has_bits(const PackedDib& image, std::initializer_list<int> bits);
-inline bool is_palette_bits(int bits) { return bits == 1 || bits == 4 || bits == 8; }
+inline bool is_palette_bits(int bits) {
+    return bits == 1 || bits == 4 || bits == 8;
+}
 
 // Colour-table entries that lie inside the block (never more than the table's own size).
 std::uint32_t table_entries(const PackedDib& image);

@@ -12,9 +12,13 @@ namespace {
 using Lut = std::array<std::uint8_t, 256>;
 using Histogram = std::array<std::int64_t, 256>;
 
-std::uint8_t clamp_byte(long long v) { return std::uint8_t(std::clamp<long long>(v, 0, 255)); }
+std::uint8_t clamp_byte(long long v) {
+    return std::uint8_t(std::clamp<long long>(v, 0, 255));
+}
 
-bool is_tone_image(const PackedDib& image) { return has_bits(image, {1, 4, 8, 24}); }
+bool is_tone_image(const PackedDib& image) {
+    return has_bits(image, {1, 4, 8, 24});
+}
 
 void apply_to_table(PackedDib& image, const Lut& lut) {
     RGBQUAD* table = image.colorTable();
@@ -116,7 +120,9 @@ std::array<Histogram, 3> pixel_histograms(const PackedDib& image) {
     return h;
 }
 
-std::int64_t pixel_count(const PackedDib& image) { return std::int64_t(image.width()) * image.height(); }
+std::int64_t pixel_count(const PackedDib& image) {
+    return std::int64_t(image.width()) * image.height();
+}
 
 } // namespace
 
@@ -130,8 +136,8 @@ int dib_stretch(int v, int low, int high) {
     return (v - low) * 255 / (high - low);
 }
 
-void dib_percentiles(const Histogram& histogram, std::int64_t lowThreshold, std::int64_t highThreshold, int& low,
-                     int& high) {
+void dib_percentiles(const Histogram& histogram, std::int64_t lowThreshold, std::int64_t highThreshold,
+                     int& low, int& high) {
     std::array<std::int64_t, 256> cum{};
     std::int64_t sum = 0;
     for (int k = 0; k < 256; ++k)

@@ -31,27 +31,47 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
     const std::size_t sstride = src.stride(), dstride = dst.stride();
     constexpr int kTile = 64;
     const int tilesY = (dh + kTile - 1) / kTile;
-    dibx::parallel_for(tilesY, [&](std::int64_t first, std::int64_t last) {
-        for (std::int64_t ty = first; ty < last; ++ty) {
-            const int y0 = int(ty) * kTile, y1 = std::min(dh, y0 + kTile);
-            for (int x0 = 0; x0 < dw; x0 += kTile) {
-                const int x1 = std::min(dw, x0 + kTile);
-                for (int y = y0; y < y1; ++y) {
-                    std::uint8_t* d = dbits + std::size_t(dh - 1 - y) * dstride;
-                    for (int x = x0; x < x1; ++x) {
-                        int sx = 0, sy = 0;
-                        source_of(T, x, y, W, H, sx, sy);
-                        const std::uint8_t* s = sbits + std::size_t(H - 1 - sy) * sstride + std::size_t(sx) * Bpp;
-                        if constexpr (Bpp == 3) {
-                            d[3 * x] = s[0], d[3 * x + 1] = s[1], d[3 * x + 2] = s[2];
-                        } else {
-                            d[x] = s[0];
+    dibx::parallel_for(
+        tilesY,
+        [&](std::int64_t first, std::int64_t last) {
+            for (std::int64_t ty = first; ty < last; ++ty) {
+                const int y0 = int(ty) * kTile, y1 = std::min(dh, y0 + kTile);
+                for (int x0 = 0; x0 < dw; x0 += kTile) {
+                    const int x1 = std::min(dw, x0 + kTile);
+                    for (int y = y0; y < y1; ++y) {
+                        std::uint8_t* d = dbits + std::size_t(dh - 1 - y) * dstride;
+                        for (int x = x0; x < x1; ++x) {
+                            int sx = 0, sy = 0;
+                            source_of(T, x, y, W, H, sx, sy);
+                            const std::uint8_t* s =
+                                sbits + std::size_t(H - 1 - sy) * sstride + std::size_t(sx) * Bpp;
+                            if constexpr (Bpp == 3) {
+                                d[3 * x] = s[0], d[3 * x + 1] = s[1], d[3 * x + 2] = s[2];
+                            } else {
+                                d[x] = s[0];
+                            }
                         }
                     }
                 }
             }
+        },
+        1);
+}
+
+// A half turn is every row reversed, rows in reverse order: sequential on both sides.
+template <int Bpp> void half_turn_bytes(const PackedDib& src, PackedDib& dst) {
+    const int W = src.width(), H = src.height();
+    dibx::parallel_for(H, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t y = first; y < last; ++y) {
+            const std::uint8_t* s = src.row(int(H - 1 - y));
+            std::uint8_t* d = dst.row(int(y));
+            for (int x = 0; x < W; ++x) {
+                const std::uint8_t* p = s + std::size_t(W - 1 - x) * Bpp;
+                for (int c = 0; c < Bpp; ++c)
+                    d[std::size_t(x) * Bpp + std::size_t(c)] = p[c];
+            }
         }
-    }, 1);
+    });
 }
 
 template <int Bpp> void turn_bytes(const PackedDib& src, PackedDib& dst, Turn turn) {
@@ -59,7 +79,7 @@ template <int Bpp> void turn_bytes(const PackedDib& src, PackedDib& dst, Turn tu
     case Turn::Quarter:
         return turn_bytes<Bpp, Turn::Quarter>(src, dst);
     case Turn::Half:
-        return turn_bytes<Bpp, Turn::Half>(src, dst);
+        return half_turn_bytes<Bpp>(src, dst);
     case Turn::ThreeQuarters:
         return turn_bytes<Bpp, Turn::ThreeQuarters>(src, dst);
     }
@@ -107,6 +127,12 @@ bool turn_image(DibSlot slot, Turn turn) {
 
 } // namespace
 
-bool dib_rotate90(DibSlot slot) { return turn_image(slot, Turn::Quarter); }
-bool dib_rotate180(DibSlot slot) { return turn_image(slot, Turn::Half); }
-bool dib_rotate270(DibSlot slot) { return turn_image(slot, Turn::ThreeQuarters); }
+bool dib_rotate90(DibSlot slot) {
+    return turn_image(slot, Turn::Quarter);
+}
+bool dib_rotate180(DibSlot slot) {
+    return turn_image(slot, Turn::Half);
+}
+bool dib_rotate270(DibSlot slot) {
+    return turn_image(slot, Turn::ThreeQuarters);
+}

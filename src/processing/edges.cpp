@@ -44,13 +44,15 @@ bool dib_edge_sobel(PackedDib& image) {
             const std::uint8_t* dn = in.top(y + 1);
             std::uint8_t* o = out.top(y);
             for (std::size_t i = std::size_t(bpp); i + std::size_t(bpp) < bytes; ++i) {
-                const int gx = up[i + d] + 2 * mid[i + d] + dn[i + d] - up[i - d] - 2 * mid[i - d] - dn[i - d];
+                const int gx =
+                    up[i + d] + 2 * mid[i + d] + dn[i + d] - up[i - d] - 2 * mid[i - d] - dn[i - d];
                 const int gy = dn[i - d] + 2 * dn[i] + dn[i + d] - up[i - d] - 2 * up[i] - up[i + d];
                 o[i] = magnitude(gx, gy);
             }
             for (int c = 0; c < bpp; ++c) {
                 o[c] = o[bpp + c];
-                o[bytes - std::size_t(bpp) + std::size_t(c)] = o[bytes - 2 * std::size_t(bpp) + std::size_t(c)];
+                o[bytes - std::size_t(bpp) + std::size_t(c)] =
+                    o[bytes - 2 * std::size_t(bpp) + std::size_t(c)];
             }
         }
     });

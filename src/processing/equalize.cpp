@@ -33,8 +33,12 @@ std::uint8_t clamp_byte(double v) {
     return std::uint8_t(std::trunc(std::min(v, 255.0)));
 }
 
-double luminance(const std::uint8_t* p) { return 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0]; }
-int luminance_bin(double y) { return std::clamp(int(y), 0, 255); }
+double luminance(const std::uint8_t* p) {
+    return 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0];
+}
+int luminance_bin(double y) {
+    return std::clamp(int(y), 0, 255);
+}
 
 Cdf cdf_of(const std::array<std::int64_t, 256>& hist, double divisorA, double divisorB) {
     Cdf cdf{};
@@ -193,22 +197,39 @@ bool equalize_local(PackedDib& image, int tile, Curve curve) {
             tiles.push_back({k * tile, k == columns - 1 ? w : (k + 1) * tile, j * tile,
                              j == rows - 1 ? h : (j + 1) * tile});
     // Tiles do not overlap, so they can be handled side by side.
-    dibx::parallel_for(std::int64_t(tiles.size()), [&](std::int64_t first, std::int64_t last) {
-        for (std::int64_t i = first; i < last; ++i)
-            equalize_tile(image, tiles[std::size_t(i)], curve, bpp);
-    }, 1);
+    dibx::parallel_for(
+        std::int64_t(tiles.size()),
+        [&](std::int64_t first, std::int64_t last) {
+            for (std::int64_t i = first; i < last; ++i)
+                equalize_tile(image, tiles[std::size_t(i)], curve, bpp);
+        },
+        1);
     return true;
 }
 
 } // namespace
 
-bool dib_equalize(PackedDib& image) { return equalize_global(image, Curve::Linear); }
-bool dib_equalize_exp(PackedDib& image) { return equalize_global(image, Curve::Exp); }
-bool dib_equalize_log(PackedDib& image) { return equalize_global(image, Curve::Log); }
-bool dib_equalize_best_fit(PackedDib& image) { return equalize_global(image, Curve::BestFit); }
-bool dib_equalize_local(PackedDib& image, int tile) { return equalize_local(image, tile, Curve::Linear); }
-bool dib_equalize_local_exp(PackedDib& image, int tile) { return equalize_local(image, tile, Curve::Exp); }
-bool dib_equalize_local_log(PackedDib& image, int tile) { return equalize_local(image, tile, Curve::Log); }
+bool dib_equalize(PackedDib& image) {
+    return equalize_global(image, Curve::Linear);
+}
+bool dib_equalize_exp(PackedDib& image) {
+    return equalize_global(image, Curve::Exp);
+}
+bool dib_equalize_log(PackedDib& image) {
+    return equalize_global(image, Curve::Log);
+}
+bool dib_equalize_best_fit(PackedDib& image) {
+    return equalize_global(image, Curve::BestFit);
+}
+bool dib_equalize_local(PackedDib& image, int tile) {
+    return equalize_local(image, tile, Curve::Linear);
+}
+bool dib_equalize_local_exp(PackedDib& image, int tile) {
+    return equalize_local(image, tile, Curve::Exp);
+}
+bool dib_equalize_local_log(PackedDib& image, int tile) {
+    return equalize_local(image, tile, Curve::Log);
+}
 bool dib_equalize_local_best_fit(PackedDib& image, int tile) {
     return equalize_local(image, tile, Curve::BestFit);
 }

@@ -41,7 +41,8 @@ namespace dibx {
 // Reads the unfiltered rows of a band while the band is being filtered in place.
 class OriginalRows {
 public:
-    OriginalRows(std::uint8_t* bits, std::size_t stride, std::int64_t first, std::int64_t last, int lo, int hi)
+    OriginalRows(std::uint8_t* bits, std::size_t stride, std::int64_t first, std::int64_t last, int lo,
+                 int hi)
         : bits_(bits), stride_(stride), first_(first), last_(last), lo_(lo), current_(first) {
         ring_.resize(std::size_t(std::max(0, -lo)) * stride);
         (void)hi;
@@ -52,7 +53,8 @@ public:
             top_.insert(top_.end(), bits_ + std::size_t(r) * stride_, bits_ + std::size_t(r + 1) * stride_);
         topFirst_ = std::max<std::int64_t>(0, first_ + lo_);
         for (std::int64_t r = last_; r < std::min<std::int64_t>(height, last_ + std::max(0, hi)); ++r)
-            bottom_.insert(bottom_.end(), bits_ + std::size_t(r) * stride_, bits_ + std::size_t(r + 1) * stride_);
+            bottom_.insert(bottom_.end(), bits_ + std::size_t(r) * stride_,
+                           bits_ + std::size_t(r + 1) * stride_);
     }
     const std::uint8_t* row(std::int64_t r) const {
         if (r < first_)
@@ -67,7 +69,8 @@ public:
     void commit(std::int64_t j, const std::uint8_t* out, std::size_t from, std::size_t to) {
         std::uint8_t* target = bits_ + std::size_t(j) * stride_;
         if (!ring_.empty())
-            std::memcpy(ring_.data() + std::size_t(j % std::int64_t(ring_.size() / stride_)) * stride_, target, stride_);
+            std::memcpy(ring_.data() + std::size_t(j % std::int64_t(ring_.size() / stride_)) * stride_,
+                        target, stride_);
         std::memcpy(target + from, out + from, to - from);
         current_ = j + 1;
     }
@@ -84,14 +87,15 @@ private:
 // Filters the rows [first, last) of a pixel block in place, without a copy of the block: output row
 // j may read the unfiltered rows j + lo .. j + hi through the accessor. fn(j, rows, out) fills the
 // bytes [from, to) of `out` (a row buffer); the rows are split into bands, one per thread.
-inline void filter_rows_in_place(
-    std::uint8_t* bits, std::size_t stride, std::int64_t height, std::int64_t first, std::int64_t last, int lo,
-    int hi, std::size_t from, std::size_t to,
-    const std::function<void(std::int64_t, const OriginalRows&, std::uint8_t*)>& fn) {
+inline void
+filter_rows_in_place(std::uint8_t* bits, std::size_t stride, std::int64_t height, std::int64_t first,
+                     std::int64_t last, int lo, int hi, std::size_t from, std::size_t to,
+                     const std::function<void(std::int64_t, const OriginalRows&, std::uint8_t*)>& fn) {
     if (last <= first)
         return;
     const std::int64_t count = last - first;
-    const std::int64_t bands = std::clamp<std::int64_t>(dib_thread_count(), 1, std::max<std::int64_t>(1, count / 8));
+    const std::int64_t bands =
+        std::clamp<std::int64_t>(dib_thread_count(), 1, std::max<std::int64_t>(1, count / 8));
     const std::int64_t size = (count + bands - 1) / bands;
     std::vector<OriginalRows> originals;
     originals.reserve(std::size_t(bands));
@@ -100,17 +104,20 @@ inline void filter_rows_in_place(
         originals.emplace_back(bits, stride, f, std::max(f, l), lo, hi);
         originals.back().save_edges(height, hi);
     }
-    parallel_for(bands, [&](std::int64_t b0, std::int64_t b1) {
-        std::vector<std::uint8_t> out(stride);
-        for (std::int64_t b = b0; b < b1; ++b) {
-            const std::int64_t f = first + b * size, l = std::min(last, f + size);
-            OriginalRows& rows = originals[std::size_t(b)];
-            for (std::int64_t j = f; j < l; ++j) {
-                fn(j, rows, out.data());
-                rows.commit(j, out.data(), from, to);
+    parallel_for(
+        bands,
+        [&](std::int64_t b0, std::int64_t b1) {
+            std::vector<std::uint8_t> out(stride);
+            for (std::int64_t b = b0; b < b1; ++b) {
+                const std::int64_t f = first + b * size, l = std::min(last, f + size);
+                OriginalRows& rows = originals[std::size_t(b)];
+                for (std::int64_t j = f; j < l; ++j) {
+                    fn(j, rows, out.data());
+                    rows.commit(j, out.data(), from, to);
+                }
             }
-        }
-    }, 1);
+        },
+        1);
 }
 
 } // namespace dibx

@@ -8,12 +8,16 @@ namespace {
 struct MaxOp {
     static constexpr std::uint8_t identity = 0;
     static std::uint8_t apply(std::uint8_t a, std::uint8_t b) { return std::max(a, b); }
-    static void fold(std::uint8_t* acc, const std::uint8_t* src, std::size_t n) { dibx::max_into(acc, src, n); }
+    static void fold(std::uint8_t* acc, const std::uint8_t* src, std::size_t n) {
+        dibx::max_into(acc, src, n);
+    }
 };
 struct MinOp {
     static constexpr std::uint8_t identity = 255;
     static std::uint8_t apply(std::uint8_t a, std::uint8_t b) { return std::min(a, b); }
-    static void fold(std::uint8_t* acc, const std::uint8_t* src, std::size_t n) { dibx::min_into(acc, src, n); }
+    static void fold(std::uint8_t* acc, const std::uint8_t* src, std::size_t n) {
+        dibx::min_into(acc, src, n);
+    }
 };
 
 struct TapBounds {
@@ -37,7 +41,8 @@ bool is_full_rectangle(std::span<const KernelTap> taps, const TapBounds& b) {
         return false;
     std::vector<bool> seen(std::size_t(area), false);
     for (const KernelTap& t : taps) {
-        const std::size_t i = std::size_t(t.y - b.minY) * std::size_t(b.maxX - b.minX + 1) + std::size_t(t.x - b.minX);
+        const std::size_t i =
+            std::size_t(t.y - b.minY) * std::size_t(b.maxX - b.minX + 1) + std::size_t(t.x - b.minX);
         if (seen[i])
             return false;
         seen[i] = true;
@@ -77,7 +82,8 @@ void fold_row(std::uint8_t* __restrict acc, const std::uint8_t* __restrict in, c
 }
 
 // Writes the folded values that differ from the start value.
-template <typename Op> void write_changed(std::uint8_t* __restrict out, const std::uint8_t* __restrict acc, std::size_t n) {
+template <typename Op>
+void write_changed(std::uint8_t* __restrict out, const std::uint8_t* __restrict acc, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         out[i] = acc[i] == Op::identity ? out[i] : acc[i];
 }
@@ -117,7 +123,8 @@ void rectangle_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64
     write_changed<Op>(out, across.data(), bytes);
 }
 
-template <typename Op> bool flat_morphology(PackedDib& image, int bpp, std::span<const KernelTap> taps, int passes) {
+template <typename Op>
+bool flat_morphology(PackedDib& image, int bpp, std::span<const KernelTap> taps, int passes) {
     if (dibx::filter_bpp(image) != bpp)
         return false;
     if (passes <= 0 || taps.empty())
@@ -128,7 +135,8 @@ template <typename Op> bool flat_morphology(PackedDib& image, int bpp, std::span
     // The taps grouped by row, so that each source row is folded once with its column shifts.
     std::vector<std::pair<int, std::vector<int>>> groups;
     for (const KernelTap& t : taps) {
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& grp) { return grp.first == t.y; });
+        auto it =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& grp) { return grp.first == t.y; });
         if (it == groups.end())
             groups.push_back({t.y, {t.x}});
         else

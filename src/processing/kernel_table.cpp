@@ -103,8 +103,8 @@ std::string transpose(const std::string& grid, int size) {
 }
 
 struct Builtins {
-    std::vector<KERNAL> table;   // the 45 indexed records
-    std::vector<KERNAL> extra;   // named records outside the table
+    std::vector<KERNAL> table; // the 45 indexed records
+    std::vector<KERNAL> extra; // named records outside the table
 };
 
 const Builtins& builtins() {
@@ -113,9 +113,10 @@ const Builtins& builtins() {
         const char* higauss5 = ".  -1 -1 -1 .   -1 . 2 . -1   -1 2 5 2 -1   -1 . 2 . -1   .  -1 -1 -1 .";
         const char* higauss7 = ". . -1 -1 -1 . .   . -1 -1 . -1 -1 .   -1 -1 2 4 2 -1 -1   -1 . 4 10 4 . -1 "
                                "  -1 -1 2 4 2 -1 -1   . -1 -1 . -1 -1 .   . . -1 -1 -1 . .";
-        const char* higauss9 = "-1 . -1 -3 -4 -3 -1 . -1   . -2 -7 -8 -7 -8 -7 -2 .   -1 -7 -5 3 7 3 -5 -7 -1 "
-                               "  -3 -8 3 19 27 19 3 -8 -3   -4 -7 7 27 42 27 7 -7 -4   -3 -8 3 19 27 19 3 -8 -3 "
-                               "  -1 -7 -5 3 7 3 -5 -7 -1   . -2 -7 -8 -7 -8 -7 -2 .   -1 . -1 -3 -4 -3 -1 . -1";
+        const char* higauss9 =
+            "-1 . -1 -3 -4 -3 -1 . -1   . -2 -7 -8 -7 -8 -7 -2 .   -1 -7 -5 3 7 3 -5 -7 -1 "
+            "  -3 -8 3 19 27 19 3 -8 -3   -4 -7 7 27 42 27 7 -7 -4   -3 -8 3 19 27 19 3 -8 -3 "
+            "  -1 -7 -5 3 7 3 -5 -7 -1   . -2 -7 -8 -7 -8 -7 -2 .   -1 . -1 -3 -4 -3 -1 . -1";
         const char* tophat5 = ". -1 -1 -1 .   -1 -1 3 -1 -1   -1 3 4 3 -1   -1 -1 3 -1 -1   . -1 -1 -1 .";
         const char* tophat7 = ". . -1 -1 -1 . .   . -1 -1 -1 -1 -1 .   -1 -1 3 3 3 -1 -1   -1 -1 3 4 3 -1 -1 "
                               "  -1 -1 3 3 3 -1 -1   . -1 -1 -1 -1 -1 .   . . -1 -1 -1 . .";

@@ -1,5 +1,5 @@
-#include "processing/filter_support.h"
 #include "processing/morphology.h"
+#include "processing/filter_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,9 @@ int red_of(const PackedDib& image, int index) {
     return std::uint32_t(index) < dibx::table_entries(image) ? image.colorTable()[index].rgbRed : 0;
 }
 
-const KERNAL& named(const char16_t* name) { return *builtin_kernel_named(name); }
+const KERNAL& named(const char16_t* name) {
+    return *builtin_kernel_named(name);
+}
 
 const KERNAL* structuring_element(int e) {
     static const char16_t* names[] = {u"Square 2x2", u"Row 3x1",    u"Colomn 1x3",  u"Cross 3x3",
@@ -88,8 +90,8 @@ int crossings(const std::uint8_t* snap, std::size_t stride, int x, int y, int h)
     const auto object = [&](int xx, int yy) {
         return snap[std::size_t(h - 1 - yy) * stride + std::size_t(xx)] != 255 ? 1 : 0;
     };
-    const int n[8] = {object(x, y - 1),     object(x - 1, y - 1), object(x - 1, y), object(x - 1, y + 1),
-                      object(x, y + 1),     object(x + 1, y + 1), object(x + 1, y), object(x + 1, y - 1)};
+    const int n[8] = {object(x, y - 1), object(x - 1, y - 1), object(x - 1, y), object(x - 1, y + 1),
+                      object(x, y + 1), object(x + 1, y + 1), object(x + 1, y), object(x + 1, y - 1)};
     int a = 0;
     for (int i = 0; i < 8; ++i)
         if (n[i] == 0 && n[(i + 1) % 8] == 1)
@@ -178,17 +180,20 @@ bool dib_distance_map(PackedDib& image, int t) {
     return true;
 }
 
-bool dib_grey_dilate(PackedDib& image, std::span<const KernelTap> taps, std::span<const std::int32_t> weights) {
+bool dib_grey_dilate(PackedDib& image, std::span<const KernelTap> taps,
+                     std::span<const std::int32_t> weights) {
     return grey_morph<true>(image, taps, weights);
 }
 
-bool dib_grey_erode(PackedDib& image, std::span<const KernelTap> taps, std::span<const std::int32_t> weights) {
+bool dib_grey_erode(PackedDib& image, std::span<const KernelTap> taps,
+                    std::span<const std::int32_t> weights) {
     return grey_morph<false>(image, taps, weights);
 }
 
 bool dib_subtract_clamped(PackedDib& image, const PackedDib& other) {
     const int bpp = dibx::filter_bpp(image);
-    if (!bpp || dibx::filter_bpp(other) != bpp || other.width() != image.width() || other.height() != image.height())
+    if (!bpp || dibx::filter_bpp(other) != bpp || other.width() != image.width() ||
+        other.height() != image.height())
         return false;
     const std::size_t bytes = std::size_t(image.width()) * std::size_t(bpp);
     for (int y = 0; y < image.height(); ++y) {
@@ -209,8 +214,8 @@ bool dib_morph_gradient(PackedDib& image, const KERNAL& kernel) {
     PackedDib work = image.Clone();
     if (!work)
         return false;
-    if (!dib_grey_dilate(work, kernel.taps, kernel.weights) || !dib_grey_erode(copy, kernel.taps, kernel.weights) ||
-        !dib_subtract_clamped(work, copy))
+    if (!dib_grey_dilate(work, kernel.taps, kernel.weights) ||
+        !dib_grey_erode(copy, kernel.taps, kernel.weights) || !dib_subtract_clamped(work, copy))
         return false;
     image = std::move(work);
     return true;
@@ -246,9 +251,10 @@ bool dib_thinning(PackedDib& image, int t) {
             for (int x = 2; x <= w - 3; ++x) {
                 if (!object(x, y))
                     continue;
-                const int N = object(x, y - 1), E = object(x + 1, y), S = object(x, y + 1), W = object(x - 1, y);
-                const int B = N + E + S + W + object(x - 1, y - 1) + object(x + 1, y - 1) + object(x - 1, y + 1) +
-                              object(x + 1, y + 1);
+                const int N = object(x, y - 1), E = object(x + 1, y), S = object(x, y + 1),
+                          W = object(x - 1, y);
+                const int B = N + E + S + W + object(x - 1, y - 1) + object(x + 1, y - 1) +
+                              object(x - 1, y + 1) + object(x + 1, y + 1);
                 if (B < 2 || B > 6 || crossings(snap.data(), stride, x, y, h) != 1)
                     continue;
                 if (N * E * W != 0 && crossings(snap.data(), stride, x, y - 1, h) == 1)

@@ -29,11 +29,12 @@ enum MorphologyOperation {
     kMorphWatershed = 9,
 };
 
-bool dib_morphology(PackedDib& image, int bitCount, int passes, int strength, int element, int size, int operation,
-                    int threshold);
+bool dib_morphology(PackedDib& image, int bitCount, int passes, int strength, int element, int size,
+                    int operation, int threshold);
 bool dib_threshold_percent(PackedDib& image, int t);
 bool dib_distance_map(PackedDib& image, int t);
-bool dib_grey_dilate(PackedDib& image, std::span<const KernelTap> taps, std::span<const std::int32_t> weights);
+bool dib_grey_dilate(PackedDib& image, std::span<const KernelTap> taps,
+                     std::span<const std::int32_t> weights);
 bool dib_grey_erode(PackedDib& image, std::span<const KernelTap> taps, std::span<const std::int32_t> weights);
 bool dib_subtract_clamped(PackedDib& image, const PackedDib& other);
 bool dib_morph_gradient(PackedDib& image, const KERNAL& kernel);

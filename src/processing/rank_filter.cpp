@@ -65,8 +65,8 @@ DIB_VECTOR_CLONES void apply_network(std::uint8_t* lanes, const Comparator* netw
 
 // Minimum or maximum of the window, separable: a fold down the window's rows into a row buffer,
 // then a fold along it.
-void extreme_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, int bpp, int width, int size,
-                 bool maximum) {
+void extreme_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, int bpp, int width,
+                 int size, bool maximum) {
     const int m = (size - 1) / 2;
     const std::size_t bytes = std::size_t(width) * std::size_t(bpp);
     const std::size_t begin = std::size_t(m) * std::size_t(bpp);

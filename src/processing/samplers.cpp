@@ -97,8 +97,8 @@ void resize_sample_pixel(float sx, float sy, int x0, int y0, int dx, int dy, con
     write(dest, dx, dy, c, palette);
 }
 
-void rotate_sample_pixel(float cosT, float sinT, const dibx::Palette* palette, int dx, int dy, int interpolation,
-                         const PackedDib& source, PackedDib& dest) {
+void rotate_sample_pixel(float cosT, float sinT, const dibx::Palette* palette, int dx, int dy,
+                         int interpolation, const PackedDib& source, PackedDib& dest) {
     const int ws = source.width(), hs = source.height();
     const float a = float(dx - dest.width() / 2);
     const float b = float(dest.height() / 2 - dy);

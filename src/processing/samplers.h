@@ -15,5 +15,5 @@ void resize_sample_pixel(float sx, float sy, int x0, int y0, int dx, int dy, con
 // Writes destination pixel (dx, dy) of a rotation by the angle whose cosine and sine are given,
 // centred in the destination; nothing when the source position falls outside the source.
 // Interpolation 0 bilinear, anything else bicubic.
-void rotate_sample_pixel(float cosT, float sinT, const dibx::Palette* palette, int dx, int dy, int interpolation,
-                         const PackedDib& source, PackedDib& dest);
+void rotate_sample_pixel(float cosT, float sinT, const dibx::Palette* palette, int dx, int dy,
+                         int interpolation, const PackedDib& source, PackedDib& dest);

@@ -196,21 +196,23 @@ std::optional<std::vector<KERNAL>> decode_kernel_list(std::span<const std::uint8
 }
 
 void append_default_morphology_kernels(std::vector<KERNAL>& list) {
-    for (KERNAL& k : copies_of({u"Circle 5x5", u"Circle 7x7", u"Colomn 1x3", u"Cross 3x3", u"Ring 3x3", u"Ring 5x5",
-                                u"Ring 7x7", u"Row 3x1", u"Square 2x2"}))
+    for (KERNAL& k : copies_of({u"Circle 5x5", u"Circle 7x7", u"Colomn 1x3", u"Cross 3x3", u"Ring 3x3",
+                                u"Ring 5x5", u"Ring 7x7", u"Row 3x1", u"Square 2x2"}))
         list.push_back(std::move(k));
 }
 
 void append_default_convolution_kernels(std::vector<KERNAL>& list) {
-    for (KERNAL& k : copies_of({u"higauss 5x5", u"higauss 7x7", u"higauss 9x9", u"hipass 3x3", u"hipass 5x5",
-                                u"hipass 7x7", u"horzedge 3x3", u"horzedge 5x5", u"horzedge 7x7", u"laplace 3x3",
-                                u"laplace 5x5", u"laplace 7x7", u"sculpt ", u"tophat 3x3", u"tophat 5x5",
-                                u"tophat 7x7", u"unsharp 3x3", u"unsharp 5x5", u"unsharp 7x7", u"vertedge 3x3",
-                                u"vertedge 5x5", u"vertedge 7x7", u"well 3x3", u"well 5x5", u"well 7x7"}))
+    for (KERNAL& k :
+         copies_of({u"higauss 5x5",  u"higauss 7x7",  u"higauss 9x9",  u"hipass 3x3",   u"hipass 5x5",
+                    u"hipass 7x7",   u"horzedge 3x3", u"horzedge 5x5", u"horzedge 7x7", u"laplace 3x3",
+                    u"laplace 5x5",  u"laplace 7x7",  u"sculpt ",      u"tophat 3x3",   u"tophat 5x5",
+                    u"tophat 7x7",   u"unsharp 3x3",  u"unsharp 5x5",  u"unsharp 7x7",  u"vertedge 3x3",
+                    u"vertedge 5x5", u"vertedge 7x7", u"well 3x3",     u"well 5x5",     u"well 7x7"}))
         list.push_back(std::move(k));
 }
 
-std::vector<KernelFileProblem> save_user_kernels(const UserKernelLists& lists, const std::filesystem::path& folder) {
+std::vector<KernelFileProblem> save_user_kernels(const UserKernelLists& lists,
+                                                 const std::filesystem::path& folder) {
     std::vector<KernelFileProblem> problems;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -244,8 +246,8 @@ std::vector<KernelFileProblem> load_user_kernels(UserKernelLists& lists, const s
         return problems;
     }
     // One list at a time: a damaged file is reported and its list falls back to the defaults.
-    const auto load_one = [&](const std::vector<std::uint8_t>& bytes, const char* name, std::vector<KERNAL>& list,
-                              void (*fallback)(std::vector<KERNAL>&)) {
+    const auto load_one = [&](const std::vector<std::uint8_t>& bytes, const char* name,
+                              std::vector<KERNAL>& list, void (*fallback)(std::vector<KERNAL>&)) {
         std::string reason = why;
         auto decoded = reason.empty() ? decode_kernel_list(bytes, &reason) : std::nullopt;
         if (decoded) {

@@ -38,7 +38,8 @@ void append_default_morphology_kernels(std::vector<KERNAL>& list);
 void append_default_convolution_kernels(std::vector<KERNAL>& list);
 
 // Writes both files anew into the folder (created when missing); returns the files that failed.
-std::vector<KernelFileProblem> save_user_kernels(const UserKernelLists& lists, const std::filesystem::path& folder);
+std::vector<KernelFileProblem> save_user_kernels(const UserKernelLists& lists,
+                                                 const std::filesystem::path& folder);
 // Fills the two (empty) lists from the files, or with the defaults: before the files were first
 // written (firstOpenDone false), when a file is missing, or for a list whose file is damaged.
 // Returns the damaged files.

@@ -93,8 +93,15 @@ TEST(EdgeSobel, AgreesWithOpenCvDerivatives) {
 
 TEST(RankFilter, IndexTable) {
     // The index of rank r is r * (a*a - 1) / 100; checked through min, median and max of a ramp window.
-    for (const auto& [size, rank, expected] : {std::tuple{3, 50, 4}, {3, 1, 0}, {3, 100, 8}, {5, 50, 12}, {5, 1, 0},
-                                               {5, 100, 24}, {7, 50, 24}, {7, 1, 0}, {7, 100, 48}}) {
+    for (const auto& [size, rank, expected] : {std::tuple{3, 50, 4},
+                                               {3, 1, 0},
+                                               {3, 100, 8},
+                                               {5, 50, 12},
+                                               {5, 1, 0},
+                                               {5, 100, 24},
+                                               {7, 50, 24},
+                                               {7, 1, 0},
+                                               {7, 100, 48}}) {
         SCOPED_TRACE(size * 1000 + rank);
         PackedDib image = PackedDib::Create(size, size, 8);
         for (int i = 0; i < size * size; ++i)
@@ -128,7 +135,8 @@ TEST(RankFilter, ChannelsAreRankedApart) {
 // exact on the interior.
 TEST(RankFilter, AgreesWithOpenCv) {
     for (int bits : {8, 24}) {
-        for (const auto& [size, rank] : {std::pair{3, 50}, {5, 50}, {3, 1}, {5, 100}, {7, 1}, {7, 100}, {7, 50}}) {
+        for (const auto& [size, rank] :
+             {std::pair{3, 50}, {5, 50}, {3, 1}, {5, 100}, {7, 1}, {7, 100}, {7, 50}}) {
             SCOPED_TRACE(bits * 10000 + size * 1000 + rank);
             PackedDib image = random_image(37, 29, bits, std::uint32_t(size * rank));
             const cv::Mat src = to_mat(image);

@@ -42,8 +42,9 @@ TEST(Turns, SmallImageByHand) {
         bool (*op)(DibSlot);
         std::vector<std::vector<int>> rows;
     };
-    for (const Case& c : {Case{dib_rotate90, {{4, 1}, {5, 2}, {6, 3}}}, Case{dib_rotate270, {{3, 6}, {2, 5}, {1, 4}}},
-                          Case{dib_rotate180, {{6, 5, 4}, {3, 2, 1}}}}) {
+    for (const Case& c :
+         {Case{dib_rotate90, {{4, 1}, {5, 2}, {6, 3}}}, Case{dib_rotate270, {{3, 6}, {2, 5}, {1, 4}}},
+          Case{dib_rotate180, {{6, 5, 4}, {3, 2, 1}}}}) {
         PackedDib image = src.Clone();
         ASSERT_TRUE(c.op(&image));
         EXPECT_EQ(rows_of(image), c.rows);
@@ -52,7 +53,8 @@ TEST(Turns, SmallImageByHand) {
 
 TEST(Turns, AgreeWithOpenCvOnRandomImages) {
     for (int bits : {8, 24}) {
-        for (const auto& [op, code] : {std::pair{&dib_rotate90, cv::ROTATE_90_CLOCKWISE}, {&dib_rotate180, cv::ROTATE_180},
+        for (const auto& [op, code] : {std::pair{&dib_rotate90, cv::ROTATE_90_CLOCKWISE},
+                                       {&dib_rotate180, cv::ROTATE_180},
                                        {&dib_rotate270, cv::ROTATE_90_COUNTERCLOCKWISE}}) {
             PackedDib image = random_image(67, 131, bits, std::uint32_t(bits + code));
             cv::Mat ref;
@@ -189,12 +191,17 @@ TEST(Resize, PaletteImagesPickNearestEntries) {
 }
 
 TEST(Samplers, BicubicWeights) {
-    for (const auto& [x, w] : {std::pair{0.0f, 1.0f}, {1.0f, 0.0f}, {2.0f, 0.0f}, {0.5f, 0.625f}, {1.5f, -0.125f},
-                               {-0.5f, 0.625f}, {3.0f, 0.0f}})
+    for (const auto& [x, w] : {std::pair{0.0f, 1.0f},
+                               {1.0f, 0.0f},
+                               {2.0f, 0.0f},
+                               {0.5f, 0.625f},
+                               {1.5f, -0.125f},
+                               {-0.5f, 0.625f},
+                               {3.0f, 0.0f}})
         EXPECT_FLOAT_EQ(bicubic_weight(x), w) << x;
     for (float f : {0.0f, 0.1f, 0.37f, 0.5f, 0.99f})
-        EXPECT_NEAR(bicubic_weight(1 + f) + bicubic_weight(f) + bicubic_weight(1 - f) + bicubic_weight(2 - f), 1.0f,
-                    1e-6f);
+        EXPECT_NEAR(bicubic_weight(1 + f) + bicubic_weight(f) + bicubic_weight(1 - f) + bicubic_weight(2 - f),
+                    1.0f, 1e-6f);
 }
 
 TEST(Samplers, BilinearResizeSample) {
@@ -202,8 +209,8 @@ TEST(Samplers, BilinearResizeSample) {
     PackedDib dst = PackedDib::Create(1, 1, 24);
     resize_sample_pixel(10.25f, 4.5f, 10, 4, 0, 0, src, dst, nullptr, 1);
     for (int c = 0; c < 3; ++c) {
-        const float v = 0.375f * src.row(4)[30 + c] + 0.375f * src.row(5)[30 + c] + 0.125f * src.row(4)[33 + c] +
-                        0.125f * src.row(5)[33 + c];
+        const float v = 0.375f * src.row(4)[30 + c] + 0.375f * src.row(5)[30 + c] +
+                        0.125f * src.row(4)[33 + c] + 0.125f * src.row(5)[33 + c];
         EXPECT_EQ(dst.row(0)[c], int(v));
     }
     // Interpolation numbers other than 1 and 2 write nothing.

@@ -63,8 +63,8 @@ TEST(GreyBinary, ThresholdTies) {
         int level, t;
         int white;
     };
-    for (const Case c : {Case{128, 128, 0}, Case{129, 129, 1}, Case{128, 127, 1}, Case{200, 200, 1}, Case{50, 50, 0},
-                         Case{0, 0, 0}, Case{255, 254, 1}}) {
+    for (const Case c : {Case{128, 128, 0}, Case{129, 129, 1}, Case{128, 127, 1}, Case{200, 200, 1},
+                         Case{50, 50, 0}, Case{0, 0, 0}, Case{255, 254, 1}}) {
         SCOPED_TRACE(c.level * 1000 + c.t);
         PackedDib image = flat24(3, 2, c.level, c.level, c.level);
         ASSERT_TRUE(dib_binary(&image, c.t));

@@ -34,8 +34,12 @@ PackedDib random_image(int width, int height, int bits, std::uint32_t seed) {
     return image;
 }
 
-int px8(const PackedDib& image, int x, int y) { return image.topRow(y)[x]; }
-void set8(PackedDib& image, int x, int y, int value) { image.topRow(y)[x] = std::uint8_t(value); }
+int px8(const PackedDib& image, int x, int y) {
+    return image.topRow(y)[x];
+}
+void set8(PackedDib& image, int x, int y, int value) {
+    image.topRow(y)[x] = std::uint8_t(value);
+}
 
 Rgb px24(const PackedDib& image, int x, int y) {
     const std::uint8_t* p = image.topRow(y) + 3 * x;

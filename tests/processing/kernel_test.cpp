@@ -11,7 +11,9 @@ using namespace imgtest;
 
 namespace {
 
-int weight_sum(const KERNAL& k) { return std::accumulate(k.weights.begin(), k.weights.end(), 0); }
+int weight_sum(const KERNAL& k) {
+    return std::accumulate(k.weights.begin(), k.weights.end(), 0);
+}
 
 PackedDib flat8(int w, int h, int v) {
     PackedDib image = PackedDib::Create(w, h, 8);

@@ -9,7 +9,9 @@ using namespace imgtest;
 
 namespace {
 
-const KERNAL& named(const char16_t* n) { return *builtin_kernel_named(n); }
+const KERNAL& named(const char16_t* n) {
+    return *builtin_kernel_named(n);
+}
 
 PackedDib square_on_black(int w, int h, int x0, int y0, int side, int value = 255) {
     PackedDib image = PackedDib::Create(w, h, 8);
@@ -93,13 +95,14 @@ TEST(FlatMorphology, PassesZeroAndWrongDepth) {
 // Flat dilation and erosion of every element against OpenCV's dilate / erode: the whole image,
 // border included (outside pixels never win there, as taps outside the picture are skipped).
 TEST(FlatMorphology, AgreesWithOpenCvEverywhere) {
-    const char16_t* elements[] = {u"Square 2x2", u"Row 3x1",    u"Colomn 1x3",   u"Cross 3x3", u"Circle 5x5",
+    const char16_t* elements[] = {u"Square 2x2", u"Row 3x1",      u"Colomn 1x3", u"Cross 3x3", u"Circle 5x5",
                                   u"Circle 7x7", u"Circle 11x11", u"Square 3x3", u"Square 7x7"};
     for (int bits : {8, 24}) {
         for (const char16_t* name : elements) {
             const KERNAL& k = named(name);
             for (bool dilate : {false, true}) {
-                SCOPED_TRACE(std::to_string(bits) + (dilate ? " dilate " : " erode ") + std::to_string(k.tapCount()));
+                SCOPED_TRACE(std::to_string(bits) + (dilate ? " dilate " : " erode ") +
+                             std::to_string(k.tapCount()));
                 PackedDib image = random_image(45, 33, bits, std::uint32_t(k.tapCount() + bits));
                 const cv::Mat src = to_mat(image);
                 cv::Mat ref;
@@ -142,7 +145,8 @@ TEST(Morphology, DispatchAndRefusals) {
 }
 
 TEST(Morphology, ThresholdPercent) {
-    for (const auto& [t, level, out] : {std::tuple{100, 255, 0}, {1, 3, 255}, {1, 2, 0}, {50, 128, 255}, {50, 127, 0}}) {
+    for (const auto& [t, level, out] :
+         {std::tuple{100, 255, 0}, {1, 3, 255}, {1, 2, 0}, {50, 128, 255}, {50, 127, 0}}) {
         PackedDib image = square_on_black(3, 3, 0, 0, 3, level);
         ASSERT_TRUE(dib_threshold_percent(image, t));
         EXPECT_EQ(px8(image, 1, 1), out) << t << " " << level;

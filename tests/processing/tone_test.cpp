@@ -48,21 +48,30 @@ TEST(ToneTables, LevelsMapAsTheFormulasSay) {
         std::vector<int> in, out;
     };
     const std::vector<Case> cases = {
-        {"brightness +100", [](PackedDib& i) { return dib_brightness(i, 100); }, {100, 200, 0}, {164, 255, 0}},
+        {"brightness +100",
+         [](PackedDib& i) { return dib_brightness(i, 100); },
+         {100, 200, 0},
+         {164, 255, 0}},
         {"brightness -150", [](PackedDib& i) { return dib_brightness(i, -150); }, {100, 255}, {42, 105}},
         {"contrast +100", [](PackedDib& i) { return dib_contrast(i, 100); }, {0, 128, 200}, {0, 128, 228}},
         {"contrast -100", [](PackedDib& i) { return dib_contrast(i, -100); }, {0, 255}, {50, 206}},
         {"gamma 2", [](PackedDib& i) { return dib_gamma(i, 2.0); }, {128, 0, 255}, {64, 0, 255}},
         {"gamma 0", [](PackedDib& i) { return dib_gamma(i, 0.0); }, {0, 17, 255}, {255, 255, 255}},
         {"invert", [](PackedDib& i) { return dib_invert(i); }, {0, 100, 255}, {255, 155, 0}},
-        {"range 100..100", [](PackedDib& i) {
+        {"range 100..100",
+         [](PackedDib& i) {
              int lo = 100, hi = 100;
              return dib_range(i, lo, hi) && hi == 101;
-         }, {99, 100, 101, 150}, {0, 0, 255, 255}},
-        {"range 50..150", [](PackedDib& i) {
+         },
+         {99, 100, 101, 150},
+         {0, 0, 255, 255}},
+        {"range 50..150",
+         [](PackedDib& i) {
              int lo = 50, hi = 150;
              return dib_range(i, lo, hi);
-         }, {40, 50, 100, 150, 151}, {0, 0, 127, 255, 255}},
+         },
+         {40, 50, 100, 150, 151},
+         {0, 0, 127, 255, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +83,8 @@ TEST(ToneTables, LevelsMapAsTheFormulasSay) {
         // The palette form changes the colour table the same way and leaves the indices.
         PackedDib pal = PackedDib::Create(1, 1, 8);
         for (std::size_t i = 0; i < c.in.size(); ++i)
-            pal.colorTable()[i] = RGBQUAD{std::uint8_t(c.in[i]), std::uint8_t(c.in[i]), std::uint8_t(c.in[i]), 0};
+            pal.colorTable()[i] =
+                RGBQUAD{std::uint8_t(c.in[i]), std::uint8_t(c.in[i]), std::uint8_t(c.in[i]), 0};
         ASSERT_TRUE(c.op(pal));
         for (std::size_t i = 0; i < c.out.size(); ++i)
             EXPECT_EQ(pal.colorTable()[i].rgbRed, c.out[i]);
@@ -181,8 +191,9 @@ TEST(ToneAuto, LevelStretchesEachChannelOnItsOwn) {
     set24(image, 0, 0, {10, 100, 0});
     set24(image, 1, 0, {20, 200, 255});
     EXPECT_TRUE(dib_auto_level(image, 0.0, 0.999));
-    // Per channel: low is the smaller level, high the larger minus nothing (cum at high is 2 > 1.998 -> high = smaller).
-    // With two pixels, T_high = 1: high = the smaller value's level, so the larger maps above high to 255.
+    // Per channel: low is the smaller level, high the larger minus nothing (cum at high is 2 > 1.998 -> high
+    // = smaller). With two pixels, T_high = 1: high = the smaller value's level, so the larger maps above
+    // high to 255.
     EXPECT_EQ(px24(image, 1, 0), (Rgb{255, 255, 255}));
     EXPECT_EQ(px24(image, 0, 0).r, 0);
 }
@@ -193,7 +204,8 @@ TEST(ToneAuto, RangeReportsItsPoints) {
         set24(image, x, 0, {x + 20, x + 20, x + 20});
     int low = 0, high = 0;
     EXPECT_TRUE(dib_auto_range(image, low, high));
-    // T_low = 1, T_high = 199: low is the level where cum first exceeds 1 (21), high the last with cum <= 199 (218).
+    // T_low = 1, T_high = 199: low is the level where cum first exceeds 1 (21), high the last with cum <= 199
+    // (218).
     EXPECT_EQ(low, 21);
     EXPECT_EQ(high, 218);
     EXPECT_EQ(px24(image, 1, 0).r, 0);

@@ -8,7 +8,9 @@
 
 namespace {
 
-std::filesystem::path temp_folder(QTemporaryDir& dir) { return std::filesystem::path(dir.path().toStdString()) / "data"; }
+std::filesystem::path temp_folder(QTemporaryDir& dir) {
+    return std::filesystem::path(dir.path().toStdString()) / "data";
+}
 
 void write_bytes(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(p, std::ios::binary);
