@@ -123,8 +123,10 @@ bool dib_flip_vertical(PackedDib& image) {
 bool dib_rotate(DibSlot slot, float angle, int interpolation) {
     if (!slot)
         return false;
+    if (!std::isfinite(angle) || std::fabs(angle) > 1e15f)
+        return false;
     // Whole turns are taken off with an integer division of the truncated angle.
-    const float x = angle - float(int(angle) / 360 * 360);
+    const float x = angle - float(std::int64_t(angle) / 360 * 360);
     if (std::fabs(x) < 0.01f)
         return false;
     if (std::fabs(x - 90) < 0.01f)

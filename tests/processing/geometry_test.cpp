@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace imgtest;
 
 namespace {
@@ -125,7 +127,7 @@ TEST(Flips, MirrorAndRestore) {
 
 TEST(Rotate, AngleReductionAndQuarterTurns) {
     const PackedDib src = random_image(10, 6, 24, 3);
-    for (float angle : {360.005f, 0.005f, 720.0f, -0.001f}) {
+    for (float angle : {360.005f, 0.005f, 720.0f, -0.001f, 1e30f, std::numeric_limits<float>::quiet_NaN()}) {
         PackedDib image = src.Clone();
         EXPECT_FALSE(dib_rotate(&image, angle, 0)) << angle;
     }
