@@ -73,6 +73,9 @@ void run_opencv(benchmark::State& state, const Pair& pair, bool all) {
     PackedDib image = source_image().Clone();
     const cv::Mat src = as_mat(image);
     cv::Mat dst;
+    // Once before timing, so that OpenCV writes into a destination whose pages already exist, as
+    // ours does when it works in place.
+    pair.opencv(src, dst);
     for (auto _ : state) {
         pair.opencv(src, dst);
         benchmark::DoNotOptimize(dst.data);

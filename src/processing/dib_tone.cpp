@@ -218,8 +218,8 @@ bool dib_auto_range(PackedDib& image, int& low, int& high) {
 bool dib_brightness(PackedDib& image, int amount) {
     if (!is_tone_image(image) || amount == 0)
         return true;
-    // The dialog's range; beyond 254 the formula divides by zero.
-    const int b = std::clamp(amount, -150, 150);
+    // At 255 and above the brightening formula divides by zero or turns over; 254 brightens most.
+    const int b = std::min(amount, 254);
     Lut lut;
     for (int i = 0; i < 256; ++i) {
         long long v;

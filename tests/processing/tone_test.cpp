@@ -53,6 +53,7 @@ TEST(ToneTables, LevelsMapAsTheFormulasSay) {
          {100, 200, 0},
          {164, 255, 0}},
         {"brightness -150", [](PackedDib& i) { return dib_brightness(i, -150); }, {100, 255}, {42, 105}},
+        {"brightness +1000", [](PackedDib& i) { return dib_brightness(i, 1000); }, {0, 1, 200}, {0, 255, 255}},
         {"contrast +100", [](PackedDib& i) { return dib_contrast(i, 100); }, {0, 128, 200}, {0, 128, 228}},
         {"contrast -100", [](PackedDib& i) { return dib_contrast(i, -100); }, {0, 255}, {50, 206}},
         {"gamma 2", [](PackedDib& i) { return dib_gamma(i, 2.0); }, {128, 0, 255}, {64, 0, 255}},
