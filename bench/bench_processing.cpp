@@ -73,10 +73,13 @@ void run_opencv(benchmark::State& state, const Pair& pair, bool all) {
     PackedDib image = source_image().Clone();
     const cv::Mat src = as_mat(image);
     cv::Mat dst;
-    // Once before timing, so that OpenCV writes into a destination whose pages already exist, as
-    // ours does when it works in place.
+    // In-place operations of ours are compared with OpenCV writing into a destination whose pages
+    // already exist; operations of ours that replace the image (a new block, the old one freed)
+    // with OpenCV making a new destination each time.
     pair.opencv(src, dst);
     for (auto _ : state) {
+        if (pair.replacesImage)
+            dst = cv::Mat();
         pair.opencv(src, dst);
         benchmark::DoNotOptimize(dst.data);
     }
