@@ -32,6 +32,18 @@ DIB_VECTOR_CLONES void accumulate(std::int32_t* __restrict a, const std::uint8_t
         a[i] += w * std::int32_t(s[i]);
 }
 
+// The same sums in 16 bits, for kernels whose sums can never leave them: twice the lanes.
+DIB_VECTOR_CLONES void accumulate16(std::int16_t* __restrict a, const std::uint8_t* __restrict s,
+                                    std::int16_t w, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        a[i] = std::int16_t(a[i] + w * std::int16_t(s[i]));
+}
+
+DIB_VECTOR_CLONES void widen(const std::int16_t* __restrict a, std::int32_t* __restrict out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = a[i];
+}
+
 // Integer quotients truncated towards zero for a positive divisor: a single-precision estimate
 // corrected by the remainder. Exact while the sums stay below 2^22 in magnitude.
 DIB_VECTOR_CLONES void divide_small(std::int32_t* __restrict a, std::int32_t divisor, std::size_t n) {
@@ -70,14 +82,24 @@ DIB_VECTOR_CLONES void blend_and_store(const std::int32_t* __restrict a, const s
 // One output row of a pass: the interior bytes of row y into `out`.
 void convolve_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t y, int bpp,
                   const Interior& in, const std::vector<PreparedTap>& taps, std::int32_t weightSum,
-                  bool smallSums, int strength, std::int32_t bias) {
+                  bool smallSums, bool shortSums, int strength, std::int32_t bias) {
     const std::size_t begin = std::size_t(in.x0) * std::size_t(bpp);
     const std::size_t count = std::size_t(in.x1 - in.x0 + 1) * std::size_t(bpp);
     thread_local std::vector<std::int32_t> acc;
-    acc.assign(count, 0);
+    thread_local std::vector<std::int16_t> acc16;
     const std::int32_t divisor = weightSum < 0 ? -weightSum : weightSum;
-    for (const PreparedTap& t : taps)
-        accumulate(acc.data(), rows.row(y + t.rowOffset) + begin + t.byteOffset, t.weight, count);
+    if (shortSums) {
+        acc16.assign(count, 0);
+        acc.resize(count);
+        for (const PreparedTap& t : taps)
+            accumulate16(acc16.data(), rows.row(y + t.rowOffset) + begin + t.byteOffset,
+                         std::int16_t(t.weight), count);
+        widen(acc16.data(), acc.data(), count);
+    } else {
+        acc.assign(count, 0);
+        for (const PreparedTap& t : taps)
+            accumulate(acc.data(), rows.row(y + t.rowOffset) + begin + t.byteOffset, t.weight, count);
+    }
     if (divisor > 1) {
         if (smallSums)
             divide_small(acc.data(), divisor, count);
@@ -112,6 +134,7 @@ bool dib_convolve(PackedDib& image, const KERNAL& kernel, int passes, int streng
     if (passes <= 0)
         return true;
     const bool smallSums = absSum * 255 < (std::int64_t(1) << 22);
+    const bool shortSums = absSum * 255 <= 32767;
     const Interior in = interior_of(kernel, image.width(), image.height());
     if (in.empty())
         return true; // a kernel larger than the picture computes nothing
@@ -126,7 +149,7 @@ bool dib_convolve(PackedDib& image, const KERNAL& kernel, int passes, int streng
         dibx::filter_rows_in_place(image.bits(), stride, image.height(), in.y0, in.y1 + 1, lo, hi, from, to,
                                    [&](std::int64_t y, const dibx::OriginalRows& rows, std::uint8_t* out) {
                                        convolve_row(rows, out, y, bpp, in, taps, std::int32_t(weightSum),
-                                                    smallSums, strength, kernel.bias);
+                                                    smallSums, shortSums, strength, kernel.bias);
                                    });
     }
     return true;

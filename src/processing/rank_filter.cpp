@@ -86,7 +86,8 @@ void extreme_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t
 // maximum, the medians' median and the maxima's minimum, which is the median of the nine.
 DIB_VECTOR_CLONES void sort_columns3(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
                                      const std::uint8_t* __restrict c, std::uint8_t* __restrict lo,
-                                     std::uint8_t* __restrict mid, std::uint8_t* __restrict hi, std::size_t n) {
+                                     std::uint8_t* __restrict mid, std::uint8_t* __restrict hi,
+                                     std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t l1 = std::min(a[i], b[i]), h1 = std::max(a[i], b[i]);
         lo[i] = std::min(l1, c[i]);
