@@ -81,11 +81,17 @@ void fold_row(std::uint8_t* __restrict acc, const std::uint8_t* __restrict in, c
     }
 }
 
-// Writes the folded values that differ from the start value.
-template <typename Op>
-void write_changed(std::uint8_t* __restrict out, const std::uint8_t* __restrict acc, std::size_t n) {
+// The folded values where they differ from the start value, the original bytes elsewhere.
+DIB_VECTOR_CLONES void select_changed(std::uint8_t* __restrict out, const std::uint8_t* __restrict acc,
+                                      const std::uint8_t* __restrict original, std::uint8_t identity,
+                                      std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = acc[i] == Op::identity ? out[i] : acc[i];
+        out[i] = acc[i] == identity ? original[i] : acc[i];
+}
+
+template <typename Op>
+void write_changed(std::uint8_t* out, const std::uint8_t* acc, const std::uint8_t* original, std::size_t n) {
+    select_changed(out, acc, original, Op::identity, n);
 }
 
 // Output row j: the fold over the taps whose rows lie inside, written where it differs from the
@@ -101,8 +107,7 @@ void general_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t
         if (r >= 0 && r < g.height)
             fold_row<Op>(acc.data(), rows.row(r), g, xs);
     }
-    std::memcpy(out, rows.row(j), bytes);
-    write_changed<Op>(out, acc.data(), bytes);
+    write_changed<Op>(out, acc.data(), rows.row(j), bytes);
 }
 
 // Full rectangles: a fold down the clipped rows into a row buffer, then along it with the clipped
@@ -112,15 +117,18 @@ void rectangle_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64
                    const TapBounds& b, const std::vector<int>& xs) {
     const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
     thread_local std::vector<std::uint8_t> down, across;
-    down.assign(bytes, Op::identity);
+    down.resize(bytes);
     across.assign(bytes, Op::identity);
     const std::int64_t r0 = std::max<std::int64_t>(0, j + b.minY);
     const std::int64_t r1 = std::min<std::int64_t>(g.height - 1, j + b.maxY);
-    for (std::int64_t r = r0; r <= r1; ++r)
+    if (r0 > r1)
+        std::fill(down.begin(), down.end(), Op::identity);
+    else
+        std::memcpy(down.data(), rows.row(r0), bytes);
+    for (std::int64_t r = r0 + 1; r <= r1; ++r)
         Op::fold(down.data(), rows.row(r), bytes);
     fold_row<Op>(across.data(), down.data(), g, xs);
-    std::memcpy(out, rows.row(j), bytes);
-    write_changed<Op>(out, across.data(), bytes);
+    write_changed<Op>(out, across.data(), rows.row(j), bytes);
 }
 
 template <typename Op>
