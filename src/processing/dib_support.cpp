@@ -145,3 +145,31 @@ DIB_VECTOR_CLONES void min_into(std::uint8_t* __restrict acc, const std::uint8_t
 }
 
 } // namespace dibx
+
+namespace dibx {
+
+DIB_VECTOR_CLONES void max2(std::uint8_t* __restrict out, const std::uint8_t* a, const std::uint8_t* b,
+                            std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = std::max(a[i], b[i]);
+}
+
+DIB_VECTOR_CLONES void min2(std::uint8_t* __restrict out, const std::uint8_t* a, const std::uint8_t* b,
+                            std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = std::min(a[i], b[i]);
+}
+
+DIB_VECTOR_CLONES void max_into2(std::uint8_t* __restrict acc, const std::uint8_t* a, const std::uint8_t* b,
+                                 std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        acc[i] = std::max(acc[i], std::max(a[i], b[i]));
+}
+
+DIB_VECTOR_CLONES void min_into2(std::uint8_t* __restrict acc, const std::uint8_t* a, const std::uint8_t* b,
+                                 std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        acc[i] = std::min(acc[i], std::min(a[i], b[i]));
+}
+
+} // namespace dibx

@@ -99,3 +99,11 @@ namespace dibx {
 void max_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n);
 void min_into(std::uint8_t* __restrict acc, const std::uint8_t* __restrict src, std::size_t n);
 } // namespace dibx
+
+namespace dibx {
+// out = max(a, b) / min(a, b); acc = max(acc, a, b) / min(acc, a, b), for n bytes.
+void max2(std::uint8_t* __restrict out, const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
+void min2(std::uint8_t* __restrict out, const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
+void max_into2(std::uint8_t* __restrict acc, const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
+void min_into2(std::uint8_t* __restrict acc, const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
+} // namespace dibx

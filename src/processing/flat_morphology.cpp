@@ -11,6 +11,12 @@ struct MaxOp {
     static void fold(std::uint8_t* acc, const std::uint8_t* src, std::size_t n) {
         dibx::max_into(acc, src, n);
     }
+    static void pair(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+        dibx::max2(out, a, b, n);
+    }
+    static void fold_pair(std::uint8_t* acc, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+        dibx::max_into2(acc, a, b, n);
+    }
 };
 struct MinOp {
     static constexpr std::uint8_t identity = 255;
@@ -18,7 +24,29 @@ struct MinOp {
     static void fold(std::uint8_t* acc, const std::uint8_t* src, std::size_t n) {
         dibx::min_into(acc, src, n);
     }
+    static void pair(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+        dibx::min2(out, a, b, n);
+    }
+    static void fold_pair(std::uint8_t* acc, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+        dibx::min_into2(acc, a, b, n);
+    }
 };
+
+// out = the fold of n bytes of every source, two sources per sweep.
+template <typename Op>
+void fold_sources(std::uint8_t* out, const std::vector<const std::uint8_t*>& sources, std::size_t n) {
+    const std::size_t k = sources.size();
+    if (k == 1) {
+        std::memcpy(out, sources[0], n);
+        return;
+    }
+    Op::pair(out, sources[0], sources[1], n);
+    std::size_t i = 2;
+    for (; i + 1 < k; i += 2)
+        Op::fold_pair(out, sources[i], sources[i + 1], n);
+    if (i < k)
+        Op::fold(out, sources[i], n);
+}
 
 struct TapBounds {
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
@@ -117,17 +145,41 @@ void rectangle_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64
                    const TapBounds& b, const std::vector<int>& xs) {
     const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
     thread_local std::vector<std::uint8_t> down, across;
+    thread_local std::vector<const std::uint8_t*> sources;
     down.resize(bytes);
-    across.assign(bytes, Op::identity);
+    across.resize(bytes);
     const std::int64_t r0 = std::max<std::int64_t>(0, j + b.minY);
     const std::int64_t r1 = std::min<std::int64_t>(g.height - 1, j + b.maxY);
-    if (r0 > r1)
+    sources.clear();
+    for (std::int64_t r = r0; r <= r1; ++r)
+        sources.push_back(rows.row(r));
+    if (sources.empty())
         std::fill(down.begin(), down.end(), Op::identity);
     else
-        std::memcpy(down.data(), rows.row(r0), bytes);
-    for (std::int64_t r = r0 + 1; r <= r1; ++r)
-        Op::fold(down.data(), rows.row(r), bytes);
-    fold_row<Op>(across.data(), down.data(), g, xs);
+        fold_sources<Op>(down.data(), sources, bytes);
+    // Along the row: the columns where every shift stays inside in sweeps, the others one by one.
+    const int bpp = g.bpp;
+    const int k0 = std::clamp(-b.minX, 0, g.width), k1 = std::clamp(g.width - b.maxX, k0, g.width);
+    if (k1 > k0) {
+        sources.clear();
+        for (int x : xs)
+            sources.push_back(down.data() + std::ptrdiff_t(k0 + x) * bpp);
+        fold_sources<Op>(across.data() + std::size_t(k0) * std::size_t(bpp), sources,
+                         std::size_t(k1 - k0) * std::size_t(bpp));
+    }
+    for (int k = 0; k < g.width; ++k) {
+        if (k == k0 && k1 > k0)
+            k = k1;
+        if (k >= g.width)
+            break;
+        for (int c = 0; c < bpp; ++c) {
+            std::uint8_t v = Op::identity;
+            for (int x : xs)
+                if (k + x >= 0 && k + x < g.width)
+                    v = Op::apply(v, down[std::size_t((k + x) * bpp + c)]);
+            across[std::size_t(k * bpp + c)] = v;
+        }
+    }
     write_changed<Op>(out, across.data(), rows.row(j), bytes);
 }
 
