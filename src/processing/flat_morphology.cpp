@@ -113,8 +113,11 @@ void fold_row(std::uint8_t* __restrict acc, const std::uint8_t* __restrict in, c
 DIB_VECTOR_CLONES void select_changed(std::uint8_t* __restrict out, const std::uint8_t* __restrict acc,
                                       const std::uint8_t* __restrict original, std::uint8_t identity,
                                       std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = acc[i] == identity ? original[i] : acc[i];
+    for (std::size_t i = 0; i < n; ++i) {
+        // Written as masks so that the loop is vectorised.
+        const auto keep = std::uint8_t(-std::uint8_t(acc[i] == identity));
+        out[i] = std::uint8_t((original[i] & keep) | (acc[i] & ~keep));
+    }
 }
 
 template <typename Op>
