@@ -1,0 +1,220 @@
+// Heavy image operations on a 20-megapixel 24-bit image against OpenCV's nearest equivalent, with
+// one thread and with every thread; after the runs the ratio ours / OpenCV is printed per pair.
+
+#include "processing/dib_colour.h"
+#include "processing/dib_geometry.h"
+#include "processing/filters.h"
+#include "processing/kernel.h"
+#include "processing/morphology.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 5472, kHeight = 3648; // 19.96 megapixels
+
+// A smooth picture with noise, so that filters and conversions meet realistic data.
+const PackedDib& source_image() {
+    static const PackedDib image = [] {
+        PackedDib dib = PackedDib::Create(kWidth, kHeight, 24);
+        std::mt19937 rng(1);
+        for (int y = 0; y < kHeight; ++y) {
+            std::uint8_t* p = dib.row(y);
+            for (int x = 0; x < kWidth; ++x)
+                for (int c = 0; c < 3; ++c)
+                    p[3 * x + c] = std::uint8_t(((x >> (c + 3)) + (y >> 4) * (c + 1) + (rng() & 31)) & 0xFF);
+        }
+        return dib;
+    }();
+    return image;
+}
+
+cv::Mat as_mat(PackedDib& dib) {
+    return cv::Mat(dib.height(), dib.width(), CV_8UC3, dib.bits(), dib.stride());
+}
+
+struct Pair {
+    std::string name;
+    bool replacesImage; // ours needs a fresh copy each iteration
+    std::function<void(PackedDib&)> ours;
+    std::function<void(const cv::Mat&, cv::Mat&)> opencv;
+};
+
+void set_threads(bool all) {
+    dib_set_thread_count(all ? 0 : 1);
+    cv::setNumThreads(all ? -1 : 1);
+}
+
+void run_ours(benchmark::State& state, const Pair& pair, bool all) {
+    set_threads(all);
+    PackedDib image = source_image().Clone();
+    for (auto _ : state) {
+        if (pair.replacesImage) {
+            state.PauseTiming();
+            image = source_image().Clone();
+            state.ResumeTiming();
+        }
+        pair.ours(image);
+        benchmark::DoNotOptimize(image.data());
+    }
+}
+
+void run_opencv(benchmark::State& state, const Pair& pair, bool all) {
+    set_threads(all);
+    PackedDib image = source_image().Clone();
+    const cv::Mat src = as_mat(image);
+    cv::Mat dst;
+    // In-place operations of ours are compared with OpenCV writing into a destination whose pages
+    // already exist; operations of ours that replace the image (a new block, the old one freed)
+    // with OpenCV making a new destination each time.
+    pair.opencv(src, dst);
+    for (auto _ : state) {
+        if (pair.replacesImage)
+            dst = cv::Mat();
+        pair.opencv(src, dst);
+        benchmark::DoNotOptimize(dst.data);
+    }
+}
+
+std::vector<Pair> pairs() {
+    const auto kernel = [](const char16_t* n) { return *builtin_kernel_named(n); };
+    const auto cvKernel = [](const KERNAL& k) {
+        cv::Mat m = cv::Mat::zeros(k.rows, k.cols, CV_32F);
+        int sum = 0;
+        for (int w : k.weights)
+            sum += w;
+        for (std::size_t i = 0; i < k.taps.size(); ++i)
+            m.at<float>(k.anchorY - k.taps[i].y, k.anchorX + k.taps[i].x) =
+                float(k.weights[i]) / float(sum ? sum : 1);
+        return m;
+    };
+    const KERNAL lo3 = kernel(u"lopass 3x3"), lo5 = kernel(u"lopass 5x5");
+    const cv::Mat k3 = cvKernel(lo3), k5 = cvKernel(lo5);
+    const KERNAL sq3 = kernel(u"Square 3x3"), sq7 = kernel(u"Square 7x7");
+    const cv::Mat box3 = cv::Mat::ones(3, 3, CV_8U), box5 = cv::Mat::ones(5, 5, CV_8U),
+                  box7 = cv::Mat::ones(7, 7, CV_8U);
+    return {
+        {"convolve 3x3", false, [lo3](PackedDib& i) { dib_convolve(i, lo3, 1, 10); },
+         [k3](const cv::Mat& s, cv::Mat& d) { cv::filter2D(s, d, -1, k3); }},
+        {"convolve 5x5", false, [lo5](PackedDib& i) { dib_convolve(i, lo5, 1, 10); },
+         [k5](const cv::Mat& s, cv::Mat& d) { cv::filter2D(s, d, -1, k5); }},
+        {"median 3", false, [](PackedDib& i) { dib_rank_filter(i, 3, 1, 50); },
+         [](const cv::Mat& s, cv::Mat& d) { cv::medianBlur(s, d, 3); }},
+        {"median 5", false, [](PackedDib& i) { dib_rank_filter(i, 5, 1, 50); },
+         [](const cv::Mat& s, cv::Mat& d) { cv::medianBlur(s, d, 5); }},
+        {"rank 1 (minimum) 5", false, [](PackedDib& i) { dib_rank_filter(i, 5, 1, 1); },
+         [box5](const cv::Mat& s, cv::Mat& d) { cv::erode(s, d, box5); }},
+        {"rank 100 (maximum) 3", false, [](PackedDib& i) { dib_rank_filter(i, 3, 1, 100); },
+         [box3](const cv::Mat& s, cv::Mat& d) { cv::dilate(s, d, box3); }},
+        {"equalise global", false, [](PackedDib& i) { dib_equalize(i); },
+         [](const cv::Mat& s, cv::Mat& d) {
+             std::vector<cv::Mat> ch;
+             cv::split(s, ch);
+             for (auto& c : ch)
+                 cv::equalizeHist(c, c);
+             cv::merge(ch, d);
+         }},
+        {"equalise local 128", false, [](PackedDib& i) { dib_equalize_local(i, 128); },
+         [](const cv::Mat& s, cv::Mat& d) {
+             std::vector<cv::Mat> ch;
+             cv::split(s, ch);
+             auto clahe = cv::createCLAHE(40.0, cv::Size(kWidth / 128, kHeight / 128));
+             for (auto& c : ch)
+                 clahe->apply(c, c);
+             cv::merge(ch, d);
+         }},
+        {"dilate 3x3", false, [sq3](PackedDib& i) { dib_dilate24(i, sq3.taps, 1); },
+         [box3](const cv::Mat& s, cv::Mat& d) { cv::dilate(s, d, box3); }},
+        {"erode 3x3", false, [sq3](PackedDib& i) { dib_erode24(i, sq3.taps, 1); },
+         [box3](const cv::Mat& s, cv::Mat& d) { cv::erode(s, d, box3); }},
+        {"dilate 7x7", false, [sq7](PackedDib& i) { dib_dilate24(i, sq7.taps, 1); },
+         [box7](const cv::Mat& s, cv::Mat& d) { cv::dilate(s, d, box7); }},
+        {"erode 7x7", false, [sq7](PackedDib& i) { dib_erode24(i, sq7.taps, 1); },
+         [box7](const cv::Mat& s, cv::Mat& d) { cv::erode(s, d, box7); }},
+        {"resize down by 4", true, [](PackedDib& i) { dib_resize(&i, kWidth / 4, kHeight / 4, 1); },
+         [](const cv::Mat& s, cv::Mat& d) {
+             cv::resize(s, d, {kWidth / 4, kHeight / 4}, 0, 0, cv::INTER_LINEAR);
+         }},
+        {"resize up by 2", true, [](PackedDib& i) { dib_resize(&i, kWidth * 2, kHeight * 2, 1); },
+         [](const cv::Mat& s, cv::Mat& d) {
+             cv::resize(s, d, {kWidth * 2, kHeight * 2}, 0, 0, cv::INTER_LINEAR);
+         }},
+        {"rotate 90", true, [](PackedDib& i) { dib_rotate90(&i); },
+         [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_CLOCKWISE); }},
+        {"rotate 180", true, [](PackedDib& i) { dib_rotate180(&i); },
+         [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_180); }},
+        {"rotate 270", true, [](PackedDib& i) { dib_rotate270(&i); },
+         [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_COUNTERCLOCKWISE); }},
+        {"RGB to HLS and back (hue +10)", false, [](PackedDib& i) { dib_color_adjust(i, 3, 10, 0, 0); },
+         [](const cv::Mat& s, cv::Mat& d) {
+             cv::Mat hls;
+             cv::cvtColor(s, hls, cv::COLOR_BGR2HLS_FULL);
+             cv::cvtColor(hls, d, cv::COLOR_HLS2BGR_FULL);
+         }},
+    };
+}
+
+// Collects the times of the runs and prints the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-34s %14s %14s\n", "operation", "1 thread", "all threads");
+        for (const Pair& p : pairs()) {
+            std::printf("%-34s", p.name.c_str());
+            for (const char* threads : {"1", "all"}) {
+                const auto ours = times_.find(p.name + "/ours/" + threads);
+                const auto cv = times_.find(p.name + "/opencv/" + threads);
+                if (ours != times_.end() && cv != times_.end() && cv->second > 0)
+                    std::printf(" %14.2f", ours->second / cv->second);
+                else
+                    std::printf(" %14s", "-");
+            }
+            std::printf("\n");
+        }
+        std::printf("(ratio ours / OpenCV: at most 1.0 is the goal)\n");
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (const Pair& p : pairs()) {
+        for (bool all : {false, true}) {
+            const std::string suffix = all ? "/all" : "/1";
+            benchmark::RegisterBenchmark((p.name + "/ours" + suffix).c_str(),
+                                         [p, all](benchmark::State& s) { run_ours(s, p, all); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(0.3);
+            benchmark::RegisterBenchmark((p.name + "/opencv" + suffix).c_str(),
+                                         [p, all](benchmark::State& s) { run_opencv(s, p, all); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(0.3);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,138 @@
+#include "processing/dib_geometry.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+enum class Turn { Quarter, Half, ThreeQuarters };
+
+// Source picture position of result picture position (x, y).
+inline void source_of(Turn turn, int x, int y, int W, int H, int& sx, int& sy) {
+    switch (turn) {
+    case Turn::Quarter:
+        sx = y, sy = H - 1 - x;
+        break;
+    case Turn::Half:
+        sx = W - 1 - x, sy = H - 1 - y;
+        break;
+    case Turn::ThreeQuarters:
+        sx = W - 1 - y, sy = x;
+        break;
+    }
+}
+
+// Whole-byte pixels, in tiles so that both images are walked with a small cache footprint.
+template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst) {
+    const int W = src.width(), H = src.height();
+    const int dw = dst.width(), dh = dst.height();
+    const std::uint8_t* sbits = src.bits();
+    std::uint8_t* dbits = dst.bits();
+    const std::size_t sstride = src.stride(), dstride = dst.stride();
+    constexpr int kTile = 64;
+    const int tilesY = (dh + kTile - 1) / kTile;
+    dibx::parallel_for(
+        tilesY,
+        [&](std::int64_t first, std::int64_t last) {
+            for (std::int64_t ty = first; ty < last; ++ty) {
+                const int y0 = int(ty) * kTile, y1 = std::min(dh, y0 + kTile);
+                for (int x0 = 0; x0 < dw; x0 += kTile) {
+                    const int x1 = std::min(dw, x0 + kTile);
+                    for (int y = y0; y < y1; ++y) {
+                        std::uint8_t* d = dbits + std::size_t(dh - 1 - y) * dstride;
+                        for (int x = x0; x < x1; ++x) {
+                            int sx = 0, sy = 0;
+                            source_of(T, x, y, W, H, sx, sy);
+                            const std::uint8_t* s =
+                                sbits + std::size_t(H - 1 - sy) * sstride + std::size_t(sx) * Bpp;
+                            if constexpr (Bpp == 3) {
+                                d[3 * x] = s[0], d[3 * x + 1] = s[1], d[3 * x + 2] = s[2];
+                            } else {
+                                d[x] = s[0];
+                            }
+                        }
+                    }
+                }
+            }
+        },
+        1);
+}
+
+// A half turn is every row reversed, rows in reverse order: sequential on both sides.
+template <int Bpp> void half_turn_bytes(const PackedDib& src, PackedDib& dst) {
+    const int W = src.width(), H = src.height();
+    dibx::parallel_for(H, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t y = first; y < last; ++y) {
+            const std::uint8_t* s = src.row(int(H - 1 - y));
+            std::uint8_t* d = dst.row(int(y));
+            for (int x = 0; x < W; ++x) {
+                const std::uint8_t* p = s + std::size_t(W - 1 - x) * Bpp;
+                for (int c = 0; c < Bpp; ++c)
+                    d[std::size_t(x) * Bpp + std::size_t(c)] = p[c];
+            }
+        }
+    });
+}
+
+template <int Bpp> void turn_bytes(const PackedDib& src, PackedDib& dst, Turn turn) {
+    switch (turn) {
+    case Turn::Quarter:
+        return turn_bytes<Bpp, Turn::Quarter>(src, dst);
+    case Turn::Half:
+        return half_turn_bytes<Bpp>(src, dst);
+    case Turn::ThreeQuarters:
+        return turn_bytes<Bpp, Turn::ThreeQuarters>(src, dst);
+    }
+}
+
+void turn_sub_byte(const PackedDib& src, PackedDib& dst, Turn turn) {
+    const int bits = src.bitCount();
+    for (int y = 0; y < dst.height(); ++y) {
+        std::uint8_t* d = dst.topRow(y);
+        for (int x = 0; x < dst.width(); ++x) {
+            int sx = 0, sy = 0;
+            source_of(turn, x, y, src.width(), src.height(), sx, sy);
+            dibx::set_index(d, x, bits, dibx::get_index(src.topRow(sy), sx, bits));
+        }
+    }
+}
+
+bool turn_image(DibSlot slot, Turn turn) {
+    if (!slot || !dibx::has_bits(*slot, {1, 4, 8, 24}))
+        return false;
+    const PackedDib& src = *slot;
+    const bool swap = turn != Turn::Half;
+    const int w = swap ? src.height() : src.width();
+    const int h = swap ? src.width() : src.height();
+    PackedDib dst = dibx::new_block_like(src, w, h, src.bitCount(), dibx::table_entries(src));
+    if (!dst)
+        return false;
+    // Every other header field stays as it was, the colour-table size included.
+    std::memcpy(dst.header(), src.header(), sizeof(BITMAPINFOHEADER));
+    dst.header()->biWidth = w;
+    dst.header()->biHeight = h;
+    switch (src.bitCount()) {
+    case 8:
+        turn_bytes<1>(src, dst, turn);
+        break;
+    case 24:
+        turn_bytes<3>(src, dst, turn);
+        break;
+    default:
+        turn_sub_byte(src, dst, turn);
+    }
+    *slot = std::move(dst);
+    return true;
+}
+
+} // namespace
+
+bool dib_rotate90(DibSlot slot) {
+    return turn_image(slot, Turn::Quarter);
+}
+bool dib_rotate180(DibSlot slot) {
+    return turn_image(slot, Turn::Half);
+}
+bool dib_rotate270(DibSlot slot) {
+    return turn_image(slot, Turn::ThreeQuarters);
+}

@@ -1,0 +1,250 @@
+#include "processing/filter_support.h"
+#include "processing/morphology.h"
+
+#include <algorithm>
+
+namespace {
+
+struct MaxOp {
+    static constexpr std::uint8_t identity = 0;
+    static std::uint8_t apply(std::uint8_t a, std::uint8_t b) { return std::max(a, b); }
+    static void fold(std::uint8_t* acc, const std::uint8_t* src, std::size_t n) {
+        dibx::max_into(acc, src, n);
+    }
+    static void pair(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+        dibx::max2(out, a, b, n);
+    }
+    static void fold_pair(std::uint8_t* acc, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+        dibx::max_into2(acc, a, b, n);
+    }
+};
+struct MinOp {
+    static constexpr std::uint8_t identity = 255;
+    static std::uint8_t apply(std::uint8_t a, std::uint8_t b) { return std::min(a, b); }
+    static void fold(std::uint8_t* acc, const std::uint8_t* src, std::size_t n) {
+        dibx::min_into(acc, src, n);
+    }
+    static void pair(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+        dibx::min2(out, a, b, n);
+    }
+    static void fold_pair(std::uint8_t* acc, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+        dibx::min_into2(acc, a, b, n);
+    }
+};
+
+// out = the fold of n bytes of every source, two sources per sweep.
+template <typename Op>
+void fold_sources(std::uint8_t* out, const std::vector<const std::uint8_t*>& sources, std::size_t n) {
+    const std::size_t k = sources.size();
+    if (k == 1) {
+        std::memcpy(out, sources[0], n);
+        return;
+    }
+    Op::pair(out, sources[0], sources[1], n);
+    std::size_t i = 2;
+    for (; i + 1 < k; i += 2)
+        Op::fold_pair(out, sources[i], sources[i + 1], n);
+    if (i < k)
+        Op::fold(out, sources[i], n);
+}
+
+struct TapBounds {
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+TapBounds bounds_of(std::span<const KernelTap> taps) {
+    TapBounds b{taps[0].x, taps[0].x, taps[0].y, taps[0].y};
+    for (const KernelTap& t : taps) {
+        b.minX = std::min(b.minX, t.x), b.maxX = std::max(b.maxX, t.x);
+        b.minY = std::min(b.minY, t.y), b.maxY = std::max(b.maxY, t.y);
+    }
+    return b;
+}
+
+// True when the taps fill their bounding rectangle, each position once: the fold then splits into
+// a pass along the rows and one along the columns.
+bool is_full_rectangle(std::span<const KernelTap> taps, const TapBounds& b) {
+    const std::int64_t area = std::int64_t(b.maxX - b.minX + 1) * (b.maxY - b.minY + 1);
+    if (area != std::int64_t(taps.size()))
+        return false;
+    std::vector<bool> seen(std::size_t(area), false);
+    for (const KernelTap& t : taps) {
+        const std::size_t i =
+            std::size_t(t.y - b.minY) * std::size_t(b.maxX - b.minX + 1) + std::size_t(t.x - b.minX);
+        if (seen[i])
+            return false;
+        seen[i] = true;
+    }
+    return true;
+}
+
+struct Geometry {
+    int width, height, bpp;
+    std::size_t stride;
+};
+
+// Folds `src` row `in` shifted by the columns xs (pixels) into `acc`, clipping at the row's ends.
+template <typename Op>
+void fold_row(std::uint8_t* __restrict acc, const std::uint8_t* __restrict in, const Geometry& g,
+              std::span<const int> xs) {
+    int minX = 0, maxX = 0;
+    for (int x : xs)
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+    const int bpp = g.bpp;
+    // Columns where every shift stays inside.
+    const int k0 = std::clamp(-minX, 0, g.width), k1 = std::clamp(g.width - maxX, k0, g.width);
+    for (int x : xs) {
+        const std::uint8_t* s = in + std::ptrdiff_t(x) * bpp;
+        const std::size_t b0 = std::size_t(k0) * std::size_t(bpp), b1 = std::size_t(k1) * std::size_t(bpp);
+        if (b1 > b0)
+            Op::fold(acc + b0, s + b0, b1 - b0);
+        for (int k = 0; k < k0; ++k)
+            if (k + x >= 0 && k + x < g.width)
+                for (int c = 0; c < bpp; ++c)
+                    acc[k * bpp + c] = Op::apply(acc[k * bpp + c], in[(k + x) * bpp + c]);
+        for (int k = k1; k < g.width; ++k)
+            if (k + x >= 0 && k + x < g.width)
+                for (int c = 0; c < bpp; ++c)
+                    acc[k * bpp + c] = Op::apply(acc[k * bpp + c], in[(k + x) * bpp + c]);
+    }
+}
+
+// The folded values where they differ from the start value, the original bytes elsewhere.
+DIB_VECTOR_CLONES void select_changed(std::uint8_t* __restrict out, const std::uint8_t* __restrict acc,
+                                      const std::uint8_t* __restrict original, std::uint8_t identity,
+                                      std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        // Written as masks so that the loop is vectorised.
+        const auto keep = std::uint8_t(-std::uint8_t(acc[i] == identity));
+        out[i] = std::uint8_t((original[i] & keep) | (acc[i] & ~keep));
+    }
+}
+
+template <typename Op>
+void write_changed(std::uint8_t* out, const std::uint8_t* acc, const std::uint8_t* original, std::size_t n) {
+    select_changed(out, acc, original, Op::identity, n);
+}
+
+// Output row j: the fold over the taps whose rows lie inside, written where it differs from the
+// start value.
+template <typename Op>
+void general_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, const Geometry& g,
+                 const std::vector<std::pair<int, std::vector<int>>>& groups) {
+    const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
+    thread_local std::vector<std::uint8_t> acc;
+    acc.assign(bytes, Op::identity);
+    for (const auto& [ty, xs] : groups) {
+        const std::int64_t r = j + ty;
+        if (r >= 0 && r < g.height)
+            fold_row<Op>(acc.data(), rows.row(r), g, xs);
+    }
+    write_changed<Op>(out, acc.data(), rows.row(j), bytes);
+}
+
+// Full rectangles: a fold down the clipped rows into a row buffer, then along it with the clipped
+// column shifts.
+template <typename Op>
+void rectangle_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, const Geometry& g,
+                   const TapBounds& b, const std::vector<int>& xs) {
+    const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
+    thread_local std::vector<std::uint8_t> down, across;
+    thread_local std::vector<const std::uint8_t*> sources;
+    down.resize(bytes);
+    across.resize(bytes);
+    const std::int64_t r0 = std::max<std::int64_t>(0, j + b.minY);
+    const std::int64_t r1 = std::min<std::int64_t>(g.height - 1, j + b.maxY);
+    sources.clear();
+    for (std::int64_t r = r0; r <= r1; ++r)
+        sources.push_back(rows.row(r));
+    if (sources.empty())
+        std::fill(down.begin(), down.end(), Op::identity);
+    else
+        fold_sources<Op>(down.data(), sources, bytes);
+    // Along the row: the columns where every shift stays inside in sweeps, the others one by one.
+    const int bpp = g.bpp;
+    const int k0 = std::clamp(-b.minX, 0, g.width), k1 = std::clamp(g.width - b.maxX, k0, g.width);
+    if (k1 > k0) {
+        sources.clear();
+        for (int x : xs)
+            sources.push_back(down.data() + std::ptrdiff_t(k0 + x) * bpp);
+        fold_sources<Op>(across.data() + std::size_t(k0) * std::size_t(bpp), sources,
+                         std::size_t(k1 - k0) * std::size_t(bpp));
+    }
+    for (int k = 0; k < g.width; ++k) {
+        if (k == k0 && k1 > k0)
+            k = k1;
+        if (k >= g.width)
+            break;
+        for (int c = 0; c < bpp; ++c) {
+            std::uint8_t v = Op::identity;
+            for (int x : xs)
+                if (k + x >= 0 && k + x < g.width)
+                    v = Op::apply(v, down[std::size_t((k + x) * bpp + c)]);
+            across[std::size_t(k * bpp + c)] = v;
+        }
+    }
+    write_changed<Op>(out, across.data(), rows.row(j), bytes);
+}
+
+template <typename Op>
+bool flat_morphology(PackedDib& image, int bpp, std::span<const KernelTap> taps, int passes) {
+    if (dibx::filter_bpp(image) != bpp)
+        return false;
+    if (passes <= 0 || taps.empty())
+        return true;
+    const TapBounds b = bounds_of(taps);
+    const Geometry g{image.width(), image.height(), bpp, image.stride()};
+    const bool rectangle = is_full_rectangle(taps, b);
+    // The taps grouped by row, so that each source row is folded once with its column shifts.
+    std::vector<std::pair<int, std::vector<int>>> groups;
+    for (const KernelTap& t : taps) {
+        auto it =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& grp) { return grp.first == t.y; });
+        if (it == groups.end())
+            groups.push_back({t.y, {t.x}});
+        else
+            it->second.push_back(t.x);
+    }
+    std::vector<int> xs;
+    for (int x = b.minX; x <= b.maxX; ++x)
+        xs.push_back(x);
+    const std::size_t bytes = std::size_t(g.width) * std::size_t(bpp);
+    for (int pass = 0; pass < passes; ++pass) {
+        dibx::filter_rows_in_place(image.bits(), g.stride, g.height, 0, g.height, std::min(0, b.minY),
+                                   std::max(0, b.maxY), 0, bytes,
+                                   [&](std::int64_t j, const dibx::OriginalRows& rows, std::uint8_t* out) {
+                                       if (rectangle)
+                                           rectangle_row<Op>(rows, out, j, g, b, xs);
+                                       else
+                                           general_row<Op>(rows, out, j, g, groups);
+                                   });
+    }
+    return true;
+}
+
+} // namespace
+
+bool dib_erode8(PackedDib& image, std::span<const KernelTap> taps, int passes) {
+    return flat_morphology<MinOp>(image, 1, taps, passes);
+}
+bool dib_dilate8(PackedDib& image, std::span<const KernelTap> taps, int passes) {
+    return flat_morphology<MaxOp>(image, 1, taps, passes);
+}
+bool dib_erode24(PackedDib& image, std::span<const KernelTap> taps, int passes) {
+    return flat_morphology<MinOp>(image, 3, taps, passes);
+}
+bool dib_dilate24(PackedDib& image, std::span<const KernelTap> taps, int passes) {
+    return flat_morphology<MaxOp>(image, 3, taps, passes);
+}
+bool dib_open8(PackedDib& image, const KERNAL& kernel, int passes) {
+    return dib_erode8(image, kernel.taps, passes) && dib_dilate8(image, kernel.taps, passes);
+}
+bool dib_close8(PackedDib& image, const KERNAL& kernel, int passes) {
+    return dib_dilate8(image, kernel.taps, passes) && dib_erode8(image, kernel.taps, passes);
+}
+bool dib_open24(PackedDib& image, const KERNAL& kernel, int passes) {
+    return dib_erode24(image, kernel.taps, passes) && dib_dilate24(image, kernel.taps, passes);
+}
+bool dib_close24(PackedDib& image, const KERNAL& kernel, int passes) {
+    return dib_dilate24(image, kernel.taps, passes) && dib_erode24(image, kernel.taps, passes);
+}
