@@ -279,11 +279,21 @@ void ReadExif(TIFF* tif, ExifFields& f) {
                 f.comment = utf8;
             }
         }
+        // libtiff hands single-value EXIF rationals back as float, whatever was set.
         double exposure = 0;
-        if (TIFFGetField(tif, EXIFTAG_EXPOSURETIME, &exposure) && exposure > 0 && exposure < 2147) {
+        const TIFFField* field = TIFFFieldWithTag(tif, EXIFTAG_EXPOSURETIME);
+        bool gotExposure = false;
+        if (field && TIFFFieldSetGetSize(field) == 4) {
+            float value = 0;
+            gotExposure = TIFFGetField(tif, EXIFTAG_EXPOSURETIME, &value) != 0;
+            exposure = value;
+        } else if (field) {
+            gotExposure = TIFFGetField(tif, EXIFTAG_EXPOSURETIME, &exposure) != 0;
+        }
+        if (gotExposure && exposure > 0 && exposure < 2147) {
             // libtiff gives the rational as a double; microseconds keep it exact enough.
             const double micro = exposure * 1e6;
-            if (std::fabs(micro - std::round(micro)) < 1e-3 || micro >= 1) {
+            if (micro >= 1) {
                 f.exposureNum = std::int32_t(std::llround(micro));
                 f.exposureDen = 1000000;
                 while (f.exposureNum % 10 == 0 && f.exposureDen > 1) {
