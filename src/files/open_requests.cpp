@@ -2,6 +2,7 @@
 
 #include "files/image_open.h"
 #include "sdk/imagefile/fotrix.h"
+#include "sdk/lngx/lngx.h"
 
 #include <QFileInfo>
 
@@ -85,4 +86,38 @@ const char* VideoStartFailureKey(std::uint32_t code) {
     default:
         return "ids_videofilestartfail";
     }
+}
+
+void HandleOpenPath(const QString& path, const OpenPathHost& host) {
+    if (path.isEmpty())
+        return;
+    const OpenDecisionResult d = DecideOpen(path, host.openViewPaths ? host.openViewPaths() : QStringList());
+    switch (d.decision) {
+    case OpenDecision::ActivateExisting:
+        if (host.activateView)
+            host.activateView(d.existingIndex);
+        break;
+    case OpenDecision::NotFound:
+        if (host.inform)
+            host.inform(lngx_string("ids_filenofound") + QLatin1Char('\n') + d.target);
+        break;
+    case OpenDecision::OpenSerWindow:
+    case OpenDecision::OpenImageWindow:
+        if (host.createFrameAndOpen)
+            host.createFrameAndOpen(d.target, d.decision == OpenDecision::OpenSerWindow);
+        break;
+    default:
+        break;
+    }
+}
+
+bool HandleFileDrop(const QStringList& files, bool astro, const OpenPathHost& host,
+                    const std::function<void(const QString&)>& openVideo) {
+    const DropPlan plan = PlanFileDrop(files, astro);
+    for (const QString& p : plan.openPaths)
+        HandleOpenPath(p, host);
+    if (openVideo)
+        for (const QString& v : plan.openVideos)
+            openVideo(v);
+    return plan.handled();
 }

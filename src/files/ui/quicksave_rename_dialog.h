@@ -15,8 +15,6 @@ public:
     CQuicksaveRenameDlg(const QString& name, const QString& extension, bool recordMode, QWidget* parent = nullptr);
     QString name() const { return name_; }
     bool dontShowAgain() const;
-
-protected:
     void accept() override;
 
 private:

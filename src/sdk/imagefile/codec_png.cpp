@@ -6,6 +6,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -76,6 +77,9 @@ bool ReadPngInto(PngReadHandle& h, PngIo& io, PackedDib& image, std::vector<png_
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, &io, PngRead);
+    // No ancillary chunk of a file can need more memory than the file holds (plus headroom for
+    // compressed text); libpng would otherwise trust a damaged length up to 2 GiB.
+    png_set_chunk_malloc_max(png, std::max<png_alloc_size_t>(io.size, png_alloc_size_t(8) << 20));
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kMeasureChunk, 1);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kMosaicChunk, 1);
     png_read_info(png, info);
