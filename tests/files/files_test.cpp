@@ -482,3 +482,102 @@ TEST(Drops, OnlySupportedFilesOpen) {
 }
 
 } // namespace
+
+#include "files/save_roads.h"
+
+namespace {
+
+TEST(SaveRoads, SaveInPlaceAndCommandState) {
+    QuickSaveView v;
+    v.hasFile = true;
+    v.path = QStringLiteral("/x/a.bmp");
+    v.hasImageData = true;
+    v.imageModified = true;
+    EXPECT_EQ(ChooseSaveInPlaceAction(v, false), SaveInPlaceAction::Write);
+    v.layerSetSize = 10;
+    EXPECT_EQ(ChooseSaveInPlaceAction(v, false), SaveInPlaceAction::SaveAs);
+    v.formatId = 17;
+    EXPECT_EQ(ChooseSaveInPlaceAction(v, false), SaveInPlaceAction::NothingToDo);
+    EXPECT_FALSE(CanSaveCommand(v, false));
+    v.formatId = kFmtTiff;
+    v.path = QStringLiteral("/x/a.fits");
+    EXPECT_FALSE(CanSaveCommand(v, true));
+    ImageFileInfo viewRecord{};
+    viewRecord.MeasurementDataLength = 99;
+    const ImageFileInfo r = SaveInPlaceRecord(viewRecord, 2);
+    EXPECT_EQ(r.TftCompress, 2);
+    EXPECT_EQ(r.TftCompressRatio, 100);
+    EXPECT_EQ(r.RecordBuilt, 1);
+}
+
+TEST(SaveRoads, ExitPromptQuestions) {
+    ExitSaveView v;
+    v.measurementsModified = true;
+    EXPECT_TRUE(NeedsSavingAtExit(v, false));
+    EXPECT_STREQ(ExitQuestionKey(v, false), "ids_savelayer");
+    v.openedFromFile = true;
+    EXPECT_FALSE(NeedsSavingAtExit(v, false)) << "a file's view without layers";
+    v.imageModified = true;
+    EXPECT_STREQ(ExitQuestionKey(v, false), "ids_saveimage");
+    v.layerCount = 1;
+    EXPECT_STREQ(ExitQuestionKey(v, false), "ids_saveboth");
+    EXPECT_STREQ(ExitQuestionKey(v, true), "ids_saveimage");
+}
+
+TEST(SaveRoads, ReminderListsFormatsThatKeepMeasurements) {
+    const QString small = MeasurementReminderText(QStringLiteral("T"), 100);
+    EXPECT_TRUE(small.contains(QStringLiteral("JPEG (*.jpg;*.jpeg;*.jpe;*.jfif)")));
+    EXPECT_TRUE(small.endsWith(QStringLiteral("TFT (*.tft)")));
+    EXPECT_FALSE(MeasurementReminderText(QStringLiteral("T"), 65001).contains(QStringLiteral("JPEG")));
+}
+
+TEST_F(FilesTest, QuickSaveImageWritesIntoTheQuickSaveFolder) {
+    AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"), Path(QStringLiteral("quick")));
+    AppProfile().WriteInt(QStringLiteral("QuickSave"), QStringLiteral("ShowRenameDlg"), 1);
+    TheCaptureNaming().extension = QStringLiteral("png");
+    TheCaptureNaming().nameStyle = 1;
+    PackedDib img = Rgb();
+    FrameMetadata m{};
+    std::strcpy(m.CameraModel, "Cam");
+    QuickSaveRequest q;
+    q.image = &img;
+    q.metadata = &m;
+    q.rename = [](QString* name) {
+        *name = QStringLiteral("../../renamed.png");
+        return true;
+    };
+    SaveEnvironment env;
+    const QuickSaveOutcome out = QuickSaveImageFile(env, q, false);
+    ASSERT_EQ(out.result, kSavedImage);
+    EXPECT_TRUE(out.path.startsWith(Path(QStringLiteral("quick")) + "/")) << out.path.toStdString();
+    EXPECT_TRUE(out.path.endsWith(QStringLiteral(".renamed.png"))) << out.path.toStdString();
+    ImageFileInfo back{};
+    ASSERT_TRUE(Fotrix_Open(out.path.toStdString(), &back));
+    EXPECT_EQ(InfoText(back.CameraModel), "Cam");
+    q.rename = [](QString*) { return false; };
+    EXPECT_TRUE(QuickSaveImageFile(env, q, false).cancelled);
+}
+
+TEST(SaveRoads, SaveAsLoopReselectsAndStops) {
+    int shown = 0;
+    int writes = 0;
+    QString chosen;
+    const SaveResult r = RunSaveAsLoop(
+        ImageFileInfo{}, 50, QStringLiteral("/x/a.bmp"),
+        [&](QString* path, ImageFileInfo* record) {
+            ++shown;
+            EXPECT_EQ(record->MeasurementDataLength, 50u);
+            *path = shown == 1 ? QStringLiteral("/x/a.bmp") : QStringLiteral("/x/a.png");
+            return true;
+        },
+        [&](const QString&, ImageFileInfo&) { return ++writes == 1 ? kSaveReselect : kSavedImage | kSavedMeasurements; },
+        &chosen);
+    EXPECT_EQ(r, 3u);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(chosen, QStringLiteral("/x/a.png"));
+    EXPECT_EQ(RunSaveAsLoop(ImageFileInfo{}, 0, {}, [](QString*, ImageFileInfo*) { return false; },
+                            [](const QString&, ImageFileInfo&) { return kSavedImage; }, nullptr),
+              0u);
+}
+
+} // namespace
