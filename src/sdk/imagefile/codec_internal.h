@@ -69,5 +69,6 @@ FotrixCodec MakeJpegCodec();
 FotrixCodec MakeTiffCodec();
 FotrixCodec MakeGifCodec();
 FotrixCodec MakeWebpCodec();
+FotrixCodec MakeDngCodec();
 
 } // namespace fotrix

@@ -327,6 +327,22 @@ void ReadExif(TIFF* tif, ExifFields& f) {
     }
 }
 
+// The FOURCC of a 2 x 2 colour-filter pattern (0 red, 1 green, 2 blue); 0 for any other.
+std::uint32_t CfaFourCC(TIFF* tif) {
+    std::uint16_t count = 0;
+    const std::uint8_t* pattern = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_CFAPATTERN, &count, &pattern) || !pattern || count != 4)
+        return 0;
+    char letters[4];
+    for (int i = 0; i < 4; ++i) {
+        if (pattern[i] > 2)
+            return 0;
+        letters[i] = "RGB"[pattern[i]];
+    }
+    const std::uint32_t code = MakeFourCC(letters[0], letters[1], letters[2], letters[3]);
+    return dib_is_bayer_fourcc(code) ? code : 0;
+}
+
 PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& info, bool wantMeasurement,
                      DecodedExtras& extras, std::string& error) {
     RegisterPrivateTags();
@@ -354,8 +370,12 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
 
     const bool uint = l.sampleFormat == SAMPLEFORMAT_UINT;
     const bool contig = l.planar == PLANARCONFIG_CONTIG || l.spp == 1;
-    const bool grey = (l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE) &&
-                      uint && contig && (l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8 || l.bps == 16);
+    // A raw mosaic (DNG) reads as grey samples with its colour-filter pattern.
+    const bool cfa = l.photometric == PHOTOMETRIC_CFA && uint && l.spp == 1 && (l.bps == 8 || l.bps == 16);
+    if (cfa)
+        l.photometric = PHOTOMETRIC_MINISBLACK;
+    const bool grey = (l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE) && uint &&
+                      contig && (l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8 || l.bps == 16);
     const bool palette = l.photometric == PHOTOMETRIC_PALETTE && uint && l.spp == 1 &&
                          (l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8);
     const bool rgb = l.photometric == PHOTOMETRIC_RGB && uint && contig && l.spp >= 3 && (l.bps == 8 || l.bps == 16);
@@ -423,7 +443,11 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
         }
     }
     std::uint32_t mosaic = 0;
-    if (TIFFGetField(tif.get(), kTagMosaic, &mosaic) && dib_is_bayer_fourcc(mosaic) && grey)
+    if (cfa)
+        mosaic = CfaFourCC(tif.get());
+    else if (!TIFFGetField(tif.get(), kTagMosaic, &mosaic))
+        mosaic = 0;
+    if (dib_is_bayer_fourcc(mosaic) && grey)
         image.header()->biCompression = mosaic;
     if (wantMeasurement) {
         std::uint32_t count = 0;
@@ -556,8 +580,32 @@ void WriteExifDirectories(TIFF* tif, const ExifFields& f, bool& wroteExif, toff_
     }
 }
 
-bool EncodeTiff(const std::filesystem::path& path, const PackedDib& image, const ImageFileInfo& info,
-                std::string& error) {
+void SetDngTags(TIFF* t, const PackedDib& image, const ExifFields& fields) {
+    const DWORD code = image.header()->biCompression;
+    std::uint8_t pattern[4];
+    for (int i = 0; i < 4; ++i) {
+        const char c = char((code >> (8 * i)) & 0xFF);
+        pattern[i] = c == 'R' ? 0 : c == 'G' ? 1 : 2;
+    }
+    const std::uint16_t dim[2] = {2, 2};
+    TIFFSetField(t, TIFFTAG_CFAREPEATPATTERNDIM, dim);
+    TIFFSetField(t, TIFFTAG_CFAPATTERN, std::uint16_t(4), pattern);
+    const std::uint8_t version[4] = {1, 4, 0, 0}, backward[4] = {1, 1, 0, 0};
+    TIFFSetField(t, TIFFTAG_DNGVERSION, version);
+    TIFFSetField(t, TIFFTAG_DNGBACKWARDVERSION, backward);
+    TIFFSetField(t, TIFFTAG_UNIQUECAMERAMODEL, fields.model.empty() ? "Camera" : fields.model.c_str());
+    // Without a colour characterisation the identity matrix and a neutral white stand in.
+    const float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    TIFFSetField(t, TIFFTAG_COLORMATRIX1, std::uint16_t(9), matrix);
+    const float neutral[3] = {1, 1, 1};
+    TIFFSetField(t, TIFFTAG_ASSHOTNEUTRAL, std::uint16_t(3), neutral);
+    const int bits = image.bitCount() == 8 ? 8 : image.bitCount();
+    const std::uint32_t white = (1u << bits) - 1;
+    TIFFSetField(t, TIFFTAG_WHITELEVEL, std::uint16_t(1), &white);
+}
+
+bool EncodeTiffOrDng(const std::filesystem::path& path, const PackedDib& image, const ImageFileInfo& info,
+                     std::string& error, bool dng) {
     RegisterPrivateTags();
     const WritePlan plan = PlanFor(image);
     const std::uint32_t width = std::uint32_t(image.width());
@@ -588,7 +636,7 @@ bool EncodeTiff(const std::filesystem::path& path, const PackedDib& image, const
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, plan.bps);
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, plan.spp);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, plan.photometric);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, dng ? std::uint16_t(PHOTOMETRIC_CFA) : plan.photometric);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
@@ -628,6 +676,10 @@ bool EncodeTiff(const std::filesystem::path& path, const PackedDib& image, const
     setText(TIFFTAG_ARTIST, fields.artist);
     setText(TIFFTAG_COPYRIGHT, fields.copyright);
     setText(TIFFTAG_DATETIME, fields.dateOriginal);
+    if (dng) {
+        TIFFSetField(t, TIFFTAG_SUBFILETYPE, std::uint32_t(0));
+        SetDngTags(t, image, fields);
+    }
     const bool wantExif = !fields.dateOriginal.empty() || !fields.dateDigitized.empty() || !fields.imageId.empty() ||
                           !fields.serial.empty() || !fields.comment.empty() || fields.exposureDen > 0;
     // Placeholders: the sub-directories are written after the image and the offsets patched in.
@@ -678,7 +730,22 @@ bool EncodeTiff(const std::filesystem::path& path, const PackedDib& image, const
     return true;
 }
 
+bool EncodeTiff(const std::filesystem::path& path, const PackedDib& image, const ImageFileInfo& info,
+                std::string& error) {
+    return EncodeTiffOrDng(path, image, info, error, false);
+}
+
+bool EncodeDng(const std::filesystem::path& path, const PackedDib& image, const ImageFileInfo& info,
+               std::string& error) {
+    if (!IsMosaic(image)) {
+        error = "DNG holds raw mosaic images only";
+        return false;
+    }
+    return EncodeTiffOrDng(path, image, info, error, true);
+}
+
 bool CanSaveTiff(const PackedDib&, std::size_t) { return true; }
+bool CanSaveDng(const PackedDib& image, std::size_t) { return IsMosaic(image); }
 
 } // namespace
 
@@ -694,6 +761,19 @@ FotrixCodec MakeTiffCodec() {
     c.encode = EncodeTiff;
     c.canSave = CanSaveTiff;
     c.hasOptionsDialog = true;
+    return c;
+}
+
+FotrixCodec MakeDngCodec() {
+    FotrixCodec c;
+    c.id = kFmtDng;
+    c.extensions = {u"dng"};
+    c.name = u"DNG";
+    c.description = u"Digital Negative (raw)";
+    c.flags = kFmtKeepsMeasurements;
+    c.decode = DecodeTiff; // found by the TIFF signature; listed for its extension
+    c.encode = EncodeDng;
+    c.canSave = CanSaveDng;
     return c;
 }
 

@@ -48,7 +48,7 @@ Registry& TheRegistry() {
     static Registry* registry = [] {
         static Registry r;
         for (auto make : {fotrix::MakeBmpCodec, fotrix::MakeTiffCodec, fotrix::MakeJpegCodec, fotrix::MakePngCodec,
-                          fotrix::MakeGifCodec, fotrix::MakeWebpCodec}) {
+                          fotrix::MakeGifCodec, fotrix::MakeWebpCodec, fotrix::MakeDngCodec}) {
             FotrixCodec codec = make();
             const int id = codec.id;
             r.slots[std::size_t(id)] = Slot{std::move(codec), {}};

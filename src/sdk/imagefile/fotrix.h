@@ -25,6 +25,7 @@ enum FotrixFormatId : int {
     kFmtPng = 3,
     kFmtGif = 4,
     kFmtWebp = 5,
+    kFmtDng = 6, // raw mosaic frames
 };
 
 // FormatInfo flag: the format can keep the serialised measurement data.

@@ -492,6 +492,38 @@ TEST_F(ImageFileTest, PixelsOnlyReadsLeaveTheTailAlone) {
         ASSERT_EQ(bytes[i], 0xAB) << i;
 }
 
+TEST_F(ImageFileTest, RawMosaicFramesRoundTripInDngTiffAndPng) {
+    for (int bits : {8, 12, 16}) {
+        PackedDib raw = PackedDib::Create(10, 6, bits, kFourCC_GRBG);
+        ASSERT_TRUE(raw);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 10; ++x) {
+                if (bits == 8)
+                    raw.row(y)[x] = std::uint8_t(x * 20 + y);
+                else
+                    reinterpret_cast<std::uint16_t*>(raw.row(y))[x] = std::uint16_t((x * 300 + y) & ((1 << bits) - 1));
+            }
+        for (const char* ext : {"dng", "tif", "png"}) {
+            const fs::path path = Path("raw" + std::to_string(bits) + "." + ext);
+            ImageFileInfo info{};
+            info.FormatId = Fotrix_GetExtFmt(path);
+            ASSERT_TRUE(Fotrix_CanSave(raw, info)) << ext;
+            ASSERT_TRUE(Fotrix_Save(path, raw, &info)) << ext;
+            ImageFileInfo back{};
+            PackedDib read = Fotrix_Open(path, &back);
+            ASSERT_TRUE(read) << ext;
+            EXPECT_EQ(read.header()->biCompression, kFourCC_GRBG) << ext << bits;
+            std::string why;
+            EXPECT_TRUE(SamePixels(raw, read, &why)) << ext << bits << ": " << why;
+        }
+    }
+    ImageFileInfo probe{};
+    probe.FormatId = kFmtDng;
+    EXPECT_FALSE(Fotrix_CanSave(MakeImage(Kind::Rgb24), probe)) << "DNG takes raw frames only";
+    probe.FormatId = kFmtJpeg;
+    EXPECT_FALSE(Fotrix_CanSave(PackedDib::Create(4, 4, 16, kFourCC_RGGB), probe));
+}
+
 TEST(GreyChecks, TellGreyFromColour) {
     PackedDib grey = PackedDib::Create(4, 4, 8);
     EXPECT_TRUE(Fotrix_IsGreyPalette(grey));
