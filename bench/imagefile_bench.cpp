@@ -24,7 +24,9 @@ QTemporaryDir& Folder() {
     return dir;
 }
 
-std::string PathOf(const std::string& name) { return Folder().path().toStdString() + "/" + name; }
+std::string PathOf(const std::string& name) {
+    return Folder().path().toStdString() + "/" + name;
+}
 
 // A camera-like picture: smooth gradients with a little noise, so that compression behaves as on
 // real frames.
@@ -76,7 +78,9 @@ const cv::Mat& PictureMat(int bits) {
     return it->second;
 }
 
-std::string CaseName(const Case& c) { return c.ext + "_" + std::to_string(c.bits); }
+std::string CaseName(const Case& c) {
+    return c.ext + "_" + std::to_string(c.bits);
+}
 
 // The file both readers open: written once by OpenCV.
 std::string ReferenceFile(const Case& c) {
@@ -161,10 +165,14 @@ private:
 int main(int argc, char** argv) {
     for (const Case& c : kCases) {
         const std::string name = CaseName(c);
-        benchmark::RegisterBenchmark(("ours_open/" + name).c_str(), OursOpen, c)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("opencv_open/" + name).c_str(), OpenCvOpen, c)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("ours_save/" + name).c_str(), OursSave, c)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("opencv_save/" + name).c_str(), OpenCvSave, c)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ours_open/" + name).c_str(), OursOpen, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("opencv_open/" + name).c_str(), OpenCvOpen, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ours_save/" + name).c_str(), OursSave, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("opencv_save/" + name).c_str(), OpenCvSave, c)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

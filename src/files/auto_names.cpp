@@ -19,7 +19,9 @@ QString JoinPath(const QString& folder, const QString& part) {
     return folder.endsWith(QLatin1Char('/')) ? folder + part : folder + QLatin1Char('/') + part;
 }
 
-bool Exists(const QString& path) { return QFileInfo::exists(path); }
+bool Exists(const QString& path) {
+    return QFileInfo::exists(path);
+}
 
 QString TargetPart(const QString& target) {
     const QString safe = SafeFileNamePart(target);
@@ -40,7 +42,8 @@ void LoadCaptureNaming(CaptureNaming& n, bool astro) {
     ext = ext.section(QLatin1Char(' '), 0, 0);
     n.extension = SafeFileNamePart(ext).isEmpty() ? defExt : SafeFileNamePart(ext);
     n.prefix = SafeFileNamePart(p.GetString(QStringLiteral("titleext"), QStringLiteral("title")));
-    n.nameStyle = std::clamp(p.GetInt(QStringLiteral("Auto"), QStringLiteral("filenameFormat"), astro ? 0 : 4), 0, 6);
+    n.nameStyle =
+        std::clamp(p.GetInt(QStringLiteral("Auto"), QStringLiteral("filenameFormat"), astro ? 0 : 4), 0, 6);
     const int sub = p.GetInt(QStringLiteral("Auto"), QStringLiteral("Subdir"), 0);
     n.subdirMode = (sub < 0 || sub > 2) ? 2 : sub;
     const int astroSub = p.GetInt(QStringLiteral("Autoastro"), QStringLiteral("Subdir"), 6);
@@ -72,19 +75,20 @@ QString FormatTimeStamp(int style, const QDateTime* time) {
     const int yy = d.year() % 100;
     switch (style) {
     case 0:
-        return QString::asprintf("%02d%02d%02d%02d%02d%02d", yy, d.month(), d.day(), c.hour(), c.minute(), c.second());
+        return QString::asprintf("%02d%02d%02d%02d%02d%02d", yy, d.month(), d.day(), c.hour(), c.minute(),
+                                 c.second());
     case 1:
-        return QString::asprintf("%04d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), c.hour(), c.minute(),
-                                 c.second());
+        return QString::asprintf("%04d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), c.hour(),
+                                 c.minute(), c.second());
     case 2:
-        return QString::asprintf("%02d-%02d-%02d-%02d-%02d-%02d", yy, d.month(), d.day(), c.hour(), c.minute(),
-                                 c.second());
+        return QString::asprintf("%02d-%02d-%02d-%02d-%02d-%02d", yy, d.month(), d.day(), c.hour(),
+                                 c.minute(), c.second());
     case 3:
-        return QString::asprintf("%04d-%02d-%02d-%02d-%02d-%02d", d.year(), d.month(), d.day(), c.hour(), c.minute(),
-                                 c.second());
+        return QString::asprintf("%04d-%02d-%02d-%02d-%02d-%02d", d.year(), d.month(), d.day(), c.hour(),
+                                 c.minute(), c.second());
     case 4:
-        return QString::asprintf("%04d%02d%02d%02d%02d%02d%03d", d.year(), d.month(), d.day(), c.hour(), c.minute(),
-                                 c.second(), c.msec());
+        return QString::asprintf("%04d%02d%02d%02d%02d%02d%03d", d.year(), d.month(), d.day(), c.hour(),
+                                 c.minute(), c.second(), c.msec());
     default:
         return QString::asprintf("%04d-%02d-%02d-%02d-%02d-%02d-%03d", d.year(), d.month(), d.day(), c.hour(),
                                  c.minute(), c.second(), c.msec());

@@ -16,8 +16,8 @@
 struct CaptureNaming {
     QString extension = QStringLiteral("tif"); // without dot
     QString prefix;
-    int nameStyle = 4;     // FileNameFormat 0..6
-    int subdirMode = 0;    // SubdirMode 0..2 outside astronomy mode
+    int nameStyle = 4;       // FileNameFormat 0..6
+    int subdirMode = 0;      // SubdirMode 0..2 outside astronomy mode
     int astroSubdirMode = 6; // SubdirMode 0..7
     std::uint32_t counter = 0;
     std::mutex lock; // guards the collision memory
@@ -49,7 +49,8 @@ QString MakeNumberedName(const QString& base, int n);
 // The save folder of a settings section ("Auto", "Autoastro", "QuickSave", "Record"), created.
 bool ResolveSaveDirectory(const QString& section, QString* folder);
 QString AppendDateFolder(const QString& folder, int mode, const QDate& date = QDate::currentDate());
-QString AppendSubdir(const QString& folder, int mode, const QString& target, const QDate& date = QDate::currentDate());
+QString AppendSubdir(const QString& folder, int mode, const QString& target,
+                     const QDate& date = QDate::currentDate());
 
 bool IsValidFileNamePart(const QString& text);
 void StripInvalidFileNameChars(QString& text);
@@ -58,7 +59,7 @@ QString SafeFileNamePart(const QString& text);
 void FormatLabelToExt(QString& text);
 
 struct AutoNameRequest {
-    QString folder;                 // empty: the automatic-save folder
+    QString folder;                  // empty: the automatic-save folder
     const QDateTime* time = nullptr; // null: now
     std::size_t measurementSize = 0;
     bool raw = false;

@@ -28,7 +28,8 @@ std::vector<FileFilterEntry> BuildOpenFilter(bool astro, int* initialIndex) {
         const QString patterns = FormatPatterns(i);
         if (patterns.isEmpty())
             continue;
-        entries.push_back({QStringLiteral("%1 (%2)").arg(QString::fromUtf16(info->description), patterns), patterns});
+        entries.push_back(
+            {QStringLiteral("%1 (%2)").arg(QString::fromUtf16(info->description), patterns), patterns});
         all << patterns;
     }
     if (astro) {
@@ -40,7 +41,8 @@ std::vector<FileFilterEntry> BuildOpenFilter(bool astro, int* initialIndex) {
         all << QStringLiteral("*.tft");
     }
     const QString allPatterns = all.join(QLatin1Char(';'));
-    entries.push_back({QStringLiteral("%1 (%2)").arg(lngx_string("ids_allsupported"), allPatterns), allPatterns});
+    entries.push_back(
+        {QStringLiteral("%1 (%2)").arg(lngx_string("ids_allsupported"), allPatterns), allPatterns});
     if (initialIndex)
         *initialIndex = int(entries.size()) - 1;
     entries.push_back({lngx_string("ids_allfiles") + QStringLiteral(" (*.*)"), QStringLiteral("*")});
@@ -87,7 +89,8 @@ PackedDib LoadPreviewImage(const QString& path, bool astro) {
     if (astro && MatchesPattern(path, QStringLiteral("*.ser"))) {
         if (own.serFirstFrame)
             image = own.serFirstFrame(path);
-    } else if (astro && (MatchesPattern(path, QStringLiteral("*.fits")) || MatchesPattern(path, QStringLiteral("*.fit")))) {
+    } else if (astro && (MatchesPattern(path, QStringLiteral("*.fits")) ||
+                         MatchesPattern(path, QStringLiteral("*.fit")))) {
         if (own.fits)
             image = own.fits(path);
     } else if (!astro && MatchesPattern(path, QStringLiteral("*.tft"))) {
@@ -161,7 +164,7 @@ OpenDecisionResult DecideOpen(const QString& path, const QStringList& openPaths)
         return r;
     }
     r.decision = (!url && MatchesPattern(r.target, QStringLiteral("*.ser"))) ? OpenDecision::OpenSerWindow
-                                                                              : OpenDecision::OpenImageWindow;
+                                                                             : OpenDecision::OpenImageWindow;
     return r;
 }
 

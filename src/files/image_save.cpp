@@ -86,7 +86,8 @@ void CompleteColorCount(PackedDib& image) {
     }
 }
 
-bool SaveImageViaLibrary(const QString& path, const PackedDib& image, ImageFileInfo* record, bool waitCursor) {
+bool SaveImageViaLibrary(const QString& path, const PackedDib& image, ImageFileInfo* record,
+                         bool waitCursor) {
     if (!image)
         return false;
     const std::int64_t pixels = std::int64_t(image.width()) * image.height();
@@ -108,7 +109,8 @@ bool CanFileKeepMeasurements(const QString& path, std::size_t length) {
 
 QString ChooseMeasurementExt(std::size_t length, bool fromSave, bool astro) {
     Profile& p = AppProfile();
-    const QString saved = p.GetString(QStringLiteral("titleext"), fromSave ? QStringLiteral("save") : QStringLiteral("ext"));
+    const QString saved =
+        p.GetString(QStringLiteral("titleext"), fromSave ? QStringLiteral("save") : QStringLiteral("ext"));
     if (!saved.isEmpty()) {
         const QString dotted = QLatin1Char('.') + saved;
         if (CanFileKeepMeasurements(dotted, length))
@@ -175,7 +177,8 @@ SaveResult WriteImageFile(const SaveEnvironment& env, const QString& path, const
         record.MeasurementDataLength = 0;
         return WriteThroughLibrary(env, path, image, record, kSavedImage, true);
     };
-    if (AppProfile().GetInt(QStringLiteral("Settings"), QStringLiteral("RemindSaveNotSft"), 1) == 0 || !env.askReminder)
+    if (AppProfile().GetInt(QStringLiteral("Settings"), QStringLiteral("RemindSaveNotSft"), 1) == 0 ||
+        !env.askReminder)
         return dropMeasurements();
     switch (env.askReminder(length)) {
     case ReminderAnswer::Reselect:

@@ -34,7 +34,8 @@ struct SaveEnvironment {
     // A calibration-only layer set for pixels per metre (empty at or below the epsilon).
     std::function<std::vector<std::uint8_t>(double calibration)> calibrationBlob;
     // System writers: TFT (true on success), FITS (0 on success).
-    std::function<bool(const QString& path, const PackedDib& image, const ImageFileInfo& record, bool withMeasurements)>
+    std::function<bool(const QString& path, const PackedDib& image, const ImageFileInfo& record,
+                       bool withMeasurements)>
         writeTft;
     std::function<int(const QString& path, const PackedDib& image, const FrameMetadata& metadata, bool raw,
                       bool captured, double exposureSeconds, const ImageFileInfo& record)>
@@ -70,7 +71,8 @@ QString MakeWindowTitle(const QString& path, bool isUrl, bool modified);
 constexpr std::uint32_t kImageModified = 0x10000000;
 constexpr std::uint32_t kMeasurementsModified = 0x20000000;
 // Clears the flags the result allows; true when a flag changed (the title needs updating).
-bool ApplySaveResult(SaveResult result, std::uint32_t& viewFlags, bool imageKind, bool measurementsForAnyKind = false);
+bool ApplySaveResult(SaveResult result, std::uint32_t& viewFlags, bool imageKind,
+                     bool measurementsForAnyKind = false);
 
 // Completes a zero colour-count field to the full table of 1-, 4- and 8-bit images.
 void CompleteColorCount(PackedDib& image);

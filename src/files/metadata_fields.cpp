@@ -115,7 +115,8 @@ bool WholeNumber(const QString& text, double* value) {
 
 // The longest leading decimal number ("%lf"); returns the characters it took, 0 when none.
 int LeadingNumber(const QString& text, double* value) {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
     const auto m = number.match(text);
     if (!m.hasMatch())
         return 0;
@@ -207,7 +208,8 @@ void MetadataFieldList::SaveFieldStates(bool astronomyMode) const {
         if (!astronomyMode && !f.microscope)
             continue;
         const QString key = QString::fromLatin1(f.key);
-        text += key + QStringLiteral("=en=") + (f.enabled ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char(';');
+        text += key + QStringLiteral("=en=") + (f.enabled ? QLatin1Char('1') : QLatin1Char('0')) +
+                QLatin1Char(';');
         if (!f.IsAutomatic())
             text += key + QStringLiteral("=val=") + EscapeMetadataValue(f.value) + QLatin1Char(';');
     }
@@ -224,7 +226,7 @@ void MetadataFieldList::LoadCustomFields() {
             continue;
         const char* type = pieces[2] == QLatin1String("int")    ? "int"
                            : pieces[2] == QLatin1String("real") ? "real"
-                                                                 : "str";
+                                                                : "str";
         AddCustomField(pieces[0], UnescapeMetadataValue(pieces[3]), type, pieces[1].toInt() != 0);
     }
 }
@@ -232,8 +234,9 @@ void MetadataFieldList::LoadCustomFields() {
 void MetadataFieldList::SaveCustomFields() const {
     QString text;
     for (const CustomMetadataField& f : custom_)
-        text += f.name + QLatin1Char('=') + (f.enabled ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char('=') +
-                QString::fromLatin1(f.typeName) + QLatin1Char('=') + EscapeMetadataValue(f.value) + QLatin1Char(';');
+        text += f.name + QLatin1Char('=') + (f.enabled ? QLatin1Char('1') : QLatin1Char('0')) +
+                QLatin1Char('=') + QString::fromLatin1(f.typeName) + QLatin1Char('=') +
+                EscapeMetadataValue(f.value) + QLatin1Char(';');
     WriteProfileText("save2", text);
 }
 

@@ -46,7 +46,9 @@ public:
     const MetadataField& FindField(const char* key) const;
     // which below 255: 1-based index into the custom fields; otherwise a built-in key.
     void SetValue(std::uintptr_t which, const QString* text);
-    void SetValue(const char* key, const QString* text) { SetValue(reinterpret_cast<std::uintptr_t>(key), text); }
+    void SetValue(const char* key, const QString* text) {
+        SetValue(reinterpret_cast<std::uintptr_t>(key), text);
+    }
     bool AddCustomField(const QString& name, const QString& value, const char* typeName, bool enabled);
 
     std::vector<MetadataField>& builtIn() { return builtIn_; }

@@ -8,11 +8,11 @@
 
 const QStringList& VideoFilePatterns() {
     static const QStringList patterns = {
-        QStringLiteral("*.wmv"), QStringLiteral("*.asf"),  QStringLiteral("*.avi"),  QStringLiteral("*.mp4"),
-        QStringLiteral("*.m4v"), QStringLiteral("*.3gp"),  QStringLiteral("*.3g2"),  QStringLiteral("*.3gp2"),
-        QStringLiteral("*.3gpp"), QStringLiteral("*.mov"), QStringLiteral("*.mkv"),  QStringLiteral("*.flv"),
-        QStringLiteral("*.rm"),  QStringLiteral("*.rmvb"), QStringLiteral("*.264"),  QStringLiteral("*.h264"),
-        QStringLiteral("*.265"), QStringLiteral("*.h265")};
+        QStringLiteral("*.wmv"),  QStringLiteral("*.asf"),  QStringLiteral("*.avi"), QStringLiteral("*.mp4"),
+        QStringLiteral("*.m4v"),  QStringLiteral("*.3gp"),  QStringLiteral("*.3g2"), QStringLiteral("*.3gp2"),
+        QStringLiteral("*.3gpp"), QStringLiteral("*.mov"),  QStringLiteral("*.mkv"), QStringLiteral("*.flv"),
+        QStringLiteral("*.rm"),   QStringLiteral("*.rmvb"), QStringLiteral("*.264"), QStringLiteral("*.h264"),
+        QStringLiteral("*.265"),  QStringLiteral("*.h265")};
     return patterns;
 }
 
@@ -30,7 +30,8 @@ bool IsVideoFile(const QString& path) {
 
 bool IsOwnFormatFile(const QString& path, bool astro) {
     if (astro)
-        return MatchesPattern(path, QStringLiteral("*.ser")) || MatchesPattern(path, QStringLiteral("*.fits")) ||
+        return MatchesPattern(path, QStringLiteral("*.ser")) ||
+               MatchesPattern(path, QStringLiteral("*.fits")) ||
                MatchesPattern(path, QStringLiteral("*.fit"));
     return MatchesPattern(path, QStringLiteral("*.tft"));
 }

@@ -34,10 +34,11 @@ const char* VideoStartFailureKey(std::uint32_t code);
 // The main window's side of opening a path (the open-path message, the command line, a drop):
 // what it asks of the windows it manages.
 struct OpenPathHost {
-    std::function<QStringList()> openViewPaths;              // paths of the windows with a still image
-    std::function<void(int index)> activateView;             // bring that window forward
-    std::function<bool(const QString& target, bool serFrame)> createFrameAndOpen; // new window opens the target
-    std::function<void(const QString& text)> inform;         // information box
+    std::function<QStringList()> openViewPaths;  // paths of the windows with a still image
+    std::function<void(int index)> activateView; // bring that window forward
+    std::function<bool(const QString& target, bool serFrame)>
+        createFrameAndOpen;                          // new window opens the target
+    std::function<void(const QString& text)> inform; // information box
 };
 // Opens a path or URL as the open-path message does; an empty path is ignored.
 void HandleOpenPath(const QString& path, const OpenPathHost& host);

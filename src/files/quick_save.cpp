@@ -3,11 +3,15 @@
 #include "files/auto_names.h"
 #include "files/image_save.h"
 
-bool IsImageKind(FrameKind k) { return k == FrameKind::Image || k == FrameKind::Stitch || k == FrameKind::Edf; }
+bool IsImageKind(FrameKind k) {
+    return k == FrameKind::Image || k == FrameKind::Stitch || k == FrameKind::Edf;
+}
 
 namespace {
 
-bool ModifiedTest(const QuickSaveView& v) { return v.imageModified || v.measurementsModifiedAndPresent; }
+bool ModifiedTest(const QuickSaveView& v) {
+    return v.imageModified || v.measurementsModifiedAndPresent;
+}
 
 } // namespace
 
@@ -58,7 +62,9 @@ void AppendExtensionIfMissing(QString& name, const QString& ext) {
         name += withDot;
 }
 
-QString CleanRenameText(const QString& text) { return text.trimmed(); }
+QString CleanRenameText(const QString& text) {
+    return text.trimmed();
+}
 
 bool IsAcceptableRename(const QString& text) {
     const QString clean = CleanRenameText(text);

@@ -26,11 +26,11 @@ bool CanQuickSave(const QuickSaveView& view, bool astronomyMode);
 
 enum class QuickSaveAction {
     Nothing,
-    RequestStill,   // live windows of cameras that need still capture
-    SaveLiveFrame,  // QuickSaveLiveFrame
-    SaveNewImage,   // QuickSaveImage of a view without a file
-    SaveInPlace,    // the view's own file keeps everything
-    SaveCopy,       // a copy in the quick-save folder
+    RequestStill,  // live windows of cameras that need still capture
+    SaveLiveFrame, // QuickSaveLiveFrame
+    SaveNewImage,  // QuickSaveImage of a view without a file
+    SaveInPlace,   // the view's own file keeps everything
+    SaveCopy,      // a copy in the quick-save folder
 };
 QuickSaveAction ChooseQuickSaveAction(const QuickSaveView& view, bool astronomyMode, bool needsStill);
 

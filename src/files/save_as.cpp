@@ -55,16 +55,19 @@ std::vector<SaveTypeEntry> BuildSaveFilter(const PackedDib& image, std::size_t p
         all << patterns;
     }
     if (astro) {
-        entries.push_back({QStringLiteral("FITS (*.fit;*.fits)"), {QStringLiteral("*.fit"), QStringLiteral("*.fits")}});
+        entries.push_back(
+            {QStringLiteral("FITS (*.fit;*.fits)"), {QStringLiteral("*.fit"), QStringLiteral("*.fits")}});
         all << QStringLiteral("*.fit;*.fits");
-        entries.push_back({lngx_string("ids_allsupported"), all.join(QLatin1Char(';')).split(QLatin1Char(';'))});
+        entries.push_back(
+            {lngx_string("ids_allsupported"), all.join(QLatin1Char(';')).split(QLatin1Char(';'))});
     } else {
         if (!dib_is_deep_color(image.bitCount()) && !raw) {
             entries.push_back({QStringLiteral("TFT (*.tft)"), {QStringLiteral("*.tft")}});
             all << QStringLiteral("*.tft");
         }
         if (!raw)
-            entries.push_back({lngx_string("ids_allsupported"), all.join(QLatin1Char(';')).split(QLatin1Char(';'))});
+            entries.push_back(
+                {lngx_string("ids_allsupported"), all.join(QLatin1Char(';')).split(QLatin1Char(';'))});
     }
     entries.push_back({lngx_string("ids_allfiles") + QStringLiteral(" (*.*)"), {QStringLiteral("*.*")}});
     return entries;
@@ -97,8 +100,8 @@ QString RenameForType(const QString& name, const SaveTypeEntry& e) {
     return base + QLatin1Char('.') + wanted;
 }
 
-int SelectInitialType(const std::vector<SaveTypeEntry>& entries, const QString& name, const QString& defaultExt,
-                      const QString& lastExt) {
+int SelectInitialType(const std::vector<SaveTypeEntry>& entries, const QString& name,
+                      const QString& defaultExt, const QString& lastExt) {
     QString n = name;
     while (!n.isEmpty() && n.back().isSpace())
         n.chop(1);

@@ -26,8 +26,8 @@ int FormatOfEntry(const SaveTypeEntry& entry, bool astronomyMode);
 // The name with the entry's extension (kept when it already matches one of its patterns).
 QString RenameForType(const QString& name, const SaveTypeEntry& entry);
 // The entry chosen first for a proposed name, a default extension or the last used extension.
-int SelectInitialType(const std::vector<SaveTypeEntry>& entries, const QString& name, const QString& defaultExt,
-                      const QString& lastExt);
+int SelectInitialType(const std::vector<SaveTypeEntry>& entries, const QString& name,
+                      const QString& defaultExt, const QString& lastExt);
 // The proposed name for a path and size probe (step 1 of the dialog).
 QString ProposeSaveName(const QString& path, std::size_t probe, bool astronomyMode, bool* kept);
 // Extension lower-cased for `titleext`/`save`; empty when it is not to be stored (tft).

@@ -37,7 +37,8 @@ bool CanSaveCommand(const QuickSaveView& v, bool astro) {
     if (v.formatId == 17)
         return false;
     if (astro) {
-        if (MatchesPattern(v.path, QStringLiteral("*.fit")) || MatchesPattern(v.path, QStringLiteral("*.fits")))
+        if (MatchesPattern(v.path, QStringLiteral("*.fit")) ||
+            MatchesPattern(v.path, QStringLiteral("*.fits")))
             return false;
         return v.hasImageData && v.imageModified;
     }
@@ -55,7 +56,8 @@ bool NeedsSavingAtExit(const ExitSaveView& v, bool astro) {
 }
 
 const char* ExitQuestionKey(const ExitSaveView& v, bool astro) {
-    const bool measurementsCount = !astro && v.measurementsModified && !(v.openedFromFile && v.layerCount == 0);
+    const bool measurementsCount =
+        !astro && v.measurementsModified && !(v.openedFromFile && v.layerCount == 0);
     if (!v.imageModified)
         return "ids_savelayer";
     return measurementsCount ? "ids_saveboth" : "ids_saveimage";
@@ -83,7 +85,9 @@ QuickSaveOutcome QuickSaveImageFile(const SaveEnvironment& env, const QuickSaveR
     record.RecordBuilt = 1;
     std::size_t size = 0;
     if (q.still)
-        size = (q.calibration > kCalibrationEpsilon && q.calibrationOnlySize) ? q.calibrationOnlySize(q.calibration) : 0;
+        size = (q.calibration > kCalibrationEpsilon && q.calibrationOnlySize)
+                   ? q.calibrationOnlySize(q.calibration)
+                   : 0;
     else
         size = q.layerSetSize;
     QString folder;
@@ -100,7 +104,8 @@ QuickSaveOutcome QuickSaveImageFile(const SaveEnvironment& env, const QuickSaveR
     request.highDepth = dib_is_deep_color(q.image->bitCount());
     request.sequence = q.untitledNumber;
     QString path = BuildAutoFileName(request, &record, astro);
-    if (q.rename && AppProfile().GetInt(QStringLiteral("QuickSave"), QStringLiteral("ShowRenameDlg"), 0) != 0) {
+    if (q.rename &&
+        AppProfile().GetInt(QStringLiteral("QuickSave"), QStringLiteral("ShowRenameDlg"), 0) != 0) {
         const QFileInfo fi(path);
         QString name = fi.completeBaseName();
         if (!q.rename(&name)) {
@@ -117,8 +122,8 @@ QuickSaveOutcome QuickSaveImageFile(const SaveEnvironment& env, const QuickSaveR
     return out;
 }
 
-SaveResult RunSaveAsLoop(const ImageFileInfo& start, std::size_t probe, QString proposed, const ShowSaveAs& show,
-                         const WriteChosen& write, QString* chosenPath) {
+SaveResult RunSaveAsLoop(const ImageFileInfo& start, std::size_t probe, QString proposed,
+                         const ShowSaveAs& show, const WriteChosen& write, QString* chosenPath) {
     for (;;) {
         ImageFileInfo record = start;
         record.MeasurementData = nullptr;

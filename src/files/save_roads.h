@@ -56,10 +56,11 @@ struct QuickSaveOutcome {
     bool folderFailed = false;
     bool cancelled = false;
 };
-QuickSaveOutcome QuickSaveImageFile(const SaveEnvironment& env, const QuickSaveRequest& request, bool astronomyMode);
+QuickSaveOutcome QuickSaveImageFile(const SaveEnvironment& env, const QuickSaveRequest& request,
+                                    bool astronomyMode);
 
 // The Save As loop: shows the dialog until written, cancelled or asked for another format.
 using ShowSaveAs = std::function<bool(QString* path, ImageFileInfo* record)>;
 using WriteChosen = std::function<SaveResult(const QString& path, ImageFileInfo& record)>;
-SaveResult RunSaveAsLoop(const ImageFileInfo& start, std::size_t probe, QString proposedPath, const ShowSaveAs& show,
-                         const WriteChosen& write, QString* chosenPath);
+SaveResult RunSaveAsLoop(const ImageFileInfo& start, std::size_t probe, QString proposedPath,
+                         const ShowSaveAs& show, const WriteChosen& write, QString* chosenPath);

@@ -53,7 +53,8 @@ TEST_F(FilesTest, MetadataSaveSkipsAstronomyFieldsOutsideThatMode) {
     list.SaveFieldStates(false);
     QByteArray bytes;
     ASSERT_TRUE(AppProfile().GetBinary(QStringLiteral("Metadata"), QStringLiteral("save"), &bytes));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     EXPECT_FALSE(text.contains(QStringLiteral("telescope")));
     EXPECT_TRUE(text.contains(QStringLiteral("description=val=x$2y$3z$1;")));
     MetadataFieldList again;
@@ -89,11 +90,16 @@ TEST(ParseLatLong, TableOfTexts) {
         bool ok;
         double value;
     } cases[] = {
-        {u"S12\u00BA30'36\"", true, true, -12.51},  {u"N12.30.36", true, true, 12.51},
-        {u"12.5S", true, true, -12.5},              {u"12.5X", true, false, 0},
-        {u"12\u00BA30'36\"S", true, false, 0},      {u"12.5E", false, true, 12.5},
-        {u"12.5W", false, true, -12.5},             {u"-33.25", true, true, -33.25},
-        {u"", true, false, 0},                      {u"12.5E", true, false, 0},
+        {u"S12\u00BA30'36\"", true, true, -12.51},
+        {u"N12.30.36", true, true, 12.51},
+        {u"12.5S", true, true, -12.5},
+        {u"12.5X", true, false, 0},
+        {u"12\u00BA30'36\"S", true, false, 0},
+        {u"12.5E", false, true, 12.5},
+        {u"12.5W", false, true, -12.5},
+        {u"-33.25", true, true, -33.25},
+        {u"", true, false, 0},
+        {u"12.5E", true, false, 0},
         {u"W7\u00BA30.36'", false, true, -(7 + 30 / 60.0 + 36 / 3600.0)},
     };
     for (const Case& c : cases) {
@@ -159,7 +165,8 @@ TEST_F(FilesTest, OutsideNamesNeverLeaveTheFolder) {
     const QString folder = Path(QStringLiteral("saves"));
     QDir().mkpath(folder);
     const QString path = BuildAutoFileName({folder, nullptr, 0, false, false, 0, false}, nullptr, true, n);
-    EXPECT_TRUE(QFileInfo(path).absoluteFilePath().startsWith(QFileInfo(folder).absoluteFilePath() + "/")) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(path).absoluteFilePath().startsWith(QFileInfo(folder).absoluteFilePath() + "/"))
+        << path.toStdString();
     EXPECT_FALSE(path.contains(QStringLiteral(".."))) << path.toStdString();
 }
 
@@ -187,11 +194,14 @@ TEST_F(FilesTest, RawAndDeepNamesAndCounterStyle) {
     n.nameStyle = 6;
     const QString folder = Path(QStringLiteral("r"));
     ImageFileInfo info{};
-    EXPECT_TRUE(BuildAutoFileName({folder, nullptr, 0, true, false, 0, false}, &info, false, n).endsWith(".dng"));
-    EXPECT_TRUE(BuildAutoFileName({folder, nullptr, 0, false, true, 0, false}, &info, false, n).endsWith(".tif"));
+    EXPECT_TRUE(
+        BuildAutoFileName({folder, nullptr, 0, true, false, 0, false}, &info, false, n).endsWith(".dng"));
+    EXPECT_TRUE(
+        BuildAutoFileName({folder, nullptr, 0, false, true, 0, false}, &info, false, n).endsWith(".tif"));
     EXPECT_EQ(info.FormatId, kFmtTiff);
     EXPECT_EQ(n.counter, 2u);
-    EXPECT_TRUE(BuildAutoFileName({folder, nullptr, 0, false, false, 42, false}, &info, false, n).endsWith("/0042.jpg"));
+    EXPECT_TRUE(BuildAutoFileName({folder, nullptr, 0, false, false, 42, false}, &info, false, n)
+                    .endsWith("/0042.jpg"));
     EXPECT_EQ(n.counter, 2u) << "a given sequence number leaves the counter alone";
     EXPECT_EQ(info.FormatId, kFmtJpeg);
     EXPECT_EQ(InfoEncoderOptions(info)[1], 90);
@@ -202,9 +212,11 @@ TEST_F(FilesTest, QuickSaveFoldersTakeDateAndTargetSubfolders) {
     EXPECT_EQ(AppendDateFolder(QStringLiteral("/s"), 1, d), QStringLiteral("/s/20240305"));
     EXPECT_EQ(AppendDateFolder(QStringLiteral("/s"), 2, d), QStringLiteral("/s/2024/03/05"));
     EXPECT_EQ(AppendSubdir(QStringLiteral("/s"), 4, QStringLiteral("NA"), d), QStringLiteral("/s/20240305"));
-    EXPECT_EQ(AppendSubdir(QStringLiteral("/s"), 7, QStringLiteral("M42"), d), QStringLiteral("/s/2024/03/05/M42"));
+    EXPECT_EQ(AppendSubdir(QStringLiteral("/s"), 7, QStringLiteral("M42"), d),
+              QStringLiteral("/s/2024/03/05/M42"));
     EXPECT_EQ(AppendSubdir(QStringLiteral("/s"), 1, QStringLiteral("NA"), d), QStringLiteral("/s"));
-    AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"), Path(QStringLiteral("quick")));
+    AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"),
+                             Path(QStringLiteral("quick")));
     QString folder;
     ASSERT_TRUE(ResolveSaveDirectory(QStringLiteral("QuickSave"), &folder));
     EXPECT_TRUE(QFileInfo(folder).isDir());
@@ -231,7 +243,8 @@ TEST_F(FilesTest, RecordNamesCountAndSkipExisting) {
     EXPECT_TRUE(p.endsWith("/run-0003.ser"));
     EXPECT_EQ(tl, 0);
     n.recordShowRename = true;
-    EXPECT_FALSE(MakeRecordFileName(&p, &tl, &fl, true, [](QString*) { return false; }, n));
+    EXPECT_FALSE(MakeRecordFileName(
+        &p, &tl, &fl, true, [](QString*) { return false; }, n));
 }
 
 // ---- write step ----
@@ -257,7 +270,8 @@ TEST_F(FilesTest, WriteStepReportsWhatTravelled) {
     };
     PackedDib img = Rgb();
     ImageFileInfo r{};
-    EXPECT_EQ(WriteImageFile(env, Path("a.png"), img, r, false, false, true), kSavedImage | kSavedMeasurements);
+    EXPECT_EQ(WriteImageFile(env, Path("a.png"), img, r, false, false, true),
+              kSavedImage | kSavedMeasurements);
     EXPECT_EQ(r.MeasurementData, nullptr) << "the block never outlives the call";
     EXPECT_EQ(WriteImageFile(env, Path("a.bmp"), img, r, false, false, true), kSaveReselect);
     EXPECT_EQ(asked, 1);
@@ -267,7 +281,8 @@ TEST_F(FilesTest, WriteStepReportsWhatTravelled) {
     EXPECT_EQ(asked, 1);
     // A TFT path goes to the TFT writer and always reports both.
     env.writeTft = [](const QString&, const PackedDib&, const ImageFileInfo&, bool) { return true; };
-    EXPECT_EQ(WriteImageFile(env, Path("a.tft"), img, r, false, false, false), kSavedImage | kSavedMeasurements);
+    EXPECT_EQ(WriteImageFile(env, Path("a.tft"), img, r, false, false, false),
+              kSavedImage | kSavedMeasurements);
     // FITS: image only, exposure 0 when not captured.
     double seen = -1;
     env.writeFits = [&](const QString&, const PackedDib&, const FrameMetadata&, bool, bool, double e,
@@ -313,7 +328,8 @@ TEST_F(FilesTest, MeasurementLimitsAndExtensions) {
 }
 
 TEST(WindowTitle, UrlsAndModifiedSign) {
-    EXPECT_EQ(MakeWindowTitle(QStringLiteral("http://h/p/my%20pic.png?x=1"), true, false), QStringLiteral("my pic.png"));
+    EXPECT_EQ(MakeWindowTitle(QStringLiteral("http://h/p/my%20pic.png?x=1"), true, false),
+              QStringLiteral("my pic.png"));
     EXPECT_EQ(MakeWindowTitle(QStringLiteral("/a/b.tif"), false, true), QStringLiteral("b.tif*"));
     std::uint32_t flags = kImageModified | kMeasurementsModified;
     EXPECT_TRUE(ApplySaveResult(kSavedImage, flags, true));
@@ -532,7 +548,8 @@ TEST(SaveRoads, ReminderListsFormatsThatKeepMeasurements) {
 }
 
 TEST_F(FilesTest, QuickSaveImageWritesIntoTheQuickSaveFolder) {
-    AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"), Path(QStringLiteral("quick")));
+    AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"),
+                             Path(QStringLiteral("quick")));
     AppProfile().WriteInt(QStringLiteral("QuickSave"), QStringLiteral("ShowRenameDlg"), 1);
     TheCaptureNaming().extension = QStringLiteral("png");
     TheCaptureNaming().nameStyle = 1;
@@ -570,13 +587,16 @@ TEST(SaveRoads, SaveAsLoopReselectsAndStops) {
             *path = shown == 1 ? QStringLiteral("/x/a.bmp") : QStringLiteral("/x/a.png");
             return true;
         },
-        [&](const QString&, ImageFileInfo&) { return ++writes == 1 ? kSaveReselect : kSavedImage | kSavedMeasurements; },
+        [&](const QString&, ImageFileInfo&) {
+            return ++writes == 1 ? kSaveReselect : kSavedImage | kSavedMeasurements;
+        },
         &chosen);
     EXPECT_EQ(r, 3u);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(chosen, QStringLiteral("/x/a.png"));
-    EXPECT_EQ(RunSaveAsLoop(ImageFileInfo{}, 0, {}, [](QString*, ImageFileInfo*) { return false; },
-                            [](const QString&, ImageFileInfo&) { return kSavedImage; }, nullptr),
+    EXPECT_EQ(RunSaveAsLoop(
+                  ImageFileInfo{}, 0, {}, [](QString*, ImageFileInfo*) { return false; },
+                  [](const QString&, ImageFileInfo&) { return kSavedImage; }, nullptr),
               0u);
 }
 

@@ -19,7 +19,9 @@ namespace {
 
 class FilesUiTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetAppProfile(std::make_unique<Profile>(dir.path() + QStringLiteral("/p.conf"))); }
+    void SetUp() override {
+        SetAppProfile(std::make_unique<Profile>(dir.path() + QStringLiteral("/p.conf")));
+    }
     QTemporaryDir dir;
 };
 

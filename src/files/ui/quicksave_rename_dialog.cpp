@@ -34,7 +34,9 @@ CQuicksaveRenameDlg::CQuicksaveRenameDlg(const QString& name, const QString& ext
     lngx_dialog(this, "IDD_QUICKSAVERENAME");
 }
 
-bool CQuicksaveRenameDlg::dontShowAgain() const { return dontShow_->isChecked(); }
+bool CQuicksaveRenameDlg::dontShowAgain() const {
+    return dontShow_->isChecked();
+}
 
 void CQuicksaveRenameDlg::accept() {
     const QString text = CleanRenameText(edit_->text());

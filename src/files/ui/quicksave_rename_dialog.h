@@ -12,7 +12,8 @@ class CQuicksaveRenameDlg : public QDialog {
     Q_OBJECT
 public:
     // recordMode: OK leaves the "don't show again" box to the caller (CRecordRenameDlg).
-    CQuicksaveRenameDlg(const QString& name, const QString& extension, bool recordMode, QWidget* parent = nullptr);
+    CQuicksaveRenameDlg(const QString& name, const QString& extension, bool recordMode,
+                        QWidget* parent = nullptr);
     QString name() const { return name_; }
     bool dontShowAgain() const;
     void accept() override;

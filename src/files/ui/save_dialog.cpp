@@ -40,10 +40,13 @@ CSaveDlg::CSaveDlg(int bits, const QString& initialName, std::vector<SaveTypeEnt
     setNameFilters(labels_);
     Profile& p = AppProfile();
     if (astro) {
-        fitsStretch = std::clamp(p.GetInt(QStringLiteral("Settings"), QStringLiteral("FitsStretch"), 1), 0, 1);
+        fitsStretch =
+            std::clamp(p.GetInt(QStringLiteral("Settings"), QStringLiteral("FitsStretch"), 1), 0, 1);
     } else {
-        tftCompress = std::clamp(p.GetInt(QStringLiteral("Settings"), QStringLiteral("TftCompress"), 1), 0, 2);
-        tftCompressRatio = std::clamp(p.GetInt(QStringLiteral("Settings"), QStringLiteral("TftCompressRatio"), 100), 0, 100);
+        tftCompress =
+            std::clamp(p.GetInt(QStringLiteral("Settings"), QStringLiteral("TftCompress"), 1), 0, 2);
+        tftCompressRatio =
+            std::clamp(p.GetInt(QStringLiteral("Settings"), QStringLiteral("TftCompressRatio"), 100), 0, 100);
     }
     option_ = new QPushButton(QStringLiteral("Option"), this);
     option_->setObjectName(QStringLiteral("1010"));
@@ -57,7 +60,9 @@ CSaveDlg::CSaveDlg(int bits, const QString& initialName, std::vector<SaveTypeEnt
     lngx_dialog(this, "IDD_SAVEDLG");
 }
 
-int CSaveDlg::SelectedIndex() const { return int(labels_.indexOf(selectedNameFilter())); }
+int CSaveDlg::SelectedIndex() const {
+    return int(labels_.indexOf(selectedNameFilter()));
+}
 
 QString CSaveDlg::currentName() const {
     if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
@@ -124,19 +129,22 @@ void CSaveDlg::OnOptions() {
 void CSaveDlg::accept() {
     const QStringList files = selectedFiles();
     if (!files.isEmpty() && NeedsReplaceQuestion(files.front(), encoderOptions)) {
-        const auto answer = QMessageBox::warning(this, windowTitle(), FormatLngx("ids_savedlgreplace", files.front()),
-                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        const auto answer =
+            QMessageBox::warning(this, windowTitle(), FormatLngx("ids_savedlgreplace", files.front()),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
     }
     QFileDialog::accept();
 }
 
-int ShowSaveAsDialog(QWidget* parent, const PackedDib& image, QString& path, ImageFileInfo& record, bool astro) {
+int ShowSaveAsDialog(QWidget* parent, const PackedDib& image, QString& path, ImageFileInfo& record,
+                     bool astro) {
     const std::size_t probe = record.MeasurementDataLength;
     bool kept = false;
     const QString initial = ProposeSaveName(path, probe, astro, &kept);
-    CSaveDlg dialog(SaveDialogBitsPerChannel(image), initial, BuildSaveFilter(image, probe, astro), astro, parent);
+    CSaveDlg dialog(SaveDialogBitsPerChannel(image), initial, BuildSaveFilter(image, probe, astro), astro,
+                    parent);
     if (path.contains(QLatin1Char('/')))
         dialog.setDirectory(QFileInfo(path).absolutePath());
     QString defaultExt;

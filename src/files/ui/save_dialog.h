@@ -23,8 +23,8 @@ SaveOptionDialogs& TheSaveOptionDialogs();
 class CSaveDlg : public QFileDialog {
     Q_OBJECT
 public:
-    CSaveDlg(int bitsPerChannel, const QString& initialName, std::vector<SaveTypeEntry> entries, bool astronomyMode,
-             QWidget* parent = nullptr);
+    CSaveDlg(int bitsPerChannel, const QString& initialName, std::vector<SaveTypeEntry> entries,
+             bool astronomyMode, QWidget* parent = nullptr);
 
     int GetSelectedFormat() const;
     QString RenameForType() const;
@@ -60,4 +60,5 @@ private:
 bool NeedsReplaceQuestion(const QString& path, const EncoderOptionRecord& options);
 
 // Runs the dialog for an image; on OK fills the record's choices and the path. 1 on OK, 0 otherwise.
-int ShowSaveAsDialog(QWidget* parent, const PackedDib& image, QString& path, ImageFileInfo& record, bool astronomyMode);
+int ShowSaveAsDialog(QWidget* parent, const PackedDib& image, QString& path, ImageFileInfo& record,
+                     bool astronomyMode);

@@ -14,7 +14,9 @@ template <typename T> T Load(const std::uint8_t* p) {
     return v;
 }
 
-bool SniffBmp(const std::uint8_t* d, std::size_t n) { return n >= 2 && d[0] == 'B' && d[1] == 'M'; }
+bool SniffBmp(const std::uint8_t* d, std::size_t n) {
+    return n >= 2 && d[0] == 'B' && d[1] == 'M';
+}
 
 int MaskShift(std::uint32_t mask) {
     int s = 0;
@@ -42,7 +44,8 @@ std::uint8_t Channel(std::uint32_t pixel, std::uint32_t mask) {
     return max ? std::uint8_t((std::uint64_t(v) * 255 + max / 2) / max) : 0;
 }
 
-PackedDib DecodeBmp(const std::uint8_t* d, std::size_t n, ImageFileInfo&, bool, DecodedExtras&, std::string& error) {
+PackedDib DecodeBmp(const std::uint8_t* d, std::size_t n, ImageFileInfo&, bool, DecodedExtras&,
+                    std::string& error) {
     constexpr std::size_t kFileHeader = 14;
     if (n < kFileHeader + 12) {
         error = "truncated bitmap file";
@@ -151,9 +154,12 @@ PackedDib DecodeBmp(const std::uint8_t* d, std::size_t n, ImageFileInfo&, bool, 
     return image;
 }
 
-bool CanSaveBmp(const PackedDib& image, std::size_t) { return !IsMosaic(image); }
+bool CanSaveBmp(const PackedDib& image, std::size_t) {
+    return !IsMosaic(image);
+}
 
-bool EncodeBmp(const std::filesystem::path& path, const PackedDib& source, const ImageFileInfo&, std::string& error) {
+bool EncodeBmp(const std::filesystem::path& path, const PackedDib& source, const ImageFileInfo&,
+               std::string& error) {
     // BMP keeps 8 bits per sample: deeper images are written scaled down.
     PackedDib converted;
     const PackedDib* image = &source;
@@ -176,7 +182,8 @@ bool EncodeBmp(const std::filesystem::path& path, const PackedDib& source, const
     out.biCompression = BI_RGB;
     out.biSizeImage = DWORD(rowsBytes);
     out.biClrUsed = colors;
-    const std::size_t offBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD);
+    const std::size_t offBits =
+        sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD);
     BITMAPFILEHEADER fh{};
     fh.bfType = 0x4D42;
     fh.bfSize = DWORD(offBits + rowsBytes);

@@ -9,7 +9,9 @@
 namespace fotrix {
 namespace {
 
-bool SniffGif(const std::uint8_t* d, std::size_t n) { return n >= 6 && std::memcmp(d, "GIF8", 4) == 0; }
+bool SniffGif(const std::uint8_t* d, std::size_t n) {
+    return n >= 6 && std::memcmp(d, "GIF8", 4) == 0;
+}
 
 struct GifInput {
     const std::uint8_t* data;
@@ -94,7 +96,8 @@ PackedDib DecodeGif(const std::uint8_t* data, std::size_t size, ImageFileInfo&, 
 }
 
 bool CanSaveGif(const PackedDib& image, std::size_t) {
-    return image.bitCount() <= 8 && !IsMosaic(image) && image.width() <= 65535 && std::abs(image.height()) <= 65535;
+    return image.bitCount() <= 8 && !IsMosaic(image) && image.width() <= 65535 &&
+           std::abs(image.height()) <= 65535;
 }
 
 struct GifWriteCloser {
@@ -108,7 +111,8 @@ struct MapFree {
     void operator()(ColorMapObject* m) const { GifFreeMapObject(m); }
 };
 
-bool EncodeGif(const std::filesystem::path& path, const PackedDib& image, const ImageFileInfo&, std::string& error) {
+bool EncodeGif(const std::filesystem::path& path, const PackedDib& image, const ImageFileInfo&,
+               std::string& error) {
     if (!CanSaveGif(image, 0)) {
         error = "GIF holds palette images of up to 256 colours only";
         return false;
@@ -122,8 +126,9 @@ bool EncodeGif(const std::filesystem::path& path, const PackedDib& image, const 
     }
     const RGBQUAD* table = image.colorTable();
     for (std::uint32_t i = 0; i < 256; ++i)
-        map->Colors[i] = i < image.colorCount() ? GifColorType{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue}
-                                                : GifColorType{0, 0, 0};
+        map->Colors[i] = i < image.colorCount()
+                             ? GifColorType{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue}
+                             : GifColorType{0, 0, 0};
     int err = 0;
     GifFileType* raw = EGifOpenFileName(path.c_str(), false, &err);
     if (!raw) {
@@ -140,9 +145,10 @@ bool EncodeGif(const std::filesystem::path& path, const PackedDib& image, const 
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* src = image.height() > 0 ? image.topRow(y) : image.row(y);
         for (int x = 0; x < w; ++x)
-            line[std::size_t(x)] = bits == 8   ? src[x]
-                                   : bits == 4 ? GifPixelType((x & 1) ? (src[x >> 1] & 15) : (src[x >> 1] >> 4))
-                                               : GifPixelType((src[x >> 3] >> (7 - (x & 7))) & 1);
+            line[std::size_t(x)] = bits == 8 ? src[x]
+                                   : bits == 4
+                                       ? GifPixelType((x & 1) ? (src[x >> 1] & 15) : (src[x >> 1] >> 4))
+                                       : GifPixelType((src[x >> 3] >> (7 - (x & 7))) & 1);
         if (EGifPutLine(raw, line.data(), w) != GIF_OK) {
             error = GifErrorText(raw->Error);
             return false;

@@ -4,8 +4,8 @@
 #include "sdk/imagefile/codec_internal.h"
 
 #include <cstdio>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -13,10 +13,12 @@
 namespace fotrix {
 namespace {
 
-constexpr char kMeasureTag[] = "SCOPEMSM"; // followed by a zero byte
+constexpr char kMeasureTag[] = "SCOPEMSM";                  // followed by a zero byte
 constexpr std::size_t kMeasureTagSize = sizeof kMeasureTag; // with the zero
 
-bool SniffJpeg(const std::uint8_t* d, std::size_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
+bool SniffJpeg(const std::uint8_t* d, std::size_t n) {
+    return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
+}
 
 struct JpegError {
     jpeg_error_mgr mgr;
@@ -61,8 +63,8 @@ public:
 
 // Every libjpeg call that can jump back runs here; the objects it fills belong to the caller.
 bool ReadJpegInto(Decompressor& d, const std::uint8_t* data, std::size_t size, PackedDib& image,
-                  std::string& error, bool wantMeasurement, DecodedExtras& extras, std::vector<std::uint8_t>& exif,
-                  std::vector<std::uint8_t>& cmykRow) {
+                  std::string& error, bool wantMeasurement, DecodedExtras& extras,
+                  std::vector<std::uint8_t>& exif, std::vector<std::uint8_t>& cmykRow) {
     jpeg_decompress_struct& c = d.cinfo_;
     if (setjmp(d.error_.jump))
         return false;

@@ -16,7 +16,9 @@ namespace {
 constexpr png_byte kMeasureChunk[5] = {'s', 'c', 'M', 'd', 0};
 constexpr png_byte kMosaicChunk[5] = {'s', 'c', 'B', 'y', 0};
 
-bool SniffPng(const std::uint8_t* d, std::size_t n) { return n >= 8 && png_sig_cmp(d, 0, 8) == 0; }
+bool SniffPng(const std::uint8_t* d, std::size_t n) {
+    return n >= 8 && png_sig_cmp(d, 0, 8) == 0;
+}
 
 struct PngIo {
     const std::uint8_t* data = nullptr;
@@ -68,10 +70,10 @@ std::vector<png_bytep> TopDownRows(PackedDib& image) {
     return pointers;
 }
 
-
 // Everything that can longjmp runs in here; the objects it fills live in the caller.
-bool ReadPngInto(PngReadHandle& h, PngIo& io, PackedDib& image, std::vector<png_bytep>& rows, bool wantMeasurement,
-                 DecodedExtras& extras, std::vector<std::uint8_t>& exif, DWORD& mosaic) {
+bool ReadPngInto(PngReadHandle& h, PngIo& io, PackedDib& image, std::vector<png_bytep>& rows,
+                 bool wantMeasurement, DecodedExtras& extras, std::vector<std::uint8_t>& exif,
+                 DWORD& mosaic) {
     png_structp png = h.png();
     png_infop info = h.info();
     if (setjmp(png_jmpbuf(png)))
@@ -241,7 +243,8 @@ PngWritePlan PlanFor(const PackedDib& image) {
 
 bool WritePngFrom(PngWriteHandle& h, std::FILE* file, const PackedDib& image, const PngWritePlan& plan,
                   const EncoderOptionRecord& options, const std::vector<std::uint8_t>& exif,
-                  const std::uint8_t* measurement, std::size_t measurementLength, std::vector<png_bytep>& rows) {
+                  const std::uint8_t* measurement, std::size_t measurementLength,
+                  std::vector<png_bytep>& rows) {
     png_structp png = h.png();
     png_infop info = h.info();
     if (setjmp(png_jmpbuf(png)))
@@ -302,7 +305,9 @@ bool WritePngFrom(PngWriteHandle& h, std::FILE* file, const PackedDib& image, co
     return true;
 }
 
-bool CanSavePng(const PackedDib&, std::size_t) { return true; }
+bool CanSavePng(const PackedDib&, std::size_t) {
+    return true;
+}
 
 bool EncodePng(const std::filesystem::path& path, const PackedDib& image, const ImageFileInfo& info,
                std::string& error) {

@@ -58,7 +58,9 @@ tmsize_t MemRead(thandle_t h, void* buf, tmsize_t n) {
     s->pos += count;
     return tmsize_t(count);
 }
-tmsize_t MemWrite(thandle_t, void*, tmsize_t) { return 0; }
+tmsize_t MemWrite(thandle_t, void*, tmsize_t) {
+    return 0;
+}
 toff_t MemSeek(thandle_t h, toff_t off, int whence) {
     auto* s = static_cast<MemoryStream*>(h);
     std::uint64_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->size : 0;
@@ -68,8 +70,12 @@ toff_t MemSeek(thandle_t h, toff_t off, int whence) {
     s->pos = std::size_t(std::min<std::uint64_t>(target, s->size));
     return s->pos;
 }
-int MemClose(thandle_t) { return 0; }
-toff_t MemSize(thandle_t h) { return static_cast<MemoryStream*>(h)->size; }
+int MemClose(thandle_t) {
+    return 0;
+}
+toff_t MemSize(thandle_t h) {
+    return static_cast<MemoryStream*>(h)->size;
+}
 int MemMap(thandle_t h, void** base, toff_t* size) {
     auto* s = static_cast<MemoryStream*>(h);
     *base = const_cast<std::uint8_t*>(s->data);
@@ -87,7 +93,9 @@ int RecordError(TIFF*, void* user, const char* module, const char* fmt, va_list 
     }
     return 1;
 }
-int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 struct TiffCloser {
     void operator()(TIFF* t) const {
@@ -106,7 +114,8 @@ std::unique_ptr<TIFFOpenOptions, OptionsFree> MakeOptions(std::string* error, st
     TIFFOpenOptionsSetErrorHandlerExtR(o.get(), RecordError, error);
     TIFFOpenOptionsSetWarningHandlerExtR(o.get(), IgnoreWarning, nullptr);
     if (fileSize)
-        TIFFOpenOptionsSetMaxSingleMemAlloc(o.get(), tmsize_t(std::max(kMinDecodeBudget, fileSize * kMaxExpansion)));
+        TIFFOpenOptionsSetMaxSingleMemAlloc(o.get(),
+                                            tmsize_t(std::max(kMinDecodeBudget, fileSize * kMaxExpansion)));
     return o;
 }
 
@@ -348,8 +357,8 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
     RegisterPrivateTags();
     MemoryStream stream{data, size, 0};
     auto options = MakeOptions(&error, size);
-    TiffPtr tif(TIFFClientOpenExt("memory", "rm", &stream, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap,
-                                  MemUnmap, options.get()));
+    TiffPtr tif(TIFFClientOpenExt("memory", "rm", &stream, MemRead, MemWrite, MemSeek, MemClose, MemSize,
+                                  MemMap, MemUnmap, options.get()));
     if (!tif) {
         if (error.empty())
             error = "TIFF: damaged file";
@@ -374,11 +383,12 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
     const bool cfa = l.photometric == PHOTOMETRIC_CFA && uint && l.spp == 1 && (l.bps == 8 || l.bps == 16);
     if (cfa)
         l.photometric = PHOTOMETRIC_MINISBLACK;
-    const bool grey = (l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE) && uint &&
-                      contig && (l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8 || l.bps == 16);
+    const bool grey = (l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE) &&
+                      uint && contig && (l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8 || l.bps == 16);
     const bool palette = l.photometric == PHOTOMETRIC_PALETTE && uint && l.spp == 1 &&
                          (l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8);
-    const bool rgb = l.photometric == PHOTOMETRIC_RGB && uint && contig && l.spp >= 3 && (l.bps == 8 || l.bps == 16);
+    const bool rgb =
+        l.photometric == PHOTOMETRIC_RGB && uint && contig && l.spp >= 3 && (l.bps == 8 || l.bps == 16);
     std::uint16_t storedBits = 0;
     const bool hasStoredBits = TIFFGetField(tif.get(), kTagBitCount, &storedBits) != 0;
     int outBits = 24;
@@ -393,8 +403,8 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
             outBits = storedBits;
     }
     if (!grey && !palette && !rgb && !(uint && l.bps <= 8)) {
-        error = "TIFF: unsupported kind of image (" + std::to_string(l.bps) + " bits, " + std::to_string(l.spp) +
-                " samples)";
+        error = "TIFF: unsupported kind of image (" + std::to_string(l.bps) + " bits, " +
+                std::to_string(l.spp) + " samples)";
         return {};
     }
     PackedDib image = CreateBounded(l.width, l.height, outBits, size, error, expansion);
@@ -439,7 +449,8 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
             RGBQUAD* table = image.colorTable();
             const int n = 1 << l.bps;
             for (int i = 0; i < 256; ++i)
-                table[i] = i < n ? RGBQUAD{BYTE(b[i] >> 8), BYTE(g[i] >> 8), BYTE(r[i] >> 8), 0} : RGBQUAD{0, 0, 0, 0};
+                table[i] = i < n ? RGBQUAD{BYTE(b[i] >> 8), BYTE(g[i] >> 8), BYTE(r[i] >> 8), 0}
+                                 : RGBQUAD{0, 0, 0, 0};
         }
     }
     std::uint32_t mosaic = 0;
@@ -498,7 +509,8 @@ WritePlan PlanFor(const PackedDib& image) {
     return p;
 }
 
-void FillStripRow(const WritePlan& p, const std::uint8_t* src, std::uint8_t* dst, std::size_t lineBytes, int width) {
+void FillStripRow(const WritePlan& p, const std::uint8_t* src, std::uint8_t* dst, std::size_t lineBytes,
+                  int width) {
     if (!p.swapRb) {
         std::memcpy(dst, src, lineBytes);
         return;
@@ -538,7 +550,8 @@ void WriteExifDirectories(TIFF* tif, const ExifFields& f, bool& wroteExif, toff_
             TIFFSetField(tif, EXIFTAG_EXPOSURETIME, double(f.exposureNum) / double(f.exposureDen));
         if (!f.comment.empty()) {
             std::vector<std::uint8_t> bytes;
-            bool ascii = std::all_of(f.comment.begin(), f.comment.end(), [](char c) { return (c & 0x80) == 0; });
+            bool ascii =
+                std::all_of(f.comment.begin(), f.comment.end(), [](char c) { return (c & 0x80) == 0; });
             if (ascii) {
                 bytes.assign({'A', 'S', 'C', 'I', 'I', 0, 0, 0});
                 bytes.insert(bytes.end(), f.comment.begin(), f.comment.end());
@@ -644,8 +657,8 @@ bool EncodeTiffOrDng(const std::filesystem::path& path, const PackedDib& image, 
         TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     const std::size_t lineBytes = (std::size_t(width) * plan.bps * plan.spp + 7) / 8;
     // Strips of about 1 MiB: few enough to keep the directory small, big enough for fast writes.
-    const std::uint32_t rowsPerStrip =
-        std::max<std::uint32_t>(1, std::min<std::uint32_t>(height, std::uint32_t((1u << 20) / std::max<std::size_t>(lineBytes, 1))));
+    const std::uint32_t rowsPerStrip = std::max<std::uint32_t>(
+        1, std::min<std::uint32_t>(height, std::uint32_t((1u << 20) / std::max<std::size_t>(lineBytes, 1))));
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     if (plan.photometric == PHOTOMETRIC_PALETTE) {
         const int n = 1 << plan.bps;
@@ -680,8 +693,9 @@ bool EncodeTiffOrDng(const std::filesystem::path& path, const PackedDib& image, 
         TIFFSetField(t, TIFFTAG_SUBFILETYPE, std::uint32_t(0));
         SetDngTags(t, image, fields);
     }
-    const bool wantExif = !fields.dateOriginal.empty() || !fields.dateDigitized.empty() || !fields.imageId.empty() ||
-                          !fields.serial.empty() || !fields.comment.empty() || fields.exposureDen > 0;
+    const bool wantExif = !fields.dateOriginal.empty() || !fields.dateDigitized.empty() ||
+                          !fields.imageId.empty() || !fields.serial.empty() || !fields.comment.empty() ||
+                          fields.exposureDen > 0;
     // Placeholders: the sub-directories are written after the image and the offsets patched in.
     if (wantExif)
         TIFFSetField(t, TIFFTAG_EXIFIFD, toff_t(0));
@@ -744,8 +758,12 @@ bool EncodeDng(const std::filesystem::path& path, const PackedDib& image, const 
     return EncodeTiffOrDng(path, image, info, error, true);
 }
 
-bool CanSaveTiff(const PackedDib&, std::size_t) { return true; }
-bool CanSaveDng(const PackedDib& image, std::size_t) { return IsMosaic(image); }
+bool CanSaveTiff(const PackedDib&, std::size_t) {
+    return true;
+}
+bool CanSaveDng(const PackedDib& image, std::size_t) {
+    return IsMosaic(image);
+}
 
 } // namespace
 

@@ -37,15 +37,17 @@ PackedDib DecodeWebp(const std::uint8_t* data, std::size_t size, ImageFileInfo&,
     const VP8StatusCode status = WebPDecode(data, size, &config);
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK) {
-        error = status == VP8_STATUS_NOT_ENOUGH_DATA ? "WebP: the file ends before the image data (truncated file)"
-                                                     : "WebP: damaged file";
+        error = status == VP8_STATUS_NOT_ENOUGH_DATA
+                    ? "WebP: the file ends before the image data (truncated file)"
+                    : "WebP: damaged file";
         return {};
     }
     return image;
 }
 
 bool CanSaveWebp(const PackedDib& image, std::size_t) {
-    return !IsMosaic(image) && image.width() <= WEBP_MAX_DIMENSION && std::abs(image.height()) <= WEBP_MAX_DIMENSION;
+    return !IsMosaic(image) && image.width() <= WEBP_MAX_DIMENSION &&
+           std::abs(image.height()) <= WEBP_MAX_DIMENSION;
 }
 
 bool EncodeWebp(const std::filesystem::path& path, const PackedDib& source, const ImageFileInfo& info,

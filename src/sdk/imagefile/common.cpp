@@ -24,7 +24,8 @@ PackedDib CreateBounded(std::int64_t width, std::int64_t height, int bitCount, s
         error = "bad image size";
         return {};
     }
-    const std::uint64_t rowBytes = std::uint64_t(dib_stride(width, dib_storage_bits(bitCount))) * std::uint64_t(height);
+    const std::uint64_t rowBytes =
+        std::uint64_t(dib_stride(width, dib_storage_bits(bitCount))) * std::uint64_t(height);
     if (!DecodedSizeFits(rowBytes, fileSize, expansion)) {
         error = "the image size in the file is larger than its data allows (damaged file)";
         return {};
@@ -36,9 +37,9 @@ PackedDib CreateBounded(std::int64_t width, std::int64_t height, int bitCount, s
 }
 
 bool ExifFields::empty() const {
-    return model.empty() && serial.empty() && imageId.empty() && dateOriginal.empty() && dateDigitized.empty() &&
-           copyright.empty() && artist.empty() && comment.empty() && description.empty() && exposureDen == 0 &&
-           !hasGps;
+    return model.empty() && serial.empty() && imageId.empty() && dateOriginal.empty() &&
+           dateDigitized.empty() && copyright.empty() && artist.empty() && comment.empty() &&
+           description.empty() && exposureDen == 0 && !hasGps;
 }
 
 std::string MakeImageId(std::uint64_t timeStamp, std::uint32_t counter) {
@@ -140,8 +141,8 @@ using ExifDataPtr = std::unique_ptr<ExifData, ExifDataUnref>;
 
 constexpr ExifTag kTagBodySerial = ExifTag(0xA431);
 
-void AddEntry(ExifData* ed, ExifIfd ifd, ExifTag tag, ExifFormat format, const void* data, unsigned components,
-              unsigned size) {
+void AddEntry(ExifData* ed, ExifIfd ifd, ExifTag tag, ExifFormat format, const void* data,
+              unsigned components, unsigned size) {
     ExifMem* mem = exif_mem_new_default();
     ExifEntry* e = exif_entry_new_mem(mem);
     void* buf = exif_mem_alloc(mem, size);
@@ -165,7 +166,8 @@ void AddEntry(ExifData* ed, ExifIfd ifd, ExifTag tag, ExifFormat format, const v
 void AddAscii(ExifData* ed, ExifIfd ifd, ExifTag tag, const std::string& text) {
     if (text.empty())
         return;
-    AddEntry(ed, ifd, tag, EXIF_FORMAT_ASCII, text.c_str(), unsigned(text.size() + 1), unsigned(text.size() + 1));
+    AddEntry(ed, ifd, tag, EXIF_FORMAT_ASCII, text.c_str(), unsigned(text.size() + 1),
+             unsigned(text.size() + 1));
 }
 
 void AddRationals(ExifData* ed, ExifIfd ifd, ExifTag tag, const ExifRational* values, unsigned count) {
@@ -245,22 +247,24 @@ void AddUserComment(ExifData* ed, const std::string& text) {
             bytes.push_back(static_cast<unsigned char>(c >> 8));
         }
     }
-    AddEntry(ed, EXIF_IFD_EXIF, EXIF_TAG_USER_COMMENT, EXIF_FORMAT_UNDEFINED, bytes.data(), unsigned(bytes.size()),
-             unsigned(bytes.size()));
+    AddEntry(ed, EXIF_IFD_EXIF, EXIF_TAG_USER_COMMENT, EXIF_FORMAT_UNDEFINED, bytes.data(),
+             unsigned(bytes.size()), unsigned(bytes.size()));
 }
 
 void AddGps(ExifData* ed, std::int32_t micro, bool latitude) {
     const bool negative = micro < 0;
     const std::uint64_t a = negative ? std::uint64_t(-std::int64_t(micro)) : std::uint64_t(micro);
     const std::uint32_t deg = std::uint32_t(a / 1000000);
-    const std::uint64_t restMicro = a % 1000000;              // millionths of a degree
-    const std::uint64_t minutesMicro = restMicro * 60;        // millionths of a minute
+    const std::uint64_t restMicro = a % 1000000;       // millionths of a degree
+    const std::uint64_t minutesMicro = restMicro * 60; // millionths of a minute
     const std::uint32_t minutes = std::uint32_t(minutesMicro / 1000000);
     const std::uint64_t secondsMicro = (minutesMicro % 1000000) * 60; // millionths of a second
     const ExifRational dms[3] = {{deg, 1}, {minutes, 1}, {std::uint32_t(secondsMicro / 1000), 1000}};
     const std::string ref = latitude ? (negative ? "S" : "N") : (negative ? "W" : "E");
-    AddAscii(ed, EXIF_IFD_GPS, ExifTag(latitude ? EXIF_TAG_GPS_LATITUDE_REF : EXIF_TAG_GPS_LONGITUDE_REF), ref);
-    AddRationals(ed, EXIF_IFD_GPS, ExifTag(latitude ? EXIF_TAG_GPS_LATITUDE : EXIF_TAG_GPS_LONGITUDE), dms, 3);
+    AddAscii(ed, EXIF_IFD_GPS, ExifTag(latitude ? EXIF_TAG_GPS_LATITUDE_REF : EXIF_TAG_GPS_LONGITUDE_REF),
+             ref);
+    AddRationals(ed, EXIF_IFD_GPS, ExifTag(latitude ? EXIF_TAG_GPS_LATITUDE : EXIF_TAG_GPS_LONGITUDE), dms,
+                 3);
 }
 
 std::string ReadAscii(ExifData* ed, ExifIfd ifd, ExifTag tag) {
@@ -291,7 +295,8 @@ std::string ReadUserComment(ExifData* ed) {
         const bool little = exif_data_get_byte_order(ed) == EXIF_BYTE_ORDER_INTEL;
         std::u16string text;
         for (std::size_t i = 0; i + 1 < n; i += 2) {
-            const char16_t c = little ? char16_t(p[8 + i] | (p[9 + i] << 8)) : char16_t((p[8 + i] << 8) | p[9 + i]);
+            const char16_t c =
+                little ? char16_t(p[8 + i] | (p[9 + i] << 8)) : char16_t((p[8 + i] << 8) | p[9 + i]);
             if (!c)
                 break;
             text.push_back(c);
@@ -307,15 +312,16 @@ std::string ReadUserComment(ExifData* ed) {
 
 bool ReadGps(ExifData* ed, bool latitude, std::int32_t& micro) {
     ExifRational dms[3];
-    if (!ReadRationals(ed, EXIF_IFD_GPS, ExifTag(latitude ? EXIF_TAG_GPS_LATITUDE : EXIF_TAG_GPS_LONGITUDE), dms, 3))
+    if (!ReadRationals(ed, EXIF_IFD_GPS, ExifTag(latitude ? EXIF_TAG_GPS_LATITUDE : EXIF_TAG_GPS_LONGITUDE),
+                       dms, 3))
         return false;
     double value = 0;
     const double scale[3] = {1.0, 1.0 / 60.0, 1.0 / 3600.0};
     for (int i = 0; i < 3; ++i)
         if (dms[i].denominator)
             value += scale[i] * double(dms[i].numerator) / double(dms[i].denominator);
-    const std::string ref =
-        ReadAscii(ed, EXIF_IFD_GPS, ExifTag(latitude ? EXIF_TAG_GPS_LATITUDE_REF : EXIF_TAG_GPS_LONGITUDE_REF));
+    const std::string ref = ReadAscii(
+        ed, EXIF_IFD_GPS, ExifTag(latitude ? EXIF_TAG_GPS_LATITUDE_REF : EXIF_TAG_GPS_LONGITUDE_REF));
     if (ref == "S" || ref == "W")
         value = -value;
     const double limit = latitude ? 90.0 : 180.0;
@@ -391,8 +397,8 @@ std::optional<ExifFields> ParseExifBlock(const std::uint8_t* data, std::size_t s
     f.serial = ReadAscii(ed.get(), EXIF_IFD_EXIF, kTagBodySerial);
     f.comment = ReadUserComment(ed.get());
     ExifRational r{};
-    if (ReadRationals(ed.get(), EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_TIME, &r, 1) && r.denominator && r.numerator &&
-        r.numerator <= 0x7FFFFFFF && r.denominator <= 0x7FFFFFFF) {
+    if (ReadRationals(ed.get(), EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_TIME, &r, 1) && r.denominator &&
+        r.numerator && r.numerator <= 0x7FFFFFFF && r.denominator <= 0x7FFFFFFF) {
         f.exposureNum = std::int32_t(r.numerator);
         f.exposureDen = std::int32_t(r.denominator);
     }

@@ -12,7 +12,9 @@ inline std::uint8_t To8(std::uint16_t v, std::uint32_t max) {
     return std::uint8_t((std::uint32_t(v) * 255u + max / 2) / max);
 }
 
-std::uint16_t ReadLe16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint16_t ReadLe16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 
 std::uint8_t PaletteIndex(const std::uint8_t* row, int x, int bits) {
     switch (bits) {
@@ -29,9 +31,13 @@ std::uint8_t PaletteIndex(const std::uint8_t* row, int x, int bits) {
 
 namespace fotrix {
 
-bool IsGreyIdentity(const PackedDib& image) { return Fotrix_IsGreyPalette(image); }
+bool IsGreyIdentity(const PackedDib& image) {
+    return Fotrix_IsGreyPalette(image);
+}
 
-bool IsMosaic(const PackedDib& image) { return image && dib_is_bayer_fourcc(image.header()->biCompression); }
+bool IsMosaic(const PackedDib& image) {
+    return image && dib_is_bayer_fourcc(image.header()->biCompression);
+}
 
 std::vector<std::uint8_t> PaletteRgb(const PackedDib& image) {
     std::vector<std::uint8_t> rgb;

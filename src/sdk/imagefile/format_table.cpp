@@ -32,8 +32,8 @@ struct Registry {
             if (!slot)
                 continue;
             const FotrixCodec& c = slot->codec;
-            slot->info = FormatInfo{c.id, c.extensions.empty() ? u"" : c.extensions.front().c_str(), c.name.c_str(),
-                                    c.description.c_str(), c.flags};
+            slot->info = FormatInfo{c.id, c.extensions.empty() ? u"" : c.extensions.front().c_str(),
+                                    c.name.c_str(), c.description.c_str(), c.flags};
         }
         // Own extensions first so that each format's row order follows its extension list.
         for (auto& slot : slots)
@@ -47,8 +47,9 @@ struct Registry {
 Registry& TheRegistry() {
     static Registry* registry = [] {
         static Registry r;
-        for (auto make : {fotrix::MakeBmpCodec, fotrix::MakeTiffCodec, fotrix::MakeJpegCodec, fotrix::MakePngCodec,
-                          fotrix::MakeGifCodec, fotrix::MakeWebpCodec, fotrix::MakeDngCodec}) {
+        for (auto make :
+             {fotrix::MakeBmpCodec, fotrix::MakeTiffCodec, fotrix::MakeJpegCodec, fotrix::MakePngCodec,
+              fotrix::MakeGifCodec, fotrix::MakeWebpCodec, fotrix::MakeDngCodec}) {
             FotrixCodec codec = make();
             const int id = codec.id;
             r.slots[std::size_t(id)] = Slot{std::move(codec), {}};
@@ -66,7 +67,9 @@ const FotrixCodec* CodecById(int id) {
     return &r.slots[std::size_t(id)]->codec;
 }
 
-char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+char16_t Lower(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size())
@@ -126,8 +129,8 @@ private:
     std::size_t size_ = 0;
 };
 
-PackedDib DecodeWith(const FotrixCodec& codec, const std::uint8_t* data, std::size_t size, ImageFileInfo* info,
-                     std::string& error) {
+PackedDib DecodeWith(const FotrixCodec& codec, const std::uint8_t* data, std::size_t size,
+                     ImageFileInfo* info, std::string& error) {
     ImageFileInfo scratch{};
     ImageFileInfo& target = info ? *info : scratch;
     const bool pixelsOnly = info && info->PixelsOnly;
@@ -230,7 +233,9 @@ const FormatInfo* Fotrix_GetFmtInfo(int index) {
     return &r.slots[std::size_t(index)]->info;
 }
 
-const ExtFmtRow* Fotrix_ExtFmt() { return TheRegistry().extTable.data(); }
+const ExtFmtRow* Fotrix_ExtFmt() {
+    return TheRegistry().extTable.data();
+}
 
 int Fotrix_FormatOfExtension(std::u16string_view ext) {
     if (!ext.empty() && ext.front() == u'.')
@@ -243,7 +248,9 @@ int Fotrix_FormatOfExtension(std::u16string_view ext) {
     return -1;
 }
 
-int Fotrix_GetExtFmt(const std::filesystem::path& path) { return Fotrix_FormatOfExtension(ExtensionOf(path)); }
+int Fotrix_GetExtFmt(const std::filesystem::path& path) {
+    return Fotrix_FormatOfExtension(ExtensionOf(path));
+}
 
 PackedDib Fotrix_Open(const std::filesystem::path& path, ImageFileInfo* info) {
     std::string error;
@@ -326,7 +333,9 @@ bool Fotrix_Save(const std::filesystem::path& path, const PackedDib& image, Imag
     return true;
 }
 
-void Fotrix_Free(void* block) { std::free(block); }
+void Fotrix_Free(void* block) {
+    std::free(block);
+}
 
 FotrixBlock Fotrix_TakeMeasurementData(ImageFileInfo& info, std::size_t* length) {
     FotrixBlock block(info.MeasurementData);

@@ -67,8 +67,8 @@ struct FotrixCodec {
     // Recognises the format from the first bytes of a file.
     std::function<bool(const std::uint8_t* data, std::size_t size)> sniff;
     // Decodes; on failure returns an empty image and sets error. info may be pixels-only.
-    std::function<PackedDib(const std::uint8_t* data, std::size_t size, ImageFileInfo& info, bool wantMeasurement,
-                            DecodedExtras& extras, std::string& error)>
+    std::function<PackedDib(const std::uint8_t* data, std::size_t size, ImageFileInfo& info,
+                            bool wantMeasurement, DecodedExtras& extras, std::string& error)>
         decode;
     // Writes the image to a new file at path (a temporary file the library renames afterwards).
     std::function<bool(const std::filesystem::path& path, const PackedDib& image, const ImageFileInfo& info,

@@ -83,8 +83,8 @@ bool SamePixels(const PackedDib& a, const PackedDib& b, std::string* why) {
             *why = "row " + std::to_string(y) + " differs";
             return false;
         }
-    if (a.bitCount() <= 8 &&
-        std::memcmp(a.colorTable(), b.colorTable(), std::min(a.colorCount(), b.colorCount()) * sizeof(RGBQUAD)) != 0) {
+    if (a.bitCount() <= 8 && std::memcmp(a.colorTable(), b.colorTable(),
+                                         std::min(a.colorCount(), b.colorCount()) * sizeof(RGBQUAD)) != 0) {
         *why = "colour table differs";
         return false;
     }
@@ -113,7 +113,8 @@ TEST_P(RoundTrip, KeepsEveryPixel) {
     SetInfoEncoderOptions(info, iopt_get_default(c.format));
     const fs::path path = Path(std::string("round.") + c.ext);
     ASSERT_TRUE(Fotrix_CanSave(image, info));
-    ASSERT_TRUE(Fotrix_Save(path, image, &info)) << std::string(InfoErrorText(info).begin(), InfoErrorText(info).end());
+    ASSERT_TRUE(Fotrix_Save(path, image, &info))
+        << std::string(InfoErrorText(info).begin(), InfoErrorText(info).end());
     ImageFileInfo back{};
     PackedDib read = Fotrix_Open(path, &back);
     ASSERT_TRUE(read);
@@ -124,7 +125,8 @@ TEST_P(RoundTrip, KeepsEveryPixel) {
 
 std::vector<RoundTripCase> LosslessCases() {
     std::vector<RoundTripCase> cases;
-    for (Kind k : {Kind::Grey8, Kind::Palette8, Kind::Rgb24, Kind::Rgb48, Kind::Rgb36, Kind::Grey16, Kind::Grey12}) {
+    for (Kind k :
+         {Kind::Grey8, Kind::Palette8, Kind::Rgb24, Kind::Rgb48, Kind::Rgb36, Kind::Grey16, Kind::Grey12}) {
         cases.push_back({kFmtTiff, "tif", k});
         cases.push_back({kFmtPng, "png", k});
     }
@@ -279,8 +281,8 @@ TEST_F(ImageFileTest, ExiftoolReadsOurTags) {
         ImageFileInfo info = InfoWithMetadata();
         info.FormatId = Fotrix_GetExtFmt(path);
         ASSERT_TRUE(Fotrix_Save(path, MakeImage(Kind::Rgb24), &info));
-        const std::string out = RunCapture("exiftool -s -s -s -Model -Artist -DateTimeOriginal -ExposureTime '" +
-                                           path.string() + "'");
+        const std::string out = RunCapture(
+            "exiftool -s -s -s -Model -Artist -DateTimeOriginal -ExposureTime '" + path.string() + "'");
         EXPECT_NE(out.find("Microcam 5000"), std::string::npos) << ext << out;
         EXPECT_NE(out.find("Ada"), std::string::npos) << ext << out;
         EXPECT_NE(out.find("2024:03:05 14:07:09"), std::string::npos) << ext << out;
@@ -368,7 +370,9 @@ TEST_F(ImageFileTest, RegisteredFormatsJoinTheTable) {
     codec.extensions = {u"xyz"};
     codec.name = u"XYZ";
     codec.description = u"Test format";
-    codec.sniff = [](const std::uint8_t* d, std::size_t n) { return n >= 3 && std::memcmp(d, "XYZ", 3) == 0; };
+    codec.sniff = [](const std::uint8_t* d, std::size_t n) {
+        return n >= 3 && std::memcmp(d, "XYZ", 3) == 0;
+    };
     codec.decode = [](const std::uint8_t*, std::size_t, ImageFileInfo&, bool, DecodedExtras&, std::string&) {
         return PackedDib::Create(2, 2, 24);
     };
@@ -392,8 +396,8 @@ TEST_F(ImageFileTest, TruncatedFilesGiveAClearError) {
         ASSERT_TRUE(Fotrix_Save(path, MakeImage(kind, 64, 64), &info));
         std::ifstream in(path, std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-        for (std::size_t cut : {std::size_t(1), std::size_t(10), bytes.size() / 3, bytes.size() / 2,
-                                bytes.size() * 9 / 10}) {
+        for (std::size_t cut :
+             {std::size_t(1), std::size_t(10), bytes.size() / 3, bytes.size() / 2, bytes.size() * 9 / 10}) {
             // An exact-size heap copy, so that a read past the end is a read past the allocation.
             std::vector<char> part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
             ImageFileInfo back{};
@@ -501,7 +505,8 @@ TEST_F(ImageFileTest, RawMosaicFramesRoundTripInDngTiffAndPng) {
                 if (bits == 8)
                     raw.row(y)[x] = std::uint8_t(x * 20 + y);
                 else
-                    reinterpret_cast<std::uint16_t*>(raw.row(y))[x] = std::uint16_t((x * 300 + y) & ((1 << bits) - 1));
+                    reinterpret_cast<std::uint16_t*>(raw.row(y))[x] =
+                        std::uint16_t((x * 300 + y) & ((1 << bits) - 1));
             }
         for (const char* ext : {"dng", "tif", "png"}) {
             const fs::path path = Path("raw" + std::to_string(bits) + "." + ext);

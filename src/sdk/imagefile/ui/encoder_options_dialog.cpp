@@ -57,14 +57,16 @@ EncoderOptionRecord iopt_Dlg(const EncoderOptionRecord& current, int formatId, Q
     case kFmtJpeg: {
         const int q = current[opt::kJpegQuality];
         quality = AddSpin(form, "ids_jpegquality", "quality", 1, 100, q >= 1 && q <= 100 ? q : 90);
-        progressive = AddCheck(form, "ids_jpegprogressive", "progressive", current[opt::kJpegProgressive] != 0);
+        progressive =
+            AddCheck(form, "ids_jpegprogressive", "progressive", current[opt::kJpegProgressive] != 0);
         fullChroma = AddCheck(form, "ids_jpegfullchroma", "fullchroma", current[opt::kJpegSubsampling] != 0);
         break;
     }
     case kFmtTiff:
         compression = new QComboBox;
         compression->setObjectName(QStringLiteral("compression"));
-        compression->addItems({lngx_string("ids_tiffnone"), QStringLiteral("LZW"), QStringLiteral("Deflate")});
+        compression->addItems(
+            {lngx_string("ids_tiffnone"), QStringLiteral("LZW"), QStringLiteral("Deflate")});
         compression->setCurrentIndex(std::min<int>(std::max<int>(current[opt::kTiffCompression] - 1, 0), 2));
         form->addRow(lngx_string("ids_tiffcompression"), compression);
         predictor = AddCheck(form, "ids_tiffpredictor", "predictor", current[opt::kTiffPredictor] != 0);

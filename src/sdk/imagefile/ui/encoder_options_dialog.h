@@ -7,4 +7,5 @@ class QWidget;
 
 // Shows the options dialog of the format and returns the record the user left in it; the record
 // comes back unchanged for a format without a dialog. The caller takes it whatever was pressed.
-EncoderOptionRecord iopt_Dlg(const EncoderOptionRecord& current, int formatId, QWidget* parent, int reserved = 0);
+EncoderOptionRecord iopt_Dlg(const EncoderOptionRecord& current, int formatId, QWidget* parent,
+                             int reserved = 0);
