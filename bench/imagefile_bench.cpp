@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -141,23 +142,28 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (!r.error_occurred)
+            if (!r.error_occurred) {
                 times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+                cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            }
     }
     void PrintRatios() const {
-        std::printf("\nours / OpenCV (goal: <= 1.00)\n");
+        // Real time includes our flush to disk before the rename; CPU time shows the coding work.
+        std::printf("\nours / OpenCV (goal: <= 1.00)      real    cpu\n");
         for (const Case& c : kCases)
             for (const char* op : {"open", "save"}) {
                 const std::string key = std::string(op) + "/" + CaseName(c);
                 const auto ours = times_.find("ours_" + key);
                 const auto cv = times_.find("opencv_" + key);
                 if (ours != times_.end() && cv != times_.end() && cv->second > 0)
-                    std::printf("  %-14s %.2f\n", key.c_str(), ours->second / cv->second);
+                    std::printf("  %-30s %.2f   %.2f\n", key.c_str(), ours->second / cv->second,
+                                cpu_.at("ours_" + key) / std::max(cpu_.at("opencv_" + key), 1e-9));
             }
     }
 
 private:
     std::map<std::string, double> times_;
+    std::map<std::string, double> cpu_;
 };
 
 } // namespace

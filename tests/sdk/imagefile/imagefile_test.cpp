@@ -103,6 +103,8 @@ struct RoundTripCase {
     Kind kind;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.ext << "/" << KindName(c.kind); }
+
 class RoundTrip : public ImageFileTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
 TEST_P(RoundTrip, KeepsEveryPixel) {
