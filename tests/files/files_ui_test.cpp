@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -132,6 +133,36 @@ TEST_F(FilesUiTest, CommandLineDropAndAlreadyOpenPaths) {
     EXPECT_EQ(dropped.paths, QStringList{png});
     EXPECT_TRUE(videos.isEmpty());
     EXPECT_FALSE(HandleFileDrop({txt}, false, dropped.host(), {}));
+}
+
+} // namespace
+
+#include "files/ui/open_dialog.h"
+#include "sdk/imagefile/fotrix.h"
+
+namespace {
+
+TEST_F(FilesUiTest, OpenDialogPreviewShowsSizeAndFollowsTheCheckBox) {
+    PackedDib deep = PackedDib::Create(30, 20, 48);
+    const QString path = dir.path() + QStringLiteral("/deep.tif");
+    ImageFileInfo info{};
+    info.FormatId = kFmtTiff;
+    ASSERT_TRUE(Fotrix_Save(path.toStdString(), deep, &info));
+    COpenDlg dlg(false);
+    EXPECT_TRUE(dlg.selectedNameFilter().startsWith(QStringLiteral("ids_allsupported")));
+    auto* width = dlg.findChild<QLabel*>(QStringLiteral("1004"));
+    auto* height = dlg.findChild<QLabel*>(QStringLiteral("1007"));
+    auto* box = dlg.findChild<QCheckBox*>(QStringLiteral("1001"));
+    ASSERT_TRUE(width && height && box);
+    dlg.OnFileNameChange(path);
+    EXPECT_EQ(width->text(), QStringLiteral("30"));
+    EXPECT_EQ(height->text(), QStringLiteral("20"));
+    EXPECT_EQ(dlg.preview()->image().bitCount(), 24) << "deep images preview as 24 bits";
+    box->setChecked(false);
+    EXPECT_EQ(AppProfile().GetInt(QStringLiteral("Settings"), QStringLiteral("Preview"), 1), 0);
+    dlg.OnFileNameChange(path);
+    EXPECT_TRUE(width->text().isEmpty());
+    EXPECT_FALSE(dlg.preview()->image());
 }
 
 } // namespace
