@@ -168,7 +168,8 @@ void StoreRow(const Layout& l, const std::uint8_t* src, std::uint8_t* dst, int o
     }
 }
 
-bool ReadContig(TIFF* tif, const Layout& l, PackedDib& image, int outBits, std::string& error) {
+bool ReadContig(TIFF* tif, const Layout& l, PackedDib& image, int outBits, std::string& error,
+                std::uint64_t fileSize) {
     const tmsize_t lineSize = TIFFScanlineSize(tif);
     if (lineSize <= 0)
         return false;
@@ -184,11 +185,17 @@ bool ReadContig(TIFF* tif, const Layout& l, PackedDib& image, int outBits, std::
             error = "TIFF: tiled images below 8 bits per sample are not supported";
             return false;
         }
+        // Tile sizes come from the file: refuse ones no file of this size can fill.
+        const std::uint64_t bandBytes = std::uint64_t(lineSize) * std::min(th, l.height);
+        if (!DecodedSizeFits(std::uint64_t(tileSize), fileSize) || !DecodedSizeFits(bandBytes, fileSize)) {
+            error = "TIFF: tile size larger than the file allows (damaged file)";
+            return false;
+        }
         std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileSize));
         std::vector<std::uint8_t> line(static_cast<std::size_t>(lineSize));
         for (std::uint32_t ty = 0; ty < l.height; ty += th) {
             // Assemble th scanlines from the tiles of this band, then store them.
-            std::vector<std::uint8_t> band(std::size_t(lineSize) * th);
+            std::vector<std::uint8_t> band(static_cast<std::size_t>(bandBytes));
             for (std::uint32_t tx = 0; tx < l.width; tx += tw) {
                 if (TIFFReadTile(tif, tile.data(), tx, ty, 0, 0) < 0)
                     return false;
@@ -207,7 +214,7 @@ bool ReadContig(TIFF* tif, const Layout& l, PackedDib& image, int outBits, std::
         rowsPerStrip = l.height;
     rowsPerStrip = std::min(rowsPerStrip, l.height);
     const tmsize_t stripSize = TIFFStripSize(tif);
-    if (stripSize <= 0)
+    if (stripSize <= 0 || !DecodedSizeFits(std::uint64_t(stripSize), fileSize))
         return false;
     std::vector<std::uint8_t> strip(static_cast<std::size_t>(stripSize));
     const std::uint32_t strips = TIFFNumberOfStrips(tif);
@@ -230,6 +237,7 @@ bool ReadContig(TIFF* tif, const Layout& l, PackedDib& image, int outBits, std::
 }
 
 bool ReadViaRgba(TIFF* tif, const Layout& l, PackedDib& image) {
+    // The image was sized within the file's budget already; the raster is 4/3 of it.
     std::vector<std::uint32_t> raster(std::size_t(l.width) * l.height);
     if (!TIFFReadRGBAImageOriented(tif, l.width, l.height, raster.data(), ORIENTATION_TOPLEFT, 0))
         return false;
@@ -412,7 +420,7 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
         return image;
     bool read = false;
     if (grey || palette || rgb)
-        read = ReadContig(tif.get(), l, image, outBits, error);
+        read = ReadContig(tif.get(), l, image, outBits, error, size);
     else
         read = ReadViaRgba(tif.get(), l, image);
     if (!read) {
@@ -625,15 +633,20 @@ bool EncodeTiffOrDng(const std::filesystem::path& path, const PackedDib& image, 
     const std::uint32_t height = std::uint32_t(std::abs(image.height()));
     const std::uint64_t total = std::uint64_t(image.stride()) * height;
     auto options = MakeOptions(&error, 0);
+    const EncoderOptionRecord opts = InfoEncoderOptions(info);
+    std::error_code ec;
+    const bool append =
+        !dng && opts[fotrix_options::kTiffAppend] && std::filesystem::file_size(path, ec) > 0 && !ec;
     // Files beyond the 4 GiB offsets of classic TIFF become BigTIFF.
-    TiffPtr tif(TIFFOpenExt(path.c_str(), total > (std::uint64_t(3) << 30) ? "w8" : "w", options.get()));
+    const char* mode = append ? "a" : total > (std::uint64_t(3) << 30) ? "w8" : "w";
+    TiffPtr tif(TIFFOpenExt(path.c_str(), mode, options.get()));
     if (!tif) {
         if (error.empty())
             error = "cannot write " + path.string();
         return false;
     }
     TIFF* t = tif.get();
-    const EncoderOptionRecord opts = InfoEncoderOptions(info);
+    const tdir_t page = append ? TIFFNumberOfDirectories(t) : 0;
     std::uint16_t compression = COMPRESSION_NONE;
     switch (opts[fotrix_options::kTiffCompression]) {
     case 2:
@@ -727,7 +740,7 @@ bool EncodeTiffOrDng(const std::filesystem::path& path, const PackedDib& image, 
         bool wroteExif = false, wroteGps = false;
         toff_t exifOffset = 0, gpsOffset = 0;
         WriteExifDirectories(t, fields, wroteExif, exifOffset, wroteGps, gpsOffset);
-        TIFFSetDirectory(t, 0);
+        TIFFSetDirectory(t, page);
         if (wroteExif)
             TIFFSetField(t, TIFFTAG_EXIFIFD, exifOffset);
         if (wroteGps)

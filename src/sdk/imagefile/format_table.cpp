@@ -316,6 +316,17 @@ bool Fotrix_Save(const std::filesystem::path& path, const PackedDib& image, Imag
         return false;
     }
     std::string error;
+    // A new page of a multi-page TIFF goes onto a copy of the old file, which stays until the
+    // copy with the new page is complete.
+    if (codec->id == kFmtTiff && InfoEncoderOptions(adjusted)[fotrix_options::kTiffAppend]) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec) &&
+            !std::filesystem::copy_file(path, replace.tempPath(),
+                                        std::filesystem::copy_options::overwrite_existing, ec)) {
+            SetInfoErrorText(record, "cannot copy " + path.string() + ": " + ec.message());
+            return false;
+        }
+    }
     bool written = false;
     try {
         written = codec->encode(replace.tempPath(), image, adjusted, error);

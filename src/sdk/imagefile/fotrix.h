@@ -122,7 +122,8 @@ namespace fotrix_options {
 constexpr int kJpegQuality = 1;     // 1..100
 constexpr int kJpegProgressive = 2; // 0/1
 constexpr int kJpegSubsampling = 3; // 0 4:2:0, 1 4:4:4
-constexpr int kTiffCompression = 1; // 0 none, 1 LZW, 2 deflate
+constexpr int kTiffAppend = 0;      // 1: add the image as a new page of an existing file
+constexpr int kTiffCompression = 1; // 0 or 1 none, 2 LZW, 3 deflate
 constexpr int kTiffPredictor = 2;   // 0/1 horizontal differencing
 constexpr int kPngLevel = 1;        // zlib level 0..9
 constexpr int kWebpLossy = 1;       // 0 lossless, 1 lossy

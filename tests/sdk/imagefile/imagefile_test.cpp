@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <tiffio.h>
 
 #include <cstdio>
 #include <cstring>
@@ -103,7 +104,9 @@ struct RoundTripCase {
     Kind kind;
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.ext << "/" << KindName(c.kind); }
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.ext << "/" << KindName(c.kind);
+}
 
 class RoundTrip : public ImageFileTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
@@ -529,6 +532,42 @@ TEST_F(ImageFileTest, RawMosaicFramesRoundTripInDngTiffAndPng) {
     EXPECT_FALSE(Fotrix_CanSave(MakeImage(Kind::Rgb24), probe)) << "DNG takes raw frames only";
     probe.FormatId = kFmtJpeg;
     EXPECT_FALSE(Fotrix_CanSave(PackedDib::Create(4, 4, 16, kFourCC_RGGB), probe));
+}
+
+TEST_F(ImageFileTest, TiffPagesAppendWithoutLosingTheFirst) {
+    const fs::path path = Path("pages.tif");
+    PackedDib first = MakeImage(Kind::Grey8, 20, 10, 1);
+    PackedDib second = MakeImage(Kind::Rgb48, 12, 8, 2);
+    ImageFileInfo info{};
+    info.FormatId = kFmtTiff;
+    ASSERT_TRUE(Fotrix_Save(path, first, &info));
+    EncoderOptionRecord options = iopt_get_default(kFmtTiff);
+    options[fotrix_options::kTiffAppend] = 1;
+    options[fotrix_options::kTiffCompression] = 2; // LZW with the predictor: written from a copy
+    options[fotrix_options::kTiffPredictor] = 1;
+    SetInfoEncoderOptions(info, options);
+    SetInfoText(info.CameraModel, "Second");
+    ASSERT_TRUE(Fotrix_Save(path, second, &info));
+    // libtiff itself counts the pages and reads the second one back.
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(tif, nullptr);
+    EXPECT_EQ(TIFFNumberOfDirectories(tif), 2);
+    ASSERT_TRUE(TIFFSetDirectory(tif, 1));
+    std::uint32_t w = 0;
+    std::uint16_t bps = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+    EXPECT_EQ(w, 12u);
+    EXPECT_EQ(bps, 16);
+    std::vector<std::uint16_t> line(std::size_t(TIFFScanlineSize(tif)) / 2);
+    ASSERT_EQ(TIFFReadScanline(tif, line.data(), 0, 0), 1);
+    const auto* top = reinterpret_cast<const std::uint16_t*>(second.topRow(0));
+    EXPECT_EQ(line[0], top[2]) << "red first in the file";
+    EXPECT_EQ(line[2], top[0]);
+    TIFFClose(tif);
+    ImageFileInfo back{};
+    std::string why;
+    EXPECT_TRUE(SamePixels(first, Fotrix_Open(path, &back), &why)) << why;
 }
 
 TEST(GreyChecks, TellGreyFromColour) {

@@ -50,7 +50,8 @@ EncoderOptionRecord iopt_Dlg(const EncoderOptionRecord& current, int formatId, Q
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
     QSpinBox* quality = nullptr;
-    QCheckBox *progressive = nullptr, *fullChroma = nullptr, *predictor = nullptr, *lossy = nullptr;
+    QCheckBox *progressive = nullptr, *fullChroma = nullptr, *predictor = nullptr, *lossy = nullptr,
+              *append = nullptr;
     QComboBox* compression = nullptr;
     QSpinBox* level = nullptr;
     switch (formatId) {
@@ -70,6 +71,7 @@ EncoderOptionRecord iopt_Dlg(const EncoderOptionRecord& current, int formatId, Q
         compression->setCurrentIndex(std::min<int>(std::max<int>(current[opt::kTiffCompression] - 1, 0), 2));
         form->addRow(lngx_string("ids_tiffcompression"), compression);
         predictor = AddCheck(form, "ids_tiffpredictor", "predictor", current[opt::kTiffPredictor] != 0);
+        append = AddCheck(form, "ids_tiffappend", "append", current[opt::kTiffAppend] != 0);
         break;
     case kFmtPng:
         // 0 is the fast default; 1..10 are the zlib levels 0..9 shown as "level + 1" stored.
@@ -96,6 +98,7 @@ EncoderOptionRecord iopt_Dlg(const EncoderOptionRecord& current, int formatId, Q
     case kFmtTiff:
         result[opt::kTiffCompression] = std::uint8_t(compression->currentIndex() + 1);
         result[opt::kTiffPredictor] = predictor->isChecked();
+        result[opt::kTiffAppend] = append->isChecked();
         break;
     case kFmtPng:
         result[opt::kPngLevel] = std::uint8_t(level->value());
