@@ -21,6 +21,13 @@ QString VideoPatternList(bool astro) {
     return astro ? QStringLiteral("*.ser;") + list : list;
 }
 
+QStringList OpenVideoFilters(bool astro) {
+    QString patterns = VideoPatternList(astro);
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    return {lngx_string("ids_videofiles") + QStringLiteral(" (") + patterns + QLatin1Char(')'),
+            lngx_string("ids_allfiles") + QStringLiteral(" (*)")};
+}
+
 bool IsVideoFile(const QString& path) {
     for (const QString& p : VideoFilePatterns())
         if (MatchesPattern(path, p))

@@ -115,6 +115,10 @@ QuickSaveOutcome QuickSaveImageFile(const SaveEnvironment& env, const QuickSaveR
         name = SafeFileNamePart(name);
         AppendExtensionIfMissing(name, QLatin1Char('.') + fi.suffix());
         path = fi.path() + QLatin1Char('/') + name;
+        // An entered name must not silently replace another file.
+        const QString entered = path;
+        for (int n = 1; QFileInfo::exists(path); ++n)
+            path = MakeNumberedName(entered, n);
     }
     out.result = SaveWithMeasurements(env, path, *q.image, record, q.captured, false, q.still);
     if (out.result & (kSavedImage | kSavedMeasurements))

@@ -571,6 +571,10 @@ TEST_F(FilesTest, QuickSaveImageWritesIntoTheQuickSaveFolder) {
     ImageFileInfo back{};
     ASSERT_TRUE(Fotrix_Open(out.path.toStdString(), &back));
     EXPECT_EQ(InfoText(back.CameraModel), "Cam");
+    // The same entered name again does not replace the first file.
+    const QuickSaveOutcome again = QuickSaveImageFile(env, q, false);
+    ASSERT_EQ(again.result, kSavedImage);
+    EXPECT_TRUE(again.path.endsWith(QStringLiteral(".renamed(1).png"))) << again.path.toStdString();
     q.rename = [](QString*) { return false; };
     EXPECT_TRUE(QuickSaveImageFile(env, q, false).cancelled);
 }
