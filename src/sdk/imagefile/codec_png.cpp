@@ -301,7 +301,8 @@ bool WritePngFrom(PngWriteHandle& h, std::FILE* file, const PackedDib& image, co
     if (plan.filler)
         png_set_filler(png, 0, PNG_FILLER_AFTER);
     png_write_image(png, rows.data());
-    png_write_end(png, info);
+    // Without the info: libpng 1.6.39 would write the eXIf chunk a second time after the pixels.
+    png_write_end(png, nullptr);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -309,6 +310,27 @@ TEST_F(ImageFileTest, ImageMagickReadsOurExif) {
         EXPECT_NE(out.find("Microcam 5000"), std::string::npos) << ext << ": " << out;
         EXPECT_NE(out.find("2024:03:05 14:07:09"), std::string::npos) << ext << ": " << out;
     }
+}
+
+// ImageMagick 6 does not read eXIf; the chunk list is checked byte by byte instead.
+TEST_F(ImageFileTest, PngCarriesOneExifChunkBeforeThePixels) {
+    const fs::path path = Path("chunks.png");
+    ImageFileInfo info = InfoWithMetadata();
+    info.FormatId = kFmtPng;
+    ASSERT_TRUE(Fotrix_Save(path, MakeImage(Kind::Rgb24), &info));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> d((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::string> chunks;
+    for (std::size_t p = 8; p + 8 <= d.size();) {
+        const std::uint32_t n = (std::uint32_t(d[p]) << 24) | (d[p + 1] << 16) | (d[p + 2] << 8) | d[p + 3];
+        chunks.emplace_back(reinterpret_cast<const char*>(&d[p + 4]), 4);
+        p += 12 + n;
+    }
+    const auto exif = std::count(chunks.begin(), chunks.end(), "eXIf");
+    EXPECT_EQ(exif, 1);
+    const auto at = std::find(chunks.begin(), chunks.end(), "eXIf");
+    const auto idat = std::find(chunks.begin(), chunks.end(), "IDAT");
+    EXPECT_LT(at, idat);
 }
 
 TEST_F(ImageFileTest, MeasurementDataTravelsInFormatsThatKeepIt) {
