@@ -61,6 +61,31 @@ private:
     png_infop info_ = nullptr;
 };
 
+// 16-bit rows without alpha and interlace get their byte swap (and red/blue swap) from us.
+bool OwnSixteenBitRows(int depth, int colorType, int interlace) {
+    return depth == 16 && interlace == PNG_INTERLACE_NONE &&
+           (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_RGB);
+}
+
+inline std::uint16_t FromBigEndian(const std::uint8_t* p) {
+    return std::uint16_t((p[0] << 8) | p[1]);
+}
+
+void FixSixteenBitRow(std::uint8_t* row, int width, bool rgb) {
+    auto* out = reinterpret_cast<std::uint16_t*>(row);
+    if (!rgb) {
+        for (int x = 0; x < width; ++x)
+            out[x] = FromBigEndian(row + 2 * x);
+        return;
+    }
+    for (int x = 0; x < width; ++x, row += 6, out += 3) {
+        const std::uint16_t r = FromBigEndian(row), g = FromBigEndian(row + 2), b = FromBigEndian(row + 4);
+        out[0] = b;
+        out[1] = g;
+        out[2] = r;
+    }
+}
+
 // Row pointers in picture order (top first) into the image.
 std::vector<png_bytep> TopDownRows(PackedDib& image) {
     const int rows = image.height();
@@ -112,14 +137,15 @@ bool ReadPngInto(PngReadHandle& h, PngIo& io, PackedDib& image, std::vector<png_
     default: // RGB, RGBA
         if (colorType & PNG_COLOR_MASK_ALPHA)
             png_set_strip_alpha(png);
-        png_set_bgr(png);
+        if (!OwnSixteenBitRows(depth, colorType, interlace))
+            png_set_bgr(png);
         bitCount = depth == 16 ? 48 : 24;
         if (depth == 16 && hasSig && sig->red == sig->green && sig->green == sig->blue &&
             (sig->red == 10 || sig->red == 12 || sig->red == 14))
             bitCount = sig->red * 3;
         break;
     }
-    if (depth == 16)
+    if (depth == 16 && !OwnSixteenBitRows(depth, colorType, interlace))
         png_set_swap(png);
     if (interlace != PNG_INTERLACE_NONE)
         png_set_interlace_handling(png);
@@ -138,7 +164,16 @@ bool ReadPngInto(PngReadHandle& h, PngIo& io, PackedDib& image, std::vector<png_
         }
     }
     rows = TopDownRows(image);
-    png_read_image(png, rows.data());
+    if (OwnSixteenBitRows(depth, colorType, interlace)) {
+        // Byte order (and red/blue) are fixed while each row is still in the cache: one pass
+        // instead of libpng's two.
+        for (png_bytep row : rows) {
+            png_read_row(png, row, nullptr);
+            FixSixteenBitRow(row, image.width(), colorType == PNG_COLOR_TYPE_RGB);
+        }
+    } else {
+        png_read_image(png, rows.data());
+    }
     // A file cut after its pixels still gives the picture; the trailing chunks are a bonus.
     if (setjmp(png_jmpbuf(png)) == 0)
         png_read_end(png, info);

@@ -135,7 +135,14 @@ struct Layout {
 // Copies one decoded scanline (contiguous samples) into a DIB row.
 void StoreRow(const Layout& l, const std::uint8_t* src, std::uint8_t* dst, int outBits) {
     const std::uint32_t w = l.width;
-    if (outBits == 24) {
+    if (outBits == 24 && l.spp == 3) {
+        // The common case with a fixed step, which the compiler turns into shuffles.
+        for (std::uint32_t x = 0; x < w; ++x) {
+            dst[3 * x] = src[3 * x + 2];
+            dst[3 * x + 1] = src[3 * x + 1];
+            dst[3 * x + 2] = src[3 * x];
+        }
+    } else if (outBits == 24) {
         for (std::uint32_t x = 0; x < w; ++x, src += l.spp, dst += 3) {
             dst[0] = src[2];
             dst[1] = src[1];

@@ -106,7 +106,7 @@ public:
             error = "the file is empty: " + path.string();
             return false;
         }
-        void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+        void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
         if (p == MAP_FAILED) {
             error = "cannot read " + path.string() + ": " + std::strerror(errno);
             return false;
