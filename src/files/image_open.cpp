@@ -172,3 +172,14 @@ GreyArea MiddleThird(int width, int height) {
     const float w = float(width), h = float(height);
     return {w / 3.0f, h / 3.0f, w - w / 3.0f, h - h / 3.0f};
 }
+
+OpenReader ChooseOpenReader(const QString& path, bool astro) {
+    if (astro && MatchesPattern(path, QStringLiteral("*.ser")))
+        return OpenReader::Ser;
+    if (astro &&
+        (MatchesPattern(path, QStringLiteral("*.fit")) || MatchesPattern(path, QStringLiteral("*.fits"))))
+        return OpenReader::Fits;
+    if (!astro && MatchesPattern(path, QStringLiteral("*.tft")))
+        return OpenReader::Tft;
+    return OpenReader::Library;
+}

@@ -68,3 +68,8 @@ struct GreyArea {
     float left, top, right, bottom;
 };
 GreyArea MiddleThird(int width, int height);
+
+// Which reader a view's open step uses for a path.
+enum class OpenReader { Ser, Fits, Tft, Library };
+// FITS falls back to the library when the FITS reader rejects the file.
+OpenReader ChooseOpenReader(const QString& path, bool astronomyMode);

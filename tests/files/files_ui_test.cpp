@@ -166,3 +166,38 @@ TEST_F(FilesUiTest, OpenDialogPreviewShowsSizeAndFollowsTheCheckBox) {
 }
 
 } // namespace
+
+#include "files/image_open.h"
+#include "files/ui/save_prompts.h"
+
+namespace {
+
+TEST_F(FilesUiTest, ReminderListsFormatsAndAnswers) {
+    CSftDlg dlg(70000);
+    auto* text = dlg.findChild<QLabel*>(QStringLiteral("1141"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(QStringLiteral("TIFF (*.tif;*.tiff)")));
+    EXPECT_FALSE(text->text().contains(QStringLiteral("JPEG"))) << "JPEG keeps only 65000 bytes";
+    EXPECT_TRUE(text->text().endsWith(QStringLiteral("TFT (*.tft)")));
+    dlg.findChild<QCheckBox*>(QStringLiteral("1059"))->click();
+    EXPECT_EQ(AppProfile().GetInt(QStringLiteral("Settings"), QStringLiteral("RemindSaveNotSft"), 1), 0);
+    dlg.findChild<QPushButton*>(QStringLiteral("1092"))->click();
+    EXPECT_EQ(dlg.answer(), ReminderAnswer::Reselect);
+}
+
+TEST_F(FilesUiTest, PromptSaveStoresTheAnswer) {
+    CPromptSaveDlg dlg;
+    dlg.findChild<QPushButton*>(QStringLiteral("1309"))->click();
+    EXPECT_EQ(PromptSaveAnswer(), 4);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST(OpenReaders, ModeDecidesTheReader) {
+    EXPECT_EQ(ChooseOpenReader(QStringLiteral("/a/x.SER"), true), OpenReader::Ser);
+    EXPECT_EQ(ChooseOpenReader(QStringLiteral("/a/x.ser"), false), OpenReader::Library);
+    EXPECT_EQ(ChooseOpenReader(QStringLiteral("/a/x.fit"), true), OpenReader::Fits);
+    EXPECT_EQ(ChooseOpenReader(QStringLiteral("/a/x.tft"), false), OpenReader::Tft);
+    EXPECT_EQ(ChooseOpenReader(QStringLiteral("/a/x.tft"), true), OpenReader::Library);
+}
+
+} // namespace
