@@ -159,7 +159,8 @@ OpenDecisionResult DecideOpen(const QString& path, const QStringList& openPaths)
             r.existingIndex = i;
             return r;
         }
-    if (!url && !QFileInfo::exists(r.target)) {
+    // A broken link is opened as the link file itself (the reader then reports it).
+    if (!url && !QFileInfo::exists(r.target) && !QFileInfo(r.target).isSymLink()) {
         r.decision = OpenDecision::NotFound;
         return r;
     }

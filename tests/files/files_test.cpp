@@ -360,6 +360,12 @@ TEST_F(FilesTest, OpenDecisionsAndLibraryRead) {
     EXPECT_EQ(d.decision, OpenDecision::ActivateExisting);
     EXPECT_EQ(DecideOpen(Path("m.tif"), {}).decision, OpenDecision::OpenImageWindow);
     EXPECT_EQ(DecideOpen(Path("gone.png"), {}).decision, OpenDecision::NotFound);
+    ASSERT_TRUE(QFile::link(Path("m.tif"), Path("link.tif")));
+    EXPECT_EQ(DecideOpen(Path("link.tif"), {}).target, Path("m.tif"));
+    ASSERT_TRUE(QFile::link(Path("gone.png"), Path("broken.png")));
+    const OpenDecisionResult broken = DecideOpen(Path("broken.png"), {});
+    EXPECT_EQ(broken.decision, OpenDecision::OpenImageWindow);
+    EXPECT_EQ(broken.target, Path("broken.png"));
     EXPECT_EQ(DecideOpen(QStringLiteral("https://h/x.png"), {}).decision, OpenDecision::OpenImageWindow);
     ImageFileInfo info{};
     LibraryOpenResult o = OpenWithLibrary(Path("m.tif"), nullptr, info, false);
