@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <atomic>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -590,6 +592,33 @@ TEST_F(ImageFileTest, TiffPagesAppendWithoutLosingTheFirst) {
     ImageFileInfo back{};
     std::string why;
     EXPECT_TRUE(SamePixels(first, Fotrix_Open(path, &back), &why)) << why;
+}
+
+// The save queue writes from several threads at once: no codec may share state between calls.
+TEST_F(ImageFileTest, ConcurrentSavesAndOpensStayIndependent) {
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            const char* ext = t % 3 == 0 ? "tif" : t % 3 == 1 ? "png" : "jpg";
+            PackedDib image = MakeImage(Kind::Rgb24, 64, 48, unsigned(t));
+            for (int i = 0; i < 10; ++i) {
+                const fs::path path = Path("t" + std::to_string(t) + "_" + std::to_string(i) + "." + ext);
+                ImageFileInfo info = InfoWithMetadata();
+                info.FormatId = Fotrix_GetExtFmt(path);
+                if (!Fotrix_Save(path, image, &info))
+                    ++failures;
+                ImageFileInfo back{};
+                PackedDib read = Fotrix_Open(path, &back);
+                std::string why;
+                if (!read || InfoText(back.CameraModel) != "Microcam 5000" ||
+                    (std::string(ext) != "jpg" && !SamePixels(image, read, &why)))
+                    ++failures;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(failures.load(), 0);
 }
 
 TEST(GreyChecks, TellGreyFromColour) {
