@@ -265,8 +265,11 @@ TEST_F(ImageFileTest, MetadataTravelsThroughExif) {
         EXPECT_NEAR(back.Latitude, -12510000, 2) << ext;
         EXPECT_NEAR(back.Longitude, 45250000, 2) << ext;
         EXPECT_EQ(back.ImageIdFlag, 1) << ext;
-        EXPECT_EQ(back.TimeStamp, 0x0123456789ABCDEFull) << ext;
-        EXPECT_EQ(back.FrameCounter, 77u) << ext;
+        // Copies: the record is packed and gtest would bind references to its unaligned fields.
+        const std::uint64_t stamp = back.TimeStamp;
+        const std::uint32_t counter = back.FrameCounter;
+        EXPECT_EQ(stamp, 0x0123456789ABCDEFull) << ext;
+        EXPECT_EQ(counter, 77u) << ext;
     }
 }
 
