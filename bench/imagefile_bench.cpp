@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 
 namespace {
@@ -141,11 +142,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred) {
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-                cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
-            }
+        // Ratios from the mean of the repetitions; single runs count until a mean arrives.
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                continue;
+            const bool mean = r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean";
+            if (r.run_type == Run::RT_Aggregate && !mean)
+                continue;
+            const std::string name = r.run_name.str();
+            if (!mean && means_.count(name))
+                continue;
+            if (mean)
+                means_.insert(name);
+            times_[name] = r.GetAdjustedRealTime();
+            cpu_[name] = r.GetAdjustedCPUTime();
+        }
     }
     void PrintRatios() const {
         // Real time includes our flush to disk before the rename; CPU time shows the coding work.
@@ -164,6 +175,7 @@ public:
 private:
     std::map<std::string, double> times_;
     std::map<std::string, double> cpu_;
+    std::set<std::string> means_;
 };
 
 } // namespace

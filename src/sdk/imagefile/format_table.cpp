@@ -216,7 +216,7 @@ std::u16string InfoErrorText(const ImageFileInfo& info) {
 }
 
 bool Fotrix_RegisterFormat(FotrixCodec codec) {
-    if (codec.id < 0 || codec.id >= kFotrixFormatSlots || codec.extensions.empty())
+    if (codec.id <= 0 || codec.id >= kFotrixFormatSlots || codec.extensions.empty())
         return false;
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);

@@ -17,15 +17,15 @@
 
 constexpr int kFotrixFormatSlots = 20;
 
-// Format ids of the built-in formats.
+// Format ids of the built-in formats. Id 0 means "no format" to the callers, so no format has it.
 enum FotrixFormatId : int {
-    kFmtBmp = 0,
     kFmtTiff = 1,
     kFmtJpeg = 2, // keeps measurement data only up to 65000 bytes
     kFmtPng = 3,
     kFmtGif = 4,
     kFmtWebp = 5,
     kFmtDng = 6, // raw mosaic frames
+    kFmtBmp = 7,
 };
 
 // FormatInfo flag: the format can keep the serialised measurement data.

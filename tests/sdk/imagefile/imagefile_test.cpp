@@ -9,12 +9,12 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <atomic>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -501,6 +501,18 @@ TEST_F(ImageFileTest, SaveIntoMissingFolderNamesThePath) {
     EXPECT_FALSE(Fotrix_Save(Path("no/such/folder/x.png"), MakeImage(Kind::Grey8), &info));
     const std::u16string text = InfoErrorText(info);
     EXPECT_NE(text.find(u"no/such/folder"), std::u16string::npos);
+}
+
+TEST_F(ImageFileTest, UnknownNameWithoutFormatIsRefused) {
+    ImageFileInfo info{}; // format id 0: none
+    EXPECT_FALSE(Fotrix_Save(Path("x.foo"), MakeImage(Kind::Rgb24), &info));
+    EXPECT_FALSE(InfoErrorText(info).empty());
+    EXPECT_FALSE(fs::exists(Path("x.foo")));
+    EXPECT_EQ(Fotrix_GetFmtInfo(0), nullptr);
+    FotrixCodec zero;
+    zero.id = 0;
+    zero.extensions = {u"zzz"};
+    EXPECT_FALSE(Fotrix_RegisterFormat(zero));
 }
 
 TEST_F(ImageFileTest, ExtensionDecidesWhenTheRecordNamesAnotherFormat) {
