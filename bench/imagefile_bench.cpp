@@ -1,0 +1,201 @@
+// Open and save of 20-megapixel 24- and 48-bit TIFF, PNG and JPEG files through the image-file
+// library, timed against OpenCV's imread/imwrite of the same files in the same run. The goal is
+// a ratio (ours / OpenCV) of at most 1 for every case.
+
+#include "sdk/imagefile/fotrix.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 5472, kHeight = 3648; // 19.96 megapixels
+
+QTemporaryDir& Folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+std::string PathOf(const std::string& name) {
+    return Folder().path().toStdString() + "/" + name;
+}
+
+// A camera-like picture: smooth gradients with a little noise, so that compression behaves as on
+// real frames.
+PackedDib MakePicture(int bits) {
+    PackedDib img = PackedDib::Create(kWidth, kHeight, bits);
+    std::mt19937 rng(1);
+    std::uniform_int_distribution<int> noise(-3, 3);
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* row = img.row(y);
+        for (int x = 0; x < kWidth; ++x) {
+            const int base = (x * 255 / kWidth + y * 255 / kHeight) / 2;
+            for (int c = 0; c < 3; ++c) {
+                const int v = std::clamp(base + c * 20 + noise(rng), 0, 255);
+                if (bits == 24)
+                    row[x * 3 + c] = std::uint8_t(v);
+                else
+                    reinterpret_cast<std::uint16_t*>(row)[x * 3 + c] = std::uint16_t(v * 257 + noise(rng));
+            }
+        }
+    }
+    return img;
+}
+
+cv::Mat ToMat(const PackedDib& img) {
+    cv::Mat m(img.height(), img.width(), img.bitCount() == 24 ? CV_8UC3 : CV_16UC3);
+    for (int y = 0; y < img.height(); ++y)
+        std::memcpy(m.ptr(y), img.topRow(y), m.cols * m.elemSize());
+    return m;
+}
+
+struct Case {
+    std::string ext;
+    int bits;
+};
+const Case kCases[] = {{"tif", 24}, {"tif", 48}, {"png", 24}, {"png", 48}, {"jpg", 24}};
+
+const PackedDib& Picture(int bits) {
+    static std::map<int, PackedDib> cache;
+    auto it = cache.find(bits);
+    if (it == cache.end())
+        it = cache.emplace(bits, MakePicture(bits)).first;
+    return it->second;
+}
+const cv::Mat& PictureMat(int bits) {
+    static std::map<int, cv::Mat> cache;
+    auto it = cache.find(bits);
+    if (it == cache.end())
+        it = cache.emplace(bits, ToMat(Picture(bits))).first;
+    return it->second;
+}
+
+std::string CaseName(const Case& c) {
+    return c.ext + "_" + std::to_string(c.bits);
+}
+
+// The file both readers open: written once by OpenCV.
+std::string ReferenceFile(const Case& c) {
+    const std::string path = PathOf("reference_" + CaseName(c) + "." + c.ext);
+    static std::map<std::string, bool> written;
+    if (!written[path]) {
+        cv::imwrite(path, PictureMat(c.bits));
+        written[path] = true;
+    }
+    return path;
+}
+
+void OursSave(benchmark::State& state, Case c) {
+    const PackedDib& img = Picture(c.bits);
+    ImageFileInfo info{};
+    info.FormatId = Fotrix_FormatOfExtension(std::u16string(c.ext.begin(), c.ext.end()));
+    EncoderOptionRecord options = iopt_get_default(info.FormatId);
+    if (c.ext == "jpg")
+        options[fotrix_options::kJpegQuality] = 95; // OpenCV's default
+    SetInfoEncoderOptions(info, options);
+    const std::string path = PathOf("ours_" + CaseName(c) + "." + c.ext);
+    for (auto _ : state)
+        if (!Fotrix_Save(path, img, &info))
+            state.SkipWithError("save failed");
+}
+
+void OpenCvSave(benchmark::State& state, Case c) {
+    const cv::Mat& m = PictureMat(c.bits);
+    const std::string path = PathOf("cv_" + CaseName(c) + "." + c.ext);
+    for (auto _ : state)
+        if (!cv::imwrite(path, m))
+            state.SkipWithError("imwrite failed");
+}
+
+void OursOpen(benchmark::State& state, Case c) {
+    const std::string path = ReferenceFile(c);
+    for (auto _ : state) {
+        ImageFileInfo info{};
+        PackedDib img = Fotrix_Open(path, &info);
+        if (!img)
+            state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(img.data());
+    }
+}
+
+void OpenCvOpen(benchmark::State& state, Case c) {
+    const std::string path = ReferenceFile(c);
+    for (auto _ : state) {
+        cv::Mat m = cv::imread(path, cv::IMREAD_UNCHANGED);
+        if (m.empty())
+            state.SkipWithError("imread failed");
+        benchmark::DoNotOptimize(m.data);
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // Ratios from the mean of the repetitions; single runs count until a mean arrives.
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                continue;
+            const bool mean = r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean";
+            if (r.run_type == Run::RT_Aggregate && !mean)
+                continue;
+            const std::string name = r.run_name.str();
+            if (!mean && means_.count(name))
+                continue;
+            if (mean)
+                means_.insert(name);
+            times_[name] = r.GetAdjustedRealTime();
+            cpu_[name] = r.GetAdjustedCPUTime();
+        }
+    }
+    void PrintRatios() const {
+        // Real time includes our flush to disk before the rename; CPU time shows the coding work.
+        std::printf("\nours / OpenCV (goal: <= 1.00)      real    cpu\n");
+        for (const Case& c : kCases)
+            for (const char* op : {"open", "save"}) {
+                const std::string key = std::string(op) + "/" + CaseName(c);
+                const auto ours = times_.find("ours_" + key);
+                const auto cv = times_.find("opencv_" + key);
+                if (ours != times_.end() && cv != times_.end() && cv->second > 0)
+                    std::printf("  %-30s %.2f   %.2f\n", key.c_str(), ours->second / cv->second,
+                                cpu_.at("ours_" + key) / std::max(cpu_.at("opencv_" + key), 1e-9));
+            }
+    }
+
+private:
+    std::map<std::string, double> times_;
+    std::map<std::string, double> cpu_;
+    std::set<std::string> means_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (const Case& c : kCases) {
+        const std::string name = CaseName(c);
+        benchmark::RegisterBenchmark(("ours_open/" + name).c_str(), OursOpen, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("opencv_open/" + name).c_str(), OpenCvOpen, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("ours_save/" + name).c_str(), OursSave, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("opencv_save/" + name).c_str(), OpenCvSave, c)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,13 @@
+// Feeds arbitrary bytes to the image-file library's jpeg reader.
+#include "sdk/imagefile/codec_internal.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const FotrixCodec codec = fotrix::MakeJpegCodec();
+    ImageFileInfo info{};
+    info.MeasurementDataLength = 1;
+    DecodedExtras extras;
+    std::string error;
+    PackedDib image = codec.decode(data, size, info, true, extras, error);
+    (void)image;
+    return 0;
+}

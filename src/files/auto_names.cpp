@@ -1,0 +1,314 @@
+#include "files/auto_names.h"
+
+#include "app/app_identity.h"
+#include "files/image_save.h"
+#include "platform/profile.h"
+#include "sdk/imagefile/fotrix.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kInvalid = QStringLiteral("<>:\"/\\|?*");
+
+QString JoinPath(const QString& folder, const QString& part) {
+    if (part.isEmpty())
+        return folder;
+    return folder.endsWith(QLatin1Char('/')) ? folder + part : folder + QLatin1Char('/') + part;
+}
+
+bool Exists(const QString& path) {
+    return QFileInfo::exists(path);
+}
+
+QString TargetPart(const QString& target) {
+    const QString safe = SafeFileNamePart(target);
+    return safe == QLatin1String("NA") ? QString() : safe;
+}
+
+} // namespace
+
+CaptureNaming& TheCaptureNaming() {
+    static CaptureNaming naming;
+    return naming;
+}
+
+void LoadCaptureNaming(CaptureNaming& n, bool astro) {
+    Profile& p = AppProfile();
+    const QString defExt = astro ? QStringLiteral("png") : QStringLiteral("tif");
+    QString ext = p.GetString(QStringLiteral("titleext"), QStringLiteral("ext"), defExt);
+    ext = ext.section(QLatin1Char(' '), 0, 0);
+    n.extension = SafeFileNamePart(ext).isEmpty() ? defExt : SafeFileNamePart(ext);
+    n.prefix = SafeFileNamePart(p.GetString(QStringLiteral("titleext"), QStringLiteral("title")));
+    n.nameStyle =
+        std::clamp(p.GetInt(QStringLiteral("Auto"), QStringLiteral("filenameFormat"), astro ? 0 : 4), 0, 6);
+    const int sub = p.GetInt(QStringLiteral("Auto"), QStringLiteral("Subdir"), 0);
+    n.subdirMode = (sub < 0 || sub > 2) ? 2 : sub;
+    const int astroSub = p.GetInt(QStringLiteral("Autoastro"), QStringLiteral("Subdir"), 6);
+    n.astroSubdirMode = (astroSub < 0 || astroSub > 7) ? 7 : astroSub;
+    const QString rec = QStringLiteral("Record");
+    n.recordFormat = p.GetIntClamped(rec, QStringLiteral("Format"), 4, 0, 6);
+    n.recordExt = p.GetIntClamped(rec, QStringLiteral("Ext"), 0, 0, 2);
+    n.recordTitle = SafeFileNamePart(p.GetString(rec, QStringLiteral("Title")));
+    n.recordLimitTime = p.GetIntClamped(rec, QStringLiteral("LimitTime"), 60, 1, 36000);
+    n.recordLimitFrame = p.GetIntClamped(rec, QStringLiteral("LimitFrame"), 1000, 1, 1000000);
+    n.recordLimitTimeOn = p.GetInt(rec, QStringLiteral("bLimitTime"), 0) != 0;
+    n.recordLimitFrameOn = p.GetInt(rec, QStringLiteral("bLimitFrame"), 0) != 0;
+    n.recordSubdir = p.GetIntClamped(rec, QStringLiteral("Subdir"), 6, 0, 7);
+    n.recordShowRename = p.GetInt(rec, QStringLiteral("ShowRenameDlg"), 0) != 0;
+}
+
+void SaveCaptureNaming(const CaptureNaming& n) {
+    Profile& p = AppProfile();
+    p.WriteString(QStringLiteral("titleext"), QStringLiteral("title"), n.prefix);
+    if (!n.extension.isEmpty())
+        p.WriteString(QStringLiteral("titleext"), QStringLiteral("ext"), n.extension);
+    p.WriteInt(QStringLiteral("Auto"), QStringLiteral("filenameFormat"), n.nameStyle);
+}
+
+QString FormatTimeStamp(int style, const QDateTime* time) {
+    const QDateTime t = time ? *time : QDateTime::currentDateTime();
+    const QDate d = t.date();
+    const QTime c = t.time();
+    const int yy = d.year() % 100;
+    switch (style) {
+    case 0:
+        return QString::asprintf("%02d%02d%02d%02d%02d%02d", yy, d.month(), d.day(), c.hour(), c.minute(),
+                                 c.second());
+    case 1:
+        return QString::asprintf("%04d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), c.hour(),
+                                 c.minute(), c.second());
+    case 2:
+        return QString::asprintf("%02d-%02d-%02d-%02d-%02d-%02d", yy, d.month(), d.day(), c.hour(),
+                                 c.minute(), c.second());
+    case 3:
+        return QString::asprintf("%04d-%02d-%02d-%02d-%02d-%02d", d.year(), d.month(), d.day(), c.hour(),
+                                 c.minute(), c.second());
+    case 4:
+        return QString::asprintf("%04d%02d%02d%02d%02d%02d%03d", d.year(), d.month(), d.day(), c.hour(),
+                                 c.minute(), c.second(), c.msec());
+    default:
+        return QString::asprintf("%04d-%02d-%02d-%02d-%02d-%02d-%03d", d.year(), d.month(), d.day(), c.hour(),
+                                 c.minute(), c.second(), c.msec());
+    }
+}
+
+QString MakeNumberedName(const QString& base, int n) {
+    const int dot = base.lastIndexOf(QLatin1Char('.'));
+    const int slash = base.lastIndexOf(QLatin1Char('/'));
+    if (dot > slash && dot >= 0)
+        return base.left(dot) + QStringLiteral("(%1).").arg(n) + base.mid(dot + 1);
+    return base + QStringLiteral("(%1)").arg(n);
+}
+
+bool ResolveSaveDirectory(const QString& section, QString* folder) {
+    QString path = AppProfile().GetString(section, QStringLiteral("Path")).trimmed();
+    if (path.isEmpty()) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (documents.isEmpty()) {
+            *folder = QDir::currentPath();
+            return true;
+        }
+        path = JoinPath(documents, SafeFileNamePart(Identity().productName));
+    }
+    *folder = path;
+    if (QFileInfo(path).isDir())
+        return true;
+    return QDir().mkpath(path);
+}
+
+QString AppendDateFolder(const QString& folder, int mode, const QDate& date) {
+    switch (mode) {
+    case 1:
+        return JoinPath(folder, date.toString(QStringLiteral("yyyyMMdd")));
+    case 2:
+        return JoinPath(folder, date.toString(QStringLiteral("yyyy/MM/dd")));
+    default:
+        return folder;
+    }
+}
+
+QString AppendSubdir(const QString& folder, int mode, const QString& target, const QDate& date) {
+    const QString t = TargetPart(target);
+    const QString flat = date.toString(QStringLiteral("yyyyMMdd"));
+    const QString deep = date.toString(QStringLiteral("yyyy/MM/dd"));
+    switch (mode) {
+    case 1:
+        return JoinPath(folder, t);
+    case 2:
+        return JoinPath(folder, flat);
+    case 3:
+        return JoinPath(folder, deep);
+    case 4:
+        return JoinPath(JoinPath(folder, t), flat);
+    case 5:
+        return JoinPath(JoinPath(folder, t), deep);
+    case 6:
+        return JoinPath(JoinPath(folder, flat), t);
+    case 7:
+        return JoinPath(JoinPath(folder, deep), t);
+    default:
+        return folder;
+    }
+}
+
+bool IsValidFileNamePart(const QString& text) {
+    for (QChar c : text)
+        if (kInvalid.contains(c))
+            return false;
+    return true;
+}
+
+void StripInvalidFileNameChars(QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (!kInvalid.contains(c))
+            out.append(c);
+    text = out;
+}
+
+QString SafeFileNamePart(const QString& text) {
+    QString s = text;
+    StripInvalidFileNameChars(s);
+    // With the separators gone, ".." could still name the parent when it is the whole part.
+    while (s.contains(QStringLiteral("..")))
+        s.replace(QStringLiteral(".."), QStringLiteral("."));
+    if (s == QLatin1String("."))
+        s.clear();
+    return s;
+}
+
+void FormatLabelToExt(QString& text) {
+    const int blank = text.indexOf(QLatin1Char(' '));
+    if (blank > 0)
+        text.truncate(blank);
+}
+
+QString BuildAutoFileName(const AutoNameRequest& r, ImageFileInfo* info, bool astro, CaptureNaming& n) {
+    QString folder = r.folder;
+    if (folder.isEmpty())
+        ResolveSaveDirectory(astro ? QStringLiteral("Autoastro") : QStringLiteral("Auto"), &folder);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const QString target = n.currentTarget ? n.currentTarget() : QString();
+    folder = astro ? AppendSubdir(folder, n.astroSubdirMode, target) : AppendDateFolder(folder, n.subdirMode);
+    if (!QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+
+    QString stem;
+    if (n.nameStyle == 6) {
+        std::uint32_t number = r.sequence;
+        if (number == 0) {
+            std::lock_guard guard(n.lock);
+            number = ++n.counter;
+        }
+        stem = QString::asprintf("%04u", number);
+    } else {
+        stem = FormatTimeStamp(n.nameStyle, r.time);
+    }
+    QString ext = QLatin1Char('.') + SafeFileNamePart(n.extension);
+    if (r.measurementSize) {
+        const bool keepBmp = ext.compare(QLatin1String(".bmp"), Qt::CaseInsensitive) == 0 &&
+                             AppProfile().GetInt(QStringLiteral("Auto"), QStringLiteral("BMP"), 0) != 0;
+        if (!keepBmp && !CanFileKeepMeasurements(QStringLiteral("x") + ext, r.measurementSize))
+            ext = ChooseMeasurementExt(r.measurementSize, false, astro);
+    }
+    QString name = SafeFileNamePart(n.prefix) + stem;
+    if (r.raw)
+        name += astro ? QStringLiteral(".fit") : QStringLiteral(".dng");
+    else if (r.highDepth) {
+        const bool fits = ext.compare(QLatin1String(".fit"), Qt::CaseInsensitive) == 0 ||
+                          ext.compare(QLatin1String(".fits"), Qt::CaseInsensitive) == 0;
+        name += (astro && fits) ? ext : QStringLiteral(".tif");
+    } else
+        name += ext;
+    QString path = JoinPath(folder, name);
+
+    if (info) {
+        const int id = Fotrix_FormatOfExtension(QFileInfo(path).suffix().toStdU16String());
+        info->FormatId = id >= 0 ? id : 0;
+        if (id >= 0)
+            SetInfoEncoderOptions(*info, iopt_get_default(id));
+    }
+
+    if (r.collisionMemory) {
+        std::lock_guard guard(n.lock);
+        if (path == n.lastBasePath) {
+            QString numbered;
+            do {
+                numbered = MakeNumberedName(n.lastBasePath, n.collisionCounter++);
+            } while (Exists(numbered));
+            return numbered;
+        }
+        n.lastBasePath = path;
+        n.collisionCounter = 1;
+        QString candidate = path;
+        while (Exists(candidate))
+            candidate = MakeNumberedName(path, n.collisionCounter++);
+        return candidate;
+    }
+    QString candidate = path;
+    for (int i = 1; Exists(candidate); ++i)
+        candidate = MakeNumberedName(path, i);
+    return candidate;
+}
+
+QString MakeRecordDirectory(CaptureNaming& n) {
+    if (n.recordFolder.isEmpty())
+        ResolveSaveDirectory(QStringLiteral("Record"), &n.recordFolder);
+    const QString target = n.currentTarget ? n.currentTarget() : QString();
+    const QString folder = AppendSubdir(n.recordFolder, n.recordSubdir, target);
+    if (!QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+    return folder;
+}
+
+bool MakeRecordFileName(QString* path, int* timeLimit, int* frameLimit, bool offerRename,
+                        const RenameCallback& rename, CaptureNaming& n) {
+    const QString folder = MakeRecordDirectory(n);
+    static const char* const kExt[] = {"ser", "avi", "mp4"};
+    const QString ext = QString::fromLatin1(kExt[std::clamp(n.recordExt, 0, 2)]);
+    const QString prefix = SafeFileNamePart(n.recordTitle);
+    const bool askRename = offerRename && n.recordShowRename && rename;
+    QString full;
+    if (n.recordFormat == 6) {
+        QString name;
+        do {
+            ++n.recordCounter;
+            name = prefix.isEmpty() ? QString::asprintf("%04u", n.recordCounter)
+                                    : prefix + QString::asprintf("-%04u", n.recordCounter);
+        } while (Exists(JoinPath(folder, name + QLatin1Char('.') + ext)));
+        if (askRename) {
+            if (!rename(&name))
+                return false;
+            name = SafeFileNamePart(name);
+            full = JoinPath(folder, name + QLatin1Char('.') + ext);
+            for (unsigned i = 1; Exists(full); ++i)
+                full = JoinPath(folder, QStringLiteral("%1(%2).%3").arg(name).arg(i).arg(ext));
+        } else {
+            full = JoinPath(folder, name + QLatin1Char('.') + ext);
+        }
+    } else {
+        const QString stamp = FormatTimeStamp(n.recordFormat);
+        QString name = prefix + stamp;
+        bool entered = false;
+        if (askRename) {
+            if (!rename(&name))
+                return false;
+            name = SafeFileNamePart(name);
+            entered = true;
+        }
+        full = JoinPath(folder, name + QLatin1Char('.') + ext);
+        for (unsigned i = 1; Exists(full); ++i) {
+            const QString stem = (!entered && !prefix.isEmpty()) ? prefix + stamp : name;
+            full = JoinPath(folder, QStringLiteral("%1(%2).%3").arg(stem).arg(i).arg(ext));
+        }
+    }
+    *path = full;
+    *timeLimit = n.recordLimitTimeOn ? n.recordLimitTime : 0;
+    *frameLimit = n.recordLimitFrameOn ? n.recordLimitFrame : 0;
+    return true;
+}

@@ -1,0 +1,131 @@
+#include "files/open_requests.h"
+
+#include "files/image_open.h"
+#include "sdk/imagefile/fotrix.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QFileInfo>
+
+const QStringList& VideoFilePatterns() {
+    static const QStringList patterns = {
+        QStringLiteral("*.wmv"),  QStringLiteral("*.asf"),  QStringLiteral("*.avi"), QStringLiteral("*.mp4"),
+        QStringLiteral("*.m4v"),  QStringLiteral("*.3gp"),  QStringLiteral("*.3g2"), QStringLiteral("*.3gp2"),
+        QStringLiteral("*.3gpp"), QStringLiteral("*.mov"),  QStringLiteral("*.mkv"), QStringLiteral("*.flv"),
+        QStringLiteral("*.rm"),   QStringLiteral("*.rmvb"), QStringLiteral("*.264"), QStringLiteral("*.h264"),
+        QStringLiteral("*.265"),  QStringLiteral("*.h265")};
+    return patterns;
+}
+
+QString VideoPatternList(bool astro) {
+    const QString list = VideoFilePatterns().join(QLatin1Char(';'));
+    return astro ? QStringLiteral("*.ser;") + list : list;
+}
+
+QStringList OpenVideoFilters(bool astro) {
+    QString patterns = VideoPatternList(astro);
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    return {lngx_string("ids_videofiles") + QStringLiteral(" (") + patterns + QLatin1Char(')'),
+            lngx_string("ids_allfiles") + QStringLiteral(" (*)")};
+}
+
+bool IsVideoFile(const QString& path) {
+    for (const QString& p : VideoFilePatterns())
+        if (MatchesPattern(path, p))
+            return true;
+    return false;
+}
+
+bool IsOwnFormatFile(const QString& path, bool astro) {
+    if (astro)
+        return MatchesPattern(path, QStringLiteral("*.ser")) ||
+               MatchesPattern(path, QStringLiteral("*.fits")) ||
+               MatchesPattern(path, QStringLiteral("*.fit"));
+    return MatchesPattern(path, QStringLiteral("*.tft"));
+}
+
+bool IsKnownImageFile(const QString& path) {
+    return Fotrix_FormatOfExtension(QFileInfo(path).suffix().toStdU16String()) >= 0;
+}
+
+DropAction ClassifyDroppedFile(const QString& path, bool astro) {
+    if (path.isEmpty())
+        return DropAction::Ignore;
+    if (IsOwnFormatFile(path, astro) || IsKnownImageFile(path))
+        return DropAction::OpenPath;
+    if (IsVideoFile(path))
+        return DropAction::OpenVideo;
+    return DropAction::Ignore;
+}
+
+int DragEffectForFiles(const QStringList& files, bool astro, bool videoWindowExists) {
+    for (const QString& f : files) {
+        const DropAction a = ClassifyDroppedFile(f, astro);
+        if (a == DropAction::OpenPath || (a == DropAction::OpenVideo && !videoWindowExists))
+            return 2;
+    }
+    return 0;
+}
+
+DropPlan PlanFileDrop(const QStringList& files, bool astro) {
+    DropPlan plan;
+    for (const QString& f : files) {
+        switch (ClassifyDroppedFile(f, astro)) {
+        case DropAction::OpenPath:
+            plan.openPaths << f;
+            break;
+        case DropAction::OpenVideo:
+            plan.openVideos << f;
+            break;
+        default:
+            break;
+        }
+    }
+    return plan;
+}
+
+const char* VideoStartFailureKey(std::uint32_t code) {
+    switch (code) {
+    case 0x80040216u:
+        return "ids_filenofound";
+    case 0x8004022Fu:
+    case 0x80040240u:
+    case 0x80040265u:
+        return "ids_videofileformat";
+    default:
+        return "ids_videofilestartfail";
+    }
+}
+
+void HandleOpenPath(const QString& path, const OpenPathHost& host) {
+    if (path.isEmpty())
+        return;
+    const OpenDecisionResult d = DecideOpen(path, host.openViewPaths ? host.openViewPaths() : QStringList());
+    switch (d.decision) {
+    case OpenDecision::ActivateExisting:
+        if (host.activateView)
+            host.activateView(d.existingIndex);
+        break;
+    case OpenDecision::NotFound:
+        if (host.inform)
+            host.inform(lngx_string("ids_filenofound") + QLatin1Char('\n') + d.target);
+        break;
+    case OpenDecision::OpenSerWindow:
+    case OpenDecision::OpenImageWindow:
+        if (host.createFrameAndOpen)
+            host.createFrameAndOpen(d.target, d.decision == OpenDecision::OpenSerWindow);
+        break;
+    default:
+        break;
+    }
+}
+
+bool HandleFileDrop(const QStringList& files, bool astro, const OpenPathHost& host,
+                    const std::function<void(const QString&)>& openVideo) {
+    const DropPlan plan = PlanFileDrop(files, astro);
+    for (const QString& p : plan.openPaths)
+        HandleOpenPath(p, host);
+    if (openVideo)
+        for (const QString& v : plan.openVideos)
+            openVideo(v);
+    return plan.handled();
+}

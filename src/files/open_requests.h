@@ -1,0 +1,49 @@
+#pragma once
+// What the main window accepts from drops, the open-path message and Open Video, and the texts of
+// a failed video start. The window itself is built elsewhere and calls these.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+const QStringList& VideoFilePatterns();
+// "*.wmv;*.asf;..." with "*.ser;" in front in astronomy mode.
+QString VideoPatternList(bool astronomyMode);
+bool IsVideoFile(const QString& path);
+// The Open Video dialog's filters: video files, then all files.
+QStringList OpenVideoFilters(bool astronomyMode);
+// The mode's own formats: TFT (microscope); SER, FITS (astronomy).
+bool IsOwnFormatFile(const QString& path, bool astronomyMode);
+// The image-file library knows the extension.
+bool IsKnownImageFile(const QString& path);
+
+enum class DropAction { Ignore, OpenPath, OpenVideo };
+DropAction ClassifyDroppedFile(const QString& path, bool astronomyMode);
+// Drop effect for a file list: 2 (move) at the first acceptable file, else 0. Video files count
+// only while no video window exists.
+int DragEffectForFiles(const QStringList& files, bool astronomyMode, bool videoWindowExists);
+struct DropPlan {
+    QStringList openPaths;
+    QStringList openVideos;
+    bool handled() const { return !openPaths.isEmpty() || !openVideos.isEmpty(); }
+};
+DropPlan PlanFileDrop(const QStringList& files, bool astronomyMode);
+// Text key for a failed video start.
+const char* VideoStartFailureKey(std::uint32_t code);
+
+// The main window's side of opening a path (the open-path message, the command line, a drop):
+// what it asks of the windows it manages.
+struct OpenPathHost {
+    std::function<QStringList()> openViewPaths;  // paths of the windows with a still image
+    std::function<void(int index)> activateView; // bring that window forward
+    std::function<bool(const QString& target, bool serFrame)>
+        createFrameAndOpen;                          // new window opens the target
+    std::function<void(const QString& text)> inform; // information box
+};
+// Opens a path or URL as the open-path message does; an empty path is ignored.
+void HandleOpenPath(const QString& path, const OpenPathHost& host);
+// A dropped file list: images and the mode's own files go to HandleOpenPath, videos to openVideo.
+bool HandleFileDrop(const QStringList& files, bool astronomyMode, const OpenPathHost& host,
+                    const std::function<void(const QString&)>& openVideo);

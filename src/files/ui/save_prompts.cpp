@@ -1,0 +1,97 @@
+#include "files/ui/save_prompts.h"
+
+#include "files/save_roads.h"
+#include "platform/profile.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* AddButton(QHBoxLayout* row, const QString& text, const char* id) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(id));
+    row->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+CSftDlg::CSftDlg(std::size_t length, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Image Format with Measurement"));
+    auto* layout = new QVBoxLayout(this);
+    auto* text = new QLabel(this);
+    text->setObjectName(QStringLiteral("1141"));
+    text->setText(
+        QStringLiteral("The format you selected don't support calibration and measurement. If you want save "
+                       "calibration and measurement with image, please select these formats:"));
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto* box = new QCheckBox(QStringLiteral("Don't remind later."), this);
+    box->setObjectName(QStringLiteral("1059"));
+    layout->addWidget(box);
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    QPushButton* cont = AddButton(row, QStringLiteral("Continue"), "1");
+    QPushButton* cancel = AddButton(row, QStringLiteral("Cancel"), "2");
+    QPushButton* reselect = AddButton(row, QStringLiteral("Reselect"), "1092");
+    lngx_dialog(this, "IDD_SFT");
+    // The list of formats goes after the translated lead text.
+    text->setText(
+        MeasurementReminderText(text->text(), length).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    connect(box, &QCheckBox::clicked, this, [this] {
+        remind_ = !remind_;
+        AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("RemindSaveNotSft"),
+                              remind_ ? 1 : 0);
+    });
+    connect(cont, &QPushButton::clicked, this, [this] {
+        answer_ = ReminderAnswer::Continue;
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        answer_ = ReminderAnswer::Cancel;
+        reject();
+    });
+    connect(reselect, &QPushButton::clicked, this, [this] {
+        answer_ = ReminderAnswer::Reselect;
+        reject();
+    });
+}
+
+ReminderAnswer CSftDlg::Ask(std::size_t length, QWidget* parent) {
+    CSftDlg dialog(length, parent);
+    dialog.exec();
+    return dialog.answer();
+}
+
+int& PromptSaveAnswer() {
+    static int answer = 0;
+    return answer;
+}
+
+CPromptSaveDlg::CPromptSaveDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Save Files"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("File has been modified. Do you want to save changes?")));
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    const struct {
+        const char* text;
+        const char* id;
+        int answer;
+    } buttons[] = {{"Yes", "1304", 1},        {"No", "1305", 2},        {"Cancel", "1307", 3},
+                   {"Yes to All", "1309", 4}, {"No to All", "1311", 5}, {"Batch Save", "1312", 6}};
+    for (const auto& b : buttons) {
+        QPushButton* button = AddButton(row, QString::fromLatin1(b.text), b.id);
+        const int answer = b.answer;
+        connect(button, &QPushButton::clicked, this, [this, answer] {
+            PromptSaveAnswer() = answer;
+            accept();
+        });
+    }
+    lngx_dialog(this, "IDD_PROMTSAVE");
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Replacing a file without ever destroying the old one before the new one is complete: the new
+// content goes to a temporary file in the same folder, which is renamed over the target only after
+// it was written and flushed to disk. Until Commit the target is untouched; a writer that fails or
+// throws leaves the temporary file to the destructor, which removes it.
+
+#include <filesystem>
+#include <string>
+
+class AtomicFileReplace {
+public:
+    explicit AtomicFileReplace(std::filesystem::path target);
+    ~AtomicFileReplace();
+    AtomicFileReplace(const AtomicFileReplace&) = delete;
+    AtomicFileReplace& operator=(const AtomicFileReplace&) = delete;
+
+    // False when the temporary file could not be made (error() says why, with the folder).
+    bool ok() const { return !temp_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::filesystem::path& tempPath() const { return temp_; }
+    const std::filesystem::path& target() const { return target_; }
+    // Flushes the temporary file and renames it over the target.
+    bool Commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    std::string error_;
+    bool committed_ = false;
+};
