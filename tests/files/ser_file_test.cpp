@@ -257,3 +257,27 @@ TEST_F(SerTest, FirstFrameReaderSharesTheFileWithAnOpenWindow) {
 }
 
 } // namespace
+
+namespace {
+
+// Made by an independent writer (siril 1.0 converting three 16 x 12 16-bit grey TIFF gradients):
+// 16-bit samples low byte first with the byte-order flag 0, the gradient stepping per row.
+TEST(SerInterop, ReadsFramesOfAnIndependentWriter) {
+    const auto path = testsupport::DataDir() / "files" / "siril_mono16_3frames.ser";
+    SerFile f;
+    ASSERT_EQ(f.Open(path), SerFile::kOpened);
+    EXPECT_EQ(f.FrameCount(), 3u);
+    for (int frame = 0; frame < 3; ++frame) {
+        PackedDib d = f.ReadFrame(frame == 0 ? 0 : 1);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d.bitCount(), 48);
+        EXPECT_EQ(d.width(), 16);
+        EXPECT_EQ(d.height(), 12);
+        const auto sample = [&d](int topRow) { return reinterpret_cast<const std::uint16_t*>(d.topRow(topRow))[0]; };
+        EXPECT_EQ(sample(0), 0);
+        EXPECT_EQ(sample(10), 0xE8B9);
+        EXPECT_EQ(sample(11), 0xFFFF);
+    }
+}
+
+} // namespace
