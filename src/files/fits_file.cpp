@@ -208,6 +208,15 @@ int FinishFile(FitsPtr f, WorkFile& work, int status) {
     return status;
 }
 
+// 1 to 8 characters of upper-case letters, digits, hyphen and underscore (lower case is folded by cfitsio).
+bool IsValidKeyword(const std::string& name) {
+    if (name.empty() || name.size() > 8)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
 bool IsGreyTable(const PackedDib& image) {
     if (image.bitCount() != 8 || image.colorCount() < 256)
         return false;
@@ -288,10 +297,11 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
     const std::string colourType = ReadStringKey(f.get(), "COLORTYP");
     const int bitDepth = ReadIntKey(f.get(), "BITDEPTH");
     long long first[3] = {1, 1, 1};
+    int anyBlank = 0; // cfitsio writes here whenever a blank value is given
     if (equiv == BYTE_IMG) {
         auto samples = AllocateSamples<std::uint8_t>(count);
         unsigned char blank = 0;
-        if (!samples || fits_read_pixll(f.get(), TBYTE, first, LONGLONG(count), &blank, samples.get(), nullptr, &status))
+        if (!samples || fits_read_pixll(f.get(), TBYTE, first, LONGLONG(count), &blank, samples.get(), &anyBlank, &status))
             return {};
         return MakeImage(samples.get(), width, height, naxis, colourType, 0);
     }
@@ -299,13 +309,13 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
         auto samples = AllocateSamples<std::uint16_t>(count);
         unsigned short blank = 0;
         if (!samples ||
-            fits_read_pixll(f.get(), TUSHORT, first, LONGLONG(count), &blank, samples.get(), nullptr, &status))
+            fits_read_pixll(f.get(), TUSHORT, first, LONGLONG(count), &blank, samples.get(), &anyBlank, &status))
             return {};
         return MakeImage(samples.get(), width, height, naxis, colourType, bitDepth);
     }
     auto values = AllocateSamples<double>(count);
     double blank = std::numeric_limits<double>::quiet_NaN();
-    if (!values || fits_read_pixll(f.get(), TDOUBLE, first, LONGLONG(count), &blank, values.get(), nullptr, &status))
+    if (!values || fits_read_pixll(f.get(), TDOUBLE, first, LONGLONG(count), &blank, values.get(), &anyBlank, &status))
         return {};
     auto samples = ToUnsigned16(values.get(), count, equiv == FLOAT_IMG || equiv == DOUBLE_IMG);
     if (!samples)
@@ -373,6 +383,12 @@ void WriteFitsKeywords(fitsfile* f, bool keywordFlag, const FitsCaptureValues& v
         uint("SEQUENCE", v.frameCounter, "sequence number");
     }
     for (const FitsKeywordRecord& r : fields->FurtherKeywords()) {
+        // cfitsio lets some malformed names through, which would make a file other readers refuse.
+        if (!IsValidKeyword(r.keyword)) {
+            if (*status == 0)
+                *status = BAD_KEYCHAR;
+            return;
+        }
         const char* comment = r.comment.c_str();
         if (r.kind == FitsKeywordRecord::Kind::Real) {
             real(r.keyword.c_str(), std::atof(r.value.c_str()), comment);
