@@ -193,6 +193,10 @@ TEST(FitsInterop, ReadsTileCompressedFilesOfFpack) {
     }
 }
 
+TEST(FitsInterop, RefusesAnHcompressTileLargerThanItsTile) {
+    EXPECT_FALSE(ReadFitsFile(testsupport::DataDir() / "files" / "fpack_hcompress_oversized_tile.fits"));
+}
+
 // ---- writing ----
 
 struct AllFields : FitsMetadataFields {
