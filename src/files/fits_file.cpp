@@ -1,5 +1,6 @@
 #include "files/fits_file.h"
 
+#include "files/fits_tile_check.h"
 #include "files/ser_demosaic.h"
 #include "files/tft_work_file.h"
 
@@ -162,56 +163,6 @@ PackedDib MakeImage(const T* samples, int width, int height, int naxis, const st
     return dib;
 }
 
-long KeyOr(fitsfile* f, const char* key, long fallback) {
-    long value = 0;
-    int status = 0;
-    return fits_read_key(f, TLONG, key, &value, nullptr, &status) == 0 ? value : fallback;
-}
-
-// cfitsio's HCOMPRESS decoder trusts the image size written inside each tile's stream and writes
-// that many pixels into a buffer the size of the tile. Every stream is checked against its tile
-// before anything is decoded.
-bool HcompressTilesFitTheirTiles(fitsfile* f) {
-    if (ReadStringKey(f, "ZCMPTYPE") != "HCOMPRESS_1")
-        return true;
-    long size[3] = {KeyOr(f, "ZNAXIS1", 0), KeyOr(f, "ZNAXIS2", 1), KeyOr(f, "ZNAXIS3", 1)};
-    long tile[3] = {KeyOr(f, "ZTILE1", size[0]), KeyOr(f, "ZTILE2", 1), KeyOr(f, "ZTILE3", 1)};
-    for (int i = 0; i < 3; ++i)
-        if (size[i] < 1 || tile[i] < 1)
-            return false;
-    const long across = (size[0] + tile[0] - 1) / tile[0];
-    const long down = (size[1] + tile[1] - 1) / tile[1];
-    int status = 0, column = 0;
-    LONGLONG rows = 0;
-    if (fits_get_colnum(f, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &column, &status) != 0 ||
-        fits_get_num_rowsll(f, &rows, &status) != 0)
-        return false;
-    int anyBlank = 0;
-    for (LONGLONG row = 1; row <= rows; ++row) {
-        LONGLONG length = 0, offset = 0;
-        if (fits_read_descriptll(f, column, row, &length, &offset, &status) != 0)
-            return false;
-        if (length == 0)
-            continue; // kept in another column, not by HCOMPRESS
-        unsigned char head[10] = {};
-        if (length < LONGLONG(sizeof head) ||
-            fits_read_col(f, TBYTE, column, row, 1, sizeof head, nullptr, head, &anyBlank, &status) != 0)
-            return false;
-        const auto be32 = [&head](int at) {
-            return std::int64_t(std::int32_t(std::uint32_t(head[at]) << 24 | std::uint32_t(head[at + 1]) << 16 |
-                                             std::uint32_t(head[at + 2]) << 8 | std::uint32_t(head[at + 3])));
-        };
-        const long index = long(row - 1);
-        const long tx = index % across, ty = (index / across) % down;
-        const std::int64_t pixels = std::int64_t(std::min(tile[0], size[0] - tx * tile[0])) *
-                                    std::min(tile[1], size[1] - ty * tile[1]);
-        const std::int64_t nx = be32(2), ny = be32(6);
-        if (head[0] != 0xDD || head[1] != 0x99 || nx < 1 || ny < 1 || nx * ny > pixels)
-            return false;
-    }
-    return true;
-}
-
 std::uint64_t FileSize(const std::filesystem::path& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
@@ -344,7 +295,7 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
     const bool compressed = fits_is_compressed_image(f.get(), &status);
     if (!compressed && count * std::uint64_t(std::abs(bitpix)) / 8 > FileSize(path))
         return {};
-    if (compressed && !HcompressTilesFitTheirTiles(f.get()))
+    if (compressed && !CompressedTilesAreSafe(f.get()))
         return {};
     const int width = int(dims[0]), height = int(dims[1]);
     const std::string colourType = ReadStringKey(f.get(), "COLORTYP");

@@ -3,8 +3,28 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstring>
+#include <vector>
 
 namespace {
+
+// The image's rows are stored bottom row first, so the samples are demosaiced upside down straight
+// into them. Turning a mosaic upside down swaps its two rows when the height is even.
+DWORD UpsideDown(DWORD pattern, int height) {
+    if (height % 2 != 0)
+        return pattern;
+    switch (pattern) {
+    case kFourCC_RGGB:
+        return kFourCC_GBRG;
+    case kFourCC_GBRG:
+        return kFourCC_RGGB;
+    case kFourCC_GRBG:
+        return kFourCC_BGGR;
+    case kFourCC_BGGR:
+        return kFourCC_GRBG;
+    default:
+        return pattern;
+    }
+}
 
 // OpenCV names a mosaic by the cell that starts at its second row and column.
 int BayerCode(DWORD pattern) {
@@ -28,30 +48,54 @@ int OutputBitCount(int depth) {
     return dib_is_deep_color(3 * depth) ? 3 * depth : 48;
 }
 
+template <typename T> void GreyToBgr(const T* samples, int width, int height, PackedDib& dib) {
+    for (int y = 0; y < height; ++y) {
+        const T* src = samples + std::size_t(y) * std::size_t(width);
+        T* dst = reinterpret_cast<T*>(dib.topRow(y));
+        for (int x = 0; x < width; ++x)
+            dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = src[x];
+    }
+}
+
 } // namespace
 
 PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* samples, int depth) {
     if (!samples || width < 2 || height < 2 || depth < 1 || depth > 16)
         return {};
     const bool mono = pattern == kFourCC_YYYY;
-    const int code = BayerCode(pattern);
-    if (!mono && code < 0)
+    if (!mono && BayerCode(pattern) < 0)
         return {};
     const bool wide = depth > 8;
     const int bitCount = OutputBitCount(depth);
     PackedDib dib = PackedDib::Create(width, height, bitCount);
     if (!dib)
         return dib;
+    const std::size_t sampleBytes = wide ? 2 : 1;
+    const std::size_t rowBytes = std::size_t(width) * sampleBytes;
     try {
-        const cv::Mat source(height, width, wide ? CV_16UC1 : CV_8UC1, const_cast<void*>(samples));
-        cv::Mat colour;
-        cv::cvtColor(source, colour, mono ? cv::COLOR_GRAY2BGR : code);
+        const cv::Mat out(height, width, wide ? CV_16UC3 : CV_8UC3, dib.bits(), dib.stride());
+        if (mono) {
+            if (wide)
+                GreyToBgr(static_cast<const std::uint16_t*>(samples), width, height, dib);
+            else
+                GreyToBgr(static_cast<const std::uint8_t*>(samples), width, height, dib);
+        } else {
+            std::vector<std::uint8_t> flipped(rowBytes * std::size_t(height));
+            const auto* src = static_cast<const std::uint8_t*>(samples);
+            for (int y = 0; y < height; ++y)
+                std::memcpy(flipped.data() + std::size_t(height - 1 - y) * rowBytes, src + std::size_t(y) * rowBytes,
+                            rowBytes);
+            const cv::Mat in(height, width, wide ? CV_16UC1 : CV_8UC1, flipped.data(), rowBytes);
+            cv::Mat target = out;
+            cv::cvtColor(in, target, BayerCode(UpsideDown(pattern, height)));
+            if (target.data != out.data)
+                return {};
+        }
         // Depths the image header cannot carry are widened so that 48 bits means the full range.
-        if (wide && bitCount == 48 && depth < 16)
-            colour *= double(1 << (16 - depth));
-        const std::size_t rowBytes = std::size_t(width) * 3 * (wide ? 2 : 1);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(dib.topRow(y), colour.ptr(y), rowBytes);
+        if (wide && bitCount == 48 && depth < 16) {
+            cv::Mat target = out;
+            target *= double(1 << (16 - depth));
+        }
     } catch (const cv::Exception&) {
         return {};
     }

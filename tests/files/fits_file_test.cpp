@@ -1,4 +1,5 @@
 #include "files/fits_file.h"
+#include "files/fits_tile_check.h"
 
 #include "support/test_support.h"
 
@@ -193,8 +194,27 @@ TEST(FitsInterop, ReadsTileCompressedFilesOfFpack) {
     }
 }
 
-TEST(FitsInterop, RefusesAnHcompressTileLargerThanItsTile) {
+TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
     EXPECT_FALSE(ReadFitsFile(testsupport::DataDir() / "files" / "fpack_hcompress_oversized_tile.fits"));
+    EXPECT_FALSE(ReadFitsFile(testsupport::DataDir() / "files" / "fpack_rice_damaged.fits"));
+}
+
+TEST(FitsTileCheck, RiceStreams) {
+    // First value, then one block code 0 (all values equal the last one): 2 + 1 bytes for 16-bit.
+    const std::uint8_t flat[] = {0x12, 0x34, 0x00};
+    EXPECT_TRUE(RiceStreamFits(flat, sizeof flat, 32, 2, 32));
+    EXPECT_TRUE(RiceStreamFits(flat, sizeof flat, 64, 2, 32));  // the byte holds two block codes
+    EXPECT_FALSE(RiceStreamFits(flat, sizeof flat, 65, 2, 32)); // a third needs more bits
+    // Block code 15 (raw 16-bit values): 32 values need 64 bytes more than there are.
+    const std::uint8_t raw[] = {0x00, 0x00, 0xF0, 0x00};
+    EXPECT_FALSE(RiceStreamFits(raw, sizeof raw, 32, 2, 32));
+    // Block code 2 (fs 1) followed by zeros only: the unary run never ends inside the stream.
+    const std::uint8_t zeros[] = {0x00, 0x00, 0x20, 0x00, 0x00};
+    EXPECT_FALSE(RiceStreamFits(zeros, sizeof zeros, 4, 2, 32));
+    EXPECT_FALSE(RiceStreamFits(flat, sizeof flat, 32, 3, 32));
+    const std::uint8_t hc[] = {0xDD, 0x99, 0, 0, 0, 4, 0, 0, 0, 8};
+    EXPECT_TRUE(HcompressStreamFits(hc, sizeof hc, 32));
+    EXPECT_FALSE(HcompressStreamFits(hc, sizeof hc, 31));
 }
 
 // ---- writing ----
@@ -423,6 +443,19 @@ TEST_F(FitsTest, KeywordsFollowTheFieldList) {
     ASSERT_EQ(WriteFitsColor(Path("none.fits"), GreyRamp8(4, 4), v, FitsWriteOptions{.keywords = false, .fields = &fields}), 0);
     Opened none(Path("none.fits"));
     EXPECT_FALSE(none.Has("GAIN"));
+}
+
+TEST_F(FitsTest, RiceRoundTripsOfEveryKind) {
+    ASSERT_EQ(WriteFitsColor(Path("g.fits"), GreyRamp8(33, 17), {}, FitsWriteOptions{.compression = 2}), 0);
+    PackedDib grey = ReadFitsFile(Path("g.fits"));
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(grey.topRow(16)[3 * 32], 10 * 16 + 32);
+    const PackedDib colour = Colour(33, 17, 48);
+    ASSERT_EQ(WriteFitsColor(Path("c.fits"), colour, {}, FitsWriteOptions{.compression = 2}), 0);
+    PackedDib back = ReadFitsFile(Path("c.fits"));
+    ASSERT_TRUE(back);
+    for (int y = 0; y < 17; ++y)
+        ASSERT_EQ(std::memcmp(back.topRow(y), colour.topRow(y), colour.stride()), 0) << y;
 }
 
 TEST_F(FitsTest, TileCompressionRoundTripsLosslessly) {

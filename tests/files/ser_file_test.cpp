@@ -69,8 +69,12 @@ protected:
     QTemporaryDir dir;
 };
 
-int FirstSample8(const PackedDib& d, int topRow) { return d.topRow(topRow)[0]; }
-int FirstSample16(const PackedDib& d, int topRow) { return reinterpret_cast<const std::uint16_t*>(d.topRow(topRow))[0]; }
+int FirstSample8(const PackedDib& d, int topRow) {
+    return d.topRow(topRow)[0];
+}
+int FirstSample16(const PackedDib& d, int topRow) {
+    return reinterpret_cast<const std::uint16_t*>(d.topRow(topRow))[0];
+}
 
 TEST_F(SerTest, OpenChecksHeaderFields) {
     struct Case {
@@ -162,22 +166,23 @@ TEST_F(SerTest, BayerColourIdsNameTheUpperLeftPixel) {
         std::uint32_t colorId;
         int redX, redY; // where red sits in the 2 x 2 cell
     };
-    for (const Case c : {Case{8, 0, 0}, Case{9, 1, 0}, Case{10, 0, 1}, Case{11, 1, 1}}) {
-        SCOPED_TRACE(c.colorId);
-        SerSpec s{.colorId = c.colorId, .frames = 1};
-        std::vector<std::uint8_t> bytes = Header(s);
-        for (std::uint32_t y = 0; y < s.height; ++y)
-            for (std::uint32_t x = 0; x < s.width; ++x)
-                bytes.push_back(int(x % 2) == c.redX && int(y % 2) == c.redY ? 200 : 0);
-        SerFile f;
-        ASSERT_EQ(f.Open(Write(bytes)), SerFile::kOpened);
-        PackedDib d = f.ReadFrame(0);
-        ASSERT_TRUE(d);
-        const std::uint8_t* p = d.topRow(5) + 3 * 5; // blue, green, red
-        EXPECT_GT(p[2], 150);
-        EXPECT_LT(p[0], 20);
-        EXPECT_LT(p[1], 20);
-    }
+    for (const Case c : {Case{8, 0, 0}, Case{9, 1, 0}, Case{10, 0, 1}, Case{11, 1, 1}})
+        for (std::uint32_t height : {12u, 9u}) {
+            SCOPED_TRACE(testing::Message() << c.colorId << " height " << height);
+            SerSpec s{.height = height, .colorId = c.colorId, .frames = 1};
+            std::vector<std::uint8_t> bytes = Header(s);
+            for (std::uint32_t y = 0; y < s.height; ++y)
+                for (std::uint32_t x = 0; x < s.width; ++x)
+                    bytes.push_back(int(x % 2) == c.redX && int(y % 2) == c.redY ? 200 : 0);
+            SerFile f;
+            ASSERT_EQ(f.Open(Write(bytes)), SerFile::kOpened);
+            PackedDib d = f.ReadFrame(0);
+            ASSERT_TRUE(d);
+            const std::uint8_t* p = d.topRow(5) + 3 * 5; // blue, green, red
+            EXPECT_GT(p[2], 150);
+            EXPECT_LT(p[0], 20);
+            EXPECT_LT(p[1], 20);
+        }
 }
 
 TEST_F(SerTest, MovesAreClamped) {
@@ -186,7 +191,7 @@ TEST_F(SerTest, MovesAreClamped) {
     EXPECT_EQ(FirstSample8(f.ReadFrame(SerFile::kPrevious), 0), 10);
     EXPECT_EQ(f.Index(), 0);
     EXPECT_EQ(FirstSample8(f.ReadFrame(1), 0), 20);
-    EXPECT_EQ(FirstSample8(f.ReadFrame(7), 0), 20); // other positive values stay
+    EXPECT_EQ(FirstSample8(f.ReadFrame(7), 0), 20);  // other positive values stay
     EXPECT_EQ(FirstSample8(f.ReadFrame(-3), 0), 30); // slider position 3
     EXPECT_EQ(f.Index(), 2);
     f.ReadFrame(-100);
@@ -235,7 +240,8 @@ TEST_F(SerTest, FailedDeletionLeavesTheFileAsItWas) {
     EXPECT_FALSE(f.DeleteCurrentFrame());
     EXPECT_EQ(testsupport::ReadFileBytes(p), cut);
     EXPECT_EQ(f.FrameCount(), 3u);
-    const auto entries = std::distance(fs::directory_iterator(dir.path().toStdString()), fs::directory_iterator());
+    const auto entries =
+        std::distance(fs::directory_iterator(dir.path().toStdString()), fs::directory_iterator());
     EXPECT_EQ(entries, 1) << "a work file stayed";
 }
 
@@ -273,7 +279,9 @@ TEST(SerInterop, ReadsFramesOfAnIndependentWriter) {
         EXPECT_EQ(d.bitCount(), 48);
         EXPECT_EQ(d.width(), 16);
         EXPECT_EQ(d.height(), 12);
-        const auto sample = [&d](int topRow) { return reinterpret_cast<const std::uint16_t*>(d.topRow(topRow))[0]; };
+        const auto sample = [&d](int topRow) {
+            return reinterpret_cast<const std::uint16_t*>(d.topRow(topRow))[0];
+        };
         EXPECT_EQ(sample(0), 0);
         EXPECT_EQ(sample(10), 0xE8B9);
         EXPECT_EQ(sample(11), 0xFFFF);

@@ -1,0 +1,19 @@
+#pragma once
+// cfitsio's tile decompressors trust the compressed streams: a damaged RICE stream is read past its
+// end and an HCOMPRESS stream may claim more pixels than its tile holds. Every tile of a compressed
+// image is checked here before cfitsio decodes any of it.
+
+#include <fitsio.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// The current header unit is a tile-compressed image: true when every tile is safe to decode.
+// Methods other than RICE_1, GZIP_1, GZIP_2 and HCOMPRESS_1 are refused.
+bool CompressedTilesAreSafe(fitsfile* file);
+
+// True when decoding pixels values of bytePix bytes (1, 2 or 4) in blocks of blockSize stays inside
+// the length bytes of a RICE stream.
+bool RiceStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels, int bytePix, int blockSize);
+// True when an HCOMPRESS stream starts with its mark and describes at most pixels values.
+bool HcompressStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels);
