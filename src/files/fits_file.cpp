@@ -5,6 +5,8 @@
 #include "files/tft_work_file.h"
 
 #include <fitsio.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -115,28 +117,27 @@ std::unique_ptr<std::uint16_t[]> ToUnsigned16(const double* values, std::uint64_
     return out;
 }
 
-// Grey samples (FITS row 1 first) into all three channels, FITS row 1 at the bottom of the picture.
+// Grey samples (FITS row 1 first) into all three channels, FITS row 1 at the bottom of the picture,
+// which is the first row in memory.
 template <typename T> void FillGrey(PackedDib& dib, const T* samples) {
-    const int w = dib.width();
-    for (int y = 0; y < dib.height(); ++y) {
-        T* row = reinterpret_cast<T*>(dib.row(y));
-        const T* src = samples + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x)
-            row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = src[x];
-    }
+    constexpr int depth = sizeof(T) == 2 ? CV_16U : CV_8U;
+    const cv::Mat grey(dib.height(), dib.width(), CV_MAKETYPE(depth, 1), const_cast<T*>(samples));
+    cv::Mat out(dib.height(), dib.width(), CV_MAKETYPE(depth, 3), dib.bits(), dib.stride());
+    cv::cvtColor(grey, out, cv::COLOR_GRAY2BGR);
 }
 
 // Red, green and blue planes, FITS row 1 at the top of the picture.
 template <typename T> void FillColour(PackedDib& dib, const T* samples) {
-    const std::size_t w = std::size_t(dib.width()), plane = w * std::size_t(dib.height());
+    constexpr int depth = sizeof(T) == 2 ? CV_16U : CV_8U;
+    const int w = dib.width();
+    const std::size_t plane = std::size_t(w) * std::size_t(dib.height());
     for (int y = 0; y < dib.height(); ++y) {
-        T* row = reinterpret_cast<T*>(dib.topRow(y));
-        const std::size_t at = std::size_t(y) * w;
-        for (std::size_t x = 0; x < w; ++x) {
-            row[3 * x] = samples[2 * plane + at + x];
-            row[3 * x + 1] = samples[plane + at + x];
-            row[3 * x + 2] = samples[at + x];
-        }
+        const std::size_t at = std::size_t(y) * std::size_t(w);
+        const cv::Mat channels[3] = {cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + 2 * plane + at)),
+                                     cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + plane + at)),
+                                     cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + at))};
+        cv::Mat row(1, w, CV_MAKETYPE(depth, 3), dib.topRow(y));
+        cv::merge(channels, 3, row);
     }
 }
 

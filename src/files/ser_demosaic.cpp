@@ -48,15 +48,6 @@ int OutputBitCount(int depth) {
     return dib_is_deep_color(3 * depth) ? 3 * depth : 48;
 }
 
-template <typename T> void GreyToBgr(const T* samples, int width, int height, PackedDib& dib) {
-    for (int y = 0; y < height; ++y) {
-        const T* src = samples + std::size_t(y) * std::size_t(width);
-        T* dst = reinterpret_cast<T*>(dib.topRow(y));
-        for (int x = 0; x < width; ++x)
-            dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = src[x];
-    }
-}
-
 } // namespace
 
 PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* samples, int depth) {
@@ -74,23 +65,16 @@ PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* sample
     const std::size_t rowBytes = std::size_t(width) * sampleBytes;
     try {
         const cv::Mat out(height, width, wide ? CV_16UC3 : CV_8UC3, dib.bits(), dib.stride());
-        if (mono) {
-            if (wide)
-                GreyToBgr(static_cast<const std::uint16_t*>(samples), width, height, dib);
-            else
-                GreyToBgr(static_cast<const std::uint8_t*>(samples), width, height, dib);
-        } else {
-            std::vector<std::uint8_t> flipped(rowBytes * std::size_t(height));
-            const auto* src = static_cast<const std::uint8_t*>(samples);
-            for (int y = 0; y < height; ++y)
-                std::memcpy(flipped.data() + std::size_t(height - 1 - y) * rowBytes, src + std::size_t(y) * rowBytes,
-                            rowBytes);
-            const cv::Mat in(height, width, wide ? CV_16UC1 : CV_8UC1, flipped.data(), rowBytes);
-            cv::Mat target = out;
-            cv::cvtColor(in, target, BayerCode(UpsideDown(pattern, height)));
-            if (target.data != out.data)
-                return {};
-        }
+        std::vector<std::uint8_t> flipped(rowBytes * std::size_t(height));
+        const auto* src = static_cast<const std::uint8_t*>(samples);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(flipped.data() + std::size_t(height - 1 - y) * rowBytes, src + std::size_t(y) * rowBytes,
+                        rowBytes);
+        const cv::Mat in(height, width, wide ? CV_16UC1 : CV_8UC1, flipped.data(), rowBytes);
+        cv::Mat target = out;
+        cv::cvtColor(in, target, mono ? cv::COLOR_GRAY2BGR : BayerCode(UpsideDown(pattern, height)));
+        if (target.data != out.data)
+            return {};
         // Depths the image header cannot carry are widened so that 48 bits means the full range.
         if (wide && bitCount == 48 && depth < 16) {
             cv::Mat target = out;
