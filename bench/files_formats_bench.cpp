@@ -45,7 +45,8 @@ const PackedDib& FitsImage() {
         for (int y = 0; y < kFitsHeight; ++y) {
             auto* row = reinterpret_cast<std::uint16_t*>(d.row(y));
             for (int x = 0; x < kFitsWidth; ++x)
-                row[x] = std::uint16_t(std::clamp(800.0f + 0.05f * float(x + y) + noise(rng), 0.0f, 65535.0f));
+                row[x] =
+                    std::uint16_t(std::clamp(800.0f + 0.05f * float(x + y) + noise(rng), 0.0f, 65535.0f));
         }
         return d;
     }();
@@ -72,8 +73,8 @@ void PlainCfitsioWrite(const fs::path& path, int compression) {
     if (compression)
         fits_set_compression_type(f, RICE_1, &status);
     fits_create_img(f, USHORT_IMG, 2, axes, &status);
-    fits_write_img(f, TUSHORT, 1, LONGLONG(FitsSamples().size()), const_cast<std::uint16_t*>(FitsSamples().data()),
-                   &status);
+    fits_write_img(f, TUSHORT, 1, LONGLONG(FitsSamples().size()),
+                   const_cast<std::uint16_t*>(FitsSamples().data()), &status);
     fits_close_file(f, &status);
 }
 
@@ -146,16 +147,19 @@ void BM_SerFrames_Ours(benchmark::State& state) {
     for (auto _ : state)
         for (int n = 0; n < kSerFrames; ++n)
             benchmark::DoNotOptimize(file.ReadFrame(n == 0 ? 0 : 1));
-    state.counters["fps"] = benchmark::Counter(double(kSerFrames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(kSerFrames), benchmark::Counter::kIsIterationInvariantRate);
 }
 void BM_SerFrames_RawRead(benchmark::State& state) {
     const int fd = ::open(SerPath().c_str(), O_RDONLY);
     std::vector<std::uint8_t> frame(std::size_t(kSerWidth) * kSerHeight);
     for (auto _ : state)
         for (int n = 0; n < kSerFrames; ++n)
-            benchmark::DoNotOptimize(::pread(fd, frame.data(), frame.size(), off_t(178 + std::size_t(n) * frame.size())));
+            benchmark::DoNotOptimize(
+                ::pread(fd, frame.data(), frame.size(), off_t(178 + std::size_t(n) * frame.size())));
     ::close(fd);
-    state.counters["fps"] = benchmark::Counter(double(kSerFrames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(kSerFrames), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // TFT: a 1600 x 1200 24-bit micrograph-like picture.
@@ -180,7 +184,8 @@ std::vector<std::uint8_t> TftBytes() {
 void BM_TftSave_Ours(benchmark::State& state) {
     const fs::path path = WorkDir() / "ours.tft";
     for (auto _ : state)
-        benchmark::DoNotOptimize(WriteTftFile(TftImage(), path, TftWriteOptions{.compress = int(state.range(0))}, nullptr));
+        benchmark::DoNotOptimize(
+            WriteTftFile(TftImage(), path, TftWriteOptions{.compress = int(state.range(0))}, nullptr));
 }
 void BM_TftSave_Floor(benchmark::State& state) {
     const fs::path path = WorkDir() / "floor.tft";
@@ -190,7 +195,8 @@ void BM_TftSave_Floor(benchmark::State& state) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         if (state.range(0) == kTftLossless) {
             unsigned int size = unsigned(packed.size());
-            BZ2_bzBuffToBuffCompress(packed.data(), &size, reinterpret_cast<char*>(const_cast<std::uint8_t*>(bytes.data())),
+            BZ2_bzBuffToBuffCompress(packed.data(), &size,
+                                     reinterpret_cast<char*>(const_cast<std::uint8_t*>(bytes.data())),
                                      unsigned(bytes.size()), 9, 0, 30);
             std::fwrite(packed.data(), 1, size, f);
         } else {
@@ -230,8 +236,8 @@ BENCHMARK(BM_FitsRead_Ours)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_FitsRead_Cfitsio)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SerFrames_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SerFrames_RawRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TftSave_Ours)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TftSave_Floor)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TftSave_Ours)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TftSave_Floor)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TftLoad_Ours)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TftLoad_Floor)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -261,15 +267,24 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    PrintRatio(reporter, "BM_FitsWrite_Ours/0/iterations:3", "BM_FitsWrite_Cfitsio/0/iterations:3", "FITS write, 20 MP 16-bit");
-    PrintRatio(reporter, "BM_FitsWrite_Ours/2/iterations:3", "BM_FitsWrite_Cfitsio/2/iterations:3", "FITS write, RICE");
-    PrintRatio(reporter, "BM_FitsRead_Ours/0/iterations:3", "BM_FitsRead_Cfitsio/0/iterations:3", "FITS read, 20 MP 16-bit");
-    PrintRatio(reporter, "BM_FitsRead_Ours/2/iterations:3", "BM_FitsRead_Cfitsio/2/iterations:3", "FITS read, RICE");
-    PrintRatio(reporter, "BM_SerFrames_Ours/iterations:3", "BM_SerFrames_RawRead/iterations:3", "SER sequential frames");
-    PrintRatio(reporter, "BM_TftSave_Ours/0/iterations:3", "BM_TftSave_Floor/0/iterations:3", "TFT save plain vs raw write");
-    PrintRatio(reporter, "BM_TftSave_Ours/1/iterations:3", "BM_TftSave_Floor/1/iterations:3", "TFT save lossless vs bzip2 alone");
-    PrintRatio(reporter, "BM_TftLoad_Ours/0/iterations:3", "BM_TftLoad_Floor/0/iterations:3", "TFT load plain vs raw read");
-    PrintRatio(reporter, "BM_TftLoad_Ours/1/iterations:3", "BM_TftLoad_Floor/1/iterations:3", "TFT load lossless vs bzip2 alone");
+    PrintRatio(reporter, "BM_FitsWrite_Ours/0/iterations:3", "BM_FitsWrite_Cfitsio/0/iterations:3",
+               "FITS write, 20 MP 16-bit");
+    PrintRatio(reporter, "BM_FitsWrite_Ours/2/iterations:3", "BM_FitsWrite_Cfitsio/2/iterations:3",
+               "FITS write, RICE");
+    PrintRatio(reporter, "BM_FitsRead_Ours/0/iterations:3", "BM_FitsRead_Cfitsio/0/iterations:3",
+               "FITS read, 20 MP 16-bit");
+    PrintRatio(reporter, "BM_FitsRead_Ours/2/iterations:3", "BM_FitsRead_Cfitsio/2/iterations:3",
+               "FITS read, RICE");
+    PrintRatio(reporter, "BM_SerFrames_Ours/iterations:3", "BM_SerFrames_RawRead/iterations:3",
+               "SER sequential frames");
+    PrintRatio(reporter, "BM_TftSave_Ours/0/iterations:10", "BM_TftSave_Floor/0/iterations:10",
+               "TFT save plain vs raw write");
+    PrintRatio(reporter, "BM_TftSave_Ours/1/iterations:10", "BM_TftSave_Floor/1/iterations:10",
+               "TFT save lossless vs bzip2 alone");
+    PrintRatio(reporter, "BM_TftLoad_Ours/0/iterations:3", "BM_TftLoad_Floor/0/iterations:3",
+               "TFT load plain vs raw read");
+    PrintRatio(reporter, "BM_TftLoad_Ours/1/iterations:3", "BM_TftLoad_Floor/1/iterations:3",
+               "TFT load lossless vs bzip2 alone");
     std::error_code ec;
     fs::remove_all(WorkDir(), ec);
     benchmark::Shutdown();

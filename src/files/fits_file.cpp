@@ -133,15 +133,18 @@ template <typename T> void FillColour(PackedDib& dib, const T* samples) {
     const std::size_t plane = std::size_t(w) * std::size_t(dib.height());
     for (int y = 0; y < dib.height(); ++y) {
         const std::size_t at = std::size_t(y) * std::size_t(w);
-        const cv::Mat channels[3] = {cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + 2 * plane + at)),
-                                     cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + plane + at)),
-                                     cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + at))};
+        const cv::Mat channels[3] = {
+            cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + 2 * plane + at)),
+            cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + plane + at)),
+            cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + at))};
         cv::Mat row(1, w, CV_MAKETYPE(depth, 3), dib.topRow(y));
         cv::merge(channels, 3, row);
     }
 }
 
-int ColourBitCount(int bitDepth) { return dib_is_deep_color(bitDepth) ? bitDepth : 48; }
+int ColourBitCount(int bitDepth) {
+    return dib_is_deep_color(bitDepth) ? bitDepth : 48;
+}
 
 template <typename T>
 PackedDib MakeImage(const T* samples, int width, int height, int naxis, const std::string& colourType,
@@ -215,7 +218,8 @@ bool IsValidKeyword(const std::string& name) {
     if (name.empty() || name.size() > 8)
         return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_';
     });
 }
 
@@ -250,7 +254,8 @@ bool IsGreyColour(const PackedDib& image) {
 // The grey mono frame of an all-grey colour image: 8 bits from 24, bit count / 3 from deep colour.
 PackedDib GreyFrameOf(const PackedDib& image) {
     const bool wide = image.bitCount() > 24;
-    PackedDib grey = PackedDib::Create(image.width(), image.height(), wide ? image.bitCount() / 3 : 8, kFourCC_YYYY);
+    PackedDib grey =
+        PackedDib::Create(image.width(), image.height(), wide ? image.bitCount() / 3 : 8, kFourCC_YYYY);
     if (!grey)
         return grey;
     for (int y = 0; y < image.height(); ++y) {
@@ -289,7 +294,8 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
     if (dims[0] < 1 || dims[1] < 1 || dims[0] > 65535 || dims[1] > 65535 || (naxis == 3 && planes != 3))
         return {};
     int bitpix = 0, equiv = 0;
-    if (fits_get_img_type(f.get(), &bitpix, &status) != 0 || fits_get_img_equivtype(f.get(), &equiv, &status) != 0)
+    if (fits_get_img_type(f.get(), &bitpix, &status) != 0 ||
+        fits_get_img_equivtype(f.get(), &equiv, &status) != 0)
         return {};
     const std::uint64_t count = std::uint64_t(dims[0]) * std::uint64_t(dims[1]) * std::uint64_t(planes);
     // Plain data must be in the file; compressed data is checked as it is decoded.
@@ -306,21 +312,23 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
     if (equiv == BYTE_IMG) {
         auto samples = AllocateSamples<std::uint8_t>(count);
         unsigned char blank = 0;
-        if (!samples || fits_read_pixll(f.get(), TBYTE, first, LONGLONG(count), &blank, samples.get(), &anyBlank, &status))
+        if (!samples || fits_read_pixll(f.get(), TBYTE, first, LONGLONG(count), &blank, samples.get(),
+                                        &anyBlank, &status))
             return {};
         return MakeImage(samples.get(), width, height, naxis, colourType, 0);
     }
     if (equiv == USHORT_IMG) {
         auto samples = AllocateSamples<std::uint16_t>(count);
         unsigned short blank = 0;
-        if (!samples ||
-            fits_read_pixll(f.get(), TUSHORT, first, LONGLONG(count), &blank, samples.get(), &anyBlank, &status))
+        if (!samples || fits_read_pixll(f.get(), TUSHORT, first, LONGLONG(count), &blank, samples.get(),
+                                        &anyBlank, &status))
             return {};
         return MakeImage(samples.get(), width, height, naxis, colourType, bitDepth);
     }
     auto values = AllocateSamples<double>(count);
     double blank = std::numeric_limits<double>::quiet_NaN();
-    if (!values || fits_read_pixll(f.get(), TDOUBLE, first, LONGLONG(count), &blank, values.get(), &anyBlank, &status))
+    if (!values ||
+        fits_read_pixll(f.get(), TDOUBLE, first, LONGLONG(count), &blank, values.get(), &anyBlank, &status))
         return {};
     auto samples = ToUnsigned16(values.get(), count, equiv == FLOAT_IMG || equiv == DOUBLE_IMG);
     if (!samples)
@@ -328,8 +336,8 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
     return MakeImage(samples.get(), width, height, naxis, colourType, bitDepth);
 }
 
-void WriteFitsKeywords(fitsfile* f, bool keywordFlag, const FitsCaptureValues& v, const FitsMetadataFields* fields,
-                       int* status) {
+void WriteFitsKeywords(fitsfile* f, bool keywordFlag, const FitsCaptureValues& v,
+                       const FitsMetadataFields* fields, int* status) {
     if (!keywordFlag || !fields)
         return;
     auto on = [fields](const char* key) { return fields->IsEnabled(key); };
@@ -368,9 +376,11 @@ void WriteFitsKeywords(fitsfile* f, bool keywordFlag, const FitsCaptureValues& v
     if (on("object") && !v.object.empty())
         text("OBJECT", v.object, "name of observed object");
     if (on("ccdtemp") && !v.sensorTemperature.empty())
-        real("CCD-TEMP", std::atof(v.sensorTemperature.c_str()), "actual measured sensor temperature in degrees C");
+        real("CCD-TEMP", std::atof(v.sensorTemperature.c_str()),
+             "actual measured sensor temperature in degrees C");
     if (on("settemp") && !v.setPointTemperature.empty())
-        real("SET-TEMP", std::atof(v.setPointTemperature.c_str()), "sensor temperature setpoint in degrees C");
+        real("SET-TEMP", std::atof(v.setPointTemperature.c_str()),
+             "sensor temperature setpoint in degrees C");
     if (on("imagetype") && !v.imageType.empty())
         text("IMAGETYP", v.imageType, "type of image");
     if (on("creator") || on("program") || on("swcreate")) {
@@ -423,8 +433,8 @@ int WriteFitsMono(const std::filesystem::path& path, const PackedDib& image, con
     if (!work.Valid())
         return FILE_NOT_CREATED;
     int status = 0;
-    FitsPtr f = CreateImage(work.Path(), options.compression, wide ? USHORT_IMG : BYTE_IMG, 2, long(w), long(h),
-                            &status);
+    FitsPtr f = CreateImage(work.Path(), options.compression, wide ? USHORT_IMG : BYTE_IMG, 2, long(w),
+                            long(h), &status);
     if (!f)
         return status;
     // A mosaic keeps the camera's top row first, which names its pattern; grey goes bottom row first,
@@ -454,7 +464,8 @@ int WriteFitsMono(const std::filesystem::path& path, const PackedDib& image, con
     WriteFitsKeywords(f.get(), options.keywords, values, options.fields, &status);
     if (mosaic) {
         const std::string pattern = FourCCText(fourcc);
-        fits_update_key(f.get(), TSTRING, "COLORTYP", const_cast<char*>(pattern.c_str()), "Bayer mosaic", &status);
+        fits_update_key(f.get(), TSTRING, "COLORTYP", const_cast<char*>(pattern.c_str()), "Bayer mosaic",
+                        &status);
     }
     if (wide && bits <= 15 && !stretch) {
         unsigned depth = unsigned(bits);
@@ -485,8 +496,8 @@ int WriteFitsColor(const std::filesystem::path& path, const PackedDib& image, co
     if (!work.Valid())
         return FILE_NOT_CREATED;
     int status = 0;
-    FitsPtr f = CreateImage(work.Path(), options.compression, deep ? USHORT_IMG : BYTE_IMG, planes == 3 ? 3 : 2,
-                            long(w), long(h), &status);
+    FitsPtr f = CreateImage(work.Path(), options.compression, deep ? USHORT_IMG : BYTE_IMG,
+                            planes == 3 ? 3 : 2, long(w), long(h), &status);
     if (!f)
         return status;
     if (deep) {
@@ -546,6 +557,7 @@ bool WriteFitsFromFrameMetadata(const PackedDib& image, const FitsCaptureValues&
     options.fields = fields;
     const DWORD compressionField = image.header()->biCompression;
     const bool raw = compressionField != BI_RGB && compressionField != BI_BITFIELDS;
-    const int status = raw ? WriteFitsMono(path, image, values, options) : WriteFitsColor(path, image, values, options);
+    const int status =
+        raw ? WriteFitsMono(path, image, values, options) : WriteFitsColor(path, image, values, options);
     return status == 0;
 }

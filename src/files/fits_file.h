@@ -18,10 +18,10 @@ constexpr int kFitsNotImplemented = int(0x80004001u);
 constexpr int kFitsNoMemory = -1;
 
 struct FitsWriteOptions {
-    bool keywords = true;                      // write the metadata keywords
-    int compression = 0;                       // 0 none, 1 GZIP, 2 RICE, 3 HCOMPRESS, other GZIP
-    bool stretch = true;                       // widen 9..15-bit samples to the full 16-bit range
-    bool monoCamera = false;                   // colour writer: the frame came from a mono camera
+    bool keywords = true;                       // write the metadata keywords
+    int compression = 0;                        // 0 none, 1 GZIP, 2 RICE, 3 HCOMPRESS, other GZIP
+    bool stretch = true;                        // widen 9..15-bit samples to the full 16-bit range
+    bool monoCamera = false;                    // colour writer: the frame came from a mono camera
     const FitsMetadataFields* fields = nullptr; // gating and further keywords; none: no field keywords
 };
 

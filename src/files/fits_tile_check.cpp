@@ -65,7 +65,8 @@ long Parameter(fitsfile* f, const char* name, long fallback) {
 
 } // namespace
 
-bool RiceStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels, int bytePix, int blockSize) {
+bool RiceStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels, int bytePix,
+                    int blockSize) {
     int fsBits = 0, fsMax = 0;
     switch (bytePix) {
     case 1:
@@ -165,8 +166,9 @@ bool CompressedTilesAreSafe(fitsfile* f) {
         }
         if (fits_read_col(f, TBYTE, column, row, 1, length, nullptr, stream.data(), &anyBlank, &status) != 0)
             return false;
-        const bool fits = rice ? RiceStreamFits(stream.data(), stream.size(), pixels, int(bytePix), int(blockSize))
-                               : HcompressStreamFits(stream.data(), stream.size(), pixels);
+        const bool fits =
+            rice ? RiceStreamFits(stream.data(), stream.size(), pixels, int(bytePix), int(blockSize))
+                 : HcompressStreamFits(stream.data(), stream.size(), pixels);
         if (!fits)
             return false;
     }

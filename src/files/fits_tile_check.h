@@ -14,6 +14,7 @@ bool CompressedTilesAreSafe(fitsfile* file);
 
 // True when decoding pixels values of bytePix bytes (1, 2 or 4) in blocks of blockSize stays inside
 // the length bytes of a RICE stream.
-bool RiceStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels, int bytePix, int blockSize);
+bool RiceStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels, int bytePix,
+                    int blockSize);
 // True when an HCOMPRESS stream starts with its mark and describes at most pixels values.
 bool HcompressStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels);

@@ -68,8 +68,8 @@ PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* sample
         std::vector<std::uint8_t> flipped(rowBytes * std::size_t(height));
         const auto* src = static_cast<const std::uint8_t*>(samples);
         for (int y = 0; y < height; ++y)
-            std::memcpy(flipped.data() + std::size_t(height - 1 - y) * rowBytes, src + std::size_t(y) * rowBytes,
-                        rowBytes);
+            std::memcpy(flipped.data() + std::size_t(height - 1 - y) * rowBytes,
+                        src + std::size_t(y) * rowBytes, rowBytes);
         const cv::Mat in(height, width, wide ? CV_16UC1 : CV_8UC1, flipped.data(), rowBytes);
         cv::Mat target = out;
         cv::cvtColor(in, target, mono ? cv::COLOR_GRAY2BGR : BayerCode(UpsideDown(pattern, height)));

@@ -72,7 +72,8 @@ struct TempFile {
     }
 };
 
-bool CopyRange(int from, int to, std::uint64_t offset, std::uint64_t size, std::vector<std::uint8_t>& buffer) {
+bool CopyRange(int from, int to, std::uint64_t offset, std::uint64_t size,
+               std::vector<std::uint8_t>& buffer) {
     while (size > 0) {
         const std::uint64_t chunk = std::min<std::uint64_t>(size, buffer.size());
         if (!ReadAt(from, buffer.data(), chunk, offset) || !WriteAll(to, buffer.data(), chunk))
@@ -85,7 +86,9 @@ bool CopyRange(int from, int to, std::uint64_t offset, std::uint64_t size, std::
 
 } // namespace
 
-bool SerHeader::HasFileId() const { return std::memcmp(bytes.data(), kFileId, 14) == 0; }
+bool SerHeader::HasFileId() const {
+    return std::memcmp(bytes.data(), kFileId, 14) == 0;
+}
 
 std::uint32_t SerHeader::U32(std::size_t at) const {
     return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
@@ -116,7 +119,9 @@ DWORD SerHeader::Pattern() const {
     }
 }
 
-SerFile::~SerFile() { Close(); }
+SerFile::~SerFile() {
+    Close();
+}
 
 void SerFile::Close() {
     if (fd_ >= 0)

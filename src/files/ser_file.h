@@ -57,8 +57,8 @@ public:
     // clamped and kept whether or not the read succeeds. Empty when the frame cannot be read.
     PackedDib ReadFrame(std::int32_t move);
 
-    // Removes the current frame (the last remaining frame is kept). The new file is built beside the old one and renamed over it, so
-    // any failure leaves the original untouched. False when nothing changed.
+    // Removes the current frame (the last remaining frame is kept). The new file is built beside the old one
+    // and renamed over it, so any failure leaves the original untouched. False when nothing changed.
     bool DeleteCurrentFrame();
 
     const SerHeader& Header() const { return header_; }

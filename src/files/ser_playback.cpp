@@ -10,13 +10,17 @@ bool SerCanStepPrevious(const SerFile& file) {
     return file.IsOpen() && file.FrameCount() != 0 && file.Index() > 0;
 }
 
-bool SerCanDeleteFrame(const SerFile& file) { return file.IsOpen() && file.FrameCount() >= 2; }
+bool SerCanDeleteFrame(const SerFile& file) {
+    return file.IsOpen() && file.FrameCount() >= 2;
+}
 
 std::string SerFrameCounterText(std::int64_t index, std::uint32_t count) {
     return std::to_string(index + 1) + " / " + std::to_string(count);
 }
 
-int SerSliderPosition(const SerFile& file) { return int(file.Index() + 1); }
+int SerSliderPosition(const SerFile& file) {
+    return int(file.Index() + 1);
+}
 
 const char* PlaybackToolTipKey(int command) {
     switch (command) {

@@ -33,9 +33,12 @@ FilePtr OpenFile(const std::filesystem::path& path, const char* mode) {
 }
 
 std::uint32_t LoadU32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
-std::uint16_t LoadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+std::uint16_t LoadU16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | p[1] << 8);
+}
 void StoreU32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = std::uint8_t(v >> (8 * i));
@@ -54,7 +57,9 @@ std::size_t PaletteBytes(int bitCount) {
     }
 }
 
-bool SupportedBitCount(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24; }
+bool SupportedBitCount(int bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 24;
+}
 
 // Sizes of the rows behind a checked 40-byte header.
 struct DibLayout {
@@ -75,7 +80,8 @@ HeaderCheck CheckInfoHeader(const std::uint8_t* bytes, DibLayout* layout) {
         return HeaderCheck::BitCount;
     if (h.biWidth <= 0 || h.biHeight <= 0)
         return HeaderCheck::BadHeader;
-    const std::uint64_t pixels = std::uint64_t(dib_stride(h.biWidth, h.biBitCount)) * std::uint64_t(h.biHeight);
+    const std::uint64_t pixels =
+        std::uint64_t(dib_stride(h.biWidth, h.biBitCount)) * std::uint64_t(h.biHeight);
     if (pixels > kMaxPixelBytes)
         return HeaderCheck::BadHeader;
     layout->header = h;
@@ -110,8 +116,12 @@ std::uint64_t BytesLeft(std::FILE* f) {
     return at < 0 || std::uint64_t(at) > size ? 0 : size - std::uint64_t(at);
 }
 
-bool IsPlainTag(const std::uint8_t* b) { return b[0] == 'B' && b[1] == 'M' && LoadU16(b + 6) == 0 && LoadU16(b + 8) == 0; }
-bool IsJpegTag(const std::uint8_t* b) { return std::memcmp(b, kJpegTag, kJpegTagSize) == 0; }
+bool IsPlainTag(const std::uint8_t* b) {
+    return b[0] == 'B' && b[1] == 'M' && LoadU16(b + 6) == 0 && LoadU16(b + 8) == 0;
+}
+bool IsJpegTag(const std::uint8_t* b) {
+    return std::memcmp(b, kJpegTag, kJpegTagSize) == 0;
+}
 
 // ---- writing ----
 
@@ -138,13 +148,16 @@ std::vector<std::uint8_t> ImagePrefix(const PackedDib& image) {
     h.biClrUsed = DWORD(palette / sizeof(RGBQUAD));
     std::memcpy(prefix.data() + kFileHeaderSize, &h, sizeof h);
     // An image that announces fewer colours than its bit count holds keeps black in the rest.
-    const std::size_t have = std::min<std::size_t>(palette, std::size_t(image.colorCount()) * sizeof(RGBQUAD));
+    const std::size_t have =
+        std::min<std::size_t>(palette, std::size_t(image.colorCount()) * sizeof(RGBQUAD));
     if (have)
         std::memcpy(prefix.data() + kFileHeaderSize + kInfoHeaderSize, image.colorTable(), have);
     return prefix;
 }
 
-std::uint64_t PixelBytes(const PackedDib& image) { return std::uint64_t(image.stride()) * std::uint64_t(image.height()); }
+std::uint64_t PixelBytes(const PackedDib& image) {
+    return std::uint64_t(image.stride()) * std::uint64_t(image.height());
+}
 
 bool Put(std::FILE* f, const void* data, std::uint64_t size) {
     return size == 0 || std::fwrite(data, 1, std::size_t(size), f) == size;
@@ -398,7 +411,8 @@ bool WriteTftFile(const PackedDib& image, const std::filesystem::path& path, con
     return ok && work.Commit();
 }
 
-PackedDib DecodeJpegBlob(std::FILE* stream, std::uint64_t length, bool /*pixelsOnly: no metadata is decoded*/) {
+PackedDib DecodeJpegBlob(std::FILE* stream, std::uint64_t length,
+                         bool /*pixelsOnly: no metadata is decoded*/) {
     if (!stream || length == 0 || length > BytesLeft(stream))
         return {};
     std::vector<std::uint8_t> jpeg(std::size_t(length), 0);
@@ -426,7 +440,8 @@ PackedDib ReadTftFile(const std::filesystem::path& path) {
     }
     std::uint8_t info[kInfoHeaderSize];
     DibLayout layout;
-    if (std::fread(info, 1, sizeof info, f.get()) != sizeof info || CheckInfoHeader(info, &layout) != HeaderCheck::Ok)
+    if (std::fread(info, 1, sizeof info, f.get()) != sizeof info ||
+        CheckInfoHeader(info, &layout) != HeaderCheck::Ok)
         return {};
     return ReadPlainBody(f.get(), layout);
 }

@@ -16,8 +16,8 @@ enum TftVariant : int { kTftPlain = 0, kTftLossless = 1, kTftJpeg = 2 };
 
 // What the writer takes of the image's ImageFileInfo and the save road.
 struct TftWriteOptions {
-    int compress = kTftLossless; // TftCompress: 1 lossless, 2 JPEG, any other value plain
-    int quality = 75;            // TftCompressRatio, clamped to 0..100
+    int compress = kTftLossless;    // TftCompress: 1 lossless, 2 JPEG, any other value plain
+    int quality = 75;               // TftCompressRatio, clamped to 0..100
     bool attachMeasurements = true; // the save road's with-measurements decision (JPEG variant)
     bool astronomyMode = false;     // no measurement data is written at all
 };

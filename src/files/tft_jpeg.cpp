@@ -148,7 +148,8 @@ PackedDib DecodeTftJpeg(const std::uint8_t* data, std::size_t size) {
     jpeg_calc_output_dimensions(&dec->cinfo);
     if (dec->cinfo.output_width > 65535 || dec->cinfo.output_height > 65535)
         return {};
-    dec->image = PackedDib::Create(int(dec->cinfo.output_width), int(dec->cinfo.output_height), grey ? 8 : 24);
+    dec->image =
+        PackedDib::Create(int(dec->cinfo.output_width), int(dec->cinfo.output_height), grey ? 8 : 24);
     if (!dec->image)
         return {};
     jpeg_start_decompress(&dec->cinfo);

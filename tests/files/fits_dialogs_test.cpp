@@ -27,8 +27,12 @@ template <typename T> T* Child(QWidget* w, const char* id) {
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override { profile = std::make_unique<Profile>(dir.filePath(QStringLiteral("p.conf"))); }
-    int Stored(const char* key) { return profile->GetInt(QStringLiteral("Settings"), QString::fromLatin1(key), -99); }
-    void Store(const char* key, int v) { profile->WriteInt(QStringLiteral("Settings"), QString::fromLatin1(key), v); }
+    int Stored(const char* key) {
+        return profile->GetInt(QStringLiteral("Settings"), QString::fromLatin1(key), -99);
+    }
+    void Store(const char* key, int v) {
+        profile->WriteInt(QStringLiteral("Settings"), QString::fromLatin1(key), v);
+    }
     QTemporaryDir dir;
     std::unique_ptr<Profile> profile;
 };
@@ -166,7 +170,8 @@ TEST(MetadataValueCheck, CustomKeywordEntries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FitsKeywordEntryCheck r = CheckFitsKeywordEntry(c.name, c.type, c.value, {QStringLiteral("SITE")});
+        const FitsKeywordEntryCheck r =
+            CheckFitsKeywordEntry(c.name, c.type, c.value, {QStringLiteral("SITE")});
         EXPECT_EQ(r.errorKey, QString(c.error));
         EXPECT_EQ(r.field, c.field);
     }

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 struct ForeignImage {
     int bitpix = 8;
     std::vector<long> axes = {4, 3};
-    std::vector<double> values; // FITS order: x fastest, row 1 first, then planes
+    std::vector<double> values;               // FITS order: x fastest, row 1 first, then planes
     std::map<std::string, double> numberKeys; // BZERO, BSCALE, BLANK ...
     std::map<std::string, std::string> textKeys;
 };
@@ -48,7 +48,8 @@ void WriteForeign(const fs::path& path, const ForeignImage& img) {
     // Raw values: the scaling keywords describe them, they are not applied on the way in.
     fits_set_bscale(f, 1.0, 0.0, &status);
     fits_set_imgnull(f, 0, &status);
-    fits_write_img(f, TDOUBLE, 1, LONGLONG(img.values.size()), const_cast<double*>(img.values.data()), &status);
+    fits_write_img(f, TDOUBLE, 1, LONGLONG(img.values.size()), const_cast<double*>(img.values.data()),
+                   &status);
     fits_close_file(f, &status);
     ASSERT_EQ(status, 0);
 }
@@ -68,7 +69,9 @@ std::uint16_t Wide(const PackedDib& d, int memoryRow, int x, int channel) {
 
 class FitsTest : public ::testing::Test {
 protected:
-    fs::path Path(const std::string& name = "a.fits") const { return fs::path(dir.path().toStdString()) / name; }
+    fs::path Path(const std::string& name = "a.fits") const {
+        return fs::path(dir.path().toStdString()) / name;
+    }
     QTemporaryDir dir;
 };
 
@@ -335,7 +338,7 @@ TEST_F(FitsTest, ImageMagickSeesOurGreyTheSameWayUp) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::vector<std::uint8_t> pixels = testsupport::ReadFileBytes(pgm);
     ASSERT_EQ(pixels.size(), 24u);
-    EXPECT_EQ(pixels[0], 0);  // top-left
+    EXPECT_EQ(pixels[0], 0);   // top-left
     EXPECT_EQ(pixels[23], 35); // bottom-right
 }
 
@@ -440,7 +443,9 @@ TEST_F(FitsTest, KeywordsFollowTheFieldList) {
     EXPECT_EQ(o.Number("FRAMES"), 12);
     EXPECT_EQ(o.Text("OBSERVER"), "Ana");
 
-    ASSERT_EQ(WriteFitsColor(Path("none.fits"), GreyRamp8(4, 4), v, FitsWriteOptions{.keywords = false, .fields = &fields}), 0);
+    ASSERT_EQ(WriteFitsColor(Path("none.fits"), GreyRamp8(4, 4), v,
+                             FitsWriteOptions{.keywords = false, .fields = &fields}),
+              0);
     Opened none(Path("none.fits"));
     EXPECT_FALSE(none.Has("GAIN"));
 }
@@ -476,7 +481,8 @@ TEST_F(FitsTest, TileCompressionRoundTripsLosslessly) {
         ASSERT_TRUE(back);
         for (int y = 0; y < 30; y += 7)
             for (int x = 0; x < 40; x += 9)
-                EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(back.topRow(y))[3 * x], (100 * y + x) % 65536);
+                EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(back.topRow(y))[3 * x],
+                          (100 * y + x) % 65536);
     }
 }
 
@@ -509,11 +515,13 @@ TEST_F(FitsTest, OverwritesAndKeepsTheOldFileOnFailure) {
 }
 
 TEST_F(FitsTest, FrameDispatchPicksTheWriter) {
-    EXPECT_TRUE(WriteFitsFromFrameMetadata(Samples16(8, 6, 12, kFourCC_GBRG), {}, false, 0, false, Path("raw.fits"), nullptr));
+    EXPECT_TRUE(WriteFitsFromFrameMetadata(Samples16(8, 6, 12, kFourCC_GBRG), {}, false, 0, false,
+                                           Path("raw.fits"), nullptr));
     EXPECT_EQ(Opened(Path("raw.fits")).Text("COLORTYP"), "GBRG");
     EXPECT_TRUE(WriteFitsFromFrameMetadata(Colour(8, 6, 24), {}, false, 0, false, Path("rgb.fits"), nullptr));
     EXPECT_EQ(Opened(Path("rgb.fits")).Axes(), (std::vector<long>{8, 6, 3}));
-    EXPECT_FALSE(WriteFitsFromFrameMetadata(PackedDib::Create(8, 6, 32), {}, false, 0, false, Path("x.fits"), nullptr));
+    EXPECT_FALSE(WriteFitsFromFrameMetadata(PackedDib::Create(8, 6, 32), {}, false, 0, false, Path("x.fits"),
+                                            nullptr));
 }
 
 TEST_F(FitsTest, WhatWeWritePassesFitsverify) {
@@ -527,10 +535,15 @@ TEST_F(FitsTest, WhatWeWritePassesFitsverify) {
     v.digitisationDate = "2026-12-13T10:00:01";
     v.timestamp = 5;
     ASSERT_EQ(WriteFitsColor(Path("g8.fits"), GreyRamp8(9, 7), v, FitsWriteOptions{.fields = &fields}), 0);
-    ASSERT_EQ(WriteFitsMono(Path("raw12.fits"), Samples16(8, 6, 12, kFourCC_RGGB), v, FitsWriteOptions{.stretch = false, .fields = &fields}), 0);
+    ASSERT_EQ(WriteFitsMono(Path("raw12.fits"), Samples16(8, 6, 12, kFourCC_RGGB), v,
+                            FitsWriteOptions{.stretch = false, .fields = &fields}),
+              0);
     ASSERT_EQ(WriteFitsColor(Path("rgb.fits"), Colour(9, 7, 24), v, FitsWriteOptions{.fields = &fields}), 0);
-    ASSERT_EQ(WriteFitsColor(Path("rgb48.fits"), Colour(9, 7, 48), v, FitsWriteOptions{.fields = &fields}), 0);
-    ASSERT_EQ(WriteFitsMono(Path("rice.fits"), Samples16(40, 30, 16, BI_RGB), v, FitsWriteOptions{.compression = 2, .fields = &fields}), 0);
+    ASSERT_EQ(WriteFitsColor(Path("rgb48.fits"), Colour(9, 7, 48), v, FitsWriteOptions{.fields = &fields}),
+              0);
+    ASSERT_EQ(WriteFitsMono(Path("rice.fits"), Samples16(40, 30, 16, BI_RGB), v,
+                            FitsWriteOptions{.compression = 2, .fields = &fields}),
+              0);
     for (const char* name : {"g8.fits", "raw12.fits", "rgb.fits", "rgb48.fits", "rice.fits"}) {
         SCOPED_TRACE(name);
         const std::string command = "fitsverify -q -e '" + Path(name).string() + "' >/dev/null 2>&1";

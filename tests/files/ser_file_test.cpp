@@ -289,3 +289,23 @@ TEST(SerInterop, ReadsFramesOfAnIndependentWriter) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SerInterop, DeletesFramesFromAnIndependentWritersFile) {
+    QTemporaryDir dir;
+    const fs::path copy = fs::path(dir.path().toStdString()) / "siril.ser";
+    fs::copy_file(testsupport::DataDir() / "files" / "siril_mono16_3frames.ser", copy);
+    SerFile f;
+    ASSERT_EQ(f.Open(copy), SerFile::kOpened);
+    f.ReadFrame(-2);
+    ASSERT_TRUE(f.DeleteCurrentFrame());
+    EXPECT_EQ(f.FrameCount(), 2u);
+    EXPECT_EQ(fs::file_size(copy), 178u + 2 * 16 * 12 * 2);
+    PackedDib next = f.ReadFrame(1);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(f.Index(), 1);
+    EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(next.topRow(11))[0], 0xFFFF);
+}
+
+} // namespace

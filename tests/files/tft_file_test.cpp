@@ -154,9 +154,9 @@ TEST_F(TftTest, JpegVariantHoldsAJpegFileAndTheChosenMeasurements) {
     for (bool attach : {true, false}) {
         SCOPED_TRACE(attach);
         const PackedDib image = GreyPattern(32, 16);
-        ASSERT_TRUE(WriteTftFile(image, Path(),
-                                 TftWriteOptions{.compress = kTftJpeg, .quality = 95, .attachMeasurements = attach},
-                                 &measurements));
+        ASSERT_TRUE(WriteTftFile(
+            image, Path(), TftWriteOptions{.compress = kTftJpeg, .quality = 95, .attachMeasurements = attach},
+            &measurements));
         const std::vector<std::uint8_t> bytes = testsupport::ReadFileBytes(Path());
         ASSERT_EQ(std::memcmp(bytes.data(), "pjpjpjpjpj", 10), 0);
         const std::uint32_t length = U32(bytes, 10);
@@ -184,7 +184,8 @@ TEST_F(TftTest, JpegVariantTakesPaletteImagesAsColour) {
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x)
                     std::memcpy(image.row(y) + 3 * x, "\xC8\x64\x1E", 3);
-        ASSERT_TRUE(WriteTftFile(image, Path(), TftWriteOptions{.compress = kTftJpeg, .quality = 100}, nullptr));
+        ASSERT_TRUE(
+            WriteTftFile(image, Path(), TftWriteOptions{.compress = kTftJpeg, .quality = 100}, nullptr));
         PackedDib back = ReadTftFile(Path());
         ASSERT_TRUE(back);
         ASSERT_EQ(back.bitCount(), 24);
@@ -197,7 +198,8 @@ TEST_F(TftTest, JpegVariantTakesPaletteImagesAsColour) {
 TEST_F(TftTest, JpegQualityIsClamped) {
     const PackedDib image = Pattern(32, 32, 24);
     auto bytesAt = [&](int quality) {
-        EXPECT_TRUE(WriteTftFile(image, Path(), TftWriteOptions{.compress = kTftJpeg, .quality = quality}, nullptr));
+        EXPECT_TRUE(
+            WriteTftFile(image, Path(), TftWriteOptions{.compress = kTftJpeg, .quality = quality}, nullptr));
         return testsupport::ReadFileBytes(Path());
     };
     EXPECT_EQ(bytesAt(150), bytesAt(100));
@@ -211,7 +213,8 @@ TEST_F(TftTest, ImagesTheFormatCannotHoldAreRefusedAndTheOldFileStays) {
     for (int bits : {16, 48, 36, 32}) {
         SCOPED_TRACE(bits);
         for (int variant : {int(kTftPlain), int(kTftLossless), int(kTftJpeg)})
-            EXPECT_FALSE(WriteTftFile(PackedDib::Create(4, 4, bits), Path(), TftWriteOptions{.compress = variant}, nullptr));
+            EXPECT_FALSE(WriteTftFile(PackedDib::Create(4, 4, bits), Path(),
+                                      TftWriteOptions{.compress = variant}, nullptr));
     }
     EXPECT_FALSE(WriteTftFile(PackedDib::Create(4, 4, 8, kFourCC_RGGB), Path(), TftWriteOptions{}, nullptr));
     EXPECT_FALSE(WriteTftFile(PackedDib{}, Path(), TftWriteOptions{}, nullptr));
@@ -248,8 +251,9 @@ TEST_F(TftTest, DamagedPlainFiles) {
         std::uint8_t value;
         const char* message;
     };
-    for (const HeaderCase c : {HeaderCase{14, 41, "Bad BITMAPINFOHEADER"}, HeaderCase{26, 2, "Bad BITMAPINFOHEADER"},
-                               HeaderCase{28, 16, "BitCount not supported"}, HeaderCase{30, 1, "Bad BITMAPINFOHEADER"}}) {
+    for (const HeaderCase c :
+         {HeaderCase{14, 41, "Bad BITMAPINFOHEADER"}, HeaderCase{26, 2, "Bad BITMAPINFOHEADER"},
+          HeaderCase{28, 16, "BitCount not supported"}, HeaderCase{30, 1, "Bad BITMAPINFOHEADER"}}) {
         std::vector<std::uint8_t> bad = good;
         bad[c.at] = c.value;
         testsupport::WriteFileBytes(Path(), bad);
@@ -264,9 +268,11 @@ TEST_F(TftTest, DamagedPlainFiles) {
 }
 
 TEST_F(TftTest, DamagedLosslessAndJpegFiles) {
-    ASSERT_TRUE(WriteTftFile(Pattern(40, 40, 24), Path(), TftWriteOptions{.compress = kTftLossless}, nullptr));
+    ASSERT_TRUE(
+        WriteTftFile(Pattern(40, 40, 24), Path(), TftWriteOptions{.compress = kTftLossless}, nullptr));
     std::vector<std::uint8_t> good = testsupport::ReadFileBytes(Path());
-    testsupport::WriteFileBytes(Path(), std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2));
+    testsupport::WriteFileBytes(Path(),
+                                std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2));
     EXPECT_EQ(LoadTftFile(Path(), false).message, "Failed to read file");
     EXPECT_FALSE(ReadTftFile(Path()));
 

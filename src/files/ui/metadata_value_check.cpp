@@ -21,8 +21,8 @@ std::optional<double> AsNumber(const QString& text, const QString& type, const L
 }
 
 bool IsNumericType(const QString& type) {
-    return type == QLatin1String("real") || type == QLatin1String("int") || type == QLatin1String("latitude") ||
-           type == QLatin1String("longitude");
+    return type == QLatin1String("real") || type == QLatin1String("int") ||
+           type == QLatin1String("latitude") || type == QLatin1String("longitude");
 }
 
 } // namespace
@@ -38,8 +38,8 @@ std::optional<double> ParseDecimalDegrees(const QString& text, bool latitude) {
     return v;
 }
 
-QString CheckMetadataValue(const QString& text, const QString& type, const QString& minimum, const QString& maximum,
-                           const LatLongParser& parseLatLong) {
+QString CheckMetadataValue(const QString& text, const QString& type, const QString& minimum,
+                           const QString& maximum, const LatLongParser& parseLatLong) {
     if (text.isEmpty() || !IsNumericType(type))
         return {};
     const std::optional<double> value = AsNumber(text, type, parseLatLong);

@@ -29,5 +29,6 @@ struct FitsKeywordEntryCheck {
 // The type name of the type list's index: "str", "real" or "int".
 QString FitsKeywordTypeName(int typeIndex);
 
-FitsKeywordEntryCheck CheckFitsKeywordEntry(const QString& trimmedName, int typeIndex, const QString& trimmedValue,
+FitsKeywordEntryCheck CheckFitsKeywordEntry(const QString& trimmedName, int typeIndex,
+                                            const QString& trimmedValue,
                                             const QStringList& existingCustomNames);

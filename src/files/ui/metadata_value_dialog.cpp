@@ -88,7 +88,8 @@ CFitsAddDlg::CFitsAddDlg(QWidget* parent) : QDialog(parent) {
 void CFitsAddDlg::accept() {
     const QString name = nameEdit_->text().trimmed();
     const QString value = valueEdit_->text().trimmed();
-    const FitsKeywordEntryCheck check = CheckFitsKeywordEntry(name, typeList_->currentIndex(), value, existingNames);
+    const FitsKeywordEntryCheck check =
+        CheckFitsKeywordEntry(name, typeList_->currentIndex(), value, existingNames);
     if (!check.errorKey.isEmpty()) {
         Refuse(this, check.field == FitsKeywordEntryCheck::Field::Value ? valueEdit_ : nameEdit_, showError,
                check.errorKey);
