@@ -187,7 +187,7 @@ TEST_F(FitsTest, MosaicKeywordDemosaicsAndBitDepthCarries) {
 TEST(FitsInterop, ReadsTileCompressedFilesOfFpack) {
     for (const char* name : {"fpack_rice_u16.fits", "fpack_gzip_u16.fits", "fpack_hcompress_u16.fits"}) {
         SCOPED_TRACE(name);
-        PackedDib d = ReadFitsFile(testsupport::DataDir() / "files" / name);
+        PackedDib d = ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / name);
         ASSERT_TRUE(d);
         EXPECT_EQ(d.width(), 48);
         EXPECT_EQ(d.height(), 32);
@@ -198,8 +198,9 @@ TEST(FitsInterop, ReadsTileCompressedFilesOfFpack) {
 }
 
 TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
-    EXPECT_FALSE(ReadFitsFile(testsupport::DataDir() / "files" / "fpack_hcompress_oversized_tile.fits"));
-    EXPECT_FALSE(ReadFitsFile(testsupport::DataDir() / "files" / "fpack_rice_damaged.fits"));
+    EXPECT_FALSE(
+        ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_hcompress_oversized_tile.fits"));
+    EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_damaged.fits"));
 }
 
 TEST(FitsTileCheck, RiceStreams) {

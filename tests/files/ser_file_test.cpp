@@ -269,7 +269,7 @@ namespace {
 // Made by an independent writer (siril 1.0 converting three 16 x 12 16-bit grey TIFF gradients):
 // 16-bit samples low byte first with the byte-order flag 0, the gradient stepping per row.
 TEST(SerInterop, ReadsFramesOfAnIndependentWriter) {
-    const auto path = testsupport::DataDir() / "files" / "siril_mono16_3frames.ser";
+    const auto path = std::filesystem::path(SCOPE_FILES_FIXTURES) / "siril_mono16_3frames.ser";
     SerFile f;
     ASSERT_EQ(f.Open(path), SerFile::kOpened);
     EXPECT_EQ(f.FrameCount(), 3u);
@@ -295,7 +295,7 @@ namespace {
 TEST(SerInterop, DeletesFramesFromAnIndependentWritersFile) {
     QTemporaryDir dir;
     const fs::path copy = fs::path(dir.path().toStdString()) / "siril.ser";
-    fs::copy_file(testsupport::DataDir() / "files" / "siril_mono16_3frames.ser", copy);
+    fs::copy_file(std::filesystem::path(SCOPE_FILES_FIXTURES) / "siril_mono16_3frames.ser", copy);
     SerFile f;
     ASSERT_EQ(f.Open(copy), SerFile::kOpened);
     f.ReadFrame(-2);
