@@ -302,7 +302,7 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
     const bool compressed = fits_is_compressed_image(f.get(), &status);
     if (!compressed && count * std::uint64_t(std::abs(bitpix)) / 8 > FileSize(path))
         return {};
-    if (compressed && !CompressedTilesAreSafe(f.get()))
+    if (compressed && !CompressedTilesAreSafe(f.get(), FileSize(path)))
         return {};
     const int width = int(dims[0]), height = int(dims[1]);
     const std::string colourType = ReadStringKey(f.get(), "COLORTYP");

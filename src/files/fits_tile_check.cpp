@@ -117,7 +117,7 @@ bool HcompressStreamFits(const std::uint8_t* data, std::size_t length, std::int6
     return nx >= 1 && ny >= 1 && nx * ny <= pixels;
 }
 
-bool CompressedTilesAreSafe(fitsfile* f) {
+bool CompressedTilesAreSafe(fitsfile* f, std::uint64_t fileSize) {
     const std::string method = StringKey(f, "ZCMPTYPE");
     const bool rice = method == "RICE_1", hcompress = method == "HCOMPRESS_1";
     if (method == "GZIP_1" || method == "GZIP_2")
@@ -148,7 +148,9 @@ bool CompressedTilesAreSafe(fitsfile* f) {
     std::vector<std::uint8_t> stream;
     for (LONGLONG row = 1; row <= rows; ++row) {
         LONGLONG length = 0, offset = 0;
-        if (fits_read_descriptll(f, column, row, &length, &offset, &status) != 0 || length < 0)
+        // A stream can only be as long as the file that holds it.
+        if (fits_read_descriptll(f, column, row, &length, &offset, &status) != 0 || length < 0 ||
+            std::uint64_t(length) > fileSize)
             return false;
         if (length == 0)
             continue; // this tile is kept in another column, not by the method

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The current header unit is a tile-compressed image: true when every tile is safe to decode.
-// Methods other than RICE_1, GZIP_1, GZIP_2 and HCOMPRESS_1 are refused.
-bool CompressedTilesAreSafe(fitsfile* file);
+// The current header unit is a tile-compressed image in a file of fileSize bytes: true when every
+// tile is safe to decode. Methods other than RICE_1, GZIP_1, GZIP_2 and HCOMPRESS_1 are refused.
+bool CompressedTilesAreSafe(fitsfile* file, std::uint64_t fileSize);
 
 // True when decoding pixels values of bytePix bytes (1, 2 or 4) in blocks of blockSize stays inside
 // the length bytes of a RICE stream.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace {
@@ -22,6 +23,13 @@ void JumpOnError(j_common_ptr cinfo) {
 }
 
 void IgnoreMessage(j_common_ptr) {}
+
+// Data that ends early would be padded out to the whole picture the header claims: a few bytes
+// could then make the largest image there is. An early end is a failure here.
+void FailOnEarlyEnd(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+        JumpOnError(cinfo);
+}
 
 bool IsGreyTable(const PackedDib& image) {
     if (image.bitCount() != 8 || image.colorCount() < 256)
@@ -136,6 +144,7 @@ PackedDib DecodeTftJpeg(const std::uint8_t* data, std::size_t size) {
     dec->cinfo.err = jpeg_std_error(&dec->err.pub);
     dec->err.pub.error_exit = JumpOnError;
     dec->err.pub.output_message = IgnoreMessage;
+    dec->err.pub.emit_message = FailOnEarlyEnd;
     if (setjmp(dec->err.jump))
         return {};
     jpeg_create_decompress(&dec->cinfo);

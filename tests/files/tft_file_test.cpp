@@ -283,6 +283,12 @@ TEST_F(TftTest, DamagedLosslessAndJpegFiles) {
     testsupport::WriteFileBytes(Path(), longClaim);
     EXPECT_FALSE(LoadTftFile(Path(), false).ok);
     EXPECT_FALSE(ReadTftFile(Path()));
+    // A JPEG that ends early is refused rather than padded out to its full size.
+    std::vector<std::uint8_t> shortJpeg(good.begin(), good.begin() + 14 + (good.size() - 14) / 2);
+    const std::uint32_t cut = std::uint32_t(shortJpeg.size() - 14);
+    std::memcpy(shortJpeg.data() + 10, &cut, 4);
+    testsupport::WriteFileBytes(Path(), shortJpeg);
+    EXPECT_FALSE(ReadTftFile(Path()));
     std::vector<std::uint8_t> garbage = good;
     std::memset(garbage.data() + 14, 0x55, 64);
     testsupport::WriteFileBytes(Path(), garbage);
