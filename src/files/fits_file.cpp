@@ -298,7 +298,7 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
         fits_get_img_equivtype(f.get(), &equiv, &status) != 0)
         return {};
     const std::uint64_t count = std::uint64_t(dims[0]) * std::uint64_t(dims[1]) * std::uint64_t(planes);
-    // Plain data must be in the file; compressed data is checked as it is decoded.
+    // Plain data must be in the file; compressed tiles are checked before cfitsio decodes them.
     const bool compressed = fits_is_compressed_image(f.get(), &status);
     if (!compressed && count * std::uint64_t(std::abs(bitpix)) / 8 > FileSize(path))
         return {};

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SerSpec {
+struct SerLayout {
     std::uint32_t width = 16;
     std::uint32_t height = 12;
     std::uint32_t depth = 8;
@@ -25,7 +25,7 @@ struct SerSpec {
     bool trailer = false;
 };
 
-std::vector<std::uint8_t> Header(const SerSpec& s) {
+std::vector<std::uint8_t> Header(const SerLayout& s) {
     SerHeader h;
     std::memcpy(h.bytes.data(), "LUCAM-RECORDER", 14);
     h.SetU32(18, s.colorId);
@@ -39,7 +39,7 @@ std::vector<std::uint8_t> Header(const SerSpec& s) {
 
 // Frame n has every sample equal to 10 * (n + 1) (8-bit) or 1000 * (n + 1) (16-bit, low byte first),
 // except that row r of each frame adds r, so orientation shows.
-std::vector<std::uint8_t> MakeSer(const SerSpec& s) {
+std::vector<std::uint8_t> MakeSer(const SerLayout& s) {
     std::vector<std::uint8_t> bytes = Header(s);
     for (std::uint32_t n = 0; n < s.frames; ++n)
         for (std::uint32_t y = 0; y < s.height; ++y)
@@ -79,37 +79,37 @@ int FirstSample16(const PackedDib& d, int topRow) {
 TEST_F(SerTest, OpenChecksHeaderFields) {
     struct Case {
         const char* what;
-        SerSpec spec;
+        SerLayout layout;
         int result;
     };
     const Case cases[] = {
-        {"mono", SerSpec{}, SerFile::kOpened},
-        {"width 7", SerSpec{.width = 7}, SerFile::kNotSer},
-        {"height 8193", SerSpec{.height = 8193}, SerFile::kNotSer},
-        {"depth 17", SerSpec{.depth = 17}, SerFile::kNotSer},
-        {"depth 0", SerSpec{.depth = 0}, SerFile::kNotSer},
-        {"no frames", SerSpec{.frames = 0}, SerFile::kNotSer},
-        {"RGB", SerSpec{.colorId = 100}, SerFile::kUnsupportedColour},
-        {"colour id 5", SerSpec{.colorId = 5}, SerFile::kUnsupportedColour},
-        {"colour id 12", SerSpec{.colorId = 12}, SerFile::kUnsupportedColour},
-        {"bayer 11", SerSpec{.colorId = 11}, SerFile::kOpened},
+        {"mono", SerLayout{}, SerFile::kOpened},
+        {"width 7", SerLayout{.width = 7}, SerFile::kNotSer},
+        {"height 8193", SerLayout{.height = 8193}, SerFile::kNotSer},
+        {"depth 17", SerLayout{.depth = 17}, SerFile::kNotSer},
+        {"depth 0", SerLayout{.depth = 0}, SerFile::kNotSer},
+        {"no frames", SerLayout{.frames = 0}, SerFile::kNotSer},
+        {"RGB", SerLayout{.colorId = 100}, SerFile::kUnsupportedColour},
+        {"colour id 5", SerLayout{.colorId = 5}, SerFile::kUnsupportedColour},
+        {"colour id 12", SerLayout{.colorId = 12}, SerFile::kUnsupportedColour},
+        {"bayer 11", SerLayout{.colorId = 11}, SerFile::kOpened},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SerFile f;
-        EXPECT_EQ(f.Open(Write(MakeSer(c.spec))), c.result);
+        EXPECT_EQ(f.Open(Write(MakeSer(c.layout))), c.result);
         EXPECT_EQ(f.IsOpen(), c.result == SerFile::kOpened);
     }
     SerFile f;
     EXPECT_EQ(f.Open(fs::path(dir.path().toStdString()) / "missing.ser"), SerFile::kCannotOpen);
-    std::vector<std::uint8_t> wrongId = MakeSer(SerSpec{});
+    std::vector<std::uint8_t> wrongId = MakeSer(SerLayout{});
     wrongId[0] = 'X';
     EXPECT_EQ(f.Open(Write(wrongId)), SerFile::kNotSer);
     EXPECT_EQ(f.Open(Write(std::vector<std::uint8_t>(100, 0))), SerFile::kNotSer);
 }
 
 TEST_F(SerTest, FileMustHoldEveryFrame) {
-    SerSpec s{.width = 640, .height = 480, .frames = 10};
+    SerLayout s{.width = 640, .height = 480, .frames = 10};
     std::vector<std::uint8_t> bytes = Header(s);
     bytes.resize(3072178);
     SerFile f;
@@ -120,7 +120,7 @@ TEST_F(SerTest, FileMustHoldEveryFrame) {
 
 TEST_F(SerTest, MonoFramesKeepTopRowOnTop) {
     SerFile f;
-    ASSERT_EQ(f.Open(Write(MakeSer(SerSpec{}))), SerFile::kOpened);
+    ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{}))), SerFile::kOpened);
     PackedDib d = f.ReadFrame(0);
     ASSERT_TRUE(d);
     EXPECT_EQ(d.bitCount(), 24);
@@ -142,7 +142,7 @@ TEST_F(SerTest, DeepFramesCarryTheirDepth) {
     for (const Case c : {Case{12, 36, 1}, Case{16, 48, 1}, Case{10, 30, 1}, Case{11, 48, 32}}) {
         SCOPED_TRACE(c.depth);
         SerFile f;
-        ASSERT_EQ(f.Open(Write(MakeSer(SerSpec{.depth = c.depth}))), SerFile::kOpened);
+        ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{.depth = c.depth}))), SerFile::kOpened);
         PackedDib d = f.ReadFrame(0);
         ASSERT_TRUE(d);
         EXPECT_EQ(d.bitCount(), c.bitCount);
@@ -152,12 +152,12 @@ TEST_F(SerTest, DeepFramesCarryTheirDepth) {
 
 TEST_F(SerTest, ByteOrderFlagSwapsOnlyWideSamples) {
     SerFile f;
-    ASSERT_EQ(f.Open(Write(MakeSer(SerSpec{.depth = 16, .littleEndian = 1}))), SerFile::kOpened);
+    ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{.depth = 16, .littleEndian = 1}))), SerFile::kOpened);
     PackedDib d = f.ReadFrame(0);
     ASSERT_TRUE(d);
     const std::uint16_t v = 1000;
     EXPECT_EQ(FirstSample16(d, 0), std::uint16_t((v >> 8) | (v << 8)));
-    ASSERT_EQ(f.Open(Write(MakeSer(SerSpec{.depth = 8, .littleEndian = 1}))), SerFile::kOpened);
+    ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{.depth = 8, .littleEndian = 1}))), SerFile::kOpened);
     EXPECT_EQ(FirstSample8(f.ReadFrame(0), 0), 10);
 }
 
@@ -169,7 +169,7 @@ TEST_F(SerTest, BayerColourIdsNameTheUpperLeftPixel) {
     for (const Case c : {Case{8, 0, 0}, Case{9, 1, 0}, Case{10, 0, 1}, Case{11, 1, 1}})
         for (std::uint32_t height : {12u, 9u}) {
             SCOPED_TRACE(testing::Message() << c.colorId << " height " << height);
-            SerSpec s{.height = height, .colorId = c.colorId, .frames = 1};
+            SerLayout s{.height = height, .colorId = c.colorId, .frames = 1};
             std::vector<std::uint8_t> bytes = Header(s);
             for (std::uint32_t y = 0; y < s.height; ++y)
                 for (std::uint32_t x = 0; x < s.width; ++x)
@@ -187,7 +187,7 @@ TEST_F(SerTest, BayerColourIdsNameTheUpperLeftPixel) {
 
 TEST_F(SerTest, MovesAreClamped) {
     SerFile f;
-    ASSERT_EQ(f.Open(Write(MakeSer(SerSpec{.frames = 4}))), SerFile::kOpened);
+    ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{.frames = 4}))), SerFile::kOpened);
     EXPECT_EQ(FirstSample8(f.ReadFrame(SerFile::kPrevious), 0), 10);
     EXPECT_EQ(f.Index(), 0);
     EXPECT_EQ(FirstSample8(f.ReadFrame(1), 0), 20);
@@ -202,7 +202,7 @@ TEST_F(SerTest, MovesAreClamped) {
 }
 
 TEST_F(SerTest, DeletingTheLastFrameCutsTheFile) {
-    const fs::path p = Write(MakeSer(SerSpec{}));
+    const fs::path p = Write(MakeSer(SerLayout{}));
     SerFile f;
     ASSERT_EQ(f.Open(p), SerFile::kOpened);
     f.ReadFrame(-3);
@@ -216,7 +216,7 @@ TEST_F(SerTest, DeletingTheLastFrameCutsTheFile) {
 }
 
 TEST_F(SerTest, DeletingFrameZeroMovesTheRestDownWithTheirTimeStamps) {
-    const fs::path p = Write(MakeSer(SerSpec{.trailer = true}));
+    const fs::path p = Write(MakeSer(SerLayout{.trailer = true}));
     SerFile f;
     ASSERT_EQ(f.Open(p), SerFile::kOpened);
     f.ReadFrame(0);
@@ -231,7 +231,7 @@ TEST_F(SerTest, DeletingFrameZeroMovesTheRestDownWithTheirTimeStamps) {
 }
 
 TEST_F(SerTest, FailedDeletionLeavesTheFileAsItWas) {
-    const fs::path p = Write(MakeSer(SerSpec{}));
+    const fs::path p = Write(MakeSer(SerLayout{}));
     SerFile f;
     ASSERT_EQ(f.Open(p), SerFile::kOpened);
     // Another program cuts the file while it is shown: the frames to move are no longer there.
@@ -247,12 +247,12 @@ TEST_F(SerTest, FailedDeletionLeavesTheFileAsItWas) {
 
 TEST_F(SerTest, TheLastRemainingFrameStays) {
     SerFile f;
-    ASSERT_EQ(f.Open(Write(MakeSer(SerSpec{.frames = 1}))), SerFile::kOpened);
+    ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{.frames = 1}))), SerFile::kOpened);
     EXPECT_FALSE(f.DeleteCurrentFrame());
 }
 
 TEST_F(SerTest, FirstFrameReaderSharesTheFileWithAnOpenWindow) {
-    const fs::path p = Write(MakeSer(SerSpec{}));
+    const fs::path p = Write(MakeSer(SerLayout{}));
     SerFile window;
     ASSERT_EQ(window.Open(p), SerFile::kOpened);
     window.ReadFrame(-2);
