@@ -118,6 +118,28 @@ TEST_F(SerTest, FileMustHoldEveryFrame) {
     EXPECT_EQ(f.Open(Write(bytes)), SerFile::kNotSer);
 }
 
+TEST_F(SerTest, FramesBeyondFourGigabytesAreFound) {
+    // 65 600 frames of 8192 x 8 bytes: the last one starts past 2^32. The file is sparse.
+    SerLayout s{.width = 8192, .height = 8, .frames = 65600};
+    const fs::path p = Write(Header(s));
+    const std::uint64_t frame = 8192 * 8;
+    const std::uint64_t last = 178 + frame * (s.frames - 1);
+    ASSERT_GT(last, std::uint64_t(1) << 32);
+    fs::resize_file(p, last);
+    {
+        std::ofstream out(p, std::ios::binary | std::ios::app);
+        std::vector<char> bytes(frame, char(77));
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    SerFile f;
+    ASSERT_EQ(f.Open(p), SerFile::kOpened);
+    PackedDib d = f.ReadFrame(-int(s.frames));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(f.Index(), 65599);
+    EXPECT_EQ(FirstSample8(d, 0), 77);
+    EXPECT_EQ(FirstSample8(f.ReadFrame(SerFile::kPrevious), 0), 0);
+}
+
 TEST_F(SerTest, MonoFramesKeepTopRowOnTop) {
     SerFile f;
     ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{}))), SerFile::kOpened);
