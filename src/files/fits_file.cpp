@@ -283,7 +283,7 @@ void FlipRows(void* samples, std::size_t rowWidth, std::size_t height, std::size
 PackedDib ReadFitsFile(const std::filesystem::path& path) {
     int status = 0;
     fitsfile* raw = nullptr;
-    if (fits_open_diskfile(&raw, path.c_str(), READONLY, &status) != 0)
+    if (!CompressedHeadersAreSane(path) || fits_open_diskfile(&raw, path.c_str(), READONLY, &status) != 0)
         return {};
     FitsPtr f(raw);
     int naxis = 0;

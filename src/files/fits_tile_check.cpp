@@ -1,6 +1,9 @@
 #include "files/fits_tile_check.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,7 +66,130 @@ long Parameter(fitsfile* f, const char* name, long fallback) {
     return fallback;
 }
 
+constexpr std::size_t kBlock = 2880;
+constexpr std::size_t kCard = 80;
+
+// The cards of one header: keyword -> value text (quotes and comment removed, trimmed).
+using Cards = std::map<std::string, std::string>;
+
+std::string Trim(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string CardValue(const std::string& card) {
+    std::string v = card.substr(10);
+    if (const auto q = v.find('\''); q != std::string::npos) {
+        const auto end = v.find('\'', q + 1);
+        return Trim(v.substr(q + 1, end == std::string::npos ? std::string::npos : end - q - 1));
+    }
+    return Trim(v.substr(0, v.find('/')));
+}
+
+// Reads the header at offset; false when it has no END card within a sane length.
+bool ReadHeader(std::ifstream& in, std::uint64_t offset, Cards* cards, std::uint64_t* headerBytes) {
+    in.clear();
+    in.seekg(std::streamoff(offset));
+    std::string block(kBlock, ' ');
+    for (int b = 0; b < 1000; ++b) {
+        if (!in.read(block.data(), std::streamsize(kBlock)))
+            return false;
+        for (std::size_t at = 0; at < kBlock; at += kCard) {
+            const std::string card = block.substr(at, kCard);
+            const std::string key = Trim(card.substr(0, 8));
+            if (key == "END") {
+                *headerBytes = std::uint64_t(b + 1) * kBlock;
+                return true;
+            }
+            if (card.size() > 10 && card[8] == '=')
+                (*cards)[key] = CardValue(card);
+        }
+    }
+    return false;
+}
+
+long long Number(const Cards& cards, const std::string& key, long long fallback) {
+    const auto it = cards.find(key);
+    if (it == cards.end())
+        return fallback;
+    char* end = nullptr;
+    const double v = std::strtod(it->second.c_str(), &end);
+    if (end == it->second.c_str() || !(v > -9e18 && v < 9e18))
+        return -1; // present but not a number: refused by the callers' range checks
+    return (long long)(v);
+}
+
+bool CompressedCardsAreSane(const Cards& c) {
+    const long long bitpix = Number(c, "ZBITPIX", 0);
+    if (bitpix != 8 && bitpix != 16 && bitpix != 32 && bitpix != 64 && bitpix != -32 && bitpix != -64)
+        return false;
+    const long long naxis = Number(c, "ZNAXIS", 0);
+    if (naxis < 1 || naxis > 999)
+        return false;
+    for (long long i = 1; i <= naxis; ++i) {
+        const std::string n = std::to_string(i);
+        if (Number(c, "ZNAXIS" + n, 0) < 1 || Number(c, "ZTILE" + n, 1) < 1)
+            return false;
+    }
+    for (int i = 1; i <= 9; ++i) {
+        const std::string n = std::to_string(i);
+        const auto name = c.find("ZNAME" + n);
+        if (name == c.end())
+            continue;
+        const long long value = Number(c, "ZVAL" + n, 1);
+        if (name->second == "BLOCKSIZE" && value < 1)
+            return false;
+        if (name->second == "BYTEPIX" && value != 1 && value != 2 && value != 4 && value != 8)
+            return false;
+    }
+    return true;
+}
+
+// Bytes of the data unit the header describes, padded to whole blocks; false when absurd.
+bool DataBytes(const Cards& c, std::uint64_t* bytes) {
+    const long long bitpix = Number(c, "BITPIX", 8), naxis = Number(c, "NAXIS", 0);
+    const long long pcount = Number(c, "PCOUNT", 0), gcount = Number(c, "GCOUNT", 1);
+    if (naxis < 0 || naxis > 999 || pcount < 0 || gcount < 0 || bitpix == 0)
+        return false;
+    long double elements = naxis == 0 ? 0 : 1;
+    for (long long i = 1; i <= naxis; ++i) {
+        const long long n = Number(c, "NAXIS" + std::to_string(i), 0);
+        if (n < 0)
+            return false;
+        elements *= (long double)n;
+    }
+    const long double total = (long double)(std::llabs(bitpix) / 8) * gcount * (pcount + elements);
+    if (total > 1e18L)
+        return false;
+    *bytes = (std::uint64_t(total) + kBlock - 1) / kBlock * kBlock;
+    return true;
+}
+
 } // namespace
+
+bool CompressedHeadersAreSane(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(path, ec);
+    if (!in || ec)
+        return false;
+    std::uint64_t offset = 0;
+    for (int hdu = 0; hdu < 64 && offset < size; ++hdu) {
+        Cards cards;
+        std::uint64_t headerBytes = 0, dataBytes = 0;
+        if (!ReadHeader(in, offset, &cards, &headerBytes))
+            return true; // cfitsio stops here as well
+        const auto zimage = cards.find("ZIMAGE");
+        if (zimage != cards.end() && zimage->second == "T" && !CompressedCardsAreSane(cards))
+            return false;
+        if (!DataBytes(cards, &dataBytes))
+            return true;
+        offset += headerBytes + dataBytes;
+    }
+    return true;
+}
 
 bool RiceStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels, int bytePix,
                     int blockSize) {
