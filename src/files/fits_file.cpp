@@ -440,7 +440,13 @@ int WriteFitsMono(const std::filesystem::path& path, const PackedDib& image, con
     // A mosaic keeps the camera's top row first, which names its pattern; grey goes bottom row first,
     // which is where FITS puts row 1 and where every reader, ours included, expects it.
     auto sourceRow = [&](std::size_t i) { return mosaic ? image.topRow(int(i)) : image.row(int(i)); };
-    if (wide) {
+    const bool asStored = !mosaic && !stretch && image.stride() == w * (wide ? 2 : 1);
+    if (asStored) {
+        // Unpadded grey rows are already in the file's order: no copy. cfitsio converts through
+        // buffers of its own and leaves the samples as they are.
+        fits_write_img(f.get(), wide ? TUSHORT : TBYTE, 1, LONGLONG(w * h),
+                       const_cast<std::uint8_t*>(image.bits()), &status);
+    } else if (wide) {
         auto samples = AllocateSamples<std::uint16_t>(w * h);
         if (!samples)
             return FinishFile(std::move(f), work, kFitsNoMemory);

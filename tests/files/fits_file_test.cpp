@@ -325,7 +325,9 @@ TEST_F(FitsTest, GreyWrittenByUsReadsBackTheRightWayUp) {
             EXPECT_EQ(back.topRow(y)[3 * x], image.topRow(y)[x]);
 
     const PackedDib wide = Samples16(6, 4, 16, BI_RGB);
+    const PackedDib before = wide.Clone();
     ASSERT_EQ(WriteFitsMono(Path("w.fits"), wide, {}, FitsWriteOptions{}), 0);
+    ASSERT_EQ(std::memcmp(before.data(), wide.data(), wide.size()), 0) << "the writer changed the image";
     back = ReadFitsFile(Path("w.fits"));
     ASSERT_TRUE(back);
     EXPECT_EQ(back.bitCount(), 48);
