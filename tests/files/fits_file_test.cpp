@@ -1,5 +1,6 @@
 #include "files/fits_file.h"
 #include "files/fits_tile_check.h"
+#include "files/ser_demosaic.h"
 
 #include "support/test_support.h"
 
@@ -550,7 +551,15 @@ TEST_F(FitsTest, WhatWeWritePassesFitsverify) {
     ASSERT_EQ(WriteFitsMono(Path("rice.fits"), Samples16(40, 30, 16, BI_RGB), v,
                             FitsWriteOptions{.compression = 2, .fields = &fields}),
               0);
-    for (const char* name : {"g8.fits", "raw12.fits", "rgb.fits", "rgb48.fits", "rice.fits"}) {
+    ASSERT_EQ(WriteFitsMono(Path("gzip.fits"), Samples16(40, 30, 12, kFourCC_YYYY), v,
+                            FitsWriteOptions{.compression = 1, .stretch = false, .fields = &fields}),
+              0);
+    ASSERT_EQ(WriteFitsColor(Path("hcomp.fits"), GreyRamp8(40, 30), v, FitsWriteOptions{.compression = 3}),
+              0);
+    ASSERT_EQ(WriteFitsColor(Path("rgb36.fits"), Colour(9, 7, 36), v, FitsWriteOptions{.fields = &fields}),
+              0);
+    for (const char* name : {"g8.fits", "raw12.fits", "rgb.fits", "rgb48.fits", "rice.fits", "gzip.fits",
+                             "hcomp.fits", "rgb36.fits"}) {
         SCOPED_TRACE(name);
         const std::string command = "fitsverify -q -e '" + Path(name).string() + "' >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0);
