@@ -5,13 +5,20 @@
 #include <string>
 
 WorkFile::WorkFile(const std::filesystem::path& target) : target_(target) {
-    const std::filesystem::path parent = target.has_parent_path() ? target.parent_path() : ".";
-    std::string pattern = (parent / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Saving over a link replaces the file it points to, not the link.
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
+        if (!ec)
+            target_ = resolved;
+    }
+    const std::filesystem::path parent = target_.has_parent_path() ? target_.parent_path() : ".";
+    std::string pattern = (parent / ("." + target_.filename().string() + ".XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr)
         return;
     folder_ = pattern;
     // A fixed, plain name: libraries that read their own syntax into names see nothing special here.
-    workPath_ = folder_ / ("work" + target.extension().string());
+    workPath_ = folder_ / ("work" + target_.extension().string());
 }
 
 WorkFile::~WorkFile() {

@@ -222,6 +222,16 @@ TEST_F(TftTest, ImagesTheFormatCannotHoldAreRefusedAndTheOldFileStays) {
     EXPECT_FALSE(WriteTftFile(Pattern(4, 4, 24), Path() / "no" / "such", TftWriteOptions{}, nullptr));
 }
 
+TEST_F(TftTest, SavingThroughALinkKeepsTheLink) {
+    ASSERT_TRUE(WriteTftFile(Pattern(4, 4, 8), Path("real.tft"), TftWriteOptions{}, nullptr));
+    fs::create_symlink(Path("real.tft"), Path("link.tft"));
+    ASSERT_TRUE(WriteTftFile(Pattern(6, 6, 24), Path("link.tft"), TftWriteOptions{}, nullptr));
+    EXPECT_TRUE(fs::is_symlink(Path("link.tft")));
+    PackedDib back = ReadTftFile(Path("real.tft"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.width(), 6);
+}
+
 TEST_F(TftTest, DamagedPlainFiles) {
     const PackedDib image = Pattern(10, 10, 24);
     ASSERT_TRUE(WriteTftFile(image, Path(), TftWriteOptions{.compress = kTftPlain}, nullptr));
