@@ -314,6 +314,22 @@ TEST(SerInterop, ReadsFramesOfAnIndependentWriter) {
 
 namespace {
 
+// The independent writer names the mosaic from the upper-left sample: colour id 8 with red there.
+TEST(SerInterop, ColourIdsMatchAnIndependentWriter) {
+    SerFile f;
+    ASSERT_EQ(f.Open(std::filesystem::path(SCOPE_FILES_FIXTURES) / "siril_rggb8_2frames.ser"),
+              SerFile::kOpened);
+    EXPECT_EQ(f.Header().ColorId(), 8u);
+    PackedDib d = f.ReadFrame(0);
+    ASSERT_TRUE(d);
+    for (int y : {0, 5, 11}) {
+        const std::uint8_t* p = d.topRow(y) + 3 * 7; // blue, green, red
+        EXPECT_GT(p[2], 150) << y;
+        EXPECT_LT(p[0], 20) << y;
+        EXPECT_LT(p[1], 20) << y;
+    }
+}
+
 TEST(SerInterop, DeletesFramesFromAnIndependentWritersFile) {
     QTemporaryDir dir;
     const fs::path copy = fs::path(dir.path().toStdString()) / "siril.ser";
