@@ -305,6 +305,9 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
     if (compressed && !CompressedTilesAreSafe(f.get(), FileSize(path)))
         return {};
     const int width = int(dims[0]), height = int(dims[1]);
+    // The picture made from it must fit in an image block before anything is decoded.
+    if (std::uint64_t(dib_stride(width, equiv == BYTE_IMG ? 24 : 48)) * std::uint64_t(height) > kMaxSampleBytes)
+        return {};
     const std::string colourType = ReadStringKey(f.get(), "COLORTYP");
     const int bitDepth = ReadIntKey(f.get(), "BITDEPTH");
     long long first[3] = {1, 1, 1};
