@@ -121,6 +121,30 @@ long long Number(const Cards& cards, const std::string& key, long long fallback)
     return (long long)(v);
 }
 
+bool IsNumberText(std::string text) {
+    std::replace(text.begin(), text.end(), 'D', 'E'); // FITS writes double exponents with D
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return end != text.c_str() && Trim(end).empty();
+}
+
+// Keywords cfitsio reads as numbers whenever it moves to a header unit: a value that is no number
+// makes 4.2 overrun a buffer while it words its error message.
+bool NumbersAreNumbers(const Cards& c) {
+    static const char* const kFixed[] = {"BITPIX",   "NAXIS",  "PCOUNT", "GCOUNT", "ZBITPIX", "ZNAXIS",
+                                         "ZDITHER0", "ZBLANK", "ZSCALE", "ZZERO",  "THEAP",   "TFIELDS"};
+    for (const char* key : kFixed)
+        if (const auto it = c.find(key); it != c.end() && !IsNumberText(it->second))
+            return false;
+    for (const auto& [key, value] : c) {
+        const bool indexed = key.rfind("NAXIS", 0) == 0 || key.rfind("ZNAXIS", 0) == 0 ||
+                             key.rfind("ZTILE", 0) == 0 || key.rfind("ZVAL", 0) == 0;
+        if (indexed && !IsNumberText(value))
+            return false;
+    }
+    return true;
+}
+
 bool CompressedCardsAreSane(const Cards& c) {
     const long long bitpix = Number(c, "ZBITPIX", 0);
     if (bitpix != 8 && bitpix != 16 && bitpix != 32 && bitpix != 64 && bitpix != -32 && bitpix != -64)
@@ -179,12 +203,14 @@ bool CompressedHeadersAreSane(const std::filesystem::path& path) {
     for (int hdu = 0; hdu < 64 && offset < size; ++hdu) {
         Cards cards;
         std::uint64_t headerBytes = 0, dataBytes = 0;
-        if (!ReadHeader(in, offset, &cards, &headerBytes))
-            return true; // cfitsio stops here as well
+        const bool complete = ReadHeader(in, offset, &cards, &headerBytes);
+        // The cards are checked even without an END: cfitsio may find one where this scan does not.
+        if (!NumbersAreNumbers(cards))
+            return false;
         const auto zimage = cards.find("ZIMAGE");
         if (zimage != cards.end() && zimage->second == "T" && !CompressedCardsAreSane(cards))
             return false;
-        if (!DataBytes(cards, &dataBytes))
+        if (!complete || !DataBytes(cards, &dataBytes))
             return true;
         offset += headerBytes + dataBytes;
     }

@@ -203,6 +203,7 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_hcompress_oversized_tile.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_damaged.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_zero_tile.fits"));
+    EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_garbage_axis.fits"));
     EXPECT_TRUE(
         CompressedHeadersAreSane(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_u16.fits"));
 }
