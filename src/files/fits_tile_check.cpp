@@ -70,7 +70,11 @@ constexpr std::size_t kBlock = 2880;
 constexpr std::size_t kCard = 80;
 
 // The cards of one header: keyword -> value text (quotes and comment removed, trimmed).
-using Cards = std::map<std::string, std::string>;
+struct CardText {
+    std::string text;
+    bool quoted = false;
+};
+using Cards = std::map<std::string, CardText>;
 
 std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(' ');
@@ -79,13 +83,15 @@ std::string Trim(const std::string& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-std::string CardValue(const std::string& card) {
-    std::string v = card.substr(10);
-    if (const auto q = v.find('\''); q != std::string::npos) {
+CardText CardValue(const std::string& card) {
+    const std::string v = card.substr(10);
+    const std::string lead = Trim(v);
+    if (!lead.empty() && lead[0] == '\'') {
+        const auto q = v.find('\'');
         const auto end = v.find('\'', q + 1);
-        return Trim(v.substr(q + 1, end == std::string::npos ? std::string::npos : end - q - 1));
+        return {Trim(v.substr(q + 1, end == std::string::npos ? std::string::npos : end - q - 1)), true};
     }
-    return Trim(v.substr(0, v.find('/')));
+    return {Trim(v.substr(0, v.find('/'))), false};
 }
 
 // Reads the header at offset; false when it has no END card within a sane length.
@@ -115,8 +121,9 @@ long long Number(const Cards& cards, const std::string& key, long long fallback)
     if (it == cards.end())
         return fallback;
     char* end = nullptr;
-    const double v = std::strtod(it->second.c_str(), &end);
-    if (end == it->second.c_str() || !(v > -9e18 && v < 9e18))
+    const char* text = it->second.text.c_str();
+    const double v = std::strtod(text, &end);
+    if (end == text || !(v > -9e18 && v < 9e18))
         return -1; // present but not a number: refused by the callers' range checks
     return (long long)(v);
 }
@@ -128,20 +135,42 @@ bool IsNumberText(std::string text) {
     return end != text.c_str() && Trim(end).empty();
 }
 
-// Keywords cfitsio reads as numbers whenever it moves to a header unit: a value that is no number
-// makes 4.2 overrun a buffer while it words its error message.
-bool NumbersAreNumbers(const Cards& c) {
-    static const char* const kFixed[] = {"BITPIX",   "NAXIS",  "PCOUNT", "GCOUNT", "ZBITPIX", "ZNAXIS",
-                                         "ZDITHER0", "ZBLANK", "ZSCALE", "ZZERO",  "THEAP",   "TFIELDS"};
-    for (const char* key : kFixed)
-        if (const auto it = c.find(key); it != c.end() && !IsNumberText(it->second))
+// Values cfitsio 4.2 copies or converts whenever it moves to a header unit. A value that is no number
+// where one belongs, a string without quotes or one longer than the field cfitsio copies it into
+// overruns its buffers.
+bool CardsAreSane(const Cards& c) {
+    static const char* const kNumbers[] = {"BITPIX",   "NAXIS",  "PCOUNT", "GCOUNT", "ZBITPIX", "ZNAXIS",
+                                           "ZDITHER0", "ZBLANK", "ZSCALE", "ZZERO",  "THEAP",   "TFIELDS"};
+    for (const char* key : kNumbers)
+        if (const auto it = c.find(key);
+            it != c.end() && (it->second.quoted || !IsNumberText(it->second.text)))
             return false;
+    struct Limit {
+        const char* prefix;
+        std::size_t longest; // 0: a number
+    };
+    static const Limit kIndexed[] = {{"NAXIS", 0},  {"ZNAXIS", 0}, {"ZTILE", 0},  {"ZVAL", 0},
+                                     {"TSCAL", 0},  {"TZERO", 0},  {"TBCOL", 0},  {"TFORM", 9},
+                                     {"TTYPE", 68}, {"TUNIT", 68}, {"TDISP", 68}, {"TDIM", 68},
+                                     {"ZNAME", 68}, {"ZFORM", 9},  {"ZCTYP", 68}};
     for (const auto& [key, value] : c) {
-        const bool indexed = key.rfind("NAXIS", 0) == 0 || key.rfind("ZNAXIS", 0) == 0 ||
-                             key.rfind("ZTILE", 0) == 0 || key.rfind("ZVAL", 0) == 0;
-        if (indexed && !IsNumberText(value))
+        for (const Limit& limit : kIndexed) {
+            if (key.rfind(limit.prefix, 0) != 0)
+                continue;
+            const bool ok = limit.longest == 0 ? !value.quoted && IsNumberText(value.text)
+                                               : value.quoted && value.text.size() <= limit.longest;
+            if (!ok)
+                return false;
+        }
+    }
+    for (const auto& [key, value] : c) {
+        const bool fits = value.quoted ? value.text.size() <= 19 : IsNumberText(value.text);
+        if (key.rfind("TNULL", 0) == 0 && !fits)
             return false;
     }
+    for (const char* key : {"XTENSION", "EXTNAME", "ZCMPTYPE", "ZQUANTIZ", "ZTENSION"})
+        if (const auto it = c.find(key); it != c.end() && (!it->second.quoted || it->second.text.size() > 68))
+            return false;
     return true;
 }
 
@@ -163,9 +192,9 @@ bool CompressedCardsAreSane(const Cards& c) {
         if (name == c.end())
             continue;
         const long long value = Number(c, "ZVAL" + n, 1);
-        if (name->second == "BLOCKSIZE" && value < 1)
+        if (name->second.text == "BLOCKSIZE" && value < 1)
             return false;
-        if (name->second == "BYTEPIX" && value != 1 && value != 2 && value != 4 && value != 8)
+        if (name->second.text == "BYTEPIX" && value != 1 && value != 2 && value != 4 && value != 8)
             return false;
     }
     return true;
@@ -205,10 +234,10 @@ bool CompressedHeadersAreSane(const std::filesystem::path& path) {
         std::uint64_t headerBytes = 0, dataBytes = 0;
         const bool complete = ReadHeader(in, offset, &cards, &headerBytes);
         // The cards are checked even without an END: cfitsio may find one where this scan does not.
-        if (!NumbersAreNumbers(cards))
+        if (!CardsAreSane(cards))
             return false;
         const auto zimage = cards.find("ZIMAGE");
-        if (zimage != cards.end() && zimage->second == "T" && !CompressedCardsAreSane(cards))
+        if (zimage != cards.end() && zimage->second.text == "T" && !CompressedCardsAreSane(cards))
             return false;
         if (!complete || !DataBytes(cards, &dataBytes))
             return true;

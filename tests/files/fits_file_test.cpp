@@ -204,6 +204,7 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_damaged.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_zero_tile.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_garbage_axis.fits"));
+    EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_unquoted_ttype.fits"));
     EXPECT_TRUE(
         CompressedHeadersAreSane(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_u16.fits"));
 }
@@ -348,6 +349,26 @@ TEST_F(FitsTest, ImageMagickSeesOurGreyTheSameWayUp) {
     ASSERT_EQ(pixels.size(), 24u);
     EXPECT_EQ(pixels[0], 0);   // top-left
     EXPECT_EQ(pixels[23], 35); // bottom-right
+}
+
+TEST_F(FitsTest, ReadsImageMagickFilesTheRightWayUp) {
+    if (std::system("command -v convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    for (const char* depth : {"8", "16"}) {
+        SCOPED_TRACE(depth);
+        const std::string command = std::string("convert -size 6x4 gradient:white-black -depth ") + depth +
+                                    " '" + Path("im.fits").string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        PackedDib d = ReadFitsFile(Path("im.fits"));
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d.width(), 6);
+        EXPECT_EQ(d.height(), 4);
+        const int top =
+            d.bitCount() == 24 ? d.topRow(0)[0] : reinterpret_cast<const std::uint16_t*>(d.topRow(0))[0];
+        const int bottom =
+            d.bitCount() == 24 ? d.topRow(3)[0] : reinterpret_cast<const std::uint16_t*>(d.topRow(3))[0];
+        EXPECT_GT(top, bottom); // white at the top, as ImageMagick drew it
+    }
 }
 
 TEST_F(FitsTest, RawFramesKeepTheirMosaicAndDepth) {
