@@ -1,0 +1,292 @@
+// FITS, SER and TFT: our readers and writers against the floor of the same work done by the plain
+// library calls or raw file access on the same data. Prints each ratio at the end (goal: 1.2 or less).
+
+#include "files/fits_file.h"
+#include "files/ser_file.h"
+#include "files/tft_file.h"
+
+#include <benchmark/benchmark.h>
+#include <bzlib.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& WorkDir() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("scope-bench-files-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+constexpr int kFitsWidth = 5472, kFitsHeight = 3648; // 20 megapixels
+
+// A sky-like 16-bit frame: smooth background, a few stars, sensor noise (so RICE has real work).
+const PackedDib& FitsImage() {
+    static const PackedDib image = [] {
+        PackedDib d = PackedDib::Create(kFitsWidth, kFitsHeight, 16);
+        std::mt19937 rng(7);
+        std::normal_distribution<float> noise(0, 12);
+        for (int y = 0; y < kFitsHeight; ++y) {
+            auto* row = reinterpret_cast<std::uint16_t*>(d.row(y));
+            for (int x = 0; x < kFitsWidth; ++x)
+                row[x] =
+                    std::uint16_t(std::clamp(800.0f + 0.05f * float(x + y) + noise(rng), 0.0f, 65535.0f));
+        }
+        return d;
+    }();
+    return image;
+}
+
+const std::vector<std::uint16_t>& FitsSamples() {
+    static const std::vector<std::uint16_t> samples = [] {
+        const PackedDib& d = FitsImage();
+        std::vector<std::uint16_t> s(std::size_t(kFitsWidth) * kFitsHeight);
+        for (int y = 0; y < kFitsHeight; ++y)
+            std::memcpy(s.data() + std::size_t(y) * kFitsWidth, d.row(y), kFitsWidth * 2);
+        return s;
+    }();
+    return samples;
+}
+
+void PlainCfitsioWrite(const fs::path& path, int compression) {
+    fs::remove(path);
+    int status = 0;
+    fitsfile* f = nullptr;
+    long axes[2] = {kFitsWidth, kFitsHeight};
+    fits_create_diskfile(&f, path.c_str(), &status);
+    if (compression)
+        fits_set_compression_type(f, RICE_1, &status);
+    fits_create_img(f, USHORT_IMG, 2, axes, &status);
+    fits_write_img(f, TUSHORT, 1, LONGLONG(FitsSamples().size()),
+                   const_cast<std::uint16_t*>(FitsSamples().data()), &status);
+    fits_close_file(f, &status);
+}
+
+void BM_FitsWrite_Ours(benchmark::State& state) {
+    const fs::path path = WorkDir() / "ours.fits";
+    FitsWriteOptions options;
+    options.compression = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteFitsMono(path, FitsImage(), {}, options));
+}
+void BM_FitsWrite_Cfitsio(benchmark::State& state) {
+    const fs::path path = WorkDir() / "plain.fits";
+    for (auto _ : state)
+        PlainCfitsioWrite(path, int(state.range(0)));
+}
+void BM_FitsRead_Ours(benchmark::State& state) {
+    const fs::path path = WorkDir() / (state.range(0) ? "read_rice.fits" : "read.fits");
+    PlainCfitsioWrite(path, int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadFitsFile(path));
+}
+void BM_FitsRead_Cfitsio(benchmark::State& state) {
+    const fs::path path = WorkDir() / (state.range(0) ? "read_rice.fits" : "read.fits");
+    PlainCfitsioWrite(path, int(state.range(0)));
+    std::vector<std::uint16_t> buffer(FitsSamples().size());
+    for (auto _ : state) {
+        int status = 0, hdu = 0;
+        fitsfile* f = nullptr;
+        fits_open_diskfile(&f, path.c_str(), READONLY, &status);
+        if (state.range(0))
+            fits_movabs_hdu(f, 2, &hdu, &status);
+        unsigned short blank = 0;
+        int any = 0;
+        fits_read_img(f, TUSHORT, 1, LONGLONG(buffer.size()), &blank, buffer.data(), &any, &status);
+        fits_close_file(f, &status);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+
+// SER: 200 frames of 1280 x 960 mono 8-bit, read in order.
+constexpr int kSerWidth = 1280, kSerHeight = 960, kSerFrames = 200;
+
+const fs::path& SerPath() {
+    static const fs::path path = [] {
+        fs::path p = WorkDir() / "video.ser";
+        std::vector<std::uint8_t> header(178, 0);
+        std::memcpy(header.data(), "LUCAM-RECORDER", 14);
+        auto put = [&header](std::size_t at, std::uint32_t v) { std::memcpy(header.data() + at, &v, 4); };
+        put(26, kSerWidth);
+        put(30, kSerHeight);
+        put(34, 8);
+        put(38, kSerFrames);
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        std::fwrite(header.data(), 1, header.size(), f);
+        std::vector<std::uint8_t> frame(std::size_t(kSerWidth) * kSerHeight);
+        for (int n = 0; n < kSerFrames; ++n) {
+            for (std::size_t i = 0; i < frame.size(); ++i)
+                frame[i] = std::uint8_t(i * 7 + std::size_t(n));
+            std::fwrite(frame.data(), 1, frame.size(), f);
+        }
+        std::fclose(f);
+        return p;
+    }();
+    return path;
+}
+
+void BM_SerFrames_Ours(benchmark::State& state) {
+    SerFile file;
+    file.Open(SerPath());
+    for (auto _ : state)
+        for (int n = 0; n < kSerFrames; ++n)
+            benchmark::DoNotOptimize(file.ReadFrame(n == 0 ? 0 : 1));
+    state.counters["fps"] =
+        benchmark::Counter(double(kSerFrames), benchmark::Counter::kIsIterationInvariantRate);
+}
+void BM_SerFrames_RawRead(benchmark::State& state) {
+    const int fd = ::open(SerPath().c_str(), O_RDONLY);
+    std::vector<std::uint8_t> frame(std::size_t(kSerWidth) * kSerHeight);
+    for (auto _ : state)
+        for (int n = 0; n < kSerFrames; ++n)
+            benchmark::DoNotOptimize(
+                ::pread(fd, frame.data(), frame.size(), off_t(178 + std::size_t(n) * frame.size())));
+    ::close(fd);
+    state.counters["fps"] =
+        benchmark::Counter(double(kSerFrames), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// TFT: a 1600 x 1200 24-bit micrograph-like picture.
+const PackedDib& TftImage() {
+    static const PackedDib image = [] {
+        PackedDib d = PackedDib::Create(1600, 1200, 24);
+        std::mt19937 rng(3);
+        std::uniform_int_distribution<int> noise(-6, 6);
+        for (int y = 0; y < 1200; ++y)
+            for (int x = 0; x < 1600 * 3; ++x)
+                d.row(y)[x] = std::uint8_t(std::clamp(128 + ((x / 3 + y) % 97) + noise(rng), 0, 255));
+        return d;
+    }();
+    return image;
+}
+
+std::vector<std::uint8_t> TftBytes() {
+    const PackedDib& d = TftImage();
+    return std::vector<std::uint8_t>(d.data(), d.data() + d.size());
+}
+
+void BM_TftSave_Ours(benchmark::State& state) {
+    const fs::path path = WorkDir() / "ours.tft";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            WriteTftFile(TftImage(), path, TftWriteOptions{.compress = int(state.range(0))}, nullptr));
+}
+void BM_TftSave_Floor(benchmark::State& state) {
+    const fs::path path = WorkDir() / "floor.tft";
+    const std::vector<std::uint8_t> bytes = TftBytes();
+    std::vector<char> packed(bytes.size() + bytes.size() / 50 + 1024);
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (state.range(0) == kTftLossless) {
+            unsigned int size = unsigned(packed.size());
+            BZ2_bzBuffToBuffCompress(packed.data(), &size,
+                                     reinterpret_cast<char*>(const_cast<std::uint8_t*>(bytes.data())),
+                                     unsigned(bytes.size()), 9, 0, 30);
+            std::fwrite(packed.data(), 1, size, f);
+        } else {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+        }
+        std::fflush(f);
+        ::fsync(::fileno(f));
+        std::fclose(f);
+    }
+}
+void BM_TftLoad_Ours(benchmark::State& state) {
+    const fs::path path = WorkDir() / "load.tft";
+    WriteTftFile(TftImage(), path, TftWriteOptions{.compress = int(state.range(0))}, nullptr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadTftFile(path));
+}
+void BM_TftLoad_Floor(benchmark::State& state) {
+    const fs::path path = WorkDir() / "load.tft";
+    WriteTftFile(TftImage(), path, TftWriteOptions{.compress = int(state.range(0))}, nullptr);
+    std::vector<char> packed(fs::file_size(path));
+    std::vector<char> plain(TftImage().size() + 64);
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        const std::size_t got = std::fread(packed.data(), 1, packed.size(), f);
+        std::fclose(f);
+        if (state.range(0) == kTftLossless) {
+            unsigned int size = unsigned(plain.size());
+            BZ2_bzBuffToBuffDecompress(plain.data(), &size, packed.data(), unsigned(got), 0, 0);
+        }
+        benchmark::DoNotOptimize(plain.data());
+    }
+}
+
+BENCHMARK(BM_FitsWrite_Ours)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FitsWrite_Cfitsio)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FitsRead_Ours)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FitsRead_Cfitsio)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SerFrames_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SerFrames_RawRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TftSave_Ours)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TftSave_Floor)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TftLoad_Ours)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TftLoad_Floor)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeps each run's time so that the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+void PrintRatio(const RatioReporter& r, const std::string& ours, const std::string& floor, const char* what) {
+    const auto a = r.times.find(ours), b = r.times.find(floor);
+    if (a == r.times.end() || b == r.times.end() || b->second <= 0)
+        return;
+    std::printf("%-40s %6.2fx of the floor\n", what, a->second / b->second);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication::setApplicationName(QStringLiteral("scope-bench"));
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    PrintRatio(reporter, "BM_FitsWrite_Ours/0/iterations:3", "BM_FitsWrite_Cfitsio/0/iterations:3",
+               "FITS write, 20 MP 16-bit");
+    PrintRatio(reporter, "BM_FitsWrite_Ours/2/iterations:3", "BM_FitsWrite_Cfitsio/2/iterations:3",
+               "FITS write, RICE");
+    PrintRatio(reporter, "BM_FitsRead_Ours/0/iterations:3", "BM_FitsRead_Cfitsio/0/iterations:3",
+               "FITS read, 20 MP 16-bit");
+    PrintRatio(reporter, "BM_FitsRead_Ours/2/iterations:3", "BM_FitsRead_Cfitsio/2/iterations:3",
+               "FITS read, RICE");
+    PrintRatio(reporter, "BM_SerFrames_Ours/iterations:3", "BM_SerFrames_RawRead/iterations:3",
+               "SER sequential frames");
+    PrintRatio(reporter, "BM_TftSave_Ours/0/iterations:10", "BM_TftSave_Floor/0/iterations:10",
+               "TFT save plain vs raw write");
+    PrintRatio(reporter, "BM_TftSave_Ours/1/iterations:10", "BM_TftSave_Floor/1/iterations:10",
+               "TFT save lossless vs bzip2 alone");
+    PrintRatio(reporter, "BM_TftLoad_Ours/0/iterations:3", "BM_TftLoad_Floor/0/iterations:3",
+               "TFT load plain vs raw read");
+    PrintRatio(reporter, "BM_TftLoad_Ours/1/iterations:3", "BM_TftLoad_Floor/1/iterations:3",
+               "TFT load lossless vs bzip2 alone");
+    std::error_code ec;
+    fs::remove_all(WorkDir(), ec);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,14 @@
+#include "fuzz_input_file.h"
+
+#include "files/ser_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto path = WriteFuzzInput(data, size, ".ser");
+    SerFile file;
+    if (file.Open(path) != SerFile::kOpened)
+        return 0;
+    (void)file.ReadFrame(0);
+    (void)file.ReadFrame(-1000);
+    (void)file.ReadFrame(SerFile::kPrevious);
+    return 0;
+}

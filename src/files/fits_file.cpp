@@ -1,0 +1,572 @@
+#include "files/fits_file.h"
+
+#include "files/fits_tile_check.h"
+#include "files/ser_demosaic.h"
+#include "files/tft_work_file.h"
+
+#include <fitsio.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kMaxSampleBytes = std::uint64_t(4) << 30;
+
+struct CloseFits {
+    void operator()(fitsfile* f) const {
+        int status = 0;
+        fits_close_file(f, &status);
+    }
+};
+using FitsPtr = std::unique_ptr<fitsfile, CloseFits>;
+
+// Uninitialised sample storage: a lying header then costs address space, not memory, until cfitsio
+// has actually decoded data into it.
+template <typename T> std::unique_ptr<T[]> AllocateSamples(std::uint64_t count) {
+    if (count == 0 || count * sizeof(T) > kMaxSampleBytes)
+        return nullptr;
+    return std::unique_ptr<T[]>(new (std::nothrow) T[std::size_t(count)]);
+}
+
+DWORD MosaicPattern(const std::string& colourType) {
+    for (DWORD pattern : {kFourCC_RGGB, kFourCC_GRBG, kFourCC_GBRG, kFourCC_BGGR}) {
+        const char name[5] = {char(pattern & 0xFF), char((pattern >> 8) & 0xFF), char((pattern >> 16) & 0xFF),
+                              char(pattern >> 24), 0};
+        if (colourType == name)
+            return pattern;
+    }
+    return 0;
+}
+
+std::string FourCCText(DWORD pattern) {
+    return std::string{char(pattern & 0xFF), char((pattern >> 8) & 0xFF), char((pattern >> 16) & 0xFF),
+                       char(pattern >> 24)};
+}
+
+// Moves to the first header unit holding a 2- or 3-axis image: the primary one, or for tile-compressed
+// files the extension that holds it.
+bool MoveToImage(fitsfile* f, int* naxis, long long dims[3]) {
+    for (int hdu = 1; hdu <= 64; ++hdu) {
+        int status = 0, type = 0;
+        if (hdu > 1 && fits_movabs_hdu(f, hdu, &type, &status) != 0)
+            return false;
+        fits_get_hdu_type(f, &type, &status);
+        if (status == 0 && type == IMAGE_HDU) {
+            dims[0] = dims[1] = dims[2] = 0;
+            fits_get_img_dim(f, naxis, &status);
+            if (status == 0 && (*naxis == 2 || *naxis == 3))
+                fits_get_img_sizell(f, 3, dims, &status);
+            if (status == 0 && (*naxis == 2 || *naxis == 3))
+                return true;
+        }
+    }
+    return false;
+}
+
+std::string ReadStringKey(fitsfile* f, const char* key) {
+    char value[FLEN_VALUE] = {};
+    int status = 0;
+    if (fits_read_key(f, TSTRING, key, value, nullptr, &status) != 0)
+        return {};
+    return value;
+}
+
+int ReadIntKey(fitsfile* f, const char* key) {
+    int value = 0, status = 0;
+    if (fits_read_key(f, TINT, key, &value, nullptr, &status) != 0)
+        return 0;
+    return value;
+}
+
+// Samples of any other type become 16-bit: integers that already fit stay as they are, floats in
+// 0..1 (the usual normalised form) take the full range, anything else is spread over it. Blank
+// (undefined) pixels become 0.
+std::unique_ptr<std::uint16_t[]> ToUnsigned16(const double* values, std::uint64_t count, bool floating) {
+    auto out = AllocateSamples<std::uint16_t>(count);
+    if (!out)
+        return nullptr;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (std::isfinite(values[i])) {
+            lo = std::min(lo, values[i]);
+            hi = std::max(hi, values[i]);
+        }
+    }
+    double offset = 0, scale = 1;
+    if (!(lo <= hi)) {
+        lo = hi = 0;
+    } else if (floating && lo >= 0 && hi <= 1) {
+        scale = 65535.0;
+    } else if (floating || lo < 0 || hi > 65535) {
+        offset = lo;
+        scale = hi > lo ? 65535.0 / (hi - lo) : 0;
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const double v = std::isfinite(values[i]) ? (values[i] - offset) * scale : 0;
+        out[i] = std::uint16_t(std::clamp(std::lround(v), 0L, 65535L));
+    }
+    return out;
+}
+
+// Grey samples (FITS row 1 first) into all three channels, FITS row 1 at the bottom of the picture,
+// which is the first row in memory.
+template <typename T> void FillGrey(PackedDib& dib, const T* samples) {
+    constexpr int depth = sizeof(T) == 2 ? CV_16U : CV_8U;
+    const cv::Mat grey(dib.height(), dib.width(), CV_MAKETYPE(depth, 1), const_cast<T*>(samples));
+    cv::Mat out(dib.height(), dib.width(), CV_MAKETYPE(depth, 3), dib.bits(), dib.stride());
+    cv::cvtColor(grey, out, cv::COLOR_GRAY2BGR);
+}
+
+// Red, green and blue planes, FITS row 1 at the top of the picture.
+template <typename T> void FillColour(PackedDib& dib, const T* samples) {
+    constexpr int depth = sizeof(T) == 2 ? CV_16U : CV_8U;
+    const int w = dib.width();
+    const std::size_t plane = std::size_t(w) * std::size_t(dib.height());
+    for (int y = 0; y < dib.height(); ++y) {
+        const std::size_t at = std::size_t(y) * std::size_t(w);
+        const cv::Mat channels[3] = {
+            cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + 2 * plane + at)),
+            cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + plane + at)),
+            cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + at))};
+        cv::Mat row(1, w, CV_MAKETYPE(depth, 3), dib.topRow(y));
+        cv::merge(channels, 3, row);
+    }
+}
+
+int ColourBitCount(int bitDepth) {
+    return dib_is_deep_color(bitDepth) ? bitDepth : 48;
+}
+
+template <typename T>
+PackedDib MakeImage(const T* samples, int width, int height, int naxis, const std::string& colourType,
+                    int bitDepth) {
+    const bool wide = sizeof(T) == 2;
+    if (naxis == 2) {
+        const DWORD pattern = MosaicPattern(colourType);
+        if (pattern != 0 && width >= 2 && height >= 2) {
+            const int depth = !wide ? 8 : (bitDepth > 8 && bitDepth <= 16 ? bitDepth : 16);
+            return DemosaicToDib(pattern, width, height, samples, depth);
+        }
+        PackedDib dib = PackedDib::Create(width, height, wide ? 48 : 24);
+        if (dib)
+            FillGrey(dib, samples);
+        return dib;
+    }
+    PackedDib dib = PackedDib::Create(width, height, wide ? ColourBitCount(bitDepth) : 24);
+    if (dib)
+        FillColour(dib, samples);
+    return dib;
+}
+
+std::uint64_t FileSize(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : std::uint64_t(size);
+}
+
+// ---- writing ----
+
+int CompressionType(int code) {
+    switch (code) {
+    case 2:
+        return RICE_1;
+    case 3:
+        return HCOMPRESS_1;
+    default:
+        return GZIP_1;
+    }
+}
+
+// Creates the file with its primary image; status as cfitsio reports it.
+FitsPtr CreateImage(const std::filesystem::path& path, int compression, int bitpix, int naxis, long width,
+                    long height, int* status) {
+    fitsfile* raw = nullptr;
+    if (fits_create_diskfile(&raw, path.c_str(), status) != 0)
+        return nullptr;
+    FitsPtr f(raw);
+    if (compression != 0 && fits_set_compression_type(f.get(), CompressionType(compression), status) != 0)
+        return nullptr;
+    long axes[3] = {width, height, 3};
+    if (fits_create_img(f.get(), bitpix, naxis, axes, status) != 0)
+        return nullptr;
+    return f;
+}
+
+// Closes the file and moves it over the target; the status of whatever failed first.
+int FinishFile(FitsPtr f, WorkFile& work, int status) {
+    fitsfile* raw = f.release();
+    int closeStatus = 0;
+    fits_close_file(raw, &closeStatus);
+    if (status == 0)
+        status = closeStatus;
+    if (status == 0 && !work.Commit())
+        status = FILE_NOT_CREATED;
+    return status;
+}
+
+// 1 to 8 characters of upper-case letters, digits, hyphen and underscore (lower case is folded by cfitsio).
+bool IsValidKeyword(const std::string& name) {
+    if (name.empty() || name.size() > 8)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_';
+    });
+}
+
+bool IsGreyTable(const PackedDib& image) {
+    if (image.bitCount() != 8 || image.colorCount() < 256)
+        return false;
+    const RGBQUAD* t = image.colorTable();
+    for (int i = 0; i < 256; ++i)
+        if (t[i].rgbRed != i || t[i].rgbGreen != i || t[i].rgbBlue != i)
+            return false;
+    return true;
+}
+
+// Every pixel of a 24-bit or deep-colour image has three equal channels.
+bool IsGreyColour(const PackedDib& image) {
+    const bool wide = image.bitCount() > 24;
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* row = image.row(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (wide) {
+                const auto* p = reinterpret_cast<const std::uint16_t*>(row) + 3 * x;
+                if (p[0] != p[1] || p[1] != p[2])
+                    return false;
+            } else if (row[3 * x] != row[3 * x + 1] || row[3 * x + 1] != row[3 * x + 2]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The grey mono frame of an all-grey colour image: 8 bits from 24, bit count / 3 from deep colour.
+PackedDib GreyFrameOf(const PackedDib& image) {
+    const bool wide = image.bitCount() > 24;
+    PackedDib grey =
+        PackedDib::Create(image.width(), image.height(), wide ? image.bitCount() / 3 : 8, kFourCC_YYYY);
+    if (!grey)
+        return grey;
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* src = image.row(y);
+        std::uint8_t* dst = grey.row(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (wide)
+                reinterpret_cast<std::uint16_t*>(dst)[x] = reinterpret_cast<const std::uint16_t*>(src)[3 * x];
+            else
+                dst[x] = src[3 * x];
+        }
+    }
+    return grey;
+}
+
+} // namespace
+
+void FlipRows(void* samples, std::size_t rowWidth, std::size_t height, std::size_t bytesPerSample) {
+    auto* p = static_cast<std::uint8_t*>(samples);
+    const std::size_t rowBytes = rowWidth * bytesPerSample;
+    for (std::size_t i = 0; i < height / 2; ++i)
+        std::swap_ranges(p + i * rowBytes, p + (i + 1) * rowBytes, p + (height - 1 - i) * rowBytes);
+}
+
+PackedDib ReadFitsFile(const std::filesystem::path& path) {
+    int status = 0;
+    fitsfile* raw = nullptr;
+    if (!CompressedHeadersAreSane(path) || fits_open_diskfile(&raw, path.c_str(), READONLY, &status) != 0)
+        return {};
+    FitsPtr f(raw);
+    int naxis = 0;
+    long long dims[3] = {};
+    if (!MoveToImage(f.get(), &naxis, dims))
+        return {};
+    const long long planes = naxis == 3 ? dims[2] : 1;
+    if (dims[0] < 1 || dims[1] < 1 || dims[0] > 65535 || dims[1] > 65535 || (naxis == 3 && planes != 3))
+        return {};
+    int bitpix = 0, equiv = 0;
+    if (fits_get_img_type(f.get(), &bitpix, &status) != 0 ||
+        fits_get_img_equivtype(f.get(), &equiv, &status) != 0)
+        return {};
+    const std::uint64_t count = std::uint64_t(dims[0]) * std::uint64_t(dims[1]) * std::uint64_t(planes);
+    // Plain data must be in the file; compressed tiles are checked before cfitsio decodes them.
+    const bool compressed = fits_is_compressed_image(f.get(), &status);
+    if (!compressed && count * std::uint64_t(std::abs(bitpix)) / 8 > FileSize(path))
+        return {};
+    if (compressed && !CompressedTilesAreSafe(f.get(), FileSize(path)))
+        return {};
+    const int width = int(dims[0]), height = int(dims[1]);
+    // The picture made from it must fit in an image block before anything is decoded.
+    if (std::uint64_t(dib_stride(width, equiv == BYTE_IMG ? 24 : 48)) * std::uint64_t(height) > kMaxSampleBytes)
+        return {};
+    const std::string colourType = ReadStringKey(f.get(), "COLORTYP");
+    const int bitDepth = ReadIntKey(f.get(), "BITDEPTH");
+    long long first[3] = {1, 1, 1};
+    int anyBlank = 0; // cfitsio writes here whenever a blank value is given
+    if (equiv == BYTE_IMG) {
+        auto samples = AllocateSamples<std::uint8_t>(count);
+        unsigned char blank = 0;
+        if (!samples || fits_read_pixll(f.get(), TBYTE, first, LONGLONG(count), &blank, samples.get(),
+                                        &anyBlank, &status))
+            return {};
+        return MakeImage(samples.get(), width, height, naxis, colourType, 0);
+    }
+    if (equiv == USHORT_IMG) {
+        auto samples = AllocateSamples<std::uint16_t>(count);
+        unsigned short blank = 0;
+        if (!samples || fits_read_pixll(f.get(), TUSHORT, first, LONGLONG(count), &blank, samples.get(),
+                                        &anyBlank, &status))
+            return {};
+        return MakeImage(samples.get(), width, height, naxis, colourType, bitDepth);
+    }
+    auto values = AllocateSamples<double>(count);
+    double blank = std::numeric_limits<double>::quiet_NaN();
+    if (!values ||
+        fits_read_pixll(f.get(), TDOUBLE, first, LONGLONG(count), &blank, values.get(), &anyBlank, &status))
+        return {};
+    auto samples = ToUnsigned16(values.get(), count, equiv == FLOAT_IMG || equiv == DOUBLE_IMG);
+    if (!samples)
+        return {};
+    return MakeImage(samples.get(), width, height, naxis, colourType, bitDepth);
+}
+
+void WriteFitsKeywords(fitsfile* f, bool keywordFlag, const FitsCaptureValues& v,
+                       const FitsMetadataFields* fields, int* status) {
+    if (!keywordFlag || !fields)
+        return;
+    auto on = [fields](const char* key) { return fields->IsEnabled(key); };
+    auto text = [f, status](const char* key, const std::string& value, const char* comment) {
+        fits_update_key(f, TSTRING, key, const_cast<char*>(value.c_str()), comment, status);
+    };
+    auto real = [f, status](const char* key, double value, const char* comment) {
+        fits_update_key(f, TDOUBLE, key, &value, comment, status);
+    };
+    auto uint = [f, status](const char* key, unsigned value, const char* comment) {
+        fits_update_key(f, TUINT, key, &value, comment, status);
+    };
+    auto flt = [f, status](const char* key, float value, const char* comment) {
+        fits_update_key(f, TFLOAT, key, &value, comment, status);
+    };
+    if (on("datetimeorg") && !v.observationDate.empty())
+        text("DATE-OBS", v.observationDate, "date of the observation");
+    if (on("datetimedig") && !v.digitisationDate.empty())
+        text("DATE", v.digitisationDate, "date of file creation");
+    if (on("exptime") && v.exposureSeconds > 0)
+        real("EXPTIME", v.exposureSeconds, "Exposure time in seconds");
+    if (on("exposure") && v.exposureSeconds > 0)
+        real("EXPOSURE", v.exposureSeconds, "Exposure time in seconds");
+    if (on("gain") && v.gain != 0)
+        uint("GAIN", v.gain, "Analog Gain");
+    if (on("xpixsz") && v.pixelWidth > 0)
+        flt("XPIXSZ", v.pixelWidth, "Pixel Width in microns");
+    if (on("ypixsz") && v.pixelHeight > 0)
+        flt("YPIXSZ", v.pixelHeight, "Pixel Height in microns");
+    if (on("xbinning") && v.binning > 0)
+        uint("XBINNING", v.binning, "Binning level along the X-axis");
+    if (on("ybinning") && v.binning > 0)
+        uint("YBINNING", v.binning, "Binning level along the Y-axis");
+    if (on("model") && !v.model.empty())
+        text("INSTRUME", v.model, "Camera Model");
+    if (on("object") && !v.object.empty())
+        text("OBJECT", v.object, "name of observed object");
+    if (on("ccdtemp") && !v.sensorTemperature.empty())
+        real("CCD-TEMP", std::atof(v.sensorTemperature.c_str()),
+             "actual measured sensor temperature in degrees C");
+    if (on("settemp") && !v.setPointTemperature.empty())
+        real("SET-TEMP", std::atof(v.setPointTemperature.c_str()),
+             "sensor temperature setpoint in degrees C");
+    if (on("imagetype") && !v.imageType.empty())
+        text("IMAGETYP", v.imageType, "type of image");
+    if (on("creator") || on("program") || on("swcreate")) {
+        const std::string software = fields->SoftwareText();
+        if (on("creator"))
+            text("CREATOR", software, "the name of the software task that created the file");
+        if (on("program"))
+            text("PROGRAM", software, "the name of the software task that created the file");
+        if (on("swcreate"))
+            text("SWCREATE", software, "string indicating the software used to create the file");
+    }
+    if (on("timestamp") && v.timestamp != 0) {
+        LONGLONG stamp = v.timestamp;
+        fits_update_key(f, TLONGLONG, "TIMESTAM", &stamp, "timestamp in microseconds", status);
+        uint("SEQUENCE", v.frameCounter, "sequence number");
+    }
+    for (const FitsKeywordRecord& r : fields->FurtherKeywords()) {
+        // cfitsio lets some malformed names through, which would make a file other readers refuse.
+        if (!IsValidKeyword(r.keyword)) {
+            if (*status == 0)
+                *status = BAD_KEYCHAR;
+            return;
+        }
+        const char* comment = r.comment.c_str();
+        if (r.kind == FitsKeywordRecord::Kind::Real) {
+            real(r.keyword.c_str(), std::atof(r.value.c_str()), comment);
+        } else if (r.kind == FitsKeywordRecord::Kind::Integer) {
+            int value = std::atoi(r.value.c_str());
+            fits_update_key(f, TINT, r.keyword.c_str(), &value, comment, status);
+        } else {
+            text(r.keyword.c_str(), r.value, comment);
+        }
+    }
+}
+
+int WriteFitsMono(const std::filesystem::path& path, const PackedDib& image, const FitsCaptureValues& values,
+                  const FitsWriteOptions& options) {
+    if (!image || image.width() <= 0 || image.height() <= 0)
+        return kFitsNotImplemented;
+    const int bits = image.bitCount();
+    if (bits < 1 || bits > 16 || (bits != 8 && bits < 9))
+        return kFitsNotImplemented;
+    const bool wide = bits > 8;
+    const DWORD fourcc = image.header()->biCompression;
+    const bool mosaic = dib_is_bayer_fourcc(fourcc);
+    const bool stretch = options.stretch && bits >= 9 && bits <= 15;
+    const std::size_t w = std::size_t(image.width()), h = std::size_t(image.height());
+
+    WorkFile work(path);
+    if (!work.Valid())
+        return FILE_NOT_CREATED;
+    int status = 0;
+    FitsPtr f = CreateImage(work.Path(), options.compression, wide ? USHORT_IMG : BYTE_IMG, 2, long(w),
+                            long(h), &status);
+    if (!f)
+        return status;
+    // A mosaic keeps the camera's top row first, which names its pattern; grey goes bottom row first,
+    // which is where FITS puts row 1 and where every reader, ours included, expects it.
+    auto sourceRow = [&](std::size_t i) { return mosaic ? image.topRow(int(i)) : image.row(int(i)); };
+    const bool asStored = !mosaic && !stretch && image.stride() == w * (wide ? 2 : 1);
+    if (asStored) {
+        // Unpadded grey rows are already in the file's order: no copy. cfitsio converts through
+        // buffers of its own and leaves the samples as they are.
+        fits_write_img(f.get(), wide ? TUSHORT : TBYTE, 1, LONGLONG(w * h),
+                       const_cast<std::uint8_t*>(image.bits()), &status);
+    } else if (wide) {
+        auto samples = AllocateSamples<std::uint16_t>(w * h);
+        if (!samples)
+            return FinishFile(std::move(f), work, kFitsNoMemory);
+        const int shift = stretch ? 16 - bits : 0;
+        for (std::size_t y = 0; y < h; ++y) {
+            const auto* src = reinterpret_cast<const std::uint16_t*>(sourceRow(y));
+            for (std::size_t x = 0; x < w; ++x)
+                samples[y * w + x] = std::uint16_t(src[x] << shift);
+        }
+        fits_write_img(f.get(), TUSHORT, 1, LONGLONG(w * h), samples.get(), &status);
+    } else {
+        auto samples = AllocateSamples<std::uint8_t>(w * h);
+        if (!samples)
+            return FinishFile(std::move(f), work, kFitsNoMemory);
+        for (std::size_t y = 0; y < h; ++y)
+            std::memcpy(samples.get() + y * w, sourceRow(y), w);
+        fits_write_img(f.get(), TBYTE, 1, LONGLONG(w * h), samples.get(), &status);
+    }
+    if (status != 0)
+        return FinishFile(std::move(f), work, status);
+    WriteFitsKeywords(f.get(), options.keywords, values, options.fields, &status);
+    if (mosaic) {
+        const std::string pattern = FourCCText(fourcc);
+        fits_update_key(f.get(), TSTRING, "COLORTYP", const_cast<char*>(pattern.c_str()), "Bayer mosaic",
+                        &status);
+    }
+    if (wide && bits <= 15 && !stretch) {
+        unsigned depth = unsigned(bits);
+        fits_update_key(f.get(), TUINT, "BITDEPTH", &depth, "Bit Depth", &status);
+    }
+    return FinishFile(std::move(f), work, status);
+}
+
+int WriteFitsColor(const std::filesystem::path& path, const PackedDib& image, const FitsCaptureValues& values,
+                   const FitsWriteOptions& options) {
+    if (!image || image.width() <= 0 || image.height() <= 0 || image.header()->biCompression != BI_RGB)
+        return kFitsNotImplemented;
+    const int bits = image.bitCount();
+    const bool deep = dib_is_deep_color(bits);
+    if (options.monoCamera && (bits == 24 || deep) && IsGreyColour(image)) {
+        PackedDib grey = GreyFrameOf(image);
+        if (!grey)
+            return kFitsNoMemory;
+        return WriteFitsMono(path, grey, values, options);
+    }
+    const bool greyTable = IsGreyTable(image);
+    if (!deep && bits != 24 && !greyTable)
+        return kFitsNotImplemented;
+    const int planes = greyTable ? 1 : 3;
+    const std::size_t w = std::size_t(image.width()), h = std::size_t(image.height()), plane = w * h;
+
+    WorkFile work(path);
+    if (!work.Valid())
+        return FILE_NOT_CREATED;
+    int status = 0;
+    FitsPtr f = CreateImage(work.Path(), options.compression, deep ? USHORT_IMG : BYTE_IMG,
+                            planes == 3 ? 3 : 2, long(w), long(h), &status);
+    if (!f)
+        return status;
+    if (deep) {
+        auto samples = AllocateSamples<std::uint16_t>(plane * 3);
+        if (!samples)
+            return FinishFile(std::move(f), work, kFitsNoMemory);
+        for (std::size_t y = 0; y < h; ++y) {
+            const auto* src = reinterpret_cast<const std::uint16_t*>(image.topRow(int(y)));
+            for (std::size_t x = 0; x < w; ++x) {
+                samples[y * w + x] = src[3 * x + 2];
+                samples[plane + y * w + x] = src[3 * x + 1];
+                samples[2 * plane + y * w + x] = src[3 * x];
+            }
+        }
+        fits_write_img(f.get(), TUSHORT, 1, LONGLONG(plane * 3), samples.get(), &status);
+    } else {
+        auto samples = AllocateSamples<std::uint8_t>(plane * std::size_t(planes));
+        if (!samples)
+            return FinishFile(std::move(f), work, kFitsNoMemory);
+        for (std::size_t y = 0; y < h; ++y) {
+            if (greyTable) {
+                // Grey goes bottom row first, as the mono writer does.
+                std::memcpy(samples.get() + y * w, image.row(int(y)), w);
+                continue;
+            }
+            const std::uint8_t* src = image.topRow(int(y));
+            for (std::size_t x = 0; x < w; ++x) {
+                samples[y * w + x] = src[3 * x + 2];
+                samples[plane + y * w + x] = src[3 * x + 1];
+                samples[2 * plane + y * w + x] = src[3 * x];
+            }
+        }
+        fits_write_img(f.get(), TBYTE, 1, LONGLONG(plane * std::size_t(planes)), samples.get(), &status);
+    }
+    if (status != 0)
+        return FinishFile(std::move(f), work, status);
+    if (bits > 8)
+        fits_update_key(f.get(), TSTRING, "COLORTYP", const_cast<char*>("RGB"), "Color type", &status);
+    if (deep) {
+        unsigned depth = unsigned(bits);
+        fits_update_key(f.get(), TUINT, "BITDEPTH", &depth, "Bit Depth", &status);
+    }
+    WriteFitsKeywords(f.get(), options.keywords, values, options.fields, &status);
+    return FinishFile(std::move(f), work, status);
+}
+
+bool WriteFitsFromFrameMetadata(const PackedDib& image, const FitsCaptureValues& values, bool monoCamera,
+                                int compression, bool stretch, const std::filesystem::path& path,
+                                const FitsMetadataFields* fields) {
+    if (!image)
+        return false;
+    FitsWriteOptions options;
+    options.keywords = true;
+    options.compression = compression;
+    options.stretch = stretch;
+    options.monoCamera = monoCamera;
+    options.fields = fields;
+    const DWORD compressionField = image.header()->biCompression;
+    const bool raw = compressionField != BI_RGB && compressionField != BI_BITFIELDS;
+    const int status =
+        raw ? WriteFitsMono(path, image, values, options) : WriteFitsColor(path, image, values, options);
+    return status == 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// FITS images through cfitsio: the primary image (or the first image extension, as tile-compressed
+// files keep it) read into a PackedDib, and raw, grey and colour images written with the capture's
+// keywords. File names reach cfitsio only through its disk-file calls, never as its extended
+// file-name syntax.
+
+#include "app/packed_dib.h"
+#include "files/fits_keywords.h"
+
+#include <cstdint>
+#include <filesystem>
+
+#include <fitsio.h>
+
+// Result of WriteFitsColor for an image FITS cannot hold.
+constexpr int kFitsNotImplemented = int(0x80004001u);
+// Result of a writer that ran out of memory.
+constexpr int kFitsNoMemory = -1;
+
+struct FitsWriteOptions {
+    bool keywords = true;                       // write the metadata keywords
+    int compression = 0;                        // 0 none, 1 GZIP, 2 RICE, 3 HCOMPRESS, other GZIP
+    bool stretch = true;                        // widen 9..15-bit samples to the full 16-bit range
+    bool monoCamera = false;                    // colour writer: the frame came from a mono camera
+    const FitsMetadataFields* fields = nullptr; // gating and further keywords; none: no field keywords
+};
+
+// Empty when the file is not a FITS image this reader understands.
+PackedDib ReadFitsFile(const std::filesystem::path& path);
+
+// Raw Bayer or mono frames (FOURCC in biCompression) and grey images of 8 or 9..16 bits. Returns the
+// cfitsio status: 0 success, kFitsNoMemory, else cfitsio's error. The target is replaced only on success.
+int WriteFitsMono(const std::filesystem::path& path, const PackedDib& image, const FitsCaptureValues& values,
+                  const FitsWriteOptions& options);
+// Colour images of 24, 30, 36, 42 or 48 bits and 8-bit images with the grey table. Same results, or
+// kFitsNotImplemented for any other image (no file is made).
+int WriteFitsColor(const std::filesystem::path& path, const PackedDib& image, const FitsCaptureValues& values,
+                   const FitsWriteOptions& options);
+// The metadata keywords; errors accumulate in status.
+void WriteFitsKeywords(fitsfile* file, bool keywordFlag, const FitsCaptureValues& values,
+                       const FitsMetadataFields* fields, int* status);
+// A captured frame: raw frames go to the mono writer, everything else to the colour writer.
+bool WriteFitsFromFrameMetadata(const PackedDib& image, const FitsCaptureValues& values, bool monoCamera,
+                                int compression, bool stretch, const std::filesystem::path& path,
+                                const FitsMetadataFields* fields);
+
+// Swaps rows top to bottom in place.
+void FlipRows(void* samples, std::size_t rowWidth, std::size_t height, std::size_t bytesPerSample);

@@ -1,0 +1,359 @@
+#include "files/fits_tile_check.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+class BitReader {
+public:
+    BitReader(const std::uint8_t* data, std::size_t length) : data_(data), bits_(std::uint64_t(length) * 8) {}
+    bool Read(int count, std::uint64_t* value) {
+        if (position_ + std::uint64_t(count) > bits_)
+            return false;
+        std::uint64_t v = 0;
+        for (int i = 0; i < count; ++i, ++position_)
+            v = (v << 1) | ((data_[position_ / 8] >> (7 - position_ % 8)) & 1u);
+        *value = v;
+        return true;
+    }
+    bool Skip(std::uint64_t count) {
+        if (position_ + count > bits_)
+            return false;
+        position_ += count;
+        return true;
+    }
+    // Consumes zero bits up to and including the next one bit.
+    bool SkipUnary() {
+        while (position_ < bits_) {
+            const bool one = (data_[position_ / 8] >> (7 - position_ % 8)) & 1u;
+            ++position_;
+            if (one)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::uint64_t bits_;
+    std::uint64_t position_ = 0;
+};
+
+std::string StringKey(fitsfile* f, const char* key) {
+    char value[FLEN_VALUE] = {};
+    int status = 0;
+    return fits_read_key(f, TSTRING, key, value, nullptr, &status) == 0 ? value : "";
+}
+
+long LongKey(fitsfile* f, const char* key, long fallback) {
+    long value = 0;
+    int status = 0;
+    return fits_read_key(f, TLONG, key, &value, nullptr, &status) == 0 ? value : fallback;
+}
+
+// A compression parameter stored as ZNAMEi = name, ZVALi = value.
+long Parameter(fitsfile* f, const char* name, long fallback) {
+    for (int i = 1; i <= 9; ++i) {
+        const std::string index = std::to_string(i);
+        if (StringKey(f, ("ZNAME" + index).c_str()) == name)
+            return LongKey(f, ("ZVAL" + index).c_str(), fallback);
+    }
+    return fallback;
+}
+
+constexpr std::size_t kBlock = 2880;
+constexpr std::size_t kCard = 80;
+
+// The cards of one header: keyword -> value text (quotes and comment removed, trimmed).
+struct CardText {
+    std::string text;
+    bool quoted = false;
+};
+using Cards = std::map<std::string, CardText>;
+
+std::string Trim(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+CardText CardValue(const std::string& card) {
+    const std::string v = card.substr(10);
+    const std::string lead = Trim(v);
+    if (!lead.empty() && lead[0] == '\'') {
+        const auto q = v.find('\'');
+        const auto end = v.find('\'', q + 1);
+        return {Trim(v.substr(q + 1, end == std::string::npos ? std::string::npos : end - q - 1)), true};
+    }
+    return {Trim(v.substr(0, v.find('/'))), false};
+}
+
+// Reads the header at offset; false when it has no END card within a sane length.
+bool ReadHeader(std::ifstream& in, std::uint64_t offset, Cards* cards, std::uint64_t* headerBytes) {
+    in.clear();
+    in.seekg(std::streamoff(offset));
+    std::string block(kBlock, ' ');
+    for (int b = 0; b < 1000; ++b) {
+        if (!in.read(block.data(), std::streamsize(kBlock)))
+            return false;
+        for (std::size_t at = 0; at < kBlock; at += kCard) {
+            const std::string card = block.substr(at, kCard);
+            const std::string key = Trim(card.substr(0, 8));
+            if (key == "END") {
+                *headerBytes = std::uint64_t(b + 1) * kBlock;
+                return true;
+            }
+            if (card.size() > 10 && card[8] == '=')
+                (*cards)[key] = CardValue(card);
+        }
+    }
+    return false;
+}
+
+long long Number(const Cards& cards, const std::string& key, long long fallback) {
+    const auto it = cards.find(key);
+    if (it == cards.end())
+        return fallback;
+    char* end = nullptr;
+    const char* text = it->second.text.c_str();
+    const double v = std::strtod(text, &end);
+    if (end == text || !(v > -9e18 && v < 9e18))
+        return -1; // present but not a number: refused by the callers' range checks
+    return (long long)(v);
+}
+
+bool IsNumberText(std::string text) {
+    std::replace(text.begin(), text.end(), 'D', 'E'); // FITS writes double exponents with D
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return end != text.c_str() && Trim(end).empty();
+}
+
+// Values cfitsio 4.2 copies or converts whenever it moves to a header unit. A value that is no number
+// where one belongs, a string without quotes or one longer than the field cfitsio copies it into
+// overruns its buffers.
+bool CardsAreSane(const Cards& c) {
+    static const char* const kNumbers[] = {"BITPIX",   "NAXIS",  "PCOUNT", "GCOUNT", "ZBITPIX", "ZNAXIS",
+                                           "ZDITHER0", "ZBLANK", "ZSCALE", "ZZERO",  "THEAP",   "TFIELDS"};
+    for (const char* key : kNumbers)
+        if (const auto it = c.find(key);
+            it != c.end() && (it->second.quoted || !IsNumberText(it->second.text)))
+            return false;
+    struct Limit {
+        const char* prefix;
+        std::size_t longest; // 0: a number
+    };
+    static const Limit kIndexed[] = {{"NAXIS", 0},  {"ZNAXIS", 0}, {"ZTILE", 0},  {"ZVAL", 0},
+                                     {"TSCAL", 0},  {"TZERO", 0},  {"TBCOL", 0},  {"TFORM", 9},
+                                     {"TTYPE", 68}, {"TUNIT", 68}, {"TDISP", 68}, {"TDIM", 68},
+                                     {"ZNAME", 68}, {"ZFORM", 9},  {"ZCTYP", 68}};
+    for (const auto& [key, value] : c) {
+        for (const Limit& limit : kIndexed) {
+            if (key.rfind(limit.prefix, 0) != 0)
+                continue;
+            const bool ok = limit.longest == 0 ? !value.quoted && IsNumberText(value.text)
+                                               : value.quoted && value.text.size() <= limit.longest;
+            if (!ok)
+                return false;
+        }
+    }
+    for (const auto& [key, value] : c) {
+        const bool fits = value.quoted ? value.text.size() <= 19 : IsNumberText(value.text);
+        if (key.rfind("TNULL", 0) == 0 && !fits)
+            return false;
+    }
+    for (const char* key : {"XTENSION", "EXTNAME", "ZCMPTYPE", "ZQUANTIZ", "ZTENSION"})
+        if (const auto it = c.find(key); it != c.end() && (!it->second.quoted || it->second.text.size() > 68))
+            return false;
+    return true;
+}
+
+bool CompressedCardsAreSane(const Cards& c) {
+    const long long bitpix = Number(c, "ZBITPIX", 0);
+    if (bitpix != 8 && bitpix != 16 && bitpix != 32 && bitpix != 64 && bitpix != -32 && bitpix != -64)
+        return false;
+    const long long naxis = Number(c, "ZNAXIS", 0);
+    if (naxis < 1 || naxis > 999)
+        return false;
+    for (long long i = 1; i <= naxis; ++i) {
+        const std::string n = std::to_string(i);
+        if (Number(c, "ZNAXIS" + n, 0) < 1 || Number(c, "ZTILE" + n, 1) < 1)
+            return false;
+    }
+    for (int i = 1; i <= 9; ++i) {
+        const std::string n = std::to_string(i);
+        const auto name = c.find("ZNAME" + n);
+        if (name == c.end())
+            continue;
+        const long long value = Number(c, "ZVAL" + n, 1);
+        if (name->second.text == "BLOCKSIZE" && value < 1)
+            return false;
+        if (name->second.text == "BYTEPIX" && value != 1 && value != 2 && value != 4 && value != 8)
+            return false;
+    }
+    return true;
+}
+
+// Bytes of the data unit the header describes, padded to whole blocks; false when absurd.
+bool DataBytes(const Cards& c, std::uint64_t* bytes) {
+    const long long bitpix = Number(c, "BITPIX", 8), naxis = Number(c, "NAXIS", 0);
+    const long long pcount = Number(c, "PCOUNT", 0), gcount = Number(c, "GCOUNT", 1);
+    if (naxis < 0 || naxis > 999 || pcount < 0 || gcount < 0 || bitpix == 0)
+        return false;
+    long double elements = naxis == 0 ? 0 : 1;
+    for (long long i = 1; i <= naxis; ++i) {
+        const long long n = Number(c, "NAXIS" + std::to_string(i), 0);
+        if (n < 0)
+            return false;
+        elements *= (long double)n;
+    }
+    const long double total = (long double)(std::llabs(bitpix) / 8) * gcount * (pcount + elements);
+    if (total > 1e18L)
+        return false;
+    *bytes = (std::uint64_t(total) + kBlock - 1) / kBlock * kBlock;
+    return true;
+}
+
+} // namespace
+
+bool CompressedHeadersAreSane(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(path, ec);
+    if (!in || ec)
+        return false;
+    std::uint64_t offset = 0;
+    for (int hdu = 0; hdu < 64 && offset < size; ++hdu) {
+        Cards cards;
+        std::uint64_t headerBytes = 0, dataBytes = 0;
+        const bool complete = ReadHeader(in, offset, &cards, &headerBytes);
+        // The cards are checked even without an END: cfitsio may find one where this scan does not.
+        if (!CardsAreSane(cards))
+            return false;
+        const auto zimage = cards.find("ZIMAGE");
+        if (zimage != cards.end() && zimage->second.text == "T" && !CompressedCardsAreSane(cards))
+            return false;
+        if (!complete || !DataBytes(cards, &dataBytes))
+            return true;
+        offset += headerBytes + dataBytes;
+    }
+    return true;
+}
+
+bool RiceStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels, int bytePix,
+                    int blockSize) {
+    int fsBits = 0, fsMax = 0;
+    switch (bytePix) {
+    case 1:
+        fsBits = 3, fsMax = 6;
+        break;
+    case 2:
+        fsBits = 4, fsMax = 14;
+        break;
+    case 4:
+        fsBits = 5, fsMax = 25;
+        break;
+    default:
+        return false;
+    }
+    const int rawBits = 8 * bytePix;
+    if (!data || pixels < 0 || blockSize < 1 || length < std::size_t(bytePix) + 1)
+        return false;
+    BitReader bits(data + bytePix, length - std::size_t(bytePix)); // the first value is stored whole
+    for (std::int64_t i = 0; i < pixels;) {
+        std::uint64_t code = 0;
+        if (!bits.Read(fsBits, &code))
+            return false;
+        const std::int64_t fs = std::int64_t(code) - 1;
+        const std::int64_t end = std::min<std::int64_t>(i + blockSize, pixels);
+        if (fs < 0) {
+            i = end;
+        } else if (fs == fsMax) {
+            if (!bits.Skip(std::uint64_t(end - i) * std::uint64_t(rawBits)))
+                return false;
+            i = end;
+        } else {
+            for (; i < end; ++i)
+                if (!bits.SkipUnary() || !bits.Skip(std::uint64_t(fs)))
+                    return false;
+        }
+    }
+    return true;
+}
+
+bool HcompressStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels) {
+    if (!data || length < 10 || data[0] != 0xDD || data[1] != 0x99)
+        return false;
+    const auto be32 = [data](int at) {
+        return std::int64_t(std::int32_t(std::uint32_t(data[at]) << 24 | std::uint32_t(data[at + 1]) << 16 |
+                                         std::uint32_t(data[at + 2]) << 8 | std::uint32_t(data[at + 3])));
+    };
+    const std::int64_t nx = be32(2), ny = be32(6);
+    return nx >= 1 && ny >= 1 && nx * ny <= pixels;
+}
+
+bool CompressedTilesAreSafe(fitsfile* f, std::uint64_t fileSize) {
+    const std::string method = StringKey(f, "ZCMPTYPE");
+    const bool rice = method == "RICE_1", hcompress = method == "HCOMPRESS_1";
+    if (method == "GZIP_1" || method == "GZIP_2")
+        return true; // zlib checks its own input
+    if (!rice && !hcompress)
+        return false;
+    const long naxis = LongKey(f, "ZNAXIS", 0);
+    if (naxis < 1 || naxis > 3)
+        return false;
+    long size[3] = {1, 1, 1}, tile[3] = {1, 1, 1};
+    for (long i = 0; i < naxis; ++i) {
+        const std::string n = std::to_string(i + 1);
+        size[i] = LongKey(f, ("ZNAXIS" + n).c_str(), 0);
+        tile[i] = LongKey(f, ("ZTILE" + n).c_str(), i == 0 ? size[0] : 1);
+        if (size[i] < 1 || tile[i] < 1)
+            return false;
+    }
+    const long across = (size[0] + tile[0] - 1) / tile[0];
+    const long down = (size[1] + tile[1] - 1) / tile[1];
+    const long bytePix = Parameter(f, "BYTEPIX", 4);
+    const long blockSize = Parameter(f, "BLOCKSIZE", 32);
+
+    int status = 0, column = 0, anyBlank = 0;
+    LONGLONG rows = 0;
+    if (fits_get_colnum(f, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &column, &status) != 0 ||
+        fits_get_num_rowsll(f, &rows, &status) != 0)
+        return false;
+    std::vector<std::uint8_t> stream;
+    for (LONGLONG row = 1; row <= rows; ++row) {
+        LONGLONG length = 0, offset = 0;
+        // A stream can only be as long as the file that holds it.
+        if (fits_read_descriptll(f, column, row, &length, &offset, &status) != 0 || length < 0 ||
+            std::uint64_t(length) > fileSize)
+            return false;
+        if (length == 0)
+            continue; // this tile is kept in another column, not by the method
+        const long index = long(row - 1);
+        const long tx = index % across, ty = (index / across) % down, tz = index / across / down;
+        const std::int64_t pixels = std::int64_t(std::min(tile[0], size[0] - tx * tile[0])) *
+                                    std::min(tile[1], size[1] - ty * tile[1]) *
+                                    std::min(tile[2], size[2] - tz * tile[2]);
+        if (pixels < 1)
+            return false;
+        try {
+            stream.resize(std::size_t(length));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        if (fits_read_col(f, TBYTE, column, row, 1, length, nullptr, stream.data(), &anyBlank, &status) != 0)
+            return false;
+        const bool fits =
+            rice ? RiceStreamFits(stream.data(), stream.size(), pixels, int(bytePix), int(blockSize))
+                 : HcompressStreamFits(stream.data(), stream.size(), pixels);
+        if (!fits)
+            return false;
+    }
+    return true;
+}

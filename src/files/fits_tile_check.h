@@ -1,0 +1,26 @@
+#pragma once
+// cfitsio's tile decompressors trust the compressed streams: a damaged RICE stream is read past its
+// end and an HCOMPRESS stream may claim more pixels than its tile holds. Every tile of a compressed
+// image is checked here before cfitsio decodes any of it.
+
+#include <fitsio.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+// The current header unit is a tile-compressed image in a file of fileSize bytes: true when every
+// tile is safe to decode. Methods other than RICE_1, GZIP_1, GZIP_2 and HCOMPRESS_1 are refused.
+bool CompressedTilesAreSafe(fitsfile* file, std::uint64_t fileSize);
+
+// cfitsio divides by tile sizes and block sizes of a compressed image's header as soon as it moves
+// to that header unit. True when no header unit of the file's first 64 carries a zero or nonsense
+// value there (checked on the raw header cards, before cfitsio parses them).
+bool CompressedHeadersAreSane(const std::filesystem::path& path);
+
+// True when decoding pixels values of bytePix bytes (1, 2 or 4) in blocks of blockSize stays inside
+// the length bytes of a RICE stream.
+bool RiceStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels, int bytePix,
+                    int blockSize);
+// True when an HCOMPRESS stream starts with its mark and describes at most pixels values.
+bool HcompressStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels);

@@ -1,0 +1,17 @@
+#pragma once
+// Raw sensor samples (one plane, top row first, no padding) to a 24- or 48-bit image. Stands in for
+// the camera SDK's demosaic until that library exists; SER and FITS frames both go through here.
+
+#include "app/packed_dib.h"
+
+#include <cstdint>
+
+// The FOURCC of a one-plane mono frame.
+constexpr DWORD kFourCC_YYYY = MakeFourCC('Y', 'Y', 'Y', 'Y');
+
+// pattern: kFourCC_RGGB/GRBG/GBRG/BGGR naming the top-left 2 x 2 cell of the samples, or
+// kFourCC_YYYY for mono. samples: width x height values of 1 byte (depth <= 8) or 2 bytes (host
+// order). depth: significant bits of a sample, 1..16. The result has biBitCount 24 for depth <= 8,
+// 3 x depth where the system knows that deep-colour count (30, 36, 42, 48), else 48 with the
+// samples scaled to the full 16-bit range. Empty on a bad argument or no memory.
+PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* samples, int depth);

@@ -1,0 +1,266 @@
+#include "files/ser_file.h"
+
+#include "files/ser_demosaic.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kFileId[] = "LUCAM-RECORDER";
+constexpr std::uint32_t kMinSide = 8;
+constexpr std::uint32_t kMaxSide = 8192;
+
+bool ReadAt(int fd, void* buffer, std::uint64_t size, std::uint64_t offset) {
+    auto* p = static_cast<std::uint8_t*>(buffer);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, p, std::size_t(size), off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        size -= std::uint64_t(got);
+        offset += std::uint64_t(got);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void* buffer, std::uint64_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(buffer);
+    while (size > 0) {
+        const ssize_t put = ::write(fd, p, std::size_t(size));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        p += put;
+        size -= std::uint64_t(put);
+    }
+    return true;
+}
+
+std::int64_t FileSize(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? std::int64_t(st.st_size) : -1;
+}
+
+void SwapSampleBytes(std::uint8_t* p, std::uint64_t size) {
+    for (std::uint64_t i = 0; i + 1 < size; i += 2)
+        std::swap(p[i], p[i + 1]);
+}
+
+// Closes a descriptor and removes an unfinished file when the deletion gives up half way.
+struct TempFile {
+    std::filesystem::path path;
+    int fd = -1;
+    bool keep = false;
+    ~TempFile() {
+        if (fd >= 0)
+            ::close(fd);
+        if (!keep && !path.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+        }
+    }
+};
+
+bool CopyRange(int from, int to, std::uint64_t offset, std::uint64_t size,
+               std::vector<std::uint8_t>& buffer) {
+    while (size > 0) {
+        const std::uint64_t chunk = std::min<std::uint64_t>(size, buffer.size());
+        if (!ReadAt(from, buffer.data(), chunk, offset) || !WriteAll(to, buffer.data(), chunk))
+            return false;
+        offset += chunk;
+        size -= chunk;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SerHeader::HasFileId() const {
+    return std::memcmp(bytes.data(), kFileId, 14) == 0;
+}
+
+std::uint32_t SerHeader::U32(std::size_t at) const {
+    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
+           std::uint32_t(bytes[at + 3]) << 24;
+}
+
+void SerHeader::SetU32(std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+}
+
+DWORD SerHeader::Pattern() const {
+    // Colour ids of the published format: the mosaic is named from the upper-left pixel, which is
+    // the first sample of a frame.
+    switch (ColorId()) {
+    case 0:
+        return kFourCC_YYYY;
+    case 8:
+        return kFourCC_RGGB;
+    case 9:
+        return kFourCC_GRBG;
+    case 10:
+        return kFourCC_GBRG;
+    case 11:
+        return kFourCC_BGGR;
+    default:
+        return 0;
+    }
+}
+
+SerFile::~SerFile() {
+    Close();
+}
+
+void SerFile::Close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    header_ = SerHeader{};
+    index_ = 0;
+    path_.clear();
+}
+
+int SerFile::Open(const std::filesystem::path& path) {
+    Close();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return kCannotOpen;
+    SerHeader h;
+    auto fail = [fd](int code) {
+        ::close(fd);
+        return code;
+    };
+    if (!ReadAt(fd, h.bytes.data(), SerHeader::kSize, 0) || !h.HasFileId())
+        return fail(kNotSer);
+    if (h.Width() < kMinSide || h.Width() > kMaxSide || h.Height() < kMinSide || h.Height() > kMaxSide ||
+        h.FrameCount() == 0 || h.Depth() < 1 || h.Depth() > 16)
+        return fail(kNotSer);
+    if (h.Pattern() == 0)
+        return fail(kUnsupportedColour);
+    const std::int64_t size = FileSize(fd);
+    if (size < 0 || std::uint64_t(size) < SerHeader::kSize + h.FrameBytes() * h.FrameCount())
+        return fail(kNotSer);
+    fd_ = fd;
+    header_ = h;
+    path_ = path;
+    index_ = 0;
+    return kOpened;
+}
+
+PackedDib SerFile::ReadFrame(std::int32_t move) {
+    if (fd_ < 0)
+        return {};
+    std::int64_t index = index_;
+    if (move == 0)
+        index = 0;
+    else if (move == 1)
+        index += 1;
+    else if (move == kPrevious)
+        index -= 1;
+    else if (move < 0)
+        index = std::int64_t(~move);
+    index_ = std::clamp<std::int64_t>(index, 0, std::int64_t(header_.FrameCount()) - 1);
+
+    const std::uint64_t frameBytes = header_.FrameBytes();
+    std::vector<std::uint8_t> samples;
+    try {
+        samples.resize(frameBytes);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    if (!ReadAt(fd_, samples.data(), frameBytes, SerHeader::kSize + std::uint64_t(index_) * frameBytes))
+        return {};
+    // Capture programs write 16-bit samples low byte first and mostly leave this flag 0; a set flag
+    // marks the other byte order.
+    if (header_.LittleEndian() != 0 && header_.BytesPerSample() == 2)
+        SwapSampleBytes(samples.data(), frameBytes);
+    return DemosaicToDib(header_.Pattern(), int(header_.Width()), int(header_.Height()), samples.data(),
+                         int(header_.Depth()));
+}
+
+bool SerFile::DeleteCurrentFrame() {
+    if (fd_ < 0 || header_.FrameCount() < 2)
+        return false;
+    const std::int64_t size = FileSize(fd_);
+    if (size < 0)
+        return false;
+    const std::uint64_t frameBytes = header_.FrameBytes();
+    const std::uint64_t count = header_.FrameCount();
+    const std::uint64_t index = std::uint64_t(std::clamp<std::int64_t>(index_, 0, std::int64_t(count) - 1));
+    const std::uint64_t framesEnd = SerHeader::kSize + frameBytes * count;
+    const std::uint64_t start = SerHeader::kSize + index * frameBytes;
+    const std::uint64_t trailer = std::uint64_t(size) - framesEnd;
+
+    std::vector<std::uint8_t> buffer;
+    try {
+        buffer.resize(std::size_t(std::min<std::uint64_t>(std::max<std::uint64_t>(frameBytes, 8), 1u << 22)));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return false;
+
+    TempFile temp;
+    std::string pattern = path_.string() + ".XXXXXX";
+    temp.fd = ::mkstemp(pattern.data());
+    if (temp.fd < 0)
+        return false;
+    temp.path = pattern;
+    ::fchmod(temp.fd, st.st_mode & 07777);
+
+    SerHeader newHeader = header_;
+    newHeader.SetFrameCount(std::uint32_t(count - 1));
+    bool ok = WriteAll(temp.fd, newHeader.bytes.data(), SerHeader::kSize) &&
+              CopyRange(fd_, temp.fd, SerHeader::kSize, start - SerHeader::kSize, buffer) &&
+              CopyRange(fd_, temp.fd, start + frameBytes, framesEnd - start - frameBytes, buffer);
+    // A time-stamp trailer holds one 8-byte entry per frame: the deleted frame's entry goes too.
+    if (ok && trailer == 8 * count)
+        ok = CopyRange(fd_, temp.fd, framesEnd, 8 * index, buffer) &&
+             CopyRange(fd_, temp.fd, framesEnd + 8 * (index + 1), 8 * (count - index - 1), buffer);
+    else if (ok)
+        ok = CopyRange(fd_, temp.fd, framesEnd, trailer, buffer);
+    if (!ok || ::fsync(temp.fd) != 0 || ::close(temp.fd) != 0) {
+        temp.fd = -1;
+        return false;
+    }
+    temp.fd = -1;
+    std::error_code ec;
+    std::filesystem::rename(temp.path, path_, ec);
+    if (ec)
+        return false;
+    temp.keep = true;
+
+    // Keep reading from the new file under the same name.
+    const int fresh = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fresh < 0) {
+        Close();
+        return true;
+    }
+    ::close(fd_);
+    fd_ = fresh;
+    header_ = newHeader;
+    // Next Frame afterwards shows the frame that followed the deleted one.
+    if (index + 1 < count)
+        index_ = std::int64_t(index) - 1;
+    return true;
+}
+
+PackedDib ReadSerFirstFrame(const std::filesystem::path& path) {
+    SerFile file;
+    if (file.Open(path) != SerFile::kOpened)
+        return {};
+    return file.ReadFrame(0);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// SER video files of planetary and solar imaging: a 178-byte header, equally sized raw frames and
+// an optional trailer of time stamps. Frames are read one at a time; a frame can be deleted from
+// the file.
+
+#include "app/packed_dib.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+
+// The header exactly as read, written back after a deletion.
+struct SerHeader {
+    static constexpr std::size_t kSize = 178;
+    std::array<std::uint8_t, kSize> bytes{};
+
+    bool HasFileId() const;
+    std::uint32_t ColorId() const { return U32(18); }
+    std::uint32_t LittleEndian() const { return U32(22); }
+    std::uint32_t Width() const { return U32(26); }
+    std::uint32_t Height() const { return U32(30); }
+    std::uint32_t Depth() const { return U32(34); }
+    std::uint32_t FrameCount() const { return U32(38); }
+    void SetFrameCount(std::uint32_t n) { SetU32(38, n); }
+    std::uint32_t BytesPerSample() const { return Depth() <= 8 ? 1 : 2; }
+    std::uint64_t FrameBytes() const { return std::uint64_t(Width()) * Height() * BytesPerSample(); }
+    // The demosaic pattern of the colour id, 0 for an unsupported id.
+    DWORD Pattern() const;
+
+    std::uint32_t U32(std::size_t at) const;
+    void SetU32(std::size_t at, std::uint32_t v);
+};
+
+class SerFile {
+public:
+    // Results of Open.
+    static constexpr int kOpened = 0;
+    static constexpr int kCannotOpen = -1;
+    static constexpr int kNotSer = -2;
+    static constexpr int kUnsupportedColour = -3;
+    // ReadFrame's move code for the previous frame.
+    static constexpr std::int32_t kPrevious = INT32_MIN;
+
+    SerFile() = default;
+    ~SerFile();
+    SerFile(const SerFile&) = delete;
+    SerFile& operator=(const SerFile&) = delete;
+
+    // Opens read-only and shared, so that a thumbnail reader and another program can look at the
+    // file while a window shows it. One of the results above; on failure the record is closed.
+    int Open(const std::filesystem::path& path);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // move: 0 first frame, 1 next, kPrevious previous, another negative v frame ~v (so a 1-based
+    // slider position p is passed as -p), any other positive value the current frame. The index is
+    // clamped and kept whether or not the read succeeds. Empty when the frame cannot be read.
+    PackedDib ReadFrame(std::int32_t move);
+
+    // Removes the current frame (the last remaining frame is kept). The new file is built beside the old one
+    // and renamed over it, so any failure leaves the original untouched. False when nothing changed.
+    bool DeleteCurrentFrame();
+
+    const SerHeader& Header() const { return header_; }
+    std::uint32_t FrameCount() const { return header_.FrameCount(); }
+    std::int64_t Index() const { return index_; }
+
+private:
+    int fd_ = -1;
+    std::filesystem::path path_;
+    SerHeader header_;
+    std::int64_t index_ = 0;
+};
+
+// Frame 0 of a SER file, for thumbnails and previews; empty when the file cannot be read.
+PackedDib ReadSerFirstFrame(const std::filesystem::path& path);

@@ -1,0 +1,40 @@
+#include "files/ser_playback.h"
+
+#include "files/ser_file.h"
+
+bool SerCanStepNext(const SerFile& file) {
+    return file.IsOpen() && file.FrameCount() != 0 && file.Index() + 1 < std::int64_t(file.FrameCount());
+}
+
+bool SerCanStepPrevious(const SerFile& file) {
+    return file.IsOpen() && file.FrameCount() != 0 && file.Index() > 0;
+}
+
+bool SerCanDeleteFrame(const SerFile& file) {
+    return file.IsOpen() && file.FrameCount() >= 2;
+}
+
+std::string SerFrameCounterText(std::int64_t index, std::uint32_t count) {
+    return std::to_string(index + 1) + " / " + std::to_string(count);
+}
+
+int SerSliderPosition(const SerFile& file) {
+    return int(file.Index() + 1);
+}
+
+const char* PlaybackToolTipKey(int command) {
+    switch (command) {
+    case 31591:
+        return "ids_pbslow";
+    case 31592:
+        return "ids_pbfast";
+    case 31593:
+        return "ids_pb11";
+    case 31594:
+        return "ids_pbstep";
+    case 31597:
+        return "ids_pause";
+    default:
+        return nullptr;
+    }
+}

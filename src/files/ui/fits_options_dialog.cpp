@@ -1,0 +1,83 @@
+#include "files/ui/fits_options_dialog.h"
+
+#include "platform/profile.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kSection = QStringLiteral("Settings");
+const QString kStretchKey = QStringLiteral("FitsStretch");
+} // namespace
+
+CFitsDlg::CFitsDlg(bool defaultsOnly, int bitDepth, Profile& profile, QWidget* parent)
+    : QDialog(parent), profile_(profile), defaultsOnly_(defaultsOnly), bitDepth_(bitDepth),
+      stretch_(profile.GetIntClamped(kSection, kStretchKey, 1, 0, 1) != 0) {
+    setObjectName(QStringLiteral("548"));
+    setWindowTitle(QStringLiteral("FITS"));
+
+    compressionList_ = new QComboBox(this);
+    compressionList_->setObjectName(QStringLiteral("1036"));
+    // Format names, not translated.
+    compressionList_->addItems({QStringLiteral("None"), QStringLiteral("GZIP"), QStringLiteral("RICE"),
+                                QStringLiteral("HCOMPRESS")});
+    stretchList_ = new QComboBox(this);
+    stretchList_->setObjectName(QStringLiteral("1046"));
+    stretchList_->addItem(lngx_string("ids_no"));
+    stretchList_->addItem(lngx_string("ids_yes"));
+    saveDefaults_ = new QCheckBox(QStringLiteral("Save these settings as defaults"), this);
+    saveDefaults_->setObjectName(QStringLiteral("1087"));
+    auto* defaults = new QPushButton(QStringLiteral("Defaults"), this);
+    defaults->setObjectName(QStringLiteral("1019"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Compression:"), compressionList_);
+    form->addRow(QStringLiteral("Stretch:"), stretchList_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(saveDefaults_);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(defaults);
+    bottom->addStretch();
+    bottom->addWidget(buttons);
+    layout->addLayout(bottom);
+
+    lngx_dialog(this, "IDD_IOPT");
+    if (defaultsOnly_) {
+        saveDefaults_->setChecked(true);
+        saveDefaults_->setEnabled(false);
+    }
+    compressionList_->setCurrentIndex(compression_);
+    compressionList_->setEnabled(false);
+    if (StretchApplies()) {
+        stretchList_->setCurrentIndex(stretch_ ? 1 : 0);
+    } else {
+        stretchList_->setCurrentIndex(0);
+        stretchList_->setEnabled(false);
+    }
+
+    connect(defaults, &QPushButton::clicked, this, &CFitsDlg::RestoreDefaults);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CFitsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CFitsDlg::reject);
+}
+
+void CFitsDlg::RestoreDefaults() {
+    compressionList_->setCurrentIndex(0);
+    if (StretchApplies())
+        stretchList_->setCurrentIndex(0);
+}
+
+void CFitsDlg::accept() {
+    stretch_ = stretchList_->currentIndex() == 1;
+    if ((defaultsOnly_ || saveDefaults_->isChecked()) && StretchApplies())
+        profile_.WriteInt(kSection, kStretchKey, stretch_ ? 1 : 0);
+    QDialog::accept();
+}

@@ -1,0 +1,591 @@
+#include "files/fits_file.h"
+#include "files/fits_tile_check.h"
+#include "files/ser_demosaic.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- files made with plain cfitsio calls, as another program would ----
+
+struct ForeignImage {
+    int bitpix = 8;
+    std::vector<long> axes = {4, 3};
+    std::vector<double> values;               // FITS order: x fastest, row 1 first, then planes
+    std::map<std::string, double> numberKeys; // BZERO, BSCALE, BLANK ...
+    std::map<std::string, std::string> textKeys;
+};
+
+void WriteForeign(const fs::path& path, const ForeignImage& img) {
+    int status = 0;
+    fitsfile* f = nullptr;
+    fits_create_diskfile(&f, path.c_str(), &status);
+    fits_create_img(f, img.bitpix, int(img.axes.size()), const_cast<long*>(img.axes.data()), &status);
+    for (const auto& [key, value] : img.numberKeys) {
+        long whole = long(value);
+        double v = value;
+        if (double(whole) == value)
+            fits_update_key(f, TLONG, key.c_str(), &whole, nullptr, &status);
+        else
+            fits_update_key(f, TDOUBLE, key.c_str(), &v, nullptr, &status);
+    }
+    for (const auto& [key, value] : img.textKeys)
+        fits_update_key(f, TSTRING, key.c_str(), const_cast<char*>(value.c_str()), nullptr, &status);
+    // Raw values: the scaling keywords describe them, they are not applied on the way in.
+    fits_set_bscale(f, 1.0, 0.0, &status);
+    fits_set_imgnull(f, 0, &status);
+    fits_write_img(f, TDOUBLE, 1, LONGLONG(img.values.size()), const_cast<double*>(img.values.data()),
+                   &status);
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0);
+}
+
+std::vector<double> Ramp(std::size_t n, double start, double step) {
+    std::vector<double> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = start + step * double(i);
+    return v;
+}
+
+std::uint16_t Wide(const PackedDib& d, int memoryRow, int x, int channel) {
+    return reinterpret_cast<const std::uint16_t*>(d.row(memoryRow))[3 * x + channel];
+}
+
+// ---- reading what ours does not write ----
+
+class FitsTest : public ::testing::Test {
+protected:
+    fs::path Path(const std::string& name = "a.fits") const {
+        return fs::path(dir.path().toStdString()) / name;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(FitsTest, ReadsEverySampleType) {
+    struct Case {
+        const char* what;
+        ForeignImage image;
+        int bitCount;
+        std::uint16_t first, last; // FITS pixel 1 and pixel 12 after reading
+    };
+    const std::size_t n = 12;
+    const Case cases[] = {
+        {"u8", {8, {4, 3}, Ramp(n, 0, 20), {}, {}}, 24, 0, 220},
+        {"u16 via BZERO", {16, {4, 3}, Ramp(n, -32768, 5000), {{"BZERO", 32768}}, {}}, 48, 0, 55000},
+        {"i16 positive", {16, {4, 3}, Ramp(n, 0, 300), {}, {}}, 48, 0, 3300},
+        {"i16 negative spreads", {16, {4, 3}, Ramp(n, -110, 20), {}, {}}, 48, 0, 65535},
+        {"i32 beyond 16 bits", {32, {4, 3}, Ramp(n, 0, 100000), {}, {}}, 48, 0, 65535},
+        {"f32 normalised", {-32, {4, 3}, Ramp(n, 0, 1.0 / 11), {}, {}}, 48, 0, 65535},
+        {"f64 other range", {-64, {4, 3}, Ramp(n, 10, 1), {}, {}}, 48, 0, 65535},
+        {"u8 scaled to integers", {8, {4, 3}, Ramp(n, 0, 1), {{"BSCALE", 2}, {"BZERO", 10}}, {}}, 48, 10, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteForeign(Path(), c.image);
+        PackedDib d = ReadFitsFile(Path());
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d.width(), 4);
+        EXPECT_EQ(d.height(), 3);
+        ASSERT_EQ(d.bitCount(), c.bitCount);
+        // Grey: FITS row 1 is the bottom row of the picture.
+        if (c.bitCount == 24) {
+            EXPECT_EQ(d.row(0)[0], c.first);
+            EXPECT_EQ(d.row(2)[9], c.last);
+            EXPECT_EQ(d.row(2)[10], c.last);
+        } else {
+            EXPECT_EQ(Wide(d, 0, 0, 0), c.first);
+            EXPECT_EQ(Wide(d, 2, 3, 2), c.last);
+        }
+        fs::remove(Path());
+    }
+}
+
+TEST_F(FitsTest, BlankPixelsBecomeZero) {
+    ForeignImage img{16, {4, 3}, Ramp(12, 100, 10), {{"BLANK", -1}}, {}};
+    img.values[5] = -1;
+    WriteForeign(Path(), img);
+    PackedDib d = ReadFitsFile(Path());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(Wide(d, 1, 1, 0), 0);
+    EXPECT_EQ(Wide(d, 1, 2, 0), 160);
+
+    ForeignImage floats{-32, {4, 3}, Ramp(12, 0, 0.05), {}, {}};
+    floats.values[0] = std::nan("");
+    WriteForeign(Path("b.fits"), floats);
+    d = ReadFitsFile(Path("b.fits"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(Wide(d, 0, 0, 0), 0);
+    EXPECT_EQ(Wide(d, 2, 3, 0), 36044); // 0.55 of the full range
+}
+
+TEST_F(FitsTest, ColourCubesPutRowOneOnTop) {
+    ForeignImage img{8, {4, 3, 3}, {}, {}, {}};
+    for (int plane = 0; plane < 3; ++plane)
+        for (int i = 0; i < 12; ++i)
+            img.values.push_back(plane * 50 + i);
+    WriteForeign(Path(), img);
+    PackedDib d = ReadFitsFile(Path());
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d.bitCount(), 24);
+    const std::uint8_t* top = d.topRow(0);
+    EXPECT_EQ(top[2], 0);  // red
+    EXPECT_EQ(top[1], 50); // green
+    EXPECT_EQ(top[0], 100);
+    EXPECT_EQ(d.topRow(2)[3 * 3 + 2], 11);
+}
+
+TEST_F(FitsTest, ShapesItCannotShowGiveNothing) {
+    WriteForeign(Path("four.fits"), ForeignImage{8, {4, 3, 4}, Ramp(48, 0, 1), {}, {}});
+    WriteForeign(Path("line.fits"), ForeignImage{8, {12}, Ramp(12, 0, 1), {}, {}});
+    EXPECT_FALSE(ReadFitsFile(Path("four.fits")));
+    EXPECT_FALSE(ReadFitsFile(Path("line.fits")));
+    EXPECT_FALSE(ReadFitsFile(Path("missing.fits")));
+    testsupport::WriteFileBytes(Path("text.fits"), std::vector<std::uint8_t>(5000, 'x'));
+    EXPECT_FALSE(ReadFitsFile(Path("text.fits")));
+    // A header that promises more data than the file holds.
+    WriteForeign(Path("cut.fits"), ForeignImage{16, {100, 100}, Ramp(10000, 0, 1), {}, {}});
+    fs::resize_file(Path("cut.fits"), 2880 + 2880);
+    EXPECT_FALSE(ReadFitsFile(Path("cut.fits")));
+}
+
+TEST_F(FitsTest, MosaicKeywordDemosaicsAndBitDepthCarries) {
+    ForeignImage img{16, {8, 6}, {}, {{"BZERO", 32768}}, {{"COLORTYP", "RGGB"}}};
+    img.numberKeys["BITDEPTH"] = 12;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            img.values.push_back((x % 2 == 0 && y % 2 == 0 ? 4000 : 0) - 32768);
+    WriteForeign(Path(), img);
+    PackedDib d = ReadFitsFile(Path());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d.bitCount(), 36);
+    const auto* p = reinterpret_cast<const std::uint16_t*>(d.topRow(2)) + 3 * 4;
+    EXPECT_GT(p[2], 3000); // red
+    EXPECT_LT(p[0], 500);
+
+    img.textKeys["COLORTYP"] = "rggb";
+    WriteForeign(Path("lower.fits"), img);
+    d = ReadFitsFile(Path("lower.fits"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d.bitCount(), 48);
+    EXPECT_EQ(Wide(d, 0, 0, 0), 4000); // grey, row 1 at the bottom
+}
+
+TEST(FitsInterop, ReadsTileCompressedFilesOfFpack) {
+    for (const char* name : {"fpack_rice_u16.fits", "fpack_gzip_u16.fits", "fpack_hcompress_u16.fits"}) {
+        SCOPED_TRACE(name);
+        PackedDib d = ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / name);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d.width(), 48);
+        EXPECT_EQ(d.height(), 32);
+        for (int y : {0, 7, 31})
+            for (int x : {0, 5, 47})
+                EXPECT_EQ(Wide(d, y, x, 1), (x * 37 + y * 101) % 4096 + 100 * y) << x << "," << y;
+    }
+}
+
+TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
+    EXPECT_FALSE(
+        ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_hcompress_oversized_tile.fits"));
+    EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_damaged.fits"));
+    EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_zero_tile.fits"));
+    EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_garbage_axis.fits"));
+    EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_unquoted_ttype.fits"));
+    EXPECT_TRUE(
+        CompressedHeadersAreSane(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_u16.fits"));
+}
+
+TEST(FitsTileCheck, RiceStreams) {
+    // First value, then one block code 0 (all values equal the last one): 2 + 1 bytes for 16-bit.
+    const std::uint8_t flat[] = {0x12, 0x34, 0x00};
+    EXPECT_TRUE(RiceStreamFits(flat, sizeof flat, 32, 2, 32));
+    EXPECT_TRUE(RiceStreamFits(flat, sizeof flat, 64, 2, 32));  // the byte holds two block codes
+    EXPECT_FALSE(RiceStreamFits(flat, sizeof flat, 65, 2, 32)); // a third needs more bits
+    // Block code 15 (raw 16-bit values): 32 values need 64 bytes more than there are.
+    const std::uint8_t raw[] = {0x00, 0x00, 0xF0, 0x00};
+    EXPECT_FALSE(RiceStreamFits(raw, sizeof raw, 32, 2, 32));
+    // Block code 2 (fs 1) followed by zeros only: the unary run never ends inside the stream.
+    const std::uint8_t zeros[] = {0x00, 0x00, 0x20, 0x00, 0x00};
+    EXPECT_FALSE(RiceStreamFits(zeros, sizeof zeros, 4, 2, 32));
+    EXPECT_FALSE(RiceStreamFits(flat, sizeof flat, 32, 3, 32));
+    const std::uint8_t hc[] = {0xDD, 0x99, 0, 0, 0, 4, 0, 0, 0, 8};
+    EXPECT_TRUE(HcompressStreamFits(hc, sizeof hc, 32));
+    EXPECT_FALSE(HcompressStreamFits(hc, sizeof hc, 31));
+}
+
+// ---- writing ----
+
+struct AllFields : FitsMetadataFields {
+    std::set<std::string> disabled;
+    std::vector<FitsKeywordRecord> further;
+    bool IsEnabled(std::string_view key) const override { return !disabled.count(std::string(key)); }
+    std::string SoftwareText() const override { return "Scope V1.0.1.20261213"; }
+    std::vector<FitsKeywordRecord> FurtherKeywords() const override { return further; }
+};
+
+struct Opened {
+    explicit Opened(const fs::path& p) { fits_open_diskfile(&f, p.c_str(), READONLY, &status); }
+    ~Opened() {
+        int s = 0;
+        if (f)
+            fits_close_file(f, &s);
+    }
+    bool Has(const char* key) {
+        char card[FLEN_CARD];
+        int s = 0;
+        return fits_read_card(f, key, card, &s) == 0;
+    }
+    std::string Text(const char* key) {
+        char v[FLEN_VALUE] = {};
+        int s = 0;
+        fits_read_key(f, TSTRING, key, v, nullptr, &s);
+        return s == 0 ? v : "<missing>";
+    }
+    double Number(const char* key) {
+        double v = -999;
+        int s = 0;
+        fits_read_key(f, TDOUBLE, key, &v, nullptr, &s);
+        return v;
+    }
+    std::vector<long> Axes() {
+        int naxis = 0, s = 0;
+        long axes[3] = {};
+        fits_get_img_dim(f, &naxis, &s);
+        fits_get_img_size(f, 3, axes, &s);
+        return std::vector<long>(axes, axes + naxis);
+    }
+    int EquivType() {
+        int t = 0, s = 0;
+        fits_get_img_equivtype(f, &t, &s);
+        return t;
+    }
+    double Pixel(long x, long y, long plane = 1) {
+        long first[3] = {x, y, plane};
+        double v = 0;
+        int s = 0;
+        fits_read_pix(f, TDOUBLE, first, 1, nullptr, &v, nullptr, &s);
+        return v;
+    }
+    fitsfile* f = nullptr;
+    int status = 0;
+};
+
+PackedDib GreyRamp8(int w, int h) {
+    PackedDib d = PackedDib::Create(w, h, 8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            d.topRow(y)[x] = std::uint8_t(10 * y + x);
+    return d;
+}
+
+PackedDib Samples16(int w, int h, int bits, DWORD fourcc) {
+    PackedDib d = PackedDib::Create(w, h, bits, fourcc);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<std::uint16_t*>(d.topRow(y))[x] = std::uint16_t((100 * y + x) % (1 << bits));
+    return d;
+}
+
+PackedDib Colour(int w, int h, int bits) {
+    PackedDib d = PackedDib::Create(w, h, bits);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int v = 1000 * c + 10 * y + x;
+                if (bits == 24)
+                    d.topRow(y)[3 * x + c] = std::uint8_t(v % 251);
+                else
+                    reinterpret_cast<std::uint16_t*>(d.topRow(y))[3 * x + c] = std::uint16_t(v);
+            }
+    return d;
+}
+
+TEST_F(FitsTest, GreyWrittenByUsReadsBackTheRightWayUp) {
+    const PackedDib image = GreyRamp8(6, 4);
+    ASSERT_EQ(WriteFitsColor(Path(), image, {}, FitsWriteOptions{}), 0);
+    Opened o(Path());
+    EXPECT_EQ(o.Axes(), (std::vector<long>{6, 4}));
+    EXPECT_EQ(o.EquivType(), BYTE_IMG);
+    EXPECT_EQ(o.Pixel(1, 1), 30); // FITS row 1 is the bottom of the picture
+    PackedDib back = ReadFitsFile(Path());
+    ASSERT_TRUE(back);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(back.topRow(y)[3 * x], image.topRow(y)[x]);
+
+    const PackedDib wide = Samples16(6, 4, 16, BI_RGB);
+    const PackedDib before = wide.Clone();
+    ASSERT_EQ(WriteFitsMono(Path("w.fits"), wide, {}, FitsWriteOptions{}), 0);
+    ASSERT_EQ(std::memcmp(before.data(), wide.data(), wide.size()), 0) << "the writer changed the image";
+    back = ReadFitsFile(Path("w.fits"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.bitCount(), 48);
+    EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(back.topRow(3))[3 * 5], 305);
+    EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(back.topRow(0))[0], 0);
+}
+
+TEST_F(FitsTest, ImageMagickSeesOurGreyTheSameWayUp) {
+    if (std::system("command -v convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    ASSERT_EQ(WriteFitsColor(Path(), GreyRamp8(6, 4), {}, FitsWriteOptions{}), 0);
+    const fs::path pgm = Path("a.gray");
+    const std::string command = "convert '" + Path().string() + "' -depth 8 'gray:" + pgm.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<std::uint8_t> pixels = testsupport::ReadFileBytes(pgm);
+    ASSERT_EQ(pixels.size(), 24u);
+    EXPECT_EQ(pixels[0], 0);   // top-left
+    EXPECT_EQ(pixels[23], 35); // bottom-right
+}
+
+TEST_F(FitsTest, ReadsImageMagickFilesTheRightWayUp) {
+    if (std::system("command -v convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    for (const char* depth : {"8", "16"}) {
+        SCOPED_TRACE(depth);
+        const std::string command = std::string("convert -size 6x4 gradient:white-black -depth ") + depth +
+                                    " '" + Path("im.fits").string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        PackedDib d = ReadFitsFile(Path("im.fits"));
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d.width(), 6);
+        EXPECT_EQ(d.height(), 4);
+        const int top =
+            d.bitCount() == 24 ? d.topRow(0)[0] : reinterpret_cast<const std::uint16_t*>(d.topRow(0))[0];
+        const int bottom =
+            d.bitCount() == 24 ? d.topRow(3)[0] : reinterpret_cast<const std::uint16_t*>(d.topRow(3))[0];
+        EXPECT_GT(top, bottom); // white at the top, as ImageMagick drew it
+    }
+}
+
+TEST_F(FitsTest, RawFramesKeepTheirMosaicAndDepth) {
+    const PackedDib raw = Samples16(8, 6, 12, kFourCC_RGGB);
+    ASSERT_EQ(WriteFitsMono(Path("plain.fits"), raw, {}, FitsWriteOptions{.stretch = false}), 0);
+    {
+        Opened o(Path("plain.fits"));
+        EXPECT_EQ(o.Text("COLORTYP"), "RGGB");
+        EXPECT_EQ(o.Number("BITDEPTH"), 12);
+        EXPECT_EQ(o.EquivType(), USHORT_IMG);
+        EXPECT_EQ(o.Pixel(2, 1), 1); // mosaics keep the camera's top row first
+    }
+    PackedDib back = ReadFitsFile(Path("plain.fits"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.bitCount(), 36);
+
+    ASSERT_EQ(WriteFitsMono(Path("stretched.fits"), raw, {}, FitsWriteOptions{.stretch = true}), 0);
+    Opened o(Path("stretched.fits"));
+    EXPECT_FALSE(o.Has("BITDEPTH"));
+    EXPECT_EQ(o.Pixel(2, 2), 101 * 16);
+}
+
+TEST_F(FitsTest, ColourRoundTrips) {
+    for (int bits : {24, 36, 48}) {
+        SCOPED_TRACE(bits);
+        const PackedDib image = Colour(5, 3, bits);
+        ASSERT_EQ(WriteFitsColor(Path(), image, {}, FitsWriteOptions{}), 0);
+        {
+            Opened o(Path());
+            EXPECT_EQ(o.Axes(), (std::vector<long>{5, 3, 3}));
+            EXPECT_EQ(o.Text("COLORTYP"), "RGB");
+            EXPECT_EQ(o.Has("BITDEPTH"), bits != 24);
+            EXPECT_EQ(o.Pixel(2, 1, 1), bits == 24 ? 2001 % 251 : 2001); // red of the top row
+        }
+        PackedDib back = ReadFitsFile(Path());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back.bitCount(), bits);
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(std::memcmp(back.topRow(y), image.topRow(y), image.stride()), 0) << y;
+    }
+}
+
+TEST_F(FitsTest, MonoCameraGreyColourBecomesAGreyFrame) {
+    PackedDib image = Colour(4, 4, 24);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.row(y)[3 * x + 1] = image.row(y)[3 * x + 2] = image.row(y)[3 * x];
+    ASSERT_EQ(WriteFitsColor(Path(), image, {}, FitsWriteOptions{.monoCamera = true}), 0);
+    Opened o(Path());
+    EXPECT_EQ(o.Axes(), (std::vector<long>{4, 4}));
+    EXPECT_FALSE(o.Has("COLORTYP"));
+}
+
+TEST_F(FitsTest, ImagesItCannotHoldMakeNoFile) {
+    PackedDib palette = PackedDib::Create(4, 4, 8);
+    palette.colorTable()[3].rgbRed = 200;
+    EXPECT_EQ(WriteFitsColor(Path(), PackedDib::Create(4, 4, 32), {}, {}), kFitsNotImplemented);
+    EXPECT_EQ(WriteFitsColor(Path(), PackedDib::Create(4, 4, 4), {}, {}), kFitsNotImplemented);
+    EXPECT_EQ(WriteFitsColor(Path(), palette, {}, {}), kFitsNotImplemented);
+    EXPECT_FALSE(fs::exists(Path()));
+}
+
+TEST_F(FitsTest, KeywordsFollowTheFieldList) {
+    AllFields fields;
+    fields.disabled = {"exposure", "ybinning"};
+    fields.further = {{"SITELAT", FitsKeywordRecord::Kind::Real, "47.5", ""},
+                      {"FRAMES", FitsKeywordRecord::Kind::Integer, "12", ""},
+                      {"OBSERVER", FitsKeywordRecord::Kind::Text, "Ana", ""}};
+    FitsCaptureValues v;
+    v.exposureSeconds = 0.25;
+    v.gain = 120;
+    v.model = "Cam 1";
+    v.pixelWidth = 3.75f;
+    v.binning = 2;
+    v.observationDate = "2026-12-13T10:00:00";
+    v.object = "M42";
+    v.sensorTemperature = "-10.5";
+    v.imageType = "Light";
+    v.timestamp = 1234567890123LL;
+    v.frameCounter = 7;
+    ASSERT_EQ(WriteFitsColor(Path(), GreyRamp8(4, 4), v, FitsWriteOptions{.fields = &fields}), 0);
+    Opened o(Path());
+    EXPECT_EQ(o.Text("DATE-OBS"), "2026-12-13T10:00:00");
+    EXPECT_EQ(o.Number("EXPTIME"), 0.25);
+    EXPECT_FALSE(o.Has("EXPOSURE"));
+    EXPECT_EQ(o.Number("GAIN"), 120);
+    EXPECT_FLOAT_EQ(float(o.Number("XPIXSZ")), 3.75f);
+    EXPECT_FALSE(o.Has("YPIXSZ"));
+    EXPECT_EQ(o.Number("XBINNING"), 2);
+    EXPECT_FALSE(o.Has("YBINNING"));
+    EXPECT_EQ(o.Text("INSTRUME"), "Cam 1");
+    EXPECT_EQ(o.Text("OBJECT"), "M42");
+    EXPECT_EQ(o.Number("CCD-TEMP"), -10.5);
+    EXPECT_FALSE(o.Has("SET-TEMP"));
+    EXPECT_EQ(o.Text("IMAGETYP"), "Light");
+    EXPECT_EQ(o.Text("CREATOR"), "Scope V1.0.1.20261213");
+    EXPECT_EQ(o.Text("SWCREATE"), "Scope V1.0.1.20261213");
+    EXPECT_EQ(o.Number("TIMESTAM"), 1234567890123.0);
+    EXPECT_EQ(o.Number("SEQUENCE"), 7);
+    EXPECT_EQ(o.Number("SITELAT"), 47.5);
+    EXPECT_EQ(o.Number("FRAMES"), 12);
+    EXPECT_EQ(o.Text("OBSERVER"), "Ana");
+
+    ASSERT_EQ(WriteFitsColor(Path("none.fits"), GreyRamp8(4, 4), v,
+                             FitsWriteOptions{.keywords = false, .fields = &fields}),
+              0);
+    Opened none(Path("none.fits"));
+    EXPECT_FALSE(none.Has("GAIN"));
+}
+
+TEST_F(FitsTest, RiceRoundTripsOfEveryKind) {
+    ASSERT_EQ(WriteFitsColor(Path("g.fits"), GreyRamp8(33, 17), {}, FitsWriteOptions{.compression = 2}), 0);
+    PackedDib grey = ReadFitsFile(Path("g.fits"));
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(grey.topRow(16)[3 * 32], 10 * 16 + 32);
+    const PackedDib colour = Colour(33, 17, 48);
+    ASSERT_EQ(WriteFitsColor(Path("c.fits"), colour, {}, FitsWriteOptions{.compression = 2}), 0);
+    PackedDib back = ReadFitsFile(Path("c.fits"));
+    ASSERT_TRUE(back);
+    for (int y = 0; y < 17; ++y)
+        ASSERT_EQ(std::memcmp(back.topRow(y), colour.topRow(y), colour.stride()), 0) << y;
+}
+
+TEST_F(FitsTest, TileCompressionRoundTripsLosslessly) {
+    const PackedDib image = Samples16(40, 30, 16, BI_RGB);
+    for (int code : {1, 2, 3}) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(WriteFitsMono(Path(), image, {}, FitsWriteOptions{.compression = code}), 0);
+        {
+            Opened o(Path());
+            int status = 0;
+            int hdus = 0;
+            fits_get_num_hdus(o.f, &hdus, &status);
+            EXPECT_EQ(hdus, 2);
+            fits_movabs_hdu(o.f, 2, nullptr, &status);
+            EXPECT_TRUE(fits_is_compressed_image(o.f, &status));
+        }
+        PackedDib back = ReadFitsFile(Path());
+        ASSERT_TRUE(back);
+        for (int y = 0; y < 30; y += 7)
+            for (int x = 0; x < 40; x += 9)
+                EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(back.topRow(y))[3 * x],
+                          (100 * y + x) % 65536);
+    }
+}
+
+TEST_F(FitsTest, NamesAreTakenLiterally) {
+    for (const char* name : {"scan(1).fits", "a.fits[1]", "!bang.fits", "b.fits[col X]"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(WriteFitsColor(Path(name), GreyRamp8(4, 4), {}, {}), 0);
+        EXPECT_TRUE(fs::exists(Path(name)));
+        EXPECT_TRUE(ReadFitsFile(Path(name)));
+    }
+    // Only the four files: no work file or folder stayed behind, nothing else was made.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path().toStdString()), fs::directory_iterator()), 4);
+}
+
+TEST_F(FitsTest, OverwritesAndKeepsTheOldFileOnFailure) {
+    ASSERT_EQ(WriteFitsColor(Path(), GreyRamp8(4, 4), {}, {}), 0);
+    ASSERT_EQ(WriteFitsColor(Path(), Colour(4, 4, 24), {}, {}), 0);
+    const std::vector<std::uint8_t> before = testsupport::ReadFileBytes(Path());
+    AllFields bad;
+    bad.further = {{"NOT A KEY!", FitsKeywordRecord::Kind::Text, "x", ""}};
+    EXPECT_NE(WriteFitsColor(Path(), GreyRamp8(4, 4), {}, FitsWriteOptions{.fields = &bad}), 0);
+    EXPECT_EQ(testsupport::ReadFileBytes(Path()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path().toStdString()), fs::directory_iterator()), 1);
+    EXPECT_NE(WriteFitsColor(Path("no/such/folder.fits"), GreyRamp8(4, 4), {}, {}), 0);
+    // The rename over a folder fails at the very end: the folder and its content stay.
+    fs::create_directories(Path("folder.fits") / "inside");
+    EXPECT_NE(WriteFitsColor(Path("folder.fits"), GreyRamp8(4, 4), {}, {}), 0);
+    EXPECT_TRUE(fs::is_directory(Path("folder.fits") / "inside"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path().toStdString()), fs::directory_iterator()), 2);
+}
+
+TEST_F(FitsTest, FrameDispatchPicksTheWriter) {
+    EXPECT_TRUE(WriteFitsFromFrameMetadata(Samples16(8, 6, 12, kFourCC_GBRG), {}, false, 0, false,
+                                           Path("raw.fits"), nullptr));
+    EXPECT_EQ(Opened(Path("raw.fits")).Text("COLORTYP"), "GBRG");
+    EXPECT_TRUE(WriteFitsFromFrameMetadata(Colour(8, 6, 24), {}, false, 0, false, Path("rgb.fits"), nullptr));
+    EXPECT_EQ(Opened(Path("rgb.fits")).Axes(), (std::vector<long>{8, 6, 3}));
+    EXPECT_FALSE(WriteFitsFromFrameMetadata(PackedDib::Create(8, 6, 32), {}, false, 0, false, Path("x.fits"),
+                                            nullptr));
+}
+
+TEST_F(FitsTest, WhatWeWritePassesFitsverify) {
+    if (std::system("command -v fitsverify >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "fitsverify is not installed";
+    AllFields fields;
+    FitsCaptureValues v;
+    v.exposureSeconds = 1.5;
+    v.gain = 3;
+    v.observationDate = "2026-12-13T10:00:00";
+    v.digitisationDate = "2026-12-13T10:00:01";
+    v.timestamp = 5;
+    ASSERT_EQ(WriteFitsColor(Path("g8.fits"), GreyRamp8(9, 7), v, FitsWriteOptions{.fields = &fields}), 0);
+    ASSERT_EQ(WriteFitsMono(Path("raw12.fits"), Samples16(8, 6, 12, kFourCC_RGGB), v,
+                            FitsWriteOptions{.stretch = false, .fields = &fields}),
+              0);
+    ASSERT_EQ(WriteFitsColor(Path("rgb.fits"), Colour(9, 7, 24), v, FitsWriteOptions{.fields = &fields}), 0);
+    ASSERT_EQ(WriteFitsColor(Path("rgb48.fits"), Colour(9, 7, 48), v, FitsWriteOptions{.fields = &fields}),
+              0);
+    ASSERT_EQ(WriteFitsMono(Path("rice.fits"), Samples16(40, 30, 16, BI_RGB), v,
+                            FitsWriteOptions{.compression = 2, .fields = &fields}),
+              0);
+    ASSERT_EQ(WriteFitsMono(Path("gzip.fits"), Samples16(40, 30, 12, kFourCC_YYYY), v,
+                            FitsWriteOptions{.compression = 1, .stretch = false, .fields = &fields}),
+              0);
+    ASSERT_EQ(WriteFitsColor(Path("hcomp.fits"), GreyRamp8(40, 30), v, FitsWriteOptions{.compression = 3}),
+              0);
+    ASSERT_EQ(WriteFitsColor(Path("rgb36.fits"), Colour(9, 7, 36), v, FitsWriteOptions{.fields = &fields}),
+              0);
+    for (const char* name : {"g8.fits", "raw12.fits", "rgb.fits", "rgb48.fits", "rice.fits", "gzip.fits",
+                             "hcomp.fits", "rgb36.fits"}) {
+        SCOPED_TRACE(name);
+        const std::string command = "fitsverify -q -e '" + Path(name).string() + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,349 @@
+#include "files/ser_file.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SerLayout {
+    std::uint32_t width = 16;
+    std::uint32_t height = 12;
+    std::uint32_t depth = 8;
+    std::uint32_t colorId = 0;
+    std::uint32_t littleEndian = 0;
+    std::uint32_t frames = 3;
+    bool trailer = false;
+};
+
+std::vector<std::uint8_t> Header(const SerLayout& s) {
+    SerHeader h;
+    std::memcpy(h.bytes.data(), "LUCAM-RECORDER", 14);
+    h.SetU32(18, s.colorId);
+    h.SetU32(22, s.littleEndian);
+    h.SetU32(26, s.width);
+    h.SetU32(30, s.height);
+    h.SetU32(34, s.depth);
+    h.SetU32(38, s.frames);
+    return {h.bytes.begin(), h.bytes.end()};
+}
+
+// Frame n has every sample equal to 10 * (n + 1) (8-bit) or 1000 * (n + 1) (16-bit, low byte first),
+// except that row r of each frame adds r, so orientation shows.
+std::vector<std::uint8_t> MakeSer(const SerLayout& s) {
+    std::vector<std::uint8_t> bytes = Header(s);
+    for (std::uint32_t n = 0; n < s.frames; ++n)
+        for (std::uint32_t y = 0; y < s.height; ++y)
+            for (std::uint32_t x = 0; x < s.width; ++x) {
+                if (s.depth <= 8) {
+                    bytes.push_back(std::uint8_t(10 * (n + 1) + y));
+                } else {
+                    const std::uint16_t v = std::uint16_t(1000 * (n + 1) + y);
+                    bytes.push_back(std::uint8_t(v & 0xFF));
+                    bytes.push_back(std::uint8_t(v >> 8));
+                }
+            }
+    if (s.trailer)
+        for (std::uint32_t n = 0; n < s.frames; ++n)
+            for (int i = 0; i < 8; ++i)
+                bytes.push_back(std::uint8_t(n + 100));
+    return bytes;
+}
+
+class SerTest : public ::testing::Test {
+protected:
+    fs::path Write(const std::vector<std::uint8_t>& bytes, const char* name = "a.ser") {
+        const fs::path p = fs::path(dir.path().toStdString()) / name;
+        testsupport::WriteFileBytes(p, bytes);
+        return p;
+    }
+    QTemporaryDir dir;
+};
+
+int FirstSample8(const PackedDib& d, int topRow) {
+    return d.topRow(topRow)[0];
+}
+int FirstSample16(const PackedDib& d, int topRow) {
+    return reinterpret_cast<const std::uint16_t*>(d.topRow(topRow))[0];
+}
+
+TEST_F(SerTest, OpenChecksHeaderFields) {
+    struct Case {
+        const char* what;
+        SerLayout layout;
+        int result;
+    };
+    const Case cases[] = {
+        {"mono", SerLayout{}, SerFile::kOpened},
+        {"width 7", SerLayout{.width = 7}, SerFile::kNotSer},
+        {"height 8193", SerLayout{.height = 8193}, SerFile::kNotSer},
+        {"depth 17", SerLayout{.depth = 17}, SerFile::kNotSer},
+        {"depth 0", SerLayout{.depth = 0}, SerFile::kNotSer},
+        {"no frames", SerLayout{.frames = 0}, SerFile::kNotSer},
+        {"RGB", SerLayout{.colorId = 100}, SerFile::kUnsupportedColour},
+        {"colour id 5", SerLayout{.colorId = 5}, SerFile::kUnsupportedColour},
+        {"colour id 12", SerLayout{.colorId = 12}, SerFile::kUnsupportedColour},
+        {"bayer 11", SerLayout{.colorId = 11}, SerFile::kOpened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SerFile f;
+        EXPECT_EQ(f.Open(Write(MakeSer(c.layout))), c.result);
+        EXPECT_EQ(f.IsOpen(), c.result == SerFile::kOpened);
+    }
+    SerFile f;
+    EXPECT_EQ(f.Open(fs::path(dir.path().toStdString()) / "missing.ser"), SerFile::kCannotOpen);
+    std::vector<std::uint8_t> wrongId = MakeSer(SerLayout{});
+    wrongId[0] = 'X';
+    EXPECT_EQ(f.Open(Write(wrongId)), SerFile::kNotSer);
+    EXPECT_EQ(f.Open(Write(std::vector<std::uint8_t>(100, 0))), SerFile::kNotSer);
+}
+
+TEST_F(SerTest, FileMustHoldEveryFrame) {
+    SerLayout s{.width = 640, .height = 480, .frames = 10};
+    std::vector<std::uint8_t> bytes = Header(s);
+    bytes.resize(3072178);
+    SerFile f;
+    EXPECT_EQ(f.Open(Write(bytes)), SerFile::kOpened);
+    bytes.pop_back();
+    EXPECT_EQ(f.Open(Write(bytes)), SerFile::kNotSer);
+}
+
+TEST_F(SerTest, FramesBeyondFourGigabytesAreFound) {
+    // 65 600 frames of 8192 x 8 bytes: the last one starts past 2^32. The file is sparse.
+    SerLayout s{.width = 8192, .height = 8, .frames = 65600};
+    const fs::path p = Write(Header(s));
+    const std::uint64_t frame = 8192 * 8;
+    const std::uint64_t last = 178 + frame * (s.frames - 1);
+    ASSERT_GT(last, std::uint64_t(1) << 32);
+    fs::resize_file(p, last);
+    {
+        std::ofstream out(p, std::ios::binary | std::ios::app);
+        std::vector<char> bytes(frame, char(77));
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    SerFile f;
+    ASSERT_EQ(f.Open(p), SerFile::kOpened);
+    PackedDib d = f.ReadFrame(-int(s.frames));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(f.Index(), 65599);
+    EXPECT_EQ(FirstSample8(d, 0), 77);
+    EXPECT_EQ(FirstSample8(f.ReadFrame(SerFile::kPrevious), 0), 0);
+}
+
+TEST_F(SerTest, MonoFramesKeepTopRowOnTop) {
+    SerFile f;
+    ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{}))), SerFile::kOpened);
+    PackedDib d = f.ReadFrame(0);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d.bitCount(), 24);
+    EXPECT_EQ(d.width(), 16);
+    EXPECT_EQ(d.height(), 12);
+    EXPECT_EQ(d.header()->biSizeImage, d.stride() * 12);
+    EXPECT_EQ(FirstSample8(d, 0), 10);
+    EXPECT_EQ(FirstSample8(d, 11), 21);
+    EXPECT_EQ(d.topRow(3)[1], 13);
+    EXPECT_EQ(d.topRow(3)[2], 13);
+}
+
+TEST_F(SerTest, DeepFramesCarryTheirDepth) {
+    struct Case {
+        std::uint32_t depth;
+        int bitCount;
+        int scale;
+    };
+    for (const Case c : {Case{12, 36, 1}, Case{16, 48, 1}, Case{10, 30, 1}, Case{11, 48, 32}}) {
+        SCOPED_TRACE(c.depth);
+        SerFile f;
+        ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{.depth = c.depth}))), SerFile::kOpened);
+        PackedDib d = f.ReadFrame(0);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d.bitCount(), c.bitCount);
+        EXPECT_EQ(FirstSample16(d, 2), 1002 * c.scale);
+    }
+}
+
+TEST_F(SerTest, ByteOrderFlagSwapsOnlyWideSamples) {
+    SerFile f;
+    ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{.depth = 16, .littleEndian = 1}))), SerFile::kOpened);
+    PackedDib d = f.ReadFrame(0);
+    ASSERT_TRUE(d);
+    const std::uint16_t v = 1000;
+    EXPECT_EQ(FirstSample16(d, 0), std::uint16_t((v >> 8) | (v << 8)));
+    ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{.depth = 8, .littleEndian = 1}))), SerFile::kOpened);
+    EXPECT_EQ(FirstSample8(f.ReadFrame(0), 0), 10);
+}
+
+TEST_F(SerTest, BayerColourIdsNameTheUpperLeftPixel) {
+    struct Case {
+        std::uint32_t colorId;
+        int redX, redY; // where red sits in the 2 x 2 cell
+    };
+    for (const Case c : {Case{8, 0, 0}, Case{9, 1, 0}, Case{10, 0, 1}, Case{11, 1, 1}})
+        for (std::uint32_t height : {12u, 9u}) {
+            SCOPED_TRACE(testing::Message() << c.colorId << " height " << height);
+            SerLayout s{.height = height, .colorId = c.colorId, .frames = 1};
+            std::vector<std::uint8_t> bytes = Header(s);
+            for (std::uint32_t y = 0; y < s.height; ++y)
+                for (std::uint32_t x = 0; x < s.width; ++x)
+                    bytes.push_back(int(x % 2) == c.redX && int(y % 2) == c.redY ? 200 : 0);
+            SerFile f;
+            ASSERT_EQ(f.Open(Write(bytes)), SerFile::kOpened);
+            PackedDib d = f.ReadFrame(0);
+            ASSERT_TRUE(d);
+            const std::uint8_t* p = d.topRow(5) + 3 * 5; // blue, green, red
+            EXPECT_GT(p[2], 150);
+            EXPECT_LT(p[0], 20);
+            EXPECT_LT(p[1], 20);
+        }
+}
+
+TEST_F(SerTest, MovesAreClamped) {
+    SerFile f;
+    ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{.frames = 4}))), SerFile::kOpened);
+    EXPECT_EQ(FirstSample8(f.ReadFrame(SerFile::kPrevious), 0), 10);
+    EXPECT_EQ(f.Index(), 0);
+    EXPECT_EQ(FirstSample8(f.ReadFrame(1), 0), 20);
+    EXPECT_EQ(FirstSample8(f.ReadFrame(7), 0), 20);  // other positive values stay
+    EXPECT_EQ(FirstSample8(f.ReadFrame(-3), 0), 30); // slider position 3
+    EXPECT_EQ(f.Index(), 2);
+    f.ReadFrame(-100);
+    EXPECT_EQ(f.Index(), 3);
+    f.ReadFrame(1);
+    EXPECT_EQ(f.Index(), 3);
+    EXPECT_EQ(FirstSample8(f.ReadFrame(SerFile::kPrevious), 0), 30);
+}
+
+TEST_F(SerTest, DeletingTheLastFrameCutsTheFile) {
+    const fs::path p = Write(MakeSer(SerLayout{}));
+    SerFile f;
+    ASSERT_EQ(f.Open(p), SerFile::kOpened);
+    f.ReadFrame(-3);
+    ASSERT_TRUE(f.DeleteCurrentFrame());
+    EXPECT_EQ(fs::file_size(p), 178u + 2 * 16 * 12);
+    EXPECT_EQ(f.FrameCount(), 2u);
+    EXPECT_EQ(FirstSample8(f.ReadFrame(1), 0), 20);
+    SerFile again;
+    ASSERT_EQ(again.Open(p), SerFile::kOpened);
+    EXPECT_EQ(again.FrameCount(), 2u);
+}
+
+TEST_F(SerTest, DeletingFrameZeroMovesTheRestDownWithTheirTimeStamps) {
+    const fs::path p = Write(MakeSer(SerLayout{.trailer = true}));
+    SerFile f;
+    ASSERT_EQ(f.Open(p), SerFile::kOpened);
+    f.ReadFrame(0);
+    ASSERT_TRUE(f.DeleteCurrentFrame());
+    EXPECT_EQ(FirstSample8(f.ReadFrame(1), 0), 20);
+    EXPECT_EQ(f.Index(), 0);
+    EXPECT_EQ(FirstSample8(f.ReadFrame(1), 0), 30);
+    const std::vector<std::uint8_t> bytes = testsupport::ReadFileBytes(p);
+    ASSERT_EQ(bytes.size(), 178u + 2 * 16 * 12 + 16);
+    EXPECT_EQ(bytes[178 + 2 * 16 * 12], 101);
+    EXPECT_EQ(bytes[178 + 2 * 16 * 12 + 8], 102);
+}
+
+TEST_F(SerTest, FailedDeletionLeavesTheFileAsItWas) {
+    const fs::path p = Write(MakeSer(SerLayout{}));
+    SerFile f;
+    ASSERT_EQ(f.Open(p), SerFile::kOpened);
+    // Another program cuts the file while it is shown: the frames to move are no longer there.
+    fs::resize_file(p, 178 + 16 * 12 + 5);
+    const std::vector<std::uint8_t> cut = testsupport::ReadFileBytes(p);
+    EXPECT_FALSE(f.DeleteCurrentFrame());
+    EXPECT_EQ(testsupport::ReadFileBytes(p), cut);
+    EXPECT_EQ(f.FrameCount(), 3u);
+    const auto entries =
+        std::distance(fs::directory_iterator(dir.path().toStdString()), fs::directory_iterator());
+    EXPECT_EQ(entries, 1) << "a work file stayed";
+}
+
+TEST_F(SerTest, TheLastRemainingFrameStays) {
+    SerFile f;
+    ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{.frames = 1}))), SerFile::kOpened);
+    EXPECT_FALSE(f.DeleteCurrentFrame());
+}
+
+TEST_F(SerTest, FirstFrameReaderSharesTheFileWithAnOpenWindow) {
+    const fs::path p = Write(MakeSer(SerLayout{}));
+    SerFile window;
+    ASSERT_EQ(window.Open(p), SerFile::kOpened);
+    window.ReadFrame(-2);
+    PackedDib thumb = ReadSerFirstFrame(p);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(FirstSample8(thumb, 0), 10);
+    EXPECT_FALSE(ReadSerFirstFrame(fs::path(dir.path().toStdString()) / "none.ser"));
+}
+
+} // namespace
+
+namespace {
+
+// Made by an independent writer (siril 1.0 converting three 16 x 12 16-bit grey TIFF gradients):
+// 16-bit samples low byte first with the byte-order flag 0, the gradient stepping per row.
+TEST(SerInterop, ReadsFramesOfAnIndependentWriter) {
+    const auto path = std::filesystem::path(SCOPE_FILES_FIXTURES) / "siril_mono16_3frames.ser";
+    SerFile f;
+    ASSERT_EQ(f.Open(path), SerFile::kOpened);
+    EXPECT_EQ(f.FrameCount(), 3u);
+    for (int frame = 0; frame < 3; ++frame) {
+        PackedDib d = f.ReadFrame(frame == 0 ? 0 : 1);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d.bitCount(), 48);
+        EXPECT_EQ(d.width(), 16);
+        EXPECT_EQ(d.height(), 12);
+        const auto sample = [&d](int topRow) {
+            return reinterpret_cast<const std::uint16_t*>(d.topRow(topRow))[0];
+        };
+        EXPECT_EQ(sample(0), 0);
+        EXPECT_EQ(sample(10), 0xE8B9);
+        EXPECT_EQ(sample(11), 0xFFFF);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The independent writer names the mosaic from the upper-left sample: colour id 8 with red there.
+TEST(SerInterop, ColourIdsMatchAnIndependentWriter) {
+    SerFile f;
+    ASSERT_EQ(f.Open(std::filesystem::path(SCOPE_FILES_FIXTURES) / "siril_rggb8_2frames.ser"),
+              SerFile::kOpened);
+    EXPECT_EQ(f.Header().ColorId(), 8u);
+    PackedDib d = f.ReadFrame(0);
+    ASSERT_TRUE(d);
+    for (int y : {0, 5, 11}) {
+        const std::uint8_t* p = d.topRow(y) + 3 * 7; // blue, green, red
+        EXPECT_GT(p[2], 150) << y;
+        EXPECT_LT(p[0], 20) << y;
+        EXPECT_LT(p[1], 20) << y;
+    }
+}
+
+TEST(SerInterop, DeletesFramesFromAnIndependentWritersFile) {
+    QTemporaryDir dir;
+    const fs::path copy = fs::path(dir.path().toStdString()) / "siril.ser";
+    fs::copy_file(std::filesystem::path(SCOPE_FILES_FIXTURES) / "siril_mono16_3frames.ser", copy);
+    SerFile f;
+    ASSERT_EQ(f.Open(copy), SerFile::kOpened);
+    f.ReadFrame(-2);
+    ASSERT_TRUE(f.DeleteCurrentFrame());
+    EXPECT_EQ(f.FrameCount(), 2u);
+    EXPECT_EQ(fs::file_size(copy), 178u + 2 * 16 * 12 * 2);
+    PackedDib next = f.ReadFrame(1);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(f.Index(), 1);
+    EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(next.topRow(11))[0], 0xFFFF);
+}
+
+} // namespace
