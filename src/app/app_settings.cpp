@@ -106,21 +106,6 @@ void ReadStartupSettings(const Profile& p, bool astronomy, int configUiStyle, co
     s.stitchScrollMode = p.GetBool("Stitch", "ScrollMode", true);
 }
 
-void ReadNamingSettings(const Profile& p, bool astronomy, AppSettings& s) {
-    s.titlePrefix = StripInvalidFileNameChars(p.GetString("titleext", "title"));
-    const QString def = astronomy ? QStringLiteral("png") : QStringLiteral("tif");
-    s.defaultExtension = NormalizeExtension(p.GetString("titleext", "ext"), def);
-    s.fileNameFormat = clampRange(p.GetInt("Auto", "filenameFormat", astronomy ? 0 : 4), 0, 6);
-    s.subdirMode = clampUnsignedAbove(p.GetInt("Auto", "Subdir", 0), 2, 2);
-}
-
-void WriteNamingSettings(Profile& p, const AppSettings& s) {
-    p.WriteString("titleext", "title", s.titlePrefix);
-    if (!s.defaultExtension.isEmpty())
-        p.WriteString("titleext", "ext", s.defaultExtension);
-    p.WriteInt("Auto", "filenameFormat", s.fileNameFormat);
-}
-
 int StoreUiStyle(Profile& profile, int style) {
     style = std::clamp(style, 0, 10);
     MutableAppSettings().uiStyle = style;
@@ -134,9 +119,4 @@ QString StripInvalidFileNameChars(const QString& text) {
         if (!QStringView(u"<>:/\\|?*\"").contains(c))
             out += c;
     return out;
-}
-
-QString NormalizeExtension(const QString& text, const QString& def) {
-    const QString first = text.trimmed().section(u' ', 0, 0).toLower();
-    return first.isEmpty() ? def : first;
 }

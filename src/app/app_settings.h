@@ -63,11 +63,6 @@ struct AppSettings {
     int measuringCursorLines = -1;
     std::uint32_t reticuleColor = 255;
     bool stitchScrollMode = true;
-    // Automatic file names (titleext / Auto)
-    QString titlePrefix;
-    QString defaultExtension = QStringLiteral("tif");
-    int fileNameFormat = 4;
-    int subdirMode = 0;
 };
 
 // The process-wide values; start-up fills them, the rest of the system reads them.
@@ -82,15 +77,8 @@ int DefaultEndPointForCountry(int geoNation);
 // Start-up's first group of settings (language to auto-exposure, then the window and module values).
 void ReadStartupSettings(const Profile& profile, bool astronomyMode, int configUiStyle,
                          const AutoExposureDefaults& sdk, int geoNation, AppSettings& out);
-// The automatic-name settings (titleext, Auto).
-void ReadNamingSettings(const Profile& profile, bool astronomyMode, AppSettings& out);
-// What shutdown writes back: prefix, extension (when not empty) and name style.
-void WriteNamingSettings(Profile& profile, const AppSettings& settings);
-
 // Clamps the style to 0..10 and stores it; the visual change itself belongs to the main window.
 int StoreUiStyle(Profile& profile, int style);
 
 // Trims and removes the characters that cannot stand in a file name: < > : / \ | ? * and ".
 QString StripInvalidFileNameChars(const QString& text);
-// Trimmed, cut at the first blank, lower-cased; empty gives the default.
-QString NormalizeExtension(const QString& text, const QString& def);

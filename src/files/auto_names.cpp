@@ -39,7 +39,7 @@ void LoadCaptureNaming(CaptureNaming& n, bool astro) {
     Profile& p = AppProfile();
     const QString defExt = astro ? QStringLiteral("png") : QStringLiteral("tif");
     QString ext = p.GetString(QStringLiteral("titleext"), QStringLiteral("ext"), defExt);
-    ext = ext.section(QLatin1Char(' '), 0, 0);
+    ext = ext.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
     n.extension = SafeFileNamePart(ext).isEmpty() ? defExt : SafeFileNamePart(ext);
     n.prefix = SafeFileNamePart(p.GetString(QStringLiteral("titleext"), QStringLiteral("title")));
     n.nameStyle =

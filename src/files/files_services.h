@@ -1,6 +1,6 @@
 #pragma once
-// What start-up, shutdown and the main window need of the image-file subsystem and the folder
-// browser. Until that subsystem fills them in they do nothing and report no formats.
+// What the application calls of the image-file subsystem at start-up and exit, and the services that
+// later parts of the subsystem fill in (folder browser, page layout).
 
 #include <QString>
 
@@ -14,27 +14,19 @@ struct ImageFileFormat {
     QString formatText2;
 };
 
-// The image-file library's formats in its own order (extension and the two format texts).
-inline std::vector<ImageFileFormat> ListImageFileFormats() {
-    return {};
-}
-// Whether the image-file library reads files with this extension (lower case, no dot).
-inline bool ImageLibraryKnowsExtension(const QString&) {
-    return false;
-}
+// Every extension the image-file library lists, in its order, with its format's two texts.
+std::vector<ImageFileFormat> ListImageFileFormats();
+// Whether the image-file library knows an extension ("tif", ".tif" or a file name's last suffix).
+bool ImageLibraryKnowsExtension(const QString& extension);
+// The metadata fields for the mode the configuration file chose.
+void LoadMetadataFieldList();
 
-// The image-file library's options module.
+// The per-format encoder options live in the process; nothing to start or finish.
 inline void StartImageFileOptions() {}
 inline void FinishImageFileOptions() {}
 
-// Metadata field list: built-in fields, their stored states, the custom fields.
-inline void LoadMetadataFieldList() {}
-
-// Folder browser: layout metrics scaled to the screen, start (callbacks, thumbnail worker) and stop
-// (worker awaited, items freed, sorting written back).
+// The folder browser and the page layout come with their own issues.
 inline void ScaleBrowserMetrics(int /*dpi*/) {}
 inline void BrowseStartup() {}
 inline void BrowseShutdown() {}
-
-// Page-layout module: where composed pages are delivered (receiver and message number).
 inline void SetPageLayoutDelivery(QObject* /*receiver*/, int /*message*/) {}

@@ -56,11 +56,6 @@ QString FilterString(const std::vector<FileFilterEntry>& entries) {
     return parts.join(QStringLiteral(";;"));
 }
 
-bool IsUrl(const QString& path) {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
-    return scheme.match(path).hasMatch();
-}
-
 bool MatchesPattern(const QString& path, const QString& pattern) {
     // Shell-style match on the whole path: "*" any run of characters, "?" one character.
     QString re;

@@ -3,6 +3,7 @@
 // decisions of the document-open entry, and the image-file library step of a view's open.
 
 #include "app/packed_dib.h"
+#include "platform/paths.h"
 #include "sdk/imagefile/image_file_info.h"
 
 #include <QString>
@@ -24,7 +25,6 @@ QString FormatPatterns(int formatId);
 std::vector<FileFilterEntry> BuildOpenFilter(bool astronomyMode, int* initialIndex);
 QString FilterString(const std::vector<FileFilterEntry>& entries);
 
-bool IsUrl(const QString& path);
 bool MatchesPattern(const QString& path, const QString& pattern);
 
 // Readers of the system's own formats (registered by their owners); each returns an empty image

@@ -1,14 +1,22 @@
 #include "main/scope_app.h"
 
 #include "app/app_identity.h"
+#include "app/app_settings.h"
 #include "app/child_view_state.h"
+#include "app/recent_file_list.h"
+#include "app/ui/recent_file_menu.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_view.h"
 #include "app/ui/view_services.h"
 #include "camera/camera_services.h"
 #include "composite/composite_services.h"
+#include "composite/edf_frame_files.h"
 #include "composite/edf_service.h"
 #include "files/files_services.h"
+#include "files/fits_file.h"
+#include "files/image_open.h"
+#include "files/ser_file.h"
+#include "files/tft_file.h"
 #include "main/startup_foundation.h"
 #include "mainframe/file_format_table.h"
 #include "mainframe/input_filter.h"
@@ -22,6 +30,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "processing/processing_services.h"
+#include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QDir>
@@ -50,6 +59,12 @@
 #endif
 
 namespace {
+
+// Focus-stacking file jobs read their frames through the image-file library.
+PackedDib OpenEdfFrameFile(const wchar_t* path) {
+    ImageFileInfo info{};
+    return Fotrix_Open(std::filesystem::path(path), &info);
+}
 
 const QString kSettings = QStringLiteral("Settings");
 const QString kUi = QStringLiteral("Ui");
@@ -196,6 +211,7 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
 
     Step("edf-dispatcher");
     edf_dispatcher_start();
+    edf_set_frame_opener(&OpenEdfFrameFile);
 
     Step("processing-library");
     StartProcessingLibrary();
@@ -221,7 +237,7 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
 
     if (!astronomy) {
         Step("measure-module");
-        InitMeasureModule(&ScopeAppCore::OnAppMeasureEvent);
+        StartMeasureModule(&ScopeAppCore::OnAppMeasureEvent);
     }
 
     Step("image-edit-host");
@@ -295,6 +311,7 @@ bool ScopeAppCore::CreateMainWindow() {
     }
     connect(frame.get(), &CMainFrame::commandRequested, this, &ScopeAppCore::OnCommand);
     mainFrame_ = std::move(frame);
+    StartRecentFileList();
     // The filter every input of the user-interface thread passes first.
     inputFilter_ = std::make_unique<ScopeInputFilter>(
         mainFrame_->mdiArea(), mainFrame_->mainToolBar()->findChild<QWidget*>(QStringLiteral("30980")),
@@ -330,8 +347,63 @@ ChildFrameClass ChildClassOf(FrameKind kind) {
 
 } // namespace
 
+std::unique_ptr<CRecentFileListEx>& RecentFilesSlot() {
+    static std::unique_ptr<CRecentFileListEx> list;
+    return list;
+}
+
+// Reads a file into a new image window's view, by the reader its name and the mode choose; a file
+// that cannot be read says so with its path and its window goes again.
+void OpenFileIntoFrame(CScopeFrame& frame, const QString& path) {
+    const bool astronomy = Identity().astronomyMode;
+    const std::filesystem::path file(path.toStdU16String());
+    PackedDib image;
+    std::vector<std::uint8_t> measurement;
+    QString error;
+    switch (ChooseOpenReader(path, astronomy)) {
+    case OpenReader::Ser:
+        image = ReadSerFirstFrame(file);
+        break;
+    case OpenReader::Fits:
+        image = ReadFitsFile(file);
+        break;
+    case OpenReader::Tft: {
+        TftLoadResult r = LoadTftFile(file, astronomy);
+        image = std::move(r.image);
+        measurement = std::move(r.measurements);
+        error = QString::fromStdString(r.message);
+        break;
+    }
+    case OpenReader::Library:
+        break;
+    }
+    if (!image) {
+        ImageFileInfo info{};
+        LibraryOpenResult r = OpenWithLibrary(path, nullptr, info, astronomy);
+        image = std::move(r.image);
+        measurement = std::move(r.measurement);
+        if (error.isEmpty())
+            error = r.errorText;
+    }
+    if (!image || !frame.View()) {
+        QMessageBox::warning(
+            MainFrame(), QString(),
+            QStringLiteral("%1\n%2").arg(error.isEmpty() ? lngx_string("ids_erropenfile") : error, path));
+        frame.close();
+        return;
+    }
+    frame.View()->AttachImage(std::make_unique<PackedDib>(std::move(image)), std::move(measurement));
+    frame.View()->SetFilePath(path);
+    if (CRecentFileListEx* recent = RecentFiles())
+        recent->Add(path);
+}
+
 // Image windows of every kind are made by the main window through the image-window factories; each
 // shows its zoom in the main window's zoom box, and new views take the main window's fit zoom.
+CRecentFileListEx* RecentFiles() {
+    return RecentFilesSlot().get();
+}
+
 void RegisterImageWindows() {
     RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
         SetChildFrameFactory(ChildClassOf(kind), [factory](int resourceId) {
@@ -344,9 +416,33 @@ void RegisterImageWindows() {
             return child;
         });
     });
+    CScopeFrame::SetOpenPathHandler(&OpenFileIntoFrame);
     CScopeView::SetComputeFitZoom([](CScopeView& view, int width, int height, bool cover, bool extended) {
         CMainFrame* main = MainFrame();
         return main ? main->ComputeFitZoom(&view, width, height, cover, extended) : ZoomRatio{1, 1};
+    });
+}
+
+// The File menu's recent files: read with the profile, kept count from the settings, rebuilt each
+// time the menu opens; choosing one opens it as a command-line file would.
+void ScopeAppCore::StartRecentFileList() {
+    auto& slot = RecentFilesSlot();
+    slot = std::make_unique<CRecentFileListEx>(AppProfile());
+    slot->ReadList();
+    slot->SetMaxCount(Settings().maxRecentFiles);
+    const QList<QAction*> tops = mainFrame_->menuBar()->actions();
+    QMenu* file = tops.isEmpty() ? nullptr : tops.front()->menu();
+    if (!file)
+        return;
+    connect(file, &QMenu::aboutToShow, this, [file] {
+        if (CRecentFileListEx* recent = RecentFiles())
+            UpdateRecentFileMenu(*file, *recent, QDir::currentPath());
+    });
+    connect(file, &QMenu::triggered, this, [this](QAction* action) {
+        const int index = action->data().toInt() - CRecentFileListEx::kFirstCommand;
+        CRecentFileListEx* recent = RecentFiles();
+        if (recent && index >= 0 && index < CRecentFileListEx::kCapacity && !(*recent)[index].isEmpty())
+            OpenCommandLineFile((*recent)[index]);
     });
 }
 
@@ -424,8 +520,10 @@ void ScopeAppCore::OpenCommandLineFile(const QString& argument) {
     const ChildFrameClass frameClass =
         OpensAsSerFile(path) ? ChildFrameClass::SerFrame : ChildFrameClass::ImageFrame;
     if (QMdiSubWindow* frame = mainFrame_->CreateChildFrame(frameClass, 130)) {
-        QObject* view = frame->widget() ? static_cast<QObject*>(frame->widget()) : frame;
-        PostScopeMessage(view, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(path)));
+        // Image windows take the path themselves; other children through their content widget.
+        QObject* target = qobject_cast<CScopeFrame*>(frame) || !frame->widget() ? static_cast<QObject*>(frame)
+                                                                                : frame->widget();
+        PostScopeMessage(target, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(path)));
     }
 }
 
@@ -483,6 +581,12 @@ int ScopeAppCore::ExitInstance(int loopResult) {
         ShutdownStep("magnification");
         if (const QString path = UserDataFilePath(QStringLiteral(".magn")); !path.isEmpty())
             WriteMagnificationFile(path);
+    }
+    ShutdownStep("recent-files");
+    if (CRecentFileListEx* recent = RecentFiles()) {
+        if (AppProfile().GetInt(kSettings, QStringLiteral("ClearRecentFiles"), 0) != 0)
+            recent->SetMaxCount(0);
+        recent->WriteList();
     }
     ShutdownStep("edf-dispatcher");
     edf_dispatcher_stop();

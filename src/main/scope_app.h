@@ -45,6 +45,7 @@ private:
     void Step(const char* name);
     void ShutdownStep(const char* name);
     bool CreateMainWindow();
+    void StartRecentFileList();
     void CheckWorkspaceLayout();
     void RestoreWindowPlacement();
     void OnActivationRequested(const QString& file);
@@ -74,6 +75,10 @@ public:
 private:
     ScopeAppCore core_;
 };
+
+class CRecentFileListEx;
+// The File menu's recent-file list (null before the main window exists).
+CRecentFileListEx* RecentFiles();
 
 // Makes the image windows of every kind through the main window's child-frame factories.
 void RegisterImageWindows();

@@ -5,6 +5,7 @@
 #include "app/exml_file.h"
 #include "app/splash_file.h"
 #include "app/ui/splash_wnd.h"
+#include "files/auto_names.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
@@ -88,10 +89,10 @@ void ReadFirstSettings() {
 }
 
 void ReadNamingSettings() {
-    ReadNamingSettings(AppProfile(), Identity().astronomyMode, MutableAppSettings());
+    LoadCaptureNaming(TheCaptureNaming(), Identity().astronomyMode);
 }
 
 void WriteExitSettings() {
-    WriteNamingSettings(AppProfile(), Settings());
+    SaveCaptureNaming(TheCaptureNaming());
     AppProfile().Sync();
 }

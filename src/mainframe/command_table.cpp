@@ -22,7 +22,7 @@ std::vector<MenuItemDef> FileMenu(bool astronomy) {
         m.push_back(I(30869));
         m.push_back(I(30870));
     }
-    m.insert(m.end(), {Sep(), I(30208), Sep(), I(57665)});
+    m.insert(m.end(), {Sep(), I(30208), Sep(), I(57616), Sep(), I(57665)});
     return m;
 }
 

@@ -13,11 +13,6 @@ LayoutCheckResult CheckWorkspaceLayout(const LayoutCheckInput& in) {
     return {LayoutCheckAction::KeepDockingResetToolbars, false};
 }
 
-bool IsUrl(const QString& text) {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    return scheme.match(text).hasMatch();
-}
-
 bool OpensAsSerFile(const QString& path) {
     return !IsUrl(path) && path.endsWith(QStringLiteral(".ser"), Qt::CaseInsensitive);
 }

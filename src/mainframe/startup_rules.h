@@ -3,6 +3,7 @@
 // budget, the window-layout reset check, the command-line file test and the single-instance rule.
 
 #include "app/display_policy.h"
+#include "platform/paths.h"
 
 #include <QString>
 
@@ -32,7 +33,6 @@ LayoutCheckResult CheckWorkspaceLayout(const LayoutCheckInput& input);
 // "*.ser", "*.fit", "*.fits" in astronomy mode, "*.tft" in microscope mode.
 bool AcceptCommandLineFile(const QString& argument, bool astronomy,
                            const std::function<bool(const QString& extension)>& imageLibraryKnows);
-bool IsUrl(const QString& text);
 // A path opened by path that names a SER file (not a URL) goes to a SER window.
 bool OpensAsSerFile(const QString& path);
 

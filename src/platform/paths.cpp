@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -33,4 +34,9 @@ void SetExecutablePathForTesting(const QString& path) {
 
 QString LocalAppDataRoot() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+bool IsUrl(const QString& text) {
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    return scheme.match(text).hasMatch();
 }

@@ -12,3 +12,6 @@ void SetExecutablePathForTesting(const QString& path);
 
 // The per-user application-data root ($XDG_DATA_HOME), under which company/product folders go.
 QString LocalAppDataRoot();
+
+// Whether a text names a URL ("scheme://..."), as opposed to a file path.
+bool IsUrl(const QString& text);

@@ -94,29 +94,9 @@ TEST_F(AppSettingsTest, ModeChangesDefaults) {
     EXPECT_EQ(DefaultEndPointForCountry(244), 0);
 }
 
-TEST_F(AppSettingsTest, NamingSettingsAreCleanedAndWrittenBack) {
-    profile.WriteString("titleext", "ext", "  TIFF jpg");
-    profile.WriteString("titleext", "title", " a<b>c:d/e\\f|g?h*i\"j ");
-    profile.WriteInt("Auto", "Subdir", -1);
-    AppSettings s;
-    ReadNamingSettings(profile, false, s);
-    EXPECT_EQ(s.defaultExtension, "tiff");
-    EXPECT_EQ(s.titlePrefix, "abcdefghij");
-    EXPECT_EQ(s.subdirMode, 2);
-    EXPECT_EQ(s.fileNameFormat, 4);
-
-    profile.WriteString("titleext", "ext", "   ");
-    ReadNamingSettings(profile, true, s);
-    EXPECT_EQ(s.defaultExtension, "png");
-    EXPECT_EQ(s.fileNameFormat, 0);
-
-    s.titlePrefix = "run";
-    s.fileNameFormat = 6;
-    WriteNamingSettings(profile, s);
-    AppSettings back;
-    ReadNamingSettings(profile, true, back);
-    EXPECT_EQ(back.titlePrefix, "run");
-    EXPECT_EQ(back.fileNameFormat, 6);
+TEST_F(AppSettingsTest, RecordTitleLosesCharactersThatCannotStandInAFileName) {
+    profile.WriteString("Record", "Title", " a<b>c:d/e\\f|g?h*i\"j ");
+    EXPECT_EQ(read(true).recordTitle, "abcdefghij");
 }
 
 TEST_F(AppSettingsTest, UiStyleIsClampedAndStored) {

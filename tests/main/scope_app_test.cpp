@@ -99,10 +99,11 @@ TEST_F(ScopeAppTest, StartsUpAndShutsDownInOrder) {
     EXPECT_TRUE(core.mainFrame()->close());
     EXPECT_EQ(core.ExitInstance(7), 7);
     EXPECT_EQ(MainFrame(), nullptr);
-    const std::vector<std::string> down = {
-        "main-window-destroyed", "save-queue",     "measure-settings", "folder-browser",
-        "image-file-options",    "exit-settings",  "color-composite",  "capture-library",
-        "magnification",         "edf-dispatcher", "updater",          "profile-flush"};
+    const std::vector<std::string> down = {"main-window-destroyed", "save-queue",         "measure-settings",
+                                           "folder-browser",        "image-file-options", "exit-settings",
+                                           "color-composite",       "capture-library",    "magnification",
+                                           "recent-files",          "edf-dispatcher",     "updater",
+                                           "profile-flush"};
     EXPECT_EQ(core.shutdownTrace(), down);
 }
 

@@ -48,7 +48,7 @@ if(last_startup LESS 0)
   message(FATAL_ERROR "start-up did not reach its end: ${trace}")
 endif()
 set(expected main-window-destroyed save-queue measure-settings folder-browser image-file-options exit-settings
-    color-composite capture-library magnification edf-dispatcher updater profile-flush)
+    color-composite capture-library magnification recent-files edf-dispatcher updater profile-flush)
 set(previous -1)
 foreach(step IN LISTS expected)
   list(FIND trace "shutdown ${step}" at)

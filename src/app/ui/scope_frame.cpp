@@ -126,9 +126,38 @@ void CScopeFrame::repaintAll() {
     view_->viewport()->update();
 }
 
+namespace {
+CScopeFrame::OpenPathHandler& openPathHandler() {
+    static CScopeFrame::OpenPathHandler handler;
+    return handler;
+}
+constexpr int kMsgOpenPath = 1125;
+} // namespace
+
+void CScopeFrame::SetOpenPathHandler(OpenPathHandler handler) {
+    openPathHandler() = std::move(handler);
+}
+
+bool CScopeFrame::HasView() const {
+    return view_ != nullptr;
+}
+
+std::uint32_t CScopeFrame::ViewFlags() const {
+    return view_ ? view_->Flags() : 0;
+}
+
+QString CScopeFrame::ViewPath() const {
+    return view_ ? view_->FilePath() : QString();
+}
+
 bool CScopeFrame::event(QEvent* event) {
     if (event->type() == ScopeMessageEvent::EventType()) {
         auto* msg = static_cast<ScopeMessageEvent*>(event);
+        if (msg->message() == kMsgOpenPath) {
+            if (auto path = msg->takePayload<QString>(); path && openPathHandler())
+                openPathHandler()(*this, *path);
+            return true;
+        }
         handleMessage(msg->message(), std::uintptr_t(msg->wParam()), msg->lParam());
         return true;
     }

@@ -3,6 +3,7 @@
 // edges (and the position slider of video and SER windows), lays them out, relays the view's origin,
 // mouse and zoom messages to the rulers and offers every command to the view first.
 
+#include "app/child_view_state.h"
 #include "app/view_types.h"
 #include "sdk/capture/vcore.h"
 
@@ -25,9 +26,19 @@ constexpr int Slider = 59653;
 
 constexpr int kCloseCommand = 57602;
 
-class CScopeFrame : public QMdiSubWindow {
+class CScopeFrame : public QMdiSubWindow, public ChildViewState {
     Q_OBJECT
 public:
+    // Opens a file named by MSG_OPEN_PATH into the frame's view; the file subsystem installs it.
+    using OpenPathHandler = std::function<void(CScopeFrame& frame, const QString& path)>;
+    static void SetOpenPathHandler(OpenPathHandler handler);
+
+    // What the main window's close checks ask of an image window.
+    bool HasView() const override;
+    std::uint32_t ViewFlags() const override;
+    int LayerCount() const override { return 0; }
+    QString ViewPath() const override;
+
     CScopeFrame(FrameKind kind, int resourceId, QWidget* parent = nullptr);
     ~CScopeFrame() override;
 

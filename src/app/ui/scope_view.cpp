@@ -263,6 +263,15 @@ void CScopeView::SetImageModified() {
         retitle();
 }
 
+void CScopeView::SetFilePath(const QString& path) {
+    filePath_ = path;
+    // The image now is what the file holds (just opened or just saved): nothing unsaved.
+    flags_ &= ~std::uint32_t(ViewFlags::ImageModified);
+    const int slash = path.lastIndexOf(u'/');
+    title_ = slash >= 0 ? path.mid(slash + 1) : path;
+    retitle();
+}
+
 void CScopeView::retitle() {
     const bool modified = flags_ & (ViewFlags::ImageModified | ViewFlags::MeasurementsModified);
     const QString text = modified ? title_ + QLatin1Char('*') : title_;

@@ -107,6 +107,10 @@ public:
     std::uint32_t Flags() const { return flags_; }
     ZoomRatio Zoom() const { return zoom_; }
     const QString& Title() const { return title_; }
+    // The file the image came from or was saved to (empty for untitled images); the title shows its
+    // name, and the image counts as saved.
+    const QString& FilePath() const { return filePath_; }
+    void SetFilePath(const QString& path);
     std::uint32_t UntitledNumber() const { return untitledNumber_; }
     const PackedDib* Image() const { return image_.get(); }
     double Calibration() const { return calibration_; }
@@ -225,6 +229,7 @@ private:
     int gridMode_ = 0;
     ViewMode mode_;
     std::uint32_t untitledNumber_ = 0;
+    QString filePath_;
     QString title_;
     std::unique_ptr<PackedDib> image_;
     QImage scaledCopy_;

@@ -1,26 +1,25 @@
 #pragma once
-// What start-up, shutdown and the main window need of the measurement model. Until it is filled in:
-// no layer sets, nothing to save.
+// What the application calls of the measurement module at start-up and exit, and the services that
+// later parts of the module fill in (tools, magnification table).
+
+#include "measure/model/measure_events.h"
+#include "measure/model/measure_manager.h"
+#include "measure/model/unit_file.h"
 
 #include <QString>
 
-// Starts the measurement module; the callback receives (event code, window owning the layer set,
-// detail) after the panes have seen each event.
-using MeasureEventCallback = void (*)(int code, void* window, long long detail);
-inline void InitMeasureModule(MeasureEventCallback /*callback*/) {}
-
-inline void SaveLengthUnits() {}
-inline void SaveMeasureSettings() {}
-
-// Removes half-drawn shapes of every layer set before the active window changes.
-inline void CancelToolShapesOfAllLayerSets() {}
-
-// Magnification table of the per-user ".magn" file.
-inline void ReadMagnificationFile(const QString& /*path*/) {}
-inline void WriteMagnificationFile(const QString& /*path*/) {}
-
 class QWidget;
-// The window a measurement tool is drawing an object in (null when no tool is drawing).
+
+// Starts the module and routes its change events to the application's measurement callback.
+using MeasureEventCallback = void (*)(int code, void* window, long long detail);
+void StartMeasureModule(MeasureEventCallback callback);
+
+// The drawing tools come with the measurement tools: until then nothing is being drawn.
+inline void CancelToolShapesOfAllLayerSets() {}
 inline QWidget* MeasureDrawingWindow() {
     return nullptr;
 }
+
+// The magnification table comes with the calibration dialogs.
+inline void ReadMagnificationFile(const QString& /*path*/) {}
+inline void WriteMagnificationFile(const QString& /*path*/) {}

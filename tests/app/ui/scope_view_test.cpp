@@ -609,3 +609,20 @@ TEST_F(ImageWindowTest, RightButtonDropsTheSelectionInImageSelect) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScopeViewFileTest, AFileNameTitlesTheWindowAndCountsAsSaved) {
+    auto frame = CreateImageFrame(FrameKind::Image, 130);
+    CScopeView* view = frame->View();
+    ASSERT_NE(view, nullptr);
+    auto image = std::make_unique<PackedDib>(PackedDib::Create(40, 30, 24));
+    ASSERT_NE(view->AttachImage(std::move(image)), nullptr);
+    EXPECT_TRUE(frame->windowTitle().endsWith(u'*')) << "an untitled image is unsaved";
+    view->SetFilePath(QStringLiteral("/data/run/slide 3.tif"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("slide 3.tif"));
+    EXPECT_EQ(frame->ViewPath(), QStringLiteral("/data/run/slide 3.tif"));
+    EXPECT_TRUE(frame->HasView());
+}
+
+} // namespace
