@@ -84,5 +84,9 @@ private:
     std::size_t size_ = 0;
 };
 
+// Palette images whose colour count is 0 get the full count of their bit depth (2, 16 or 256), as
+// images do before they open in a window or are saved.
+void CompleteColorCount(PackedDib& image);
+
 // Shared between the user-interface thread and workers.
 using SharedDib = std::shared_ptr<const PackedDib>;

@@ -73,6 +73,3 @@ constexpr std::uint32_t kMeasurementsModified = 0x20000000;
 // Clears the flags the result allows; true when a flag changed (the title needs updating).
 bool ApplySaveResult(SaveResult result, std::uint32_t& viewFlags, bool imageKind,
                      bool measurementsForAnyKind = false);
-
-// Completes a zero colour-count field to the full table of 1-, 4- and 8-bit images.
-void CompleteColorCount(PackedDib& image);

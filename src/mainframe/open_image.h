@@ -6,8 +6,6 @@
 
 class QMdiSubWindow;
 
-// A palette image whose colour-count field is 0 gets the full count of its depth (2, 16 or 256).
-void CompleteColorCount(PackedDib& image);
 // Smallest calibration taken (pixels per metre); anything below means "uncalibrated".
 inline constexpr double kMinCalibration = 2.220446049250313e-16;
 

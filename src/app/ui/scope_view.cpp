@@ -551,34 +551,21 @@ void CScopeView::FitLiveVideo() {
 }
 
 void CScopeView::OnZoomIn() {
-    if (IsLiveKind(kind_)) {
-        if (!frame_ || !vcore_fsource(frame_->CaptureHandle()))
-            return;
-        const ZoomRatio d = LiveGeometry().displayZoom;
-        const int current = d.den ? d.num * 100 / d.den : 100;
-        if (auto next = LiveZoomStep(current, true))
-            SetZoomPercent(*next);
-        return;
-    }
-    if (!image_)
-        return;
-    QPoint centre;
-    const bool onImage = GetVisibleCentre(centre);
-    const auto next = StillZoomStep(zoom_, true);
-    if (!next)
-        return;
-    SetZoom(next->num, next->den);
-    if (onImage)
-        ScrollToImagePoint(centre);
+    ZoomStep(true);
 }
 
 void CScopeView::OnZoomOut() {
+    ZoomStep(false);
+}
+
+// One step along the live or still ladder, keeping the pixel in the middle of the window there.
+void CScopeView::ZoomStep(bool zoomIn) {
     if (IsLiveKind(kind_)) {
         if (!frame_ || !vcore_fsource(frame_->CaptureHandle()))
             return;
         const ZoomRatio d = LiveGeometry().displayZoom;
         const int current = d.den ? d.num * 100 / d.den : 100;
-        if (auto next = LiveZoomStep(current, false))
+        if (auto next = LiveZoomStep(current, zoomIn))
             SetZoomPercent(*next);
         return;
     }
@@ -586,7 +573,7 @@ void CScopeView::OnZoomOut() {
         return;
     QPoint centre;
     const bool onImage = GetVisibleCentre(centre);
-    const auto next = StillZoomStep(zoom_, false);
+    const auto next = StillZoomStep(zoom_, zoomIn);
     if (!next)
         return;
     SetZoom(next->num, next->den);

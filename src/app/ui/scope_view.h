@@ -206,6 +206,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void ZoomStep(bool zoomIn);
     bool hasContent() const;
     bool hasSizedPicture() const;
     QSize pictureSize() const; // image or live frame size
