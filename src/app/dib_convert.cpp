@@ -319,3 +319,16 @@ QImage PackedDibToQImage(const PackedDib& dib) {
     }
     return picture;
 }
+
+PackedDib PackedDibFromQImage(const QImage& image) {
+    if (image.isNull())
+        return {};
+    const QImage rgb = image.convertToFormat(QImage::Format_BGR888);
+    PackedDib dib = PackedDib::Create(rgb.width(), rgb.height(), 24);
+    if (!dib)
+        return dib;
+    const std::size_t rowBytes = std::size_t(rgb.width()) * 3;
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(dib.topRow(y), rgb.constScanLine(y), rowBytes);
+    return dib;
+}

@@ -34,6 +34,9 @@ PackedDib ConvertDib48To24(const PackedDib& dib);
 // bottom-up, a compressed or bit-field one redrawn at 24 bits, a 32-bit one converted to 24 bits.
 PackedDib PrepareOutsideDib(const void* data, std::size_t size);
 
+// A 24-bit image of any picture Qt holds (a pasted or dropped image), bottom-up as images are kept.
+PackedDib PackedDibFromQImage(const QImage& image);
+
 // A QImage sharing nothing with the buffer, top row first, for 16 (5-5-5), 24 and 32-bit images
 // without compression; a null image for anything else.
 QImage PackedDibToQImage(const PackedDib& dib);

@@ -3,6 +3,7 @@
 #include "app/app_identity.h"
 #include "app/app_settings.h"
 #include "app/child_view_state.h"
+#include "app/dib_convert.h"
 #include "app/recent_file_list.h"
 #include "app/ui/recent_file_menu.h"
 #include "app/ui/scope_frame.h"
@@ -22,6 +23,7 @@
 #include "mainframe/input_filter.h"
 #include "mainframe/main_messages.h"
 #include "mainframe/mainframe.h"
+#include "mainframe/open_image.h"
 #include "mainframe/single_instance.h"
 #include "mainframe/status_bar.h"
 #include "mainframe/update/updater_services.h"
@@ -33,6 +35,7 @@
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -42,6 +45,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -541,7 +545,28 @@ void ScopeAppCore::OnAppMeasureEvent(int code, void* window, long long) {
     (void)window; // the view's own reaction comes with the image views
 }
 
+// Paste as New File: the clipboard's bitmap in a new image window. A bitmap file on the clipboard
+// is taken as its bytes (checked, turned bottom-up, converted to 24 bits as needed); any other picture
+// through Qt's image.
+void PasteAsNewFile() {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return;
+    PackedDib dib;
+    constexpr int kFileHeader = 14;
+    if (const QByteArray bmp = mime->data(QStringLiteral("image/bmp")); bmp.size() > kFileHeader)
+        dib = PrepareOutsideDib(bmp.constData() + kFileHeader, std::size_t(bmp.size() - kFileHeader));
+    if (!dib && mime->hasImage())
+        dib = PackedDibFromQImage(qvariant_cast<QImage>(mime->imageData()));
+    if (dib)
+        OpenImageWindow(dib, AttachImageArgs{});
+}
+
 void ScopeAppCore::OnCommand(unsigned commandId) {
+    if (commandId == 30773) {
+        PasteAsNewFile();
+        return;
+    }
     if (commandId == 30251) {
         AppProfile().WriteInt(kUi, QStringLiteral("ResetLayout"), static_cast<int>(kResetLayoutRequest));
         QMessageBox::information(mainFrame_.get(), QString(), lngx_string("ids_resetlayout"));

@@ -76,6 +76,9 @@ private:
     ScopeAppCore core_;
 };
 
+// Opens the clipboard's bitmap in a new image window; nothing when it holds none.
+void PasteAsNewFile();
+
 class CRecentFileListEx;
 // The File menu's recent-file list (null before the main window exists).
 CRecentFileListEx* RecentFiles();

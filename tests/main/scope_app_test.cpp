@@ -1,5 +1,7 @@
 #include "app/app_identity.h"
 #include "app/child_view_state.h"
+#include "app/ui/scope_frame.h"
+#include "app/ui/scope_view.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/main_messages.h"
@@ -9,7 +11,9 @@
 #include "platform/profile.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -258,6 +262,47 @@ TEST_F(ScopeAppTest, UnitChangesReachEveryWindowThenTheMainWindow) {
     EXPECT_EQ(deep->units, 1);
     core.mainFrame()->close();
     core.ExitInstance(0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScopeAppTest, PasteAsNewFileOpensTheClipboardPictureInAnImageWindow) {
+    RegisterImageWindows();
+    ScopeAppCore core;
+    ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    picture.setPixelColor(5, 0, QColor(250, 0, 0)); // top row: stays on top in the window
+    QGuiApplication::clipboard()->setImage(picture);
+    const int before = int(core.mainFrame()->mdiArea()->subWindowList().size());
+    core.OnCommand(30773);
+    Pump();
+    const auto windows = core.mainFrame()->mdiArea()->subWindowList();
+    ASSERT_EQ(int(windows.size()), before + 1);
+    auto* frame = qobject_cast<CScopeFrame*>(windows.back());
+    ASSERT_NE(frame, nullptr);
+    const PackedDib* image = frame->View()->Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 64);
+    EXPECT_EQ(image->height(), 48);
+    EXPECT_EQ(image->bitCount(), 24);
+    const std::uint8_t* top = image->topRow(0);
+    EXPECT_EQ(top[5 * 3 + 2], 250); // red of the marked pixel, stored blue-green-red
+    EXPECT_EQ(top[0 * 3 + 1], 200);
+
+    QGuiApplication::clipboard()->clear();
+    core.OnCommand(30773);
+    Pump();
+    EXPECT_EQ(core.mainFrame()->mdiArea()->subWindowList().size(), windows.size())
+        << "an empty clipboard opens nothing";
+    core.mainFrame()->close();
+    core.ExitInstance(0);
+    for (ChildFrameClass c :
+         {ChildFrameClass::ImageFrame, ChildFrameClass::VideoFrame, ChildFrameClass::PlaybackFrame,
+          ChildFrameClass::SerFrame, ChildFrameClass::StitchFrame, ChildFrameClass::EdfFrame})
+        SetChildFrameFactory(c, {});
 }
 
 } // namespace
