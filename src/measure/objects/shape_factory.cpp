@@ -1,5 +1,6 @@
 #include "measure/objects/shape_factory.h"
 
+#include "measure/objects/angle_shape.h"
 #include "measure/objects/point_shape.h"
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/shape_record.h"
@@ -89,6 +90,9 @@ std::unique_ptr<Shape> CreateShapeFromRecord(ByteReader& in, int version, ShapeO
     switch (ClassOfKind(frame.storedKind)) {
     case KindClass::Point:
         shape = Point::MakeForRecord();
+        break;
+    case KindClass::Angle:
+        shape = Angle::MakeForRecord();
         break;
     case KindClass::RectOrPoly:
         if (!EndsWithPolyTag(whole))

@@ -1,3 +1,4 @@
+#include "measure/objects/angle_shape.h"
 #include "measure/objects/point_shape.h"
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/shape_factory.h"
@@ -385,4 +386,105 @@ TEST_F(TwoPointTest, PictureOfEveryKind) {
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("measure_two_point_objects.png"));
     ASSERT_TRUE(img.save(path));
     EXPECT_EQ(img.pixel(300, 236), qRgb(255, 0, 255)); // the point's vertical arm
+}
+
+namespace {
+
+Angle* MakeAngle(FakeLayer& layer, bool four, std::vector<POINT> pts) {
+    auto* a = static_cast<Angle*>(layer.Add(std::make_unique<Angle>(four, pts[0])));
+    a->TrackPoint(pts[1], 0);
+    for (std::size_t i = 2; i < pts.size(); ++i)
+        EXPECT_TRUE(a->AddPoint(pts[i], 0));
+    return a;
+}
+
+} // namespace
+
+TEST_F(TwoPointTest, AngleValuesMatchHandGeometry) {
+    const double pi = std::numbers::pi;
+    struct Case {
+        bool four;
+        std::vector<POINT> pts;
+        double expected;
+    } cases[] = {
+        {false, {{0, 0}, {10, 0}, {20, 0}}, pi},      // straight through the vertex
+        {false, {{0, 0}, {10, 0}, {0, 0}}, 0},        // third back on the first
+        {false, {{0, 0}, {10, 0}, {10, 10}}, pi / 2}, // right angle
+        {false, {{0, 0}, {10, 0}, {20, 10}}, 3 * pi / 4},
+        {true, {{0, 0}, {10, 0}, {0, 5}, {10, 5}}, 0}, // parallel, same direction
+        {true, {{0, 0}, {10, 0}, {10, 5}, {0, 5}}, pi},
+        {true, {{0, 0}, {10, 10}, {50, 0}, {50, 30}}, pi / 4},
+    };
+    for (const Case& c : cases) {
+        Angle* a = MakeAngle(layer, c.four, c.pts);
+        EXPECT_FALSE(a->AddPoint({1, 1}, 0)); // finished
+        double v = -1;
+        ASSERT_TRUE(a->GetAngle(&v));
+        EXPECT_NEAR(v, c.expected, 1e-12);
+    }
+    Angle* parallel = MakeAngle(layer, true, {{20, 20}, {40, 20}, {0, 60}, {10, 60}});
+    QPoint anchor;
+    EXPECT_EQ(parallel->GetLabelAnchor(&anchor), 6);
+    EXPECT_EQ(anchor, QPoint(20, 20)); // no intersection: at p0
+}
+
+TEST_F(TwoPointTest, AngleShiftGivesARightAngleAndUnfinishedHasNoValue) {
+    auto* a = static_cast<Angle*>(layer.Add(std::make_unique<Angle>(false, POINT{10, 10})));
+    double v = 0;
+    EXPECT_FALSE(a->GetAngle(&v));
+    EXPECT_FALSE(a->HitTest({10, 10}));
+    a->TrackPoint({50, 30}, 0);
+    a->AddPoint({90, 90}, 4);
+    ASSERT_TRUE(a->GetAngle(&v));
+    EXPECT_NEAR(v, std::numbers::pi / 2, 0.03);
+    EXPECT_TRUE(a->HitTest({30, 20}));
+}
+
+TEST_F(TwoPointTest, AngleIntersectionOutsideTheImageIsNA) {
+    Angle* a = MakeAngle(layer, true, {{0, 0}, {10, 1}, {0, 30}, {10, 30}}); // they meet at (300, 30)
+    MeasureResults r;
+    r.request = MeasureResults::kRows;
+    a->CollectResults(r, false);
+    ASSERT_FALSE(r.rows.empty());
+    EXPECT_EQ(r.rows.back().value, QStringLiteral("NA"));
+    Angle* b = MakeAngle(layer, true, {{0, 0}, {10, 10}, {0, 20}, {10, 10}});
+    MeasureResults r2;
+    r2.request = MeasureResults::kRows;
+    b->CollectResults(r2, false);
+    EXPECT_EQ(r2.rows.back().kind, 13);
+    EXPECT_NE(r2.rows.back().value, QStringLiteral("NA"));
+}
+
+TEST_F(TwoPointTest, AngleRecordsByVersion) {
+    Angle* three = MakeAngle(layer, false, {{1, 2}, {3, 4}, {5, 6}});
+    Angle* four = MakeAngle(layer, true, {{1, 2}, {3, 4}, {5, 6}, {7, 8}});
+    four->arrow = 2;
+    for (Angle* a : {three, four}) {
+        const auto bytes = RecordOf(*a);
+        EXPECT_EQ(bytes.size(), a->IsFourPoint() ? 232u : 222u);
+        auto back = Read(bytes, &layer);
+        auto* b = dynamic_cast<Angle*>(back.get());
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->IsFourPoint(), a->IsFourPoint());
+        EXPECT_EQ(RecordOf(*b), bytes);
+    }
+    // Version 11: no arrow byte, 231 bytes, reads with arrow 0.
+    auto v11 = RecordOf(*four);
+    v11.pop_back();
+    v11[0] = 231;
+    auto back = Read(v11, &layer, 11);
+    auto* b = dynamic_cast<Angle*>(back.get());
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->arrow, 0);
+    EXPECT_EQ(b->p3.x, 7);
+}
+
+TEST_F(TwoPointTest, AngleMoveClampsOnlyInsideTheImage) {
+    Angle* a = MakeAngle(layer, false, {{10, 10}, {50, 50}, {90, 10}});
+    a->Move({-30, 0}, 0);
+    EXPECT_EQ(a->p[0].x, 0);
+    EXPECT_EQ(a->p[2].x, 80);
+    Angle* out = MakeAngle(layer, false, {{-10, 10}, {50, 50}, {90, 10}});
+    out->Move({-30, 0}, 0);
+    EXPECT_EQ(out->p[0].x, -40);
 }
