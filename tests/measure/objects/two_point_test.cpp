@@ -378,6 +378,20 @@ TEST_F(TwoPointTest, PictureOfEveryKind) {
     p->size = 8;
     p->labelType = 1;
     shapes.push_back(p);
+    auto* a3 = static_cast<Angle*>(layer.Add(std::make_unique<Angle>(false, POINT{230, 200})));
+    a3->TrackPoint({270, 270}, 0);
+    a3->AddPoint({200, 280}, 0);
+    a3->pen = LOGPEN{0, {2, 0}, 0x404040};
+    a3->labelType = 8;
+    shapes.push_back(a3);
+    auto* a4 = static_cast<Angle*>(layer.Add(std::make_unique<Angle>(true, POINT{330, 150})));
+    a4->TrackPoint({360, 170}, 0);
+    a4->AddPoint({390, 150}, 0);
+    a4->AddPoint({385, 180}, 0);
+    a4->pen = LOGPEN{0, {1, 0}, 0x0000A0};
+    a4->arrow = 2;
+    a4->labelType = 8;
+    shapes.push_back(a4);
     {
         QPainter painter(&img);
         for (Shape* s : shapes)
