@@ -245,3 +245,24 @@ TEST_F(MeasureFileTest, GroupNamesBeyond255UnitsAreRefusedNotCut) {
     set.layers()[0]->groups().front().name = QString(255, QLatin1Char('g'));
     EXPECT_TRUE(set.Serialize(&bytes));
 }
+
+TEST_F(MeasureFileTest, Version4KeepsTheCalibrationAndVersion5SetsIt) {
+    const std::uint8_t v4[16] = {0xd3, 0x69, 0xa4, 0x10, 0x42, 0x37, 0x39, 0x47,
+                                 0x95, 0x6a, 0x0e, 0x2d, 0x8a, 0x55, 0x53, 0xba};
+    ByteWriter w;
+    w.Raw(v4, 16);
+    w.Zeros(16);
+    w.U32(48);
+    w.I32(0);
+    w.I32(-1);
+    w.I32(0);
+    Reseal(w.bytes());
+    LayerSet set(nullptr, {});
+    set.SetCalibration(123.0);
+    ASSERT_EQ(MeasureImageVersion(w.bytes()), 4);
+    ASSERT_TRUE(set.Parse(w.bytes()));
+    EXPECT_DOUBLE_EQ(set.calibration(), 123.0);
+    LayerSet empty(nullptr, {});
+    ASSERT_TRUE(set.Parse(Image(empty))); // version 12 with calibration 0
+    EXPECT_DOUBLE_EQ(set.calibration(), 0.0);
+}
