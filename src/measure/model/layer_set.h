@@ -15,12 +15,14 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
 
 class LayerSet;
 class CLayer;
+class QIODevice;
 class QObject;
 class QPainter;
 
@@ -75,6 +77,11 @@ public:
     const QString& displayText() const { return displayText_; }
     bool visible = true;
     LayerSet* owner() const { return owner_; }
+    // Reads one layer record of the measurement image into this empty layer.
+    bool Load(ByteReader& in, int version);
+    // Writes this layer's record (version 12); false when a shape or a group cannot be written.
+    bool Write(ByteWriter& out) const;
+    std::uint32_t GetSerializedSize() const;
 
     // ShapeOwner
     double Calibration() const override;
@@ -134,6 +141,24 @@ public:
     void ShowSelectionMarks(bool show);
     void RepaintView();
     void CallChangeCallback();
+
+    // ---- the measurement image (the .msm file and the block inside image files) ----
+    // Exact length of the version-12 image Serialize writes now.
+    std::uint32_t GetSerializedSize() const;
+    // The whole version-12 image; false when a shape or group cannot be written (nothing then).
+    bool Serialize(std::vector<std::uint8_t>* image) const;
+    // Writes the image at the device's position; false when serializing or writing fails.
+    bool SaveToDevice(QIODevice& device) const;
+    // Writes a measurement file through a temporary file renamed over `path` at the end, so a
+    // failed save leaves any earlier file whole; false on any failure.
+    bool SaveToFile(const QString& path) const;
+    // Reads an image that starts at the device's position (it may sit inside a larger file).
+    bool LoadFromDevice(QIODevice& device);
+    bool LoadFromFile(const QString& path);
+    // Replaces the contents with the image; false (error shown) when it is damaged.
+    bool Parse(std::span<const std::uint8_t> image);
+    std::unique_ptr<CLayer> CreateLayer();
+    bool FailLoad();
 
     QObject* ViewWindow() const { return view_; }
     const PackedDib* image() const { return image_.get(); }

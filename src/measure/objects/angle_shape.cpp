@@ -1,0 +1,481 @@
+#include "measure/objects/angle_shape.h"
+
+#include "measure/objects/rect_shape.h"
+#include "measure/objects/units.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+bool RowOnlyFor(unsigned flags) {
+    return (flags & (kMoveFlagEndDrag | kMoveFlagKeyboard)) == 0;
+}
+
+PointD ToD(POINT p) {
+    return {double(p.x), double(p.y)};
+}
+
+bool Same(POINT a, POINT b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+RECT ImageRectOf(const ShapeOwner* layer) {
+    return layer ? layer->ImageRect() : RECT{0, 0, 0, 0};
+}
+
+POINT ClampInto(RECT r, POINT p) {
+    return {std::max(std::min(p.x, r.right), r.left), std::max(std::min(p.y, r.bottom), r.top)};
+}
+
+} // namespace
+
+Angle::Angle(bool fourPoint, POINT click) : Shape(1) {
+    const KindStyle& s = Options().style(fourPoint ? StyleGroup::Angle4P : StyleGroup::Angle);
+    variant = fourPoint ? 1 : 0;
+    p[0] = p[1] = click;
+    count = 2;
+    labelType = s.label;
+    pen = LOGPEN{s.pen.lopnStyle, {s.pen.lopnWidth.x, 0}, s.pen.lopnColor};
+    arrow = fourPoint ? std::uint8_t(std::clamp(s.arrow1, 0, 2)) : 0;
+}
+
+std::unique_ptr<Angle> Angle::MakeForRecord() {
+    auto a = std::unique_ptr<Angle>(new Angle());
+    a->labelType = Options().style(StyleGroup::Angle).label;
+    return a;
+}
+
+std::vector<POINT> Angle::EnteredPoints() const {
+    std::vector<POINT> v(p, p + std::clamp(count, 0, 3));
+    if (IsFourPoint() && count >= 4)
+        v.push_back(p3);
+    return v;
+}
+
+bool Angle::Intersection(PointD* at) const {
+    if (!IsFourPoint() || count < 4)
+        return false;
+    return IntersectLines(at, ToD(p[0]), ToD(p[1]), ToD(p[2]), ToD(p3));
+}
+
+bool Angle::IntersectionInImage(PointD* at) const {
+    if (!Intersection(at))
+        return false;
+    const RECT img = ImageRectOf(layer);
+    return at->x >= img.left && at->x <= img.right && at->y >= img.top && at->y <= img.bottom;
+}
+
+// ---- values ----
+
+bool Angle::GetAngle(double* v) const {
+    if (!IsFourPoint() && count == 3) {
+        if (Same(p[0], p[1]) || Same(p[2], p[0]) || Same(p[2], p[1])) {
+            *v = 0;
+            return true;
+        }
+        auto sq = [](POINT a, POINT b) {
+            const double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
+            return dx * dx + dy * dy;
+        };
+        const double a = sq(p[1], p[0]), b = sq(p[2], p[1]);
+        const double c = std::clamp((sq(p[2], p[0]) - a - b) / (2 * std::sqrt(a * b)), -1.0, 1.0);
+        *v = std::numbers::pi - std::acos(c);
+        return true;
+    }
+    if (IsFourPoint() && count == 4) {
+        const double ux = double(p[1].x) - p[0].x, uy = double(p[1].y) - p[0].y;
+        const double vx = double(p3.x) - p[2].x, vy = double(p3.y) - p[2].y;
+        const double lengths = std::hypot(ux, uy) * std::hypot(vx, vy);
+        if (lengths < kFltEpsilon) {
+            *v = 0;
+            return true;
+        }
+        *v = std::acos(std::clamp((ux * vx + uy * vy) / lengths, -1.0, 1.0));
+        return true;
+    }
+    return false;
+}
+
+int Angle::GetCalibratedPoints(std::vector<PointD>* out) const {
+    const double s = GetUnitScale();
+    out->clear();
+    for (POINT q : EnteredPoints())
+        out->push_back({q.x / s, q.y / s});
+    return int(out->size());
+}
+
+bool Angle::GetEndPoint1(PointD* v) const {
+    if (IsFourPoint() || count < 3)
+        return false;
+    const double s = GetUnitScale();
+    *v = {p[0].x / s, p[0].y / s};
+    return true;
+}
+
+bool Angle::GetEndPoint2(PointD* v) const {
+    if (IsFourPoint() || count < 3)
+        return false;
+    const double s = GetUnitScale();
+    *v = {p[2].x / s, p[2].y / s};
+    return true;
+}
+
+bool Angle::GetCenter(PointD* v) const {
+    if (IsFourPoint() || count < 3)
+        return false;
+    const double s = GetUnitScale();
+    *v = {(double(p[0].x) + p[1].x + p[2].x) / 3 / s, (double(p[0].y) + p[1].y + p[2].y) / 3 / s};
+    return true;
+}
+
+bool Angle::GetValueText(QString* text) const {
+    FormatAngle(text);
+    AppendAngleUnitText(*text);
+    return true;
+}
+
+void Angle::GetGeometry(ShapeGeometry& out) const {
+    if (!IsFinished()) {
+        out.kind = -1;
+        return;
+    }
+    Shape::GetGeometry(out);
+    out.kind = 1;
+    out.x1 = p[0].x;
+    out.y1 = p[0].y;
+    out.x2 = p[1].x;
+    out.y2 = p[1].y;
+    out.points = {p[2]};
+    if (IsFourPoint())
+        out.points.push_back(p3);
+}
+
+// ---- labels and drawing ----
+
+int Angle::GetLabelAnchor(QPoint* anchor) const {
+    if (!IsFinished())
+        return 0;
+    const ViewMapping m = Mapping();
+    const int r2 = m.r2 ? m.r2 : 1;
+    auto zoom = [&](double v) { return MulDiv(int(std::lround(v)), m.r1, r2); };
+    if (!IsFourPoint()) {
+        *anchor = QPoint(zoom(p[1].x + labelOffset.x), zoom(p[1].y + labelOffset.y));
+        return 3;
+    }
+    PointD at;
+    if (IntersectionInImage(&at)) {
+        const double z = ZoomRatio();
+        *anchor = QPoint(int(std::lround((at.x + labelOffset.x) * z)),
+                         int(std::lround((at.y + labelOffset.y) * z)));
+        return 6;
+    }
+    POINT q = p[0];
+    if (Intersection(&at)) {
+        const double d0 = std::hypot(at.x - p[0].x, at.y - p[0].y),
+                     d1 = std::hypot(at.x - p[1].x, at.y - p[1].y);
+        if (d1 < d0)
+            q = p[1];
+    }
+    *anchor = QPoint(zoom(q.x + labelOffset.x), zoom(q.y + labelOffset.y));
+    return 6;
+}
+
+void Angle::Draw(QPainter& painter, bool exportMode) {
+    const ViewMapping m = Mapping();
+    const int r2 = m.r2 ? m.r2 : 1;
+    auto view = [&](POINT q) { return QPoint(MulDiv(q.x, m.r1, r2), MulDiv(q.y, m.r1, r2)); };
+    const QPen linePen = CreateZoomedPen();
+    painter.save();
+    painter.setPen(linePen);
+    painter.setBrush(Qt::NoBrush);
+    if (!IsFourPoint()) {
+        if (count >= 2)
+            painter.drawLine(view(p[0]), view(p[1]));
+        if (count >= 3)
+            painter.drawLine(view(p[1]), view(p[2]));
+    } else {
+        QPen headPen = linePen;
+        headPen.setStyle(Qt::SolidLine);
+        if (count >= 2)
+            DrawArrowLine(painter, view(p[0]), view(p[1]), 0, arrow, linePen, headPen);
+        if (count >= 4)
+            DrawArrowLine(painter, view(p[2]), view(p3), 0, arrow, linePen, headPen);
+        PointD at;
+        if (count >= 4 && IntersectionInImage(&at)) {
+            QPen dotted = linePen;
+            dotted.setStyle(Qt::DotLine);
+            painter.setPen(dotted);
+            const double z = ZoomRatio();
+            const QPoint x(int(std::lround(at.x * z)), int(std::lround(at.y * z)));
+            auto extend = [&](POINT a, POINT b) {
+                const bool contains = std::abs(double(b.x) - a.x) < kDblEpsilon
+                                          ? (at.y >= std::min(a.y, b.y) && at.y <= std::max(a.y, b.y))
+                                          : (at.x >= std::min(a.x, b.x) && at.x <= std::max(a.x, b.x));
+                if (contains)
+                    return;
+                const double da = std::hypot(at.x - a.x, at.y - a.y), db = std::hypot(at.x - b.x, at.y - b.y);
+                painter.drawLine(view(da <= db ? a : b), x);
+            };
+            extend(p[0], p[1]);
+            extend(p[2], p3);
+        }
+    }
+    painter.restore();
+    DrawLabel(painter, exportMode);
+}
+
+// ---- hit tests and edits ----
+
+PointD Angle::GetHandlePoint(int i) const {
+    if (i >= 1 && i <= 3)
+        return ToD(p[i - 1]);
+    return ToD(p3);
+}
+
+bool Angle::HitTest(POINT q) const {
+    if (!IsFinished())
+        return false;
+    if (SegmentHit(ToD(p[0]), ToD(p[1]), q))
+        return true;
+    return IsFourPoint() ? SegmentHit(ToD(p[2]), ToD(p3), q) : SegmentHit(ToD(p[1]), ToD(p[2]), q);
+}
+
+bool Angle::IsInRect(RECT r) const {
+    for (POINT q : EnteredPoints())
+        if (q.x < r.left || q.x > r.right || q.y < r.top || q.y > r.bottom)
+            return false;
+    return true;
+}
+
+bool Angle::ClampOffset(POINT* offset) const {
+    const RECT img = ImageRectOf(layer);
+    const std::vector<POINT> pts = EnteredPoints();
+    for (POINT q : pts)
+        if (q.x < img.left || q.x > img.right || q.y < img.top || q.y > img.bottom)
+            return offset->x != 0 || offset->y != 0;
+    long long loX = LLONG_MIN, hiX = LLONG_MAX, loY = LLONG_MIN, hiY = LLONG_MAX;
+    for (POINT q : pts) {
+        loX = std::max<long long>(loX, (long long)img.left - q.x);
+        hiX = std::min<long long>(hiX, (long long)img.right - q.x);
+        loY = std::max<long long>(loY, (long long)img.top - q.y);
+        hiY = std::min<long long>(hiY, (long long)img.bottom - q.y);
+    }
+    offset->x = LONG(std::clamp<long long>(offset->x, loX, hiX));
+    offset->y = LONG(std::clamp<long long>(offset->y, loY, hiY));
+    return offset->x != 0 || offset->y != 0;
+}
+
+void Angle::Move(POINT offset, unsigned flags) {
+    if (offset.x == 0 && offset.y == 0)
+        return;
+    if (!ClampOffset(&offset))
+        return;
+    Invalidate();
+    for (int i = 0; i < 3; ++i) {
+        p[i].x += offset.x;
+        p[i].y += offset.y;
+    }
+    if (IsFourPoint() && count >= 4) {
+        p3.x += offset.x;
+        p3.y += offset.y;
+    }
+    Invalidate();
+    NotifyChanged(RowOnlyFor(flags));
+}
+
+void Angle::Translate(int dx, int dy) {
+    for (int i = 0; i < 3; ++i) {
+        p[i].x -= dx;
+        p[i].y -= dy;
+    }
+    if (IsFourPoint() && count >= 4) {
+        p3.x -= dx;
+        p3.y -= dy;
+    }
+}
+
+void Angle::MoveHandle(int i, POINT q, unsigned flags) {
+    q = ClampInto(ImageRectOf(layer), q);
+    POINT& target = (i >= 1 && i <= 3) ? p[i - 1] : p3;
+    if (Same(target, q))
+        return;
+    Invalidate();
+    target = q;
+    Invalidate();
+    NotifyChanged(RowOnlyFor(flags));
+}
+
+void Angle::TrackPoint(POINT q, unsigned flags) {
+    if (count == 2) {
+        if (flags & 4)
+            q.x = p[0].x;
+        if (flags & 8)
+            q.y = p[0].y;
+    } else if (count == 3 && !IsFourPoint()) {
+        if (flags & 4)
+            q = ProjectOntoPerpendicular(p[0], p[1], q);
+        else if (flags & 8)
+            q = ProjectOntoLine(p[0], p[1], q);
+    } else if (count == 4) {
+        if (flags & 8)
+            q.y = p[2].y;
+        else if (flags & 4)
+            q.x = p[2].x;
+    }
+    if (count < 2 || count > 4)
+        return;
+    POINT& target = count == 4 ? p3 : p[count - 1];
+    if (Same(target, q))
+        return;
+    Invalidate();
+    target = q;
+    NotifyChanged(RowOnlyFor(flags));
+}
+
+bool Angle::AddPoint(POINT q, unsigned flags) {
+    if (count == 2) {
+        if (!IsFourPoint()) {
+            if (flags & 4)
+                q = ProjectOntoPerpendicular(p[0], p[1], q);
+            else if (flags & 8)
+                q = ProjectOntoLine(p[0], p[1], q);
+        }
+        p[2] = q;
+        count = 3;
+        return true;
+    }
+    if (count == 3 && IsFourPoint()) {
+        if (flags & 4)
+            q.x = p[2].x;
+        else if (flags & 8)
+            q.y = p[2].y;
+        p3 = q;
+        count = 4;
+        return true;
+    }
+    return false;
+}
+
+bool Angle::SetCoordinate(int i, POINT edited) {
+    if (i < 0 || i > 3)
+        return false;
+    POINT& target = i == 3 ? p3 : p[i];
+    if (Same(target, edited))
+        return false;
+    Invalidate();
+    target = edited;
+    NotifyChanged(false);
+    Invalidate();
+    return true;
+}
+
+// ---- record ----
+
+std::unique_ptr<Shape> Angle::CloneShape() const {
+    auto c = std::unique_ptr<Angle>(new Angle());
+    c->CopyFrom(*this);
+    c->count = count;
+    std::copy(std::begin(p), std::end(p), c->p);
+    c->variant = variant;
+    c->p3 = p3;
+    c->arrow = arrow;
+    return c;
+}
+
+bool Angle::Serialize(ByteWriter& out, int ox, int oy) const {
+    if (!Shape::Serialize(out, ox, oy))
+        return false;
+    for (const POINT& q : p) {
+        out.I32(q.x - ox);
+        out.I32(q.y - oy);
+    }
+    if (IsFourPoint()) {
+        out.U8(1);
+        out.I32(p3.x - ox);
+        out.I32(p3.y - oy);
+        out.U8(arrow);
+    }
+    return true;
+}
+
+bool Angle::Deserialize(ByteReader& in, std::uint32_t size, int version) {
+    if (!Shape::Deserialize(in, size, version))
+        return false;
+    POINT pts[3];
+    for (POINT& q : pts) {
+        in.I32(&q.x);
+        in.I32(&q.y);
+    }
+    const bool three = size == std::uint32_t(CommonRecordSize(version) + 24);
+    std::uint8_t v = 1, a = 0;
+    POINT q3{0, 0};
+    if (!three) {
+        in.U8(&v);
+        in.I32(&q3.x);
+        in.I32(&q3.y);
+        if (version >= 12)
+            in.U8(&a);
+    }
+    if (!in.ok())
+        return false;
+    std::copy(std::begin(pts), std::end(pts), p);
+    if (!three) {
+        // The record size, not the stored byte, tells the variants apart.
+        variant = 1;
+        count = 4;
+        p3 = q3;
+        arrow = std::uint8_t(std::min<int>(a, 2));
+    }
+    return true;
+}
+
+// ---- results ----
+
+void Angle::CollectResults(MeasureResults& r, bool useCache) {
+    if (r.request & MeasureResults::kItems) {
+        AddNameItem(r);
+        AddLabelTypeItem(r);
+        AddPenItems(r,
+                    Options().style(IsFourPoint() ? StyleGroup::Angle4P : StyleGroup::Angle).pen.lopnColor);
+        if (IsFourPoint())
+            r.AddRangeItem(25, arrow, 0, 2);
+    }
+    if (r.request & MeasureResults::kRows) {
+        AddAngleRows(r);
+        if (IsFourPoint() && count >= 4) {
+            PointD at;
+            if (IntersectionInImage(&at))
+                AddPointRow(r, lngx_string("ids_intersection"), at);
+            else
+                r.AddRow(lngx_string("ids_intersection"), QStringLiteral("NA"), 13);
+        }
+    }
+    if (r.request & MeasureResults::kPointRefs) {
+        const QString f = lngx_string("ids_pointname");
+        int n = 1;
+        for (POINT q : EnteredPoints())
+            r.AddPointRef(f.arg(n++), q);
+    }
+    Shape::CollectResults(r, useCache);
+}
+
+bool Angle::ApplyProperty(const PropertyItem& item) {
+    if (item.id == 17 || item.id == 25) {
+        const int v = item.id == 17 ? item.values[1] : std::clamp(item.values[0], 0, 2);
+        std::uint8_t& field = item.id == 17 ? labelType : arrow;
+        if (field == v)
+            return true;
+        Invalidate();
+        field = std::uint8_t(v);
+        NotifyEvent(MeasureEvent::ShapePropertyChanged);
+        Invalidate();
+        return true;
+    }
+    return ApplyPenProperty(item);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// Rect: every object defined by two points (rectangle, ellipse, lines, arrow) and the three-point
+// lines, which show the distance of two points as a dimension line placed by a third point. The first
+// point is bounds.left/top, the second bounds.right/bottom, never normalised.
+
+#include "measure/objects/shape.h"
+
+#include <QColor>
+#include <QPen>
+
+enum RectSubtype : std::uint32_t {
+    kRectRectangle = 0,
+    kRectUnassigned = 1,
+    kRectEllipse = 2,
+    kRectLine = 3,
+    kRectVLine = 4,
+    kRectHLine = 5,
+    kRectArrow = 6,
+    kRectLine3P = 7,
+    kRectVLine3P = 8,
+    kRectHLine3P = 9,
+};
+
+// A segment in view pixels with heads of the given styles (0 none, 1 open, 2 filled, 3 bar, 4 open
+// and bar, 5 filled and bar); nothing at all for a segment shorter than one pixel.
+void DrawArrowLine(QPainter& painter, QPoint from, QPoint to, int startStyle, int endStyle,
+                   const QPen& linePen, const QPen& headPen);
+
+class Rect final : public Shape {
+public:
+    // With the defaults of the subtype from the measurement settings.
+    Rect(std::uint32_t subtype, RECT bounds);
+    // What the record reader fills: everything zero but the subtype, which the record supplies.
+    static std::unique_ptr<Rect> MakeForRecord();
+
+    std::uint32_t subtype() const { return subtype_; }
+    bool IsLine() const { return subtype_ >= kRectLine && subtype_ <= kRectHLine; }
+    bool IsLine3P() const { return subtype_ >= kRectLine3P && subtype_ <= kRectHLine3P; }
+    POINT P1() const { return {bounds.left, bounds.top}; }
+    POINT P2() const { return {bounds.right, bounds.bottom}; }
+    // The two ends of the dimension line of a three-point line; false below three points.
+    bool DimensionEnds(PointD* f1, PointD* f2) const;
+
+    int GetObjectKind() const override;
+    int GetDrawType() const override;
+    void GetGeometry(ShapeGeometry& out) const override;
+    void Draw(QPainter& painter, bool exportMode) override;
+    int GetLabelAnchor(QPoint* anchor) const override;
+    bool IsValueShown() const override;
+    bool GetValueText(QString* text) const override;
+    int GetHandleCount() const override;
+    PointD GetHandlePoint(int i) const override;
+    bool HitTest(POINT p) const override;
+    bool IsInRect(RECT r) const override;
+    bool ClampOffset(POINT* offset) const override;
+    void MoveHandle(int i, POINT p, unsigned flags) override;
+    void TrackPoint(POINT p, unsigned flags) override;
+    bool AddPoint(POINT p, unsigned flags) override;
+    void Move(POINT offset, unsigned flags) override;
+    Qt::CursorShape GetHandleCursor(int i) const override;
+    std::unique_ptr<Shape> CloneShape() const override;
+    void Translate(int dx, int dy) override;
+    bool Serialize(ByteWriter& out, int originX, int originY) const override;
+    bool Deserialize(ByteReader& in, std::uint32_t recordSize, int version) override;
+    std::uint32_t GetSerializedSize() const override;
+    int GetCalibratedPoints(std::vector<PointD>* out) const override;
+    bool GetArea(double* v) const override;
+    bool GetLength(double* v) const override;
+    bool GetAngle(double* v) const override;
+    bool GetEndPoint1(PointD* v) const override;
+    bool GetEndPoint2(PointD* v) const override;
+    bool GetCenter(PointD* v) const override;
+    bool GetRadiusPair(double* a, double* b) const override;
+    bool GetWidth(double* v) const override;
+    bool GetHeight(double* v) const override;
+    bool GetEccentricity(double* v) const override;
+    bool GetMeanIntensity(double* v) const override;
+    void CollectResults(MeasureResults& results, bool useCache) override;
+    bool SetCoordinate(int i, POINT edited) override;
+    bool ApplyProperty(const PropertyItem& item) override;
+
+    std::int32_t startArrow = 0;
+    std::int32_t endArrow = 0;
+    POINT valueLabelOffset[2]{{0, 0}, {0, 0}};
+    POINT third{0, 0};
+    std::int32_t pointCount = 2;
+
+private:
+    explicit Rect(std::uint32_t subtype);
+    void DrawLine3P(QPainter& painter, const QPen& linePen, const QPen& headPen) const;
+    bool Line3PHit(POINT p) const;
+    // Overshoot of the extension lines beyond the dimension line, in image pixels.
+    static double Overshoot();
+    // Whether the third point lies on the base line (no dimension line then).
+    bool ThirdOnBase(PointD f1) const;
+
+    std::uint32_t subtype_;
+};

@@ -1,0 +1,117 @@
+#include "measure/objects/shape_factory.h"
+
+#include "measure/objects/angle_shape.h"
+#include "measure/objects/point_shape.h"
+#include "measure/objects/rect_shape.h"
+#include "measure/objects/shape_record.h"
+
+#include <cstring>
+
+OpaqueShape::OpaqueShape(int storedKind, std::vector<std::uint8_t> record, int version)
+    : Shape(storedKind), record_(std::move(record)), version_(version) {}
+
+std::unique_ptr<Shape> OpaqueShape::CloneShape() const {
+    auto c = std::make_unique<OpaqueShape>(storedKind(), record_, version_);
+    c->CopyFrom(*this);
+    return c;
+}
+
+bool OpaqueShape::Serialize(ByteWriter& out, int originX, int originY) const {
+    if (version_ != kRecordVersion || originX != 0 || originY != 0)
+        return false;
+    out.Raw(record_.data(), record_.size());
+    return true;
+}
+
+bool OpaqueShape::Deserialize(ByteReader& in, std::uint32_t recordSize, int version) {
+    if (!Shape::Deserialize(in, recordSize, version))
+        return false;
+    // The tail belongs to a class we do not have; it is kept in record_.
+    return in.Skip(in.remaining());
+}
+
+namespace {
+
+enum class KindClass { Point, Angle, RectOrPoly, Poly, Text, Line2, Circle, ScaleBar, Unknown };
+
+KindClass ClassOfKind(std::int32_t kind) {
+    switch (kind) {
+    case 0:
+        return KindClass::Point;
+    case 1:
+        return KindClass::Angle;
+    case 3:
+        return KindClass::RectOrPoly;
+    case 5:
+    case 6:
+    case 16:
+    case 17:
+    case 19:
+    case 22:
+        return KindClass::Poly;
+    case 7:
+        return KindClass::Text;
+    case 8:
+    case 9:
+    case 20:
+    case 23:
+        return KindClass::Line2;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 21:
+        return KindClass::Circle;
+    case 15:
+        return KindClass::ScaleBar;
+    default:
+        return KindClass::Unknown;
+    }
+}
+
+bool EndsWithPolyTag(std::span<const std::uint8_t> record) {
+    return record.size() >= 12 && std::memcmp(record.data() + record.size() - 4, "POLY", 4) == 0;
+}
+
+} // namespace
+
+std::unique_ptr<Shape> CreateShapeFromRecord(ByteReader& in, int version, ShapeOwner* layer) {
+    const std::size_t start = in.pos();
+    RecordFrame frame;
+    if (!ReadRecordFrame(in, &frame))
+        return nullptr;
+    const std::span<const std::uint8_t> whole = [&] {
+        ByteReader copy = in;
+        copy.Seek(start);
+        return copy.Peek(frame.size);
+    }();
+
+    std::unique_ptr<Shape> shape;
+    switch (ClassOfKind(frame.storedKind)) {
+    case KindClass::Point:
+        shape = Point::MakeForRecord();
+        break;
+    case KindClass::Angle:
+        shape = Angle::MakeForRecord();
+        break;
+    case KindClass::RectOrPoly:
+        if (!EndsWithPolyTag(whole))
+            shape = Rect::MakeForRecord();
+        break;
+    case KindClass::Unknown:
+        return nullptr; // the cursor already stands behind the record
+    default:
+        break;
+    }
+    if (!shape)
+        shape = std::make_unique<OpaqueShape>(frame.storedKind,
+                                              std::vector<std::uint8_t>(whole.begin(), whole.end()), version);
+    if (!layer)
+        return nullptr;
+    shape->layer = layer;
+    if (!DeserializeRecord(*shape, frame, version))
+        return nullptr;
+    if (!dynamic_cast<OpaqueShape*>(shape.get()))
+        shape->labelType = std::uint8_t(ClampLabelType(shape->labelType, shape->GetObjectKind()));
+    return shape;
+}
