@@ -293,12 +293,13 @@ TEST_F(FileCommandsTest, QuickSaveRenameStepNamesTheFileAndCancelWritesNothing) 
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(frame->View()->FilePath().isEmpty());
 
-    rename_ = QStringLiteral("../plate 7");
+    rename_ = QStringLiteral("sub/plate: 7");
     Run(kQuickSave);
     const QStringList files = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(files[0].startsWith(QStringLiteral("plate 7."))) << files[0].toStdString();
-    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty()); // nothing escaped the folder
+    EXPECT_TRUE(files[0].startsWith(QStringLiteral("subplate 7."))) << files[0].toStdString();
+    EXPECT_EQ(frame->View()->FilePath(), QDir(folder).filePath(files[0]));
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("sub")}, QDir::Dirs).isEmpty()); // no subfolder made
 }
 
 // SER files open as video files only in the astronomy mode.
