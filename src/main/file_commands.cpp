@@ -426,7 +426,8 @@ bool RunFileCommand(CMainFrame& main, unsigned id, const std::function<void(cons
     const bool ser = view && view->Kind() == FrameKind::Ser;
     switch (id) {
     case kSaveCommand:
-        if (view && !ser && !IsLiveKind(view->Kind()))
+        // The main window keeps every command enabled, so Save checks its own enable rule here.
+        if (view && !IsLiveKind(view->Kind()) && CanSaveCommand(DescribeView(*view), Astronomy()))
             SaveInPlace(*view);
         return true;
     case kSaveAsCommand:

@@ -4,7 +4,9 @@
 #include "app/app_identity.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_view.h"
+#include "files/fits_file.h"
 #include "files/ser_file.h"
+#include "files/tft_file.h"
 #include "main/file_commands.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
@@ -234,6 +236,10 @@ TEST_F(FileCommandsTest, SaveRewritesTheWindowsOwnFileAndClearsTheModifiedSign) 
     ASSERT_TRUE(cv::imwrite(png.toStdString(), picture));
     CScopeView* view = OpenOne(png);
     ASSERT_NE(view, nullptr);
+    // An unchanged image has nothing to save.
+    ASSERT_TRUE(QFile::remove(png));
+    Run(kSave);
+    EXPECT_FALSE(QFileInfo::exists(png));
     auto changed = std::make_unique<PackedDib>(view->Image()->Clone());
     changed->topRow(0)[0] = 1;
     changed->topRow(0)[1] = 2;
@@ -302,11 +308,37 @@ TEST_F(FileCommandsTest, QuickSaveRenameStepNamesTheFileAndCancelWritesNothing) 
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("sub")}, QDir::Dirs).isEmpty()); // no subfolder made
 }
 
+TEST_F(FileCommandsTest, SaveAsTftGoesThroughTheOwnWriterAndReadsBack) {
+    const cv::Mat picture = TestPicture(24, 16);
+    CScopeView* view = OpenOne(WriteTiff(QStringLiteral("own.tif"), picture));
+    ASSERT_NE(view, nullptr);
+    saveAsPath_ = dir_.filePath(QStringLiteral("own.tft"));
+    Run(kSaveAs);
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(view->FilePath(), saveAsPath_);
+    const TftLoadResult back = LoadTftFile(std::filesystem::path(saveAsPath_.toStdString()), false);
+    ASSERT_TRUE(back.image);
+    EXPECT_TRUE(SameImage(AsMat(back.image), picture));
+}
+
 // SER files open as video files only in the astronomy mode.
 class SerCommandsTest : public FileCommandsTest {
 protected:
     SerCommandsTest() { astronomy_ = true; }
 };
+
+TEST_F(SerCommandsTest, SaveAsFitsGoesThroughTheFitsWriterAndReadsBack) {
+    const cv::Mat picture = TestPicture(24, 16);
+    CScopeView* view = OpenOne(WriteTiff(QStringLiteral("sky.tif"), picture));
+    ASSERT_NE(view, nullptr);
+    saveAsPath_ = dir_.filePath(QStringLiteral("sky.fits"));
+    Run(kSaveAs);
+    EXPECT_TRUE(warnings_.empty());
+    const PackedDib back = ReadFitsFile(std::filesystem::path(saveAsPath_.toStdString()));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back.bitCount(), 24);
+    EXPECT_TRUE(SameImage(AsMat(back), picture));
+}
 
 TEST_F(SerCommandsTest, SerWindowStepsAndDeletesFramesWithTheCounter) {
     const QString ser = WriteSer(dir_.filePath(QStringLiteral("moon.ser")), 3);
