@@ -7,6 +7,7 @@
 #include "files/fits_file.h"
 #include "files/ser_file.h"
 #include "files/tft_file.h"
+#include "files/ui/save_dialog.h"
 #include "main/file_commands.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
@@ -23,8 +24,11 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -218,6 +222,51 @@ TEST_F(FileCommandsTest, SaveAsPngWritesWhatOpenCvReadsAndTheWindowTakesThePath)
     saveAsPath_.clear();
     Run(kSaveAs);
     EXPECT_EQ(view->FilePath(), dir_.filePath(QStringLiteral("out.png")));
+}
+
+// The real Save As dialog: a user picks PNG and an existing name, says No to replacing it, then Yes.
+TEST_F(FileCommandsTest, SaveAsDialogAsksBeforeReplacingAnExistingFile) {
+    TheFileCommandDialogs().chooseSaveAs = saved_.chooseSaveAs;
+    const cv::Mat picture = TestPicture(16, 8);
+    CScopeView* view = OpenOne(WriteTiff(QStringLiteral("pick.tif"), picture));
+    ASSERT_NE(view, nullptr);
+    const QString target = dir_.filePath(QStringLiteral("taken.png"));
+    ASSERT_TRUE(cv::imwrite(target.toStdString(), cv::Mat(4, 4, CV_8UC3, cv::Scalar(9, 9, 9))));
+
+    int replaceQuestions = 0;
+    bool replace = false;
+    std::function<void()> user = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            ++replaceQuestions;
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        } else if (auto* dialog = qobject_cast<CSaveDlg*>(modal)) {
+            if (replaceQuestions == 1 && !replace) {
+                dialog->reject(); // the first No kept the dialog open; give up this time
+                return;
+            }
+            for (const QString& filter : dialog->nameFilters())
+                if (filter.contains(QStringLiteral("*.png")))
+                    dialog->selectNameFilter(filter);
+            dialog->selectFile(target);
+            QTimer::singleShot(0, user);
+            static_cast<QDialog*>(dialog)->accept(); // as the OK button does
+            return;
+        }
+        QTimer::singleShot(10, user);
+    };
+    QTimer::singleShot(0, user);
+    Run(kSaveAs);
+    EXPECT_EQ(replaceQuestions, 1);
+    EXPECT_EQ(cv::imread(target.toStdString()).cols, 4); // kept
+    EXPECT_NE(view->FilePath(), target);
+
+    replace = true;
+    QTimer::singleShot(0, user);
+    Run(kSaveAs);
+    EXPECT_EQ(replaceQuestions, 2);
+    EXPECT_TRUE(SameImage(cv::imread(target.toStdString(), cv::IMREAD_UNCHANGED), picture));
+    EXPECT_EQ(view->FilePath(), target);
 }
 
 TEST_F(FileCommandsTest, FailedSaveAsNamesThePathAndKeepsTheWindowsFile) {
