@@ -233,6 +233,7 @@ TEST_F(FileCommandsTest, SaveAsDialogAsksBeforeReplacingAnExistingFile) {
     const QString target = dir_.filePath(QStringLiteral("taken.png"));
     ASSERT_TRUE(cv::imwrite(target.toStdString(), cv::Mat(4, 4, CV_8UC3, cv::Scalar(9, 9, 9))));
 
+    QObject polling; // the user's polls end with the test
     int replaceQuestions = 0;
     bool replace = false;
     std::function<void()> user = [&] {
@@ -249,20 +250,20 @@ TEST_F(FileCommandsTest, SaveAsDialogAsksBeforeReplacingAnExistingFile) {
                 if (filter.contains(QStringLiteral("*.png")))
                     dialog->selectNameFilter(filter);
             dialog->selectFile(target);
-            QTimer::singleShot(0, user);
+            QTimer::singleShot(0, &polling, user);
             static_cast<QDialog*>(dialog)->accept(); // as the OK button does
             return;
         }
-        QTimer::singleShot(10, user);
+        QTimer::singleShot(10, &polling, user);
     };
-    QTimer::singleShot(0, user);
+    QTimer::singleShot(0, &polling, user);
     Run(kSaveAs);
     EXPECT_EQ(replaceQuestions, 1);
     EXPECT_EQ(cv::imread(target.toStdString()).cols, 4); // kept
     EXPECT_NE(view->FilePath(), target);
 
     replace = true;
-    QTimer::singleShot(0, user);
+    QTimer::singleShot(0, &polling, user);
     Run(kSaveAs);
     EXPECT_EQ(replaceQuestions, 2);
     EXPECT_TRUE(SameImage(cv::imread(target.toStdString(), cv::IMREAD_UNCHANGED), picture));
