@@ -462,3 +462,26 @@ TEST_F(FileCommandsTest, ClosingAModifiedWindowAsksAndCancelKeepsIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A SER file written by another capture program steps to its last frame and no further.
+TEST_F(SerCommandsTest, SerFromAnIndependentWriterStepsThroughItsFrames) {
+    const QString copy = dir_.filePath(QStringLiteral("siril.ser"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser"), copy));
+    CScopeView* view = OpenOne(copy);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Image(), nullptr);
+    const PackedDib first = view->Image()->Clone();
+    Run(kNextFrame);
+    Run(kNextFrame);
+    Run(kNextFrame);
+    EXPECT_EQ(view->Frame()->PlaybackSlider()->value(), 3);
+    EXPECT_EQ(view->Frame()->PlaybackSlider()->maximum(), 3);
+    EXPECT_EQ(view->Image()->width(), first.width());
+    EXPECT_EQ(view->Image()->height(), 12);
+    Run(kPreviousFrame);
+    EXPECT_EQ(view->Frame()->PlaybackSlider()->value(), 2);
+}
+
+} // namespace
