@@ -1,12 +1,13 @@
 #pragma once
 // Quick Save decisions: whether it applies, what it does for a view, the rename step's checks.
 
+#include "app/view_types.h"
+
 #include <QString>
 
 #include <cstddef>
 
 // What Quick Save and Save know about a view.
-enum class FrameKind { Image, Ser, Stitch, Edf, Video, Playback, Other };
 
 struct QuickSaveView {
     FrameKind kind = FrameKind::Image;

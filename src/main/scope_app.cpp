@@ -18,6 +18,7 @@
 #include "files/image_open.h"
 #include "files/ser_file.h"
 #include "files/tft_file.h"
+#include "main/file_commands.h"
 #include "main/startup_foundation.h"
 #include "mainframe/file_format_table.h"
 #include "mainframe/input_filter.h"
@@ -356,52 +357,6 @@ std::unique_ptr<CRecentFileListEx>& RecentFilesSlot() {
     return list;
 }
 
-// Reads a file into a new image window's view, by the reader its name and the mode choose; a file
-// that cannot be read says so with its path and its window goes again.
-void OpenFileIntoFrame(CScopeFrame& frame, const QString& path) {
-    const bool astronomy = Identity().astronomyMode;
-    const std::filesystem::path file(path.toStdU16String());
-    PackedDib image;
-    std::vector<std::uint8_t> measurement;
-    QString error;
-    switch (ChooseOpenReader(path, astronomy)) {
-    case OpenReader::Ser:
-        image = ReadSerFirstFrame(file);
-        break;
-    case OpenReader::Fits:
-        image = ReadFitsFile(file);
-        break;
-    case OpenReader::Tft: {
-        TftLoadResult r = LoadTftFile(file, astronomy);
-        image = std::move(r.image);
-        measurement = std::move(r.measurements);
-        error = QString::fromStdString(r.message);
-        break;
-    }
-    case OpenReader::Library:
-        break;
-    }
-    if (!image) {
-        ImageFileInfo info{};
-        LibraryOpenResult r = OpenWithLibrary(path, nullptr, info, astronomy);
-        image = std::move(r.image);
-        measurement = std::move(r.measurement);
-        if (error.isEmpty())
-            error = r.errorText;
-    }
-    if (!image || !frame.View()) {
-        QMessageBox::warning(
-            MainFrame(), QString(),
-            QStringLiteral("%1\n%2").arg(error.isEmpty() ? lngx_string("ids_erropenfile") : error, path));
-        frame.close();
-        return;
-    }
-    frame.View()->AttachImage(std::make_unique<PackedDib>(std::move(image)), std::move(measurement));
-    frame.View()->SetFilePath(path);
-    if (CRecentFileListEx* recent = RecentFiles())
-        recent->Add(path);
-}
-
 // Image windows of every kind are made by the main window through the image-window factories; each
 // shows its zoom in the main window's zoom box, and new views take the main window's fit zoom.
 CRecentFileListEx* RecentFiles() {
@@ -420,7 +375,7 @@ void RegisterImageWindows() {
             return child;
         });
     });
-    CScopeFrame::SetOpenPathHandler(&OpenFileIntoFrame);
+    InstallFileCommands();
     CScopeView::SetComputeFitZoom([](CScopeView& view, int width, int height, bool cover, bool extended) {
         CMainFrame* main = MainFrame();
         return main ? main->ComputeFitZoom(&view, width, height, cover, extended) : ZoomRatio{1, 1};
@@ -497,7 +452,13 @@ void ScopeAppCore::OnActivationRequested(const QString& file) {
 
 void ScopeAppCore::OpenCommandLineFile(const QString& argument) {
     const bool astronomy = Identity().astronomyMode;
-    if (!AcceptCommandLineFile(argument, astronomy, ImageLibraryKnowsExtension) || !mainFrame_)
+    if (!AcceptCommandLineFile(argument, astronomy, ImageLibraryKnowsExtension))
+        return;
+    OpenDocumentFile(argument);
+}
+
+void ScopeAppCore::OpenDocumentFile(const QString& argument) {
+    if (argument.isEmpty() || !mainFrame_)
         return;
     QString path = argument;
     if (!IsUrl(path)) {
@@ -567,6 +528,9 @@ void ScopeAppCore::OnCommand(unsigned commandId) {
         PasteAsNewFile();
         return;
     }
+    if (mainFrame_ &&
+        RunFileCommand(*mainFrame_, commandId, [this](const QString& path) { OpenDocumentFile(path); }))
+        return;
     if (commandId == 30251) {
         AppProfile().WriteInt(kUi, QStringLiteral("ResetLayout"), static_cast<int>(kResetLayoutRequest));
         QMessageBox::information(mainFrame_.get(), QString(), lngx_string("ids_resetlayout"));

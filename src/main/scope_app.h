@@ -36,6 +36,8 @@ public:
 
     // Opens a file named on the command line (or handed over by a second start).
     void OpenCommandLineFile(const QString& argument);
+    // Opens a path or URL into a new image window, or activates the window that already shows it.
+    void OpenDocumentFile(const QString& path);
     // The measurement module's application callback.
     static void OnAppMeasureEvent(int code, void* window, long long detail);
     void OnCommand(unsigned commandId);

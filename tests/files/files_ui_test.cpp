@@ -185,13 +185,6 @@ TEST_F(FilesUiTest, ReminderListsFormatsAndAnswers) {
     EXPECT_EQ(dlg.answer(), ReminderAnswer::Reselect);
 }
 
-TEST_F(FilesUiTest, PromptSaveStoresTheAnswer) {
-    CPromptSaveDlg dlg;
-    dlg.findChild<QPushButton*>(QStringLiteral("1309"))->click();
-    EXPECT_EQ(PromptSaveAnswer(), 4);
-    EXPECT_EQ(dlg.result(), QDialog::Accepted);
-}
-
 TEST(OpenReaders, ModeDecidesTheReader) {
     EXPECT_EQ(ChooseOpenReader(QStringLiteral("/a/x.SER"), true), OpenReader::Ser);
     EXPECT_EQ(ChooseOpenReader(QStringLiteral("/a/x.ser"), false), OpenReader::Library);

@@ -2,6 +2,7 @@
 #include "app/child_view_state.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_view.h"
+#include "main/file_commands.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/main_messages.h"
@@ -297,8 +298,12 @@ TEST_F(ScopeAppTest, PasteAsNewFileOpensTheClipboardPictureInAnImageWindow) {
     Pump();
     EXPECT_EQ(core.mainFrame()->mdiArea()->subWindowList().size(), windows.size())
         << "an empty clipboard opens nothing";
+    // The pasted image is unsaved: the user answers No to the save question.
+    const auto realAsk = TheFileCommandDialogs().ask;
+    TheFileCommandDialogs().ask = [](const QString&, bool) { return 2; };
     core.mainFrame()->close();
     core.ExitInstance(0);
+    TheFileCommandDialogs().ask = realAsk;
     for (ChildFrameClass c :
          {ChildFrameClass::ImageFrame, ChildFrameClass::VideoFrame, ChildFrameClass::PlaybackFrame,
           ChildFrameClass::SerFrame, ChildFrameClass::StitchFrame, ChildFrameClass::EdfFrame})

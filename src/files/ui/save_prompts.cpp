@@ -67,31 +67,3 @@ ReminderAnswer CSftDlg::Ask(std::size_t length, QWidget* parent) {
     dialog.exec();
     return dialog.answer();
 }
-
-int& PromptSaveAnswer() {
-    static int answer = 0;
-    return answer;
-}
-
-CPromptSaveDlg::CPromptSaveDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Save Files"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("File has been modified. Do you want to save changes?")));
-    auto* row = new QHBoxLayout;
-    layout->addLayout(row);
-    const struct {
-        const char* text;
-        const char* id;
-        int answer;
-    } buttons[] = {{"Yes", "1304", 1},        {"No", "1305", 2},        {"Cancel", "1307", 3},
-                   {"Yes to All", "1309", 4}, {"No to All", "1311", 5}, {"Batch Save", "1312", 6}};
-    for (const auto& b : buttons) {
-        QPushButton* button = AddButton(row, QString::fromLatin1(b.text), b.id);
-        const int answer = b.answer;
-        connect(button, &QPushButton::clicked, this, [this, answer] {
-            PromptSaveAnswer() = answer;
-            accept();
-        });
-    }
-    lngx_dialog(this, "IDD_PROMTSAVE");
-}

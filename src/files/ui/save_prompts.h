@@ -1,5 +1,6 @@
 #pragma once
-// The reminder that a format cannot keep the measurements, and the exit prompt for modified files.
+// The reminder that a format cannot keep the measurements. The exit prompt for modified files
+// belongs to the main window (mainframe/prompt_save_dlg.h).
 
 #include "files/image_save.h"
 
@@ -16,15 +17,4 @@ public:
 private:
     ReminderAnswer answer_ = ReminderAnswer::Cancel;
     bool remind_ = true;
-};
-
-// The process-wide answer of the exit prompt: 0 none yet, 1 Yes, 2 No, 3 Cancel, 4 Yes to All,
-// 5 No to All, 6 Batch Save.
-int& PromptSaveAnswer();
-
-// Dialog 425: "Save Files".
-class CPromptSaveDlg : public QDialog {
-    Q_OBJECT
-public:
-    explicit CPromptSaveDlg(QWidget* parent = nullptr);
 };
