@@ -186,3 +186,21 @@ PackedDib PackedDib::Clone() const {
         std::memcpy(copy.data(), data(), size_);
     return copy;
 }
+
+void CompleteColorCount(PackedDib& image) {
+    if (image.empty() || image.header()->biClrUsed != 0)
+        return;
+    switch (image.bitCount()) {
+    case 1:
+        image.header()->biClrUsed = 2;
+        break;
+    case 4:
+        image.header()->biClrUsed = 16;
+        break;
+    case 8:
+        image.header()->biClrUsed = 256;
+        break;
+    default:
+        break;
+    }
+}

@@ -68,24 +68,6 @@ QString FormatLngx(const char* key, const QString& argument) {
     return text + QLatin1Char('\n') + argument;
 }
 
-void CompleteColorCount(PackedDib& image) {
-    if (!image || image.header()->biClrUsed != 0)
-        return;
-    switch (image.bitCount()) {
-    case 1:
-        image.header()->biClrUsed = 2;
-        break;
-    case 4:
-        image.header()->biClrUsed = 16;
-        break;
-    case 8:
-        image.header()->biClrUsed = 256;
-        break;
-    default:
-        break;
-    }
-}
-
 bool SaveImageViaLibrary(const QString& path, const PackedDib& image, ImageFileInfo* record,
                          bool waitCursor) {
     if (!image)

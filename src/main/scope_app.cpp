@@ -9,6 +9,7 @@
 #include "app/ui/scope_view.h"
 #include "app/ui/view_services.h"
 #include "camera/camera_services.h"
+#include "camera/camera_window.h"
 #include "composite/composite_services.h"
 #include "composite/edf_frame_files.h"
 #include "composite/edf_service.h"
@@ -266,6 +267,7 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
 
     Step("cameras");
     EnumerateCameras();
+    FillCameraMenu(*mainFrame_);
     PostScopeMessage(mainFrame_.get(), msg::MSG_FILL_CAMERA_LIST, 0, 1);
     if (AppProfile().GetInt(kSettings, QStringLiteral("StartupCameraPane"), 1) != 0)
         PostScopeMessage(mainFrame_.get(), msg::MSG_SHOW_PANE, 21);
@@ -542,6 +544,8 @@ void ScopeAppCore::OnAppMeasureEvent(int code, void* window, long long) {
 }
 
 void ScopeAppCore::OnCommand(unsigned commandId) {
+    if (mainFrame_ && HandleCameraCommand(*mainFrame_, commandId))
+        return;
     if (commandId == 30251) {
         AppProfile().WriteInt(kUi, QStringLiteral("ResetLayout"), static_cast<int>(kResetLayoutRequest));
         QMessageBox::information(mainFrame_.get(), QString(), lngx_string("ids_resetlayout"));

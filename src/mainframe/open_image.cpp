@@ -6,24 +6,6 @@
 
 #include <cstring>
 
-void CompleteColorCount(PackedDib& image) {
-    if (image.empty() || image.header()->biClrUsed != 0)
-        return;
-    switch (image.bitCount()) {
-    case 1:
-        image.header()->biClrUsed = 2;
-        break;
-    case 4:
-        image.header()->biClrUsed = 16;
-        break;
-    case 8:
-        image.header()->biClrUsed = 256;
-        break;
-    default:
-        break;
-    }
-}
-
 QMdiSubWindow* OpenImageWindow(PackedDib& image, AttachImageArgs args) {
     CMainFrame* frame = MainFrame();
     if (!frame || image.empty())
