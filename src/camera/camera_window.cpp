@@ -79,7 +79,8 @@ CameraWindowController* CameraWindowController::Of(QMdiSubWindow* window) {
     return new CameraWindowController(frame); // owned by the frame
 }
 
-CameraWindowController::CameraWindowController(CScopeFrame* frame) : QObject(frame), frame_(frame) {
+CameraWindowController::CameraWindowController(CScopeFrame* frame)
+    : QObject(frame), frame_(frame), view_(frame->View()) {
     frame_->installEventFilter(this);
 }
 
@@ -90,10 +91,27 @@ CameraWindowController::~CameraWindowController() {
 }
 
 bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != frame_)
+        return QObject::eventFilter(watched, event);
     // The frame is still whole here: stop the source before its view goes away.
-    if (watched == frame_ && event->type() == QEvent::DeferredDelete)
+    if (event->type() == QEvent::DeferredDelete)
         CloseSession();
+    // A frame deleted directly takes its view away first, while the capture thread may still post
+    // frame events to it: stop the source then, without touching the frame.
+    if (event->type() == QEvent::ChildRemoved && session_.capture) {
+        auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+        if (child && view_ && (child == view_ || child->isAncestorOf(view_)))
+            StopCapture();
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void CameraWindowController::StopCapture() {
+    if (CMainFrame* main = MainFrame())
+        main->SetCurrentCamera(nullptr, nullptr, 0, 0, nullptr);
+    vcore_stop(session_.capture);
+    session_.capture = nullptr;
+    session_.camera = nullptr;
 }
 
 void CameraWindowController::OnOpenCamera(std::optional<CameraDeviceInfo> row) {
@@ -148,11 +166,7 @@ void CameraWindowController::OnStartSession() {
 }
 
 void CameraWindowController::FailStart(int result) {
-    if (CMainFrame* main = MainFrame())
-        main->SetCurrentCamera(nullptr, nullptr, 0, 0, nullptr);
-    vcore_stop(session_.capture);
-    session_.capture = nullptr;
-    session_.camera = nullptr;
+    StopCapture();
     const QString text = StartFailureText(result, session_.deviceNameText);
     // The failed window goes; the user is told why.
     frame_->close();
@@ -208,12 +222,8 @@ void CameraWindowController::SetSessionTitle(bool open) {
 void CameraWindowController::CloseSession() {
     if (!session_.capture)
         return;
-    if (CMainFrame* main = MainFrame())
-        main->SetCurrentCamera(nullptr, nullptr, 0, 0, nullptr);
     frame_->SetCaptureHandle(nullptr);
-    vcore_stop(session_.capture);
-    session_.capture = nullptr;
-    session_.camera = nullptr;
+    StopCapture();
     SetSessionTitle(false);
 }
 

@@ -6,7 +6,9 @@
 #include "sdk/capture/vcore.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -67,8 +69,11 @@ protected:
 private:
     void ReadLiveSizes();
     void FailStart(int result);
+    // Stops and forgets the source and detaches it from the main window.
+    void StopCapture();
 
     CScopeFrame* frame_;
+    QPointer<QWidget> view_;
     CameraSession session_;
 };
 

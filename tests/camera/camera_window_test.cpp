@@ -152,6 +152,18 @@ TEST_F(CameraWindowTest, ClosingTheWindowStopsTheSession) {
     EXPECT_EQ(LiveGeometry().videoWidth, 0) << "the live geometry is reset with the session";
 }
 
+TEST_F(CameraWindowTest, DeletingTheWindowDirectlyStopsTheSourceFirst) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    delete main->currentVideoFrame();
+    EXPECT_EQ(main->currentVideoFrame(), nullptr);
+    // Frame events posted after the view had gone would reach a dead object.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 TEST_F(CameraWindowTest, UnknownDeviceGivesNoSessionAndAFailedStartIsShown) {
     QMdiSubWindow* w = main->CreateChildFrame(ChildFrameClass::VideoFrame, 407);
     ASSERT_NE(w, nullptr);
