@@ -90,3 +90,6 @@ void CompleteColorCount(PackedDib& image);
 
 // Shared between the user-interface thread and workers.
 using SharedDib = std::shared_ptr<const PackedDib>;
+
+// A palette image whose colour-count field is 0 gets the full count of its depth (2, 16 or 256).
+void CompleteColorCount(PackedDib& image);

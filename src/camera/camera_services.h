@@ -1,6 +1,10 @@
 #pragma once
-// What start-up and shutdown need of the camera session subsystem. Until it is filled in: no camera
-// SDK to load, no cameras, no save queue to drain.
+// What start-up and shutdown need of the camera session subsystem. The camera SDKs are built in and
+// there is no save queue yet.
+
+#include "sdk/capture/vcore.h"
+
+#include <QObject>
 
 #include <cstdint>
 
@@ -19,13 +23,18 @@ inline bool LoadCameraSdks(CameraSdkDefaults* /*defaults*/, const char** /*missi
 // Capture library: its marker module (company and product name the settings), the library itself
 // (started by the main window's creation) and both finished at exit.
 inline void StartCaptureMarkers() {}
-inline void StartCaptureLibrary(void* /*mainWindow*/) {}
-inline void FinishCaptureLibrary() {}
-
-// Rebuilds the device list; true when the list of names changed.
-inline bool EnumerateCameras() {
-    return false;
+inline void StartCaptureLibrary(QObject* mainWindow) {
+    VcoreInitParams params;
+    params.mainWindow = mainWindow;
+    vcore_init(params);
 }
+inline void FinishCaptureLibrary() {
+    vcore_fini();
+}
+
+// Rebuilds the device list from the capture library's sources and the configured devices; true
+// when the list changed.
+bool EnumerateCameras();
 
 // Capture-device arrival and removal notifications for the main window (video4linux devices).
 inline void WatchCaptureDevices(void* /*mainWindow*/) {}

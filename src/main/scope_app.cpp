@@ -10,6 +10,7 @@
 #include "app/ui/scope_view.h"
 #include "app/ui/view_services.h"
 #include "camera/camera_services.h"
+#include "camera/camera_window.h"
 #include "composite/composite_services.h"
 #include "composite/edf_frame_files.h"
 #include "composite/edf_service.h"
@@ -55,6 +56,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 
 #ifndef SCOPE_VERSION_MAJOR
 #define SCOPE_VERSION_MAJOR 1
@@ -94,6 +96,16 @@ void SendToWindowTree(QWidget* root, int message, std::intptr_t wParam) {
 }
 
 // What the smoke test checks of the running window, and a screenshot to look at.
+struct SmokeCamera {
+    bool requested = false;
+    bool done = false;
+    QStringList lines;
+};
+SmokeCamera& SmokeCameraRun() {
+    static SmokeCamera run;
+    return run;
+}
+
 void WriteSmokeReport(CMainFrame& frame, const QString& dir) {
     QDir().mkpath(dir);
     frame.grab().save(QDir(dir).filePath(QStringLiteral("mainwindow.png")));
@@ -121,6 +133,71 @@ void WriteSmokeReport(CMainFrame& frame, const QString& dir) {
              .arg(frame.hotKeyActive(0) ? 1 : 0)
              .arg(frame.hotKeyActive(1) ? 1 : 0));
     line(QStringLiteral("mdi-tabbed %1").arg(frame.mdiArea()->viewMode() == QMdiArea::TabbedView ? 1 : 0));
+}
+
+// Adds what the camera run found to the report written before it.
+void AppendSmokeCameraLines(const QString& dir) {
+    QFile f(QDir(dir).filePath(QStringLiteral("report.txt")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    for (const QString& s : SmokeCameraRun().lines)
+        f.write((s + u'\n').toUtf8());
+}
+
+// Distinct grey values over a grid of samples of a 24-bit image: a camera picture has many.
+int DistinctSamples(const PackedDib& image) {
+    if (image.empty() || image.bitCount() != 24)
+        return 0;
+    std::set<int> values;
+    const int w = image.header()->biWidth, h = std::abs(image.header()->biHeight);
+    for (int y = 0; y < h; y += std::max(1, h / 16))
+        for (int x = 0; x < w; x += std::max(1, w / 16)) {
+            const std::uint8_t* p = image.topRow(y) + x * 3;
+            values.insert((p[0] + p[1] + p[2]) / 3);
+        }
+    return static_cast<int>(values.size());
+}
+
+// The smoke test's camera run: the first listed camera through its Camera menu entry, then Capture
+// Image once the live window has frames; what came of it goes into the report.
+void StartSmokeCameraRun(CMainFrame& frame) {
+    SmokeCameraRun().requested = true;
+    // The snapshot is an unsaved image: the run discards it at the close instead of asking.
+    frame.setPromptSaveHook([] { return PromptSaveAnswer::No; });
+    CScopeView::SetSaveModifiedPrompt([](CScopeView&) { return true; });
+    QAction* entry = frame.menuBar()->findChild<QAction*>(QStringLiteral("31201"));
+    if (!entry) {
+        SmokeCameraRun().done = true;
+        return;
+    }
+    entry->trigger();
+    auto* timer = new QTimer(&frame);
+    QObject::connect(timer, &QTimer::timeout, &frame, [&frame, timer, tries = 0]() mutable {
+        auto* live = qobject_cast<CScopeFrame*>(frame.currentVideoFrame());
+        const bool ready = live && live->CaptureHandle() && vcore_frame_count(live->CaptureHandle()) >= 1;
+        if (!ready && ++tries < 300)
+            return;
+        timer->deleteLater();
+        SmokeCameraRun().done = true;
+        if (!ready)
+            return;
+        SmokeCameraRun().lines << QStringLiteral("camera-window 1")
+                               << QStringLiteral("camera-title %1").arg(live->windowTitle());
+        if (QAction* capture = frame.action(30835))
+            capture->trigger();
+        for (QMdiSubWindow* w : frame.mdiArea()->subWindowList()) {
+            auto* image = qobject_cast<CScopeFrame*>(w);
+            if (!image || image->Kind() != FrameKind::Image || !image->View()->Image())
+                continue;
+            const PackedDib& dib = *image->View()->Image();
+            SmokeCameraRun().lines << QStringLiteral("snapshot %1x%2 %3 metadata %4")
+                                          .arg(dib.header()->biWidth)
+                                          .arg(dib.header()->biHeight)
+                                          .arg(DistinctSamples(dib))
+                                          .arg(image->View()->FrameMetadataBytes().size());
+        }
+    });
+    timer->start(100);
 }
 
 } // namespace
@@ -271,6 +348,7 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
 
     Step("cameras");
     EnumerateCameras();
+    FillCameraMenu(*mainFrame_);
     PostScopeMessage(mainFrame_.get(), msg::MSG_FILL_CAMERA_LIST, 0, 1);
     if (AppProfile().GetInt(kSettings, QStringLiteral("StartupCameraPane"), 1) != 0)
         PostScopeMessage(mainFrame_.get(), msg::MSG_SHOW_PANE, 21);
@@ -298,13 +376,29 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
     // Test hooks: the smoke test has the window describe itself and closes it through its ordinary
     // close path after a delay.
     if (const int ms = qEnvironmentVariableIntValue("SCOPE_QUIT_AFTER_MS"); ms > 0) {
-        QTimer::singleShot(ms, mainFrame_.get(), [this] {
-            if (const QString dir = qEnvironmentVariable("SCOPE_SMOKE_DIR"); !dir.isEmpty())
-                WriteSmokeReport(*mainFrame_, dir);
-            mainFrame_->close();
-        });
+        QTimer::singleShot(ms, mainFrame_.get(), [this] { QuitForSmokeTest(); });
     }
     return true;
+}
+
+// Writes the report of the idle window, then runs the camera (it gives up after 30 s) and adds its
+// findings before the close.
+void ScopeAppCore::QuitForSmokeTest() {
+    const QString dir = qEnvironmentVariable("SCOPE_SMOKE_DIR");
+    SmokeCamera& camera = SmokeCameraRun();
+    if (!camera.requested) {
+        if (!dir.isEmpty())
+            WriteSmokeReport(*mainFrame_, dir);
+        if (qEnvironmentVariableIsSet("SCOPE_SMOKE_CAMERA"))
+            StartSmokeCameraRun(*mainFrame_);
+    }
+    if (camera.requested && !camera.done) {
+        QTimer::singleShot(200, mainFrame_.get(), [this] { QuitForSmokeTest(); });
+        return;
+    }
+    if (!dir.isEmpty())
+        AppendSmokeCameraLines(dir);
+    mainFrame_->close();
 }
 
 bool ScopeAppCore::CreateMainWindow() {
@@ -528,6 +622,8 @@ void ScopeAppCore::OnCommand(unsigned commandId) {
         PasteAsNewFile();
         return;
     }
+    if (mainFrame_ && HandleCameraCommand(*mainFrame_, commandId))
+        return;
     if (mainFrame_ &&
         RunFileCommand(*mainFrame_, commandId, [this](const QString& path) { OpenDocumentFile(path); }))
         return;

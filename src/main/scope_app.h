@@ -47,6 +47,8 @@ private:
     void Step(const char* name);
     void ShutdownStep(const char* name);
     bool CreateMainWindow();
+    // Test hook: writes the smoke report and closes the window once the camera run has finished.
+    void QuitForSmokeTest();
     void StartRecentFileList();
     void CheckWorkspaceLayout();
     void RestoreWindowPlacement();

@@ -5,7 +5,7 @@ file(CHMOD ${WORK}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EX
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env
-    SCOPE_QUIT_AFTER_MS=2500 SCOPE_SMOKE_DIR=${WORK}/out SCOPE_TRACE_FILE=${WORK}/trace.txt
+    SCOPE_QUIT_AFTER_MS=2500 SCOPE_SMOKE_CAMERA=1 SCOPE_SMOKE_DIR=${WORK}/out SCOPE_TRACE_FILE=${WORK}/trace.txt
     XDG_CONFIG_HOME=${WORK}/config XDG_DATA_HOME=${WORK}/data XDG_CACHE_HOME=${WORK}/cache
     XDG_RUNTIME_DIR=${WORK}/runtime QT_QPA_PLATFORM=xcb
     ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${PROGRAM}
@@ -40,6 +40,11 @@ foreach(pane 21 22 23)
 endforeach()
 expect_line(${report} "^statuspane 122 " "idle status pane")
 expect_line(${report} "^hotkeys 1 1$" "both global hot keys on the X display")
+# The simulated camera opened from the Camera menu shows live video; Capture Image opens its picture
+# (many distinct values, not a constant colour) with the frame's metadata in a second window.
+expect_line(${report} "^camera-window 1$" "live camera window with frames")
+expect_line(${report} "^snapshot [1-9][0-9]*x[1-9][0-9]* ([89]|[1-9][0-9]+) metadata [1-9][0-9]*$"
+            "snapshot window with the camera picture and its metadata")
 
 # Shutdown steps in their order, after the whole start-up.
 file(STRINGS ${WORK}/trace.txt trace)

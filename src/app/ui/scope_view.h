@@ -118,6 +118,9 @@ public:
     const QRectF& Selection() const { return selection_; }
     const QRectF& GreyArea() const { return greyArea_; }
     bool Captured() const { return captured_; }
+    // The description of a captured frame (a FrameMetadata record's bytes); empty for other images.
+    const QByteArray& FrameMetadataBytes() const { return frameMetadata_; }
+    void SetFrameMetadataBytes(QByteArray bytes) { frameMetadata_ = std::move(bytes); }
 
     // Gives a new window its first image; the view owns it afterwards. A zoom of 0 takes the fit zoom.
     // The measurement blob is parsed into the measurement layers once they exist and freed either way.
@@ -232,6 +235,7 @@ private:
     std::uint32_t untitledNumber_ = 0;
     QString filePath_;
     QString title_;
+    QByteArray frameMetadata_;
     std::unique_ptr<PackedDib> image_;
     QImage scaledCopy_;
     PackedDib conversion_;

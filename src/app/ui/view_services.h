@@ -14,6 +14,7 @@ class QMdiSubWindow;
 struct AttachImageArgs {
     std::unique_ptr<QByteArray> measurementBlob; // serialized layers or null; the view frees it
     const void* frameMetadata = nullptr;         // FrameMetadata or null
+    std::size_t frameMetadataSize = 0;           // its size in bytes
     int captured = 0;
     double calibration = 0; // pixels per metre
     int zoomDenominator = 0;

@@ -1,0 +1,166 @@
+#include "camera/frame_grab.h"
+
+#include "app/live_geometry.h"
+#include "files/metadata_fields.h"
+#include "platform/profile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+// Copies text into a fixed field, cut to leave room for the terminating zero.
+template <std::size_t N> void CopyText(char (&field)[N], const QByteArray& text) {
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(text.size()), N - 1);
+    std::memcpy(field, text.constData(), n);
+    field[n] = '\0';
+}
+
+bool Enabled(const char* key) {
+    return TheMetadataFieldList().IsEnabled(key);
+}
+
+// The crop in frame coordinates as left, top, right, bottom; the whole frame when the selection is
+// unusable or reaches past the live frame.
+QRect CropRectangle(const QRect& selection, bool still, int width, int height) {
+    const int lw = LiveFrameWidth(), lh = LiveFrameHeight();
+    int l = selection.left(), t = selection.top();
+    int r = selection.left() + selection.width(), b = selection.top() + selection.height();
+    if (selection.isEmpty() || l < 0 || t < 0 || l >= r || t >= b || r >= lw || b >= lh || l >= lw || t >= lh)
+        return {0, 0, width, height};
+    if (still && lw > 0 && lh > 0) {
+        l = static_cast<int>(std::int64_t(l) * width / lw);
+        r = static_cast<int>(std::int64_t(r) * width / lw);
+        t = static_cast<int>(std::int64_t(t) * height / lh);
+        b = static_cast<int>(std::int64_t(b) * height / lh);
+    }
+    l = std::clamp(l, 0, width);
+    r = std::clamp(r, 0, width);
+    t = std::clamp(t, 0, height);
+    b = std::clamp(b, 0, height);
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+
+PackedDib CropImage(const PackedDib& full, const QRect& crop) {
+    const int bits = full.header()->biBitCount;
+    PackedDib out = PackedDib::Create(crop.width(), crop.height(), bits);
+    if (out.empty())
+        return {};
+    out.header()->biXPelsPerMeter = full.header()->biXPelsPerMeter;
+    out.header()->biYPelsPerMeter = full.header()->biYPelsPerMeter;
+    const std::size_t bytesPerPixel = static_cast<std::size_t>(bits / 8);
+    for (int y = 0; y < crop.height(); ++y)
+        std::memcpy(out.topRow(y), full.topRow(crop.top() + y) + crop.left() * bytesPerPixel,
+                    crop.width() * bytesPerPixel);
+    return out;
+}
+
+void FillFromNativeCamera(FrameMetadata* m, bool still, SimulatedCamera& camera) {
+    const CameraModel& model = camera.model();
+    m->Mono = (model.flags & CameraCaps::Monochrome) ? 1 : 0;
+    if (Enabled("model"))
+        CopyText(m->CameraModel, QString::fromStdWString(model.name).toUtf8());
+    if (Enabled("exptime")) {
+        unsigned us = 0;
+        if (camera.GetExposureTime(&us) >= 0) {
+            m->ExposureNumerator = static_cast<std::int32_t>(us);
+            m->ExposureDenominator = 1000000;
+        }
+    }
+    if (Enabled("gain")) {
+        int gain = 0;
+        if (camera.GetGain(&gain) >= 0)
+            m->Gain = static_cast<std::uint32_t>(gain);
+    }
+    const bool binning = Enabled("xbinning") && Enabled("ybinning");
+    const bool pixelSize = Enabled("xpixsz") && Enabled("ypixsz");
+    if (!binning && !pixelSize)
+        return;
+    const int index = still ? camera.GetStillResolutionIndex() : camera.GetResolutionIndex();
+    if (index < 0)
+        return;
+    if (pixelSize)
+        camera.GetPixelSize(index, &m->PixelWidth, &m->PixelHeight);
+    if (binning) {
+        const int divisor = LiveGeometry().binningDivisor;
+        if (index == 0) {
+            m->Binning = divisor;
+        } else {
+            int first = 0, second = 0;
+            if (camera.GetResolutionRatio(index, &first, &second) >= 0 && first > 0 && second > 0 &&
+                first % second == 0)
+                m->Binning = first / second;
+            m->Binning *= divisor;
+        }
+    }
+}
+
+} // namespace
+
+PackedDib GrabFrame(HVCORE capture, bool still, int format, FrameMetadata* metadata,
+                    const FrameSourceInfo& source, const QRect& crop) {
+    const LiveFrameGeometry& g = LiveGeometry();
+    const int width = still ? g.stillWidth : LiveFrameWidth();
+    const int height = still ? g.stillHeight : LiveFrameHeight();
+    if (width <= 0 || height <= 0 || !capture)
+        return {};
+    const bool rgb = format == kCaptureRGB24 || format == kCaptureRGB48;
+    const QRect rect = rgb ? CropRectangle(crop, still, width, height) : QRect(0, 0, width, height);
+    if (rect.isEmpty())
+        return {};
+
+    PackedDib full = PackedDib::Create(width, height, format == kCaptureRGB48 ? 48 : 24);
+    if (full.empty())
+        return {};
+    FrameGrabInfo info{};
+    const std::size_t pixelBytes = full.size() - dib_bits_offset(*full.header());
+    if (!vcore_grabber(capture, full.data(), &info, pixelBytes, format, still ? 1 : 0, 0, 0, 0, 0))
+        return {};
+    const int dpi = AppProfile().GetInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 0);
+    full.header()->biXPelsPerMeter = dpi;
+    full.header()->biYPelsPerMeter = dpi;
+    FillFrameMetadata(metadata, &info, still, source);
+    if (rect == QRect(0, 0, width, height))
+        return full;
+    return CropImage(full, rect);
+}
+
+void FillFrameMetadata(FrameMetadata* m, const FrameGrabInfo* grab, bool still,
+                       const FrameSourceInfo& source) {
+    if (!m)
+        return;
+    const MetadataFieldList& fields = TheMetadataFieldList();
+    if (!source.astronomy)
+        m->ImageIdFlag = fields.IsEnabled("imageid") ? 1 : 0;
+    if (grab && grab->flags == 2) {
+        m->TimeStamp = grab->timestamp;
+        m->FrameCounter = grab->frameCounter;
+    }
+    const bool original = fields.IsEnabled("datetimeorg");
+    const bool digitised = fields.IsEnabled("datetimedig");
+    if (original || digitised) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char text[24] = {};
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+        if (original)
+            std::memcpy(m->DateTimeOriginal, text, sizeof text);
+        if (digitised)
+            std::memcpy(m->DateTimeDigitized, text, sizeof text);
+    }
+    const auto userText = [&](const char* key, auto& field) {
+        const MetadataField& f = fields.FindField(key);
+        if (fields.IsEnabled(key) && !f.value.isEmpty())
+            CopyText(field, f.value.toUtf8());
+    };
+    userText("copyright", m->Copyright);
+    userText("observer", m->Observer);
+    userText("comment", m->Comment);
+    userText("description", m->Description);
+    if (source.sourceKind == 1 && source.camera)
+        FillFromNativeCamera(m, still, *source.camera);
+    else if (source.sourceKind == 3 && fields.IsEnabled("model") && !source.displayName.isEmpty())
+        CopyText(m->CameraModel, source.displayName.toUtf8());
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Copying the live frame (or the still the capture library holds) out of the capture library into
+// an image buffer, with the capture resolution and a description of the frame.
+
+#include "app/packed_dib.h"
+#include "files/frame_metadata.h"
+#include "sdk/capture/vcore.h"
+
+#include <QRect>
+
+// What the metadata fill needs to know about the open source.
+struct FrameSourceInfo {
+    int sourceKind = 0; // CameraSourceKind
+    QString displayName;
+    SimulatedCamera* camera = nullptr; // the native camera object of kind 1, else null
+    bool astronomy = false;
+};
+
+// Grabs the current frame at live size (LiveFrameWidth x LiveFrameHeight) or the still size of the
+// live geometry. A crop rectangle (live-frame coordinates) narrows RGB frames; an invalid one means
+// the whole frame. Empty on a zero size, a failed allocation or a failed grab.
+PackedDib GrabFrame(HVCORE capture, bool still, int format, FrameMetadata* metadata,
+                    const FrameSourceInfo& source, const QRect& crop = {});
+
+// Fills a cleared record from the enabled metadata fields, the grab and the camera; nothing without
+// a record.
+void FillFrameMetadata(FrameMetadata* metadata, const FrameGrabInfo* grab, bool still,
+                       const FrameSourceInfo& source);

@@ -1,0 +1,270 @@
+#include "app/live_geometry.h"
+#include "app/ui/scope_frame.h"
+#include "app/ui/scope_view.h"
+#include "camera/camera_list.h"
+#include "camera/camera_services.h"
+#include "camera/camera_window.h"
+#include "files/metadata_fields.h"
+#include "mainframe/mainframe.h"
+#include "platform/profile.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pred();
+}
+
+const CameraDeviceInfo kMicroscope{QStringLiteral("sim:microscope"),
+                                   QStringLiteral("Simulated Microscope Camera"), 1};
+
+// Distinct grey values over a grid of samples: the simulated scene, not a constant picture.
+std::size_t DistinctSamples(const PackedDib& image) {
+    std::set<int> values;
+    const int w = image.header()->biWidth, h = image.header()->biHeight;
+    for (int y = 0; y < h; y += std::max(1, h / 16))
+        for (int x = 0; x < w; x += std::max(1, w / 16)) {
+            const std::uint8_t* p = image.topRow(y) + x * 3;
+            values.insert((p[0] + p[1] + p[2]) / 3);
+        }
+    return values.size();
+}
+
+class CameraWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
+            if (kind == FrameKind::Image)
+                SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
+            if (kind == FrameKind::Video)
+                SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
+        });
+        main = std::make_unique<CMainFrame>(false);
+        ASSERT_TRUE(main->Create());
+        SetMainFrame(main.get());
+        StartCaptureLibrary(main.get());
+        main->show();
+        failures.clear();
+        // The smallest preview size keeps the simulated frames quick.
+        CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
+            vcore_get_interface(h)->PutResolutionIndex(2);
+            return vcore_start(h, frame, 2125, 0, 0, 0, 0);
+        });
+        CameraWindowController::SetFailureHandler([this](const QString& text) { failures.push_back(text); });
+    }
+    void TearDown() override {
+        CameraWindowController::SetFailureHandler(nullptr);
+        CameraWindowController::SetStarter(nullptr);
+        main->CloseImageWindows(nullptr);
+        for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetMainFrame(nullptr);
+        main.reset();
+        FinishCaptureLibrary();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // A live window running the simulated microscope camera.
+    CameraWindowController* OpenMicroscope() {
+        EnumerateCameras();
+        QMdiSubWindow* w = OpenListedCamera(*main, 0);
+        if (!w)
+            return nullptr;
+        CameraWindowController* c = CameraWindowController::Of(w);
+        if (!c ||
+            !WaitFor([&] { return c->session().capture && vcore_frame_count(c->session().capture) >= 1; }))
+            return nullptr;
+        return c;
+    }
+
+    std::unique_ptr<CMainFrame> main;
+    std::vector<QString> failures;
+};
+
+TEST_F(CameraWindowTest, CameraMenuListsTheSimulatedCamerasAndOpensOneLive) {
+    ASSERT_TRUE(EnumerateCameras() || !Cameras().rows().empty());
+    FillCameraMenu(*main);
+    auto* menu = main->menuBar()->findChild<QMenu*>(QStringLiteral("mnu_camera"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().front()->objectName(), QStringLiteral("31201"));
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Simulated Microscope Camera"));
+    FillCameraMenu(*main); // refilling replaces, never duplicates
+    int listed = 0;
+    for (QAction* a : menu->actions())
+        listed += a->objectName() == QStringLiteral("31201");
+    EXPECT_EQ(listed, 1);
+
+    menu->actions().front()->trigger(); // through the main window's command routing
+    QMdiSubWindow* live = main->currentVideoFrame();
+    ASSERT_EQ(live, nullptr) << "the application routes list commands; the main window alone does not";
+    ASSERT_TRUE(HandleCameraCommand(*main, 31201));
+    live = main->currentVideoFrame();
+    ASSERT_NE(live, nullptr);
+    CameraWindowController* c = CameraWindowController::Of(live);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(c->session().capture) >= 1; }));
+    auto* frame = qobject_cast<CScopeFrame*>(live);
+    EXPECT_EQ(frame->CaptureHandle(), c->session().capture);
+    EXPECT_EQ(vcore_get_state(c->session().capture), 2);
+    EXPECT_EQ(live->windowTitle(),
+              QStringLiteral("%1 [Simulated Microscope Camera]").arg(lngx_string("ids_video")));
+    EXPECT_TRUE(frame->View()->HasImage());
+
+    int w = 0, h = 0;
+    ASSERT_TRUE(vcore_video_size(c->session().capture, &w, &h));
+    EXPECT_EQ(LiveGeometry().videoWidth, w);
+    EXPECT_EQ(LiveGeometry().videoHeight, h);
+    EXPECT_GE(LiveGeometry().largestWidth, w);
+    EXPECT_GT(LiveGeometry().stillWidth, 0);
+    EXPECT_EQ(LiveFrameWidth(), w & ~1);
+
+    // Choosing a camera again activates the running window instead of opening another.
+    EXPECT_EQ(OpenListedCamera(*main, 1), live);
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(CameraWindowTest, ClosingTheWindowStopsTheSession) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    QPointer<QMdiSubWindow> live = main->currentVideoFrame();
+    live->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(live.isNull());
+    EXPECT_EQ(main->currentVideoFrame(), nullptr);
+    EXPECT_EQ(LiveGeometry().videoWidth, 0) << "the live geometry is reset with the session";
+}
+
+TEST_F(CameraWindowTest, DeletingTheWindowDirectlyStopsTheSourceFirst) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    delete main->currentVideoFrame();
+    EXPECT_EQ(main->currentVideoFrame(), nullptr);
+    // Frame events posted after the view had gone would reach a dead object.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+TEST_F(CameraWindowTest, UnknownDeviceGivesNoSessionAndAFailedStartIsShown) {
+    QMdiSubWindow* w = main->CreateChildFrame(ChildFrameClass::VideoFrame, 407);
+    ASSERT_NE(w, nullptr);
+    CameraWindowController* c = CameraWindowController::Of(w);
+    c->OnOpenCamera(CameraDeviceInfo{QStringLiteral("usb#nothing"), QStringLiteral("Ghost"), 1});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->session().capture, nullptr);
+    EXPECT_EQ(w->windowTitle().contains(QStringLiteral("Ghost")), false);
+    EXPECT_TRUE(failures.empty());
+    c->OnOpenCamera(std::nullopt); // nothing requested, nothing happens
+    EXPECT_EQ(c->session().capture, nullptr);
+
+    QPointer<QMdiSubWindow> failing = main->CreateChildFrame(ChildFrameClass::VideoFrame, 407);
+    CameraWindowController::SetStarter([](HVCORE, QObject*) { return int(0x80040216u); });
+    CameraWindowController::Of(failing)->OnOpenCamera(kMicroscope);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0],
+              QStringLiteral("%1\nSimulated Microscope Camera").arg(lngx_string("ids_filenofound")));
+    EXPECT_TRUE(failing.isNull()) << "a camera window whose start failed closes";
+}
+
+TEST_F(CameraWindowTest, BusySessionDropsANewRequest) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    HVCORE before = c->session().capture;
+    c->OnOpenCamera(CameraDeviceInfo{QStringLiteral("sim:astronomy"), QStringLiteral("Sky"), 1});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->session().capture, before);
+    EXPECT_EQ(c->session().source, QStringLiteral("sim:microscope"));
+}
+
+TEST_F(CameraWindowTest, GrabFrameCopiesTheSimulatedSceneWithDpiAndMetadata) {
+    AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 300);
+    TheMetadataFieldList().Initialize(false);
+    for (const char* key : {"model", "exptime", "gain"})
+        if (MetadataField& f = TheMetadataFieldList().FindField(key); f.key)
+            f.enabled = true;
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+
+    FrameMetadata m{};
+    PackedDib live = GrabFrame(c->session().capture, false, kCaptureRGB24, &m, c->SourceInfo());
+    ASSERT_FALSE(live.empty());
+    EXPECT_EQ(live.header()->biWidth, LiveFrameWidth());
+    EXPECT_EQ(live.header()->biHeight, LiveFrameHeight());
+    EXPECT_EQ(live.header()->biBitCount, 24);
+    EXPECT_EQ(live.header()->biXPelsPerMeter, 300);
+    EXPECT_EQ(live.header()->biYPelsPerMeter, 300);
+    EXPECT_GT(DistinctSamples(live), 8u);
+    EXPECT_GT(m.FrameCounter + m.TimeStamp, 0u);
+    ASSERT_TRUE(TheMetadataFieldList().IsEnabled("model"));
+    ASSERT_TRUE(TheMetadataFieldList().IsEnabled("exptime"));
+    EXPECT_STREQ(m.CameraModel,
+                 QString::fromStdWString(SimulatedCamera::MicroscopeModel().name).toUtf8().constData());
+    EXPECT_EQ(m.ExposureDenominator, 1000000);
+    EXPECT_GT(m.ExposureNumerator, 0);
+    EXPECT_EQ(m.Mono, 0);
+
+    const QRect sel(10, 20, 40, 30);
+    PackedDib cropped = GrabFrame(c->session().capture, false, kCaptureRGB24, nullptr, c->SourceInfo(), sel);
+    ASSERT_FALSE(cropped.empty());
+    EXPECT_EQ(cropped.header()->biWidth, 40);
+    EXPECT_EQ(cropped.header()->biHeight, 30);
+    const QRect pastRight(LiveFrameWidth() - 5, 0, 20, 20);
+    PackedDib whole =
+        GrabFrame(c->session().capture, false, kCaptureRGB24, nullptr, c->SourceInfo(), pastRight);
+    EXPECT_EQ(whole.header()->biWidth, LiveFrameWidth()) << "a selection past the edge grabs the whole frame";
+
+    EXPECT_TRUE(GrabFrame(c->session().capture, true, kCaptureRGB24, nullptr, c->SourceInfo()).empty())
+        << "no still was taken";
+
+    EXPECT_TRUE(GrabFrame(nullptr, false, kCaptureRGB24, nullptr, c->SourceInfo()).empty());
+    AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 0);
+}
+
+TEST_F(CameraWindowTest, CaptureImageOpensTheSnapshotInANewWindow) {
+    EXPECT_TRUE(HandleCameraCommand(*main, 30835)); // no camera window: nothing happens
+    EXPECT_TRUE(main->mdiArea()->subWindowList().empty());
+
+    AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 150);
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->CanGrabFrame());
+    ASSERT_TRUE(HandleCameraCommand(*main, 30835));
+    const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
+    ASSERT_EQ(windows.size(), 2);
+    auto* snap = qobject_cast<CScopeFrame*>(windows.back());
+    ASSERT_NE(snap, nullptr);
+    EXPECT_EQ(snap->Kind(), FrameKind::Image);
+    const PackedDib* image = snap->View()->Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->header()->biXPelsPerMeter, 150);
+    EXPECT_GT(DistinctSamples(*image), 8u);
+    EXPECT_TRUE(snap->View()->Captured());
+    ASSERT_EQ(snap->View()->FrameMetadataBytes().size(), qsizetype(sizeof(FrameMetadata)));
+    FrameMetadata m{};
+    std::memcpy(&m, snap->View()->FrameMetadataBytes().constData(), sizeof m);
+    EXPECT_GT(m.FrameCounter + m.TimeStamp, 0u);
+    AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 0);
+}
+
+} // namespace
