@@ -196,6 +196,8 @@ void StartSmokeCameraRun(CMainFrame& frame) {
                                           .arg(DistinctSamples(dib))
                                           .arg(image->View()->FrameMetadataBytes().size());
         }
+        if (const QString dir = qEnvironmentVariable("SCOPE_SMOKE_DIR"); !dir.isEmpty())
+            frame.grab().save(QDir(dir).filePath(QStringLiteral("camera.png")));
     });
     timer->start(100);
 }
