@@ -115,6 +115,7 @@ public:
     void AccumulateFrameWeighted(int frame);
     void ComposeMaximum(int p0, int p1, int p2);
     void ComposeWeighted(int p0, int p1, int p2);
+    void ComposePyramid(int p0, int p1, int p2, bool weighted);
     int levelCount() const { return L_; }
     int levelWidth(int i) const { return lw_[i]; }
     int levelHeight(int i) const { return lh_[i]; }

@@ -472,26 +472,15 @@ void EdfEngine::WriteComposite(std::int32_t* const out[3], bool weighted, int p0
 }
 
 void EdfEngine::ComposeMaximum(int p0, int p1, int p2) {
-    gainForeground_ = p1;
-    gainBrightness_ = p0;
-    gainBackground_ = p2;
-    depthLevelLimit_ = L_ + 1;
-    if (loaded_ < 1 || L_ == 0)
-        return;
-    std::vector<int> pins = {540, 541, 542, 543, 544, 545};
-    for (int id = kPlaneLevel0Result; id <= kPlanePackedActivity + 2; ++id)
-        pins.push_back(id);
-    if (PinPlanes(pins)) {
-        std::int32_t* const out[3] = {Plane32(541), Plane32(542), Plane32(543)};
-        for (int c = 0; c < 3 && Running(); ++c)
-            RebuildMaximumChannel(c, out[c]);
-        if (Running())
-            WriteComposite(out, false, p0);
-    }
-    UnpinPlanes(pins);
+    ComposePyramid(p0, p1, p2, false);
 }
 
 void EdfEngine::ComposeWeighted(int p0, int p1, int p2) {
+    ComposePyramid(p0, p1, p2, true);
+}
+
+// Both pyramid methods pin the same planes and differ only in how each channel is rebuilt.
+void EdfEngine::ComposePyramid(int p0, int p1, int p2, bool weighted) {
     gainForeground_ = p1;
     gainBrightness_ = p0;
     gainBackground_ = p2;
@@ -503,10 +492,14 @@ void EdfEngine::ComposeWeighted(int p0, int p1, int p2) {
         pins.push_back(id);
     if (PinPlanes(pins)) {
         std::int32_t* const out[3] = {Plane32(541), Plane32(542), Plane32(543)};
-        for (int c = 0; c < 3 && Running(); ++c)
-            RebuildWeightedChannel(c, out[c]);
+        for (int c = 0; c < 3 && Running(); ++c) {
+            if (weighted)
+                RebuildWeightedChannel(c, out[c]);
+            else
+                RebuildMaximumChannel(c, out[c]);
+        }
         if (Running())
-            WriteComposite(out, true, p0);
+            WriteComposite(out, weighted, p0);
     }
     UnpinPlanes(pins);
 }
