@@ -520,6 +520,25 @@ TEST_F(UrlOpenTest, DownloadedImageOpensUnderItsUnescapedName) {
     EXPECT_EQ(Frames().size(), 1u);
 }
 
+TEST_F(UrlOpenTest, SavingADownloadedImageAsksForAFileInsteadOfWritingToTheAddress) {
+    server_.Add("/web.png", {OkHead(png_.size()), png_});
+    OpenPath(server_.Url(QStringLiteral("/web.png")));
+    CScopeView* view = OnlyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Image(), nullptr);
+    QString proposed;
+    TheFileCommandDialogs().chooseSaveAs = [&proposed](QWidget*, const PackedDib&, QString* path,
+                                                       ImageFileInfo*) {
+        proposed = *path;
+        return false;
+    };
+    view->SetImageModified();
+    main().mdiArea()->setActiveSubWindow(view->Frame());
+    main().RunCommand(57603);
+    Pump();
+    EXPECT_EQ(proposed, QStringLiteral("web.png"));
+}
+
 TEST_F(UrlOpenTest, CompressedResponseArrivesDecoded) {
     const QByteArray packed = Gzip(png_);
     server_.Add("/z.png", {OkHead(packed.size(), "\r\nContent-Encoding: gzip"), packed});
