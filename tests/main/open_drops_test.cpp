@@ -234,22 +234,34 @@ protected:
         return mime;
     }
     // The action the target offers when the drag enters it (IgnoreAction: refused).
+    // The action the target offers when the drag enters it (IgnoreAction: refused); the drag then
+    // leaves again, as a real one does unless it drops.
     static Qt::DropAction Enter(QWidget* target, const QMimeData& mime) {
-        QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                              Qt::NoModifier);
-        enter.ignore();
-        QApplication::sendEvent(target, &enter);
-        return enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
+        const Qt::DropAction action = EnterOnly(target, mime);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        return action;
     }
-    // A drop always follows the drag's entering, which makes the target the drop's receiver.
+    // A drag that enters and drops; a refused drag cannot drop.
     static bool Drop(QWidget* target, const QMimeData& mime) {
-        Enter(target, mime);
+        if (EnterOnly(target, mime) == Qt::IgnoreAction) {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(target, &leave);
+            return false;
+        }
         QDropEvent drop(QPointF(4, 4), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
                         Qt::NoModifier);
         drop.ignore();
         QApplication::sendEvent(target, &drop);
         Pump();
         return drop.isAccepted();
+    }
+    static Qt::DropAction EnterOnly(QWidget* target, const QMimeData& mime) {
+        QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(target, &enter);
+        return enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
     }
     // Opens a path as other windows ask the main window to.
     void OpenPath(const QString& path) {
@@ -390,7 +402,9 @@ TEST_F(OpenDropsTest, DroppedPictureOpensANewWindowWithItsPixels) {
     QMimeData empty;
     empty.setImageData(QImage());
     EXPECT_EQ(Enter(&main(), empty), Qt::IgnoreAction);
-    EXPECT_FALSE(Drop(&main(), empty));
+    auto* target = main().findChild<COleDropTargetEx*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(target, nullptr);
+    EXPECT_FALSE(target->OnDrop(&empty));
     EXPECT_EQ(Frames().size(), 1u);
 }
 
@@ -421,7 +435,10 @@ TEST_F(OpenDropsTest, ModalDialogRefusesEveryDrop) {
     modal.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &modal);
     EXPECT_EQ(Enter(&main(), *FileDrag({png})), Qt::IgnoreAction);
-    EXPECT_FALSE(Drop(&main(), *FileDrag({png})));
+    // Even a drop that arrives anyway does nothing.
+    auto* target = main().findChild<COleDropTargetEx*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(target, nullptr);
+    EXPECT_FALSE(target->OnDrop(FileDrag({png}).get()));
     modal.hide();
     Pump();
     EXPECT_TRUE(Frames().empty());
