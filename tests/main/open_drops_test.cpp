@@ -292,6 +292,15 @@ TEST_F(OpenDropsTest, DroppedListOpensOnlyTheImageAndTheStatusBarTakesDropsToo) 
     EXPECT_EQ(Enter(&main(), *FileDrag({txt})), Qt::IgnoreAction);
     // Accepted because of the second file; the source is told "copy", never "move".
     EXPECT_EQ(Enter(&main(), *mime), Qt::CopyAction);
+    {
+        // A source that offers only "move" would delete its file after the drop: refused.
+        QDragEnterEvent moveOnly(QPoint(4, 4), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        moveOnly.ignore();
+        QApplication::sendEvent(&main(), &moveOnly);
+        EXPECT_FALSE(moveOnly.isAccepted());
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(&main(), &leave);
+    }
     EXPECT_TRUE(Drop(&main(), *mime));
     ASSERT_EQ(Frames().size(), 1u);
     const CScopeView* view = Frames()[0]->View();
@@ -399,13 +408,25 @@ TEST_F(OpenDropsTest, DroppedPictureOpensANewWindowWithItsPixels) {
         }
     EXPECT_TRUE(same);
 
+    // A bitmap file's bytes, as OpenCV writes them, open as they stand.
+    const cv::Mat written = TestPicture(13, 11);
+    std::vector<std::uint8_t> bmp;
+    ASSERT_TRUE(cv::imencode(".bmp", written, bmp));
+    QMimeData bitmap;
+    bitmap.setData(QStringLiteral("image/bmp"),
+                   QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size())));
+    EXPECT_TRUE(Drop(main().statusBarEx(), bitmap));
+    ASSERT_EQ(Frames().size(), 2u);
+    ASSERT_NE(Frames()[1]->View()->Image(), nullptr);
+    EXPECT_TRUE(SameImage(AsMat(*Frames()[1]->View()->Image()), written));
+
     QMimeData empty;
     empty.setImageData(QImage());
     EXPECT_EQ(Enter(&main(), empty), Qt::IgnoreAction);
     auto* target = main().findChild<COleDropTargetEx*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(target, nullptr);
     EXPECT_FALSE(target->OnDrop(&empty));
-    EXPECT_EQ(Frames().size(), 1u);
+    EXPECT_EQ(Frames().size(), 2u);
 }
 
 TEST_F(OpenDropsTest, VideoFilesArePostedAsVideosAndRefusedWhileAVideoWindowExists) {
