@@ -19,6 +19,7 @@
 #include "files/ui/save_prompts.h"
 #include "main/scope_app.h"
 #include "mainframe/close_windows.h"
+#include "mainframe/download_dialog.h"
 #include "mainframe/main_messages.h"
 #include "mainframe/mainframe.h"
 #include "platform/messages.h"
@@ -28,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -79,6 +81,7 @@ FileCommandDialogs RealDialogs() {
         }
     };
     d.warn = [](const QString& text) { QMessageBox::warning(DialogParent(), QString(), text); };
+    d.inform = [](const QString& text) { QMessageBox::information(DialogParent(), QString(), text); };
     return d;
 }
 
@@ -102,7 +105,8 @@ QuickSaveView DescribeView(CScopeView& view) {
     QuickSaveView v;
     v.kind = view.Kind();
     v.path = view.FilePath();
-    v.hasFile = !v.path.isEmpty();
+    // An image from a web address has nothing to write back to: saving it asks for a file.
+    v.hasFile = !v.path.isEmpty() && !view.IsUrlPath();
     v.formatId = FileStateOf(view).record.FormatId;
     v.hasImageData = view.HasImageData();
     v.imageModified = view.Flags() & ViewFlags::ImageModified;
@@ -224,6 +228,36 @@ bool OpenSerIntoView(CScopeFrame& frame, const QString& path) {
     return true;
 }
 
+// A failed or cancelled download leaves the window open and empty under the address; an image the
+// library cannot decode closes it.
+void OpenUrlIntoFrame(CScopeFrame& frame, const QString& url) {
+    const QString title = MakeWindowTitle(url, true, false);
+    frame.View()->SetFilePath(url, title);
+    const QPointer<CScopeFrame> guard(&frame);
+    const std::shared_ptr<DownloadTransfer> transfer = RunUrlDownload(url, DialogParent());
+    if (const QString failure = DownloadFailureText(*transfer); !failure.isEmpty())
+        Warn(failure);
+    if (transfer->result != kDownloadOk || !guard || !guard->View())
+        return;
+    CScopeView& view = *frame.View();
+    ImageFileInfo info{};
+    LibraryOpenResult r = OpenWithLibrary(url, &transfer->buffer, info, Astronomy());
+    std::vector<std::uint8_t>().swap(transfer->buffer);
+    info.MeasurementData = nullptr;
+    info.MeasurementDataLength = 0;
+    FileStateOf(view).record = info;
+    if (!r.image) {
+        if (!r.errorText.isEmpty()) {
+            Warn(QStringLiteral("%1\n%2").arg(r.errorText, url));
+            frame.close();
+        }
+        return;
+    }
+    view.AttachImage(std::make_unique<PackedDib>(std::move(r.image)), std::move(r.measurement));
+    view.SetFilePath(url, title);
+    AddRecent(url);
+}
+
 } // namespace
 
 ViewFileState::ViewFileState() = default;
@@ -251,6 +285,10 @@ void OpenFileIntoFrame(CScopeFrame& frame, const QString& path) {
         return;
     }
     CScopeView& view = *frame.View();
+    if (IsUrl(path)) {
+        OpenUrlIntoFrame(frame, path);
+        return;
+    }
     const std::filesystem::path file(path.toStdU16String());
     const OpenReader reader = ChooseOpenReader(path, astronomy);
     if (reader == OpenReader::Ser && frame.Kind() == FrameKind::Ser) {
@@ -306,7 +344,7 @@ bool SaveImageAs(CScopeView& view) {
         return true;
     const FileCommandDialogs& dialogs = TheFileCommandDialogs();
     ViewFileState& state = FileStateOf(view);
-    const QString proposed = view.FilePath().isEmpty() ? view.Title() : view.FilePath();
+    const QString proposed = view.FilePath().isEmpty() || view.IsUrlPath() ? view.Title() : view.FilePath();
     QString chosen;
     const SaveResult result = RunSaveAsLoop(
         state.record, 0, proposed,

@@ -30,6 +30,8 @@ struct FileCommandDialogs {
     // A Yes/No/Cancel question: 1 Yes, 2 No, 3 Cancel.
     std::function<int(const QString& question, bool withCancel)> ask;
     std::function<void(const QString& text)> warn;
+    // An information box (a file that is not there).
+    std::function<void(const QString& text)> inform;
 };
 FileCommandDialogs& TheFileCommandDialogs();
 

@@ -17,9 +17,11 @@
 #include "files/files_services.h"
 #include "files/fits_file.h"
 #include "files/image_open.h"
+#include "files/open_requests.h"
 #include "files/ser_file.h"
 #include "files/tft_file.h"
 #include "main/file_commands.h"
+#include "main/main_drops.h"
 #include "main/startup_foundation.h"
 #include "mainframe/file_format_table.h"
 #include "mainframe/input_filter.h"
@@ -411,6 +413,8 @@ bool ScopeAppCore::CreateMainWindow() {
         return false;
     }
     connect(frame.get(), &CMainFrame::commandRequested, this, &ScopeAppCore::OnCommand);
+    connect(frame.get(), &CMainFrame::openPathRequested, this, &ScopeAppCore::OpenDocumentFile);
+    RegisterMainDropTargets(*frame);
     mainFrame_ = std::move(frame);
     StartRecentFileList();
     // The filter every input of the user-interface thread passes first.
@@ -556,36 +560,37 @@ void ScopeAppCore::OpenCommandLineFile(const QString& argument) {
 void ScopeAppCore::OpenDocumentFile(const QString& argument) {
     if (argument.isEmpty() || !mainFrame_)
         return;
-    QString path = argument;
-    if (!IsUrl(path)) {
-        const QFileInfo info(path);
-        // A link is followed to its target; the link's own name passed the test above.
-        if (info.isSymLink() && !info.symLinkTarget().isEmpty())
-            path = info.symLinkTarget();
-    }
     QMdiArea* mdi = mainFrame_->mdiArea();
-    for (QMdiSubWindow* w : mdi->subWindowList()) {
-        const auto* state = dynamic_cast<const ChildViewState*>(w->widget());
-        if (!state)
-            state = dynamic_cast<const ChildViewState*>(w);
-        if (state && state->HasView() && state->ViewPath().compare(path, Qt::CaseInsensitive) == 0) {
-            mdi->setActiveSubWindow(w);
-            return;
+    const QList<QMdiSubWindow*> windows = mdi->subWindowList();
+    OpenPathHost host;
+    host.openViewPaths = [&windows] {
+        QStringList paths;
+        for (QMdiSubWindow* w : windows) {
+            const auto* state = dynamic_cast<const ChildViewState*>(w->widget());
+            if (!state)
+                state = dynamic_cast<const ChildViewState*>(w);
+            paths << (state && state->HasView() ? state->ViewPath() : QString());
         }
-    }
-    if (!IsUrl(path) && !QFileInfo::exists(path)) {
-        QMessageBox::information(mainFrame_.get(), QString(),
-                                 QStringLiteral("%1\n%2").arg(lngx_string("ids_filenofound"), path));
-        return;
-    }
-    const ChildFrameClass frameClass =
-        OpensAsSerFile(path) ? ChildFrameClass::SerFrame : ChildFrameClass::ImageFrame;
-    if (QMdiSubWindow* frame = mainFrame_->CreateChildFrame(frameClass, 130)) {
+        return paths;
+    };
+    host.activateView = [&windows, mdi](int index) { mdi->setActiveSubWindow(windows[index]); };
+    host.createFrameAndOpen = [this](const QString& target, bool serFrame) {
+        QMdiSubWindow* frame = mainFrame_->CreateChildFrame(
+            serFrame ? ChildFrameClass::SerFrame : ChildFrameClass::ImageFrame, 130);
+        if (!frame)
+            return false;
         // Image windows take the path themselves; other children through their content widget.
-        QObject* target = qobject_cast<CScopeFrame*>(frame) || !frame->widget() ? static_cast<QObject*>(frame)
-                                                                                : frame->widget();
-        PostScopeMessage(target, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(path)));
-    }
+        QObject* receiver = qobject_cast<CScopeFrame*>(frame) || !frame->widget()
+                                ? static_cast<QObject*>(frame)
+                                : frame->widget();
+        PostScopeMessage(receiver, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(target)));
+        return true;
+    };
+    host.inform = [](const QString& text) {
+        if (const auto& inform = TheFileCommandDialogs().inform)
+            inform(text);
+    };
+    HandleOpenPath(argument, host);
 }
 
 void ScopeAppCore::OnAppMeasureEvent(int code, void* window, long long) {

@@ -29,9 +29,13 @@ enum : int {
     MSG_STATUS_PANE_MENU = 1324,
     MSG_STATUS_IDLE = 1325,
     MSG_FILL_CAMERA_LIST = 1426,
+    // Opens a video file (lParam 0) or a stream URL (lParam 1) in a live window; owns the text.
+    MSG_OPEN_VIDEO = 1428,
     MSG_REBUILD_CAMERA_GROUPS = 1524,
     MSG_CLOSE_IMAGE_WINDOWS = 1924,
     MSG_SHOW_PANE = 1927,
+    // Download worker to its progress dialog: wParam percent (lParam 0), or finished (lParam 1).
+    MSG_DOWNLOAD_PROGRESS = 1929,
     MSG_SER_FRAME_INDEX = 1930,
     MSG_EDF_ERROR = 1933,
     MSG_EDF_RESULT = 2028,

@@ -9,11 +9,12 @@
 #include "mainframe/command_table.h"
 #include "mainframe/global_hotkeys.h"
 #include "mainframe/main_messages.h"
+#include "mainframe/open_url_dlg.h"
 #include "mainframe/prompt_save_dlg.h"
-#include "platform/messages.h"
 #include "mainframe/status_bar.h"
 #include "measure/model/measure_services.h"
 #include "measure/panes/measure_panes_services.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
@@ -228,6 +229,13 @@ void CMainFrame::BuildMenus() {
         menu->setObjectName(QString::fromLatin1(top.key));
         menu->menuAction()->setObjectName(QString::fromLatin1(top.key));
         fill(menu, top.children);
+    }
+    if (!astronomy_) {
+        // Open URL has no menu entry: only its key reaches it.
+        QAction* openUrl = MakeAction(cmd::ID_OPEN_URL);
+        openUrl->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_U));
+        openUrl->setShortcutContext(Qt::WindowShortcut);
+        addAction(openUrl);
     }
     for (unsigned checkable : {30235u, 30987u, 30988u, 31451u, 30860u, 30859u, 30989u})
         if (QAction* a = action(checkable))
@@ -722,6 +730,9 @@ void CMainFrame::RunCommand(unsigned id) {
     case cmd::ID_APP_EXIT:
         close();
         return;
+    case cmd::ID_OPEN_URL:
+        OnOpenUrl();
+        return;
     case cmd::ID_HELP_CONTENTS:
         if (const QString pdf = FindHelpPdf(ExecutablePath(), lngx_current().name); !pdf.isEmpty())
             QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
@@ -730,6 +741,14 @@ void CMainFrame::RunCommand(unsigned id) {
         emit commandRequested(id);
         return;
     }
+}
+
+void CMainFrame::OnOpenUrl() {
+    COpenurlDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted || dialog.address().isEmpty())
+        return;
+    PostScopeMessage(this, msg::MSG_OPEN_VIDEO, 0, 1,
+                     MakePayload(std::make_unique<QString>(dialog.address())));
 }
 
 bool CMainFrame::event(QEvent* e) {
@@ -774,6 +793,10 @@ bool CMainFrame::event(QEvent* e) {
     }
     case msg::MSG_FILL_CAMERA_LIST:
         FillCameraList();
+        return true;
+    case msg::MSG_OPEN_PATH:
+        if (const std::unique_ptr<QString> path = m->takePayload<QString>(); path && !path->isEmpty())
+            emit openPathRequested(*path);
         return true;
     default:
         // Messages of later subsystems; any attached memory is freed with the event.

@@ -78,6 +78,9 @@ signals:
     void commandRequested(unsigned commandId);
     // The user asked to close and every window agreed; the window is about to close.
     void closeAccepted();
+    // MSG_OPEN_PATH reached the main window: open the path or URL in a new still-image window, or
+    // activate the window that shows it.
+    void openPathRequested(const QString& path);
 
 protected:
     bool event(QEvent* event) override;
@@ -100,6 +103,7 @@ private:
     void TogglePane(QDockWidget* pane);
     bool HasModifiedImageView() const;
     void OnSubWindowActivated(QMdiSubWindow* window);
+    void OnOpenUrl();
 
     bool astronomy_;
     QMdiArea* mdi_ = nullptr;

@@ -6,6 +6,7 @@
 #include "app/ui/scope_frame.h"
 #include "app/ui/view_display.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "sdk/capture/vcore.h"
 #include "sdk/lngx/lngx.h"
@@ -263,12 +264,13 @@ void CScopeView::SetImageModified() {
         retitle();
 }
 
-void CScopeView::SetFilePath(const QString& path) {
+void CScopeView::SetFilePath(const QString& path, const QString& title) {
     filePath_ = path;
+    isUrl_ = IsUrl(path);
     // The image now is what the file holds (just opened or just saved): nothing unsaved.
     flags_ &= ~std::uint32_t(ViewFlags::ImageModified);
     const int slash = path.lastIndexOf(u'/');
-    title_ = slash >= 0 ? path.mid(slash + 1) : path;
+    title_ = !title.isEmpty() ? title : slash >= 0 ? path.mid(slash + 1) : path;
     retitle();
 }
 

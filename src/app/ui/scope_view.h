@@ -110,7 +110,10 @@ public:
     // The file the image came from or was saved to (empty for untitled images); the title shows its
     // name, and the image counts as saved.
     const QString& FilePath() const { return filePath_; }
-    void SetFilePath(const QString& path);
+    // title: the caption to show instead of the path's last part (a URL's unescaped file name).
+    void SetFilePath(const QString& path, const QString& title = {});
+    // The image came from a web address rather than a file: there is no file to write back to.
+    bool IsUrlPath() const { return isUrl_; }
     std::uint32_t UntitledNumber() const { return untitledNumber_; }
     const PackedDib* Image() const { return image_.get(); }
     double Calibration() const { return calibration_; }
@@ -234,6 +237,7 @@ private:
     ViewMode mode_;
     std::uint32_t untitledNumber_ = 0;
     QString filePath_;
+    bool isUrl_ = false;
     QString title_;
     QByteArray frameMetadata_;
     std::unique_ptr<PackedDib> image_;

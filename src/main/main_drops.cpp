@@ -1,0 +1,197 @@
+#include "main/main_drops.h"
+
+#include "app/app_identity.h"
+#include "app/dib_convert.h"
+#include "files/open_requests.h"
+#include "mainframe/main_messages.h"
+#include "mainframe/mainframe.h"
+#include "mainframe/open_image.h"
+#include "mainframe/status_bar.h"
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kCaptureImageCommand = 30835;
+constexpr int kBitmapFileHeaderSize = 14;
+const QString kBitmapMime = QStringLiteral("image/bmp");
+
+bool AstronomyMode() {
+    return Identity().astronomyMode;
+}
+
+bool OffersPicture(const QMimeData& data) {
+    return data.hasImage() || data.hasFormat(kBitmapMime);
+}
+
+// The dropped picture as an image block: a bitmap file's own bytes when offered (checked and
+// normalised), otherwise whatever picture Qt decodes. Empty when the drag carries no pixels.
+PackedDib PictureOf(const QMimeData& data) {
+    if (data.hasFormat(kBitmapMime)) {
+        const QByteArray bmp = data.data(kBitmapMime);
+        if (bmp.size() > kBitmapFileHeaderSize)
+            if (PackedDib dib = PrepareOutsideDib(bmp.constData() + kBitmapFileHeaderSize,
+                                                  std::size_t(bmp.size() - kBitmapFileHeaderSize)))
+                return dib;
+    }
+    if (data.hasImage())
+        return PackedDibFromQImage(qvariant_cast<QImage>(data.imageData()));
+    return {};
+}
+
+bool PictureHasPixels(const QMimeData& data) {
+    if (data.hasFormat(kBitmapMime) && data.data(kBitmapMime).size() > kBitmapFileHeaderSize)
+        return true;
+    return data.hasImage() && !qvariant_cast<QImage>(data.imageData()).isNull();
+}
+
+// A file only ever opens for reading here, so the source is told "copy": a source that saw "move"
+// would be entitled to delete the file it dragged.
+Qt::DropAction QtActionFor(int effect, Qt::DropActions possible) {
+    if (effect == kDropEffectNone)
+        return Qt::IgnoreAction;
+    if (possible & Qt::CopyAction)
+        return Qt::CopyAction;
+    if (possible & Qt::LinkAction)
+        return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+} // namespace
+
+std::optional<QStringList> DroppedFileList(const QMimeData& data) {
+    if (!data.hasUrls())
+        return std::nullopt;
+    QStringList files;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    if (files.isEmpty())
+        return std::nullopt;
+    return files;
+}
+
+COleDropTargetEx::COleDropTargetEx(CMainFrame& frame, QWidget* target) : QObject(target), frame_(frame) {
+    target->setAcceptDrops(true);
+    target->installEventFilter(this);
+}
+
+bool COleDropTargetEx::RefusesEveryDrag() const {
+    // A modal dialog owns the user's attention; nothing opens behind it.
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+int COleDropTargetEx::OnDragOver(const QMimeData* data) const {
+    if (!data || RefusesEveryDrag())
+        return kDropEffectNone;
+    if (const std::optional<QStringList> files = DroppedFileList(*data))
+        return DragEffectForFiles(*files, AstronomyMode(), frame_.currentVideoFrame() != nullptr);
+    if (OffersPicture(*data))
+        return PictureHasPixels(*data) ? kDropEffectCopy : kDropEffectNone;
+    if (data->hasFormat(kDraggedImageMime))
+        return kDropEffectCopy;
+    return kDropEffectNone;
+}
+
+bool COleDropTargetEx::OnDrop(const QMimeData* data) {
+    if (!data || RefusesEveryDrag())
+        return false;
+    if (const std::optional<QStringList> files = DroppedFileList(*data))
+        return DropFiles(*files);
+    if (OffersPicture(*data))
+        return DropPicture(*data);
+    if (data->hasFormat(kDraggedImageMime))
+        DropDraggedImage(*data);
+    return false;
+}
+
+bool COleDropTargetEx::DropFiles(const QStringList& files) {
+    const bool astronomy = AstronomyMode();
+    bool posted = false;
+    for (const QString& file : files) {
+        switch (ClassifyDroppedFile(file, astronomy)) {
+        case DropAction::OpenPath:
+            PostScopeMessage(&frame_, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(file)));
+            posted = true;
+            break;
+        case DropAction::OpenVideo:
+            PostScopeMessage(&frame_, msg::MSG_OPEN_VIDEO, 0, 0,
+                             MakePayload(std::make_unique<QString>(file)));
+            posted = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return posted;
+}
+
+bool COleDropTargetEx::DropPicture(const QMimeData& data) {
+    PackedDib picture = PictureOf(data);
+    if (!picture)
+        return false;
+    // Without a window the picture is simply dropped with this block.
+    OpenImageWindow(picture, AttachImageArgs{});
+    return true;
+}
+
+void COleDropTargetEx::DropDraggedImage(const QMimeData& data) {
+    const QByteArray bytes = data.data(kDraggedImageMime);
+    if (bytes.size() < 12)
+        return;
+    quint64 id = 0;
+    std::memcpy(&id, bytes.constData(), sizeof id);
+    // The identity is honoured only when it names one of our own windows.
+    for (QMdiSubWindow* w : frame_.mdiArea()->subWindowList())
+        if (reinterpret_cast<quintptr>(w) == id) {
+            QObject* receiver = w->widget() ? static_cast<QObject*>(w->widget()) : w;
+            PostScopeMessage(receiver, msg::MSG_COMMAND, kCaptureImageCommand, 0);
+            return;
+        }
+}
+
+bool COleDropTargetEx::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        const Qt::DropAction action = QtActionFor(OnDragOver(drag->mimeData()), drag->possibleActions());
+        if (action == Qt::IgnoreAction) {
+            drag->ignore();
+        } else {
+            drag->setDropAction(action);
+            drag->accept();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const Qt::DropAction action = QtActionFor(OnDragOver(drop->mimeData()), drop->possibleActions());
+        // Handled exactly once: the answer is whether the drop did something.
+        if (action != Qt::IgnoreAction && OnDrop(drop->mimeData())) {
+            drop->setDropAction(action);
+            drop->accept();
+        } else {
+            drop->ignore();
+        }
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+void RegisterMainDropTargets(CMainFrame& frame) {
+    new COleDropTargetEx(frame, &frame);
+    if (CMFCStatusBarMoreClick* status = frame.statusBarEx())
+        new COleDropTargetEx(frame, status);
+}

@@ -1,0 +1,133 @@
+#include "mainframe/download.h"
+
+#include "mainframe/main_messages.h"
+#include "platform/messages.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QLocale>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+std::atomic<std::size_t> g_downloadLimit{kDefaultDownloadLimit};
+
+struct CurlEasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
+
+void RefuseAsTooLarge(DownloadTransfer& t) {
+    t.tooLarge = true;
+    // Nothing of an oversized file is kept: a partial image would only mislead.
+    std::vector<std::uint8_t>().swap(t.buffer);
+}
+
+void ConfigureTransfer(CURL* curl, DownloadTransfer* t) {
+    curl_easy_setopt(curl, CURLOPT_URL, t->url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DownloadWriteCallback);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, t);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &DownloadProgressCallback);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, t);
+    // An address typed, dropped or passed on the command line reaches only web servers, never local
+    // files or other protocols libcurl happens to speak.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    // An error page is no image: the server's status is reported instead of decoding its body.
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+}
+
+} // namespace
+
+void EnsureCurlGlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+std::size_t DownloadWriteCallback(char* data, std::size_t size, std::size_t count, void* transfer) {
+    if (!data || size == 0 || count == 0)
+        return size * count;
+    auto* t = static_cast<DownloadTransfer*>(transfer);
+    const std::size_t bytes = size * count;
+    if (bytes > t->limit || t->buffer.size() > t->limit - bytes) {
+        RefuseAsTooLarge(*t);
+        return 0; // libcurl ends the transfer with a write error
+    }
+    try {
+        t->buffer.insert(t->buffer.end(), data, data + bytes);
+    } catch (const std::bad_alloc&) {
+        std::vector<std::uint8_t>().swap(t->buffer);
+        return 0;
+    }
+    return bytes;
+}
+
+int DownloadPercent(std::int64_t downloaded, std::int64_t total) {
+    if (total <= 0)
+        return 0;
+    return int(std::clamp<std::int64_t>(downloaded * 100 / total, 0, 100));
+}
+
+int DownloadProgressCallback(void* transfer, std::int64_t downloadTotal, std::int64_t downloaded,
+                             std::int64_t, std::int64_t) {
+    auto* t = static_cast<DownloadTransfer*>(transfer);
+    if (t->cancel.load())
+        return -1;
+    if (downloadTotal > 0 && std::uint64_t(downloadTotal) > t->limit) {
+        // The announced length already says it will not fit: stop before receiving it.
+        RefuseAsTooLarge(*t);
+        return -1;
+    }
+    if (downloadTotal != 0 && t->dialog)
+        PostScopeMessage(t->dialog, msg::MSG_DOWNLOAD_PROGRESS, DownloadPercent(downloaded, downloadTotal),
+                         0);
+    return 0;
+}
+
+void DownloadWorker(const std::shared_ptr<DownloadTransfer>& transfer) {
+    DownloadTransfer& t = *transfer;
+    EnsureCurlGlobalInit();
+    if (CurlEasy curl{curl_easy_init()}) {
+        ConfigureTransfer(curl.get(), &t);
+        t.result = int(curl_easy_perform(curl.get()));
+        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &t.httpStatus);
+    } else {
+        t.result = kDownloadNoHandle;
+    }
+    if (t.result != kDownloadOk)
+        std::vector<std::uint8_t>().swap(t.buffer);
+    if (t.dialog)
+        PostScopeMessage(t.dialog, msg::MSG_DOWNLOAD_PROGRESS, 0, 1);
+}
+
+QString CurlErrorText(int code) {
+    return QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
+}
+
+QString DownloadFailureText(const DownloadTransfer& t) {
+    if (t.tooLarge)
+        return lngx_string("ids_downloadtoolarge")
+            .arg(QLocale::c().formattedDataSize(qint64(t.limit), 0, QLocale::DataSizeTraditionalFormat));
+    if (t.result == kDownloadOk || t.result == kDownloadAborted)
+        return {};
+    if (t.result == kDownloadHttpError && t.httpStatus != 0)
+        return QStringLiteral("%1 (HTTP %2)").arg(CurlErrorText(t.result)).arg(t.httpStatus);
+    return CurlErrorText(t.result);
+}
+
+std::size_t DownloadLimit() {
+    return g_downloadLimit.load();
+}
+
+void SetDownloadLimitForTesting(std::size_t limit) {
+    g_downloadLimit = limit;
+}

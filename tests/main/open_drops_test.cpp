@@ -1,0 +1,695 @@
+// Opening by drops, by the open-path message and by URL, as the running program routes them: the
+// main window's drop targets, the document-open entry, the download dialog against a local web
+// server, and pictures checked against what OpenCV wrote.
+
+#include "app/app_identity.h"
+#include "app/ui/scope_frame.h"
+#include "app/ui/scope_view.h"
+#include "main/file_commands.h"
+#include "main/main_drops.h"
+#include "main/scope_app.h"
+#include "main/startup_foundation.h"
+#include "mainframe/download.h"
+#include "mainframe/download_dialog.h"
+#include "mainframe/main_messages.h"
+#include "mainframe/mainframe.h"
+#include "mainframe/status_bar.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <zlib.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+void Pump() {
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+cv::Mat TestPicture(int width, int height) {
+    cv::Mat m(height, width, CV_8UC3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            m.at<cv::Vec3b>(y, x) =
+                cv::Vec3b(std::uint8_t(x * 7), std::uint8_t(y * 11), std::uint8_t(x + y * 3));
+    return m;
+}
+
+cv::Mat AsMat(const PackedDib& dib) {
+    cv::Mat m(dib.height(), dib.width(), CV_8UC3);
+    for (int y = 0; y < dib.height(); ++y)
+        std::memcpy(m.ptr(y), dib.topRow(y), std::size_t(dib.width()) * 3);
+    return m;
+}
+
+bool SameImage(const cv::Mat& a, const cv::Mat& b) {
+    return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+QByteArray PngBytes(const cv::Mat& picture) {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(cv::imencode(".png", picture, bytes));
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+QByteArray Gzip(const QByteArray& data) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(int(deflateBound(&z, uLong(data.size()))) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// A web server of a few fixed answers on the loopback interface, served by the test's own event loop
+// (which the modal download dialog keeps running).
+class TinyHttpServer : public QObject {
+public:
+    struct Answer {
+        QByteArray head; // status line and headers, without the blank line
+        QByteArray body;
+        qsizetype bodyBytesSent = -1; // -1: the whole body
+        bool holdOpen = false;        // keep the connection open after sending
+    };
+
+    TinyHttpServer() {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                s->setParent(this);
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { Serve(s); });
+            }
+        });
+    }
+    void Add(const QByteArray& path, Answer answer) { answers_[path] = std::move(answer); }
+    QString Url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+    }
+    QByteArray lastRequest() const { return lastRequest_; }
+    std::function<void()> onHeld;
+
+private:
+    void Serve(QTcpSocket* s) {
+        QByteArray request = s->property("request").toByteArray() + s->readAll();
+        s->setProperty("request", request);
+        if (!request.contains("\r\n\r\n"))
+            return;
+        lastRequest_ = request;
+        const QByteArray path = request.split(' ').value(1);
+        Answer a{"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close", "not found"};
+        if (const auto it = answers_.find(path); it != answers_.end())
+            a = it->second;
+        s->write(a.head + "\r\n\r\n");
+        s->write(a.bodyBytesSent < 0 ? a.body : a.body.left(a.bodyBytesSent));
+        s->flush();
+        if (a.holdOpen) {
+            if (onHeld)
+                onHeld();
+            return;
+        }
+        s->disconnectFromHost();
+    }
+
+    QTcpServer server_;
+    std::map<QByteArray, Answer> answers_;
+    QByteArray lastRequest_;
+};
+
+QByteArray OkHead(qsizetype length, const QByteArray& extra = {}) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+           QByteArray::number(length) + extra;
+}
+
+// Catches the main window's open-video message (its handler belongs to the video windows).
+class VideoRequests : public QObject {
+public:
+    struct Request {
+        QString text;
+        std::intptr_t lParam;
+    };
+    std::vector<Request> seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != ScopeMessageEvent::EventType())
+            return false;
+        auto* m = static_cast<ScopeMessageEvent*>(e);
+        if (m->message() != msg::MSG_OPEN_VIDEO)
+            return false;
+        const std::unique_ptr<QString> text = m->takePayload<QString>();
+        seen.push_back({text ? *text : QString(), m->lParam()});
+        return true;
+    }
+};
+
+class OpenDropsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetConfigurationLoaderForTesting([] {
+            MutableAppIdentity().productName = QStringLiteral("ScopeDropTest");
+            MutableAppIdentity().companyName = QStringLiteral("ScopeTests");
+            return std::optional<QString>();
+        });
+        Profile& p = AppProfile();
+        for (const QString& s : p.Sections())
+            p.RemoveSection(s);
+        MutableAppIdentity().astronomyMode = astronomy_;
+        saved_ = TheFileCommandDialogs();
+        FileCommandDialogs& d = TheFileCommandDialogs();
+        d.warn = [this](const QString& text) { warnings_.push_back(text); };
+        d.inform = [this](const QString& text) { informs_.push_back(text); };
+        d.ask = [](const QString&, bool) { return 3; };
+        RegisterImageWindows();
+        ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
+        main().installEventFilter(&videos_);
+    }
+    void TearDown() override {
+        main().setCurrentVideoFrame(nullptr);
+        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
+            if (auto* f = qobject_cast<CScopeFrame*>(w); f && f->View())
+                SendScopeMessage(f, 1147 /* close without asking */, 0, 0);
+        Pump();
+        main().removeEventFilter(&videos_);
+        main().close();
+        core_.ExitInstance(0);
+        TheFileCommandDialogs() = saved_;
+        MutableAppIdentity().astronomyMode = false;
+        SetDownloadLimitForTesting(kDefaultDownloadLimit);
+    }
+
+    CMainFrame& main() { return *core_.mainFrame(); }
+    std::vector<CScopeFrame*> Frames() {
+        std::vector<CScopeFrame*> frames;
+        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
+            if (auto* f = qobject_cast<CScopeFrame*>(w))
+                frames.push_back(f);
+        return frames;
+    }
+    QString WritePicture(const QString& name, const cv::Mat& picture) {
+        const QString path = dir_.filePath(name);
+        EXPECT_TRUE(cv::imwrite(path.toStdString(), picture));
+        return path;
+    }
+    QString Touch(const QString& name) {
+        QFile f(dir_.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        return f.fileName();
+    }
+    static std::unique_ptr<QMimeData> FileDrag(const QStringList& files) {
+        auto mime = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const QString& f : files)
+            urls << QUrl::fromLocalFile(f);
+        mime->setUrls(urls);
+        return mime;
+    }
+    // The action the target offers when the drag enters it (IgnoreAction: refused).
+    // The action the target offers when the drag enters it (IgnoreAction: refused); the drag then
+    // leaves again, as a real one does unless it drops.
+    static Qt::DropAction Enter(QWidget* target, const QMimeData& mime) {
+        const Qt::DropAction action = EnterOnly(target, mime);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        return action;
+    }
+    // A drag that enters and drops; a refused drag cannot drop.
+    static bool Drop(QWidget* target, const QMimeData& mime) {
+        if (EnterOnly(target, mime) == Qt::IgnoreAction) {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(target, &leave);
+            return false;
+        }
+        QDropEvent drop(QPointF(4, 4), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                        Qt::NoModifier);
+        drop.ignore();
+        QApplication::sendEvent(target, &drop);
+        Pump();
+        return drop.isAccepted();
+    }
+    static Qt::DropAction EnterOnly(QWidget* target, const QMimeData& mime) {
+        QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        enter.ignore();
+        QApplication::sendEvent(target, &enter);
+        return enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
+    }
+    // Opens a path as other windows ask the main window to.
+    void OpenPath(const QString& path) {
+        PostOpenPath(path);
+        Pump();
+    }
+
+    bool astronomy_ = false;
+    QTemporaryDir dir_;
+    ScopeAppCore core_;
+    FileCommandDialogs saved_;
+    VideoRequests videos_;
+    std::vector<QString> warnings_;
+    std::vector<QString> informs_;
+};
+
+class AstronomyDropsTest : public OpenDropsTest {
+protected:
+    AstronomyDropsTest() { astronomy_ = true; }
+};
+
+TEST_F(OpenDropsTest, DroppedListOpensOnlyTheImageAndTheStatusBarTakesDropsToo) {
+    const cv::Mat picture = TestPicture(31, 19);
+    const QString png = WritePicture(QStringLiteral("cells.png"), picture);
+    const QString txt = Touch(QStringLiteral("notes.txt"));
+    const auto mime = FileDrag({txt, png});
+
+    EXPECT_EQ(Enter(&main(), *FileDrag({txt})), Qt::IgnoreAction);
+    // Accepted because of the second file; the source is told "copy", never "move".
+    EXPECT_EQ(Enter(&main(), *mime), Qt::CopyAction);
+    {
+        // A source that offers only "move" would delete its file after the drop: refused.
+        QDragEnterEvent moveOnly(QPoint(4, 4), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        moveOnly.ignore();
+        QApplication::sendEvent(&main(), &moveOnly);
+        EXPECT_FALSE(moveOnly.isAccepted());
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(&main(), &leave);
+    }
+    EXPECT_TRUE(Drop(&main(), *mime));
+    ASSERT_EQ(Frames().size(), 1u);
+    const CScopeView* view = Frames()[0]->View();
+    ASSERT_NE(view->Image(), nullptr);
+    EXPECT_TRUE(SameImage(AsMat(*view->Image()), picture));
+    EXPECT_EQ(view->FilePath(), png);
+    EXPECT_TRUE(warnings_.empty());
+
+    const QString second = WritePicture(QStringLiteral("second.png"), picture);
+    EXPECT_EQ(Enter(main().statusBarEx(), *FileDrag({second})), Qt::CopyAction);
+    EXPECT_TRUE(Drop(main().statusBarEx(), *FileDrag({second})));
+    EXPECT_EQ(Frames().size(), 2u);
+}
+
+TEST_F(OpenDropsTest, OwnFormatsFollowTheMode) {
+    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.tft"))})), Qt::CopyAction);
+    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.fit"))})), Qt::IgnoreAction);
+    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.ser"))})), Qt::IgnoreAction);
+}
+
+TEST_F(AstronomyDropsTest, OwnFormatsFollowTheMode) {
+    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.tft"))})), Qt::IgnoreAction);
+    for (const char* name : {"a.fit", "a.fits", "a.SER"})
+        EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QString::fromLatin1(name))})), Qt::CopyAction)
+            << name;
+    // Formats the image-file library knows pass in both modes.
+    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.tif"))})), Qt::CopyAction);
+}
+
+TEST_F(OpenDropsTest, AlreadyOpenPathActivatesItsWindowAndOpensNothingNew) {
+    const cv::Mat picture = TestPicture(12, 9);
+    const QString first = WritePicture(QStringLiteral("first.png"), picture);
+    const QString second = WritePicture(QStringLiteral("second.png"), picture);
+    OpenPath(first);
+    OpenPath(second);
+    ASSERT_EQ(Frames().size(), 2u);
+    QMdiSubWindow* firstFrame = Frames()[0];
+    main().mdiArea()->setActiveSubWindow(Frames()[1]);
+
+    // A drop of the same file, in another letter case, only brings its window forward.
+    Drop(&main(),
+         *FileDrag({first.toUpper().replace(QStringLiteral("FIRST.PNG"), QStringLiteral("FIRST.png"))}));
+    EXPECT_EQ(Frames().size(), 2u);
+    EXPECT_EQ(main().mdiArea()->activeSubWindow(), firstFrame);
+    EXPECT_TRUE(informs_.empty());
+}
+
+TEST_F(OpenDropsTest, MissingFileIsReportedWithItsPathAndOpensNoWindow) {
+    const QString missing = dir_.filePath(QStringLiteral("gone.png"));
+    OpenPath(missing);
+    EXPECT_TRUE(Frames().empty());
+    ASSERT_EQ(informs_.size(), 1u);
+    EXPECT_EQ(informs_[0], QStringLiteral("%1\n%2").arg(lngx_string("ids_filenofound"), missing));
+
+    // An empty path is ignored without a word.
+    OpenPath(QString());
+    EXPECT_EQ(informs_.size(), 1u);
+}
+
+TEST_F(OpenDropsTest, SymbolicLinkOpensItsTargetAndABrokenLinkOpensAsItself) {
+    const cv::Mat picture = TestPicture(20, 14);
+    const QString target = WritePicture(QStringLiteral("target.png"), picture);
+    const QString link = dir_.filePath(QStringLiteral("alias.png"));
+    ASSERT_TRUE(QFile::link(target, link));
+    OpenPath(link);
+    ASSERT_EQ(Frames().size(), 1u);
+    const CScopeView* view = Frames()[0]->View();
+    ASSERT_NE(view->Image(), nullptr);
+    EXPECT_TRUE(SameImage(AsMat(*view->Image()), picture));
+    EXPECT_EQ(view->FilePath(), target);
+    // The target itself is now open: the link and the target both activate that window.
+    OpenPath(target);
+    OpenPath(link);
+    EXPECT_EQ(Frames().size(), 1u);
+
+    const QString dead = dir_.filePath(QStringLiteral("dead.png"));
+    ASSERT_TRUE(QFile::link(dir_.filePath(QStringLiteral("nowhere.png")), dead));
+    OpenPath(dead);
+    EXPECT_TRUE(informs_.empty()); // the link exists: its reader reports, not the existence check
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_TRUE(warnings_[0].contains(dead));
+    EXPECT_EQ(Frames().size(), 1u);
+}
+
+TEST_F(OpenDropsTest, DroppedPictureOpensANewWindowWithItsPixels) {
+    QImage picture(23, 17, QImage::Format_RGB888);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(x, y, QColor(x * 9, y * 13, (x * y) % 256));
+    QMimeData mime;
+    mime.setImageData(picture);
+    EXPECT_EQ(Enter(&main(), mime), Qt::CopyAction);
+    EXPECT_TRUE(Drop(&main(), mime));
+    ASSERT_EQ(Frames().size(), 1u);
+    const PackedDib* image = Frames()[0]->View()->Image();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->width(), 23);
+    ASSERT_EQ(std::abs(image->height()), 17);
+    bool same = true;
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x) {
+            const std::uint8_t* bgr = image->topRow(y) + x * 3;
+            const QColor c = picture.pixelColor(x, y);
+            same = same && bgr[2] == c.red() && bgr[1] == c.green() && bgr[0] == c.blue();
+        }
+    EXPECT_TRUE(same);
+
+    // A bitmap file's bytes, as OpenCV writes them, open as they stand.
+    const cv::Mat written = TestPicture(13, 11);
+    std::vector<std::uint8_t> bmp;
+    ASSERT_TRUE(cv::imencode(".bmp", written, bmp));
+    QMimeData bitmap;
+    bitmap.setData(QStringLiteral("image/bmp"),
+                   QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size())));
+    EXPECT_TRUE(Drop(main().statusBarEx(), bitmap));
+    ASSERT_EQ(Frames().size(), 2u);
+    ASSERT_NE(Frames()[1]->View()->Image(), nullptr);
+    EXPECT_TRUE(SameImage(AsMat(*Frames()[1]->View()->Image()), written));
+
+    QMimeData empty;
+    empty.setImageData(QImage());
+    EXPECT_EQ(Enter(&main(), empty), Qt::IgnoreAction);
+    auto* target = main().findChild<COleDropTargetEx*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(target, nullptr);
+    EXPECT_FALSE(target->OnDrop(&empty));
+    EXPECT_EQ(Frames().size(), 2u);
+}
+
+TEST_F(OpenDropsTest, VideoFilesArePostedAsVideosAndRefusedWhileAVideoWindowExists) {
+    const QString clip = dir_.filePath(QStringLiteral("clip.MP4"));
+    EXPECT_EQ(Enter(&main(), *FileDrag({clip})), Qt::CopyAction);
+    EXPECT_TRUE(Drop(&main(), *FileDrag({clip})));
+    ASSERT_EQ(videos_.seen.size(), 1u);
+    EXPECT_EQ(videos_.seen[0].text, clip);
+    EXPECT_EQ(videos_.seen[0].lParam, 0);
+
+    const QString png = WritePicture(QStringLiteral("still.png"), TestPicture(8, 8));
+    OpenPath(png);
+    ASSERT_EQ(Frames().size(), 1u);
+    main().setCurrentVideoFrame(Frames()[0]); // stands in for a camera window
+    EXPECT_EQ(Enter(&main(), *FileDrag({clip})), Qt::IgnoreAction);
+    // A mixed list is accepted for its image; the video is still passed on (and refused there).
+    const QString other = WritePicture(QStringLiteral("other.png"), TestPicture(8, 8));
+    EXPECT_TRUE(Drop(&main(), *FileDrag({clip, other})));
+    EXPECT_EQ(videos_.seen.size(), 2u);
+    EXPECT_EQ(Frames().size(), 2u);
+}
+
+TEST_F(OpenDropsTest, ModalDialogRefusesEveryDrop) {
+    const QString png = WritePicture(QStringLiteral("later.png"), TestPicture(8, 8));
+    QDialog modal(&main());
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    EXPECT_EQ(Enter(&main(), *FileDrag({png})), Qt::IgnoreAction);
+    // Even a drop that arrives anyway does nothing.
+    auto* target = main().findChild<COleDropTargetEx*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(target, nullptr);
+    EXPECT_FALSE(target->OnDrop(FileDrag({png}).get()));
+    modal.hide();
+    Pump();
+    EXPECT_TRUE(Frames().empty());
+}
+
+TEST_F(OpenDropsTest, DraggedImageWindowAsksThatWindowForACapture) {
+    OpenPath(WritePicture(QStringLiteral("source.png"), TestPicture(8, 8)));
+    ASSERT_EQ(Frames().size(), 1u);
+    QMdiSubWindow* source = Frames()[0];
+    struct CommandSpy : QObject {
+        std::vector<std::intptr_t> commands;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == ScopeMessageEvent::EventType() &&
+                static_cast<ScopeMessageEvent*>(e)->message() == msg::MSG_COMMAND)
+                commands.push_back(static_cast<ScopeMessageEvent*>(e)->wParam());
+            return false;
+        }
+    } spy;
+    QObject* receiver = source->widget() ? static_cast<QObject*>(source->widget()) : source;
+    receiver->installEventFilter(&spy);
+    auto dragOf = [](quint64 id) {
+        QByteArray bytes(16, '\0');
+        std::memcpy(bytes.data(), &id, sizeof id);
+        auto mime = std::make_unique<QMimeData>();
+        mime->setData(kDraggedImageMime, bytes);
+        return mime;
+    };
+    EXPECT_EQ(Enter(&main(), *dragOf(reinterpret_cast<quintptr>(source))), Qt::CopyAction);
+    // Nothing opens, so the drop reports no effect; the source window gets the capture command.
+    EXPECT_FALSE(Drop(&main(), *dragOf(reinterpret_cast<quintptr>(source))));
+    EXPECT_FALSE(Drop(&main(), *dragOf(0x1234)));
+    receiver->removeEventFilter(&spy);
+    EXPECT_EQ(spy.commands, std::vector<std::intptr_t>{30835});
+}
+
+TEST_F(OpenDropsTest, OpenUrlCommandPostsTheTrimmedAddressAsAStream) {
+    QAction* action = main().action(30252);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_U));
+    auto answer = [](const QString& text) {
+        QTimer::singleShot(0, [text] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit*>(QStringLiteral("1039"))->setText(text);
+            dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+        });
+    };
+    answer(QStringLiteral("  rtsp://127.0.0.1/live  "));
+    main().RunCommand(30252);
+    Pump();
+    ASSERT_EQ(videos_.seen.size(), 1u);
+    EXPECT_EQ(videos_.seen[0].text, QStringLiteral("rtsp://127.0.0.1/live"));
+    EXPECT_EQ(videos_.seen[0].lParam, 1);
+
+    answer(QStringLiteral("   "));
+    main().RunCommand(30252);
+    Pump();
+    EXPECT_EQ(videos_.seen.size(), 1u);
+}
+
+// ---- URL downloads ------------------------------------------------------------------------------
+
+class UrlOpenTest : public OpenDropsTest {
+protected:
+    void SetUp() override {
+        OpenDropsTest::SetUp();
+        qputenv("no_proxy", "127.0.0.1");
+        picture_ = TestPicture(29, 23);
+        png_ = PngBytes(picture_);
+    }
+    CScopeView* OnlyView() {
+        const auto frames = Frames();
+        return frames.size() == 1 ? frames[0]->View() : nullptr;
+    }
+    TinyHttpServer server_;
+    cv::Mat picture_;
+    QByteArray png_;
+};
+
+TEST_F(UrlOpenTest, DownloadedImageOpensUnderItsUnescapedName) {
+    server_.Add("/pics/my%20cells.png?size=full", {OkHead(png_.size()), png_});
+    const QString url = server_.Url(QStringLiteral("/pics/my%20cells.png?size=full"));
+    OpenPath(url);
+    EXPECT_TRUE(warnings_.empty());
+    CScopeView* view = OnlyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Image(), nullptr);
+    EXPECT_TRUE(SameImage(AsMat(*view->Image()), picture_));
+    EXPECT_TRUE(view->IsUrlPath());
+    EXPECT_EQ(view->FilePath(), url);
+    EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("my cells.png"));
+    EXPECT_TRUE(server_.lastRequest().toLower().contains("accept-encoding:"));
+
+    // The same address again activates the window.
+    OpenPath(url);
+    EXPECT_EQ(Frames().size(), 1u);
+}
+
+TEST_F(UrlOpenTest, SavingADownloadedImageAsksForAFileInsteadOfWritingToTheAddress) {
+    server_.Add("/web.png", {OkHead(png_.size()), png_});
+    OpenPath(server_.Url(QStringLiteral("/web.png")));
+    CScopeView* view = OnlyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Image(), nullptr);
+    QString proposed;
+    TheFileCommandDialogs().chooseSaveAs = [&proposed](QWidget*, const PackedDib&, QString* path,
+                                                       ImageFileInfo*) {
+        proposed = *path;
+        return false;
+    };
+    view->SetImageModified();
+    main().mdiArea()->setActiveSubWindow(view->Frame());
+    main().RunCommand(57603);
+    Pump();
+    EXPECT_EQ(proposed, QStringLiteral("web.png"));
+}
+
+TEST_F(UrlOpenTest, CompressedResponseArrivesDecoded) {
+    const QByteArray packed = Gzip(png_);
+    server_.Add("/z.png", {OkHead(packed.size(), "\r\nContent-Encoding: gzip"), packed});
+    OpenPath(server_.Url(QStringLiteral("/z.png")));
+    CScopeView* view = OnlyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Image(), nullptr);
+    EXPECT_TRUE(SameImage(AsMat(*view->Image()), picture_));
+}
+
+TEST_F(UrlOpenTest, FailedDownloadsSayWhyAndLeaveTheWindowEmpty) {
+    struct Case {
+        const char* path;
+        TinyHttpServer::Answer answer;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"/missing.png",
+         {"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close", "not found"},
+         CurlErrorText(kDownloadHttpError) + QStringLiteral(" (HTTP 404)")},
+        {"/short.png", {OkHead(png_.size()), png_, png_.size() / 2}, CurlErrorText(18)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        server_.Add(c.path, c.answer);
+        warnings_.clear();
+        OpenPath(server_.Url(QString::fromLatin1(c.path)));
+        ASSERT_EQ(warnings_.size(), 1u);
+        EXPECT_EQ(warnings_[0], c.expected);
+        CScopeView* view = OnlyView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->Image(), nullptr);
+        EXPECT_EQ(view->Frame()->windowTitle(), QString::fromLatin1(c.path + 1));
+        SendScopeMessage(view->Frame(), 1147, 0, 0);
+        Pump();
+    }
+    // Nothing listens here any more: libcurl's own text for the refused connection.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/x.png").arg(probe.serverPort());
+    probe.close();
+    warnings_.clear();
+    OpenPath(url);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_[0], CurlErrorText(7));
+}
+
+TEST_F(UrlOpenTest, OversizedFilesAreRefusedWhetherAnnouncedOrNot) {
+    SetDownloadLimitForTesting(1000);
+    const QByteArray big(5000, 'x');
+    server_.Add("/announced.png", {OkHead(big.size()), big});
+    server_.Add("/unannounced.png", {"HTTP/1.1 200 OK\r\nConnection: close", big});
+    for (const char* path : {"/announced.png", "/unannounced.png"}) {
+        SCOPED_TRACE(path);
+        warnings_.clear();
+        OpenPath(server_.Url(QString::fromLatin1(path)));
+        ASSERT_EQ(warnings_.size(), 1u);
+        EXPECT_TRUE(warnings_[0].contains(QStringLiteral("1000 bytes"))) << warnings_[0].toStdString();
+        CScopeView* view = OnlyView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->Image(), nullptr);
+        SendScopeMessage(view->Frame(), 1147, 0, 0);
+        Pump();
+    }
+}
+
+TEST_F(UrlOpenTest, CancelStopsTheTransferSilently) {
+    server_.Add("/slow.png", {OkHead(png_.size()), png_, png_.size() / 3, true});
+    bool clicked = false;
+    server_.onHeld = [&clicked] {
+        QTimer::singleShot(20, [&clicked] {
+            auto* dialog = qobject_cast<CDlGetProgressDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QPushButton*>(QStringLiteral("2"))->click();
+            clicked = true;
+        });
+    };
+    OpenPath(server_.Url(QStringLiteral("/slow.png")));
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(warnings_.empty());
+    CScopeView* view = OnlyView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Image(), nullptr);
+    EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("slow.png"));
+}
+
+TEST_F(UrlOpenTest, EmptyResponseMakesNoImageAndUndecodableBytesCloseTheWindow) {
+    server_.Add("/empty.png", {OkHead(0), {}});
+    OpenPath(server_.Url(QStringLiteral("/empty.png")));
+    EXPECT_TRUE(warnings_.empty());
+    CScopeView* view = OnlyView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Image(), nullptr);
+    SendScopeMessage(view->Frame(), 1147, 0, 0);
+    Pump();
+
+    const QByteArray junk = "\x89PNG\r\n\x1a\n this is no picture";
+    server_.Add("/junk.png", {OkHead(junk.size()), junk});
+    const QString url = server_.Url(QStringLiteral("/junk.png"));
+    OpenPath(url);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_TRUE(warnings_[0].contains(url));
+    EXPECT_TRUE(Frames().empty());
+}
+
+TEST_F(UrlOpenTest, OnlyWebAddressesAreFetched) {
+    const QString png = WritePicture(QStringLiteral("local.png"), picture_);
+    OpenPath(QUrl::fromLocalFile(png).toString()); // file://...: a URL, but no web address
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_[0], CurlErrorText(1)); // unsupported protocol
+    CScopeView* view = OnlyView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Image(), nullptr);
+}
+
+} // namespace
