@@ -9,6 +9,7 @@
 #include "mainframe/command_table.h"
 #include "mainframe/global_hotkeys.h"
 #include "mainframe/main_messages.h"
+#include "mainframe/open_video.h"
 #include "mainframe/prompt_save_dlg.h"
 #include "platform/messages.h"
 #include "mainframe/status_bar.h"
@@ -153,6 +154,7 @@ bool CMainFrame::Create() {
     BuildStatusBar();
     if (!BuildToolbar())
         return false;
+    InstallOpenVideo(*this);
 
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
                    QMainWindow::AllowNestedDocks);
@@ -716,6 +718,9 @@ void CMainFrame::RunCommand(unsigned id) {
     case cmd::ID_CLOSE_ALL:
         CloseImageWindows(nullptr);
         return;
+    case kOpenVideoCommand:
+        RunOpenVideo(*this);
+        return;
     case cmd::ID_CLOSE_ALL_BUT_THIS:
         CloseImageWindows(mdi_->currentSubWindow());
         return;
@@ -737,6 +742,8 @@ bool CMainFrame::event(QEvent* e) {
         return QMainWindow::event(e);
     auto* m = static_cast<ScopeMessageEvent*>(e);
     m->accept();
+    if (HandleVideoMessage(*this, *m))
+        return true;
     switch (m->message()) {
     case msg::MSG_STATUS_IDLE:
     case msg::MSG_STATUS_IMAGE:
