@@ -155,6 +155,7 @@ void CPlaybackFrame::OnStartSession() {
     if (!h)
         return;
     SetCaptureHandle(h);
+    setProperty("cameraSourceKind", sourceKind_); // the main window routes camera notices by it
     SetSessionTitle(true);
     const int result = vcore_start(h, this, kStillReadyMessage, 0, 0, 0, 0);
     if (result < 0) {

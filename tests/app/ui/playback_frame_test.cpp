@@ -160,6 +160,13 @@ TEST_F(PlaybackFrameTest, PlaysPausesStepsSeeksAndClampsTheSpeed) {
     EXPECT_TRUE(frame->PlaybackSlider()->isVisible());
     EXPECT_TRUE(WaitFor([&] { return main.Received(PlaybackMessage::StatusVideo); }));
 
+    // A live kind: the view zooms along the live ladder over the file's picture.
+    frame->View()->SetZoomPercent(100);
+    frame->OnCommand(ViewCommand::ZoomIn);
+    EXPECT_EQ(LiveGeometry().displayZoom, ClampZoom({150, 100}));
+    EXPECT_EQ(frame->View()->GetImageRect().size(), QSize(240, 180));
+    EXPECT_FALSE(frame->IsCommandEnabled(ViewCommand::Pipette));
+
     QAction* playPause = frame->PlaybackAction(PlaybackCommand::PlayPause);
     EXPECT_TRUE(playPause->isEnabled());
     EXPECT_EQ(playPause->icon().cacheKey(), pause.cacheKey()) << "playing shows pause";
