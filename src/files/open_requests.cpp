@@ -16,18 +16,6 @@ const QStringList& VideoFilePatterns() {
     return patterns;
 }
 
-QString VideoPatternList(bool astro) {
-    const QString list = VideoFilePatterns().join(QLatin1Char(';'));
-    return astro ? QStringLiteral("*.ser;") + list : list;
-}
-
-QStringList OpenVideoFilters(bool astro) {
-    QString patterns = VideoPatternList(astro);
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    return {lngx_string("ids_videofiles") + QStringLiteral(" (") + patterns + QLatin1Char(')'),
-            lngx_string("ids_allfiles") + QStringLiteral(" (*)")};
-}
-
 bool IsVideoFile(const QString& path) {
     for (const QString& p : VideoFilePatterns())
         if (MatchesPattern(path, p))

@@ -9,11 +9,7 @@
 #include <functional>
 
 const QStringList& VideoFilePatterns();
-// "*.wmv;*.asf;..." with "*.ser;" in front in astronomy mode.
-QString VideoPatternList(bool astronomyMode);
 bool IsVideoFile(const QString& path);
-// The Open Video dialog's filters: video files, then all files.
-QStringList OpenVideoFilters(bool astronomyMode);
 // The mode's own formats: TFT (microscope); SER, FITS (astronomy).
 bool IsOwnFormatFile(const QString& path, bool astronomyMode);
 // The image-file library knows the extension.

@@ -31,6 +31,8 @@ enum : int {
     MSG_FILL_CAMERA_LIST = 1426,
     // Opens a video file (lParam 0) or a stream URL (lParam 1) in a live window; owns the text.
     MSG_OPEN_VIDEO = 1428,
+    // A video source could not start: owned source name, failure code in lParam.
+    MSG_VIDEO_START_FAILED = 1429,
     MSG_REBUILD_CAMERA_GROUPS = 1524,
     MSG_CLOSE_IMAGE_WINDOWS = 1924,
     MSG_SHOW_PANE = 1927,

@@ -10,6 +10,7 @@
 #include "mainframe/global_hotkeys.h"
 #include "mainframe/main_messages.h"
 #include "mainframe/open_url_dlg.h"
+#include "mainframe/open_video.h"
 #include "mainframe/prompt_save_dlg.h"
 #include "mainframe/status_bar.h"
 #include "measure/model/measure_services.h"
@@ -154,6 +155,7 @@ bool CMainFrame::Create() {
     BuildStatusBar();
     if (!BuildToolbar())
         return false;
+    InstallOpenVideo(*this);
 
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
                    QMainWindow::AllowNestedDocks);
@@ -724,6 +726,9 @@ void CMainFrame::RunCommand(unsigned id) {
     case cmd::ID_CLOSE_ALL:
         CloseImageWindows(nullptr);
         return;
+    case kOpenVideoCommand:
+        RunOpenVideo(*this);
+        return;
     case cmd::ID_CLOSE_ALL_BUT_THIS:
         CloseImageWindows(mdi_->currentSubWindow());
         return;
@@ -756,6 +761,8 @@ bool CMainFrame::event(QEvent* e) {
         return QMainWindow::event(e);
     auto* m = static_cast<ScopeMessageEvent*>(e);
     m->accept();
+    if (HandleVideoMessage(*this, *m))
+        return true;
     switch (m->message()) {
     case msg::MSG_STATUS_IDLE:
     case msg::MSG_STATUS_IMAGE:

@@ -1,12 +1,15 @@
 #include "app/ui/scope_frame.h"
 
+#include "app/frame_layout.h"
 #include "app/live_geometry.h"
+#include "app/ui/playback_frame.h"
 #include "app/ui/scope_ruler.h"
 #include "app/ui/scope_view.h"
 #include "platform/messages.h"
 
 #include <QCloseEvent>
 #include <QSlider>
+#include <QToolBar>
 
 namespace {
 
@@ -60,6 +63,8 @@ CScopeFrame::~CScopeFrame() {
     view_ = nullptr;
     hRuler_ = vRuler_ = nullptr;
     slider_ = nullptr;
+    playbackBar_ = nullptr;
+    playbackBackground_ = nullptr;
 }
 
 void CScopeFrame::SetCaptureHandle(HVCORE handle) {
@@ -74,19 +79,32 @@ int CScopeFrame::RulerThickness() const {
 void CScopeFrame::RecalcLayout() {
     if (!layoutReady_ || !client_)
         return;
-    const int T = RulerThickness();
-    const int W = client_->width(), H = client_->height();
-    hRuler_->setGeometry(0, 0, W, T);
-    vRuler_->setGeometry(0, T, T, std::max(0, H - T));
-    int band = 0;
-    if (slider_ && !slider_->isHidden()) {
-        const int S = T;
-        if (S < H) {
-            slider_->setGeometry(T, H - S, std::max(0, W - T), S);
-            band = S;
-        }
-    }
-    view_->setGeometry(T, T, std::max(0, W - T), std::max(0, H - T - band));
+    FrameLayoutInput in;
+    in.client = client_->size();
+    in.ruler = RulerThickness();
+    in.slider = in.ruler; // the slider is as high as a ruler is thick
+    if (playbackBar_)
+        in.toolbar = playbackBar_->sizeHint();
+    in.sliderShown = slider_ && !slider_->isHidden();
+    const FrameLayout out = ComputeFrameLayout(in);
+    hRuler_->setGeometry(out.horizontalRuler);
+    vRuler_->setGeometry(out.verticalRuler);
+    if (out.toolbar && playbackBar_)
+        playbackBar_->setGeometry(*out.toolbar);
+    if (out.background && playbackBackground_)
+        playbackBackground_->setGeometry(*out.background);
+    if (out.slider && slider_)
+        slider_->setGeometry(*out.slider);
+    view_->setGeometry(out.view);
+}
+
+void CScopeFrame::SetPlaybackBand(QToolBar* toolbar, QWidget* background) {
+    playbackBar_ = toolbar;
+    playbackBackground_ = background;
+    // The slider sits in front of the empty child behind it.
+    if (playbackBackground_)
+        playbackBackground_->lower();
+    RecalcLayout();
 }
 
 void CScopeFrame::SetRulerScale(double calibration) {
@@ -214,6 +232,8 @@ void CScopeFrame::closeEvent(QCloseEvent* event) {
 }
 
 std::unique_ptr<CScopeFrame> CreateImageFrame(FrameKind kind, int resourceId) {
+    if (kind == FrameKind::Playback)
+        return std::make_unique<CPlaybackFrame>(resourceId);
     return std::make_unique<CScopeFrame>(kind, resourceId);
 }
 

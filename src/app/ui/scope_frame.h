@@ -15,6 +15,7 @@
 class CScopeView;
 class CScopeRuler;
 class QSlider;
+class QToolBar;
 class QWidget;
 
 namespace FrameControlId {
@@ -22,6 +23,8 @@ constexpr int HorizontalRuler = 59649;
 constexpr int VerticalRuler = 59650;
 constexpr int View = 59651;
 constexpr int Slider = 59653;
+constexpr int PlaybackToolBar = 59654;
+constexpr int PlaybackBackground = 59655;
 } // namespace FrameControlId
 
 constexpr int kCloseCommand = 57602;
@@ -48,6 +51,9 @@ public:
     CScopeRuler* HorizontalRuler() const { return hRuler_; }
     CScopeRuler* VerticalRuler() const { return vRuler_; }
     QSlider* PlaybackSlider() const { return slider_; }
+    // The playback band of a video-file window: its toolbar and the empty child behind the slider.
+    QToolBar* PlaybackToolBar() const { return playbackBar_; }
+    QWidget* PlaybackBackground() const { return playbackBackground_; }
     bool IsCreated() const { return created_; }
     bool IsLayoutReady() const { return layoutReady_; }
 
@@ -67,8 +73,8 @@ public:
     void RecalcLayout();
 
     // Commands reach the view first, then the frame's own.
-    bool OnCommand(int id);
-    bool IsCommandEnabled(int id) const;
+    virtual bool OnCommand(int id);
+    virtual bool IsCommandEnabled(int id) const;
 
 signals:
     void zoomTextChanged(int num, int den);
@@ -76,6 +82,10 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // The area the frame's children live in.
+    QWidget* ClientArea() const { return client_; }
+    // Installs the playback band (children of the client area) and lays it out.
+    void SetPlaybackBand(QToolBar* toolbar, QWidget* background);
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -89,6 +99,8 @@ private:
     CScopeRuler* hRuler_ = nullptr;
     CScopeRuler* vRuler_ = nullptr;
     QSlider* slider_ = nullptr;
+    QToolBar* playbackBar_ = nullptr;
+    QWidget* playbackBackground_ = nullptr;
     HVCORE capture_ = nullptr;
     bool created_ = false;
     bool layoutReady_ = false;

@@ -3,6 +3,7 @@
 
 #include "sdk/camera/sim_camera.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,12 @@ public:
     virtual bool DeliversRaw() const { return false; }
     // The native camera object, for sources that have one.
     virtual SimulatedCamera* NativeCamera() { return nullptr; }
+    // Why Start failed, as the capture library reports it.
+    virtual std::int32_t StartFailureCode() const { return std::int32_t(0x80004005u); }
+    // A file shows stepped and sought frames while it is paused; a camera's picture stands still.
+    virtual bool DeliversWhilePaused() const { return false; }
+    // The library's play or pause state, for sources that keep their own.
+    virtual void SetPlaying(bool /*playing*/) {}
 };
 
 // The simulated camera as a source.

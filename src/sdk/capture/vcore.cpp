@@ -1,6 +1,8 @@
 #include "sdk/capture/vcore.h"
 #include "sdk/capture/frame_convert.h"
 #include "sdk/capture/v4l2_device.h"
+#include "sdk/capture/vcore_playback.h"
+#include "sdk/capture/video_file_source.h"
 
 #include "platform/messages.h"
 #include "platform/win32_types.h"
@@ -89,7 +91,7 @@ struct VcoreSession {
 };
 
 void VcoreSession::OnFrame(const FramePtr& frame) {
-    if (state.load() != 2)
+    if (state.load() != 2 && !camera->DeliversWhilePaused())
         return; // paused: the source runs on, the picture stands still
     // The display picture is made here, on the capture thread, so painting only scales it.
     QImage image = FrameToDisplayImage(*frame);
@@ -153,6 +155,8 @@ HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDevic
     } else if (source.id == kSimAstronomyId) {
         camera = std::make_unique<SimulatedSource>(
             std::make_unique<SimulatedCamera>(SimulatedCamera::AstronomyModel(), SimSceneKind::StarField));
+    } else if (source.kind == 4) {
+        camera = std::make_unique<VideoFileSource>(source.id.toStdString());
     } else if (source.kind == 3) {
         auto v4l2 = std::make_unique<V4l2Source>(V4l2(), V4l2PathOf(source.id));
         if (!v4l2->Open())
@@ -177,7 +181,7 @@ int vcore_start(HVCORE h, QObject* frameWindow, int stillMessage, int, int, int,
     h->state = 2;
     if (!h->camera->Start([h](const FramePtr& f) { h->OnFrame(f); })) {
         h->state = 0;
-        return int(0x80004005);
+        return int(h->camera->StartFailureCode());
     }
     return 0;
 }
@@ -201,7 +205,13 @@ int vcore_set_state(HVCORE h, int state) {
     if (!h || (state != 1 && state != 2))
         return -1;
     h->state = state;
+    if (h->camera)
+        h->camera->SetPlaying(state == 2);
     return 0;
+}
+
+FrameSource* vcore_frame_source(HVCORE h) {
+    return h ? h->camera.get() : nullptr;
 }
 
 int vcore_fsource(HVCORE h) {

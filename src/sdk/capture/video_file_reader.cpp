@@ -1,0 +1,387 @@
+#include "sdk/capture/video_file_reader.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
+#include <libswscale/swscale.h>
+}
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Frames larger than this are refused rather than allocated: no real video comes near it.
+constexpr std::int64_t kMaxFramePixels = std::int64_t(1) << 28;
+constexpr int kMaxSide = 32768;
+// A stream that keeps failing to decode is given up after this many errors in a row.
+constexpr int kMaxDecodeErrors = 64;
+constexpr int kIoBufferSize = 64 * 1024;
+
+const AVRational kMediaTimeBase{1, int(kMediaTimePerSecond)};
+
+void QuietFfmpegLog() {
+    // Damaged files are reported through our failure codes; FFmpeg's own chatter goes nowhere.
+    av_log_set_level(AV_LOG_QUIET);
+}
+
+// Where the container's bytes come from: a file we opened ourselves, or memory.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual int Read(std::uint8_t* buf, int size) = 0;
+    // whence as for lseek, or AVSEEK_SIZE; the new position or size, negative on failure.
+    virtual std::int64_t Seek(std::int64_t offset, int whence) = 0;
+};
+
+class FileBytes final : public ByteSource {
+public:
+    explicit FileBytes(int fd) : fd_(fd) {}
+    ~FileBytes() override { ::close(fd_); }
+    int Read(std::uint8_t* buf, int size) override {
+        for (;;) {
+            const ssize_t n = ::read(fd_, buf, std::size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return AVERROR(errno);
+            return n == 0 ? AVERROR_EOF : int(n);
+        }
+    }
+    std::int64_t Seek(std::int64_t offset, int whence) override {
+        if (whence == AVSEEK_SIZE) {
+            struct stat st {};
+            return ::fstat(fd_, &st) == 0 ? std::int64_t(st.st_size) : -1;
+        }
+        const off_t r = ::lseek(fd_, off_t(offset), whence & ~AVSEEK_FORCE);
+        return r < 0 ? AVERROR(errno) : std::int64_t(r);
+    }
+
+private:
+    int fd_;
+};
+
+class MemoryBytes final : public ByteSource {
+public:
+    explicit MemoryBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    int Read(std::uint8_t* buf, int size) override {
+        const std::size_t left = bytes_.size() - pos_;
+        if (left == 0)
+            return AVERROR_EOF;
+        const std::size_t n = std::min(left, std::size_t(size));
+        std::memcpy(buf, bytes_.data() + pos_, n);
+        pos_ += n;
+        return int(n);
+    }
+    std::int64_t Seek(std::int64_t offset, int whence) override {
+        const auto size = std::int64_t(bytes_.size());
+        std::int64_t target = 0;
+        switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE:
+            return size;
+        case SEEK_SET:
+            target = offset;
+            break;
+        case SEEK_CUR:
+            target = std::int64_t(pos_) + offset;
+            break;
+        case SEEK_END:
+            target = size + offset;
+            break;
+        default:
+            return AVERROR(EINVAL);
+        }
+        if (target < 0 || target > size)
+            return AVERROR(EINVAL);
+        pos_ = std::size_t(target);
+        return target;
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t pos_ = 0;
+};
+
+int ReadPacket(void* opaque, std::uint8_t* buf, int size) {
+    return static_cast<ByteSource*>(opaque)->Read(buf, size);
+}
+
+std::int64_t SeekBytes(void* opaque, std::int64_t offset, int whence) {
+    return static_cast<ByteSource*>(opaque)->Seek(offset, whence);
+}
+
+// Playlists and reference files would have FFmpeg open further resources by name: refused.
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
+struct IoContextDeleter {
+    void operator()(AVIOContext* io) const {
+        if (!io)
+            return;
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+struct FormatDeleter {
+    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecDeleter {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsDeleter {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+
+bool FrameSizeAcceptable(int w, int h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && std::int64_t(w) * h <= kMaxFramePixels;
+}
+
+} // namespace
+
+struct VideoFileReader::Impl {
+    // Declared in the order of their dependencies: destroyed from the bottom up.
+    std::unique_ptr<ByteSource> bytes;
+    std::unique_ptr<AVIOContext, IoContextDeleter> io;
+    std::unique_ptr<AVFormatContext, FormatDeleter> format;
+    std::unique_ptr<AVCodecContext, CodecDeleter> codec;
+    std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
+    std::unique_ptr<AVFrame, FrameDeleter> decoded{av_frame_alloc()};
+    std::unique_ptr<AVFrame, FrameDeleter> pending{av_frame_alloc()};
+    std::unique_ptr<SwsContext, SwsDeleter> sws;
+    bool hasPending = false;
+    bool draining = false;
+    int stream = -1;
+    AVRational timeBase{1, 1};
+    std::int64_t startPts = 0;
+    int width = 0, height = 0;
+    double fps = 25;
+    MediaTime duration = 0;
+    bool seekable = false;
+    MediaTime lastTime = 0;
+
+    std::int32_t OpenBytes(std::unique_ptr<ByteSource> source, const std::string& name);
+    bool DecodeNext(AVFrame* into);
+    MediaTime TimeOf(const AVFrame* f);
+    MediaTime FrameDuration() const { return MediaTime(double(kMediaTimePerSecond) / fps); }
+    bool Convert(const AVFrame* f, CameraFrame& out);
+};
+
+std::int32_t VideoFileReader::Impl::OpenBytes(std::unique_ptr<ByteSource> source, const std::string& name) {
+    QuietFfmpegLog();
+    if (!packet || !decoded || !pending)
+        return VideoFileError::kStartFailed;
+    bytes = std::move(source);
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+    if (!buffer)
+        return VideoFileError::kStartFailed;
+    io.reset(avio_alloc_context(buffer, kIoBufferSize, 0, bytes.get(), &ReadPacket, nullptr, &SeekBytes));
+    if (!io) {
+        av_free(buffer);
+        return VideoFileError::kStartFailed;
+    }
+    // A container nobody recognises and a recognised one that is damaged are told apart. Only the
+    // content decides: a name ending in ".avi" makes no AVI file.
+    const AVInputFormat* container = nullptr;
+    if (av_probe_input_buffer2(io.get(), &container, nullptr, nullptr, 0, 0) < 0 || !container)
+        return VideoFileError::kUnknownFileType;
+    AVFormatContext* ctx = avformat_alloc_context();
+    if (!ctx)
+        return VideoFileError::kStartFailed;
+    ctx->pb = io.get();
+    ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
+    ctx->io_open = &RefuseNestedOpen;
+    // Nothing is opened by the name. On failure FFmpeg frees the context itself (our I/O context
+    // stays ours).
+    if (avformat_open_input(&ctx, name.c_str(), container, nullptr) < 0)
+        return VideoFileError::kInvalidFormat;
+    format.reset(ctx);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+        return VideoFileError::kInvalidFormat;
+    const AVCodec* decoder = nullptr;
+    stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (stream < 0 || !decoder)
+        return VideoFileError::kUnsupportedStream;
+    AVStream* st = format->streams[stream];
+    codec.reset(avcodec_alloc_context3(decoder));
+    if (!codec || avcodec_parameters_to_context(codec.get(), st->codecpar) < 0)
+        return VideoFileError::kStartFailed;
+    codec->thread_count = 2;
+    if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
+        return VideoFileError::kUnsupportedStream;
+
+    timeBase = st->time_base.num > 0 && st->time_base.den > 0 ? st->time_base : AVRational{1, 25};
+    startPts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    AVRational rate = st->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = st->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0)
+        fps = std::clamp(av_q2d(rate), 0.1, 1000.0);
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        duration = av_rescale_q(st->duration, timeBase, kMediaTimeBase);
+    else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+        duration = av_rescale_q(format->duration, AVRational{1, AV_TIME_BASE}, kMediaTimeBase);
+    duration = std::max<MediaTime>(duration, 0);
+    seekable = duration > 0 && io->seekable != 0 && !(format->iformat->flags & AVFMT_NOTIMESTAMPS);
+
+    // A file is only accepted once its first picture decodes: the caller learns of a damaged file
+    // now, not as a window that never shows anything.
+    if (!DecodeNext(pending.get()))
+        return VideoFileError::kInvalidFormat;
+    hasPending = true;
+    width = pending->width;
+    height = pending->height;
+    if (!FrameSizeAcceptable(width, height))
+        return VideoFileError::kInvalidFormat;
+    return 0;
+}
+
+bool VideoFileReader::Impl::DecodeNext(AVFrame* into) {
+    int errors = 0;
+    for (;;) {
+        const int r = avcodec_receive_frame(codec.get(), into);
+        if (r == 0) {
+            if (FrameSizeAcceptable(into->width, into->height) && into->format != AV_PIX_FMT_NONE)
+                return true;
+            av_frame_unref(into);
+            if (++errors > kMaxDecodeErrors)
+                return false;
+            continue;
+        }
+        if (r == AVERROR_EOF)
+            return false;
+        if (r != AVERROR(EAGAIN) && ++errors > kMaxDecodeErrors)
+            return false;
+        if (draining)
+            return false;
+        if (av_read_frame(format.get(), packet.get()) < 0) {
+            draining = true;
+            avcodec_send_packet(codec.get(), nullptr);
+            continue;
+        }
+        if (packet->stream_index == stream && avcodec_send_packet(codec.get(), packet.get()) < 0 &&
+            ++errors > kMaxDecodeErrors) {
+            av_packet_unref(packet.get());
+            return false; // a damaged packet is skipped; a stream of nothing else is given up
+        }
+        av_packet_unref(packet.get());
+    }
+}
+
+MediaTime VideoFileReader::Impl::TimeOf(const AVFrame* f) {
+    const std::int64_t pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+    if (pts == AV_NOPTS_VALUE)
+        return lastTime + FrameDuration();
+    return std::max<MediaTime>(0, av_rescale_q(pts - startPts, timeBase, kMediaTimeBase));
+}
+
+bool VideoFileReader::Impl::Convert(const AVFrame* f, CameraFrame& out) {
+    sws.reset(sws_getCachedContext(sws.release(), f->width, f->height, AVPixelFormat(f->format), f->width,
+                                   f->height, AV_PIX_FMT_BGR24, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr,
+                                   nullptr, nullptr));
+    if (!sws)
+        return false;
+    out.Reshape(f->width, f->height, PixelFormat::RGB24, 8);
+    std::uint8_t* dst[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {int(out.stride), 0, 0, 0};
+    return sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, dstStride) == f->height;
+}
+
+VideoFileReader::VideoFileReader() : impl_(std::make_unique<Impl>()) {}
+VideoFileReader::~VideoFileReader() = default;
+
+std::int32_t VideoFileReader::Open(const std::string& path) {
+    impl_ = std::make_unique<Impl>();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? VideoFileError::kNotFound : VideoFileError::kStartFailed;
+    auto file = std::make_unique<FileBytes>(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return VideoFileError::kNotFound;
+    const std::size_t slash = path.find_last_of('/');
+    return impl_->OpenBytes(std::move(file), slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+std::int32_t VideoFileReader::OpenMemory(std::vector<std::uint8_t> bytes) {
+    impl_ = std::make_unique<Impl>();
+    return impl_->OpenBytes(std::make_unique<MemoryBytes>(std::move(bytes)), std::string());
+}
+
+int VideoFileReader::Width() const {
+    return impl_->width;
+}
+int VideoFileReader::Height() const {
+    return impl_->height;
+}
+double VideoFileReader::FrameRate() const {
+    return impl_->fps;
+}
+MediaTime VideoFileReader::Duration() const {
+    return impl_->duration;
+}
+bool VideoFileReader::Seekable() const {
+    return impl_->seekable && impl_->codec;
+}
+
+bool VideoFileReader::ReadFrame(CameraFrame& out, MediaTime* time) {
+    Impl& d = *impl_;
+    if (!d.codec)
+        return false;
+    AVFrame* source = d.pending.get();
+    if (!d.hasPending) {
+        if (!d.DecodeNext(d.decoded.get()))
+            return false;
+        source = d.decoded.get();
+    }
+    d.hasPending = false;
+    const MediaTime t = d.TimeOf(source);
+    const bool ok = d.Convert(source, out);
+    av_frame_unref(source);
+    if (!ok)
+        return false;
+    d.lastTime = t;
+    out.timestampUs = t / 10;
+    if (time)
+        *time = t;
+    return true;
+}
+
+bool VideoFileReader::SeekTo(MediaTime t) {
+    Impl& d = *impl_;
+    if (!Seekable())
+        return false;
+    t = std::clamp<MediaTime>(t, 0, d.duration);
+    const std::int64_t ts = d.startPts + av_rescale_q(t, kMediaTimeBase, d.timeBase);
+    if (av_seek_frame(d.format.get(), d.stream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+        avformat_seek_file(d.format.get(), d.stream, INT64_MIN, ts, ts, 0) < 0)
+        return false;
+    avcodec_flush_buffers(d.codec.get());
+    av_frame_unref(d.pending.get());
+    d.hasPending = false;
+    d.draining = false;
+    const MediaTime half = d.FrameDuration() / 2;
+    while (d.DecodeNext(d.pending.get())) {
+        const MediaTime ft = d.TimeOf(d.pending.get());
+        d.lastTime = ft;
+        if (ft + half > t) {
+            d.hasPending = true;
+            return true;
+        }
+        av_frame_unref(d.pending.get());
+    }
+    return false;
+}

@@ -1,0 +1,201 @@
+#include "app/ui/playback_frame.h"
+#include "mainframe/mainframe.h"
+#include "mainframe/open_video.h"
+#include "platform/messages.h"
+#include "sdk/capture/vcore.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <opencv2/videoio.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+QString ShippedEnglishTexts() {
+    QString all;
+    const QDir dir(QStringLiteral(SCOPE_SOURCE_DIR "/resources/lang/en"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.lang")}, QDir::Files)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            all += QString::fromUtf8(f.readAll()) + u'\n';
+    }
+    return all;
+}
+
+bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return pred();
+}
+
+// A live camera window as the camera subsystem will make it: records the request it is sent.
+class StreamWindow : public QMdiSubWindow {
+public:
+    static inline std::vector<std::pair<int, std::intptr_t>> received;
+    static inline QString text;
+    bool event(QEvent* e) override {
+        if (e->type() != ScopeMessageEvent::EventType())
+            return QMdiSubWindow::event(e);
+        auto* m = static_cast<ScopeMessageEvent*>(e);
+        received.emplace_back(m->message(), m->lParam());
+        if (auto t = m->takePayload<QString>())
+            text = *t;
+        return true;
+    }
+};
+
+class OpenVideoTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<CMainFrame> main;
+    std::vector<QString> warnings;
+    int dialogRuns = 0;
+    QString chosen;
+
+    void SetUp() override {
+        lngx_load_text_for_testing(ShippedEnglishTexts());
+        SetChildFrameFactory(ChildFrameClass::PlaybackFrame, [](int resourceId) {
+            return std::unique_ptr<QMdiSubWindow>(CreateImageFrame(FrameKind::Playback, resourceId));
+        });
+        SetChildFrameFactory(ChildFrameClass::VideoFrame, [](int) {
+            auto w = std::make_unique<StreamWindow>();
+            w->setWidget(new QWidget);
+            return std::unique_ptr<QMdiSubWindow>(std::move(w));
+        });
+        StreamWindow::received.clear();
+        TheOpenVideoDialogs().chooseFile = [this](QWidget*, const QString&) {
+            ++dialogRuns;
+            return chosen;
+        };
+        TheOpenVideoDialogs().warn = [this](const QString& text) { warnings.push_back(text); };
+        main = std::make_unique<CMainFrame>(false);
+        ASSERT_TRUE(main->Create());
+        SetMainFrame(main.get());
+        main->show();
+    }
+    void TearDown() override {
+        SetMainFrame(nullptr);
+        main.reset();
+        QCoreApplication::sendPostedEvents();
+        TheOpenVideoDialogs() = {};
+    }
+    QString Clip() {
+        const QString path = dir.filePath(QStringLiteral("clip.avi"));
+        cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 10,
+                               cv::Size(64, 48));
+        for (int k = 0; k < 10; ++k)
+            writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(20 * k)));
+        return path;
+    }
+    void PostOpenVideo(const QString& text, int lParam = 0) {
+        PostScopeMessage(main.get(), MSG_OPEN_VIDEO, 0, lParam, MakePayload(std::make_unique<QString>(text)));
+    }
+};
+
+TEST_F(OpenVideoTest, FilterListsTheVideoPatternsInTheirOrder) {
+    const QString patterns =
+        QStringLiteral("*.wmv;*.asf;*.avi;*.mp4;*.m4v;*.3gp;*.3g2;*.3gp2;*.3gpp;*.mov;*.mkv;"
+                       "*.flv;*.rm;*.rmvb;*.264;*.h264;*.265;*.h265");
+    EXPECT_EQ(OpenVideoFilter(false), QStringLiteral("Video files|%1|All files (*.*)|*.*||").arg(patterns));
+    EXPECT_TRUE(OpenVideoFilter(true).startsWith(QStringLiteral("Video files|*.ser;*.wmv;")));
+    EXPECT_EQ(FileDialogFilter(OpenVideoFilter(false)),
+              QStringLiteral("Video files (%1);;All files (*)").arg(QString(patterns).replace(u';', u' ')));
+}
+
+TEST_F(OpenVideoTest, FailureCodesChooseTheirTexts) {
+    const std::pair<std::uint32_t, const char*> cases[] = {
+        {0x80040216u, "File not found."},
+        {0x8004022Fu, "The video file format is not supported."},
+        {0x80040240u, "The video file format is not supported."},
+        {0x80040265u, "The video file format is not supported."},
+        {0x80004005u, "The video cannot be started."},
+        {0u, "The video cannot be started."},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(VideoStartFailureText(code, QStringLiteral("a.avi")),
+                  QStringLiteral("%1\na.avi").arg(QString::fromLatin1(text)))
+            << std::hex << code;
+}
+
+TEST_F(OpenVideoTest, OpenVideoPlaysTheChosenFileAndRefusesASecondWindow) {
+    chosen = Clip();
+    EXPECT_TRUE(CanOpenVideo(*main));
+    main->RunCommand(kOpenVideoCommand);
+    ASSERT_TRUE(WaitFor([&] { return main->currentVideoFrame() != nullptr; }));
+    auto* playback = qobject_cast<CPlaybackFrame*>(main->currentVideoFrame());
+    ASSERT_NE(playback, nullptr);
+    EXPECT_EQ(main->FrameClassOf(playback), ChildFrameClass::PlaybackFrame);
+    EXPECT_EQ(playback->ResourceId(), 119);
+    ASSERT_TRUE(WaitFor([&] { return playback->CaptureHandle() != nullptr; }));
+    EXPECT_TRUE(WaitFor([&] { return vcore_frame_count(playback->CaptureHandle()) >= 1; }));
+    EXPECT_TRUE(playback->windowTitle().endsWith(QStringLiteral("[clip.avi]")));
+
+    // While the window exists: the command is off and a request for another video is dropped.
+    EXPECT_FALSE(CanOpenVideo(*main));
+    main->RunCommand(kOpenVideoCommand);
+    EXPECT_EQ(dialogRuns, 1);
+    PostOpenVideo(chosen);
+    WaitFor([] { return false; }, 100);
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+
+    // Closing it forgets it; Open Video is offered again.
+    playback->close();
+    ASSERT_TRUE(WaitFor([&] { return main->currentVideoFrame() == nullptr; }));
+    EXPECT_TRUE(CanOpenVideo(*main));
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(OpenVideoTest, AFileThatCannotStartClosesItsWindowAndSaysWhy) {
+    QFile junk(dir.filePath(QStringLiteral("junk.avi")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(3000, 'x'));
+    junk.close();
+    const std::pair<QString, QString> cases[] = {
+        {dir.filePath(QStringLiteral("gone.avi")), QStringLiteral("File not found.\ngone.avi")},
+        {junk.fileName(), QStringLiteral("The video file format is not supported.\njunk.avi")},
+    };
+    for (const auto& [path, text] : cases) {
+        warnings.clear();
+        PostOpenVideo(path);
+        ASSERT_TRUE(WaitFor([&] { return !warnings.empty(); })) << path.toStdString();
+        EXPECT_EQ(warnings.front(), text);
+        EXPECT_TRUE(WaitFor([&] { return main->currentVideoFrame() == nullptr; }));
+        EXPECT_TRUE(WaitFor([&] { return main->mdiArea()->subWindowList().isEmpty(); }));
+    }
+}
+
+TEST_F(OpenVideoTest, AStreamUrlGoesToALiveWindow) {
+    PostOpenVideo(QStringLiteral("rtsp://camera.local/stream"), 1);
+    const std::pair<int, std::intptr_t> request{PlaybackMessage::OpenFileOrUrl, 1};
+    ASSERT_TRUE(WaitFor([&] {
+        return std::find(StreamWindow::received.begin(), StreamWindow::received.end(), request) !=
+               StreamWindow::received.end();
+    }));
+    EXPECT_EQ(StreamWindow::text, QStringLiteral("rtsp://camera.local/stream"));
+    EXPECT_EQ(main->FrameClassOf(main->currentVideoFrame()), ChildFrameClass::VideoFrame);
+}
+
+TEST_F(OpenVideoTest, CancelOpensNothing) {
+    chosen.clear();
+    main->RunCommand(kOpenVideoCommand);
+    WaitFor([] { return false; }, 50);
+    EXPECT_EQ(dialogRuns, 1);
+    EXPECT_EQ(main->currentVideoFrame(), nullptr);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+}
+
+} // namespace
