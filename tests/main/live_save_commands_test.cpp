@@ -19,6 +19,7 @@
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -162,7 +163,12 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
     CScopeView* live = OpenCamera();
     ASSERT_NE(live, nullptr);
     ASSERT_TRUE(live->CanQuickSave());
-    Run(kQuickSave);
+    // Ctrl+Q, as the menu entry and its shortcut reach the program.
+    QAction* quickSave = main().action(kQuickSave);
+    ASSERT_NE(quickSave, nullptr);
+    EXPECT_EQ(quickSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    quickSave->trigger();
+    Pump();
     ASSERT_TRUE(warnings_.empty()) << warnings_[0].toStdString();
 
     const QString expected = Quick(
@@ -220,10 +226,26 @@ TEST_F(LiveSaveCommandsTest, SaveAsOfTheLiveWindowWritesWhereTheDialogSays) {
     EXPECT_EQ(InfoText(info.CameraModel), "Simulated Microscope Camera");
     EXPECT_TRUE(live->FilePath().isEmpty());
 
+    // FITS through the same road carries the frame's metadata as keywords.
+    saveAsPath_ = dir_.filePath(QStringLiteral("frame.fits"));
+    Run(kSaveAs);
+    ASSERT_TRUE(warnings_.empty());
+    fitsfile* f = nullptr;
+    int status = 0;
+    ASSERT_EQ(fits_open_diskfile(&f, saveAsPath_.toStdString().c_str(), READONLY, &status), 0);
+    char model[FLEN_VALUE] = {};
+    double exposure = 0;
+    fits_read_key(f, TSTRING, "INSTRUME", model, nullptr, &status);
+    fits_read_key(f, TDOUBLE, "EXPTIME", &exposure, nullptr, &status);
+    fits_close_file(f, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_STREQ(model, "Simulated Microscope Camera");
+    EXPECT_GT(exposure, 0);
+
     // Cancel writes nothing.
     saveAsPath_.clear();
     Run(kSaveAs);
-    EXPECT_EQ(saveAsShown_, 2);
+    EXPECT_EQ(saveAsShown_, 3);
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 1);
 }
 
