@@ -56,6 +56,18 @@ PackedDib CropImage(const PackedDib& full, const QRect& crop) {
     return out;
 }
 
+// The capture library puts raw samples straight behind the header, where an image block keeps the
+// grey table of 8-bit samples: copy them into a block of their own layout.
+PackedDib RawImageOf(const PackedDib& grabbed) {
+    const BITMAPINFOHEADER h = *grabbed.header();
+    PackedDib out = PackedDib::Create(h.biWidth, h.biHeight, h.biBitCount, h.biCompression);
+    const std::size_t rows = dib_image_size(h);
+    if (out.empty() || sizeof(BITMAPINFOHEADER) + rows > grabbed.size())
+        return {};
+    std::memcpy(out.bits(), grabbed.data() + sizeof(BITMAPINFOHEADER), rows);
+    return out;
+}
+
 void FillFromNativeCamera(FrameMetadata* m, bool still, SimulatedCamera& camera) {
     const CameraModel& model = camera.model();
     m->Mono = (model.flags & CameraCaps::Monochrome) ? 1 : 0;
@@ -116,6 +128,8 @@ PackedDib GrabFrame(HVCORE capture, bool still, int format, FrameMetadata* metad
     FrameGrabInfo info{};
     const std::size_t pixelBytes = full.size() - dib_bits_offset(*full.header());
     if (!vcore_grabber(capture, full.data(), &info, pixelBytes, format, still ? 1 : 0, 0, 0, 0, 0))
+        return {};
+    if (format == kCaptureRAW && !(full = RawImageOf(full)))
         return {};
     const int dpi = AppProfile().GetInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 0);
     full.header()->biXPelsPerMeter = dpi;

@@ -306,7 +306,8 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
         return {};
     const int width = int(dims[0]), height = int(dims[1]);
     // The picture made from it must fit in an image block before anything is decoded.
-    if (std::uint64_t(dib_stride(width, equiv == BYTE_IMG ? 24 : 48)) * std::uint64_t(height) > kMaxSampleBytes)
+    if (std::uint64_t(dib_stride(width, equiv == BYTE_IMG ? 24 : 48)) * std::uint64_t(height) >
+        kMaxSampleBytes)
         return {};
     const std::string colourType = ReadStringKey(f.get(), "COLORTYP");
     const int bitDepth = ReadIntKey(f.get(), "BITDEPTH");
@@ -408,6 +409,14 @@ void WriteFitsKeywords(fitsfile* f, bool keywordFlag, const FitsCaptureValues& v
             return;
         }
         const char* comment = r.comment.c_str();
+        // Commentary keywords take free text without "= " (a valued COMMENT card confuses readers).
+        if (r.kind == FitsKeywordRecord::Kind::Text && (r.keyword == "COMMENT" || r.keyword == "HISTORY")) {
+            if (r.keyword == "COMMENT")
+                fits_write_comment(f, r.value.c_str(), status);
+            else
+                fits_write_history(f, r.value.c_str(), status);
+            continue;
+        }
         if (r.kind == FitsKeywordRecord::Kind::Real) {
             real(r.keyword.c_str(), std::atof(r.value.c_str()), comment);
         } else if (r.kind == FitsKeywordRecord::Kind::Integer) {

@@ -4,8 +4,10 @@
 #include "app/recent_file_list.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_view.h"
+#include "camera/still_request.h"
 #include "files/file_info_copy.h"
 #include "files/fits_file.h"
+#include "files/fits_metadata.h"
 #include "files/image_open.h"
 #include "files/image_save.h"
 #include "files/quick_save.h"
@@ -17,6 +19,7 @@
 #include "files/ui/quicksave_rename_dialog.h"
 #include "files/ui/save_dialog.h"
 #include "files/ui/save_prompts.h"
+#include "main/live_file_commands.h"
 #include "main/scope_app.h"
 #include "mainframe/close_windows.h"
 #include "mainframe/download_dialog.h"
@@ -111,30 +114,12 @@ QuickSaveView DescribeView(CScopeView& view) {
     v.hasImageData = view.HasImageData();
     v.imageModified = view.Flags() & ViewFlags::ImageModified;
     v.measurementsModifiedAndPresent = false;
+    v.canGrabFrame = IsLiveKind(v.kind) && CanGrabLiveFrame(view);
     return v;
 }
 
-FitsCaptureValues FitsValuesOf(const FrameMetadata& m, double exposureSeconds) {
-    auto text = [](const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); };
-    FitsCaptureValues v;
-    v.exposureSeconds = exposureSeconds;
-    v.gain = m.Gain;
-    v.model = text(m.CameraModel, sizeof m.CameraModel);
-    v.pixelWidth = m.PixelWidth;
-    v.pixelHeight = m.PixelHeight;
-    v.binning = unsigned(std::max(0, m.Binning));
-    v.observationDate = text(m.DateTimeOriginal, sizeof m.DateTimeOriginal);
-    v.digitisationDate = text(m.DateTimeDigitized, sizeof m.DateTimeDigitized);
-    v.object = text(m.Object, sizeof m.Object);
-    v.sensorTemperature = text(m.SensorTemperature, sizeof m.SensorTemperature);
-    v.setPointTemperature = text(m.SetPointTemperature, sizeof m.SetPointTemperature);
-    v.imageType = text(m.ImageType, sizeof m.ImageType);
-    v.timestamp = std::int64_t(m.TimeStamp);
-    v.frameCounter = m.FrameCounter;
-    return v;
-}
+} // namespace
 
-// The writers and questions of the write step for one view.
 SaveEnvironment MakeSaveEnvironment(const CScopeView& view) {
     SaveEnvironment env;
     env.astronomyMode = Astronomy();
@@ -154,6 +139,8 @@ SaveEnvironment MakeSaveEnvironment(const CScopeView& view) {
         options.compression = record.FitsCompression;
         options.stretch = record.FitsStretch != 0;
         options.monoCamera = record.SensorFlag != 0;
+        const MetadataFieldsForFits fields = ApplicationFitsFields();
+        options.fields = &fields;
         const std::filesystem::path file(path.toStdU16String());
         const FitsCaptureValues values = FitsValuesOf(metadata, exposureSeconds);
         return raw ? WriteFitsMono(file, image, values, options)
@@ -163,6 +150,8 @@ SaveEnvironment MakeSaveEnvironment(const CScopeView& view) {
     env.warn = &Warn;
     return env;
 }
+
+namespace {
 
 void AddRecent(const QString& path) {
     if (CRecentFileListEx* recent = RecentFiles())
@@ -392,35 +381,25 @@ bool QuickSave(CScopeView& view) {
     const QuickSaveView described = DescribeView(view);
     if (!CanQuickSave(described, astro))
         return false;
-    switch (ChooseQuickSaveAction(described, astro, false)) {
+    const bool needsStill = view.Frame() && IsLiveKind(view.Kind()) && NeedsCameraStill(*view.Frame());
+    switch (ChooseQuickSaveAction(described, astro, needsStill)) {
     case QuickSaveAction::SaveInPlace:
         return SaveInPlace(view);
+    case QuickSaveAction::RequestStill:
+        RequestStillImage(*view.Frame(), kSnapQuickSave);
+        return true;
+    case QuickSaveAction::SaveLiveFrame:
+        return QuickSaveLiveView(view, nullptr, false);
     case QuickSaveAction::SaveNewImage:
     case QuickSaveAction::SaveCopy:
         break;
     default:
-        return false; // live frames are the camera session's
+        return false;
     }
     PackedDib image = view.Image()->Clone();
     FrameMetadata metadata{};
-    QuickSaveRequest request;
-    request.image = &image;
-    request.calibration = FileStateOf(view).record.Calibration;
-    request.metadata = &metadata;
-    request.captured = view.Captured();
-    request.untitledNumber = view.UntitledNumber();
-    request.rename = [](QString* name) {
-        const auto& rename = TheFileCommandDialogs().quickSaveRename;
-        return !rename || rename(name, QString());
-    };
-    const QuickSaveOutcome outcome = QuickSaveImageFile(MakeSaveEnvironment(view), request, astro);
-    if (outcome.path.isEmpty())
-        return false;
-    // A window without a file takes the new one; a window with a file keeps its own.
-    if (IsImageWindowKind(view.Kind()))
-        view.SetFilePath(view.FilePath().isEmpty() ? outcome.path : view.FilePath());
-    AddRecent(outcome.path);
-    return true;
+    return QuickSaveImageOfView(view, &image, FileStateOf(view).record.Calibration, &metadata,
+                                view.Captured(), nullptr, false, nullptr);
 }
 
 void StepSerFrame(CScopeView& view, int move) {
@@ -469,7 +448,9 @@ bool RunFileCommand(CMainFrame& main, unsigned id, const std::function<void(cons
             SaveInPlace(*view);
         return true;
     case kSaveAsCommand:
-        if (view && !IsLiveKind(view->Kind()))
+        if (view && IsLiveKind(view->Kind()))
+            SaveAsFromLiveView(*view);
+        else if (view)
             SaveImageAs(*view);
         return true;
     case kQuickSaveCommand:
@@ -496,6 +477,14 @@ bool RunFileCommand(CMainFrame& main, unsigned id, const std::function<void(cons
 
 void InstallFileCommands() {
     CScopeFrame::SetOpenPathHandler(&OpenFileIntoFrame);
+    CScopeView::SaveRoads roads;
+    roads.canQuickSave = [](CScopeView& view) { return CanQuickSave(DescribeView(view), Astronomy()); };
+    roads.quickSave = [](CScopeView& view) { return QuickSave(view); };
+    roads.quickSaveImage = &QuickSaveImageOfView;
+    roads.quickSaveLiveFrame = &QuickSaveLiveView;
+    roads.saveLiveFrameAs = &SaveLiveViewFrameAs;
+    roads.saveImageAs = &SaveFrameImageAs;
+    CScopeView::SetSaveRoads(std::move(roads));
     CScopeView::SetSaveModifiedPrompt([](CScopeView& view) {
         const bool astro = Astronomy();
         ExitSaveView exit;

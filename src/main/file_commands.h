@@ -47,7 +47,12 @@ struct ViewFileState {
 // The state of a view, made on first use and dropped with the view.
 ViewFileState& FileStateOf(CScopeView& view);
 
-// Installs the open step of new image windows and the close question of modified ones.
+// The writers and questions of the write step for one view.
+struct SaveEnvironment;
+SaveEnvironment MakeSaveEnvironment(const CScopeView& view);
+
+// Installs the open step of new image windows, the close question of modified ones and the save
+// roads of the views.
 void InstallFileCommands();
 
 // Reads a file into a new image window's view; a file that cannot be read says so with its path

@@ -21,8 +21,10 @@
 
 class CScopeFrame;
 class CScopeView;
+class QDateTime;
 class QMenu;
 class QPainter;
+struct FrameMetadata;
 
 // Command ids of the view.
 namespace ViewCommand {
@@ -97,6 +99,22 @@ public:
 
     // The open still-image views, in order of construction.
     static const std::vector<CScopeView*>& OpenViewList();
+
+    // Quick Save and Save As of images and live frames; the file subsystem installs the roads.
+    struct SaveRoads {
+        std::function<bool(CScopeView& view)> canQuickSave;
+        std::function<bool(CScopeView& view)> quickSave;
+        std::function<bool(CScopeView& view, PackedDib* image, double calibration,
+                           const FrameMetadata* metadata, bool captured, QString* output, bool still,
+                           const QDateTime* captureTime)>
+            quickSaveImage;
+        std::function<bool(CScopeView& view, QString* output, bool still)> quickSaveLiveFrame;
+        std::function<void(CScopeView& view, bool still)> saveLiveFrameAs;
+        std::function<void(CScopeView& view, PackedDib& image, double calibration, bool raw, bool still,
+                           const FrameMetadata* metadata)>
+            saveImageAs;
+    };
+    static void SetSaveRoads(SaveRoads roads);
 
     CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent = nullptr);
     ~CScopeView() override;
@@ -194,6 +212,19 @@ public:
 
     bool SaveModified();
     void SetImageModified();
+    // Quick Save: whether it applies now; saves, requests a still, or does nothing.
+    bool CanQuickSave();
+    bool QuickSave();
+    // Writes an image into the quick-save folder under its automatic name; true when written, with
+    // the path in output when given.
+    bool QuickSaveImage(PackedDib* image, double calibration, const FrameMetadata* metadata, bool captured,
+                        QString* output, bool still, const QDateTime* captureTime);
+    // Grabs the live frame (the still when still) and quick-saves it.
+    bool QuickSaveLiveFrame(QString* output, bool still);
+    // Save As of the live frame, and of a frame that is not the view's own image.
+    void SaveLiveFrameAs(bool still);
+    void SaveImageAs(PackedDib& image, double calibration, bool raw, bool still,
+                     const FrameMetadata* metadata);
     // The measurement layers' change callback: marks the measurements modified and retitles.
     void OnMeasurementsModified();
 

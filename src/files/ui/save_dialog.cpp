@@ -1,6 +1,8 @@
 #include "files/ui/save_dialog.h"
 
 #include "files/image_save.h"
+#include "files/ui/fits_options_dialog.h"
+#include "files/ui/tft_options_dialog.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/ui/encoder_options_dialog.h"
 #include "sdk/lngx/lngx.h"
@@ -13,8 +15,34 @@
 
 #include <cstring>
 
+namespace {
+
+// The option buttons open the TFT and FITS dialogs for this one save.
+SaveOptionDialogs RealOptionDialogs() {
+    SaveOptionDialogs d;
+    d.tft = [](QWidget* parent, int* compression, int* ratio) {
+        CTftDlg dialog(false, AppProfile(), parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *compression = dialog.compression();
+        *ratio = dialog.quality();
+        return true;
+    };
+    d.fits = [](QWidget* parent, int bitsPerChannel, int* compression, int* stretch) {
+        CFitsDlg dialog(false, bitsPerChannel, AppProfile(), parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *compression = dialog.compression();
+        *stretch = dialog.stretch() ? 1 : 0;
+        return true;
+    };
+    return d;
+}
+
+} // namespace
+
 SaveOptionDialogs& TheSaveOptionDialogs() {
-    static SaveOptionDialogs dialogs;
+    static SaveOptionDialogs dialogs = RealOptionDialogs();
     return dialogs;
 }
 

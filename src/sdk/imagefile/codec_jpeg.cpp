@@ -7,6 +7,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 
@@ -88,6 +90,13 @@ bool ReadJpegInto(Decompressor& d, const std::uint8_t* data, std::size_t size, P
     image = CreateBounded(c.image_width, c.image_height, bitCount, size, error);
     if (!image)
         return false;
+    // The header carries the capture resolution in dots per inch.
+    if (c.saw_JFIF_marker && c.X_density > 0 && c.Y_density > 0 &&
+        (c.density_unit == 1 || c.density_unit == 2)) {
+        const double perInch = c.density_unit == 2 ? 2.54 : 1.0;
+        image.header()->biXPelsPerMeter = LONG(std::lround(c.X_density * perInch));
+        image.header()->biYPelsPerMeter = LONG(std::lround(c.Y_density * perInch));
+    }
     jpeg_start_decompress(&c);
     if (cmyk)
         cmykRow.resize(std::size_t(c.output_width) * 4);
@@ -177,6 +186,11 @@ bool WriteJpegFrom(Compressor& k, std::FILE* file, const PackedDib& image, const
         c.in_color_space = JCS_EXT_BGR;
     }
     jpeg_set_defaults(&c);
+    if (image.header()->biXPelsPerMeter > 0 && image.header()->biYPelsPerMeter > 0) {
+        c.density_unit = 1;
+        c.X_density = UINT16(std::min<LONG>(image.header()->biXPelsPerMeter, 65535));
+        c.Y_density = UINT16(std::min<LONG>(image.header()->biYPelsPerMeter, 65535));
+    }
     const int quality = options[fotrix_options::kJpegQuality];
     jpeg_set_quality(&c, quality >= 1 && quality <= 100 ? quality : 90, TRUE);
     if (options[fotrix_options::kJpegProgressive])
@@ -217,9 +231,11 @@ bool EncodeJpeg(const std::filesystem::path& path, const PackedDib& source, cons
     } else if (bits != 24 && bits != 32) {
         converted = Fotrix_ConvertTo24(source);
     }
-    if (converted)
+    if (converted) {
+        converted.header()->biXPelsPerMeter = source.header()->biXPelsPerMeter;
+        converted.header()->biYPelsPerMeter = source.header()->biYPelsPerMeter;
         image = &converted;
-    else if (image->bitCount() == 8 && !IsGreyIdentity(*image)) {
+    } else if (image->bitCount() == 8 && !IsGreyIdentity(*image)) {
         error = "not enough memory to convert the image";
         return false;
     } else if (!(image->bitCount() == 8 || image->bitCount() == 24 || image->bitCount() == 32)) {

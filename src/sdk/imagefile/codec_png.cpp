@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 
@@ -163,6 +164,14 @@ bool ReadPngInto(PngReadHandle& h, PngIo& io, PackedDib& image, std::vector<png_
                 table[i] = RGBQUAD{colors[i].blue, colors[i].green, colors[i].red, 0};
         }
     }
+    // The header carries the capture resolution in dots per inch; PNG keeps pixels per metre.
+    png_uint_32 xppm = 0, yppm = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &xppm, &yppm, &unit) && unit == PNG_RESOLUTION_METER && xppm && yppm &&
+        xppm < 100000000 && yppm < 100000000) {
+        image.header()->biXPelsPerMeter = LONG(std::lround(xppm * 0.0254));
+        image.header()->biYPelsPerMeter = LONG(std::lround(yppm * 0.0254));
+    }
     rows = TopDownRows(image);
     if (OwnSixteenBitRows(depth, colorType, interlace)) {
         // Byte order (and red/blue) are fixed while each row is still in the cache: one pass
@@ -306,6 +315,10 @@ bool WritePngFrom(PngWriteHandle& h, std::FILE* file, const PackedDib& image, co
     }
     if (!exif.empty())
         png_set_eXIf_1(png, info, png_uint_32(exif.size()), const_cast<png_bytep>(exif.data()));
+    if (image.header()->biXPelsPerMeter > 0 && image.header()->biYPelsPerMeter > 0)
+        png_set_pHYs(png, info, png_uint_32(std::lround(image.header()->biXPelsPerMeter / 0.0254)),
+                     png_uint_32(std::lround(image.header()->biYPelsPerMeter / 0.0254)),
+                     PNG_RESOLUTION_METER);
     png_unknown_chunk chunks[2];
     int chunkCount = 0;
     DWORD mosaic = image.header()->biCompression;

@@ -351,6 +351,30 @@ void ReadExif(TIFF* tif, ExifFields& f) {
     }
 }
 
+// The header's resolution fields carry the capture resolution in dots per inch (not pixels per
+// metre); files keep it as their resolution.
+void ReadResolution(TIFF* tif, PackedDib& image) {
+    float x = 0, y = 0;
+    std::uint16_t unit = RESUNIT_INCH;
+    if (!TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) || !TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y))
+        return;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    const double perInch = unit == RESUNIT_CENTIMETER ? 2.54 : unit == RESUNIT_INCH ? 1.0 : 0.0;
+    if (perInch == 0 || !(x > 0) || !(y > 0) || x * perInch > 1e6 || y * perInch > 1e6)
+        return;
+    image.header()->biXPelsPerMeter = LONG(std::lround(x * perInch));
+    image.header()->biYPelsPerMeter = LONG(std::lround(y * perInch));
+}
+
+void WriteResolution(TIFF* t, const PackedDib& image) {
+    const LONG x = image.header()->biXPelsPerMeter, y = image.header()->biYPelsPerMeter;
+    if (x <= 0 || y <= 0)
+        return;
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, float(x));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, float(y));
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, std::uint16_t(RESUNIT_INCH));
+}
+
 // The FOURCC of a 2 x 2 colour-filter pattern (0 red, 1 green, 2 blue); 0 for any other.
 std::uint32_t CfaFourCC(TIFF* tif) {
     std::uint16_t count = 0;
@@ -475,6 +499,7 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
         mosaic = 0;
     if (dib_is_bayer_fourcc(mosaic) && grey)
         image.header()->biCompression = mosaic;
+    ReadResolution(tif.get(), image);
     if (wantMeasurement) {
         std::uint32_t count = 0;
         const std::uint8_t* block = nullptr;
@@ -672,6 +697,7 @@ bool EncodeTiffOrDng(const std::filesystem::path& path, const PackedDib& image, 
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, dng ? std::uint16_t(PHOTOMETRIC_CFA) : plan.photometric);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    WriteResolution(t, image);
     TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
     if (compression != COMPRESSION_NONE && opts[fotrix_options::kTiffPredictor] && plan.bps >= 8)
         TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);

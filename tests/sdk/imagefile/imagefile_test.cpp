@@ -678,3 +678,38 @@ TEST(AtomicFileReplace, UncommittedLeavesTargetAndNoTemporary) {
 }
 
 } // namespace
+
+namespace {
+
+// The header's capture resolution (dots per inch) becomes each file's resolution and reads back.
+TEST_F(ImageFileTest, CaptureResolutionTravelsThroughTheFiles) {
+    for (const char* ext : {"tif", "png", "jpg", "dng"}) {
+        SCOPED_TRACE(ext);
+        const fs::path path = Path(std::string("dpi.") + ext);
+        PackedDib image =
+            std::string(ext) == "dng" ? PackedDib::Create(10, 6, 12, kFourCC_GRBG) : MakeImage(Kind::Rgb24);
+        image.header()->biXPelsPerMeter = 300;
+        image.header()->biYPelsPerMeter = 150;
+        ImageFileInfo info{};
+        info.FormatId = Fotrix_GetExtFmt(path);
+        ASSERT_TRUE(Fotrix_Save(path, image, &info));
+        const PackedDib back = Fotrix_Open(path, nullptr);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back.header()->biXPelsPerMeter, 300);
+        EXPECT_EQ(back.header()->biYPelsPerMeter, 150);
+        if (std::system("command -v exiftool >/dev/null 2>&1") != 0)
+            continue;
+        // PNG keeps pixels per metre.
+        const bool png = std::string(ext) == "png";
+        const std::string tags = png ? "-PixelsPerUnitX -PixelsPerUnitY" : "-XResolution -YResolution";
+        const std::string out = RunCapture("exiftool -s -s -s " + tags + " '" + path.string() + "'");
+        EXPECT_EQ(out, png ? "11811\n5906\n" : "300\n150\n");
+    }
+    // No resolution: none written, none read.
+    const fs::path plain = Path("nodpi.png");
+    ImageFileInfo info{};
+    ASSERT_TRUE(Fotrix_Save(plain, MakeImage(Kind::Rgb24), &info));
+    EXPECT_EQ(Fotrix_Open(plain, nullptr).header()->biXPelsPerMeter, 0);
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+#include "main/live_file_commands.h"
+
+#include "app/app_identity.h"
+#include "app/live_geometry.h"
+#include "app/recent_file_list.h"
+#include "app/ui/scope_frame.h"
+#include "app/ui/scope_view.h"
+#include "camera/camera_window.h"
+#include "camera/still_request.h"
+#include "files/live_save.h"
+#include "files/quick_save.h"
+#include "main/file_commands.h"
+#include "main/scope_app.h"
+#include "mainframe/mainframe.h"
+
+namespace {
+
+constexpr int kRawFormat = 1;
+
+CameraWindowController* CameraOf(CScopeView& view) {
+    return view.Frame() && IsLiveKind(view.Kind()) ? CameraWindowController::Of(view.Frame()) : nullptr;
+}
+
+int CaptureFormat() {
+    CMainFrame* main = MainFrame();
+    return main ? main->GetCaptureFormat() : kCaptureRGB24;
+}
+
+// The frames of the window's camera session, with the calibration the snapshot takes too.
+LiveFrameSource SourceOf(CameraWindowController& camera) {
+    LiveFrameSource source;
+    source.captureFormat = CaptureFormat();
+    source.grab = [&camera](bool still, int format, FrameMetadata* metadata) {
+        return GrabFrame(camera.session().capture, still, format, metadata, camera.SourceInfo());
+    };
+    source.calibration = [](bool) {
+        return LiveGeometry().calibration > 0 ? LiveGeometry().calibration : 0.0;
+    };
+    return source;
+}
+
+void AddRecent(const QString& path) {
+    if (CRecentFileListEx* recent = RecentFiles())
+        recent->Add(path);
+}
+
+std::function<bool(QString*)> RenameStep() {
+    return [](QString* name) {
+        const auto& rename = TheFileCommandDialogs().quickSaveRename;
+        return !rename || rename(name, QString());
+    };
+}
+
+ShowSaveAs SaveAsDialogFor(const PackedDib& image) {
+    return [&image](QString* path, ImageFileInfo* record) {
+        const auto& choose = TheFileCommandDialogs().chooseSaveAs;
+        return choose && choose(MainFrame(), image, path, record);
+    };
+}
+
+// The frame is a capture whatever the live view itself holds.
+SaveEnvironment FrameEnvironment(CScopeView& view) {
+    SaveEnvironment env = MakeSaveEnvironment(view);
+    env.viewCaptured = true;
+    return env;
+}
+
+} // namespace
+
+bool CanGrabLiveFrame(CScopeView& view) {
+    CameraWindowController* camera = CameraOf(view);
+    return camera && camera->CanGrabFrame();
+}
+
+bool QuickSaveLiveView(CScopeView& view, QString* output, bool still) {
+    CameraWindowController* camera = CameraOf(view);
+    if (!camera)
+        return false;
+    const LiveFrameSource source = SourceOf(*camera);
+    LiveQuickSaveRequest request;
+    request.still = still;
+    request.untitledNumber = view.UntitledNumber();
+    request.rename = RenameStep();
+    const LiveSaveOutcome outcome =
+        QuickSaveLiveFrame(FrameEnvironment(view), source, request, Identity().astronomyMode);
+    if (!outcome.written)
+        return false;
+    // A raw frame keeps out of the recent files, as it never opens in a window of its own.
+    if (source.captureFormat != kRawFormat)
+        AddRecent(outcome.path);
+    if (output)
+        *output = outcome.path;
+    return true;
+}
+
+void SaveAsFromLiveView(CScopeView& view) {
+    if (!view.Frame() || !CanGrabLiveFrame(view))
+        return;
+    if (NeedsCameraStill(*view.Frame())) {
+        RequestStillImage(*view.Frame(), kSnapSaveAs);
+        return;
+    }
+    SaveLiveViewFrameAs(view, false);
+}
+
+void SaveLiveViewFrameAs(CScopeView& view, bool still) {
+    CameraWindowController* camera = CameraOf(view);
+    if (!camera)
+        return;
+    const LiveFrameSource source = SourceOf(*camera);
+    FrameMetadata metadata{};
+    PackedDib image = source.grab(still, source.captureFormat, &metadata);
+    if (!image)
+        return;
+    SaveFrameImageAs(view, image, source.calibration(still), source.captureFormat == kRawFormat, still,
+                     &metadata);
+}
+
+void SaveFrameImageAs(CScopeView& view, PackedDib& image, double calibration, bool raw, bool still,
+                      const FrameMetadata* metadata) {
+    FrameSaveAsRequest request;
+    request.image = &image;
+    request.calibration = calibration;
+    request.raw = raw;
+    request.still = still;
+    request.metadata = metadata;
+    QString chosen;
+    const SaveResult result = SaveFrameAs(FrameEnvironment(view), request, SaveAsDialogFor(image), &chosen);
+    if (!(result & (kSavedImage | kSavedMeasurements)))
+        return;
+    // The frame is not the view's image: an image window only loses its modified sign, keeping its name.
+    if (IsImageKind(view.Kind()) && !view.FilePath().isEmpty())
+        view.SetFilePath(view.FilePath());
+    AddRecent(chosen);
+}
+
+bool QuickSaveImageOfView(CScopeView& view, PackedDib* image, double calibration,
+                          const FrameMetadata* metadata, bool captured, QString* output, bool still,
+                          const QDateTime* captureTime) {
+    if (!image || !*image)
+        return false;
+    QuickSaveRequest request;
+    request.image = image;
+    request.calibration = calibration;
+    request.metadata = metadata;
+    request.captured = captured;
+    request.still = still;
+    request.captureTime = captureTime;
+    request.untitledNumber = view.UntitledNumber();
+    request.rename = RenameStep();
+    SaveEnvironment env = MakeSaveEnvironment(view);
+    env.viewCaptured = captured;
+    const QuickSaveOutcome outcome = QuickSaveImageFile(env, request, Identity().astronomyMode);
+    if (outcome.path.isEmpty())
+        return false;
+    // A window without a file takes the new one; a window with a file keeps its own.
+    if (IsImageKind(view.Kind()))
+        view.SetFilePath(view.FilePath().isEmpty() ? outcome.path : view.FilePath());
+    AddRecent(outcome.path);
+    if (output)
+        *output = outcome.path;
+    return true;
+}

@@ -1,0 +1,349 @@
+// Quick Save and Save As of the live camera window as the running program routes them: the main
+// window's command, the simulated camera's frame with its metadata, and the files read back.
+
+#include "app/app_identity.h"
+#include "app/live_geometry.h"
+#include "app/ui/scope_frame.h"
+#include "app/ui/scope_view.h"
+#include "camera/camera_window.h"
+#include "files/auto_names.h"
+#include "files/fits_file.h"
+#include "files/live_save.h"
+#include "files/metadata_fields.h"
+#include "main/file_commands.h"
+#include "main/scope_app.h"
+#include "main/startup_foundation.h"
+#include "mainframe/mainframe.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "sdk/imagefile/fotrix.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <fitsio.h>
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kSaveAs = 57604, kQuickSave = 30248;
+
+bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pred();
+}
+
+void Pump() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+std::string RunCapture(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p))
+            out += buffer;
+        pclose(p);
+    }
+    return out;
+}
+
+bool HaveTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class LiveSaveCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetConfigurationLoaderForTesting([] {
+            MutableAppIdentity().productName = QStringLiteral("ScopeLiveSaveTest");
+            MutableAppIdentity().companyName = QStringLiteral("ScopeTests");
+            return std::optional<QString>();
+        });
+        Profile& p = AppProfile();
+        for (const QString& s : p.Sections())
+            p.RemoveSection(s);
+        saved_ = TheFileCommandDialogs();
+        FileCommandDialogs& d = TheFileCommandDialogs();
+        d.warn = [this](const QString& text) { warnings_.push_back(text); };
+        d.chooseSaveAs = [this](QWidget*, const PackedDib&, QString* path, ImageFileInfo* record) {
+            ++saveAsShown_;
+            if (saveAsPath_.isEmpty())
+                return false;
+            *path = saveAsPath_;
+            record->FormatId = Fotrix_GetExtFmt(std::filesystem::path(saveAsPath_.toStdString()));
+            return true;
+        };
+        d.quickSaveRename = [this](QString*, const QString&) {
+            ++renames_;
+            return true;
+        };
+        // The smallest preview size keeps the simulated frames quick.
+        CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
+            vcore_get_interface(h)->PutResolutionIndex(2);
+            return vcore_start(h, frame, 2125, 0, 0, 0, 0);
+        });
+        RegisterImageWindows();
+        ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
+        // Start-up reads the profile afresh: the test's settings go in afterwards.
+        AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"),
+                                 dir_.filePath(QStringLiteral("quick")));
+        AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 300);
+        // Names by the counter style: the file name is known before it is written.
+        CaptureNaming& n = TheCaptureNaming();
+        n.prefix = QStringLiteral("live-");
+        n.nameStyle = 6;
+        n.extension = QStringLiteral("tif");
+        n.counter = 0;
+        n.subdirMode = 0;
+    }
+    void TearDown() override {
+        CameraWindowController::SetStarter(nullptr);
+        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
+            if (auto* f = qobject_cast<CScopeFrame*>(w); f && f->View())
+                SendScopeMessage(f, 1147 /* close without asking */, 0, 0);
+        Pump();
+        main().close();
+        core_.ExitInstance(0);
+        TheFileCommandDialogs() = saved_;
+        MutableAppIdentity().astronomyMode = false;
+        TheCaptureNaming().prefix.clear();
+        TheCaptureNaming().nameStyle = 4;
+    }
+
+    CMainFrame& main() { return *core_.mainFrame(); }
+
+    // The live window of the simulated microscope camera, active, with frames arriving.
+    CScopeView* OpenCamera() {
+        QMdiSubWindow* w = OpenListedCamera(main(), 0);
+        if (!w)
+            return nullptr;
+        camera_ = CameraWindowController::Of(w);
+        if (!camera_ || !WaitFor([&] {
+                return camera_->session().capture && vcore_frame_count(camera_->session().capture) >= 1;
+            }))
+            return nullptr;
+        main().mdiArea()->setActiveSubWindow(w);
+        return qobject_cast<CScopeFrame*>(w)->View();
+    }
+    void Run(unsigned id) {
+        main().RunCommand(id);
+        Pump();
+    }
+    QString Quick(const QString& name) const { return dir_.filePath(QStringLiteral("quick/") + name); }
+
+    QTemporaryDir dir_;
+    ScopeAppCore core_;
+    FileCommandDialogs saved_;
+    CameraWindowController* camera_ = nullptr;
+    std::vector<QString> warnings_;
+    QString saveAsPath_;
+    int saveAsShown_ = 0;
+    int renames_ = 0;
+};
+
+TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetadata) {
+    CScopeView* live = OpenCamera();
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(live->CanQuickSave());
+    // Ctrl+Q, as the menu entry and its shortcut reach the program.
+    QAction* quickSave = main().action(kQuickSave);
+    ASSERT_NE(quickSave, nullptr);
+    EXPECT_EQ(quickSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    quickSave->trigger();
+    Pump();
+    ASSERT_TRUE(warnings_.empty()) << warnings_[0].toStdString();
+
+    const QString expected = Quick(
+        QStringLiteral("live-%1.tif").arg(std::max(live->UntitledNumber(), 1u), 4, 10, QLatin1Char('0')));
+    const QStringList files = QDir(Quick(QString())).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << RunCapture("find '" + dir_.path().toStdString() + "'");
+    EXPECT_EQ(Quick(files[0]), expected);
+    EXPECT_TRUE(live->FilePath().isEmpty()) << "the live window keeps no file";
+    EXPECT_EQ(renames_, 0) << "the rename step is off by default";
+
+    const cv::Mat back = cv::imread(expected.toStdString(), cv::IMREAD_UNCHANGED);
+    EXPECT_EQ(back.cols, LiveFrameWidth());
+    EXPECT_EQ(back.rows, LiveFrameHeight());
+    ImageFileInfo info{};
+    const PackedDib image = Fotrix_Open(expected.toStdString(), &info);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image.header()->biXPelsPerMeter, 300) << "the capture resolution travels with the frame";
+    EXPECT_EQ(InfoText(info.CameraModel), "Simulated Microscope Camera");
+    EXPECT_GT(info.ExposureDenominator, 0);
+    EXPECT_GT(info.ExposureNumerator, 0);
+
+    if (!HaveTool("exiftool"))
+        GTEST_SKIP() << "exiftool is not installed";
+    const std::string tags =
+        RunCapture("exiftool -s -s -s -Model -ExposureTime '" + expected.toStdString() + "'");
+    EXPECT_NE(tags.find("Simulated Microscope Camera"), std::string::npos) << tags;
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), '\n'), 2) << tags;
+}
+
+TEST_F(LiveSaveCommandsTest, QuickSaveAsksForTheNameWhenTheRenameStepIsOn) {
+    AppProfile().WriteInt(QStringLiteral("QuickSave"), QStringLiteral("ShowRenameDlg"), 1);
+    TheFileCommandDialogs().quickSaveRename = [this](QString* name, const QString&) {
+        ++renames_;
+        *name = QStringLiteral("slide 4");
+        return true;
+    };
+    ASSERT_NE(OpenCamera(), nullptr);
+    Run(kQuickSave);
+    EXPECT_EQ(renames_, 1);
+    EXPECT_TRUE(QFileInfo::exists(Quick(QStringLiteral("slide 4.tif"))));
+}
+
+TEST_F(LiveSaveCommandsTest, SaveAsOfTheLiveWindowWritesWhereTheDialogSays) {
+    CScopeView* live = OpenCamera();
+    ASSERT_NE(live, nullptr);
+    saveAsPath_ = dir_.filePath(QStringLiteral("frame.png"));
+    Run(kSaveAs);
+    EXPECT_EQ(saveAsShown_, 1);
+    ASSERT_TRUE(warnings_.empty());
+    const cv::Mat back = cv::imread(saveAsPath_.toStdString(), cv::IMREAD_UNCHANGED);
+    EXPECT_EQ(back.cols, LiveFrameWidth());
+    EXPECT_EQ(back.rows, LiveFrameHeight());
+    ImageFileInfo info{};
+    ASSERT_TRUE(Fotrix_Open(saveAsPath_.toStdString(), &info));
+    EXPECT_EQ(InfoText(info.CameraModel), "Simulated Microscope Camera");
+    EXPECT_TRUE(live->FilePath().isEmpty());
+
+    // FITS through the same road carries the frame's metadata as keywords.
+    saveAsPath_ = dir_.filePath(QStringLiteral("frame.fits"));
+    Run(kSaveAs);
+    ASSERT_TRUE(warnings_.empty());
+    fitsfile* f = nullptr;
+    int status = 0;
+    ASSERT_EQ(fits_open_diskfile(&f, saveAsPath_.toStdString().c_str(), READONLY, &status), 0);
+    char model[FLEN_VALUE] = {};
+    double exposure = 0;
+    fits_read_key(f, TSTRING, "INSTRUME", model, nullptr, &status);
+    fits_read_key(f, TDOUBLE, "EXPTIME", &exposure, nullptr, &status);
+    fits_close_file(f, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_STREQ(model, "Simulated Microscope Camera");
+    EXPECT_GT(exposure, 0);
+
+    // Cancel writes nothing.
+    saveAsPath_.clear();
+    Run(kSaveAs);
+    EXPECT_EQ(saveAsShown_, 3);
+    EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 1);
+}
+
+TEST_F(LiveSaveCommandsTest, UnwritableQuickSaveFolderSaysSoAndWritesNothing) {
+    QFile blocker(dir_.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"),
+                             dir_.filePath(QStringLiteral("blocker/quick")));
+    ASSERT_NE(OpenCamera(), nullptr);
+    Run(kQuickSave);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_[0], lngx_string("ids_savefilefail3"));
+    EXPECT_EQ(QFileInfo(dir_.filePath(QStringLiteral("blocker"))).size(), 0);
+}
+
+// Raw frames of the simulated camera through the live quick-save road: DNG in the microscope mode,
+// FITS in the astronomy mode, the samples as the capture library holds them.
+class RawLiveFramesTest : public LiveSaveCommandsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RawLiveFramesTest, RawFramesReadBackAsTheCaptureLibraryHoldsThem) {
+    const int pixelFormat = GetParam(); // 0 RAW8, 2 RAW16 at 12 bits
+    AppProfile().WriteInt(QStringLiteral("QuickSave"), QStringLiteral("ShowRenameDlg"), 1);
+    CScopeView* live = OpenCamera();
+    ASSERT_NE(live, nullptr);
+    HVCORE h = camera_->session().capture;
+    ASSERT_EQ(vcore_get_interface(h)->PutOption(CameraOption::PixelFormatId, pixelFormat), 0);
+    const std::uint64_t before = vcore_frame_count(h);
+    ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(h) >= before + 2; }));
+    vcore_set_state(h, 1); // paused: every grab sees the same frame
+
+    // What the capture library hands out: header, then the samples.
+    const int w = LiveFrameWidth(), hgt = LiveFrameHeight();
+    std::vector<std::uint8_t> block(40 + std::size_t(w) * hgt * 2 + 4096);
+    ASSERT_TRUE(vcore_grabber(h, block.data(), nullptr, block.size() - 40, kCaptureRAW, 0, 0, 0, 0, 0));
+    BITMAPINFOHEADER header{};
+    std::memcpy(&header, block.data(), sizeof header);
+    ASSERT_TRUE(dib_is_bayer_fourcc(header.biCompression));
+    const std::size_t stride = dib_stride(header);
+    const std::size_t rowBytes = std::size_t(header.biWidth) * (header.biBitCount > 8 ? 2 : 1);
+
+    for (const bool astro : {false, true}) {
+        SCOPED_TRACE(astro);
+        MutableAppIdentity().astronomyMode = astro;
+        LiveFrameSource source;
+        source.captureFormat = kCaptureRAW;
+        source.grab = [&](bool still, int format, FrameMetadata* m) {
+            return GrabFrame(h, still, format, m, camera_->SourceInfo());
+        };
+        LiveQuickSaveRequest request;
+        request.rename = [&](QString*) {
+            ++renames_;
+            return true;
+        };
+        const LiveSaveOutcome out = QuickSaveLiveFrame(MakeSaveEnvironment(*live), source, request, astro);
+        ASSERT_TRUE(out.written);
+        EXPECT_EQ(renames_, 0);
+        EXPECT_TRUE(out.path.endsWith(astro ? QStringLiteral(".fit") : QStringLiteral(".dng")))
+            << out.path.toStdString();
+        if (!astro) {
+            ImageFileInfo info{};
+            const PackedDib back = Fotrix_Open(out.path.toStdString(), &info);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back.bitCount(), header.biBitCount);
+            EXPECT_EQ(back.header()->biCompression, header.biCompression);
+            for (int y = 0; y < hgt; ++y)
+                ASSERT_EQ(std::memcmp(back.row(y), block.data() + 40 + std::size_t(y) * stride, rowBytes), 0)
+                    << y;
+            EXPECT_EQ(InfoText(info.CameraModel), "Simulated Microscope Camera");
+            continue;
+        }
+        fitsfile* f = nullptr;
+        int status = 0;
+        ASSERT_EQ(fits_open_diskfile(&f, out.path.toStdString().c_str(), READONLY, &status), 0);
+        char model[FLEN_VALUE] = {};
+        fits_read_key(f, TSTRING, "INSTRUME", model, nullptr, &status);
+        EXPECT_STREQ(model, "Simulated Microscope Camera");
+        // FITS row 1 is the frame's top row, which is the capture library's last row in memory.
+        std::vector<std::uint16_t> top(std::size_t(header.biWidth));
+        long first[2] = {1, 1};
+        fits_read_pix(f, TUSHORT, first, header.biWidth, nullptr, top.data(), nullptr, &status);
+        fits_close_file(f, &status);
+        ASSERT_EQ(status, 0);
+        const std::uint8_t* lastRow = block.data() + 40 + std::size_t(hgt - 1) * stride;
+        const int stretch = header.biBitCount > 8 && header.biBitCount < 16 ? 16 - header.biBitCount : 0;
+        for (int x = 0; x < header.biWidth; ++x) {
+            const unsigned sample =
+                header.biBitCount > 8 ? reinterpret_cast<const std::uint16_t*>(lastRow)[x] : lastRow[x];
+            ASSERT_EQ(top[std::size_t(x)], sample << stretch) << x;
+        }
+        if (HaveTool("fitsverify")) {
+            EXPECT_EQ(
+                std::system(("fitsverify -q -e '" + out.path.toStdString() + "' >/dev/null 2>&1").c_str()),
+                0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelFormats, RawLiveFramesTest, ::testing::Values(0, 2));
+
+} // namespace
