@@ -4,8 +4,11 @@
 #include "app/ui/scope_ruler.h"
 #include "app/ui/scope_view.h"
 #include "platform/messages.h"
+#include "sdk/lngx/lngx.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <QSlider>
 
 namespace {
@@ -17,6 +20,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { frame_->RecalcLayout(); }
+    // The main window addresses a child's commands to its content widget; the frame answers them.
+    bool event(QEvent* event) override {
+        if (event->type() == ScopeMessageEvent::EventType())
+            return QCoreApplication::sendEvent(frame_, event);
+        return QWidget::event(event);
+    }
 
 private:
     CScopeFrame* frame_;
@@ -132,7 +141,19 @@ CScopeFrame::OpenPathHandler& openPathHandler() {
     return handler;
 }
 constexpr int kMsgOpenPath = 1125;
+constexpr int kMsgCommand = 0x0111;
+
+CScopeFrame::ErrorBox& errorBox() {
+    static CScopeFrame::ErrorBox box = [](QWidget* parent, const QString& text) {
+        QMessageBox::critical(parent, QString(), text);
+    };
+    return box;
+}
 } // namespace
+
+void CScopeFrame::SetErrorBox(ErrorBox box) {
+    errorBox() = std::move(box);
+}
 
 void CScopeFrame::SetOpenPathHandler(OpenPathHandler handler) {
     openPathHandler() = std::move(handler);
@@ -156,6 +177,11 @@ bool CScopeFrame::event(QEvent* event) {
         if (msg->message() == kMsgOpenPath) {
             if (auto path = msg->takePayload<QString>(); path && openPathHandler())
                 openPathHandler()(*this, *path);
+            return true;
+        }
+        if (msg->message() == kMsgCommand) {
+            // Accepted only when the view or the frame took it, so the main window runs the rest.
+            msg->setAccepted(OnCommand(int(msg->wParam())));
             return true;
         }
         handleMessage(msg->message(), std::uintptr_t(msg->wParam()), msg->lParam());
@@ -206,6 +232,12 @@ void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_
 }
 
 void CScopeFrame::closeEvent(QCloseEvent* event) {
+    // The colour composite still writes into this window's view.
+    if (!closeWithoutPrompt_ && view_->IsCompositeOutput()) {
+        errorBox()(this, lngx_string("ids_filelock"));
+        event->ignore();
+        return;
+    }
     if (!closeWithoutPrompt_ && !view_->SaveModified()) {
         event->ignore();
         return;

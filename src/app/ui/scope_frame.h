@@ -32,6 +32,9 @@ public:
     // Opens a file named by MSG_OPEN_PATH into the frame's view; the file subsystem installs it.
     using OpenPathHandler = std::function<void(CScopeFrame& frame, const QString& path)>;
     static void SetOpenPathHandler(OpenPathHandler handler);
+    // Shows an error box over the frame; tests replace it.
+    using ErrorBox = std::function<void(QWidget* parent, const QString& text)>;
+    static void SetErrorBox(ErrorBox box);
 
     // What the main window's close checks ask of an image window.
     bool HasView() const override;

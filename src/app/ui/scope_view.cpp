@@ -187,6 +187,7 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
 
 CScopeView::~CScopeView() {
     ClearImage();
+    writeCrossCircleCentre();
     auto& views = openViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
 }
@@ -734,6 +735,10 @@ bool CScopeView::HasOverlay() const {
         return true;
     if (gridMode_ == 1)
         return true;
+    if ((gridMode_ == 2 || gridMode_ == 3) && (!gridLines_.empty() || gridDrag_.shown))
+        return true;
+    if ((kind_ == FrameKind::Video && markerMode_ != 0) || AfZoneShown())
+        return true;
     for (const auto& overlay : overlays_)
         if (overlay && overlay->HasSomethingToDraw(*this))
             return true;
@@ -881,6 +886,7 @@ void CScopeView::composeOverlay(QPainter& painter, const QRect& rc, const QRect&
         bp.translate(-visible.topLeft());
         paintPicture(bp, rc, visible);
         drawOverlays(bp, rc, ViewOverlay::MeasurementLayers, ViewOverlay::Grid);
+        drawManualGrid(bp, rc);
         drawSelection(bp, rc);
         drawOverlays(bp, rc, ViewOverlay::CameraAreas, ViewOverlay::AutofocusZone);
     }

@@ -3,6 +3,7 @@
 // capture library hands over), its zoom and selection, and the display copy it paints from. Zoom,
 // mode and selection commands arrive as command ids through OnCommand.
 
+#include "app/grid_lines.h"
 #include "app/packed_dib.h"
 #include "app/view_geometry.h"
 #include "app/view_types.h"
@@ -23,6 +24,7 @@ class CScopeFrame;
 class CScopeView;
 class QMenu;
 class QPainter;
+class QNativeGestureEvent;
 
 // Command ids of the view.
 namespace ViewCommand {
@@ -194,11 +196,44 @@ public:
     // The measurement layers' change callback: marks the measurements modified and retitles.
     void OnMeasurementsModified();
 
+    // Manual grid lines (scope_view_grid.cpp). The rulers drag them with screen coordinates; the
+    // lines are kept in image pixels and stored in the profile (Ruler/GridLineV2).
+    const std::vector<GridLine>& GridLines() const { return gridLines_; }
+    void SetGridLines(std::vector<GridLine> lines);
+    // Takes the stored lines back when the grid mode is 2 or 3 and they are of that mode's kind.
+    void LoadGridLines();
+    void SaveGridLines() const;
+    // Screen coordinates of the lines of one orientation that lie inside the image, in list order.
+    std::vector<int> GetVerticalGridLineXs() const;
+    std::vector<int> GetHorizontalGridLineYs() const;
+    int GridLineIndexFromOrdinal(int n, bool vertical) const;
+    void BeginGridLineDrag(int screen, bool vertical);
+    void MoveGridLineDrag(int oldScreen, int newScreen, bool vertical);
+    void EndGridLineDrag(int screen, int index, bool vertical);
+    bool GridDragShown() const { return gridDrag_.shown; }
+
+    // Window-lifetime state that other subsystems set (scope_view_state.cpp).
+    // The colour composite writes into this view while set; the window then refuses to close.
+    bool IsCompositeOutput() const { return compositeOutput_; }
+    void SetCompositeOutput(bool on) { compositeOutput_ = on; }
+    // Live marker overlay of a video view: 0 none, 1 crosshairs, 2 circle, 3 circle with hole.
+    int MarkerMode() const { return markerMode_; }
+    void SetMarkerMode(int mode);
+    // Centre of the cross and circle markers in image pixels; (-1, -1) for none.
+    QPoint CrossCircleCentre() const { return crossCircleCentre_; }
+    void SetCrossCircleCentre(QPoint centre) { crossCircleCentre_ = centre; }
+    // The autofocus zone last clicked (-1 none); it is shown for three seconds.
+    int AfZone() const { return afZone_; }
+    void SetAfZone(int zone);
+    bool AfZoneShown() const;
+
 signals:
     void titleChanged(const QString& title);
 
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -227,6 +262,14 @@ private:
     void retitle();
     void onZoomChanged() {}
     void sendZoomRatio(int num, int den, bool post);
+    int gridAxisExtent(bool vertical) const;
+    int viewCoordFromScreen(int screen, bool vertical) const;
+    bool insideAlongAxis(int viewCoord, bool vertical) const;
+    void drawManualGrid(QPainter& painter, const QRect& imageRectClient) const;
+    void writeCrossCircleCentre() const;
+    void beginPinch();
+    void pinchTo(double totalScale);
+    bool nativeGesture(QNativeGestureEvent* event);
 
     FrameKind kind_;
     CScopeFrame* frame_;
@@ -254,4 +297,22 @@ private:
     std::array<std::shared_ptr<ViewOverlay>, 7> overlays_;
     bool splitMode_ = false;
     std::optional<QPoint> panFrom_; // Track mode: where the last pan step ended
+    std::vector<GridLine> gridLines_;
+    bool gridLinesLoaded_ = false;
+    struct GridDrag {
+        bool shown = false;
+        bool vertical = false;
+        int coord = 0; // view coordinate along the dragged line's axis
+    } gridDrag_;
+    bool compositeOutput_ = false;
+    int markerMode_ = 0;
+    QPoint crossCircleCentre_{-1, -1};
+    int afZone_ = -1;
+    std::uint32_t afZoneShownAt_ = 0;
+    struct Pinch {
+        bool active = false;
+        int startPercent = 0; // the zoom the gesture began at
+        int lastPercent = 0;  // the percentage last applied
+        double scale = 1;     // total scale since the beginning
+    } pinch_;
 };

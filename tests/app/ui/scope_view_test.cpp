@@ -500,7 +500,7 @@ TEST_F(ImageWindowTest, CalibratedRulerFollowsTheLengthUnit) {
 }
 
 TEST_F(ImageWindowTest, RulerMenuCarriesTheGridCommands) {
-    const auto menu = frame->HorizontalRuler()->BuildContextMenu();
+    const auto menu = frame->HorizontalRuler()->BuildContextMenu(false);
     std::vector<int> ids;
     for (QAction* a : menu->findChildren<QAction*>())
         if (a->data().isValid())
