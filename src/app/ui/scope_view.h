@@ -133,9 +133,9 @@ public:
     void SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel = {}, int historyKind = -1);
     void ClearImage();
     bool HasImage() const;
-    bool HasImageData() const { return image_ != nullptr; }
+    virtual bool HasImageData() const { return image_ != nullptr; }
     bool IsHighDepthColor() const;
-    bool CanEditImage() const;
+    virtual bool CanEditImage() const;
 
     // Geometry (document = viewport + scroll position).
     QRect GetImageRect() const;
@@ -174,7 +174,7 @@ public:
     bool IsCommandChecked(int id) const;
 
     // Paint.
-    bool HasOverlay() const;
+    virtual bool HasOverlay() const;
     // Installs what a subsystem draws over the picture in a slot (null removes it).
     void SetOverlay(ViewOverlay::Slot slot, std::shared_ptr<ViewOverlay> overlay);
     // The measuring cursor lines (style of imgMouse/hv: -1 none, 0 a cross, n two lines each side at n).
@@ -188,7 +188,7 @@ public:
     const QImage& ScaledCopyForTesting() const { return scaledCopy_; }
     std::uint64_t DisplayCopyBuilds() const { return copyBuilds_; }
 
-    void UpdateImageOrigin();
+    virtual void UpdateImageOrigin();
     void SendRulerOrigin(QPoint originInViewport);
 
     bool SaveModified();
@@ -211,6 +211,27 @@ public:
     void MoveGridLineDrag(int oldScreen, int newScreen, bool vertical);
     void EndGridLineDrag(int screen, int index, bool vertical);
     bool GridDragShown() const { return gridDrag_.shown; }
+
+    // Operations the live stitching and live depth-of-field views specialise.
+    // Whether the display draws the still image (a live stitching run paints its own picture).
+    virtual bool DrawsStillImage() const { return true; }
+    // After a zoom change (the stitching view repaints).
+    virtual void OnZoomChanged() {}
+    // Where a view paints a live frame inside the picture (client coordinates) and how it is placed
+    // (2 bottom right, 3 top left, 4 top right, else bottom left); 0 and an empty rectangle for none.
+    virtual int GetLiveRect(QRect& rect) const {
+        rect = QRect();
+        return 0;
+    }
+    // Paints the live frame over the composed picture; `imageRect` is the picture in client terms.
+    virtual void DrawLive(QPainter& painter, const QRect& imageRect) {
+        (void)painter;
+        (void)imageRect;
+    }
+
+    // TFT variant used when the image is saved as TFT: 0 plain, 1 bzip2, 2 JPEG.
+    int TftCompress() const { return tftCompress_; }
+    void SetTftCompress(int variant) { tftCompress_ = variant; }
 
     // Window-lifetime state that other subsystems set (scope_view_state.cpp).
     // The colour composite writes into this view while set; the window then refuses to close.
@@ -260,13 +281,13 @@ private:
     void fillBackground(QPainter& painter, const QRect& imageRectClient, const QRect& exposed) const;
     void dropDisplayCopy();
     void retitle();
-    void onZoomChanged() {}
     void sendZoomRatio(int num, int den, bool post);
     int gridAxisExtent(bool vertical) const;
     int viewCoordFromScreen(int screen, bool vertical) const;
     bool insideAlongAxis(int viewCoord, bool vertical) const;
     void drawManualGrid(QPainter& painter, const QRect& imageRectClient) const;
     void writeCrossCircleCentre() const;
+    void recordHistory(const QString& label, int kind);
     void beginPinch();
     void pinchTo(double totalScale);
     bool nativeGesture(QNativeGestureEvent* event);
@@ -305,6 +326,7 @@ private:
         int coord = 0; // view coordinate along the dragged line's axis
     } gridDrag_;
     bool compositeOutput_ = false;
+    int tftCompress_ = 1;
     int markerMode_ = 0;
     QPoint crossCircleCentre_{-1, -1};
     int afZone_ = -1;

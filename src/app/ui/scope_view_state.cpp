@@ -4,6 +4,7 @@
 #include "app/app_identity.h"
 #include "app/live_geometry.h"
 #include "app/ui/scope_view.h"
+#include "app/ui/view_history.h"
 #include "app/view_gestures.h"
 #include "platform/profile.h"
 
@@ -21,6 +22,33 @@ std::uint32_t tickCount() {
     return std::uint32_t(QDateTime::currentMSecsSinceEpoch());
 }
 } // namespace
+
+namespace {
+ImageHistoryService& historyService() {
+    static ImageHistoryService service;
+    return service;
+}
+} // namespace
+
+void SetImageHistoryService(ImageHistoryService service) {
+    historyService() = std::move(service);
+}
+
+const ImageHistoryService& ImageHistory() {
+    return historyService();
+}
+
+// The document is registered under the title and shown, then the state recorded: kind 0 with the
+// image itself, other kinds with the label alone.
+void CScopeView::recordHistory(const QString& label, int kind) {
+    const ImageHistoryService& history = ImageHistory();
+    if (history.registerDocument)
+        history.registerDocument(title_, this);
+    if (history.showDocument)
+        history.showDocument(this);
+    if (history.pushItem)
+        history.pushItem(this, label, kind == 0 ? image_.get() : nullptr, kind);
+}
 
 void CScopeView::SetMarkerMode(int mode) {
     markerMode_ = mode;

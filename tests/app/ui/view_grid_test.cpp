@@ -6,13 +6,16 @@
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_ruler.h"
 #include "app/ui/scope_view.h"
+#include "app/ui/view_history.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "sdk/lngx/lngx.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QTest>
 
@@ -251,6 +254,91 @@ TEST(GestureTest, TouchpadPinchZoomsInTenPercentSteps) {
     send(Qt::ZoomNativeGesture, -0.5); // 120 % x 0.5 = 60 %
     EXPECT_EQ(view->Zoom(), (ZoomRatio{60, 100}));
     send(Qt::EndNativeGesture, 0);
+}
+
+} // namespace
+
+namespace {
+
+struct Recorded {
+    QString name;
+    QString label;
+    bool withImage = false;
+    int kind = -2;
+    int shows = 0;
+};
+
+TEST(ViewHistoryTest, ImagesArriveAsTheFirstStateAndReplacementsAsLabelledOnes) {
+    std::vector<Recorded> log;
+    SetImageHistoryService({
+        [&](const QString& name, CScopeView*) {
+            Recorded r;
+            r.name = name;
+            log.push_back(r);
+        },
+        [&](CScopeView*) { ++log.back().shows; },
+        [&](CScopeView*, const QString& label, const PackedDib* image, int kind) {
+            log.back().label = label;
+            log.back().withImage = image != nullptr;
+            log.back().kind = kind;
+            return true;
+        },
+    });
+    CScopeFrame frame(FrameKind::Image, 130);
+    CScopeView* view = frame.View();
+    view->AttachImage(nullptr);
+    EXPECT_TRUE(log.empty()) << "no image, nothing recorded";
+    view->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), {}, 1, 1);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].name, view->Title());
+    EXPECT_EQ(log[0].shows, 1);
+    EXPECT_TRUE(log[0].withImage);
+    EXPECT_EQ(log[0].kind, 0);
+    EXPECT_EQ(log[0].label, lngx_string("ids_open"));
+    view->SetImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), QStringLiteral("Blur"), 7);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].label, QStringLiteral("Blur"));
+    EXPECT_FALSE(log[1].withImage);
+    EXPECT_EQ(log[1].kind, 7);
+    view->SetImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), QStringLiteral("x"), -1);
+    EXPECT_EQ(log.size(), 2u) << "kind -1 records nothing";
+    SetImageHistoryService({});
+}
+
+// A view that paints a live frame into the top-left quarter of its still picture.
+class LiveInsetView : public CScopeView {
+public:
+    using CScopeView::CScopeView;
+    bool HasOverlay() const override { return true; }
+    void DrawLive(QPainter& painter, const QRect& rc) override {
+        painter.fillRect(QRect(rc.topLeft(), rc.size() / 2), QColor(0, 255, 255));
+    }
+};
+
+TEST(ViewSubclassTest, DrawLiveGoesOverTheComposedPicture) {
+    QWidget host;
+    host.resize(200, 200);
+    LiveInsetView view(nullptr, FrameKind::Edf, &host);
+    view.setGeometry(0, 0, 200, 200);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    auto dib = std::make_unique<PackedDib>(PackedDib::Create(100, 100, 24));
+    view.AttachImage(std::move(dib), {}, 1, 1);
+    const QImage shot = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect rc = view.GetImageRect();
+    EXPECT_EQ(shot.pixel(rc.left() + 10, rc.top() + 10), qRgb(0, 255, 255));
+    EXPECT_EQ(shot.pixel(rc.right() - 10, rc.bottom() - 10), qRgb(0, 0, 0));
+}
+
+TEST(ViewProfileTest, TftVariantComesFromTheSaveOptionsClamped) {
+    AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("TftCompress"), 9);
+    {
+        CScopeFrame frame(FrameKind::Image, 130);
+        EXPECT_EQ(frame.View()->TftCompress(), 2);
+    }
+    AppProfile().RemoveKey(QStringLiteral("Settings"), QStringLiteral("TftCompress"));
+    CScopeFrame frame(FrameKind::Image, 130);
+    EXPECT_EQ(frame.View()->TftCompress(), 1);
 }
 
 } // namespace
