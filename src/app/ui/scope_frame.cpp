@@ -142,6 +142,13 @@ CScopeFrame::OpenPathHandler& openPathHandler() {
 }
 constexpr int kMsgOpenPath = 1125;
 constexpr int kMsgCommand = 0x0111;
+constexpr int kMsgDarkFieldProgress = 1127;
+constexpr std::uintptr_t kCurrentUnitChanged = 18;
+
+CScopeFrame::Services& frameServices() {
+    static CScopeFrame::Services services;
+    return services;
+}
 
 CScopeFrame::ErrorBox& errorBox() {
     static CScopeFrame::ErrorBox box = [](QWidget* parent, const QString& text) {
@@ -150,6 +157,15 @@ CScopeFrame::ErrorBox& errorBox() {
     return box;
 }
 } // namespace
+
+void CScopeFrame::SetServices(Services services) {
+    frameServices() = std::move(services);
+}
+
+void CScopeFrame::UpdateVideoScaleBar() {
+    if (frameServices().updateVideoScaleBar)
+        frameServices().updateVideoScaleBar(*this);
+}
 
 void CScopeFrame::SetErrorBox(ErrorBox box) {
     errorBox() = std::move(box);
@@ -197,8 +213,18 @@ void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_
         repaintAll();
         break;
     case MSG_REPAINT_RULERS:
+        repaintAll();
+        break;
     case MSG_UNITS_CHANGED:
         repaintAll();
+        if (IsLiveKind(kind_))
+            UpdateVideoScaleBar();
+        if (wparam == kCurrentUnitChanged && frameServices().relabelCounting)
+            frameServices().relabelCounting(*view_);
+        break;
+    case kMsgDarkFieldProgress:
+        if (frameServices().darkFieldProgress)
+            frameServices().darkFieldProgress(unsigned(wparam), unsigned(lparam));
         break;
     case MSG_CLOSE_FRAME:
         closeWithoutPrompt_ = true;
@@ -223,6 +249,8 @@ void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_
             z = LiveGeometry().displayZoom;
         hRuler_->SetZoom(z.num, z.den);
         vRuler_->SetZoom(z.num, z.den);
+        if (IsLiveKind(kind_))
+            UpdateVideoScaleBar();
         ShowZoomText(z.num, z.den);
         break;
     }

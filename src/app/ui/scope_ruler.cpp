@@ -49,6 +49,26 @@ constexpr MenuItem kGridItems[] = {
 
 } // namespace
 
+QColor RulerBackgroundColour(int uiStyle, const QPalette& palette) {
+    switch (uiStyle) {
+    case 3: // Luna Blue
+        return QColor(191, 219, 255);
+    case 4: // Obsidian Black
+        return QColor(83, 83, 83);
+    case 5: // Aqua
+        return QColor(208, 212, 221);
+    case 6: // Silver
+        return QColor(196, 202, 217);
+    default:
+        return palette.color(QPalette::Button);
+    }
+}
+
+QColor RulerTextColour(int uiStyle, const QPalette& palette) {
+    // Ticks and labels stay readable on the dark ruler of the black style.
+    return uiStyle == 4 ? QColor(235, 235, 235) : palette.color(QPalette::ButtonText);
+}
+
 void SetLengthUnitProvider(LengthUnitProvider provider) {
     g_unitProvider = provider;
 }
@@ -118,10 +138,10 @@ void CScopeRuler::SetCalibration(double pixelsPerMetre) {
 
 void CScopeRuler::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), palette().color(QPalette::Button));
+    painter.fillRect(event->rect(), RulerBackgroundColour(Settings().uiStyle, palette()));
     if (!frame_ || !frame_->IsCreated() || event->rect().isEmpty())
         return;
-    painter.setPen(QPen(palette().color(QPalette::ButtonText), 0));
+    painter.setPen(QPen(RulerTextColour(Settings().uiStyle, palette()), 0));
     painter.setFont(labelFont());
 
     const int T = thickness();
@@ -143,7 +163,7 @@ void CScopeRuler::paintEvent(QPaintEvent* event) {
     }
     drawHandles(painter);
     drawMouseLine(painter);
-    painter.setPen(QPen(palette().color(QPalette::ButtonText), 0));
+    painter.setPen(QPen(RulerTextColour(Settings().uiStyle, palette()), 0));
     if (orientation_ == 0)
         painter.drawLine(T - 1, height() - 1, width(), height() - 1);
     else

@@ -342,3 +342,37 @@ TEST(ViewProfileTest, TftVariantComesFromTheSaveOptionsClamped) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FrameServicesTest, LiveWindowsFollowZoomAndUnitsAndCountingFollowsTheCurrentUnit) {
+    int scaleBars = 0, relabels = 0;
+    std::pair<unsigned, unsigned> progress{0, 0};
+    CScopeFrame::SetServices({[&](CScopeFrame&) { ++scaleBars; }, [&](CScopeView&) { ++relabels; },
+                              [&](unsigned done, unsigned total) {
+                                  progress = {done, total};
+                              }});
+    CScopeFrame live(FrameKind::Video, 118);
+    CScopeFrame still(FrameKind::Image, 130);
+    for (CScopeFrame* f : {&live, &still}) {
+        SendScopeMessage(f, MSG_ZOOM_RATIO, 1, 2);
+        SendScopeMessage(f, MSG_UNITS_CHANGED, 17);
+        SendScopeMessage(f, MSG_UNITS_CHANGED, 18);
+    }
+    EXPECT_EQ(scaleBars, 3) << "live window only: zoom and both unit codes";
+    EXPECT_EQ(relabels, 2) << "current-unit changes only, in both windows";
+    SendScopeMessage(&live, 1127, 3, 16);
+    EXPECT_EQ(progress, (std::pair<unsigned, unsigned>{3, 16}));
+    CScopeFrame::SetServices({});
+}
+
+TEST(RulerColourTest, OfficeLooksHaveTheirOwnBackground) {
+    const QPalette palette;
+    EXPECT_EQ(RulerBackgroundColour(3, palette), QColor(191, 219, 255));
+    EXPECT_EQ(RulerBackgroundColour(4, palette), QColor(83, 83, 83));
+    EXPECT_EQ(RulerBackgroundColour(5, palette), QColor(208, 212, 221));
+    EXPECT_EQ(RulerBackgroundColour(6, palette), QColor(196, 202, 217));
+    EXPECT_EQ(RulerBackgroundColour(0, palette), palette.color(QPalette::Button));
+}
+
+} // namespace
