@@ -190,6 +190,7 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
 
 CScopeView::~CScopeView() {
     ClearImage();
+    notifyClosing();
     writeCrossCircleCentre();
     auto& views = openViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
@@ -426,6 +427,7 @@ void CScopeView::scrollTo(QPoint position) {
 
 void CScopeView::UpdateImageLayout(int flags) {
     dropDisplayCopy();
+    notifyThumbnailCell();
     if ((flags & 1) && (flags_ & ViewFlags::Selection))
         ClampSelection();
     if (image_ && (flags & 2) && frame_)
@@ -805,6 +807,7 @@ void CScopeView::dropDisplayCopy() {
 
 void CScopeView::RedrawImage() {
     dropDisplayCopy();
+    notifyThumbnailCell();
     viewport()->update();
 }
 
@@ -872,8 +875,9 @@ void CScopeView::paintStill(QPainter& painter, const QRect& rc, const QRect& exp
             source = &conversion_;
             displaySource_ = DisplaySource::FullConversion;
         }
-    } else {
+    } else if (!scaledCopy_.isNull() || conversion_) {
         dropDisplayCopy();
+        notifyThumbnailCell();
     }
     const QImage part = StretchRegion(*source, zoom_, exposed.translated(-rc.topLeft()));
     if (!part.isNull())

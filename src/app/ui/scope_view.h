@@ -288,6 +288,8 @@ private:
     void drawManualGrid(QPainter& painter, const QRect& imageRectClient) const;
     void writeCrossCircleCentre() const;
     void recordHistory(const QString& label, int kind);
+    void notifyThumbnailCell();
+    void notifyClosing();
     void beginPinch();
     void pinchTo(double totalScale);
     bool nativeGesture(QNativeGestureEvent* event);

@@ -5,6 +5,7 @@
 #include "app/live_geometry.h"
 #include "app/ui/scope_view.h"
 #include "app/ui/view_history.h"
+#include "app/ui/view_notifications.h"
 #include "app/view_gestures.h"
 #include "platform/profile.h"
 
@@ -48,6 +49,32 @@ void CScopeView::recordHistory(const QString& label, int kind) {
         history.showDocument(this);
     if (history.pushItem)
         history.pushItem(this, label, kind == 0 ? image_.get() : nullptr, kind);
+}
+
+namespace {
+ViewNotifications& notifications() {
+    static ViewNotifications n;
+    return n;
+}
+} // namespace
+
+void SetViewNotifications(ViewNotifications n) {
+    notifications() = std::move(n);
+}
+
+const ViewNotifications& ViewNotify() {
+    return notifications();
+}
+
+// Only image windows have a cell in the strip of open images.
+void CScopeView::notifyThumbnailCell() {
+    if (kind_ == FrameKind::Image && ViewNotify().thumbnailCellChanged)
+        ViewNotify().thumbnailCellChanged(*this);
+}
+
+void CScopeView::notifyClosing() {
+    if (ViewNotify().viewClosing)
+        ViewNotify().viewClosing(*this);
 }
 
 void CScopeView::SetMarkerMode(int mode) {

@@ -7,6 +7,7 @@
 #include "app/ui/scope_ruler.h"
 #include "app/ui/scope_view.h"
 #include "app/ui/view_history.h"
+#include "app/ui/view_notifications.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
@@ -373,6 +374,29 @@ TEST(RulerColourTest, OfficeLooksHaveTheirOwnBackground) {
     EXPECT_EQ(RulerBackgroundColour(5, palette), QColor(208, 212, 221));
     EXPECT_EQ(RulerBackgroundColour(6, palette), QColor(196, 202, 217));
     EXPECT_EQ(RulerBackgroundColour(0, palette), palette.color(QPalette::Button));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ViewNotificationsTest, ThumbnailCellsOfImageWindowsAndClosingViews) {
+    int cells = 0, closing = 0;
+    SetViewNotifications({[&](CScopeView&) { ++cells; }, [&](CScopeView&) { ++closing; }});
+    {
+        CScopeFrame image(FrameKind::Image, 130);
+        image.View()->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), {}, 1, 1);
+        EXPECT_GE(cells, 1);
+        const int before = cells;
+        image.View()->RedrawImage();
+        EXPECT_EQ(cells, before + 1);
+        CScopeFrame ser(FrameKind::Ser, 130);
+        ser.View()->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), {}, 1, 1);
+        ser.View()->RedrawImage();
+        EXPECT_EQ(cells, before + 1) << "only image windows have a strip cell";
+    }
+    EXPECT_EQ(closing, 2);
+    SetViewNotifications({});
 }
 
 } // namespace
