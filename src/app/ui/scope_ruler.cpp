@@ -376,7 +376,7 @@ void CScopeRuler::mousePressEvent(QMouseEvent* event) {
     const bool vertical = orientation_ == 0;
     if (hit == -1) {
         dragLine_ = -1;
-        const QPoint start = mapToGlobal(vertical ? QPoint(thickness(), 0) : QPoint(0, 0));
+        const QPoint start = mapToGlobal(p);
         dragPos_ = vertical ? start.x() : start.y();
     } else {
         dragLine_ = view_->GridLineIndexFromOrdinal(hit, vertical);
