@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QGestureEvent>
 #include <QNativeGestureEvent>
+#include <QPanGesture>
 #include <QPinchGesture>
 #include <QShowEvent>
 #include <QTimer>
@@ -114,6 +115,7 @@ void CScopeView::showEvent(QShowEvent* event) {
         return;
     LoadGridLines();
     viewport()->grabGesture(Qt::PinchGesture);
+    viewport()->grabGesture(Qt::PanGesture);
 }
 
 void CScopeView::beginPinch() {
@@ -133,21 +135,29 @@ void CScopeView::pinchTo(double totalScale) {
 bool CScopeView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Gesture) {
         auto* gestures = static_cast<QGestureEvent*>(event);
+        bool handled = false;
         if (auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture))) {
-            // The beginning only takes the reference; zoom and pan follow the updates.
+            // The beginning only takes the reference; the zoom follows the updates.
             if (pinch->state() == Qt::GestureStarted) {
                 beginPinch();
             } else if (pinch_.active) {
-                const QPoint offset = (pinch->centerPoint() - pinch->lastCenterPoint()).toPoint();
-                if (!offset.isNull())
-                    PanBy(offset.x(), offset.y());
                 pinchTo(pinch->totalScaleFactor());
                 if (pinch->state() != Qt::GestureUpdated)
                     pinch_.active = false;
             }
             gestures->accept(pinch);
-            return true;
+            handled = true;
         }
+        // Two fingers moving together pan the picture by their offset since the last step.
+        if (auto* pan = static_cast<QPanGesture*>(gestures->gesture(Qt::PanGesture))) {
+            const QPoint offset = pan->delta().toPoint();
+            if (pan->state() != Qt::GestureStarted && !offset.isNull())
+                PanBy(offset.x(), offset.y());
+            gestures->accept(pan);
+            handled = true;
+        }
+        if (handled)
+            return true;
     }
     if (event->type() == QEvent::NativeGesture && nativeGesture(static_cast<QNativeGestureEvent*>(event)))
         return true;
