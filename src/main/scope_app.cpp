@@ -7,6 +7,7 @@
 #include "app/recent_file_list.h"
 #include "app/ui/recent_file_menu.h"
 #include "app/ui/scope_frame.h"
+#include "app/ui/scope_ruler.h"
 #include "app/ui/scope_view.h"
 #include "app/ui/view_services.h"
 #include "camera/camera_services.h"
@@ -32,6 +33,8 @@
 #include "mainframe/status_bar.h"
 #include "mainframe/update/updater_services.h"
 #include "measure/model/measure_services.h"
+#include "measure/model/ui/unit_dialogs.h"
+#include "measure/objects/units.h"
 #include "measure/panes/measure_panes_services.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -463,6 +466,25 @@ CRecentFileListEx* RecentFiles() {
     return RecentFilesSlot().get();
 }
 
+namespace {
+// Rulers measure in the current length unit, offer the unit picker on their menu and run the menu's
+// commands as the main window runs menu commands.
+void InstallRulerServices() {
+    SetLengthUnitProvider([] {
+        const int current = CurrentLengthUnit();
+        if (current < 0 || current >= kUnitSlots)
+            return 0.0;
+        const double perMetre = LengthUnits()[std::size_t(current)].unitsPerMetre;
+        return perMetre > 0 ? perMetre : 0.0; // the pixel unit has none
+    });
+    SetRulerUnitMenuBuilder(&BuildUnitMenu);
+    SetRulerCommandRunner([](int id) {
+        if (CMainFrame* main = MainFrame())
+            main->RunCommand(unsigned(id));
+    });
+}
+} // namespace
+
 void RegisterImageWindows() {
     RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
         SetChildFrameFactory(ChildClassOf(kind), [factory](int resourceId) {
@@ -476,6 +498,7 @@ void RegisterImageWindows() {
         });
     });
     InstallFileCommands();
+    InstallRulerServices();
     CScopeView::SetComputeFitZoom([](CScopeView& view, int width, int height, bool cover, bool extended) {
         CMainFrame* main = MainFrame();
         return main ? main->ComputeFitZoom(&view, width, height, cover, extended) : ZoomRatio{1, 1};

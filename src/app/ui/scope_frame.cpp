@@ -6,8 +6,11 @@
 #include "app/ui/scope_ruler.h"
 #include "app/ui/scope_view.h"
 #include "platform/messages.h"
+#include "sdk/lngx/lngx.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <QSlider>
 #include <QToolBar>
 
@@ -20,6 +23,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { frame_->RecalcLayout(); }
+    // The main window addresses a child's commands to its content widget; the frame answers them.
+    bool event(QEvent* event) override {
+        if (event->type() == ScopeMessageEvent::EventType())
+            return QCoreApplication::sendEvent(frame_, event);
+        return QWidget::event(event);
+    }
 
 private:
     CScopeFrame* frame_;
@@ -150,7 +159,35 @@ CScopeFrame::OpenPathHandler& openPathHandler() {
     return handler;
 }
 constexpr int kMsgOpenPath = 1125;
+constexpr int kMsgCommand = 0x0111;
+constexpr int kMsgDarkFieldProgress = 1127;
+constexpr std::uintptr_t kCurrentUnitChanged = 18;
+
+CScopeFrame::Services& frameServices() {
+    static CScopeFrame::Services services;
+    return services;
+}
+
+CScopeFrame::ErrorBox& errorBox() {
+    static CScopeFrame::ErrorBox box = [](QWidget* parent, const QString& text) {
+        QMessageBox::critical(parent, QString(), text);
+    };
+    return box;
+}
 } // namespace
+
+void CScopeFrame::SetServices(Services services) {
+    frameServices() = std::move(services);
+}
+
+void CScopeFrame::UpdateVideoScaleBar() {
+    if (frameServices().updateVideoScaleBar)
+        frameServices().updateVideoScaleBar(*this);
+}
+
+void CScopeFrame::SetErrorBox(ErrorBox box) {
+    errorBox() = std::move(box);
+}
 
 void CScopeFrame::SetOpenPathHandler(OpenPathHandler handler) {
     openPathHandler() = std::move(handler);
@@ -176,6 +213,11 @@ bool CScopeFrame::event(QEvent* event) {
                 openPathHandler()(*this, *path);
             return true;
         }
+        if (msg->message() == kMsgCommand) {
+            // Accepted only when the view or the frame took it, so the main window runs the rest.
+            msg->setAccepted(OnCommand(int(msg->wParam())));
+            return true;
+        }
         handleMessage(msg->message(), std::uintptr_t(msg->wParam()), msg->lParam());
         return true;
     }
@@ -189,8 +231,18 @@ void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_
         repaintAll();
         break;
     case MSG_REPAINT_RULERS:
+        repaintAll();
+        break;
     case MSG_UNITS_CHANGED:
         repaintAll();
+        if (IsLiveKind(kind_))
+            UpdateVideoScaleBar();
+        if (wparam == kCurrentUnitChanged && frameServices().relabelCounting)
+            frameServices().relabelCounting(*view_);
+        break;
+    case kMsgDarkFieldProgress:
+        if (frameServices().darkFieldProgress)
+            frameServices().darkFieldProgress(unsigned(wparam), unsigned(lparam));
         break;
     case MSG_CLOSE_FRAME:
         closeWithoutPrompt_ = true;
@@ -215,6 +267,8 @@ void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_
             z = LiveGeometry().displayZoom;
         hRuler_->SetZoom(z.num, z.den);
         vRuler_->SetZoom(z.num, z.den);
+        if (IsLiveKind(kind_))
+            UpdateVideoScaleBar();
         ShowZoomText(z.num, z.den);
         break;
     }
@@ -224,6 +278,12 @@ void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_
 }
 
 void CScopeFrame::closeEvent(QCloseEvent* event) {
+    // The colour composite still writes into this window's view.
+    if (!closeWithoutPrompt_ && view_->IsCompositeOutput()) {
+        errorBox()(this, lngx_string("ids_filelock"));
+        event->ignore();
+        return;
+    }
     if (!closeWithoutPrompt_ && !view_->SaveModified()) {
         event->ignore();
         return;

@@ -35,6 +35,20 @@ public:
     // Opens a file named by MSG_OPEN_PATH into the frame's view; the file subsystem installs it.
     using OpenPathHandler = std::function<void(CScopeFrame& frame, const QString& path)>;
     static void SetOpenPathHandler(OpenPathHandler handler);
+    // What later subsystems do for an image window when its messages arrive: the live scale bar
+    // follows zoom and unit changes, counting labels are stamped again in a new current unit, and
+    // the camera side bar shows the dark-field correction's progress.
+    struct Services {
+        std::function<void(CScopeFrame& frame)> updateVideoScaleBar;
+        std::function<void(CScopeView& view)> relabelCounting;
+        std::function<void(unsigned done, unsigned total)> darkFieldProgress;
+    };
+    static void SetServices(Services services);
+    void UpdateVideoScaleBar();
+
+    // Shows an error box over the frame; tests replace it.
+    using ErrorBox = std::function<void(QWidget* parent, const QString& text)>;
+    static void SetErrorBox(ErrorBox box);
 
     // What the main window's close checks ask of an image window.
     bool HasView() const override;

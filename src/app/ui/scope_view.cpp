@@ -184,10 +184,15 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
     verticalScrollBar()->setRange(0, 0);
     // Out-of-range values are clamped; a missing one means no grid.
     gridMode_ = AppProfile().GetIntClamped(QStringLiteral("Ruler"), QStringLiteral("Grid"), 0, 0, 3);
+    // Opening a TFT file sets the variant again; until then the TFT save options decide.
+    tftCompress_ =
+        AppProfile().GetIntClamped(QStringLiteral("Settings"), QStringLiteral("TftCompress"), 1, 0, 2);
 }
 
 CScopeView::~CScopeView() {
     ClearImage();
+    notifyClosing();
+    writeCrossCircleCentre();
     auto& views = openViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
 }
@@ -212,6 +217,8 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image, std::
     }
     if (image.get() != image_.get())
         image_ = std::move(image);
+    if (image_)
+        recordHistory(lngx_string("ids_open"), 0);
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
@@ -223,11 +230,13 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image, std::
     return image_.get();
 }
 
-void CScopeView::SetImage(std::unique_ptr<PackedDib> image, const QString&, int) {
+void CScopeView::SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel, int historyKind) {
     if (image && !*image)
         image.reset();
     if (image.get() != image_.get())
         image_ = std::move(image);
+    if (image_ && historyKind != -1)
+        recordHistory(historyKind == 0 ? lngx_string("ids_open") : historyLabel, historyKind);
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
@@ -420,6 +429,7 @@ void CScopeView::scrollTo(QPoint position) {
 
 void CScopeView::UpdateImageLayout(int flags) {
     dropDisplayCopy();
+    notifyThumbnailCell();
     if ((flags & 1) && (flags_ & ViewFlags::Selection))
         ClampSelection();
     if (image_ && (flags & 2) && frame_)
@@ -492,7 +502,7 @@ void CScopeView::SetZoom(int num, int den) {
             }
         }
     }
-    onZoomChanged();
+    OnZoomChanged();
     sendZoomRatio(zoom_.num, zoom_.den, false);
 }
 
@@ -736,6 +746,10 @@ bool CScopeView::HasOverlay() const {
         return true;
     if (gridMode_ == 1)
         return true;
+    if ((gridMode_ == 2 || gridMode_ == 3) && (!gridLines_.empty() || gridDrag_.shown))
+        return true;
+    if ((kind_ == FrameKind::Video && markerMode_ != 0) || AfZoneShown())
+        return true;
     for (const auto& overlay : overlays_)
         if (overlay && overlay->HasSomethingToDraw(*this))
             return true;
@@ -795,6 +809,7 @@ void CScopeView::dropDisplayCopy() {
 
 void CScopeView::RedrawImage() {
     dropDisplayCopy();
+    notifyThumbnailCell();
     viewport()->update();
 }
 
@@ -862,8 +877,9 @@ void CScopeView::paintStill(QPainter& painter, const QRect& rc, const QRect& exp
             source = &conversion_;
             displaySource_ = DisplaySource::FullConversion;
         }
-    } else {
+    } else if (!scaledCopy_.isNull() || conversion_) {
         dropDisplayCopy();
+        notifyThumbnailCell();
     }
     const QImage part = StretchRegion(*source, zoom_, exposed.translated(-rc.topLeft()));
     if (!part.isNull())
@@ -881,12 +897,19 @@ void CScopeView::composeOverlay(QPainter& painter, const QRect& rc, const QRect&
     {
         QPainter bp(&buffer);
         bp.translate(-visible.topLeft());
-        paintPicture(bp, rc, visible);
+        if (IsLiveKind(kind_) || DrawsStillImage())
+            paintPicture(bp, rc, visible);
+        else
+            DrawLive(bp, rc);
         drawOverlays(bp, rc, ViewOverlay::MeasurementLayers, ViewOverlay::Grid);
+        drawManualGrid(bp, rc);
         drawSelection(bp, rc);
         drawOverlays(bp, rc, ViewOverlay::CameraAreas, ViewOverlay::AutofocusZone);
     }
     painter.drawImage(visible.topLeft(), buffer);
+    // A live frame inside a still picture goes over the composition, as it would onto the window.
+    if (!IsLiveKind(kind_) && DrawsStillImage())
+        DrawLive(painter, rc);
 }
 
 void CScopeView::drawSelection(QPainter& painter, const QRect& rc) const {

@@ -3,6 +3,7 @@
 // capture library hands over), its zoom and selection, and the display copy it paints from. Zoom,
 // mode and selection commands arrive as command ids through OnCommand.
 
+#include "app/grid_lines.h"
 #include "app/packed_dib.h"
 #include "app/view_geometry.h"
 #include "app/view_types.h"
@@ -24,6 +25,7 @@ class CScopeView;
 class QDateTime;
 class QMenu;
 class QPainter;
+class QNativeGestureEvent;
 struct FrameMetadata;
 
 // Command ids of the view.
@@ -152,9 +154,9 @@ public:
     void SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel = {}, int historyKind = -1);
     void ClearImage();
     bool HasImage() const;
-    bool HasImageData() const { return image_ != nullptr; }
+    virtual bool HasImageData() const { return image_ != nullptr; }
     bool IsHighDepthColor() const;
-    bool CanEditImage() const;
+    virtual bool CanEditImage() const;
 
     // Geometry (document = viewport + scroll position).
     QRect GetImageRect() const;
@@ -193,7 +195,7 @@ public:
     bool IsCommandChecked(int id) const;
 
     // Paint.
-    bool HasOverlay() const;
+    virtual bool HasOverlay() const;
     // Installs what a subsystem draws over the picture in a slot (null removes it).
     void SetOverlay(ViewOverlay::Slot slot, std::shared_ptr<ViewOverlay> overlay);
     // The measuring cursor lines (style of imgMouse/hv: -1 none, 0 a cross, n two lines each side at n).
@@ -207,7 +209,7 @@ public:
     const QImage& ScaledCopyForTesting() const { return scaledCopy_; }
     std::uint64_t DisplayCopyBuilds() const { return copyBuilds_; }
 
-    void UpdateImageOrigin();
+    virtual void UpdateImageOrigin();
     void SendRulerOrigin(QPoint originInViewport);
 
     bool SaveModified();
@@ -228,11 +230,65 @@ public:
     // The measurement layers' change callback: marks the measurements modified and retitles.
     void OnMeasurementsModified();
 
+    // Manual grid lines (scope_view_grid.cpp). The rulers drag them with screen coordinates; the
+    // lines are kept in image pixels and stored in the profile (Ruler/GridLineV2).
+    const std::vector<GridLine>& GridLines() const { return gridLines_; }
+    void SetGridLines(std::vector<GridLine> lines);
+    // Takes the stored lines back when the grid mode is 2 or 3 and they are of that mode's kind.
+    void LoadGridLines();
+    void SaveGridLines() const;
+    // Screen coordinates of the lines of one orientation that lie inside the image, in list order.
+    std::vector<int> GetVerticalGridLineXs() const;
+    std::vector<int> GetHorizontalGridLineYs() const;
+    int GridLineIndexFromOrdinal(int n, bool vertical) const;
+    void BeginGridLineDrag(int screen, bool vertical);
+    void MoveGridLineDrag(int oldScreen, int newScreen, bool vertical);
+    void EndGridLineDrag(int screen, int index, bool vertical);
+    bool GridDragShown() const { return gridDrag_.shown; }
+
+    // Operations the live stitching and live depth-of-field views specialise.
+    // Whether the display draws the still image (a live stitching run paints its own picture).
+    virtual bool DrawsStillImage() const { return true; }
+    // After a zoom change (the stitching view repaints).
+    virtual void OnZoomChanged() {}
+    // Where a view paints a live frame inside the picture (client coordinates) and how it is placed
+    // (2 bottom right, 3 top left, 4 top right, else bottom left); 0 and an empty rectangle for none.
+    virtual int GetLiveRect(QRect& rect) const {
+        rect = QRect();
+        return 0;
+    }
+    // Paints the live frame over the composed picture; `imageRect` is the picture in client terms.
+    virtual void DrawLive(QPainter& painter, const QRect& imageRect) {
+        (void)painter;
+        (void)imageRect;
+    }
+
+    // TFT variant used when the image is saved as TFT: 0 plain, 1 bzip2, 2 JPEG.
+    int TftCompress() const { return tftCompress_; }
+    void SetTftCompress(int variant) { tftCompress_ = variant; }
+
+    // Window-lifetime state that other subsystems set (scope_view_state.cpp).
+    // The colour composite writes into this view while set; the window then refuses to close.
+    bool IsCompositeOutput() const { return compositeOutput_; }
+    void SetCompositeOutput(bool on) { compositeOutput_ = on; }
+    // Live marker overlay of a video view: 0 none, 1 crosshairs, 2 circle, 3 circle with hole.
+    int MarkerMode() const { return markerMode_; }
+    void SetMarkerMode(int mode);
+    // Centre of the cross and circle markers in image pixels; (-1, -1) for none.
+    QPoint CrossCircleCentre() const { return crossCircleCentre_; }
+    void SetCrossCircleCentre(QPoint centre) { crossCircleCentre_ = centre; }
+    // The autofocus zone last clicked (-1 none); it is shown for three seconds.
+    int AfZone() const { return afZone_; }
+    void SetAfZone(int zone);
+    bool AfZoneShown() const;
+
 signals:
     void titleChanged(const QString& title);
 
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -259,8 +315,18 @@ private:
     void fillBackground(QPainter& painter, const QRect& imageRectClient, const QRect& exposed) const;
     void dropDisplayCopy();
     void retitle();
-    void onZoomChanged() {}
     void sendZoomRatio(int num, int den, bool post);
+    int gridAxisExtent(bool vertical) const;
+    int viewCoordFromScreen(int screen, bool vertical) const;
+    bool insideAlongAxis(int viewCoord, bool vertical) const;
+    void drawManualGrid(QPainter& painter, const QRect& imageRectClient) const;
+    void writeCrossCircleCentre() const;
+    void recordHistory(const QString& label, int kind);
+    void notifyThumbnailCell();
+    void notifyClosing();
+    void beginPinch();
+    void pinchTo(double totalScale);
+    bool nativeGesture(QNativeGestureEvent* event);
 
     FrameKind kind_;
     CScopeFrame* frame_;
@@ -289,4 +355,23 @@ private:
     std::array<std::shared_ptr<ViewOverlay>, 7> overlays_;
     bool splitMode_ = false;
     std::optional<QPoint> panFrom_; // Track mode: where the last pan step ended
+    std::vector<GridLine> gridLines_;
+    bool gridLinesLoaded_ = false;
+    struct GridDrag {
+        bool shown = false;
+        bool vertical = false;
+        int coord = 0; // view coordinate along the dragged line's axis
+    } gridDrag_;
+    bool compositeOutput_ = false;
+    int tftCompress_ = 1;
+    int markerMode_ = 0;
+    QPoint crossCircleCentre_{-1, -1};
+    int afZone_ = -1;
+    std::uint32_t afZoneShownAt_ = 0;
+    struct Pinch {
+        bool active = false;
+        int startPercent = 0; // the zoom the gesture began at
+        int lastPercent = 0;  // the percentage last applied
+        double scale = 1;     // total scale since the beginning
+    } pinch_;
 };

@@ -6,8 +6,10 @@
 #include "app/ui/scope_ruler.h"
 #include "app/ui/scope_view.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -373,18 +375,25 @@ TEST(ImageWindowScreenshot, WritesWhenAsked) {
     const QString path = qEnvironmentVariable("SCOPE_SCREENSHOT");
     if (path.isEmpty())
         GTEST_SKIP() << "SCOPE_SCREENSHOT not set";
-    CScopeFrame* frame = new CScopeFrame(FrameKind::Image, 130);
-    frame->resize(900, 700);
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    // An image window as the main window holds it: inside an MDI area, with its caption, two manual
+    // grid lines (their handles on the rulers) and the mouse line.
+    AppProfile().WriteInt(QStringLiteral("Ruler"), QStringLiteral("Grid"), 2);
+    QMdiArea area;
+    area.resize(960, 760);
+    auto* frame = new CScopeFrame(FrameKind::Image, 130);
+    area.addSubWindow(frame);
+    frame->setGeometry(20, 20, 900, 700);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     frame->View()->AttachImage(MakePattern24(4000, 3000), {}, 4, 1);
+    frame->View()->SetGridLines({{GridLineFlags::Vertical, 1500, 0}, {0, 900, 0}});
     PostScopeMessage(frame, MSG_FRAME_CREATED);
     frame->View()->horizontalScrollBar()->setValue(80);
     const QPoint global = frame->View()->viewport()->mapToGlobal(QPoint(300, 200));
     PostScopeMessage(frame, MSG_RULER_MOUSE, global.x(), global.y());
     QTest::qWait(200);
-    EXPECT_TRUE(frame->grab().save(path));
-    delete frame;
+    EXPECT_TRUE(area.grab().save(path));
+    AppProfile().WriteInt(QStringLiteral("Ruler"), QStringLiteral("Grid"), 0);
 }
 
 } // namespace
@@ -500,7 +509,7 @@ TEST_F(ImageWindowTest, CalibratedRulerFollowsTheLengthUnit) {
 }
 
 TEST_F(ImageWindowTest, RulerMenuCarriesTheGridCommands) {
-    const auto menu = frame->HorizontalRuler()->BuildContextMenu();
+    const auto menu = frame->HorizontalRuler()->BuildContextMenu(false);
     std::vector<int> ids;
     for (QAction* a : menu->findChildren<QAction*>())
         if (a->data().isValid())

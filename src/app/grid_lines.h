@@ -1,0 +1,47 @@
+#pragma once
+// Manual overlay grid lines of an image view as the view keeps them, as the profile stores them
+// (Ruler/GridLineV2) and as grid presets hold them: 16-byte little-endian records. The rulers drag
+// single lines in and out of a view; the overlay grid draws them.
+
+#include "app/view_geometry.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
+
+struct GridLine {
+    std::uint32_t flags = 0;   // GridLineFlags
+    std::int32_t position = 0; // single line: x (vertical) or y in image pixels; divided: pixel spacing
+    double spacing = 0;        // divided grid with the metric flag: spacing in metres
+};
+static_assert(sizeof(GridLine) == 16);
+
+namespace GridLineFlags {
+constexpr std::uint32_t Vertical = 0x1;
+constexpr std::uint32_t Divided = 0x2;
+constexpr std::uint32_t Metric = 0x4;
+} // namespace GridLineFlags
+
+// The records of a stored value; empty unless its size is a non-zero multiple of 16.
+std::vector<GridLine> GridLinesFromBytes(const QByteArray& bytes);
+QByteArray GridLinesToBytes(const std::vector<GridLine>& lines);
+// A stored list belongs to a grid mode only when it is of that mode's kind: manual lines (2) or one
+// divided grid (3). Anything else gives an empty list.
+std::vector<GridLine> GridLinesForMode(std::vector<GridLine> lines, int gridMode);
+
+// List indices of the single lines of one orientation whose position lies below `extent` (the
+// image width for vertical lines, the height for horizontal ones), in list order.
+std::vector<int> GridLineIndicesAlong(const std::vector<GridLine>& lines, bool vertical, int extent);
+// The list index of the n-th such line; -1 when there is none; a negative n comes back unchanged.
+int GridLineIndexFromOrdinal(const std::vector<GridLine>& lines, int n, bool vertical, int extent);
+
+// Image position of a view coordinate along one axis (rectangle start and zoom of the view).
+int GridLinePositionFromView(int viewCoord, int rectStart, ZoomRatio zoom);
+// View coordinate of an image position along one axis.
+int GridLineViewCoord(int position, int rectStart, ZoomRatio zoom);
+
+// What a finished drag does to the list: a new line (index -1) released strictly inside the
+// image along its axis is appended; an existing line moves there, or is removed when released
+// outside. `inside` says whether the release point lay strictly inside. True when the list changed.
+bool ApplyGridLineDrag(std::vector<GridLine>& lines, int index, bool vertical, bool inside, int position);

@@ -1,0 +1,18 @@
+#pragma once
+// What an image view tells windows of later subsystems about itself: the thumbnail strip redraws an
+// image window's cell when the view's display copy goes, and tool windows attached to a view (the
+// profile window) let go of it when it closes. Each is installed by its subsystem; none is needed.
+
+#include <functional>
+
+class CScopeView;
+
+struct ViewNotifications {
+    // An image window's picture or display copy changed: its thumbnail cell is out of date.
+    std::function<void(CScopeView& view)> thumbnailCellChanged;
+    // The view is being destroyed.
+    std::function<void(CScopeView& view)> viewClosing;
+};
+
+void SetViewNotifications(ViewNotifications notifications);
+const ViewNotifications& ViewNotify();
