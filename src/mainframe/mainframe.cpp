@@ -10,10 +10,10 @@
 #include "mainframe/global_hotkeys.h"
 #include "mainframe/main_messages.h"
 #include "mainframe/prompt_save_dlg.h"
-#include "platform/messages.h"
 #include "mainframe/status_bar.h"
 #include "measure/model/measure_services.h"
 #include "measure/panes/measure_panes_services.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
@@ -41,6 +41,11 @@ namespace {
 
 CMainFrame* g_mainFrame = nullptr;
 
+std::map<int, MainMessageHandler>& MessageHandlers() {
+    static std::map<int, MainMessageHandler> handlers;
+    return handlers;
+}
+
 std::map<ChildFrameClass, ChildFrameFactory>& Factories() {
     static std::map<ChildFrameClass, ChildFrameFactory> factories;
     return factories;
@@ -63,6 +68,13 @@ const ChildViewState* ViewStateOf(const QMdiSubWindow* child) {
 
 void SetChildFrameFactory(ChildFrameClass frameClass, ChildFrameFactory factory) {
     Factories()[frameClass] = std::move(factory);
+}
+
+void SetMainMessageHandler(int message, MainMessageHandler handler) {
+    if (handler)
+        MessageHandlers()[message] = std::move(handler);
+    else
+        MessageHandlers().erase(message);
 }
 
 CMainFrame* MainFrame() {
@@ -737,6 +749,11 @@ bool CMainFrame::event(QEvent* e) {
         return QMainWindow::event(e);
     auto* m = static_cast<ScopeMessageEvent*>(e);
     m->accept();
+    if (const auto handler = MessageHandlers().find(m->message()); handler != MessageHandlers().end()) {
+        const MainMessageHandler run = handler->second; // the handler may replace itself
+        run(*this, *m);
+        return true;
+    }
     switch (m->message()) {
     case msg::MSG_STATUS_IDLE:
     case msg::MSG_STATUS_IMAGE:
