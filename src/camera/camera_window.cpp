@@ -8,6 +8,7 @@
 #include "app/ui/view_services.h"
 #include "camera/camera_list.h"
 #include "camerapanel/camerapanel_services.h"
+#include "files/auto_names.h"
 #include "files/live_frame_saving.h"
 #include "mainframe/main_messages.h"
 #include "mainframe/mainframe.h"
@@ -20,6 +21,8 @@
 #include "sdk/lngx/lngx.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +33,9 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 
 #include <cstring>
 #include <mutex>
@@ -924,12 +930,50 @@ constexpr unsigned kBatchRecord = 31452;
 constexpr unsigned kTimeLapse = 30844;
 constexpr unsigned kBroadcast = 30201;
 constexpr unsigned kActivateVideoWindow = 31477;
+constexpr unsigned kOpenImageFolder = 30501;
+constexpr unsigned kOpenRecordFolder = 30502;
+constexpr unsigned kAstronomyGoTo = 31457;
 constexpr unsigned kFirstCameraCommand = 31201;
 constexpr unsigned kLastCameraCommand = 31230;
 constexpr int kVideoFrameResource = 407;
 
 bool IsDeviceKind(int kind) {
     return kind >= 1 && kind <= 3;
+}
+
+FolderOpener& FolderOpenerSlot() {
+    static FolderOpener opener;
+    return opener;
+}
+
+void OpenFolder(const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    if (FolderOpenerSlot())
+        FolderOpenerSlot()(folder);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+// The astronomy auto-capture folder with the subfolder of its mode, made when missing.
+void OpenImageFolder() {
+    QString folder;
+    if (!ResolveSaveDirectory(QStringLiteral("Autoastro"), &folder))
+        return;
+    CaptureNaming& naming = TheCaptureNaming();
+    const QString target = naming.currentTarget ? naming.currentTarget() : QString();
+    const QString path = AppendSubdir(folder, naming.astroSubdirMode, target);
+    if (QDir().mkpath(path))
+        OpenFolder(path);
+}
+
+// The toolbar button's own drop-down menu.
+void DropDownToolbarMenu(CMainFrame& main, unsigned id) {
+    QAction* action = main.action(id);
+    if (!action || !main.mainToolBar())
+        return;
+    if (auto* button = qobject_cast<QToolButton*>(main.mainToolBar()->widgetForAction(action)); button && button->menu())
+        button->showMenu();
 }
 
 // A copy of the network SDK's still on its way to the main window.
@@ -1073,9 +1117,27 @@ bool HandleCameraCommand(CMainFrame& main, unsigned commandId) {
     case kBroadcast:
         // Broadcasting needs a streaming server, which the capture stand-in does not have.
         return true;
+    case kOpenRecordFolder:
+        OpenFolder(MakeRecordDirectory());
+        return true;
+    case kOpenImageFolder:
+        OpenImageFolder();
+        return true;
+    case kAstronomyGoTo:
+        if (camera && vcore_fcapturing(camera->session().capture))
+            OpenFolder(MakeRecordDirectory());
+        else if (camera && camera->session().timeLapseActive)
+            OpenImageFolder();
+        else
+            DropDownToolbarMenu(main, kAstronomyGoTo);
+        return true;
     default:
         return false;
     }
+}
+
+void SetFolderOpener(FolderOpener opener) {
+    FolderOpenerSlot() = std::move(opener);
 }
 
 void FillCameraMenu(CMainFrame& main) {

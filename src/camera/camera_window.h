@@ -221,6 +221,9 @@ struct CameraCommandState {
 std::optional<CameraCommandState> CameraCommandUpdate(CMainFrame& main, unsigned commandId);
 // Applies the update rules to the main window's actions.
 void UpdateCameraCommands(CMainFrame& main);
+// Shows a folder in the desktop's file manager; the default opens it through the desktop services.
+using FolderOpener = std::function<void(const QString& folder)>;
+void SetFolderOpener(FolderOpener opener);
 // Puts the camera list (commands 31201 and up) at the top of the Camera menu.
 void FillCameraMenu(CMainFrame& main);
 // Opens the listed camera n in the current camera window or a new one; the window, or null.

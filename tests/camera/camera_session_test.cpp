@@ -19,6 +19,7 @@
 #include "sdk/lngx/lngx.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -711,6 +712,20 @@ TEST_F(CameraSessionTest, CommandUpdateRules) {
     EXPECT_FALSE(state(30844).enabled);
     EXPECT_FALSE(state(30201).enabled);
     ASSERT_TRUE(WaitFor([&] { return !c->session().stillPending; }));
+}
+
+TEST_F(CameraSessionTest, FolderCommandsOpenTheCaptureFoldersWithoutACamera) {
+    std::vector<QString> opened;
+    SetFolderOpener([&](const QString& folder) { opened.push_back(folder); });
+    EXPECT_TRUE(HandleCameraCommand(*main, 30501));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(QDir(opened[0]).exists()) << "the image folder is made when missing";
+    EXPECT_TRUE(HandleCameraCommand(*main, 30502));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_FALSE(opened[1].isEmpty());
+    EXPECT_TRUE(HandleCameraCommand(*main, 31457)) << "no camera: the button's own menu, nothing opened";
+    EXPECT_EQ(opened.size(), 2u);
+    SetFolderOpener(nullptr);
 }
 
 } // namespace
