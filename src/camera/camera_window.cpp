@@ -629,6 +629,16 @@ void CameraWindowController::UpdateVideoScaleBar() {
     vcore_set_tick(session_.capture, VideoTickSpacing(in));
 }
 
+void CameraWindowController::ApplyLiveFrameSize() {
+    // The zoom stays; the scroll range, the rulers' origin and the picture follow the new size.
+    if (CScopeView* view = frame_->View())
+        view->UpdateImageLayout(1);
+    if (frame_->HorizontalRuler())
+        frame_->HorizontalRuler()->update();
+    if (frame_->VerticalRuler())
+        frame_->VerticalRuler()->update();
+}
+
 void CameraWindowController::ApplyBinning(unsigned value, bool force) {
     if (session_.sourceKind != 1 || !session_.camera)
         return;
@@ -640,8 +650,7 @@ void CameraWindowController::ApplyBinning(unsigned value, bool force) {
     vcore_reset(session_.capture);
     LiveGeometry().binningDivisor = (value & 0xF) ? int(value & 0xF) : 1;
     session_.camera->PutOption(CameraOption::Binning, int(value));
-    if (CScopeView* view = frame_->View())
-        view->FitLiveVideo();
+    ApplyLiveFrameSize();
     UpdateVideoScaleBar();
 }
 
@@ -656,8 +665,7 @@ void CameraWindowController::ApplyRotation(unsigned degrees, bool force) {
     vcore_reset(session_.capture);
     LiveGeometry().rotation = int(degrees);
     session_.camera->PutOption(CameraOption::Rotation, int(degrees));
-    if (CScopeView* view = frame_->View())
-        view->FitLiveVideo();
+    ApplyLiveFrameSize();
 }
 
 void CameraWindowController::OnCameraNotify(int code, std::intptr_t wParam, std::intptr_t lParam) {
@@ -972,7 +980,8 @@ void DropDownToolbarMenu(CMainFrame& main, unsigned id) {
     QAction* action = main.action(id);
     if (!action || !main.mainToolBar())
         return;
-    if (auto* button = qobject_cast<QToolButton*>(main.mainToolBar()->widgetForAction(action)); button && button->menu())
+    if (auto* button = qobject_cast<QToolButton*>(main.mainToolBar()->widgetForAction(action));
+        button && button->menu())
         button->showMenu();
 }
 

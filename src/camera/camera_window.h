@@ -157,6 +157,8 @@ public:
     void OnViewLiveSizeChanged(std::intptr_t wParam, std::intptr_t lParam);
     void UpdateVideoScaleBar();
     void ApplyBinning(unsigned value, bool force);
+    // The live view follows a changed frame size at its zoom.
+    void ApplyLiveFrameSize();
     void ApplyRotation(unsigned degrees, bool force);
     // A camera notification (message 1128 to the view).
     void OnCameraNotify(int code, std::intptr_t wParam, std::intptr_t lParam);
