@@ -842,7 +842,8 @@ QMdiSubWindow* CameraWindowController::SnapFromStream(bool still) {
 }
 
 FrameSourceInfo CameraWindowController::SourceInfo() const {
-    return {session_.sourceKind, session_.displayName, session_.camera, Identity().astronomyMode};
+    return {session_.sourceKind, session_.displayName, session_.camera, Identity().astronomyMode,
+            session_.network};
 }
 
 namespace {

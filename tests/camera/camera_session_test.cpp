@@ -10,6 +10,7 @@
 #include "camera/live_calibration.h"
 #include "camerapanel/camerapanel_services.h"
 #include "files/live_frame_saving.h"
+#include "files/metadata_fields.h"
 #include "mainframe/main_messages.h"
 #include "mainframe/mainframe.h"
 #include "measure/objects/units.h"
@@ -404,6 +405,18 @@ TEST_F(CameraSessionTest, GeometryAgreesWithTheFramesUnderRoiRotationAndBinning)
     EXPECT_EQ(LiveFrameWidth(), g.roiWidth & ~1);
 }
 
+TEST_F(CameraSessionTest, AResolutionChangeFromTheSideBarResizesTheLiveGeometry) {
+    CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(LiveGeometry().videoWidth, 864);
+    PostScopeMessage(main.get(), msg::MSG_SET_RESOLUTION, 1, 0);
+    ASSERT_TRUE(WaitFor([] { return LiveGeometry().videoWidth == 1296; }, 5000));
+    EXPECT_EQ(LiveGeometry().videoHeight, 972);
+    EXPECT_EQ(LiveFrameWidth(), 1296);
+    const ResolutionPair pair = c->GetLiveResolution();
+    EXPECT_EQ(double(pair.second) / double(pair.first), 0.5);
+}
+
 TEST_F(CameraSessionTest, LiveAndStillResolutionRatios) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
@@ -582,6 +595,17 @@ TEST_F(CameraSessionTest, NetworkCameraStillsArriveThroughTheMainWindow) {
     EXPECT_TRUE(c->session().networkStill);
     EXPECT_EQ(c->session().networkDevice.Serial(), "SIMNET-0001");
     EXPECT_EQ(CameraPane().camera, c->session().network);
+
+    TheMetadataFieldList().Initialize(false);
+    for (const char* key : {"model", "sn", "exptime", "gain"})
+        if (MetadataField& f = TheMetadataFieldList().FindField(key); f.key)
+            f.enabled = true;
+    FrameMetadata m{};
+    FillFrameMetadata(&m, nullptr, false, c->SourceInfo());
+    EXPECT_STREQ(m.SerialNumber, "SIMNET-0001");
+    EXPECT_STREQ(m.CameraModel, "Simulated Microscope Camera");
+    EXPECT_EQ(m.ExposureDenominator, 1000000);
+    EXPECT_GT(m.ExposureNumerator, 0);
 
     // Target 0 through Capture Image: a decoded JPEG still in a new window, turned by the still flips.
     Orvipan_put_Para(c->session().network, NetParam::StillHFlip, 1);

@@ -454,7 +454,14 @@ int vcore_set_esize(HVCORE h, int index, int selector) {
     SimulatedCamera* native = NativeOf(h);
     if (!native)
         return -1;
-    return selector == 0 ? native->PutResolutionIndex(index) : native->PutStillResolutionIndex(index);
+    if (selector != 0)
+        return native->PutStillResolutionIndex(index);
+    const int result = native->PutResolutionIndex(index);
+    // The view learns the new size as from any size change of the source.
+    const Resolution r = native->model().resolutions[std::size_t(native->GetResolutionIndex())];
+    if (result >= 0 && h->viewWindow)
+        PostScopeMessage(h->viewWindow, Params().msgSize, r.width, r.height);
+    return result;
 }
 
 void vcore_set_scale(HVCORE h, double liveLength, const QString& liveLabel, double stillLength,
