@@ -245,7 +245,18 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- opening and starting ------------------------------------------------------------------------
 
+void CameraWindowController::LeaveOldSource() {
+    // The marker modes follow the picture; a new source starts in track mode.
+    if (CScopeView* view = frame_->View()) {
+        const ViewMode mode = view->Mode();
+        if (mode == ViewMode::Crosshairs || mode == ViewMode::CircleMarker ||
+            mode == ViewMode::CircleWithHole)
+            view->OnTrack();
+    }
+}
+
 void CameraWindowController::OnOpenCamera(std::optional<CameraDeviceInfo> row) {
+    LeaveOldSource();
     if (!row)
         return;
     if (session_.capture) {
@@ -261,6 +272,7 @@ void CameraWindowController::OnOpenCamera(std::optional<CameraDeviceInfo> row) {
 }
 
 void CameraWindowController::OnOpenBroadcast(const QString& url) {
+    LeaveOldSource();
     session_.source = url;
     session_.displayName = url;
     session_.sourceKind = 5;
@@ -268,6 +280,7 @@ void CameraWindowController::OnOpenBroadcast(const QString& url) {
 }
 
 void CameraWindowController::OnOpenFileOrUrl(const QString& path, bool isUrl) {
+    LeaveOldSource();
     session_.source = path;
     session_.displayName = path;
     session_.sourceKind = isUrl ? 6 : 4;

@@ -191,6 +191,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What every new source request first does to the window.
+    void LeaveOldSource();
     void StartNativeCamera();
     void StartNetworkCamera();
     void FailStart(int result);

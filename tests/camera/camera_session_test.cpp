@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPointer>
 #include <QThread>
 
@@ -160,6 +161,7 @@ protected:
         SetMainFrame(main.get());
         StartCaptureLibrary(main.get());
         InstallCameraMessageHandlers();
+        vcore_set_simulated_sensor_divisor(4); // small sensors keep the simulated frames quick
         main->show();
         CameraPane() = CameraPaneState{};
         // The smallest preview size keeps the simulated frames quick.
@@ -186,6 +188,7 @@ protected:
         SetMainFrame(nullptr);
         main.reset();
         FinishCaptureLibrary();
+        vcore_set_simulated_sensor_divisor(1);
         vcore_set_v4l2_io(nullptr);
         Magnifications().SetCurrentIndex(-1);
         CameraPane() = CameraPaneState{};
@@ -408,11 +411,12 @@ TEST_F(CameraSessionTest, GeometryAgreesWithTheFramesUnderRoiRotationAndBinning)
 TEST_F(CameraSessionTest, AResolutionChangeFromTheSideBarResizesTheLiveGeometry) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
-    ASSERT_EQ(LiveGeometry().videoWidth, 864);
+    const std::vector<Resolution>& sizes = c->session().camera->model().resolutions;
+    ASSERT_EQ(LiveGeometry().videoWidth, sizes[2].width);
     PostScopeMessage(main.get(), msg::MSG_SET_RESOLUTION, 1, 0);
-    ASSERT_TRUE(WaitFor([] { return LiveGeometry().videoWidth == 1296; }, 5000));
-    EXPECT_EQ(LiveGeometry().videoHeight, 972);
-    EXPECT_EQ(LiveFrameWidth(), 1296);
+    ASSERT_TRUE(WaitFor([&] { return LiveGeometry().videoWidth == sizes[1].width; }, 5000));
+    EXPECT_EQ(LiveGeometry().videoHeight, sizes[1].height);
+    EXPECT_EQ(LiveFrameWidth(), sizes[1].width & ~1);
     const ResolutionPair pair = c->GetLiveResolution();
     EXPECT_EQ(double(pair.second) / double(pair.first), 0.5);
 }
@@ -492,6 +496,15 @@ TEST_F(CameraSessionTest, MagnificationChangeCalibratesTheLiveVideoAndItsScaleBa
     EXPECT_FALSE(bar.liveLabel.isEmpty());
     EXPECT_EQ(bar.magnification, QStringLiteral("10x"));
     EXPECT_GT(bar.stillLength, 0);
+
+    // The capture library draws the bar in the lower right corner of the live picture.
+    QImage canvas(LiveFrameWidth(), LiveFrameHeight(), QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        vcore_draw_gdi(c->session().capture, &painter, canvas.rect(), LiveFrameWidth(), LiveFrameHeight());
+    }
+    EXPECT_EQ(canvas.pixelColor(canvas.width() - 18, canvas.height() - 19), QColor(Qt::white));
 
     // The snapshot carries the calibration scaled to its resolution.
     QMdiSubWindow* snap = c->SnapFromStream(false);

@@ -61,6 +61,7 @@ protected:
         SetMainFrame(main.get());
         StartCaptureLibrary(main.get());
         InstallCameraMessageHandlers();
+        vcore_set_simulated_sensor_divisor(4); // small sensors keep the simulated frames quick
         main->show();
         failures.clear();
         // The smallest preview size keeps the simulated frames quick.
@@ -80,6 +81,7 @@ protected:
         SetMainFrame(nullptr);
         main.reset();
         FinishCaptureLibrary();
+        vcore_set_simulated_sensor_divisor(1);
         QCoreApplication::sendPostedEvents();
     }
 

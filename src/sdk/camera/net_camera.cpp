@@ -144,8 +144,10 @@ int Orvipan_put_Para(HOrvipan h, int id, int value) {
 int Orvipan_Capture(HOrvipan h, void* first, OrvipanStillCallback callback, int target) {
     if (!h || !callback)
         return kFail;
-    if (h->stillJob_.valid() && h->stillJob_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return kFail;
+    if (h->stillBusy_.exchange(true))
+        return kFail; // one still at a time
+    if (h->stillJob_.valid())
+        h->stillJob_.wait(); // the last one has handed its still over and is just ending
     h->stillJob_ = std::async(std::launch::async, [h, first, callback = std::move(callback), target] {
         std::vector<std::uint8_t> jpeg;
         BITMAPINFOHEADER header{};
@@ -163,6 +165,7 @@ int Orvipan_Capture(HOrvipan h, void* first, OrvipanStillCallback callback, int 
         }
         if (h->corrupt_ && jpeg.size() > 16)
             jpeg.resize(16); // a broken transfer: the start of the stream only
+        h->stillBusy_ = false;
         callback(first, jpeg.data(), jpeg.size(), header.biSize ? &header : nullptr, target);
     });
     return 0;

@@ -7,6 +7,7 @@
 #include "sdk/camera/sim_camera.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -73,7 +74,8 @@ private:
     std::mutex mutex_;
     std::map<int, int> stillParams_;
     std::future<void> stillJob_;
-    bool corrupt_ = false;
+    std::atomic<bool> stillBusy_{false};
+    std::atomic<bool> corrupt_{false};
 };
 
 using HOrvipan = OrvipanCamera*;

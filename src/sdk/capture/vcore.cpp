@@ -32,6 +32,7 @@ struct Library {
     bool initialised = false;
     std::shared_ptr<V4l2Io> v4l2 = SystemV4l2Io();
     int failNextStart = 0;
+    int sensorDivisor = 1;
 };
 
 Library& library() {
@@ -104,6 +105,7 @@ struct VcoreSession {
     std::chrono::steady_clock::time_point lastFrame;
     std::shared_ptr<std::atomic<bool>> frameEventPending = std::make_shared<std::atomic<bool>>(false);
     std::future<void> stillJob;
+    std::atomic<bool> stillBusy{false};
     VcoreScaleBar scaleBar;
     std::unique_ptr<OrvipanCamera> network; // before `camera` goes: it refers to the camera
 
@@ -168,17 +170,42 @@ std::vector<CameraDeviceInfo> vcore_enum_device(const QString& filter) {
     return out;
 }
 
+namespace {
+
+// A simulated model with every resolution divided (tests keep their frames small).
+CameraModel Scaled(CameraModel model) {
+    int divisor = 1;
+    {
+        std::lock_guard lock(library().mutex);
+        divisor = library().sensorDivisor;
+    }
+    if (divisor > 1) {
+        for (Resolution& r : model.resolutions)
+            r = {std::max(16, r.width / divisor), std::max(16, r.height / divisor)};
+        for (Resolution& r : model.stills)
+            r = {std::max(16, r.width / divisor), std::max(16, r.height / divisor)};
+    }
+    return model;
+}
+
+} // namespace
+
+void vcore_set_simulated_sensor_divisor(int divisor) {
+    std::lock_guard lock(library().mutex);
+    library().sensorDivisor = std::max(1, divisor);
+}
+
 HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDeviceInfo& source) {
     std::unique_ptr<FrameSource> camera;
     if (source.id == kSimMicroscopeId) {
         camera = std::make_unique<SimulatedSource>(std::make_unique<SimulatedCamera>(
-            SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide));
+            Scaled(SimulatedCamera::MicroscopeModel()), SimSceneKind::MicroscopeSlide));
     } else if (source.id == kSimAstronomyId) {
-        camera = std::make_unique<SimulatedSource>(
-            std::make_unique<SimulatedCamera>(SimulatedCamera::AstronomyModel(), SimSceneKind::StarField));
+        camera = std::make_unique<SimulatedSource>(std::make_unique<SimulatedCamera>(
+            Scaled(SimulatedCamera::AstronomyModel()), SimSceneKind::StarField));
     } else if (source.id == kSimNetworkId) {
         camera = std::make_unique<SimulatedSource>(std::make_unique<SimulatedCamera>(
-            SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide, 7));
+            Scaled(SimulatedCamera::MicroscopeModel()), SimSceneKind::MicroscopeSlide, 7));
     } else if (source.kind == 3) {
         auto v4l2 = std::make_unique<V4l2Source>(V4l2(), V4l2PathOf(source.id));
         if (!v4l2->Open())
@@ -365,14 +392,18 @@ int vcore_grabber(HVCORE h, void* block, FrameGrabInfo* info, std::size_t pixelB
 int vcore_grabber_stillimage(HVCORE h, int snapTarget) {
     if (!h || !h->camera || !vcore_has_stillimage(h))
         return 0;
-    if (h->stillJob.valid() && h->stillJob.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (h->stillBusy.exchange(true))
         return 0; // one still at a time
+    if (h->stillJob.valid())
+        h->stillJob.wait(); // the last one has posted its message and is just ending
     h->stillJob = std::async(std::launch::async, [h, snapTarget] {
         std::shared_ptr<CameraFrame> still = h->camera->TakeStill();
         {
             std::lock_guard lock(h->mutex);
             h->still = still;
         }
+        // Free for the next still before the window hears of this one.
+        h->stillBusy = false;
         PostScopeMessage(h->frameWindow, h->stillMessage, 0, snapTarget);
     });
     return 1;

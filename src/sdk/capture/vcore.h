@@ -132,6 +132,8 @@ int vcore_notify(HVCORE h, int code, std::intptr_t wParam, std::intptr_t lParam)
 int vcore_get_property(HVCORE h, QString* frames, QString* rate);
 // The network camera handle of a network source; null for other sources.
 OrvipanCamera* vcore_get_network_camera(HVCORE h);
+// Tests: the simulated cameras opened from now on have sensors smaller by this divisor (1: as built).
+void vcore_set_simulated_sensor_divisor(int divisor);
 // Tests of failing starts: the next vcore_start fails with this (negative) code; 0 clears it.
 void vcore_fail_next_start(int code);
 
