@@ -214,6 +214,14 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
                 if (auto row = m->takePayload<CameraDeviceInfo>())
                     OnOpenCamera(*row);
                 return true;
+            case CameraMsg::OpenFileOrUrl:
+                if (auto path = m->takePayload<QString>())
+                    OnOpenFileOrUrl(*path, m->lParam() != 0);
+                return true;
+            case CameraMsg::OpenBroadcast:
+                if (auto url = m->takePayload<QString>())
+                    OnOpenBroadcast(*url);
+                return true;
             default:
                 break;
             }
