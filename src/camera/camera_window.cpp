@@ -7,6 +7,7 @@
 #include "app/ui/scope_view.h"
 #include "app/ui/view_services.h"
 #include "camera/camera_list.h"
+#include "camera/network_still.h"
 #include "camerapanel/camerapanel_services.h"
 #include "files/auto_names.h"
 #include "files/live_frame_saving.h"
@@ -867,37 +868,9 @@ FrameSourceInfo CameraWindowController::SourceInfo() const {
             session_.network};
 }
 
-namespace {
-
-// A still's picture: a JPEG decoded by the image-file library or the uncompressed rows as sent.
-PackedDib StillPicture(const std::vector<std::uint8_t>& bytes, const BITMAPINFOHEADER& header) {
-    if (header.biCompression != 0) {
-        if (header.biCompression != kJpegCompression)
-            return {};
-        ImageFileInfo info{};
-        info.FormatId = 2; // JPEG
-        PackedDib decoded = Fotrix_OpenMemory(bytes.data(), bytes.size(), &info);
-        if (!decoded.empty())
-            CompleteColorCount(decoded);
-        return decoded;
-    }
-    if (header.biWidth <= 0 || header.biHeight == 0 || header.biBitCount != 24)
-        return {};
-    PackedDib image = PackedDib::Create(header.biWidth, std::abs(header.biHeight), 24);
-    if (image.empty())
-        return {};
-    const std::size_t rows = image.size() - dib_bits_offset(*image.header());
-    if (bytes.size() < rows)
-        return {}; // a still shorter than its header says is dropped, never read past its end
-    std::memcpy(image.bits(), bytes.data(), rows);
-    return image;
-}
-
-} // namespace
-
 void CameraWindowController::DeliverNetworkStill(const std::vector<std::uint8_t>& bytes,
                                                  const BITMAPINFOHEADER& header, int target) {
-    PackedDib image = StillPicture(bytes, header);
+    PackedDib image = NetworkStillPicture(bytes.data(), bytes.size(), header);
     if (!image.empty() && image.header()->biBitCount == 24) {
         const ResolutionPair live = GetLiveResolution();
         const ResolutionPair pair{live.first * LiveGeometry().videoWidth,

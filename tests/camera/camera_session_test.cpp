@@ -8,6 +8,7 @@
 #include "camera/camera_window.h"
 #include "camera/device_change.h"
 #include "camera/live_calibration.h"
+#include "camera/network_still.h"
 #include "camerapanel/camerapanel_services.h"
 #include "files/live_frame_saving.h"
 #include "files/metadata_fields.h"
@@ -29,6 +30,7 @@
 #include <QThread>
 
 #include <linux/videodev2.h>
+#include <opencv2/imgcodecs.hpp>
 
 #include <gtest/gtest.h>
 
@@ -651,6 +653,40 @@ TEST_F(CameraSessionTest, NetworkCameraStillsArriveThroughTheMainWindow) {
     ASSERT_TRUE(c->RequestStillImage(SnapTarget::NewWindow));
     ASSERT_TRUE(WaitFor([&] { return !c->session().stillPending; }));
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
+}
+
+TEST(NetworkStill, PictureFromUncompressedOrJpegBytes) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = 5;
+    header.biHeight = 3;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    std::vector<std::uint8_t> rows(16 * 3, 7); // 5 pixels of 3 bytes padded to 16
+    PackedDib image = NetworkStillPicture(rows.data(), rows.size(), header);
+    ASSERT_FALSE(image.empty());
+    EXPECT_EQ(image.header()->biWidth, 5);
+    EXPECT_EQ(image.bits()[0], 7);
+    EXPECT_TRUE(NetworkStillPicture(rows.data(), rows.size() - 1, header).empty()) << "a short still";
+    header.biWidth = 0x7FFFFFFF;
+    EXPECT_TRUE(NetworkStillPicture(rows.data(), rows.size(), header).empty()) << "an absurd size";
+    header.biWidth = 5;
+    header.biCompression = 0x32595559; // YUY2: neither uncompressed nor JPEG
+    EXPECT_TRUE(NetworkStillPicture(rows.data(), rows.size(), header).empty());
+
+    // A JPEG made by OpenCV's encoder decodes to its size.
+    cv::Mat picture(48, 64, CV_8UC3, cv::Scalar(30, 120, 200));
+    std::vector<std::uint8_t> jpeg;
+    ASSERT_TRUE(cv::imencode(".jpg", picture, jpeg));
+    header.biCompression = kJpegCompression;
+    header.biWidth = 64;
+    header.biHeight = 48;
+    PackedDib decoded = NetworkStillPicture(jpeg.data(), jpeg.size(), header);
+    ASSERT_FALSE(decoded.empty());
+    EXPECT_EQ(decoded.header()->biWidth, 64);
+    EXPECT_EQ(std::abs(decoded.header()->biHeight), 48);
+    EXPECT_NEAR(decoded.topRow(10)[2], 200, 4);
+    EXPECT_TRUE(NetworkStillPicture(jpeg.data(), 16, header).empty()) << "a broken transfer";
 }
 
 TEST(CameraMarkers, GreyNegativeAndFlips) {
