@@ -41,6 +41,8 @@ private:
 
 // The main window's side: udev notices in, enumeration requests (MSG_DEVICE_CHANGED) out.
 class DeviceChangeWatcher : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr int kNoticeMessage = 0x0219; // the device-change notice, event code as wParam
     explicit DeviceChangeWatcher(QObject* mainWindow);

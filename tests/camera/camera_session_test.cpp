@@ -764,6 +764,22 @@ TEST_F(CameraSessionTest, DeviceChangeReEnumeratesAndTheRemovedCameraClosesItsWi
     EXPECT_EQ(main->action(31201 + unsigned(withDevice - 1)), nullptr);
 }
 
+TEST_F(CameraSessionTest, AnArrivalNoticeEnumeratesOnItsTimer) {
+    auto device = std::make_shared<RecordedUvcCamera>();
+    device->present = false;
+    vcore_set_v4l2_io(device);
+    EnumerateCameras();
+    const std::size_t before = Cameras().rows().size();
+    WatchCaptureDevices(main.get());
+    auto* watcher = main->findChild<DeviceChangeWatcher*>();
+    ASSERT_NE(watcher, nullptr);
+    device->present = true;
+    PostScopeMessage(watcher, DeviceChangeWatcher::kNoticeMessage, DeviceEvent::Arrival);
+    ASSERT_TRUE(WaitFor([&] { return Cameras().rows().size() == before + 1; }, 5000));
+    ASSERT_TRUE(WaitFor([] { return CameraPane().cameraListFills > 0; }, 5000));
+    EXPECT_EQ(CameraPane().cameraListFills, 1);
+}
+
 TEST_F(CameraSessionTest, CommandUpdateRules) {
     auto state = [&](unsigned id) { return *CameraCommandUpdate(*main, id); };
     EXPECT_FALSE(state(30835).enabled) << "no camera window";
