@@ -11,6 +11,7 @@
 #include "camerapanel/camerapanel_services.h"
 #include "files/auto_names.h"
 #include "files/live_frame_saving.h"
+#include "mainframe/command_table.h"
 #include "mainframe/main_messages.h"
 #include "mainframe/mainframe.h"
 #include "mainframe/open_image.h"
@@ -1094,6 +1095,8 @@ void UpdateCameraCommands(CMainFrame& main) {
         action->setEnabled(state->enabled);
         if (action->isCheckable())
             action->setChecked(state->checked);
+        if (!state->text.isEmpty())
+            action->setText(SplitMenuText(state->text).text);
     }
 }
 
