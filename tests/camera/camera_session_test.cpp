@@ -16,6 +16,7 @@
 #include "mainframe/mainframe.h"
 #include "measure/objects/units.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 #include "sdk/capture/marker.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/lngx/lngx.h"
@@ -312,8 +313,11 @@ TEST_F(CameraSessionTest, RecordedV4l2CameraThatCannotStreamFailsWithItsName) {
 }
 
 TEST_F(CameraSessionTest, StartHandsTheCameraOverStartsTimersAndCloseUndoesItInOrder) {
+    AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("UartBaudrate"), 9);
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->session().uartBaudIndex, 4) << "the baud-rate index is clamped";
+    AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("UartBaudrate"), 0);
     EXPECT_EQ(CameraPane().capture, c->session().capture);
     EXPECT_EQ(CameraPane().camera, c->session().camera);
     EXPECT_EQ(CameraPane().sourceKind, 1);
@@ -358,7 +362,22 @@ TEST_F(CameraSessionTest, CameraEventsFromTheCameraThreadReachTheWindowOnTheUiTh
     EXPECT_EQ(PostCameraEvent(c->frame(), 4), 1);
 }
 
-TEST_F(CameraSessionTest, BusySessionKeepsItsCameraAndAFileWindowIgnoresTheList) {
+TEST_F(CameraSessionTest, AVideoFileTitleShowsTheFileNameAndTheListLeavesItAlone) {
+    QMdiSubWindow* w = main->CreateChildFrame(ChildFrameClass::VideoFrame, 407);
+    CameraWindowController* c = CameraWindowController::Of(w);
+    c->OnOpenFileOrUrl(QStringLiteral("C:\\data\\run.avi"), false);
+    c->SetSessionTitle(true);
+    EXPECT_EQ(w->windowTitle(), lngx_string("ids_video") + QStringLiteral(" [run.avi]"));
+    EXPECT_EQ(c->session().sourceKind, 4);
+    main->setCurrentVideoFrame(w);
+    EnumerateCameras();
+    EXPECT_EQ(OpenListedCamera(*main, 0), nullptr) << "a video-file window keeps its file";
+    EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    c->SetSessionTitle(false);
+    EXPECT_EQ(w->windowTitle(), lngx_string("ids_video"));
+}
+
+TEST_F(CameraSessionTest, PausedSessionKeepsItsCamera) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
     HVCORE before = c->session().capture;
