@@ -352,7 +352,8 @@ void CameraWindowController::OnStartSession() {
     if (main)
         SendScopeMessage(main, CameraMsg::StatusVideo, 2);
     if (session_.capture) {
-        UpdateCameraCommands(*MainFrame());
+        if (main)
+            UpdateCameraCommands(*main);
         emit sessionStarted();
     }
 }
