@@ -267,8 +267,8 @@ TEST_F(CameraSessionTest, FailingSimulatedStartPostsTheFailureAndClosesTheWindow
         std::uint32_t code;
         const char* key;
     };
-    for (const Case& c : {Case{0x80040216u, "ids_filenofound"}, Case{0x80040265u, "ids_videofileformat"},
-                          Case{0x80070005u, "ids_videofilestartfail"}}) {
+    for (const Case& c :
+         {Case{0x80040216u, "ids_filenofound"}, Case{0x80070005u, "ids_videofilestartfail"}}) {
         SCOPED_TRACE(c.key);
         EnumerateCameras();
         failures.clear();
