@@ -456,6 +456,8 @@ void CameraWindowController::CloseSession() {
     frame_->SetCaptureHandle(nullptr);
     StopCapture();
     SetSessionTitle(false);
+    if (CMainFrame* main = MainFrame())
+        UpdateCameraCommands(*main);
 }
 
 void CameraWindowController::OnCameraEvent(unsigned code) {
@@ -741,6 +743,9 @@ void CameraWindowController::SetStillPending(bool pending) {
         return;
     session_.stillPending = pending;
     SetActivityFlags(pending, ActivityStillPending);
+    // The toolbar shares the menu's actions: their state follows at once, not at the next menu.
+    if (CMainFrame* main = MainFrame())
+        UpdateCameraCommands(*main);
 }
 
 bool CameraWindowController::CanGrabFrame() const {

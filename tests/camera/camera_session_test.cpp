@@ -555,9 +555,12 @@ TEST_F(CameraSessionTest, StillAtItsOwnResolutionOpensInANewWindow) {
     EXPECT_TRUE(main->activity() & ActivityStillPending);
     EXPECT_FALSE(c->RequestStillImage(SnapTarget::NewWindow)) << "one still at a time";
     EXPECT_FALSE(c->CanGrabFrame());
+    ASSERT_NE(main->action(30835), nullptr);
+    EXPECT_FALSE(main->action(30835)->isEnabled()) << "Capture Image waits for the still";
 
     ASSERT_TRUE(WaitFor([&] { return !c->session().stillPending; }));
     EXPECT_FALSE(main->activity() & ActivityStillPending);
+    EXPECT_TRUE(main->action(30835)->isEnabled());
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 2);
     const PackedDib* still = qobject_cast<CScopeFrame*>(windows.back())->View()->Image();
