@@ -841,7 +841,8 @@ QMdiSubWindow* CameraWindowController::SnapFromStream(bool still) {
     const int format = CaptureFormat();
     FrameMetadata metadata{};
     QRect crop;
-    if (CScopeView* view = frame_->View(); view && !view->Selection().isEmpty()) {
+    if (CScopeView* view = frame_->View();
+        view && (view->Flags() & ViewFlags::Selection) && !view->Selection().isEmpty()) {
         const QRectF s = view->Selection();
         const int l = int(s.left() + 0.5), t = int(s.top() + 0.5);
         const int r = int(s.right() + 0.5), b = int(s.bottom() + 0.5);

@@ -569,6 +569,18 @@ TEST_F(CameraSessionTest, StillAtItsOwnResolutionOpensInANewWindow) {
     EXPECT_EQ(still->header()->biHeight, sh);
 }
 
+TEST_F(CameraSessionTest, ASnapshotFromTheStreamTakesTheViewsSelection) {
+    CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
+    ASSERT_NE(c, nullptr);
+    c->frame()->View()->SetSelection(QRectF(10, 20, 40, 30));
+    QMdiSubWindow* snap = c->SnapFromStream(false);
+    ASSERT_NE(snap, nullptr);
+    const PackedDib* image = qobject_cast<CScopeFrame*>(snap)->View()->Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->header()->biWidth, 40);
+    EXPECT_EQ(image->header()->biHeight, 30);
+}
+
 TEST_F(CameraSessionTest, CaptureImageTakesAStillWhenTheSideBarAsksForOne) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
