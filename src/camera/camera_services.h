@@ -36,8 +36,9 @@ inline void FinishCaptureLibrary() {
 // when the list changed.
 bool EnumerateCameras();
 
-// Capture-device arrival and removal notifications for the main window (video4linux devices).
-inline void WatchCaptureDevices(void* /*mainWindow*/) {}
+// Capture-device arrival and removal notifications for the main window (video4linux devices): each
+// notice re-enumerates the cameras through the main window's device-change message.
+void WatchCaptureDevices(QObject* mainWindow);
 
 // Astronomy targets from the per-user file; false when it cannot be read.
 inline bool LoadTargetList() {

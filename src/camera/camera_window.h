@@ -1,8 +1,14 @@
 #pragma once
 // The camera session of a live window: the source it shows, opening and starting it through the
-// capture library, handing it to the window's view, and ending it when the window goes.
+// capture library, handing it to the main window and the side bar, the live geometry and its
+// calibration, snapshots and stills, the window's timers, and ending the session when a new source
+// is chosen or the window goes. Live frames never pass through here: the capture library paints
+// them into the view and reports through posted messages.
 
+#include "app/app_identity.h"
 #include "camera/frame_grab.h"
+#include "camera/live_calibration.h"
+#include "sdk/camera/net_camera.h"
 #include "sdk/capture/vcore.h"
 
 #include <QObject>
@@ -11,34 +17,115 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 class CScopeFrame;
 class CMainFrame;
 class QMdiSubWindow;
+class QThread;
+class QTimer;
+
+// Messages of the camera window (and its view) and of the main window that the session uses.
+namespace CameraMsg {
+constexpr int StartSession = 1130;
+constexpr int LiveSizeChanged = 1131;
+constexpr int StatusVideo = 1132;
+constexpr int MagnificationChanged = 1138;
+constexpr int OpenCamera = 1149;
+constexpr int OpenFileOrUrl = 1150;
+constexpr int OpenBroadcast = 1158;
+constexpr int VideoStartFailed = 1429;
+constexpr int StillReady = 2125;
+constexpr int CameraEvent = 2136;
+constexpr int NetworkStill = 2137;
+} // namespace CameraMsg
+
+// Timers of the camera window.
+namespace CameraTimer {
+constexpr int KeepAwake = 62;   // 10 s
+constexpr int Status = 64;      // 1 s: frame rate and recording texts
+constexpr int Temperature = 65; // 2 s
+} // namespace CameraTimer
+
+// Where a snapshot goes.
+namespace SnapTarget {
+constexpr int NewWindow = 0;
+constexpr int SaveAs = 1;
+constexpr int QuickSave = 2;
+constexpr int QuickSaveExternal = 3;
+} // namespace SnapTarget
+
+// Bridge-chip bits handed to the side bar.
+namespace ChipFlag {
+constexpr int Fbs = 1;
+constexpr int Nxp = 2;
+constexpr int NxpLevel2 = 4;
+constexpr int Sam = 8;
+} // namespace ChipFlag
+
+// The start arguments of a V4L2 (DirectShow-kind) device from the first configured device whose
+// pattern occurs in its identifier.
+struct DeviceStartArgs {
+    int trigger = 0, stillmatch = 0, retry = 0, chip = 0;
+    bool fbs = false, sam = false;
+    int nxpLevel = 0;
+};
+DeviceStartArgs DeviceStartArgsFor(const QString& deviceId, const std::vector<ExmlDevice>& devices);
+// ChipFlags from the chips; nxpProperty20 is the chip's variant level when it could be read.
+int ChipFlagsOf(bool fbs, bool sam, int nxpLevel, std::optional<int> nxpProperty20);
+// "%s\n%s": the translated failure of a start code and the device name.
+QString StartFailureText(int code, const QString& deviceName);
 
 struct CameraSession {
     QString source;      // device identifier
     QString displayName; // device display name
     int sourceKind = 0;  // CameraSourceKind; 0 while no source was requested
     HVCORE capture = nullptr;
-    SimulatedCamera* camera = nullptr; // owned by the capture handle
-    QString deviceNameText;            // shown in the title
+    SimulatedCamera* camera = nullptr; // kind 1: the native camera object, owned by the capture handle
+    OrvipanCamera* network = nullptr;  // kind 2: the network camera handle, owned by the capture handle
+    bool fbs = false, sam = false, networkStill = false;
+    int nxpLevel = 0;
+    int chipFlags = 0; // as handed to the side bar
+    CameraModel model; // copied at start
+    NetCameraDevice networkDevice;
+    bool uartEnable = false, uartLineMode = false;
+    int uartBaudIndex = 0;
+    QString deviceNameText; // shown in the title and in status pane 140
+    QString frameRateText;
     bool stillPending = false;
+    bool timeLapseActive = false;
+    bool batchRecordingActive = false;
 };
+
+// Process-wide: the native camera answers the sequencer option.
+bool& SequencerCapable();
+// The autofocus zone of the live view (from the camera at session start; -1 none).
+int& LiveAutofocusZone();
+
+// The native camera's event callback, called on the camera's thread: posts the code to the window
+// while it exists (0 otherwise).
+int PostCameraEvent(QObject* window, unsigned code);
 
 class CameraWindowController : public QObject {
     Q_OBJECT
 public:
-    // Shows a failed start ("%s\n%s" text); the default is a warning box over the main window.
+    // Shows a failure text; the default is a warning box over the main window.
     using FailureHandler = std::function<void(const QString& text)>;
     static void SetFailureHandler(FailureHandler handler);
-    // Replaces vcore_start for tests of a failing start; null restores it.
+    static void ShowFailure(const QString& text);
+    // Replaces vcore_start for tests; null restores it.
     using Starter = std::function<int(HVCORE h, QObject* frame)>;
     static void SetStarter(Starter starter);
+    // Opens the external program with a saved file; the default starts it detached.
+    using ExternalLauncher = std::function<void(const QString& program, const QString& path)>;
+    static void SetExternalLauncher(ExternalLauncher launcher);
 
     // The controller of a live window, made on first use; null for other windows.
     static CameraWindowController* Of(QMdiSubWindow* window);
+    // The controller of the main window's current camera window, or null.
+    static CameraWindowController* Current();
 
     explicit CameraWindowController(CScopeFrame* frame);
     ~CameraWindowController() override;
@@ -46,41 +133,113 @@ public:
     const CameraSession& session() const { return session_; }
     CScopeFrame* frame() const { return frame_; }
 
-    // Requests a camera; the session starts from the event loop. Dropped while the current source is
-    // paused or running.
+    // Source requests (the session starts from the event loop). A camera request is dropped while
+    // the current source is paused or running.
     void OnOpenCamera(std::optional<CameraDeviceInfo> row);
+    void OnOpenBroadcast(const QString& url);
+    void OnOpenFileOrUrl(const QString& path, bool isUrl);
     // Opens, starts and hands over the requested source.
     void OnStartSession();
     void SetSessionTitle(bool open);
-    // Ends the session: stops the source and detaches it from the window.
+    // Ends the session as the window's destruction does: side bar detached, source stopped.
     void CloseSession();
+    // Hands a native camera event back to the camera (message 2136).
+    void OnCameraEvent(unsigned code);
+    int cameraEventsHandled() const { return cameraEvents_; }
+    // The thread the last camera event was handled on (the window's, never the camera's).
+    QThread* lastCameraEventThread() const { return lastEventThread_; }
 
+    // Live geometry and calibration.
+    void ReadLiveSizes();
+    ResolutionPair GetLiveResolution() const;
+    ResolutionPair GetStillResolution() const;
+    void UpdateLiveCalibration();
+    void OnLiveSizeChanged();
+    // The live view's handling of a size change (message 1131 to the view).
+    void OnViewLiveSizeChanged(std::intptr_t wParam, std::intptr_t lParam);
+    void UpdateVideoScaleBar();
+    void ApplyBinning(unsigned value, bool force);
+    // The live view follows a changed frame size at its zoom.
+    void ApplyLiveFrameSize();
+    void ApplyRotation(unsigned degrees, bool force);
+    // A camera notification (message 1128 to the view).
+    void OnCameraNotify(int code, std::intptr_t wParam, std::intptr_t lParam);
+
+    // Timers.
+    bool TimerRunning(int id) const;
+    void OnTimer(int id);
+    void UpdateFrameRateStatus();
+    void UpdateTemperatureStatus();
+
+    // Snapshots and stills.
     bool CanGrabFrame() const;
+    bool CanBroadcast() const;
+    void Snapshot();
+    // False when refused (not live, a still, time lapse or batch recording pending, full screen).
+    bool RequestStillImage(int target);
+    // Stills come from the camera's own still capture (network camera, or the side bar asks for
+    // it) instead of a grab of the preview stream.
+    bool UsesCameraStill() const { return session_.networkStill || NeedsStill(); }
+    void OnStillReady(int target);
     // Grabs the live frame (or the still at still size) and opens it in a new image window.
     QMdiSubWindow* SnapFromStream(bool still);
+    // A network still that has reached the main window.
+    void DeliverNetworkStill(const std::vector<std::uint8_t>& bytes, const BITMAPINFOHEADER& header,
+                             int target);
     FrameSourceInfo SourceInfo() const;
 
 signals:
     void sessionStarted();
+    void stillFinished(int target);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ReadLiveSizes();
+    // What every new source request first does to the window.
+    void LeaveOldSource();
+    void StartNativeCamera();
+    void StartNetworkCamera();
     void FailStart(int result);
     // Stops and forgets the source and detaches it from the main window.
     void StopCapture();
+    void StartWindowTimer(int id, int periodMs);
+    void KillWindowTimer(int id);
+    void SetStillPending(bool pending);
+    void OpenInExternalProgram(const QString& path);
+    int CaptureFormat() const;
+    bool NeedsStill() const;
 
     CScopeFrame* frame_;
     QPointer<QWidget> view_;
     CameraSession session_;
+    std::map<int, QTimer*> timers_;
+    int cameraEvents_ = 0;
+    QThread* lastEventThread_ = nullptr;
 };
 
-// Main-window side of the camera: the camera list in the Camera menu, the commands that open a
-// camera and take a snapshot. True when the command was one of them.
+// Main-window side of the camera: the camera list in the Camera menu, the camera and capture
+// commands and their update rules. True when the command was one of them.
 bool HandleCameraCommand(CMainFrame& main, unsigned commandId);
+struct CameraCommandState {
+    bool enabled = false;
+    bool checked = false;
+    QString text; // empty: the menu's own text
+};
+// The update rule of a camera command; nullopt for other commands.
+std::optional<CameraCommandState> CameraCommandUpdate(CMainFrame& main, unsigned commandId);
+// Applies the update rules to the main window's actions.
+void UpdateCameraCommands(CMainFrame& main);
+// Shows a folder in the desktop's file manager; the default opens it through the desktop services.
+using FolderOpener = std::function<void(const QString& folder)>;
+void SetFolderOpener(FolderOpener opener);
 // Puts the camera list (commands 31201 and up) at the top of the Camera menu.
 void FillCameraMenu(CMainFrame& main);
 // Opens the listed camera n in the current camera window or a new one; the window, or null.
 QMdiSubWindow* OpenListedCamera(CMainFrame& main, int n);
+// The main window's camera messages: failed starts, device changes, the camera list, network stills,
+// magnification changes, side-bar requests. Installed once, before the main window runs.
+void InstallCameraMessageHandlers();
+// The network SDK's still callback: copies what it delivers and posts it to the main window.
+int OnNetworkStillCaptured(void* mainWindow, const std::uint8_t* bytes, std::size_t count,
+                           const BITMAPINFOHEADER* header, int target);

@@ -108,6 +108,35 @@ void FillFromNativeCamera(FrameMetadata* m, bool still, SimulatedCamera& camera)
     }
 }
 
+// Sensor and set-point temperatures of a cooled camera, in degrees Celsius.
+void FillTemperatures(FrameMetadata* m, SimulatedCamera& camera) {
+    const std::uint64_t flags = camera.model().flags;
+    short tenths = 0;
+    if (Enabled("ccdtemp") && (flags & CameraCaps::Temperature) && camera.GetTemperature(&tenths) == 0)
+        CopyText(m->SensorTemperature, QByteArray::number(tenths / 10.0, 'f', 1));
+    int target = 0;
+    if (Enabled("settemp") && (flags & CameraCaps::CoolerSwitch) &&
+        camera.GetOption(CameraOption::SetPointTemperature, &target) >= 0)
+        CopyText(m->SetPointTemperature, QByteArray::number(target / 10.0, 'f', 1));
+}
+
+void FillFromNetworkCamera(FrameMetadata* m, OrvipanCamera& network) {
+    NetCameraDevice device;
+    if (Orvipan_get_Device(&network, &device) >= 0) {
+        if (Enabled("model"))
+            CopyText(m->CameraModel, QByteArray::fromStdString(device.Model()));
+        if (Enabled("sn"))
+            CopyText(m->SerialNumber, QByteArray::fromStdString(device.Serial()));
+    }
+    int value = 0;
+    if (Enabled("exptime") && Orvipan_get_Para(&network, NetParam::ExposureTime, &value) >= 0) {
+        m->ExposureNumerator = value;
+        m->ExposureDenominator = 1000000;
+    }
+    if (Enabled("gain") && Orvipan_get_Para(&network, NetParam::Gain, &value) >= 0)
+        m->Gain = static_cast<std::uint32_t>(value);
+}
+
 } // namespace
 
 PackedDib GrabFrame(HVCORE capture, bool still, int format, FrameMetadata* metadata,
@@ -173,8 +202,12 @@ void FillFrameMetadata(FrameMetadata* m, const FrameGrabInfo* grab, bool still,
     userText("observer", m->Observer);
     userText("comment", m->Comment);
     userText("description", m->Description);
+    if (source.astronomy && source.sourceKind == 1 && source.camera)
+        FillTemperatures(m, *source.camera);
     if (source.sourceKind == 1 && source.camera)
         FillFromNativeCamera(m, still, *source.camera);
+    else if (source.sourceKind == 2 && source.network)
+        FillFromNetworkCamera(m, *source.network);
     else if (source.sourceKind == 3 && fields.IsEnabled("model") && !source.displayName.isEmpty())
         CopyText(m->CameraModel, source.displayName.toUtf8());
 }

@@ -4,6 +4,7 @@
 
 #include "app/packed_dib.h"
 #include "files/frame_metadata.h"
+#include "sdk/camera/net_camera.h"
 #include "sdk/capture/vcore.h"
 
 #include <QRect>
@@ -14,6 +15,7 @@ struct FrameSourceInfo {
     QString displayName;
     SimulatedCamera* camera = nullptr; // the native camera object of kind 1, else null
     bool astronomy = false;
+    OrvipanCamera* network = nullptr; // the network camera handle of kind 2, else null
 };
 
 // Grabs the current frame at live size (LiveFrameWidth x LiveFrameHeight) or the still size of the

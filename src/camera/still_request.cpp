@@ -1,16 +1,14 @@
 #include "camera/still_request.h"
 
 #include "app/ui/scope_frame.h"
-#include "mainframe/mainframe.h"
+#include "camera/camera_window.h"
 
 bool NeedsCameraStill(const CScopeFrame& frame) {
-    constexpr int kNetworkCamera = 2;
-    if (frame.property("cameraSourceKind").toInt() == kNetworkCamera)
-        return true;
-    CMainFrame* main = MainFrame();
-    return main && main->NeedsStillCapture();
+    const CameraWindowController* camera = CameraWindowController::Of(const_cast<CScopeFrame*>(&frame));
+    return camera && camera->UsesCameraStill();
 }
 
-void RequestStillImage(CScopeFrame& /*frame*/, SnapTarget /*target*/) {
-    // The still-capture road (capture library still, network still) replaces this.
+bool RequestStillImage(CScopeFrame& frame, int target) {
+    CameraWindowController* camera = CameraWindowController::Of(&frame);
+    return camera && camera->RequestStillImage(target);
 }

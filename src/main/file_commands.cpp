@@ -4,6 +4,7 @@
 #include "app/recent_file_list.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_view.h"
+#include "camera/camera_window.h"
 #include "camera/still_request.h"
 #include "files/file_info_copy.h"
 #include "files/fits_file.h"
@@ -386,7 +387,7 @@ bool QuickSave(CScopeView& view) {
     case QuickSaveAction::SaveInPlace:
         return SaveInPlace(view);
     case QuickSaveAction::RequestStill:
-        RequestStillImage(*view.Frame(), kSnapQuickSave);
+        RequestStillImage(*view.Frame(), SnapTarget::QuickSave);
         return true;
     case QuickSaveAction::SaveLiveFrame:
         return QuickSaveLiveView(view, nullptr, false);
@@ -485,6 +486,7 @@ void InstallFileCommands() {
     roads.saveLiveFrameAs = &SaveLiveViewFrameAs;
     roads.saveImageAs = &SaveFrameImageAs;
     CScopeView::SetSaveRoads(std::move(roads));
+    InstallLiveFrameSavers();
     CScopeView::SetSaveModifiedPrompt([](CScopeView& view) {
         const bool astro = Astronomy();
         ExitSaveView exit;

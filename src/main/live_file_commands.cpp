@@ -7,8 +7,10 @@
 #include "app/ui/scope_view.h"
 #include "camera/camera_window.h"
 #include "camera/still_request.h"
+#include "files/live_frame_saving.h"
 #include "files/live_save.h"
 #include "files/quick_save.h"
+#include "files/ui/fits_frame_dialog.h"
 #include "main/file_commands.h"
 #include "main/scope_app.h"
 #include "mainframe/mainframe.h"
@@ -97,7 +99,7 @@ void SaveAsFromLiveView(CScopeView& view) {
     if (!view.Frame() || !CanGrabLiveFrame(view))
         return;
     if (NeedsCameraStill(*view.Frame())) {
-        RequestStillImage(*view.Frame(), kSnapSaveAs);
+        RequestStillImage(*view.Frame(), SnapTarget::SaveAs);
         return;
     }
     SaveLiveViewFrameAs(view, false);
@@ -160,4 +162,33 @@ bool QuickSaveImageOfView(CScopeView& view, PackedDib* image, double calibration
     if (output)
         *output = outcome.path;
     return true;
+}
+
+void InstallLiveFrameSavers() {
+    LiveFrameSaving& savers = LiveFrameSavers();
+    savers.quickSaveLiveFrame = &QuickSaveLiveView;
+    savers.saveLiveFrameAs = [](CScopeView& view, bool still) {
+        SaveLiveViewFrameAs(view, still);
+        return true;
+    };
+    savers.quickSaveImage = [](CScopeView& view, PackedDib& image, double calibration,
+                               const FrameMetadata& metadata, bool captured, QString* savedPath, bool still) {
+        return QuickSaveImageOfView(view, &image, calibration, &metadata, captured, savedPath, still,
+                                    nullptr);
+    };
+    savers.saveImageAs = [](CScopeView& view, PackedDib& image, double calibration, bool raw, bool still,
+                            const FrameMetadata& metadata) {
+        SaveFrameImageAs(view, image, calibration, raw, still, &metadata);
+        return true;
+    };
+    savers.saveRawFrame = [](PackedDib& frame, const FrameMetadata& metadata, bool astronomy) {
+        if (astronomy) {
+            SaveFrameAsFitsDialog(frame, metadata, true, QString(), MainFrame());
+            return;
+        }
+        CameraWindowController* camera = CameraWindowController::Current();
+        CScopeView* view = camera ? camera->frame()->View() : nullptr;
+        if (view)
+            SaveFrameImageAs(*view, frame, 0.0, true, false, &metadata);
+    };
 }

@@ -24,3 +24,6 @@ void SaveFrameImageAs(CScopeView& view, PackedDib& image, double calibration, bo
 bool QuickSaveImageOfView(CScopeView& view, PackedDib* image, double calibration,
                           const FrameMetadata* metadata, bool captured, QString* output, bool still,
                           const QDateTime* captureTime);
+// Gives the camera window these roads (LiveFrameSavers), so that stills arriving later and RAW
+// snapshots are saved by the same code as the file commands.
+void InstallLiveFrameSavers();

@@ -354,6 +354,7 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
     OnMainWindowShownForSplash();
 
     Step("cameras");
+    InstallCameraMessageHandlers();
     EnumerateCameras();
     FillCameraMenu(*mainFrame_);
     PostScopeMessage(mainFrame_.get(), msg::MSG_FILL_CAMERA_LIST, 0, 1);

@@ -43,6 +43,11 @@ namespace {
 
 CMainFrame* g_mainFrame = nullptr;
 
+std::map<int, MainMessageHandler>& MessageHandlers() {
+    static std::map<int, MainMessageHandler> handlers;
+    return handlers;
+}
+
 std::map<ChildFrameClass, ChildFrameFactory>& Factories() {
     static std::map<ChildFrameClass, ChildFrameFactory> factories;
     return factories;
@@ -65,6 +70,13 @@ const ChildViewState* ViewStateOf(const QMdiSubWindow* child) {
 
 void SetChildFrameFactory(ChildFrameClass frameClass, ChildFrameFactory factory) {
     Factories()[frameClass] = std::move(factory);
+}
+
+void SetMainMessageHandler(int message, MainMessageHandler handler) {
+    if (handler)
+        MessageHandlers()[message] = std::move(handler);
+    else
+        MessageHandlers().erase(message);
 }
 
 CMainFrame* MainFrame() {
@@ -763,6 +775,11 @@ bool CMainFrame::event(QEvent* e) {
     m->accept();
     if (HandleVideoMessage(*this, *m))
         return true;
+    if (const auto handler = MessageHandlers().find(m->message()); handler != MessageHandlers().end()) {
+        const MainMessageHandler run = handler->second; // the handler may replace itself
+        run(*this, *m);
+        return true;
+    }
     switch (m->message()) {
     case msg::MSG_STATUS_IDLE:
     case msg::MSG_STATUS_IMAGE:

@@ -28,6 +28,14 @@ class QToolBar;
 using ChildFrameFactory = std::function<std::unique_ptr<QMdiSubWindow>(int resourceId)>;
 void SetChildFrameFactory(ChildFrameClass frameClass, ChildFrameFactory factory);
 
+class CMainFrame;
+class ScopeMessageEvent;
+// A private message of a later subsystem that the main window passes on (the camera session's start
+// failures, device changes, network stills); registered once by that subsystem. A registered
+// handler takes the message before the main window's own handling.
+using MainMessageHandler = std::function<void(CMainFrame& main, ScopeMessageEvent& message)>;
+void SetMainMessageHandler(int message, MainMessageHandler handler);
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:

@@ -60,6 +60,8 @@ protected:
         ASSERT_TRUE(main->Create());
         SetMainFrame(main.get());
         StartCaptureLibrary(main.get());
+        InstallCameraMessageHandlers();
+        vcore_set_simulated_sensor_divisor(4); // small sensors keep the simulated frames quick
         main->show();
         failures.clear();
         // The smallest preview size keeps the simulated frames quick.
@@ -79,6 +81,7 @@ protected:
         SetMainFrame(nullptr);
         main.reset();
         FinishCaptureLibrary();
+        vcore_set_simulated_sensor_divisor(1);
         QCoreApplication::sendPostedEvents();
     }
 
@@ -179,8 +182,12 @@ TEST_F(CameraWindowTest, UnknownDeviceGivesNoSessionAndAFailedStartIsShown) {
     QPointer<QMdiSubWindow> failing = main->CreateChildFrame(ChildFrameClass::VideoFrame, 407);
     CameraWindowController::SetStarter([](HVCORE, QObject*) { return int(0x80040216u); });
     CameraWindowController::Of(failing)->OnOpenCamera(kMicroscope);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !failures.empty() && failing.isNull();
+        },
+        5000));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0],
               QStringLiteral("%1\nSimulated Microscope Camera").arg(lngx_string("ids_filenofound")));

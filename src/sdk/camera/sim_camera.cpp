@@ -146,6 +146,11 @@ void SimulatedCamera::SetEventCallback(EventCallback cb) {
     onEvent_ = std::move(cb);
 }
 
+int SimulatedCamera::HandleEvent(unsigned code) {
+    lastHandledEvent_ = code;
+    return kOk;
+}
+
 void SimulatedCamera::Notify(unsigned code) {
     EventCallback cb;
     {

@@ -99,6 +99,9 @@ public:
     FramePtr LatestFrame() const { return ring_.Latest(); }
     std::uint64_t droppedFrames() const { return ring_.dropped(); }
     void SetEventCallback(EventCallback cb);
+    // The event interface's hand-back of an event code once the application has seen it.
+    int HandleEvent(unsigned code);
+    unsigned lastHandledEvent() const { return lastHandledEvent_; }
 
     // Renders one frame synchronously with the current settings (also used for stills).
     std::shared_ptr<CameraFrame> RenderFrame(bool still = false);
@@ -195,6 +198,7 @@ private:
     FrameRing ring_{4};
     FrameCallback onFrame_;
     EventCallback onEvent_;
+    std::atomic<unsigned> lastHandledEvent_{0};
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::condition_variable wake_;

@@ -6,6 +6,8 @@
 
 #include <libudev.h>
 
+#include <string>
+
 DeviceMonitor::DeviceMonitor(QObject* mainWindow, int deviceChangeMessage)
     : mainWindow_(mainWindow), message_(deviceChangeMessage) {
     udev_ = udev_new();
@@ -31,6 +33,11 @@ void DeviceMonitor::OnReadable() {
     udev_device* device = udev_monitor_receive_device(monitor_);
     if (!device)
         return;
+    // The notice carries what happened, as the system's device-change events do: arrival, removal
+    // complete, or another change of the device nodes.
+    const char* action = udev_device_get_action(device);
+    const std::string what = action ? action : "";
     udev_device_unref(device);
-    PostScopeMessage(mainWindow_, message_);
+    const std::intptr_t event = what == "add" ? 0x8000 : what == "remove" ? 0x8004 : 7;
+    PostScopeMessage(mainWindow_, message_, event);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Watches the kernel's video4linux devices come and go (libudev) and posts the capture library's
-// device-change message to the main window, which enumerates the cameras again.
+// Watches the kernel's video4linux devices come and go (libudev) and posts a device-change notice
+// to its receiver, with the event as wParam: 0x8000 arrival, 0x8004 removal, 7 another change.
 
 #include <QObject>
 

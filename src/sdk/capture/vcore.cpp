@@ -1,4 +1,5 @@
 #include "sdk/capture/vcore.h"
+#include "sdk/camera/net_camera.h"
 #include "sdk/capture/frame_convert.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/capture/vcore_playback.h"
@@ -19,17 +20,21 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
 const QString kSimMicroscopeId = QStringLiteral("sim:microscope");
 const QString kSimAstronomyId = QStringLiteral("sim:astronomy");
+const QString kSimNetworkId = QStringLiteral("sim:network");
 
 struct Library {
     std::mutex mutex;
     VcoreInitParams params;
     bool initialised = false;
     std::shared_ptr<V4l2Io> v4l2 = SystemV4l2Io();
+    int failNextStart = 0;
+    int sensorDivisor = 1;
 };
 
 Library& library() {
@@ -67,6 +72,22 @@ struct FrameEventToken : ScopeMessagePayload {
     std::shared_ptr<std::atomic<bool>> pending;
 };
 
+// The live scale bar in the lower right corner: a white bar with its label above it.
+void DrawLiveScaleBar(QPainter& painter, const QRect& rect, int frameWidth, const VcoreScaleBar& bar) {
+    if (bar.liveLength <= 0 || frameWidth <= 0 || rect.isEmpty())
+        return;
+    const double length = bar.liveLength * rect.width() / frameWidth;
+    const int margin = 16;
+    const QRectF barRect(rect.right() - margin - length, rect.bottom() - margin - 4, length, 4);
+    painter.save();
+    painter.fillRect(barRect.translated(1, 1), Qt::black);
+    painter.fillRect(barRect, Qt::white);
+    const QRectF textRect(barRect.left() - 40, barRect.top() - 20, barRect.width() + 80, 18);
+    painter.setPen(Qt::white);
+    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom, bar.liveLabel);
+    painter.restore();
+}
+
 } // namespace
 
 struct VcoreSession {
@@ -86,6 +107,9 @@ struct VcoreSession {
     std::chrono::steady_clock::time_point lastFrame;
     std::shared_ptr<std::atomic<bool>> frameEventPending = std::make_shared<std::atomic<bool>>(false);
     std::future<void> stillJob;
+    std::atomic<bool> stillBusy{false};
+    VcoreScaleBar scaleBar;
+    std::unique_ptr<OrvipanCamera> network; // before `camera` goes: it refers to the camera
 
     void OnFrame(const FramePtr& frame);
 };
@@ -133,6 +157,7 @@ std::vector<CameraDeviceInfo> vcore_enum_device(const QString& filter) {
     std::vector<CameraDeviceInfo> all = {
         {kSimMicroscopeId, QStringLiteral("Simulated Microscope Camera"), 1},
         {kSimAstronomyId, QStringLiteral("Simulated Astronomy Camera"), 1},
+        {kSimNetworkId, QStringLiteral("Simulated Network Camera"), 2},
     };
     const std::shared_ptr<V4l2Io> io = V4l2();
     for (const V4l2DeviceInfo& d : EnumerateV4l2Devices(*io))
@@ -147,14 +172,42 @@ std::vector<CameraDeviceInfo> vcore_enum_device(const QString& filter) {
     return out;
 }
 
+namespace {
+
+// A simulated model with every resolution divided (tests keep their frames small).
+CameraModel Scaled(CameraModel model) {
+    int divisor = 1;
+    {
+        std::lock_guard lock(library().mutex);
+        divisor = library().sensorDivisor;
+    }
+    if (divisor > 1) {
+        for (Resolution& r : model.resolutions)
+            r = {std::max(16, r.width / divisor), std::max(16, r.height / divisor)};
+        for (Resolution& r : model.stills)
+            r = {std::max(16, r.width / divisor), std::max(16, r.height / divisor)};
+    }
+    return model;
+}
+
+} // namespace
+
+void vcore_set_simulated_sensor_divisor(int divisor) {
+    std::lock_guard lock(library().mutex);
+    library().sensorDivisor = std::max(1, divisor);
+}
+
 HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDeviceInfo& source) {
     std::unique_ptr<FrameSource> camera;
     if (source.id == kSimMicroscopeId) {
         camera = std::make_unique<SimulatedSource>(std::make_unique<SimulatedCamera>(
-            SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide));
+            Scaled(SimulatedCamera::MicroscopeModel()), SimSceneKind::MicroscopeSlide));
     } else if (source.id == kSimAstronomyId) {
-        camera = std::make_unique<SimulatedSource>(
-            std::make_unique<SimulatedCamera>(SimulatedCamera::AstronomyModel(), SimSceneKind::StarField));
+        camera = std::make_unique<SimulatedSource>(std::make_unique<SimulatedCamera>(
+            Scaled(SimulatedCamera::AstronomyModel()), SimSceneKind::StarField));
+    } else if (source.id == kSimNetworkId) {
+        camera = std::make_unique<SimulatedSource>(std::make_unique<SimulatedCamera>(
+            Scaled(SimulatedCamera::MicroscopeModel()), SimSceneKind::MicroscopeSlide, 7));
     } else if (source.kind == 4) {
         camera = std::make_unique<VideoFileSource>(source.id.toStdString());
     } else if (source.kind == 3) {
@@ -170,6 +223,8 @@ HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDevic
     session->frameWindow = frameWindow;
     session->viewWindow = viewWindow;
     session->camera = std::move(camera);
+    if (source.id == kSimNetworkId)
+        session->network = std::make_unique<OrvipanCamera>(*session->camera->NativeCamera(), "SIMNET-0001");
     return session.release(); // owned by the caller until vcore_stop
 }
 
@@ -178,6 +233,11 @@ int vcore_start(HVCORE h, QObject* frameWindow, int stillMessage, int, int, int,
         return int(0x80004005);
     h->frameWindow = frameWindow;
     h->stillMessage = stillMessage;
+    {
+        std::lock_guard lock(library().mutex);
+        if (const int code = std::exchange(library().failNextStart, 0); code < 0)
+            return code;
+    }
     h->state = 2;
     if (!h->camera->Start([h](const FramePtr& f) { h->OnFrame(f); })) {
         h->state = 0;
@@ -195,6 +255,7 @@ void vcore_stop(HVCORE h) {
         session->camera->Stop();
     if (session->stillJob.valid())
         session->stillJob.wait();
+    session->network.reset();
 }
 
 int vcore_get_state(HVCORE h) {
@@ -230,7 +291,11 @@ int vcore_fbroadcasting(HVCORE) {
 int vcore_video_size(HVCORE h, int* width, int* height) {
     if (!h || !h->camera)
         return 0;
-    const Resolution r = h->camera->VideoSize();
+    Resolution r = h->camera->VideoSize();
+    // A native camera reports its read-out size; the shown size follows from ROI, binning and
+    // rotation in the application's live geometry.
+    if (const SimulatedCamera* native = h->camera->NativeCamera())
+        r = native->model().resolutions[std::size_t(native->GetResolutionIndex())];
     if (width)
         *width = r.width;
     if (height)
@@ -297,6 +362,17 @@ int vcore_grabber(HVCORE h, void* block, FrameGrabInfo* info, std::size_t pixelB
     } else {
         pixels = Colour8Of(*frame);
     }
+    // The caller's block names the size it was made for: the frame is cut (or padded) to it, so a
+    // size rounded for display never overruns the block.
+    BITMAPINFOHEADER wanted{};
+    std::memcpy(&wanted, block, sizeof wanted);
+    if (wanted.biSize == sizeof wanted && wanted.biWidth > 0 && wanted.biHeight != 0 &&
+        (wanted.biWidth != pixels.cols || std::abs(wanted.biHeight) != pixels.rows)) {
+        cv::Mat fitted(std::abs(wanted.biHeight), wanted.biWidth, pixels.type(), cv::Scalar::all(0));
+        const cv::Rect common(0, 0, std::min(fitted.cols, pixels.cols), std::min(fitted.rows, pixels.rows));
+        pixels(common).copyTo(fitted(common));
+        pixels = fitted;
+    }
     const std::size_t rowBytes = pixels.cols * pixels.elemSize();
     const std::size_t stride = (rowBytes + 3) & ~std::size_t(3);
     if (stride * std::size_t(pixels.rows) > pixelBytes)
@@ -326,14 +402,18 @@ int vcore_grabber(HVCORE h, void* block, FrameGrabInfo* info, std::size_t pixelB
 int vcore_grabber_stillimage(HVCORE h, int snapTarget) {
     if (!h || !h->camera || !vcore_has_stillimage(h))
         return 0;
-    if (h->stillJob.valid() && h->stillJob.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (h->stillBusy.exchange(true))
         return 0; // one still at a time
+    if (h->stillJob.valid())
+        h->stillJob.wait(); // the last one has posted its message and is just ending
     h->stillJob = std::async(std::launch::async, [h, snapTarget] {
         std::shared_ptr<CameraFrame> still = h->camera->TakeStill();
         {
             std::lock_guard lock(h->mutex);
             h->still = still;
         }
+        // Free for the next still before the window hears of this one.
+        h->stillBusy = false;
         PostScopeMessage(h->frameWindow, h->stillMessage, 0, snapTarget);
     });
     return 1;
@@ -343,18 +423,23 @@ void vcore_draw_gdi(HVCORE h, QPainter* painter, const QRect& rect, int, int) {
     if (!h || !painter)
         return;
     QImage image;
+    VcoreScaleBar bar;
     {
         std::lock_guard lock(h->mutex);
         image = h->display; // shared, not copied
+        bar = h->scaleBar;
     }
     if (image.isNull())
         painter->fillRect(rect, Qt::black);
     else
         painter->drawImage(rect, image);
+    DrawLiveScaleBar(*painter, rect, image.width(), bar);
 }
 
 SimulatedCamera* vcore_get_interface(HVCORE h) {
-    return h && h->camera ? h->camera->NativeCamera() : nullptr;
+    if (!h || !h->camera || h->network)
+        return nullptr; // a network camera is reached through its network handle only
+    return h->camera->NativeCamera();
 }
 
 void vcore_set_v4l2_io(std::shared_ptr<V4l2Io> io) {
@@ -374,4 +459,102 @@ double vcore_frame_rate(HVCORE h) {
         return 0;
     std::lock_guard lock(h->mutex);
     return h->fps;
+}
+
+namespace {
+
+std::vector<VcoreCapability> CapabilityList(const std::vector<Resolution>& sizes) {
+    std::vector<VcoreCapability> list;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        VcoreCapability c;
+        c.index = std::int32_t(i);
+        c.width = sizes[i].width;
+        c.height = sizes[i].height;
+        list.push_back(c);
+    }
+    return list;
+}
+
+SimulatedCamera* NativeOf(HVCORE h) {
+    return h && h->camera ? h->camera->NativeCamera() : nullptr;
+}
+
+} // namespace
+
+std::vector<VcoreCapability> vcore_get_capability(HVCORE h) {
+    const SimulatedCamera* native = NativeOf(h);
+    return native ? CapabilityList(native->model().resolutions) : std::vector<VcoreCapability>{};
+}
+
+std::vector<VcoreCapability> vcore_get_stillimage_capability(HVCORE h) {
+    const SimulatedCamera* native = NativeOf(h);
+    return native ? CapabilityList(native->model().stills) : std::vector<VcoreCapability>{};
+}
+
+int vcore_set_esize(HVCORE h, int index, int selector) {
+    SimulatedCamera* native = NativeOf(h);
+    if (!native)
+        return -1;
+    if (selector != 0)
+        return native->PutStillResolutionIndex(index);
+    const int result = native->PutResolutionIndex(index);
+    // The view learns the new size as from any size change of the source.
+    const Resolution r = native->model().resolutions[std::size_t(native->GetResolutionIndex())];
+    if (result >= 0 && h->viewWindow)
+        PostScopeMessage(h->viewWindow, Params().msgSize, r.width, r.height);
+    return result;
+}
+
+void vcore_set_scale(HVCORE h, double liveLength, const QString& liveLabel, double stillLength,
+                     const QString& stillLabel, const QString& magnification) {
+    if (!h)
+        return;
+    std::lock_guard lock(h->mutex);
+    h->scaleBar.liveLength = liveLength;
+    h->scaleBar.liveLabel = liveLabel;
+    h->scaleBar.stillLength = stillLength;
+    h->scaleBar.stillLabel = stillLabel;
+    h->scaleBar.magnification = magnification;
+}
+
+void vcore_set_tick(HVCORE h, double tick) {
+    if (!h)
+        return;
+    std::lock_guard lock(h->mutex);
+    h->scaleBar.tick = tick;
+}
+
+VcoreScaleBar vcore_get_scale(HVCORE h) {
+    if (!h)
+        return {};
+    std::lock_guard lock(h->mutex);
+    return h->scaleBar;
+}
+
+void vcore_reset(HVCORE) {
+    // The stand-in keeps no on-video drag state of its own.
+}
+
+int vcore_notify(HVCORE h, int, std::intptr_t, std::intptr_t) {
+    return h ? 1 : 0;
+}
+
+int vcore_get_property(HVCORE h, QString* frames, QString* rate) {
+    if (!h || h->state.load() != 2)
+        return 0;
+    std::lock_guard lock(h->mutex);
+    if (frames)
+        *frames = QString::number(h->frames);
+    if (rate)
+        *rate = QString::number(h->fps, 'f', 1);
+    return 1;
+}
+
+OrvipanCamera* vcore_get_network_camera(HVCORE h) {
+    return h ? h->network.get() : nullptr;
+}
+
+void vcore_fail_next_start(int code) {
+    std::lock_guard lock(library().mutex);
+    library().failNextStart = code;
 }

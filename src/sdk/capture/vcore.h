@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class OrvipanCamera;
 class QObject;
 class QPainter;
 class V4l2Io;
@@ -94,6 +95,48 @@ void vcore_draw_gdi(HVCORE h, QPainter* painter, const QRect& rect, int liveWidt
 SimulatedCamera* vcore_get_interface(HVCORE h);
 // Replaces the V4L2 device layer (tests replay a recorded device); null restores the system's.
 void vcore_set_v4l2_io(std::shared_ptr<V4l2Io> io);
+// One entry of a resolution capability list (80 bytes; width and height at bytes 4 and 8).
+struct VcoreCapability {
+    std::int32_t index = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint8_t reserved[68] = {};
+};
+static_assert(sizeof(VcoreCapability) == 80);
+// The preview and still resolutions the source offers; empty when it cannot list them.
+std::vector<VcoreCapability> vcore_get_capability(HVCORE h);
+std::vector<VcoreCapability> vcore_get_stillimage_capability(HVCORE h);
+// Chooses resolution `index` for the preview (selector 0) or for stills (other selectors); negative
+// when the source has no such resolution.
+int vcore_set_esize(HVCORE h, int index, int selector);
+
+// The scale bar and ruler ticks drawn over the live video: lengths in live-frame (still) pixels, 0
+// for none; the tick spacing in screen pixels.
+struct VcoreScaleBar {
+    double liveLength = 0;
+    QString liveLabel;
+    double stillLength = 0;
+    QString stillLabel;
+    QString magnification;
+    double tick = 0;
+};
+void vcore_set_scale(HVCORE h, double liveLength, const QString& liveLabel, double stillLength,
+                     const QString& stillLabel, const QString& magnification);
+void vcore_set_tick(HVCORE h, double tick);
+VcoreScaleBar vcore_get_scale(HVCORE h);
+// Forgets the on-video state (drags, overlays under way).
+void vcore_reset(HVCORE h);
+// A camera notification the application leaves to the library; nonzero when it was taken.
+int vcore_notify(HVCORE h, int code, std::intptr_t wParam, std::intptr_t lParam);
+// The frame count and frame rate as texts; nonzero when the source runs.
+int vcore_get_property(HVCORE h, QString* frames, QString* rate);
+// The network camera handle of a network source; null for other sources.
+OrvipanCamera* vcore_get_network_camera(HVCORE h);
+// Tests: the simulated cameras opened from now on have sensors smaller by this divisor (1: as built).
+void vcore_set_simulated_sensor_divisor(int divisor);
+// Tests of failing starts: the next vcore_start fails with this (negative) code; 0 clears it.
+void vcore_fail_next_start(int code);
+
 // Counters of the running preview.
 std::uint64_t vcore_frame_count(HVCORE h);
 double vcore_frame_rate(HVCORE h);

@@ -197,11 +197,11 @@ TEST(V4l2Test, StreamsThroughTheCaptureLibrary) {
     vcore_set_v4l2_io(cam);
     vcore_init({});
     const auto devices = vcore_enum_device(QStringLiteral("usb#(vid_046d&pid_0825).*\\\\global"));
-    ASSERT_EQ(devices.size(), 3u);
-    const CameraDeviceInfo& uvc = devices[2];
+    ASSERT_EQ(devices.size(), 4u);
+    const CameraDeviceInfo& uvc = devices[3];
     EXPECT_EQ(uvc.kind, 3);
     EXPECT_TRUE(uvc.id.contains(QStringLiteral("vid_046d&pid_0825")));
-    EXPECT_EQ(vcore_enum_device(QStringLiteral("usb#(vid_1111&pid_2222).*\\\\global")).size(), 2u);
+    EXPECT_EQ(vcore_enum_device(QStringLiteral("usb#(vid_1111&pid_2222).*\\\\global")).size(), 3u);
 
     QObject view;
     HVCORE h = vcore_device(nullptr, &view, uvc);

@@ -1,0 +1,36 @@
+#pragma once
+// The save roads of camera frames that the image-file side provides to the camera window: quick
+// save and Save As of the live view's frame (at preview or still size), of a finished still (a
+// network camera's), and the save of a RAW frame. Each is installed once by the image-file side;
+// an uninstalled road writes nothing and answers false.
+
+#include "app/packed_dib.h"
+#include "files/frame_metadata.h"
+
+#include <QString>
+
+#include <functional>
+
+class CScopeView;
+
+struct LiveFrameSaving {
+    // Grabs the live view's frame and writes it to the quick-save folder; the path written.
+    std::function<bool(CScopeView& liveView, QString* savedPath, bool still)> quickSaveLiveFrame;
+    // Grabs the live view's frame and asks for a name and a format.
+    std::function<bool(CScopeView& liveView, bool still)> saveLiveFrameAs;
+    // A finished image to the quick-save folder (measurements of a still: only its calibration).
+    std::function<bool(CScopeView& view, PackedDib& image, double calibration, const FrameMetadata& metadata,
+                       bool captured, QString* savedPath, bool still)>
+        quickSaveImage;
+    // A finished image under a name the user chooses.
+    std::function<bool(CScopeView& view, PackedDib& image, double calibration, bool raw, bool still,
+                       const FrameMetadata& metadata)>
+        saveImageAs;
+    // A RAW frame: the FITS save dialog in the astronomy mode, else the Save As dialog.
+    std::function<void(PackedDib& frame, const FrameMetadata& metadata, bool astronomy)> saveRawFrame;
+};
+
+inline LiveFrameSaving& LiveFrameSavers() {
+    static LiveFrameSaving savers;
+    return savers;
+}

@@ -1,0 +1,172 @@
+#include "sdk/camera/net_camera.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kFail = -1;
+
+std::string TextAt(const NetCameraDevice& d, std::size_t at, std::size_t capacity) {
+    const char* p = reinterpret_cast<const char*>(d.bytes.data() + at);
+    return std::string(p, strnlen(p, capacity));
+}
+
+std::uint32_t WordAt(const NetCameraDevice& d, std::size_t at) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, d.bytes.data() + at, sizeof v);
+    return v;
+}
+
+void PutText(NetCameraDevice& d, std::size_t at, std::size_t capacity, const std::string& text) {
+    const std::size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(d.bytes.data() + at, text.data(), n);
+}
+
+void PutWord(NetCameraDevice& d, std::size_t at, std::uint32_t v) {
+    std::memcpy(d.bytes.data() + at, &v, sizeof v);
+}
+
+void PutRange(NetCameraDevice& d, int id, std::int32_t min, std::int32_t max, std::int32_t def) {
+    const std::int32_t entry[4] = {0, min, max, def};
+    std::memcpy(d.bytes.data() + NetCameraDevice::kParamsAt + 16 * std::size_t(id), entry, sizeof entry);
+}
+
+// An 8-bit blue-green-red picture of a frame (deep frames keep their top eight bits).
+bool Colour8(const CameraFrame& f, cv::Mat& out) {
+    if (f.format == PixelFormat::RGB24) {
+        out =
+            cv::Mat(f.height, f.width, CV_8UC3, const_cast<std::uint8_t*>(f.pixels.data()), f.stride).clone();
+        return true;
+    }
+    if (f.format == PixelFormat::RGB48) {
+        const cv::Mat deep(f.height, f.width, CV_16UC3, const_cast<std::uint8_t*>(f.pixels.data()), f.stride);
+        deep.convertTo(out, CV_8U, 1.0 / (1 << (f.bitDepth - 8)));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string NetCameraDevice::Serial() const {
+    return TextAt(*this, kSerialAt, kModelAt - kSerialAt);
+}
+std::string NetCameraDevice::Model() const {
+    return TextAt(*this, kModelAt, kFlagsAt - kModelAt);
+}
+std::uint32_t NetCameraDevice::Flags() const {
+    return WordAt(*this, kFlagsAt);
+}
+std::uint32_t NetCameraDevice::ZoneGrid() const {
+    return WordAt(*this, kZoneGridAt);
+}
+
+OrvipanCamera::OrvipanCamera(SimulatedCamera& camera, std::string serial)
+    : camera_(camera), serial_(std::move(serial)) {
+    camera_.PutOption(CameraOption::PixelFormatId, 8); // the network camera streams colour
+}
+
+OrvipanCamera::~OrvipanCamera() {
+    if (stillJob_.valid())
+        stillJob_.wait();
+}
+
+int Orvipan_get_Device(HOrvipan h, NetCameraDevice* device) {
+    if (!h || !device)
+        return kFail;
+    NetCameraDevice d;
+    PutText(d, NetCameraDevice::kSerialAt, NetCameraDevice::kModelAt - NetCameraDevice::kSerialAt,
+            h->serial_);
+    std::string model;
+    for (wchar_t c : h->camera_.model().name)
+        model += c < 128 ? char(c) : '?';
+    PutText(d, NetCameraDevice::kModelAt, NetCameraDevice::kFlagsAt - NetCameraDevice::kModelAt, model);
+    PutWord(d, NetCameraDevice::kFlagsAt, NetCameraFlag::StillsThroughSdk | NetCameraFlag::CameraAreas);
+    unsigned minUs = 0, maxUs = 0, defUs = 0;
+    h->camera_.GetExposureRange(&minUs, &maxUs, &defUs);
+    PutRange(d, NetParam::ExposureTime, std::int32_t(minUs), std::int32_t(maxUs), std::int32_t(defUs));
+    int minGain = 0, maxGain = 0, defGain = 0;
+    h->camera_.GetGainRange(&minGain, &maxGain, &defGain);
+    PutRange(d, NetParam::Gain, minGain, maxGain, defGain);
+    *device = d;
+    return 0;
+}
+
+int Orvipan_get_Para(HOrvipan h, int id, int* value) {
+    if (!h || !value)
+        return kFail;
+    switch (id) {
+    case NetParam::ExposureTime: {
+        unsigned us = 0;
+        const int r = h->camera_.GetExposureTime(&us);
+        *value = int(us);
+        return r;
+    }
+    case NetParam::Gain:
+        return h->camera_.GetGain(value);
+    case NetParam::StillGrey:
+    case NetParam::StillVFlip:
+    case NetParam::StillHFlip:
+    case NetParam::StillNegative: {
+        std::lock_guard lock(h->mutex_);
+        const auto it = h->stillParams_.find(id);
+        *value = it == h->stillParams_.end() ? 0 : it->second;
+        return 0;
+    }
+    default:
+        return kFail;
+    }
+}
+
+int Orvipan_put_Para(HOrvipan h, int id, int value) {
+    if (!h)
+        return kFail;
+    switch (id) {
+    case NetParam::ExposureTime:
+        return h->camera_.PutExposureTime(unsigned(value));
+    case NetParam::Gain:
+        return h->camera_.PutGain(value);
+    case NetParam::StillGrey:
+    case NetParam::StillVFlip:
+    case NetParam::StillHFlip:
+    case NetParam::StillNegative: {
+        std::lock_guard lock(h->mutex_);
+        h->stillParams_[id] = value ? 1 : 0;
+        return 0;
+    }
+    default:
+        return kFail;
+    }
+}
+
+int Orvipan_Capture(HOrvipan h, void* first, OrvipanStillCallback callback, int target) {
+    if (!h || !callback)
+        return kFail;
+    if (h->stillBusy_.exchange(true))
+        return kFail; // one still at a time
+    if (h->stillJob_.valid())
+        h->stillJob_.wait(); // the last one has handed its still over and is just ending
+    h->stillJob_ = std::async(std::launch::async, [h, first, callback = std::move(callback), target] {
+        std::vector<std::uint8_t> jpeg;
+        BITMAPINFOHEADER header{};
+        cv::Mat picture;
+        const std::shared_ptr<CameraFrame> still = h->camera_.RenderFrame(true);
+        if (still && Colour8(*still, picture)) {
+            cv::imencode(".jpg", picture, jpeg, {cv::IMWRITE_JPEG_QUALITY, 90});
+            header.biSize = sizeof header;
+            header.biWidth = picture.cols;
+            header.biHeight = picture.rows;
+            header.biPlanes = 1;
+            header.biBitCount = 24;
+            header.biCompression = kJpegCompression;
+            header.biSizeImage = DWORD(jpeg.size());
+        }
+        if (h->corrupt_ && jpeg.size() > 16)
+            jpeg.resize(16); // a broken transfer: the start of the stream only
+        h->stillBusy_ = false;
+        callback(first, jpeg.data(), jpeg.size(), header.biSize ? &header : nullptr, target);
+    });
+    return 0;
+}

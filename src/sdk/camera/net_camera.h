@@ -1,0 +1,89 @@
+#pragma once
+// The network camera SDK: a camera reached through a handle, with numbered parameters, a device
+// record and stills taken on the SDK's own thread and handed to a completion callback as JPEG
+// bytes. Here the simulated camera serves as the network camera.
+
+#include "platform/win32_types.h"
+#include "sdk/camera/sim_camera.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <string>
+
+// The SDK's device record (1672 bytes): serial text at byte 64, model text at 192, flags at 644,
+// one 16-byte entry {unavailable, minimum, maximum, default} per parameter id p at 648 + 16p, the
+// autofocus zone grid at 1088 (columns in the high 16 bits, rows in the low).
+struct NetCameraDevice {
+    static constexpr std::size_t kSize = 1672;
+    static constexpr std::size_t kSerialAt = 64, kModelAt = 192, kFlagsAt = 644, kParamsAt = 648,
+                                 kZoneGridAt = 1088;
+    std::array<std::uint8_t, kSize> bytes{};
+
+    std::string Serial() const;
+    std::string Model() const;
+    std::uint32_t Flags() const;
+    std::uint32_t ZoneGrid() const;
+};
+
+namespace NetCameraFlag {
+constexpr std::uint32_t StillsThroughSdk = 0x08;
+constexpr std::uint32_t Autofocus = 0x100;
+constexpr std::uint32_t CameraAreas = 0x800;
+} // namespace NetCameraFlag
+
+namespace NetParam {
+constexpr int ExposureTime = 1; // microseconds
+constexpr int Gain = 2;
+constexpr int AutofocusZone = 27;
+constexpr int StillGrey = 128;
+constexpr int StillVFlip = 129;
+constexpr int StillHFlip = 130;
+constexpr int StillNegative = 131;
+} // namespace NetParam
+
+// The FOURCC of a JPEG still's header.
+constexpr DWORD kJpegCompression = 0x4745504A;
+
+// Completion of a still: (first value, image bytes, byte count, 40-byte header, target); runs on the
+// SDK's thread.
+using OrvipanStillCallback = std::function<int(void* first, const std::uint8_t* bytes, std::size_t count,
+                                               const BITMAPINFOHEADER* header, int target)>;
+
+class OrvipanCamera {
+public:
+    OrvipanCamera(SimulatedCamera& camera, std::string serial);
+    ~OrvipanCamera(); // waits for a still under way
+
+    SimulatedCamera& camera() { return camera_; }
+    // Makes the next still fail to encode (tests of a dropped still).
+    void SetStillCorrupt(bool corrupt) { corrupt_ = corrupt; }
+
+private:
+    friend int Orvipan_get_Device(OrvipanCamera*, NetCameraDevice*);
+    friend int Orvipan_get_Para(OrvipanCamera*, int, int*);
+    friend int Orvipan_put_Para(OrvipanCamera*, int, int);
+    friend int Orvipan_Capture(OrvipanCamera*, void*, OrvipanStillCallback, int);
+
+    SimulatedCamera& camera_;
+    std::string serial_;
+    std::mutex mutex_;
+    std::map<int, int> stillParams_;
+    std::future<void> stillJob_;
+    std::atomic<bool> stillBusy_{false};
+    std::atomic<bool> corrupt_{false};
+};
+
+using HOrvipan = OrvipanCamera*;
+
+// Copies the device record; negative without a handle.
+int Orvipan_get_Device(HOrvipan h, NetCameraDevice* device);
+int Orvipan_get_Para(HOrvipan h, int id, int* value);
+int Orvipan_put_Para(HOrvipan h, int id, int value);
+// Takes a still at the camera's still resolution and hands it to the callback on the SDK's thread;
+// negative when no still can be started (no handle, no callback, one still already under way).
+int Orvipan_Capture(HOrvipan h, void* first, OrvipanStillCallback callback, int target);
