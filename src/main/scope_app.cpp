@@ -8,6 +8,7 @@
 #include "app/ui/recent_file_menu.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_view.h"
+#include "app/ui/view_measurements.h"
 #include "app/ui/view_services.h"
 #include "camera/camera_services.h"
 #include "camera/camera_window.h"
@@ -322,6 +323,7 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
     if (!astronomy) {
         Step("measure-module");
         StartMeasureModule(&ScopeAppCore::OnAppMeasureEvent);
+        InstallMeasurementViewHooks();
     }
 
     Step("image-edit-host");

@@ -1,10 +1,12 @@
 #include "app/ui/scope_view.h"
 
+#include "app/app_identity.h"
 #include "app/app_settings.h"
 #include "app/display_policy.h"
 #include "app/live_geometry.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/view_display.h"
+#include "measure/model/layer_set.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/capture/vcore.h"
@@ -183,6 +185,7 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
     verticalScrollBar()->setRange(0, 0);
     // Out-of-range values are clamped; a missing one means no grid.
     gridMode_ = AppProfile().GetIntClamped(QStringLiteral("Ruler"), QStringLiteral("Grid"), 0, 0, 3);
+    initMeasurementLayers();
 }
 
 CScopeView::~CScopeView() {
@@ -193,8 +196,9 @@ CScopeView::~CScopeView() {
 
 // ---- image ---------------------------------------------------------------------------------------
 
-const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image, std::vector<std::uint8_t>,
-                                         int zoomDen, int zoomNum, bool captured, double calibration) {
+const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
+                                         std::vector<std::uint8_t> measurementBlob, int zoomDen, int zoomNum,
+                                         bool captured, double calibration) {
     untitledNumber_ = NextUntitledNumber();
     title_ = QString::asprintf("%04u", untitledNumber_);
     retitle();
@@ -211,10 +215,12 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image, std::
     }
     if (image.get() != image_.get())
         image_ = std::move(image);
+    attachImageToLayers();
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
-    // The measurement blob is dropped here until the measurement layers exist to parse it.
+    if (!measurementBlob.empty() && !Identity().astronomyMode)
+        LoadMeasurements(measurementBlob);
     if (image_) {
         const float w = float(image_->width()), h = float(std::abs(image_->height()));
         greyArea_ = QRectF(QPointF(w / 3, h / 3), QPointF(w - w / 3, h - h / 3));
@@ -227,6 +233,7 @@ void CScopeView::SetImage(std::unique_ptr<PackedDib> image, const QString&, int)
         image.reset();
     if (image.get() != image_.get())
         image_ = std::move(image);
+    attachImageToLayers();
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
@@ -237,6 +244,7 @@ void CScopeView::ClearImage() {
     flags_ = 0;
     calibration_ = 0;
     image_.reset();
+    attachImageToLayers();
     dropDisplayCopy();
 }
 
@@ -273,7 +281,7 @@ void CScopeView::SetFilePath(const QString& path) {
 }
 
 void CScopeView::retitle() {
-    const bool modified = flags_ & (ViewFlags::ImageModified | ViewFlags::MeasurementsModified);
+    const bool modified = (flags_ & ViewFlags::ImageModified) || IsMeasurementModified();
     const QString text = modified ? title_ + QLatin1Char('*') : title_;
     if (frame_)
         frame_->setWindowTitle(text);
@@ -281,10 +289,9 @@ void CScopeView::retitle() {
 }
 
 void CScopeView::OnMeasurementsModified() {
-    const bool was = flags_ & ViewFlags::MeasurementsModified;
     flags_ |= ViewFlags::MeasurementsModified;
-    if (!was)
-        retitle();
+    // Whether the change shows also depends on the layer count, which this change may have moved.
+    retitle();
 }
 
 bool CScopeView::SaveModified() {
@@ -422,6 +429,9 @@ void CScopeView::UpdateImageLayout(int flags) {
         ClampSelection();
     if (image_ && (flags & 2) && frame_)
         frame_->SetRulerScale(calibration_);
+    if (flags & 2)
+        passCalibrationToLayers();
+    syncLayerMapping();
     if (flags & 1) {
         updateScrollBars();
         SendRulerOrigin(GetImageRect().topLeft() - ScrollPosition());
@@ -436,6 +446,7 @@ void CScopeView::UpdateImageLayout(int flags) {
 
 void CScopeView::UpdateImageOrigin() {
     SendRulerOrigin(GetImageRect().topLeft() - ScrollPosition());
+    syncLayerMapping();
     viewport()->update();
 }
 
@@ -809,6 +820,7 @@ void CScopeView::paintEvent(QPaintEvent* event) {
     fillBackground(painter, hasContent() ? rc : QRect(), exposed);
     if (!hasContent() || rc.isEmpty())
         return;
+    syncLayerMapping();
     if (HasOverlay())
         composeOverlay(painter, rc, exposed);
     else
@@ -937,6 +949,7 @@ void CScopeView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
     SendRulerOrigin(GetImageRect().topLeft() - ScrollPosition());
+    syncLayerMapping();
 }
 
 void CScopeView::scrollContentsBy(int, int) {
