@@ -427,6 +427,63 @@ TEST_F(MeasureFilesTest, QuickSaveOfABmpWithObjectsIsRefusedAndWithACalibrationM
     EXPECT_DOUBLE_EQ(view->Calibration(), kCalibration);
 }
 
+// One object of each kind built so far, with labels, in a window; the picture goes into the build
+// folder for a look.
+void AddOneOfEachKind(CLayer& layer) {
+    auto rect = [&](std::uint32_t sub, RECT r, COLORREF c, std::uint8_t labelType) {
+        Rect* s = AddRect(layer, sub, r, c);
+        s->pen.lopnWidth.x = 2;
+        s->labelType = labelType;
+        return s;
+    };
+    rect(kRectRectangle, {30, 40, 150, 110}, 0x0000FF, 10);
+    rect(kRectEllipse, {190, 30, 320, 120}, 0x008000, 5);
+    rect(kRectLine, {30, 160, 150, 200}, 0xFF0000, 3)->startArrow = 1;
+    rect(kRectVLine, {190, 150, 190, 230}, 0x800080, 3)->endArrow = 5;
+    rect(kRectHLine, {220, 170, 330, 170}, 0x008080, 3)->endArrow = 3;
+    rect(kRectArrow, {350, 40, 430, 100}, 0x000000, 11);
+    Rect* three = rect(kRectLine3P, {40, 290, 160, 320}, 0x0080FF, 3);
+    three->startArrow = three->endArrow = 2;
+    three->AddPoint({90, 260}, 0);
+    auto point = std::make_unique<Point>(POINT{360, 270});
+    point->pen = LOGPEN{0, {1, 0}, 0xFF00FF};
+    point->size = 8;
+    point->labelType = 1;
+    layer.AddShape(std::move(point));
+    auto a3 = std::make_unique<Angle>(false, POINT{230, 260});
+    a3->TrackPoint({270, 330}, 0);
+    a3->AddPoint({200, 340}, 0);
+    a3->pen = LOGPEN{0, {2, 0}, 0x404040};
+    a3->labelType = 8;
+    layer.AddShape(std::move(a3));
+    auto a4 = std::make_unique<Angle>(true, POINT{360, 150});
+    a4->TrackPoint({390, 170}, 0);
+    a4->AddPoint({420, 150}, 0);
+    a4->AddPoint({415, 200}, 0);
+    a4->pen = LOGPEN{0, {1, 0}, 0x0000A0};
+    a4->arrow = 2;
+    a4->labelType = 8;
+    layer.AddShape(std::move(a4));
+}
+
+TEST_F(MeasureFilesTest, EveryObjectKindOpensFromAFileAndIsDrawnInItsWindow) {
+    const QString tiff = WriteWithLayers(QStringLiteral("kinds.tif"), GreyPicture(460, 360, 235),
+                                         LayersImage(kCalibration, AddOneOfEachKind));
+    CScopeView* view = OpenOne(tiff);
+    ASSERT_NE(view, nullptr);
+    view->Frame()->resize(560, 480);
+    view->SetZoom(1, 1);
+    Pump();
+    EXPECT_EQ(view->Layers().CountShapes(), 10);
+    const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("measure_view_objects.png"));
+    ASSERT_TRUE(shot.save(path));
+    const QPoint origin = view->GetImageRect().topLeft() - view->ScrollPosition();
+    EXPECT_TRUE(PaintedNear(shot, origin + QPoint(360, 266), qRgb(255, 0, 255))); // the point's arm
+    EXPECT_TRUE(PaintedNear(shot, origin + QPoint(90, 40), qRgb(255, 0, 0)));     // rectangle's top
+    EXPECT_TRUE(errors_.empty());
+}
+
 // The view's flag rules without a file road.
 TEST(ViewMeasurementFlags, CountOnlyWhilePresentAndNeverInAstronomyMode) {
     CScopeView view(nullptr, FrameKind::Image);
