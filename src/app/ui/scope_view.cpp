@@ -431,7 +431,6 @@ void CScopeView::UpdateImageLayout(int flags) {
         frame_->SetRulerScale(calibration_);
     if (flags & 2)
         passCalibrationToLayers();
-    syncLayerMapping();
     if (flags & 1) {
         updateScrollBars();
         SendRulerOrigin(GetImageRect().topLeft() - ScrollPosition());
@@ -440,6 +439,7 @@ void CScopeView::UpdateImageLayout(int flags) {
             frame_->ShowZoomText(shown.num, shown.den);
         }
     }
+    syncLayerMapping();
     cursorLinesShown_ = false;
     viewport()->update();
 }
