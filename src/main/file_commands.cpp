@@ -4,6 +4,7 @@
 #include "app/recent_file_list.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_view.h"
+#include "app/ui/view_measurements.h"
 #include "files/file_info_copy.h"
 #include "files/fits_file.h"
 #include "files/image_open.h"
@@ -176,6 +177,12 @@ SaveEnvironment MakeSaveEnvironment(const CScopeView& view) {
     env.viewCaptured = view.Captured();
     env.serializeMeasurements = [&view] { return SerializeViewLayers(view); };
     env.calibrationBlob = [](double calibration) { return BuildCalibrationBlob(calibration); };
+    // Burned in at the label size the export options give without asking; their dialog is not here.
+    env.renderMeasurements = [&view](const PackedDib& image, bool* cancelled) {
+        *cancelled = false;
+        return RenderMeasurementsInto(view, image, DefaultExportPointSize(image.width()),
+                                      DefaultExportWeight());
+    };
     env.writeTft = [&view](const QString& path, const PackedDib& image, const ImageFileInfo& record,
                            bool withMeasurements) {
         TftWriteOptions options;

@@ -484,6 +484,37 @@ TEST_F(MeasureFilesTest, EveryObjectKindOpensFromAFileAndIsDrawnInItsWindow) {
     EXPECT_TRUE(errors_.empty());
 }
 
+// With measurements set not to travel, they are burned into the saved picture and only the
+// calibration goes into the file.
+TEST_F(MeasureFilesTest, WithoutCaptureWithMeasurementTheObjectsAreBurnedInAndTheCalibrationKept) {
+    AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureWithMeasurement"), 0);
+    const QString tiff = WriteWithLayers(QStringLiteral("burn.tif"), GreyPicture(200, 150, 40), {});
+    CScopeView* view = OpenOne(tiff);
+    ASSERT_NE(view, nullptr);
+    view->SetImageCalibration(kCalibration);
+    AddLineAndRect(*view->Layers().AddLayer(nullptr));
+    view->SetZoom(1, 2); // the burn-in draws at the picture's own scale whatever the view shows
+    const std::vector<std::uint8_t> shown = Serialized(view->Layers());
+
+    const QString out = SaveAs(view, QStringLiteral("burned.tif"));
+    EXPECT_FALSE(view->IsMeasurementModified());
+    EXPECT_EQ(Serialized(view->Layers()), shown); // the window keeps its objects
+    EXPECT_EQ(view->Layers().selection().r2, 2);
+
+    view = Reopen(out);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->Layers().layers().empty());
+    EXPECT_DOUBLE_EQ(view->Calibration(), kCalibration);
+    const PackedDib& pixels = *view->Image();
+    auto bgr = [&](int x, int y) {
+        const std::uint8_t* p = pixels.topRow(y) + 3 * x;
+        return qRgb(p[2], p[1], p[0]);
+    };
+    EXPECT_EQ(bgr(100, 20), qRgb(255, 0, 0)); // the line
+    EXPECT_EQ(bgr(100, 60), qRgb(0, 255, 0)); // the rectangle's top edge
+    EXPECT_EQ(bgr(100, 90), qRgb(40, 40, 40));
+}
+
 // The view's flag rules without a file road.
 TEST(ViewMeasurementFlags, CountOnlyWhilePresentAndNeverInAstronomyMode) {
     CScopeView view(nullptr, FrameKind::Image);
