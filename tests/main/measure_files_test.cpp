@@ -515,6 +515,19 @@ TEST_F(MeasureFilesTest, WithoutCaptureWithMeasurementTheObjectsAreBurnedInAndTh
     EXPECT_EQ(bgr(100, 90), qRgb(40, 40, 40));
 }
 
+// The change of the current layer reaches the view through the application's measurement callback.
+TEST_F(MeasureFilesTest, MakingALayerCurrentEndsImageSelectionAndNoLayerEndsMeasuring) {
+    CScopeView* view = OpenOne(WriteWithLayers(QStringLiteral("modes.tif"), GreyPicture(40, 30, 10), {}));
+    ASSERT_NE(view, nullptr);
+    view->OnImageSelect();
+    view->OnSelectAll();
+    ASSERT_TRUE(view->Flags() & ViewFlags::Selection);
+    view->Layers().AddLayer(nullptr);
+    EXPECT_EQ(view->Mode(), ViewMode::Track);
+    EXPECT_FALSE(view->Flags() & ViewFlags::Selection);
+    SetDefaultViewMode(ViewMode::Track);
+}
+
 // The view's flag rules without a file road.
 TEST(ViewMeasurementFlags, CountOnlyWhilePresentAndNeverInAstronomyMode) {
     CScopeView view(nullptr, FrameKind::Image);

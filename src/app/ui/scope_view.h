@@ -212,6 +212,8 @@ public:
     bool LoadMeasurements(std::span<const std::uint8_t> image);
     // The image's calibration (pixels per metre), handed on to the layers and the rulers.
     void SetImageCalibration(double pixelsPerMetre);
+    // The view's reaction to a change of its layers (the measurement event code).
+    void OnMeasureEvent(int code);
 
 signals:
     void titleChanged(const QString& title);

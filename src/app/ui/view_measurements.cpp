@@ -155,6 +155,27 @@ void CScopeView::ClearMeasurementsModified() {
     retitle();
 }
 
+void CScopeView::OnMeasureEvent(int code) {
+    constexpr int kCurrentLayerChanged = 8;
+    if (code != kCurrentLayerChanged)
+        return;
+    if (!layers_->currentLayer()) {
+        // Without a current layer no tool can take the mouse.
+        if (mode_ == ViewMode::Measure) {
+            mode_ = ViewMode::Track;
+            splitMode_ = false;
+        }
+        cursorLinesShown_ = false;
+        viewport()->update();
+    } else if (mode_ == ViewMode::ImageSelect) {
+        mode_ = ViewMode::Track;
+        splitMode_ = false;
+        SetDefaultViewMode(mode_);
+        flags_ &= ~ViewFlags::Selection;
+        viewport()->update();
+    }
+}
+
 bool CScopeView::LoadMeasurements(std::span<const std::uint8_t> image) {
     const bool ok = layers_->Parse(image);
     if (!ok) {
