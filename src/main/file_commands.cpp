@@ -266,6 +266,7 @@ bool OpenSerIntoView(CScopeFrame& frame, const QString& path) {
         view.AttachImage(std::make_unique<PackedDib>(std::move(first)));
     view.SetFilePath(path);
     view.MarkOpenedFromFile();
+    ActivateLayerSet(&view);
     frame.ShowPlaybackSlider(frames);
     if (QSlider* slider = frame.PlaybackSlider())
         QObject::connect(slider, &QSlider::valueChanged, &view,
