@@ -5,7 +5,6 @@
 #include "app/app_identity.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_view.h"
-#include "files/image_save.h"
 #include "main/file_commands.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
@@ -373,6 +372,7 @@ TEST_F(MeasureFilesTest, SaveWritesAddedLayersAndClearsTheModifiedSign) {
     AddLineAndRect(*view->Layers().AddLayer(nullptr));
     EXPECT_TRUE(view->IsMeasurementModified());
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("plain.tif*"));
+    EXPECT_EQ(view->Frame()->LayerCount(), 1); // what the main window's close checks read
     const std::vector<std::uint8_t> layers = Serialized(view->Layers());
 
     Run(kSave);
