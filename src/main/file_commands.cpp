@@ -4,6 +4,7 @@
 #include "app/recent_file_list.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_view.h"
+#include "app/ui/view_measurements.h"
 #include "camera/camera_window.h"
 #include "camera/still_request.h"
 #include "files/file_info_copy.h"
@@ -26,6 +27,8 @@
 #include "mainframe/download_dialog.h"
 #include "mainframe/main_messages.h"
 #include "mainframe/mainframe.h"
+#include "measure/model/layer_set.h"
+#include "measure/model/view_layers.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "sdk/lngx/lngx.h"
@@ -103,8 +106,7 @@ bool IsImageWindowKind(FrameKind kind) {
     return kind == FrameKind::Image || kind == FrameKind::Stitch || kind == FrameKind::Edf;
 }
 
-// What the save decisions know of a view. The measurement layers do not exist yet, so a view has
-// no layer set to serialise.
+// What the save decisions know of a view.
 QuickSaveView DescribeView(CScopeView& view) {
     QuickSaveView v;
     v.kind = view.Kind();
@@ -114,9 +116,47 @@ QuickSaveView DescribeView(CScopeView& view) {
     v.formatId = FileStateOf(view).record.FormatId;
     v.hasImageData = view.HasImageData();
     v.imageModified = view.Flags() & ViewFlags::ImageModified;
-    v.measurementsModifiedAndPresent = false;
+    v.measurementsModifiedAndPresent = view.IsMeasurementModified();
+    v.layerSetSize = view.GetMeasurementDataSize();
+    v.objectCount = view.Layers().CountShapes();
     v.canGrabFrame = IsLiveKind(v.kind) && CanGrabLiveFrame(view);
     return v;
+}
+
+// The view's layers as a file carries them; empty when they hold no layer and no calibration, or
+// cannot be written (the image is then saved alone and the measurements stay unsaved).
+std::vector<std::uint8_t> SerializeViewLayers(const CScopeView& view) {
+    std::vector<std::uint8_t> image;
+    if (view.GetMeasurementDataSize() == 0 || !view.Layers().Serialize(&image))
+        return {};
+    return image;
+}
+
+class ViewTftMeasurements final : public TftMeasurementSource {
+public:
+    ViewTftMeasurements(const CScopeView& view, double calibration)
+        : view_(view), calibration_(calibration) {}
+    std::vector<std::uint8_t> LayerSet() const override { return SerializeViewLayers(view_); }
+    std::vector<std::uint8_t> CalibrationOnly() const override { return BuildCalibrationBlob(calibration_); }
+
+private:
+    const CScopeView& view_;
+    double calibration_;
+};
+
+// After a write: the measurements flag goes when they were written; the image flag goes with the
+// new path the callers give the window.
+void ApplyMeasurementsSaved(CScopeView& view, SaveResult result) {
+    if (result & kSavedMeasurements)
+        view.ClearMeasurementsModified();
+}
+
+// The record and the layers agree on one calibration: the one the layers brought, else the file's.
+void ExchangeCalibration(CScopeView& view, ImageFileInfo& record) {
+    if (view.Calibration() >= kCalibrationEpsilon)
+        record.Calibration = view.Calibration();
+    else
+        view.SetImageCalibration(record.Calibration);
 }
 
 } // namespace
@@ -125,14 +165,23 @@ SaveEnvironment MakeSaveEnvironment(const CScopeView& view) {
     SaveEnvironment env;
     env.astronomyMode = Astronomy();
     env.viewCaptured = view.Captured();
-    env.writeTft = [](const QString& path, const PackedDib& image, const ImageFileInfo& record,
-                      bool withMeasurements) {
+    env.serializeMeasurements = [&view] { return SerializeViewLayers(view); };
+    env.calibrationBlob = [](double calibration) { return BuildCalibrationBlob(calibration); };
+    // Burned in at the label size the export options give without asking; their dialog is not here.
+    env.renderMeasurements = [&view](const PackedDib& image, bool* cancelled) {
+        *cancelled = false;
+        return RenderMeasurementsInto(view, image, DefaultExportPointSize(image.width()),
+                                      DefaultExportWeight());
+    };
+    env.writeTft = [&view](const QString& path, const PackedDib& image, const ImageFileInfo& record,
+                           bool withMeasurements) {
         TftWriteOptions options;
         options.compress = record.TftCompress;
         options.quality = record.TftCompressRatio;
         options.attachMeasurements = withMeasurements;
         options.astronomyMode = Astronomy();
-        return WriteTftFile(image, std::filesystem::path(path.toStdU16String()), options, nullptr);
+        const ViewTftMeasurements measurements(view, record.Calibration);
+        return WriteTftFile(image, std::filesystem::path(path.toStdU16String()), options, &measurements);
     };
     env.writeFits = [](const QString& path, const PackedDib& image, const FrameMetadata& metadata, bool raw,
                        bool, double exposureSeconds, const ImageFileInfo& record) {
@@ -163,6 +212,7 @@ void AddRecent(const QString& path) {
 // colour-table completion.
 SaveResult WriteViewImage(CScopeView& view, const QString& path, ImageFileInfo& record) {
     PackedDib image = view.Image()->Clone();
+    record.Calibration = view.Calibration();
     return SaveWithMeasurements(MakeSaveEnvironment(view), path, image, record, view.Captured(), false,
                                 false);
 }
@@ -209,6 +259,8 @@ bool OpenSerIntoView(CScopeFrame& frame, const QString& path) {
     if (first)
         view.AttachImage(std::make_unique<PackedDib>(std::move(first)));
     view.SetFilePath(path);
+    view.MarkOpenedFromFile();
+    ActivateLayerSet(&view);
     frame.ShowPlaybackSlider(frames);
     if (QSlider* slider = frame.PlaybackSlider())
         QObject::connect(slider, &QSlider::valueChanged, &view,
@@ -325,7 +377,10 @@ void OpenFileIntoFrame(CScopeFrame& frame, const QString& path) {
         return;
     }
     view.AttachImage(std::make_unique<PackedDib>(std::move(image)), std::move(measurement));
+    ExchangeCalibration(view, state.record);
     view.SetFilePath(path);
+    view.MarkOpenedFromFile();
+    ActivateLayerSet(&view);
     AddRecent(path);
 }
 
@@ -337,7 +392,7 @@ bool SaveImageAs(CScopeView& view) {
     const QString proposed = view.FilePath().isEmpty() || view.IsUrlPath() ? view.Title() : view.FilePath();
     QString chosen;
     const SaveResult result = RunSaveAsLoop(
-        state.record, 0, proposed,
+        state.record, view.GetMeasurementDataSize(), proposed,
         [&](QString* path, ImageFileInfo* record) {
             return dialogs.chooseSaveAs && dialogs.chooseSaveAs(DialogParent(), *view.Image(), path, record);
         },
@@ -345,6 +400,7 @@ bool SaveImageAs(CScopeView& view) {
         &chosen);
     if (!(result & (kSavedImage | kSavedMeasurements)))
         return false;
+    ApplyMeasurementsSaved(view, result);
     // A SER window stays bound to its video file; image windows now show the saved file.
     if (IsImageWindowKind(view.Kind())) {
         ImageFileInfo written = state.record;
@@ -372,6 +428,7 @@ bool SaveInPlace(CScopeView& view) {
     const SaveResult result = WriteViewImage(view, view.FilePath(), record);
     if (!(result & (kSavedImage | kSavedMeasurements)))
         return false;
+    ApplyMeasurementsSaved(view, result);
     if (IsImageWindowKind(view.Kind()))
         view.SetFilePath(view.FilePath()); // clears the modified sign
     return true;
@@ -399,8 +456,8 @@ bool QuickSave(CScopeView& view) {
     }
     PackedDib image = view.Image()->Clone();
     FrameMetadata metadata{};
-    return QuickSaveImageOfView(view, &image, FileStateOf(view).record.Calibration, &metadata,
-                                view.Captured(), nullptr, false, nullptr);
+    return QuickSaveImageOfView(view, &image, view.Calibration(), &metadata, view.Captured(), nullptr, false,
+                                nullptr);
 }
 
 void StepSerFrame(CScopeView& view, int move) {
@@ -494,6 +551,7 @@ void InstallFileCommands() {
         exit.imageModified = view.Flags() & ViewFlags::ImageModified;
         exit.measurementsModified = view.Flags() & ViewFlags::MeasurementsModified;
         exit.openedFromFile = view.Flags() & ViewFlags::FromFile;
+        exit.layerCount = int(view.Layers().layers().size());
         if (!NeedsSavingAtExit(exit, astro))
             return true;
         switch (CurrentPromptSaveAnswer()) {

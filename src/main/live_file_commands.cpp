@@ -14,6 +14,7 @@
 #include "main/file_commands.h"
 #include "main/scope_app.h"
 #include "mainframe/mainframe.h"
+#include "measure/model/view_layers.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ bool QuickSaveLiveView(CScopeView& view, QString* output, bool still) {
     LiveQuickSaveRequest request;
     request.still = still;
     request.untitledNumber = view.UntitledNumber();
+    request.layerSetSize = view.GetMeasurementDataSize();
+    request.calibrationOnlySize = [](double k) { return CalibrationBlobSize(k); };
     request.rename = RenameStep();
     const LiveSaveOutcome outcome =
         QuickSaveLiveFrame(FrameEnvironment(view), source, request, Identity().astronomyMode);
@@ -149,6 +152,8 @@ bool QuickSaveImageOfView(CScopeView& view, PackedDib* image, double calibration
     request.still = still;
     request.captureTime = captureTime;
     request.untitledNumber = view.UntitledNumber();
+    request.layerSetSize = view.GetMeasurementDataSize();
+    request.calibrationOnlySize = [](double k) { return CalibrationBlobSize(k); };
     request.rename = RenameStep();
     SaveEnvironment env = MakeSaveEnvironment(view);
     env.viewCaptured = captured;
@@ -156,6 +161,8 @@ bool QuickSaveImageOfView(CScopeView& view, PackedDib* image, double calibration
     if (outcome.path.isEmpty())
         return false;
     // A window without a file takes the new one; a window with a file keeps its own.
+    if (IsImageKind(view.Kind()) && (outcome.result & kSavedMeasurements))
+        view.ClearMeasurementsModified();
     if (IsImageKind(view.Kind()))
         view.SetFilePath(view.FilePath().isEmpty() ? outcome.path : view.FilePath());
     AddRecent(outcome.path);

@@ -9,6 +9,7 @@
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_ruler.h"
 #include "app/ui/scope_view.h"
+#include "app/ui/view_measurements.h"
 #include "app/ui/view_services.h"
 #include "camera/camera_services.h"
 #include "camera/camera_window.h"
@@ -327,6 +328,7 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
     if (!astronomy) {
         Step("measure-module");
         StartMeasureModule(&ScopeAppCore::OnAppMeasureEvent);
+        InstallMeasurementViewHooks();
     }
 
     Step("image-edit-host");
@@ -628,7 +630,14 @@ void ScopeAppCore::OnAppMeasureEvent(int code, void* window, long long) {
     if ((code == 10 || code == 15) &&
         AppProfile().GetInt(kSettings, QStringLiteral("AutoMeasurePane"), 1) != 0)
         PostScopeMessage(frame, msg::MSG_SHOW_PANE, 12);
-    (void)window; // the view's own reaction comes with the image views
+    // Only a view of an image window still open reacts; the window is compared, never trusted.
+    if (QMdiArea* area = frame->mdiArea())
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (auto* child = qobject_cast<CScopeFrame*>(sub);
+                child && child->View() && child->View() == window) {
+                child->View()->OnMeasureEvent(code);
+                return;
+            }
 }
 
 // Paste as New File: the clipboard's bitmap in a new image window. A bitmap file on the clipboard

@@ -53,7 +53,7 @@ public:
     // What the main window's close checks ask of an image window.
     bool HasView() const override;
     std::uint32_t ViewFlags() const override;
-    int LayerCount() const override { return 0; }
+    int LayerCount() const override;
     QString ViewPath() const override;
 
     CScopeFrame(FrameKind kind, int resourceId, QWidget* parent = nullptr);

@@ -1,10 +1,12 @@
 #include "app/ui/scope_view.h"
 
+#include "app/app_identity.h"
 #include "app/app_settings.h"
 #include "app/display_policy.h"
 #include "app/live_geometry.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/view_display.h"
+#include "measure/model/layer_set.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -187,6 +189,7 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
     // Opening a TFT file sets the variant again; until then the TFT save options decide.
     tftCompress_ =
         AppProfile().GetIntClamped(QStringLiteral("Settings"), QStringLiteral("TftCompress"), 1, 0, 2);
+    initMeasurementLayers();
 }
 
 CScopeView::~CScopeView() {
@@ -199,8 +202,9 @@ CScopeView::~CScopeView() {
 
 // ---- image ---------------------------------------------------------------------------------------
 
-const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image, std::vector<std::uint8_t>,
-                                         int zoomDen, int zoomNum, bool captured, double calibration) {
+const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
+                                         std::vector<std::uint8_t> measurementBlob, int zoomDen, int zoomNum,
+                                         bool captured, double calibration) {
     untitledNumber_ = NextUntitledNumber();
     title_ = QString::asprintf("%04u", untitledNumber_);
     retitle();
@@ -219,10 +223,12 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image, std::
         image_ = std::move(image);
     if (image_)
         recordHistory(lngx_string("ids_open"), 0);
+    attachImageToLayers();
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
-    // The measurement blob is dropped here until the measurement layers exist to parse it.
+    if (!measurementBlob.empty() && !Identity().astronomyMode)
+        LoadMeasurements(measurementBlob);
     if (image_) {
         const float w = float(image_->width()), h = float(std::abs(image_->height()));
         greyArea_ = QRectF(QPointF(w / 3, h / 3), QPointF(w - w / 3, h - h / 3));
@@ -237,6 +243,7 @@ void CScopeView::SetImage(std::unique_ptr<PackedDib> image, const QString& histo
         image_ = std::move(image);
     if (image_ && historyKind != -1)
         recordHistory(historyKind == 0 ? lngx_string("ids_open") : historyLabel, historyKind);
+    attachImageToLayers();
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
@@ -247,6 +254,7 @@ void CScopeView::ClearImage() {
     flags_ = 0;
     calibration_ = 0;
     image_.reset();
+    attachImageToLayers();
     dropDisplayCopy();
 }
 
@@ -284,7 +292,7 @@ void CScopeView::SetFilePath(const QString& path, const QString& title) {
 }
 
 void CScopeView::retitle() {
-    const bool modified = flags_ & (ViewFlags::ImageModified | ViewFlags::MeasurementsModified);
+    const bool modified = (flags_ & ViewFlags::ImageModified) || IsMeasurementModified();
     const QString text = modified ? title_ + QLatin1Char('*') : title_;
     if (frame_)
         frame_->setWindowTitle(text);
@@ -292,10 +300,9 @@ void CScopeView::retitle() {
 }
 
 void CScopeView::OnMeasurementsModified() {
-    const bool was = flags_ & ViewFlags::MeasurementsModified;
     flags_ |= ViewFlags::MeasurementsModified;
-    if (!was)
-        retitle();
+    // Whether the change shows also depends on the layer count, which this change may have moved.
+    retitle();
 }
 
 bool CScopeView::SaveModified() {
@@ -434,6 +441,8 @@ void CScopeView::UpdateImageLayout(int flags) {
         ClampSelection();
     if (image_ && (flags & 2) && frame_)
         frame_->SetRulerScale(calibration_);
+    if (flags & 2)
+        passCalibrationToLayers();
     if (flags & 1) {
         updateScrollBars();
         SendRulerOrigin(GetImageRect().topLeft() - ScrollPosition());
@@ -442,12 +451,14 @@ void CScopeView::UpdateImageLayout(int flags) {
             frame_->ShowZoomText(shown.num, shown.den);
         }
     }
+    syncLayerMapping();
     cursorLinesShown_ = false;
     viewport()->update();
 }
 
 void CScopeView::UpdateImageOrigin() {
     SendRulerOrigin(GetImageRect().topLeft() - ScrollPosition());
+    syncLayerMapping();
     viewport()->update();
 }
 
@@ -826,6 +837,7 @@ void CScopeView::paintEvent(QPaintEvent* event) {
     fillBackground(painter, hasContent() ? rc : QRect(), exposed);
     if (!hasContent() || rc.isEmpty())
         return;
+    syncLayerMapping();
     if (HasOverlay())
         composeOverlay(painter, rc, exposed);
     else
@@ -962,6 +974,7 @@ void CScopeView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
     SendRulerOrigin(GetImageRect().topLeft() - ScrollPosition());
+    syncLayerMapping();
 }
 
 void CScopeView::scrollContentsBy(int, int) {

@@ -18,9 +18,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class CScopeFrame;
+class LayerSet;
 class CScopeView;
 class QDateTime;
 class QMenu;
@@ -229,6 +231,25 @@ public:
                      const FrameMetadata* metadata);
     // The measurement layers' change callback: marks the measurements modified and retitles.
     void OnMeasurementsModified();
+    void ClearMeasurementsModified();
+    // Set by the open step on every image read from a file: measurements then count as modified
+    // only while the view holds a layer.
+    void MarkOpenedFromFile() { flags_ |= ViewFlags::FromFile; }
+
+    // The measurement layers drawn on the picture (every view has them, live views too).
+    LayerSet& Layers() const { return *layers_; }
+    // Serialized size of the layers when they hold a layer or a calibration, else 0.
+    std::uint32_t GetMeasurementDataSize() const;
+    // The measurements-modified flag while measurements count (never in astronomy mode).
+    bool IsMeasurementModified() const;
+    // Parses serialized layers into the view; the calibration then goes where it is known: the
+    // layers' own when they carry one, else the view's. False (the set empty, an error shown) for
+    // a damaged image.
+    bool LoadMeasurements(std::span<const std::uint8_t> image);
+    // The image's calibration (pixels per metre), handed on to the layers and the rulers.
+    void SetImageCalibration(double pixelsPerMetre);
+    // The view's reaction to a change of its layers (the measurement event code).
+    void OnMeasureEvent(int code);
 
     // Manual grid lines (scope_view_grid.cpp). The rulers drag them with screen coordinates; the
     // lines are kept in image pixels and stored in the profile (Ruler/GridLineV2).
@@ -315,6 +336,11 @@ private:
     void fillBackground(QPainter& painter, const QRect& imageRectClient, const QRect& exposed) const;
     void dropDisplayCopy();
     void retitle();
+    void initMeasurementLayers();
+    void attachImageToLayers();
+    void passCalibrationToLayers();
+    // Zoom, picture position and image rectangle as the layers map image pixels to the window.
+    void syncLayerMapping();
     void sendZoomRatio(int num, int den, bool post);
     int gridAxisExtent(bool vertical) const;
     int viewCoordFromScreen(int screen, bool vertical) const;
@@ -328,6 +354,8 @@ private:
     void pinchTo(double totalScale);
     bool nativeGesture(QNativeGestureEvent* event);
 
+    // Declared first so that it goes last, after everything that may still reach it.
+    std::unique_ptr<LayerSet> layers_;
     FrameKind kind_;
     CScopeFrame* frame_;
     int gridMode_ = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -457,6 +458,114 @@ int Rect::GetLabelAnchor(QPoint* anchor) const {
                      std::lround((double(bounds.top) + bounds.bottom) / 2), 7);
     }
     }
+}
+
+bool Rect::HasSingleLabel() const {
+    return !((subtype_ == kRectRectangle && labelType == 10) || (subtype_ == kRectEllipse && labelType == 5));
+}
+
+void Rect::ResetValueLabelRects() {
+    valueLabelRect[0] = valueLabelRect[1] = QRect();
+}
+
+namespace {
+
+struct Annotation {
+    double value;   // image pixels
+    long long x, y; // anchor in image pixels, offset included
+    int code;
+};
+
+} // namespace
+
+void Rect::DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) {
+    if (HasSingleLabel())
+        return;
+    const ViewMapping m = Mapping();
+    const int r2 = m.r2 ? m.r2 : 1;
+    const long long l = bounds.left, t = bounds.top, r = bounds.right, b = bounds.bottom;
+    const long long cx = (l + r) / 2, cy = (t + b) / 2;
+    const POINT* o = valueLabelOffset;
+    Annotation parts[2];
+    if (subtype_ == kRectRectangle) {
+        parts[0] = {double(std::llabs(r - l)), cx + o[0].x, t + o[0].y, 6};
+        parts[1] = {double(std::llabs(b - t)), r + o[1].x, cy + o[1].y, 9};
+    } else {
+        parts[0] = {double(std::llabs(b - t)), cx + o[0].x, (std::min(t, b) + cy) / 2 + o[0].y, 9};
+        parts[1] = {double(std::llabs(r - l)), (std::min(l, r) + cx) / 2 + o[1].x, cy + o[1].y, 6};
+    }
+    const COLORREF c = Options().labelColor;
+    const QColor colour(GetRValue(c), GetGValue(c), GetBValue(c));
+    painter.save();
+    painter.setFont(layer && layer->ExportFont() ? *layer->ExportFont() : Options().labelFont);
+    if (!layoutOnly && subtype_ == kRectEllipse) {
+        painter.setPen(QPen(colour, 0));
+        auto view = [&](long long x, long long y) {
+            return QPoint(MulDiv(int(x), m.r1, r2), MulDiv(int(y), m.r1, r2));
+        };
+        painter.drawLine(view(l, cy), view(r, cy));
+        painter.drawLine(view(cx, t), view(cx, b));
+    }
+    const double scale = GetUnitScale();
+    for (int i = 0; i < 2; ++i) {
+        QString text = FormatSingle(parts[i].value / scale);
+        AppendLengthUnitText(text, IsCalibrated());
+        const QPoint anchor(MulDiv(int(parts[i].x), m.r1, r2), MulDiv(int(parts[i].y), m.r1, r2));
+        const QSize size = painter.fontMetrics().size(Qt::TextSingleLine, text);
+        if (size.width() < 1)
+            continue;
+        const QRect box = PlaceLabel(anchor, parts[i].code, size);
+        if (layoutOnly) {
+            valueLabelRect[i] = box.translated(m.originX, m.originY);
+            continue;
+        }
+        painter.setPen(colour);
+        painter.drawText(box, AlignmentOf(parts[i].code) | Qt::TextSingleLine, text);
+        if (IsSelected() && !exportMode) {
+            QPen frame(QColor(0, 0, 255), 0, Qt::DotLine);
+            painter.setPen(frame);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(box);
+        }
+    }
+    painter.restore();
+}
+
+bool Rect::HitTestLabel(QPoint client, int* which) const {
+    for (int i = 0; i < 2; ++i) {
+        const QRect& r = valueLabelRect[i];
+        // Window rectangles exclude their right and bottom edges, as the name label's do.
+        if (!r.isEmpty() && client.x() >= r.left() && client.x() < r.left() + r.width() &&
+            client.y() >= r.top() && client.y() < r.top() + r.height()) {
+            if (which)
+                *which = i + 1;
+            return true;
+        }
+    }
+    return Shape::HitTestLabel(client, which);
+}
+
+void Rect::MoveLabel(POINT offset, int which) {
+    if (which != 1 && which != 2) {
+        Shape::MoveLabel(offset, which);
+        return;
+    }
+    const QRect& r = valueLabelRect[which - 1];
+    if (r.isEmpty())
+        return;
+    // The same rule as the name label: the annotation stays within the image's window rectangle.
+    const ViewMapping m = Mapping();
+    const double z = ZoomRatio();
+    const RECT img = layer ? layer->ImageRect() : RECT{0, 0, 0, 0};
+    const RECT limit{LONG(img.left * z) + m.originX, LONG(img.top * z) + m.originY,
+                     LONG(img.right * z) + m.originX, LONG(img.bottom * z) + m.originY};
+    const RECT box{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    if (!ClampLabelOffset(box, limit, &offset))
+        return;
+    Invalidate();
+    valueLabelOffset[which - 1].x += offset.x;
+    valueLabelOffset[which - 1].y += offset.y;
+    Invalidate();
 }
 
 bool Rect::IsValueShown() const {

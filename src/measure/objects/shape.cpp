@@ -223,6 +223,10 @@ static bool ClampAgainst(RECT R, RECT I, POINT* off) {
     return off->x != 0 || off->y != 0;
 }
 
+bool ClampLabelOffset(RECT label, RECT limit, POINT* offset) {
+    return ClampAgainst(label, limit, offset);
+}
+
 bool Shape::ClampOffset(POINT* offset) const {
     return ClampAgainst(bounds, layer ? layer->ImageRect() : RECT{0, 0, 0, 0}, offset);
 }

@@ -298,3 +298,6 @@ private:
 
 // The box hit-test rule with an explicit minimum extent (hit size over zoom) and pen half width.
 bool BoxContains(RECT r, POINT p, double minExtent, int penHalf);
+// Clamps a label move so that the label stays within the limit (or where it already reaches past
+// it); false when nothing of the move remains.
+bool ClampLabelOffset(RECT label, RECT limit, POINT* offset);

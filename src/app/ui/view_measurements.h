@@ -1,0 +1,19 @@
+#pragma once
+// The user-interface side of the measurement layers of image views: repaints, error boxes and
+// questions the layer model asks for, and the picture with the objects burned in.
+
+#include "app/packed_dib.h"
+
+class CScopeView;
+
+// Installs the layer model's hooks (repaint of a view, error box, yes/no question).
+void InstallMeasurementViewHooks();
+
+// The picture with the view's measurement objects burned in: a new 24-bit image of the same size,
+// the layers drawn at 1:1 in export mode with labels of `pointSize` points and `weight` (0 normal,
+// 1 bold, 2 heavy). Empty for a picture of a kind that cannot be converted.
+PackedDib RenderMeasurementsInto(const CScopeView& view, const PackedDib& picture, int pointSize, int weight);
+// The label size the export options give a picture of this width without asking: width x 16 / 1024
+// scaled by `ExportOptions`/`fontzoom` (25..400 %).
+int DefaultExportPointSize(int width);
+int DefaultExportWeight();

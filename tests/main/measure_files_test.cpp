@@ -1,0 +1,558 @@
+// The measurement layers of image windows on the real file roads: embedded layers shown on opening,
+// kept byte for byte by Save As (TIFF, TFT, JPEG within its limit), the measurements-modified rules
+// and damaged embedded data.
+
+#include "app/app_identity.h"
+#include "app/ui/scope_frame.h"
+#include "app/ui/scope_view.h"
+#include "main/file_commands.h"
+#include "main/scope_app.h"
+#include "main/startup_foundation.h"
+#include "mainframe/mainframe.h"
+#include "measure/model/layer_set.h"
+#include "measure/model/measure_events.h"
+#include "measure/objects/angle_shape.h"
+#include "measure/objects/point_shape.h"
+#include "measure/objects/rect_shape.h"
+#include "measure/objects/shape_factory.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "sdk/imagefile/fotrix.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kOpen = 57601, kSave = 57603, kSaveAs = 57604, kQuickSave = 30248;
+constexpr int kCloseWithoutAsking = 1147;
+constexpr double kCalibration = 2.5e6; // pixels per metre
+
+void Pump() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+PackedDib GreyPicture(int width, int height, std::uint8_t level) {
+    PackedDib dib = PackedDib::Create(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        std::memset(dib.row(y), level, std::size_t(dib.stride()));
+    return dib;
+}
+
+Rect* AddRect(CLayer& layer, std::uint32_t subtype, RECT bounds, COLORREF colour) {
+    auto shape = std::make_unique<Rect>(subtype, bounds);
+    Rect* raw = shape.get();
+    raw->pen = LOGPEN{0, {1, 0}, colour};
+    raw->fillFlag = 0;
+    raw->labelType = 0;
+    layer.AddShape(std::move(shape));
+    return raw;
+}
+
+// A red line from (20, 20) to (180, 20) and a green rectangle (50, 60)-(150, 120), no labels.
+void AddLineAndRect(CLayer& layer) {
+    AddRect(layer, kRectLine, {20, 20, 180, 20}, 0x0000FF);
+    AddRect(layer, kRectRectangle, {50, 60, 150, 120}, 0x00FF00);
+}
+
+std::vector<std::uint8_t> LayersImage(double calibration, const std::function<void(CLayer&)>& fill) {
+    MeasureEventMute quiet;
+    LayerSet set(nullptr, {});
+    set.SetCalibration(calibration);
+    fill(*set.AddLayer(nullptr));
+    std::vector<std::uint8_t> image;
+    EXPECT_TRUE(set.Serialize(&image));
+    return image;
+}
+
+std::vector<std::uint8_t> Serialized(const LayerSet& set) {
+    std::vector<std::uint8_t> image;
+    EXPECT_TRUE(set.Serialize(&image));
+    return image;
+}
+
+// Fills a layer so that the whole set serializes to exactly `target` bytes: lines, a kept record of
+// a kind this build only carries (its odd length sets the parity), then two groups whose names take
+// up the rest.
+void FillToSize(LayerSet& set, std::uint32_t target) {
+    CLayer* layer = set.AddLayer(nullptr);
+    Rect* first = AddRect(*layer, kRectLine, {10, 10, 60, 40}, 0x0000FF);
+    for (int i = 1; set.GetSerializedSize() + 500 < target; ++i)
+        AddRect(*layer, kRectLine, {10 + i % 50, 10, 60 + i % 50, 40}, 0x0000FF);
+    if ((target - set.GetSerializedSize()) % 2) {
+        ByteWriter w;
+        ASSERT_TRUE(first->Serialize(w, 0, 0));
+        std::vector<std::uint8_t> record = w.bytes();
+        record.push_back(0);
+        const std::uint32_t size = std::uint32_t(record.size());
+        const std::int32_t textKind = 7;
+        std::memcpy(record.data(), &size, 4);
+        std::memcpy(record.data() + 4, &textKind, 4);
+        layer->AddShape(std::make_unique<OpaqueShape>(textKind, record, kRecordVersion));
+    }
+    const std::uint32_t rest = target - set.GetSerializedSize();
+    ASSERT_EQ(rest % 2, 0u);
+    const std::uint32_t units = (rest - 20) / 2; // two groups of one member each
+    for (const std::uint32_t n : {std::min(units, 255u), units - std::min(units, 255u)}) {
+        ShapeGroup group;
+        group.name = QString(int(n), QLatin1Char('n'));
+        group.members = {first};
+        layer->groups().push_back(group);
+    }
+    ASSERT_EQ(set.GetSerializedSize(), target);
+}
+
+class MeasureFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetConfigurationLoaderForTesting([] {
+            MutableAppIdentity().productName = QStringLiteral("ScopeMeasureFileTest");
+            MutableAppIdentity().companyName = QStringLiteral("ScopeTests");
+            return std::optional<QString>();
+        });
+        Profile& p = AppProfile();
+        for (const QString& s : p.Sections())
+            p.RemoveSection(s);
+        MutableAppIdentity().astronomyMode = false;
+        saved_ = TheFileCommandDialogs();
+        FileCommandDialogs& d = TheFileCommandDialogs();
+        d.warn = [this](const QString& text) { warnings_.push_back(text); };
+        d.ask = [this](const QString&, bool) {
+            ++questions_;
+            return 3;
+        };
+        d.chooseOpenFiles = [this](QWidget*, bool) { return toOpen_; };
+        d.chooseSaveAs = [this](QWidget*, const PackedDib&, QString* path, ImageFileInfo* record) {
+            if (saveAsPath_.isEmpty())
+                return false;
+            *path = saveAsPath_;
+            record->FormatId = Fotrix_GetExtFmt(std::filesystem::path(saveAsPath_.toStdString()));
+            record->TftCompress = tftVariant_;
+            record->TftCompressRatio = 90;
+            return true;
+        };
+        d.quickSaveRename = {};
+        RegisterImageWindows();
+        savedHooks_ = LayerHooks();
+        ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
+        // Start-up installs the message boxes; the test answers instead.
+        LayerHooks().showError = [this](const char* key) { errors_.push_back(key); };
+        LayerHooks().askYesNo = [](const char*) { return false; };
+    }
+    void TearDown() override {
+        CloseAll();
+        main().close();
+        core_.ExitInstance(0);
+        TheFileCommandDialogs() = saved_;
+        LayerHooks() = savedHooks_;
+    }
+
+    CMainFrame& main() { return *core_.mainFrame(); }
+    std::vector<CScopeFrame*> Frames() {
+        std::vector<CScopeFrame*> frames;
+        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
+            if (auto* f = qobject_cast<CScopeFrame*>(w))
+                frames.push_back(f);
+        return frames;
+    }
+    void CloseAll() {
+        for (CScopeFrame* f : Frames())
+            SendScopeMessage(f, kCloseWithoutAsking, 0, 0);
+        Pump();
+    }
+    void Run(unsigned id) {
+        main().RunCommand(id);
+        Pump();
+    }
+    CScopeView* OpenOne(const QString& path) {
+        toOpen_ = {path};
+        Run(kOpen);
+        const auto frames = Frames();
+        if (frames.empty())
+            return nullptr;
+        main().mdiArea()->setActiveSubWindow(frames.back());
+        frames.back()->resize(640, 520);
+        Pump();
+        return frames.back()->View();
+    }
+    // Closes every window and opens the file again in a new one.
+    CScopeView* Reopen(const QString& path) {
+        CloseAll();
+        return OpenOne(path);
+    }
+    QString WriteWithLayers(const QString& name, const PackedDib& picture, std::vector<std::uint8_t> layers) {
+        const QString path = dir_.filePath(name);
+        ImageFileInfo info{};
+        info.MeasurementData = layers.empty() ? nullptr : layers.data();
+        info.MeasurementDataLength = std::uint32_t(layers.size());
+        EXPECT_TRUE(Fotrix_Save(std::filesystem::path(path.toStdString()), picture, &info));
+        return path;
+    }
+    QString SaveAs(CScopeView* view, const QString& name) {
+        main().mdiArea()->setActiveSubWindow(view->Frame());
+        saveAsPath_ = dir_.filePath(name);
+        Run(kSaveAs);
+        return saveAsPath_;
+    }
+
+    QTemporaryDir dir_;
+    ScopeAppCore core_;
+    FileCommandDialogs saved_;
+    LayerSetHooks savedHooks_;
+    std::vector<std::string> errors_;
+    std::vector<QString> warnings_;
+    int questions_ = 0;
+    QStringList toOpen_;
+    QString saveAsPath_;
+    int tftVariant_ = 0;
+};
+
+// Whether the colour is painted within one pixel of a client point.
+bool PaintedNear(const QImage& shot, QPoint p, QRgb colour) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (shot.valid(p + QPoint(dx, dy)) &&
+                (shot.pixel(p + QPoint(dx, dy)) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return true;
+    return false;
+}
+
+TEST_F(MeasureFilesTest, OpeningATiffWithEmbeddedLayersShowsTheShapesOverThePicture) {
+    const QString tiff = WriteWithLayers(QStringLiteral("layers.tif"), GreyPicture(200, 150, 40),
+                                         LayersImage(kCalibration, AddLineAndRect));
+    CScopeView* view = OpenOne(tiff);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Image(), nullptr);
+    EXPECT_EQ(view->Layers().CountShapes(), 2);
+    EXPECT_DOUBLE_EQ(view->Calibration(), kCalibration);
+    EXPECT_DOUBLE_EQ(view->Layers().calibration(), kCalibration);
+    EXPECT_EQ(ActiveLayerSet(), &view->Layers());
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_FALSE(view->IsMeasurementModified()); // just read, nothing changed
+    EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("layers.tif"));
+
+    view->SetZoom(1, 1);
+    Pump();
+    const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = view->GetImageRect().topLeft() - view->ScrollPosition();
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), grey = qRgb(40, 40, 40);
+    for (QPoint p : {QPoint(30, 20), QPoint(100, 20), QPoint(170, 20)})
+        EXPECT_TRUE(PaintedNear(shot, origin + p, red)) << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(100, 60), QPoint(150, 90), QPoint(100, 120)})
+        EXPECT_TRUE(PaintedNear(shot, origin + p, green)) << p.x() << "," << p.y();
+    // Inside the rectangle and away from the shapes the picture shows through.
+    EXPECT_EQ(shot.pixel(origin + QPoint(100, 90)), grey);
+    EXPECT_EQ(shot.pixel(origin + QPoint(100, 40)), grey);
+
+    // At half size the shapes follow the zoom.
+    view->SetZoom(1, 2);
+    Pump();
+    const QImage half = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint o2 = view->GetImageRect().topLeft() - view->ScrollPosition();
+    EXPECT_TRUE(PaintedNear(half, o2 + QPoint(50, 10), red));
+    EXPECT_TRUE(PaintedNear(half, o2 + QPoint(75, 45), green));
+}
+
+TEST_F(MeasureFilesTest, SaveAsTiffAndEachTftVariantKeepsShapesAndCalibrationByteForByte) {
+    const QString tiff = WriteWithLayers(QStringLiteral("source.tif"), GreyPicture(64, 48, 90),
+                                         LayersImage(kCalibration, AddLineAndRect));
+    CScopeView* view = OpenOne(tiff);
+    ASSERT_NE(view, nullptr);
+    const std::vector<std::uint8_t> before = Serialized(view->Layers());
+    ASSERT_GT(before.size(), 36u);
+
+    struct Case {
+        const char* name;
+        int tftVariant;
+    };
+    for (const Case& c :
+         {Case{"copy.tif", 0}, Case{"plain.tft", 0}, Case{"lossless.tft", 1}, Case{"jpeg.tft", 2}}) {
+        SCOPED_TRACE(c.name);
+        tftVariant_ = c.tftVariant;
+        const QString path = SaveAs(view, QString::fromLatin1(c.name));
+        EXPECT_EQ(view->FilePath(), path);
+        EXPECT_TRUE(warnings_.empty());
+        view = Reopen(path);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(Serialized(view->Layers()), before);
+        EXPECT_DOUBLE_EQ(view->Calibration(), kCalibration);
+        EXPECT_FALSE(view->IsMeasurementModified());
+    }
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(MeasureFilesTest, JpegKeeps65000BytesOfLayersButNot65001) {
+    AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("RemindSaveNotSft"), 0);
+    for (const std::uint32_t size : {65000u, 65001u}) {
+        SCOPED_TRACE(size);
+        const QString source = WriteWithLayers(QStringLiteral("big.png"), GreyPicture(64, 48, 120), {});
+        CScopeView* view = Reopen(source);
+        ASSERT_NE(view, nullptr);
+        FillToSize(view->Layers(), size);
+        ASSERT_EQ(view->GetMeasurementDataSize(), size);
+        EXPECT_TRUE(view->IsMeasurementModified());
+        EXPECT_TRUE(view->Frame()->windowTitle().endsWith(QLatin1Char('*')));
+        const std::vector<std::uint8_t> layers = Serialized(view->Layers());
+
+        const QString jpeg = SaveAs(view, QStringLiteral("big%1.jpg").arg(size));
+        const bool kept = size <= 65000;
+        // Written either way; the measurements stay unsaved when the file could not take them.
+        EXPECT_EQ(view->FilePath(), jpeg);
+        EXPECT_EQ(view->IsMeasurementModified(), !kept);
+        view = Reopen(jpeg);
+        ASSERT_NE(view, nullptr);
+        if (kept)
+            EXPECT_EQ(Serialized(view->Layers()), layers);
+        else
+            EXPECT_TRUE(view->Layers().layers().empty());
+
+        // The same layers always fit in a PNG.
+        const QString png =
+            WriteWithLayers(QStringLiteral("fits%1.png").arg(size), GreyPicture(8, 8, 1), layers);
+        view = Reopen(png);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(Serialized(view->Layers()), layers);
+    }
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(MeasureFilesTest, DamagedEmbeddedLayersOpenThePictureWithAnEmptySetAndOneError) {
+    std::vector<std::uint8_t> good = LayersImage(kCalibration, AddLineAndRect);
+    std::vector<std::uint8_t> flipped = good;
+    flipped[60] ^= 0x40; // inside the checked body
+    std::vector<std::uint8_t> truncated(good.begin(), good.begin() + 80);
+    std::vector<std::uint8_t> notLayers(40, 0x5A);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"flipped.tif", flipped, "ids_errordata"}, Case{"truncated.png", truncated, "ids_errordata"},
+          Case{"foreign.tif", notLayers, "ids_errorfile"}}) {
+        SCOPED_TRACE(c.name);
+        errors_.clear();
+        CScopeView* view =
+            Reopen(WriteWithLayers(QString::fromLatin1(c.name), GreyPicture(32, 24, 70), c.bytes));
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->Image(), nullptr);
+        EXPECT_TRUE(view->Layers().layers().empty());
+        EXPECT_EQ(view->Layers().CountShapes(), 0);
+        EXPECT_DOUBLE_EQ(view->Calibration(), 0);
+        EXPECT_EQ(view->GetMeasurementDataSize(), 0u);
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_EQ(errors_[0], c.error);
+        EXPECT_TRUE(warnings_.empty());
+        view->viewport()->grab(); // paints without the damaged layers
+    }
+}
+
+TEST_F(MeasureFilesTest, SaveWritesAddedLayersAndClearsTheModifiedSign) {
+    const QString tiff = WriteWithLayers(QStringLiteral("plain.tif"), GreyPicture(40, 30, 10), {});
+    CScopeView* view = OpenOne(tiff);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetMeasurementDataSize(), 0u);
+
+    // Opened from a file: a modified flag without any layer does not count.
+    view->OnMeasurementsModified();
+    EXPECT_FALSE(view->IsMeasurementModified());
+    EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("plain.tif"));
+
+    AddLineAndRect(*view->Layers().AddLayer(nullptr));
+    EXPECT_TRUE(view->IsMeasurementModified());
+    EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("plain.tif*"));
+    EXPECT_EQ(view->Frame()->LayerCount(), 1); // what the main window's close checks read
+    const std::vector<std::uint8_t> layers = Serialized(view->Layers());
+
+    Run(kSave);
+    EXPECT_FALSE(view->IsMeasurementModified());
+    EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("plain.tif"));
+    view = Reopen(tiff);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Serialized(view->Layers()), layers);
+    EXPECT_EQ(questions_, 0);
+}
+
+TEST_F(MeasureFilesTest, ClosingAsksOnlyWhenTheMeasurementsCount) {
+    const QString tiff = WriteWithLayers(QStringLiteral("ask.tif"), GreyPicture(40, 30, 10), {});
+    CScopeView* view = OpenOne(tiff);
+    ASSERT_NE(view, nullptr);
+    view->OnMeasurementsModified(); // no layer: nothing to ask about
+    view->Frame()->close();
+    Pump();
+    EXPECT_TRUE(Frames().empty());
+    EXPECT_EQ(questions_, 0);
+
+    view = OpenOne(tiff);
+    ASSERT_NE(view, nullptr);
+    view->Layers().AddLayer(nullptr); // an empty layer counts
+    view->Frame()->close();
+    Pump();
+    EXPECT_EQ(questions_, 1);
+    EXPECT_EQ(Frames().size(), 1u); // Cancel keeps the window
+}
+
+// Quick Save decides by the real size of the layers: a BMP file keeps no measurements.
+TEST_F(MeasureFilesTest, QuickSaveOfABmpWithObjectsIsRefusedAndWithACalibrationMakesACopy) {
+    const QString folder = dir_.filePath(QStringLiteral("quick"));
+    AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"), folder);
+    const QString bmp = WriteWithLayers(QStringLiteral("pic.bmp"), GreyPicture(20, 10, 33), {});
+    CScopeView* view = OpenOne(bmp);
+    ASSERT_NE(view, nullptr);
+    AddLineAndRect(*view->Layers().AddLayer(nullptr));
+    Run(kQuickSave);
+    EXPECT_FALSE(QDir(folder).exists() && !QDir(folder).entryList(QDir::Files).isEmpty());
+
+    view = Reopen(bmp);
+    ASSERT_NE(view, nullptr);
+    view->SetImageCalibration(kCalibration);
+    view->SetImageModified();
+    Run(kQuickSave);
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(view->FilePath(), bmp); // a copy: the window keeps its own file
+    view = Reopen(QDir(folder).filePath(files[0]));
+    ASSERT_NE(view, nullptr);
+    EXPECT_DOUBLE_EQ(view->Calibration(), kCalibration);
+}
+
+// One object of each kind built so far, with labels, in a window; the picture goes into the build
+// folder for a look.
+void AddOneOfEachKind(CLayer& layer) {
+    auto rect = [&](std::uint32_t sub, RECT r, COLORREF c, std::uint8_t labelType) {
+        Rect* s = AddRect(layer, sub, r, c);
+        s->pen.lopnWidth.x = 2;
+        s->labelType = labelType;
+        return s;
+    };
+    rect(kRectRectangle, {30, 40, 150, 110}, 0x0000FF, 10);
+    rect(kRectEllipse, {190, 30, 320, 120}, 0x008000, 5);
+    rect(kRectLine, {30, 160, 150, 200}, 0xFF0000, 3)->startArrow = 1;
+    rect(kRectVLine, {190, 150, 190, 230}, 0x800080, 3)->endArrow = 5;
+    rect(kRectHLine, {220, 170, 330, 170}, 0x008080, 3)->endArrow = 3;
+    rect(kRectArrow, {350, 40, 430, 100}, 0x000000, 11);
+    Rect* three = rect(kRectLine3P, {40, 290, 160, 320}, 0x0080FF, 3);
+    three->startArrow = three->endArrow = 2;
+    three->AddPoint({90, 260}, 0);
+    auto point = std::make_unique<Point>(POINT{360, 270});
+    point->pen = LOGPEN{0, {1, 0}, 0xFF00FF};
+    point->size = 8;
+    point->labelType = 1;
+    layer.AddShape(std::move(point));
+    auto a3 = std::make_unique<Angle>(false, POINT{230, 260});
+    a3->TrackPoint({270, 330}, 0);
+    a3->AddPoint({200, 340}, 0);
+    a3->pen = LOGPEN{0, {2, 0}, 0x404040};
+    a3->labelType = 8;
+    layer.AddShape(std::move(a3));
+    auto a4 = std::make_unique<Angle>(true, POINT{360, 150});
+    a4->TrackPoint({390, 170}, 0);
+    a4->AddPoint({420, 150}, 0);
+    a4->AddPoint({415, 200}, 0);
+    a4->pen = LOGPEN{0, {1, 0}, 0x0000A0};
+    a4->arrow = 2;
+    a4->labelType = 8;
+    layer.AddShape(std::move(a4));
+}
+
+TEST_F(MeasureFilesTest, EveryObjectKindOpensFromAFileAndIsDrawnInItsWindow) {
+    const QString tiff = WriteWithLayers(QStringLiteral("kinds.tif"), GreyPicture(460, 360, 235),
+                                         LayersImage(kCalibration, AddOneOfEachKind));
+    CScopeView* view = OpenOne(tiff);
+    ASSERT_NE(view, nullptr);
+    view->Frame()->resize(560, 480);
+    view->SetZoom(1, 1);
+    Pump();
+    EXPECT_EQ(view->Layers().CountShapes(), 10);
+    const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("measure_view_objects.png"));
+    ASSERT_TRUE(shot.save(path));
+    const QPoint origin = view->GetImageRect().topLeft() - view->ScrollPosition();
+    EXPECT_TRUE(PaintedNear(shot, origin + QPoint(360, 266), qRgb(255, 0, 255))); // the point's arm
+    EXPECT_TRUE(PaintedNear(shot, origin + QPoint(90, 40), qRgb(255, 0, 0)));     // rectangle's top
+    EXPECT_TRUE(errors_.empty());
+}
+
+// With measurements set not to travel, they are burned into the saved picture and only the
+// calibration goes into the file.
+TEST_F(MeasureFilesTest, WithoutCaptureWithMeasurementTheObjectsAreBurnedInAndTheCalibrationKept) {
+    AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureWithMeasurement"), 0);
+    const QString tiff = WriteWithLayers(QStringLiteral("burn.tif"), GreyPicture(200, 150, 40), {});
+    CScopeView* view = OpenOne(tiff);
+    ASSERT_NE(view, nullptr);
+    view->SetImageCalibration(kCalibration);
+    AddLineAndRect(*view->Layers().AddLayer(nullptr));
+    view->SetZoom(1, 2); // the burn-in draws at the picture's own scale whatever the view shows
+    const std::vector<std::uint8_t> shown = Serialized(view->Layers());
+
+    const QString out = SaveAs(view, QStringLiteral("burned.tif"));
+    EXPECT_FALSE(view->IsMeasurementModified());
+    EXPECT_EQ(Serialized(view->Layers()), shown); // the window keeps its objects
+    EXPECT_EQ(view->Layers().selection().r2, 2);
+
+    view = Reopen(out);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->Layers().layers().empty());
+    EXPECT_DOUBLE_EQ(view->Calibration(), kCalibration);
+    const PackedDib& pixels = *view->Image();
+    auto bgr = [&](int x, int y) {
+        const std::uint8_t* p = pixels.topRow(y) + 3 * x;
+        return qRgb(p[2], p[1], p[0]);
+    };
+    EXPECT_EQ(bgr(100, 20), qRgb(255, 0, 0)); // the line
+    EXPECT_EQ(bgr(100, 60), qRgb(0, 255, 0)); // the rectangle's top edge
+    EXPECT_EQ(bgr(100, 90), qRgb(40, 40, 40));
+}
+
+// The change of the current layer reaches the view through the application's measurement callback.
+TEST_F(MeasureFilesTest, MakingALayerCurrentEndsImageSelectionAndNoLayerEndsMeasuring) {
+    CScopeView* view = OpenOne(WriteWithLayers(QStringLiteral("modes.tif"), GreyPicture(40, 30, 10), {}));
+    ASSERT_NE(view, nullptr);
+    view->OnImageSelect();
+    view->OnSelectAll();
+    ASSERT_TRUE(view->Flags() & ViewFlags::Selection);
+    view->Layers().AddLayer(nullptr);
+    EXPECT_EQ(view->Mode(), ViewMode::Track);
+    EXPECT_FALSE(view->Flags() & ViewFlags::Selection);
+    SetDefaultViewMode(ViewMode::Track);
+}
+
+// The view's flag rules without a file road.
+TEST(ViewMeasurementFlags, CountOnlyWhilePresentAndNeverInAstronomyMode) {
+    CScopeView view(nullptr, FrameKind::Image);
+    view.AttachImage(std::make_unique<PackedDib>(GreyPicture(8, 8, 0)));
+    EXPECT_FALSE(view.IsMeasurementModified());
+    EXPECT_EQ(view.GetMeasurementDataSize(), 0u);
+    view.OnMeasurementsModified();
+    EXPECT_TRUE(view.IsMeasurementModified()); // an untitled image counts without layers
+    view.MarkOpenedFromFile();
+    EXPECT_FALSE(view.IsMeasurementModified());
+    view.Layers().AddLayer(nullptr);
+    EXPECT_TRUE(view.IsMeasurementModified());
+    EXPECT_EQ(view.GetMeasurementDataSize(), view.Layers().GetSerializedSize());
+    MutableAppIdentity().astronomyMode = true;
+    EXPECT_FALSE(view.IsMeasurementModified());
+    MutableAppIdentity().astronomyMode = false;
+    view.ClearMeasurementsModified();
+    EXPECT_FALSE(view.IsMeasurementModified());
+
+    // A calibration alone is measurement data too.
+    CScopeView calibrated(nullptr, FrameKind::Image);
+    calibrated.AttachImage(std::make_unique<PackedDib>(GreyPicture(8, 8, 0)), {}, 0, 0, false, kCalibration);
+    EXPECT_DOUBLE_EQ(calibrated.Layers().calibration(), kCalibration);
+    EXPECT_EQ(calibrated.GetMeasurementDataSize(), calibrated.Layers().GetSerializedSize());
+    EXPECT_GT(calibrated.GetMeasurementDataSize(), 0u);
+}
+
+} // namespace
