@@ -5,6 +5,8 @@
 #include "app/live_geometry.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_view.h"
+#include "camera/camera_list.h"
+#include "camera/camera_services.h"
 #include "camera/camera_window.h"
 #include "files/auto_names.h"
 #include "files/fits_file.h"
@@ -97,7 +99,8 @@ protected:
         };
         // The smallest preview size keeps the simulated frames quick.
         CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
-            vcore_get_interface(h)->PutResolutionIndex(2);
+            if (SimulatedCamera* camera = vcore_get_interface(h)) // network cameras have none
+                camera->PutResolutionIndex(2);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });
         RegisterImageWindows();
@@ -347,3 +350,35 @@ TEST_P(RawLiveFramesTest, RawFramesReadBackAsTheCaptureLibraryHoldsThem) {
 INSTANTIATE_TEST_SUITE_P(PixelFormats, RawLiveFramesTest, ::testing::Values(0, 2));
 
 } // namespace
+
+// A network camera takes its own stills: Ctrl+Q asks for one, and the still that arrives on the
+// camera's thread is written by the same quick-save road as every other image.
+TEST_F(LiveSaveCommandsTest, QuickSaveOfANetworkCameraWritesTheArrivingStill) {
+    EnumerateCameras();
+    const auto& rows = Cameras().rows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const CameraDeviceInfo& r) {
+        return r.id == QStringLiteral("sim:network");
+    });
+    ASSERT_NE(row, rows.end());
+    QMdiSubWindow* w = OpenListedCamera(main(), int(row - rows.begin()));
+    ASSERT_NE(w, nullptr);
+    camera_ = CameraWindowController::Of(w);
+    ASSERT_NE(camera_, nullptr);
+    ASSERT_TRUE(WaitFor(
+        [&] { return camera_->session().capture && vcore_frame_count(camera_->session().capture) >= 1; }));
+    main().mdiArea()->setActiveSubWindow(w);
+    ASSERT_TRUE(camera_->UsesCameraStill());
+
+    Run(kQuickSave);
+    ASSERT_TRUE(WaitFor([&] { return !camera_->session().stillPending; }));
+    Pump();
+    ASSERT_TRUE(warnings_.empty()) << warnings_[0].toStdString();
+    const QStringList files = QDir(Quick(QString())).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    ImageFileInfo info{};
+    const PackedDib still = Fotrix_Open(Quick(files[0]).toStdString(), &info);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still.header()->biBitCount, 24);
+    EXPECT_GT(still.width(), 0);
+    EXPECT_EQ(main().mdiArea()->subWindowList().size(), 1) << "a quick-saved still opens no window";
+}
