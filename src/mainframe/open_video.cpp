@@ -149,6 +149,9 @@ void InstallOpenVideo(CMainFrame& main) {
         const QString name = IconNameForCommand(unsigned(commandId));
         return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
     });
+    // Open Broadcast needs a streaming source the capture stand-in does not have: never offered.
+    if (QAction* broadcast = main.action(kOpenBroadcastCommand))
+        broadcast->setEnabled(false);
     QAction* open = main.action(kOpenVideoCommand);
     if (!open)
         return;

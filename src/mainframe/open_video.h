@@ -15,6 +15,7 @@ class QWidget;
 class ScopeMessageEvent;
 
 constexpr unsigned kOpenVideoCommand = 31393;
+constexpr unsigned kOpenBroadcastCommand = 30202;
 constexpr int MSG_OPEN_VIDEO = msg::MSG_OPEN_VIDEO;
 constexpr int MSG_VIDEO_START_FAILED = msg::MSG_VIDEO_START_FAILED;
 

@@ -5,6 +5,7 @@
 #include "sdk/capture/vcore.h"
 #include "sdk/lngx/lngx.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -199,3 +200,9 @@ TEST_F(OpenVideoTest, CancelOpensNothing) {
 }
 
 } // namespace
+
+TEST_F(OpenVideoTest, OpenBroadcastIsNeverOffered) {
+    QAction* broadcast = main->action(kOpenBroadcastCommand);
+    ASSERT_NE(broadcast, nullptr);
+    EXPECT_FALSE(broadcast->isEnabled());
+}
