@@ -1,5 +1,8 @@
 #include "app/packed_dib.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -13,6 +16,24 @@ bool fail(std::string* why, const char* text) {
     if (why)
         *why = text;
     return false;
+}
+
+// Large blocks are freshly mapped and untouched by calloc; asking for huge pages before the rows are
+// first written saves one page fault per 4 KiB, which dominates filling a new 20-megapixel image.
+void adviseHugePages(void* block, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (bytes < 4 * kHugePage)
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+    const std::uintptr_t end = (start + bytes) & ~std::uintptr_t(kHugePage - 1);
+    if (end > aligned)
+        ::madvise(reinterpret_cast<void*>(aligned), end - aligned, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
 }
 
 bool isKnownBitCount(int bits) {
@@ -88,6 +109,7 @@ PackedDib PackedDib::Allocate(std::size_t bytes) {
     auto* p = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
     if (!p)
         return dib;
+    adviseHugePages(p, bytes);
     dib.block_.reset(p);
     dib.size_ = bytes;
     return dib;

@@ -367,6 +367,9 @@ TEST_F(FilesTest, OpenDecisionsAndLibraryRead) {
     EXPECT_EQ(broken.decision, OpenDecision::OpenImageWindow);
     EXPECT_EQ(broken.target, Path("broken.png"));
     EXPECT_EQ(DecideOpen(QStringLiteral("https://h/x.png"), {}).decision, OpenDecision::OpenImageWindow);
+    ASSERT_TRUE(QFile::copy(Path("m.tif"), Path("Jupiter.SER")));
+    EXPECT_EQ(DecideOpen(Path("Jupiter.SER"), {}).decision, OpenDecision::OpenSerWindow);
+    EXPECT_EQ(DecideOpen(QStringLiteral("https://h/a.ser"), {}).decision, OpenDecision::OpenImageWindow);
     ImageFileInfo info{};
     LibraryOpenResult o = OpenWithLibrary(Path("m.tif"), nullptr, info, false);
     ASSERT_TRUE(o.image);
