@@ -34,7 +34,9 @@ using FitsPtr = std::unique_ptr<fitsfile, CloseFits>;
 template <typename T> std::unique_ptr<T[]> AllocateSamples(std::uint64_t count) {
     if (count == 0 || count * sizeof(T) > kMaxSampleBytes)
         return nullptr;
-    return std::unique_ptr<T[]>(new (std::nothrow) T[std::size_t(count)]);
+    std::unique_ptr<T[]> samples(new (std::nothrow) T[std::size_t(count)]);
+    dib_advise_huge_pages(samples.get(), std::size_t(count) * sizeof(T));
+    return samples;
 }
 
 DWORD MosaicPattern(const std::string& colourType) {
