@@ -80,13 +80,15 @@ void PlainCfitsioWrite(const fs::path& path, int compression) {
 
 void BM_FitsWrite_Ours(benchmark::State& state) {
     const fs::path path = WorkDir() / "ours.fits";
+    const PackedDib& image = FitsImage(); // made before the clock runs
     FitsWriteOptions options;
     options.compression = int(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(WriteFitsMono(path, FitsImage(), {}, options));
+        benchmark::DoNotOptimize(WriteFitsMono(path, image, {}, options));
 }
 void BM_FitsWrite_Cfitsio(benchmark::State& state) {
     const fs::path path = WorkDir() / "plain.fits";
+    FitsSamples(); // made before the clock runs
     for (auto _ : state)
         PlainCfitsioWrite(path, int(state.range(0)));
 }
@@ -183,9 +185,10 @@ std::vector<std::uint8_t> TftBytes() {
 
 void BM_TftSave_Ours(benchmark::State& state) {
     const fs::path path = WorkDir() / "ours.tft";
+    const PackedDib& image = TftImage(); // made before the clock runs
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            WriteTftFile(TftImage(), path, TftWriteOptions{.compress = int(state.range(0))}, nullptr));
+            WriteTftFile(image, path, TftWriteOptions{.compress = int(state.range(0))}, nullptr));
 }
 void BM_TftSave_Floor(benchmark::State& state) {
     const fs::path path = WorkDir() / "floor.tft";

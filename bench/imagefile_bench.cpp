@@ -100,8 +100,14 @@ void OursSave(benchmark::State& state, Case c) {
     ImageFileInfo info{};
     info.FormatId = Fotrix_FormatOfExtension(std::u16string(c.ext.begin(), c.ext.end()));
     EncoderOptionRecord options = iopt_get_default(info.FormatId);
+    // The same files as OpenCV writes by default: JPEG quality 95, TIFF in LZW with the horizontal
+    // predictor.
     if (c.ext == "jpg")
-        options[fotrix_options::kJpegQuality] = 95; // OpenCV's default
+        options[fotrix_options::kJpegQuality] = 95;
+    if (c.ext == "tif") {
+        options[fotrix_options::kTiffCompression] = 2;
+        options[fotrix_options::kTiffPredictor] = 1;
+    }
     SetInfoEncoderOptions(info, options);
     const std::string path = PathOf("ours_" + CaseName(c) + "." + c.ext);
     for (auto _ : state)

@@ -33,7 +33,7 @@ void readAstronomyRecord(const Profile& p, AppSettings& s) {
     const QString rec = QStringLiteral("Record");
     s.recordFormat = clampRange(p.GetInt(rec, "Format", 4), 0, 4);
     s.recordExt = clampRange(p.GetInt(rec, "Ext", 0), 0, 2);
-    s.recordTitle = StripInvalidFileNameChars(p.GetString(rec, "Title"));
+    s.recordTitle = StripInvalidFileNameChars(p.GetString(rec, "Title").trimmed());
     s.recordLimitFrame = clampRange(p.GetInt(rec, "LimitFrame", 1000), 1, 1000000);
     s.recordLimitTime = clampRange(p.GetInt(rec, "LimitTime", 60), 1, 36000);
     s.recordUseLimitTime = p.GetBool(rec, "bLimitTime", false);
@@ -113,10 +113,15 @@ int StoreUiStyle(Profile& profile, int style) {
     return style;
 }
 
+bool IsInvalidFileNameChar(QChar c) {
+    return QStringView(u"<>:/\\|?*\"").contains(c);
+}
+
 QString StripInvalidFileNameChars(const QString& text) {
     QString out;
-    for (const QChar c : text.trimmed())
-        if (!QStringView(u"<>:/\\|?*\"").contains(c))
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!IsInvalidFileNameChar(c))
             out += c;
     return out;
 }

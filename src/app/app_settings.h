@@ -80,5 +80,7 @@ void ReadStartupSettings(const Profile& profile, bool astronomyMode, int configU
 // Clamps the style to 0..10 and stores it; the visual change itself belongs to the main window.
 int StoreUiStyle(Profile& profile, int style);
 
-// Trims and removes the characters that cannot stand in a file name: < > : / \ | ? * and ".
+// The characters that cannot stand in a file name: < > : / \ | ? * and ".
+bool IsInvalidFileNameChar(QChar c);
+// The text without those characters (white space is kept: callers that want it trimmed trim).
 QString StripInvalidFileNameChars(const QString& text);

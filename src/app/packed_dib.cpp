@@ -1,5 +1,8 @@
 #include "app/packed_dib.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -81,6 +84,22 @@ bool dib_is_bayer_fourcc(std::uint32_t c) {
     return c == kFourCC_RGGB || c == kFourCC_GRBG || c == kFourCC_GBRG || c == kFourCC_BGGR;
 }
 
+void dib_advise_huge_pages(void* block, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (!block || bytes < 4 * kHugePage)
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+    const std::uintptr_t end = (start + bytes) & ~std::uintptr_t(kHugePage - 1);
+    if (end > aligned)
+        ::madvise(reinterpret_cast<void*>(aligned), end - aligned, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
 PackedDib PackedDib::Allocate(std::size_t bytes) {
     PackedDib dib;
     if (bytes == 0 || bytes > kMaxBlockBytes)
@@ -88,6 +107,8 @@ PackedDib PackedDib::Allocate(std::size_t bytes) {
     auto* p = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
     if (!p)
         return dib;
+    // Large blocks come freshly mapped and untouched by calloc, so the hint still applies.
+    dib_advise_huge_pages(p, bytes);
     dib.block_.reset(p);
     dib.size_ = bytes;
     return dib;

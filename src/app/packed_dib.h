@@ -24,6 +24,9 @@ std::size_t dib_bits_offset(const BITMAPINFOHEADER& h);
 std::size_t dib_image_size(const BITMAPINFOHEADER& h);
 bool dib_is_deep_color(int bitCount);
 bool dib_is_bayer_fourcc(std::uint32_t compression);
+// Asks for huge pages over a large, not yet written block of pixel or sample memory: filling a
+// 20-megapixel image otherwise takes one page fault per 4 KiB. A hint only; small blocks are left.
+void dib_advise_huge_pages(void* block, std::size_t bytes);
 
 constexpr DWORD kFourCC_RGGB = MakeFourCC('R', 'G', 'G', 'B');
 constexpr DWORD kFourCC_GRBG = MakeFourCC('G', 'R', 'B', 'G');

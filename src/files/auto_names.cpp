@@ -1,6 +1,7 @@
 #include "files/auto_names.h"
 
 #include "app/app_identity.h"
+#include "app/app_settings.h"
 #include "files/image_save.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
@@ -9,9 +10,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace {
+#include <algorithm>
 
-const QString kInvalid = QStringLiteral("<>:\"/\\|?*");
+namespace {
 
 QString JoinPath(const QString& folder, const QString& part) {
     if (part.isEmpty())
@@ -155,24 +156,11 @@ QString AppendSubdir(const QString& folder, int mode, const QString& target, con
 }
 
 bool IsValidFileNamePart(const QString& text) {
-    for (QChar c : text)
-        if (kInvalid.contains(c))
-            return false;
-    return true;
-}
-
-void StripInvalidFileNameChars(QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        if (!kInvalid.contains(c))
-            out.append(c);
-    text = out;
+    return std::none_of(text.begin(), text.end(), IsInvalidFileNameChar);
 }
 
 QString SafeFileNamePart(const QString& text) {
-    QString s = text;
-    StripInvalidFileNameChars(s);
+    QString s = StripInvalidFileNameChars(text);
     // With the separators gone, ".." could still name the parent when it is the whole part.
     while (s.contains(QStringLiteral("..")))
         s.replace(QStringLiteral(".."), QStringLiteral("."));

@@ -53,7 +53,6 @@ QString AppendSubdir(const QString& folder, int mode, const QString& target,
                      const QDate& date = QDate::currentDate());
 
 bool IsValidFileNamePart(const QString& text);
-void StripInvalidFileNameChars(QString& text);
 // A name part from outside made safe: the invalid characters and ".." removed.
 QString SafeFileNamePart(const QString& text);
 void FormatLabelToExt(QString& text);

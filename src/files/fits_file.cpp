@@ -34,7 +34,9 @@ using FitsPtr = std::unique_ptr<fitsfile, CloseFits>;
 template <typename T> std::unique_ptr<T[]> AllocateSamples(std::uint64_t count) {
     if (count == 0 || count * sizeof(T) > kMaxSampleBytes)
         return nullptr;
-    return std::unique_ptr<T[]>(new (std::nothrow) T[std::size_t(count)]);
+    std::unique_ptr<T[]> samples(new (std::nothrow) T[std::size_t(count)]);
+    dib_advise_huge_pages(samples.get(), std::size_t(count) * sizeof(T));
+    return samples;
 }
 
 DWORD MosaicPattern(const std::string& colourType) {
@@ -271,6 +273,32 @@ PackedDib GreyFrameOf(const PackedDib& image) {
     return grey;
 }
 
+// A plain grey image read a band of rows at a time straight into the picture: no sample buffer of
+// the whole image is made. The bands are a multiple of the usual tile heights of compressed files.
+template <typename T>
+PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, int* status) {
+    constexpr int kBandRows = 256;
+    PackedDib dib = PackedDib::Create(width, height, sizeof(T) == 2 ? 48 : 24);
+    auto band = AllocateSamples<T>(std::uint64_t(width) * std::uint64_t(std::min(height, kBandRows)));
+    if (!dib || !band)
+        return {};
+    constexpr int depth = sizeof(T) == 2 ? CV_16U : CV_8U;
+    for (int y = 0; y < height; y += kBandRows) {
+        const int rows = std::min(kBandRows, height - y);
+        long long first[3] = {1, y + 1, 1};
+        T blank = 0;
+        int anyBlank = 0; // cfitsio writes here whenever a blank value is given
+        if (fits_read_pixll(f, dataType, first, LONGLONG(std::int64_t(width) * rows), &blank, band.get(),
+                            &anyBlank, status))
+            return {};
+        // FITS row 1 is the bottom row, the first in memory.
+        const cv::Mat grey(rows, width, CV_MAKETYPE(depth, 1), band.get());
+        cv::Mat out(rows, width, CV_MAKETYPE(depth, 3), dib.row(y), dib.stride());
+        cv::cvtColor(grey, out, cv::COLOR_GRAY2BGR);
+    }
+    return dib;
+}
+
 } // namespace
 
 void FlipRows(void* samples, std::size_t rowWidth, std::size_t height, std::size_t bytesPerSample) {
@@ -311,6 +339,11 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
         return {};
     const std::string colourType = ReadStringKey(f.get(), "COLORTYP");
     const int bitDepth = ReadIntKey(f.get(), "BITDEPTH");
+    const bool plainGrey = naxis == 2 && MosaicPattern(colourType) == 0;
+    if (plainGrey && equiv == BYTE_IMG)
+        return ReadGreyInBands<std::uint8_t>(f.get(), width, height, TBYTE, &status);
+    if (plainGrey && equiv == USHORT_IMG)
+        return ReadGreyInBands<std::uint16_t>(f.get(), width, height, TUSHORT, &status);
     long long first[3] = {1, 1, 1};
     int anyBlank = 0; // cfitsio writes here whenever a blank value is given
     if (equiv == BYTE_IMG) {

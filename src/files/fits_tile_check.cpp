@@ -1,6 +1,7 @@
 #include "files/fits_tile_check.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -27,13 +28,17 @@ public:
         position_ += count;
         return true;
     }
-    // Consumes zero bits up to and including the next one bit.
+    // Consumes zero bits up to and including the next one bit, a byte at a time (the stream is
+    // whole bytes, so a one bit found in a byte is inside it).
     bool SkipUnary() {
         while (position_ < bits_) {
-            const bool one = (data_[position_ / 8] >> (7 - position_ % 8)) & 1u;
-            ++position_;
-            if (one)
-                return true;
+            const auto rest = std::uint8_t(data_[position_ / 8] << (position_ % 8));
+            if (rest == 0) {
+                position_ = (position_ / 8 + 1) * 8;
+                continue;
+            }
+            position_ += std::uint64_t(std::countl_zero(rest)) + 1;
+            return true;
         }
         return false;
     }

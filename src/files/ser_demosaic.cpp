@@ -3,7 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -65,12 +65,13 @@ PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* sample
     const std::size_t rowBytes = std::size_t(width) * sampleBytes;
     try {
         const cv::Mat out(height, width, wide ? CV_16UC3 : CV_8UC3, dib.bits(), dib.stride());
-        std::vector<std::uint8_t> flipped(rowBytes * std::size_t(height));
+        // Every row is copied in, so the buffer is not zeroed first.
+        const auto flipped = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes * std::size_t(height));
         const auto* src = static_cast<const std::uint8_t*>(samples);
         for (int y = 0; y < height; ++y)
-            std::memcpy(flipped.data() + std::size_t(height - 1 - y) * rowBytes,
+            std::memcpy(flipped.get() + std::size_t(height - 1 - y) * rowBytes,
                         src + std::size_t(y) * rowBytes, rowBytes);
-        const cv::Mat in(height, width, wide ? CV_16UC1 : CV_8UC1, flipped.data(), rowBytes);
+        const cv::Mat in(height, width, wide ? CV_16UC1 : CV_8UC1, flipped.get(), rowBytes);
         cv::Mat target = out;
         cv::cvtColor(in, target, mono ? cv::COLOR_GRAY2BGR : BayerCode(UpsideDown(pattern, height)));
         if (target.data != out.data)

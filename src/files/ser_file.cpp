@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -174,19 +175,16 @@ PackedDib SerFile::ReadFrame(std::int32_t move) {
     index_ = std::clamp<std::int64_t>(index, 0, std::int64_t(header_.FrameCount()) - 1);
 
     const std::uint64_t frameBytes = header_.FrameBytes();
-    std::vector<std::uint8_t> samples;
-    try {
-        samples.resize(frameBytes);
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-    if (!ReadAt(fd_, samples.data(), frameBytes, SerHeader::kSize + std::uint64_t(index_) * frameBytes))
+    // Not zeroed first: the read fills every byte or the frame is refused.
+    const std::unique_ptr<std::uint8_t[]> samples(new (std::nothrow) std::uint8_t[frameBytes]);
+    if (!samples ||
+        !ReadAt(fd_, samples.get(), frameBytes, SerHeader::kSize + std::uint64_t(index_) * frameBytes))
         return {};
     // Capture programs write 16-bit samples low byte first and mostly leave this flag 0; a set flag
     // marks the other byte order.
     if (header_.LittleEndian() != 0 && header_.BytesPerSample() == 2)
-        SwapSampleBytes(samples.data(), frameBytes);
-    return DemosaicToDib(header_.Pattern(), int(header_.Width()), int(header_.Height()), samples.data(),
+        SwapSampleBytes(samples.get(), frameBytes);
+    return DemosaicToDib(header_.Pattern(), int(header_.Width()), int(header_.Height()), samples.get(),
                          int(header_.Depth()));
 }
 

@@ -13,10 +13,6 @@ LayoutCheckResult CheckWorkspaceLayout(const LayoutCheckInput& in) {
     return {LayoutCheckAction::KeepDockingResetToolbars, false};
 }
 
-bool OpensAsSerFile(const QString& path) {
-    return !IsUrl(path) && path.endsWith(QStringLiteral(".ser"), Qt::CaseInsensitive);
-}
-
 bool AcceptCommandLineFile(const QString& argument, bool astronomy,
                            const std::function<bool(const QString&)>& imageLibraryKnows) {
     if (argument.isEmpty())

@@ -33,8 +33,6 @@ LayoutCheckResult CheckWorkspaceLayout(const LayoutCheckInput& input);
 // "*.ser", "*.fit", "*.fits" in astronomy mode, "*.tft" in microscope mode.
 bool AcceptCommandLineFile(const QString& argument, bool astronomy,
                            const std::function<bool(const QString& extension)>& imageLibraryKnows);
-// A path opened by path that names a SER file (not a URL) goes to a SER window.
-bool OpensAsSerFile(const QString& path);
 
 // Only one instance runs outside astronomy mode.
 inline bool NeedsSingleInstance(bool astronomy) {

@@ -207,6 +207,15 @@ TEST_F(FilesTest, RawAndDeepNamesAndCounterStyle) {
     EXPECT_EQ(InfoEncoderOptions(info)[1], 90);
 }
 
+TEST_F(FilesTest, DefaultSaveFolderIsUnderTheHomeFolder) {
+    // No folder set: the documents folder of the (test's own, temporary) home.
+    QString folder;
+    ASSERT_TRUE(ResolveSaveDirectory(QStringLiteral("QuickSave"), &folder));
+    EXPECT_TRUE(folder.startsWith(QDir::homePath() + QLatin1Char('/'))) << folder.toStdString();
+    EXPECT_TRUE(QDir::homePath().startsWith(QDir::tempPath())) << "the tests' home is a temporary folder";
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
 TEST_F(FilesTest, QuickSaveFoldersTakeDateAndTargetSubfolders) {
     const QDate d(2024, 3, 5);
     EXPECT_EQ(AppendDateFolder(QStringLiteral("/s"), 1, d), QStringLiteral("/s/20240305"));
@@ -367,6 +376,9 @@ TEST_F(FilesTest, OpenDecisionsAndLibraryRead) {
     EXPECT_EQ(broken.decision, OpenDecision::OpenImageWindow);
     EXPECT_EQ(broken.target, Path("broken.png"));
     EXPECT_EQ(DecideOpen(QStringLiteral("https://h/x.png"), {}).decision, OpenDecision::OpenImageWindow);
+    ASSERT_TRUE(QFile::copy(Path("m.tif"), Path("Jupiter.SER")));
+    EXPECT_EQ(DecideOpen(Path("Jupiter.SER"), {}).decision, OpenDecision::OpenSerWindow);
+    EXPECT_EQ(DecideOpen(QStringLiteral("https://h/a.ser"), {}).decision, OpenDecision::OpenImageWindow);
     ImageFileInfo info{};
     LibraryOpenResult o = OpenWithLibrary(Path("m.tif"), nullptr, info, false);
     ASSERT_TRUE(o.image);

@@ -204,7 +204,8 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_damaged.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_zero_tile.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_garbage_axis.fits"));
-    EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_unquoted_ttype.fits"));
+    EXPECT_FALSE(
+        ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_unquoted_ttype.fits"));
     EXPECT_TRUE(
         CompressedHeadersAreSane(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_u16.fits"));
 }
@@ -490,6 +491,56 @@ TEST_F(FitsTest, RiceRoundTripsOfEveryKind) {
     ASSERT_TRUE(back);
     for (int y = 0; y < 17; ++y)
         ASSERT_EQ(std::memcmp(back.topRow(y), colour.topRow(y), colour.stride()), 0) << y;
+}
+
+// Taller than one band of the reader, with a part band at the end; written by plain cfitsio calls,
+// uncompressed and in each tile compression, 8 and 16 bits.
+TEST_F(FitsTest, TallGreyImagesReadEveryRowInPlace) {
+    constexpr int kWidth = 37, kHeight = 700;
+    for (int bitpix : {BYTE_IMG, USHORT_IMG})
+        for (int method : {0, RICE_1, GZIP_1, HCOMPRESS_1}) {
+            SCOPED_TRACE(testing::Message() << "bitpix " << bitpix << " method " << method);
+            auto sample = [bitpix](int x, int row) {
+                return bitpix == BYTE_IMG ? (x * 5 + row * 3) % 256 : (x * 911 + row * 97) % 65536;
+            };
+            std::vector<std::uint16_t> wide;
+            std::vector<std::uint8_t> narrow;
+            for (int row = 0; row < kHeight; ++row)
+                for (int x = 0; x < kWidth; ++x) {
+                    wide.push_back(std::uint16_t(sample(x, row)));
+                    narrow.push_back(std::uint8_t(sample(x, row)));
+                }
+            fs::remove(Path());
+            int status = 0;
+            fitsfile* f = nullptr;
+            long axes[2] = {kWidth, kHeight};
+            fits_create_diskfile(&f, Path().c_str(), &status);
+            if (method)
+                fits_set_compression_type(f, method, &status);
+            fits_create_img(f, bitpix, 2, axes, &status);
+            if (bitpix == BYTE_IMG)
+                fits_write_img(f, TBYTE, 1, LONGLONG(narrow.size()), narrow.data(), &status);
+            else
+                fits_write_img(f, TUSHORT, 1, LONGLONG(wide.size()), wide.data(), &status);
+            fits_close_file(f, &status);
+            ASSERT_EQ(status, 0);
+
+            const PackedDib back = ReadFitsFile(Path());
+            ASSERT_TRUE(back);
+            ASSERT_EQ(back.bitCount(), bitpix == BYTE_IMG ? 24 : 48);
+            int wrong = 0;
+            for (int row = 0; row < kHeight; ++row)
+                for (int x = 0; x < kWidth; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        // FITS row 1 is the bottom row, the first in memory.
+                        const int got =
+                            bitpix == BYTE_IMG
+                                ? back.row(row)[3 * x + c]
+                                : reinterpret_cast<const std::uint16_t*>(back.row(row))[3 * x + c];
+                        wrong += got != sample(x, row);
+                    }
+            EXPECT_EQ(wrong, 0);
+        }
 }
 
 TEST_F(FitsTest, TileCompressionRoundTripsLosslessly) {

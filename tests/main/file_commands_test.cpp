@@ -165,6 +165,18 @@ protected:
         return path;
     }
 
+    void ExpectTruncated(const std::vector<QString>& paths) {
+        for (const QString& path : paths) {
+            ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() / 3)) << path.toStdString();
+            warnings_.clear();
+            toOpen_ = {path};
+            Run(kOpen);
+            EXPECT_TRUE(Frames().empty()) << path.toStdString();
+            ASSERT_EQ(warnings_.size(), 1u) << path.toStdString();
+            EXPECT_TRUE(warnings_[0].contains(path)) << warnings_[0].toStdString();
+        }
+    }
+
     bool astronomy_ = false;
     QTemporaryDir dir_;
     ScopeAppCore core_;
@@ -204,6 +216,22 @@ TEST_F(FileCommandsTest, OpenOfADamagedFileSaysSoAndLeavesNoWindow) {
     EXPECT_TRUE(Frames().empty());
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_TRUE(warnings_[0].contains(bad));
+}
+
+// Every format's file cut to a third of its length: the Open command names the file in one warning
+// and opens no window.
+TEST_F(FileCommandsTest, TruncatedFileOfEachFormatSaysSoAndLeavesNoWindow) {
+    const cv::Mat picture = TestPicture(64, 48);
+    std::vector<QString> paths;
+    for (const char* ext : {"tif", "png", "jpg", "bmp"})
+        paths.push_back(WriteTiff(QStringLiteral("cut.%1").arg(QLatin1String(ext)), picture));
+    PackedDib image = PackedDib::Create(64, 48, 24);
+    for (int v : {kTftPlain, kTftLossless, kTftJpeg}) {
+        const QString path = dir_.filePath(QStringLiteral("cut%1.tft").arg(v));
+        ASSERT_TRUE(WriteTftFile(image, path.toStdString(), TftWriteOptions{.compress = v}, nullptr));
+        paths.push_back(path);
+    }
+    ExpectTruncated(paths);
 }
 
 TEST_F(FileCommandsTest, SaveAsPngWritesWhatOpenCvReadsAndTheWindowTakesThePath) {
@@ -376,6 +404,12 @@ class SerCommandsTest : public FileCommandsTest {
 protected:
     SerCommandsTest() { astronomy_ = true; }
 };
+
+TEST_F(SerCommandsTest, TruncatedFitsAndSerFilesSaySoAndLeaveNoWindow) {
+    const QString fits = dir_.filePath(QStringLiteral("cut.fits"));
+    ASSERT_EQ(WriteFitsMono(fits.toStdString(), PackedDib::Create(64, 48, 16), {}, {}), 0);
+    ExpectTruncated({fits, WriteSer(dir_.filePath(QStringLiteral("cut.ser")), 6, 64, 48)});
+}
 
 TEST_F(SerCommandsTest, SaveAsFitsGoesThroughTheFitsWriterAndReadsBack) {
     const cv::Mat picture = TestPicture(24, 16);

@@ -71,10 +71,7 @@ TEST(StartupRules, CommandLineFileTest) {
             << c.arg;
 }
 
-TEST(StartupRules, SerFilesOpenInSerWindowsButUrlsDoNot) {
-    EXPECT_TRUE(OpensAsSerFile(QStringLiteral("/x/Jupiter.SER")));
-    EXPECT_FALSE(OpensAsSerFile(QStringLiteral("http://h/a.ser")));
-    EXPECT_FALSE(OpensAsSerFile(QStringLiteral("/x/a.tif")));
+TEST(StartupRules, OnlyOneInstanceOutsideAstronomyMode) {
     EXPECT_TRUE(NeedsSingleInstance(false));
     EXPECT_FALSE(NeedsSingleInstance(true));
 }

@@ -1,5 +1,5 @@
-// Test entry point: a QApplication on the offscreen platform, and settings and data folders inside a
-// temporary folder so that no test reads or writes the user's own.
+// Test entry point: a QApplication on the offscreen platform, and the home, settings and data folders
+// inside a temporary folder so that no test reads or writes the user's own.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     if (!home.isValid())
         return 2;
+    // Default save folders (Documents and below) are resolved under the home folder.
+    qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());

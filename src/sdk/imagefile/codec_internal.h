@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,8 +52,9 @@ bool IsMosaic(const PackedDib& image);
 // Colour table of an 8-bit (or less) image as RGB triples.
 std::vector<std::uint8_t> PaletteRgb(const PackedDib& image);
 
-// FILE* owner.
+// FILE* owner; also owns the stream's buffer, which must outlive the stream.
 struct FileCloser {
+    std::unique_ptr<char[]> buffer;
     void operator()(std::FILE* f) const {
         if (f)
             std::fclose(f);

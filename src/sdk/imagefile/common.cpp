@@ -413,8 +413,16 @@ std::optional<ExifFields> ParseExifBlock(const std::uint8_t* data, std::size_t s
 
 FilePtr OpenForWrite(const std::filesystem::path& path, std::string& error) {
     FilePtr f(std::fopen(path.c_str(), "wb"));
-    if (!f)
+    if (!f) {
         error = "cannot write " + path.string() + ": " + std::strerror(errno);
+        return f;
+    }
+    // Encoders write in small pieces; a large buffer turns a 20-megapixel file's thousands of
+    // block-sized writes into a few dozen.
+    constexpr std::size_t kBufferBytes = std::size_t(1) << 20;
+    f.get_deleter().buffer.reset(new (std::nothrow) char[kBufferBytes]);
+    if (f.get_deleter().buffer)
+        std::setvbuf(f.get(), f.get_deleter().buffer.get(), _IOFBF, kBufferBytes);
     return f;
 }
 
