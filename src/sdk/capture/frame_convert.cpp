@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
 int OpenCvBayerToBgr(std::uint32_t fourcc) {
     // OpenCV names a mosaic by the second row's second and third samples.
     if (fourcc == MakeFourCC('R', 'G', 'G', 'B'))
@@ -66,4 +68,74 @@ QImage FrameToDisplayImage(const CameraFrame& f) {
     else
         src.copyTo(dst);
     return image;
+}
+
+namespace {
+
+// Per-thread working matrices of the display conversion: kept between frames so the capture thread
+// reuses their memory instead of allocating whole frames each time.
+struct DisplayScratch {
+    cv::Mat eight, colour, reduced;
+};
+
+DisplayScratch& displayScratch() {
+    thread_local DisplayScratch scratch;
+    return scratch;
+}
+
+bool reusablePicture(const QImage& picture, QSize size) {
+    // Only a picture nobody else refers to may be written: a painter may still hold the last one.
+    return !picture.isNull() && picture.size() == size && picture.format() == QImage::Format_RGB32 &&
+           picture.isDetached();
+}
+
+void makeDisplayPicture(const CameraFrame& f, QImage& picture) {
+    DisplayScratch& s = displayScratch();
+    cv::Mat src = FrameMat(f);
+    if (src.depth() != CV_8U) {
+        // Deep samples go to 8 bits before the demosaic: the display needs no more, and the 8-bit
+        // demosaic costs half.
+        const int shift = std::clamp(f.bitDepth - 8, 0, 8);
+        src.convertTo(s.eight, CV_8U, 1.0 / double(1 << shift));
+        src = s.eight;
+    }
+    if (IsRawFormat(f.format)) {
+        cv::cvtColor(src, s.colour, OpenCvBayerToBgr(f.bayer));
+        src = s.colour;
+    }
+    const cv::Size size(picture.width(), picture.height());
+    if (src.size() != size) {
+        cv::resize(src, s.reduced, size, 0, 0, cv::INTER_AREA);
+        src = s.reduced;
+    }
+    cv::Mat dst(size, CV_8UC4, picture.bits(), std::size_t(picture.bytesPerLine()));
+    cv::cvtColor(src, dst, src.channels() == 1 ? cv::COLOR_GRAY2BGRA : cv::COLOR_BGR2BGRA);
+}
+
+} // namespace
+
+QSize DisplayPictureSize(QSize frame, QSize shown) {
+    if (frame.isEmpty() || shown.isEmpty())
+        return frame;
+    return frame.boundedTo(shown);
+}
+
+bool FrameToDisplayPicture(const CameraFrame& f, QSize size, QImage& picture) {
+    const QSize wanted = DisplayPictureSize(QSize(f.width, f.height), size);
+    if (wanted.isEmpty() || f.pixels.empty()) {
+        picture = QImage();
+        return false;
+    }
+    if (!reusablePicture(picture, wanted)) {
+        picture = QImage(wanted, QImage::Format_RGB32);
+        if (picture.isNull())
+            return false;
+    }
+    try {
+        makeDisplayPicture(f, picture);
+    } catch (const cv::Exception&) {
+        picture = QImage();
+        return false;
+    }
+    return true;
 }
