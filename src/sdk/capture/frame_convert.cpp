@@ -2,9 +2,11 @@
 
 #include "platform/win32_types.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <vector>
 
 int OpenCvBayerToBgr(std::uint32_t fourcc) {
     // OpenCV names a mosaic by the second row's second and third samples.
@@ -75,7 +77,7 @@ namespace {
 // Per-thread working matrices of the display conversion: kept between frames so the capture thread
 // reuses their memory instead of allocating whole frames each time.
 struct DisplayScratch {
-    cv::Mat eight, colour, reduced;
+    cv::Mat eight, colour;
 };
 
 DisplayScratch& displayScratch() {
@@ -87,6 +89,43 @@ bool reusablePicture(const QImage& picture, QSize size) {
     // Only a picture nobody else refers to may be written: a painter may still hold the last one.
     return !picture.isNull() && picture.size() == size && picture.format() == QImage::Format_RGB32 &&
            picture.isDetached();
+}
+
+// Source index of each shown pixel along one side: just before the pixel's centre in 16.16 fixed
+// point, the way the painter's own nearest-pixel scaling picks it, so the reduced picture is the one
+// the view used to paint from the full frame.
+std::vector<int> sampleIndices(int source, int shown) {
+    std::vector<int> indices(static_cast<std::size_t>(shown));
+    const std::int64_t step = (std::int64_t(source) << 16) / shown;
+    for (int i = 0; i < shown; ++i)
+        indices[std::size_t(i)] =
+            int(std::clamp<std::int64_t>((step / 2 + i * step - 1) >> 16, 0, source - 1));
+    return indices;
+}
+
+// Reduction and conversion to 32-bit in one pass that reads only the pixels it shows.
+void decimateInto(const cv::Mat& src, QImage& picture) {
+    const std::vector<int> xs = sampleIndices(src.cols, picture.width());
+    const std::vector<int> ys = sampleIndices(src.rows, picture.height());
+    const int width = picture.width();
+    uchar* bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    const bool grey = src.channels() == 1;
+    cv::parallel_for_(cv::Range(0, picture.height()), [&](const cv::Range& rows) {
+        for (int j = rows.start; j < rows.end; ++j) {
+            const std::uint8_t* row = src.ptr<std::uint8_t>(ys[std::size_t(j)]);
+            auto* out = reinterpret_cast<std::uint32_t*>(bits + j * stride);
+            if (grey) {
+                for (int i = 0; i < width; ++i)
+                    out[i] = 0xFF000000u | 0x010101u * row[xs[std::size_t(i)]];
+                continue;
+            }
+            for (int i = 0; i < width; ++i) {
+                const std::uint8_t* p = row + std::size_t(xs[std::size_t(i)]) * 3;
+                out[i] = 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+            }
+        }
+    });
 }
 
 void makeDisplayPicture(const CameraFrame& f, QImage& picture) {
@@ -105,8 +144,8 @@ void makeDisplayPicture(const CameraFrame& f, QImage& picture) {
     }
     const cv::Size size(picture.width(), picture.height());
     if (src.size() != size) {
-        cv::resize(src, s.reduced, size, 0, 0, cv::INTER_AREA);
-        src = s.reduced;
+        decimateInto(src, picture);
+        return;
     }
     cv::Mat dst(size, CV_8UC4, picture.bits(), std::size_t(picture.bytesPerLine()));
     cv::cvtColor(src, dst, src.channels() == 1 ? cv::COLOR_GRAY2BGRA : cv::COLOR_BGR2BGRA);

@@ -2,6 +2,7 @@
 #include "sdk/capture/frame_convert.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <opencv2/imgproc.hpp>
 
@@ -48,19 +49,28 @@ struct PictureCase {
 
 class DisplayPicture : public testing::TestWithParam<PictureCase> {};
 
-TEST_P(DisplayPicture, IsTheAreaReductionOfTheFullFrame) {
+// What the view used to show: the full-size display picture scaled by the painter.
+QImage PaintedByThePainter(const CameraFrame& f, QSize size) {
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter p(&canvas);
+    p.drawImage(canvas.rect(), FrameToDisplayImage(f));
+    return canvas;
+}
+
+// The reduction takes the pixel the painter took when it scaled the full picture.
+TEST_P(DisplayPicture, IsWhatTheViewPaintedFromTheFullFrame) {
     const PictureCase c = GetParam();
     const CameraFrame f = PatternFrame(96, 64, c.format, c.bits);
     QImage picture;
     ASSERT_TRUE(FrameToDisplayPicture(f, c.shown, picture));
     ASSERT_EQ(picture.size(), c.expected);
     EXPECT_EQ(picture.format(), QImage::Format_RGB32);
-    // The reference: OpenCV's colour conversion at full depth, reduced by OpenCV's area filter.
-    cv::Mat reference = Colour8Of(f);
-    if (reference.size() != cv::Size(c.expected.width(), c.expected.height()))
-        cv::resize(reference, reference, cv::Size(c.expected.width(), c.expected.height()), 0, 0,
-                   cv::INTER_AREA);
-    EXPECT_LE(LargestDifference(picture, reference), 2);
+
+    if (c.expected == QSize(f.width, f.height)) {
+        EXPECT_LE(LargestDifference(picture, Colour8Of(f)), 2) << "OpenCV's colour conversion";
+    }
+    EXPECT_EQ(picture, PaintedByThePainter(f, c.expected)) << "the user sees the same picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(
