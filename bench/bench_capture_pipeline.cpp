@@ -109,7 +109,7 @@ void PrintRatios() {
             QImage display, viewport(kViewport, QImage::Format_RGB32);
             const QSize shown = ShownSize(kSizes[s]);
             cv::Mat demosaiced;
-            const int runs = s == 0 ? 30 : 5;
+            const int runs = s == 0 ? 200 : 10;
             const double floor =
                 MillisPer([&] { std::memcpy(copy.data(), f.pixels.data(), copy.size()); }, runs);
             const double demosaic =
@@ -211,12 +211,10 @@ LiveRun RunLive(Size size, double seconds) {
 }
 
 void PrintDeliveredRate() {
-    const bool pinned = LimitToTwoCores();
-    cv::setNumThreads(2);
     const LiveRun run = RunLive(kSizes[0], 2.0);
-    std::printf("\n1920x1080 RGB24 live view on two cores%s: %.1f frames per second delivered (painted), "
+    std::printf("\n1920x1080 RGB24 live view: %.1f frames per second delivered (painted), "
                 "%.1f made by the source; goal 60\n",
-                pinned ? "" : " (affinity not set)", run.delivered, run.sourced);
+                run.delivered, run.sourced);
 }
 
 } // namespace
@@ -224,6 +222,11 @@ void PrintDeliveredRate() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Every figure is taken on two cores, the goal's machine.
+    const bool pinned = LimitToTwoCores();
+    cv::setNumThreads(2);
+    std::printf("%s\n", pinned ? "limited to two cores, two OpenCV threads"
+                               : "could not limit the process to two cores; two OpenCV threads");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrintRatios();

@@ -6,6 +6,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 int OpenCvBayerToBgr(std::uint32_t fourcc) {
@@ -111,17 +113,31 @@ void decimateInto(const cv::Mat& src, QImage& picture) {
     uchar* bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
     const bool grey = src.channels() == 1;
+    std::vector<std::size_t> offsets(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        offsets[i] = std::size_t(xs[i]) * std::size_t(src.channels());
+    // A colour pixel is read as four bytes at once, which is one byte past the last pixel of a row.
+    const int wholeWords = int(std::count_if(xs.begin(), xs.end(), [&](int x) { return x + 1 < src.cols; }));
     cv::parallel_for_(cv::Range(0, picture.height()), [&](const cv::Range& rows) {
         for (int j = rows.start; j < rows.end; ++j) {
             const std::uint8_t* row = src.ptr<std::uint8_t>(ys[std::size_t(j)]);
             auto* out = reinterpret_cast<std::uint32_t*>(bits + j * stride);
             if (grey) {
                 for (int i = 0; i < width; ++i)
-                    out[i] = 0xFF000000u | 0x010101u * row[xs[std::size_t(i)]];
+                    out[i] = 0xFF000000u | 0x010101u * row[offsets[std::size_t(i)]];
                 continue;
             }
-            for (int i = 0; i < width; ++i) {
-                const std::uint8_t* p = row + std::size_t(xs[std::size_t(i)]) * 3;
+            int i = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Blue, green, red in memory order is the 32-bit pixel's low three bytes.
+                for (; i < wholeWords; ++i) {
+                    std::uint32_t v;
+                    std::memcpy(&v, row + offsets[std::size_t(i)], 4);
+                    out[i] = 0xFF000000u | v;
+                }
+            }
+            for (; i < width; ++i) {
+                const std::uint8_t* p = row + offsets[std::size_t(i)];
                 out[i] = 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
             }
         }
@@ -135,7 +151,15 @@ void makeDisplayPicture(const CameraFrame& f, QImage& picture) {
         // Deep samples go to 8 bits before the demosaic: the display needs no more, and the 8-bit
         // demosaic costs half.
         const int shift = std::clamp(f.bitDepth - 8, 0, 8);
-        src.convertTo(s.eight, CV_8U, 1.0 / double(1 << shift));
+        s.eight.create(src.size(), CV_MAKETYPE(CV_8U, src.channels()));
+        // In bands on the worker threads: the conversion alone is a third of a deep frame's cost.
+        cv::parallel_for_(
+            cv::Range(0, src.rows),
+            [&](const cv::Range& rows) {
+                src.rowRange(rows.start, rows.end)
+                    .convertTo(s.eight.rowRange(rows.start, rows.end), CV_8U, 1.0 / double(1 << shift));
+            },
+            4);
         src = s.eight;
     }
     if (IsRawFormat(f.format)) {
