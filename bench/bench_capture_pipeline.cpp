@@ -1,6 +1,7 @@
-// Per-frame cost of the live pipeline, from a delivered camera frame to the painted view: the
-// display conversion (demosaic for raw frames, scaling of deep samples) plus the scaled paint, timed
-// against the floor (one memcpy of the frame) and OpenCV's own Bayer demosaic.
+// Per-frame cost of the live pipeline, from a delivered camera frame to the painted view: the capture
+// thread's display conversion (demosaic for raw frames, scaling of deep samples, reduction to the size
+// the view shows) plus the view's 1:1 paint, timed against the floor (one memcpy of the frame) and
+// OpenCV's own Bayer demosaic; and the frames per second a live view delivers on two cores.
 #include "platform/win32_types.h"
 #include "sdk/capture/frame_convert.h"
 
@@ -11,10 +12,17 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
+#include <sched.h>
+
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -32,11 +40,25 @@ CameraFrame MakeFrame(Size s, bool raw) {
     return f;
 }
 
-// What the capture thread does for each frame, then what the view's paint does.
-void PipelineOnce(const CameraFrame& frame, QImage& display, QImage& viewport) {
-    display = FrameToDisplayImage(frame);
+// The live view's viewport; frames are shown fitted into it, as the view's fit zoom does.
+constexpr QSize kViewport(1280, 720);
+
+QSize ShownSize(Size s) {
+    const double zoom = std::min(double(kViewport.width()) / s.w, double(kViewport.height()) / s.h);
+    return {int(s.w * zoom + 0.5), int(s.h * zoom + 0.5)};
+}
+
+// The view's paint of the newest display picture, as the live view does it.
+void Paint(const QImage& display, QImage& viewport) {
     QPainter p(&viewport);
-    p.drawImage(viewport.rect(), display);
+    const QRect shown(QPoint(0, 0), display.size());
+    p.drawImage(shown.topLeft(), display);
+}
+
+// What the capture thread does for each frame, then what the view's paint does.
+void PipelineOnce(const CameraFrame& frame, QSize shown, QImage& display, QImage& viewport) {
+    FrameToDisplayPicture(frame, shown, display);
+    Paint(display, viewport);
 }
 
 void BM_Floor(benchmark::State& state) {
@@ -59,9 +81,10 @@ void BM_OpenCvDemosaic(benchmark::State& state) {
 
 void BM_Pipeline(benchmark::State& state) {
     const CameraFrame f = MakeFrame(kSizes[state.range(0)], state.range(1) != 0);
-    QImage display, viewport(1280, 720, QImage::Format_RGB32);
+    QImage display, viewport(kViewport, QImage::Format_RGB32);
+    const QSize shown = ShownSize(kSizes[state.range(0)]);
     for (auto _ : state)
-        PipelineOnce(f, display, viewport);
+        PipelineOnce(f, shown, display, viewport);
 }
 
 BENCHMARK(BM_Floor)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
@@ -83,16 +106,17 @@ void PrintRatios() {
         for (int raw = 0; raw < 2; ++raw) {
             const CameraFrame f = MakeFrame(kSizes[s], raw != 0);
             std::vector<std::uint8_t> copy(f.pixels.size());
-            QImage display, viewport(1280, 720, QImage::Format_RGB32);
+            QImage display, viewport(kViewport, QImage::Format_RGB32);
+            const QSize shown = ShownSize(kSizes[s]);
             cv::Mat demosaiced;
-            const int runs = s == 0 ? 30 : 5;
+            const int runs = s == 0 ? 200 : 10;
             const double floor =
                 MillisPer([&] { std::memcpy(copy.data(), f.pixels.data(), copy.size()); }, runs);
             const double demosaic =
                 raw ? MillisPer([&] { cv::cvtColor(FrameMat(f), demosaiced, OpenCvBayerToBgr(f.bayer)); },
                                 runs)
                     : 0;
-            const double pipeline = MillisPer([&] { PipelineOnce(f, display, viewport); }, runs);
+            const double pipeline = MillisPer([&] { PipelineOnce(f, shown, display, viewport); }, runs);
             std::printf("%5dx%-5d %-10s %10.2f %10.2f %10.2f %8.2f\n", kSizes[s].w, kSizes[s].h,
                         raw ? "RAW16" : "RGB24", floor, demosaic, pipeline,
                         pipeline / (3 * floor + demosaic));
@@ -101,14 +125,112 @@ void PrintRatios() {
     std::printf("ratio = pipeline / (3 x floor + demosaic); at most 1 meets the goal\n");
 }
 
+// Keeps the whole process on two of the cores it may use, so the figures mean "on two cores".
+bool LimitToTwoCores() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return false;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    int taken = 0;
+    for (int c = 0; c < CPU_SETSIZE && taken < 2; ++c)
+        if (CPU_ISSET(c, &allowed)) {
+            CPU_SET(c, &two);
+            ++taken;
+        }
+    return taken == 2 && sched_setaffinity(0, sizeof two, &two) == 0;
+}
+
+// A live view run for `seconds`: a source thread delivers frames into a ring of reference-counted
+// buffers as fast as it can (dropping a frame when every buffer is still held, never waiting) and
+// makes each display picture, as the capture thread does; the paint thread paints the newest one.
+// Delivered frames per second = painted frames per second.
+struct LiveRun {
+    double delivered, sourced;
+};
+
+LiveRun RunLive(Size size, double seconds) {
+    const auto model = std::make_shared<const CameraFrame>(MakeFrame(size, false));
+    const QSize shown = ShownSize(size);
+    std::vector<std::shared_ptr<CameraFrame>> ring;
+    for (int i = 0; i < 4; ++i)
+        ring.push_back(std::make_shared<CameraFrame>(*model));
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    QImage display;
+    std::uint64_t published = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<std::uint64_t> sourced{0};
+
+    std::thread source([&] {
+        QImage spare;
+        std::size_t next = 0;
+        while (!stop) {
+            std::shared_ptr<CameraFrame> frame;
+            for (std::size_t i = 0; i < ring.size() && !frame; ++i) {
+                auto& candidate = ring[(next + i) % ring.size()];
+                if (candidate.use_count() == 1)
+                    frame = candidate;
+            }
+            next = (next + 1) % ring.size();
+            if (!frame)
+                continue; // every buffer is held: the frame is dropped
+            std::memcpy(frame->pixels.data(), model->pixels.data(), model->pixels.size());
+            ++sourced;
+            FrameToDisplayPicture(*frame, shown, spare);
+            {
+                std::lock_guard lock(mutex);
+                std::swap(display, spare);
+                ++published;
+            }
+            changed.notify_one();
+        }
+    });
+
+    QImage viewport(kViewport, QImage::Format_RGB32);
+    std::uint64_t painted = 0, seen = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto end = t0 + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        QImage picture;
+        {
+            std::unique_lock lock(mutex);
+            if (!changed.wait_until(lock, end, [&] { return published != seen; }))
+                break;
+            seen = published;
+            picture = display; // shared, not copied
+        }
+        Paint(picture, viewport);
+        ++painted;
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    stop = true;
+    source.join();
+    return {double(painted) / elapsed, double(sourced.load()) / elapsed};
+}
+
+void PrintDeliveredRate() {
+    const LiveRun run = RunLive(kSizes[0], 2.0);
+    std::printf("\n1920x1080 RGB24 live view: %.1f frames per second delivered (painted), "
+                "%.1f made by the source; goal 60\n",
+                run.delivered, run.sourced);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Every figure is taken on two cores, the goal's machine.
+    const bool pinned = LimitToTwoCores();
+    cv::setNumThreads(2);
+    std::printf("%s\n", pinned ? "limited to two cores, two OpenCV threads"
+                               : "could not limit the process to two cores; two OpenCV threads");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrintRatios();
+    PrintDeliveredRate();
     benchmark::Shutdown();
     return 0;
 }

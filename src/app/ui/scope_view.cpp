@@ -851,10 +851,12 @@ void CScopeView::paintPicture(QPainter& painter, const QRect& rc, const QRect& e
     if (exposed.isEmpty())
         return;
     if (IsLiveKind(kind_)) {
+        HVCORE capture = frame_ ? frame_->CaptureHandle() : nullptr;
+        // The capture thread makes the next pictures at the shown size, so they paint 1:1.
+        vcore_set_display_size(capture, rc.size());
         painter.save();
         painter.setClipRect(exposed);
-        vcore_draw_gdi(frame_ ? frame_->CaptureHandle() : nullptr, &painter, rc, LiveFrameWidth(),
-                       LiveFrameHeight());
+        vcore_draw_gdi(capture, &painter, rc, LiveFrameWidth(), LiveFrameHeight());
         painter.restore();
         return;
     }

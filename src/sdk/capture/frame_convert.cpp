@@ -2,7 +2,13 @@
 
 #include "platform/win32_types.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
 
 int OpenCvBayerToBgr(std::uint32_t fourcc) {
     // OpenCV names a mosaic by the second row's second and third samples.
@@ -66,4 +72,133 @@ QImage FrameToDisplayImage(const CameraFrame& f) {
     else
         src.copyTo(dst);
     return image;
+}
+
+namespace {
+
+// Per-thread working matrices of the display conversion: kept between frames so the capture thread
+// reuses their memory instead of allocating whole frames each time.
+struct DisplayScratch {
+    cv::Mat eight, colour;
+};
+
+DisplayScratch& displayScratch() {
+    thread_local DisplayScratch scratch;
+    return scratch;
+}
+
+bool reusablePicture(const QImage& picture, QSize size) {
+    // Only a picture nobody else refers to may be written: a painter may still hold the last one.
+    return !picture.isNull() && picture.size() == size && picture.format() == QImage::Format_RGB32 &&
+           picture.isDetached();
+}
+
+// Source index of each shown pixel along one side: just before the pixel's centre in 16.16 fixed
+// point, the way the painter's own nearest-pixel scaling picks it, so the reduced picture is the one
+// the view used to paint from the full frame.
+std::vector<int> sampleIndices(int source, int shown) {
+    std::vector<int> indices(static_cast<std::size_t>(shown));
+    const std::int64_t step = (std::int64_t(source) << 16) / shown;
+    for (int i = 0; i < shown; ++i)
+        indices[std::size_t(i)] =
+            int(std::clamp<std::int64_t>((step / 2 + i * step - 1) >> 16, 0, source - 1));
+    return indices;
+}
+
+// Reduction and conversion to 32-bit in one pass that reads only the pixels it shows.
+void decimateInto(const cv::Mat& src, QImage& picture) {
+    const std::vector<int> xs = sampleIndices(src.cols, picture.width());
+    const std::vector<int> ys = sampleIndices(src.rows, picture.height());
+    const int width = picture.width();
+    uchar* bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    const bool grey = src.channels() == 1;
+    std::vector<std::size_t> offsets(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        offsets[i] = std::size_t(xs[i]) * std::size_t(src.channels());
+    // A colour pixel is read as four bytes at once, which is one byte past the last pixel of a row.
+    const int wholeWords = int(std::count_if(xs.begin(), xs.end(), [&](int x) { return x + 1 < src.cols; }));
+    cv::parallel_for_(cv::Range(0, picture.height()), [&](const cv::Range& rows) {
+        for (int j = rows.start; j < rows.end; ++j) {
+            const std::uint8_t* row = src.ptr<std::uint8_t>(ys[std::size_t(j)]);
+            auto* out = reinterpret_cast<std::uint32_t*>(bits + j * stride);
+            if (grey) {
+                for (int i = 0; i < width; ++i)
+                    out[i] = 0xFF000000u | 0x010101u * row[offsets[std::size_t(i)]];
+                continue;
+            }
+            int i = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Blue, green, red in memory order is the 32-bit pixel's low three bytes.
+                for (; i < wholeWords; ++i) {
+                    std::uint32_t v;
+                    std::memcpy(&v, row + offsets[std::size_t(i)], 4);
+                    out[i] = 0xFF000000u | v;
+                }
+            }
+            for (; i < width; ++i) {
+                const std::uint8_t* p = row + offsets[std::size_t(i)];
+                out[i] = 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+            }
+        }
+    });
+}
+
+void makeDisplayPicture(const CameraFrame& f, QImage& picture) {
+    DisplayScratch& s = displayScratch();
+    cv::Mat src = FrameMat(f);
+    if (src.depth() != CV_8U) {
+        // Deep samples go to 8 bits before the demosaic: the display needs no more, and the 8-bit
+        // demosaic costs half.
+        const int shift = std::clamp(f.bitDepth - 8, 0, 8);
+        s.eight.create(src.size(), CV_MAKETYPE(CV_8U, src.channels()));
+        // In bands on the worker threads: the conversion alone is a third of a deep frame's cost.
+        cv::parallel_for_(
+            cv::Range(0, src.rows),
+            [&](const cv::Range& rows) {
+                src.rowRange(rows.start, rows.end)
+                    .convertTo(s.eight.rowRange(rows.start, rows.end), CV_8U, 1.0 / double(1 << shift));
+            },
+            4);
+        src = s.eight;
+    }
+    if (IsRawFormat(f.format)) {
+        cv::cvtColor(src, s.colour, OpenCvBayerToBgr(f.bayer));
+        src = s.colour;
+    }
+    const cv::Size size(picture.width(), picture.height());
+    if (src.size() != size) {
+        decimateInto(src, picture);
+        return;
+    }
+    cv::Mat dst(size, CV_8UC4, picture.bits(), std::size_t(picture.bytesPerLine()));
+    cv::cvtColor(src, dst, src.channels() == 1 ? cv::COLOR_GRAY2BGRA : cv::COLOR_BGR2BGRA);
+}
+
+} // namespace
+
+QSize DisplayPictureSize(QSize frame, QSize shown) {
+    if (frame.isEmpty() || shown.isEmpty())
+        return frame;
+    return frame.boundedTo(shown);
+}
+
+bool FrameToDisplayPicture(const CameraFrame& f, QSize size, QImage& picture) {
+    const QSize wanted = DisplayPictureSize(QSize(f.width, f.height), size);
+    if (wanted.isEmpty() || f.pixels.empty()) {
+        picture = QImage();
+        return false;
+    }
+    if (!reusablePicture(picture, wanted)) {
+        picture = QImage(wanted, QImage::Format_RGB32);
+        if (picture.isNull())
+            return false;
+    }
+    try {
+        makeDisplayPicture(f, picture);
+    } catch (const cv::Exception&) {
+        picture = QImage();
+        return false;
+    }
+    return true;
 }

@@ -19,3 +19,11 @@ cv::Mat ColourOf(const CameraFrame& f);
 cv::Mat Colour8Of(const CameraFrame& f);
 // The 8-bit display picture of a frame, made in one pass into the picture's own rows.
 QImage FrameToDisplayImage(const CameraFrame& f);
+// Size of the live display picture of a `frame`-sized frame shown at `shown`: reduced to what is
+// shown, never enlarged (the paint enlarges; a bigger picture would only cost more to make).
+QSize DisplayPictureSize(QSize frame, QSize shown);
+// Makes the frame's display picture (32-bit RGB) at DisplayPictureSize(frame, size) into `picture`,
+// reducing by the pixel under each shown pixel's centre, as the view's scaled paint did. Reuses the
+// picture's buffer when nobody else holds it, so a running camera allocates nothing per frame.
+// False (and a null picture) when it cannot be made.
+bool FrameToDisplayPicture(const CameraFrame& f, QSize size, QImage& picture);

@@ -102,6 +102,10 @@ struct VcoreSession {
     FramePtr latest;
     FramePtr still;
     QImage display;
+    int displayFrameWidth = 0;
+    QSize displaySize; // the size the view shows the frame at; empty: the frame's own size
+    std::mutex spareMutex;
+    QImage spare; // the picture painted before `display`, written again once no painter holds it
     std::uint64_t frames = 0;
     double fps = 0;
     std::chrono::steady_clock::time_point lastFrame;
@@ -117,13 +121,21 @@ struct VcoreSession {
 void VcoreSession::OnFrame(const FramePtr& frame) {
     if (state.load() != 2 && !camera->DeliversWhilePaused())
         return; // paused: the source runs on, the picture stands still
-    // The display picture is made here, on the capture thread, so painting only scales it.
-    QImage image = FrameToDisplayImage(*frame);
+    // The display picture is made here, on the capture thread, at the size the view shows it, so
+    // painting only copies it.
+    QSize shown;
+    {
+        std::lock_guard lock(mutex);
+        shown = displaySize;
+    }
+    std::unique_lock spareLock(spareMutex);
+    FrameToDisplayPicture(*frame, shown, spare);
     const auto now = std::chrono::steady_clock::now();
     {
         std::lock_guard lock(mutex);
         latest = frame;
-        display = std::move(image);
+        std::swap(display, spare);
+        displayFrameWidth = frame->width;
         ++frames;
         if (frames > 1) {
             const double dt = std::chrono::duration<double>(now - lastFrame).count();
@@ -132,6 +144,7 @@ void VcoreSession::OnFrame(const FramePtr& frame) {
         }
         lastFrame = now;
     }
+    spareLock.unlock();
     const VcoreInitParams params = Params();
     if (params.onFrame)
         params.onFrame(this);
@@ -423,17 +436,35 @@ void vcore_draw_gdi(HVCORE h, QPainter* painter, const QRect& rect, int, int) {
     if (!h || !painter)
         return;
     QImage image;
+    int frameWidth = 0;
     VcoreScaleBar bar;
     {
         std::lock_guard lock(h->mutex);
         image = h->display; // shared, not copied
+        frameWidth = h->displayFrameWidth;
         bar = h->scaleBar;
     }
     if (image.isNull())
         painter->fillRect(rect, Qt::black);
-    else
+    else if (image.size() == rect.size())
+        painter->drawImage(rect.topLeft(), image);
+    else // enlarged, or the first frame after a zoom change
         painter->drawImage(rect, image);
-    DrawLiveScaleBar(*painter, rect, image.width(), bar);
+    DrawLiveScaleBar(*painter, rect, frameWidth, bar);
+}
+
+void vcore_set_display_size(HVCORE h, QSize shown) {
+    if (!h)
+        return;
+    std::lock_guard lock(h->mutex);
+    h->displaySize = shown;
+}
+
+QSize vcore_display_picture_size(HVCORE h) {
+    if (!h)
+        return {};
+    std::lock_guard lock(h->mutex);
+    return h->display.size();
 }
 
 SimulatedCamera* vcore_get_interface(HVCORE h) {

@@ -7,6 +7,7 @@
 #include "sdk/camera/sim_camera.h"
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -90,6 +91,11 @@ int vcore_grabber_stillimage(HVCORE h, int snapTarget);
 
 // Paints the newest frame into the rectangle, scaled.
 void vcore_draw_gdi(HVCORE h, QPainter* painter, const QRect& rect, int liveWidth, int liveHeight);
+// The size the view shows the live frame at (its whole zoomed rectangle): the next frames' display
+// pictures are made at that size, so painting them is a plain copy. Empty: the frame's own size.
+void vcore_set_display_size(HVCORE h, QSize shown);
+// Size of the newest display picture (null before the first frame).
+QSize vcore_display_picture_size(HVCORE h);
 
 // The native camera object of a simulated or SDK camera; null for other sources.
 SimulatedCamera* vcore_get_interface(HVCORE h);

@@ -55,11 +55,34 @@ TEST(LiveViewTest, PaintsTheCameraPictureAndZoomsAlongTheLiveLadder) {
     EXPECT_GT(painted, 50) << "the live picture fills the image rectangle";
     EXPECT_EQ(shot.pixel(2, 2), qRgb(0xAB, 0xAB, 0xAB)) << "background around the centred picture";
 
+    // The capture thread makes the display picture at the shown size, never larger than the frame.
+    const QSize frameSize(w, hgt);
+    auto pictureSizeBecomes = [&](QSize expected) {
+        return WaitFor([&] {
+            view->viewport()->update();
+            return vcore_display_picture_size(h) == expected;
+        });
+    };
+    EXPECT_TRUE(pictureSizeBecomes(frameSize)) << "at actual size";
     frame->OnCommand(ViewCommand::ZoomIn);
     EXPECT_EQ(LiveGeometry().displayZoom, ClampZoom({150, 100}));
+    EXPECT_TRUE(pictureSizeBecomes(frameSize)) << "enlarging is left to the paint";
     frame->OnCommand(ViewCommand::ZoomOut);
     frame->OnCommand(ViewCommand::ZoomOut);
     EXPECT_EQ(LiveGeometry().displayZoom, ClampZoom({90, 100}));
+    const QSize reduced = view->GetImageRect().size();
+    ASSERT_LT(reduced.width(), w);
+    EXPECT_TRUE(pictureSizeBecomes(reduced)) << "reduced to the shown size";
+
+    // The reduced picture paints 1:1 and is still the camera's picture.
+    QApplication::processEvents();
+    const QImage zoomedOut = view->viewport()->grab().toImage();
+    const QRect z = view->GetImageRect().translated(-view->ScrollPosition());
+    int filled = 0;
+    for (int y = z.top() + 10; y < z.bottom(); y += 40)
+        for (int x = z.left() + 10; x < z.right(); x += 40)
+            filled += zoomedOut.pixel(x, y) != qRgb(0xAB, 0xAB, 0xAB);
+    EXPECT_GT(filled, 40);
     EXPECT_FALSE(view->IsCommandEnabled(ViewCommand::Pipette));
 
     frame->SetCaptureHandle(nullptr);
