@@ -288,7 +288,7 @@ void SetLiveLayerCalibration(CScopeView& view, double pixelsPerMetre) {
     view.SetImageCalibration(pixelsPerMetre);
     LayerSet& layers = view.Layers();
     layers.RepaintView();
-    layers.CallChangeCallback();
+    // No change mark: a calibration the camera gives is no edit a live view should ask to save.
     BroadcastMeasureEvent(&layers, MeasureEvent::CalibrationChanged, nullptr);
 }
 

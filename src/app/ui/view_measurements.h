@@ -27,7 +27,7 @@ int MeasurementObjectCount(const CScopeView& view);
 // The view's layer set serialized for a capture that carries it; null when the set holds no object
 // or cannot be written.
 std::unique_ptr<QByteArray> SerializeMeasurementsForCapture(const CScopeView& view);
-// A live view's layers take a calibration: repainted, marked changed and announced to the panes.
+// A live view's layers take a calibration: repainted and announced to the panes.
 void SetLiveLayerCalibration(CScopeView& view, double pixelsPerMetre);
 // A live picture changed size: every object goes and the set starts over on the new size.
 void ResetLiveLayers(CScopeView& view, int width, int height);
