@@ -1,6 +1,10 @@
 #include "app/grid_lines.h"
 
+#include "app/ruler_scale.h"
+
 #include <QtEndian>
+
+#include <cmath>
 
 #include <cstring>
 
@@ -84,4 +88,128 @@ bool ApplyGridLineDrag(std::vector<GridLine>& lines, int index, bool vertical, b
     else
         lines.erase(lines.begin() + index);
     return true;
+}
+
+// ---- burning ----
+
+GridBurner::GridBurner(PackedDib& picture, std::uint32_t colorref)
+    : picture_(picture), b_(std::uint8_t((colorref >> 16) & 0xFF)), g_(std::uint8_t((colorref >> 8) & 0xFF)),
+      r_(std::uint8_t(colorref & 0xFF)) {
+    if (!picture || picture.height() <= 0 || picture.width() <= 0 ||
+        picture.header()->biCompression != BI_RGB)
+        return;
+    const int bits = picture.bitCount();
+    if (bits == 24 || bits == 32) {
+        bytesPerPixel_ = bits / 8;
+    } else if (bits == 36 || bits == 42 || bits == 48) {
+        bytesPerPixel_ = 6; // three 16-bit samples holding bits / 3 significant bits
+        sampleBits_ = bits / 3;
+    } else {
+        return;
+    }
+    width_ = picture.width();
+    height_ = picture.height();
+    usable_ = true;
+}
+
+void GridBurner::Paint(std::uint8_t* pixel) {
+    if (bytesPerPixel_ != 6) {
+        pixel[0] = b_;
+        pixel[1] = g_;
+        pixel[2] = r_;
+        return;
+    }
+    const auto deep = [this](std::uint8_t v) {
+        return std::uint16_t((std::uint32_t(v) * 257u) >> (16 - sampleBits_));
+    };
+    const std::uint16_t samples[3] = {deep(b_), deep(g_), deep(r_)};
+    std::memcpy(pixel, samples, sizeof samples);
+}
+
+void GridBurner::Column(int x) {
+    if (!usable_ || x <= 0 || x >= width_)
+        return;
+    for (int y = 0; y < height_; ++y)
+        Paint(picture_.topRow(y) + std::size_t(x) * std::size_t(bytesPerPixel_));
+}
+
+void GridBurner::Row(int y) {
+    if (!usable_ || y <= 0 || y >= height_)
+        return;
+    std::uint8_t* row = picture_.topRow(y);
+    for (int x = 0; x < width_; ++x)
+        Paint(row + std::size_t(x) * std::size_t(bytesPerPixel_));
+}
+
+void BurnGridLines(GridBurner& burner, const std::vector<GridLine>& lines, double pixelsPerMetre,
+                   bool astronomy) {
+    constexpr double kEpsilon = 2.220446049250313e-16;
+    if (!burner.usable())
+        return;
+    for (const GridLine& line : lines) {
+        if (!(line.flags & GridLineFlags::Divided)) {
+            if (line.flags & GridLineFlags::Vertical)
+                burner.Column(line.position);
+            else
+                burner.Row(line.position);
+            continue;
+        }
+        double d = line.position;
+        if (!astronomy && (line.flags & GridLineFlags::Metric)) {
+            if (!(pixelsPerMetre > kEpsilon))
+                continue;
+            d = pixelsPerMetre * line.spacing;
+        }
+        if (!(d >= 2 && d <= 32767))
+            continue;
+        for (int k = 0; k * d < burner.width(); ++k)
+            burner.Column(int(std::lround(k * d)));
+        for (int k = 0; k * d < burner.height(); ++k)
+            burner.Row(int(std::lround(k * d)));
+    }
+}
+
+namespace {
+
+// Offsets of the automatic grid along one axis of the frame, as the live view draws them.
+std::vector<int> LiveAutoGridOffsets(const LiveAutoGridBurn& in, bool alongX, int extent) {
+    std::vector<int> out;
+    const int video = alongX ? in.videoWidth : in.videoHeight;
+    const int largest = alongX ? in.largestWidth : in.largestHeight;
+    const int binning = in.binning > 0 ? in.binning : 1;
+    const bool calibrated = !in.astronomy && in.unitsPerMetre > 0 && in.videoWidth > 0 &&
+                            in.videoHeight > 0 && in.largestWidth > 0 && in.largestHeight > 0 &&
+                            in.calibration > 0 && in.zoom.num > 0 && in.zoom.den > 0;
+    if (!calibrated) {
+        for (int x = 100; x < extent; x += 100)
+            out.push_back(x);
+        return out;
+    }
+    const double perBinning = in.calibration / binning;
+    int m = 0;
+    const int length = ChooseScaleLength(in.unitsPerMetre, m, perBinning, video * in.zoom.num,
+                                         largest * in.zoom.den, 1.0, in.dpi);
+    const double step = length * std::pow(10.0, m) * perBinning * video /
+                        (double(largest) * in.unitsPerMetre) * in.zoom.num / in.zoom.den;
+    if (!(step > 0))
+        return out;
+    for (int k = 1;; ++k) {
+        const int position = int(k * step + 0.5);
+        if (position >= extent)
+            break;
+        if (position > 0)
+            out.push_back(position);
+    }
+    return out;
+}
+
+} // namespace
+
+void BurnLiveAutoGrid(GridBurner& burner, const LiveAutoGridBurn& in) {
+    if (!burner.usable() || in.videoWidth < 1 || in.videoHeight < 1)
+        return;
+    for (int x : LiveAutoGridOffsets(in, true, burner.width()))
+        burner.Column(x);
+    for (int y : LiveAutoGridOffsets(in, false, burner.height()))
+        burner.Row(y);
 }

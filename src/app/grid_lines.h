@@ -3,6 +3,7 @@
 // (Ruler/GridLineV2) and as grid presets hold them: 16-byte little-endian records. The rulers drag
 // single lines in and out of a view; the overlay grid draws them.
 
+#include "app/packed_dib.h"
 #include "app/view_geometry.h"
 
 #include <QByteArray>
@@ -45,3 +46,43 @@ int GridLineViewCoord(int position, int rectStart, ZoomRatio zoom);
 // image along its axis is appended; an existing line moves there, or is removed when released
 // outside. `inside` says whether the release point lay strictly inside. True when the list changed.
 bool ApplyGridLineDrag(std::vector<GridLine>& lines, int index, bool vertical, bool inside, int position);
+
+// ---- burning the grid into a captured frame ----
+// Columns and rows are addressed from the picture's top. Pixels take the grid colour (a COLORREF):
+// 24- and 32-bit pictures its three bytes, deep-colour pictures (36, 42, 48 bits) the same colour
+// in their own sample depth. Other pictures are left alone (false).
+class GridBurner {
+public:
+    GridBurner(PackedDib& picture, std::uint32_t colorref);
+    bool usable() const { return usable_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void Column(int x);
+    void Row(int y);
+
+private:
+    void Paint(std::uint8_t* pixel);
+    PackedDib& picture_;
+    int width_ = 0, height_ = 0, bytesPerPixel_ = 0, sampleBits_ = 8;
+    std::uint8_t b_ = 0, g_ = 0, r_ = 0;
+    bool usable_ = false;
+};
+
+// The manual and divided lines (grid modes 2 and 3). A divided record spaces its lines by its
+// pixel spacing, or a metric one by `pixelsPerMetre` x metres (skipped without a calibration or in
+// astronomy mode); spacings outside 2..32767 are skipped.
+void BurnGridLines(GridBurner& burner, const std::vector<GridLine>& lines, double pixelsPerMetre,
+                   bool astronomy);
+
+// The automatic grid of a live frame (grid mode 1) at the same offsets the live view shows it.
+struct LiveAutoGridBurn {
+    int videoWidth = 0, videoHeight = 0;
+    int largestWidth = 0, largestHeight = 0;
+    double calibration = 0; // live pixels per metre of the full sensor
+    int binning = 1;
+    ZoomRatio zoom{1, 1};
+    double unitsPerMetre = 0; // 0: the pixel unit
+    bool astronomy = false;
+    int dpi = 96;
+};
+void BurnLiveAutoGrid(GridBurner& burner, const LiveAutoGridBurn& in);

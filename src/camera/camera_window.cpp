@@ -2,9 +2,11 @@
 
 #include "app/app_settings.h"
 #include "app/live_geometry.h"
+#include "app/ui/playback_frame.h"
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_ruler.h"
 #include "app/ui/scope_view.h"
+#include "app/ui/view_measurements.h"
 #include "app/ui/view_services.h"
 #include "camera/camera_list.h"
 #include "camera/network_still.h"
@@ -23,6 +25,7 @@
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -153,11 +156,25 @@ void CameraWindowController::SetExternalLauncher(ExternalLauncher launcher) {
 
 CameraWindowController* CameraWindowController::Of(QMdiSubWindow* window) {
     auto* frame = qobject_cast<CScopeFrame*>(window);
-    if (!frame || frame->Kind() != FrameKind::Video)
+    if (!frame || (frame->Kind() != FrameKind::Video && frame->Kind() != FrameKind::Playback))
         return nullptr;
-    if (auto* existing = frame->findChild<CameraWindowController*>(QString(), Qt::FindDirectChildrenOnly))
-        return existing;
-    return new CameraWindowController(frame); // owned by the frame
+    auto* controller = frame->findChild<CameraWindowController*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!controller)
+        controller = new CameraWindowController(frame); // owned by the frame
+    if (controller->borrowed_)
+        controller->FollowPlaybackSource();
+    return controller;
+}
+
+void CameraWindowController::FollowPlaybackSource() {
+    // The playback window opens and ends its file itself; the session only borrows the handle for
+    // grabs, stills and the calibration.
+    session_.capture = frame_->CaptureHandle();
+    session_.sourceKind = session_.capture ? 4 : 0;
+    if (auto* playback = qobject_cast<CPlaybackFrame*>(frame_)) {
+        session_.displayName = playback->DeviceNameText();
+        session_.deviceNameText = session_.displayName;
+    }
 }
 
 CameraWindowController* CameraWindowController::Current() {
@@ -166,7 +183,7 @@ CameraWindowController* CameraWindowController::Current() {
 }
 
 CameraWindowController::CameraWindowController(CScopeFrame* frame)
-    : QObject(frame), frame_(frame), view_(frame->View()) {
+    : QObject(frame), frame_(frame), view_(frame->View()), borrowed_(frame->Kind() == FrameKind::Playback) {
     frame_->installEventFilter(this);
     if (view_)
         view_->installEventFilter(this);
@@ -180,7 +197,7 @@ CameraWindowController::~CameraWindowController() {
         LiveWindows().erase(frame_);
     }
     // Normally the session ended before the frame started to go; never leave a source running.
-    if (session_.capture) {
+    if (session_.capture && !borrowed_) {
         if (session_.camera)
             session_.camera->SetEventCallback(nullptr);
         vcore_stop(session_.capture);
@@ -188,6 +205,16 @@ CameraWindowController::~CameraWindowController() {
 }
 
 bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (borrowed_) {
+        // The playback window handles its own source messages; the calibration is the session's.
+        if (watched == frame_ && event->type() == ScopeMessageEvent::EventType() &&
+            static_cast<ScopeMessageEvent*>(event)->message() == CameraMsg::MagnificationChanged) {
+            FollowPlaybackSource();
+            UpdateLiveCalibration();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == ScopeMessageEvent::EventType()) {
         auto* m = static_cast<ScopeMessageEvent*>(event);
         if (watched == frame_) {
@@ -422,6 +449,8 @@ void CameraWindowController::SetSessionTitle(bool open) {
     const QString video = lngx_string("ids_video");
     CMainFrame* main = MainFrame();
     if (open) {
+        if (CScopeView* view = frame_->View())
+            view->ForgetLiveZoom();
         if (!session_.source.isEmpty()) {
             QString name = session_.displayName;
             if (session_.sourceKind == 4)
@@ -595,7 +624,14 @@ void CameraWindowController::UpdateLiveCalibration() {
             g.calibration = entry->pixelsPerMetre;
     frame_->SetRulerScale(g.calibration);
     UpdateVideoScaleBar();
-    // The live view's measurement layers take the calibration with the measurement layers.
+    CScopeView* view = frame_->View();
+    if (!Identity().astronomyMode && view && IsLiveKind(view->Kind()))
+        CalibrateLiveLayers(*view);
+}
+
+void CameraWindowController::CalibrateLiveLayers(CScopeView& view) {
+    const ResolutionPair pair = GetLiveResolution();
+    SetLiveLayerCalibration(view, GetCalibrationScale(&pair));
 }
 
 void CameraWindowController::OnLiveSizeChanged() {
@@ -617,19 +653,31 @@ void CameraWindowController::OnViewLiveSizeChanged(std::intptr_t wParam, std::in
         g.videoHeight = h;
         g.roiSet = false;
         g.roiWidth = g.roiHeight = g.roiX = g.roiY = 0;
+        if (view)
+            view->ForgetLiveZoom(); // a zoom chosen for the old size does not fit the new one
     }
     if (view && !view->Selection().isEmpty())
         view->ClampSelection();
     SetActivityFlags(false, 2);
     SetActivityFlags(vcore_fcapturing(session_.capture) != 0, ActivityRecording);
     SetActivityFlags(vcore_fbroadcasting(session_.capture) != 0, ActivityBroadcasting);
+    if (view && !Identity().astronomyMode) {
+        // Objects drawn on the old picture size would measure nothing on the new one.
+        ResetLiveLayers(*view, LiveFrameWidth(), LiveFrameHeight());
+        CalibrateLiveLayers(*view);
+    }
     int sw = 0, sh = 0;
     if (vcore_stillimage_size(session_.capture, &sw, &sh)) {
         g.stillWidth = sw;
         g.stillHeight = sh;
     }
     PostScopeMessage(frame_, CameraMsg::LiveSizeChanged);
-    if (view && LiveFrameWidth() > 0 && LiveFrameHeight() > 0)
+    if (!view || LiveFrameWidth() <= 0 || LiveFrameHeight() <= 0)
+        return;
+    const ZoomRatio remembered = view->RememberedLiveZoom();
+    if (remembered.num != 0 && remembered.den != 0)
+        view->SetLiveZoom(remembered.den, remembered.num, false);
+    else
         view->FitLiveVideo();
 }
 
@@ -853,8 +901,10 @@ QMdiSubWindow* CameraWindowController::SnapFromStream(bool still) {
         return nullptr;
     }
     const ResolutionPair pair = still ? GetStillResolution() : GetLiveResolution();
+    std::unique_ptr<QByteArray> blob = ApplyCaptureOverlays(image, still);
     CompleteColorCount(image);
     AttachImageArgs args;
+    args.measurementBlob = std::move(blob);
     args.frameMetadata = &metadata;
     args.frameMetadataSize = sizeof metadata;
     args.captured = 1;
@@ -866,9 +916,59 @@ QMdiSubWindow* CameraWindowController::SnapFromStream(bool still) {
     return OpenImageWindow(image, std::move(args));
 }
 
+namespace {
+
+// Deep-colour pictures cannot take a burnt-in overlay.
+bool IsDeepColour(const PackedDib& image) {
+    const int bits = image.bitCount();
+    return bits == 30 || bits == 36 || bits == 42 || bits == 48;
+}
+
+} // namespace
+
+std::unique_ptr<QByteArray> CameraWindowController::ApplyCaptureOverlays(PackedDib& image, bool still) {
+    std::unique_ptr<QByteArray> blob;
+    CScopeView* view = frame_->View();
+    if (!view || image.empty())
+        return blob;
+    const QString settings = QStringLiteral("Settings");
+    if (!still && !Identity().astronomyMode) {
+        const int mode = AppProfile().GetInt(settings, QStringLiteral("CaptureWithMeasurement"), 1);
+        const bool hasObjects = MeasurementObjectCount(*view) > 0;
+        if (mode == 1) {
+            blob = SerializeMeasurementsForCapture(*view);
+        } else if (mode == 0 && hasObjects && !IsDeepColour(image)) {
+            // The font options are the profile's as the export options keep them; their dialog is
+            // not offered here.
+            PackedDib burnt = RenderMeasurementsInto(*view, image, DefaultExportPointSize(image.width()),
+                                                     DefaultExportWeight());
+            if (!burnt.empty())
+                image = std::move(burnt);
+        }
+    }
+    const int gridMode = view->GridMode();
+    if (AppProfile().GetInt(settings, QStringLiteral("CaptureWithGrid"), 0) != 0 && gridMode >= 1 &&
+        gridMode <= 3)
+        view->DrawGridIntoDib(image, still ? GetStillResolution() : GetLiveResolution());
+    return blob;
+}
+
 FrameSourceInfo CameraWindowController::SourceInfo() const {
-    return {session_.sourceKind, session_.displayName, session_.camera, Identity().astronomyMode,
-            session_.network};
+    FrameSourceInfo info;
+    info.sourceKind = session_.sourceKind;
+    info.displayName = session_.displayName;
+    info.camera = session_.camera;
+    info.astronomy = Identity().astronomyMode;
+    info.network = session_.network;
+    if (!info.astronomy)
+        return info;
+    const CaptureNaming& naming = TheCaptureNaming();
+    if (naming.currentTarget)
+        info.targetName = naming.currentTarget();
+    if (CMainFrame* main = MainFrame(); main && main->mainToolBar())
+        if (auto* box = main->mainToolBar()->findChild<QComboBox*>(QString::number(cmd::ID_IMAGE_TYPE_COMBO)))
+            info.imageType = box->currentText();
+    return info;
 }
 
 void CameraWindowController::DeliverNetworkStill(const std::vector<std::uint8_t>& bytes,
@@ -897,6 +997,9 @@ void CameraWindowController::DeliverNetworkStill(const std::vector<std::uint8_t>
             if (vflip)
                 marker_flip(pixels, w, h, stride, 2);
         }
+        // A still of another size than the video is a still: it carries the grid, not the objects.
+        std::unique_ptr<QByteArray> blob =
+            ApplyCaptureOverlays(image, image.width() != LiveGeometry().videoWidth);
         FrameMetadata metadata{};
         FillFrameMetadata(&metadata, nullptr, false, SourceInfo());
         LiveFrameSaving& save = LiveFrameSavers();
@@ -908,6 +1011,7 @@ void CameraWindowController::DeliverNetworkStill(const std::vector<std::uint8_t>
             args.frameMetadataSize = sizeof metadata;
             args.captured = 1;
             args.calibration = calibration;
+            args.measurementBlob = std::move(blob);
             args.zoomNumerator = LiveGeometry().displayZoom.num;
             args.zoomDenominator = LiveGeometry().displayZoom.den;
             OpenImageWindow(image, std::move(args));
@@ -1225,6 +1329,13 @@ void InstallCameraMessageHandlers() {
             camera->DeliverNetworkStill(packet->bytes, packet->header, int(m.lParam()));
         else
             camera->DeliverNetworkStill({}, BITMAPINFOHEADER{}, int(m.lParam())); // clears the pending state
+    });
+    SetMainMessageHandler(msg::MSG_HOTKEY, [](CMainFrame&, ScopeMessageEvent& m) {
+        constexpr int kSnapshotKey = 0;
+        if (m.wParam() != kSnapshotKey)
+            return;
+        if (CameraWindowController* camera = CameraWindowController::Current())
+            camera->Snapshot();
     });
     SetMainMessageHandler(msg::MSG_MAGNIFICATION_CHANGED, [](CMainFrame&, ScopeMessageEvent& m) {
         if (CameraWindowController* camera = CameraWindowController::Current())

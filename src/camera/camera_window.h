@@ -18,14 +18,17 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class CScopeFrame;
+class CScopeView;
 class CMainFrame;
 class QMdiSubWindow;
 class QThread;
 class QTimer;
+class QByteArray;
 
 // Messages of the camera window (and its view) and of the main window that the session uses.
 namespace CameraMsg {
@@ -122,7 +125,7 @@ public:
     using ExternalLauncher = std::function<void(const QString& program, const QString& path)>;
     static void SetExternalLauncher(ExternalLauncher launcher);
 
-    // The controller of a live window, made on first use; null for other windows.
+    // The controller of a live or playback window, made on first use; null for other windows.
     static CameraWindowController* Of(QMdiSubWindow* window);
     // The controller of the main window's current camera window, or null.
     static CameraWindowController* Current();
@@ -181,6 +184,9 @@ public:
     // it) instead of a grab of the preview stream.
     bool UsesCameraStill() const { return session_.networkStill || NeedsStill(); }
     void OnStillReady(int target);
+    // The capture overlays of a non-RAW frame: the live view's measurements (attached as the
+    // returned serialized layer set, or burnt into a replacement image) and its grid (burnt in).
+    std::unique_ptr<QByteArray> ApplyCaptureOverlays(PackedDib& image, bool still);
     // Grabs the live frame (or the still at still size) and opens it in a new image window.
     QMdiSubWindow* SnapFromStream(bool still);
     // A network still that has reached the main window.
@@ -203,6 +209,8 @@ private:
     void FailStart(int result);
     // Stops and forgets the source and detaches it from the main window.
     void StopCapture();
+    // The live view's layer set takes the live calibration; the measurement panes hear of it.
+    void CalibrateLiveLayers(CScopeView& view);
     void StartWindowTimer(int id, int periodMs);
     void KillWindowTimer(int id);
     void SetStillPending(bool pending);
@@ -210,8 +218,12 @@ private:
     int CaptureFormat() const;
     bool NeedsStill() const;
 
+    // A playback window's session follows the file the window itself opened.
+    void FollowPlaybackSource();
+
     CScopeFrame* frame_;
     QPointer<QWidget> view_;
+    bool borrowed_ = false;
     CameraSession session_;
     std::map<int, QTimer*> timers_;
     int cameraEvents_ = 0;

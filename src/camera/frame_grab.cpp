@@ -73,6 +73,12 @@ void FillFromNativeCamera(FrameMetadata* m, bool still, SimulatedCamera& camera)
     m->Mono = (model.flags & CameraCaps::Monochrome) ? 1 : 0;
     if (Enabled("model"))
         CopyText(m->CameraModel, QString::fromStdWString(model.name).toUtf8());
+    if (Enabled("sn")) {
+        char serial[sizeof m->SerialNumber] = {};
+        if (camera.GetSerialNumber(serial) >= 0)
+            std::memcpy(m->SerialNumber, serial, sizeof serial);
+        m->SerialNumber[sizeof m->SerialNumber - 1] = 0;
+    }
     if (Enabled("exptime")) {
         unsigned us = 0;
         if (camera.GetExposureTime(&us) >= 0) {
@@ -202,6 +208,12 @@ void FillFrameMetadata(FrameMetadata* m, const FrameGrabInfo* grab, bool still,
     userText("observer", m->Observer);
     userText("comment", m->Comment);
     userText("description", m->Description);
+    if (source.astronomy) {
+        if (fields.IsEnabled("object") && !source.targetName.isEmpty())
+            CopyText(m->Object, source.targetName.toUtf8());
+        if (fields.IsEnabled("imagetype") && !source.imageType.isEmpty())
+            CopyText(m->ImageType, source.imageType.toUtf8());
+    }
     if (source.astronomy && source.sourceKind == 1 && source.camera)
         FillTemperatures(m, *source.camera);
     if (source.sourceKind == 1 && source.camera)

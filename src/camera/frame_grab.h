@@ -8,6 +8,7 @@
 #include "sdk/capture/vcore.h"
 
 #include <QRect>
+#include <QString>
 
 // What the metadata fill needs to know about the open source.
 struct FrameSourceInfo {
@@ -16,6 +17,8 @@ struct FrameSourceInfo {
     SimulatedCamera* camera = nullptr; // the native camera object of kind 1, else null
     bool astronomy = false;
     OrvipanCamera* network = nullptr; // the network camera handle of kind 2, else null
+    QString targetName;               // astronomy: the current target
+    QString imageType;                // astronomy: the image-type box's text
 };
 
 // Grabs the current frame at live size (LiveFrameWidth x LiveFrameHeight) or the still size of the

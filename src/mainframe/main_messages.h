@@ -7,6 +7,9 @@ namespace msg {
 enum : int {
     // A menu, toolbar or pane command (wParam: the command id), offered to the active child first.
     MSG_COMMAND = 0x0111,
+    // A global hot key was pressed (wParam: GlobalHotKeys::Key); the camera session takes the
+    // snapshot key.
+    MSG_HOTKEY = 0x0312,
     MSG_FRAME_CREATED = 1124,
     MSG_OPEN_PATH = 1125,
     MSG_STATUS_VIDEO = 1132,

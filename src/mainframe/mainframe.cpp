@@ -180,8 +180,7 @@ bool CMainFrame::Create() {
     StartCaptureLibrary(this);
 
     hotKeys_ = std::make_unique<GlobalHotKeys>();
-    connect(hotKeys_.get(), &GlobalHotKeys::hotKeyPressed, this,
-            [this](int key) { RunCommand(key == GlobalHotKeys::Snapshot ? 30835u : 31477u); });
+    connect(hotKeys_.get(), &GlobalHotKeys::hotKeyPressed, this, [this](int key) { OnHotKey(key); });
     resize(1280, 860);
     return true;
 }
@@ -390,6 +389,19 @@ QDockWidget* CMainFrame::pane(int paneId) const {
     if (paneId >= 10 && paneId <= 12)
         return MeasurementPane(paneId);
     return nullptr;
+}
+
+void CMainFrame::OnHotKey(int key) {
+    if (key == GlobalHotKeys::CameraWindow) {
+        RunCommand(31477u);
+        return;
+    }
+    if (key != GlobalHotKeys::Snapshot)
+        return;
+    if (MessageHandlers().count(msg::MSG_HOTKEY))
+        SendScopeMessage(this, msg::MSG_HOTKEY, key);
+    else
+        RunCommand(30835u);
 }
 
 bool CMainFrame::hotKeyActive(int key) const {

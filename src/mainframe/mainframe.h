@@ -80,6 +80,9 @@ public:
     // For tests: the save prompt's answer instead of a modal dialog.
     void setPromptSaveHook(std::function<PromptSaveAnswer()> hook) { promptHook_ = std::move(hook); }
     bool hotKeyActive(int key) const;
+    // A pressed global hot key: the camera-window key activates the camera window; the snapshot key
+    // goes to the camera session's handler of MSG_HOTKEY (Capture Image without one).
+    void OnHotKey(int key);
 
 signals:
     // Commands the main window does not handle itself (the application's and later subsystems').

@@ -21,6 +21,8 @@
 #include <span>
 #include <vector>
 
+struct ResolutionPair;
+
 class CScopeFrame;
 class LayerSet;
 class CScopeView;
@@ -180,6 +182,9 @@ public:
     void SetZoomPercent(int percent);
     void FitZoom(int mode);
     void FitLiveVideo();
+    // The zoom a live view last took (0/0 when none since its source opened or changed size).
+    ZoomRatio RememberedLiveZoom() const { return liveZoom_; }
+    void ForgetLiveZoom() { liveZoom_ = {0, 0}; }
     void OnZoomIn();
     void OnZoomOut();
     void PanBy(int dx, int dy);
@@ -258,6 +263,9 @@ public:
     // Takes the stored lines back when the grid mode is 2 or 3 and they are of that mode's kind.
     void LoadGridLines();
     void SaveGridLines() const;
+    // Burns the grid of modes 1..3 into a captured frame; `resolution` is the capture's resolution
+    // pair, which scales a metric divided grid. False when nothing could be drawn on that picture.
+    bool DrawGridIntoDib(PackedDib& image, const ResolutionPair& resolution) const;
     // Screen coordinates of the lines of one orientation that lie inside the image, in list order.
     std::vector<int> GetVerticalGridLineXs() const;
     std::vector<int> GetHorizontalGridLineYs() const;

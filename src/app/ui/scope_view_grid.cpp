@@ -2,10 +2,13 @@
 // rulers drive with screen coordinates. Positions are image pixels (live views: shown frame pixels,
 // so that adding, drawing, the ruler handles and burning into captures all agree).
 
+#include "app/app_identity.h"
 #include "app/app_settings.h"
 #include "app/live_geometry.h"
 #include "app/ui/scope_ruler.h"
 #include "app/ui/scope_view.h"
+#include "measure/objects/magnification_table.h"
+#include "measure/objects/units.h"
 #include "platform/profile.h"
 
 #include <QPainter>
@@ -149,4 +152,32 @@ void CScopeView::drawManualGrid(QPainter& painter, const QRect& rc) const {
             painter.drawLine(rc.left(), rc.top() + d, rc.right(), rc.top() + d);
     }
     painter.restore();
+}
+
+bool CScopeView::DrawGridIntoDib(PackedDib& image, const ResolutionPair& resolution) const {
+    if (gridMode_ < 1 || gridMode_ > 3)
+        return false;
+    GridBurner burner(image, Settings().gridColor);
+    if (!burner.usable())
+        return false;
+    const bool astronomy = Identity().astronomyMode;
+    if (gridMode_ == 1) {
+        const LiveFrameGeometry& g = LiveGeometry();
+        LiveAutoGridBurn in;
+        in.videoWidth = g.videoWidth;
+        in.videoHeight = g.videoHeight;
+        in.largestWidth = g.largestWidth;
+        in.largestHeight = g.largestHeight;
+        in.calibration = g.calibration;
+        in.binning = g.binningDivisor;
+        in.zoom = g.displayZoom;
+        in.astronomy = astronomy;
+        const int unit = CurrentLengthUnit();
+        if (unit > 0 && unit < kUnitSlots)
+            in.unitsPerMetre = LengthUnits()[std::size_t(unit)].unitsPerMetre;
+        BurnLiveAutoGrid(burner, in);
+        return true;
+    }
+    BurnGridLines(burner, gridLines_, GetCalibrationScale(&resolution), astronomy);
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_view.h"
 #include "measure/model/layer_set.h"
+#include "measure/model/measure_events.h"
 #include "measure/model/view_layers.h"
 #include "measure/objects/measure_options.h"
 #include "platform/profile.h"
@@ -266,4 +267,34 @@ int DefaultExportPointSize(int width) {
 
 int DefaultExportWeight() {
     return AppProfile().GetIntClamped(QStringLiteral("ExportOptions"), QStringLiteral("fontweight"), 1, 0, 2);
+}
+
+int MeasurementObjectCount(const CScopeView& view) {
+    return view.Layers().CountShapes();
+}
+
+std::unique_ptr<QByteArray> SerializeMeasurementsForCapture(const CScopeView& view) {
+    const LayerSet& layers = view.Layers();
+    if (layers.CountShapes() <= 0)
+        return nullptr;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(std::size_t(layers.GetSerializedSize()) + 1024);
+    if (!layers.Serialize(&bytes) || bytes.empty())
+        return nullptr;
+    return std::make_unique<QByteArray>(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+void SetLiveLayerCalibration(CScopeView& view, double pixelsPerMetre) {
+    view.SetImageCalibration(pixelsPerMetre);
+    LayerSet& layers = view.Layers();
+    layers.RepaintView();
+    // No change mark: a calibration the camera gives is no edit a live view should ask to save.
+    BroadcastMeasureEvent(&layers, MeasureEvent::CalibrationChanged, nullptr);
+}
+
+void ResetLiveLayers(CScopeView& view, int width, int height) {
+    LayerSet& layers = view.Layers();
+    layers.Clear();
+    layers.Reset();
+    layers.SetImageRect({0, 0, width, height});
 }

@@ -4,6 +4,10 @@
 
 #include "app/packed_dib.h"
 
+#include <QByteArray>
+
+#include <memory>
+
 class CScopeView;
 
 // Installs the layer model's hooks (repaint of a view, error box, yes/no question).
@@ -17,3 +21,13 @@ PackedDib RenderMeasurementsInto(const CScopeView& view, const PackedDib& pictur
 // scaled by `ExportOptions`/`fontzoom` (25..400 %).
 int DefaultExportPointSize(int width);
 int DefaultExportWeight();
+
+// Number of measurement objects in all layers of the view.
+int MeasurementObjectCount(const CScopeView& view);
+// The view's layer set serialized for a capture that carries it; null when the set holds no object
+// or cannot be written.
+std::unique_ptr<QByteArray> SerializeMeasurementsForCapture(const CScopeView& view);
+// A live view's layers take a calibration: repainted and announced to the panes.
+void SetLiveLayerCalibration(CScopeView& view, double pixelsPerMetre);
+// A live picture changed size: every object goes and the set starts over on the new size.
+void ResetLiveLayers(CScopeView& view, int width, int height);

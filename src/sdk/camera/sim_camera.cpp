@@ -1,5 +1,7 @@
 #include "sdk/camera/sim_camera.h"
 
+#include <cstdio>
+
 #include "platform/win32_types.h"
 
 #include <opencv2/core.hpp>
@@ -394,6 +396,17 @@ int SimulatedCamera::GetResolutionRatio(int index, int* first, int* second) cons
         *first = model_.resolutions.front().width;
     if (second)
         *second = model_.resolutions[std::size_t(index)].width;
+    return kOk;
+}
+
+int SimulatedCamera::GetSerialNumber(char serial[32]) const {
+    if (!serial)
+        return kInvalidArg;
+    // Stable for a model, so that files of one simulated camera name the same device.
+    std::uint32_t hash = 2166136261u;
+    for (wchar_t c : model_.name)
+        hash = (hash ^ std::uint32_t(c)) * 16777619u;
+    std::snprintf(serial, 32, "SIM%08X", unsigned(hash));
     return kOk;
 }
 

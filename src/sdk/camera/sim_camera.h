@@ -111,6 +111,8 @@ public:
     int PutResolutionIndex(int index);
     int GetResolutionRatio(int index, int* first, int* second) const;
     int GetPixelSize(int index, float* w, float* h) const;
+    // The serial interface: writes the camera's serial number, zero-terminated within 32 bytes.
+    int GetSerialNumber(char serial[32]) const;
     int GetStillResolutionIndex() const;
     int PutStillResolutionIndex(int index);
     Resolution CurrentSize() const; // after ROI, binning and rotation
