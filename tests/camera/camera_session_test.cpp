@@ -20,6 +20,7 @@
 #include "sdk/capture/marker.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/lngx/lngx.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,15 +43,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return pred();
-}
+using testsupport::WaitFor;
 
 // A recorded UVC camera: one capture node with YUYV 160x120. It can refuse to stream and can be
 // unplugged (its node disappears).

@@ -8,6 +8,7 @@
 #include "mainframe/mainframe.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,13 +25,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
-}
+using testsupport::WaitFor;
 
 const CameraDeviceInfo kMicroscope{QStringLiteral("sim:microscope"),
                                    QStringLiteral("Simulated Microscope Camera"), 1};

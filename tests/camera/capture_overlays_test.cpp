@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,15 +33,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return pred();
-}
+using testsupport::WaitFor;
 
 const QString kSettings = QStringLiteral("Settings");
 

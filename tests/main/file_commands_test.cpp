@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,16 +39,10 @@
 
 namespace {
 
+using testsupport::Pump;
+
 constexpr unsigned kOpen = 57601, kSave = 57603, kSaveAs = 57604, kQuickSave = 30248;
 constexpr unsigned kNextFrame = 31446, kPreviousFrame = 31448, kDelete = 57632;
-
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 // A 24-bit test picture whose every pixel differs, so that orientation and channel order show.
 cv::Mat TestPicture(int width, int height) {

@@ -20,6 +20,7 @@
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
+#include "support/test_support.h"
 
 #include <QAction>
 #include <QDir>
@@ -38,23 +39,10 @@
 
 namespace {
 
+using testsupport::Pump;
+using testsupport::WaitFor;
+
 constexpr unsigned kSaveAs = 57604, kQuickSave = 30248;
-
-bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
-}
-
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 std::string RunCapture(const std::string& command) {
     std::string out;

@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
+#include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,17 +32,11 @@
 
 namespace {
 
+using testsupport::Pump;
+
 constexpr unsigned kOpen = 57601, kSave = 57603, kSaveAs = 57604, kQuickSave = 30248;
 constexpr int kCloseWithoutAsking = 1147;
 constexpr double kCalibration = 2.5e6; // pixels per metre
-
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 PackedDib GreyPicture(int width, int height, std::uint8_t level) {
     PackedDib dib = PackedDib::Create(width, height, 24);

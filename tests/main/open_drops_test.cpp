@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -42,13 +43,7 @@
 
 namespace {
 
-void Pump() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
+using testsupport::Pump;
 
 cv::Mat TestPicture(int width, int height) {
     cv::Mat m(height, width, CV_8UC3);

@@ -10,6 +10,7 @@
 #include "mainframe/startup_rules.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +26,8 @@
 #include <algorithm>
 
 namespace {
+
+using testsupport::Pump;
 
 // An image child as the image windows will be: it records the path it was asked to open.
 class FakeView : public QWidget, public ChildViewState {
@@ -45,14 +48,6 @@ public:
         return QWidget::event(e);
     }
 };
-
-void Pump() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 // Closes whatever modal box start-up or a command shows, as a user would.
 void CloseModalBoxesSoon() {

@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "sdk/capture/vcore.h"
 #include "sdk/lngx/lngx.h"
+#include "support/test_support.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -22,6 +23,8 @@
 
 namespace {
 
+using testsupport::WaitFor;
+
 QString ShippedEnglishTexts() {
     QString all;
     const QDir dir(QStringLiteral(SCOPE_SOURCE_DIR "/resources/lang/en"));
@@ -31,16 +34,6 @@ QString ShippedEnglishTexts() {
             all += QString::fromUtf8(f.readAll()) + u'\n';
     }
     return all;
-}
-
-bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return pred();
 }
 
 // A live camera window as the camera subsystem will make it: records the request it is sent.

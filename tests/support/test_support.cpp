@@ -1,5 +1,8 @@
 #include "support/test_support.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -24,6 +27,25 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+bool WaitFor(const std::function<bool()>& pred, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    // Deferred deletions are delivered too: closed windows must really go while we wait.
+    while (!pred() && timer.elapsed() < ms) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return pred();
+}
+
+void Pump() {
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace testsupport

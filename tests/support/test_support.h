@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -16,5 +17,9 @@ std::filesystem::path DataDir();
 std::filesystem::path BuildBinDir();
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// Runs the event loop until pred holds or ms have passed; pred's last answer.
+bool WaitFor(const std::function<bool()>& pred, int ms = 20000);
+// Delivers posted events and deferred deletions a few rounds over.
+void Pump();
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 #include "app/ui/scope_frame.h"
 #include "app/ui/scope_view.h"
 #include "sdk/capture/vcore.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,13 +12,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
-}
+using testsupport::WaitFor;
 
 TEST(LiveViewTest, PaintsTheCameraPictureAndZoomsAlongTheLiveLadder) {
     vcore_init({});

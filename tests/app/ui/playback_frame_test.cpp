@@ -3,6 +3,7 @@
 #include "app/ui/scope_view.h"
 #include "platform/messages.h"
 #include "sdk/capture/vcore_playback.h"
+#include "support/test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,8 @@
 
 namespace {
 
+using testsupport::WaitFor;
+
 constexpr int kFrames = 20;
 constexpr double kFps = 20;
 
@@ -37,14 +40,6 @@ bool WriteClip(const QString& path) {
     for (int k = 0; k < kFrames; ++k)
         writer.write(cv::Mat(120, 160, CV_8UC3, cv::Scalar::all(10 + 12 * k)));
     return true;
-}
-
-bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return pred();
 }
 
 QIcon Swatch(Qt::GlobalColor colour) {
