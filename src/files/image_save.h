@@ -4,6 +4,7 @@
 // SaveResult. Also the tests whether a name can keep measurement data, the choice of an extension
 // that can, window titles and the flags a result clears.
 
+#include "app/calibration.h"
 #include "app/packed_dib.h"
 #include "files/frame_metadata.h"
 #include "sdk/imagefile/image_file_info.h"
@@ -19,9 +20,6 @@ constexpr SaveResult kSavedMeasurements = 1;
 constexpr SaveResult kSavedImage = 2;
 constexpr SaveResult kSaveReselect = 4;
 constexpr SaveResult kSaveCancelled = 8;
-
-// Calibrations at or below this are "none".
-constexpr double kCalibrationEpsilon = 2.220446049250313e-16;
 
 enum class ReminderAnswer { Continue = 1, Cancel = 2, Reselect = 3 };
 

@@ -1,4 +1,5 @@
 #include "files/save_roads.h"
+#include "app/calibration.h"
 
 #include "files/auto_names.h"
 #include "files/file_info_copy.h"
@@ -85,7 +86,7 @@ QuickSaveOutcome QuickSaveImageFile(const SaveEnvironment& env, const QuickSaveR
     record.RecordBuilt = 1;
     std::size_t size = 0;
     if (q.still)
-        size = (q.calibration > kCalibrationEpsilon && q.calibrationOnlySize)
+        size = (q.calibration > kMinCalibration && q.calibrationOnlySize)
                    ? q.calibrationOnlySize(q.calibration)
                    : 0;
     else

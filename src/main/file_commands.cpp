@@ -1,4 +1,5 @@
 #include "main/file_commands.h"
+#include "app/calibration.h"
 
 #include "app/app_identity.h"
 #include "app/recent_file_list.h"
@@ -153,7 +154,7 @@ void ApplyMeasurementsSaved(CScopeView& view, SaveResult result) {
 
 // The record and the layers agree on one calibration: the one the layers brought, else the file's.
 void ExchangeCalibration(CScopeView& view, ImageFileInfo& record) {
-    if (view.Calibration() >= kCalibrationEpsilon)
+    if (view.Calibration() >= kMinCalibration)
         record.Calibration = view.Calibration();
     else
         view.SetImageCalibration(record.Calibration);

@@ -1,4 +1,5 @@
 #include "mainframe/open_image.h"
+#include "app/calibration.h"
 
 #include "mainframe/mainframe.h"
 

@@ -1,13 +1,11 @@
 #pragma once
 // Opening a finished image in a new still-image window, for every subsystem that produces one.
 
+#include "app/calibration.h"
 #include "app/packed_dib.h"
 #include "app/ui/view_services.h"
 
 class QMdiSubWindow;
-
-// Smallest calibration taken (pixels per metre); anything below means "uncalibrated".
-inline constexpr double kMinCalibration = 2.220446049250313e-16;
 
 // Opens the image in a new image window; the window's frame on success, with the image moved into
 // its view. Null when no window opened: the image is still the caller's.

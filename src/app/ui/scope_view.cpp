@@ -1,4 +1,5 @@
 #include "app/ui/scope_view.h"
+#include "app/calibration.h"
 
 #include "app/app_identity.h"
 #include "app/app_settings.h"
@@ -29,8 +30,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr double kCalibrationEpsilon = 2.220446049250313e-16;
 
 CScopeView::FitZoomProvider& fitZoomProvider() {
     static CScopeView::FitZoomProvider provider;
@@ -209,7 +208,7 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
     title_ = QString::asprintf("%04u", untitledNumber_);
     retitle();
     captured_ = captured;
-    if (calibration >= kCalibrationEpsilon)
+    if (calibration >= kMinCalibration)
         calibration_ = calibration;
     if (image && !*image)
         image.reset();

@@ -2,6 +2,7 @@
 // pixels to the window, hands it the image and the calibration, and draws it over the picture.
 
 #include "app/ui/view_measurements.h"
+#include "app/calibration.h"
 
 #include "app/app_identity.h"
 #include "app/dib_convert.h"
@@ -21,8 +22,6 @@
 #include <QPainter>
 
 namespace {
-
-constexpr double kCalibrationEpsilon = 2.220446049250313e-16;
 
 bool Astronomy() {
     return Identity().astronomyMode;
@@ -138,7 +137,7 @@ void CScopeView::syncLayerMapping() {
 }
 
 std::uint32_t CScopeView::GetMeasurementDataSize() const {
-    if (layers_->layers().empty() && !(layers_->calibration() > kCalibrationEpsilon))
+    if (layers_->layers().empty() && !(layers_->calibration() > kMinCalibration))
         return 0;
     return layers_->GetSerializedSize();
 }
@@ -183,7 +182,7 @@ bool CScopeView::LoadMeasurements(std::span<const std::uint8_t> image) {
         // Nothing of a damaged image stays, not even a calibration it may have set.
         layers_->Clear();
         passCalibrationToLayers();
-    } else if (layers_->calibration() >= kCalibrationEpsilon) {
+    } else if (layers_->calibration() >= kMinCalibration) {
         SetImageCalibration(layers_->calibration());
     } else {
         passCalibrationToLayers();

@@ -1,4 +1,5 @@
 #include "measure/objects/value_text.h"
+#include "app/calibration.h"
 
 #include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"

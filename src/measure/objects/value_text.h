@@ -3,6 +3,7 @@
 // collector through which an object reports properties, points and result rows, and the shared
 // line-angle helpers.
 
+#include "app/calibration.h"
 #include "measure/objects/geometry.h"
 #include "measure/objects/measure_options.h"
 
@@ -10,8 +11,6 @@
 
 #include <array>
 #include <vector>
-
-constexpr double kMinCalibration = 2.220446049250313e-16;
 
 // Whether values are shown in the current unit for a layer set calibration (pixels per metre).
 bool IsCalibration(double pixelsPerMetre);
