@@ -1154,7 +1154,8 @@ std::optional<CameraCommandState> CameraCommandUpdate(CMainFrame& main, unsigned
         state.enabled = camera != nullptr;
         return state;
     case kBroadcast:
-        state.enabled = camera && camera->CanBroadcast();
+        // The capture stand-in has no streaming server: the command is shown but never offered.
+        state.enabled = false;
         state.text = lngx_string(camera && vcore_fbroadcasting(s->capture) ? "ids_stopbroadcast"
                                                                            : "ids_startbroadcast");
         return state;

@@ -820,7 +820,8 @@ TEST_F(CameraSessionTest, CommandUpdateRules) {
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(state(30835).enabled);
     EXPECT_TRUE(state(31477).enabled);
-    EXPECT_TRUE(state(30201).enabled);
+    EXPECT_TRUE(c->CanBroadcast()) << "a previewing USB camera could broadcast";
+    EXPECT_FALSE(state(30201).enabled) << "but there is no streaming server to broadcast to";
     EXPECT_TRUE(state(31452).enabled) << "a previewing USB camera";
     EXPECT_TRUE(state(30844).enabled);
     CameraPane().choice.deviceType = 0;
