@@ -116,3 +116,18 @@ QSize MeasureDWriteText(const QString& text, const QFont& font) {
     const QSizeF size = QFontMetricsF(font).size(0, text);
     return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
 }
+
+Qt::PenStyle PenStyleFromGdi(int style) {
+    switch (style) {
+    case 1:
+        return Qt::DashLine;
+    case 2:
+        return Qt::DotLine;
+    case 3:
+        return Qt::DashDotLine;
+    case 4:
+        return Qt::DashDotDotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}

@@ -6,6 +6,7 @@
 #include "platform/win32_math.h"
 
 #include <QFont>
+#include <QPen>
 #include <QSize>
 #include <QString>
 
@@ -42,3 +43,7 @@ std::optional<QFont> CreateDWriteTextFormat(const QString& family, double size, 
 // Width and height of the text laid out without limits (lines broken only at line ends), each
 // rounded up; an empty text has no width and one line's height.
 QSize MeasureDWriteText(const QString& text, const QFont& font);
+
+// The GDI pen style (0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot) as Qt draws it; any
+// other value is solid.
+Qt::PenStyle PenStyleFromGdi(int style);

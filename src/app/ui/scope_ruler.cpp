@@ -1,4 +1,5 @@
 #include "app/ui/scope_ruler.h"
+#include "app/display_helpers.h"
 
 #include "app/app_identity.h"
 #include "app/app_settings.h"
@@ -439,16 +440,7 @@ QColor GridPenColour(std::uint32_t colorref) {
 }
 
 Qt::PenStyle GridPenStyle(int style) {
-    switch (style) {
-    case 1:
-        return Qt::DashLine;
-    case 2:
-        return Qt::DotLine;
-    case 3:
-        return Qt::DashDotLine;
-    default:
-        return Qt::SolidLine;
-    }
+    return PenStyleFromGdi(style);
 }
 
 void DrawLiveAutoGrid(QPainter& painter, const QRect& imageRect, bool astronomyMode) {

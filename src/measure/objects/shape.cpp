@@ -1,5 +1,6 @@
 #include "measure/objects/shape.h"
 
+#include "app/display_helpers.h"
 #include "app/packed_dib.h"
 #include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"
@@ -747,27 +748,12 @@ double Shape::GetZoomedPenWidth() const {
     return std::max(1.0, pen.lopnWidth.x * ZoomRatio());
 }
 
-static Qt::PenStyle QtPenStyle(UINT style) {
-    switch (style) {
-    case 1:
-        return Qt::DashLine;
-    case 2:
-        return Qt::DotLine;
-    case 3:
-        return Qt::DashDotLine;
-    case 4:
-        return Qt::DashDotDotLine;
-    default:
-        return Qt::SolidLine;
-    }
-}
-
 QPen Shape::CreateZoomedPen() const {
     const ViewMapping m = Mapping();
     const int width = MulDiv(pen.lopnWidth.x, m.r1, m.r2 ? m.r2 : 1);
     const COLORREF c = pen.lopnColor;
     QPen p(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-    p.setStyle(QtPenStyle(pen.lopnStyle));
+    p.setStyle(PenStyleFromGdi(int(pen.lopnStyle)));
     if (width > 1) {
         p.setWidth(width);
         p.setCapStyle(Qt::FlatCap);
