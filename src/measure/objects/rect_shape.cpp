@@ -334,46 +334,42 @@ bool Rect::GetAngle(double* v) const {
     return true;
 }
 
+bool Rect::PixelEnds(PointD* first, PointD* second) const {
+    if (IsLine3P())
+        return DimensionEnds(first, second);
+    *first = {double(bounds.left), double(bounds.top)};
+    *second = {double(bounds.right), double(bounds.bottom)};
+    return true;
+}
+
+bool Rect::HasEndPoints() const {
+    return IsLine3P() || IsLine() || subtype_ == kRectRectangle || subtype_ == kRectArrow;
+}
+
 bool Rect::GetEndPoint1(PointD* v) const {
-    const double s = GetUnitScale();
-    if (IsLine3P()) {
-        PointD f1, f2;
-        if (!DimensionEnds(&f1, &f2))
-            return false;
-        *v = {f1.x / s, f1.y / s};
-        return true;
-    }
-    if (subtype_ != kRectRectangle && !IsLine() && subtype_ != kRectArrow)
+    PointD f1, f2;
+    if (!HasEndPoints() || !PixelEnds(&f1, &f2))
         return false;
-    *v = {bounds.left / s, bounds.top / s};
+    const double s = GetUnitScale();
+    *v = {f1.x / s, f1.y / s};
     return true;
 }
 
 bool Rect::GetEndPoint2(PointD* v) const {
-    const double s = GetUnitScale();
-    if (IsLine3P()) {
-        PointD f1, f2;
-        if (!DimensionEnds(&f1, &f2))
-            return false;
-        *v = {f2.x / s, f2.y / s};
-        return true;
-    }
-    if (subtype_ != kRectRectangle && !IsLine() && subtype_ != kRectArrow)
+    PointD f1, f2;
+    if (!HasEndPoints() || !PixelEnds(&f1, &f2))
         return false;
-    *v = {bounds.right / s, bounds.bottom / s};
+    const double s = GetUnitScale();
+    *v = {f2.x / s, f2.y / s};
     return true;
 }
 
 bool Rect::GetCenter(PointD* v) const {
+    PointD f1, f2;
+    if (!PixelEnds(&f1, &f2))
+        return false;
     const double s = GetUnitScale();
-    if (IsLine3P()) {
-        PointD f1, f2;
-        if (!DimensionEnds(&f1, &f2))
-            return false;
-        *v = {(f1.x + f2.x) / (2 * s), (f1.y + f2.y) / (2 * s)};
-        return true;
-    }
-    *v = {(double(bounds.left) + bounds.right) / (2 * s), (double(bounds.top) + bounds.bottom) / (2 * s)};
+    *v = {(f1.x + f2.x) / (2 * s), (f1.y + f2.y) / (2 * s)};
     return true;
 }
 

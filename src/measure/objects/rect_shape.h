@@ -95,6 +95,11 @@ public:
     std::int32_t pointCount = 2;
 
 private:
+    // The two ends in image pixels: the dimension line's for three-point lines, else the
+    // bounding corners; false when a three-point line has none.
+    bool PixelEnds(PointD* first, PointD* second) const;
+    // Lines, arrows, rectangles and three-point lines report end points.
+    bool HasEndPoints() const;
     explicit Rect(std::uint32_t subtype);
     void DrawLine3P(QPainter& painter, const QPen& linePen, const QPen& headPen) const;
     bool Line3PHit(POINT p) const;
