@@ -113,6 +113,17 @@ public:
     void PreparePyramids();
     void SelectFrameMaximum(int frame);
     void AccumulateFrameWeighted(int frame);
+    // The common frame of both per-frame passes: pins the frame and the work planes, builds the
+    // frame's activity pyramid and, channel by channel, its coefficient pyramid, and hands the
+    // channel with its activity (level 0, packed) and coefficient planes to the pass.
+    struct ChannelPyramids {
+        int channel;
+        const std::int32_t* act0;
+        const std::int32_t* actP;
+        const std::int32_t* coef0;
+        const std::int32_t* coefP;
+    };
+    void ForEachChannelPyramid(int frame, const std::function<void(const ChannelPyramids&)>& pass);
     void ComposeMaximum(int p0, int p1, int p2);
     void ComposeWeighted(int p0, int p1, int p2);
     void ComposePyramid(int p0, int p1, int p2, bool weighted);

@@ -250,7 +250,7 @@ void EdfEngine::ChannelLevelStep(std::int32_t* src, int i, std::int32_t* dstA, s
 
 // ---- per-frame passes ----
 
-void EdfEngine::SelectFrameMaximum(int f) {
+void EdfEngine::ForEachChannelPyramid(int f, const std::function<void(const ChannelPyramids&)>& pass) {
     if (loaded_ < 1 || L_ == 0 || f < 0 || f >= n_)
         return;
     std::vector<int> pins = {f, 540, 541, 542, 543, 544, 545};
@@ -259,106 +259,95 @@ void EdfEngine::SelectFrameMaximum(int f) {
     if (PinPlanes(pins)) {
         const std::uint32_t* frame = slots_[f].buffer;
         BuildActivityPyramid(frame);
-        const std::int32_t* act0 = Plane32(544);
-        const std::int32_t* actP = Plane32(545);
         for (int c = 0; c < 3; ++c) {
             BuildChannelPyramid(frame, c);
-            const std::int32_t* coef0 = Plane32(540);
-            const std::int32_t* coefP = Plane32(541);
-            std::int32_t* best0 = Plane32(kPlaneLevel0Result + c);
-            std::int32_t* bestP = Plane32(kPlanePackedResult + c);
-            std::int32_t* dec0 = Plane32(kPlaneLevel0Decision + c);
-            std::int32_t* bestAct0 = Plane32(kPlaneLevel0Activity + c);
-            std::int32_t* bestActP = Plane32(kPlanePackedActivity + c);
-            const std::int32_t record = Decision(f);
-            // The first frame seeds every cell: a cell where no frame shows activity keeps the first
-            // frame's coefficient instead of none.
-            const bool first = f == 0;
-            auto select = [&](int rows, int w, std::size_t off, const std::int32_t* coef,
-                              const std::int32_t* act, std::int32_t* best, std::int32_t* bestAct,
-                              std::int32_t* dec, std::int32_t* gaussDst, const std::int32_t* gaussSrc, int k,
-                              int N) {
-                for (int y = k; y < rows; y += N)
-                    for (int x = 0; x < w; ++x) {
-                        const std::size_t e = off + std::size_t(y) * w + x;
-                        if (std::abs(best[e]) < std::abs(coef[e]))
-                            dec[e] = record;
-                        if (first || std::abs(bestAct[e]) < std::abs(act[e])) {
-                            best[e] = coef[e];
-                            bestAct[e] = act[e];
-                        }
-                        if (gaussDst != nullptr)
-                            gaussDst[e] = gaussSrc[e];
-                    }
-            };
-            for (int i = L_; i >= 1; --i) {
-                const std::size_t off = std::size_t(loff_[i]);
-                RunTask(kJobSelectLevel, [&](int k, int N) {
-                    // Sections: A best coefficient, B last frame's Gaussian, C decisions.
-                    select(lh_[i], lw_[i], off, coefP, actP, bestP, bestActP, bestP + 2 * T_, bestP + T_,
-                           coefP + T_, k, N);
-                });
-            }
-            RunTask(kJobSelectLevel0, [&](int k, int N) {
-                select(lh_[0], lw_[0], 0, coef0, act0, best0, bestAct0, dec0, nullptr, nullptr, k, N);
-            });
+            pass({c, Plane32(544), Plane32(545), Plane32(540), Plane32(541)});
         }
     }
     UnpinPlanes(pins);
 }
 
-void EdfEngine::AccumulateFrameWeighted(int f) {
-    if (loaded_ < 1 || L_ == 0 || f < 0 || f >= n_)
-        return;
-    std::vector<int> pins = {f, 540, 541, 542, 543, 544, 545};
-    for (int id = kPlaneLevel0Result; id <= kPlanePackedActivity + 2; ++id)
-        pins.push_back(id);
-    if (PinPlanes(pins)) {
-        const std::uint32_t* frame = slots_[f].buffer;
-        BuildActivityPyramid(frame);
-        const std::int32_t* act0 = Plane32(544);
-        const std::int32_t* actP = Plane32(545);
-        for (int c = 0; c < 3; ++c) {
-            BuildChannelPyramid(frame, c);
-            const std::int32_t* coef0 = Plane32(540);
-            const std::int32_t* coefP = Plane32(541);
-            // Sums are 64-bit: low words in the result planes, high words in the planes that only
-            // the maximum method needs; weights stay 32-bit.
-            std::int32_t* lo0 = Plane32(kPlaneLevel0Result + c);
-            std::int32_t* hi0 = Plane32(kPlaneLevel0Activity + c);
-            std::int32_t* wt0 = Plane32(kPlaneLevel0Decision + c);
-            std::int32_t* loP = Plane32(kPlanePackedResult + c);
-            std::int32_t* hiP = Plane32(kPlanePackedActivity + c);
-            auto accumulate = [&](int rows, int w, std::size_t off, const std::int32_t* coef,
-                                  const std::int32_t* act, std::int32_t* lo, std::int32_t* hi,
-                                  std::int32_t* wt, std::int32_t* gaussDst, const std::int32_t* gaussSrc,
-                                  int k, int N) {
-                for (int y = k; y < rows; y += N)
-                    for (int x = 0; x < w; ++x) {
-                        const std::size_t e = off + std::size_t(y) * w + x;
-                        // Every frame weighs at least 1, so that a cell without activity
-                        // anywhere still averages the frames' detail instead of dropping it.
-                        const std::int32_t a = act[e];
-                        std::int64_t sum = Combine64(lo[e], hi[e]) + std::int64_t(a + 1) * coef[e];
-                        Split64(sum, lo[e], hi[e]);
-                        wt[e] += a + 1;
-                        if (gaussDst != nullptr)
-                            gaussDst[e] = gaussSrc[e];
+void EdfEngine::SelectFrameMaximum(int f) {
+    ForEachChannelPyramid(f, [&](const ChannelPyramids& p) {
+        const int c = p.channel;
+        const std::int32_t *act0 = p.act0, *actP = p.actP, *coef0 = p.coef0, *coefP = p.coefP;
+        std::int32_t* best0 = Plane32(kPlaneLevel0Result + c);
+        std::int32_t* bestP = Plane32(kPlanePackedResult + c);
+        std::int32_t* dec0 = Plane32(kPlaneLevel0Decision + c);
+        std::int32_t* bestAct0 = Plane32(kPlaneLevel0Activity + c);
+        std::int32_t* bestActP = Plane32(kPlanePackedActivity + c);
+        const std::int32_t record = Decision(f);
+        // The first frame seeds every cell: a cell where no frame shows activity keeps the first
+        // frame's coefficient instead of none.
+        const bool first = f == 0;
+        auto select = [&](int rows, int w, std::size_t off, const std::int32_t* coef, const std::int32_t* act,
+                          std::int32_t* best, std::int32_t* bestAct, std::int32_t* dec,
+                          std::int32_t* gaussDst, const std::int32_t* gaussSrc, int k, int N) {
+            for (int y = k; y < rows; y += N)
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t e = off + std::size_t(y) * w + x;
+                    if (std::abs(best[e]) < std::abs(coef[e]))
+                        dec[e] = record;
+                    if (first || std::abs(bestAct[e]) < std::abs(act[e])) {
+                        best[e] = coef[e];
+                        bestAct[e] = act[e];
                     }
-            };
-            for (int i = L_; i >= 1; --i) {
-                const std::size_t off = std::size_t(loff_[i]);
-                RunTask(kJobWeightLevel, [&](int k, int N) {
-                    accumulate(lh_[i], lw_[i], off, coefP, actP, loP, hiP, loP + 2 * T_, loP + T_, coefP + T_,
-                               k, N);
-                });
-            }
-            RunTask(kJobWeightLevel0, [&](int k, int N) {
-                accumulate(lh_[0], lw_[0], 0, coef0, act0, lo0, hi0, wt0, nullptr, nullptr, k, N);
+                    if (gaussDst != nullptr)
+                        gaussDst[e] = gaussSrc[e];
+                }
+        };
+        for (int i = L_; i >= 1; --i) {
+            const std::size_t off = std::size_t(loff_[i]);
+            RunTask(kJobSelectLevel, [&](int k, int N) {
+                // Sections: A best coefficient, B last frame's Gaussian, C decisions.
+                select(lh_[i], lw_[i], off, coefP, actP, bestP, bestActP, bestP + 2 * T_, bestP + T_,
+                       coefP + T_, k, N);
             });
         }
-    }
-    UnpinPlanes(pins);
+        RunTask(kJobSelectLevel0, [&](int k, int N) {
+            select(lh_[0], lw_[0], 0, coef0, act0, best0, bestAct0, dec0, nullptr, nullptr, k, N);
+        });
+    });
+}
+
+void EdfEngine::AccumulateFrameWeighted(int f) {
+    ForEachChannelPyramid(f, [&](const ChannelPyramids& p) {
+        const int c = p.channel;
+        const std::int32_t *act0 = p.act0, *actP = p.actP, *coef0 = p.coef0, *coefP = p.coefP;
+        // Sums are 64-bit: low words in the result planes, high words in the planes that only
+        // the maximum method needs; weights stay 32-bit.
+        std::int32_t* lo0 = Plane32(kPlaneLevel0Result + c);
+        std::int32_t* hi0 = Plane32(kPlaneLevel0Activity + c);
+        std::int32_t* wt0 = Plane32(kPlaneLevel0Decision + c);
+        std::int32_t* loP = Plane32(kPlanePackedResult + c);
+        std::int32_t* hiP = Plane32(kPlanePackedActivity + c);
+        auto accumulate = [&](int rows, int w, std::size_t off, const std::int32_t* coef,
+                              const std::int32_t* act, std::int32_t* lo, std::int32_t* hi, std::int32_t* wt,
+                              std::int32_t* gaussDst, const std::int32_t* gaussSrc, int k, int N) {
+            for (int y = k; y < rows; y += N)
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t e = off + std::size_t(y) * w + x;
+                    // Every frame weighs at least 1, so that a cell without activity
+                    // anywhere still averages the frames' detail instead of dropping it.
+                    const std::int32_t a = act[e];
+                    std::int64_t sum = Combine64(lo[e], hi[e]) + std::int64_t(a + 1) * coef[e];
+                    Split64(sum, lo[e], hi[e]);
+                    wt[e] += a + 1;
+                    if (gaussDst != nullptr)
+                        gaussDst[e] = gaussSrc[e];
+                }
+        };
+        for (int i = L_; i >= 1; --i) {
+            const std::size_t off = std::size_t(loff_[i]);
+            RunTask(kJobWeightLevel, [&](int k, int N) {
+                accumulate(lh_[i], lw_[i], off, coefP, actP, loP, hiP, loP + 2 * T_, loP + T_, coefP + T_, k,
+                           N);
+            });
+        }
+        RunTask(kJobWeightLevel0, [&](int k, int N) {
+            accumulate(lh_[0], lw_[0], 0, coef0, act0, lo0, hi0, wt0, nullptr, nullptr, k, N);
+        });
+    });
 }
 
 // ---- composition ----
