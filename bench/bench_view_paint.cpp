@@ -1,8 +1,8 @@
 // Image-view repaint and display-copy build against their floors: a plain QPainter::drawImage of a
 // pre-scaled picture of the same size, and OpenCV's area resize to the same size.
 
-#include "app/ui/scope_frame.h"
-#include "app/ui/scope_view.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 // focus-stacking mode (contrast weight only, hard mask) on the same frames when it is installed.
 // Each run happens in a child process so that its peak memory can be read from wait4().
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "composite/edf_service.h"
 #include "composite/edf_types.h"
 

@@ -2,7 +2,7 @@
 // The key record has exponent 1, so a block's "decryption" is the block itself: the fuzzer can write
 // valid type-1 padding (00 01 FF*8 00 payload) and reach the parser through the decoder.
 
-#include "app/exml_file.h"
+#include "config/exml_file.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // the first byte, length and digest) so that the layer, shape and group readers behind the digest
 // check are reached too.
 #include "measure/model/measure_file.h"
-#include "app/md5.h"
+#include "config/md5.h"
 #include "measure/model/layer_set.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Clipboard and dropped bitmaps: any block is checked before it is redrawn or converted, and every
 // conversion of an accepted block stays inside it.
-#include "app/dib_convert.h"
+#include "image/dib_convert.h"
 
 #include <cstddef>
 #include <cstdint>

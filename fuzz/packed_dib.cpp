@@ -1,6 +1,6 @@
 // Blocks that arrive from outside (clipboard, drops, file readers) pass the header check before any
 // pixel is read; a block that passes must be readable to its last row.
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Public-key block decryption with an arbitrary key record and block: the first 260 bytes are the key
 // record, the rest the block.
 
-#include "app/rsa_block.h"
+#include "config/rsa_block.h"
 
 #include <cstddef>
 #include <cstdint>

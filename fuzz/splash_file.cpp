@@ -1,7 +1,7 @@
 // Splash files arrive beside the executable and are read at every start: any bytes must give either
 // a valid bitmap or none. The first byte picks whether the rest is a whole scrambled file or the
 // descrambled picture (scrambled here first, so that the picture checks are reached).
-#include "app/splash_file.h"
+#include "config/splash_file.h"
 
 #include <cstddef>
 #include <cstdint>

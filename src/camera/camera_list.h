@@ -3,7 +3,7 @@
 // narrowed to the configured USB devices and renamed as configured, with change detection so that
 // menus and lists are rebuilt only when something changed.
 
-#include "app/app_identity.h"
+#include "config/app_identity.h"
 #include "sdk/capture/vcore.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "camera/camera_services.h"
 
-#include "app/app_identity.h"
+#include "config/app_identity.h"
 #include "camera/camera_list.h"
 #include "camera/device_change.h"
 

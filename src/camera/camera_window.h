@@ -5,7 +5,7 @@
 // is chosen or the window goes. Live frames never pass through here: the capture library paints
 // them into the view and reports through posted messages.
 
-#include "app/app_identity.h"
+#include "config/app_identity.h"
 #include "camera/frame_grab.h"
 #include "camera/live_calibration.h"
 #include "sdk/camera/net_camera.h"

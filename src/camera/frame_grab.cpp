@@ -1,6 +1,6 @@
 #include "camera/frame_grab.h"
 
-#include "app/live_geometry.h"
+#include "view/live_geometry.h"
 #include "files/metadata_fields.h"
 #include "platform/profile.h"
 

@@ -1,6 +1,6 @@
 #include "camera/live_calibration.h"
 
-#include "app/ruler_scale.h"
+#include "view/ruler_scale.h"
 #include "sdk/camera/sim_camera.h"
 
 #include <algorithm>

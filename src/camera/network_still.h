@@ -3,7 +3,7 @@
 // library, or uncompressed 24-bit rows as sent. Anything else, or bytes that do not hold what the
 // header says, give an empty image.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "platform/win32_types.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "camera/still_request.h"
 
-#include "app/ui/scope_frame.h"
+#include "view/ui/scope_frame.h"
 #include "camera/camera_window.h"
 
 bool NeedsCameraStill(const CScopeFrame& frame) {

@@ -2,7 +2,7 @@
 #include "composite/edf_fftw.h"
 #include "composite/edf_frame_files.h"
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <algorithm>
 #include <cstring>

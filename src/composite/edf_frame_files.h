@@ -2,7 +2,7 @@
 // How a file job reads its frames. The image-file library owns the readers; application start-up
 // installs its opener here so that the focus-stacking code does not depend on every file format.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 // Returns the image of the file as a packed image, or an empty one when it cannot be read.
 using EdfFrameOpener = PackedDib (*)(const wchar_t* path);

@@ -5,7 +5,7 @@
 #include "composite/edf_single_pass.h"
 #include "sdk/pixwork/pxwk_align.h"
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <fftw3.h>
 

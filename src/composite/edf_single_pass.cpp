@@ -3,7 +3,7 @@
 #include "composite/edf_fftw.h"
 #include "sdk/pixwork/pxwk_align.h"
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "files/auto_names.h"
 
-#include "app/app_identity.h"
-#include "app/app_settings.h"
+#include "config/app_identity.h"
+#include "platform/app_settings.h"
 #include "files/image_save.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"

@@ -1,6 +1,6 @@
 #include "files/files_services.h"
 
-#include "app/app_identity.h"
+#include "config/app_identity.h"
 #include "files/metadata_fields.h"
 #include "sdk/imagefile/fotrix.h"
 

@@ -4,7 +4,7 @@
 // keywords. File names reach cfitsio only through its disk-file calls, never as its extended
 // file-name syntax.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "files/fits_keywords.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "files/fits_metadata.h"
 
-#include "app/app_identity.h"
+#include "config/app_identity.h"
 #include "files/fits_file.h"
 
 #include <QRegularExpression>

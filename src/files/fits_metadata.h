@@ -3,7 +3,7 @@
 // through the writers' FitsMetadataFields, the frame's values for them, and the writer entry that
 // captured frames go through.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "files/fits_keywords.h"
 #include "files/frame_metadata.h"
 #include "files/metadata_fields.h"

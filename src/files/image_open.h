@@ -2,7 +2,7 @@
 // The road from a file name or URL to an image: the open dialog's filter, the preview image, the
 // decisions of the document-open entry, and the image-file library step of a view's open.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "platform/paths.h"
 #include "sdk/imagefile/image_file_info.h"
 

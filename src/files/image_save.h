@@ -4,8 +4,8 @@
 // SaveResult. Also the tests whether a name can keep measurement data, the choice of an extension
 // that can, window titles and the flags a result clears.
 
-#include "app/calibration.h"
-#include "app/packed_dib.h"
+#include "image/calibration.h"
+#include "image/packed_dib.h"
 #include "files/frame_metadata.h"
 #include "sdk/imagefile/image_file_info.h"
 

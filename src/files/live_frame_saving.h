@@ -4,7 +4,7 @@
 // network camera's), and the save of a RAW frame. Each is installed once by the image-file side;
 // an uninstalled road writes nothing and answers false.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "files/frame_metadata.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 // a frame that is not a view's own image (live frames and stills). The window supplies the grab,
 // the calibration and its dialogs through the parameters.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "files/frame_metadata.h"
 #include "files/image_save.h"
 #include "files/save_roads.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Quick Save decisions: whether it applies, what it does for a view, the rename step's checks.
 
-#include "app/view_types.h"
+#include "platform/frame_kind.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // The model of the Save As dialog: which file types an image can take, the format a type means,
 // the name's extension following the type, and the initially selected type.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <QString>
 #include <QStringList>

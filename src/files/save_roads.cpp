@@ -1,5 +1,5 @@
 #include "files/save_roads.h"
-#include "app/calibration.h"
+#include "image/calibration.h"
 
 #include "files/auto_names.h"
 #include "files/file_info_copy.h"

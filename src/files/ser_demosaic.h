@@ -2,7 +2,7 @@
 // Raw sensor samples (one plane, top row first, no padding) to a 24- or 48-bit image. Stands in for
 // the camera SDK's demosaic until that library exists; SER and FITS frames both go through here.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // an optional trailer of time stamps. Frames are read one at a time; a frame can be deleted from
 // the file.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <array>
 #include <cstdint>

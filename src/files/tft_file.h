@@ -4,7 +4,7 @@
 // a "pjpjpjpjpj" tag with a JPEG file. The measurement data is the measurement module's business;
 // here it is an opaque block of bytes.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <cstdint>
 #include <cstdio>

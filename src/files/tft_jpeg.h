@@ -2,7 +2,7 @@
 // JPEG coding of the TFT format's JPEG variant. Stands in for the image-file library's JPEG writer
 // and reader until that library exists; the TFT code calls only these two functions.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <cstdint>
 #include <vector>

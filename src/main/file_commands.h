@@ -3,7 +3,7 @@
 // SER windows, reading a file into a new window, and the question when a modified window closes.
 // The image windows know nothing of file formats; this glue gives them the file code.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "sdk/imagefile/image_file_info.h"
 
 #include <QString>

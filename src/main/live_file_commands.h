@@ -2,7 +2,7 @@
 // Quick Save and Save As of a live camera window: the frame comes from the window's camera session,
 // the roads from the file code.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <QString>
 

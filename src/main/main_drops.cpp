@@ -1,7 +1,7 @@
 #include "main/main_drops.h"
 
-#include "app/app_identity.h"
-#include "app/dib_convert.h"
+#include "config/app_identity.h"
+#include "image/dib_convert.h"
 #include "files/open_requests.h"
 #include "mainframe/main_messages.h"
 #include "mainframe/mainframe.h"

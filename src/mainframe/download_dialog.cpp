@@ -3,6 +3,7 @@
 #include "mainframe/main_messages.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
+#include "sdk/lngx/ui/lngx_widgets.h"
 
 #include <QDialogButtonBox>
 #include <QProgressBar>

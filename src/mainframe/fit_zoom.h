@@ -2,7 +2,7 @@
 // First zoom of a new image window: the ladder step at which the image fits (or just covers) the
 // MDI client area. Ratios stay unreduced (6/10 is not 3/5) because views compare them as given.
 
-#include "app/view_geometry.h"
+#include "view/view_geometry.h"
 
 // Largest step at which a side s fits into w (down to 1/5; 1/10 and 1/20 only when extended).
 ZoomRatio ChooseFitRatio(long long side, long long available, bool extended);

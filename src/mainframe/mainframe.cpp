@@ -1,7 +1,7 @@
 #include "mainframe/mainframe.h"
 
-#include "app/app_identity.h"
-#include "app/child_view_state.h"
+#include "config/app_identity.h"
+#include "view/child_view_state.h"
 #include "camera/camera_services.h"
 #include "camerapanel/camerapanel_services.h"
 #include "counting/counting_services.h"

@@ -1,5 +1,5 @@
 #include "mainframe/open_image.h"
-#include "app/calibration.h"
+#include "image/calibration.h"
 
 #include "mainframe/mainframe.h"
 

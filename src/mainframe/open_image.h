@@ -1,9 +1,9 @@
 #pragma once
 // Opening a finished image in a new still-image window, for every subsystem that produces one.
 
-#include "app/calibration.h"
-#include "app/packed_dib.h"
-#include "app/ui/view_services.h"
+#include "image/calibration.h"
+#include "image/packed_dib.h"
+#include "view/ui/view_services.h"
 
 class QMdiSubWindow;
 

@@ -1,6 +1,7 @@
 #include "mainframe/open_url_dlg.h"
 
 #include "sdk/lngx/lngx.h"
+#include "sdk/lngx/ui/lngx_widgets.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "mainframe/open_video.h"
 
-#include "app/app_identity.h"
-#include "app/ui/playback_frame.h"
+#include "config/app_identity.h"
+#include "view/ui/playback_frame.h"
 #include "mainframe/command_table.h"
 #include "mainframe/mainframe.h"
 #include "platform/messages.h"

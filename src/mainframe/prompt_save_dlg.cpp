@@ -1,6 +1,7 @@
 #include "mainframe/prompt_save_dlg.h"
 
 #include "sdk/lngx/lngx.h"
+#include "sdk/lngx/ui/lngx_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // Decisions of the application's start-up that depend only on their inputs: the display-copy memory
 // budget, the window-layout reset check, the command-line file test and the single-instance rule.
 
-#include "app/display_policy.h"
+#include "view/display_policy.h"
 #include "platform/paths.h"
 
 #include <QString>

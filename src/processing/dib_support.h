@@ -2,7 +2,7 @@
 // Helpers shared by the packed-image operations: image checks, new blocks shaped like a source,
 // sub-byte pixel access, a nearest-colour palette and row threading.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Tone operations on packed images. Each works on the whole image in place and returns true on
 // success; on failure the image is unchanged. Palette images change their colour table.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <array>
 

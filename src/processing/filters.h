@@ -2,7 +2,7 @@
 // In-place neighbourhood filters of 8-bit (grey bytes) and 24-bit images (each channel on its own):
 // edge magnitudes, rank filters and histogram equalisation.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Convolution kernels and structuring elements, the built-in named set, and the convolution.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <cstdint>
 #include <optional>

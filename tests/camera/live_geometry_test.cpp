@@ -1,4 +1,4 @@
-#include "app/live_geometry.h"
+#include "view/live_geometry.h"
 #include "camera/camera_list.h"
 
 #include <gtest/gtest.h>

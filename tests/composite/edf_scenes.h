@@ -2,7 +2,7 @@
 // Synthetic scenes for the focus-stacking tests: a smooth texture that can be sampled under any
 // transform, and focus stacks rendered with depth-dependent blur.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "composite/edf_engine.h"
 
 #include <opencv2/core.hpp>

@@ -1,9 +1,9 @@
 // The File commands as the running program routes them: the main window's command, the active image
 // window, the file code, and files read back by OpenCV.
 
-#include "app/app_identity.h"
-#include "app/ui/scope_frame.h"
-#include "app/ui/scope_view.h"
+#include "config/app_identity.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 #include "files/fits_file.h"
 #include "files/ser_file.h"
 #include "files/tft_file.h"

@@ -1,10 +1,10 @@
 // Quick Save and Save As of the live camera window as the running program routes them: the main
 // window's command, the simulated camera's frame with its metadata, and the files read back.
 
-#include "app/app_identity.h"
-#include "app/live_geometry.h"
-#include "app/ui/scope_frame.h"
-#include "app/ui/scope_view.h"
+#include "config/app_identity.h"
+#include "view/live_geometry.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 #include "camera/camera_list.h"
 #include "camera/camera_services.h"
 #include "camera/camera_window.h"

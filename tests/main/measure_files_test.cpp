@@ -2,9 +2,9 @@
 // kept byte for byte by Save As (TIFF, TFT, JPEG within its limit), the measurements-modified rules
 // and damaged embedded data.
 
-#include "app/app_identity.h"
-#include "app/ui/scope_frame.h"
-#include "app/ui/scope_view.h"
+#include "config/app_identity.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 #include "main/file_commands.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"

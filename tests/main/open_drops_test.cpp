@@ -2,9 +2,9 @@
 // main window's drop targets, the document-open entry, the download dialog against a local web
 // server, and pictures checked against what OpenCV wrote.
 
-#include "app/app_identity.h"
-#include "app/ui/scope_frame.h"
-#include "app/ui/scope_view.h"
+#include "config/app_identity.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 #include "main/file_commands.h"
 #include "main/main_drops.h"
 #include "main/scope_app.h"

@@ -1,4 +1,4 @@
-#include "app/child_view_state.h"
+#include "view/child_view_state.h"
 #include "mainframe/main_messages.h"
 #include "mainframe/mainframe.h"
 #include "platform/messages.h"

@@ -1,4 +1,4 @@
-#include "app/ui/playback_frame.h"
+#include "view/ui/playback_frame.h"
 #include "mainframe/mainframe.h"
 #include "mainframe/open_video.h"
 #include "platform/messages.h"

@@ -2,7 +2,7 @@
 // Small images for the operation tests, built from picture rows (top row first), and the bridge
 // to OpenCV matrices for the comparisons.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>

@@ -2,7 +2,7 @@
 //   splashtool encode --table T.distab --in picture.(bmp|png|...) --out name.dis
 //   splashtool render --table T.distab --out name.dis [--title TEXT] [--width W] [--height H]
 // The key block is derived from the picture, so the same picture always gives the same file.
-#include "app/splash_file.h"
+#include "config/splash_file.h"
 
 #include <QCommandLineParser>
 #include <QCryptographicHash>

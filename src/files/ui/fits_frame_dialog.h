@@ -2,7 +2,7 @@
 // Saving a captured frame as FITS, straight to a path or through the save dialog with the FITS
 // types only.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "files/frame_metadata.h"
 
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
+#include "sdk/lngx/ui/lngx_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

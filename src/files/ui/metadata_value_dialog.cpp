@@ -1,6 +1,7 @@
 #include "files/ui/metadata_value_dialog.h"
 
 #include "sdk/lngx/lngx.h"
+#include "sdk/lngx/ui/lngx_widgets.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

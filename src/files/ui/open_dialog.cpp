@@ -4,6 +4,7 @@
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
+#include "sdk/lngx/ui/lngx_widgets.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // The Open Image dialog: the library's formats and the mode's own in the filter, several files at
 // once, and a preview of the current file with its size.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <QFileDialog>
 #include <QWidget>

@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "sdk/imagefile/ui/encoder_options_dialog.h"
 #include "sdk/lngx/lngx.h"
+#include "sdk/lngx/ui/lngx_widgets.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // Save As: the system's save dialog (a file dialog whose types are exactly the formats that can
 // store the image, with an Option button for the chosen format) and ShowSaveAsDialog around it.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "files/save_as.h"
 #include "sdk/imagefile/fotrix.h"
 

@@ -3,6 +3,7 @@
 #include "files/save_roads.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
+#include "sdk/lngx/ui/lngx_widgets.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 // process-wide list so that a view window finds its set. Pure model: repaints, prompts and the
 // view window reach the user interface through hooks.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "measure/objects/shape.h"
 #include "measure/objects/shape_owner.h"
 

@@ -1,6 +1,6 @@
 #include "measure/model/measure_file.h"
 
-#include "app/md5.h"
+#include "config/md5.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/shape_factory.h"

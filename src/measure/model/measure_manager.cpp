@@ -1,6 +1,6 @@
 #include "measure/model/measure_manager.h"
 
-#include "app/app_identity.h"
+#include "config/app_identity.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/unit_file.h"

@@ -1,6 +1,6 @@
 #include "measure/model/unit_file.h"
 
-#include "app/md5.h"
+#include "config/md5.h"
 #include "measure/model/user_files.h"
 #include "measure/objects/byte_io.h"
 

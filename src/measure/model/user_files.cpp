@@ -1,6 +1,6 @@
 #include "measure/model/user_files.h"
 
-#include "app/app_identity.h"
+#include "config/app_identity.h"
 #include "platform/paths.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "measure/model/view_layers.h"
-#include "app/calibration.h"
+#include "image/calibration.h"
 
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"

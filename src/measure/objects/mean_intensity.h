@@ -3,7 +3,7 @@
 // luminance tables (0.299 R + 0.587 G + 0.114 B, each product truncated); deep grey images (9 to 16
 // bits) count their own sample value, so their mean is on their real range.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "measure/objects/geometry.h"
 
 #include <cstdint>

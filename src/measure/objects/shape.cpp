@@ -1,7 +1,7 @@
 #include "measure/objects/shape.h"
 
-#include "app/display_helpers.h"
-#include "app/packed_dib.h"
+#include "config/display_helpers.h"
+#include "image/packed_dib.h"
 #include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"
 

@@ -1,5 +1,5 @@
 #include "measure/objects/value_text.h"
-#include "app/calibration.h"
+#include "image/calibration.h"
 
 #include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"

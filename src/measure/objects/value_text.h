@@ -3,7 +3,7 @@
 // collector through which an object reports properties, points and result rows, and the shared
 // line-angle helpers.
 
-#include "app/calibration.h"
+#include "image/calibration.h"
 #include "measure/objects/geometry.h"
 #include "measure/objects/measure_options.h"
 

@@ -3,7 +3,7 @@
 // their metadata (EXIF and the embedded measurement data) carried in `ImageFileInfo`. Formats live
 // in a table of 20 slots; the index of a slot is the format id. Further formats register at start-up.
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 #include "sdk/imagefile/image_file_info.h"
 
 #include <array>

@@ -1,15 +1,9 @@
 #include "sdk/lngx/lngx.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QGroupBox>
 #include <QHash>
-#include <QLabel>
 #include <QLocale>
-#include <QMenu>
-#include <QWidget>
 
 #include <mutex>
 
@@ -102,46 +96,6 @@ QString lngx_string(const QString& key) {
 
 QString lngx_string(const char* key) {
     return lngx_string(QString::fromUtf8(key));
-}
-
-void lngx_dialog(QWidget* dialog, const char* templateName) {
-    if (!dialog || !templateName)
-        return;
-    const QString name = QString::fromUtf8(templateName);
-    {
-        std::lock_guard lock(tableMutex());
-        const auto& texts = table().texts;
-        if (auto it = texts.constFind(name); it != texts.constEnd())
-            dialog->setWindowTitle(*it);
-    }
-    for (QWidget* child : dialog->findChildren<QWidget*>()) {
-        if (child->objectName().isEmpty())
-            continue;
-        const QString key = name + u'.' + child->objectName();
-        const QString text = lngx_string(key);
-        if (text == key)
-            continue;
-        if (auto* b = qobject_cast<QAbstractButton*>(child))
-            b->setText(text);
-        else if (auto* l = qobject_cast<QLabel*>(child))
-            l->setText(text);
-        else if (auto* g = qobject_cast<QGroupBox*>(child))
-            g->setTitle(text);
-    }
-}
-
-void lngx_menu(QMenu* menu) {
-    if (!menu)
-        return;
-    for (QAction* action : menu->actions()) {
-        if (QMenu* sub = action->menu())
-            lngx_menu(sub);
-        if (action->objectName().isEmpty())
-            continue;
-        const QString text = lngx_string(action->objectName());
-        if (text != action->objectName())
-            action->setText(text);
-    }
 }
 
 std::vector<LngxLanguage> lngx_list() {

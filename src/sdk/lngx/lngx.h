@@ -6,9 +6,6 @@
 #include <QString>
 #include <vector>
 
-class QWidget;
-class QMenu;
-
 struct LngxLanguage {
     int enabled = 0;
     QString name;         // language code, "en"
@@ -22,10 +19,6 @@ void lngx_init(const QString& folder, const QString& languageName);
 const LngxLanguage& lngx_current();
 QString lngx_string(const char* key);
 QString lngx_string(const QString& key);
-// Caption from the dialog's key, each child's text from "<dialog>.<objectName>" when present.
-void lngx_dialog(QWidget* dialog, const char* templateName);
-// Item texts of a menu and its submenus, keyed by each action's objectName.
-void lngx_menu(QMenu* menu);
 std::vector<LngxLanguage> lngx_list();
 
 // Test helper: replaces the table with the given "key=text" lines.

@@ -1,6 +1,6 @@
 #include "sdk/pixwork/pxwk_align.h"
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>

@@ -1,4 +1,4 @@
-#include "app/md5.h"
+#include "config/md5.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_file.h"
 #include "measure/model/user_lists.h"

@@ -1,6 +1,6 @@
 #include "sdk/pixwork/pxwk_align.h"
 
-#include "app/packed_dib.h"
+#include "image/packed_dib.h"
 
 #include <gtest/gtest.h>
 

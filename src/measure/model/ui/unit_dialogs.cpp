@@ -4,6 +4,7 @@
 #include "measure/objects/measure_options.h"
 #include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"
+#include "sdk/lngx/ui/lngx_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

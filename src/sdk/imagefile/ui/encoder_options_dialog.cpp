@@ -1,6 +1,7 @@
 #include "sdk/imagefile/ui/encoder_options_dialog.h"
 
 #include "sdk/lngx/lngx.h"
+#include "sdk/lngx/ui/lngx_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,0 @@
-#include "app/app_identity.h"
-
-AppIdentity& MutableAppIdentity() {
-    static AppIdentity identity;
-    return identity;
-}

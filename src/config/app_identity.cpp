@@ -1,0 +1,6 @@
+#include "config/app_identity.h"
+
+AppIdentity& MutableAppIdentity() {
+    static AppIdentity identity;
+    return identity;
+}

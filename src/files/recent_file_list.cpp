@@ -1,0 +1,112 @@
+#include "files/recent_file_list.h"
+
+#include "platform/profile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+CRecentFileListEx::CRecentFileListEx(Profile& profile, const QString& section, const QString& entryFormat)
+    : profile_(profile), section_(section), entryFormat_(entryFormat) {}
+
+QString CRecentFileListEx::EntryName(int index) const {
+    return entryFormat_.arg(index + 1);
+}
+
+void CRecentFileListEx::ReadList() {
+    for (int i = 0; i < kCapacity; ++i)
+        entries_[std::size_t(i)] = profile_.GetString(section_, EntryName(i));
+}
+
+void CRecentFileListEx::WriteList() {
+    profile_.RemoveSection(section_);
+    for (int i = 0; i < kCapacity; ++i) {
+        if (!entries_[std::size_t(i)].isEmpty())
+            profile_.WriteString(section_, EntryName(i), entries_[std::size_t(i)]);
+    }
+}
+
+void CRecentFileListEx::ClearFrom(int index) {
+    for (int i = std::max(index, 0); i < kCapacity; ++i) {
+        entries_[std::size_t(i)].clear();
+        profile_.WriteString(section_, EntryName(i), QString());
+    }
+}
+
+void CRecentFileListEx::Add(const QString& path) {
+    if (maxCount_ < 1 || path.isEmpty())
+        return;
+    const QString full = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    auto found = std::find(entries_.begin(), entries_.end(), full);
+    if (found == entries_.end())
+        found = entries_.end() - 1;
+    std::rotate(entries_.begin(), found, found + 1);
+    entries_[0] = full;
+    if (maxCount_ < kCapacity)
+        ClearFrom(maxCount_);
+}
+
+void CRecentFileListEx::Remove(int index) {
+    if (index < 0 || index >= kCapacity)
+        return;
+    std::rotate(entries_.begin() + index, entries_.begin() + index + 1, entries_.end());
+    entries_.back().clear();
+}
+
+void CRecentFileListEx::SetMaxCount(int n) {
+    if (n < kCapacity)
+        ClearFrom(n);
+    maxCount_ = n;
+}
+
+QStringList CRecentFileListEx::MenuLabels(const QString& currentDir) const {
+    QStringList labels;
+    if (currentDir.isEmpty())
+        return labels;
+    for (int i = 0; i < kCapacity && !entries_[std::size_t(i)].isEmpty(); ++i)
+        labels << RecentFileMenuLabel(
+            i, RecentFileDisplayName(entries_[std::size_t(i)], currentDir, kMaxDisplayLength));
+    return labels;
+}
+
+QString RecentFileDisplayName(const QString& path, const QString& currentDir, int maxLength) {
+    const QString fileName = QFileInfo(path).fileName();
+    QString name = path;
+    if (!currentDir.isEmpty()) {
+        QString dir = QDir::cleanPath(currentDir);
+        if (!dir.endsWith(QLatin1Char('/')))
+            dir += QLatin1Char('/');
+        if (path.startsWith(dir))
+            name = path.mid(dir.size());
+    }
+    if (name.size() <= maxLength)
+        return name;
+    // Keep the first folder, leave out as few of the following ones as needed: "/a/.../c/d.tif".
+    const int firstEnd = name.indexOf(QLatin1Char('/'), name.startsWith(QLatin1Char('/')) ? 1 : 0);
+    const int nameStart = name.size() - fileName.size();
+    if (firstEnd < 0 || firstEnd >= nameStart - 1)
+        return fileName;
+    const QString head = name.left(firstEnd) + QStringLiteral("/...");
+    for (int cut = name.indexOf(QLatin1Char('/'), firstEnd + 1); cut >= 0 && cut < nameStart;
+         cut = name.indexOf(QLatin1Char('/'), cut + 1)) {
+        const QString candidate = head + name.mid(cut);
+        if (candidate.size() <= maxLength)
+            return candidate;
+    }
+    return fileName;
+}
+
+QString RecentFileMenuLabel(int index, const QString& displayName) {
+    const int number = (index % 16) + 1;
+    QString prefix;
+    if (number < 10)
+        prefix = QStringLiteral("&%1 ").arg(number);
+    else if (number == 10)
+        prefix = QStringLiteral("1&0 ");
+    else
+        prefix = QStringLiteral("%1 ").arg(number);
+    QString name = displayName;
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return prefix + name;
+}

@@ -1,0 +1,13 @@
+#include "view/ui/dialog_checks.h"
+
+#include "sdk/lngx/lngx.h"
+
+#include <QMessageBox>
+
+bool DDV_MinMaxIntTranslated(QWidget* dialog, int value, int minimum, int maximum) {
+    if (value >= minimum && value <= maximum)
+        return true;
+    const QString text = lngx_string("ids_intminmax").arg(minimum).arg(maximum);
+    QMessageBox::warning(dialog, QString(), text);
+    return false;
+}

@@ -1,0 +1,323 @@
+#include "view/ui/playback_frame.h"
+
+#include "view/live_geometry.h"
+#include "view/ui/scope_view.h"
+#include "platform/messages.h"
+#include "sdk/capture/vcore_playback.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMdiArea>
+#include <QPointer>
+#include <QSlider>
+#include <QTimerEvent>
+#include <QToolBar>
+
+namespace {
+
+constexpr int kStillReadyMessage = 2125;
+
+CPlaybackFrame::IconProvider& IconSlot() {
+    static CPlaybackFrame::IconProvider provider;
+    return provider;
+}
+
+QIcon IconOf(int commandId) {
+    return IconSlot() ? IconSlot()(commandId) : QIcon();
+}
+
+const char* ToolTipKey(int commandId) {
+    switch (commandId) {
+    case PlaybackCommand::Slower:
+        return "ids_pbslow";
+    case PlaybackCommand::Faster:
+        return "ids_pbfast";
+    case PlaybackCommand::NormalSpeed:
+        return "ids_pb11";
+    case PlaybackCommand::Step:
+        return "ids_pbstep";
+    default:
+        return "ids_pause";
+    }
+}
+
+// The speed the library reports; a failed query leaves the given value.
+int CurrentSpeed(HVCORE h, int fallback = 0) {
+    int speed = fallback;
+    vcore_get_Speed(h, &speed);
+    return speed;
+}
+
+} // namespace
+
+void CPlaybackFrame::SetIconProvider(IconProvider provider) {
+    IconSlot() = std::move(provider);
+}
+
+CPlaybackFrame::CPlaybackFrame(int resourceId, QWidget* parent)
+    : CScopeFrame(FrameKind::Playback, resourceId, parent) {
+    BuildPlaybackBand();
+    SetSessionTitle(false);
+}
+
+CPlaybackFrame::~CPlaybackFrame() {
+    // The source goes while the view it posts its frames to still exists.
+    EndSession();
+}
+
+void CPlaybackFrame::BuildPlaybackBand() {
+    auto* background = new QFrame(ClientArea());
+    background->setObjectName(QString::number(FrameControlId::PlaybackBackground));
+    background->setAutoFillBackground(true);
+
+    auto* bar = new QToolBar(ClientArea());
+    bar->setObjectName(QString::number(FrameControlId::PlaybackToolBar));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
+    bar->setIconSize(QSize(RulerThickness() * 4 / 5, RulerThickness() * 4 / 5));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (int id : {PlaybackCommand::Slower, PlaybackCommand::Faster, PlaybackCommand::NormalSpeed, 0,
+                   PlaybackCommand::PlayPause, PlaybackCommand::Step}) {
+        if (id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* a = bar->addAction(IconOf(id), lngx_string(ToolTipKey(id)));
+        a->setObjectName(QString::number(id));
+        a->setData(id);
+        a->setToolTip(lngx_string(ToolTipKey(id)));
+        a->setStatusTip(a->toolTip());
+        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    }
+    // The play/pause button shows one of two images; the play image belongs to no button.
+    pauseIcon_ = IconOf(PlaybackCommand::PlayPause);
+    playIcon_ = IconOf(PlaybackCommand::PlayImage);
+
+    if (QSlider* slider = PlaybackSlider()) {
+        slider->setSingleStep(1);
+        connect(slider, &QSlider::sliderPressed, this, [this] { sliderDragging_ = true; });
+        connect(slider, &QSlider::sliderReleased, this, [this] {
+            sliderDragging_ = false;
+            SeekToSlider(PlaybackSlider()->value());
+        });
+        // Steps, pages and the ends seek at once; a drag seeks where it is let go.
+        connect(slider, &QSlider::valueChanged, this, [this](int position) {
+            if (!PlaybackSlider()->isSliderDown())
+                SeekToSlider(position);
+        });
+    }
+    SetPlaybackBand(bar, background);
+    UpdatePlaybackButtons();
+}
+
+QObject* CPlaybackFrame::MainWindow() const {
+    return mdiArea() ? mdiArea()->window() : nullptr;
+}
+
+QAction* CPlaybackFrame::PlaybackAction(int commandId) const {
+    QToolBar* bar = PlaybackToolBar();
+    return bar ? bar->findChild<QAction*>(QString::number(commandId)) : nullptr;
+}
+
+bool CPlaybackFrame::event(QEvent* event) {
+    if (event->type() == ScopeMessageEvent::EventType()) {
+        auto* msg = static_cast<ScopeMessageEvent*>(event);
+        if (msg->message() == PlaybackMessage::OpenFileOrUrl) {
+            if (std::unique_ptr<QString> path = msg->takePayload<QString>())
+                OnOpenFileOrUrl(*path, msg->lParam() != 0);
+            return true;
+        }
+    }
+    return CScopeFrame::event(event);
+}
+
+void CPlaybackFrame::OnOpenFileOrUrl(const QString& path, bool isUrl) {
+    source_ = path;
+    sourceKind_ = isUrl ? 6 : 4;
+    QPointer<CPlaybackFrame> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->OnStartSession();
+        },
+        Qt::QueuedConnection);
+}
+
+void CPlaybackFrame::OnStartSession() {
+    if (sourceKind_ == 0 || CaptureHandle())
+        return;
+    // A stream URL has no file source to open: the window then stays empty.
+    HVCORE h = sourceKind_ == 4 ? vcore_file(this, View(), source_) : nullptr;
+    if (!h)
+        return;
+    SetCaptureHandle(h);
+    setProperty("cameraSourceKind", sourceKind_); // the main window routes camera notices by it
+    SetSessionTitle(true);
+    const int result = vcore_start(h, this, kStillReadyMessage, 0, 0, 0, 0);
+    if (result < 0) {
+        const QString name = deviceName_;
+        EndSession();
+        // The main window closes this window and says why.
+        PostScopeMessage(MainWindow(), PlaybackMessage::VideoStartFailed, 0, result,
+                         MakePayload(std::make_unique<QString>(name)));
+        return;
+    }
+    ReadLiveSizes();
+    if (QSlider* slider = PlaybackSlider()) {
+        slider->show();
+        playbackTimer_ = startTimer(kPlaybackTimerMs);
+    }
+    RecalcLayout();
+    View()->FitLiveVideo();
+    UpdatePlaybackButtons();
+    SyncPlayPauseButton();
+    PostScopeMessage(MainWindow(), PlaybackMessage::StatusVideo, 2, 0);
+}
+
+void CPlaybackFrame::EndSession() {
+    if (playbackTimer_ != 0) {
+        killTimer(playbackTimer_);
+        playbackTimer_ = 0;
+    }
+    HVCORE h = CaptureHandle();
+    if (!h)
+        return;
+    SetCaptureHandle(nullptr);
+    vcore_stop(h);
+    SetSessionTitle(false);
+}
+
+void CPlaybackFrame::SetSessionTitle(bool open) {
+    const QString video = lngx_string("ids_video");
+    if (open && CaptureHandle()) {
+        deviceName_ = QFileInfo(source_).fileName();
+        setWindowTitle(QStringLiteral("%1 [%2]").arg(video, deviceName_));
+        return;
+    }
+    setWindowTitle(video);
+    deviceName_.clear();
+    if (!open)
+        ResetLiveGeometry();
+}
+
+void CPlaybackFrame::ReadLiveSizes() {
+    LiveFrameGeometry& g = LiveGeometry();
+    int w = 0, h = 0;
+    if (vcore_video_size(CaptureHandle(), &w, &h) && w > 0 && h > 0) {
+        g.videoWidth = g.largestWidth = w;
+        g.videoHeight = g.largestHeight = h;
+    }
+}
+
+bool CPlaybackFrame::IsCommandEnabled(int id) const {
+    HVCORE h = CaptureHandle();
+    switch (id) {
+    case PlaybackCommand::Slower:
+        return CurrentSpeed(h) >= -3;
+    case PlaybackCommand::Faster:
+        return CurrentSpeed(h) < 4;
+    case PlaybackCommand::NormalSpeed:
+    case PlaybackCommand::Step:
+        return true;
+    case PlaybackCommand::PlayPause: {
+        // Paused counts too: a paused file must be able to play on.
+        const int state = vcore_get_state(h);
+        return vcore_fsource(h) && (state == 1 || state == 2);
+    }
+    default:
+        return CScopeFrame::IsCommandEnabled(id);
+    }
+}
+
+bool CPlaybackFrame::OnCommand(int id) {
+    HVCORE h = CaptureHandle();
+    switch (id) {
+    case PlaybackCommand::Slower:
+    case PlaybackCommand::Faster:
+        if (IsCommandEnabled(id))
+            vcore_put_Speed(h, CurrentSpeed(h) + (id == PlaybackCommand::Faster ? 1 : -1));
+        break;
+    case PlaybackCommand::NormalSpeed:
+        vcore_put_Speed(h, 0);
+        break;
+    case PlaybackCommand::Step:
+        UpdateSeekBar();
+        vcore_step(h);
+        vcora_update_state(h, 2);
+        SyncPlayPauseButton();
+        break;
+    case PlaybackCommand::PlayPause:
+        if (IsCommandEnabled(id))
+            TogglePlayPause();
+        break;
+    default:
+        return CScopeFrame::OnCommand(id);
+    }
+    UpdatePlaybackButtons();
+    return true;
+}
+
+void CPlaybackFrame::TogglePlayPause() {
+    HVCORE h = CaptureHandle();
+    const int state = vcore_get_state(h);
+    if (state == 1) {
+        vcore_set_state(h, 2);
+        PostScopeMessage(MainWindow(), PlaybackMessage::UpdateCommandUi, 1, 0);
+    } else if (state == 2 || state == 3) {
+        vcore_set_state(h, 1);
+    }
+    SyncPlayPauseButton();
+}
+
+void CPlaybackFrame::SyncPlayPauseButton() {
+    QAction* button = PlaybackAction(PlaybackCommand::PlayPause);
+    if (!button || playIcon_.isNull() || pauseIcon_.isNull())
+        return;
+    const int state = vcore_get_state(CaptureHandle());
+    if (state == 2)
+        button->setIcon(pauseIcon_);
+    else if (state == 1)
+        button->setIcon(playIcon_);
+}
+
+void CPlaybackFrame::UpdateSeekBar() {
+    QSlider* slider = PlaybackSlider();
+    const MediaTime duration = vcore_get_seek(CaptureHandle());
+    if (!slider || duration == 0)
+        return;
+    const MediaTime position = vcore_get_pos(CaptureHandle());
+    const QSignalBlocker quiet(slider); // following the file is no request to seek
+    slider->setValue(int(position * 100 / duration));
+    slider->update();
+}
+
+void CPlaybackFrame::SeekToSlider(int position) {
+    HVCORE h = CaptureHandle();
+    const MediaTime duration = vcore_get_seek(h);
+    if (duration != 0)
+        vcore_set_pos(h, duration * position / 100);
+}
+
+void CPlaybackFrame::UpdatePlaybackButtons() {
+    for (int id : {PlaybackCommand::Slower, PlaybackCommand::Faster, PlaybackCommand::NormalSpeed,
+                   PlaybackCommand::Step, PlaybackCommand::PlayPause})
+        if (QAction* a = PlaybackAction(id))
+            a->setEnabled(IsCommandEnabled(id));
+}
+
+void CPlaybackFrame::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != playbackTimer_) {
+        CScopeFrame::timerEvent(event);
+        return;
+    }
+    if (!sliderDragging_)
+        UpdateSeekBar();
+    // The file pauses itself at its end: the button follows.
+    vcora_update_state(CaptureHandle(), 2);
+    SyncPlayPauseButton();
+    UpdatePlaybackButtons();
+}

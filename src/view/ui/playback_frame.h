@@ -1,0 +1,84 @@
+#pragma once
+// The window of a video file: an image window of the playback kind whose source is the file, with
+// the playback band at its bottom (speed and step buttons, play/pause, and the position slider).
+
+#include "view/ui/scope_frame.h"
+
+#include <QIcon>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+
+namespace PlaybackCommand {
+constexpr int Slower = 31591;
+constexpr int Faster = 31592;
+constexpr int NormalSpeed = 31593;
+constexpr int Step = 31594;
+constexpr int PlayImage = 31596; // no button of its own: its image is the play image of 31597
+constexpr int PlayPause = 31597;
+} // namespace PlaybackCommand
+
+// Messages of the playback window.
+namespace PlaybackMessage {
+constexpr int OpenFileOrUrl = 1150;    // to the window: owned path, lParam 0 file / 1 stream
+constexpr int VideoStartFailed = 1429; // to the main window: owned source name, failure code
+constexpr int StatusVideo = 1132;      // to the main window: wParam 2 once the session is open
+constexpr int UpdateCommandUi = 1145;  // to the main window: wParam 1 after playing resumed
+} // namespace PlaybackMessage
+
+constexpr int kPlaybackTimerId = 63;
+constexpr int kPlaybackTimerMs = 500;
+constexpr int kPlaybackFrameResource = 119;
+
+class CPlaybackFrame : public CScopeFrame {
+    Q_OBJECT
+public:
+    // The images of the playback buttons by command id (the main window's one icon table).
+    using IconProvider = std::function<QIcon(int commandId)>;
+    static void SetIconProvider(IconProvider provider);
+
+    explicit CPlaybackFrame(int resourceId = kPlaybackFrameResource, QWidget* parent = nullptr);
+    ~CPlaybackFrame() override;
+
+    // Takes the file as the window's source and starts it from the event loop.
+    void OnOpenFileOrUrl(const QString& path, bool isUrl);
+    // Opens and starts the requested source; a failure goes to the main window.
+    void OnStartSession();
+    // The name shown in the title: the file's name without its folder.
+    QString DeviceNameText() const { return deviceName_; }
+
+    bool OnCommand(int id) override;
+    bool IsCommandEnabled(int id) const override;
+
+    // Moves the slider to the position as a percentage of the duration (nothing without one).
+    void UpdateSeekBar();
+    // The play/pause button shows pause while playing and play while paused.
+    void SyncPlayPauseButton();
+    void TogglePlayPause();
+    // Enables the band's buttons from the current state (their update handlers).
+    void UpdatePlaybackButtons();
+    QAction* PlaybackAction(int commandId) const;
+    bool IsSliderDragging() const { return sliderDragging_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void BuildPlaybackBand();
+    void SetSessionTitle(bool open);
+    void ReadLiveSizes();
+    void EndSession();
+    void SeekToSlider(int position);
+    QObject* MainWindow() const;
+
+    QString source_;
+    QString deviceName_;
+    int sourceKind_ = 0;
+    QIcon playIcon_;
+    QIcon pauseIcon_;
+    bool sliderDragging_ = false;
+    int playbackTimer_ = 0;
+};

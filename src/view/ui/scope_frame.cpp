@@ -1,0 +1,309 @@
+#include "view/ui/scope_frame.h"
+
+#include "view/frame_layout.h"
+#include "view/live_geometry.h"
+#include "view/ui/playback_frame.h"
+#include "view/ui/scope_ruler.h"
+#include "view/ui/scope_view.h"
+#include "platform/messages.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QSlider>
+#include <QToolBar>
+
+namespace {
+
+// The frame's client area; it lays the rulers, the view and the slider out whenever it changes size.
+class FrameClient : public QWidget {
+public:
+    explicit FrameClient(CScopeFrame* frame) : frame_(frame) {}
+
+protected:
+    void resizeEvent(QResizeEvent*) override { frame_->RecalcLayout(); }
+    // The main window addresses a child's commands to its content widget; the frame answers them.
+    bool event(QEvent* event) override {
+        if (event->type() == ScopeMessageEvent::EventType())
+            return QCoreApplication::sendEvent(frame_, event);
+        return QWidget::event(event);
+    }
+
+private:
+    CScopeFrame* frame_;
+};
+
+} // namespace
+
+CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, QWidget* parent)
+    : QMdiSubWindow(parent), kind_(kind), resourceId_(resourceId) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (IsLiveKind(kind_))
+        ResetLiveGeometry();
+    auto client = std::make_unique<FrameClient>(this);
+    client_ = client.get();
+    view_ = new CScopeView(this, kind_, client_);
+    hRuler_ = new CScopeRuler(0, kind_, this, view_, client_);
+    vRuler_ = new CScopeRuler(1, kind_, this, view_, client_);
+    if (kind_ == FrameKind::Playback || kind_ == FrameKind::Ser) {
+        slider_ = new QSlider(Qt::Horizontal, client_);
+        slider_->setObjectName(QString::number(FrameControlId::Slider));
+        slider_->setTickPosition(QSlider::TicksBothSides);
+        slider_->setRange(0, 100);
+        slider_->setPageStep(10);
+        slider_->hide();
+    }
+    setWidget(client.release());
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                if ((before ^ now) & Qt::WindowActive)
+                    emit activationChanged(now & Qt::WindowActive);
+            });
+    layoutReady_ = true;
+    RecalcLayout();
+}
+
+CScopeFrame::~CScopeFrame() {
+    // The view and rulers go while the frame is still whole: they send it messages until they are gone.
+    layoutReady_ = false;
+    std::unique_ptr<QWidget> client(widget());
+    setWidget(nullptr);
+    view_ = nullptr;
+    hRuler_ = vRuler_ = nullptr;
+    slider_ = nullptr;
+    playbackBar_ = nullptr;
+    playbackBackground_ = nullptr;
+}
+
+void CScopeFrame::SetCaptureHandle(HVCORE handle) {
+    capture_ = handle;
+    view_->viewport()->update();
+}
+
+int CScopeFrame::RulerThickness() const {
+    return MulDiv(20, logicalDpiY(), 96);
+}
+
+void CScopeFrame::RecalcLayout() {
+    if (!layoutReady_ || !client_)
+        return;
+    FrameLayoutInput in;
+    in.client = client_->size();
+    in.ruler = RulerThickness();
+    in.slider = in.ruler; // the slider is as high as a ruler is thick
+    if (playbackBar_)
+        in.toolbar = playbackBar_->sizeHint();
+    in.sliderShown = slider_ && !slider_->isHidden();
+    const FrameLayout out = ComputeFrameLayout(in);
+    hRuler_->setGeometry(out.horizontalRuler);
+    vRuler_->setGeometry(out.verticalRuler);
+    if (out.toolbar && playbackBar_)
+        playbackBar_->setGeometry(*out.toolbar);
+    if (out.background && playbackBackground_)
+        playbackBackground_->setGeometry(*out.background);
+    if (out.slider && slider_)
+        slider_->setGeometry(*out.slider);
+    view_->setGeometry(out.view);
+}
+
+void CScopeFrame::SetPlaybackBand(QToolBar* toolbar, QWidget* background) {
+    playbackBar_ = toolbar;
+    playbackBackground_ = background;
+    // The slider sits in front of the empty child behind it.
+    if (playbackBackground_)
+        playbackBackground_->lower();
+    RecalcLayout();
+}
+
+void CScopeFrame::SetRulerScale(double calibration) {
+    hRuler_->SetCalibration(calibration);
+    vRuler_->SetCalibration(calibration);
+}
+
+void CScopeFrame::ShowPlaybackSlider(int frames) {
+    if (!slider_)
+        return;
+    slider_->setRange(1, std::max(1, frames));
+    slider_->show();
+    RecalcLayout();
+}
+
+void CScopeFrame::ShowZoomText(int num, int den) {
+    emit zoomTextChanged(num, den);
+}
+
+bool CScopeFrame::OnCommand(int id) {
+    if (view_->OnCommand(id))
+        return true;
+    if (id == kCloseCommand) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+bool CScopeFrame::IsCommandEnabled(int id) const {
+    return id == kCloseCommand ? true : view_->IsCommandEnabled(id);
+}
+
+void CScopeFrame::repaintAll() {
+    hRuler_->update();
+    vRuler_->update();
+    view_->viewport()->update();
+}
+
+namespace {
+CScopeFrame::OpenPathHandler& openPathHandler() {
+    static CScopeFrame::OpenPathHandler handler;
+    return handler;
+}
+constexpr int kMsgOpenPath = 1125;
+constexpr int kMsgCommand = 0x0111;
+constexpr int kMsgDarkFieldProgress = 1127;
+constexpr std::uintptr_t kCurrentUnitChanged = 18;
+
+CScopeFrame::Services& frameServices() {
+    static CScopeFrame::Services services;
+    return services;
+}
+
+CScopeFrame::ErrorBox& errorBox() {
+    static CScopeFrame::ErrorBox box = [](QWidget* parent, const QString& text) {
+        QMessageBox::critical(parent, QString(), text);
+    };
+    return box;
+}
+} // namespace
+
+void CScopeFrame::SetServices(Services services) {
+    frameServices() = std::move(services);
+}
+
+void CScopeFrame::UpdateVideoScaleBar() {
+    if (frameServices().updateVideoScaleBar)
+        frameServices().updateVideoScaleBar(*this);
+}
+
+void CScopeFrame::SetErrorBox(ErrorBox box) {
+    errorBox() = std::move(box);
+}
+
+void CScopeFrame::SetOpenPathHandler(OpenPathHandler handler) {
+    openPathHandler() = std::move(handler);
+}
+
+bool CScopeFrame::HasView() const {
+    return view_ != nullptr;
+}
+
+std::uint32_t CScopeFrame::ViewFlags() const {
+    return view_ ? view_->Flags() : 0;
+}
+
+QString CScopeFrame::ViewPath() const {
+    return view_ ? view_->FilePath() : QString();
+}
+
+bool CScopeFrame::event(QEvent* event) {
+    if (event->type() == ScopeMessageEvent::EventType()) {
+        auto* msg = static_cast<ScopeMessageEvent*>(event);
+        if (msg->message() == kMsgOpenPath) {
+            if (auto path = msg->takePayload<QString>(); path && openPathHandler())
+                openPathHandler()(*this, *path);
+            return true;
+        }
+        if (msg->message() == kMsgCommand) {
+            // Accepted only when the view or the frame took it, so the main window runs the rest.
+            msg->setAccepted(OnCommand(int(msg->wParam())));
+            return true;
+        }
+        handleMessage(msg->message(), std::uintptr_t(msg->wParam()), msg->lParam());
+        return true;
+    }
+    return QMdiSubWindow::event(event);
+}
+
+void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_t lparam) {
+    switch (message) {
+    case MSG_FRAME_CREATED:
+        created_ = true;
+        repaintAll();
+        break;
+    case MSG_REPAINT_RULERS:
+        repaintAll();
+        break;
+    case MSG_UNITS_CHANGED:
+        repaintAll();
+        if (IsLiveKind(kind_))
+            UpdateVideoScaleBar();
+        if (wparam == kCurrentUnitChanged && frameServices().relabelCounting)
+            frameServices().relabelCounting(*view_);
+        break;
+    case kMsgDarkFieldProgress:
+        if (frameServices().darkFieldProgress)
+            frameServices().darkFieldProgress(unsigned(wparam), unsigned(lparam));
+        break;
+    case MSG_CLOSE_FRAME:
+        closeWithoutPrompt_ = true;
+        close();
+        break;
+    case MSG_IMAGE_ORIGIN:
+        // Origins that arrive while the window is still being built describe no final layout.
+        if (layoutReady_) {
+            hRuler_->SetOrigin(int(std::intptr_t(wparam)), int(lparam));
+            vRuler_->SetOrigin(int(std::intptr_t(wparam)), int(lparam));
+        }
+        break;
+    case MSG_RULER_MOUSE:
+        if (layoutReady_) {
+            hRuler_->SetMouse(std::intptr_t(wparam), lparam);
+            vRuler_->SetMouse(std::intptr_t(wparam), lparam);
+        }
+        break;
+    case MSG_ZOOM_RATIO: {
+        ZoomRatio z{int(wparam), int(lparam)};
+        if (IsLiveKind(kind_))
+            z = LiveGeometry().displayZoom;
+        hRuler_->SetZoom(z.num, z.den);
+        vRuler_->SetZoom(z.num, z.den);
+        if (IsLiveKind(kind_))
+            UpdateVideoScaleBar();
+        ShowZoomText(z.num, z.den);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CScopeFrame::closeEvent(QCloseEvent* event) {
+    // The colour composite still writes into this window's view.
+    if (!closeWithoutPrompt_ && view_->IsCompositeOutput()) {
+        errorBox()(this, lngx_string("ids_filelock"));
+        event->ignore();
+        return;
+    }
+    if (!closeWithoutPrompt_ && !view_->SaveModified()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+}
+
+std::unique_ptr<CScopeFrame> CreateImageFrame(FrameKind kind, int resourceId) {
+    if (kind == FrameKind::Playback)
+        return std::make_unique<CPlaybackFrame>(resourceId);
+    return std::make_unique<CScopeFrame>(kind, resourceId);
+}
+
+void RegisterImageFrameFactories(const ImageFrameRegistrar& registrar) {
+    if (!registrar)
+        return;
+    for (FrameKind kind : {FrameKind::Image, FrameKind::Video, FrameKind::Playback, FrameKind::Ser,
+                           FrameKind::Stitch, FrameKind::Edf}) {
+        registrar(kind, [kind](int resourceId) -> std::unique_ptr<QMdiSubWindow> {
+            return CreateImageFrame(kind, resourceId);
+        });
+    }
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The MDI child frame of every image window: owns the view and the two rulers along its top and left
+// edges (and the position slider of video and SER windows), lays them out, relays the view's origin,
+// mouse and zoom messages to the rulers and offers every command to the view first.
+
+#include "view/child_view_state.h"
+#include "view/view_types.h"
+#include "sdk/capture/vcore.h"
+
+#include <QMdiSubWindow>
+
+#include <functional>
+#include <memory>
+
+class CScopeView;
+class CScopeRuler;
+class QSlider;
+class QToolBar;
+class QWidget;
+
+namespace FrameControlId {
+constexpr int HorizontalRuler = 59649;
+constexpr int VerticalRuler = 59650;
+constexpr int View = 59651;
+constexpr int Slider = 59653;
+constexpr int PlaybackToolBar = 59654;
+constexpr int PlaybackBackground = 59655;
+} // namespace FrameControlId
+
+constexpr int kCloseCommand = 57602;
+
+class CScopeFrame : public QMdiSubWindow, public ChildViewState {
+    Q_OBJECT
+public:
+    // Opens a file named by MSG_OPEN_PATH into the frame's view; the file subsystem installs it.
+    using OpenPathHandler = std::function<void(CScopeFrame& frame, const QString& path)>;
+    static void SetOpenPathHandler(OpenPathHandler handler);
+    // What later subsystems do for an image window when its messages arrive: the live scale bar
+    // follows zoom and unit changes, counting labels are stamped again in a new current unit, and
+    // the camera side bar shows the dark-field correction's progress.
+    struct Services {
+        std::function<void(CScopeFrame& frame)> updateVideoScaleBar;
+        std::function<void(CScopeView& view)> relabelCounting;
+        std::function<void(unsigned done, unsigned total)> darkFieldProgress;
+    };
+    static void SetServices(Services services);
+    void UpdateVideoScaleBar();
+
+    // Shows an error box over the frame; tests replace it.
+    using ErrorBox = std::function<void(QWidget* parent, const QString& text)>;
+    static void SetErrorBox(ErrorBox box);
+
+    // What the main window's close checks ask of an image window.
+    bool HasView() const override;
+    std::uint32_t ViewFlags() const override;
+    int LayerCount() const override;
+    QString ViewPath() const override;
+
+    CScopeFrame(FrameKind kind, int resourceId, QWidget* parent = nullptr);
+    ~CScopeFrame() override;
+
+    FrameKind Kind() const { return kind_; }
+    int ResourceId() const { return resourceId_; }
+    CScopeView* View() const { return view_; }
+    CScopeRuler* HorizontalRuler() const { return hRuler_; }
+    CScopeRuler* VerticalRuler() const { return vRuler_; }
+    QSlider* PlaybackSlider() const { return slider_; }
+    // The playback band of a video-file window: its toolbar and the empty child behind the slider.
+    QToolBar* PlaybackToolBar() const { return playbackBar_; }
+    QWidget* PlaybackBackground() const { return playbackBackground_; }
+    bool IsCreated() const { return created_; }
+    bool IsLayoutReady() const { return layoutReady_; }
+
+    // The capture handle of a live window's camera session (null while no source is open).
+    HVCORE CaptureHandle() const { return capture_; }
+    void SetCaptureHandle(HVCORE handle);
+
+    // Gives both rulers the image calibration (pixels per metre) and repaints them.
+    void SetRulerScale(double calibration);
+    // Shows the position slider of a SER file with the range 1..frames.
+    void ShowPlaybackSlider(int frames);
+    // Shows the zoom in the main window's zoom box.
+    void ShowZoomText(int num, int den);
+
+    // Ruler thickness at the screen's density.
+    int RulerThickness() const;
+    void RecalcLayout();
+
+    // Commands reach the view first, then the frame's own.
+    virtual bool OnCommand(int id);
+    virtual bool IsCommandEnabled(int id) const;
+
+signals:
+    void zoomTextChanged(int num, int den);
+    void activationChanged(bool active);
+
+protected:
+    bool event(QEvent* event) override;
+    // The area the frame's children live in.
+    QWidget* ClientArea() const { return client_; }
+    // Installs the playback band (children of the client area) and lays it out.
+    void SetPlaybackBand(QToolBar* toolbar, QWidget* background);
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void handleMessage(int message, std::uintptr_t wparam, std::intptr_t lparam);
+    void repaintAll();
+
+    FrameKind kind_;
+    int resourceId_;
+    QWidget* client_ = nullptr;
+    CScopeView* view_ = nullptr;
+    CScopeRuler* hRuler_ = nullptr;
+    CScopeRuler* vRuler_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QToolBar* playbackBar_ = nullptr;
+    QWidget* playbackBackground_ = nullptr;
+    HVCORE capture_ = nullptr;
+    bool created_ = false;
+    bool layoutReady_ = false;
+    bool closeWithoutPrompt_ = false;
+};
+
+// A new image window of a kind (image 0, video 1, playback 2, SER 3, stitch 4, EDF 5).
+std::unique_ptr<CScopeFrame> CreateImageFrame(FrameKind kind, int resourceId);
+
+// What the main window's child-frame factory table takes.
+using ChildFrameFactory = std::function<std::unique_ptr<QMdiSubWindow>(int resourceId)>;
+using ImageFrameRegistrar = std::function<void(FrameKind kind, ChildFrameFactory factory)>;
+// Hands one factory per image-window kind to the main window's table.
+void RegisterImageFrameFactories(const ImageFrameRegistrar& registrar);

@@ -1,0 +1,192 @@
+#include "view/ui/view_display.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Shift that brings a sample of `significant` bits to 8 bits.
+int sampleShift(int significant) {
+    return std::clamp(significant - 8, 0, 8);
+}
+
+// Deep samples to 8 bits by dropping their low bits (truncation, as a shift would), saturating samples
+// that carry more than their significant bits.
+void shiftDown(const cv::Mat& src, cv::Mat& dst, int type, int shift) {
+    const double scale = 1.0 / double(1 << shift);
+    src.convertTo(dst, type, scale, shift ? -0.5 + 0.5 * scale : 0.0);
+}
+
+// A matrix over the block's rows in memory order (bottom row first); no copy.
+cv::Mat rowsOf(const PackedDib& dib, int type) {
+    return cv::Mat(dib.height(), dib.width(), type, const_cast<std::uint8_t*>(dib.bits()), dib.stride());
+}
+
+bool plainRows(const PackedDib& dib) {
+    return dib && dib.width() > 0 && dib.height() > 0 && dib.header()->biCompression == BI_RGB;
+}
+
+} // namespace
+
+PackedDib ConvertForDisplay(const PackedDib& image) {
+    if (!plainRows(image))
+        return {};
+    const int bits = image.bitCount();
+    const bool deepColour = dib_is_deep_color(bits);
+    const bool deepGrey = bits >= 9 && bits <= 16;
+    if (!deepColour && !deepGrey)
+        return {};
+    PackedDib out = PackedDib::Create(image.width(), image.height(), deepColour ? 24 : 8);
+    if (!out)
+        return {};
+    const int shift = sampleShift(deepColour ? bits / 3 : bits);
+    const cv::Mat src = rowsOf(image, deepColour ? CV_16UC3 : CV_16UC1);
+    cv::Mat dst = rowsOf(out, deepColour ? CV_8UC3 : CV_8UC1);
+    shiftDown(src, dst, dst.type(), shift);
+    return out;
+}
+
+QImage ScaledDisplayCopy(const PackedDib& source, QSize size) {
+    if (!plainRows(source) || size.isEmpty())
+        return {};
+    const int bits = source.bitCount();
+    const bool deepColour = dib_is_deep_color(bits);
+    const bool deepGrey = bits >= 9 && bits <= 16;
+    if (bits != 24 && bits != 8 && !deepColour && !deepGrey)
+        return {};
+    QImage copy(size, QImage::Format_RGB32);
+    if (copy.isNull())
+        return {};
+    try {
+        int type = CV_8UC3;
+        if (bits == 8)
+            type = CV_8UC1;
+        else if (deepColour)
+            type = CV_16UC3;
+        else if (deepGrey)
+            type = CV_16UC1;
+        const cv::Mat src = rowsOf(source, type);
+        cv::Mat scaled;
+        cv::resize(src, scaled, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_AREA);
+        if (deepColour || deepGrey) {
+            // Deep samples are scaled first and brought to 8 bits afterwards: the same picture as
+            // converting first, for a fraction of the work on a reduction.
+            const int shift = sampleShift(deepColour ? bits / 3 : bits);
+            shiftDown(scaled, scaled, deepColour ? CV_8UC3 : CV_8UC1, shift);
+        }
+        cv::Mat out(size.height(), size.width(), CV_8UC4, copy.bits(), copy.bytesPerLine());
+        if (scaled.channels() == 3) {
+            cv::cvtColor(scaled, out, cv::COLOR_BGR2BGRA);
+        } else if (bits == 8) {
+            // Through the colour table, so a palette image shown scaled keeps its colours.
+            cv::Mat lut(1, 256, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+            const RGBQUAD* table = source.colorTable();
+            const std::uint32_t count = std::min<std::uint32_t>(source.colorCount(), 256);
+            for (std::uint32_t i = 0; i < count; ++i)
+                lut.at<cv::Vec4b>(0, int(i)) = {table[i].rgbBlue, table[i].rgbGreen, table[i].rgbRed, 255};
+            cv::Mat four;
+            cv::cvtColor(scaled, four, cv::COLOR_GRAY2BGRA);
+            cv::LUT(four, lut, out);
+        } else {
+            cv::cvtColor(scaled, out, cv::COLOR_GRAY2BGRA);
+        }
+        // The rows were scaled bottom-up; the area filter is symmetric, so flipping afterwards is exact.
+        cv::flip(out, out, 0);
+    } catch (const cv::Exception&) {
+        return {};
+    }
+    return copy;
+}
+
+QImage StretchRegion(const PackedDib& source, ZoomRatio zoom, const QRect& region) {
+    if (!plainRows(source) || region.isEmpty() || zoom.num <= 0 || zoom.den <= 0)
+        return {};
+    const int bits = source.bitCount();
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+        return {};
+    QImage out(region.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        return {};
+    const int w = source.width(), h = source.height();
+    if (zoom.num == zoom.den && (bits == 24 || bits == 32) && QRect(0, 0, w, h).contains(region)) {
+        // Actual size: a straight conversion of the visible rows, the common case while panning.
+        const cv::Mat rows = rowsOf(source, bits == 24 ? CV_8UC3 : CV_8UC4);
+        const cv::Mat part =
+            rows(cv::Rect(region.left(), h - 1 - region.bottom(), region.width(), region.height()));
+        cv::Mat dst(region.height(), region.width(), CV_8UC4, out.bits(), out.bytesPerLine());
+        if (bits == 24)
+            cv::cvtColor(part, dst, cv::COLOR_BGR2BGRA);
+        else
+            part.copyTo(dst);
+        cv::flip(dst, dst, 0);
+        // 32-bit rows carry no alpha: the painted picture is opaque.
+        if (bits == 32)
+            for (int j = 0; j < region.height(); ++j) {
+                auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(j));
+                for (int i = 0; i < region.width(); ++i)
+                    line[i] |= 0xFF000000u;
+            }
+        return out;
+    }
+    auto imageCoord = [&](int shown, int limit) {
+        const std::int64_t v = std::int64_t(shown) * zoom.den / zoom.num;
+        return int(std::clamp<std::int64_t>(v, 0, limit - 1));
+    };
+    std::vector<int> xs(std::size_t(region.width()));
+    for (int i = 0; i < region.width(); ++i)
+        xs[std::size_t(i)] = imageCoord(region.left() + i, w);
+
+    std::array<std::uint32_t, 256> palette{};
+    if (bits <= 8) {
+        const RGBQUAD* table = source.colorTable();
+        const std::uint32_t count = std::min<std::uint32_t>(source.colorCount(), 1u << bits);
+        for (std::uint32_t i = 0; i < count; ++i)
+            palette[i] = 0xFF000000u | std::uint32_t(table[i].rgbRed) << 16 |
+                         std::uint32_t(table[i].rgbGreen) << 8 | table[i].rgbBlue;
+        for (std::uint32_t i = count; i < 256; ++i)
+            palette[i] = 0xFF000000u;
+    }
+    int previousSy = -1;
+    for (int j = 0; j < region.height(); ++j) {
+        auto* dst = reinterpret_cast<std::uint32_t*>(out.scanLine(j));
+        const int sy = imageCoord(region.top() + j, h);
+        if (sy == previousSy) {
+            std::memcpy(dst, out.constScanLine(j - 1), std::size_t(region.width()) * 4);
+            continue;
+        }
+        previousSy = sy;
+        const std::uint8_t* row = source.topRow(sy);
+        switch (bits) {
+        case 24:
+            for (int i = 0; i < region.width(); ++i) {
+                const std::uint8_t* p = row + std::size_t(xs[std::size_t(i)]) * 3;
+                dst[i] = 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+            }
+            break;
+        case 32:
+            for (int i = 0; i < region.width(); ++i) {
+                const std::uint8_t* p = row + std::size_t(xs[std::size_t(i)]) * 4;
+                dst[i] = 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+            }
+            break;
+        case 8:
+            for (int i = 0; i < region.width(); ++i)
+                dst[i] = palette[row[xs[std::size_t(i)]]];
+            break;
+        default: { // 1 and 4 bits, most significant bits first
+            const int perByte = 8 / bits, mask = (1 << bits) - 1;
+            for (int i = 0; i < region.width(); ++i) {
+                const int x = xs[std::size_t(i)];
+                const int shift = 8 - bits * (x % perByte + 1);
+                dst[i] = palette[(row[x / perByte] >> shift) & mask];
+            }
+        }
+        }
+    }
+    return out;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The user-interface side of the measurement layers of image views: repaints, error boxes and
+// questions the layer model asks for, and the picture with the objects burned in.
+
+#include "image/packed_dib.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+class CScopeView;
+
+// Installs the layer model's hooks (repaint of a view, error box, yes/no question).
+void InstallMeasurementViewHooks();
+
+// The picture with the view's measurement objects burned in: a new 24-bit image of the same size,
+// the layers drawn at 1:1 in export mode with labels of `pointSize` points and `weight` (0 normal,
+// 1 bold, 2 heavy). Empty for a picture of a kind that cannot be converted.
+PackedDib RenderMeasurementsInto(const CScopeView& view, const PackedDib& picture, int pointSize, int weight);
+// The label size the export options give a picture of this width without asking: width x 16 / 1024
+// scaled by `ExportOptions`/`fontzoom` (25..400 %).
+int DefaultExportPointSize(int width);
+int DefaultExportWeight();
+
+// Number of measurement objects in all layers of the view.
+int MeasurementObjectCount(const CScopeView& view);
+// The view's layer set serialized for a capture that carries it; null when the set holds no object
+// or cannot be written.
+std::unique_ptr<QByteArray> SerializeMeasurementsForCapture(const CScopeView& view);
+// A live view's layers take a calibration: repainted and announced to the panes.
+void SetLiveLayerCalibration(CScopeView& view, double pixelsPerMetre);
+// A live picture changed size: every object goes and the set starts over on the new size.
+void ResetLiveLayers(CScopeView& view, int width, int height);

@@ -1,0 +1,131 @@
+#include "view/ui/view_display.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+PackedDib RandomDib(int w, int h, int bits, unsigned seed) {
+    PackedDib dib = PackedDib::Create(w, h, bits);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (std::size_t i = 0; i < dib.stride(); ++i)
+            dib.row(y)[i] = std::uint8_t(rng());
+    return dib;
+}
+
+// The picture as OpenCV sees it: top row first, blue-green-red.
+cv::Mat TopDown(const PackedDib& dib, int type) {
+    cv::Mat m(dib.height(), dib.width(), type);
+    for (int y = 0; y < dib.height(); ++y)
+        std::memcpy(m.ptr(y), dib.topRow(y), m.cols * m.elemSize());
+    return m;
+}
+
+int MaxDifference(const QImage& image, const cv::Mat& bgr) {
+    int worst = 0;
+    for (int y = 0; y < bgr.rows; ++y)
+        for (int x = 0; x < bgr.cols; ++x) {
+            const QRgb p = image.pixel(x, y);
+            const cv::Vec3b& q = bgr.at<cv::Vec3b>(y, x);
+            worst = std::max(
+                {worst, std::abs(qBlue(p) - q[0]), std::abs(qGreen(p) - q[1]), std::abs(qRed(p) - q[2])});
+        }
+    return worst;
+}
+
+TEST(ScaledDisplayCopyTest, MatchesOpenCvAreaResize) {
+    const PackedDib dib = RandomDib(401, 299, 24, 1);
+    for (QSize size : {QSize(100, 75), QSize(150, 111), QSize(401, 299), QSize(700, 500)}) {
+        const QImage copy = ScaledDisplayCopy(dib, size);
+        ASSERT_EQ(copy.size(), size);
+        cv::Mat expected;
+        cv::resize(TopDown(dib, CV_8UC3), expected, cv::Size(size.width(), size.height()), 0, 0,
+                   cv::INTER_AREA);
+        EXPECT_LE(MaxDifference(copy, expected), 1) << size.width() << "x" << size.height();
+    }
+}
+
+TEST(ScaledDisplayCopyTest, DeepColourMatchesConvertingFirst) {
+    const PackedDib dib = RandomDib(300, 200, 48, 2);
+    const PackedDib converted = ConvertForDisplay(dib);
+    ASSERT_TRUE(converted);
+    ASSERT_EQ(converted.bitCount(), 24);
+    cv::Mat expected;
+    cv::resize(TopDown(converted, CV_8UC3), expected, cv::Size(75, 50), 0, 0, cv::INTER_AREA);
+    EXPECT_LE(MaxDifference(ScaledDisplayCopy(dib, {75, 50}), expected), 1);
+}
+
+TEST(ConvertForDisplayTest, ShiftsSamplesBySignificantBits) {
+    struct Case {
+        int bits;
+        std::uint16_t sample;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {48, 0xABCD, 0xAB}, {48, 0x00FF, 0x00}, {48, 0x0100, 0x01}, {48, 0xFFFF, 0xFF},
+        {36, 0x0ABC, 0xAB}, {30, 0x03FF, 0xFF}, {30, 0x0004, 0x01}, {36, 0xFFFF, 0xFF},
+        {16, 0x8001, 0x80}, {12, 0x0FF0, 0xFF}, {10, 0x0200, 0x80},
+    };
+    for (const Case& c : cases) {
+        PackedDib dib = PackedDib::Create(3, 2, c.bits);
+        const int samples = dib_is_deep_color(c.bits) ? 9 : 3;
+        for (int y = 0; y < 2; ++y)
+            for (int i = 0; i < samples; ++i)
+                reinterpret_cast<std::uint16_t*>(dib.row(y))[i] = c.sample;
+        const PackedDib out = ConvertForDisplay(dib);
+        ASSERT_TRUE(out) << c.bits;
+        EXPECT_EQ(out.bitCount(), dib_is_deep_color(c.bits) ? 24 : 8);
+        EXPECT_EQ(out.row(1)[0], c.expected) << c.bits << " bits, sample " << std::hex << c.sample;
+    }
+    EXPECT_FALSE(ConvertForDisplay(PackedDib::Create(4, 4, 24))) << "nothing to convert";
+}
+
+TEST(StretchRegionTest, EachShownPixelTakesTheImagePixelItFallsOn) {
+    PackedDib dib = PackedDib::Create(9, 3, 24);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 9; ++x) {
+            std::uint8_t* p = dib.topRow(y) + x * 3;
+            p[0] = std::uint8_t(x * 20);
+            p[1] = std::uint8_t(y * 50);
+            p[2] = 7;
+        }
+    // 1/3: shown pixel 1 is image pixel 3.
+    QImage part = StretchRegion(dib, {1, 3}, QRect(0, 0, 3, 1));
+    ASSERT_EQ(part.size(), QSize(3, 1));
+    EXPECT_EQ(part.pixel(1, 0), qRgb(7, 0, 60));
+    // 3/1 from shown x 4: image pixels 1, 1, 2.
+    part = StretchRegion(dib, {3, 1}, QRect(4, 3, 3, 3));
+    EXPECT_EQ(part.pixel(0, 0), qRgb(7, 50, 20));
+    EXPECT_EQ(part.pixel(1, 2), qRgb(7, 50, 20));
+    EXPECT_EQ(part.pixel(2, 0), qRgb(7, 50, 40));
+    // 1:1 takes the fast path and must agree.
+    part = StretchRegion(dib, {1, 1}, QRect(2, 1, 5, 2));
+    EXPECT_EQ(part.pixel(0, 0), qRgb(7, 50, 40));
+    EXPECT_EQ(part.pixel(4, 1), qRgb(7, 100, 120));
+}
+
+TEST(StretchRegionTest, PaletteDepthsUseTheirColourTable) {
+    PackedDib one = PackedDib::Create(10, 1, 1);
+    one.row(0)[0] = 0b10100000;
+    one.row(0)[1] = 0b01000000;
+    QImage part = StretchRegion(one, {1, 1}, QRect(0, 0, 10, 1));
+    EXPECT_EQ(part.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(part.pixel(1, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(part.pixel(2, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(part.pixel(9, 0), qRgb(255, 255, 255));
+
+    PackedDib four = PackedDib::Create(4, 1, 4);
+    four.colorTable()[3] = RGBQUAD{1, 2, 3, 0};
+    four.row(0)[1] = 0x03;
+    part = StretchRegion(four, {2, 1}, QRect(0, 0, 8, 1));
+    EXPECT_EQ(part.pixel(6, 0), qRgb(3, 2, 1));
+    EXPECT_EQ(part.pixel(5, 0), qRgb(0, 0, 0)) << "a zeroed table entry is black";
+
+    EXPECT_TRUE(StretchRegion(PackedDib::Create(4, 4, 48), {1, 1}, QRect(0, 0, 4, 4)).isNull());
+}
+
+} // namespace
