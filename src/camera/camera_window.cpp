@@ -381,7 +381,7 @@ void CameraWindowController::OnStartSession() {
 }
 
 void CameraWindowController::StartNativeCamera() {
-    SimulatedCamera& camera = *session_.camera;
+    NativeCameraInterface& camera = *session_.camera;
     session_.model = camera.model();
     CameraRoi roi;
     LiveGeometry().roiSupported = camera.GetRoi(&roi) >= 0;

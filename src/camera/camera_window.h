@@ -86,7 +86,7 @@ struct CameraSession {
     QString displayName; // device display name
     int sourceKind = 0;  // CameraSourceKind; 0 while no source was requested
     HVCORE capture = nullptr;
-    SimulatedCamera* camera = nullptr; // kind 1: the native camera object, owned by the capture handle
+    NativeCameraInterface* camera = nullptr; // kind 1: the native camera object, owned by the capture handle
     OrvipanCamera* network = nullptr;  // kind 2: the network camera handle, owned by the capture handle
     bool fbs = false, sam = false, networkStill = false;
     int nxpLevel = 0;

@@ -68,7 +68,7 @@ PackedDib RawImageOf(const PackedDib& grabbed) {
     return out;
 }
 
-void FillFromNativeCamera(FrameMetadata* m, bool still, SimulatedCamera& camera) {
+void FillFromNativeCamera(FrameMetadata* m, bool still, NativeCameraInterface& camera) {
     const CameraModel& model = camera.model();
     m->Mono = (model.flags & CameraCaps::Monochrome) ? 1 : 0;
     if (Enabled("model"))
@@ -115,7 +115,7 @@ void FillFromNativeCamera(FrameMetadata* m, bool still, SimulatedCamera& camera)
 }
 
 // Sensor and set-point temperatures of a cooled camera, in degrees Celsius.
-void FillTemperatures(FrameMetadata* m, SimulatedCamera& camera) {
+void FillTemperatures(FrameMetadata* m, NativeCameraInterface& camera) {
     const std::uint64_t flags = camera.model().flags;
     short tenths = 0;
     if (Enabled("ccdtemp") && (flags & CameraCaps::Temperature) && camera.GetTemperature(&tenths) == 0)

@@ -14,7 +14,7 @@
 struct FrameSourceInfo {
     int sourceKind = 0; // CameraSourceKind
     QString displayName;
-    SimulatedCamera* camera = nullptr; // the native camera object of kind 1, else null
+    NativeCameraInterface* camera = nullptr; // the native camera object of kind 1, else null
     bool astronomy = false;
     OrvipanCamera* network = nullptr; // the network camera handle of kind 2, else null
     QString targetName;               // astronomy: the current target

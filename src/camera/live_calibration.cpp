@@ -1,7 +1,7 @@
 #include "camera/live_calibration.h"
 
 #include "view/ruler_scale.h"
-#include "sdk/camera/sim_camera.h"
+#include "sdk/camera/native_camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@ double HeightFactor(const ScaleBarInput& in) {
 
 } // namespace
 
-ResolutionPair LiveResolutionOf(const SimulatedCamera* camera, const LiveFrameGeometry& g) {
+ResolutionPair LiveResolutionOf(const NativeCameraInterface* camera, const LiveFrameGeometry& g) {
     const int binning = g.binningDivisor > 0 ? g.binningDivisor : 1;
     if (camera) {
         int first = 0, second = 0;
@@ -32,7 +32,7 @@ ResolutionPair LiveResolutionOf(const SimulatedCamera* camera, const LiveFrameGe
     return {std::int64_t(g.largestWidth) * binning, g.videoWidth};
 }
 
-ResolutionPair StillResolutionOf(const SimulatedCamera* camera, const LiveFrameGeometry& g) {
+ResolutionPair StillResolutionOf(const NativeCameraInterface* camera, const LiveFrameGeometry& g) {
     if (camera) {
         const std::vector<Resolution>& stills = camera->model().stills;
         const int index = camera->GetStillResolutionIndex();

@@ -7,14 +7,14 @@
 
 #include <QString>
 
-class SimulatedCamera;
+class NativeCameraInterface;
 
 // Live resolution: a native camera's own ratio for its current resolution (times the binning
 // divisor); otherwise (largest video width x binning, current video width).
-ResolutionPair LiveResolutionOf(const SimulatedCamera* nativeCamera, const LiveFrameGeometry& g);
+ResolutionPair LiveResolutionOf(const NativeCameraInterface* nativeCamera, const LiveFrameGeometry& g);
 // Still resolution: a native camera's ratio of its current still resolution; otherwise (largest
 // still width, current still width).
-ResolutionPair StillResolutionOf(const SimulatedCamera* nativeCamera, const LiveFrameGeometry& g);
+ResolutionPair StillResolutionOf(const NativeCameraInterface* nativeCamera, const LiveFrameGeometry& g);
 
 struct ScaleBarInput {
     double calibration = 0; // pixels per metre of the current magnification (full sensor)

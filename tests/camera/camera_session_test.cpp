@@ -17,6 +17,7 @@
 #include "measure/objects/units.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "sdk/camera/sim_camera.h"
 #include "sdk/capture/marker.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/lngx/lngx.h"
@@ -325,7 +326,7 @@ TEST_F(CameraSessionTest, StartHandsTheCameraOverStartsTimersAndCloseUndoesItInO
     c->UpdateFrameRateStatus();
     EXPECT_TRUE(c->session().frameRateText.startsWith(lngx_string("ids_framerate")));
 
-    SimulatedCamera* camera = c->session().camera;
+    NativeCameraInterface* camera = c->session().camera;
     const int handOvers = CameraPane().handOvers;
     c->CloseSession();
     EXPECT_EQ(c->session().capture, nullptr);
@@ -343,7 +344,7 @@ TEST_F(CameraSessionTest, StartHandsTheCameraOverStartsTimersAndCloseUndoesItInO
 TEST_F(CameraSessionTest, CameraEventsFromTheCameraThreadReachTheWindowOnTheUiThread) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
-    SimulatedCamera* camera = c->session().camera;
+    auto* camera = static_cast<SimulatedCamera*>(c->session().camera); // opened as sim:microscope
     std::thread sdkThread([camera] { camera->WhiteBalanceOnePush(); }); // notifies on this thread
     sdkThread.join();
     ASSERT_TRUE(WaitFor([&] { return c->cameraEventsHandled() >= 1; }, 5000));
@@ -385,7 +386,7 @@ TEST_F(CameraSessionTest, PausedSessionKeepsItsCamera) {
 TEST_F(CameraSessionTest, GeometryAgreesWithTheFramesUnderRoiRotationAndBinning) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
-    SimulatedCamera* camera = c->session().camera;
+    NativeCameraInterface* camera = c->session().camera;
     // The camera's own frames, rounded to even sizes as the live view shows them.
     auto framesMatch = [&] {
         const FramePtr latest = camera->LatestFrame();

@@ -7,6 +7,7 @@
 #include "files/metadata_fields.h"
 #include "mainframe/mainframe.h"
 #include "platform/profile.h"
+#include "sdk/camera/sim_camera.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_support.h"
 

@@ -87,7 +87,7 @@ protected:
         };
         // The smallest preview size keeps the simulated frames quick.
         CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
-            if (SimulatedCamera* camera = vcore_get_interface(h)) // network cameras have none
+            if (NativeCameraInterface* camera = vcore_get_interface(h)) // network cameras have none
                 camera->PutResolutionIndex(2);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });

@@ -63,7 +63,7 @@ std::uint32_t NetCameraDevice::ZoneGrid() const {
     return WordAt(*this, kZoneGridAt);
 }
 
-OrvipanCamera::OrvipanCamera(SimulatedCamera& camera, std::string serial)
+OrvipanCamera::OrvipanCamera(NativeCameraInterface& camera, std::string serial)
     : camera_(camera), serial_(std::move(serial)) {
     camera_.PutOption(CameraOption::PixelFormatId, 8); // the network camera streams colour
 }
@@ -152,7 +152,7 @@ int Orvipan_Capture(HOrvipan h, void* first, OrvipanStillCallback callback, int 
         std::vector<std::uint8_t> jpeg;
         BITMAPINFOHEADER header{};
         cv::Mat picture;
-        const std::shared_ptr<CameraFrame> still = h->camera_.RenderFrame(true);
+        const std::shared_ptr<CameraFrame> still = h->camera_.TakeStill();
         if (still && Colour8(*still, picture)) {
             cv::imencode(".jpg", picture, jpeg, {cv::IMWRITE_JPEG_QUALITY, 90});
             header.biSize = sizeof header;

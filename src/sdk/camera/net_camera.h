@@ -1,10 +1,10 @@
 #pragma once
 // The network camera SDK: a camera reached through a handle, with numbered parameters, a device
 // record and stills taken on the SDK's own thread and handed to a completion callback as JPEG
-// bytes. Here the simulated camera serves as the network camera.
+// bytes. Here a native camera object serves as the network camera.
 
 #include "platform/win32_types.h"
-#include "sdk/camera/sim_camera.h"
+#include "sdk/camera/native_camera.h"
 
 #include <array>
 #include <atomic>
@@ -56,10 +56,10 @@ using OrvipanStillCallback = std::function<int(void* first, const std::uint8_t* 
 
 class OrvipanCamera {
 public:
-    OrvipanCamera(SimulatedCamera& camera, std::string serial);
+    OrvipanCamera(NativeCameraInterface& camera, std::string serial);
     ~OrvipanCamera(); // waits for a still under way
 
-    SimulatedCamera& camera() { return camera_; }
+    NativeCameraInterface& camera() { return camera_; }
     // Makes the next still fail to encode (tests of a dropped still).
     void SetStillCorrupt(bool corrupt) { corrupt_ = corrupt; }
 
@@ -69,7 +69,7 @@ private:
     friend int Orvipan_put_Para(OrvipanCamera*, int, int);
     friend int Orvipan_Capture(OrvipanCamera*, void*, OrvipanStillCallback, int);
 
-    SimulatedCamera& camera_;
+    NativeCameraInterface& camera_;
     std::string serial_;
     std::mutex mutex_;
     std::map<int, int> stillParams_;

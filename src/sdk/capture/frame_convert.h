@@ -1,7 +1,7 @@
 #pragma once
 // Conversions of camera frames: demosaic of raw mosaics and scaling of deep samples.
 
-#include "sdk/camera/sim_frame.h"
+#include "sdk/camera/camera_frame.h"
 
 #include <QImage>
 

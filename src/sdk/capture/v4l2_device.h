@@ -3,6 +3,7 @@
 // memory-mapped buffers with conversion of YUYV, MJPEG, grey and RGB frames, and the controls that
 // map to the UVC ones. Every device call goes through V4l2Io so that tests can replay a device.
 
+#include "sdk/camera/frame_ring.h"
 #include "sdk/capture/frame_source.h"
 
 #include <QString>

@@ -1,6 +1,7 @@
 #include "sdk/capture/vcore.h"
 #include "sdk/camera/net_camera.h"
 #include "sdk/capture/frame_convert.h"
+#include "sdk/capture/simulated_source.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/capture/vcore_playback.h"
 #include "sdk/capture/video_file_source.h"
@@ -307,7 +308,7 @@ int vcore_video_size(HVCORE h, int* width, int* height) {
     Resolution r = h->camera->VideoSize();
     // A native camera reports its read-out size; the shown size follows from ROI, binning and
     // rotation in the application's live geometry.
-    if (const SimulatedCamera* native = h->camera->NativeCamera())
+    if (const NativeCameraInterface* native = h->camera->NativeCamera())
         r = native->model().resolutions[std::size_t(native->GetResolutionIndex())];
     if (width)
         *width = r.width;
@@ -467,7 +468,7 @@ QSize vcore_display_picture_size(HVCORE h) {
     return h->display.size();
 }
 
-SimulatedCamera* vcore_get_interface(HVCORE h) {
+NativeCameraInterface* vcore_get_interface(HVCORE h) {
     if (!h || !h->camera || h->network)
         return nullptr; // a network camera is reached through its network handle only
     return h->camera->NativeCamera();
@@ -506,24 +507,24 @@ std::vector<VcoreCapability> CapabilityList(const std::vector<Resolution>& sizes
     return list;
 }
 
-SimulatedCamera* NativeOf(HVCORE h) {
+NativeCameraInterface* NativeOf(HVCORE h) {
     return h && h->camera ? h->camera->NativeCamera() : nullptr;
 }
 
 } // namespace
 
 std::vector<VcoreCapability> vcore_get_capability(HVCORE h) {
-    const SimulatedCamera* native = NativeOf(h);
+    const NativeCameraInterface* native = NativeOf(h);
     return native ? CapabilityList(native->model().resolutions) : std::vector<VcoreCapability>{};
 }
 
 std::vector<VcoreCapability> vcore_get_stillimage_capability(HVCORE h) {
-    const SimulatedCamera* native = NativeOf(h);
+    const NativeCameraInterface* native = NativeOf(h);
     return native ? CapabilityList(native->model().stills) : std::vector<VcoreCapability>{};
 }
 
 int vcore_set_esize(HVCORE h, int index, int selector) {
-    SimulatedCamera* native = NativeOf(h);
+    NativeCameraInterface* native = NativeOf(h);
     if (!native)
         return -1;
     if (selector != 0)

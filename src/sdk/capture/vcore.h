@@ -4,7 +4,7 @@
 // and posts its notifications to the camera window and its view. Sources: the simulated cameras
 // (always present) and, through their own module, V4L2 devices.
 
-#include "sdk/camera/sim_camera.h"
+#include "sdk/camera/native_camera.h"
 
 #include <QRect>
 #include <QSize>
@@ -98,7 +98,7 @@ void vcore_set_display_size(HVCORE h, QSize shown);
 QSize vcore_display_picture_size(HVCORE h);
 
 // The native camera object of a simulated or SDK camera; null for other sources.
-SimulatedCamera* vcore_get_interface(HVCORE h);
+NativeCameraInterface* vcore_get_interface(HVCORE h);
 // Replaces the V4L2 device layer (tests replay a recorded device); null restores the system's.
 void vcore_set_v4l2_io(std::shared_ptr<V4l2Io> io);
 // One entry of a resolution capability list (80 bytes; width and height at bytes 4 and 8).

@@ -3,7 +3,7 @@
 // blue-green-red rows. The bytes reach FFmpeg only through our own read and seek callbacks, so a
 // file never names another file, device or network resource for FFmpeg to open.
 
-#include "sdk/camera/sim_frame.h"
+#include "sdk/camera/camera_frame.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,6 +3,7 @@
 // playback speed) and hands each frame on like a camera does. Playing, pausing, stepping, seeking
 // and the speed are the file's own; a camera has none of them.
 
+#include "sdk/camera/frame_ring.h"
 #include "sdk/capture/frame_source.h"
 #include "sdk/capture/video_file_reader.h"
 

@@ -1,12 +1,11 @@
 #pragma once
-// Frames delivered by a camera source, and the ring that recycles their buffers. A frame is shared
-// by reference count between the source thread and its consumers; the source never waits for a
-// consumer: when every buffer is still held, the new frame is dropped.
+// A frame delivered by a camera source (a native camera, a V4L2 device, a video file): its pixels,
+// size, row stride, time stamp and counter. A frame is shared by reference count between the source
+// thread and its consumers.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 enum class PixelFormat { RGB24, RGB48, RAW8, RAW16, MONO8, MONO16 };
@@ -34,20 +33,3 @@ struct CameraFrame {
 };
 
 using FramePtr = std::shared_ptr<const CameraFrame>;
-
-class FrameRing {
-public:
-    explicit FrameRing(std::size_t slots = 4);
-    // A buffer no consumer holds, or null when all are held (the caller drops the frame).
-    std::shared_ptr<CameraFrame> Acquire();
-    // Makes the frame the newest one.
-    void Publish(std::shared_ptr<CameraFrame> frame);
-    FramePtr Latest() const;
-    std::uint64_t dropped() const;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<CameraFrame>> slots_;
-    std::shared_ptr<CameraFrame> latest_;
-    std::uint64_t dropped_ = 0;
-};

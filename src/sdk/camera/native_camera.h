@@ -1,0 +1,78 @@
+#pragma once
+// The native camera object of the camera SDK, as the capture library, the network camera and the
+// camera session reach it: resolutions, exposure and gain, white balance, ROI, temperature, the
+// numbered options (binning, rotation, bit depth, pixel format, trigger), events and stills. Calls
+// return 0 or a positive value on success and a negative HRESULT on failure, as the SDK does.
+
+#include "sdk/camera/camera_frame.h"
+#include "sdk/camera/camera_model.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// Option ids of the get/put option operations.
+namespace CameraOption {
+constexpr int BitDepth = 6;     // 0 eight bits, 1 the sensor's full depth
+constexpr int TriggerMode = 11; // 0 video, 1 software, 2 external
+constexpr int SetPointTemperature = 15;
+constexpr int AutoExposurePolicy = 16;
+constexpr int Binning = 23;
+constexpr int Rotation = 24;      // degrees: 0, 90, 180, 270
+constexpr int PixelFormatId = 26; // 0 RAW8, 1..4 RAW16 at 10..16 bits, 8 RGB888
+constexpr int FocusPosition = 36;
+constexpr int FocusMode = 37;
+constexpr int AutoExposureThreshold = 41;
+constexpr int Sequencer = 51;
+} // namespace CameraOption
+
+struct CameraRoi {
+    int x = 0, y = 0, width = 0, height = 0; // full-sensor pixels; width 0 means the whole sensor
+};
+
+class NativeCameraInterface {
+public:
+    using EventCallback = std::function<void(unsigned code)>;
+
+    virtual ~NativeCameraInterface() = default;
+
+    virtual const CameraModel& model() const = 0;
+
+    // Events arrive on the camera's own thread; the application hands each code back once seen.
+    virtual void SetEventCallback(EventCallback cb) = 0;
+    virtual int HandleEvent(unsigned code) = 0;
+    // The newest streamed frame; null before the first one.
+    virtual FramePtr LatestFrame() const = 0;
+    // One frame at the still resolution with the current settings, taken synchronously.
+    virtual std::shared_ptr<CameraFrame> TakeStill() = 0;
+
+    // Resolution.
+    virtual int GetResolutionIndex() const = 0;
+    virtual int PutResolutionIndex(int index) = 0;
+    virtual int GetResolutionRatio(int index, int* first, int* second) const = 0;
+    virtual int GetPixelSize(int index, float* w, float* h) const = 0;
+    // Writes the camera's serial number, zero-terminated within 32 bytes.
+    virtual int GetSerialNumber(char serial[32]) const = 0;
+    virtual int GetStillResolutionIndex() const = 0;
+    virtual int PutStillResolutionIndex(int index) = 0;
+
+    // Exposure and gain.
+    virtual int GetExposureTime(unsigned* us) const = 0;
+    virtual int PutExposureTime(unsigned us) = 0;
+    virtual int GetExposureRange(unsigned* min, unsigned* max, unsigned* def) const = 0;
+    virtual int GetGain(int* percent) const = 0;
+    virtual int PutGain(int percent) = 0;
+    virtual int GetGainRange(int* min, int* max, int* def) const = 0;
+    virtual int PutAutoExposureLimits(unsigned maxTimeUs, int maxGain) = 0;
+
+    // Colour, geometry, power line and temperature.
+    virtual int WhiteBalanceOnePush() = 0;
+    virtual int GetRoi(CameraRoi* roi) const = 0;
+    virtual int PutRoi(const CameraRoi& roi) = 0;
+    virtual int PutPowerLine(int v) = 0;
+    virtual int GetTemperature(short* tenths) const = 0;
+
+    // The numbered options (CameraOption).
+    virtual int GetOption(int id, int* value) const = 0;
+    virtual int PutOption(int id, int value) = 0;
+};
