@@ -13,24 +13,8 @@
 
 namespace {
 
-bool RowOnlyFor(unsigned flags) {
-    return (flags & (kMoveFlagEndDrag | kMoveFlagKeyboard)) == 0;
-}
-
-PointD ToD(POINT p) {
-    return {double(p.x), double(p.y)};
-}
-
 bool Same(POINT a, POINT b) {
     return a.x == b.x && a.y == b.y;
-}
-
-RECT ImageRectOf(const ShapeOwner* layer) {
-    return layer ? layer->ImageRect() : RECT{0, 0, 0, 0};
-}
-
-POINT ClampInto(RECT r, POINT p) {
-    return {std::max(std::min(p.x, r.right), r.left), std::max(std::min(p.y, r.bottom), r.top)};
 }
 
 } // namespace
@@ -61,13 +45,13 @@ std::vector<POINT> Angle::EnteredPoints() const {
 bool Angle::Intersection(PointD* at) const {
     if (!IsFourPoint() || count < 4)
         return false;
-    return IntersectLines(at, ToD(p[0]), ToD(p[1]), ToD(p[2]), ToD(p3));
+    return IntersectLines(at, ToPointD(p[0]), ToPointD(p[1]), ToPointD(p[2]), ToPointD(p3));
 }
 
 bool Angle::IntersectionInImage(PointD* at) const {
     if (!Intersection(at))
         return false;
-    const RECT img = ImageRectOf(layer);
+    const RECT img = LayerImageRect();
     return at->x >= img.left && at->x <= img.right && at->y >= img.top && at->y <= img.bottom;
 }
 
@@ -234,16 +218,17 @@ void Angle::Draw(QPainter& painter, bool exportMode) {
 
 PointD Angle::GetHandlePoint(int i) const {
     if (i >= 1 && i <= 3)
-        return ToD(p[i - 1]);
-    return ToD(p3);
+        return ToPointD(p[i - 1]);
+    return ToPointD(p3);
 }
 
 bool Angle::HitTest(POINT q) const {
     if (!IsFinished())
         return false;
-    if (SegmentHit(ToD(p[0]), ToD(p[1]), q))
+    if (SegmentHit(ToPointD(p[0]), ToPointD(p[1]), q))
         return true;
-    return IsFourPoint() ? SegmentHit(ToD(p[2]), ToD(p3), q) : SegmentHit(ToD(p[1]), ToD(p[2]), q);
+    return IsFourPoint() ? SegmentHit(ToPointD(p[2]), ToPointD(p3), q)
+                         : SegmentHit(ToPointD(p[1]), ToPointD(p[2]), q);
 }
 
 bool Angle::IsInRect(RECT r) const {
@@ -254,7 +239,7 @@ bool Angle::IsInRect(RECT r) const {
 }
 
 bool Angle::ClampOffset(POINT* offset) const {
-    const RECT img = ImageRectOf(layer);
+    const RECT img = LayerImageRect();
     const std::vector<POINT> pts = EnteredPoints();
     for (POINT q : pts)
         if (q.x < img.left || q.x > img.right || q.y < img.top || q.y > img.bottom)
@@ -286,7 +271,7 @@ void Angle::Move(POINT offset, unsigned flags) {
         p3.y += offset.y;
     }
     Invalidate();
-    NotifyChanged(RowOnlyFor(flags));
+    NotifyChanged(RefreshesRowOnly(flags));
 }
 
 void Angle::Translate(int dx, int dy) {
@@ -301,14 +286,14 @@ void Angle::Translate(int dx, int dy) {
 }
 
 void Angle::MoveHandle(int i, POINT q, unsigned flags) {
-    q = ClampInto(ImageRectOf(layer), q);
+    q = ClampPointInto(LayerImageRect(), q);
     POINT& target = (i >= 1 && i <= 3) ? p[i - 1] : p3;
     if (Same(target, q))
         return;
     Invalidate();
     target = q;
     Invalidate();
-    NotifyChanged(RowOnlyFor(flags));
+    NotifyChanged(RefreshesRowOnly(flags));
 }
 
 void Angle::TrackPoint(POINT q, unsigned flags) {
@@ -335,7 +320,7 @@ void Angle::TrackPoint(POINT q, unsigned flags) {
         return;
     Invalidate();
     target = q;
-    NotifyChanged(RowOnlyFor(flags));
+    NotifyChanged(RefreshesRowOnly(flags));
 }
 
 bool Angle::AddPoint(POINT q, unsigned flags) {

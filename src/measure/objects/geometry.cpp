@@ -2,8 +2,22 @@
 
 #include <boost/qvm/all.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+RECT NormalisedRect(RECT r) {
+    return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+            std::max(r.top, r.bottom)};
+}
+
+bool ContainsInclusive(RECT r, POINT p) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
+POINT ClampPointInto(RECT r, POINT p) {
+    return {std::max(std::min(p.x, r.right), r.left), std::max(std::min(p.y, r.bottom), r.top)};
+}
 
 bool IsBetweenOnLine(PointD p, PointD a, PointD b) {
     if (std::fabs(a.x - b.x) >= kDblEpsilon)

@@ -12,6 +12,16 @@ struct PointD {
 constexpr double kDblEpsilon = 2.220446049250313e-16;
 constexpr double kFltEpsilon = 1.1920928955078125e-7;
 
+inline PointD ToPointD(POINT p) {
+    return {double(p.x), double(p.y)};
+}
+// The same rectangle with left <= right and top <= bottom; objects keep their corners as drawn.
+RECT NormalisedRect(RECT r);
+// Whether p lies inside the normalised rectangle r, its edges included.
+bool ContainsInclusive(RECT r, POINT p);
+// p moved onto the nearest point of r, edges included.
+POINT ClampPointInto(RECT r, POINT p);
+
 // p is known to lie on the line through a and b: whether it lies between them (closed [a, b] for
 // a <= b, half-open (b, a] ... see the rule in the source).
 bool IsBetweenOnLine(PointD p, PointD a, PointD b);

@@ -71,14 +71,6 @@ private:
     std::uint32_t paletteCount_ = 0;
 };
 
-RECT Normalised(RECT r) {
-    if (r.left > r.right)
-        std::swap(r.left, r.right);
-    if (r.top > r.bottom)
-        std::swap(r.top, r.bottom);
-    return r;
-}
-
 bool Usable(const PackedDib& image) {
     return !image.empty() && image.width() > 0 && image.height() > 0;
 }
@@ -216,7 +208,7 @@ bool MeanIntensityInBox(const PackedDib& image, RECT box, const std::function<bo
 }
 
 bool MeanIntensityInRect(const PackedDib& image, RECT rect, double* mean) {
-    const RECT box = Normalised(rect);
+    const RECT box = NormalisedRect(rect);
     if (box.left >= box.right || box.top >= box.bottom)
         return false;
     if (!Usable(image))
@@ -235,7 +227,7 @@ bool MeanIntensityInRect(const PackedDib& image, RECT rect, double* mean) {
 }
 
 bool MeanIntensityInEllipse(const PackedDib& image, RECT rect, double* mean) {
-    const RECT box = Normalised(rect);
+    const RECT box = NormalisedRect(rect);
     if (box.left >= box.right || box.top >= box.bottom)
         return false;
     const double cx = (double(box.left) + box.right) / 2;

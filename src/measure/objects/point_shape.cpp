@@ -82,13 +82,11 @@ void Point::SetPosition(POINT p) {
 }
 
 void Point::MoveHandle(int, POINT p, unsigned flags) {
-    const RECT img = layer ? layer->ImageRect() : RECT{0, 0, 0, 0};
-    p.x = std::max(std::min(p.x, img.right), img.left);
-    p.y = std::max(std::min(p.y, img.bottom), img.top);
+    p = ClampPointInto(LayerImageRect(), p);
     if (p.x == bounds.left && p.y == bounds.top)
         return;
     SetPosition(p);
-    NotifyChanged((flags & (kMoveFlagEndDrag | kMoveFlagKeyboard)) == 0);
+    NotifyChanged(RefreshesRowOnly(flags));
 }
 
 bool Point::SetCoordinate(int, POINT edited) {

@@ -2,7 +2,13 @@
 // Rect: every object defined by two points (rectangle, ellipse, lines, arrow) and the three-point
 // lines, which show the distance of two points as a dimension line placed by a third point. The first
 // point is bounds.left/top, the second bounds.right/bottom, never normalised.
+//
+// The members are defined by responsibility: rect_shape.cpp (kinds, copies), rect_shape_values.cpp
+// (measured values, result rows), rect_shape_labels.cpp, rect_shape_hit_test.cpp,
+// rect_shape_editing.cpp (handles, moves, properties), rect_shape_drawing.cpp and
+// rect_shape_serialization.cpp (the record's tail).
 
+#include "measure/objects/arrow_line.h"
 #include "measure/objects/shape.h"
 
 #include <QColor>
@@ -20,11 +26,6 @@ enum RectSubtype : std::uint32_t {
     kRectVLine3P = 8,
     kRectHLine3P = 9,
 };
-
-// A segment in view pixels with heads of the given styles (0 none, 1 open, 2 filled, 3 bar, 4 open
-// and bar, 5 filled and bar); nothing at all for a segment shorter than one pixel.
-void DrawArrowLine(QPainter& painter, QPoint from, QPoint to, int startStyle, int endStyle,
-                   const QPen& linePen, const QPen& headPen);
 
 class Rect final : public Shape {
 public:
@@ -107,6 +108,12 @@ private:
     static double Overshoot();
     // Whether the third point lies on the base line (no dimension line then).
     bool ThirdOnBase(PointD f1) const;
+    // An image point in view coordinates, rounded as the view maps whole pixels.
+    QPoint ToView(long long x, long long y) const;
+    // The two axes through the centre in the label colour, under the axis annotations.
+    void DrawEllipseAxes(QPainter& painter) const;
+    // Vertical and horizontal lines: a dragged end stays on the line's axis.
+    void MoveAxisLineEnd(int i, POINT p, unsigned flags);
 
     std::uint32_t subtype_;
 };

@@ -3,6 +3,12 @@
 // state (bounds, pens, label, name, cached values), the box hit tests, the eight bounding-box
 // handles, the common moves, labels, value texts and the common part of the binary record.
 // Geometry is in image pixels; drawing goes through QPainter in view coordinates.
+//
+// The members are defined by responsibility: shape.cpp (state, copies, the layer's services),
+// shape_hit_test.cpp, shape_editing.cpp (handles and moves), shape_drawing.cpp (handles, pens),
+// shape_names.cpp and shape_labels.cpp (names, label texts and their placement), shape_values.cpp
+// (statistics and value texts), shape_rows.cpp (result rows), shape_properties.cpp and
+// shape_serialization.cpp (the common part of the record).
 
 #include "measure/objects/byte_io.h"
 #include "measure/objects/geometry.h"
@@ -18,6 +24,7 @@
 #include <map>
 #include <memory>
 
+class QFont;
 class QPainter;
 class QPen;
 
@@ -73,6 +80,10 @@ constexpr int kShapeNameUnits = 64;
 // Move flags that make a move refresh the summary rows too (not a drag step).
 constexpr unsigned kMoveFlagEndDrag = 0x1000;
 constexpr unsigned kMoveFlagKeyboard = 0x2000;
+// A drag step refreshes only the object's own row; the summary rows wait for the end of the drag.
+inline bool RefreshesRowOnly(unsigned moveFlags) {
+    return (moveFlags & (kMoveFlagEndDrag | kMoveFlagKeyboard)) == 0;
+}
 
 // What the line-profile plot reads of an object.
 struct ShapeGeometry {
@@ -283,8 +294,18 @@ public:
     double ZoomRatio() const;
     ViewMapping Mapping() const;
     QPoint ImageToView(PointD p) const;
+    // The rectangle objects may occupy (empty without a layer).
+    RECT LayerImageRect() const;
 
 protected:
+    // Clamps a move of a label (window coordinates) so that it stays within the image's window
+    // rectangle; false when nothing of the move remains.
+    bool ClampLabelMove(const QRect& label, POINT* offset) const;
+    // The label font: the export font while the set is drawn for an export, else the screen's.
+    const QFont& LabelFont() const;
+    // A label text in the label colour at its placement, framed when selected on the screen.
+    void DrawLabelBox(QPainter& painter, const QRect& box, int code, const QString& text,
+                      bool exportMode) const;
     // Places a text of the given size by the placement code around the anchor.
     static QRect PlaceLabel(QPoint anchor, int code, QSize size);
     static int AlignmentOf(int code);
@@ -298,6 +319,9 @@ private:
 
 // The box hit-test rule with an explicit minimum extent (hit size over zoom) and pen half width.
 bool BoxContains(RECT r, POINT p, double minExtent, int penHalf);
+// Whether a label rectangle in window coordinates holds the point; as window rectangles do, it
+// excludes its right and bottom edges. Never for an empty rectangle (a label not drawn).
+bool WindowRectContains(const QRect& r, QPoint p);
 // Clamps a label move so that the label stays within the limit (or where it already reaches past
 // it); false when nothing of the move remains.
 bool ClampLabelOffset(RECT label, RECT limit, POINT* offset);

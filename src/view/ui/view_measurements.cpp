@@ -5,10 +5,10 @@
 #include "image/calibration.h"
 
 #include "config/app_identity.h"
-#include "image/dib_convert.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "measure/model/burn_in.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/view_layers.h"
@@ -192,70 +192,9 @@ bool CScopeView::LoadMeasurements(std::span<const std::uint8_t> image) {
     return ok;
 }
 
-namespace {
-
-// The picture as 32-bit pixels, top row first; palette images through their colour table.
-QImage PictureAsImage(const PackedDib& dib) {
-    const int bits = dib.bitCount();
-    if (bits == 16 || bits == 24 || bits == 32)
-        return PackedDibToQImage(dib).convertToFormat(QImage::Format_RGB32);
-    if (bits != 1 && bits != 4 && bits != 8)
-        return {};
-    const int w = dib.width(), h = std::abs(dib.height());
-    const RGBQUAD* table = dib.colorTable();
-    const std::uint32_t colours = dib.colorCount();
-    QImage out(w, h, QImage::Format_RGB32);
-    if (out.isNull())
-        return {};
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = dib.topRow(y);
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t index = 0;
-            if (bits == 8)
-                index = row[x];
-            else if (bits == 4)
-                index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
-            else
-                index = (row[x / 8] >> (7 - x % 8)) & 1;
-            const RGBQUAD c = index < colours ? table[index] : RGBQUAD{0, 0, 0, 0};
-            line[x] = qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 PackedDib RenderMeasurementsInto(const CScopeView& view, const PackedDib& picture, int pointSize,
                                  int weight) {
-    if (picture.height() < 0)
-        return {};
-    QImage canvas = PictureAsImage(picture);
-    if (canvas.isNull())
-        return {};
-    LayerSet& set = view.Layers();
-    LayerSelection& mapping = set.selection();
-    // The objects are drawn at the picture's own scale; the view's mapping comes back afterwards.
-    const LayerSelection saved = mapping;
-    mapping.r1 = mapping.r2 = 1;
-    mapping.originX = mapping.originY = 0;
-    set.layoutDirty = true;
-    {
-        QPainter painter(&canvas);
-        set.Draw(&painter, true, pointSize, weight);
-    }
-    mapping.r1 = saved.r1;
-    mapping.r2 = saved.r2;
-    mapping.originX = saved.originX;
-    mapping.originY = saved.originY;
-    set.layoutDirty = true;
-    PackedDib out = PackedDibFromQImage(canvas);
-    if (out) {
-        out.header()->biXPelsPerMeter = picture.header()->biXPelsPerMeter;
-        out.header()->biYPelsPerMeter = picture.header()->biYPelsPerMeter;
-    }
-    return out;
+    return BurnMeasurementsInto(view.Layers(), picture, BurnInOptions{pointSize, weight});
 }
 
 int DefaultExportPointSize(int width) {
