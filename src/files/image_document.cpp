@@ -44,6 +44,7 @@ bool ImageDocument::LoadMeasurements(std::span<const std::uint8_t> serialized) {
         return true;
     // Nothing of a damaged set stays, not even a calibration it may have set.
     layers_->Clear();
+    ShareCalibrationWithLayers();
     return false;
 }
 

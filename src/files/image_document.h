@@ -38,7 +38,8 @@ public:
     LayerSet& Layers() const { return *layers_; }
     // Serialized size of the layers when they hold a layer or a calibration, else 0.
     std::uint32_t MeasurementDataSize() const;
-    // Parses serialized layers; a damaged set leaves no layer and no calibration behind.
+    // Parses serialized layers; a damaged set leaves no layer behind, and the layers take the
+    // document's calibration again.
     bool LoadMeasurements(std::span<const std::uint8_t> serialized);
     // Hands the document's calibration to the layers when theirs differs.
     void ShareCalibrationWithLayers();
