@@ -8,11 +8,11 @@
 #include "files/ui/document_open.h"
 #include "files/ui/file_command_dialogs.h"
 #include "files/ui/ser_commands.h"
+#include "picture_rows.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
-#include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -41,10 +41,7 @@ protected:
 };
 
 TEST_F(DocumentOpenTest, TheFileGoesStraightIntoTheWindowsDocument) {
-    cv::Mat picture(19, 31, CV_8UC3);
-    for (int y = 0; y < picture.rows; ++y)
-        for (int x = 0; x < picture.cols; ++x)
-            picture.at<cv::Vec3b>(y, x) = cv::Vec3b(std::uint8_t(x * 7), std::uint8_t(y * 11), 40);
+    const cv::Mat picture = GradientPicture(31, 19);
     const QString png = dir_.filePath(QStringLiteral("cells.png"));
     ASSERT_TRUE(cv::imwrite(png.toStdString(), picture));
 
@@ -52,12 +49,7 @@ TEST_F(DocumentOpenTest, TheFileGoesStraightIntoTheWindowsDocument) {
     OpenFileIntoFrame(frame, png);
     const ImageDocument& document = frame.View()->Document();
     ASSERT_NE(document.Image(), nullptr);
-    const PackedDib& image = *document.Image();
-    ASSERT_EQ(image.width(), picture.cols);
-    bool same = image.height() == picture.rows;
-    for (int y = 0; same && y < picture.rows; ++y)
-        same = std::memcmp(image.topRow(y), picture.ptr(y), std::size_t(picture.cols) * 3) == 0;
-    EXPECT_TRUE(same);
+    EXPECT_TRUE(HoldsRowsOf(*document.Image(), picture));
     EXPECT_EQ(document.Path(), png);
     EXPECT_TRUE(document.OpenedFromFile());
     EXPECT_FALSE(document.ImageModified());
@@ -67,10 +59,7 @@ TEST_F(DocumentOpenTest, TheFileGoesStraightIntoTheWindowsDocument) {
 
 TEST_F(DocumentOpenTest, AnUnreadableFileIsReportedWithItsPathAndItsWindowGoes) {
     const QString bad = dir_.filePath(QStringLiteral("bad.png"));
-    QFile f(bad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("no picture");
-    f.close();
+    std::ofstream(bad.toStdString()) << "no picture";
     QPointer<CScopeFrame> frame = new CScopeFrame(FrameKind::Image, 130);
     OpenFileIntoFrame(*frame, bad);
     ASSERT_EQ(warnings_.size(), 1u);

@@ -7,6 +7,7 @@
 #include "files/ser_file.h"
 #include "files/tft_file.h"
 #include "measure/model/layer_set.h"
+#include "picture_rows.h"
 #include "sdk/imagefile/fotrix.h"
 
 #include <QObject>
@@ -15,30 +16,9 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
-#include <cstring>
 #include <filesystem>
 
 namespace {
-
-cv::Mat TestPicture(int width, int height) {
-    cv::Mat m(height, width, CV_8UC3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            m.at<cv::Vec3b>(y, x) =
-                cv::Vec3b(std::uint8_t(x * 7), std::uint8_t(y * 11), std::uint8_t(x + y * 3));
-    return m;
-}
-
-cv::Mat AsMat(const PackedDib& dib) {
-    cv::Mat m(dib.height(), dib.width(), CV_8UC3);
-    for (int y = 0; y < dib.height(); ++y)
-        std::memcpy(m.ptr(y), dib.topRow(y), std::size_t(dib.width()) * 3);
-    return m;
-}
-
-bool SameImage(const cv::Mat& a, const cv::Mat& b) {
-    return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
-}
 
 std::unique_ptr<PackedDib> Picture(int width, int height) {
     return std::make_unique<PackedDib>(PackedDib::Create(width, height, 24));
@@ -154,12 +134,12 @@ TEST_F(ImageDocumentTest, MeasurementsTravelAsSerializedLayersAndADamagedSetLeav
 
 TEST_F(ImageDocumentTest, ReadsAPictureWithTheLibraryAndKeepsItsRecord) {
     QTemporaryDir dir;
-    const cv::Mat picture = TestPicture(31, 19);
+    const cv::Mat picture = GradientPicture(31, 19);
     const QString png = dir.filePath(QStringLiteral("cells.png"));
     ASSERT_TRUE(cv::imwrite(png.toStdString(), picture));
     DocumentRead read = ReadImageFileInto(document, png, false);
     ASSERT_TRUE(read.image);
-    EXPECT_TRUE(SameImage(AsMat(read.image), picture));
+    EXPECT_TRUE(HoldsRowsOf(read.image, picture));
     EXPECT_EQ(document.FileRecord().FormatId, Fotrix_GetExtFmt(std::filesystem::path(png.toStdString())));
     EXPECT_EQ(document.FileRecord().MeasurementData, nullptr);
 
@@ -168,7 +148,7 @@ TEST_F(ImageDocumentTest, ReadsAPictureWithTheLibraryAndKeepsItsRecord) {
     DocumentRead downloaded =
         ReadDownloadedImageInto(document, QStringLiteral("http://host/cells.png"), bytes, false);
     ASSERT_TRUE(downloaded.image);
-    EXPECT_TRUE(SameImage(AsMat(downloaded.image), picture));
+    EXPECT_TRUE(HoldsRowsOf(downloaded.image, picture));
 
     EXPECT_FALSE(ReadImageFileInto(document, dir.filePath(QStringLiteral("gone.png")), false).image);
 }
@@ -201,7 +181,7 @@ TEST_F(ImageDocumentTest, KeepsASerFileOpenForItsFrames) {
     ImageDocument other(&otherWindow, {});
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("not-a-video.ser"));
-    ASSERT_TRUE(cv::imwrite((png + QStringLiteral(".png")).toStdString(), TestPicture(4, 4)));
+    ASSERT_TRUE(cv::imwrite((png + QStringLiteral(".png")).toStdString(), GradientPicture(4, 4)));
     std::filesystem::rename((png + QStringLiteral(".png")).toStdString(), png.toStdString());
     EXPECT_EQ(OpenSerInto(other, png).status, SerFile::kNotSer);
     EXPECT_EQ(other.Ser(), nullptr);
