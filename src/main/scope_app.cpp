@@ -22,8 +22,9 @@
 #include "files/open_requests.h"
 #include "files/ser_file.h"
 #include "files/tft_file.h"
+#include "files/ui/document_open.h"
+#include "files/ui/file_commands.h"
 #include "main/file_commands.h"
-#include "main/main_drops.h"
 #include "main/startup_foundation.h"
 #include "mainframe/file_format_table.h"
 #include "mainframe/input_filter.h"
@@ -420,7 +421,7 @@ bool ScopeAppCore::CreateMainWindow() {
     }
     connect(frame.get(), &CMainFrame::commandRequested, this, &ScopeAppCore::OnCommand);
     connect(frame.get(), &CMainFrame::openPathRequested, this, &ScopeAppCore::OpenDocumentFile);
-    RegisterMainDropTargets(*frame);
+    ConnectFileCommands(*frame);
     mainFrame_ = std::move(frame);
     StartRecentFileList();
     // The filter every input of the user-interface thread passes first.
@@ -586,37 +587,7 @@ void ScopeAppCore::OpenCommandLineFile(const QString& argument) {
 void ScopeAppCore::OpenDocumentFile(const QString& argument) {
     if (argument.isEmpty() || !mainFrame_)
         return;
-    QMdiArea* mdi = mainFrame_->mdiArea();
-    const QList<QMdiSubWindow*> windows = mdi->subWindowList();
-    OpenPathHost host;
-    host.openViewPaths = [&windows] {
-        QStringList paths;
-        for (QMdiSubWindow* w : windows) {
-            const auto* state = dynamic_cast<const ChildViewState*>(w->widget());
-            if (!state)
-                state = dynamic_cast<const ChildViewState*>(w);
-            paths << (state && state->HasView() ? state->ViewPath() : QString());
-        }
-        return paths;
-    };
-    host.activateView = [&windows, mdi](int index) { mdi->setActiveSubWindow(windows[index]); };
-    host.createFrameAndOpen = [this](const QString& target, bool serFrame) {
-        QMdiSubWindow* frame = mainFrame_->CreateChildFrame(
-            serFrame ? ChildFrameClass::SerFrame : ChildFrameClass::ImageFrame, 130);
-        if (!frame)
-            return false;
-        // Image windows take the path themselves; other children through their content widget.
-        QObject* receiver = qobject_cast<CScopeFrame*>(frame) || !frame->widget()
-                                ? static_cast<QObject*>(frame)
-                                : frame->widget();
-        PostScopeMessage(receiver, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(target)));
-        return true;
-    };
-    host.inform = [](const QString& text) {
-        if (const auto& inform = TheFileCommandDialogs().inform)
-            inform(text);
-    };
-    HandleOpenPath(argument, host);
+    OpenDocumentPath(argument);
 }
 
 void ScopeAppCore::OnAppMeasureEvent(int code, void* window, long long) {
@@ -664,8 +635,7 @@ void ScopeAppCore::OnCommand(unsigned commandId) {
     }
     if (mainFrame_ && HandleCameraCommand(*mainFrame_, commandId))
         return;
-    if (mainFrame_ &&
-        RunFileCommand(*mainFrame_, commandId, [this](const QString& path) { OpenDocumentFile(path); }))
+    if (mainFrame_ && RunFileCommand(commandId))
         return;
     if (commandId == 30251) {
         AppProfile().WriteInt(kUi, QStringLiteral("ResetLayout"), static_cast<int>(kResetLayoutRequest));

@@ -36,6 +36,8 @@ std::uint32_t NextUntitledNumber();
 // Private window messages of the image windows.
 enum ImageWindowMessage : int {
     MSG_FRAME_CREATED = 1124,
+    // A path for a window that is no image window of ours to open (owns the text).
+    MSG_OPEN_PATH = 1125,
     MSG_REPAINT_RULERS = 1136,
     MSG_CLOSE_FRAME = 1147,
     MSG_IMAGE_ORIGIN = 1224,

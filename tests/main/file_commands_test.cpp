@@ -8,7 +8,7 @@
 #include "files/ser_file.h"
 #include "files/tft_file.h"
 #include "files/ui/save_dialog.h"
-#include "main/file_commands.h"
+#include "files/ui/file_command_dialogs.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/close_windows.h"

@@ -5,7 +5,7 @@
 #include "config/app_identity.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
-#include "main/file_commands.h"
+#include "files/ui/file_command_dialogs.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/mainframe.h"

@@ -154,11 +154,6 @@ void CScopeFrame::repaintAll() {
 }
 
 namespace {
-CScopeFrame::OpenPathHandler& openPathHandler() {
-    static CScopeFrame::OpenPathHandler handler;
-    return handler;
-}
-constexpr int kMsgOpenPath = 1125;
 constexpr int kMsgCommand = 0x0111;
 constexpr int kMsgDarkFieldProgress = 1127;
 constexpr std::uintptr_t kCurrentUnitChanged = 18;
@@ -189,10 +184,6 @@ void CScopeFrame::SetErrorBox(ErrorBox box) {
     errorBox() = std::move(box);
 }
 
-void CScopeFrame::SetOpenPathHandler(OpenPathHandler handler) {
-    openPathHandler() = std::move(handler);
-}
-
 bool CScopeFrame::HasView() const {
     return view_ != nullptr;
 }
@@ -208,11 +199,6 @@ QString CScopeFrame::ViewPath() const {
 bool CScopeFrame::event(QEvent* event) {
     if (event->type() == ScopeMessageEvent::EventType()) {
         auto* msg = static_cast<ScopeMessageEvent*>(event);
-        if (msg->message() == kMsgOpenPath) {
-            if (auto path = msg->takePayload<QString>(); path && openPathHandler())
-                openPathHandler()(*this, *path);
-            return true;
-        }
         if (msg->message() == kMsgCommand) {
             // Accepted only when the view or the frame took it, so the main window runs the rest.
             msg->setAccepted(OnCommand(int(msg->wParam())));

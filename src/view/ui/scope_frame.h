@@ -32,9 +32,6 @@ constexpr int kCloseCommand = 57602;
 class CScopeFrame : public QMdiSubWindow, public ChildViewState {
     Q_OBJECT
 public:
-    // Opens a file named by MSG_OPEN_PATH into the frame's view; the file subsystem installs it.
-    using OpenPathHandler = std::function<void(CScopeFrame& frame, const QString& path)>;
-    static void SetOpenPathHandler(OpenPathHandler handler);
     // What later subsystems do for an image window when its messages arrive: the live scale bar
     // follows zoom and unit changes, counting labels are stamped again in a new current unit, and
     // the camera side bar shows the dark-field correction's progress.

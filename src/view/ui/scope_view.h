@@ -1,8 +1,13 @@
 #pragma once
-// The view of every image window: holds the still image (live kinds paint the camera picture the
-// capture library hands over), its zoom and selection, and the display copy it paints from. Zoom,
-// mode and selection commands arrive as command ids through OnCommand.
+// The view of every image window: shows an image document (live kinds paint the camera picture the
+// capture library hands over) and keeps what belongs to the showing: zoom and scroll position, the
+// display copy it paints from, the mouse mode and selection, grid lines and markers. Zoom, mode and
+// selection commands arrive as command ids through OnCommand. The members are defined one
+// responsibility per file: scope_view.cpp (the document shown), scope_view_paint.cpp,
+// scope_view_zoom.cpp, scope_view_gestures.cpp, scope_view_modes.cpp, scope_view_grid.cpp (grid and
+// markers), view_measurements.cpp, scope_view_save.cpp and scope_view_state.cpp.
 
+#include "files/image_document.h"
 #include "view/grid_lines.h"
 #include "image/packed_dib.h"
 #include "view/view_geometry.h"
@@ -127,27 +132,33 @@ public:
 
     FrameKind Kind() const { return kind_; }
     CScopeFrame* Frame() const { return frame_; }
+    // The image document the view shows; it lives as long as the view.
+    ImageDocument& Document() const { return *document_; }
     ViewMode Mode() const { return mode_; }
-    std::uint32_t Flags() const { return flags_; }
+    // The view's own bits (selection, rubber band) with the document's (ViewFlags).
+    std::uint32_t Flags() const;
     ZoomRatio Zoom() const { return zoom_; }
-    const QString& Title() const { return title_; }
+
+    // The document's values, as callers of the view read them.
+    const QString& Title() const { return document_->Title(); }
     // The file the image came from or was saved to (empty for untitled images); the title shows its
     // name, and the image counts as saved.
-    const QString& FilePath() const { return filePath_; }
+    const QString& FilePath() const { return document_->Path(); }
     // title: the caption to show instead of the path's last part (a URL's unescaped file name).
     void SetFilePath(const QString& path, const QString& title = {});
     // The image came from a web address rather than a file: there is no file to write back to.
-    bool IsUrlPath() const { return isUrl_; }
-    std::uint32_t UntitledNumber() const { return untitledNumber_; }
-    const PackedDib* Image() const { return image_.get(); }
-    double Calibration() const { return calibration_; }
+    bool IsUrlPath() const { return document_->IsUrl(); }
+    std::uint32_t UntitledNumber() const { return document_->UntitledNumber(); }
+    const PackedDib* Image() const { return document_->Image(); }
+    double Calibration() const { return document_->Calibration(); }
+    bool Captured() const { return document_->Captured(); }
+    // The description of a captured frame (a FrameMetadata record's bytes); empty for other images.
+    const QByteArray& FrameMetadataBytes() const { return document_->FrameMetadataBytes(); }
+    void SetFrameMetadataBytes(QByteArray bytes) { document_->SetFrameMetadataBytes(std::move(bytes)); }
+
     int GridMode() const { return gridMode_; }
     const QRectF& Selection() const { return selection_; }
     const QRectF& GreyArea() const { return greyArea_; }
-    bool Captured() const { return captured_; }
-    // The description of a captured frame (a FrameMetadata record's bytes); empty for other images.
-    const QByteArray& FrameMetadataBytes() const { return frameMetadata_; }
-    void SetFrameMetadataBytes(QByteArray bytes) { frameMetadata_ = std::move(bytes); }
 
     // Gives a new window its first image; the view owns it afterwards. A zoom of 0 takes the fit zoom.
     // The measurement blob is parsed into the measurement layers once they exist and freed either way.
@@ -158,7 +169,7 @@ public:
     void SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel = {}, int historyKind = -1);
     void ClearImage();
     bool HasImage() const;
-    virtual bool HasImageData() const { return image_ != nullptr; }
+    virtual bool HasImageData() const { return document_->Image() != nullptr; }
     bool IsHighDepthColor() const;
     virtual bool CanEditImage() const;
 
@@ -239,10 +250,10 @@ public:
     void ClearMeasurementsModified();
     // Set by the open step on every image read from a file: measurements then count as modified
     // only while the view holds a layer.
-    void MarkOpenedFromFile() { flags_ |= ViewFlags::FromFile; }
+    void MarkOpenedFromFile() { document_->MarkOpenedFromFile(); }
 
     // The measurement layers drawn on the picture (every view has them, live views too).
-    LayerSet& Layers() const { return *layers_; }
+    LayerSet& Layers() const { return document_->Layers(); }
     // Serialized size of the layers when they hold a layer or a calibration, else 0.
     std::uint32_t GetMeasurementDataSize() const;
     // The measurements-modified flag while measurements count (never in astronomy mode).
@@ -292,9 +303,9 @@ public:
         (void)imageRect;
     }
 
-    // TFT variant used when the image is saved as TFT: 0 plain, 1 bzip2, 2 JPEG.
-    int TftCompress() const { return tftCompress_; }
-    void SetTftCompress(int variant) { tftCompress_ = variant; }
+    // TFT variant the save options gave the document: 0 plain, 1 bzip2, 2 JPEG.
+    int TftCompress() const { return document_->OptionsTftVariant(); }
+    void SetTftCompress(int variant) { document_->SetOptionsTftVariant(variant); }
 
     // Window-lifetime state that other subsystems set (scope_view_state.cpp).
     // The colour composite writes into this view while set; the window then refuses to close.
@@ -328,13 +339,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void ZoomStep(bool zoomIn);
+    // The document shown (scope_view.cpp).
     bool hasContent() const;
     bool hasSizedPicture() const;
     QSize pictureSize() const; // image or live frame size
+    // Zoom, scrolling and geometry (scope_view_zoom.cpp).
+    void ZoomStep(bool zoomIn);
     QSize displayedSize() const;
     void updateScrollBars();
     void scrollTo(QPoint position);
+    void sendZoomRatio(int num, int den, bool post);
+    // Painting (scope_view_paint.cpp).
     void paintPicture(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
     void paintStill(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
     void composeOverlay(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
@@ -343,46 +358,42 @@ private:
     void drawCursorLines(QPainter& painter) const;
     void fillBackground(QPainter& painter, const QRect& imageRectClient, const QRect& exposed) const;
     void dropDisplayCopy();
+    // Title and unsaved state (scope_view_save.cpp).
     void retitle();
+    // Measurement layers (view_measurements.cpp).
     void initMeasurementLayers();
-    void attachImageToLayers();
     void passCalibrationToLayers();
     // Zoom, picture position and image rectangle as the layers map image pixels to the window.
     void syncLayerMapping();
-    void sendZoomRatio(int num, int den, bool post);
+    // Grid lines and markers (scope_view_grid.cpp).
     int gridAxisExtent(bool vertical) const;
     int viewCoordFromScreen(int screen, bool vertical) const;
     bool insideAlongAxis(int viewCoord, bool vertical) const;
     void drawManualGrid(QPainter& painter, const QRect& imageRectClient) const;
     void writeCrossCircleCentre() const;
+    // History and notices to other subsystems (scope_view_state.cpp).
     void recordHistory(const QString& label, int kind);
     void notifyThumbnailCell();
     void notifyClosing();
+    // Touch gestures (scope_view_gestures.cpp).
     void beginPinch();
     void pinchTo(double totalScale);
     bool nativeGesture(QNativeGestureEvent* event);
 
-    // Declared first so that it goes last, after everything that may still reach it.
-    std::unique_ptr<LayerSet> layers_;
+    // Declared first so that it goes last, after everything that may still reach its layers.
+    std::unique_ptr<ImageDocument> document_;
     FrameKind kind_;
     CScopeFrame* frame_;
     int gridMode_ = 0;
     ViewMode mode_;
-    std::uint32_t untitledNumber_ = 0;
-    QString filePath_;
-    bool isUrl_ = false;
-    QString title_;
-    QByteArray frameMetadata_;
-    std::unique_ptr<PackedDib> image_;
+    // The display copy (scope_view_paint.cpp).
     QImage scaledCopy_;
     PackedDib conversion_;
     DisplaySource displaySource_ = DisplaySource::None;
     std::uint64_t copyBuilds_ = 0;
-    double calibration_ = 0;
-    std::uint32_t flags_ = 0;
+    std::uint32_t flags_ = 0; // the view's own ViewFlags: selection and rubber band
     ZoomRatio zoom_{1, 1};
     ZoomRatio liveZoom_{0, 0};
-    bool captured_ = false;
     QRectF selection_;
     QPoint dragStart_, dragPoint_;
     QRectF greyArea_;
@@ -399,7 +410,6 @@ private:
         int coord = 0; // view coordinate along the dragged line's axis
     } gridDrag_;
     bool compositeOutput_ = false;
-    int tftCompress_ = 1;
     int markerMode_ = 0;
     QPoint crossCircleCentre_{-1, -1};
     int afZone_ = -1;

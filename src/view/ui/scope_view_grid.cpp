@@ -1,6 +1,7 @@
-// The manual grid lines of an image view: loading and saving them, and the line drag that the
-// rulers drive with screen coordinates. Positions are image pixels (live views: shown frame pixels,
-// so that adding, drawing, the ruler handles and burning into captures all agree).
+// The overlays an image view keeps itself: the manual grid lines (loading and saving them, the line
+// drag that the rulers drive with screen coordinates, burning the grid into captures) and the live
+// markers (crosshairs and circles, the autofocus zone). Grid positions are image pixels (live views:
+// shown frame pixels, so that adding, drawing, the ruler handles and burning into captures all agree).
 
 #include "config/app_identity.h"
 #include "platform/app_settings.h"
@@ -11,12 +12,19 @@
 #include "measure/objects/units.h"
 #include "platform/profile.h"
 
+#include <QDateTime>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 const QString kRuler = QStringLiteral("Ruler");
 const QString kGridLines = QStringLiteral("GridLineV2");
+constexpr std::uint32_t kAfZoneShownMs = 3000;
+
+std::uint32_t tickCount() {
+    return std::uint32_t(QDateTime::currentMSecsSinceEpoch());
+}
 } // namespace
 
 void CScopeView::SetGridLines(std::vector<GridLine> lines) {
@@ -180,4 +188,37 @@ bool CScopeView::DrawGridIntoDib(PackedDib& image, const ResolutionPair& resolut
     }
     BurnGridLines(burner, gridLines_, GetCalibrationScale(&resolution), astronomy);
     return true;
+}
+
+// ---- markers -------------------------------------------------------------------------------------
+
+void CScopeView::SetMarkerMode(int mode) {
+    markerMode_ = mode;
+    viewport()->update();
+}
+
+void CScopeView::SetAfZone(int zone) {
+    afZone_ = zone;
+    afZoneShownAt_ = tickCount();
+    viewport()->update();
+    // Once the zone is no longer shown the picture goes back to the plain path.
+    QTimer::singleShot(kAfZoneShownMs + 10, this, [this] { viewport()->update(); });
+}
+
+bool CScopeView::AfZoneShown() const {
+    // Unsigned subtraction keeps the test right across a wrap of the tick count.
+    return afZone_ >= 0 && tickCount() - afZoneShownAt_ < kAfZoneShownMs;
+}
+
+// The next live view in astronomy mode starts its markers where this one left them.
+void CScopeView::writeCrossCircleCentre() const {
+    if (kind_ != FrameKind::Video || !Identity().astronomyMode)
+        return;
+    if (crossCircleCentre_.x() < 0 || crossCircleCentre_.y() < 0)
+        return;
+    Profile& profile = AppProfile();
+    profile.WriteInt(QStringLiteral("Settings"), QStringLiteral("ptxDrawCrossCircle"),
+                     crossCircleCentre_.x());
+    profile.WriteInt(QStringLiteral("Settings"), QStringLiteral("ptyDrawCrossCircle"),
+                     crossCircleCentre_.y());
 }

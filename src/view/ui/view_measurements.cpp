@@ -1,5 +1,5 @@
-// The measurement layers of an image view: the view owns one LayerSet, keeps its mapping of image
-// pixels to the window, hands it the image and the calibration, and draws it over the picture.
+// The measurement layers of an image view: the view's document owns one LayerSet; the view keeps
+// its mapping of image pixels to the window, hands it the calibration, and draws it over the picture.
 
 #include "view/ui/view_measurements.h"
 #include "image/calibration.h"
@@ -86,7 +86,6 @@ int CScopeFrame::LayerCount() const {
 }
 
 void CScopeView::initMeasurementLayers() {
-    layers_ = std::make_unique<LayerSet>(this, [this](QObject*) { OnMeasurementsModified(); });
     overlays_[std::size_t(ViewOverlay::MeasurementLayers)] = std::make_shared<MeasurementLayersOverlay>();
     if (frame_)
         connect(frame_, &CScopeFrame::activationChanged, this, [this](bool active) {
@@ -95,28 +94,20 @@ void CScopeView::initMeasurementLayers() {
         });
 }
 
-void CScopeView::attachImageToLayers() {
-    // The layers read the view's own image (mean intensities) and never outlive it: every change of
-    // the image passes through here, and the set is destroyed after the image is dropped.
-    layers_->SetImage(image_ ? SharedDib(SharedDib(), image_.get()) : SharedDib());
-}
-
 void CScopeView::passCalibrationToLayers() {
-    if (layers_->calibration() != calibration_)
-        layers_->SetCalibration(calibration_);
+    document_->ShareCalibrationWithLayers();
 }
 
 void CScopeView::SetImageCalibration(double ppm) {
-    calibration_ = ppm;
-    if (frame_ && image_)
-        frame_->SetRulerScale(calibration_);
+    document_->SetCalibration(ppm);
+    if (frame_ && Image())
+        frame_->SetRulerScale(ppm);
     passCalibrationToLayers();
 }
 
 void CScopeView::syncLayerMapping() {
-    if (!layers_)
-        return;
-    LayerSelection& mapping = layers_->selection();
+    LayerSet& layers = Layers();
+    LayerSelection& mapping = layers.selection();
     ZoomRatio z = zoom_;
     if (IsLiveKind(kind_) && LiveGeometry().displayZoom.num > 0 && LiveGeometry().displayZoom.den > 0)
         z = LiveGeometry().displayZoom;
@@ -128,30 +119,26 @@ void CScopeView::syncLayerMapping() {
         mapping.originX = origin.x();
         mapping.originY = origin.y();
         // Label rectangles are kept in window coordinates.
-        layers_->layoutDirty = true;
+        layers.layoutDirty = true;
     }
     const QSize size = pictureSize();
-    const RECT r = layers_->imageRect();
+    const RECT r = layers.imageRect();
     if (size.width() > 0 && size.height() > 0 && (r.right != size.width() || r.bottom != size.height()))
-        layers_->SetImageRect({0, 0, size.width(), size.height()});
+        layers.SetImageRect({0, 0, size.width(), size.height()});
 }
 
 std::uint32_t CScopeView::GetMeasurementDataSize() const {
-    if (layers_->layers().empty() && !(layers_->calibration() > kMinCalibration))
-        return 0;
-    return layers_->GetSerializedSize();
+    return document_->MeasurementDataSize();
 }
 
 bool CScopeView::IsMeasurementModified() const {
-    if (Astronomy() || !(flags_ & ViewFlags::MeasurementsModified))
-        return false;
-    return !(flags_ & ViewFlags::FromFile) || !layers_->layers().empty();
+    return document_->HasUnsavedMeasurements();
 }
 
 void CScopeView::ClearMeasurementsModified() {
-    if (!(flags_ & ViewFlags::MeasurementsModified))
+    if (!document_->MeasurementsModified())
         return;
-    flags_ &= ~ViewFlags::MeasurementsModified;
+    document_->SetMeasurementsModified(false);
     retitle();
 }
 
@@ -159,7 +146,7 @@ void CScopeView::OnMeasureEvent(int code) {
     constexpr int kCurrentLayerChanged = 8;
     if (code != kCurrentLayerChanged)
         return;
-    if (!layers_->currentLayer()) {
+    if (!Layers().currentLayer()) {
         // Without a current layer no tool can take the mouse.
         if (mode_ == ViewMode::Measure) {
             mode_ = ViewMode::Track;
@@ -177,13 +164,10 @@ void CScopeView::OnMeasureEvent(int code) {
 }
 
 bool CScopeView::LoadMeasurements(std::span<const std::uint8_t> image) {
-    const bool ok = layers_->Parse(image);
-    if (!ok) {
-        // Nothing of a damaged image stays, not even a calibration it may have set.
-        layers_->Clear();
-        passCalibrationToLayers();
-    } else if (layers_->calibration() >= kMinCalibration) {
-        SetImageCalibration(layers_->calibration());
+    // A damaged image leaves no layer and no calibration in the set.
+    const bool ok = document_->LoadMeasurements(image);
+    if (ok && Layers().calibration() >= kMinCalibration) {
+        SetImageCalibration(Layers().calibration());
     } else {
         passCalibrationToLayers();
     }

@@ -1,20 +1,19 @@
-#include "main/live_file_commands.h"
+#include "files/ui/live_file_commands.h"
 
-#include "config/app_identity.h"
-#include "view/live_geometry.h"
-#include "files/recent_file_list.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "camera/camera_window.h"
 #include "camera/still_request.h"
+#include "config/app_identity.h"
 #include "files/live_frame_saving.h"
 #include "files/live_save.h"
 #include "files/quick_save.h"
+#include "files/ui/document_save.h"
+#include "files/ui/file_command_dialogs.h"
+#include "files/ui/file_command_host.h"
 #include "files/ui/fits_frame_dialog.h"
-#include "main/file_commands.h"
-#include "main/scope_app.h"
-#include "mainframe/mainframe.h"
 #include "measure/model/view_layers.h"
+#include "view/live_geometry.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 namespace {
 
@@ -25,8 +24,8 @@ CameraWindowController* CameraOf(CScopeView& view) {
 }
 
 int CaptureFormat() {
-    CMainFrame* main = MainFrame();
-    return main ? main->GetCaptureFormat() : kCaptureRGB24;
+    const auto& format = FileHost().captureFormat;
+    return format ? format() : kCaptureRGB24;
 }
 
 // The frames of the window's camera session, with the calibration the snapshot takes too.
@@ -42,11 +41,6 @@ LiveFrameSource SourceOf(CameraWindowController& camera) {
     return source;
 }
 
-void AddRecent(const QString& path) {
-    if (CRecentFileListEx* recent = RecentFiles())
-        recent->Add(path);
-}
-
 std::function<bool(QString*)> RenameStep() {
     return [](QString* name) {
         const auto& rename = TheFileCommandDialogs().quickSaveRename;
@@ -57,7 +51,7 @@ std::function<bool(QString*)> RenameStep() {
 ShowSaveAs SaveAsDialogFor(const PackedDib& image) {
     return [&image](QString* path, ImageFileInfo* record) {
         const auto& choose = TheFileCommandDialogs().chooseSaveAs;
-        return choose && choose(MainFrame(), image, path, record);
+        return choose && choose(FileDialogParent(), image, path, record);
     };
 }
 
@@ -92,7 +86,7 @@ bool QuickSaveLiveView(CScopeView& view, QString* output, bool still) {
         return false;
     // A raw frame keeps out of the recent files, as it never opens in a window of its own.
     if (source.captureFormat != kRawFormat)
-        AddRecent(outcome.path);
+        AddRecentFile(outcome.path);
     if (output)
         *output = outcome.path;
     return true;
@@ -136,7 +130,7 @@ void SaveFrameImageAs(CScopeView& view, PackedDib& image, double calibration, bo
     // The frame is not the view's image: an image window only loses its modified sign, keeping its name.
     if (IsImageKind(view.Kind()) && !view.FilePath().isEmpty())
         view.SetFilePath(view.FilePath());
-    AddRecent(chosen);
+    AddRecentFile(chosen);
 }
 
 bool QuickSaveImageOfView(CScopeView& view, PackedDib* image, double calibration,
@@ -165,7 +159,7 @@ bool QuickSaveImageOfView(CScopeView& view, PackedDib* image, double calibration
         view.ClearMeasurementsModified();
     if (IsImageKind(view.Kind()))
         view.SetFilePath(view.FilePath().isEmpty() ? outcome.path : view.FilePath());
-    AddRecent(outcome.path);
+    AddRecentFile(outcome.path);
     if (output)
         *output = outcome.path;
     return true;
@@ -190,7 +184,7 @@ void InstallLiveFrameSavers() {
     };
     savers.saveRawFrame = [](PackedDib& frame, const FrameMetadata& metadata, bool astronomy) {
         if (astronomy) {
-            SaveFrameAsFitsDialog(frame, metadata, true, QString(), MainFrame());
+            SaveFrameAsFitsDialog(frame, metadata, true, QString(), FileDialogParent());
             return;
         }
         CameraWindowController* camera = CameraWindowController::Current();

@@ -1,7 +1,8 @@
 #pragma once
-// The main window's drop targets, one on the frame and one on its status bar: dropped image, own
-// format and video files open in new windows, a dropped picture opens as a new image, and an image
-// window dragged out of the program asks its window for a capture.
+// The drop targets of the main window, one on the window and one on its status bar: dropped image,
+// own format and video files open in new windows, a dropped picture opens as a new image, and an
+// image window dragged out of the program asks its window for a capture. What they ask of the main
+// window goes through the file commands' host.
 
 #include <QObject>
 #include <QString>
@@ -9,7 +10,6 @@
 
 #include <optional>
 
-class CMainFrame;
 class QMimeData;
 class QWidget;
 
@@ -27,7 +27,7 @@ class COleDropTargetEx : public QObject {
     Q_OBJECT
 public:
     // Watches target's drag events (target accepts drops from now on).
-    COleDropTargetEx(CMainFrame& frame, QWidget* target);
+    explicit COleDropTargetEx(QWidget* target);
 
     // The effect offered while the drag is over the target (also when it enters).
     int OnDragOver(const QMimeData* data) const;
@@ -42,9 +42,8 @@ private:
     bool DropFiles(const QStringList& files);
     bool DropPicture(const QMimeData& data);
     void DropDraggedImage(const QMimeData& data);
-
-    CMainFrame& frame_;
 };
 
-// Registers both targets; they live as children of the window they watch.
-void RegisterMainDropTargets(CMainFrame& frame);
+// Registers a target on the main window and one on its status bar (when there is one); they live
+// as children of the window they watch.
+void RegisterFileDropTargets(QWidget* mainWindow, QWidget* statusBar);

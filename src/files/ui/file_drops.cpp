@@ -1,13 +1,9 @@
-#include "main/main_drops.h"
+#include "files/ui/file_drops.h"
 
 #include "config/app_identity.h"
-#include "image/dib_convert.h"
 #include "files/open_requests.h"
-#include "mainframe/main_messages.h"
-#include "mainframe/mainframe.h"
-#include "mainframe/open_image.h"
-#include "mainframe/status_bar.h"
-#include "platform/messages.h"
+#include "files/ui/file_command_host.h"
+#include "image/dib_convert.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -27,6 +23,11 @@ const QString kBitmapMime = QStringLiteral("image/bmp");
 
 bool AstronomyMode() {
     return Identity().astronomyMode;
+}
+
+bool VideoWindowExists() {
+    const auto& exists = FileHost().videoWindowExists;
+    return exists && exists();
 }
 
 bool OffersPicture(const QMimeData& data) {
@@ -80,7 +81,7 @@ std::optional<QStringList> DroppedFileList(const QMimeData& data) {
     return files;
 }
 
-COleDropTargetEx::COleDropTargetEx(CMainFrame& frame, QWidget* target) : QObject(target), frame_(frame) {
+COleDropTargetEx::COleDropTargetEx(QWidget* target) : QObject(target) {
     target->setAcceptDrops(true);
     target->installEventFilter(this);
 }
@@ -94,7 +95,7 @@ int COleDropTargetEx::OnDragOver(const QMimeData* data) const {
     if (!data || RefusesEveryDrag())
         return kDropEffectNone;
     if (const std::optional<QStringList> files = DroppedFileList(*data))
-        return DragEffectForFiles(*files, AstronomyMode(), frame_.currentVideoFrame() != nullptr);
+        return DragEffectForFiles(*files, AstronomyMode(), VideoWindowExists());
     if (OffersPicture(*data))
         return PictureHasPixels(*data) ? kDropEffectCopy : kDropEffectNone;
     if (data->hasFormat(kDraggedImageMime))
@@ -120,12 +121,13 @@ bool COleDropTargetEx::DropFiles(const QStringList& files) {
     for (const QString& file : files) {
         switch (ClassifyDroppedFile(file, astronomy)) {
         case DropAction::OpenPath:
-            PostScopeMessage(&frame_, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(file)));
+            if (const auto& post = FileHost().postOpenPath)
+                post(file);
             posted = true;
             break;
         case DropAction::OpenVideo:
-            PostScopeMessage(&frame_, msg::MSG_OPEN_VIDEO, 0, 0,
-                             MakePayload(std::make_unique<QString>(file)));
+            if (const auto& post = FileHost().postOpenVideo)
+                post(file);
             posted = true;
             break;
         default:
@@ -140,7 +142,8 @@ bool COleDropTargetEx::DropPicture(const QMimeData& data) {
     if (!picture)
         return false;
     // Without a window the picture is simply dropped with this block.
-    OpenImageWindow(picture, AttachImageArgs{});
+    if (const auto& open = FileHost().openImageWindow)
+        open(picture);
     return true;
 }
 
@@ -150,11 +153,16 @@ void COleDropTargetEx::DropDraggedImage(const QMimeData& data) {
         return;
     quint64 id = 0;
     std::memcpy(&id, bytes.constData(), sizeof id);
+    const FileCommandHost& host = FileHost();
+    QMdiArea* area = host.windowArea ? host.windowArea() : nullptr;
+    if (!area)
+        return;
     // The identity is honoured only when it names one of our own windows.
-    for (QMdiSubWindow* w : frame_.mdiArea()->subWindowList())
+    for (QMdiSubWindow* w : area->subWindowList())
         if (reinterpret_cast<quintptr>(w) == id) {
             QObject* receiver = w->widget() ? static_cast<QObject*>(w->widget()) : w;
-            PostScopeMessage(receiver, msg::MSG_COMMAND, kCaptureImageCommand, 0);
+            if (host.postCommand)
+                host.postCommand(receiver, kCaptureImageCommand);
             return;
         }
 }
@@ -190,8 +198,8 @@ bool COleDropTargetEx::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void RegisterMainDropTargets(CMainFrame& frame) {
-    new COleDropTargetEx(frame, &frame);
-    if (CMFCStatusBarMoreClick* status = frame.statusBarEx())
-        new COleDropTargetEx(frame, status);
+void RegisterFileDropTargets(QWidget* mainWindow, QWidget* statusBar) {
+    new COleDropTargetEx(mainWindow);
+    if (statusBar)
+        new COleDropTargetEx(statusBar);
 }

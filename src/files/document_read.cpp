@@ -1,0 +1,75 @@
+#include "files/document_read.h"
+
+#include "files/fits_file.h"
+#include "files/image_document.h"
+#include "files/image_open.h"
+#include "files/ser_file.h"
+#include "files/tft_file.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+std::filesystem::path FilePath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// The library's read; the record keeps no pointer into the read buffer.
+DocumentRead ReadWithLibrary(ImageDocument& document, const QString& path,
+                             const std::vector<std::uint8_t>* downloaded, bool astronomyMode) {
+    ImageFileInfo info{};
+    LibraryOpenResult r = OpenWithLibrary(path, downloaded, info, astronomyMode);
+    info.MeasurementData = nullptr;
+    info.MeasurementDataLength = 0;
+    document.FileRecord() = info;
+    return {std::move(r.image), std::move(r.measurement), r.errorText};
+}
+
+} // namespace
+
+DocumentRead ReadImageFileInto(ImageDocument& document, const QString& path, bool astronomyMode) {
+    DocumentRead read;
+    switch (ChooseOpenReader(path, astronomyMode)) {
+    case OpenReader::Ser:
+        read.image = ReadSerFirstFrame(FilePath(path));
+        break;
+    case OpenReader::Fits:
+        read.image = ReadFitsFile(FilePath(path));
+        break;
+    case OpenReader::Tft: {
+        TftLoadResult r = LoadTftFile(FilePath(path), astronomyMode);
+        read.image = std::move(r.image);
+        read.measurements = std::move(r.measurements);
+        read.error = QString::fromStdString(r.message);
+        document.SetFileTftVariant(r.variant);
+        break;
+    }
+    case OpenReader::Library:
+        break;
+    }
+    if (read.image)
+        return read;
+    // The library's text only when the own reader had none.
+    DocumentRead library = ReadWithLibrary(document, path, nullptr, astronomyMode);
+    if (!read.error.isEmpty())
+        library.error = read.error;
+    return library;
+}
+
+DocumentRead ReadDownloadedImageInto(ImageDocument& document, const QString& url,
+                                     const std::vector<std::uint8_t>& bytes, bool astronomyMode) {
+    return ReadWithLibrary(document, url, &bytes, astronomyMode);
+}
+
+SerOpen OpenSerInto(ImageDocument& document, const QString& path) {
+    auto ser = std::make_unique<SerFile>();
+    SerOpen open;
+    open.status = ser->Open(FilePath(path));
+    if (open.status != SerFile::kOpened)
+        return open;
+    open.first = ser->ReadFrame(0);
+    open.frames = int(ser->FrameCount());
+    document.SetSer(std::move(ser));
+    return open;
+}

@@ -1,0 +1,84 @@
+#include "files/image_document.h"
+
+#include "config/app_identity.h"
+#include "files/ser_file.h"
+#include "image/calibration.h"
+#include "measure/model/layer_set.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+
+ImageDocument::ImageDocument(QObject* layerWindow, std::function<void()> measurementsChanged)
+    : layers_(
+          std::make_unique<LayerSet>(layerWindow, [this, changed = std::move(measurementsChanged)](QObject*) {
+              measurementsModified_ = true;
+              if (changed)
+                  changed();
+          })) {
+    // Opening a TFT file gives the variant of the file; until then the TFT save options decide.
+    optionsTftVariant_ =
+        AppProfile().GetIntClamped(QStringLiteral("Settings"), QStringLiteral("TftCompress"), 1, 0, 2);
+}
+
+ImageDocument::~ImageDocument() {
+    // The layers hold the picture without owning it: they let go before it does.
+    layers_->SetImage(SharedDib());
+}
+
+void ImageDocument::SetImage(std::unique_ptr<PackedDib> image) {
+    if (image && !*image)
+        image.reset();
+    if (image.get() != image_.get())
+        image_ = std::move(image);
+    // Every change of the picture passes through here, so the layers never see one that has gone.
+    layers_->SetImage(image_ ? SharedDib(SharedDib(), image_.get()) : SharedDib());
+}
+
+std::uint32_t ImageDocument::MeasurementDataSize() const {
+    if (layers_->layers().empty() && !(layers_->calibration() > kMinCalibration))
+        return 0;
+    return layers_->GetSerializedSize();
+}
+
+bool ImageDocument::LoadMeasurements(std::span<const std::uint8_t> serialized) {
+    if (layers_->Parse(serialized))
+        return true;
+    // Nothing of a damaged set stays, not even a calibration it may have set.
+    layers_->Clear();
+    ShareCalibrationWithLayers();
+    return false;
+}
+
+void ImageDocument::ShareCalibrationWithLayers() {
+    if (layers_->calibration() != calibration_)
+        layers_->SetCalibration(calibration_);
+}
+
+void ImageDocument::SetPath(const QString& path, const QString& title) {
+    path_ = path;
+    isUrl_ = ::IsUrl(path);
+    imageModified_ = false;
+    const int slash = path.lastIndexOf(u'/');
+    title_ = !title.isEmpty() ? title : slash >= 0 ? path.mid(slash + 1) : path;
+}
+
+void ImageDocument::SetUntitledNumber(std::uint32_t number) {
+    untitledNumber_ = number;
+    title_ = QString::asprintf("%04u", number);
+}
+
+void ImageDocument::SetSer(std::unique_ptr<SerFile> ser) {
+    ser_ = std::move(ser);
+}
+
+bool ImageDocument::HasUnsavedMeasurements() const {
+    if (Identity().astronomyMode || !measurementsModified_)
+        return false;
+    return !openedFromFile_ || !layers_->layers().empty();
+}
+
+void ImageDocument::Clear() {
+    title_.clear();
+    calibration_ = 0;
+    imageModified_ = measurementsModified_ = openedFromFile_ = false;
+    SetImage(nullptr);
+}

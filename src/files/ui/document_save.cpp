@@ -1,0 +1,239 @@
+#include "files/ui/document_save.h"
+
+#include "camera/camera_window.h"
+#include "camera/still_request.h"
+#include "config/app_identity.h"
+#include "files/fits_file.h"
+#include "files/fits_metadata.h"
+#include "files/image_document.h"
+#include "files/image_save.h"
+#include "files/save_roads.h"
+#include "files/tft_file.h"
+#include "files/ui/file_command_dialogs.h"
+#include "files/ui/file_command_host.h"
+#include "files/ui/live_file_commands.h"
+#include "files/ui/save_prompts.h"
+#include "measure/model/layer_set.h"
+#include "measure/model/view_layers.h"
+#include "sdk/lngx/lngx.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+#include "view/ui/view_measurements.h"
+
+#include <filesystem>
+
+namespace {
+
+bool Astronomy() {
+    return Identity().astronomyMode;
+}
+
+bool IsImageWindowKind(FrameKind kind) {
+    return kind == FrameKind::Image || kind == FrameKind::Stitch || kind == FrameKind::Edf;
+}
+
+// The document's layers as a file carries them; empty when they hold no layer and no calibration,
+// or cannot be written (the image is then saved alone and the measurements stay unsaved).
+std::vector<std::uint8_t> SerializeLayers(const ImageDocument& document) {
+    std::vector<std::uint8_t> image;
+    if (document.MeasurementDataSize() == 0 || !document.Layers().Serialize(&image))
+        return {};
+    return image;
+}
+
+class DocumentTftMeasurements final : public TftMeasurementSource {
+public:
+    DocumentTftMeasurements(const ImageDocument& document, double calibration)
+        : document_(document), calibration_(calibration) {}
+    std::vector<std::uint8_t> LayerSet() const override { return SerializeLayers(document_); }
+    std::vector<std::uint8_t> CalibrationOnly() const override { return BuildCalibrationBlob(calibration_); }
+
+private:
+    const ImageDocument& document_;
+    double calibration_;
+};
+
+// After a write: the measurements flag goes when they were written; the image flag goes with the
+// new path the callers give the window.
+void ApplyMeasurementsSaved(CScopeView& view, SaveResult result) {
+    if (result & kSavedMeasurements)
+        view.ClearMeasurementsModified();
+}
+
+// The image is saved as it stands; the copy leaves the shown image untouched by the write step's
+// colour-table completion.
+SaveResult WriteViewImage(CScopeView& view, const QString& path, ImageFileInfo& record) {
+    const ImageDocument& document = view.Document();
+    PackedDib image = document.Image()->Clone();
+    record.Calibration = document.Calibration();
+    return SaveWithMeasurements(MakeSaveEnvironment(view), path, image, record, document.Captured(), false,
+                                false);
+}
+
+} // namespace
+
+QuickSaveView DescribeView(CScopeView& view) {
+    const ImageDocument& document = view.Document();
+    QuickSaveView v;
+    v.kind = view.Kind();
+    v.path = document.Path();
+    // An image from a web address has nothing to write back to: saving it asks for a file.
+    v.hasFile = !v.path.isEmpty() && !document.IsUrl();
+    v.formatId = document.FileRecord().FormatId;
+    v.hasImageData = view.HasImageData();
+    v.imageModified = document.ImageModified();
+    v.measurementsModifiedAndPresent = document.HasUnsavedMeasurements();
+    v.layerSetSize = document.MeasurementDataSize();
+    v.objectCount = document.Layers().CountShapes();
+    v.canGrabFrame = IsLiveKind(v.kind) && CanGrabLiveFrame(view);
+    return v;
+}
+
+SaveEnvironment MakeSaveEnvironment(const CScopeView& view) {
+    const ImageDocument& document = view.Document();
+    SaveEnvironment env;
+    env.astronomyMode = Astronomy();
+    env.viewCaptured = document.Captured();
+    env.serializeMeasurements = [&document] { return SerializeLayers(document); };
+    env.calibrationBlob = [](double calibration) { return BuildCalibrationBlob(calibration); };
+    // Burned in at the label size the export options give without asking; their dialog is not here.
+    env.renderMeasurements = [&view](const PackedDib& image, bool* cancelled) {
+        *cancelled = false;
+        return RenderMeasurementsInto(view, image, DefaultExportPointSize(image.width()),
+                                      DefaultExportWeight());
+    };
+    env.writeTft = [&document](const QString& path, const PackedDib& image, const ImageFileInfo& record,
+                               bool withMeasurements) {
+        TftWriteOptions options;
+        options.compress = record.TftCompress;
+        options.quality = record.TftCompressRatio;
+        options.attachMeasurements = withMeasurements;
+        options.astronomyMode = Astronomy();
+        const DocumentTftMeasurements measurements(document, record.Calibration);
+        return WriteTftFile(image, std::filesystem::path(path.toStdU16String()), options, &measurements);
+    };
+    env.writeFits = [](const QString& path, const PackedDib& image, const FrameMetadata& metadata, bool raw,
+                       bool, double exposureSeconds, const ImageFileInfo& record) {
+        FitsWriteOptions options;
+        options.compression = record.FitsCompression;
+        options.stretch = record.FitsStretch != 0;
+        options.monoCamera = record.SensorFlag != 0;
+        const MetadataFieldsForFits fields = ApplicationFitsFields();
+        options.fields = &fields;
+        const std::filesystem::path file(path.toStdU16String());
+        const FitsCaptureValues values = FitsValuesOf(metadata, exposureSeconds);
+        return raw ? WriteFitsMono(file, image, values, options)
+                   : WriteFitsColor(file, image, values, options);
+    };
+    env.askReminder = [](std::size_t length) { return CSftDlg::Ask(length, FileDialogParent()); };
+    env.warn = &WarnFileCommand;
+    return env;
+}
+
+bool SaveImageAs(CScopeView& view) {
+    if (!view.HasImageData())
+        return true;
+    const FileCommandDialogs& dialogs = TheFileCommandDialogs();
+    ImageDocument& document = view.Document();
+    const QString proposed =
+        document.Path().isEmpty() || document.IsUrl() ? document.Title() : document.Path();
+    QString chosen;
+    const SaveResult result = RunSaveAsLoop(
+        document.FileRecord(), document.MeasurementDataSize(), proposed,
+        [&](QString* path, ImageFileInfo* record) {
+            return dialogs.chooseSaveAs &&
+                   dialogs.chooseSaveAs(FileDialogParent(), *document.Image(), path, record);
+        },
+        [&](const QString& path, ImageFileInfo& record) { return WriteViewImage(view, path, record); },
+        &chosen);
+    if (!(result & (kSavedImage | kSavedMeasurements)))
+        return false;
+    ApplyMeasurementsSaved(view, result);
+    // A SER window stays bound to its video file; image windows now show the saved file.
+    if (IsImageWindowKind(view.Kind())) {
+        ImageFileInfo written = document.FileRecord();
+        written.MeasurementData = nullptr;
+        written.MeasurementDataLength = 0;
+        document.FileRecord() = written;
+        view.SetFilePath(chosen);
+    }
+    AddRecentFile(chosen);
+    return true;
+}
+
+bool SaveInPlace(CScopeView& view) {
+    const QuickSaveView described = DescribeView(view);
+    switch (ChooseSaveInPlaceAction(described, Astronomy())) {
+    case SaveInPlaceAction::NothingToDo:
+        return true;
+    case SaveInPlaceAction::SaveAs:
+        return SaveImageAs(view);
+    case SaveInPlaceAction::Write:
+        break;
+    }
+    const ImageDocument& document = view.Document();
+    ImageFileInfo record = SaveInPlaceRecord(document.FileRecord(), document.FileTftVariant());
+    const SaveResult result = WriteViewImage(view, document.Path(), record);
+    if (!(result & (kSavedImage | kSavedMeasurements)))
+        return false;
+    ApplyMeasurementsSaved(view, result);
+    if (IsImageWindowKind(view.Kind()))
+        view.SetFilePath(document.Path()); // clears the modified sign
+    return true;
+}
+
+bool QuickSave(CScopeView& view) {
+    const bool astro = Astronomy();
+    const QuickSaveView described = DescribeView(view);
+    if (!CanQuickSave(described, astro))
+        return false;
+    const bool needsStill = view.Frame() && IsLiveKind(view.Kind()) && NeedsCameraStill(*view.Frame());
+    switch (ChooseQuickSaveAction(described, astro, needsStill)) {
+    case QuickSaveAction::SaveInPlace:
+        return SaveInPlace(view);
+    case QuickSaveAction::RequestStill:
+        RequestStillImage(*view.Frame(), SnapTarget::QuickSave);
+        return true;
+    case QuickSaveAction::SaveLiveFrame:
+        return QuickSaveLiveView(view, nullptr, false);
+    case QuickSaveAction::SaveNewImage:
+    case QuickSaveAction::SaveCopy:
+        break;
+    default:
+        return false;
+    }
+    const ImageDocument& document = view.Document();
+    PackedDib image = document.Image()->Clone();
+    FrameMetadata metadata{};
+    return QuickSaveImageOfView(view, &image, document.Calibration(), &metadata, document.Captured(), nullptr,
+                                false, nullptr);
+}
+
+bool AskToSaveModified(CScopeView& view) {
+    const bool astro = Astronomy();
+    const ImageDocument& document = view.Document();
+    ExitSaveView exit;
+    exit.kind = view.Kind();
+    exit.imageModified = document.ImageModified();
+    exit.measurementsModified = document.MeasurementsModified();
+    exit.openedFromFile = document.OpenedFromFile();
+    exit.layerCount = int(document.Layers().layers().size());
+    if (!NeedsSavingAtExit(exit, astro))
+        return true;
+    const FileCommandHost& host = FileHost();
+    switch (host.standingSaveAnswer ? host.standingSaveAnswer() : StandingSaveAnswer::Ask) {
+    case StandingSaveAnswer::Save:
+        return SaveInPlace(view);
+    case StandingSaveAnswer::Discard:
+        return true;
+    case StandingSaveAnswer::Cancel:
+        return false;
+    case StandingSaveAnswer::Ask:
+        break;
+    }
+    const auto& ask = TheFileCommandDialogs().ask;
+    const int answer = ask ? ask(lngx_string(ExitQuestionKey(exit, astro)), true) : 3;
+    if (answer == 1)
+        return SaveInPlace(view);
+    return answer == 2;
+}

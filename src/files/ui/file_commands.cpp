@@ -1,0 +1,102 @@
+#include "files/ui/file_commands.h"
+
+#include "config/app_identity.h"
+#include "files/image_document.h"
+#include "files/quick_save.h"
+#include "files/save_roads.h"
+#include "files/ser_file.h"
+#include "files/ser_playback.h"
+#include "files/ui/document_open.h"
+#include "files/ui/document_save.h"
+#include "files/ui/file_command_dialogs.h"
+#include "files/ui/file_command_host.h"
+#include "files/ui/live_file_commands.h"
+#include "files/ui/ser_commands.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+constexpr unsigned kOpenCommand = 57601;
+constexpr unsigned kSaveCommand = 57603;
+constexpr unsigned kSaveAsCommand = 57604;
+constexpr unsigned kQuickSaveCommand = 30248;
+constexpr unsigned kNextFrameCommand = 31446;
+constexpr unsigned kPreviousFrameCommand = 31448;
+constexpr unsigned kDeleteCommand = 57632;
+
+bool Astronomy() {
+    return Identity().astronomyMode;
+}
+
+CScopeView* ActiveView() {
+    const auto& windowArea = FileHost().windowArea;
+    QMdiArea* area = windowArea ? windowArea() : nullptr;
+    auto* frame = qobject_cast<CScopeFrame*>(area ? area->currentSubWindow() : nullptr);
+    return frame ? frame->View() : nullptr;
+}
+
+void OpenChosenFiles() {
+    const auto& choose = TheFileCommandDialogs().chooseOpenFiles;
+    for (const QString& path : choose ? choose(FileDialogParent(), Astronomy()) : QStringList())
+        OpenDocumentPath(path);
+}
+
+} // namespace
+
+bool RunFileCommand(unsigned id) {
+    if (id == kOpenCommand) {
+        OpenChosenFiles();
+        return true;
+    }
+    CScopeView* view = ActiveView();
+    SerFile* ser = view && view->Kind() == FrameKind::Ser ? view->Document().Ser() : nullptr;
+    switch (id) {
+    case kSaveCommand:
+        // The main window keeps every command enabled, so Save checks its own enable rule here.
+        if (view && !IsLiveKind(view->Kind()) && CanSaveCommand(DescribeView(*view), Astronomy()))
+            SaveInPlace(*view);
+        return true;
+    case kSaveAsCommand:
+        if (view && IsLiveKind(view->Kind()))
+            SaveAsFromLiveView(*view);
+        else if (view)
+            SaveImageAs(*view);
+        return true;
+    case kQuickSaveCommand:
+        if (view)
+            QuickSave(*view);
+        return true;
+    case kNextFrameCommand:
+        if (ser && SerCanStepNext(*ser))
+            StepSerFrame(*view, 1);
+        return true;
+    case kPreviousFrameCommand:
+        if (ser && SerCanStepPrevious(*ser))
+            StepSerFrame(*view, SerFile::kPrevious);
+        return true;
+    case kDeleteCommand:
+        if (!view || view->Kind() != FrameKind::Ser)
+            return false; // Delete means other things elsewhere
+        DeleteSerFrame(*view);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InstallFileRoads() {
+    CScopeView::SaveRoads roads;
+    roads.canQuickSave = [](CScopeView& view) { return CanQuickSave(DescribeView(view), Astronomy()); };
+    roads.quickSave = [](CScopeView& view) { return QuickSave(view); };
+    roads.quickSaveImage = &QuickSaveImageOfView;
+    roads.quickSaveLiveFrame = &QuickSaveLiveView;
+    roads.saveLiveFrameAs = &SaveLiveViewFrameAs;
+    roads.saveImageAs = &SaveFrameImageAs;
+    CScopeView::SetSaveRoads(std::move(roads));
+    InstallLiveFrameSavers();
+    CScopeView::SetSaveModifiedPrompt(&AskToSaveModified);
+}

@@ -1,0 +1,238 @@
+// The image view's painting: the workspace around the picture, the still image from the original or
+// from its display copy, the live picture through the capture library, and the composition of the
+// overlays (layers, grid, selection, markers) and the measuring cursor lines over it.
+
+#include "view/ui/scope_view.h"
+
+#include "platform/app_settings.h"
+#include "sdk/capture/vcore.h"
+#include "view/display_policy.h"
+#include "view/live_geometry.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view_support.h"
+#include "view/ui/view_display.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+
+namespace {
+
+// The workspace colour behind pictures.
+QColor workspaceColour() {
+    return QColor(0xAB, 0xAB, 0xAB);
+}
+
+} // namespace
+
+bool CScopeView::HasOverlay() const {
+    if (flags_ & (ViewFlags::Selection | ViewFlags::RubberBand))
+        return true;
+    if (gridMode_ == 1)
+        return true;
+    if ((gridMode_ == 2 || gridMode_ == 3) && (!gridLines_.empty() || gridDrag_.shown))
+        return true;
+    if ((kind_ == FrameKind::Video && markerMode_ != 0) || AfZoneShown())
+        return true;
+    for (const auto& overlay : overlays_)
+        if (overlay && overlay->HasSomethingToDraw(*this))
+            return true;
+    return false;
+}
+
+void CScopeView::SetOverlay(ViewOverlay::Slot slot, std::shared_ptr<ViewOverlay> overlay) {
+    overlays_[std::size_t(slot)] = std::move(overlay);
+    viewport()->update();
+}
+
+void CScopeView::drawOverlays(QPainter& painter, const QRect& rc, int fromSlot, int toSlot) {
+    for (int slot = fromSlot; slot <= toSlot; ++slot) {
+        const auto& overlay = overlays_[std::size_t(slot)];
+        if (!overlay || !overlay->HasSomethingToDraw(*this))
+            continue;
+        painter.save();
+        painter.translate(rc.topLeft());
+        overlay->Draw(painter, *this);
+        painter.restore();
+    }
+}
+
+void CScopeView::ShowCursorLines(QPoint client) {
+    cursorPoint_ = client;
+    cursorLinesShown_ = Settings().measuringCursorLines >= 0;
+    viewport()->update();
+}
+
+void CScopeView::HideCursorLines() {
+    cursorLinesShown_ = false;
+    viewport()->update();
+}
+
+void CScopeView::drawCursorLines(QPainter& painter) const {
+    const int style = Settings().measuringCursorLines;
+    if (style < 0)
+        return;
+    const QRect client(QPoint(0, 0), ClientSize());
+    painter.save();
+    // Inverted, so the lines show on any picture.
+    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    painter.setPen(QPen(Qt::black, 0));
+    const int x = cursorPoint_.x(), y = cursorPoint_.y();
+    const int offsets[] = {style == 0 ? 0 : -style, style == 0 ? 0 : style};
+    for (int i = 0; i < (style == 0 ? 1 : 2); ++i) {
+        painter.drawLine(x + offsets[i], 0, x + offsets[i], client.bottom());
+        painter.drawLine(0, y + offsets[i], client.right(), y + offsets[i]);
+    }
+    painter.restore();
+}
+
+void CScopeView::dropDisplayCopy() {
+    scaledCopy_ = QImage();
+    conversion_ = PackedDib();
+}
+
+void CScopeView::RedrawImage() {
+    dropDisplayCopy();
+    notifyThumbnailCell();
+    viewport()->update();
+}
+
+void CScopeView::fillBackground(QPainter& painter, const QRect& imageRectClient, const QRect& exposed) const {
+    const QRegion outside = QRegion(exposed).subtracted(QRegion(imageRectClient));
+    for (const QRect& r : outside)
+        painter.fillRect(r, workspaceColour());
+}
+
+void CScopeView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect exposed = event->rect();
+    const QRect rc = GetImageRect().translated(-ScrollPosition());
+    fillBackground(painter, hasContent() ? rc : QRect(), exposed);
+    if (!hasContent() || rc.isEmpty())
+        return;
+    syncLayerMapping();
+    if (HasOverlay())
+        composeOverlay(painter, rc, exposed);
+    else
+        paintPicture(painter, rc, exposed.intersected(rc));
+    // The paint covered the lines; drawing them again keeps the shown state true.
+    if (cursorLinesShown_)
+        drawCursorLines(painter);
+}
+
+void CScopeView::paintPicture(QPainter& painter, const QRect& rc, const QRect& exposed) {
+    if (exposed.isEmpty())
+        return;
+    if (IsLiveKind(kind_)) {
+        HVCORE capture = frame_ ? frame_->CaptureHandle() : nullptr;
+        // The capture thread makes the next pictures at the shown size, so they paint 1:1.
+        vcore_set_display_size(capture, rc.size());
+        painter.save();
+        painter.setClipRect(exposed);
+        vcore_draw_gdi(capture, &painter, rc, LiveFrameWidth(), LiveFrameHeight());
+        painter.restore();
+        return;
+    }
+    paintStill(painter, rc, exposed);
+}
+
+void CScopeView::paintStill(QPainter& painter, const QRect& rc, const QRect& exposed) {
+    const PackedDib& image = *Image();
+    const QSize shown = rc.size();
+    const DisplayCopyPlan plan =
+        ChooseDisplayCopy(image.bitCount(), pictureSize(), shown, DisplayCopyBudget());
+    const PackedDib* source = &image;
+    displaySource_ = DisplaySource::Image;
+    if (plan == DisplayCopyPlan::ScaledCopy) {
+        conversion_ = PackedDib();
+        if (scaledCopy_.size() != shown) {
+            scaledCopy_ = ScaledDisplayCopy(image, shown);
+            ++copyBuilds_;
+        }
+        if (!scaledCopy_.isNull()) {
+            displaySource_ = DisplaySource::ScaledCopy;
+            painter.drawImage(exposed.topLeft(), scaledCopy_, exposed.translated(-rc.topLeft()));
+            return;
+        }
+    } else if (plan == DisplayCopyPlan::FullConversion) {
+        scaledCopy_ = QImage();
+        if (!conversion_) {
+            conversion_ = ConvertForDisplay(image);
+            ++copyBuilds_;
+        }
+        if (conversion_) {
+            source = &conversion_;
+            displaySource_ = DisplaySource::FullConversion;
+        }
+    } else if (!scaledCopy_.isNull() || conversion_) {
+        dropDisplayCopy();
+        notifyThumbnailCell();
+    }
+    const QImage part = StretchRegion(*source, zoom_, exposed.translated(-rc.topLeft()));
+    if (!part.isNull())
+        painter.drawImage(exposed.topLeft(), part);
+}
+
+void CScopeView::composeOverlay(QPainter& painter, const QRect& rc, const QRect& exposed) {
+    // Only the visible part of the picture is composed, never the whole zoomed image.
+    const QRect visible = viewport()->rect().intersected(rc).intersected(exposed);
+    if (visible.isEmpty())
+        return;
+    QImage buffer(visible.size(), QImage::Format_RGB32);
+    if (buffer.isNull())
+        return;
+    {
+        QPainter bp(&buffer);
+        bp.translate(-visible.topLeft());
+        if (IsLiveKind(kind_) || DrawsStillImage())
+            paintPicture(bp, rc, visible);
+        else
+            DrawLive(bp, rc);
+        drawOverlays(bp, rc, ViewOverlay::MeasurementLayers, ViewOverlay::Grid);
+        drawManualGrid(bp, rc);
+        drawSelection(bp, rc);
+        drawOverlays(bp, rc, ViewOverlay::CameraAreas, ViewOverlay::AutofocusZone);
+    }
+    painter.drawImage(visible.topLeft(), buffer);
+    // A live frame inside a still picture goes over the composition, as it would onto the window.
+    if (!IsLiveKind(kind_) && DrawsStillImage())
+        DrawLive(painter, rc);
+}
+
+void CScopeView::drawSelection(QPainter& painter, const QRect& rc) const {
+    QRect r;
+    if (flags_ & ViewFlags::Selection)
+        r = SelectionToDocRect();
+    else if (flags_ & ViewFlags::RubberBand)
+        r = NormaliseDragRect(dragStart_, dragPoint_, GetImageRect());
+    if (r.isEmpty())
+        return;
+    r.translate(-ScrollPosition());
+    (void)rc;
+    painter.save();
+    QPen pen(palette().color(QPalette::Highlight), 0, Qt::DotLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r);
+    // Handles are inverted so they show on any picture.
+    const int h = ScaleForDpi(this, 3);
+    const int mx = r.left() + r.width() / 2, my = r.top() + r.height() / 2;
+    const QPoint handles[] = {{r.left(), r.top()},    {mx, r.top()},           {r.right(), r.top()},
+                              {r.right(), my},        {r.right(), r.bottom()}, {mx, r.bottom()},
+                              {r.left(), r.bottom()}, {r.left(), my}};
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.setPen(QPen(Qt::black, 0));
+    for (const QPoint& p : handles)
+        painter.drawRect(QRect(p.x() - h, p.y() - h, 2 * h + 1, 2 * h + 1));
+    painter.restore();
+}
+
+bool CScopeView::event(QEvent* event) {
+    if (event->type() == ScopeMessageEvent::EventType()) {
+        // Frames arrive coalesced: one notice stands for every frame since the last paint.
+        if (static_cast<ScopeMessageEvent*>(event)->message() == MSG_LIVE_FRAME && IsLiveKind(kind_))
+            viewport()->update();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
