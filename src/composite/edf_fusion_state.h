@@ -52,12 +52,11 @@ struct EdfFusionLevel {
     std::int32_t* result;            // best coefficient, or the sums' low words
     std::int32_t* activityState;     // best activity, or the sums' high words
     std::int32_t* choice;            // decisions, or weights
-    std::int32_t* gaussTarget;       // receives the frame's Gaussian; null at level 0
-    const std::int32_t* gaussSource;
 };
 
 using EdfLevelVisit = std::function<void(const EdfFusionLevel& level, int worker, int workerCount)>;
 
-// Visits levels L .. 1 and then level 0 of one channel, each spread over the workers.
+// Visits levels L .. 1 and then level 0 of one channel, each spread over the workers; the frame's
+// Gaussian of levels 1 .. L is copied into the state on the way (the last frame's is what stays).
 void ForEachFusionLevel(const EdfPyramidGeometry& pyramid, const EdfFusionChannel& state,
                         const EdfChannelPyramids& source, EdfWorkerPool& workers, const EdfLevelVisit& visit);

@@ -7,22 +7,27 @@
 
 namespace {
 
-void Select(const EdfFusionLevel& l, std::int32_t record, bool firstFrame, int k, int N) {
-    std::int32_t* best = l.result;
-    std::int32_t* bestActivity = l.activityState;
-    for (int y = k; y < l.rows; y += N)
-        for (int x = 0; x < l.width; ++x) {
-            const std::size_t e = l.first + std::size_t(y) * l.width + x;
-            if (std::abs(best[e]) < std::abs(l.coefficient[e]))
-                l.choice[e] = record;
+// The level's fields are copied into locals: the stores into int cells would otherwise make the
+// compiler read the bounds back from the structure on every cell.
+void Select(const EdfFusionLevel& level, std::int32_t record, bool firstFrame, int k, int N) {
+    const int rows = level.rows, width = level.width;
+    const std::size_t first = level.first;
+    const std::int32_t* coefficient = level.coefficient;
+    const std::int32_t* activity = level.activity;
+    std::int32_t* best = level.result;
+    std::int32_t* bestActivity = level.activityState;
+    std::int32_t* decision = level.choice;
+    for (int y = k; y < rows; y += N)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t e = first + std::size_t(y) * width + x;
+            if (std::abs(best[e]) < std::abs(coefficient[e]))
+                decision[e] = record;
             // The first frame seeds every cell: a cell where no frame shows activity keeps the
             // first frame's coefficient instead of none.
-            if (firstFrame || std::abs(bestActivity[e]) < std::abs(l.activity[e])) {
-                best[e] = l.coefficient[e];
-                bestActivity[e] = l.activity[e];
+            if (firstFrame || std::abs(bestActivity[e]) < std::abs(activity[e])) {
+                best[e] = coefficient[e];
+                bestActivity[e] = activity[e];
             }
-            if (l.gaussTarget != nullptr)
-                l.gaussTarget[e] = l.gaussSource[e];
         }
 }
 

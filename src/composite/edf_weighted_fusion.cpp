@@ -16,19 +16,22 @@ inline void Split64(std::int64_t v, std::int32_t& low, std::int32_t& high) {
     high = std::int32_t(std::uint32_t(std::uint64_t(v) >> 32));
 }
 
-void Accumulate(const EdfFusionLevel& l, int k, int N) {
-    std::int32_t* sumLow = l.result;
-    std::int32_t* sumHigh = l.activityState;
-    for (int y = k; y < l.rows; y += N)
-        for (int x = 0; x < l.width; ++x) {
-            const std::size_t e = l.first + std::size_t(y) * l.width + x;
-            const std::int32_t a = l.activity[e];
-            const std::int64_t sum =
-                Combine64(sumLow[e], sumHigh[e]) + std::int64_t(a + 1) * l.coefficient[e];
+// The level's fields are copied into locals (see Select of the maximum rule).
+void Accumulate(const EdfFusionLevel& level, int k, int N) {
+    const int rows = level.rows, width = level.width;
+    const std::size_t first = level.first;
+    const std::int32_t* coefficient = level.coefficient;
+    const std::int32_t* activity = level.activity;
+    std::int32_t* sumLow = level.result;
+    std::int32_t* sumHigh = level.activityState;
+    std::int32_t* weight = level.choice;
+    for (int y = k; y < rows; y += N)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t e = first + std::size_t(y) * width + x;
+            const std::int32_t a = activity[e];
+            const std::int64_t sum = Combine64(sumLow[e], sumHigh[e]) + std::int64_t(a + 1) * coefficient[e];
             Split64(sum, sumLow[e], sumHigh[e]);
-            l.choice[e] += a + 1;
-            if (l.gaussTarget != nullptr)
-                l.gaussTarget[e] = l.gaussSource[e];
+            weight[e] += a + 1;
         }
 }
 
