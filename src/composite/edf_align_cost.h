@@ -1,7 +1,8 @@
 #pragma once
 // The matching cost of alignment: the sum of squared channel differences (each divided by 16)
 // between the reference and the candidate mapped through a shift and a scale about the centre,
-// on a sparse grid (about 1000 points a side at most) with the nearest candidate cell. Shifts
+// on a grid of every second cell (sparser above 2000 cells a side), with the nearest candidate
+// cell. Shifts
 // beyond an eighth of the frame and scales beyond 5 % are out of range.
 
 #include "composite/edf_worker_pool.h"

@@ -6,18 +6,19 @@
 
 namespace {
 
-// Fills the mask rows i and PW - 1 - i; rows filled later overwrite earlier ones.
-template <typename ValueOf> void FillMask(float* mask, int pw, int ph, ValueOf valueOf) {
-    const int cols = ph / 2 + 1;
+// Fills the mask rows i and paddedWidth - 1 - i; rows filled later overwrite earlier ones. The
+// radius is 1 at the zero frequency (row and column 0) and 0 at the highest.
+template <typename ValueOf> void FillMask(float* mask, int paddedWidth, int paddedHeight, ValueOf valueOf) {
+    const int columns = paddedHeight / 2 + 1;
     const float root2 = float(std::sqrt(2.0));
-    for (int i = 0; i <= pw / 2; ++i) {
-        const float e = 1.0f - float(i) * (2.0f / float(pw));
-        for (int j = 0; j <= ph / 2; ++j) {
-            const float o = 1.0f - float(j) * (2.0f / float(ph));
-            const float u = std::sqrt(o * o + e * e) / root2;
-            const float v = valueOf(u);
-            mask[std::size_t(i) * cols + j] = v;
-            mask[std::size_t(pw - 1 - i) * cols + j] = v;
+    for (int i = 0; i <= paddedWidth / 2; ++i) {
+        const float across = 1.0f - float(i) * (2.0f / float(paddedWidth));
+        for (int j = 0; j <= paddedHeight / 2; ++j) {
+            const float along = 1.0f - float(j) * (2.0f / float(paddedHeight));
+            const float radius = std::sqrt(along * along + across * across) / root2;
+            const float v = valueOf(radius);
+            mask[std::size_t(i) * columns + j] = v;
+            mask[std::size_t(paddedWidth - 1 - i) * columns + j] = v;
         }
     }
 }
@@ -25,21 +26,21 @@ template <typename ValueOf> void FillMask(float* mask, int pw, int ph, ValueOf v
 } // namespace
 
 void FillLowpassMask(float* mask, int paddedWidth, int paddedHeight, float cut, float start) {
-    FillMask(mask, paddedWidth, paddedHeight, [cut, start](float u) {
-        const float w = std::clamp(1.0f - start - u, 0.0f, 1.0f);
-        if (w > cut)
+    FillMask(mask, paddedWidth, paddedHeight, [cut, start](float radius) {
+        const float frequency = std::clamp(1.0f - start - radius, 0.0f, 1.0f);
+        if (frequency > cut)
             return 0.0f;
-        const float v = 1.0f - std::sin(w / cut * 1.570795f);
+        const float v = 1.0f - std::sin(frequency / cut * 1.570795f);
         return v < 0.0f ? 0.0f : v;
     });
 }
 
 void FillHighBoostMask(float* mask, int paddedWidth, int paddedHeight, float start, float width) {
-    FillMask(mask, paddedWidth, paddedHeight, [start, width](float u) {
-        const float w = std::clamp(u - start, 0.0f, 1.0f);
-        if (w > width)
+    FillMask(mask, paddedWidth, paddedHeight, [start, width](float radius) {
+        const float beyondStart = std::clamp(radius - start, 0.0f, 1.0f);
+        if (beyondStart > width)
             return 0.0f;
-        const float v = 1.0f + std::sin(w / width * 1.570795f - 3.14159f);
+        const float v = 1.0f + std::sin(beyondStart / width * 1.570795f - 3.14159f);
         return v < 0.0f ? 0.0f : v;
     });
 }

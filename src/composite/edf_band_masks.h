@@ -2,7 +2,7 @@
 // The radial frequency masks of the band filter (edf_band_filter.h), laid out like the real FFT's
 // half spectrum of the transposed plane: paddedWidth rows of paddedHeight / 2 + 1 values. A cell's
 // radius runs from 0 at the highest frequency to 1 at the zero frequency; both masks change over a
-// quarter sine wave rather than a step, so that they do not ring.
+// quarter sine wave rather than a step, which rings less.
 
 // 1 at the zero frequency, falling to 0 at `cut` (a fraction of the highest frequency, counted
 // from `start`) and 0 beyond.

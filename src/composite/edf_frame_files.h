@@ -1,6 +1,7 @@
 #pragma once
 // How a file job reads its frames. The image-file library owns the readers; application start-up
 // installs its opener here so that the focus-stacking code does not depend on every file format.
+// Every job takes 24-bit frames only.
 
 #include "composite/edf_types.h"
 #include "image/packed_dib.h"

@@ -2,8 +2,8 @@
 // Maximum-selection pyramid fusion (the choose-max rule of Burt & Kolczynski 1993): at every cell
 // of every detail level the coefficient of the frame with the largest activity wins. The frame
 // whose coefficient was largest is recorded as the cell's decision, from which depth-map stacking
-// builds its depth map. The collapse adds the levels back up from the last frame's Gaussian
-// residual, with the background and clarity gains.
+// builds its depth map. The collapse adds the levels back up from the last frame's Gaussian at the
+// coarsest level, with the background and clarity gains.
 
 #include "composite/edf_frame_pyramids.h"
 #include "composite/edf_fusion_state.h"

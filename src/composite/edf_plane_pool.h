@@ -1,8 +1,9 @@
 #pragma once
 // The engine's plane pool: every plane the engine uses has an id (frames 0..511, work planes from
-// 512 on) and is bound to one of a fixed number of buffers when first acquired. A full table evicts
-// the unheld work plane used longest ago, then the unheld kept plane; frame planes stay bound
-// meanwhile because their age counts down from the top.
+// 512 on) and is bound to one of a fixed number of buffers when first acquired. When every buffer
+// is bound, the unheld plane of the largest age goes: first among planes not marked kept, then
+// among kept ones. Work planes age upwards from 0 with every acquisition, frame planes downwards
+// from the top; loaded frames are kept.
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // detail coefficient becomes the mean of the frames' coefficients weighted by activity + 1, so
 // that a cell without activity anywhere still averages the frames' detail. The sums are 64-bit
 // (edf_fusion_state.h). The collapse divides, adds the levels back up from the last frame's
-// Gaussian residual and applies the background and clarity gains.
+// Gaussian at the coarsest level and applies the background and clarity gains.
 
 #include "composite/edf_frame_pyramids.h"
 #include "composite/edf_fusion_state.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's worker threads for its row loops. A task runs as task(k, N) on N workers, worker k
-// taking rows k, k + N, ...; every task is written so that its result does not depend on N, and
-// sums that do are kept per worker (at most four) and added in order.
+// taking rows k, k + N, ...; every task is written so that its result does not depend on N (sums
+// are kept per worker, at most four, and added at the end).
 
 #include "composite/edf_frame_geometry.h"
 
