@@ -16,3 +16,16 @@ PackedDib edf_open_frame(const wchar_t* path) {
         return {};
     return opener(path);
 }
+
+PackedDib edf_open_rgb24_frame(const wchar_t* path, std::uintptr_t index, const EdfReporter& report) {
+    PackedDib image = edf_open_frame(path);
+    if (!image) {
+        report(index, EDF_ERR_OPEN);
+        return {};
+    }
+    if (image.bitCount() != 24) {
+        report(0, EDF_ERR_NOT_RGB24);
+        return {};
+    }
+    return image;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Shared vocabulary of focus stacking: the job record's numbers, the parameter record, the report
-// function with its codes and the cooperative cancel flag.
+// function with its codes and the cooperative cancel flag. The named form of the parameter record
+// is EdfOptions (edf_options.h).
 
 #include <atomic>
 #include <cstdint>
@@ -31,7 +32,9 @@ constexpr int edf_align_of(std::int32_t word) {
     return (word >> 8) & 0xF;
 }
 
-// Six integers whose meaning depends on the method; p5 is the largest rotation in tenths of a degree.
+// The parameter record of the job interface: six integers whose meaning depends on the method
+// (see EdfOptions for their names); p5 is the largest rotation in tenths of a degree. Clients build
+// and keep it as it is, so its layout never changes.
 struct EdfParams {
     std::int32_t p[6] = {100, 100, 100, 0, 0, 10};
 };
@@ -56,6 +59,24 @@ enum EdfStatus : std::int32_t {
 // (result, width, height, user value, code) -> pointer used only for EDF_CODE_NEED_OUTPUT.
 using EdfCallback = void* (*)(std::uintptr_t result, std::uint32_t width, std::int32_t height,
                               std::uintptr_t user, std::int32_t code);
+
+// The client's callback with its user value; without a callback nothing is reported.
+struct EdfReporter {
+    EdfCallback callback = nullptr;
+    std::uint64_t user = 0;
+
+    void operator()(std::uintptr_t result, std::int32_t code, std::uint32_t width = 0,
+                    std::int32_t height = 0) const {
+        if (callback != nullptr)
+            callback(result, width, height, std::uintptr_t(user), code);
+    }
+    // Asks the client for an output block (header and pixels) of width x height; null without one.
+    void* RequestOutput(int width, int height) const {
+        return callback != nullptr
+                   ? callback(0, std::uint32_t(width), height, std::uintptr_t(user), EDF_CODE_NEED_OUTPUT)
+                   : nullptr;
+    }
+};
 
 using EdfFlag = std::atomic<std::int32_t>;
 // Set to 1 by a start request, cleared by cancel and stop; polled by every loop of a running job.

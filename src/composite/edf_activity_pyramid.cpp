@@ -1,0 +1,66 @@
+#include "composite/edf_activity_pyramid.h"
+
+#include "composite/edf_pyramid_expand.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+void LoadGreyLevel(const std::uint32_t* frameCells, const EdfFrameGeometry& frame,
+                   const EdfPyramidGeometry& pyramid, std::int32_t* level0, EdfWorkerPool& workers) {
+    const int w0 = pyramid.width[0];
+    workers.Run([&](int k, int N) {
+        for (int y = k; y < frame.paddedHeight; y += N) {
+            const std::uint32_t* src = frameCells + frame.cell(0, y);
+            std::int32_t* dst = level0 + std::size_t(y + 2) * w0 + 2;
+            for (int x = 0; x < frame.paddedWidth; ++x) {
+                const std::uint32_t v = src[x];
+                dst[x] = std::int32_t(((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) / 3);
+            }
+        }
+    });
+    pyramid.ReplicateBorders(level0, 0);
+}
+
+// Reduces level i into `next`, then turns level i into its activity.
+void ActivityLevelStep(const EdfPyramidGeometry& pyramid, std::int32_t* level, int i, std::int32_t* next,
+                       std::int32_t* scratch, EdfWorkerPool& workers) {
+    const int w = pyramid.width[i], h = pyramid.height[i];
+    const int nextWidth = pyramid.width[i + 1], innerW = nextWidth - 4, innerH = pyramid.height[i + 1] - 4;
+    std::memcpy(scratch, level, std::size_t(w) * h * 4);
+    workers.Run([&](int k, int N) {
+        for (int y = k; y < innerH; y += N) {
+            const std::int32_t* a = scratch + std::size_t(2 * y + 2) * w + 2;
+            const std::int32_t* b = a + w;
+            std::int32_t* d = next + std::size_t(y + 2) * nextWidth + 2;
+            for (int x = 0; x < innerW; ++x)
+                d[x] = (a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1]) / 4;
+        }
+    });
+    pyramid.ReplicateBorders(next, i + 1);
+    ExpandLevel(pyramid, next, i + 1, scratch, workers);
+    workers.Run([&](int k, int N) {
+        for (int y = 1 + k; y <= h - 2; y += N) {
+            std::int32_t* row = level + std::size_t(y) * w;
+            for (int x = 1; x <= w - 2; ++x) {
+                const std::int32_t d = row[x] - Binomial3x3(scratch, w, x, y);
+                row[x] = d * d;
+            }
+        }
+    });
+    pyramid.FillOuterRing(level, i);
+}
+
+} // namespace
+
+void BuildActivityPyramid(const std::uint32_t* frameCells, const EdfFrameGeometry& frame,
+                          const EdfPyramidGeometry& pyramid, const EdfActivityPlanes& planes,
+                          EdfWorkerPool& workers) {
+    LoadGreyLevel(frameCells, frame, pyramid, planes.level0, workers);
+    std::int32_t* packed = planes.packed;
+    ActivityLevelStep(pyramid, planes.level0, 0, packed + pyramid.offset[1], planes.scratch, workers);
+    for (int i = 1; i <= pyramid.levelCount; ++i)
+        ActivityLevelStep(pyramid, packed + pyramid.offset[i], i, packed + pyramid.offset[i + 1],
+                          planes.scratch, workers);
+}

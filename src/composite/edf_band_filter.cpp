@@ -1,0 +1,186 @@
+#include "composite/edf_band_filter.h"
+
+#include "composite/edf_band_masks.h"
+#include "composite/edf_cells.h"
+#include "composite/edf_fftw.h"
+
+#include <algorithm>
+
+EdfBandFilter::~EdfBandFilter() {
+    std::lock_guard lock(edf_fftw_planner_mutex());
+    DestroyPlans();
+}
+
+void EdfBandFilter::DestroyPlans() {
+    if (forwardPlan_ != nullptr)
+        fftwf_destroy_plan(forwardPlan_);
+    if (inversePlan_ != nullptr)
+        fftwf_destroy_plan(inversePlan_);
+    forwardPlan_ = inversePlan_ = nullptr;
+}
+
+bool EdfBandFilter::PreparePlans(int paddedWidth, int paddedHeight, float* buffer) {
+    if (forwardPlan_ != nullptr && inversePlan_ != nullptr && planWidth_ == paddedWidth &&
+        planHeight_ == paddedHeight)
+        return true;
+    std::lock_guard lock(edf_fftw_planner_mutex());
+    DestroyPlans();
+    plansReady_ = false;
+    // The array is the image transposed: paddedWidth rows of paddedHeight + 2 floats (in-place padding).
+    forwardPlan_ = fftwf_plan_dft_r2c_2d(paddedWidth, paddedHeight, buffer,
+                                         reinterpret_cast<fftwf_complex*>(buffer), FFTW_ESTIMATE);
+    inversePlan_ = fftwf_plan_dft_c2r_2d(paddedWidth, paddedHeight, reinterpret_cast<fftwf_complex*>(buffer),
+                                         buffer, FFTW_MEASURE);
+    if (forwardPlan_ == nullptr || inversePlan_ == nullptr) {
+        DestroyPlans();
+        return false;
+    }
+    planWidth_ = paddedWidth;
+    planHeight_ = paddedHeight;
+    plansReady_ = true;
+    return true;
+}
+
+void EdfBandFilter::SmoothDepthMap(const EdfStepContext& step, float cut, int depthCount) {
+    MakeMask(step, [cut](float* mask, int w, int h) { FillLowpassMask(mask, w, h, cut, 0.0f); });
+    LoadDepth(step);
+    Transform(step, true);
+    ApplyMask(step);
+    Transform(step, false);
+    StoreDepth(step, depthCount);
+}
+
+void EdfBandFilter::SharpenIntoResult(const EdfStepContext& step, int frame, float start) {
+    MakeMask(step, [start](float* mask, int w, int h) { FillHighBoostMask(mask, w, h, start, 1.0f); });
+    LoadColour(step, frame);
+    Transform(step, true);
+    ApplyMask(step);
+    Transform(step, false);
+    StoreColour(step);
+}
+
+void EdfBandFilter::LoadDepth(const EdfStepContext& step) {
+    const EdfPlaneLease depth(step.planes, kPlaneDepth);
+    const EdfPlaneLease array(step.planes, kPlaneFftRed);
+    if (!depth || !array)
+        return;
+    const EdfFrameGeometry& frame = step.frame;
+    const int stride = frame.paddedHeight + 2;
+    for (int y = 0; y < frame.paddedHeight; ++y)
+        for (int x = 0; x < frame.paddedWidth; ++x)
+            array.floats()[std::size_t(x) * stride + y] = float(depth.cells()[frame.cell(x, y)] & 0xFFFF);
+    content_ = Content::OneSpatial;
+}
+
+void EdfBandFilter::LoadColour(const EdfStepContext& step, int frameId) {
+    const EdfPlaneLease cells(step.planes, frameId);
+    const EdfPlaneLease red(step.planes, kPlaneFftRed), green(step.planes, kPlaneFftGreen),
+        blue(step.planes, kPlaneFftBlue);
+    if (!cells || !red || !green || !blue)
+        return;
+    const EdfFrameGeometry& frame = step.frame;
+    const int stride = frame.paddedHeight + 2;
+    for (int y = 0; y < frame.paddedHeight; ++y)
+        for (int x = 0; x < frame.paddedWidth; ++x) {
+            const std::uint32_t v = cells.cells()[frame.cell(x, y)];
+            const std::size_t e = std::size_t(x) * stride + y;
+            red.floats()[e] = float((v >> 16) & 0xFF);
+            green.floats()[e] = float((v >> 8) & 0xFF);
+            blue.floats()[e] = float(v & 0xFF);
+        }
+    content_ = Content::ThreeSpatial;
+}
+
+void EdfBandFilter::Transform(const EdfStepContext& step, bool forward) {
+    const bool ready =
+        forward ? content_ == Content::OneSpatial || content_ == Content::ThreeSpatial : Spectral();
+    if (!plansReady_ || !ready)
+        return;
+    for (int i = 0; i < ArrayCount(); ++i) {
+        const EdfPlaneLease array(step.planes, kPlaneFftRed + i);
+        float* spatial = array.floats();
+        auto* spectral = reinterpret_cast<fftwf_complex*>(spatial);
+        if (array && forward)
+            fftwf_execute_dft_r2c(forwardPlan_, spatial, spectral);
+        else if (array)
+            fftwf_execute_dft_c2r(inversePlan_, spectral, spatial);
+    }
+    // The same arrays in the other domain.
+    static constexpr Content kFlipped[] = {Content::None, Content::OneSpectral, Content::OneSpatial,
+                                           Content::ThreeSpectral, Content::ThreeSpatial};
+    content_ = kFlipped[int(content_)];
+}
+
+void EdfBandFilter::MakeMask(const EdfStepContext& step, const MaskFill& fill) {
+    float* mask = reinterpret_cast<float*>(step.planes.Acquire(kPlaneMask));
+    if (mask == nullptr)
+        return;
+    fill(mask, step.frame.paddedWidth, step.frame.paddedHeight);
+    maskReady_ = true;
+    step.planes.ReleaseKept(kPlaneMask);
+}
+
+void EdfBandFilter::ApplyMask(const EdfStepContext& step) {
+    if (!maskReady_ || !Spectral())
+        return;
+    const float* mask = reinterpret_cast<const float*>(step.planes.Acquire(kPlaneMask));
+    if (mask == nullptr)
+        return;
+    // Divided by the zero frequency's value, so that the mean stays.
+    const float f = mask[0] > 0.0009765625f ? 1.0f / mask[0] : 1.0f;
+    const std::size_t count = std::size_t(step.frame.paddedWidth) * (step.frame.paddedHeight / 2 + 1);
+    for (int i = 0; i < ArrayCount(); ++i) {
+        const EdfPlaneLease array(step.planes, kPlaneFftRed + i);
+        if (!array)
+            continue;
+        float* a = array.floats();
+        for (std::size_t k = 0; k < count; ++k) {
+            const float g = f * mask[k];
+            a[2 * k] *= g;
+            a[2 * k + 1] *= g;
+        }
+    }
+    step.planes.ReleaseKept(kPlaneMask);
+}
+
+void EdfBandFilter::StoreDepth(const EdfStepContext& step, int depthCount) {
+    if (content_ != Content::OneSpatial)
+        return;
+    const EdfPlaneLease array(step.planes, kPlaneFftRed);
+    const EdfPlaneLease depth(step.planes, kPlaneDepth);
+    if (!array || !depth)
+        return;
+    const EdfFrameGeometry& frame = step.frame;
+    const float x = 1.0f / (float(frame.paddedWidth) * float(frame.paddedHeight));
+    const std::int64_t maxValue = std::int64_t(depthCount) * 255;
+    const int stride = frame.paddedHeight + 2;
+    for (int yy = 0; yy < frame.paddedHeight; ++yy)
+        for (int xx = 0; xx < frame.paddedWidth; ++xx) {
+            const double v = double(x) * double(array.floats()[std::size_t(xx) * stride + yy]);
+            const std::int64_t d = std::clamp<std::int64_t>(std::int64_t(v), 0, maxValue);
+            depth.cells()[frame.cell(xx, yy)] = std::uint32_t(d) | kDepthValid;
+        }
+}
+
+void EdfBandFilter::StoreColour(const EdfStepContext& step) {
+    if (content_ != Content::ThreeSpatial)
+        return;
+    const EdfPlaneLease red(step.planes, kPlaneFftRed), green(step.planes, kPlaneFftGreen),
+        blue(step.planes, kPlaneFftBlue);
+    const EdfPlaneLease result(step.planes, kPlaneResult);
+    if (!result || !red || !green || !blue)
+        return;
+    const EdfFrameGeometry& frame = step.frame;
+    const float x = 1.0f / (float(frame.paddedWidth) * float(frame.paddedHeight));
+    const int stride = frame.paddedHeight + 2;
+    auto byteOf = [x](float v) {
+        return std::uint32_t(std::clamp<std::int64_t>(std::int64_t(double(x) * double(v) + 0.5), 0, 255));
+    };
+    for (int yy = 0; yy < frame.paddedHeight; ++yy)
+        for (int xx = 0; xx < frame.paddedWidth; ++xx) {
+            const std::size_t e = std::size_t(xx) * stride + yy;
+            std::uint32_t& cell = result.cells()[frame.cell(xx, yy)];
+            cell = (cell & kCellState) | (byteOf(red.floats()[e]) << 16) | (byteOf(green.floats()[e]) << 8) |
+                   byteOf(blue.floats()[e]);
+        }
+}

@@ -1,0 +1,84 @@
+#include "composite/edf_colour_equalisation.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A channel's value after the gain (6 fraction bits), clipped at 255.
+struct ChannelTables {
+    std::uint64_t gain[3];
+    std::uint8_t value[3][256];
+
+    ChannelTables(const EdfChannelSums& sums, const EdfChannelSums& reference) {
+        for (int c = 0; c < 3; ++c) {
+            gain[c] = 64 * reference[c] / sums[c];
+            for (int v = 0; v < 256; ++v)
+                value[c][v] = std::uint8_t(std::min<std::uint64_t>(255, std::uint64_t(v) * gain[c] / 64));
+        }
+    }
+};
+
+std::uint32_t ScaleCell(std::uint32_t cell, const ChannelTables& tables) {
+    const std::uint32_t r = (cell >> 16) & 0xFF, g = (cell >> 8) & 0xFF, b = cell & 0xFF;
+    std::uint32_t nr = tables.value[0][r], ng = tables.value[1][g], nb = tables.value[2][b];
+    if (nr == 255 || ng == 255 || nb == 255) {
+        const std::uint64_t* gain = tables.gain;
+        const std::uint64_t sr = r * gain[0] / 64, sg = g * gain[1] / 64, sb = b * gain[2] / 64;
+        const std::uint64_t m = std::max<std::uint64_t>({sr, sg, sb, 1});
+        nr = std::uint32_t(std::min<std::uint64_t>(255, sr * 255 / m));
+        ng = std::uint32_t(std::min<std::uint64_t>(255, sg * 255 / m));
+        nb = std::uint32_t(std::min<std::uint64_t>(255, sb * 255 / m));
+    }
+    return (cell & 0xFF000000u) | (nr << 16) | (ng << 8) | nb;
+}
+
+} // namespace
+
+EdfChannelSums SampleChannelSums(const std::uint32_t* cells, const EdfFrameGeometry& frame) {
+    EdfChannelSums sums{0, 0, 0};
+    const int stepX = frame.paddedWidth / 100 + 1;
+    const int stepY = frame.paddedHeight / 100 + 1;
+    for (int y = 0; y < frame.paddedHeight; y += stepY)
+        for (int x = 0; x < frame.paddedWidth; x += stepX) {
+            const std::uint32_t v = cells[frame.cell(x, y)];
+            sums[0] += (v >> 16) & 0xFF;
+            sums[1] += (v >> 8) & 0xFF;
+            sums[2] += v & 0xFF;
+        }
+    for (auto& s : sums)
+        s = std::max<std::uint64_t>(s, 1);
+    return sums;
+}
+
+void ScaleChannels(std::uint32_t* cells, std::size_t count, const EdfChannelSums& sums,
+                   const EdfChannelSums& reference) {
+    const ChannelTables tables(sums, reference);
+    for (std::size_t k = 0; k < count; ++k)
+        cells[k] = ScaleCell(cells[k], tables);
+}
+
+void EqualizeFrameColours(const EdfStepContext& step, int frameCount) {
+    if (frameCount < 1)
+        return;
+    std::vector<EdfChannelSums> sums(std::size_t(frameCount), {0, 0, 0});
+    for (int i = 0; i < frameCount; ++i) {
+        if (!step.running())
+            return;
+        const std::uint32_t* cells = step.planes.Acquire(i);
+        if (cells == nullptr)
+            continue;
+        sums[std::size_t(i)] = SampleChannelSums(cells, step.frame);
+        step.planes.ReleaseKept(i);
+    }
+    const EdfChannelSums& reference = sums[std::size_t(frameCount - 1)];
+    for (int i = 0; i < frameCount; ++i) {
+        if (!step.running())
+            return;
+        std::uint32_t* cells = step.planes.Acquire(i);
+        if (cells == nullptr)
+            continue;
+        ScaleChannels(cells, step.frame.paddedCells(), sums[std::size_t(i)], reference);
+        step.planes.ReleaseKept(i);
+    }
+}

@@ -1,0 +1,289 @@
+#include "composite/edf_depth_fill.h"
+
+#include "composite/edf_cells.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Work planes of the fill: the finest grid's cells and fixed flags, the coarser grids, a copy.
+constexpr int kFineCells = kPlaneScratch0 + 1;
+constexpr int kFineFixed = kPlaneScratch0 + 2;
+constexpr int kCoarseGrids = kPlaneScratch0 + 3;
+constexpr int kFineCopy = kPlaneScratch0 + 4;
+
+constexpr int kMaxGrids = 64;
+
+// The grids, finest first; each has a one-cell border.
+struct Grids {
+    int count = 0;
+    int width[kMaxGrids] = {};
+    int height[kMaxGrids] = {};
+    std::int32_t* cells[kMaxGrids] = {};
+    std::uint8_t* fixed[kMaxGrids] = {};
+};
+
+Grids LayOutGrids(const EdfFrameGeometry& frame, const EdfPlanePool& planes) {
+    Grids grids;
+    grids.count = 1;
+    grids.width[0] = frame.paddedWidth + 2;
+    grids.height[0] = frame.paddedHeight + 2;
+    grids.cells[0] = planes.BoundSigned(kFineCells);
+    grids.fixed[0] = reinterpret_cast<std::uint8_t*>(planes.Bound(kFineFixed));
+    std::uint8_t* next = reinterpret_cast<std::uint8_t*>(planes.Bound(kCoarseGrids));
+    while (grids.count < kMaxGrids) {
+        const int width = grids.width[grids.count - 1], height = grids.height[grids.count - 1];
+        const int nextWidth = width / 2 + 2, nextHeight = height / 2 + 2;
+        if (!(nextHeight > 15 && width / 2 >= 14))
+            break;
+        grids.width[grids.count] = nextWidth;
+        grids.height[grids.count] = nextHeight;
+        grids.cells[grids.count] = reinterpret_cast<std::int32_t*>(next);
+        next += std::size_t(nextWidth) * nextHeight * 4;
+        grids.fixed[grids.count] = next;
+        next += std::size_t(nextWidth) * nextHeight;
+        next += (4 - reinterpret_cast<std::uintptr_t>(next) % 4) % 4;
+        ++grids.count;
+    }
+    return grids;
+}
+
+class DepthFill {
+public:
+    DepthFill(const EdfStepContext& step, std::uint32_t* depth, const Grids& grids)
+        : step_(step), depth_(depth), grids_(grids), frame_(step.frame) {}
+
+    void Run(std::int32_t* copy, int frameCount);
+
+private:
+    bool Valid(int x, int y) const {
+        const std::uint32_t d = depth_[frame_.cell(x, y)];
+        return (d & kDepthValid) != 0 && (d & kDepthUnknown) == 0;
+    }
+    void SeedFineGrid();
+    void WriteFixedBack();
+    void Cycle(int j);
+    void Restrict(int j);
+    void Prolong(int j);
+    void SmoothFree(int j);
+    void SmoothFineGrid(std::int32_t* copy);
+    void WriteFreeBack(int frameCount);
+
+    const EdfStepContext& step_;
+    std::uint32_t* depth_;
+    const Grids& grids_;
+    const EdfFrameGeometry& frame_;
+};
+
+// Known cells are fixed; unknown cells with known neighbours take their mean and are fixed too.
+void DepthFill::SeedFineGrid() {
+    std::int32_t* cells = grids_.cells[0];
+    std::uint8_t* fixed = grids_.fixed[0];
+    const int fw = grids_.width[0];
+    step_.workers.Run([&](int k, int N) {
+        for (int y = 1 + k; y <= frame_.paddedHeight - 2; y += N)
+            for (int x = 1; x <= frame_.paddedWidth - 2; ++x) {
+                const std::size_t f = std::size_t(y + 1) * fw + x + 1;
+                if (Valid(x, y)) {
+                    cells[f] = std::int32_t(depth_[frame_.cell(x, y)] & 0xFFFF) * 256;
+                    fixed[f] = 1;
+                    continue;
+                }
+                std::int64_t sum = 0;
+                int known = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if ((dx != 0 || dy != 0) && Valid(x + dx, y + dy)) {
+                            sum += depth_[frame_.cell(x + dx, y + dy)] & 0xFFFF;
+                            ++known;
+                        }
+                if (known > 0) {
+                    cells[f] = std::int32_t((256 * sum + known / 2) / known);
+                    fixed[f] = 1;
+                } else {
+                    cells[f] = 0;
+                    fixed[f] = 0;
+                }
+            }
+    });
+}
+
+void DepthFill::WriteFixedBack() {
+    const std::int32_t* cells = grids_.cells[0];
+    const std::uint8_t* fixed = grids_.fixed[0];
+    const int fw = grids_.width[0];
+    step_.workers.Run([&](int k, int N) {
+        for (int y = 1 + k; y <= frame_.paddedHeight; y += N)
+            for (int x = 1; x <= frame_.paddedWidth; ++x) {
+                const std::size_t f = std::size_t(y) * fw + x;
+                if (fixed[f])
+                    depth_[frame_.cell(x - 1, y - 1)] = std::uint32_t((cells[f] + 128) >> 8) | kDepthValid;
+            }
+    });
+}
+
+// Grid j + 1 from grid j: fixed cells carry over, the others take the 3 x 3 mean; borders repeat.
+void DepthFill::Restrict(int j) {
+    const int w = grids_.width[j], h = grids_.height[j];
+    const std::int32_t* fine = grids_.cells[j];
+    const std::uint8_t* fineFixed = grids_.fixed[j];
+    const int cw = grids_.width[j + 1], ch = grids_.height[j + 1];
+    std::int32_t* coarse = grids_.cells[j + 1];
+    std::uint8_t* coarseFixed = grids_.fixed[j + 1];
+    std::memset(coarse, 0, std::size_t(cw) * ch * 4);
+    std::memset(coarseFixed, 0, std::size_t(cw) * ch);
+    step_.workers.Run([&](int k, int N) {
+        for (int y = 1 + k; y <= ch - 2; y += N)
+            for (int x = 1; x <= cw - 2; ++x) {
+                const int fx = std::min(2 * x - 1, w - 2), fy = std::min(2 * y - 1, h - 2);
+                const std::size_t f = std::size_t(fy) * w + fx;
+                const std::size_t c = std::size_t(y) * cw + x;
+                if (fineFixed[f]) {
+                    coarse[c] = fine[f];
+                    coarseFixed[c] = 1;
+                } else {
+                    std::int64_t sum = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            sum += fine[f + std::size_t(std::ptrdiff_t(dy) * w + dx)];
+                    coarse[c] = std::int32_t((sum + 5) / 9);
+                }
+            }
+    });
+    for (int y = 1; y <= ch - 2; ++y) {
+        coarse[std::size_t(y) * cw] = coarse[std::size_t(y) * cw + 1];
+        coarse[std::size_t(y) * cw + cw - 1] = coarse[std::size_t(y) * cw + cw - 2];
+        coarseFixed[std::size_t(y) * cw] = coarseFixed[std::size_t(y) * cw + cw - 1] = 0;
+    }
+    std::memcpy(coarse, coarse + cw, std::size_t(cw) * 4);
+    std::memcpy(coarse + std::size_t(ch - 1) * cw, coarse + std::size_t(ch - 2) * cw, std::size_t(cw) * 4);
+    std::memset(coarseFixed, 0, std::size_t(cw));
+    std::memset(coarseFixed + std::size_t(ch - 1) * cw, 0, std::size_t(cw));
+}
+
+// Grid j's free cells from grid j + 1, interpolated bilinearly.
+void DepthFill::Prolong(int j) {
+    const int w = grids_.width[j], h = grids_.height[j];
+    std::int32_t* fine = grids_.cells[j];
+    const std::uint8_t* fineFixed = grids_.fixed[j];
+    const int cw = grids_.width[j + 1], ch = grids_.height[j + 1];
+    const std::int32_t* coarse = grids_.cells[j + 1];
+    step_.workers.Run([&](int k, int N) {
+        for (int y = 1 + k; y <= ch - 2; y += N)
+            for (int x = 1; x <= cw - 2; ++x) {
+                const std::size_t c = std::size_t(y) * cw + x;
+                const std::int64_t v = coarse[c], right = coarse[c + 1], below = coarse[c + cw],
+                                   belowRight = coarse[c + cw + 1];
+                const std::int64_t values[4] = {v, (v + right + 1) / 2, (v + below + 1) / 2,
+                                                (v + right + below + belowRight + 2) / 4};
+                const int fx[4] = {2 * x - 1, 2 * x, 2 * x - 1, 2 * x};
+                const int fy[4] = {2 * y - 1, 2 * y - 1, 2 * y, 2 * y};
+                for (int q = 0; q < 4; ++q) {
+                    if (fx[q] < 1 || fx[q] > w - 2 || fy[q] < 1 || fy[q] > h - 2)
+                        continue;
+                    const std::size_t f = std::size_t(fy[q]) * w + fx[q];
+                    if (!fineFixed[f])
+                        fine[f] = std::int32_t(values[q]);
+                }
+            }
+    });
+}
+
+// Negative values become 0; free cells take the 5-point mean.
+void DepthFill::SmoothFree(int j) {
+    const int w = grids_.width[j], h = grids_.height[j];
+    std::int32_t* fine = grids_.cells[j];
+    const std::uint8_t* fineFixed = grids_.fixed[j];
+    std::vector<std::int32_t> copy(std::size_t(w) * h);
+    for (std::size_t e = 0; e < copy.size(); ++e) {
+        if (fine[e] < 0)
+            fine[e] = 0;
+        copy[e] = fine[e];
+    }
+    step_.workers.Run([&](int k, int N) {
+        for (int y = 1 + k; y <= h - 2; y += N)
+            for (int x = 1; x <= w - 2; ++x) {
+                const std::size_t f = std::size_t(y) * w + x;
+                if (!fineFixed[f])
+                    fine[f] = (copy[f] + copy[f - w] + copy[f + w] + copy[f - 1] + copy[f + 1] + 3) / 5;
+            }
+    });
+}
+
+void DepthFill::Cycle(int j) {
+    if (j + 1 >= grids_.count || !step_.running())
+        return;
+    const int w = grids_.width[j], h = grids_.height[j];
+    if (!(std::max(w, h) > 63 && w / 2 > 13 && h / 2 > 13))
+        return;
+    Restrict(j);
+    for (int i = 0; i < 3; ++i)
+        Cycle(j + 1);
+    Prolong(j);
+    SmoothFree(j);
+}
+
+void DepthFill::SmoothFineGrid(std::int32_t* copy) {
+    std::int32_t* cells = grids_.cells[0];
+    const std::uint8_t* fixed = grids_.fixed[0];
+    const int fw = grids_.width[0], fh = grids_.height[0];
+    for (int pass = 0; pass < 2; ++pass) {
+        std::memcpy(copy, cells, std::size_t(fw) * fh * 4);
+        step_.workers.Run([&](int k, int N) {
+            for (int y = 1 + k; y <= fh - 2; y += N)
+                for (int x = 1; x <= fw - 2; ++x) {
+                    const std::size_t f = std::size_t(y) * fw + x;
+                    if (fixed[f])
+                        continue;
+                    std::int64_t sum = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            sum += copy[f + std::size_t(std::ptrdiff_t(dy) * fw + dx)];
+                    cells[f] = std::int32_t((sum + 5) / 9);
+                }
+        });
+    }
+}
+
+void DepthFill::WriteFreeBack(int frameCount) {
+    const std::int32_t* cells = grids_.cells[0];
+    const std::uint8_t* fixed = grids_.fixed[0];
+    const int fw = grids_.width[0];
+    const std::int64_t top = std::int64_t(std::max(frameCount - 1, 0)) * 65536;
+    step_.workers.Run([&](int k, int N) {
+        for (int y = 1 + k; y <= frame_.paddedHeight; y += N)
+            for (int x = 1; x <= frame_.paddedWidth; ++x) {
+                const std::size_t f = std::size_t(y) * fw + x;
+                if (fixed[f])
+                    continue;
+                const std::int64_t v = cells[f];
+                depth_[frame_.cell(x - 1, y - 1)] =
+                    v < 0 ? kDepthValid : std::uint32_t((std::min(v, top) + 128) >> 8) | kDepthValid;
+            }
+    });
+}
+
+void DepthFill::Run(std::int32_t* copy, int frameCount) {
+    const std::size_t fineCells = std::size_t(grids_.width[0]) * grids_.height[0];
+    std::memset(grids_.cells[0], 0, fineCells * 4);
+    std::memset(grids_.fixed[0], 0, fineCells);
+    SeedFineGrid();
+    WriteFixedBack();
+    for (int cycle = 0; cycle < 4 && step_.running(); ++cycle)
+        Cycle(0);
+    SmoothFineGrid(copy);
+    WriteFreeBack(frameCount);
+}
+
+} // namespace
+
+void FillDepthMap(const EdfStepContext& step, int frameCount) {
+    const EdfPlanePins pins(step.planes, {kPlaneDepth, kFineCells, kFineFixed, kCoarseGrids, kFineCopy});
+    if (!pins.complete())
+        return;
+    const Grids grids = LayOutGrids(step.frame, step.planes);
+    DepthFill(step, step.planes.Bound(kPlaneDepth), grids)
+        .Run(step.planes.BoundSigned(kFineCopy), frameCount);
+}

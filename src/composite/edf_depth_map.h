@@ -1,0 +1,13 @@
+#pragma once
+// The depth map of depth-map stacking (depth from focus), read from the decisions of maximum
+// fusion (edf_maximum_fusion.h): in every channel, a coarse cell whose detail is strong passes its
+// decision down to the finer cells below it that show less detail, level by level, the threshold
+// falling by one step per level; level 0 keeps its own decision where its detail exceeds twice the
+// threshold. The three channels then vote: a cell gets the frame two of them agree on, otherwise
+// it stays unknown.
+
+#include "composite/edf_pyramid_geometry.h"
+#include "composite/edf_step_context.h"
+
+// `levels` (held within 3 .. L + 1) pass decisions down; `threshold` is the detail one level needs.
+void BuildDepthMap(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int levels, int threshold);

@@ -1,0 +1,36 @@
+#include "composite/edf_frame_pyramids.h"
+
+#include "composite/edf_activity_pyramid.h"
+#include "composite/edf_fusion_state.h"
+#include "composite/edf_laplacian_pyramid.h"
+
+namespace {
+
+// Work planes of the per-frame passes.
+constexpr int kDetailLevel0 = kPlaneScratch0;
+constexpr int kDetailPacked = kPlaneScratch0 + 1;
+constexpr int kPyramidScratch = kPlaneScratch0 + 3;
+constexpr int kActivityLevel0 = kPlaneScratch0 + 4;
+constexpr int kActivityPacked = kPlaneScratch0 + 5;
+
+} // namespace
+
+void ForEachChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frame,
+                           const EdfChannelPass& pass) {
+    std::vector<int> ids = EdfFusionStepPlaneIds();
+    ids.insert(ids.begin(), frame);
+    const EdfPlanePins pins(step.planes, ids);
+    if (!pins.complete())
+        return;
+    const EdfPlanePool& planes = step.planes;
+    const std::uint32_t* cells = planes.Bound(frame);
+    const EdfActivityPlanes activity{planes.BoundSigned(kActivityLevel0), planes.BoundSigned(kActivityPacked),
+                                     planes.BoundSigned(kPyramidScratch)};
+    BuildActivityPyramid(cells, step.frame, pyramid, activity, step.workers);
+    const EdfChannelPyramidPlanes detail{planes.BoundSigned(kDetailLevel0), planes.BoundSigned(kDetailPacked),
+                                         planes.BoundSigned(kPyramidScratch)};
+    for (int c = 0; c < 3; ++c) {
+        BuildChannelPyramid(cells, c, step.frame, pyramid, detail, step.workers);
+        pass({c, activity.level0, activity.packed, detail.level0, detail.packed});
+    }
+}

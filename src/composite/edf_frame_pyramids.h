@@ -1,0 +1,25 @@
+#pragma once
+// The common frame of both per-frame fusion passes: pins the frame and the fusion planes, builds the
+// frame's activity pyramid (edf_activity_pyramid.h) and, channel by channel, its Laplacian pyramid
+// (edf_laplacian_pyramid.h), and hands each channel with its activity and detail to the pass.
+
+#include "composite/edf_pyramid_geometry.h"
+#include "composite/edf_step_context.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct EdfChannelPyramids {
+    int channel; // 0, 1, 2 for red, green, blue
+    const std::int32_t* activityLevel0;
+    const std::int32_t* activityPacked;
+    const std::int32_t* detailLevel0;
+    const std::int32_t* detailPacked; // section 2 holds the Gaussian
+};
+
+using EdfChannelPass = std::function<void(const EdfChannelPyramids&)>;
+
+// Nothing happens when a plane cannot be had.
+void ForEachChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frame,
+                           const EdfChannelPass& pass);

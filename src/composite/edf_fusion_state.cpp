@@ -1,0 +1,71 @@
+#include "composite/edf_fusion_state.h"
+
+#include <cstring>
+
+EdfFusionChannel FusionChannelPlanes(const EdfPlanePool& planes, int channel) {
+    return {planes.BoundSigned(kPlaneLevel0Result + channel),
+            planes.BoundSigned(kPlanePackedResult + channel),
+            planes.BoundSigned(kPlaneLevel0Decision + channel),
+            planes.BoundSigned(kPlaneLevel0Activity + channel),
+            planes.BoundSigned(kPlanePackedActivity + channel)};
+}
+
+std::vector<int> EdfFusionPlaneIds() {
+    return EdfPlaneRange(kPlaneLevel0Result, kPlanePackedActivity + 2);
+}
+
+std::vector<int> EdfFusionStepPlaneIds() {
+    std::vector<int> ids = EdfPlaneRange(kPlaneScratch0, kPlaneScratch0 + 5);
+    for (int id : EdfFusionPlaneIds())
+        ids.push_back(id);
+    return ids;
+}
+
+void ClearFusionState(EdfPlanePool& planes) {
+    for (int id : EdfFusionPlaneIds()) {
+        std::uint32_t* p = planes.Acquire(id);
+        if (p != nullptr)
+            std::memset(p, 0, planes.cellsPerPlane() * 4);
+        planes.ReleaseKept(id);
+    }
+}
+
+namespace {
+
+// Rows k, k + N, ... of a level from `first` on.
+void CopyLevelRows(const std::int32_t* source, std::int32_t* target, const EdfFusionLevel& level, int k,
+                   int N) {
+    for (int y = k; y < level.rows; y += N) {
+        const std::size_t start = level.first + std::size_t(y) * level.width;
+        std::memcpy(target + start, source + start, std::size_t(level.width) * 4);
+    }
+}
+
+} // namespace
+
+void ForEachFusionLevel(const EdfPyramidGeometry& pyramid, const EdfFusionChannel& state,
+                        const EdfChannelPyramids& source, EdfWorkerPool& workers,
+                        const EdfLevelVisit& visit) {
+    const int section = pyramid.sectionSize;
+    const std::int32_t* gaussSource = source.detailPacked + section;
+    std::int32_t* gaussTarget = state.resultPacked + section;
+    for (int i = pyramid.levelCount; i >= 1; --i) {
+        // Packed sections: 1 the result, 2 the last frame's Gaussian, 3 decisions or weights.
+        const EdfFusionLevel level{pyramid.height[i],
+                                   pyramid.width[i],
+                                   std::size_t(pyramid.offset[i]),
+                                   source.detailPacked,
+                                   source.activityPacked,
+                                   state.resultPacked,
+                                   state.activityPacked,
+                                   state.resultPacked + 2 * section};
+        workers.Run([&](int k, int N) {
+            visit(level, k, N);
+            CopyLevelRows(gaussSource, gaussTarget, level, k, N);
+        });
+    }
+    const EdfFusionLevel level0{pyramid.height[0],    pyramid.width[0],      0,
+                                source.detailLevel0,  source.activityLevel0, state.resultLevel0,
+                                state.activityLevel0, state.decisionLevel0};
+    workers.Run([&](int k, int N) { visit(level0, k, N); });
+}

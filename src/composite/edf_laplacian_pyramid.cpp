@@ -1,0 +1,87 @@
+#include "composite/edf_laplacian_pyramid.h"
+
+#include "composite/edf_pyramid_expand.h"
+
+#include <cstddef>
+
+namespace {
+
+// Levels taller than this spread their box filter over every worker.
+constexpr int kOneWorkerMaxHeight = 510;
+
+void LoadChannelLevel(const std::uint32_t* frameCells, int channel, const EdfFrameGeometry& frame,
+                      const EdfPyramidGeometry& pyramid, std::int32_t* level0, EdfWorkerPool& workers) {
+    const int shift = 16 - 8 * channel; // red, green, blue
+    const int w0 = pyramid.width[0];
+    workers.Run([&](int k, int N) {
+        for (int y = k; y < frame.paddedHeight; y += N) {
+            const std::uint32_t* src = frameCells + frame.cell(0, y);
+            std::int32_t* dst = level0 + std::size_t(y + 2) * w0 + 2;
+            for (int x = 0; x < frame.paddedWidth; ++x)
+                dst[x] = std::int32_t((src[x] >> shift) & 0xFF) * 16;
+        }
+    });
+    pyramid.ReplicateBorders(level0, 0);
+}
+
+void BoxSmooth5x5(const std::int32_t* src, std::int32_t* dst, int w, int h, EdfWorkerPool& workers) {
+    workers.Run(
+        [&](int k, int N) {
+            for (int y = 2 + k; y <= h - 3; y += N) {
+                std::int32_t* d = dst + std::size_t(y) * w;
+                for (int x = 2; x <= w - 3; ++x) {
+                    std::int32_t sum = 0;
+                    for (int dy = -2; dy <= 2; ++dy) {
+                        const std::int32_t* r = src + std::size_t(y + dy) * w + x;
+                        sum += r[-2] + r[-1] + r[0] + r[1] + r[2];
+                    }
+                    d[x] = (sum + 12) / 25;
+                }
+            }
+        },
+        h <= kOneWorkerMaxHeight ? EdfWorkerPool::Spread::OneWorker : EdfWorkerPool::Spread::AllWorkers);
+}
+
+// Reduces level i into `detailNext` and `gaussNext` (the same values), then leaves level i's detail.
+void ChannelLevelStep(const EdfPyramidGeometry& pyramid, std::int32_t* level, int i, std::int32_t* detailNext,
+                      std::int32_t* gaussNext, std::int32_t* scratch, EdfWorkerPool& workers) {
+    const int w = pyramid.width[i], h = pyramid.height[i];
+    const int nextWidth = pyramid.width[i + 1], innerW = nextWidth - 4, innerH = pyramid.height[i + 1] - 4;
+    BoxSmooth5x5(level, scratch, w, h, workers);
+    workers.Run([&](int k, int N) {
+        for (int y = k; y < innerH; y += N) {
+            const std::int32_t* a = scratch + std::size_t(2 * y + 2) * w + 2;
+            const std::int32_t* b = a + w;
+            std::int32_t* da = detailNext + std::size_t(y + 2) * nextWidth + 2;
+            std::int32_t* db = gaussNext + std::size_t(y + 2) * nextWidth + 2;
+            for (int x = 0; x < innerW; ++x)
+                da[x] = db[x] = (a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1]) / 4;
+        }
+    });
+    pyramid.ReplicateBorders(detailNext, i + 1);
+    pyramid.ReplicateBorders(gaussNext, i + 1);
+    ExpandLevel(pyramid, detailNext, i + 1, scratch, workers);
+    workers.Run([&](int k, int N) {
+        for (int y = 1 + k; y <= h - 2; y += N) {
+            std::int32_t* row = level + std::size_t(y) * w;
+            for (int x = 1; x <= w - 2; ++x)
+                row[x] -= Binomial3x3(scratch, w, x, y);
+        }
+    });
+    pyramid.FillOuterRing(level, i);
+}
+
+} // namespace
+
+void BuildChannelPyramid(const std::uint32_t* frameCells, int channel, const EdfFrameGeometry& frame,
+                         const EdfPyramidGeometry& pyramid, const EdfChannelPyramidPlanes& planes,
+                         EdfWorkerPool& workers) {
+    LoadChannelLevel(frameCells, channel, frame, pyramid, planes.level0, workers);
+    std::int32_t* detail = planes.packed;
+    std::int32_t* gauss = planes.packed + pyramid.sectionSize;
+    ChannelLevelStep(pyramid, planes.level0, 0, detail + pyramid.offset[1], gauss + pyramid.offset[1],
+                     planes.scratch, workers);
+    for (int i = 1; i <= pyramid.levelCount; ++i)
+        ChannelLevelStep(pyramid, detail + pyramid.offset[i], i, detail + pyramid.offset[i + 1],
+                         gauss + pyramid.offset[i + 1], planes.scratch, workers);
+}

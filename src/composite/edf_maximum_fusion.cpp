@@ -1,0 +1,76 @@
+#include "composite/edf_maximum_fusion.h"
+
+#include "composite/edf_pyramid_expand.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The level's fields are copied into locals: the stores into int cells would otherwise make the
+// compiler read the bounds back from the structure on every cell.
+void Select(const EdfFusionLevel& level, std::int32_t record, bool firstFrame, int k, int N) {
+    const int rows = level.rows, width = level.width;
+    const std::size_t first = level.first;
+    const std::int32_t* coefficient = level.coefficient;
+    const std::int32_t* activity = level.activity;
+    std::int32_t* best = level.result;
+    std::int32_t* bestActivity = level.activityState;
+    std::int32_t* decision = level.choice;
+    for (int y = k; y < rows; y += N)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t e = first + std::size_t(y) * width + x;
+            if (std::abs(best[e]) < std::abs(coefficient[e]))
+                decision[e] = record;
+            // The first frame seeds every cell: a cell where no frame shows activity keeps the
+            // first frame's coefficient instead of none.
+            if (firstFrame || std::abs(bestActivity[e]) < std::abs(activity[e])) {
+                best[e] = coefficient[e];
+                bestActivity[e] = activity[e];
+            }
+        }
+}
+
+} // namespace
+
+void SelectMaximumCoefficients(const EdfPyramidGeometry& pyramid, const EdfFusionChannel& state, int frame,
+                               const EdfChannelPyramids& source, EdfWorkerPool& workers) {
+    const std::int32_t record = EdfDecision(frame);
+    const bool firstFrame = frame == 0;
+    ForEachFusionLevel(pyramid, state, source, workers, [&](const EdfFusionLevel& level, int k, int N) {
+        Select(level, record, firstFrame, k, N);
+    });
+}
+
+void CollapseMaximumChannel(const EdfPyramidGeometry& pyramid, const EdfFusionChannel& state,
+                            const EdfCollapsePlanes& planes, const EdfPyramidOptions& options,
+                            EdfWorkerPool& workers) {
+    const int coarsest = pyramid.levelCount, section = pyramid.sectionSize;
+    std::int32_t* packed = planes.packed;
+    std::memcpy(planes.out, state.resultLevel0, pyramid.cells(0) * 4);
+    std::memcpy(packed, state.resultPacked, std::size_t(section) * 3 * 4);
+    const int detailGain = options.detailGainPercent, backgroundGain = options.backgroundGainPercent;
+    {
+        // The coarsest level is the background itself (see the weighted collapse).
+        std::int32_t* top = packed + pyramid.offset[coarsest];
+        const std::int32_t* gauss = packed + section + pyramid.offset[coarsest];
+        for (int e = 0; e < pyramid.width[coarsest] * pyramid.height[coarsest]; ++e)
+            top[e] = gauss[e] * backgroundGain / 100;
+    }
+    for (int level = coarsest; level >= 2; --level) {
+        ExpandSmoothed(pyramid, packed + pyramid.offset[level], level, planes.expanded, planes.smoothed,
+                       workers);
+        const int levelBackgroundGain =
+            std::abs(level - coarsest) >= 4
+                ? 100 + (backgroundGain - 100) * level * level / (coarsest * coarsest)
+                : 100;
+        const int levelDetailGain = EdfDetailGain(detailGain, level);
+        std::int32_t* fine = packed + pyramid.offset[level - 1];
+        for (int e = 0; e < pyramid.width[level - 1] * pyramid.height[level - 1]; ++e)
+            fine[e] = levelBackgroundGain * planes.smoothed[e] / 100 + levelDetailGain * fine[e] / 100;
+    }
+    ExpandSmoothed(pyramid, packed + pyramid.offset[1], 1, planes.expanded, planes.smoothed, workers);
+    const int finestDetailGain = EdfDetailGain(detailGain, 1);
+    for (int e = 0; e < pyramid.width[0] * pyramid.height[0]; ++e)
+        planes.out[e] = finestDetailGain * planes.out[e] / 100 + planes.smoothed[e];
+}

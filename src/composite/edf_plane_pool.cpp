@@ -1,0 +1,162 @@
+#include "composite/edf_plane_pool.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+// Each buffer's cells start this far into its block.
+constexpr std::size_t kBlockLead = 4096;
+constexpr std::size_t kBlockAlign = 64;
+constexpr int kFirstWorkPlane = 512;
+} // namespace
+
+std::uint8_t* AllocateAlignedBlock(std::size_t bytes) {
+    const std::size_t rounded = (bytes + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
+    return static_cast<std::uint8_t*>(std::aligned_alloc(kBlockAlign, rounded));
+}
+
+void EdfPlanePool::AlignedFree::operator()(std::uint8_t* p) const {
+    std::free(p);
+}
+
+void EdfPlanePool::Reset(int bufferCount, std::size_t cellsPerPlane) {
+    FreeAll();
+    cellsPerPlane_ = cellsPerPlane;
+    buffers_.clear();
+    buffers_.resize(std::size_t(bufferCount));
+    for (PlaneSlot& s : slots_)
+        s = PlaneSlot{};
+}
+
+int EdfPlanePool::AllocateUnusedBuffer() {
+    for (std::size_t i = 0; i < buffers_.size(); ++i) {
+        PlaneBuffer& b = buffers_[i];
+        if (!b.unallocated)
+            continue;
+        b.block.reset(AllocateAlignedBlock(cellsPerPlane_ * 4 + kBlockLead));
+        if (!b.block)
+            return -1;
+        b.cells = reinterpret_cast<std::uint32_t*>(b.block.get() + kBlockLead);
+        b.unallocated = false;
+        b.id = -1;
+        return int(i);
+    }
+    return -2;
+}
+
+int EdfPlanePool::FindFreeBuffer() const {
+    for (std::size_t i = 0; i < buffers_.size(); ++i)
+        if (buffers_[i].id < 0)
+            return int(i);
+    return -1;
+}
+
+// Unheld work planes go first, the one used longest ago, then unheld kept planes.
+int EdfPlanePool::EvictOldest() {
+    for (const bool skipKept : {true, false}) {
+        int best = -1;
+        std::uint32_t bestAge = 0;
+        for (std::size_t i = 0; i < buffers_.size(); ++i) {
+            const PlaneSlot& s = slots_[buffers_[i].id];
+            if (s.hold != 0 || (skipKept && s.kept) || s.age == 0)
+                continue;
+            if (best < 0 || s.age > bestAge) {
+                best = int(i);
+                bestAge = s.age;
+            }
+        }
+        if (best >= 0) {
+            PlaneSlot& s = slots_[buffers_[best].id];
+            s.buffer = nullptr;
+            s.index = -1;
+            buffers_[best].id = -1;
+            return best;
+        }
+    }
+    return -1;
+}
+
+int EdfPlanePool::FindBuffer() {
+    const int allocated = AllocateUnusedBuffer();
+    if (allocated != -2)
+        return allocated;
+    const int free = FindFreeBuffer();
+    return free >= 0 ? free : EvictOldest();
+}
+
+// Work planes age upwards from 0 with every acquisition, frame planes downwards from the top.
+void EdfPlanePool::AgeBoundPlanes() {
+    for (int i = 0; i < kPlaneCount; ++i) {
+        PlaneSlot& s = slots_[i];
+        if (s.buffer == nullptr)
+            continue;
+        if (i < kFirstWorkPlane) {
+            if (s.age != 0)
+                --s.age;
+        } else if (s.age != 0xFFFFFFFFu) {
+            ++s.age;
+        }
+    }
+}
+
+std::uint32_t* EdfPlanePool::Acquire(int id) {
+    if (id < 0 || id >= kPlaneCount || buffers_.empty())
+        return nullptr;
+    AgeBoundPlanes();
+    PlaneSlot& slot = slots_[id];
+    if (slot.buffer == nullptr) {
+        const int index = FindBuffer();
+        if (index < 0) {
+            memoryFailed_ = true;
+            return nullptr;
+        }
+        buffers_[index].id = id;
+        slot.buffer = buffers_[index].cells;
+        slot.index = index;
+        slot.hold = 0;
+        slot.kept = false;
+    }
+    ++slot.hold;
+    slot.age = id < kFirstWorkPlane ? 0xFFFFFFFFu : 0u;
+    return slot.buffer;
+}
+
+void EdfPlanePool::Release(int id) {
+    if (id >= 0 && id < kPlaneCount && slots_[id].hold > 0)
+        --slots_[id].hold;
+}
+
+void EdfPlanePool::ReleaseKept(int id) {
+    if (id < 0 || id >= kPlaneCount)
+        return;
+    Release(id);
+    slots_[id].kept = true;
+}
+
+void EdfPlanePool::FreeAll() {
+    for (PlaneBuffer& b : buffers_) {
+        b.block.reset();
+        b.cells = nullptr;
+        b.id = -1;
+        b.unallocated = true;
+    }
+    for (PlaneSlot& s : slots_)
+        s = PlaneSlot{};
+}
+
+EdfPlanePins::EdfPlanePins(EdfPlanePool& pool, std::vector<int> ids) : pool_(pool), ids_(std::move(ids)) {
+    for (int id : ids_)
+        complete_ = pool_.Acquire(id) != nullptr && complete_;
+}
+
+EdfPlanePins::~EdfPlanePins() {
+    for (int id : ids_)
+        pool_.ReleaseKept(id);
+}
+
+std::vector<int> EdfPlaneRange(int first, int last) {
+    std::vector<int> ids;
+    for (int id = first; id <= last; ++id)
+        ids.push_back(id);
+    return ids;
+}

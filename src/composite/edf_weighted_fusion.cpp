@@ -1,0 +1,90 @@
+#include "composite/edf_weighted_fusion.h"
+
+#include "composite/edf_pyramid_expand.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+inline std::int64_t Combine64(std::int32_t low, std::int32_t high) {
+    return std::int64_t((std::uint64_t(std::uint32_t(high)) << 32) | std::uint32_t(low));
+}
+
+inline void Split64(std::int64_t v, std::int32_t& low, std::int32_t& high) {
+    low = std::int32_t(std::uint32_t(std::uint64_t(v)));
+    high = std::int32_t(std::uint32_t(std::uint64_t(v) >> 32));
+}
+
+// The level's fields are copied into locals (see Select of the maximum rule).
+void Accumulate(const EdfFusionLevel& level, int k, int N) {
+    const int rows = level.rows, width = level.width;
+    const std::size_t first = level.first;
+    const std::int32_t* coefficient = level.coefficient;
+    const std::int32_t* activity = level.activity;
+    std::int32_t* sumLow = level.result;
+    std::int32_t* sumHigh = level.activityState;
+    std::int32_t* weight = level.choice;
+    for (int y = k; y < rows; y += N)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t e = first + std::size_t(y) * width + x;
+            const std::int32_t a = activity[e];
+            const std::int64_t sum = Combine64(sumLow[e], sumHigh[e]) + std::int64_t(a + 1) * coefficient[e];
+            Split64(sum, sumLow[e], sumHigh[e]);
+            weight[e] += a + 1;
+        }
+}
+
+// The weighted mean of a cell, the clarity gain folded into its divisor.
+inline std::int64_t WeightedMean(std::int32_t low, std::int32_t high, std::int32_t weight, int gain) {
+    const std::int64_t divisor = gain != 0 ? std::int64_t(weight) * 100 / gain : 0;
+    return divisor != 0 ? Combine64(low, high) / divisor : 0;
+}
+
+} // namespace
+
+void AccumulateWeightedCoefficients(const EdfPyramidGeometry& pyramid, const EdfFusionChannel& state,
+                                    const EdfChannelPyramids& source, EdfWorkerPool& workers) {
+    ForEachFusionLevel(pyramid, state, source, workers,
+                       [](const EdfFusionLevel& level, int k, int N) { Accumulate(level, k, N); });
+}
+
+void CollapseWeightedChannel(const EdfPyramidGeometry& pyramid, const EdfFusionChannel& state,
+                             const EdfCollapsePlanes& planes, const EdfPyramidOptions& options,
+                             EdfWorkerPool& workers) {
+    const int coarsest = pyramid.levelCount, section = pyramid.sectionSize;
+    std::int32_t* packed = planes.packed;
+    const std::int32_t* sumLow = state.resultPacked;
+    const std::int32_t* sumHigh = state.activityPacked;
+    const std::int32_t* weight = sumLow + 2 * section;
+    std::memcpy(packed, sumLow, std::size_t(section) * 3 * 4);
+    const int detailGain = options.detailGainPercent, backgroundGain = options.backgroundGainPercent;
+    {
+        // The coarsest level is the background itself: adding its detail coefficients on top of
+        // the Gaussian would count them twice.
+        const std::size_t first = std::size_t(pyramid.offset[coarsest]);
+        for (std::size_t e = first; e < first + pyramid.cells(coarsest); ++e)
+            packed[e] = std::int32_t(std::int64_t(packed[section + e]) * backgroundGain / 100);
+    }
+    for (int level = coarsest; level >= 2; --level) {
+        ExpandSmoothed(pyramid, packed + pyramid.offset[level], level, planes.expanded, planes.smoothed,
+                       workers);
+        const int levelBackgroundGain =
+            std::abs(level - coarsest) >= 2 ? 100 + (backgroundGain - 100) * level / (8 * coarsest) : 100;
+        const int levelDetailGain = EdfDetailGain(detailGain, level);
+        const std::size_t first = std::size_t(pyramid.offset[level - 1]);
+        const int count = pyramid.width[level - 1] * pyramid.height[level - 1];
+        for (int i = 0; i < count; ++i) {
+            const std::size_t e = first + std::size_t(i);
+            const std::int64_t mean = WeightedMean(sumLow[e], sumHigh[e], weight[e], levelDetailGain);
+            packed[e] = std::int32_t(mean + std::int64_t(levelBackgroundGain) * planes.smoothed[i] / 100);
+        }
+    }
+    ExpandSmoothed(pyramid, packed + pyramid.offset[1], 1, planes.expanded, planes.smoothed, workers);
+    const int finestDetailGain = EdfDetailGain(detailGain, 1);
+    for (int e = 0; e < pyramid.width[0] * pyramid.height[0]; ++e) {
+        const std::int64_t mean = WeightedMean(state.resultLevel0[e], state.activityLevel0[e],
+                                               state.decisionLevel0[e], finestDetailGain);
+        planes.out[e] = std::int32_t(mean + planes.smoothed[e]);
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The engine's worker threads for its row loops. A task runs as task(k, N) on N workers, worker k
+// taking rows k, k + N, ...; every task is written so that its result does not depend on N (sums
+// are kept per worker, at most four, and added at the end).
+
+#include "composite/edf_frame_geometry.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+constexpr int kEdfMaxWorkers = 4;
+
+// The workers a run gets: `forced` when it is not negative (at most four), otherwise two or four
+// for runs large enough to gain from them; odd counts drop by one and fewer than two mean none.
+int ChooseWorkerCount(int forced, int frameCount, const EdfFrameGeometry& frame);
+
+class EdfWorkerPool {
+public:
+    using Task = std::function<void(int worker, int workerCount)>;
+    // Small levels run on one worker: waking the others costs more than they would do.
+    enum class Spread { AllWorkers, OneWorker };
+
+    EdfWorkerPool() = default;
+    ~EdfWorkerPool() { Stop(); }
+    EdfWorkerPool(const EdfWorkerPool&) = delete;
+    EdfWorkerPool& operator=(const EdfWorkerPool&) = delete;
+
+    // Starts `count` threads when count >= 2 (fewer when threads cannot be had).
+    void Start(int count);
+    void Stop();
+    int count() const { return count_; }
+    // Runs the task on every worker and returns when all are done; without workers, task(0, 1) here.
+    void Run(const Task& task, Spread spread = Spread::AllWorkers);
+
+private:
+    void Loop(int worker);
+
+    int count_ = 0;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable start_;
+    std::condition_variable done_;
+    std::uint64_t generation_ = 0;
+    int pending_ = 0;
+    int active_ = 0;
+    bool quit_ = false;
+    const Task* task_ = nullptr;
+};
