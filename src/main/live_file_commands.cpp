@@ -5,15 +5,16 @@
 #include "files/recent_file_list.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
-#include "camera/camera_window.h"
-#include "camera/still_request.h"
+#include "camera/camera_side_bar.h"
+#include "camera/ui/camera_window.h"
+#include "camera/ui/still_request.h"
 #include "files/live_frame_saving.h"
 #include "files/live_save.h"
 #include "files/quick_save.h"
 #include "files/ui/fits_frame_dialog.h"
 #include "main/file_commands.h"
 #include "main/scope_app.h"
-#include "mainframe/mainframe.h"
+#include "mainframe/ui/mainframe.h"
 #include "measure/model/view_layers.h"
 
 namespace {
@@ -25,8 +26,7 @@ CameraWindowController* CameraOf(CScopeView& view) {
 }
 
 int CaptureFormat() {
-    CMainFrame* main = MainFrame();
-    return main ? main->GetCaptureFormat() : kCaptureRGB24;
+    return SideBarCaptureFormat();
 }
 
 // The frames of the window's camera session, with the calibration the snapshot takes too.

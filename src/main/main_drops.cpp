@@ -3,10 +3,10 @@
 #include "config/app_identity.h"
 #include "image/dib_convert.h"
 #include "files/open_requests.h"
-#include "mainframe/main_messages.h"
-#include "mainframe/mainframe.h"
-#include "mainframe/open_image.h"
-#include "mainframe/status_bar.h"
+#include "platform/main_messages.h"
+#include "mainframe/ui/mainframe.h"
+#include "view/ui/open_image.h"
+#include "mainframe/ui/status_bar.h"
 #include "platform/messages.h"
 
 #include <QApplication>
