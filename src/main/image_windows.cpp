@@ -105,11 +105,6 @@ bool DeliverMeasureEventToView(CMainFrame& frame, QObject* view, int code) {
     return false;
 }
 
-QObject* OpenPathReceiver(QMdiSubWindow* child) {
-    return qobject_cast<CScopeFrame*>(child) || !child->widget() ? static_cast<QObject*>(child)
-                                                                 : static_cast<QObject*>(child->widget());
-}
-
 // Paste as New File: the clipboard's bitmap in a new image window. A bitmap file on the clipboard
 // is taken as its bytes (checked, turned bottom-up, converted to 24 bits as needed); any other picture
 // through Qt's image.

@@ -1,11 +1,10 @@
 #pragma once
 // The image windows as the application wires them to the main window: their factories, the zoom
-// box and fit zoom, the rulers' units, the playback bar's icons, the measurement events that reach a
-// window's view, and the windows that take a path to open. RegisterImageWindows, PasteAsNewFile and
-// RecentFiles are declared with the application object (main/scope_app.h).
+// box and fit zoom, the rulers' units, the playback bar's icons, and the measurement events that
+// reach a window's view. RegisterImageWindows and PasteAsNewFile are declared with the application
+// object (main/scope_app.h).
 
 class CMainFrame;
-class QMdiSubWindow;
 class QObject;
 class QWidget;
 
@@ -14,5 +13,3 @@ void SendToWindowTree(QWidget* root, int message, long long wParam);
 // Hands a measurement event to the view of the image window it belongs to; the window is compared,
 // never trusted. False when no open window has that view.
 bool DeliverMeasureEventToView(CMainFrame& frame, QObject* view, int code);
-// Where a new child window takes MSG_OPEN_PATH: an image window itself, another child its content.
-QObject* OpenPathReceiver(QMdiSubWindow* child);

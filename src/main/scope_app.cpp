@@ -1,11 +1,8 @@
 #include "main/scope_app.h"
 
 #include "config/app_identity.h"
-#include "files/image_file_formats.h"
-#include "files/open_requests.h"
-#include "files/recent_file_list.h"
-#include "files/ui/recent_file_menu.h"
 #include "main/app_modules.h"
+#include "main/document_open.h"
 #include "main/file_commands.h"
 #include "main/image_windows.h"
 #include "main/main_drops.h"
@@ -21,7 +18,6 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
-#include "view/child_view_state.h"
 #include "view/ui/full_screen.h"
 
 #include <QDir>
@@ -45,16 +41,7 @@ const QString kWorkspace = QStringLiteral("Workspace");
 // The instance id that every start of this installation shares.
 const QString kInstanceId = QStringLiteral("{1330F37E-709F-44BF-850A-EF43FBFD1662}");
 
-std::unique_ptr<CRecentFileListEx>& RecentFilesSlot() {
-    static std::unique_ptr<CRecentFileListEx> list;
-    return list;
-}
-
 } // namespace
-
-CRecentFileListEx* RecentFiles() {
-    return RecentFilesSlot().get();
-}
 
 ScopeAppCore::ScopeAppCore() : modules_(ApplicationModules(&ScopeAppCore::OnAppMeasureEvent)) {}
 
@@ -240,7 +227,7 @@ bool ScopeAppCore::CreateMainWindow() {
     connect(frame.get(), &CMainFrame::openPathRequested, this, &ScopeAppCore::OpenDocumentFile);
     RegisterMainDropTargets(*frame);
     mainFrame_ = std::move(frame);
-    StartRecentFileList();
+    StartRecentFileMenu(*mainFrame_, this, [this](const QString& path) { OpenCommandLineFile(path); });
     // The filter every input of the user-interface thread passes first; the measurement tools' drawing
     // window, when they offer one, keeps the input while an object is drawn.
     inputFilter_ = std::make_unique<ScopeInputFilter>(
@@ -267,27 +254,6 @@ void ScopeAppCore::DestroyMainWindow() {
     if (MainFrame() == mainFrame_.get())
         SetMainFrame(nullptr);
     mainFrame_.reset();
-}
-
-void ScopeAppCore::StartRecentFileList() {
-    auto& slot = RecentFilesSlot();
-    slot = std::make_unique<CRecentFileListEx>(AppProfile());
-    slot->ReadList();
-    slot->SetMaxCount(Settings().maxRecentFiles);
-    const QList<QAction*> tops = mainFrame_->menuBar()->actions();
-    QMenu* file = tops.isEmpty() ? nullptr : tops.front()->menu();
-    if (!file)
-        return;
-    connect(file, &QMenu::aboutToShow, this, [file] {
-        if (CRecentFileListEx* recent = RecentFiles())
-            UpdateRecentFileMenu(*file, *recent, QDir::currentPath());
-    });
-    connect(file, &QMenu::triggered, this, [this](QAction* action) {
-        const int index = action->data().toInt() - CRecentFileListEx::kFirstCommand;
-        CRecentFileListEx* recent = RecentFiles();
-        if (recent && index >= 0 && index < CRecentFileListEx::kCapacity && !(*recent)[index].isEmpty())
-            OpenCommandLineFile((*recent)[index]);
-    });
 }
 
 void ScopeAppCore::CheckWorkspaceLayout() {
@@ -336,43 +302,13 @@ void ScopeAppCore::OnActivationRequested(const QString& file) {
 }
 
 void ScopeAppCore::OpenCommandLineFile(const QString& argument) {
-    const bool astronomy = Identity().astronomyMode;
-    if (!AcceptCommandLineFile(argument, astronomy, ImageLibraryKnowsExtension))
-        return;
-    OpenDocumentFile(argument);
+    if (IsCommandLineDocument(argument))
+        OpenDocumentFile(argument);
 }
 
 void ScopeAppCore::OpenDocumentFile(const QString& argument) {
-    if (argument.isEmpty() || !mainFrame_)
-        return;
-    QMdiArea* mdi = mainFrame_->mdiArea();
-    const QList<QMdiSubWindow*> windows = mdi->subWindowList();
-    OpenPathHost host;
-    host.openViewPaths = [&windows] {
-        QStringList paths;
-        for (QMdiSubWindow* w : windows) {
-            const auto* state = dynamic_cast<const ChildViewState*>(w->widget());
-            if (!state)
-                state = dynamic_cast<const ChildViewState*>(w);
-            paths << (state && state->HasView() ? state->ViewPath() : QString());
-        }
-        return paths;
-    };
-    host.activateView = [&windows, mdi](int index) { mdi->setActiveSubWindow(windows[index]); };
-    host.createFrameAndOpen = [this](const QString& target, bool serFrame) {
-        QMdiSubWindow* frame = mainFrame_->CreateChildFrame(
-            serFrame ? ChildFrameClass::SerFrame : ChildFrameClass::ImageFrame, 130);
-        if (!frame)
-            return false;
-        PostScopeMessage(OpenPathReceiver(frame), msg::MSG_OPEN_PATH, 0, 0,
-                         MakePayload(std::make_unique<QString>(target)));
-        return true;
-    };
-    host.inform = [](const QString& text) {
-        if (const auto& inform = TheFileCommandDialogs().inform)
-            inform(text);
-    };
-    HandleOpenPath(argument, host);
+    if (mainFrame_)
+        OpenDocumentInMainFrame(*mainFrame_, argument);
 }
 
 void ScopeAppCore::OnAppMeasureEvent(int code, QObject* window, long long) {
@@ -438,21 +374,13 @@ void ScopeAppCore::RunOwnShutdownStep(ShutdownStep step) {
         SaveFileFormats();
         return;
     case ShutdownStep::RecentFiles:
-        WriteRecentFiles();
+        WriteRecentFileList(AppProfile().GetInt(kSettings, QStringLiteral("ClearRecentFiles"), 0) != 0);
         return;
     case ShutdownStep::ProfileFlush:
         AppProfile().Sync();
         return;
     default:
         return;
-    }
-}
-
-void ScopeAppCore::WriteRecentFiles() {
-    if (CRecentFileListEx* recent = RecentFiles()) {
-        if (AppProfile().GetInt(kSettings, QStringLiteral("ClearRecentFiles"), 0) != 0)
-            recent->SetMaxCount(0);
-        recent->WriteList();
     }
 }
 

@@ -56,10 +56,8 @@ private:
     bool RunSingleInstanceStep(const QStringList& arguments);
     bool CreateMainWindow();
     void DestroyMainWindow();
-    void WriteRecentFiles();
     // Test hook: writes the smoke report and closes the window once the camera run has finished.
     void QuitForSmokeTest();
-    void StartRecentFileList();
     void CheckWorkspaceLayout();
     void RestoreWindowPlacement();
     void OnActivationRequested(const QString& file);

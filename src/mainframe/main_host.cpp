@@ -34,9 +34,7 @@ template <class Map> void EraseOwnedBy(Map& map, const Module* owner) {
 
 } // namespace
 
-MainHost::MainHost() : window_(&NoWindow()) {
-    SetActiveModuleHost(this);
-}
+MainHost::MainHost() : window_(&NoWindow()) {}
 
 MainHost::~MainHost() {
     if (ActiveModuleHost() == this)
@@ -195,6 +193,10 @@ const std::any* MainHost::FindService(std::type_index type) const {
 }
 
 MainHost& TheMainHost() {
-    static MainHost host;
+    static MainHost& host = []() -> MainHost& {
+        static MainHost made;
+        SetActiveModuleHost(&made);
+        return made;
+    }();
     return host;
 }

@@ -92,5 +92,5 @@ private:
     std::map<std::type_index, Owned<std::any>> services_;
 };
 
-// The host of this process, made on first use.
+// The host of this process, made on first use; it is then the active module host.
 MainHost& TheMainHost();
