@@ -111,13 +111,13 @@ void OnVideoStartFailed(CMainFrame& main, std::unique_ptr<QString> name, std::in
             Qt::QueuedConnection);
     }
     const QString text = VideoStartFailureText(std::uint32_t(code), name ? *name : QString());
+    if (const auto& warn = TheOpenVideoDialogs().warn) {
+        warn(text);
+        return;
+    }
     // The camera session, when there is one, reports a failed source as it reports its own.
     if (SourceFailureReport* report = TheMainHost().Find<SourceFailureReport>()) {
         report->ShowSourceFailure(text);
-        return;
-    }
-    if (const auto& warn = TheOpenVideoDialogs().warn) {
-        warn(text);
         return;
     }
     QMessageBox::warning(&main, QString(), text);
