@@ -49,8 +49,9 @@ void MainHost::StartModule(Module& module) {
 }
 
 void MainHost::StopModule(Module& module) {
-    module.Stop();
+    // Nothing registered may point into what Stop releases.
     Withdraw(module);
+    module.Stop();
 }
 
 void MainHost::Withdraw(const Module& module) {
