@@ -1,6 +1,6 @@
 #include "camera/device_change.h"
 
-#include "mainframe/main_messages.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "sdk/capture/device_monitor.h"
 

@@ -1,18 +1,26 @@
 #include "main/file_commands.h"
 
+#include "camera/camera_side_bar.h"
+#include "camera/frame_grab.h"
+#include "camera/ui/camera_window.h"
+#include "camera/ui/still_request.h"
+#include "files/live_save.h"
 #include "files/ui/file_command_host.h"
 #include "files/ui/file_commands.h"
 #include "files/ui/file_drops.h"
 #include "main/scope_app.h"
 #include "mainframe/close_windows.h"
 #include "mainframe/download.h"
-#include "mainframe/download_dialog.h"
-#include "mainframe/main_messages.h"
-#include "mainframe/mainframe.h"
-#include "mainframe/open_image.h"
-#include "mainframe/status_bar.h"
+#include "mainframe/ui/download_dialog.h"
+#include "platform/main_messages.h"
+#include "mainframe/ui/mainframe.h"
+#include "view/ui/open_image.h"
+#include "mainframe/ui/status_bar.h"
 #include "platform/messages.h"
 #include "sdk/capture/vcore.h"
+#include "view/live_geometry.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QMdiArea>
 #include <QPointer>
@@ -53,6 +61,35 @@ void PostWithText(CMainFrame* main, int message, const QString& text) {
 
 } // namespace
 
+// The file commands reach live windows' cameras only through these.
+void ConnectLiveCameraWindows(FileCommandHost& host) {
+    host.canGrabLiveFrame = [](CScopeView& view) {
+        CameraWindowController* camera = CameraWindowController::Of(view.Frame());
+        return camera && camera->CanGrabFrame();
+    };
+    host.liveFrameSource = [](CScopeView& view, LiveFrameSource* source) {
+        CameraWindowController* camera = CameraWindowController::Of(view.Frame());
+        if (!camera)
+            return false;
+        source->captureFormat = SideBarCaptureFormat();
+        source->grab = [camera](bool still, int format, FrameMetadata* metadata) {
+            return GrabFrame(camera->session().capture, still, format, metadata, camera->SourceInfo());
+        };
+        source->calibration = [](bool) {
+            return LiveGeometry().calibration > 0 ? LiveGeometry().calibration : 0.0;
+        };
+        return true;
+    };
+    host.currentCameraView = []() -> CScopeView* {
+        CameraWindowController* camera = CameraWindowController::Current();
+        return camera ? camera->frame()->View() : nullptr;
+    };
+    host.needsCameraStill = [](const CScopeFrame& frame) { return NeedsCameraStill(frame); };
+    host.requestCameraStill = [](CScopeFrame& frame, int target) { return RequestStillImage(frame, target); };
+}
+
+} // namespace
+
 void InstallFileCommands() {
     InstallFileRoads();
 }
@@ -81,8 +118,9 @@ void ConnectFileCommands(CMainFrame& frame) {
     };
     host.standingSaveAnswer = &StandingAnswer;
     host.download = &Download;
-    host.captureFormat = [main] { return main ? main->GetCaptureFormat() : int(kCaptureRGB24); };
+    host.captureFormat = [] { return SideBarCaptureFormat(); };
     host.recentFiles = &RecentFiles;
+    ConnectLiveCameraWindows(host);
     SetFileCommandHost(std::move(host));
     RegisterFileDropTargets(&frame, frame.statusBarEx());
 }

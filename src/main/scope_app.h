@@ -1,9 +1,12 @@
 #pragma once
 // CScopeApp: the one application object. InitInstance brings the system up in its fixed order and
 // ExitInstance takes it down again. The orders themselves live in ScopeAppCore, apart from the
-// QApplication, so that tests run them inside their own application object.
+// QApplication, so that tests run them inside their own application object. The subsystems join
+// as modules: start-up starts them in subsystem order with the module host, and each step runs the
+// application's own part, then what the modules registered for it.
 
 #include "mainframe/startup_rules.h"
+#include "platform/module_host.h"
 
 #include <QApplication>
 #include <QObject>
@@ -14,6 +17,7 @@
 #include <vector>
 
 class CMainFrame;
+class QObject;
 class ScopeInputFilter;
 class SingleInstance;
 
@@ -32,35 +36,40 @@ public:
     // Names of the steps in the order they ran (for tests and SCOPE_TRACE_FILE).
     const std::vector<std::string>& startupTrace() const { return startupTrace_; }
     const std::vector<std::string>& shutdownTrace() const { return shutdownTrace_; }
-    DefaultAutoExposure sdkDefaultAutoExposure() const { return defaultAe_; }
 
     // Opens a file named on the command line (or handed over by a second start).
     void OpenCommandLineFile(const QString& argument);
     // Opens a path or URL into a new image window, or activates the window that already shows it.
     void OpenDocumentFile(const QString& path);
     // The measurement module's application callback.
-    static void OnAppMeasureEvent(int code, void* window, long long detail);
+    static void OnAppMeasureEvent(int code, QObject* window, long long detail);
     void OnCommand(unsigned commandId);
 
 private:
     bool RunStartup(const QStringList& arguments);
-    void Step(const char* name);
-    void ShutdownStep(const char* name);
+    // The application's own part of a step; false ends the start-up with exitCode_ set.
+    bool RunOwnStartupStep(StartupStep step, const QStringList& arguments);
+    void RunOwnShutdownStep(ShutdownStep step);
+    void StartModules();
+    void StopModules();
+    bool RunConfigurationStep();
+    bool RunSingleInstanceStep(const QStringList& arguments);
     bool CreateMainWindow();
+    void DestroyMainWindow();
     // Test hook: writes the smoke report and closes the window once the camera run has finished.
     void QuitForSmokeTest();
-    void StartRecentFileList();
     void CheckWorkspaceLayout();
     void RestoreWindowPlacement();
     void OnActivationRequested(const QString& file);
     void WriteTraceFile() const;
 
+    std::vector<std::unique_ptr<Module>> modules_;
+    bool modulesStarted_ = false;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<CMainFrame> mainFrame_;
     std::unique_ptr<ScopeInputFilter> inputFilter_;
     std::vector<std::string> startupTrace_;
     std::vector<std::string> shutdownTrace_;
-    DefaultAutoExposure defaultAe_;
     int exitCode_ = 0;
     int uiStyle_ = 0;
 };
@@ -89,6 +98,3 @@ CRecentFileListEx* RecentFiles();
 
 // Makes the image windows of every kind through the main window's child-frame factories.
 void RegisterImageWindows();
-
-// The four-number version text "major.minor.build.yyyymmdd" the updater gets.
-QByteArray UpdaterVersionText();

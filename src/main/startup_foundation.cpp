@@ -4,7 +4,7 @@
 #include "platform/app_settings.h"
 #include "config/exml_file.h"
 #include "config/splash_file.h"
-#include "mainframe/splash_wnd.h"
+#include "mainframe/ui/splash_wnd.h"
 #include "files/auto_names.h"
 #include "platform/paths.h"
 #include "platform/profile.h"

@@ -1,6 +1,6 @@
 #include "mainframe/download.h"
 
-#include "mainframe/main_messages.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
 

@@ -1,9 +1,11 @@
 #pragma once
 // Decisions of the application's start-up that depend only on their inputs: the display-copy memory
-// budget, the window-layout reset check, the command-line file test and the single-instance rule.
+// budget, the window-layout reset check, the command-line file test, the single-instance rule, and
+// which start-up and shutdown steps a mode runs, with their trace names.
 
-#include "view/display_policy.h"
+#include "platform/module_host.h"
 #include "platform/paths.h"
+#include "view/display_policy.h"
 
 #include <QString>
 
@@ -46,3 +48,11 @@ struct DefaultAutoExposure {
 };
 DefaultAutoExposure DefaultAutoExposureFrom(bool entryExists, int result, std::uint32_t timeUs,
                                             std::uint16_t gain);
+
+// The trace names of the steps ("camera-sdks", "main-window-destroyed").
+const char* StartupStepName(StartupStep step);
+const char* ShutdownStepName(ShutdownStep step);
+// Whether a mode runs the step: measurement, magnification and page layout only outside astronomy
+// mode, the target list only in it.
+bool StartupStepApplies(StartupStep step, bool astronomy);
+bool ShutdownStepApplies(ShutdownStep step, bool astronomy);

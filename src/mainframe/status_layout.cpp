@@ -1,7 +1,7 @@
 #include "mainframe/status_layout.h"
 
 #include "mainframe/fit_zoom.h"
-#include "mainframe/main_messages.h"
+#include "platform/main_messages.h"
 #include "sdk/lngx/lngx.h"
 
 #include <algorithm>

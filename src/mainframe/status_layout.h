@@ -2,6 +2,8 @@
 // Which status-bar layout the active child window asks for, when a layout message rebuilds the bar,
 // and the panes (ids, widths, icons) of each layout. No widgets here: the status bar applies it.
 
+#include "platform/child_frame_class.h"
+
 #include <QString>
 
 #include <functional>
@@ -83,17 +85,6 @@ int StitchIconResource(int slot);
 QString SerFrameText(long long index, long long count);
 
 // Status-layout message that CreateChildFrame posts for a new child of the given class.
-enum class ChildFrameClass : int {
-    ImageFrame,
-    SerFrame,
-    BrowseFrame,
-    VideoFrame,
-    PlaybackFrame,
-    ThumbnailFrame,
-    EdfFrame,
-    StitchFrame,
-    Other,
-};
 std::optional<int> StatusMessageForNewChild(ChildFrameClass frameClass);
 // Whether the class is a CScopeFrame (an image child that may hold a modified view).
 bool IsScopeFrameClass(ChildFrameClass frameClass);

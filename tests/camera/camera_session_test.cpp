@@ -4,16 +4,19 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "camera/camera_list.h"
-#include "camera/camera_services.h"
-#include "camera/camera_window.h"
+#include "camera/capture_library.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_module.h"
+#include "camera/ui/camera_window.h"
 #include "camera/device_change.h"
 #include "camera/live_calibration.h"
 #include "camera/network_still.h"
-#include "camerapanel/camerapanel_services.h"
+#include "camera/ui/camera_pane.h"
 #include "files/live_frame_saving.h"
 #include "files/metadata_fields.h"
-#include "mainframe/main_messages.h"
-#include "mainframe/mainframe.h"
+#include "platform/main_messages.h"
+#include "mainframe/main_host.h"
+#include "mainframe/ui/mainframe.h"
 #include "measure/objects/units.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -149,15 +152,15 @@ protected:
     void SetUp() override {
         RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
             if (kind == FrameKind::Image)
-                SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
+                TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
             if (kind == FrameKind::Video)
-                SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
+                TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
         });
+        TheMainHost().StartModule(cameraModule);
         main = std::make_unique<CMainFrame>(false);
         ASSERT_TRUE(main->Create());
         SetMainFrame(main.get());
         StartCaptureLibrary(main.get());
-        InstallCameraMessageHandlers();
         vcore_set_simulated_sensor_divisor(4); // small sensors keep the simulated frames quick
         main->show();
         CameraPane() = CameraPaneState{};
@@ -185,6 +188,7 @@ protected:
         SetMainFrame(nullptr);
         main.reset();
         FinishCaptureLibrary();
+        TheMainHost().StopModule(cameraModule);
         vcore_set_simulated_sensor_divisor(1);
         vcore_set_v4l2_io(nullptr);
         Magnifications().SetCurrentIndex(-1);
@@ -199,7 +203,7 @@ protected:
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (rows[i].id != id)
                 continue;
-            QMdiSubWindow* w = OpenListedCamera(*main, int(i));
+            QMdiSubWindow* w = OpenListedCamera(TheMainHost(), int(i));
             CameraWindowController* c = w ? CameraWindowController::Of(w) : nullptr;
             if (!c || !WaitFor([&] {
                     return c->session().capture && vcore_frame_count(c->session().capture) >= 1;
@@ -210,6 +214,7 @@ protected:
         return nullptr;
     }
 
+    CameraModule cameraModule;
     std::unique_ptr<CMainFrame> main;
     std::vector<QString> failures;
     std::vector<QString> launched;
@@ -267,7 +272,7 @@ TEST_F(CameraSessionTest, FailingSimulatedStartPostsTheFailureAndClosesTheWindow
         EnumerateCameras();
         failures.clear();
         vcore_fail_next_start(int(c.code));
-        QPointer<QMdiSubWindow> window = OpenListedCamera(*main, 0);
+        QPointer<QMdiSubWindow> window = OpenListedCamera(TheMainHost(), 0);
         ASSERT_NE(window, nullptr);
         CameraWindowController* controller = CameraWindowController::Of(window);
         ASSERT_TRUE(WaitFor([&] { return !failures.empty() && window.isNull(); }, 5000));
@@ -290,7 +295,7 @@ TEST_F(CameraSessionTest, RecordedV4l2CameraThatCannotStreamFailsWithItsName) {
         if (Cameras().rows()[i].kind == 3)
             index = int(i);
     ASSERT_GE(index, 0);
-    QPointer<QMdiSubWindow> window = OpenListedCamera(*main, index);
+    QPointer<QMdiSubWindow> window = OpenListedCamera(TheMainHost(), index);
     ASSERT_TRUE(WaitFor([&] { return !failures.empty() && window.isNull(); }, 5000));
     EXPECT_EQ(failures[0], lngx_string("ids_videofilestartfail") + QStringLiteral("\nRecorded UVC Camera"));
 
@@ -316,7 +321,7 @@ TEST_F(CameraSessionTest, StartHandsTheCameraOverStartsTimersAndCloseUndoesItInO
     EXPECT_EQ(CameraPane().camera, c->session().camera);
     EXPECT_EQ(CameraPane().sourceKind, 1);
     EXPECT_EQ(CameraPane().chipFlags, 0);
-    EXPECT_NE(CameraPane().extraTable, nullptr) << "the native camera's model record";
+    EXPECT_NE(CameraPane().model, nullptr) << "the native camera's model record";
     EXPECT_TRUE(LiveGeometry().roiSupported);
     EXPECT_TRUE(SequencerCapable());
     EXPECT_TRUE(c->TimerRunning(CameraTimer::KeepAwake));
@@ -365,7 +370,7 @@ TEST_F(CameraSessionTest, AVideoFileTitleShowsTheFileNameAndTheListLeavesItAlone
     EXPECT_EQ(c->session().sourceKind, 4);
     main->setCurrentVideoFrame(w);
     EnumerateCameras();
-    EXPECT_EQ(OpenListedCamera(*main, 0), nullptr) << "a video-file window keeps its file";
+    EXPECT_EQ(OpenListedCamera(TheMainHost(), 0), nullptr) << "a video-file window keeps its file";
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
     c->SetSessionTitle(false);
     EXPECT_EQ(w->windowTitle(), lngx_string("ids_video"));
@@ -580,7 +585,7 @@ TEST_F(CameraSessionTest, CaptureImageTakesAStillWhenTheSideBarAsksForOne) {
     ASSERT_NE(c, nullptr);
     CameraPane().choice.deviceType = 0;
     CameraPane().choice.previewNeedsStill = true;
-    ASSERT_TRUE(HandleCameraCommand(*main, 30835));
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), 30835));
     EXPECT_TRUE(c->session().stillPending);
     ASSERT_TRUE(WaitFor([&] { return main->mdiArea()->subWindowList().size() == 2; }));
 }
@@ -637,7 +642,7 @@ TEST_F(CameraSessionTest, NetworkCameraStillsArriveThroughTheMainWindow) {
     ASSERT_NE(c->session().network, nullptr);
     EXPECT_TRUE(c->session().networkStill);
     EXPECT_EQ(c->session().networkDevice.Serial(), "SIMNET-0001");
-    EXPECT_EQ(CameraPane().camera, c->session().network);
+    EXPECT_EQ(CameraPane().network, c->session().network);
 
     TheMetadataFieldList().Initialize(false);
     for (const char* key : {"model", "sn", "exptime", "gain"})
@@ -652,7 +657,7 @@ TEST_F(CameraSessionTest, NetworkCameraStillsArriveThroughTheMainWindow) {
 
     // Target 0 through Capture Image: a decoded JPEG still in a new window, turned by the still flips.
     Orvipan_put_Para(c->session().network, NetParam::StillHFlip, 1);
-    ASSERT_TRUE(HandleCameraCommand(*main, 30835));
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), 30835));
     EXPECT_TRUE(c->session().stillPending);
     ASSERT_TRUE(WaitFor([&] { return !c->session().stillPending; }));
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
@@ -767,7 +772,7 @@ TEST_F(CameraSessionTest, DeviceChangeReEnumeratesAndTheRemovedCameraClosesItsWi
     vcore_set_v4l2_io(device);
     CameraWindowController::SetStarter(nullptr);
     EnumerateCameras();
-    FillCameraMenu(*main);
+    FillCameraMenu(TheMainHost());
     const std::size_t withDevice = Cameras().rows().size();
     QString id;
     for (const auto& row : Cameras().rows())
@@ -809,13 +814,13 @@ TEST_F(CameraSessionTest, AnArrivalNoticeEnumeratesOnItsTimer) {
 }
 
 TEST_F(CameraSessionTest, CommandUpdateRules) {
-    auto state = [&](unsigned id) { return *CameraCommandUpdate(*main, id); };
+    auto state = [&](unsigned id) { return *CameraCommandUpdate(TheMainHost(), id); };
     EXPECT_FALSE(state(30835).enabled) << "no camera window";
     EXPECT_FALSE(state(31477).enabled);
     EXPECT_FALSE(state(30823).enabled);
     EXPECT_EQ(state(30823).text, lngx_string("ids_videostartrecord"));
     EXPECT_EQ(state(30201).text, lngx_string("ids_startbroadcast"));
-    EXPECT_FALSE(CameraCommandUpdate(*main, 57601).has_value());
+    EXPECT_FALSE(CameraCommandUpdate(TheMainHost(), 57601).has_value());
 
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
@@ -837,13 +842,13 @@ TEST_F(CameraSessionTest, CommandUpdateRules) {
 TEST_F(CameraSessionTest, FolderCommandsOpenTheCaptureFoldersWithoutACamera) {
     std::vector<QString> opened;
     SetFolderOpener([&](const QString& folder) { opened.push_back(folder); });
-    EXPECT_TRUE(HandleCameraCommand(*main, 30501));
+    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 30501));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(QDir(opened[0]).exists()) << "the image folder is made when missing";
-    EXPECT_TRUE(HandleCameraCommand(*main, 30502));
+    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 30502));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_FALSE(opened[1].isEmpty());
-    EXPECT_TRUE(HandleCameraCommand(*main, 31457)) << "no camera: the button's own menu, nothing opened";
+    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 31457)) << "no camera: the button's own menu, nothing opened";
     EXPECT_EQ(opened.size(), 2u);
     SetFolderOpener(nullptr);
 }

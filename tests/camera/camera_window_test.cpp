@@ -2,10 +2,13 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "camera/camera_list.h"
-#include "camera/camera_services.h"
-#include "camera/camera_window.h"
+#include "camera/capture_library.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_module.h"
+#include "camera/ui/camera_window.h"
 #include "files/metadata_fields.h"
-#include "mainframe/mainframe.h"
+#include "mainframe/main_host.h"
+#include "mainframe/ui/mainframe.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/lngx/lngx.h"
@@ -48,15 +51,15 @@ protected:
     void SetUp() override {
         RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
             if (kind == FrameKind::Image)
-                SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
+                TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
             if (kind == FrameKind::Video)
-                SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
+                TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
         });
+        TheMainHost().StartModule(cameraModule);
         main = std::make_unique<CMainFrame>(false);
         ASSERT_TRUE(main->Create());
         SetMainFrame(main.get());
         StartCaptureLibrary(main.get());
-        InstallCameraMessageHandlers();
         vcore_set_simulated_sensor_divisor(4); // small sensors keep the simulated frames quick
         main->show();
         failures.clear();
@@ -77,6 +80,7 @@ protected:
         SetMainFrame(nullptr);
         main.reset();
         FinishCaptureLibrary();
+        TheMainHost().StopModule(cameraModule);
         vcore_set_simulated_sensor_divisor(1);
         QCoreApplication::sendPostedEvents();
     }
@@ -84,7 +88,7 @@ protected:
     // A live window running the simulated microscope camera.
     CameraWindowController* OpenMicroscope() {
         EnumerateCameras();
-        QMdiSubWindow* w = OpenListedCamera(*main, 0);
+        QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0);
         if (!w)
             return nullptr;
         CameraWindowController* c = CameraWindowController::Of(w);
@@ -94,18 +98,19 @@ protected:
         return c;
     }
 
+    CameraModule cameraModule;
     std::unique_ptr<CMainFrame> main;
     std::vector<QString> failures;
 };
 
 TEST_F(CameraWindowTest, CameraMenuListsTheSimulatedCamerasAndOpensOneLive) {
     ASSERT_TRUE(EnumerateCameras() || !Cameras().rows().empty());
-    FillCameraMenu(*main);
+    FillCameraMenu(TheMainHost());
     auto* menu = main->menuBar()->findChild<QMenu*>(QStringLiteral("mnu_camera"));
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().front()->objectName(), QStringLiteral("31201"));
     EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Simulated Microscope Camera"));
-    FillCameraMenu(*main); // refilling replaces, never duplicates
+    FillCameraMenu(TheMainHost()); // refilling replaces, never duplicates
     int listed = 0;
     for (QAction* a : menu->actions())
         listed += a->objectName() == QStringLiteral("31201");
@@ -114,7 +119,7 @@ TEST_F(CameraWindowTest, CameraMenuListsTheSimulatedCamerasAndOpensOneLive) {
     menu->actions().front()->trigger(); // through the main window's command routing
     QMdiSubWindow* live = main->currentVideoFrame();
     ASSERT_EQ(live, nullptr) << "the application routes list commands; the main window alone does not";
-    ASSERT_TRUE(HandleCameraCommand(*main, 31201));
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), 31201));
     live = main->currentVideoFrame();
     ASSERT_NE(live, nullptr);
     CameraWindowController* c = CameraWindowController::Of(live);
@@ -136,7 +141,7 @@ TEST_F(CameraWindowTest, CameraMenuListsTheSimulatedCamerasAndOpensOneLive) {
     EXPECT_EQ(LiveFrameWidth(), w & ~1);
 
     // Choosing a camera again activates the running window instead of opening another.
-    EXPECT_EQ(OpenListedCamera(*main, 1), live);
+    EXPECT_EQ(OpenListedCamera(TheMainHost(), 1), live);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
 }
 
@@ -245,14 +250,14 @@ TEST_F(CameraWindowTest, GrabFrameCopiesTheSimulatedSceneWithDpiAndMetadata) {
 }
 
 TEST_F(CameraWindowTest, CaptureImageOpensTheSnapshotInANewWindow) {
-    EXPECT_TRUE(HandleCameraCommand(*main, 30835)); // no camera window: nothing happens
+    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 30835)); // no camera window: nothing happens
     EXPECT_TRUE(main->mdiArea()->subWindowList().empty());
 
     AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 150);
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(c->CanGrabFrame());
-    ASSERT_TRUE(HandleCameraCommand(*main, 30835));
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), 30835));
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 2);
     auto* snap = qobject_cast<CScopeFrame*>(windows.back());

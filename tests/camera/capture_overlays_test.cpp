@@ -6,12 +6,15 @@
 #include "view/ui/scope_view.h"
 #include "view/ui/view_measurements.h"
 #include "camera/camera_list.h"
-#include "camera/camera_services.h"
-#include "camera/camera_window.h"
-#include "camerapanel/camerapanel_services.h"
+#include "camera/capture_library.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_module.h"
+#include "camera/ui/camera_window.h"
+#include "camera/ui/camera_pane.h"
 #include "files/metadata_fields.h"
-#include "mainframe/main_messages.h"
-#include "mainframe/mainframe.h"
+#include "platform/main_messages.h"
+#include "mainframe/main_host.h"
+#include "mainframe/ui/mainframe.h"
 #include "measure/model/layer_set.h"
 #include "measure/objects/rect_shape.h"
 #include "platform/messages.h"
@@ -55,17 +58,17 @@ protected:
     void SetUp() override {
         RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
             if (kind == FrameKind::Image)
-                SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
+                TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
             if (kind == FrameKind::Video)
-                SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
+                TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
             if (kind == FrameKind::Playback)
-                SetChildFrameFactory(ChildFrameClass::PlaybackFrame, factory);
+                TheMainHost().SetChildFrameFactory(ChildFrameClass::PlaybackFrame, factory);
         });
+        TheMainHost().StartModule(cameraModule);
         main = std::make_unique<CMainFrame>(false);
         ASSERT_TRUE(main->Create());
         SetMainFrame(main.get());
         StartCaptureLibrary(main.get());
-        InstallCameraMessageHandlers();
         vcore_set_simulated_sensor_divisor(4);
         main->show();
         CameraPane() = CameraPaneState{};
@@ -92,6 +95,7 @@ protected:
         SetMainFrame(nullptr);
         main.reset();
         FinishCaptureLibrary();
+        TheMainHost().StopModule(cameraModule);
         vcore_set_simulated_sensor_divisor(1);
         Magnifications().SetCurrentIndex(-1);
         QCoreApplication::sendPostedEvents();
@@ -103,7 +107,7 @@ protected:
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (rows[i].id != QStringLiteral("sim:microscope"))
                 continue;
-            QMdiSubWindow* w = OpenListedCamera(*main, int(i));
+            QMdiSubWindow* w = OpenListedCamera(TheMainHost(), int(i));
             CameraWindowController* c = w ? CameraWindowController::Of(w) : nullptr;
             if (!c || !WaitFor([&] {
                     return c->session().capture && vcore_frame_count(c->session().capture) >= 1;
@@ -122,6 +126,7 @@ protected:
         layer->AddShape(std::make_unique<Rect>(kRectRectangle, r));
     }
 
+    CameraModule cameraModule;
     std::unique_ptr<CMainFrame> main;
 };
 
@@ -351,7 +356,7 @@ TEST_F(CaptureOverlaysTest, SnapshotHotKeyAndCaptureImageGrabTheVideoFileFrame) 
     const auto snapshots = [&] { return main->mdiArea()->subWindowList().size() - 1; };
     main->OnHotKey(0); // the snapshot hot key
     ASSERT_EQ(snapshots(), 1);
-    ASSERT_TRUE(HandleCameraCommand(*main, 30835));
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), 30835));
     ASSERT_EQ(snapshots(), 2);
 
     const PackedDib* image =

@@ -6,8 +6,9 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "camera/camera_list.h"
-#include "camera/camera_services.h"
-#include "camera/camera_window.h"
+#include "camera/capture_library.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_window.h"
 #include "files/auto_names.h"
 #include "files/fits_file.h"
 #include "files/live_save.h"
@@ -16,7 +17,8 @@
 #include "files/ui/file_command_dialogs.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
-#include "mainframe/mainframe.h"
+#include "mainframe/main_host.h"
+#include "mainframe/ui/mainframe.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
@@ -124,7 +126,7 @@ protected:
 
     // The live window of the simulated microscope camera, active, with frames arriving.
     CScopeView* OpenCamera() {
-        QMdiSubWindow* w = OpenListedCamera(main(), 0);
+        QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0);
         if (!w)
             return nullptr;
         camera_ = CameraWindowController::Of(w);
@@ -349,7 +351,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfANetworkCameraWritesTheArrivingStill) {
         return r.id == QStringLiteral("sim:network");
     });
     ASSERT_NE(row, rows.end());
-    QMdiSubWindow* w = OpenListedCamera(main(), int(row - rows.begin()));
+    QMdiSubWindow* w = OpenListedCamera(TheMainHost(), int(row - rows.begin()));
     ASSERT_NE(w, nullptr);
     camera_ = CameraWindowController::Of(w);
     ASSERT_NE(camera_, nullptr);

@@ -8,7 +8,7 @@
 #include "files/ui/file_command_dialogs.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
-#include "mainframe/mainframe.h"
+#include "mainframe/ui/mainframe.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/objects/angle_shape.h"

@@ -5,8 +5,9 @@
 #include "files/ui/file_command_dialogs.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
-#include "mainframe/main_messages.h"
-#include "mainframe/mainframe.h"
+#include "platform/main_messages.h"
+#include "mainframe/main_host.h"
+#include "mainframe/ui/mainframe.h"
 #include "mainframe/startup_rules.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -186,7 +187,7 @@ TEST_F(ScopeAppTest, StoredLayoutSurvivesButToolbarStateDoesNot) {
 
 TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
     std::vector<FakeView*> views;
-    SetChildFrameFactory(ChildFrameClass::ImageFrame, [&views](int) {
+    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, [&views](int) {
         auto frame = std::make_unique<QMdiSubWindow>();
         auto* view = new FakeView;
         frame->setWidget(view);
@@ -217,12 +218,12 @@ TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
     EXPECT_EQ(views.size(), 1u);
     core.mainFrame()->close();
     core.ExitInstance(0);
-    SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
+    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
 }
 
 TEST_F(ScopeAppTest, TwoArgumentsOpenNothing) {
     int made = 0;
-    SetChildFrameFactory(ChildFrameClass::ImageFrame, [&made](int) {
+    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, [&made](int) {
         ++made;
         return std::make_unique<QMdiSubWindow>();
     });
@@ -233,7 +234,7 @@ TEST_F(ScopeAppTest, TwoArgumentsOpenNothing) {
     EXPECT_EQ(made, 0);
     core.mainFrame()->close();
     core.ExitInstance(0);
-    SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
+    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
 }
 
 TEST_F(ScopeAppTest, UnitChangesReachEveryWindowThenTheMainWindow) {
@@ -302,7 +303,7 @@ TEST_F(ScopeAppTest, PasteAsNewFileOpensTheClipboardPictureInAnImageWindow) {
     for (ChildFrameClass c :
          {ChildFrameClass::ImageFrame, ChildFrameClass::VideoFrame, ChildFrameClass::PlaybackFrame,
           ChildFrameClass::SerFrame, ChildFrameClass::StitchFrame, ChildFrameClass::EdfFrame})
-        SetChildFrameFactory(c, {});
+        TheMainHost().SetChildFrameFactory(c, {});
 }
 
 } // namespace

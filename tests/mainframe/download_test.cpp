@@ -1,9 +1,9 @@
 // The download record's callbacks, its failure texts, and the two small dialogs of the URL roads.
 
 #include "mainframe/download.h"
-#include "mainframe/download_dialog.h"
-#include "mainframe/main_messages.h"
-#include "mainframe/open_url_dlg.h"
+#include "mainframe/ui/download_dialog.h"
+#include "platform/main_messages.h"
+#include "mainframe/ui/open_url_dlg.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
 

@@ -1,6 +1,5 @@
-#include "mainframe/capture_choice.h"
-#include "mainframe/input_filter.h"
-#include "mainframe/system_error.h"
+#include "mainframe/ui/input_filter.h"
+#include "mainframe/ui/system_error.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QApplication>
@@ -115,40 +114,9 @@ TEST(SystemError, TextsForCodes) {
     EXPECT_EQ(SystemErrorText(123456, false), u"An error occurred. 0x0001e240");
 }
 
-TEST(CaptureChoice, DeviceTypeDecides) {
-    CaptureChoiceInput in;
-    in.deviceType = 0;
-    in.previewNeedsStill = true;
-    in.previewFormat = CaptureRaw;
-    EXPECT_TRUE(NeedsStillCapture(in));
-    EXPECT_EQ(GetCaptureFormat(in), CaptureRaw);
-    in.deviceType = 8;
-    in.trigger1Format = CaptureRgb48;
-    EXPECT_FALSE(NeedsStillCapture(in));
-    EXPECT_EQ(GetCaptureFormat(in), CaptureRgb48);
-    in.deviceType = 13;
-    in.trigger2Format = CaptureRaw;
-    in.stillWidth = 2592;
-    in.stillHeight = 1944;
-    in.videoWidth = 1280;
-    in.videoHeight = 960;
-    EXPECT_TRUE(NeedsStillCapture(in));
-    EXPECT_EQ(GetCaptureFormat(in), CaptureRaw);
-    in.triggerMode = true;
-    EXPECT_FALSE(NeedsStillCapture(in));
-    in.triggerMode = false;
-    in.stillWidth = 1280;
-    in.stillHeight = 960;
-    EXPECT_FALSE(NeedsStillCapture(in)); // same as the video size
-    in.stillHeight = 0;
-    EXPECT_FALSE(NeedsStillCapture(in));
-    in.deviceType = 5;
-    EXPECT_EQ(GetCaptureFormat(in), CaptureRgb24);
-}
-
 } // namespace
 
-#include "mainframe/main_messages.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 
 namespace {

@@ -1,8 +1,9 @@
 #include "view/child_view_state.h"
-#include "mainframe/main_messages.h"
-#include "mainframe/mainframe.h"
+#include "platform/main_messages.h"
+#include "mainframe/main_host.h"
+#include "mainframe/ui/mainframe.h"
 #include "platform/messages.h"
-#include "mainframe/status_bar.h"
+#include "mainframe/ui/status_bar.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ void RegisterFakeFactories() {
     for (ChildFrameClass c :
          {ChildFrameClass::ImageFrame, ChildFrameClass::SerFrame, ChildFrameClass::VideoFrame,
           ChildFrameClass::PlaybackFrame, ChildFrameClass::BrowseFrame, ChildFrameClass::StitchFrame}) {
-        SetChildFrameFactory(c, [](int resourceId) {
+        TheMainHost().SetChildFrameFactory(c, [](int resourceId) {
             auto f = std::make_unique<FakeImageFrame>();
             f->setWidget(new QWidget);
             f->setWindowTitle(QStringLiteral("child %1").arg(resourceId));
@@ -173,7 +174,7 @@ TEST_F(MainFrameTest, StatusBarFollowsCreatedAndActivatedChildren) {
 }
 
 TEST_F(MainFrameTest, FailedChildCreationPostsNothing) {
-    SetChildFrameFactory(ChildFrameClass::ThumbnailFrame,
+    TheMainHost().SetChildFrameFactory(ChildFrameClass::ThumbnailFrame,
                          [](int) { return std::unique_ptr<QMdiSubWindow>(); });
     EXPECT_EQ(frame->CreateChildFrame(ChildFrameClass::ThumbnailFrame, 117), nullptr);
     EXPECT_EQ(frame->CreateChildFrame(ChildFrameClass::EdfFrame, 556), nullptr); // no factory at all
@@ -282,7 +283,7 @@ TEST_F(MainFrameTest, FitZoomUsesTheMdiClientOrTheScreen) {
 
 } // namespace
 
-#include "mainframe/open_image.h"
+#include "view/ui/open_image.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "view/ui/playback_frame.h"
-#include "mainframe/mainframe.h"
-#include "mainframe/open_video.h"
+#include "mainframe/main_host.h"
+#include "mainframe/ui/mainframe.h"
+#include "mainframe/ui/open_video.h"
 #include "platform/messages.h"
 #include "sdk/capture/vcore.h"
 #include "sdk/lngx/lngx.h"
@@ -62,10 +63,10 @@ protected:
 
     void SetUp() override {
         lngx_load_text_for_testing(ShippedEnglishTexts());
-        SetChildFrameFactory(ChildFrameClass::PlaybackFrame, [](int resourceId) {
+        TheMainHost().SetChildFrameFactory(ChildFrameClass::PlaybackFrame, [](int resourceId) {
             return std::unique_ptr<QMdiSubWindow>(CreateImageFrame(FrameKind::Playback, resourceId));
         });
-        SetChildFrameFactory(ChildFrameClass::VideoFrame, [](int) {
+        TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, [](int) {
             auto w = std::make_unique<StreamWindow>();
             w->setWidget(new QWidget);
             return std::unique_ptr<QMdiSubWindow>(std::move(w));

@@ -1,5 +1,5 @@
 #include "image/dib_convert.h"
-#include "mainframe/splash_wnd.h"
+#include "mainframe/ui/splash_wnd.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "mainframe/main_messages.h"
+#include "platform/main_messages.h"
 #include "mainframe/status_layout.h"
 #include "sdk/lngx/lngx.h"
 

@@ -1,7 +1,6 @@
 #include "files/ui/document_save.h"
 
-#include "camera/camera_window.h"
-#include "camera/still_request.h"
+#include "platform/snap_target.h"
 #include "config/app_identity.h"
 #include "files/fits_file.h"
 #include "files/fits_metadata.h"
@@ -187,12 +186,15 @@ bool QuickSave(CScopeView& view) {
     const QuickSaveView described = DescribeView(view);
     if (!CanQuickSave(described, astro))
         return false;
-    const bool needsStill = view.Frame() && IsLiveKind(view.Kind()) && NeedsCameraStill(*view.Frame());
+    const FileCommandHost& host = FileHost();
+    const bool needsStill = view.Frame() && IsLiveKind(view.Kind()) && host.needsCameraStill &&
+                            host.needsCameraStill(*view.Frame());
     switch (ChooseQuickSaveAction(described, astro, needsStill)) {
     case QuickSaveAction::SaveInPlace:
         return SaveInPlace(view);
     case QuickSaveAction::RequestStill:
-        RequestStillImage(*view.Frame(), SnapTarget::QuickSave);
+        if (host.requestCameraStill)
+            host.requestCameraStill(*view.Frame(), SnapTarget::QuickSave);
         return true;
     case QuickSaveAction::SaveLiveFrame:
         return QuickSaveLiveView(view, nullptr, false);

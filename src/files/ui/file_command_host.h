@@ -13,6 +13,9 @@
 #include <vector>
 
 class CRecentFileListEx;
+class CScopeFrame;
+class CScopeView;
+struct LiveFrameSource;
 class QMdiArea;
 class QMdiSubWindow;
 class QObject;
@@ -52,6 +55,16 @@ struct FileCommandHost {
     std::function<int()> captureFormat;
     // The File menu's recent-file list; null before it exists.
     std::function<CRecentFileListEx*()> recentFiles;
+    // The camera side of live windows, filled in by whoever owns the camera windows.
+    // Whether the view's live window can hand over a frame now.
+    std::function<bool(CScopeView& view)> canGrabLiveFrame;
+    // The frames of the view's live camera session; false when the view shows no camera.
+    std::function<bool(CScopeView& view, LiveFrameSource* source)> liveFrameSource;
+    // The view of the current camera window; null when none.
+    std::function<CScopeView*()> currentCameraView;
+    // Whether the window's camera takes its own stills, and asking it for one (a SnapTarget).
+    std::function<bool(const CScopeFrame& frame)> needsCameraStill;
+    std::function<bool(CScopeFrame& frame, int target)> requestCameraStill;
 };
 
 void SetFileCommandHost(FileCommandHost host);

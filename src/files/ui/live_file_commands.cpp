@@ -1,7 +1,5 @@
 #include "files/ui/live_file_commands.h"
 
-#include "camera/camera_window.h"
-#include "camera/still_request.h"
 #include "config/app_identity.h"
 #include "files/live_frame_saving.h"
 #include "files/live_save.h"
@@ -11,6 +9,7 @@
 #include "files/ui/file_command_host.h"
 #include "files/ui/fits_frame_dialog.h"
 #include "measure/model/view_layers.h"
+#include "platform/snap_target.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -19,26 +18,22 @@ namespace {
 
 constexpr int kRawFormat = 1;
 
-CameraWindowController* CameraOf(CScopeView& view) {
-    return view.Frame() && IsLiveKind(view.Kind()) ? CameraWindowController::Of(view.Frame()) : nullptr;
+// The frames of the view's camera session; false when the view shows no camera.
+bool SourceOf(CScopeView& view, LiveFrameSource* source) {
+    if (!view.Frame() || !IsLiveKind(view.Kind()))
+        return false;
+    const auto& sourceOf = FileHost().liveFrameSource;
+    return sourceOf && sourceOf(view, source);
 }
 
-int CaptureFormat() {
-    const auto& format = FileHost().captureFormat;
-    return format ? format() : kCaptureRGB24;
+bool NeedsStill(const CScopeFrame& frame) {
+    const auto& needs = FileHost().needsCameraStill;
+    return needs && needs(frame);
 }
 
-// The frames of the window's camera session, with the calibration the snapshot takes too.
-LiveFrameSource SourceOf(CameraWindowController& camera) {
-    LiveFrameSource source;
-    source.captureFormat = CaptureFormat();
-    source.grab = [&camera](bool still, int format, FrameMetadata* metadata) {
-        return GrabFrame(camera.session().capture, still, format, metadata, camera.SourceInfo());
-    };
-    source.calibration = [](bool) {
-        return LiveGeometry().calibration > 0 ? LiveGeometry().calibration : 0.0;
-    };
-    return source;
+void RequestStill(CScopeFrame& frame, int target) {
+    if (const auto& request = FileHost().requestCameraStill)
+        request(frame, target);
 }
 
 std::function<bool(QString*)> RenameStep() {
@@ -65,15 +60,14 @@ SaveEnvironment FrameEnvironment(CScopeView& view) {
 } // namespace
 
 bool CanGrabLiveFrame(CScopeView& view) {
-    CameraWindowController* camera = CameraOf(view);
-    return camera && camera->CanGrabFrame();
+    const auto& canGrab = FileHost().canGrabLiveFrame;
+    return view.Frame() && IsLiveKind(view.Kind()) && canGrab && canGrab(view);
 }
 
 bool QuickSaveLiveView(CScopeView& view, QString* output, bool still) {
-    CameraWindowController* camera = CameraOf(view);
-    if (!camera)
+    LiveFrameSource source;
+    if (!SourceOf(view, &source))
         return false;
-    const LiveFrameSource source = SourceOf(*camera);
     LiveQuickSaveRequest request;
     request.still = still;
     request.untitledNumber = view.UntitledNumber();
@@ -95,18 +89,17 @@ bool QuickSaveLiveView(CScopeView& view, QString* output, bool still) {
 void SaveAsFromLiveView(CScopeView& view) {
     if (!view.Frame() || !CanGrabLiveFrame(view))
         return;
-    if (NeedsCameraStill(*view.Frame())) {
-        RequestStillImage(*view.Frame(), SnapTarget::SaveAs);
+    if (NeedsStill(*view.Frame())) {
+        RequestStill(*view.Frame(), SnapTarget::SaveAs);
         return;
     }
     SaveLiveViewFrameAs(view, false);
 }
 
 void SaveLiveViewFrameAs(CScopeView& view, bool still) {
-    CameraWindowController* camera = CameraOf(view);
-    if (!camera)
+    LiveFrameSource source;
+    if (!SourceOf(view, &source))
         return;
-    const LiveFrameSource source = SourceOf(*camera);
     FrameMetadata metadata{};
     PackedDib image = source.grab(still, source.captureFormat, &metadata);
     if (!image)
@@ -187,8 +180,8 @@ void InstallLiveFrameSavers() {
             SaveFrameAsFitsDialog(frame, metadata, true, QString(), FileDialogParent());
             return;
         }
-        CameraWindowController* camera = CameraWindowController::Current();
-        CScopeView* view = camera ? camera->frame()->View() : nullptr;
+        const auto& current = FileHost().currentCameraView;
+        CScopeView* view = current ? current() : nullptr;
         if (view)
             SaveFrameImageAs(*view, frame, 0.0, true, false, &metadata);
     };

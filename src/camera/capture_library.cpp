@@ -1,0 +1,25 @@
+#include "camera/capture_library.h"
+
+#include "camera/camera_list.h"
+#include "camera/device_change.h"
+#include "config/app_identity.h"
+#include "sdk/capture/vcore.h"
+
+void StartCaptureLibrary(QObject* mainWindow) {
+    VcoreInitParams params;
+    params.mainWindow = mainWindow;
+    vcore_init(params);
+}
+
+void FinishCaptureLibrary() {
+    vcore_fini();
+}
+
+bool EnumerateCameras() {
+    return Cameras().Enumerate(Identity().devices, true);
+}
+
+void WatchCaptureDevices(QObject* mainWindow) {
+    if (mainWindow && !mainWindow->findChild<DeviceChangeWatcher*>(QString(), Qt::FindDirectChildrenOnly))
+        new DeviceChangeWatcher(mainWindow); // owned by the main window
+}

@@ -1,0 +1,360 @@
+#include "camera/ui/camera_commands.h"
+
+#include "camera/camera_list.h"
+#include "camera/camera_side_bar.h"
+#include "camera/ui/camera_window.h"
+#include "config/app_identity.h"
+#include "files/auto_names.h"
+#include "platform/main_messages.h"
+#include "platform/messages.h"
+#include "sdk/lngx/lngx.h"
+#include "view/live_geometry.h"
+#include "view/ui/full_screen.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+constexpr unsigned kCaptureImage = 30835;
+constexpr unsigned kRecord = 30823;
+constexpr unsigned kBatchRecord = 31452;
+constexpr unsigned kTimeLapse = 30844;
+constexpr unsigned kBroadcast = 30201;
+constexpr unsigned kActivateVideoWindow = 31477;
+constexpr unsigned kOpenImageFolder = 30501;
+constexpr unsigned kOpenRecordFolder = 30502;
+constexpr unsigned kAstronomyGoTo = 31457;
+constexpr unsigned kFirstCameraCommand = 31201;
+constexpr unsigned kLastCameraCommand = 31230;
+constexpr int kVideoFrameResource = 407;
+
+bool IsDeviceKind(int kind) {
+    return kind >= 1 && kind <= 3;
+}
+
+FolderOpener& FolderOpenerSlot() {
+    static FolderOpener opener;
+    return opener;
+}
+
+void OpenFolder(const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    if (FolderOpenerSlot())
+        FolderOpenerSlot()(folder);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+// The astronomy auto-capture folder with the subfolder of its mode, made when missing.
+void OpenImageFolder() {
+    QString folder;
+    if (!ResolveSaveDirectory(QStringLiteral("Autoastro"), &folder))
+        return;
+    CaptureNaming& naming = TheCaptureNaming();
+    const QString target = naming.currentTarget ? naming.currentTarget() : QString();
+    const QString path = AppendSubdir(folder, naming.astroSubdirMode, target);
+    if (QDir().mkpath(path))
+        OpenFolder(path);
+}
+
+// The toolbar button's own drop-down menu.
+void DropDownToolbarMenu(ModuleHost& host, unsigned id) {
+    if (QToolButton* button = host.Toolbar().Button(id); button && button->menu())
+        button->showMenu();
+}
+
+// A copy of the network SDK's still on its way to the main window.
+struct NetworkStillPacket {
+    std::vector<std::uint8_t> bytes;
+    BITMAPINFOHEADER header{};
+    bool hasHeader = false;
+};
+
+} // namespace
+
+int OnNetworkStillCaptured(void* mainWindow, const std::uint8_t* bytes, std::size_t count,
+                           const BITMAPINFOHEADER* header, int target) {
+    auto packet = std::make_unique<NetworkStillPacket>();
+    if (bytes && count)
+        packet->bytes.assign(bytes, bytes + count);
+    if (header) {
+        packet->header = *header;
+        packet->hasHeader = true;
+    }
+    if (!mainWindow)
+        return 0;
+    PostScopeMessage(static_cast<QObject*>(mainWindow), CameraMsg::NetworkStill, 0, target,
+                     MakePayload(std::move(packet)));
+    return 1;
+}
+
+QMdiSubWindow* OpenListedCamera(ModuleHost& host, int n) {
+    if (QMdiSubWindow* current = host.VideoFrame().Get()) {
+        CameraWindowController* camera = CameraWindowController::Of(current);
+        const int kind = camera ? camera->session().sourceKind : 0;
+        if (IsDeviceKind(kind)) {
+            if (QMdiArea* mdi = host.Window().MdiArea())
+                mdi->setActiveSubWindow(current);
+            return current;
+        }
+        if (kind != 0)
+            return nullptr; // a file, broadcast or stream window keeps its source
+    }
+    const std::vector<CameraDeviceInfo>& rows = Cameras().rows();
+    if (n < 0 || static_cast<std::size_t>(n) >= rows.size())
+        return nullptr;
+    const CameraDeviceInfo& row = rows[static_cast<std::size_t>(n)];
+    if (row.kind == 2 && row.id.contains(QStringLiteral("(!)")))
+        return nullptr;
+    QMdiSubWindow* window = host.VideoFrame().Get();
+    if (!window) {
+        window = host.Window().CreateChildFrame(ChildFrameClass::VideoFrame, kVideoFrameResource);
+        if (!window)
+            return nullptr;
+        host.VideoFrame().Set(window);
+    }
+    if (CameraWindowController* camera = CameraWindowController::Of(window))
+        camera->OnOpenCamera(row);
+    return window;
+}
+
+std::optional<CommandState> CameraCommandUpdate(ModuleHost& host, unsigned id) {
+    QMdiSubWindow* video = host.VideoFrame().Get();
+    CameraWindowController* camera = video ? CameraWindowController::Of(video) : nullptr;
+    const CameraSession* s = camera ? &camera->session() : nullptr;
+    CommandState state;
+    switch (id) {
+    case kCaptureImage:
+        state.enabled = camera && camera->CanGrabFrame();
+        return state;
+    case kActivateVideoWindow:
+        state.enabled = camera != nullptr;
+        return state;
+    case kBroadcast:
+        // The capture stand-in has no streaming server: the command is shown but never offered.
+        state.enabled = false;
+        state.text = lngx_string(camera && vcore_fbroadcasting(s->capture) ? "ids_stopbroadcast"
+                                                                           : "ids_startbroadcast");
+        return state;
+    case kRecord: {
+        const bool capturing = camera && vcore_fcapturing(s->capture);
+        state.text = lngx_string(capturing ? "ids_videostoprecord" : "ids_videostartrecord");
+        state.enabled =
+            capturing || (camera && camera->frame()->Kind() == FrameKind::Video &&
+                          vcore_fpreviewing(s->capture) && vcore_fsource(s->capture) && !s->stillPending &&
+                          !s->timeLapseActive && !vcore_fbroadcasting(s->capture));
+        return state;
+    }
+    case kBatchRecord:
+        state.checked = s && s->batchRecordingActive;
+        state.enabled =
+            s && (s->batchRecordingActive ||
+                  (camera->frame()->Kind() == FrameKind::Video && vcore_fpreviewing(s->capture) &&
+                   vcore_fsource(s->capture) && !s->stillPending && !s->timeLapseActive &&
+                   !vcore_fbroadcasting(s->capture) && !vcore_fcapturing(s->capture) && s->sourceKind == 1));
+        return state;
+    case kTimeLapse: {
+        const bool astronomy = Identity().astronomyMode;
+        if (s && s->timeLapseActive) {
+            state.enabled = state.checked = true;
+            state.text = lngx_string(astronomy ? "ids_stopacapture" : "ids_videostoptimelapse");
+            return state;
+        }
+        state.text = lngx_string(astronomy ? "ids_startacapture" : "ids_videostarttimelapse");
+        state.enabled = s && !s->batchRecordingActive && !s->stillPending && !IsFullScreen() &&
+                        vcore_can_grabber(s->capture, SideBarCaptureFormat());
+        return state;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::vector<unsigned> CameraCommandIds() {
+    std::vector<unsigned> ids;
+    for (unsigned id = kFirstCameraCommand; id <= kLastCameraCommand; ++id)
+        ids.push_back(id);
+    for (unsigned id : {kActivateVideoWindow, kCaptureImage, kBroadcast, kRecord, kBatchRecord, kTimeLapse,
+                        kOpenRecordFolder, kOpenImageFolder, kAstronomyGoTo})
+        ids.push_back(id);
+    return ids;
+}
+
+bool CameraCommandHasUpdateRule(unsigned commandId) {
+    for (unsigned id : {kCaptureImage, kActivateVideoWindow, kBroadcast, kRecord, kBatchRecord, kTimeLapse})
+        if (id == commandId)
+            return true;
+    return false;
+}
+
+bool HandleCameraCommand(ModuleHost& host, unsigned commandId) {
+    if (commandId >= kFirstCameraCommand && commandId <= kLastCameraCommand) {
+        OpenListedCamera(host, static_cast<int>(commandId - kFirstCameraCommand));
+        return true;
+    }
+    CameraWindowController* camera = CameraWindowController::Current();
+    switch (commandId) {
+    case kActivateVideoWindow:
+        if (QMdiArea* mdi = host.Window().MdiArea(); camera && mdi)
+            mdi->setActiveSubWindow(host.VideoFrame().Get());
+        return true;
+    case kCaptureImage:
+        if (!camera || !camera->CanGrabFrame())
+            return true;
+        if ((camera->session().chipFlags & ChipFlag::NxpLevel2) || SideBarNeedsStill() ||
+            camera->session().networkStill)
+            camera->RequestStillImage(SnapTarget::NewWindow);
+        else
+            camera->SnapFromStream(false);
+        host.Window().RefreshCommandStates();
+        return true;
+    case kBroadcast:
+        // Broadcasting needs a streaming server, which the capture stand-in does not have.
+        return true;
+    case kOpenRecordFolder:
+        OpenFolder(MakeRecordDirectory());
+        return true;
+    case kOpenImageFolder:
+        OpenImageFolder();
+        return true;
+    case kAstronomyGoTo:
+        if (camera && vcore_fcapturing(camera->session().capture))
+            OpenFolder(MakeRecordDirectory());
+        else if (camera && camera->session().timeLapseActive)
+            OpenImageFolder();
+        else
+            DropDownToolbarMenu(host, kAstronomyGoTo);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SetFolderOpener(FolderOpener opener) {
+    FolderOpenerSlot() = std::move(opener);
+}
+
+void FillCameraMenu(ModuleHost& host) {
+    const char* key = Identity().astronomyMode ? "mnu_capture" : "mnu_camera";
+    QMenu* menu = host.Window().Menu(QString::fromLatin1(key));
+    if (!menu)
+        return;
+    for (QAction* old : menu->actions())
+        if (old->property("cameraListEntry").toBool()) {
+            menu->removeAction(old);
+            old->deleteLater();
+        }
+    if (!menu->property("cameraUpdateRules").toBool()) {
+        menu->setProperty("cameraUpdateRules", true);
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [&host] { host.Window().RefreshCommandStates(); });
+    }
+    QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().front();
+    const std::vector<CameraDeviceInfo>& rows = Cameras().rows();
+    const std::size_t count =
+        std::min<std::size_t>(rows.size(), kLastCameraCommand - kFirstCameraCommand + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned id = kFirstCameraCommand + static_cast<unsigned>(i);
+        auto* a = new QAction(rows[i].name, menu);
+        a->setObjectName(QString::number(id));
+        a->setProperty("cameraListEntry", true);
+        QObject::connect(a, &QAction::triggered, menu, [&host, id] { host.Window().RunCommand(id); });
+        menu->insertAction(first, a);
+    }
+    if (count > 0) {
+        QAction* separator = new QAction(menu);
+        separator->setSeparator(true);
+        separator->setProperty("cameraListEntry", true);
+        menu->insertAction(first, separator);
+    }
+}
+
+namespace {
+
+// A removed camera ends its window as a failed start does.
+void CloseRemovedCamera(QObject* main) {
+    CameraWindowController* camera = CameraWindowController::Current();
+    if (!camera || !camera->session().capture || camera->session().sourceKind != 3)
+        return;
+    for (const CameraDeviceInfo& row : Cameras().rows())
+        if (row.id == camera->session().source)
+            return;
+    constexpr int kNotFound = int(0x80040216u);
+    PostScopeMessage(main, CameraMsg::VideoStartFailed, 0, kNotFound,
+                     MakePayload(std::make_unique<QString>(camera->session().deviceNameText)));
+}
+
+} // namespace
+
+void RegisterCameraMessageHandlers(ModuleHost& host) {
+    host.SetMessageHandler(msg::MSG_DEVICE_CHANGED, [&host](ScopeMessageEvent&) {
+        if (Cameras().Enumerate(Identity().devices, true))
+            PostScopeMessage(host.Window().Widget(), msg::MSG_FILL_CAMERA_LIST, 0, 1);
+    });
+    host.SetMessageHandler(msg::MSG_FILL_CAMERA_LIST, [&host](ScopeMessageEvent& m) {
+        if (m.lParam() == 0)
+            return;
+        if (CameraSideBar* bar = host.Find<CameraSideBar>())
+            bar->FillCameraList();
+        FillCameraMenu(host);
+        CloseRemovedCamera(host.Window().Widget());
+    });
+    host.SetMessageHandler(CameraMsg::NetworkStill, [](ScopeMessageEvent& m) {
+        const std::unique_ptr<NetworkStillPacket> packet = m.takePayload<NetworkStillPacket>();
+        CameraWindowController* camera = CameraWindowController::Current();
+        if (!camera)
+            return;
+        if (packet && !packet->bytes.empty() && packet->hasHeader)
+            camera->DeliverNetworkStill(packet->bytes, packet->header, int(m.lParam()));
+        else
+            camera->DeliverNetworkStill({}, BITMAPINFOHEADER{}, int(m.lParam())); // clears the pending state
+    });
+    host.SetMessageHandler(msg::MSG_HOTKEY, [](ScopeMessageEvent& m) {
+        constexpr int kSnapshotKey = 0;
+        if (m.wParam() != kSnapshotKey)
+            return;
+        if (CameraWindowController* camera = CameraWindowController::Current())
+            camera->Snapshot();
+    });
+    host.SetMessageHandler(msg::MSG_MAGNIFICATION_CHANGED, [](ScopeMessageEvent& m) {
+        if (CameraWindowController* camera = CameraWindowController::Current())
+            PostScopeMessage(camera->frame(), CameraMsg::MagnificationChanged, m.wParam(), m.lParam());
+    });
+    host.SetMessageHandler(msg::MSG_SEND_COMMAND, [&host](ScopeMessageEvent& m) {
+        if (host.VideoFrame().Get())
+            host.Window().RunCommand(unsigned(m.wParam()));
+    });
+    host.SetMessageHandler(msg::MSG_SET_RESOLUTION, [](ScopeMessageEvent& m) {
+        CameraWindowController* camera = CameraWindowController::Current();
+        if (!camera)
+            return;
+        const CameraSession& s = camera->session();
+        const int selector = int(m.lParam());
+        if (IsDeviceKind(s.sourceKind))
+            vcore_set_esize(s.capture, int(m.wParam()), selector);
+        int w = 0, h = 0;
+        LiveFrameGeometry& g = LiveGeometry();
+        if (s.capture && selector != 0 && vcore_stillimage_size(s.capture, &w, &h) &&
+            (w != g.stillWidth || h != g.stillHeight)) {
+            g.stillWidth = w;
+            g.stillHeight = h;
+            camera->UpdateVideoScaleBar();
+        }
+        if (camera->frame()->View())
+            camera->frame()->View()->setFocus();
+    });
+    host.SetMessageHandler(msg::MSG_FLIP_CHANGED, [](ScopeMessageEvent&) {
+        if (CameraWindowController* camera = CameraWindowController::Current())
+            if (CScopeView* view = camera->frame()->View())
+                view->viewport()->update();
+    });
+}

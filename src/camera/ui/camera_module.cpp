@@ -1,0 +1,82 @@
+#include "camera/ui/camera_module.h"
+
+#include "camera/capture_library.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_window.h"
+#include "platform/app_settings.h"
+#include "platform/main_messages.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+
+// A source that could not start is reported the way the camera window reports its failures.
+class CameraFailureReport final : public SourceFailureReport {
+public:
+    void ShowSourceFailure(const QString& text) override { CameraWindowController::ShowFailure(text); }
+};
+
+namespace {
+
+constexpr int kCameraPane = 21;
+
+void RegisterCommands(ModuleHost& host) {
+    for (unsigned id : CameraCommandIds()) {
+        CommandRegistration command;
+        command.id = id;
+        command.run = [&host, id] { HandleCameraCommand(host, id); };
+        if (CameraCommandHasUpdateRule(id))
+            command.update = [&host, id] { return CameraCommandUpdate(host, id).value_or(CommandState{}); };
+        host.AddCommand(std::move(command));
+    }
+}
+
+void RegisterSteps(ModuleHost& host) {
+    host.AddStartupStep(StartupStep::MainWindow, [&host] {
+        StartCaptureLibrary(host.Window().Widget());
+        return true;
+    });
+    host.AddStartupStep(StartupStep::Cameras, [&host] {
+        QWidget* main = host.Window().Widget();
+        EnumerateCameras();
+        FillCameraMenu(host);
+        PostScopeMessage(main, msg::MSG_FILL_CAMERA_LIST, 0, 1);
+        if (AppProfile().GetInt(QStringLiteral("Settings"), QStringLiteral("StartupCameraPane"), 1) != 0)
+            PostScopeMessage(main, msg::MSG_SHOW_PANE, kCameraPane);
+        return true;
+    });
+    host.AddStartupStep(StartupStep::DeviceNotifications, [&host] {
+        WatchCaptureDevices(host.Window().Widget());
+        return true;
+    });
+    host.AddShutdownStep(ShutdownStep::CaptureLibrary, [] { FinishCaptureLibrary(); });
+}
+
+} // namespace
+
+CameraModule::CameraModule() = default;
+CameraModule::~CameraModule() = default;
+
+void CameraModule::Start(ModuleHost& host) {
+    sideBar_ = std::make_unique<CameraPaneSideBar>();
+    failures_ = std::make_unique<CameraFailureReport>();
+    host.Offer<CameraSideBar>(sideBar_.get());
+    host.Offer<SourceFailureReport>(failures_.get());
+    CameraSideBar* bar = sideBar_.get();
+    host.SetActivityTaskGroups([bar] { return bar->TaskGroups(); });
+
+    PaneRegistration pane;
+    pane.paneId = kCameraPane;
+    pane.captionKey = "ids_camera";
+    pane.side = PaneSide::Left;
+    pane.content = &CreateCameraPaneContent;
+    host.AddPane(std::move(pane));
+
+    RegisterCommands(host);
+    RegisterCameraMessageHandlers(host);
+    RegisterSteps(host);
+}
+
+void CameraModule::Stop() {
+    failures_.reset();
+    sideBar_.reset();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The camera module: the camera side bar (pane 21), the camera and capture commands, the main
+// window's camera messages, and the capture library's and the device list's start-up and shutdown
+// steps.
+
+#include "platform/module_host.h"
+
+#include <memory>
+
+class CameraPaneSideBar;
+class CameraFailureReport;
+
+class CameraModule final : public Module {
+public:
+    CameraModule();
+    ~CameraModule() override;
+
+    void Start(ModuleHost& host) override;
+    void Stop() override;
+
+private:
+    std::unique_ptr<CameraPaneSideBar> sideBar_;
+    std::unique_ptr<CameraFailureReport> failures_;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// The focus-stacking module: its dispatcher thread runs from start-up to exit.
+
+#include "platform/module_host.h"
+
+class CompositeModule final : public Module {
+public:
+    void Start(ModuleHost& host) override;
+};

@@ -1,4 +1,0 @@
-#pragma once
-// The modeless line-profile window, destroyed with the main window.
-
-inline void DestroyProfileDialog() {}

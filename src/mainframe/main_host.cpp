@@ -1,0 +1,203 @@
+#include "mainframe/main_host.h"
+
+#include <algorithm>
+
+namespace {
+
+// The services while no main window exists: nothing to make, show or find.
+class NoMainWindow final : public MainWindowServices {
+public:
+    QWidget* Widget() override { return nullptr; }
+    QMdiArea* MdiArea() override { return nullptr; }
+    QMdiSubWindow* CreateChildFrame(ChildFrameClass, int) override { return nullptr; }
+    void RunCommand(unsigned) override {}
+    QAction* Action(unsigned) override { return nullptr; }
+    QMenu* Menu(const QString&) override { return nullptr; }
+    void RefreshCommandStates() override {}
+    QMdiSubWindow* Get() override { return nullptr; }
+    void Set(QMdiSubWindow*) override {}
+    void SetText(unsigned, const QString&) override {}
+    void Set(bool, std::uint32_t) override {}
+    std::uint32_t Value() override { return 0; }
+    QComboBox* Box(unsigned) override { return nullptr; }
+    QToolButton* Button(unsigned) override { return nullptr; }
+};
+
+NoMainWindow& NoWindow() {
+    static NoMainWindow none;
+    return none;
+}
+
+template <class Map> void EraseOwnedBy(Map& map, const Module* owner) {
+    std::erase_if(map, [owner](const auto& entry) { return entry.second.owner == owner; });
+}
+
+} // namespace
+
+MainHost::MainHost() : window_(&NoWindow()) {}
+
+MainHost::~MainHost() {
+    if (ActiveModuleHost() == this)
+        SetActiveModuleHost(nullptr);
+}
+
+void MainHost::StartModule(Module& module) {
+    const Module* outer = starting_;
+    starting_ = &module;
+    module.Start(*this);
+    starting_ = outer;
+}
+
+void MainHost::StopModule(Module& module) {
+    // Nothing registered may point into what Stop releases.
+    Withdraw(module);
+    module.Stop();
+}
+
+void MainHost::Withdraw(const Module& module) {
+    EraseOwnedBy(commands_, &module);
+    EraseOwnedBy(panes_, &module);
+    EraseOwnedBy(handlers_, &module);
+    EraseOwnedBy(factories_, &module);
+    EraseOwnedBy(services_, &module);
+    std::erase_if(startup_, [&module](const auto& s) { return s.owner == &module; });
+    std::erase_if(shutdown_, [&module](const auto& s) { return s.owner == &module; });
+    if (taskGroups_.owner == &module)
+        taskGroups_ = {};
+}
+
+void MainHost::AddCommand(CommandRegistration command) {
+    const unsigned id = command.id;
+    commands_[id] = {std::move(command), starting_};
+}
+
+void MainHost::AddPane(PaneRegistration pane) {
+    const int id = pane.paneId;
+    panes_[id] = {std::move(pane), starting_};
+}
+
+void MainHost::SetMessageHandler(int message, MessageHandler handler) {
+    if (handler)
+        handlers_[message] = {std::move(handler), starting_};
+    else
+        handlers_.erase(message);
+}
+
+void MainHost::SetChildFrameFactory(ChildFrameClass frameClass, ChildFrameFactory factory) {
+    if (factory)
+        factories_[frameClass] = {std::move(factory), starting_};
+    else
+        factories_.erase(frameClass);
+}
+
+template <class Body> void MainHost::AddStep(std::vector<StepBody<Body>>& steps, int step, Body body) {
+    const std::type_index kind =
+        starting_ ? std::type_index(typeid(*starting_)) : std::type_index(typeid(void));
+    if (starting_) {
+        const auto same = std::find_if(steps.begin(), steps.end(),
+                                       [&](const auto& s) { return s.step == step && s.kind == kind; });
+        if (same != steps.end()) {
+            same->owner = starting_;
+            same->body = std::move(body);
+            return;
+        }
+    }
+    steps.push_back({step, kind, starting_, std::move(body)});
+}
+
+void MainHost::AddStartupStep(StartupStep step, StartupHandler body) {
+    AddStep(startup_, int(step), std::move(body));
+}
+
+void MainHost::AddShutdownStep(ShutdownStep step, ShutdownHandler body) {
+    AddStep(shutdown_, int(step), std::move(body));
+}
+
+void MainHost::SetActivityTaskGroups(std::function<std::vector<ActivityTaskGroup>()> groups) {
+    taskGroups_ = {std::move(groups), starting_};
+}
+
+const CommandRegistration* MainHost::FindCommand(unsigned commandId) const {
+    const auto it = commands_.find(commandId);
+    return it == commands_.end() ? nullptr : &it->second.value;
+}
+
+std::vector<CommandRegistration> MainHost::CommandsWithUpdateRules() const {
+    std::vector<CommandRegistration> ruled;
+    for (const auto& [id, command] : commands_)
+        if (command.value.update)
+            ruled.push_back(command.value);
+    return ruled;
+}
+
+const PaneRegistration* MainHost::FindPane(int paneId) const {
+    const auto it = panes_.find(paneId);
+    return it == panes_.end() ? nullptr : &it->second.value;
+}
+
+std::vector<PaneRegistration> MainHost::Panes() const {
+    std::vector<PaneRegistration> panes;
+    for (const auto& [id, pane] : panes_)
+        panes.push_back(pane.value);
+    return panes;
+}
+
+MessageHandler MainHost::HandlerFor(int message) const {
+    const auto it = handlers_.find(message);
+    return it == handlers_.end() ? MessageHandler() : it->second.value;
+}
+
+ChildFrameFactory MainHost::FactoryFor(ChildFrameClass frameClass) const {
+    const auto it = factories_.find(frameClass);
+    return it == factories_.end() ? ChildFrameFactory() : it->second.value;
+}
+
+std::vector<ActivityTaskGroup> MainHost::ActivityTaskGroups() const {
+    return taskGroups_.value ? taskGroups_.value() : std::vector<ActivityTaskGroup>();
+}
+
+bool MainHost::RunStartupStep(StartupStep step) {
+    // Copies: a body may start or stop modules.
+    const std::vector<StepBody<StartupHandler>> steps = startup_;
+    for (const auto& s : steps)
+        if (s.step == int(step) && s.body && !s.body())
+            return false;
+    return true;
+}
+
+void MainHost::RunShutdownStep(ShutdownStep step) {
+    const std::vector<StepBody<ShutdownHandler>> steps = shutdown_;
+    for (const auto& s : steps)
+        if (s.step == int(step) && s.body)
+            s.body();
+}
+
+void MainHost::AttachWindow(MainWindowServices* window) {
+    window_ = window ? window : &NoWindow();
+}
+
+void MainHost::DetachWindow(MainWindowServices* window) {
+    if (window_ == window)
+        window_ = &NoWindow();
+}
+
+void MainHost::OfferService(std::type_index type, std::any service) {
+    if (service.has_value())
+        services_[type] = {std::move(service), starting_};
+    else
+        services_.erase(type);
+}
+
+const std::any* MainHost::FindService(std::type_index type) const {
+    const auto it = services_.find(type);
+    return it == services_.end() ? nullptr : &it->second.value;
+}
+
+MainHost& TheMainHost() {
+    static MainHost& host = []() -> MainHost& {
+        static MainHost made;
+        SetActiveModuleHost(&made);
+        return made;
+    }();
+    return host;
+}

@@ -1,0 +1,861 @@
+#include "mainframe/ui/mainframe.h"
+
+#include "config/app_identity.h"
+#include "mainframe/command_table.h"
+#include "mainframe/global_hotkeys.h"
+#include "mainframe/main_host.h"
+#include "mainframe/ui/open_url_dlg.h"
+#include "mainframe/ui/open_video.h"
+#include "mainframe/ui/prompt_save_dlg.h"
+#include "mainframe/ui/status_bar.h"
+#include "platform/main_messages.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "sdk/lngx/lngx.h"
+#include "view/child_view_state.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+CMainFrame* g_mainFrame = nullptr;
+
+int ScaledX(int px) {
+    return MulDiv(px, qApp->primaryScreen() ? qRound(qApp->primaryScreen()->logicalDotsPerInchX()) : 96, 96);
+}
+
+// The image view or its frame answers the close checks when it implements them.
+const ChildViewState* ViewStateOf(const QMdiSubWindow* child) {
+    if (!child)
+        return nullptr;
+    if (auto* s = dynamic_cast<const ChildViewState*>(child))
+        return s;
+    return dynamic_cast<const ChildViewState*>(child->widget());
+}
+
+Qt::DockWidgetArea DockAreaOf(PaneSide side) {
+    switch (side) {
+    case PaneSide::Right:
+        return Qt::RightDockWidgetArea;
+    case PaneSide::Top:
+        return Qt::TopDockWidgetArea;
+    case PaneSide::Bottom:
+        return Qt::BottomDockWidgetArea;
+    default:
+        return Qt::LeftDockWidgetArea;
+    }
+}
+
+// The main window as the module host hands it out.
+class MainFrameServices final : public MainWindowServices {
+public:
+    explicit MainFrameServices(CMainFrame& frame) : frame_(frame) {}
+
+    QWidget* Widget() override { return &frame_; }
+    QMdiArea* MdiArea() override { return frame_.mdiArea(); }
+    QMdiSubWindow* CreateChildFrame(ChildFrameClass frameClass, int resourceId) override {
+        return frame_.CreateChildFrame(frameClass, resourceId);
+    }
+    void RunCommand(unsigned commandId) override { frame_.RunCommand(commandId); }
+    QAction* Action(unsigned commandId) override { return frame_.action(commandId); }
+    QMenu* Menu(const QString& key) override { return frame_.menuBar()->findChild<QMenu*>(key); }
+    void RefreshCommandStates() override { frame_.RefreshCommandStates(); }
+
+    QMdiSubWindow* Get() override { return frame_.currentVideoFrame(); }
+    void Set(QMdiSubWindow* frame) override { frame_.setCurrentVideoFrame(frame); }
+
+    void SetText(unsigned paneId, const QString& text) override { frame_.SetStatusPaneText(paneId, text); }
+
+    void Set(bool set, std::uint32_t bits) override { frame_.SetActivityFlags(set, bits); }
+    std::uint32_t Value() override { return frame_.activity(); }
+
+    QComboBox* Box(unsigned commandId) override {
+        QToolBar* bar = frame_.mainToolBar();
+        return bar ? bar->findChild<QComboBox*>(QString::number(commandId)) : nullptr;
+    }
+    QToolButton* Button(unsigned commandId) override {
+        QToolBar* bar = frame_.mainToolBar();
+        QAction* action = frame_.action(commandId);
+        return bar && action ? qobject_cast<QToolButton*>(bar->widgetForAction(action)) : nullptr;
+    }
+
+private:
+    CMainFrame& frame_;
+};
+
+} // namespace
+
+CMainFrame* MainFrame() {
+    return g_mainFrame;
+}
+void SetMainFrame(CMainFrame* frame) {
+    if (g_mainFrame && g_mainFrame != frame)
+        TheMainHost().DetachWindow(&g_mainFrame->services());
+    g_mainFrame = frame;
+    if (frame)
+        TheMainHost().AttachWindow(&frame->services());
+}
+
+void SetActivityFlags(bool set, std::uint32_t bits) {
+    if (g_mainFrame)
+        g_mainFrame->SetActivityFlags(set, bits);
+}
+
+void PostOpenPath(const QString& path) {
+    if (g_mainFrame)
+        PostScopeMessage(g_mainFrame, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(path)));
+}
+
+QString FindHelpPdf(const QString& executablePath, const QString& languageCode) {
+    const QFileInfo exe(executablePath);
+    if (executablePath.isEmpty() || exe.path().isEmpty())
+        return {};
+    QDir base(exe.absolutePath());
+    if (!base.cdUp())
+        return {};
+    if (languageCode != u"en") {
+        const QString localized = base.filePath(QStringLiteral("help/%1.pdf").arg(languageCode));
+        if (QFileInfo::exists(localized))
+            return localized;
+    }
+    const QString english = base.filePath(QStringLiteral("help/en.pdf"));
+    return QFileInfo::exists(english) ? english : QString();
+}
+
+CMainFrame::CMainFrame(bool astronomy)
+    : host_(TheMainHost()), services_(std::make_unique<MainFrameServices>(*this)), astronomy_(astronomy) {
+    // The main window's fixed class name, by which tools and tests find it.
+    setObjectName(QStringLiteral("{514CAF40-BC61-4056-A7FD-D9B6252DC724}"));
+    // Icons come from the desktop's theme; Breeze draws whatever it lacks, and everything when the
+    // session names no theme at all.
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    // Without a desktop platform theme Qt searches only its resources; the freedesktop folders
+    // (XDG data folders + "icons") hold the installed themes.
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    for (const QString& dir : QStandardPaths::locateAll(
+             QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+        if (!searchPaths.contains(dir))
+            searchPaths.append(dir);
+    QIcon::setThemeSearchPaths(searchPaths);
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
+CMainFrame::~CMainFrame() {
+    // Children go first, while the bookkeeping their destruction updates still exists.
+    if (mdi_) {
+        for (QMdiSubWindow* child : mdi_->subWindowList())
+            disconnect(child, nullptr, this, nullptr);
+        disconnect(mdi_, nullptr, this, nullptr);
+        const std::unique_ptr<QWidget> central(takeCentralWidget());
+        mdi_ = nullptr;
+    }
+    // The window's destruction: hot keys released.
+    hotKeys_.reset();
+    host_.DetachWindow(services_.get());
+    if (g_mainFrame == this)
+        g_mainFrame = nullptr;
+}
+
+bool CMainFrame::Create() {
+    BuildMenus();
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("camera-photo")));
+    setWindowTitle(CaptionText());
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("mdiclient"));
+    mdi_->setViewMode(QMdiArea::TabbedView);
+    mdi_->setTabPosition(QTabWidget::North);
+    mdi_->setTabsClosable(true);
+    mdi_->setTabsMovable(true);
+    mdi_->setDocumentMode(true);
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+
+    BuildStatusBar();
+    if (!BuildToolbar())
+        return false;
+    InstallOpenVideo(*this);
+
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
+                   QMainWindow::AllowNestedDocks);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    BuildPanes();
+
+    hotKeys_ = std::make_unique<GlobalHotKeys>();
+    connect(hotKeys_.get(), &GlobalHotKeys::hotKeyPressed, this, [this](int key) { OnHotKey(key); });
+    resize(1280, 860);
+    return true;
+}
+
+QString CMainFrame::CaptionText() const {
+    const AppIdentity& id = Identity();
+    if (id.showAppDisplayOnMainWindow && !id.displayName.isEmpty())
+        return id.displayName;
+    const QString app = id.productName.isEmpty() ? QApplication::applicationName() : id.productName;
+    if (app.isEmpty())
+        return {};
+    if (id.showCompanyOnMainWindow && !id.companyName.isEmpty())
+        return QStringLiteral("%1 %2").arg(id.companyName, app);
+    return app;
+}
+
+QAction* CMainFrame::MakeAction(unsigned id) {
+    if (auto it = actions_.find(id); it != actions_.end())
+        return it->second;
+    const QString key = MenuKey(id);
+    const MenuText text = SplitMenuText(lngx_string(key));
+    auto* a = new QAction(text.text == key ? QString::number(id) : text.text, this);
+    a->setObjectName(key);
+    a->setData(id);
+    if (!text.shortcut.isEmpty())
+        a->setShortcut(QKeySequence(text.shortcut));
+    if (const QString icon = IconNameForCommand(id); !icon.isEmpty())
+        a->setIcon(QIcon::fromTheme(icon));
+    a->setToolTip(ToolbarTooltip(id, text.text));
+    connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    actions_[id] = a;
+    return a;
+}
+
+QAction* CMainFrame::action(unsigned commandId) const {
+    const auto it = actions_.find(commandId);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("59398"));
+    std::function<void(QMenu*, const std::vector<MenuItemDef>&)> fill =
+        [&](QMenu* menu, const std::vector<MenuItemDef>& items) {
+            for (const MenuItemDef& item : items) {
+                if (!item.children.empty()) {
+                    QMenu* sub = menu->addMenu(lngx_string(item.key));
+                    sub->menuAction()->setObjectName(QString::fromLatin1(item.key));
+                    fill(sub, item.children);
+                } else if (item.id == 0) {
+                    menu->addSeparator();
+                } else {
+                    menu->addAction(MakeAction(item.id));
+                }
+            }
+        };
+    for (const MenuItemDef& top : MainMenuDefinition(astronomy_)) {
+        QMenu* menu = bar->addMenu(lngx_string(top.key));
+        menu->setObjectName(QString::fromLatin1(top.key));
+        menu->menuAction()->setObjectName(QString::fromLatin1(top.key));
+        fill(menu, top.children);
+    }
+    if (!astronomy_) {
+        // Open URL has no menu entry: only its key reaches it.
+        QAction* openUrl = MakeAction(cmd::ID_OPEN_URL);
+        openUrl->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_U));
+        openUrl->setShortcutContext(Qt::WindowShortcut);
+        addAction(openUrl);
+    }
+    for (unsigned checkable : {30235u, 30987u, 30988u, 31451u, 30860u, 30859u, 30989u})
+        if (QAction* a = action(checkable))
+            a->setCheckable(true);
+    const QList<QAction*> tops = bar->actions();
+    const int helpPos = HelpMenuPosition(astronomy_);
+    if (helpPos < tops.size() && tops[helpPos]->menu() &&
+        FindHelpPdf(ExecutablePath(), lngx_current().name).isEmpty())
+        RemoveHelpContentsWhenNoHelp(tops[helpPos]->menu(), tops[helpPos]);
+}
+
+void CMainFrame::RemoveHelpContentsWhenNoHelp(QMenu* help, QAction* helpTop) {
+    if (QAction* contents = action(cmd::ID_HELP_CONTENTS))
+        help->removeAction(contents);
+    QAction* about = action(cmd::ID_APP_ABOUT);
+    if (!about)
+        return;
+    QString text = about->text();
+    while (text.endsWith(u'.'))
+        text.chop(1);
+    // The Help menu would hold only About: a plain top-level entry with its text replaces it.
+    auto* plain = new QAction(text, this);
+    plain->setObjectName(QStringLiteral("mnu_help_about"));
+    plain->setData(0u);
+    connect(plain, &QAction::triggered, this, [this] { RunCommand(cmd::ID_APP_ABOUT); });
+    menuBar()->insertAction(helpTop, plain);
+    menuBar()->removeAction(helpTop);
+}
+
+bool CMainFrame::BuildToolbar() {
+    toolbar_ = addToolBar(lngx_string("ids_toolbar"));
+    toolbar_->setObjectName(QStringLiteral("59392"));
+    toolbar_->setAllowedAreas(Qt::TopToolBarArea);
+    toolbar_->setMovable(true);
+    toolbar_->setIconSize(QSize(ScaledX(16), ScaledX(16)));
+    for (unsigned id : ToolbarButtons(astronomy_)) {
+        if (id == 0) {
+            toolbar_->addSeparator();
+            continue;
+        }
+        if (id == cmd::ID_PLAY)
+            continue; // its image is the play image of the pause button; it is no button of its own
+        if (id == cmd::ID_ZOOM_COMBO || id == cmd::ID_UNIT_COMBO || id == cmd::ID_MAGNIFICATION_COMBO ||
+            id == cmd::ID_TARGET_COMBO || id == cmd::ID_IMAGE_TYPE_COMBO) {
+            auto* combo = new QComboBox(toolbar_);
+            combo->setObjectName(QString::number(id));
+            combo->setToolTip(ToolbarTooltip(id, {}));
+            combo->setMinimumWidth(ScaledX(80));
+            if (id == cmd::ID_ZOOM_COMBO) {
+                combo->setEditable(true);
+                for (const char* z : {"10%", "20%", "25%", "33%", "50%", "67%", "75%", "100%", "150%", "200%",
+                                      "300%", "400%"})
+                    combo->addItem(QString::fromLatin1(z));
+                for (int k = 0; k < 3; ++k)
+                    combo->addItem(lngx_string(QStringLiteral("ids_zoom%1").arg(k)));
+                combo->setCurrentText(QStringLiteral("100%"));
+                zoomText_ = QStringLiteral("100%");
+                zoomCombo_ = combo;
+            } else if (id == cmd::ID_UNIT_COMBO) {
+                combo->addItem(lngx_string("ids_pixel")); // unit 0; the unit table adds the others
+            } else if (id == cmd::ID_MAGNIFICATION_COMBO || id == cmd::ID_TARGET_COMBO) {
+                combo->addItem(lngx_string("ids_na")); // no entry chosen
+            }
+            toolbar_->addWidget(combo)->setData(id);
+            continue;
+        }
+        toolbar_->addAction(MakeAction(id));
+    }
+    return true;
+}
+
+void CMainFrame::BuildStatusBar() {
+    status_ = new CMFCStatusBarMoreClick(this);
+    status_->setObjectName(QStringLiteral("59393"));
+    setStatusBar(status_);
+    connect(status_, &CMFCStatusBarMoreClick::paneDoubleClicked, this, &CMainFrame::OnPaneDoubleClicked);
+    connect(status_, &CMFCStatusBarMoreClick::paneContextMenu, this, [this](unsigned id, QPoint global) {
+        const QPoint local = mapFromGlobal(global);
+        PostScopeMessage(this, msg::MSG_STATUS_PANE_MENU, id, (local.y() << 16) | (local.x() & 0xFFFF));
+    });
+    BuildStatusPanes(StatusLayout::Idle);
+}
+
+QDockWidget* CMainFrame::MakePane(int paneId, const char* captionKey, Qt::DockWidgetArea side) {
+    auto* dock = new QDockWidget(lngx_string(captionKey), this);
+    dock->setObjectName(QStringLiteral("pane%1").arg(paneId));
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                      QDockWidget::DockWidgetFloatable);
+    dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+    const PaneRegistration* registered = host_.FindPane(paneId);
+    QWidget* content = registered && registered->content ? registered->content(dock) : nullptr;
+    if (!content) {
+        // The subsystem that fills this pane is not there yet: an empty, themed surface.
+        content = new QWidget(dock);
+        content->setAutoFillBackground(true);
+        content->setBackgroundRole(QPalette::Base);
+    }
+    content->setMinimumWidth(ScaledX(220));
+    dock->setWidget(content);
+    addDockWidget(side, dock);
+    panes_[paneId] = dock;
+    return dock;
+}
+
+void CMainFrame::BuildPanes() {
+    QDockWidget* camera = MakePane(21, "ids_camera", Qt::LeftDockWidgetArea);
+    QDockWidget* folders = MakePane(22, "ids_folders", Qt::LeftDockWidgetArea);
+    QDockWidget* undo = MakePane(23, "ids_undoredo", Qt::LeftDockWidgetArea);
+    camera->setWindowIcon(QIcon::fromTheme(QStringLiteral("camera-web")));
+    folders->setWindowIcon(QIcon::fromTheme(QStringLiteral("folder")));
+    undo->setWindowIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
+    tabifyDockWidget(camera, folders);
+    tabifyDockWidget(folders, undo);
+    undo->raise();
+    if (astronomy_) {
+        QDockWidget* histogram = MakePane(30, "ids_histogram", Qt::BottomDockWidgetArea);
+        histogram->setWindowIcon(QIcon::fromTheme(QStringLiteral("view-statistics")));
+        histogram->setMinimumHeight(ScaledX(120));
+    }
+    // Panes the modules bring besides the fixed ones.
+    for (const PaneRegistration& extra : host_.Panes()) {
+        if (panes_.count(extra.paneId))
+            continue;
+        QDockWidget* dock = MakePane(extra.paneId, extra.captionKey, DockAreaOf(extra.side));
+        if (QDockWidget* group = pane(extra.tabWith))
+            tabifyDockWidget(group, dock);
+    }
+    // First start: the camera pane is shown and active; a restored layout overrides this.
+    camera->show();
+    camera->raise();
+    auto bindCheck = [this](unsigned id, QDockWidget* dock) {
+        if (QAction* a = action(id); a && dock) {
+            a->setChecked(true);
+            connect(dock, &QDockWidget::visibilityChanged, a,
+                    [a, dock] { a->setChecked(!dock->isHidden()); });
+        }
+    };
+    bindCheck(30235, camera);
+    bindCheck(30987, folders);
+    bindCheck(30988, undo);
+    bindCheck(31451, pane(30));
+}
+
+QDockWidget* CMainFrame::pane(int paneId) const {
+    const auto it = panes_.find(paneId);
+    return it != panes_.end() ? it->second : nullptr;
+}
+
+void CMainFrame::OnHotKey(int key) {
+    if (key == GlobalHotKeys::CameraWindow) {
+        RunCommand(31477u);
+        return;
+    }
+    if (key != GlobalHotKeys::Snapshot)
+        return;
+    if (host_.HandlerFor(msg::MSG_HOTKEY))
+        SendScopeMessage(this, msg::MSG_HOTKEY, key);
+    else
+        RunCommand(30835u);
+}
+
+bool CMainFrame::hotKeyActive(int key) const {
+    return hotKeys_ && hotKeys_->isActive(static_cast<GlobalHotKeys::Key>(key));
+}
+
+void CMainFrame::BuildStatusPanes(StatusLayout layout) {
+    const std::vector<StatusPaneSpec> specs = StatusPanesFor(layout, astronomy_);
+    PaneMetrics metrics;
+    const QScreen* screen = qApp->primaryScreen();
+    metrics.maximizedWidth = screen ? screen->availableGeometry().width() : 1920;
+    metrics.dpiX = screen ? qRound(screen->logicalDotsPerInchX()) : 96;
+    const QFontMetrics fm(QApplication::font());
+    metrics.textWidth = [fm](const QString& s) { return fm.horizontalAdvance(s); };
+    status_->SetPanes(specs, ComputePaneWidths(specs, metrics));
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        if (specs[i].icon == 0)
+            continue;
+        static const std::map<int, const char*> iconNames = {
+            {101, "camera-photo"},    {348, "zoom-in"},  {222, "tool-measure"},  {198, "temperature-normal"},
+            {408, "view-list-icons"}, {176, "state-ok"}, {177, "state-warning"}, {178, "state-error"},
+        };
+        const auto it = iconNames.find(specs[i].icon);
+        if (it != iconNames.end())
+            status_->SetPaneIcon32(static_cast<int>(i), QIcon::fromTheme(QString::fromLatin1(it->second)));
+    }
+    if (layout == StatusLayout::Idle)
+        status_->SetPaneText(0, CaptionText().isEmpty() ? QStringLiteral("Lumivora") : CaptionText());
+    if (layout == StatusLayout::Stitch) {
+        lastStitchSlot_ = 0;
+        status_->SetPaneText(status_->PaneIndex(151), lngx_string("ids_quality"));
+    }
+}
+
+void CMainFrame::OnStatusMessage(int message, long long wParam) {
+    const bool hasActiveChild = mdi_ && mdi_->currentSubWindow() != nullptr;
+    const StatusLayoutDecision d = statusState_.OnMessage(message, wParam, hasActiveChild);
+    if (d.rebuild)
+        BuildStatusPanes(statusState_.current());
+    if (d.recomputeDocking)
+        status_->updateGeometry();
+}
+
+ChildFrameClass CMainFrame::FrameClassOf(const QMdiSubWindow* child) const {
+    const auto it = childClasses_.find(child);
+    return it == childClasses_.end() ? ChildFrameClass::Other : it->second;
+}
+
+QMdiSubWindow* CMainFrame::CreateChildFrame(ChildFrameClass frameClass, int resourceId) {
+    if (MeasureDrawing* drawing = host_.Find<MeasureDrawing>())
+        drawing->CancelToolShapes();
+    const ChildFrameFactory factory = host_.FactoryFor(frameClass);
+    QMdiSubWindow* child = nullptr;
+    statusState_.setCreatingChild(true);
+    if (factory) {
+        if (std::unique_ptr<QMdiSubWindow> made = factory(resourceId)) {
+            made->setAttribute(Qt::WA_DeleteOnClose);
+            childClasses_[made.get()] = frameClass;
+            child = mdi_->addSubWindow(made.release()); // the MDI area owns it from here
+            connect(child, &QObject::destroyed, this, [this, child] {
+                childClasses_.erase(child);
+                if (currentVideoFrame_ == child)
+                    currentVideoFrame_ = nullptr;
+                if (lastActive_ == child)
+                    lastActive_ = nullptr;
+                PostScopeMessage(this, msg::MSG_STATUS_IDLE);
+            });
+            child->show();
+        }
+    }
+    statusState_.setCreatingChild(false);
+    if (!child)
+        return nullptr;
+    PostScopeMessage(child, msg::MSG_FRAME_CREATED);
+    if (const std::optional<int> layoutMessage = StatusMessageForNewChild(frameClass))
+        PostScopeMessage(this, *layoutMessage, 1, 0);
+    return child;
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
+    // Each child's layout message on losing and on gaining activation, the loser's first, so that
+    // switching between kinds rebuilds the bar once. A child may name its own message (a live
+    // stitching window while its run is on) through the "scopeStatusMessage" property.
+    auto messageOf = [this](QMdiSubWindow* w) -> std::optional<int> {
+        const QVariant own = w->property("scopeStatusMessage");
+        if (own.isValid())
+            return own.toInt();
+        return StatusMessageForNewChild(FrameClassOf(w));
+    };
+    if (lastActive_ && lastActive_ != window)
+        if (const auto m = messageOf(lastActive_))
+            OnStatusMessage(*m, 0);
+    lastActive_ = window;
+    if (window)
+        if (const auto m = messageOf(window))
+            OnStatusMessage(*m, 1);
+}
+
+void CMainFrame::SetActivityFlags(bool set, std::uint32_t bits) {
+    activity_.Set(set, bits, host_.ActivityTaskGroups());
+}
+
+void CMainFrame::RefreshCommandStates() {
+    for (const CommandRegistration& command : host_.CommandsWithUpdateRules()) {
+        QAction* a = action(command.id);
+        if (!a)
+            continue;
+        const CommandState state = command.update();
+        a->setEnabled(state.enabled);
+        if (a->isCheckable())
+            a->setChecked(state.checked);
+        if (!state.text.isEmpty())
+            a->setText(SplitMenuText(state.text).text);
+    }
+}
+
+namespace {
+
+class MdiCloseHost final : public CloseWindowsHost {
+public:
+    MdiCloseHost(CMainFrame& frame, std::function<PromptSaveAnswer()> prompt)
+        : frame_(frame), prompt_(std::move(prompt)) {}
+
+    std::vector<ChildId> ListChildren() override {
+        std::vector<ChildId> ids;
+        live_.clear();
+        QList<QMdiSubWindow*> windows = frame_.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            const auto id = reinterpret_cast<ChildId>(*it);
+            live_[id] = *it;
+            ids.push_back(id);
+        }
+        return ids;
+    }
+    bool IsModified(ChildId id) override {
+        QMdiSubWindow* w = Find(id);
+        if (!w || !IsScopeFrameClass(frame_.FrameClassOf(w)))
+            return false;
+        const ChildViewState* state = ViewStateOf(w);
+        return state && state->HasView() &&
+               IsViewModifiedForClose(state->ViewFlags(), state->LayerCount(), Identity().astronomyMode);
+    }
+    void SendClose(ChildId id) override {
+        if (QMdiSubWindow* w = Find(id))
+            w->close();
+    }
+    PromptSaveAnswer RunPromptSaveDialog() override {
+        if (prompt_)
+            return prompt_();
+        CPromptSaveDlg dialog(&frame_);
+        return dialog.exec() == QDialog::Accepted ? dialog.answer() : PromptSaveAnswer::Cancel;
+    }
+    bool BatchSaveViews(const std::vector<ChildId>&) override {
+        // Batch saving belongs to the file subsystem; until it exists nothing is saved, so the
+        // modified windows stay open.
+        return false;
+    }
+
+private:
+    QMdiSubWindow* Find(ChildId id) {
+        const auto it = live_.find(id);
+        return it == live_.end() ? nullptr : it->second.data();
+    }
+    CMainFrame& frame_;
+    std::function<PromptSaveAnswer()> prompt_;
+    std::map<ChildId, QPointer<QMdiSubWindow>> live_;
+};
+
+} // namespace
+
+void CMainFrame::CloseImageWindows(QMdiSubWindow* keep) {
+    MdiCloseHost host(*this, promptHook_);
+    ::CloseImageWindows(host, reinterpret_cast<ChildId>(keep));
+}
+
+bool CMainFrame::HasModifiedImageView() const {
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+        const ChildFrameClass c = FrameClassOf(w);
+        if (c != ChildFrameClass::ImageFrame && c != ChildFrameClass::SerFrame &&
+            c != ChildFrameClass::StitchFrame && c != ChildFrameClass::EdfFrame)
+            continue;
+        const ChildViewState* state = ViewStateOf(w);
+        if (state && IsViewModifiedForClose(state->ViewFlags(), state->LayerCount(), astronomy_))
+            return true;
+    }
+    return false;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    CloseImageWindows(nullptr);
+    // A window that still holds unsaved changes was kept by its own question (Cancel): the main
+    // window stays open too, so nothing unsaved is lost.
+    if (HasModifiedImageView()) {
+        event->ignore();
+        SetPromptSaveAnswer(PromptSaveAnswer::None);
+        return;
+    }
+    AppProfile().WriteBinary(QStringLiteral("Workspace"), QStringLiteral("DockState"), saveState());
+    AppProfile().WriteBinary(QStringLiteral("Workspace"), QStringLiteral("Placement"), saveGeometry());
+    emit closeAccepted();
+    event->accept();
+    SetPromptSaveAnswer(PromptSaveAnswer::None);
+}
+
+void CMainFrame::TogglePane(QDockWidget* dock) {
+    if (!dock)
+        return;
+    dock->setVisible(dock->isHidden());
+}
+
+void CMainFrame::ShowPane(int which) {
+    if (which == -1) {
+        if (menuBar()->isHidden())
+            menuBar()->show();
+        if (toolbar_->isHidden())
+            toolbar_->show();
+        return;
+    }
+    const int paneId = which == 2 ? 22 : which == 3 ? 23 : which;
+    QDockWidget* dock = pane(paneId);
+    if (!dock || dock->isVisible())
+        return;
+    dock->show();
+    dock->raise();
+    if (QMdiSubWindow* active = mdi_->currentSubWindow())
+        active->setFocus();
+    else
+        setFocus();
+}
+
+void CMainFrame::OnPaneDoubleClicked(unsigned id) {
+    RunCommand(id);
+}
+
+void CMainFrame::OnPaneMenu(unsigned id, QPoint globalPos) {
+    if (id != 149)
+        return;
+    QMenu menu(this);
+    for (unsigned c : {31190u, 31098u, 31099u, 31100u}) {
+        const MenuText text = SplitMenuText(lngx_string(MenuKey(c)));
+        QAction* a = menu.addAction(text.text);
+        a->setData(c);
+    }
+    if (QAction* chosen = menu.exec(globalPos))
+        RunCommand(chosen->data().toUInt());
+}
+
+void CMainFrame::SetStatusPaneText(unsigned paneId, const QString& text) {
+    status_->SetPaneText(status_->PaneIndex(paneId), text);
+}
+
+void CMainFrame::SetZoomText(int numerator, int denominator) {
+    if (!zoomCombo_ || denominator == 0)
+        return;
+    const QString text = QStringLiteral("%1%").arg(MulDiv(numerator, 100, denominator));
+    if (text == zoomText_)
+        return;
+    zoomText_ = text;
+    zoomCombo_->setEditText(text);
+}
+
+void CMainFrame::SetStitchStatusIcon(int state) {
+    if (!status_ || statusState_.current() != StatusLayout::Stitch)
+        return;
+    const int index = status_->PaneIndex(151);
+    const int slot = StitchIconSlot(state);
+    if (slot == 0) {
+        status_->SetPaneIcon32(index, QIcon());
+        status_->SetPaneText(index, QString());
+        lastStitchSlot_ = 0;
+        return;
+    }
+    if (slot == lastStitchSlot_)
+        return;
+    lastStitchSlot_ = slot;
+    static const char* names[] = {"", "state-ok", "state-error", "state-warning"};
+    status_->SetPaneIcon32(index, QIcon::fromTheme(QString::fromLatin1(names[slot])));
+}
+
+ZoomRatio CMainFrame::ComputeFitZoom(QWidget* view, int width, int height, bool cover, bool extended) const {
+    FitZoomArea area;
+    QWidget* frame = view ? view->parentWidget() : nullptr;
+    while (frame && !qobject_cast<QMdiSubWindow*>(frame))
+        frame = frame->parentWidget();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) {
+        area.clientWidth = sub->mdiArea()->width();
+        area.clientHeight = sub->mdiArea()->height();
+    }
+    if (const QScreen* screen = qApp->primaryScreen()) {
+        area.maximizedWidth = screen->availableGeometry().width();
+        area.maximizedHeight = screen->availableGeometry().height();
+        area.screenDpi = qRound(screen->logicalDotsPerInchY());
+    }
+    area.captionHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return ::ComputeFitZoom(area, width, height, cover, extended);
+}
+
+void CMainFrame::RunCommand(unsigned id) {
+    // The active child sees the command first, as the window system routes commands.
+    if (QMdiSubWindow* active = mdi_ ? mdi_->currentSubWindow() : nullptr) {
+        QWidget* target = active->widget() ? active->widget() : active;
+        if (SendScopeMessage(target, msg::MSG_COMMAND, id, 0))
+            return;
+    }
+    static const std::map<unsigned, unsigned> paneCommands = {
+        {149, 31190}, {152, 30780}, {154, 30903}, {158, 30866}, {173, 31055}, {31259, 31175}, {31262, 30881},
+    };
+    if (const auto it = paneCommands.find(id); it != paneCommands.end()) {
+        const unsigned real = it->second;
+        QMetaObject::invokeMethod(
+            this, [this, real] { RunCommand(real); }, Qt::QueuedConnection);
+        return;
+    }
+    switch (id) {
+    case cmd::ID_VIEW_CAMERA:
+        TogglePane(pane(21));
+        return;
+    case cmd::ID_VIEW_FOLDERS:
+        TogglePane(pane(22));
+        return;
+    case cmd::ID_VIEW_UNDO:
+        TogglePane(pane(23));
+        return;
+    case cmd::ID_VIEW_HISTOGRAM:
+    case cmd::ID_VIEW_HISTOGRAM2:
+        TogglePane(pane(30));
+        return;
+    case cmd::ID_VIEW_MEASURE_SHEET:
+        TogglePane(pane(10));
+        return;
+    case cmd::ID_VIEW_LAYER:
+        TogglePane(pane(11));
+        return;
+    case cmd::ID_VIEW_PROPERTY:
+        TogglePane(pane(12));
+        return;
+    case cmd::ID_CLOSE_ALL:
+        CloseImageWindows(nullptr);
+        return;
+    case kOpenVideoCommand:
+        RunOpenVideo(*this);
+        return;
+    case cmd::ID_CLOSE_ALL_BUT_THIS:
+        CloseImageWindows(mdi_->currentSubWindow());
+        return;
+    case cmd::ID_APP_EXIT:
+        close();
+        return;
+    case cmd::ID_OPEN_URL:
+        OnOpenUrl();
+        return;
+    case cmd::ID_HELP_CONTENTS:
+        if (const QString pdf = FindHelpPdf(ExecutablePath(), lngx_current().name); !pdf.isEmpty())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
+        return;
+    default:
+        emit commandRequested(id);
+        return;
+    }
+}
+
+void CMainFrame::OnOpenUrl() {
+    COpenurlDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted || dialog.address().isEmpty())
+        return;
+    PostScopeMessage(this, msg::MSG_OPEN_VIDEO, 0, 1,
+                     MakePayload(std::make_unique<QString>(dialog.address())));
+}
+
+bool CMainFrame::event(QEvent* e) {
+    if (e->type() != ScopeMessageEvent::EventType())
+        return QMainWindow::event(e);
+    auto* m = static_cast<ScopeMessageEvent*>(e);
+    m->accept();
+    if (HandleVideoMessage(*this, *m))
+        return true;
+    if (const MessageHandler handler = host_.HandlerFor(m->message())) {
+        handler(*m);
+        return true;
+    }
+    switch (m->message()) {
+    case msg::MSG_STATUS_IDLE:
+    case msg::MSG_STATUS_IMAGE:
+    case msg::MSG_STATUS_VIDEO:
+    case msg::MSG_STATUS_BROWSE:
+    case msg::MSG_STATUS_THUMBNAIL:
+    case msg::MSG_STATUS_STITCH:
+    case msg::MSG_STATUS_EDF:
+        OnStatusMessage(m->message(), m->wParam());
+        return true;
+    case msg::MSG_SER_FRAME_INDEX:
+        if (const int index = status_->PaneIndex(159); index >= 0)
+            status_->SetPaneText(index, SerFrameText(m->wParam(), m->lParam()));
+        return true;
+    case msg::MSG_STATUS_PANE_MENU: {
+        const QPoint local(static_cast<qint16>(m->lParam() & 0xFFFF),
+                           static_cast<qint16>((m->lParam() >> 16) & 0xFFFF));
+        OnPaneMenu(static_cast<unsigned>(m->wParam()), mapToGlobal(local));
+        return true;
+    }
+    case msg::MSG_SHOW_PANE:
+        ShowPane(static_cast<int>(m->wParam()));
+        return true;
+    case msg::MSG_CLOSE_IMAGE_WINDOWS: {
+        // A window identity is honoured only when it is one of our own children.
+        // A window to keep that is none of ours leaves everything open rather than closing it all.
+        QMdiSubWindow* keep = nullptr;
+        for (QMdiSubWindow* w : mdi_->subWindowList())
+            if (reinterpret_cast<std::intptr_t>(w) == m->wParam())
+                keep = w;
+        if (m->wParam() != 0 && !keep)
+            return true;
+        CloseImageWindows(keep);
+        return true;
+    }
+    case msg::MSG_OPEN_PATH:
+        if (const std::unique_ptr<QString> path = m->takePayload<QString>(); path && !path->isEmpty())
+            emit openPathRequested(*path);
+        return true;
+    default:
+        // Messages of later subsystems; any attached memory is freed with the event.
+        m->ignore();
+        return true;
+    }
+}

@@ -1,0 +1,141 @@
+#pragma once
+// CMainFrame: the one main window. Menu bar, main toolbar, status bar, docking panes and an MDI area
+// in tabbed mode; every child window is made through CreateChildFrame; the activity word, the status
+// layouts and Close All live here. The window calls no subsystem: it reads what the modules
+// registered with the module host (commands, panes, message handlers, child-window factories) and
+// serves the host's main-window services while it is the process's main window.
+
+#include "mainframe/activity.h"
+#include "mainframe/close_windows.h"
+#include "mainframe/fit_zoom.h"
+#include "mainframe/status_layout.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class CMFCStatusBarMoreClick;
+class GlobalHotKeys;
+class MainHost;
+class MainWindowServices;
+class QComboBox;
+class QDockWidget;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    // Reads its registrations from the process's module host.
+    explicit CMainFrame(bool astronomy);
+    ~CMainFrame() override;
+
+    // Window creation (menus, bars, panes, hot keys); false when a required part cannot be made.
+    bool Create();
+
+    QMdiArea* mdiArea() const { return mdi_; }
+    CMFCStatusBarMoreClick* statusBarEx() const { return status_; }
+    QToolBar* mainToolBar() const { return toolbar_; }
+    QDockWidget* pane(int paneId) const;
+    QAction* action(unsigned commandId) const;
+    StatusLayout statusLayout() const { return statusState_.current(); }
+
+    QMdiSubWindow* CreateChildFrame(ChildFrameClass frameClass, int resourceId);
+    ChildFrameClass FrameClassOf(const QMdiSubWindow* child) const;
+    void CloseImageWindows(QMdiSubWindow* keep);
+
+    std::uint32_t activity() const { return activity_.value(); }
+    void SetActivityFlags(bool set, std::uint32_t bits);
+
+    // The current live-camera or video-file window (null when none).
+    QMdiSubWindow* currentVideoFrame() const { return currentVideoFrame_; }
+    void setCurrentVideoFrame(QMdiSubWindow* frame) { currentVideoFrame_ = frame; }
+
+    // Pane texts written by the active window's update handlers; nothing when the pane is not shown.
+    void SetStatusPaneText(unsigned paneId, const QString& text);
+    void SetZoomText(int numerator, int denominator);
+    void SetStitchStatusIcon(int state);
+    ZoomRatio ComputeFitZoom(QWidget* view, int width, int height, bool cover, bool extended) const;
+
+    // Runs a command by id as a menu, toolbar or pane double click does.
+    void RunCommand(unsigned commandId);
+    // Applies the update rules the modules registered to their menu entries and toolbar buttons.
+    void RefreshCommandStates();
+    // The services this window gives the module host.
+    MainWindowServices& services() const { return *services_; }
+    // For tests: the save prompt's answer instead of a modal dialog.
+    void setPromptSaveHook(std::function<PromptSaveAnswer()> hook) { promptHook_ = std::move(hook); }
+    bool hotKeyActive(int key) const;
+    // A pressed global hot key: the camera-window key activates the camera window; the snapshot key
+    // goes to the registered handler of MSG_HOTKEY (Capture Image without one).
+    void OnHotKey(int key);
+
+signals:
+    // Commands the main window does not handle itself (the application's and the modules').
+    void commandRequested(unsigned commandId);
+    // The user asked to close and every window agreed; the window is about to close.
+    void closeAccepted();
+    // MSG_OPEN_PATH reached the main window: open the path or URL in a new still-image window, or
+    // activate the window that shows it.
+    void openPathRequested(const QString& path);
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    bool BuildToolbar();
+    void BuildStatusBar();
+    void BuildPanes();
+    // A docking pane with the content a module registered for it, or an empty surface.
+    QDockWidget* MakePane(int paneId, const char* captionKey, Qt::DockWidgetArea side);
+    QAction* MakeAction(unsigned id);
+    void RemoveHelpContentsWhenNoHelp(QMenu* help, QAction* helpTop);
+    QString CaptionText() const;
+    void OnStatusMessage(int message, long long wParam);
+    void BuildStatusPanes(StatusLayout layout);
+    void OnPaneDoubleClicked(unsigned id);
+    void OnPaneMenu(unsigned id, QPoint globalPos);
+    void ShowPane(int which);
+    void TogglePane(QDockWidget* pane);
+    bool HasModifiedImageView() const;
+    void OnSubWindowActivated(QMdiSubWindow* window);
+    void OnOpenUrl();
+
+    MainHost& host_;
+    std::unique_ptr<MainWindowServices> services_;
+    bool astronomy_;
+    QMdiArea* mdi_ = nullptr;
+    CMFCStatusBarMoreClick* status_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QComboBox* zoomCombo_ = nullptr;
+    QString zoomText_;
+    std::map<unsigned, QAction*> actions_;
+    std::map<int, QDockWidget*> panes_;
+    ActivityWord activity_;
+    StatusLayoutState statusState_;
+    QMdiSubWindow* currentVideoFrame_ = nullptr;
+    QMdiSubWindow* lastActive_ = nullptr;
+    std::map<const QMdiSubWindow*, ChildFrameClass> childClasses_;
+    std::unique_ptr<GlobalHotKeys> hotKeys_;
+    int lastStitchSlot_ = 0;
+    std::function<PromptSaveAnswer()> promptHook_;
+};
+
+// The process-wide main window (null before it exists and after it is gone).
+CMainFrame* MainFrame();
+void SetMainFrame(CMainFrame* frame);
+
+// Acts on the one main window; nothing without one.
+void SetActivityFlags(bool set, std::uint32_t bits);
+
+// Posts MSG_OPEN_PATH with a copy of the path to the main window, which owns the copy.
+void PostOpenPath(const QString& path);
+
+// Help document beside the executable's folder: help/<language>.pdf, else help/en.pdf.
+QString FindHelpPdf(const QString& executablePath, const QString& languageCode);

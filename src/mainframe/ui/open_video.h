@@ -1,0 +1,45 @@
+#pragma once
+// The main window's side of video files: the Open Video command, the request to open a video file
+// or stream in a new window (refused while a camera or video window exists), and the report when
+// a video source could not start.
+
+#include "platform/main_messages.h"
+#include "view/video_start_failure.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class CMainFrame;
+class QWidget;
+class ScopeMessageEvent;
+
+constexpr unsigned kOpenVideoCommand = 31393;
+constexpr unsigned kOpenBroadcastCommand = 30202;
+constexpr int MSG_OPEN_VIDEO = msg::MSG_OPEN_VIDEO;
+constexpr int MSG_VIDEO_START_FAILED = msg::MSG_VIDEO_START_FAILED;
+
+// What the video roads ask of the user. The defaults are the real dialogs; tests replace them.
+struct OpenVideoDialogs {
+    // The chosen file, or empty on Cancel.
+    std::function<QString(QWidget* parent, const QString& filter)> chooseFile;
+    std::function<void(const QString& text)> warn;
+};
+OpenVideoDialogs& TheOpenVideoDialogs();
+
+// The video file patterns, ";"-joined ("*.ser;" first in astronomy mode).
+QString VideoPatternList(bool astronomy);
+// The open-file filter "<video files>|<patterns>|<all files> (*.*)|*.*||".
+QString OpenVideoFilter(bool astronomy);
+// The same filter in the form of the file dialog ("text (*.a *.b);;...").
+QString FileDialogFilter(const QString& barFilter);
+
+// Open Video is offered exactly while no camera or video window exists.
+bool CanOpenVideo(const CMainFrame& main);
+// Open Video (31393).
+void RunOpenVideo(CMainFrame& main);
+// MSG_OPEN_VIDEO and MSG_VIDEO_START_FAILED; false for other messages.
+bool HandleVideoMessage(CMainFrame& main, ScopeMessageEvent& message);
+// Keeps the command's enabled state.
+void InstallOpenVideo(CMainFrame& main);

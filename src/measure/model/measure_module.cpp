@@ -1,0 +1,22 @@
+#include "measure/model/measure_module.h"
+
+#include "measure/model/measure_events.h"
+#include "measure/model/measure_manager.h"
+#include "measure/model/unit_file.h"
+
+MeasureModule::MeasureModule(MeasureEventCallback callback) : callback_(std::move(callback)) {}
+
+void MeasureModule::Start(ModuleHost& host) {
+    host.AddStartupStep(StartupStep::MeasureModule, [callback = callback_] {
+        InitMeasureModule();
+        SetMeasureEventCallback([callback](MeasureEvent code, QObject* view, const void* detail) {
+            if (callback)
+                callback(int(code), view, reinterpret_cast<long long>(detail));
+        });
+        return true;
+    });
+    host.AddShutdownStep(ShutdownStep::MeasureSettings, [] {
+        SaveLengthUnits();
+        SaveMeasureSettings();
+    });
+}

@@ -1,0 +1,12 @@
+#include "view/video_start_failure.h"
+
+#include "sdk/lngx/lngx.h"
+
+QString VideoStartFailureText(std::uint32_t code, const QString& sourceName) {
+    const char* key = "ids_videofilestartfail";
+    if (code == 0x80040216u)
+        key = "ids_filenofound";
+    else if (code == 0x8004022Fu || code == 0x80040240u || code == 0x80040265u)
+        key = "ids_videofileformat";
+    return QStringLiteral("%1\n%2").arg(lngx_string(key), sourceName);
+}
