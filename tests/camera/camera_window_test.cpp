@@ -8,6 +8,7 @@
 #include "mainframe/mainframe.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
+#include "support/camera_bench.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -56,7 +57,6 @@ protected:
         SetMainFrame(main.get());
         StartCaptureLibrary(main.get());
         InstallCameraMessageHandlers();
-        vcore_set_simulated_sensor_divisor(4); // small sensors keep the simulated frames quick
         main->show();
         failures.clear();
         // The smallest preview size keeps the simulated frames quick.
@@ -76,7 +76,6 @@ protected:
         SetMainFrame(nullptr);
         main.reset();
         FinishCaptureLibrary();
-        vcore_set_simulated_sensor_divisor(1);
         QCoreApplication::sendPostedEvents();
     }
 
@@ -93,6 +92,7 @@ protected:
         return c;
     }
 
+    CameraBench bench; // small sensors keep the simulated frames quick
     std::unique_ptr<CMainFrame> main;
     std::vector<QString> failures;
 };

@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
+#include "support/camera_bench.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -66,7 +67,6 @@ protected:
         SetMainFrame(main.get());
         StartCaptureLibrary(main.get());
         InstallCameraMessageHandlers();
-        vcore_set_simulated_sensor_divisor(4);
         main->show();
         CameraPane() = CameraPaneState{};
         CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
@@ -92,7 +92,6 @@ protected:
         SetMainFrame(nullptr);
         main.reset();
         FinishCaptureLibrary();
-        vcore_set_simulated_sensor_divisor(1);
         Magnifications().SetCurrentIndex(-1);
         QCoreApplication::sendPostedEvents();
     }
@@ -122,6 +121,7 @@ protected:
         layer->AddShape(std::make_unique<Rect>(kRectRectangle, r));
     }
 
+    CameraBench bench; // small sensors keep the simulated frames quick
     std::unique_ptr<CMainFrame> main;
 };
 
