@@ -40,10 +40,10 @@
 
 namespace {
 
+using testsupport::MatOf;
 using testsupport::Pump;
 using testsupport::SameImage;
 using testsupport::TestPicture;
-using testsupport::MatOf;
 
 constexpr unsigned kOpen = 57601, kSave = 57603, kSaveAs = 57604, kQuickSave = 30248;
 constexpr unsigned kNextFrame = 31446, kPreviousFrame = 31448, kDelete = 57632;

@@ -4,7 +4,7 @@
 // Run it under an X server for the real style and fonts, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bin/screenshots image-window
 //   shot.png
-// The settings it writes go to a temporary home, never the user's own.
+// The settings it writes go to a temporary folder, never the user's own.
 #include "shots.h"
 
 #include <QApplication>
@@ -23,13 +23,11 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 }
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    if (!home.isValid())
+    // The image window's grid setting is the only one written; it goes to a folder of its own.
+    QTemporaryDir settings;
+    if (!settings.isValid())
         return 2;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ScopeScreenshots"));
     QApplication::setApplicationName(QStringLiteral("scope-screenshots"));

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 // A recorded UVC camera: one capture node offering YUYV 640x480 and MJPEG up to 1280x720, and a

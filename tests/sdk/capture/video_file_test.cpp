@@ -166,7 +166,7 @@ TEST(VideoFileReaderErrors, EachBadFileGivesItsFailureCode) {
     std::vector<std::uint8_t> real = ReadFileBytes(base + "/real.avi");
     // The headers survive but no frame does.
     WriteFileBytes(base + "/truncated.avi",
-               {real.begin(), real.begin() + std::min<std::size_t>(real.size(), 600)});
+                   {real.begin(), real.begin() + std::min<std::size_t>(real.size(), 600)});
 
     VideoFileReader reader;
     EXPECT_EQ(reader.Open(base + "/missing.avi"), VideoFileError::kNotFound);

@@ -1,5 +1,5 @@
-#include "view/ui/view_display.h"
 #include "support/test_images.h"
+#include "view/ui/view_display.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -30,8 +30,7 @@ TEST(ScaledDisplayCopyTest, MatchesOpenCvAreaResize) {
         const QImage copy = ScaledDisplayCopy(dib, size);
         ASSERT_EQ(copy.size(), size);
         cv::Mat expected;
-        cv::resize(MatOf(dib), expected, cv::Size(size.width(), size.height()), 0, 0,
-                   cv::INTER_AREA);
+        cv::resize(MatOf(dib), expected, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_AREA);
         EXPECT_LE(MaxDifference(copy, expected), 1) << size.width() << "x" << size.height();
     }
 }
