@@ -176,6 +176,8 @@ void StartSmokeCameraRun(CMainFrame& frame) {
         SmokeCameraRun().done = true;
         return;
     }
+    // Small sensors, as in the test programs: the run checks that frames flow, not their size.
+    vcore_set_simulated_sensor_divisor(4);
     entry->trigger();
     auto* timer = new QTimer(&frame);
     QObject::connect(timer, &QTimer::timeout, &frame, [&frame, timer, tries = 0]() mutable {
