@@ -19,21 +19,26 @@ function(scope_library name)
   set_property(GLOBAL APPEND PROPERTY SCOPE_LIBRARIES ${name})
 endfunction()
 
-# scope_test(<name> [LIBS targets...] [ENV VAR=VALUE]): one GoogleTest program from every .cpp in the
-# calling folder; each test case becomes its own ctest entry. The offscreen platform and the fixture
-# and build folders come from the test support library.
+# scope_test(<name> [LIBS targets...] [ENV VAR=VALUE...] [SLOW suites...]): one GoogleTest program
+# from every .cpp in the calling folder; each test suite becomes one ctest entry, "<name>.<suite>"
+# (see ScopeTestSuites.cmake). SLOW names the suites that take more than about a second: they carry
+# the label "slow" (`ctest -LE slow` leaves them out) and start first. The offscreen platform and the
+# fixture and build folders come from the test support library.
 function(scope_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;ENV;SLOW" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} scope_testsupport GTest::gtest GTest::gmock)
   scope_warnings(${name})
-  include(GoogleTest)
-  if(ARG_ENV)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES TIMEOUT 300 ENVIRONMENT "${ARG_ENV}")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES TIMEOUT 300)
-  endif()
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(NAME [==[${name}]==])
+set(WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(ENV [==[${ARG_ENV}]==])
+set(SLOW [==[${ARG_SLOW}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/ScopeTestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -3,6 +3,7 @@
 #include "files/fits_tile_check.h"
 #include "files/ser_demosaic.h"
 #include "files/tft_work_file.h"
+#include "image/grey_table.h"
 
 #include <fitsio.h>
 #include <opencv2/core.hpp>
@@ -223,16 +224,6 @@ bool IsValidKeyword(const std::string& name) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
                c == '_';
     });
-}
-
-bool IsGreyTable(const PackedDib& image) {
-    if (image.bitCount() != 8 || image.colorCount() < 256)
-        return false;
-    const RGBQUAD* t = image.colorTable();
-    for (int i = 0; i < 256; ++i)
-        if (t[i].rgbRed != i || t[i].rgbGreen != i || t[i].rgbBlue != i)
-            return false;
-    return true;
 }
 
 // Every pixel of a 24-bit or deep-colour image has three equal channels.
@@ -537,7 +528,7 @@ int WriteFitsColor(const std::filesystem::path& path, const PackedDib& image, co
             return kFitsNoMemory;
         return WriteFitsMono(path, grey, values, options);
     }
-    const bool greyTable = IsGreyTable(image);
+    const bool greyTable = HasIdentityGreyTable(image);
     if (!deep && bits != 24 && !greyTable)
         return kFitsNotImplemented;
     const int planes = greyTable ? 1 : 3;

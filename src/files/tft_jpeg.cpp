@@ -1,5 +1,8 @@
 #include "files/tft_jpeg.h"
 
+#include "image/grey_table.h"
+#include "image/palette.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -31,16 +34,6 @@ void FailOnEarlyEnd(j_common_ptr cinfo, int level) {
         JumpOnError(cinfo);
 }
 
-bool IsGreyTable(const PackedDib& image) {
-    if (image.bitCount() != 8 || image.colorCount() < 256)
-        return false;
-    const RGBQUAD* t = image.colorTable();
-    for (int i = 0; i < 256; ++i)
-        if (t[i].rgbRed != i || t[i].rgbGreen != i || t[i].rgbBlue != i)
-            return false;
-    return true;
-}
-
 // One picture row, top row y, as R G B bytes.
 void ExpandRowToRgb(const PackedDib& image, int y, std::uint8_t* out) {
     const std::uint8_t* row = image.topRow(y);
@@ -55,14 +48,7 @@ void ExpandRowToRgb(const PackedDib& image, int y, std::uint8_t* out) {
             p[2] = row[3 * x];
             continue;
         }
-        unsigned index = 0;
-        if (bits == 8)
-            index = row[x];
-        else if (bits == 4)
-            index = (row[x / 2] >> ((x % 2) ? 0 : 4)) & 0x0F;
-        else
-            index = (row[x / 8] >> (7 - x % 8)) & 1;
-        const RGBQUAD c = index < colours ? table[index] : RGBQUAD{};
+        const RGBQUAD c = PaletteColourAt(table, colours, std::uint32_t(PaletteIndexAt(row, x, bits)));
         p[0] = c.rgbRed;
         p[1] = c.rgbGreen;
         p[2] = c.rgbBlue;
@@ -103,7 +89,7 @@ std::vector<std::uint8_t> EncodeTftJpeg(const PackedDib& image, int quality) {
     const int bits = image.bitCount();
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
         return {};
-    const bool grey = IsGreyTable(image);
+    const bool grey = HasIdentityGreyTable(image);
     // Heap-held so that nothing the error jump returns to lives in a register.
     auto enc = std::make_unique<Encoder>();
     enc->cinfo.err = jpeg_std_error(&enc->err.pub);

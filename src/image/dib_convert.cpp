@@ -1,4 +1,5 @@
 #include "image/dib_convert.h"
+#include "image/palette.h"
 
 #include <QByteArray>
 
@@ -213,14 +214,7 @@ PackedDib ConvertPaletteDibTo32(const PackedDib& dib) {
         const std::uint8_t* in = dib.bits() + y * inStride;
         std::uint8_t* o = rowsOf(out) + std::size_t(rows - 1 - y) * width * 4;
         for (int x = 0; x < width; ++x) {
-            unsigned index;
-            if (bits == 8)
-                index = in[x];
-            else if (bits == 4)
-                index = (x & 1) ? (in[x / 2] & 0x0F) : (in[x / 2] >> 4);
-            else
-                index = (in[x / 8] >> (7 - (x & 7))) & 1;
-            const RGBQUAD c = index < colors ? table[index] : RGBQUAD{0, 0, 0, 0};
+            const RGBQUAD c = PaletteColourAt(table, colors, std::uint32_t(PaletteIndexAt(in, x, bits)));
             o[4 * x + 0] = c.rgbBlue;
             o[4 * x + 1] = c.rgbGreen;
             o[4 * x + 2] = c.rgbRed;

@@ -1,4 +1,5 @@
 #include "processing/colour_space.h"
+#include "image/hue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,20 +41,7 @@ HlsValue rgb_to_hls(std::uint8_t R, std::uint8_t G, std::uint8_t B) {
 }
 
 double hls_channel(double m1, double m2, double h) {
-    if (h > 360)
-        h -= 360;
-    else if (h < 0)
-        h += 360;
-    double v;
-    if (h < 60)
-        v = m1 + (m2 - m1) * h / 60;
-    else if (h < 180)
-        v = m2;
-    else if (h < 240)
-        v = m1 + (m2 - m1) * (240 - h) / 60;
-    else
-        v = m1;
-    return std::trunc(v * 255 + 0.5);
+    return HueToRgbLevel(m1, m2, h);
 }
 
 RgbBytes hls_to_rgb(double h, double l, double s) {

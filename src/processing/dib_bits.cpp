@@ -1,5 +1,7 @@
 #include "processing/dib_bits.h"
 
+#include "image/palette.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -40,7 +42,7 @@ PackedDib expand_to_24(const PackedDib& image) {
         std::uint8_t* d = out.row(y);
         for (int x = 0; x < image.width(); ++x, d += 3) {
             const int i = dibx::get_index(s, x, bits);
-            const RGBQUAD e = std::uint32_t(i) < entries ? table[i] : RGBQUAD{0, 0, 0, 0};
+            const RGBQUAD e = PaletteColourAt(table, entries, std::uint32_t(i));
             d[0] = e.rgbBlue, d[1] = e.rgbGreen, d[2] = e.rgbRed;
         }
     }

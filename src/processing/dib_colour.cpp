@@ -1,5 +1,6 @@
 #include "processing/dib_colour.h"
 
+#include "image/hue.h"
 #include "processing/colour_space.h"
 
 #include <algorithm>
@@ -198,18 +199,5 @@ void HslColor::ComputeHsl() {
 }
 
 int HueToRgbChannel(float m1, float m2, float h) {
-    if (h > 360)
-        h -= 360;
-    else if (h < 0)
-        h += 360;
-    float v;
-    if (h < 60)
-        v = m1 + (m2 - m1) * h / 60;
-    else if (h < 180)
-        v = m2;
-    else if (h < 240)
-        v = m1 + (m2 - m1) * (240 - h) / 60;
-    else
-        v = m1;
-    return int(v * 255);
+    return HueToRgbLevel(m1, m2, h);
 }

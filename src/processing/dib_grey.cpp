@@ -1,14 +1,14 @@
 #include "processing/dib_grey.h"
 
+#include "image/palette.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
 RGBQUAD entry_at(const PackedDib& image, int index) {
-    if (std::uint32_t(index) >= dibx::table_entries(image))
-        return RGBQUAD{0, 0, 0, 0};
-    return image.colorTable()[index];
+    return PaletteColourAt(image.colorTable(), dibx::table_entries(image), std::uint32_t(index));
 }
 
 // Calls fn(red, green, blue) for every pixel of a 1-, 4-, 8- or 24-bit image.

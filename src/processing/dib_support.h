@@ -3,6 +3,7 @@
 // sub-byte pixel access, a nearest-colour palette and row threading.
 
 #include "image/packed_dib.h"
+#include "image/palette.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,14 +32,7 @@ std::uint32_t table_entries(const PackedDib& image);
 PackedDib new_block_like(const PackedDib& source, int width, int height, int bits, std::uint32_t colors);
 
 inline int get_index(const std::uint8_t* row, int x, int bits) {
-    switch (bits) {
-    case 1:
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-        return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    default:
-        return row[x];
-    }
+    return PaletteIndexAt(row, x, bits);
 }
 inline void set_index(std::uint8_t* row, int x, int bits, int value) {
     switch (bits) {

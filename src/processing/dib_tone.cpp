@@ -1,5 +1,6 @@
 #include "processing/dib_tone.h"
 
+#include "image/palette.h"
 #include "processing/dib_support.h"
 
 #include <algorithm>
@@ -90,9 +91,7 @@ std::array<Histogram, 3> table_histograms(const PackedDib& image) {
 }
 
 RGBQUAD entry_or_black(const PackedDib& image, int index) {
-    if (index < 0 || std::uint32_t(index) >= dibx::table_entries(image))
-        return RGBQUAD{0, 0, 0, 0};
-    return image.colorTable()[index];
+    return PaletteColourAt(image.colorTable(), dibx::table_entries(image), std::uint32_t(index));
 }
 
 // Histograms of blue, green and red over the pixels (palette pixels through their entry).

@@ -24,6 +24,8 @@
 #include "sdk/capture/marker.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/lngx/lngx.h"
+#include "support/camera_bench.h"
+#include "support/fake_v4l2_device.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -33,7 +35,6 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
-#include <QThread>
 
 #include <linux/videodev2.h>
 #include <opencv2/imgcodecs.hpp>
@@ -41,8 +42,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -51,101 +50,15 @@ using testsupport::WaitFor;
 
 // A recorded UVC camera: one capture node with YUYV 160x120. It can refuse to stream and can be
 // unplugged (its node disappears).
-class RecordedUvcCamera : public V4l2Io {
-public:
-    bool failStreamOn = false;
-    bool present = true;
-
-    int Open(const std::string& path) override { return present && path == "/dev/video0" ? 10 : -1; }
-    void Close(int) override {}
-    int Ioctl(int, unsigned long request, void* arg) override {
-        std::lock_guard lock(mutex_);
-        switch (request) {
-        case VIDIOC_QUERYCAP: {
-            auto* cap = static_cast<v4l2_capability*>(arg);
-            std::strcpy(reinterpret_cast<char*>(cap->card), "Recorded UVC Camera");
-            std::strcpy(reinterpret_cast<char*>(cap->bus_info), "usb-0000:00:14.0-2");
-            cap->capabilities = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
-            return 0;
-        }
-        case VIDIOC_ENUM_FMT: {
-            auto* d = static_cast<v4l2_fmtdesc*>(arg);
-            if (d->index >= 1)
-                return -1;
-            d->pixelformat = V4L2_PIX_FMT_YUYV;
-            return 0;
-        }
-        case VIDIOC_ENUM_FRAMESIZES: {
-            auto* s = static_cast<v4l2_frmsizeenum*>(arg);
-            if (s->index >= 1)
-                return -1;
-            s->type = V4L2_FRMSIZE_TYPE_DISCRETE;
-            s->discrete.width = 160;
-            s->discrete.height = 120;
-            return 0;
-        }
-        case VIDIOC_S_FMT:
-            format_ = static_cast<v4l2_format*>(arg)->fmt.pix;
-            return 0;
-        case VIDIOC_REQBUFS: {
-            auto* r = static_cast<v4l2_requestbuffers*>(arg);
-            if (r->count > 0)
-                r->count = 2;
-            return 0;
-        }
-        case VIDIOC_QUERYBUF: {
-            auto* b = static_cast<v4l2_buffer*>(arg);
-            b->length = format_.width * format_.height * 2;
-            b->m.offset = b->index * 4096;
-            return 0;
-        }
-        case VIDIOC_QBUF:
-            queued_.push_back(static_cast<v4l2_buffer*>(arg)->index);
-            return 0;
-        case VIDIOC_DQBUF: {
-            if (queued_.empty())
-                return -1;
-            auto* b = static_cast<v4l2_buffer*>(arg);
-            b->index = queued_.front();
-            queued_.erase(queued_.begin());
-            std::vector<std::uint8_t>& mem = memory_[b->index];
-            for (std::size_t i = 0; i < mem.size(); i += 2) {
-                mem[i] = std::uint8_t(60 + (i / 2) % 100);
-                mem[i + 1] = 128;
-            }
-            b->bytesused = std::uint32_t(mem.size());
-            return 0;
-        }
-        case VIDIOC_STREAMON:
-            return failStreamOn ? -1 : 0;
-        case VIDIOC_STREAMOFF:
-            return 0;
-        default:
-            return -1;
-        }
-    }
-    void* Map(int, std::size_t length, std::int64_t offset) override {
-        std::lock_guard lock(mutex_);
-        auto& mem = memory_[std::uint32_t(offset / 4096)];
-        mem.assign(length, 0);
-        return mem.data();
-    }
-    void Unmap(void*, std::size_t) override {}
-    bool WaitReadable(int, int) override {
-        QThread::msleep(5);
-        return true;
-    }
-    std::vector<std::string> DeviceNodes() override {
-        return present ? std::vector<std::string>{"/dev/video0"} : std::vector<std::string>{};
-    }
-    std::string UsbIds(const std::string&) override { return "vid_1d6b&pid_0102"; }
-
-private:
-    std::mutex mutex_;
-    v4l2_pix_format format_{};
-    std::vector<std::uint32_t> queued_;
-    std::map<std::uint32_t, std::vector<std::uint8_t>> memory_;
-};
+std::shared_ptr<FakeV4l2Device> RecordedUvcCamera() {
+    FakeV4l2Options camera;
+    camera.card = "Recorded UVC Camera";
+    camera.busInfo = "usb-0000:00:14.0-2";
+    camera.usbIds = "vid_1d6b&pid_0102";
+    camera.formats = {{V4L2_PIX_FMT_YUYV, {{160, 120}}}};
+    camera.lumaAt = [](std::size_t i) { return std::uint8_t(60 + i % 100); };
+    return std::make_shared<FakeV4l2Device>(camera);
+}
 
 class CameraSessionTest : public ::testing::Test {
 protected:
@@ -161,7 +74,6 @@ protected:
         ASSERT_TRUE(main->Create());
         SetMainFrame(main.get());
         StartCaptureLibrary(main.get());
-        vcore_set_simulated_sensor_divisor(4); // small sensors keep the simulated frames quick
         main->show();
         CameraPane() = CameraPaneState{};
         // The smallest preview size keeps the simulated frames quick.
@@ -189,7 +101,6 @@ protected:
         main.reset();
         FinishCaptureLibrary();
         TheMainHost().StopModule(cameraModule);
-        vcore_set_simulated_sensor_divisor(1);
         vcore_set_v4l2_io(nullptr);
         Magnifications().SetCurrentIndex(-1);
         CameraPane() = CameraPaneState{};
@@ -214,6 +125,7 @@ protected:
         return nullptr;
     }
 
+    CameraBench bench; // small sensors keep the simulated frames quick
     CameraModule cameraModule;
     std::unique_ptr<CMainFrame> main;
     std::vector<QString> failures;
@@ -275,7 +187,7 @@ TEST_F(CameraSessionTest, FailingSimulatedStartPostsTheFailureAndClosesTheWindow
         QPointer<QMdiSubWindow> window = OpenListedCamera(TheMainHost(), 0);
         ASSERT_NE(window, nullptr);
         CameraWindowController* controller = CameraWindowController::Of(window);
-        ASSERT_TRUE(WaitFor([&] { return !failures.empty() && window.isNull(); }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return !failures.empty() && window.isNull(); }));
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_EQ(failures[0], lngx_string(c.key) + QStringLiteral("\nSimulated Microscope Camera"));
         EXPECT_EQ(main->currentVideoFrame(), nullptr);
@@ -285,7 +197,7 @@ TEST_F(CameraSessionTest, FailingSimulatedStartPostsTheFailureAndClosesTheWindow
 }
 
 TEST_F(CameraSessionTest, RecordedV4l2CameraThatCannotStreamFailsWithItsName) {
-    auto device = std::make_shared<RecordedUvcCamera>();
+    auto device = RecordedUvcCamera();
     device->failStreamOn = true;
     vcore_set_v4l2_io(device);
     CameraWindowController::SetStarter(nullptr);
@@ -297,6 +209,8 @@ TEST_F(CameraSessionTest, RecordedV4l2CameraThatCannotStreamFailsWithItsName) {
     ASSERT_GE(index, 0);
     QPointer<QMdiSubWindow> window = OpenListedCamera(TheMainHost(), index);
     ASSERT_TRUE(WaitFor([&] { return !failures.empty() && window.isNull(); }, 5000));
+    QPointer<QMdiSubWindow> window = OpenListedCamera(*main, index);
+    ASSERT_TRUE(WaitFor([&] { return !failures.empty() && window.isNull(); }));
     EXPECT_EQ(failures[0], lngx_string("ids_videofilestartfail") + QStringLiteral("\nRecorded UVC Camera"));
 
     // A device that vanished before it could be opened gives no session and no message.
@@ -768,7 +682,7 @@ TEST(DeviceChangeTimersTest, ABurstOfRemovalsAsksForRepeatedEnumerations) {
 }
 
 TEST_F(CameraSessionTest, DeviceChangeReEnumeratesAndTheRemovedCameraClosesItsWindow) {
-    auto device = std::make_shared<RecordedUvcCamera>();
+    auto device = RecordedUvcCamera();
     vcore_set_v4l2_io(device);
     CameraWindowController::SetStarter(nullptr);
     EnumerateCameras();
@@ -798,7 +712,7 @@ TEST_F(CameraSessionTest, DeviceChangeReEnumeratesAndTheRemovedCameraClosesItsWi
 }
 
 TEST_F(CameraSessionTest, AnArrivalNoticeEnumeratesOnItsTimer) {
-    auto device = std::make_shared<RecordedUvcCamera>();
+    auto device = RecordedUvcCamera();
     device->present = false;
     vcore_set_v4l2_io(device);
     EnumerateCameras();

@@ -12,6 +12,7 @@
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/lngx/lngx.h"
+#include "support/camera_bench.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -60,7 +61,6 @@ protected:
         ASSERT_TRUE(main->Create());
         SetMainFrame(main.get());
         StartCaptureLibrary(main.get());
-        vcore_set_simulated_sensor_divisor(4); // small sensors keep the simulated frames quick
         main->show();
         failures.clear();
         // The smallest preview size keeps the simulated frames quick.
@@ -81,7 +81,6 @@ protected:
         main.reset();
         FinishCaptureLibrary();
         TheMainHost().StopModule(cameraModule);
-        vcore_set_simulated_sensor_divisor(1);
         QCoreApplication::sendPostedEvents();
     }
 
@@ -98,6 +97,7 @@ protected:
         return c;
     }
 
+    CameraBench bench; // small sensors keep the simulated frames quick
     CameraModule cameraModule;
     std::unique_ptr<CMainFrame> main;
     std::vector<QString> failures;

@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
+#include "support/camera_bench.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -69,7 +70,6 @@ protected:
         ASSERT_TRUE(main->Create());
         SetMainFrame(main.get());
         StartCaptureLibrary(main.get());
-        vcore_set_simulated_sensor_divisor(4);
         main->show();
         CameraPane() = CameraPaneState{};
         CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
@@ -96,7 +96,6 @@ protected:
         main.reset();
         FinishCaptureLibrary();
         TheMainHost().StopModule(cameraModule);
-        vcore_set_simulated_sensor_divisor(1);
         Magnifications().SetCurrentIndex(-1);
         QCoreApplication::sendPostedEvents();
     }
@@ -126,6 +125,7 @@ protected:
         layer->AddShape(std::make_unique<Rect>(kRectRectangle, r));
     }
 
+    CameraBench bench; // small sensors keep the simulated frames quick
     CameraModule cameraModule;
     std::unique_ptr<CMainFrame> main;
 };

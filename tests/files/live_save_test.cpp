@@ -11,6 +11,7 @@
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,10 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool HaveTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testsupport::HaveTool;
 
 std::string RunCapture(const std::string& command) {
     std::string out;

@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
+#include "support/test_images.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -39,32 +40,13 @@
 
 namespace {
 
+using testsupport::MatOf;
 using testsupport::Pump;
+using testsupport::SameImage;
+using testsupport::TestPicture;
 
 constexpr unsigned kOpen = 57601, kSave = 57603, kSaveAs = 57604, kQuickSave = 30248;
 constexpr unsigned kNextFrame = 31446, kPreviousFrame = 31448, kDelete = 57632;
-
-// A 24-bit test picture whose every pixel differs, so that orientation and channel order show.
-cv::Mat TestPicture(int width, int height) {
-    cv::Mat m(height, width, CV_8UC3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            m.at<cv::Vec3b>(y, x) =
-                cv::Vec3b(std::uint8_t(x * 7), std::uint8_t(y * 11), std::uint8_t(x + y * 3));
-    return m;
-}
-
-// The view's picture as OpenCV holds one (top row first, BGR).
-cv::Mat AsMat(const PackedDib& dib) {
-    cv::Mat m(dib.height(), dib.width(), CV_8UC3);
-    for (int y = 0; y < dib.height(); ++y)
-        std::memcpy(m.ptr(y), dib.topRow(y), std::size_t(dib.width()) * 3);
-    return m;
-}
-
-bool SameImage(const cv::Mat& a, const cv::Mat& b) {
-    return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
-}
 
 // A SER file of 8-bit mono frames: frame n has every sample 10 * (n + 1) plus its row.
 QString WriteSer(const QString& path, int frames, int width = 16, int height = 12) {
@@ -189,7 +171,7 @@ TEST_F(FileCommandsTest, OpenReadsAFileWrittenByOpenCvIntoANewWindow) {
     CScopeView* view = OpenOne(tiff);
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(AsMat(*view->Image()), picture));
+    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture));
     EXPECT_EQ(view->FilePath(), tiff);
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("sample.tif"));
 
@@ -391,7 +373,7 @@ TEST_F(FileCommandsTest, SaveAsTftGoesThroughTheOwnWriterAndReadsBack) {
     EXPECT_EQ(view->FilePath(), saveAsPath_);
     const TftLoadResult back = LoadTftFile(std::filesystem::path(saveAsPath_.toStdString()), false);
     ASSERT_TRUE(back.image);
-    EXPECT_TRUE(SameImage(AsMat(back.image), picture));
+    EXPECT_TRUE(SameImage(MatOf(back.image), picture));
 }
 
 // SER files open as video files only in the astronomy mode.
@@ -416,7 +398,7 @@ TEST_F(SerCommandsTest, SaveAsFitsGoesThroughTheFitsWriterAndReadsBack) {
     const PackedDib back = ReadFitsFile(std::filesystem::path(saveAsPath_.toStdString()));
     ASSERT_TRUE(back);
     ASSERT_EQ(back.bitCount(), 24);
-    EXPECT_TRUE(SameImage(AsMat(back), picture));
+    EXPECT_TRUE(SameImage(MatOf(back), picture));
 }
 
 TEST_F(SerCommandsTest, SerWindowStepsAndDeletesFramesWithTheCounter) {

@@ -23,6 +23,7 @@
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
+#include "support/camera_bench.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@
 
 namespace {
 
+using testsupport::HaveTool;
 using testsupport::Pump;
 using testsupport::WaitFor;
 
@@ -56,10 +58,6 @@ std::string RunCapture(const std::string& command) {
         pclose(p);
     }
     return out;
-}
-
-bool HaveTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 class LiveSaveCommandsTest : public ::testing::Test {
@@ -143,6 +141,7 @@ protected:
     }
     QString Quick(const QString& name) const { return dir_.filePath(QStringLiteral("quick/") + name); }
 
+    CameraBench bench_; // small sensors, the network camera's too
     QTemporaryDir dir_;
     ScopeAppCore core_;
     FileCommandDialogs saved_;

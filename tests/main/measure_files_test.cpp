@@ -471,7 +471,7 @@ TEST_F(MeasureFilesTest, EveryObjectKindOpensFromAFileAndIsDrawnInItsWindow) {
     Pump();
     EXPECT_EQ(view->Layers().CountShapes(), 10);
     const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("measure_view_objects.png"));
+    const QString path = dir_.filePath(QStringLiteral("measure_view_objects.png")); // no leftover
     ASSERT_TRUE(shot.save(path));
     const QPoint origin = view->GetImageRect().topLeft() - view->ScrollPosition();
     EXPECT_TRUE(PaintedNear(shot, origin + QPoint(360, 266), qRgb(255, 0, 255))); // the point's arm

@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
+#include "support/test_images.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -43,27 +44,10 @@
 
 namespace {
 
+using testsupport::MatOf;
 using testsupport::Pump;
-
-cv::Mat TestPicture(int width, int height) {
-    cv::Mat m(height, width, CV_8UC3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            m.at<cv::Vec3b>(y, x) =
-                cv::Vec3b(std::uint8_t(x * 7), std::uint8_t(y * 11), std::uint8_t(x + y * 3));
-    return m;
-}
-
-cv::Mat AsMat(const PackedDib& dib) {
-    cv::Mat m(dib.height(), dib.width(), CV_8UC3);
-    for (int y = 0; y < dib.height(); ++y)
-        std::memcpy(m.ptr(y), dib.topRow(y), std::size_t(dib.width()) * 3);
-    return m;
-}
-
-bool SameImage(const cv::Mat& a, const cv::Mat& b) {
-    return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
-}
+using testsupport::SameImage;
+using testsupport::TestPicture;
 
 QByteArray PngBytes(const cv::Mat& picture) {
     std::vector<std::uint8_t> bytes;
@@ -300,7 +284,7 @@ TEST_F(OpenDropsTest, DroppedListOpensOnlyTheImageAndTheStatusBarTakesDropsToo) 
     ASSERT_EQ(Frames().size(), 1u);
     const CScopeView* view = Frames()[0]->View();
     ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(AsMat(*view->Image()), picture));
+    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture));
     EXPECT_EQ(view->FilePath(), png);
     EXPECT_TRUE(warnings_.empty());
 
@@ -364,7 +348,7 @@ TEST_F(OpenDropsTest, SymbolicLinkOpensItsTargetAndABrokenLinkOpensAsItself) {
     ASSERT_EQ(Frames().size(), 1u);
     const CScopeView* view = Frames()[0]->View();
     ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(AsMat(*view->Image()), picture));
+    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture));
     EXPECT_EQ(view->FilePath(), target);
     // The target itself is now open: the link and the target both activate that window.
     OpenPath(target);
@@ -413,7 +397,7 @@ TEST_F(OpenDropsTest, DroppedPictureOpensANewWindowWithItsPixels) {
     EXPECT_TRUE(Drop(main().statusBarEx(), bitmap));
     ASSERT_EQ(Frames().size(), 2u);
     ASSERT_NE(Frames()[1]->View()->Image(), nullptr);
-    EXPECT_TRUE(SameImage(AsMat(*Frames()[1]->View()->Image()), written));
+    EXPECT_TRUE(SameImage(MatOf(*Frames()[1]->View()->Image()), written));
 
     QMimeData empty;
     empty.setImageData(QImage());
@@ -542,7 +526,7 @@ TEST_F(UrlOpenTest, DownloadedImageOpensUnderItsUnescapedName) {
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(AsMat(*view->Image()), picture_));
+    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture_));
     EXPECT_TRUE(view->IsUrlPath());
     EXPECT_EQ(view->FilePath(), url);
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("my cells.png"));
@@ -579,7 +563,7 @@ TEST_F(UrlOpenTest, CompressedResponseArrivesDecoded) {
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(AsMat(*view->Image()), picture_));
+    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture_));
 }
 
 TEST_F(UrlOpenTest, FailedDownloadsSayWhyAndLeaveTheWindowEmpty) {

@@ -158,7 +158,7 @@ TEST(ColourHsl, RecordAndChannel) {
     blue.ComputeHsl();
     EXPECT_FLOAT_EQ(blue.hue, 240);
     EXPECT_EQ(HueToRgbChannel(0, 1, 90), 255);
-    EXPECT_EQ(HueToRgbChannel(0, 1, 30), 127);
+    EXPECT_EQ(HueToRgbChannel(0, 1, 30), 128);  // 127.5: levels round to nearest (see tests/image)
     EXPECT_EQ(HueToRgbChannel(0, 1, 400), 170); // 40 degrees
     EXPECT_EQ(sizeof(std::uint8_t) * 4, offsetof(HslColor, hue));
 }

@@ -21,5 +21,7 @@ void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::ui
 bool WaitFor(const std::function<bool()>& pred, int ms = 20000);
 // Delivers posted events and deferred deletions a few rounds over.
 void Pump();
+// An outside program of this name is on the PATH (checks against outside tools skip without it).
+bool HaveTool(const char* name);
 
 } // namespace testsupport

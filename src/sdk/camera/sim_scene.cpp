@@ -3,7 +3,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <map>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -55,12 +57,22 @@ cv::Mat BlurPeriodic(const cv::Mat& src, double sigma) {
 } // namespace
 
 SimScene::SimScene(SimSceneKind kind, int tileSize, std::uint32_t seed) : kind_(kind) {
-    if (kind == SimSceneKind::MicroscopeSlide)
-        PaintSlide(seed);
-    else
-        PaintStars(seed);
-    if (tileSize > 0 && tileSize != tile_.cols)
-        cv::resize(tile_, tile_, cv::Size(tileSize, tileSize), 0, 0, cv::INTER_AREA);
+    // Painting a tile takes a second or two and the same seed always paints the same tile, so each
+    // one is painted once per process and shared (no one writes to a painted tile).
+    static std::mutex paintedMutex;
+    static std::map<std::tuple<SimSceneKind, int, std::uint32_t>, cv::Mat> painted;
+    std::lock_guard lock(paintedMutex);
+    cv::Mat& tile = painted[{kind, tileSize, seed}];
+    if (tile.empty()) {
+        if (kind == SimSceneKind::MicroscopeSlide)
+            PaintSlide(seed);
+        else
+            PaintStars(seed);
+        if (tileSize > 0 && tileSize != tile_.cols)
+            cv::resize(tile_, tile_, cv::Size(tileSize, tileSize), 0, 0, cv::INTER_AREA);
+        tile = tile_;
+    }
+    tile_ = tile;
 }
 
 void SimScene::PaintSlide(std::uint32_t seed) {

@@ -1,5 +1,8 @@
 #include "sdk/imagefile/codec_internal.h"
 
+#include "image/grey_table.h"
+#include "image/palette.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,17 +17,6 @@ inline std::uint8_t To8(std::uint16_t v, std::uint32_t max) {
 
 std::uint16_t ReadLe16(const std::uint8_t* p) {
     return std::uint16_t(p[0] | (p[1] << 8));
-}
-
-std::uint8_t PaletteIndex(const std::uint8_t* row, int x, int bits) {
-    switch (bits) {
-    case 1:
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-        return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    default:
-        return row[x];
-    }
 }
 
 } // namespace
@@ -55,13 +47,7 @@ std::vector<std::uint8_t> PaletteRgb(const PackedDib& image) {
 } // namespace fotrix
 
 bool Fotrix_IsGreyPalette(const PackedDib& image) {
-    if (!image || image.bitCount() != 8 || image.colorCount() != 256 || fotrix::IsMosaic(image))
-        return false;
-    const RGBQUAD* t = image.colorTable();
-    for (int i = 0; i < 256; ++i)
-        if (t[i].rgbRed != i || t[i].rgbGreen != i || t[i].rgbBlue != i)
-            return false;
-    return true;
+    return !fotrix::IsMosaic(image) && HasIdentityGreyTable(image);
 }
 
 bool Fotrix_IsGreyTable(const PackedDib& image) {
@@ -118,8 +104,7 @@ PackedDib Fotrix_ConvertTo24(const PackedDib& image) {
         std::uint8_t* d = out.row(y);
         for (int x = 0; x < w; ++x, d += 3) {
             if (table) {
-                const std::uint8_t i = PaletteIndex(s, x, bits);
-                const RGBQUAD c = i < colors ? table[i] : RGBQUAD{0, 0, 0, 0};
+                const RGBQUAD c = PaletteColourAt(table, colors, std::uint32_t(PaletteIndexAt(s, x, bits)));
                 d[0] = c.rgbBlue;
                 d[1] = c.rgbGreen;
                 d[2] = c.rgbRed;

@@ -1,5 +1,6 @@
 #include "platform/win32_types.h"
 #include "sdk/camera/sim_camera.h"
+#include "support/test_images.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -11,21 +12,16 @@
 
 namespace {
 
-cv::Mat AsMat(const CameraFrame& f) {
-    const int depth = f.bitDepth > 8 ? CV_16U : CV_8U;
-    const int channels = (f.format == PixelFormat::RGB24 || f.format == PixelFormat::RGB48) ? 3 : 1;
-    return cv::Mat(f.height, f.width, CV_MAKETYPE(depth, channels),
-                   const_cast<std::uint8_t*>(f.pixels.data()), f.stride);
-}
+using testsupport::MatOf;
 
 double Mean(const CameraFrame& f) {
-    return cv::mean(AsMat(f))[0];
+    return cv::mean(MatOf(f))[0];
 }
 
 // Variance of the Laplacian: high for sharp detail, low when blurred.
 double Sharpness(const CameraFrame& f) {
     cv::Mat grey, lap;
-    cv::cvtColor(AsMat(f), grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(MatOf(f), grey, cv::COLOR_BGR2GRAY);
     cv::Laplacian(grey, lap, CV_64F);
     cv::Scalar mean, dev;
     cv::meanStdDev(lap, mean, dev);
@@ -49,7 +45,7 @@ TEST_F(SimCameraTest, RendersTheSlideNotAConstantPicture) {
     EXPECT_EQ(f->format, PixelFormat::RGB24);
     EXPECT_EQ(f->stride % 4, 0u);
     cv::Scalar mean, dev;
-    cv::meanStdDev(AsMat(*f), mean, dev);
+    cv::meanStdDev(MatOf(*f), mean, dev);
     EXPECT_GT(mean[1], 30);
     EXPECT_LT(mean[1], 240);
     EXPECT_GT(dev[1], 8) << "cells and background must differ";
@@ -107,7 +103,7 @@ TEST_F(SimCameraTest, RawAndDeepOutputs) {
     EXPECT_EQ(raw12->format, PixelFormat::RAW16);
     EXPECT_EQ(raw12->bitDepth, 12);
     double maxVal = 0;
-    cv::minMaxLoc(AsMat(*raw12), nullptr, &maxVal);
+    cv::minMaxLoc(MatOf(*raw12), nullptr, &maxVal);
     EXPECT_LE(maxVal, 4095);
     EXPECT_GT(maxVal, 255);
     ASSERT_EQ(cam.PutOption(CameraOption::PixelFormatId, 8), 0);
@@ -126,9 +122,9 @@ TEST_F(SimCameraTest, FocusBlursAndStageMovesTheView) {
     cam.PutOption(CameraOption::FocusPosition, cam.InFocusPosition());
     cam.PutExposureTime(15000);
     cv::Mat a, b;
-    cv::cvtColor(AsMat(*cam.RenderFrame()), a, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(MatOf(*cam.RenderFrame()), a, cv::COLOR_BGR2GRAY);
     cam.SetStagePosition(30, 12); // scene pixels; the sensor sees them magnified by 4/3
-    cv::cvtColor(AsMat(*cam.RenderFrame()), b, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(MatOf(*cam.RenderFrame()), b, cv::COLOR_BGR2GRAY);
     a.convertTo(a, CV_32F);
     b.convertTo(b, CV_32F);
     const cv::Point2d shift = cv::phaseCorrelate(a, b);
@@ -148,7 +144,7 @@ TEST_F(SimCameraTest, AutoExposureReachesItsTarget) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (FramePtr f = cam.LatestFrame()) {
             cv::Mat grey;
-            cv::cvtColor(AsMat(*f), grey, cv::COLOR_BGR2GRAY);
+            cv::cvtColor(MatOf(*f), grey, cv::COLOR_BGR2GRAY);
             mean = cv::mean(grey)[0];
             if (std::abs(mean - 120) < 12)
                 break;
@@ -226,7 +222,7 @@ TEST(SimCameraDevice, StarFieldHasPointSourcesOnADarkSky) {
     cam.PutResolutionIndex(1);
     auto f = cam.RenderFrame();
     cv::Mat grey;
-    cv::cvtColor(AsMat(*f), grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(MatOf(*f), grey, cv::COLOR_BGR2GRAY);
     double median = 0;
     {
         cv::Mat sorted = grey.reshape(1, 1).clone();

@@ -1,9 +1,9 @@
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/capture/vcore.h"
+#include "support/fake_v4l2_device.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <linux/videodev2.h>
 #include <opencv2/imgcodecs.hpp>
@@ -11,145 +11,27 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <map>
-#include <mutex>
-
 namespace {
 
 // A recorded UVC camera: one capture node offering YUYV 640x480 and MJPEG up to 1280x720, and a
-// metadata node without capture capability. Frames are uniform YUYV of a chosen brightness.
-class FakeCamera : public V4l2Io {
-public:
-    int brightness = 100;
-    std::uint8_t luma = 120;
-    int streamOnCalls = 0;
-
-    int Open(const std::string& path) override {
-        if (path == "/dev/video0")
-            return 10;
-        if (path == "/dev/video1")
-            return 11;
-        return -1;
-    }
-    void Close(int) override {}
-    int Ioctl(int fd, unsigned long request, void* arg) override {
-        std::lock_guard lock(mutex_);
-        switch (request) {
-        case VIDIOC_QUERYCAP: {
-            auto* cap = static_cast<v4l2_capability*>(arg);
-            std::strcpy(reinterpret_cast<char*>(cap->card), fd == 10 ? "Fake UVC Camera" : "Fake UVC Camera");
-            std::strcpy(reinterpret_cast<char*>(cap->bus_info), "usb-0000:00:14.0-1");
-            cap->capabilities = V4L2_CAP_DEVICE_CAPS | V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
-            cap->device_caps =
-                fd == 10 ? (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING) : V4L2_CAP_META_CAPTURE;
-            return 0;
-        }
-        case VIDIOC_ENUM_FMT: {
-            auto* d = static_cast<v4l2_fmtdesc*>(arg);
-            const std::uint32_t formats[] = {V4L2_PIX_FMT_MJPEG, V4L2_PIX_FMT_YUYV};
-            if (d->index >= 2)
-                return -1;
-            d->pixelformat = formats[d->index];
-            return 0;
-        }
-        case VIDIOC_ENUM_FRAMESIZES: {
-            auto* s = static_cast<v4l2_frmsizeenum*>(arg);
-            if (s->index >= 2)
-                return -1;
-            s->type = V4L2_FRMSIZE_TYPE_DISCRETE;
-            const bool mjpeg = s->pixel_format == V4L2_PIX_FMT_MJPEG;
-            s->discrete.width = s->index == 0 ? 320 : (mjpeg ? 1280 : 640);
-            s->discrete.height = s->index == 0 ? 240 : (mjpeg ? 720 : 480);
-            return 0;
-        }
-        case VIDIOC_S_FMT: {
-            auto* f = static_cast<v4l2_format*>(arg);
-            format_ = f->fmt.pix;
-            return 0;
-        }
-        case VIDIOC_REQBUFS: {
-            auto* r = static_cast<v4l2_requestbuffers*>(arg);
-            if (r->count > 0)
-                r->count = 3;
-            return 0;
-        }
-        case VIDIOC_QUERYBUF: {
-            auto* b = static_cast<v4l2_buffer*>(arg);
-            b->length = format_.width * format_.height * 2;
-            b->m.offset = b->index * 4096;
-            return 0;
-        }
-        case VIDIOC_QBUF:
-            queued_.push_back(static_cast<v4l2_buffer*>(arg)->index);
-            return 0;
-        case VIDIOC_DQBUF: {
-            if (queued_.empty())
-                return -1;
-            auto* b = static_cast<v4l2_buffer*>(arg);
-            b->index = queued_.front();
-            queued_.erase(queued_.begin());
-            std::vector<std::uint8_t>& mem = memory_[b->index];
-            for (std::size_t i = 0; i < mem.size(); i += 2) {
-                mem[i] = luma;
-                mem[i + 1] = 128;
-            }
-            b->bytesused = std::uint32_t(mem.size());
-            return 0;
-        }
-        case VIDIOC_STREAMON:
-            ++streamOnCalls;
-            return 0;
-        case VIDIOC_STREAMOFF:
-            return 0;
-        case VIDIOC_QUERYCTRL: {
-            auto* q = static_cast<v4l2_queryctrl*>(arg);
-            if (q->id != V4L2_CID_BRIGHTNESS)
-                return -1;
-            q->minimum = 0;
-            q->maximum = 255;
-            q->step = 1;
-            q->default_value = 128;
-            return 0;
-        }
-        case VIDIOC_G_CTRL:
-            static_cast<v4l2_control*>(arg)->value = brightness;
-            return 0;
-        case VIDIOC_S_CTRL:
-            brightness = static_cast<v4l2_control*>(arg)->value;
-            return 0;
-        default:
-            return -1;
-        }
-    }
-    void* Map(int, std::size_t length, std::int64_t offset) override {
-        std::lock_guard lock(mutex_);
-        auto& mem = memory_[std::uint32_t(offset / 4096)];
-        mem.assign(length, 0);
-        return mem.data();
-    }
-    void Unmap(void*, std::size_t) override {}
-    bool WaitReadable(int, int) override {
-        QThread::msleep(5);
-        return true;
-    }
-    std::vector<std::string> DeviceNodes() override { return {"/dev/video0", "/dev/video1"}; }
-    std::string UsbIds(const std::string&) override { return "vid_046d&pid_0825"; }
-
-private:
-    std::mutex mutex_;
-    v4l2_pix_format format_{};
-    std::vector<std::uint32_t> queued_;
-    std::map<std::uint32_t, std::vector<std::uint8_t>> memory_;
-};
+// metadata node without capture capability. Frames are uniform YUYV of luma 120.
+std::shared_ptr<FakeV4l2Device> RecordedCamera() {
+    FakeV4l2Options camera;
+    camera.metadataNode = true;
+    camera.formats = {{V4L2_PIX_FMT_MJPEG, {{320, 240}, {1280, 720}}},
+                      {V4L2_PIX_FMT_YUYV, {{320, 240}, {640, 480}}}};
+    camera.buffers = 3;
+    camera.brightnessControl = true;
+    return std::make_shared<FakeV4l2Device>(camera);
+}
 
 TEST(V4l2Test, EnumeratesCaptureNodesOnlyAndChoosesUncompressedFirst) {
-    FakeCamera cam;
-    const auto devices = EnumerateV4l2Devices(cam);
+    const auto cam = RecordedCamera();
+    const auto devices = EnumerateV4l2Devices(*cam);
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0].path, "/dev/video0");
     EXPECT_EQ(devices[0].card, "Fake UVC Camera");
-    const auto format = ChooseV4l2Format(cam, 10);
+    const auto format = ChooseV4l2Format(*cam, 10);
     ASSERT_TRUE(format);
     EXPECT_EQ(format->fourcc, V4L2_PIX_FMT_YUYV);
     EXPECT_EQ(format->width, 640);
@@ -178,7 +60,7 @@ TEST(V4l2Test, ConvertsYuyvGreyAndJpegAndRejectsDamagedBuffers) {
 }
 
 TEST(V4l2Test, ControlsKeepToTheDeviceRange) {
-    auto cam = std::make_shared<FakeCamera>();
+    auto cam = RecordedCamera();
     V4l2Source source(cam, "/dev/video0");
     ASSERT_TRUE(source.Open());
     V4l2ControlRange range;
@@ -193,7 +75,7 @@ TEST(V4l2Test, ControlsKeepToTheDeviceRange) {
 }
 
 TEST(V4l2Test, StreamsThroughTheCaptureLibrary) {
-    auto cam = std::make_shared<FakeCamera>();
+    auto cam = RecordedCamera();
     vcore_set_v4l2_io(cam);
     vcore_init({});
     const auto devices = vcore_enum_device(QStringLiteral("usb#(vid_046d&pid_0825).*\\\\global"));

@@ -3,6 +3,7 @@
 #include "sdk/capture/frame_convert.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/capture/vcore.h"
+#include "support/camera_bench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,19 +36,6 @@ public:
     }
 };
 
-// A machine with no video devices, whatever the test machine has.
-class NoDevices : public V4l2Io {
-public:
-    int Open(const std::string&) override { return -1; }
-    void Close(int) override {}
-    int Ioctl(int, unsigned long, void*) override { return -1; }
-    void* Map(int, std::size_t, std::int64_t) override { return nullptr; }
-    void Unmap(void*, std::size_t) override {}
-    bool WaitReadable(int, int) override { return false; }
-    std::vector<std::string> DeviceNodes() override { return {}; }
-    std::string UsbIds(const std::string&) override { return {}; }
-};
-
 template <typename Pred> bool WaitFor(Pred pred, int ms = 30000) {
     QElapsedTimer t;
     t.start();
@@ -58,16 +46,14 @@ template <typename Pred> bool WaitFor(Pred pred, int ms = 30000) {
 
 class VcoreTest : public ::testing::Test {
 protected:
+    // The sizes are checked as built; no video device is seen, whatever the machine has.
+    CameraBench bench{nullptr, CameraBench::kBuiltSensors};
     Recorder frame, view;
     HVCORE h = nullptr;
-    void SetUp() override {
-        vcore_set_v4l2_io(std::make_shared<NoDevices>());
-        vcore_init({});
-    }
+    void SetUp() override { vcore_init({}); }
     void TearDown() override {
         vcore_stop(h);
         vcore_fini();
-        vcore_set_v4l2_io(nullptr);
     }
     void OpenMicroscope() {
         h = vcore_device(&frame, &view, vcore_enum_device().front());

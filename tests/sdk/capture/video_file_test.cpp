@@ -4,6 +4,8 @@
 #include "sdk/capture/vcore_playback.h"
 #include "sdk/capture/video_file_reader.h"
 #include "sdk/capture/video_file_source.h"
+#include "support/test_images.h"
+#include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +23,10 @@
 #include <vector>
 
 namespace {
+
+using testsupport::MatOf;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
@@ -68,20 +74,6 @@ int FrameIndexOf(const cv::Mat& bgr) {
         return true;
     };
     return close(left, LeftColour(k)) && close(right, RightColour(k)) ? k : -1;
-}
-
-cv::Mat MatOf(const CameraFrame& f) {
-    return cv::Mat(f.height, f.width, CV_8UC3, const_cast<std::uint8_t*>(f.pixels.data()), f.stride);
-}
-
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct Fixture {
@@ -168,13 +160,13 @@ TEST(VideoFileReaderErrors, EachBadFileGivesItsFailureCode) {
     std::vector<std::uint8_t> garbage(4096);
     for (auto& b : garbage)
         b = std::uint8_t(rng());
-    WriteBytes(base + "/garbage.avi", garbage);
-    WriteBytes(base + "/empty.mp4", {});
+    WriteFileBytes(base + "/garbage.avi", garbage);
+    WriteFileBytes(base + "/empty.mp4", {});
     ASSERT_TRUE(WriteFixture(base + "/real.avi", "MJPG"));
-    std::vector<std::uint8_t> real = ReadBytes(base + "/real.avi");
+    std::vector<std::uint8_t> real = ReadFileBytes(base + "/real.avi");
     // The headers survive but no frame does.
-    WriteBytes(base + "/truncated.avi",
-               {real.begin(), real.begin() + std::min<std::size_t>(real.size(), 600)});
+    WriteFileBytes(base + "/truncated.avi",
+                   {real.begin(), real.begin() + std::min<std::size_t>(real.size(), 600)});
 
     VideoFileReader reader;
     EXPECT_EQ(reader.Open(base + "/missing.avi"), VideoFileError::kNotFound);
@@ -197,7 +189,7 @@ TEST(VideoFileReaderErrors, ReadsTheSameFromMemory) {
     const std::string path = dir.filePath(QStringLiteral("m.avi")).toStdString();
     ASSERT_TRUE(WriteFixture(path, "MJPG"));
     VideoFileReader reader;
-    ASSERT_EQ(reader.OpenMemory(ReadBytes(path)), 0);
+    ASSERT_EQ(reader.OpenMemory(ReadFileBytes(path)), 0);
     ASSERT_TRUE(reader.SeekTo(5 * kFrameTime));
     CameraFrame frame;
     ASSERT_TRUE(reader.ReadFrame(frame, nullptr));
@@ -325,7 +317,7 @@ TEST_F(PlaybackCalls, SpeedIsClampedAndAFailedQueryLeavesItAlone) {
 
 TEST_F(PlaybackCalls, StartReportsWhyAFileCannotPlay) {
     const std::string garbage = dir.filePath(QStringLiteral("junk.mp4")).toStdString();
-    WriteBytes(garbage, std::vector<std::uint8_t>(2000, 0x5A));
+    WriteFileBytes(garbage, std::vector<std::uint8_t>(2000, 0x5A));
     const std::pair<std::string, std::int32_t> cases[] = {
         {dir.filePath(QStringLiteral("nothing.avi")).toStdString(), VideoFileError::kNotFound},
         {garbage, VideoFileError::kUnknownFileType},

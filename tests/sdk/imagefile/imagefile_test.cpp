@@ -1,5 +1,6 @@
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/imagefile/safe_file.h"
+#include "support/test_images.h"
 
 #include <QTemporaryDir>
 
@@ -20,6 +21,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::MatOf;
 
 enum class Kind { Grey8, Palette8, Rgb24, Rgb48, Rgb36, Grey16, Grey12 };
 
@@ -151,26 +154,16 @@ INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::ValuesIn(LosslessCases()
                              return std::string(p.param.ext) + "_" + KindName(p.param.kind);
                          });
 
-// The same picture as an OpenCV matrix (BGR / grey, top row first).
-cv::Mat ToMat(const PackedDib& img) {
-    const int bits = img.bitCount();
-    const int type = bits == 8 ? CV_8UC1 : bits == 24 ? CV_8UC3 : bits >= 30 ? CV_16UC3 : CV_16UC1;
-    cv::Mat m(img.height(), img.width(), type);
-    for (int y = 0; y < img.height(); ++y)
-        std::memcpy(m.ptr(y), img.topRow(y), m.cols * m.elemSize());
-    return m;
-}
-
 TEST_F(ImageFileTest, FilesWrittenByOpenCvReadTheSame) {
     for (Kind k : {Kind::Grey8, Kind::Rgb24, Kind::Rgb48, Kind::Grey16}) {
-        const cv::Mat m = ToMat(MakeImage(k, 64, 40, 3));
+        const cv::Mat m = MatOf(MakeImage(k, 64, 40, 3));
         for (const char* ext : {"png", "tif"}) {
             const fs::path path = Path(std::string("cv_") + KindName(k) + "." + ext);
             ASSERT_TRUE(cv::imwrite(path.string(), m));
             ImageFileInfo info{};
             PackedDib read = Fotrix_Open(path, &info);
             ASSERT_TRUE(read) << path;
-            const cv::Mat back = ToMat(read);
+            const cv::Mat back = MatOf(read);
             ASSERT_EQ(back.type(), m.type()) << path;
             EXPECT_EQ(cv::norm(back, m, cv::NORM_INF), 0) << path;
         }
@@ -180,7 +173,7 @@ TEST_F(ImageFileTest, FilesWrittenByOpenCvReadTheSame) {
 TEST_F(ImageFileTest, OpenCvReadsOurFilesTheSame) {
     for (Kind k : {Kind::Grey8, Kind::Rgb24, Kind::Rgb48, Kind::Grey16}) {
         PackedDib image = MakeImage(k, 64, 40, 5);
-        const cv::Mat m = ToMat(image);
+        const cv::Mat m = MatOf(image);
         for (const char* ext : {"png", "tif"}) {
             const fs::path path = Path(std::string("ours_") + KindName(k) + "." + ext);
             ImageFileInfo info{};
@@ -203,13 +196,13 @@ TEST_F(ImageFileTest, JpegDecodesAsOpenCvDoes) {
     const cv::Mat reference = cv::imread(path.string(), cv::IMREAD_COLOR);
     PackedDib read = Fotrix_Open(path, &info);
     ASSERT_TRUE(read);
-    EXPECT_LE(cv::norm(ToMat(read), reference, cv::NORM_INF), 1);
+    EXPECT_LE(cv::norm(MatOf(read), reference, cv::NORM_INF), 1);
     // And OpenCV's own JPEG reads here too.
     const fs::path cvPath = Path("cv.jpg");
-    ASSERT_TRUE(cv::imwrite(cvPath.string(), ToMat(image)));
+    ASSERT_TRUE(cv::imwrite(cvPath.string(), MatOf(image)));
     read = Fotrix_Open(cvPath, &info);
     ASSERT_TRUE(read);
-    EXPECT_LE(cv::norm(ToMat(read), cv::imread(cvPath.string()), cv::NORM_INF), 1);
+    EXPECT_LE(cv::norm(MatOf(read), cv::imread(cvPath.string()), cv::NORM_INF), 1);
 }
 
 TEST_F(ImageFileTest, DeepImagesWriteAsEightBitsWhereTheFormatHasNoMore) {

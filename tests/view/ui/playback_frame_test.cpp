@@ -18,11 +18,7 @@
 
 #include <opencv2/videoio.hpp>
 
-#include <opencv2/imgproc.hpp>
-
 #include <gtest/gtest.h>
-
-#include <map>
 
 namespace {
 
@@ -233,52 +229,6 @@ TEST(ImageFrameBands, OnlyVideoFilesHaveAToolbarAndOnlySerFilesAHiddenSlider) {
     EXPECT_TRUE(ser.PlaybackSlider()->isHidden());
     std::unique_ptr<CScopeFrame> playback = CreateImageFrame(FrameKind::Playback, 119);
     EXPECT_NE(qobject_cast<CPlaybackFrame*>(playback.get()), nullptr);
-}
-
-} // namespace
-
-namespace {
-
-TEST(PlaybackWindowScreenshot, WritesWhenAsked) {
-    const QString path = qEnvironmentVariable("SCOPE_PLAYBACK_SCREENSHOT");
-    if (path.isEmpty())
-        GTEST_SKIP() << "SCOPE_PLAYBACK_SCREENSHOT not set";
-    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
-    QIcon::setThemeName(QStringLiteral("breeze"));
-    const std::map<int, const char*> names = {
-        {31591, "media-seek-backward"}, {31592, "media-seek-forward"},   {31593, "media-playlist-normal"},
-        {31594, "media-skip-forward"},  {31596, "media-playback-start"}, {31597, "media-playback-pause"}};
-    CPlaybackFrame::SetIconProvider(
-        [&](int id) { return QIcon::fromTheme(QString::fromLatin1(names.at(id))); });
-    vcore_init({});
-    QTemporaryDir dir;
-    const QString clip = dir.filePath(QStringLiteral("shot.avi"));
-    cv::VideoWriter writer(clip.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 10,
-                           cv::Size(640, 480));
-    for (int k = 0; k < 20; ++k) {
-        cv::Mat m(480, 640, CV_8UC3, cv::Scalar(60, 90, 30));
-        cv::circle(m, cv::Point(80 + 24 * k, 240), 60, cv::Scalar(40, 200, 250), -1);
-        writer.write(m);
-    }
-    writer.release();
-    MainWindowStub main;
-    auto* frame = new CPlaybackFrame();
-    main.area->addSubWindow(frame);
-    main.resize(900, 700);
-    main.show();
-    frame->showMaximized();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    PostScopeMessage(frame, PlaybackMessage::OpenFileOrUrl, 0, 0,
-                     MakePayload(std::make_unique<QString>(clip)));
-    ASSERT_TRUE(WaitFor([&] { return frame->CaptureHandle() != nullptr; }));
-    frame->OnCommand(PlaybackCommand::PlayPause);
-    frame->PlaybackSlider()->setValue(40);
-    PostScopeMessage(frame, MSG_FRAME_CREATED);
-    WaitFor([] { return false; }, 600);
-    main.grab().save(path);
-    delete frame;
-    CPlaybackFrame::SetIconProvider(nullptr);
-    vcore_fini();
 }
 
 } // namespace

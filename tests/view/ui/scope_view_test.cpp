@@ -9,7 +9,6 @@
 #include "platform/profile.h"
 
 #include <QApplication>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -363,37 +362,6 @@ TEST(ImageFrameKindsTest, FactoriesCoverEveryKind) {
         EXPECT_EQ(frame->ResourceId(), 130);
     });
     EXPECT_EQ(kinds.size(), 6u);
-}
-
-} // namespace
-
-namespace {
-
-// Writes a picture of an image window with rulers when SCOPE_SCREENSHOT names a file, so the look
-// can be checked by eye (run under xvfb-run with QT_QPA_PLATFORM=xcb).
-TEST(ImageWindowScreenshot, WritesWhenAsked) {
-    const QString path = qEnvironmentVariable("SCOPE_SCREENSHOT");
-    if (path.isEmpty())
-        GTEST_SKIP() << "SCOPE_SCREENSHOT not set";
-    // An image window as the main window holds it: inside an MDI area, with its caption, two manual
-    // grid lines (their handles on the rulers) and the mouse line.
-    AppProfile().WriteInt(QStringLiteral("Ruler"), QStringLiteral("Grid"), 2);
-    QMdiArea area;
-    area.resize(960, 760);
-    auto* frame = new CScopeFrame(FrameKind::Image, 130);
-    area.addSubWindow(frame);
-    frame->setGeometry(20, 20, 900, 700);
-    area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
-    frame->View()->AttachImage(MakePattern24(4000, 3000), {}, 4, 1);
-    frame->View()->SetGridLines({{GridLineFlags::Vertical, 1500, 0}, {0, 900, 0}});
-    PostScopeMessage(frame, MSG_FRAME_CREATED);
-    frame->View()->horizontalScrollBar()->setValue(80);
-    const QPoint global = frame->View()->viewport()->mapToGlobal(QPoint(300, 200));
-    PostScopeMessage(frame, MSG_RULER_MOUSE, global.x(), global.y());
-    QTest::qWait(200);
-    EXPECT_TRUE(area.grab().save(path));
-    AppProfile().WriteInt(QStringLiteral("Ruler"), QStringLiteral("Grid"), 0);
 }
 
 } // namespace

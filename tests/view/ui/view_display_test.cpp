@@ -1,3 +1,4 @@
+#include "support/test_images.h"
 #include "view/ui/view_display.h"
 
 #include <opencv2/imgproc.hpp>
@@ -8,22 +9,8 @@
 
 namespace {
 
-PackedDib RandomDib(int w, int h, int bits, unsigned seed) {
-    PackedDib dib = PackedDib::Create(w, h, bits);
-    std::mt19937 rng(seed);
-    for (int y = 0; y < h; ++y)
-        for (std::size_t i = 0; i < dib.stride(); ++i)
-            dib.row(y)[i] = std::uint8_t(rng());
-    return dib;
-}
-
-// The picture as OpenCV sees it: top row first, blue-green-red.
-cv::Mat TopDown(const PackedDib& dib, int type) {
-    cv::Mat m(dib.height(), dib.width(), type);
-    for (int y = 0; y < dib.height(); ++y)
-        std::memcpy(m.ptr(y), dib.topRow(y), m.cols * m.elemSize());
-    return m;
-}
+using testsupport::MatOf;
+using testsupport::RandomDib;
 
 int MaxDifference(const QImage& image, const cv::Mat& bgr) {
     int worst = 0;
@@ -43,8 +30,7 @@ TEST(ScaledDisplayCopyTest, MatchesOpenCvAreaResize) {
         const QImage copy = ScaledDisplayCopy(dib, size);
         ASSERT_EQ(copy.size(), size);
         cv::Mat expected;
-        cv::resize(TopDown(dib, CV_8UC3), expected, cv::Size(size.width(), size.height()), 0, 0,
-                   cv::INTER_AREA);
+        cv::resize(MatOf(dib), expected, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_AREA);
         EXPECT_LE(MaxDifference(copy, expected), 1) << size.width() << "x" << size.height();
     }
 }
@@ -55,7 +41,7 @@ TEST(ScaledDisplayCopyTest, DeepColourMatchesConvertingFirst) {
     ASSERT_TRUE(converted);
     ASSERT_EQ(converted.bitCount(), 24);
     cv::Mat expected;
-    cv::resize(TopDown(converted, CV_8UC3), expected, cv::Size(75, 50), 0, 0, cv::INTER_AREA);
+    cv::resize(MatOf(converted), expected, cv::Size(75, 50), 0, 0, cv::INTER_AREA);
     EXPECT_LE(MaxDifference(ScaledDisplayCopy(dib, {75, 50}), expected), 1);
 }
 

@@ -1,0 +1,47 @@
+// screenshots: draws one window into a picture file so that its look can be checked by eye.
+//   screenshots image-window OUT.png
+//   screenshots playback-window OUT.png
+// Run it under an X server for the real style and fonts, e.g.
+//   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bin/screenshots image-window
+//   shot.png
+// The settings it writes go to a temporary folder, never the user's own.
+#include "shots.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+int main(int argc, char** argv) {
+    // The image window's grid setting is the only one written; it goes to a folder of its own.
+    QTemporaryDir settings;
+    if (!settings.isValid())
+        return 2;
+    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("ScopeScreenshots"));
+    QApplication::setApplicationName(QStringLiteral("scope-screenshots"));
+    const QStringList args = QApplication::arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: screenshots image-window|playback-window OUT.png\n");
+        return 2;
+    }
+    bool written = false;
+    if (args[1] == QStringLiteral("image-window"))
+        written = ShootImageWindow(args[2]);
+    else if (args[1] == QStringLiteral("playback-window"))
+        written = ShootPlaybackWindow(args[2]);
+    else
+        std::fprintf(stderr, "screenshots: no window called %s\n", qPrintable(args[1]));
+    return written ? 0 : 1;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The windows the screenshots tool can draw. Each returns false, with the reason on stderr, when the
+// window did not come up or the picture could not be written.
+
+#include <QString>
+
+#include <functional>
+
+// An image window inside an MDI area: caption, rulers with two manual grid lines and the mouse line.
+bool ShootImageWindow(const QString& path);
+// A playback window playing a generated clip, with its toolbar in the breeze icon theme.
+bool ShootPlaybackWindow(const QString& path);
+
+// Runs the event loop until done holds or ms have passed; done's last answer.
+bool WaitUntil(const std::function<bool()>& done, int ms = 20000);
