@@ -9,13 +9,13 @@
 #include <vector>
 
 class OrvipanCamera;
-class SimulatedCamera;
+class NativeCameraInterface;
 struct CameraModel;
 
 // The camera a camera window hands to the side bar; all empty: none.
 struct CameraHandOver {
     HVCORE capture = nullptr;
-    SimulatedCamera* camera = nullptr;  // the native camera (source kind 1)
+    NativeCameraInterface* camera = nullptr; // the native camera (source kind 1)
     OrvipanCamera* network = nullptr;   // the network camera (source kind 2)
     int sourceKind = 0;                 // CameraSourceKind
     int chipFlags = 0;                  // ChipFlag bits

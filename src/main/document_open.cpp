@@ -10,15 +10,9 @@
 #include "mainframe/startup_rules.h"
 #include "mainframe/ui/mainframe.h"
 #include "platform/app_settings.h"
-#include "platform/main_messages.h"
-#include "platform/messages.h"
 #include "platform/profile.h"
-#include "view/child_view_state.h"
-#include "view/ui/scope_frame.h"
 
 #include <QDir>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -27,12 +21,6 @@ namespace {
 std::unique_ptr<CRecentFileListEx>& RecentFilesSlot() {
     static std::unique_ptr<CRecentFileListEx> list;
     return list;
-}
-
-// Where a new child window takes MSG_OPEN_PATH: an image window itself, another child its content.
-QObject* OpenPathReceiver(QMdiSubWindow* child) {
-    return qobject_cast<CScopeFrame*>(child) || !child->widget() ? static_cast<QObject*>(child)
-                                                                 : static_cast<QObject*>(child->widget());
 }
 
 } // namespace
@@ -45,38 +33,6 @@ bool IsCommandLineDocument(const QString& argument) {
     return AcceptCommandLineFile(argument, Identity().astronomyMode, ImageLibraryKnowsExtension);
 }
 
-void OpenDocumentInMainFrame(CMainFrame& frame, const QString& argument) {
-    if (argument.isEmpty())
-        return;
-    QMdiArea* mdi = frame.mdiArea();
-    const QList<QMdiSubWindow*> windows = mdi->subWindowList();
-    OpenPathHost host;
-    host.openViewPaths = [&windows] {
-        QStringList paths;
-        for (QMdiSubWindow* w : windows) {
-            const auto* state = dynamic_cast<const ChildViewState*>(w->widget());
-            if (!state)
-                state = dynamic_cast<const ChildViewState*>(w);
-            paths << (state && state->HasView() ? state->ViewPath() : QString());
-        }
-        return paths;
-    };
-    host.activateView = [&windows, mdi](int index) { mdi->setActiveSubWindow(windows[index]); };
-    host.createFrameAndOpen = [&frame](const QString& target, bool serFrame) {
-        QMdiSubWindow* child =
-            frame.CreateChildFrame(serFrame ? ChildFrameClass::SerFrame : ChildFrameClass::ImageFrame, 130);
-        if (!child)
-            return false;
-        PostScopeMessage(OpenPathReceiver(child), msg::MSG_OPEN_PATH, 0, 0,
-                         MakePayload(std::make_unique<QString>(target)));
-        return true;
-    };
-    host.inform = [](const QString& text) {
-        if (const auto& inform = TheFileCommandDialogs().inform)
-            inform(text);
-    };
-    HandleOpenPath(argument, host);
-}
 
 void StartRecentFileMenu(CMainFrame& frame, QObject* context, std::function<void(const QString&)> open) {
     auto& slot = RecentFilesSlot();

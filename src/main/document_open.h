@@ -1,7 +1,6 @@
 #pragma once
-// Documents into the main window: a path or URL opens in a new still-image window (or activates the
-// window that already shows it), and the File menu lists the recent files. RecentFiles is declared
-// with the application object (main/scope_app.h).
+// Documents into the main window: which command-line files open, and the File menu's recent files.
+// RecentFiles is declared with the application object (main/scope_app.h).
 
 #include <QString>
 
@@ -12,7 +11,6 @@ class QObject;
 
 // Whether a file named on the command line is one this program opens (AcceptCommandLineFile).
 bool IsCommandLineDocument(const QString& argument);
-void OpenDocumentInMainFrame(CMainFrame& frame, const QString& path);
 // Reads the recent-file list and rebuilds it in the File menu each time the menu opens; choosing an
 // entry hands its path to open. The connections live as long as context.
 void StartRecentFileMenu(CMainFrame& frame, QObject* context, std::function<void(const QString&)> open);

@@ -62,7 +62,7 @@ void PostWithText(CMainFrame* main, int message, const QString& text) {
 } // namespace
 
 // The file commands reach live windows' cameras only through these.
-void ConnectLiveCameraWindows(FileCommandHost& host) {
+static void ConnectLiveCameraWindows(FileCommandHost& host) {
     host.canGrabLiveFrame = [](CScopeView& view) {
         CameraWindowController* camera = CameraWindowController::Of(view.Frame());
         return camera && camera->CanGrabFrame();
@@ -87,8 +87,6 @@ void ConnectLiveCameraWindows(FileCommandHost& host) {
     host.needsCameraStill = [](const CScopeFrame& frame) { return NeedsCameraStill(frame); };
     host.requestCameraStill = [](CScopeFrame& frame, int target) { return RequestStillImage(frame, target); };
 }
-
-} // namespace
 
 void InstallFileCommands() {
     InstallFileRoads();

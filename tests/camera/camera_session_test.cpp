@@ -208,8 +208,6 @@ TEST_F(CameraSessionTest, RecordedV4l2CameraThatCannotStreamFailsWithItsName) {
             index = int(i);
     ASSERT_GE(index, 0);
     QPointer<QMdiSubWindow> window = OpenListedCamera(TheMainHost(), index);
-    ASSERT_TRUE(WaitFor([&] { return !failures.empty() && window.isNull(); }, 5000));
-    QPointer<QMdiSubWindow> window = OpenListedCamera(*main, index);
     ASSERT_TRUE(WaitFor([&] { return !failures.empty() && window.isNull(); }));
     EXPECT_EQ(failures[0], lngx_string("ids_videofilestartfail") + QStringLiteral("\nRecorded UVC Camera"));
 

@@ -26,6 +26,7 @@
 #include "support/camera_bench.h"
 #include "support/test_support.h"
 
+#include <QThread>
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
@@ -269,6 +270,15 @@ TEST_P(RawLiveFramesTest, RawFramesReadBackAsTheCaptureLibraryHoldsThem) {
     const std::uint64_t before = vcore_frame_count(h);
     ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(h) >= before + 2; }));
     vcore_set_state(h, 1); // paused: every grab sees the same frame
+    // A frame the camera was making when the pause came may still arrive: wait until none does.
+    for (auto count = vcore_frame_count(h), tries = decltype(count)(0); tries < 20; ++tries) {
+        QThread::msleep(150);
+        Pump();
+        const auto now = vcore_frame_count(h);
+        if (now == count)
+            break;
+        count = now;
+    }
 
     // What the capture library hands out: header, then the samples.
     const int w = LiveFrameWidth(), hgt = LiveFrameHeight();

@@ -11,7 +11,7 @@ class QWidget;
 // What the side bar holds: the opened camera and its groups' capture answers.
 struct CameraPaneState {
     HVCORE capture = nullptr;
-    SimulatedCamera* camera = nullptr;
+    NativeCameraInterface* camera = nullptr;
     OrvipanCamera* network = nullptr;
     int sourceKind = 0;
     int chipFlags = 0;
