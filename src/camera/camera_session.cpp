@@ -81,6 +81,10 @@ QString StartFailureText(int result, const QString& deviceName) {
     return VideoStartFailureText(static_cast<std::uint32_t>(result), deviceName);
 }
 
+bool IsDeviceKind(int sourceKind) {
+    return sourceKind >= 1 && sourceKind <= 3;
+}
+
 bool& SequencerCapable() {
     static bool capable = false;
     return capable;
@@ -365,6 +369,23 @@ bool LiveCameraSession::ReadChangedSizes(bool sizeGiven) {
     return read;
 }
 
+bool LiveCameraSession::Previewing() const {
+    return vcore_fpreviewing(state_.capture) && vcore_fsource(state_.capture);
+}
+
+bool LiveCameraSession::ChooseResolution(int index, int selector) {
+    if (IsDeviceKind(state_.sourceKind))
+        vcore_set_esize(state_.capture, index, selector);
+    LiveFrameGeometry& g = LiveGeometry();
+    int w = 0, h = 0;
+    if (!state_.capture || selector == 0 || !vcore_stillimage_size(state_.capture, &w, &h) ||
+        (w == g.stillWidth && h == g.stillHeight))
+        return false;
+    g.stillWidth = w;
+    g.stillHeight = h;
+    return true;
+}
+
 bool LiveCameraSession::Recording() const {
     return vcore_fcapturing(state_.capture) != 0;
 }
@@ -405,12 +426,15 @@ void LiveCameraSession::ReadTemperature() {
 bool LiveCameraSession::CanGrab(int captureFormat, bool needsStill) const {
     if (state_.sourceKind == 3 && vcore_fcapturing(state_.capture) && needsStill)
         return false;
+    return CanGrabFormat(captureFormat);
+}
+
+bool LiveCameraSession::CanGrabFormat(int captureFormat) const {
     return vcore_can_grabber(state_.capture, captureFormat) != 0;
 }
 
 bool LiveCameraSession::CanBroadcast() const {
-    return vcore_fpreviewing(state_.capture) && vcore_fsource(state_.capture) &&
-           !vcore_fcapturing(state_.capture) && (state_.sourceKind == 1 || state_.sourceKind == 3);
+    return Previewing() && !Recording() && (state_.sourceKind == 1 || state_.sourceKind == 3);
 }
 
 bool LiveCameraSession::RequestNetworkStill(void* context, OrvipanStillCallback callback, int target) {

@@ -81,6 +81,9 @@ struct CameraSession {
     bool batchRecordingActive = false;
 };
 
+// Camera devices (native, network and V4L2 kinds), not files, URLs or broadcasts.
+bool IsDeviceKind(int sourceKind);
+
 // Process-wide: the native camera answers the sequencer option.
 bool& SequencerCapable();
 // The autofocus zone of the live view (from the camera at session start; -1 none).
@@ -138,8 +141,13 @@ public:
     // After the view heard of a new size: reads the video size (when the message carries one) and
     // the still size; true when the video size was read.
     bool ReadChangedSizes(bool sizeGiven);
+    // The source shows its live picture.
+    bool Previewing() const;
     bool Recording() const;
     bool Broadcasting() const;
+    // A resolution (index) chosen for the video (selector 0) or the still; true when the still size
+    // changed.
+    bool ChooseResolution(int index, int selector);
 
     // Counters: emit frameRateChanged / temperatureChanged.
     void ReadFrameRate();
@@ -148,6 +156,8 @@ public:
 
     // Stills from the camera itself.
     bool CanGrab(int captureFormat, bool needsStill) const;
+    // The capture library can grab a frame in this format.
+    bool CanGrabFormat(int captureFormat) const;
     bool CanBroadcast() const;
     // The network camera's still; the callback gets context. False when refused.
     bool RequestNetworkStill(void* context, OrvipanStillCallback callback, int target);
