@@ -37,10 +37,6 @@ constexpr unsigned kFirstCameraCommand = 31201;
 constexpr unsigned kLastCameraCommand = 31230;
 constexpr int kVideoFrameResource = 407;
 
-bool IsDeviceKind(int kind) {
-    return kind >= 1 && kind <= 3;
-}
-
 FolderOpener& FolderOpenerSlot() {
     static FolderOpener opener;
     return opener;
@@ -132,6 +128,7 @@ std::optional<CommandState> CameraCommandUpdate(ModuleHost& host, unsigned id) {
     QMdiSubWindow* video = host.VideoFrame().Get();
     CameraWindowController* camera = video ? CameraWindowController::Of(video) : nullptr;
     const CameraSession* s = camera ? &camera->session() : nullptr;
+    const LiveCameraSession* live = camera ? &camera->liveSession() : nullptr;
     CommandState state;
     switch (id) {
     case kCaptureImage:
@@ -143,25 +140,22 @@ std::optional<CommandState> CameraCommandUpdate(ModuleHost& host, unsigned id) {
     case kBroadcast:
         // The capture stand-in has no streaming server: the command is shown but never offered.
         state.enabled = false;
-        state.text = lngx_string(camera && vcore_fbroadcasting(s->capture) ? "ids_stopbroadcast"
-                                                                           : "ids_startbroadcast");
+        state.text = lngx_string(live && live->Broadcasting() ? "ids_stopbroadcast" : "ids_startbroadcast");
         return state;
     case kRecord: {
-        const bool capturing = camera && vcore_fcapturing(s->capture);
+        const bool capturing = live && live->Recording();
         state.text = lngx_string(capturing ? "ids_videostoprecord" : "ids_videostartrecord");
         state.enabled =
-            capturing || (camera && camera->frame()->Kind() == FrameKind::Video &&
-                          vcore_fpreviewing(s->capture) && vcore_fsource(s->capture) && !s->stillPending &&
-                          !s->timeLapseActive && !vcore_fbroadcasting(s->capture));
+            capturing || (camera && camera->frame()->Kind() == FrameKind::Video && live->Previewing() &&
+                          !s->stillPending && !s->timeLapseActive && !live->Broadcasting());
         return state;
     }
     case kBatchRecord:
         state.checked = s && s->batchRecordingActive;
         state.enabled =
             s && (s->batchRecordingActive ||
-                  (camera->frame()->Kind() == FrameKind::Video && vcore_fpreviewing(s->capture) &&
-                   vcore_fsource(s->capture) && !s->stillPending && !s->timeLapseActive &&
-                   !vcore_fbroadcasting(s->capture) && !vcore_fcapturing(s->capture) && s->sourceKind == 1));
+                  (camera->frame()->Kind() == FrameKind::Video && live->Previewing() && !s->stillPending &&
+                   !s->timeLapseActive && !live->Broadcasting() && !live->Recording() && s->sourceKind == 1));
         return state;
     case kTimeLapse: {
         const bool astronomy = Identity().astronomyMode;
@@ -172,7 +166,7 @@ std::optional<CommandState> CameraCommandUpdate(ModuleHost& host, unsigned id) {
         }
         state.text = lngx_string(astronomy ? "ids_startacapture" : "ids_videostarttimelapse");
         state.enabled = s && !s->batchRecordingActive && !s->stillPending && !IsFullScreen() &&
-                        vcore_can_grabber(s->capture, SideBarCaptureFormat());
+                        live->CanGrabFormat(SideBarCaptureFormat());
         return state;
     }
     default:
@@ -228,7 +222,7 @@ bool HandleCameraCommand(ModuleHost& host, unsigned commandId) {
         OpenImageFolder();
         return true;
     case kAstronomyGoTo:
-        if (camera && vcore_fcapturing(camera->session().capture))
+        if (camera && camera->liveSession().Recording())
             OpenFolder(MakeRecordDirectory());
         else if (camera && camera->session().timeLapseActive)
             OpenImageFolder();
@@ -337,18 +331,8 @@ void RegisterCameraMessageHandlers(ModuleHost& host) {
         CameraWindowController* camera = CameraWindowController::Current();
         if (!camera)
             return;
-        const CameraSession& s = camera->session();
-        const int selector = int(m.lParam());
-        if (IsDeviceKind(s.sourceKind))
-            vcore_set_esize(s.capture, int(m.wParam()), selector);
-        int w = 0, h = 0;
-        LiveFrameGeometry& g = LiveGeometry();
-        if (s.capture && selector != 0 && vcore_stillimage_size(s.capture, &w, &h) &&
-            (w != g.stillWidth || h != g.stillHeight)) {
-            g.stillWidth = w;
-            g.stillHeight = h;
+        if (camera->liveSession().ChooseResolution(int(m.wParam()), int(m.lParam())))
             camera->UpdateVideoScaleBar();
-        }
         if (camera->frame()->View())
             camera->frame()->View()->setFocus();
     });

@@ -1,16 +1,13 @@
 #pragma once
-// The camera session of a live window: the source it shows, opening and starting it through the
-// capture library, handing it to the main window and the side bar, the live geometry and its
-// calibration, snapshots and stills, the window's timers, and ending the session when a new source
-// is chosen or the window goes. Live frames never pass through here: the capture library paints
-// them into the view and reports through posted messages.
+// The camera window's controller: it owns the window's live camera session (which alone drives the
+// capture library), hands the source to the main window and the side bar, keeps the window's
+// widgets, rulers, title, status texts and timers in step with the session, and ends the session
+// when a new source is chosen or the window goes. Live frames never pass through here: the capture
+// library paints them into the view and reports through posted messages.
 
-#include "platform/snap_target.h"
+#include "camera/camera_session.h"
 #include "camera/frame_grab.h"
-#include "camera/live_calibration.h"
-#include "config/app_identity.h"
-#include "sdk/camera/net_camera.h"
-#include "sdk/capture/vcore.h"
+#include "platform/snap_target.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,79 +27,6 @@ class QThread;
 class QTimer;
 class QByteArray;
 
-// Messages of the camera window (and its view) and of the main window that the session uses.
-namespace CameraMsg {
-constexpr int StartSession = 1130;
-constexpr int LiveSizeChanged = 1131;
-constexpr int StatusVideo = 1132;
-constexpr int MagnificationChanged = 1138;
-constexpr int OpenCamera = 1149;
-constexpr int OpenFileOrUrl = 1150;
-constexpr int OpenBroadcast = 1158;
-constexpr int VideoStartFailed = 1429;
-constexpr int StillReady = 2125;
-constexpr int CameraEvent = 2136;
-constexpr int NetworkStill = 2137;
-} // namespace CameraMsg
-
-// Timers of the camera window.
-namespace CameraTimer {
-constexpr int KeepAwake = 62;   // 10 s
-constexpr int Status = 64;      // 1 s: frame rate and recording texts
-constexpr int Temperature = 65; // 2 s
-} // namespace CameraTimer
-
-// Bridge-chip bits handed to the side bar.
-namespace ChipFlag {
-constexpr int Fbs = 1;
-constexpr int Nxp = 2;
-constexpr int NxpLevel2 = 4;
-constexpr int Sam = 8;
-} // namespace ChipFlag
-
-// The start arguments of a V4L2 (DirectShow-kind) device from the first configured device whose
-// pattern occurs in its identifier.
-struct DeviceStartArgs {
-    int trigger = 0, stillmatch = 0, retry = 0, chip = 0;
-    bool fbs = false, sam = false;
-    int nxpLevel = 0;
-};
-DeviceStartArgs DeviceStartArgsFor(const QString& deviceId, const std::vector<ExmlDevice>& devices);
-// ChipFlags from the chips; nxpProperty20 is the chip's variant level when it could be read.
-int ChipFlagsOf(bool fbs, bool sam, int nxpLevel, std::optional<int> nxpProperty20);
-// "%s\n%s": the translated failure of a start code and the device name.
-QString StartFailureText(int code, const QString& deviceName);
-
-struct CameraSession {
-    QString source;      // device identifier
-    QString displayName; // device display name
-    int sourceKind = 0;  // CameraSourceKind; 0 while no source was requested
-    HVCORE capture = nullptr;
-    NativeCameraInterface* camera = nullptr; // kind 1: the native camera object, owned by the capture handle
-    OrvipanCamera* network = nullptr;  // kind 2: the network camera handle, owned by the capture handle
-    bool fbs = false, sam = false, networkStill = false;
-    int nxpLevel = 0;
-    int chipFlags = 0; // as handed to the side bar
-    CameraModel model; // copied at start
-    NetCameraDevice networkDevice;
-    bool uartEnable = false, uartLineMode = false;
-    int uartBaudIndex = 0;
-    QString deviceNameText; // shown in the title and in status pane 140
-    QString frameRateText;
-    bool stillPending = false;
-    bool timeLapseActive = false;
-    bool batchRecordingActive = false;
-};
-
-// Process-wide: the native camera answers the sequencer option.
-bool& SequencerCapable();
-// The autofocus zone of the live view (from the camera at session start; -1 none).
-int& LiveAutofocusZone();
-
-// The native camera's event callback, called on the camera's thread: posts the code to the window
-// while it exists (0 otherwise).
-int PostCameraEvent(QObject* window, unsigned code);
-
 class CameraWindowController : public QObject {
     Q_OBJECT
 public:
@@ -111,7 +35,7 @@ public:
     static void SetFailureHandler(FailureHandler handler);
     static void ShowFailure(const QString& text);
     // Replaces vcore_start for tests; null restores it.
-    using Starter = std::function<int(HVCORE h, QObject* frame)>;
+    using Starter = LiveCameraSession::Starter;
     static void SetStarter(Starter starter);
     // Opens the external program with a saved file; the default starts it detached.
     using ExternalLauncher = std::function<void(const QString& program, const QString& path)>;
@@ -125,7 +49,8 @@ public:
     explicit CameraWindowController(CScopeFrame* frame);
     ~CameraWindowController() override;
 
-    const CameraSession& session() const { return session_; }
+    const CameraSession& session() const { return live_->state(); }
+    LiveCameraSession& liveSession() const { return *live_; }
     CScopeFrame* frame() const { return frame_; }
 
     // Source requests (the session starts from the event loop). A camera request is dropped while
@@ -140,7 +65,7 @@ public:
     void CloseSession();
     // Hands a native camera event back to the camera (message 2136).
     void OnCameraEvent(unsigned code);
-    int cameraEventsHandled() const { return cameraEvents_; }
+    int cameraEventsHandled() const { return live_->cameraEventsHandled(); }
     // The thread the last camera event was handled on (the window's, never the camera's).
     QThread* lastCameraEventThread() const { return lastEventThread_; }
 
@@ -174,7 +99,7 @@ public:
     bool RequestStillImage(int target);
     // Stills come from the camera's own still capture (network camera, or the side bar asks for
     // it) instead of a grab of the preview stream.
-    bool UsesCameraStill() const { return session_.networkStill || NeedsStill(); }
+    bool UsesCameraStill() const { return session().networkStill || NeedsStill(); }
     void OnStillReady(int target);
     // The capture overlays of a non-RAW frame: the live view's measurements (attached as the
     // returned serialized layer set, or burnt into a replacement image) and its grid (burnt in).
@@ -196,8 +121,8 @@ protected:
 private:
     // What every new source request first does to the window.
     void LeaveOldSource();
-    void StartNativeCamera();
-    void StartNetworkCamera();
+    // The session's start answers.
+    void OnSessionStarted();
     void FailStart(int result);
     // Stops and forgets the source and detaches it from the main window.
     void StopCapture();
@@ -210,14 +135,15 @@ private:
     int CaptureFormat() const;
     bool NeedsStill() const;
 
+    CameraSession& state() { return live_->state(); }
+    const CameraSession& state() const { return live_->state(); }
     // A playback window's session follows the file the window itself opened.
     void FollowPlaybackSource();
 
     CScopeFrame* frame_;
     QPointer<QWidget> view_;
     bool borrowed_ = false;
-    CameraSession session_;
+    LiveCameraSession* live_; // a child: it goes with the controller
     std::map<int, QTimer*> timers_;
-    int cameraEvents_ = 0;
     QThread* lastEventThread_ = nullptr;
 };

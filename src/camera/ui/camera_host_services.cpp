@@ -1,0 +1,33 @@
+#include "camera/ui/camera_host_services.h"
+
+#include "camera/camera_side_bar.h"
+#include "platform/module_host.h"
+
+ModuleHost* CameraHost() {
+    return ActiveModuleHost();
+}
+
+QWidget* CameraMainWindowWidget() {
+    ModuleHost* host = CameraHost();
+    return host ? host->Window().Widget() : nullptr;
+}
+
+CameraSideBar* CameraSideBarOfHost() {
+    ModuleHost* host = CameraHost();
+    return host ? host->Find<CameraSideBar>() : nullptr;
+}
+
+void SetCameraStatusText(unsigned paneId, const QString& text) {
+    if (ModuleHost* host = CameraHost())
+        host->StatusPanes().SetText(paneId, text);
+}
+
+void SetCameraActivityFlags(bool set, std::uint32_t bits) {
+    if (ModuleHost* host = CameraHost())
+        host->Activity().Set(set, bits);
+}
+
+void RefreshCameraCommandStates() {
+    if (ModuleHost* host = CameraHost())
+        host->Window().RefreshCommandStates();
+}

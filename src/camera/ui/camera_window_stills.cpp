@@ -1,0 +1,270 @@
+// The camera window's snapshots and stills: what may be grabbed, the camera's own stills, where a
+// grabbed frame or still goes (a new image window, a save, a quick save opened in the external
+// program) and the overlays it takes along.
+
+#include "camera/ui/camera_window.h"
+
+#include "camera/camera_side_bar.h"
+#include "camera/network_still.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_host_services.h"
+#include "files/auto_names.h"
+#include "files/live_frame_saving.h"
+#include "platform/app_settings.h"
+#include "platform/module_host.h"
+#include "platform/profile.h"
+#include "sdk/imagefile/fotrix.h"
+#include "view/live_geometry.h"
+#include "view/ui/full_screen.h"
+#include "view/ui/open_image.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+#include "view/ui/view_measurements.h"
+
+#include <QComboBox>
+#include <QMdiSubWindow>
+#include <QProcess>
+
+namespace {
+
+constexpr unsigned kImageTypeBox = 31022;
+
+CameraWindowController::ExternalLauncher& LauncherSlot() {
+    static CameraWindowController::ExternalLauncher launcher;
+    return launcher;
+}
+
+// Deep-colour pictures cannot take a burnt-in overlay.
+bool IsDeepColour(const PackedDib& image) {
+    const int bits = image.bitCount();
+    return bits == 30 || bits == 36 || bits == 42 || bits == 48;
+}
+
+} // namespace
+
+void CameraWindowController::SetExternalLauncher(ExternalLauncher launcher) {
+    LauncherSlot() = std::move(launcher);
+}
+
+int CameraWindowController::CaptureFormat() const {
+    return SideBarCaptureFormat();
+}
+
+bool CameraWindowController::NeedsStill() const {
+    return SideBarNeedsStill();
+}
+
+void CameraWindowController::SetStillPending(bool pending) {
+    if (state().stillPending == pending)
+        return;
+    state().stillPending = pending;
+    SetCameraActivityFlags(pending, ActivityStillPending);
+    RefreshCameraCommandStates();
+}
+
+bool CameraWindowController::CanGrabFrame() const {
+    if (!state().capture || state().stillPending || state().timeLapseActive || state().batchRecordingActive ||
+        IsFullScreen())
+        return false;
+    return live_->CanGrab(CaptureFormat(), NeedsStill());
+}
+
+bool CameraWindowController::CanBroadcast() const {
+    return frame_->Kind() == FrameKind::Video && !state().stillPending && !state().timeLapseActive &&
+           !state().batchRecordingActive && live_->CanBroadcast();
+}
+
+void CameraWindowController::Snapshot() {
+    if (state().networkStill || NeedsStill())
+        RequestStillImage(SnapTarget::NewWindow);
+    else
+        SnapFromStream(false);
+}
+
+bool CameraWindowController::RequestStillImage(int target) {
+    if (!IsLiveKind(frame_->Kind()) || state().stillPending || state().timeLapseActive ||
+        state().batchRecordingActive || IsFullScreen())
+        return false;
+    if (state().networkStill && state().network) {
+        SetStillPending(true);
+        const bool asked = live_->RequestNetworkStill(
+            CameraMainWindowWidget(),
+            [](void* first, const std::uint8_t* bytes, std::size_t count, const BITMAPINFOHEADER* header,
+               int t) { return OnNetworkStillCaptured(first, bytes, count, header, t); },
+            target);
+        if (!asked)
+            SetStillPending(false);
+        return asked;
+    }
+    if (!NeedsStill())
+        return false;
+    SetStillPending(true);
+    if (!live_->RequestDeviceStill(target)) {
+        SetStillPending(false);
+        return false;
+    }
+    return true;
+}
+
+void CameraWindowController::OnStillReady(int target) {
+    CScopeView* view = frame_->View();
+    LiveFrameSaving& save = LiveFrameSavers();
+    switch (target) {
+    case SnapTarget::NewWindow:
+        SnapFromStream(true);
+        break;
+    case SnapTarget::SaveAs:
+        if (view && save.saveLiveFrameAs)
+            save.saveLiveFrameAs(*view, true);
+        break;
+    case SnapTarget::QuickSave:
+        if (view && save.quickSaveLiveFrame)
+            save.quickSaveLiveFrame(*view, nullptr, true);
+        break;
+    case SnapTarget::QuickSaveExternal: {
+        QString path;
+        if (view && save.quickSaveLiveFrame && save.quickSaveLiveFrame(*view, &path, true))
+            OpenInExternalProgram(path);
+        break;
+    }
+    default:
+        break;
+    }
+    SetStillPending(false);
+    emit stillFinished(target);
+}
+
+void CameraWindowController::OpenInExternalProgram(const QString& path) {
+    const QString program = Settings().externalProgram;
+    if (program.isEmpty() || path.isEmpty())
+        return;
+    if (LauncherSlot()) {
+        LauncherSlot()(program, path);
+        return;
+    }
+    // The path is one argument of its own: no shell ever reads it.
+    QProcess::startDetached(program, {path});
+}
+
+QMdiSubWindow* CameraWindowController::SnapFromStream(bool still) {
+    const int format = CaptureFormat();
+    FrameMetadata metadata{};
+    QRect crop;
+    if (CScopeView* view = frame_->View();
+        view && (view->Flags() & ViewFlags::Selection) && !view->Selection().isEmpty()) {
+        const QRectF s = view->Selection();
+        const int l = int(s.left() + 0.5), t = int(s.top() + 0.5);
+        const int r = int(s.right() + 0.5), b = int(s.bottom() + 0.5);
+        crop = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+    }
+    PackedDib image = GrabFrame(state().capture, still, format, &metadata, SourceInfo(), crop);
+    if (image.empty())
+        return nullptr;
+    if (format == kCaptureRAW) {
+        // A RAW frame never opens a window: it goes straight to a save dialog.
+        if (LiveFrameSavers().saveRawFrame)
+            LiveFrameSavers().saveRawFrame(image, metadata, Identity().astronomyMode);
+        return nullptr;
+    }
+    const ResolutionPair pair = still ? GetStillResolution() : GetLiveResolution();
+    std::unique_ptr<QByteArray> blob = ApplyCaptureOverlays(image, still);
+    CompleteColorCount(image);
+    AttachImageArgs args;
+    args.measurementBlob = std::move(blob);
+    args.frameMetadata = &metadata;
+    args.frameMetadataSize = sizeof metadata;
+    args.captured = 1;
+    args.calibration = GetCalibrationScale(&pair);
+    if (!still) {
+        args.zoomNumerator = LiveGeometry().displayZoom.num;
+        args.zoomDenominator = LiveGeometry().displayZoom.den;
+    }
+    return OpenImageWindow(image, std::move(args));
+}
+
+std::unique_ptr<QByteArray> CameraWindowController::ApplyCaptureOverlays(PackedDib& image, bool still) {
+    std::unique_ptr<QByteArray> blob;
+    CScopeView* view = frame_->View();
+    if (!view || image.empty())
+        return blob;
+    const QString settings = QStringLiteral("Settings");
+    if (!still && !Identity().astronomyMode) {
+        const int mode = AppProfile().GetInt(settings, QStringLiteral("CaptureWithMeasurement"), 1);
+        const bool hasObjects = MeasurementObjectCount(*view) > 0;
+        if (mode == 1) {
+            blob = SerializeMeasurementsForCapture(*view);
+        } else if (mode == 0 && hasObjects && !IsDeepColour(image)) {
+            // The font options are the profile's as the export options keep them; their dialog is
+            // not offered here.
+            PackedDib burnt = RenderMeasurementsInto(*view, image, DefaultExportPointSize(image.width()),
+                                                     DefaultExportWeight());
+            if (!burnt.empty())
+                image = std::move(burnt);
+        }
+    }
+    const int gridMode = view->GridMode();
+    if (AppProfile().GetInt(settings, QStringLiteral("CaptureWithGrid"), 0) != 0 && gridMode >= 1 &&
+        gridMode <= 3)
+        view->DrawGridIntoDib(image, still ? GetStillResolution() : GetLiveResolution());
+    return blob;
+}
+
+FrameSourceInfo CameraWindowController::SourceInfo() const {
+    FrameSourceInfo info;
+    info.sourceKind = state().sourceKind;
+    info.displayName = state().displayName;
+    info.camera = state().camera;
+    info.astronomy = Identity().astronomyMode;
+    info.network = state().network;
+    if (!info.astronomy)
+        return info;
+    const CaptureNaming& naming = TheCaptureNaming();
+    if (naming.currentTarget)
+        info.targetName = naming.currentTarget();
+    if (ModuleHost* host = CameraHost())
+        if (QComboBox* box = host->Toolbar().Box(kImageTypeBox))
+            info.imageType = box->currentText();
+    return info;
+}
+
+void CameraWindowController::DeliverNetworkStill(const std::vector<std::uint8_t>& bytes,
+                                                 const BITMAPINFOHEADER& header, int target) {
+    PackedDib image = NetworkStillPicture(bytes.data(), bytes.size(), header);
+    if (!image.empty() && image.header()->biBitCount == 24) {
+        const ResolutionPair live = GetLiveResolution();
+        const ResolutionPair pair{live.first * LiveGeometry().videoWidth,
+                                  live.second * std::int64_t(image.header()->biWidth)};
+        const double calibration = GetCalibrationScale(&pair);
+        live_->CorrectNetworkStill(image);
+        // A still of another size than the video is a still: it carries the grid, not the objects.
+        std::unique_ptr<QByteArray> blob =
+            ApplyCaptureOverlays(image, image.width() != LiveGeometry().videoWidth);
+        FrameMetadata metadata{};
+        FillFrameMetadata(&metadata, nullptr, false, SourceInfo());
+        LiveFrameSaving& save = LiveFrameSavers();
+        CScopeView* view = frame_->View();
+        if (target == SnapTarget::NewWindow) {
+            CompleteColorCount(image);
+            AttachImageArgs args;
+            args.frameMetadata = &metadata;
+            args.frameMetadataSize = sizeof metadata;
+            args.captured = 1;
+            args.calibration = calibration;
+            args.measurementBlob = std::move(blob);
+            args.zoomNumerator = LiveGeometry().displayZoom.num;
+            args.zoomDenominator = LiveGeometry().displayZoom.den;
+            OpenImageWindow(image, std::move(args));
+        } else if (target == SnapTarget::SaveAs) {
+            if (view && save.saveImageAs)
+                save.saveImageAs(*view, image, calibration, false, true, metadata);
+        } else if (target == SnapTarget::QuickSave || target == SnapTarget::QuickSaveExternal) {
+            QString path;
+            if (view && save.quickSaveImage &&
+                save.quickSaveImage(*view, image, calibration, metadata, true, &path, true) &&
+                target == SnapTarget::QuickSaveExternal)
+                OpenInExternalProgram(path);
+        }
+    }
+    SetStillPending(false);
+    emit stillFinished(target);
+}
