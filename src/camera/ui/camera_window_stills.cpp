@@ -172,7 +172,6 @@ QMdiSubWindow* CameraWindowController::SnapFromStream(bool still) {
     AttachImageArgs args;
     args.measurementBlob = std::move(blob);
     args.frameMetadata = &metadata;
-    args.frameMetadataSize = sizeof metadata;
     args.captured = 1;
     args.calibration = GetCalibrationScale(&pair);
     if (!still) {
@@ -247,7 +246,6 @@ void CameraWindowController::DeliverNetworkStill(const std::vector<std::uint8_t>
             CompleteColorCount(image);
             AttachImageArgs args;
             args.frameMetadata = &metadata;
-            args.frameMetadataSize = sizeof metadata;
             args.captured = 1;
             args.calibration = calibration;
             args.measurementBlob = std::move(blob);

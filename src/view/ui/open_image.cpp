@@ -20,9 +20,9 @@ bool AttachImageToFrame(QMdiSubWindow* frame, PackedDib& image, AttachImageArgs&
     if (args.measurementBlob)
         blob.assign(args.measurementBlob->begin(), args.measurementBlob->end());
     auto owned = std::make_unique<PackedDib>(std::move(image));
-    if (args.frameMetadata && args.frameMetadataSize > 0)
-        scopeFrame->View()->SetFrameMetadataBytes(QByteArray(static_cast<const char*>(args.frameMetadata),
-                                                             static_cast<qsizetype>(args.frameMetadataSize)));
+    if (args.frameMetadata)
+        scopeFrame->View()->SetFrameMetadataBytes(
+            QByteArray(reinterpret_cast<const char*>(args.frameMetadata), qsizetype(sizeof(FrameMetadata))));
     return scopeFrame->View()->AttachImage(std::move(owned), std::move(blob), args.zoomDenominator,
                                            args.zoomNumerator, args.captured != 0,
                                            args.calibration) != nullptr;

@@ -3,6 +3,7 @@
 // main window makes the window (through the module host), the window's view takes the image, the
 // serialized measurement layers and the other values.
 
+#include "files/frame_metadata.h"
 #include "image/calibration.h"
 #include "image/packed_dib.h"
 
@@ -14,9 +15,8 @@
 class QMdiSubWindow;
 
 struct AttachImageArgs {
-    std::unique_ptr<QByteArray> measurementBlob; // serialized layers or null; the view frees it
-    const void* frameMetadata = nullptr;         // FrameMetadata or null
-    std::size_t frameMetadataSize = 0;           // its size in bytes
+    std::unique_ptr<QByteArray> measurementBlob;  // serialized layers or null; the view frees it
+    const FrameMetadata* frameMetadata = nullptr; // the capture's record, or null
     int captured = 0;
     double calibration = 0; // pixels per metre
     int zoomDenominator = 0;
