@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -27,6 +28,8 @@ public:
 
     bool HasKey(const QString& section, const QString& key) const;
     int GetInt(const QString& section, const QString& key, int def) const;
+    // The stored number; none when the value is missing or no number.
+    std::optional<int> FindInt(const QString& section, const QString& key) const;
     // The value clamped to lo..hi (a missing or unreadable value gives def, unclamped).
     int GetIntClamped(const QString& section, const QString& key, int def, int lo, int hi) const;
     bool GetBool(const QString& section, const QString& key, bool def) const;

@@ -3,6 +3,7 @@
 
 #include "view/ui/scope_view.h"
 #include "image/calibration.h"
+#include "platform/settings_keys.h"
 
 #include "config/app_identity.h"
 #include "platform/profile.h"
@@ -33,7 +34,7 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
       document_(std::make_unique<ImageDocument>(this, [this] { retitle(); })), kind_(kind), frame_(frame),
       mode_(InitialViewMode(kind, DefaultViewMode())) {
     setFrameShape(QFrame::NoFrame);
-    setObjectName(QString::number(FrameControlId::View));
+    setObjectName(QString::number(cmd::ID_FRAME_VIEW));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     // The view paints its whole background itself and never under the picture.
@@ -44,7 +45,7 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
     // Out-of-range values are clamped; a missing one means no grid.
-    gridMode_ = AppProfile().GetIntClamped(QStringLiteral("Ruler"), QStringLiteral("Grid"), 0, 0, 3);
+    gridMode_ = settings::Get(AppProfile(), settings::kGridMode);
     initMeasurementLayers();
 }
 
