@@ -5,6 +5,7 @@
 #include "measure/model/measure_events.h"
 #include "measure/model/unit_file.h"
 #include "measure/objects/measure_options.h"
+#include "measure/objects/object_kind.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
@@ -56,31 +57,48 @@ struct GroupSpec {
 };
 
 constexpr GroupSpec kGroups[] = {
-    {StyleGroup::Point, settings::kPointPrefix, 0, kPenColor | kPointLen | kLabel, 0xFF3E00, 0, 1, 0},
-    {StyleGroup::Angle, settings::kAnglePrefix, 1, kPen | kLabel, 0x00FFFF, 0, 8, 0},
-    {StyleGroup::Angle4P, settings::kAngle4PointPrefix, 1, kPen | kLabel | kArrowOne | kArrowLowByte,
-     0x00FFFF, 0, 8, 2},
-    {StyleGroup::Arc, settings::kArcPrefix, 11, kPen | kLabel, 0x00FFD2, 0, 2, 0},
-    {StyleGroup::Annulus, settings::kAnnulusPrefix, 12, kPen | kBrush | kLabel, 0x00C0C0, 0, 7, 0},
-    {StyleGroup::TwoCircle, settings::kTwoCirclePrefix, 13, kPen | kBrush | kLabel, 0x00C026, 0, 4, 0},
-    {StyleGroup::ProfileDegree, settings::kProfileDegreePrefix, 20, kPen | kLabel, 0x605078, 0, 20, 0},
-    {StyleGroup::FlatnessRatio, settings::kFlatnessRatioPrefix, 23, kPen | kLabel, 0x60C060, 0, 22, 0},
-    {StyleGroup::CircleHollowness, settings::kCircleHollownessPrefix, 21, kPen | kLabel, 0x6078FF, 0, 21, 0},
-    {StyleGroup::PolyHollowness, settings::kPolyHollownessPrefix, 22, kPen | kLabel, 0x5050C0, 0, 21, 0},
-    {StyleGroup::Parallel, settings::kParallelPrefix, 8, kAuxPen | kPen | kLabel, 0xC000FF, 0xC000FF, 4, 0},
-    {StyleGroup::Parallel4, settings::kParallel4Prefix, 14, kAuxPen | kPen | kLabel, 0x800080, 0x800080, 4,
+    {StyleGroup::Point, settings::kPointPrefix, ObjectKind::Point, kPenColor | kPointLen | kLabel, 0xFF3E00,
+     0, 1, 0},
+    {StyleGroup::Angle, settings::kAnglePrefix, ObjectKind::Angle, kPen | kLabel, 0x00FFFF, 0, 8, 0},
+    {StyleGroup::Angle4P, settings::kAngle4PointPrefix, ObjectKind::Angle,
+     kPen | kLabel | kArrowOne | kArrowLowByte, 0x00FFFF, 0, 8, 2},
+    {StyleGroup::Arc, settings::kArcPrefix, ObjectKind::Arc, kPen | kLabel, 0x00FFD2, 0, 2, 0},
+    {StyleGroup::Annulus, settings::kAnnulusPrefix, ObjectKind::Annulus, kPen | kBrush | kLabel, 0x00C0C0, 0,
+     7, 0},
+    {StyleGroup::TwoCircle, settings::kTwoCirclePrefix, ObjectKind::TwoCircles, kPen | kBrush | kLabel,
+     0x00C026, 0, 4, 0},
+    {StyleGroup::ProfileDegree, settings::kProfileDegreePrefix, ObjectKind::ProfileDegree, kPen | kLabel,
+     0x605078, 0, 20, 0},
+    {StyleGroup::FlatnessRatio, settings::kFlatnessRatioPrefix, ObjectKind::FlatnessRatio, kPen | kLabel,
+     0x60C060, 0, 22, 0},
+    {StyleGroup::CircleHollowness, settings::kCircleHollownessPrefix, ObjectKind::CircleHollowness,
+     kPen | kLabel, 0x6078FF, 0, 21, 0},
+    {StyleGroup::PolyHollowness, settings::kPolyHollownessPrefix, ObjectKind::PolygonHollowness,
+     kPen | kLabel, 0x5050C0, 0, 21, 0},
+    {StyleGroup::Parallel, settings::kParallelPrefix, ObjectKind::Parallel, kAuxPen | kPen | kLabel, 0xC000FF,
+     0xC000FF, 4, 0},
+    {StyleGroup::Parallel4, settings::kParallel4Prefix, ObjectKind::FourPointParallel,
+     kAuxPen | kPen | kLabel, 0x800080, 0x800080, 4, 0},
+    {StyleGroup::Vertical, settings::kVerticalPrefix, ObjectKind::Vertical, kAuxPen | kPen | kLabel, 0x008000,
+     0x008000, 2, 0},
+    {StyleGroup::Rectangle, settings::kRectanglePrefix, ObjectKind::Rectangle, kPen | kBrush | kLabel,
+     0x805000, 0, 9, 0},
+    {StyleGroup::Ellipse, settings::kEllipsePrefix, ObjectKind::Ellipse, kPen | kBrush | kLabel, 0x0042FF, 0,
+     5, 0},
+    {StyleGroup::Circle, settings::kCirclePrefix, ObjectKind::Circle, kPen | kBrush | kLabel, 0x00C0C0, 0, 7,
      0},
-    {StyleGroup::Vertical, settings::kVerticalPrefix, 9, kAuxPen | kPen | kLabel, 0x008000, 0x008000, 2, 0},
-    {StyleGroup::Rectangle, settings::kRectanglePrefix, 3, kPen | kBrush | kLabel, 0x805000, 0, 9, 0},
-    {StyleGroup::Ellipse, settings::kEllipsePrefix, 5, kPen | kBrush | kLabel, 0x0042FF, 0, 5, 0},
-    {StyleGroup::Circle, settings::kCirclePrefix, 10, kPen | kBrush | kLabel, 0x00C0C0, 0, 7, 0},
-    {StyleGroup::Line, settings::kLinePrefix, 2, kPen | kArrowPair | kLabel | kLabelPos, 0x0000FF, 0, 2, 5},
-    {StyleGroup::Line3P, settings::kLine3PointPrefix, 2, kPen | kArrowOne | kLabel, 0x0000FF, 0, 2, 2},
-    {StyleGroup::Arrow, settings::kArrowPrefix, -1, kPenWidth | kPenColor | kArrowOne, 0x0000FF, 0, 0, 1},
-    {StyleGroup::Poly, settings::kPolyPrefix, 6, kPen | kBrush | kLabel, 0x508000, 0, 9, 0},
-    {StyleGroup::Curve1, settings::kCurve1Prefix, 16, kPen | kLabel, 0x508000, 0, 2, 0},
-    {StyleGroup::Curve2, settings::kCurve2Prefix, 17, kPen | kLabel | kLabelPos, 0x508000, 0, 16, 0},
-    {StyleGroup::LineMulti, settings::kLineMultiPrefix, 19, kPen | kLabel | kLabelPos, 0x508000, 0, 13, 0},
+    {StyleGroup::Line, settings::kLinePrefix, ObjectKind::Line, kPen | kArrowPair | kLabel | kLabelPos,
+     0x0000FF, 0, 2, 5},
+    {StyleGroup::Line3P, settings::kLine3PointPrefix, ObjectKind::Line, kPen | kArrowOne | kLabel, 0x0000FF,
+     0, 2, 2},
+    {StyleGroup::Arrow, settings::kArrowPrefix, ObjectKind::NoKind, kPenWidth | kPenColor | kArrowOne,
+     0x0000FF, 0, 0, 1},
+    {StyleGroup::Poly, settings::kPolyPrefix, ObjectKind::Polygon, kPen | kBrush | kLabel, 0x508000, 0, 9, 0},
+    {StyleGroup::Curve1, settings::kCurve1Prefix, ObjectKind::RandomCurve, kPen | kLabel, 0x508000, 0, 2, 0},
+    {StyleGroup::Curve2, settings::kCurve2Prefix, ObjectKind::MultipointCurve, kPen | kLabel | kLabelPos,
+     0x508000, 0, 16, 0},
+    {StyleGroup::LineMulti, settings::kLineMultiPrefix, ObjectKind::MultiSegmentLine,
+     kPen | kLabel | kLabelPos, 0x508000, 0, 13, 0},
 };
 
 KindStyle DefaultStyle(const GroupSpec& g) {
@@ -101,7 +119,7 @@ std::uint8_t LabelRule(std::uint32_t stored, int kind) {
     int v = int(stored & 0xFF);
     if (v > 23)
         v = 23;
-    if ((kind == 17 || kind == 19) && v == 2)
+    if ((kind == ObjectKind::MultipointCurve || kind == ObjectKind::MultiSegmentLine) && v == 2)
         v = 16;
     return std::uint8_t(ClampLabelType(v, kind));
 }

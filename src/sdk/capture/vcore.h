@@ -4,6 +4,7 @@
 // and posts its notifications to the camera window and its view. Sources: the simulated cameras
 // (always present) and, through their own module, V4L2 devices.
 
+#include "platform/camera_source_kind.h"
 #include "platform/message_ids.h"
 #include "sdk/camera/native_camera.h"
 
@@ -28,7 +29,7 @@ using HVCORE = VcoreSession*;
 struct CameraDeviceInfo {
     QString id;   // device identifier: a device path, or "sim:<model>" for the simulated cameras
     QString name; // display name
-    int kind = 0; // CameraSourceKind: 1 USB camera, 2 network, 3 DirectShow/V4L2 device, 4 file, 5, 6 URLs
+    int kind = 0; // a CameraSourceKind
 };
 
 // What the library fills beside the pixels of a grab.

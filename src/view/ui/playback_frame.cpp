@@ -138,7 +138,7 @@ bool CPlaybackFrame::event(QEvent* event) {
 
 void CPlaybackFrame::OnOpenFileOrUrl(const QString& path, bool isUrl) {
     source_ = path;
-    sourceKind_ = isUrl ? 6 : 4;
+    sourceKind_ = isUrl ? CameraSourceKind::StreamUrl : CameraSourceKind::VideoFile;
     QPointer<CPlaybackFrame> self(this);
     QMetaObject::invokeMethod(
         this,
@@ -150,14 +150,14 @@ void CPlaybackFrame::OnOpenFileOrUrl(const QString& path, bool isUrl) {
 }
 
 void CPlaybackFrame::OnStartSession() {
-    if (sourceKind_ == 0 || CaptureHandle())
+    if (sourceKind_ == CameraSourceKind::NoSource || CaptureHandle())
         return;
     // A stream URL has no file source to open: the window then stays empty.
-    HVCORE h = sourceKind_ == 4 ? vcore_file(this, View(), source_) : nullptr;
+    HVCORE h = sourceKind_ == CameraSourceKind::VideoFile ? vcore_file(this, View(), source_) : nullptr;
     if (!h)
         return;
     SetCaptureHandle(h);
-    setProperty("cameraSourceKind", sourceKind_); // the main window routes camera notices by it
+    setProperty("cameraSourceKind", int(sourceKind_)); // the main window routes camera notices by it
     SetSessionTitle(true);
     const int result = vcore_start(h, this, msg::MSG_STILL_READY, 0, 0, 0, 0);
     if (result < 0) {

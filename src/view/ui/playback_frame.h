@@ -2,6 +2,7 @@
 // The window of a video file: an image window of the playback kind whose source is the file, with
 // the playback band at its bottom (speed and step buttons, play/pause, and the position slider).
 
+#include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "view/ui/scope_frame.h"
@@ -69,7 +70,7 @@ private:
 
     QString source_;
     QString deviceName_;
-    int sourceKind_ = 0;
+    CameraSourceKind sourceKind_ = CameraSourceKind::NoSource;
     QIcon playIcon_;
     QIcon pauseIcon_;
     bool sliderDragging_ = false;

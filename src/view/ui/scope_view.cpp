@@ -3,10 +3,10 @@
 
 #include "view/ui/scope_view.h"
 #include "image/calibration.h"
-#include "platform/settings_keys.h"
 
 #include "config/app_identity.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
@@ -89,7 +89,7 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
     }
     document.SetImage(std::move(image));
     if (document.Image())
-        recordHistory(lngx_string("ids_open"), 0);
+        recordHistory(lngx_string("ids_open"), HistoryKind::WholeImage);
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
@@ -104,8 +104,9 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
 
 void CScopeView::SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel, int historyKind) {
     document_->SetImage(std::move(image));
-    if (document_->Image() && historyKind != -1)
-        recordHistory(historyKind == 0 ? lngx_string("ids_open") : historyLabel, historyKind);
+    if (document_->Image() && historyKind != HistoryKind::NotRecorded)
+        recordHistory(historyKind == HistoryKind::WholeImage ? lngx_string("ids_open") : historyLabel,
+                      historyKind);
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();

@@ -11,6 +11,7 @@
 #include "image/packed_dib.h"
 #include "platform/command_ids.h"
 #include "view/grid_lines.h"
+#include "view/ui/view_history.h"
 #include "view/view_geometry.h"
 #include "view/view_types.h"
 
@@ -129,8 +130,9 @@ public:
     const PackedDib* AttachImage(std::unique_ptr<PackedDib> image,
                                  std::vector<std::uint8_t> measurementBlob = {}, int zoomDen = 0,
                                  int zoomNum = 0, bool captured = false, double calibration = 0);
-    // Replaces the image. historyKind -1 records nothing in the undo history.
-    void SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel = {}, int historyKind = -1);
+    // Replaces the image, recording it in the undo history under the kind.
+    void SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel = {},
+                  int historyKind = HistoryKind::NotRecorded);
     void ClearImage();
     bool HasImage() const;
     virtual bool HasImageData() const { return document_->Image() != nullptr; }

@@ -296,15 +296,16 @@ TEST(ViewHistoryTest, ImagesArriveAsTheFirstStateAndReplacementsAsLabelledOnes) 
     EXPECT_EQ(log[0].name, view->Title());
     EXPECT_EQ(log[0].shows, 1);
     EXPECT_TRUE(log[0].withImage);
-    EXPECT_EQ(log[0].kind, 0);
+    EXPECT_EQ(log[0].kind, HistoryKind::WholeImage);
     EXPECT_EQ(log[0].label, lngx_string("ids_open"));
     view->SetImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), QStringLiteral("Blur"), 7);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].label, QStringLiteral("Blur"));
     EXPECT_FALSE(log[1].withImage);
     EXPECT_EQ(log[1].kind, 7);
-    view->SetImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), QStringLiteral("x"), -1);
-    EXPECT_EQ(log.size(), 2u) << "kind -1 records nothing";
+    view->SetImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), QStringLiteral("x"),
+                   HistoryKind::NotRecorded);
+    EXPECT_EQ(log.size(), 2u) << "nothing recorded";
     SetImageHistoryService({});
 }
 
