@@ -21,7 +21,7 @@ public:
 
     // $XDG_CONFIG_HOME/<company>/<product>.conf
     static QString DefaultPath(const QString& company, const QString& product);
-    // A module key beside the profile ("layerdll", "dadad"): <company>/<product>.<module>.conf
+    // A module key beside the profile (settings::kMeasureModule, ...): <company>/<product>.<module>.conf
     static QString ModulePath(const QString& company, const QString& product, const QString& module);
 
     QString filePath() const;

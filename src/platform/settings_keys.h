@@ -269,7 +269,8 @@ inline constexpr BoolKey kMeasureAutoHighlight{kMeasureSection, "AutoHilight", t
 inline constexpr IntKey kMeasureDecimals{kMeasureSection, "Decimal", 2, 0, 6};
 inline constexpr BoolKey kMeasureShowAllAngles{kMeasureSection, "ShowAllAngle", false};
 inline constexpr BoolKey kMeasureDrawSizeUnit{kMeasureSection, "DrawSize_Unit", true};
-// Default: 125 % of the menu font's point size.
+// Points. Default: 125 % of the menu font's size, which the module works out at start (12 for a
+// 10-point font).
 inline constexpr IntKey kMeasureLabelFontSize{kMeasureSection, "Label_FontSize", 12, 4, 144};
 inline constexpr IntKey kMeasureLabelColor{kMeasureSection, "Label_Color", 0x0000FF};
 inline constexpr BoolKey kMeasureLabelName{kMeasureSection, "Label_Name", true};
