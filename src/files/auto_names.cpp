@@ -1,9 +1,10 @@
 #include "files/auto_names.h"
 
 #include "config/app_identity.h"
-#include "platform/app_settings.h"
 #include "files/image_save.h"
+#include "platform/app_settings.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/imagefile/fotrix.h"
 
 #include <QDir>
@@ -37,36 +38,38 @@ CaptureNaming& TheCaptureNaming() {
 }
 
 void LoadCaptureNaming(CaptureNaming& n, bool astro) {
-    Profile& p = AppProfile();
-    const QString defExt = astro ? QStringLiteral("png") : QStringLiteral("tif");
-    QString ext = p.GetString(QStringLiteral("titleext"), QStringLiteral("ext"), defExt);
+    using namespace settings;
+    const Profile& p = AppProfile();
+    const QString defExt = DefaultNamingExtension(astro);
+    QString ext = Get(p, kNamingExtension, defExt);
     ext = ext.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
     n.extension = SafeFileNamePart(ext).isEmpty() ? defExt : SafeFileNamePart(ext);
-    n.prefix = SafeFileNamePart(p.GetString(QStringLiteral("titleext"), QStringLiteral("title")));
-    n.nameStyle =
-        std::clamp(p.GetInt(QStringLiteral("Auto"), QStringLiteral("filenameFormat"), astro ? 0 : 4), 0, 6);
-    const int sub = p.GetInt(QStringLiteral("Auto"), QStringLiteral("Subdir"), 0);
-    n.subdirMode = (sub < 0 || sub > 2) ? 2 : sub;
-    const int astroSub = p.GetInt(QStringLiteral("Autoastro"), QStringLiteral("Subdir"), 6);
-    n.astroSubdirMode = (astroSub < 0 || astroSub > 7) ? 7 : astroSub;
-    const QString rec = QStringLiteral("Record");
-    n.recordFormat = p.GetIntClamped(rec, QStringLiteral("Format"), 4, 0, 6);
-    n.recordExt = p.GetIntClamped(rec, QStringLiteral("Ext"), 0, 0, 2);
-    n.recordTitle = SafeFileNamePart(p.GetString(rec, QStringLiteral("Title")));
-    n.recordLimitTime = p.GetIntClamped(rec, QStringLiteral("LimitTime"), 60, 1, 36000);
-    n.recordLimitFrame = p.GetIntClamped(rec, QStringLiteral("LimitFrame"), 1000, 1, 1000000);
-    n.recordLimitTimeOn = p.GetInt(rec, QStringLiteral("bLimitTime"), 0) != 0;
-    n.recordLimitFrameOn = p.GetInt(rec, QStringLiteral("bLimitFrame"), 0) != 0;
-    n.recordSubdir = p.GetIntClamped(rec, QStringLiteral("Subdir"), 6, 0, 7);
-    n.recordShowRename = p.GetInt(rec, QStringLiteral("ShowRenameDlg"), 0) != 0;
+    n.prefix = SafeFileNamePart(Get(p, kNamingPrefix));
+    n.nameStyle = Get(p, kAutoNameStyle, astro ? 0 : kAutoNameStyle.def);
+    n.subdirMode = Get(p, kAutoSubfolder);
+    n.astroSubdirMode = Get(p, kAutoastroSubfolder);
+    n.recordFormat = Get(p, kRecordNameStyle);
+    n.recordExt = Get(p, kRecordExtension);
+    n.recordTitle = SafeFileNamePart(Get(p, kRecordTitle));
+    n.recordLimitTime = Get(p, kRecordLimitSeconds);
+    n.recordLimitFrame = Get(p, kRecordLimitFrames);
+    n.recordLimitTimeOn = Get(p, kRecordUseLimitSeconds);
+    n.recordLimitFrameOn = Get(p, kRecordUseLimitFrames);
+    n.recordSubdir = Get(p, kRecordSubfolder);
+    n.recordShowRename = Get(p, kRecordShowRename);
 }
 
 void SaveCaptureNaming(const CaptureNaming& n) {
+    using namespace settings;
     Profile& p = AppProfile();
-    p.WriteString(QStringLiteral("titleext"), QStringLiteral("title"), n.prefix);
+    Put(p, kNamingPrefix, n.prefix);
     if (!n.extension.isEmpty())
-        p.WriteString(QStringLiteral("titleext"), QStringLiteral("ext"), n.extension);
-    p.WriteInt(QStringLiteral("Auto"), QStringLiteral("filenameFormat"), n.nameStyle);
+        Put(p, kNamingExtension, n.extension);
+    Put(p, kAutoNameStyle, n.nameStyle);
+}
+
+QString DefaultNamingExtension(bool astro) {
+    return astro ? QStringLiteral("png") : QString::fromLatin1(settings::kNamingExtension.def);
 }
 
 QString FormatTimeStamp(int style, const QDateTime* time) {
@@ -104,8 +107,8 @@ QString MakeNumberedName(const QString& base, int n) {
     return base + QStringLiteral("(%1)").arg(n);
 }
 
-bool ResolveSaveDirectory(const QString& section, QString* folder) {
-    QString path = AppProfile().GetString(section, QStringLiteral("Path")).trimmed();
+bool ResolveSaveDirectory(const settings::StringKey& folderKey, QString* folder) {
+    QString path = settings::Get(AppProfile(), folderKey).trimmed();
     if (path.isEmpty()) {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (documents.isEmpty()) {
@@ -118,6 +121,14 @@ bool ResolveSaveDirectory(const QString& section, QString* folder) {
     if (QFileInfo(path).isDir())
         return true;
     return QDir().mkpath(path);
+}
+
+bool ResolveSaveDirectory(const QString& section, QString* folder) {
+    using namespace settings;
+    for (const StringKey* key : {&kAutoFolder, &kAutoastroFolder, &kQuickSaveFolder, &kRecordFolder})
+        if (section.compare(QLatin1String(key->section), Qt::CaseInsensitive) == 0)
+            return ResolveSaveDirectory(*key, folder);
+    return false;
 }
 
 QString AppendDateFolder(const QString& folder, int mode, const QDate& date) {
@@ -178,7 +189,7 @@ void FormatLabelToExt(QString& text) {
 QString BuildAutoFileName(const AutoNameRequest& r, ImageFileInfo* info, bool astro, CaptureNaming& n) {
     QString folder = r.folder;
     if (folder.isEmpty())
-        ResolveSaveDirectory(astro ? QStringLiteral("Autoastro") : QStringLiteral("Auto"), &folder);
+        ResolveSaveDirectory(astro ? settings::kAutoastroFolder : settings::kAutoFolder, &folder);
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     const QString target = n.currentTarget ? n.currentTarget() : QString();
@@ -200,7 +211,7 @@ QString BuildAutoFileName(const AutoNameRequest& r, ImageFileInfo* info, bool as
     QString ext = QLatin1Char('.') + SafeFileNamePart(n.extension);
     if (r.measurementSize) {
         const bool keepBmp = ext.compare(QLatin1String(".bmp"), Qt::CaseInsensitive) == 0 &&
-                             AppProfile().GetInt(QStringLiteral("Auto"), QStringLiteral("BMP"), 0) != 0;
+                             settings::Get(AppProfile(), settings::kAutoKeepBmp);
         if (!keepBmp && !CanFileKeepMeasurements(QStringLiteral("x") + ext, r.measurementSize))
             ext = ChooseMeasurementExt(r.measurementSize, false, astro);
     }
@@ -246,7 +257,7 @@ QString BuildAutoFileName(const AutoNameRequest& r, ImageFileInfo* info, bool as
 
 QString MakeRecordDirectory(CaptureNaming& n) {
     if (n.recordFolder.isEmpty())
-        ResolveSaveDirectory(QStringLiteral("Record"), &n.recordFolder);
+        ResolveSaveDirectory(settings::kRecordFolder, &n.recordFolder);
     const QString target = n.currentTarget ? n.currentTarget() : QString();
     const QString folder = AppendSubdir(n.recordFolder, n.recordSubdir, target);
     if (!QFileInfo(folder).isDir())

@@ -4,6 +4,7 @@
 // here is free of the characters < > : " / \ | ? * and never names an existing file; names and
 // texts that come from outside (prefix, target, an entered name) never leave the chosen folder.
 
+#include "platform/settings_keys.h"
 #include "sdk/imagefile/image_file_info.h"
 
 #include <QDateTime>
@@ -41,12 +42,17 @@ CaptureNaming& TheCaptureNaming();
 // Reads the naming keys of the profile (start-up) and writes them back (exit).
 void LoadCaptureNaming(CaptureNaming& naming, bool astronomyMode);
 void SaveCaptureNaming(const CaptureNaming& naming);
+// The capture naming's extension when none is stored: "png" in astronomy mode, "tif" elsewhere.
+QString DefaultNamingExtension(bool astronomyMode);
 
 // The time-stamp part of name styles 0..5 (styles above 3 other than 4 use style 5's form).
 QString FormatTimeStamp(int style, const QDateTime* time = nullptr);
 // base with "(n)" before its extension.
 QString MakeNumberedName(const QString& base, int n);
-// The save folder of a settings section ("Auto", "Autoastro", "QuickSave", "Record"), created.
+// The save folder a folder key names (settings::kAutoFolder, kAutoastroFolder, kQuickSaveFolder,
+// kRecordFolder), created.
+bool ResolveSaveDirectory(const settings::StringKey& folderKey, QString* folder);
+// The same by the key's section name ("Auto", "Autoastro", "QuickSave", "Record"); false for others.
 bool ResolveSaveDirectory(const QString& section, QString* folder);
 QString AppendDateFolder(const QString& folder, int mode, const QDate& date = QDate::currentDate());
 QString AppendSubdir(const QString& folder, int mode, const QString& target,

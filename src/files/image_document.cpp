@@ -6,6 +6,7 @@
 #include "measure/model/layer_set.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 
 ImageDocument::ImageDocument(QObject* layerWindow, std::function<void()> measurementsChanged)
     : layers_(
@@ -15,8 +16,7 @@ ImageDocument::ImageDocument(QObject* layerWindow, std::function<void()> measure
                   changed();
           })) {
     // Opening a TFT file gives the variant of the file; until then the TFT save options decide.
-    optionsTftVariant_ =
-        AppProfile().GetIntClamped(QStringLiteral("Settings"), QStringLiteral("TftCompress"), 1, 0, 2);
+    optionsTftVariant_ = settings::Get(AppProfile(), settings::kTftCompress);
 }
 
 ImageDocument::~ImageDocument() {

@@ -1,8 +1,10 @@
 #include "files/image_save.h"
 
+#include "files/auto_names.h"
 #include "files/file_info_copy.h"
 #include "files/metadata_fields.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 
@@ -90,15 +92,14 @@ bool CanFileKeepMeasurements(const QString& path, std::size_t length) {
 }
 
 QString ChooseMeasurementExt(std::size_t length, bool fromSave, bool astro) {
-    Profile& p = AppProfile();
+    const Profile& p = AppProfile();
     const QString saved =
-        p.GetString(QStringLiteral("titleext"), fromSave ? QStringLiteral("save") : QStringLiteral("ext"));
+        settings::Get(p, fromSave ? settings::kLastSaveExtension : settings::kNamingExtension, {});
     if (!saved.isEmpty()) {
         const QString dotted = QLatin1Char('.') + saved;
         if (CanFileKeepMeasurements(dotted, length))
             return dotted;
-        const QString naming = p.GetString(QStringLiteral("titleext"), QStringLiteral("ext"),
-                                           astro ? QStringLiteral("png") : QStringLiteral("tif"));
+        const QString naming = settings::Get(p, settings::kNamingExtension, DefaultNamingExtension(astro));
         if (!naming.isEmpty() && CanFileKeepMeasurements(QLatin1Char('.') + naming, length))
             return QLatin1Char('.') + naming;
     }
@@ -159,8 +160,7 @@ SaveResult WriteImageFile(const SaveEnvironment& env, const QString& path, const
         record.MeasurementDataLength = 0;
         return WriteThroughLibrary(env, path, image, record, kSavedImage, true);
     };
-    if (AppProfile().GetInt(QStringLiteral("Settings"), QStringLiteral("RemindSaveNotSft"), 1) == 0 ||
-        !env.askReminder)
+    if (!settings::Get(AppProfile(), settings::kRemindSaveNotTft) || !env.askReminder)
         return dropMeasurements();
     switch (env.askReminder(length)) {
     case ReminderAnswer::Reselect:
@@ -177,7 +177,7 @@ SaveResult SaveWithMeasurements(const SaveEnvironment& env, const QString& path,
     CompleteColorCount(image);
     if (force || env.astronomyMode)
         return WriteImageFile(env, path, image, record, captured, raw, true);
-    if (AppProfile().GetInt(QStringLiteral("Settings"), QStringLiteral("CaptureWithMeasurement"), 1) != 0)
+    if (settings::Get(AppProfile(), settings::kCaptureWithMeasurement) != 0)
         return WriteImageFile(env, path, image, record, captured, raw, true);
     if (dib_is_deep_color(image.bitCount()) || !env.renderMeasurements)
         return WriteImageFile(env, path, image, record, captured, raw, false);

@@ -4,6 +4,7 @@
 #include "files/file_info_copy.h"
 #include "files/fits_metadata.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 
@@ -21,8 +22,7 @@ void Warn(const SaveEnvironment& env, const QString& text) {
 bool WriteRawFrameWith(const QString& path, const PackedDib& image, const FrameMetadata& metadata,
                        bool astronomyMode, ImageFileInfo& record) {
     if (astronomyMode) {
-        const bool stretch = AppProfile().GetIntClamped(QStringLiteral("Settings"),
-                                                        QStringLiteral("FitsStretch"), 1, 0, 1) != 0;
+        const bool stretch = settings::Get(AppProfile(), settings::kFitsStretch) != 0;
         return WriteFitsFromFrameMetadata(image, metadata, 0, stretch,
                                           std::filesystem::path(path.toStdU16String()));
     }
@@ -55,7 +55,7 @@ LiveSaveOutcome QuickSaveLiveFrame(const SaveEnvironment& env, const LiveFrameSo
     if (source.captureFormat == kRawFormat) {
         // Raw frames keep their automatic name: no rename step, no measurement data.
         QString folder;
-        if (!ResolveSaveDirectory(QStringLiteral("QuickSave"), &folder)) {
+        if (!ResolveSaveDirectory(settings::kQuickSaveFolder, &folder)) {
             Warn(env, lngx_string("ids_savefilefail3"));
             return out;
         }

@@ -1,6 +1,7 @@
 #include "files/metadata_fields.h"
 
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -92,7 +93,7 @@ const QChar kAutomatic(0x0001);
 
 QString ProfileText(const char* key) {
     QByteArray bytes;
-    if (!AppProfile().GetBinary(QStringLiteral("Metadata"), QString::fromLatin1(key), &bytes))
+    if (!settings::Get(AppProfile(), settings::Of(settings::kMetadataText, QString::fromLatin1(key)), &bytes))
         return {};
     if (bytes.isEmpty() || (bytes.size() % 2) != 0)
         return {};
@@ -101,7 +102,7 @@ QString ProfileText(const char* key) {
 
 void WriteProfileText(const char* key, const QString& text) {
     QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    AppProfile().WriteBinary(QStringLiteral("Metadata"), QString::fromLatin1(key), bytes);
+    settings::Put(AppProfile(), settings::Of(settings::kMetadataText, QString::fromLatin1(key)), bytes);
 }
 
 // Parses a whole text as a decimal number the way "%lf" does, requiring that nothing follows.

@@ -7,30 +7,30 @@
 
 #include <algorithm>
 
-CRecentFileListEx::CRecentFileListEx(Profile& profile, const QString& section, const QString& entryFormat)
-    : profile_(profile), section_(section), entryFormat_(entryFormat) {}
+CRecentFileListEx::CRecentFileListEx(Profile& profile, const settings::StringKey& entries)
+    : profile_(profile), entryKey_(entries) {}
 
-QString CRecentFileListEx::EntryName(int index) const {
-    return entryFormat_.arg(index + 1);
+settings::Member<settings::StringKey> CRecentFileListEx::Entry(int index) const {
+    return settings::Of(entryKey_, index + 1);
 }
 
 void CRecentFileListEx::ReadList() {
     for (int i = 0; i < kCapacity; ++i)
-        entries_[std::size_t(i)] = profile_.GetString(section_, EntryName(i));
+        entries_[std::size_t(i)] = settings::Get(profile_, Entry(i));
 }
 
 void CRecentFileListEx::WriteList() {
-    profile_.RemoveSection(section_);
+    settings::RemoveSection(profile_, entryKey_.section);
     for (int i = 0; i < kCapacity; ++i) {
         if (!entries_[std::size_t(i)].isEmpty())
-            profile_.WriteString(section_, EntryName(i), entries_[std::size_t(i)]);
+            settings::Put(profile_, Entry(i), entries_[std::size_t(i)]);
     }
 }
 
 void CRecentFileListEx::ClearFrom(int index) {
     for (int i = std::max(index, 0); i < kCapacity; ++i) {
         entries_[std::size_t(i)].clear();
-        profile_.WriteString(section_, EntryName(i), QString());
+        settings::Put(profile_, Entry(i), QString());
     }
 }
 

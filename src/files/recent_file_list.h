@@ -1,7 +1,10 @@
 #pragma once
 // The File menu's list of recently opened files: eight entries, most recent first, stored in the
-// profile section "Recent File List" as "File1".."File8", with a user-chosen kept count below the
-// capacity.
+// profile as the key family settings::kRecentFile ("File1".."File8" of "Recent File List"), with a
+// user-chosen kept count below the capacity.
+
+#include "platform/command_ids.h"
+#include "platform/settings_keys.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,11 +17,11 @@ class CRecentFileListEx {
 public:
     static constexpr int kCapacity = 8;
     // Command id of the first recent-file menu item; the others follow.
-    static constexpr int kFirstCommand = 57616;
+    static constexpr int kFirstCommand = cmd::ID_FILE_MRU_FIRST;
     static constexpr int kMaxDisplayLength = 30;
 
-    explicit CRecentFileListEx(Profile& profile, const QString& section = QStringLiteral("Recent File List"),
-                               const QString& entryFormat = QStringLiteral("File%1"));
+    // The entries are the members 1..8 of the key family; their section holds nothing else.
+    explicit CRecentFileListEx(Profile& profile, const settings::StringKey& entries = settings::kRecentFile);
 
     // Loads and stores the entries in the profile section.
     void ReadList();
@@ -40,12 +43,11 @@ public:
     QStringList MenuLabels(const QString& currentDir) const;
 
 private:
-    QString EntryName(int index) const;
+    settings::Member<settings::StringKey> Entry(int index) const;
     void ClearFrom(int index);
 
     Profile& profile_;
-    QString section_;
-    QString entryFormat_;
+    settings::StringKey entryKey_;
     std::array<QString, kCapacity> entries_;
     int maxCount_ = kCapacity;
 };

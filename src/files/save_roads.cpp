@@ -1,5 +1,6 @@
 #include "files/save_roads.h"
 #include "image/calibration.h"
+#include "platform/settings_keys.h"
 
 #include "files/auto_names.h"
 #include "files/file_info_copy.h"
@@ -92,7 +93,7 @@ QuickSaveOutcome QuickSaveImageFile(const SaveEnvironment& env, const QuickSaveR
     else
         size = q.layerSetSize;
     QString folder;
-    if (!ResolveSaveDirectory(QStringLiteral("QuickSave"), &folder)) {
+    if (!ResolveSaveDirectory(settings::kQuickSaveFolder, &folder)) {
         out.folderFailed = true;
         if (env.warn)
             env.warn(lngx_string("ids_savefilefail3"));
@@ -105,8 +106,7 @@ QuickSaveOutcome QuickSaveImageFile(const SaveEnvironment& env, const QuickSaveR
     request.highDepth = dib_is_deep_color(q.image->bitCount());
     request.sequence = q.untitledNumber;
     QString path = BuildAutoFileName(request, &record, astro);
-    if (q.rename &&
-        AppProfile().GetInt(QStringLiteral("QuickSave"), QStringLiteral("ShowRenameDlg"), 0) != 0) {
+    if (q.rename && settings::Get(AppProfile(), settings::kQuickSaveShowRename)) {
         const QFileInfo fi(path);
         QString name = fi.completeBaseName();
         if (!q.rename(&name)) {

@@ -1,6 +1,7 @@
 #include "files/ser_playback.h"
 
 #include "files/ser_file.h"
+#include "platform/command_ids.h"
 
 bool SerCanStepNext(const SerFile& file) {
     return file.IsOpen() && file.FrameCount() != 0 && file.Index() + 1 < std::int64_t(file.FrameCount());
@@ -24,15 +25,15 @@ int SerSliderPosition(const SerFile& file) {
 
 const char* PlaybackToolTipKey(int command) {
     switch (command) {
-    case 31591:
+    case cmd::ID_PLAYBACK_SLOWER:
         return "ids_pbslow";
-    case 31592:
+    case cmd::ID_PLAYBACK_FASTER:
         return "ids_pbfast";
-    case 31593:
+    case cmd::ID_PLAYBACK_NORMAL_SPEED:
         return "ids_pb11";
-    case 31594:
+    case cmd::ID_PLAYBACK_STEP:
         return "ids_pbstep";
-    case 31597:
+    case cmd::ID_PAUSE:
         return "ids_pause";
     default:
         return nullptr;

@@ -2,44 +2,12 @@
 // The main window's menus, toolbars, tooltips and icons as data: command ids (the ids other
 // subsystems route by), translation keys and freedesktop icon names. No widgets here.
 
+#include "platform/command_ids.h"
+
 #include <QString>
 
 #include <map>
 #include <vector>
-
-namespace cmd {
-enum : unsigned {
-    ID_APP_ABOUT = 57664,
-    ID_APP_EXIT = 57665,
-    ID_HELP_CONTENTS = 57667,
-    ID_FILE_OPEN = 57601,
-    ID_FILE_SAVE = 57603,
-    ID_FILE_SAVE_AS = 57604,
-    ID_EDIT_UNDO = 57643,
-    ID_EDIT_REDO = 57644,
-    ID_CLOSE_ALL = 30208,
-    ID_CLOSE_ALL_BUT_THIS = 31097,
-    ID_VIEW_CAMERA = 30235,
-    ID_VIEW_FOLDERS = 30987,
-    ID_VIEW_UNDO = 30988,
-    ID_VIEW_HISTOGRAM = 31451,
-    ID_VIEW_HISTOGRAM2 = 31453,
-    ID_VIEW_MEASURE_SHEET = 30860,
-    ID_VIEW_LAYER = 30859,
-    ID_VIEW_PROPERTY = 30989,
-    ID_RESET_LAYOUT = 30251,
-    ID_OPEN_URL = 30252,
-    ID_WINDOWS_DIALOG = 171,
-    ID_CUSTOMIZE_TOOLBAR = 31174,
-    ID_ZOOM_COMBO = 30980,
-    ID_UNIT_COMBO = 30232,
-    ID_MAGNIFICATION_COMBO = 31075,
-    ID_TARGET_COMBO = 31456,
-    ID_IMAGE_TYPE_COMBO = 31022,
-    ID_PAUSE = 31597,
-    ID_PLAY = 31596,
-};
-} // namespace cmd
 
 struct MenuItemDef {
     unsigned id = 0;                   // 0 with no key: separator

@@ -5,6 +5,8 @@
 // nothing leaks on any path. Memory and window identities never cross the process boundary: only
 // these in-process events carry them.
 
+#include "platform/message_ids.h"
+
 #include <QEvent>
 #include <QObject>
 

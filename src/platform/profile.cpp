@@ -62,13 +62,19 @@ bool Profile::HasKey(const QString& section, const QString& key) const {
 }
 
 int Profile::GetInt(const QString& section, const QString& key, int def) const {
+    return FindInt(section, key).value_or(def);
+}
+
+std::optional<int> Profile::FindInt(const QString& section, const QString& key) const {
     const QVariant v = settings_->value(Path(section, key));
     if (!v.isValid())
-        return def;
+        return std::nullopt;
     bool ok = false;
     const qlonglong n = v.toString().trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
     // Registry numbers are 32-bit: larger stored values wrap as a DWORD read would.
-    return ok ? int(std::uint32_t(n)) : def;
+    return int(std::uint32_t(n));
 }
 
 int Profile::GetIntClamped(const QString& section, const QString& key, int def, int lo, int hi) const {

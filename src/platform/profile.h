@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -20,13 +21,15 @@ public:
 
     // $XDG_CONFIG_HOME/<company>/<product>.conf
     static QString DefaultPath(const QString& company, const QString& product);
-    // A module key beside the profile ("layerdll", "dadad"): <company>/<product>.<module>.conf
+    // A module key beside the profile (settings::kMeasureModule, ...): <company>/<product>.<module>.conf
     static QString ModulePath(const QString& company, const QString& product, const QString& module);
 
     QString filePath() const;
 
     bool HasKey(const QString& section, const QString& key) const;
     int GetInt(const QString& section, const QString& key, int def) const;
+    // The stored number; none when the value is missing or no number.
+    std::optional<int> FindInt(const QString& section, const QString& key) const;
     // The value clamped to lo..hi (a missing or unreadable value gives def, unclamped).
     int GetIntClamped(const QString& section, const QString& key, int def, int lo, int hi) const;
     bool GetBool(const QString& section, const QString& key, bool def) const;

@@ -3,6 +3,7 @@
 // the view's state bits, plus the process-wide values kept for views.
 
 #include "platform/frame_kind.h"
+#include "platform/message_ids.h"
 
 #include <cstdint>
 
@@ -32,16 +33,3 @@ ViewMode InitialViewMode(FrameKind kind, ViewMode defaultMode);
 
 // Numbers untitled images "0001", "0002", ... for the life of the process; never reset.
 std::uint32_t NextUntitledNumber();
-
-// Private window messages of the image windows.
-enum ImageWindowMessage : int {
-    MSG_FRAME_CREATED = 1124,
-    // A path for a window that is no image window of ours to open (owns the text).
-    MSG_OPEN_PATH = 1125,
-    MSG_REPAINT_RULERS = 1136,
-    MSG_CLOSE_FRAME = 1147,
-    MSG_IMAGE_ORIGIN = 1224,
-    MSG_RULER_MOUSE = 1225,
-    MSG_ZOOM_RATIO = 1226,
-    MSG_UNITS_CHANGED = 1230,
-};

@@ -210,7 +210,7 @@ TEST_F(FilesTest, RawAndDeepNamesAndCounterStyle) {
 TEST_F(FilesTest, DefaultSaveFolderIsUnderTheHomeFolder) {
     // No folder set: the documents folder of the (test's own, temporary) home.
     QString folder;
-    ASSERT_TRUE(ResolveSaveDirectory(QStringLiteral("QuickSave"), &folder));
+    ASSERT_TRUE(ResolveSaveDirectory(settings::kQuickSaveFolder, &folder));
     EXPECT_TRUE(folder.startsWith(QDir::homePath() + QLatin1Char('/'))) << folder.toStdString();
     EXPECT_TRUE(QDir::homePath().startsWith(QDir::tempPath())) << "the tests' home is a temporary folder";
     EXPECT_TRUE(QFileInfo(folder).isDir());
@@ -227,7 +227,7 @@ TEST_F(FilesTest, QuickSaveFoldersTakeDateAndTargetSubfolders) {
     AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"),
                              Path(QStringLiteral("quick")));
     QString folder;
-    ASSERT_TRUE(ResolveSaveDirectory(QStringLiteral("QuickSave"), &folder));
+    ASSERT_TRUE(ResolveSaveDirectory(settings::kQuickSaveFolder, &folder));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     CaptureNaming n;
     n.subdirMode = 1;

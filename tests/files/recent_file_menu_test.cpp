@@ -45,8 +45,8 @@ TEST_F(RecentFileMenu, ItemsTakeThePlaceholdersPlaceWithTheirCommandIds) {
     list.Add(QStringLiteral("/data/R&D.png"));
     UpdateRecentFileMenu(menu_, list, QStringLiteral("/data"));
     EXPECT_EQ(texts(menu_), (QStringList{"&Open...", "&1 R&&D.png", "&2 one.tif", "--", "E&xit"}));
-    EXPECT_EQ(menu_.actions()[1]->data().toInt(), 57616);
-    EXPECT_EQ(menu_.actions()[2]->data().toInt(), 57617);
+    EXPECT_EQ(menu_.actions()[1]->data().toInt(), CRecentFileListEx::kFirstCommand);
+    EXPECT_EQ(menu_.actions()[2]->data().toInt(), CRecentFileListEx::kFirstCommand + 1);
     EXPECT_TRUE(menu_.actions()[2]->isEnabled());
 
     list.SetMaxCount(0); // cleared: back to the placeholder text the menu came with

@@ -1,3 +1,4 @@
+#include "platform/message_ids.h"
 #include "platform/messages.h"
 
 #include <QCoreApplication>
@@ -33,10 +34,10 @@ public:
 
 TEST(ScopeMessage, ReceiverOwnsTakenPayload) {
     Receiver r;
-    PostScopeMessage(&r, 1125, 0, 0, MakePayload(std::make_unique<Counted>()));
+    PostScopeMessage(&r, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<Counted>()));
     EXPECT_EQ(Counted::alive, 1);
     QCoreApplication::sendPostedEvents(&r);
-    EXPECT_EQ(r.messages, std::vector<int>{1125});
+    EXPECT_EQ(r.messages, std::vector<int>{msg::MSG_OPEN_PATH});
     EXPECT_EQ(Counted::alive, 1);
     r.kept.reset();
     EXPECT_EQ(Counted::alive, 0);
@@ -46,22 +47,22 @@ TEST(ScopeMessage, UnusedPayloadIsFreed) {
     {
         Receiver r;
         r.take = false;
-        PostScopeMessage(&r, 1141, 0, 0, MakePayload(std::make_unique<Counted>()));
+        PostScopeMessage(&r, msg::MSG_OPEN_DIB, 0, 0, MakePayload(std::make_unique<Counted>()));
         QCoreApplication::sendPostedEvents(&r);
         EXPECT_EQ(Counted::alive, 0);
         // Posted but never delivered: freed with the receiver.
-        PostScopeMessage(&r, 1141, 0, 0, MakePayload(std::make_unique<Counted>()));
+        PostScopeMessage(&r, msg::MSG_OPEN_DIB, 0, 0, MakePayload(std::make_unique<Counted>()));
         EXPECT_EQ(Counted::alive, 1);
     }
     EXPECT_EQ(Counted::alive, 0);
-    PostScopeMessage(nullptr, 1141, 0, 0, MakePayload(std::make_unique<Counted>()));
+    PostScopeMessage(nullptr, msg::MSG_OPEN_DIB, 0, 0, MakePayload(std::make_unique<Counted>()));
     EXPECT_EQ(Counted::alive, 0);
 }
 
 TEST(ScopeMessage, PayloadOfAnotherTypeIsNotHandedOut) {
     Receiver r;
     r.take = false;
-    ScopeMessageEvent e(1125, 0, 0, MakePayload(std::make_unique<int>(5)));
+    ScopeMessageEvent e(msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<int>(5)));
     EXPECT_EQ(e.takePayload<Counted>(), nullptr);
     auto value = e.takePayload<int>();
     ASSERT_TRUE(value);
@@ -71,10 +72,10 @@ TEST(ScopeMessage, PayloadOfAnotherTypeIsNotHandedOut) {
 
 TEST(ScopeMessage, SendReportsAcceptance) {
     Receiver r;
-    EXPECT_TRUE(SendScopeMessage(&r, 1134, 1, 0));
+    EXPECT_TRUE(SendScopeMessage(&r, msg::MSG_STATUS_IMAGE, 1, 0));
     r.handle = false;
-    EXPECT_FALSE(SendScopeMessage(&r, 1134, 1, 0));
-    EXPECT_FALSE(SendScopeMessage(nullptr, 1134, 1, 0));
+    EXPECT_FALSE(SendScopeMessage(&r, msg::MSG_STATUS_IMAGE, 1, 0));
+    EXPECT_FALSE(SendScopeMessage(nullptr, msg::MSG_STATUS_IMAGE, 1, 0));
 }
 
 } // namespace

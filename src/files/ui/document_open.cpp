@@ -12,6 +12,7 @@
 #include "files/ui/ser_commands.h"
 #include "image/calibration.h"
 #include "measure/model/view_layers.h"
+#include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "sdk/lngx/lngx.h"
@@ -112,7 +113,7 @@ bool OpenInNewWindow(const QString& target, bool serWindow) {
         return true;
     }
     QObject* receiver = window->widget() ? static_cast<QObject*>(window->widget()) : window;
-    PostScopeMessage(receiver, MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(target)));
+    PostScopeMessage(receiver, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(target)));
     return true;
 }
 

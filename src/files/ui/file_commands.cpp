@@ -12,6 +12,7 @@
 #include "files/ui/file_command_host.h"
 #include "files/ui/live_file_commands.h"
 #include "files/ui/ser_commands.h"
+#include "platform/command_ids.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -19,14 +20,6 @@
 #include <QMdiSubWindow>
 
 namespace {
-
-constexpr unsigned kOpenCommand = 57601;
-constexpr unsigned kSaveCommand = 57603;
-constexpr unsigned kSaveAsCommand = 57604;
-constexpr unsigned kQuickSaveCommand = 30248;
-constexpr unsigned kNextFrameCommand = 31446;
-constexpr unsigned kPreviousFrameCommand = 31448;
-constexpr unsigned kDeleteCommand = 57632;
 
 bool Astronomy() {
     return Identity().astronomyMode;
@@ -48,37 +41,37 @@ void OpenChosenFiles() {
 } // namespace
 
 bool RunFileCommand(unsigned id) {
-    if (id == kOpenCommand) {
+    if (id == cmd::ID_FILE_OPEN) {
         OpenChosenFiles();
         return true;
     }
     CScopeView* view = ActiveView();
     SerFile* ser = view && view->Kind() == FrameKind::Ser ? view->Document().Ser() : nullptr;
     switch (id) {
-    case kSaveCommand:
+    case cmd::ID_FILE_SAVE:
         // The main window keeps every command enabled, so Save checks its own enable rule here.
         if (view && !IsLiveKind(view->Kind()) && CanSaveCommand(DescribeView(*view), Astronomy()))
             SaveInPlace(*view);
         return true;
-    case kSaveAsCommand:
+    case cmd::ID_FILE_SAVE_AS:
         if (view && IsLiveKind(view->Kind()))
             SaveAsFromLiveView(*view);
         else if (view)
             SaveImageAs(*view);
         return true;
-    case kQuickSaveCommand:
+    case cmd::ID_FILE_QUICK_SAVE:
         if (view)
             QuickSave(*view);
         return true;
-    case kNextFrameCommand:
+    case cmd::ID_NEXT_FRAME:
         if (ser && SerCanStepNext(*ser))
             StepSerFrame(*view, 1);
         return true;
-    case kPreviousFrameCommand:
+    case cmd::ID_PREVIOUS_FRAME:
         if (ser && SerCanStepPrevious(*ser))
             StepSerFrame(*view, SerFile::kPrevious);
         return true;
-    case kDeleteCommand:
+    case cmd::ID_EDIT_DELETE:
         if (!view || view->Kind() != FrameKind::Ser)
             return false; // Delete means other things elsewhere
         DeleteSerFrame(*view);

@@ -4,6 +4,7 @@
 #include "files/open_requests.h"
 #include "files/ui/file_command_host.h"
 #include "image/dib_convert.h"
+#include "platform/command_ids.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr unsigned kCaptureImageCommand = 30835;
 constexpr int kBitmapFileHeaderSize = 14;
 const QString kBitmapMime = QStringLiteral("image/bmp");
 
@@ -162,7 +162,7 @@ void COleDropTargetEx::DropDraggedImage(const QMimeData& data) {
         if (reinterpret_cast<quintptr>(w) == id) {
             QObject* receiver = w->widget() ? static_cast<QObject*>(w->widget()) : w;
             if (host.postCommand)
-                host.postCommand(receiver, kCaptureImageCommand);
+                host.postCommand(receiver, cmd::ID_CAPTURE_IMAGE);
             return;
         }
 }

@@ -4,6 +4,7 @@
 #include "files/save_as.h"
 #include "files/ui/save_dialog.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QFileInfo>
@@ -39,8 +40,7 @@ bool SaveFrameAsFitsDialog(const PackedDib& image, const FrameMetadata& metadata
         return false;
     QString target = path;
     int compression = 0;
-    bool stretch =
-        AppProfile().GetIntClamped(QStringLiteral("Settings"), QStringLiteral("FitsStretch"), 1, 0, 1) != 0;
+    bool stretch = settings::Get(AppProfile(), settings::kFitsStretch) != 0;
     if (ask) {
         std::vector<SaveTypeEntry> entries{
             {QStringLiteral("FITS (*.fit;*.fits)"), {QStringLiteral("*.fit"), QStringLiteral("*.fits")}},

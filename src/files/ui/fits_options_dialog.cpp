@@ -1,6 +1,7 @@
 #include "files/ui/fits_options_dialog.h"
 
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
 
@@ -13,14 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-const QString kSection = QStringLiteral("Settings");
-const QString kStretchKey = QStringLiteral("FitsStretch");
-} // namespace
-
 CFitsDlg::CFitsDlg(bool defaultsOnly, int bitDepth, Profile& profile, QWidget* parent)
     : QDialog(parent), profile_(profile), defaultsOnly_(defaultsOnly), bitDepth_(bitDepth),
-      stretch_(profile.GetIntClamped(kSection, kStretchKey, 1, 0, 1) != 0) {
+      stretch_(settings::Get(profile, settings::kFitsStretch) != 0) {
     setObjectName(QStringLiteral("548"));
     setWindowTitle(QStringLiteral("FITS"));
 
@@ -79,6 +75,6 @@ void CFitsDlg::RestoreDefaults() {
 void CFitsDlg::accept() {
     stretch_ = stretchList_->currentIndex() == 1;
     if ((defaultsOnly_ || saveDefaults_->isChecked()) && StretchApplies())
-        profile_.WriteInt(kSection, kStretchKey, stretch_ ? 1 : 0);
+        settings::Put(profile_, settings::kFitsStretch, stretch_ ? 1 : 0);
     QDialog::accept();
 }

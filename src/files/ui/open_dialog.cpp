@@ -2,6 +2,7 @@
 
 #include "files/image_open.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
@@ -95,8 +96,7 @@ COpenDlg::COpenDlg(bool astro, QWidget* parent) : QFileDialog(parent), astro_(as
     auto* column = new QVBoxLayout(side);
     previewOn_ = new QCheckBox(QStringLiteral("Preview"), side);
     previewOn_->setObjectName(QStringLiteral("1001"));
-    previewOn_->setChecked(AppProfile().GetInt(QStringLiteral("Settings"), QStringLiteral("Preview"), 1) !=
-                           0);
+    previewOn_->setChecked(settings::Get(AppProfile(), settings::kOpenPreview));
     preview_ = new CBitmapPreview(side);
     name_ = new QLabel(side);
     name_->setObjectName(QStringLiteral("1002"));
@@ -116,7 +116,7 @@ COpenDlg::COpenDlg(bool astro, QWidget* parent) : QFileDialog(parent), astro_(as
         ShowTexts({});
     });
     connect(previewOn_, &QCheckBox::toggled, this, [this](bool on) {
-        AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("Preview"), on ? 1 : 0);
+        settings::Put(AppProfile(), settings::kOpenPreview, on);
         const QStringList files = selectedFiles();
         OnFileNameChange(files.isEmpty() ? QString() : files.front());
     });

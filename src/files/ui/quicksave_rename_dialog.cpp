@@ -2,6 +2,7 @@
 
 #include "files/quick_save.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
 
@@ -48,6 +49,6 @@ void CQuicksaveRenameDlg::accept() {
     }
     name_ = text;
     if (!recordMode_ && dontShow_->isChecked())
-        AppProfile().WriteInt(QStringLiteral("QuickSave"), QStringLiteral("ShowRenameDlg"), 0);
+        settings::Put(AppProfile(), settings::kQuickSaveShowRename, false);
     QDialog::accept();
 }

@@ -4,6 +4,7 @@
 #include "files/ui/fits_options_dialog.h"
 #include "files/ui/tft_options_dialog.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/imagefile/ui/encoder_options_dialog.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
@@ -67,15 +68,12 @@ CSaveDlg::CSaveDlg(int bits, const QString& initialName, std::vector<SaveTypeEnt
         labels_ << description + QStringLiteral(" (") + e.patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     setNameFilters(labels_);
-    Profile& p = AppProfile();
+    const Profile& p = AppProfile();
     if (astro) {
-        fitsStretch =
-            std::clamp(p.GetInt(QStringLiteral("Settings"), QStringLiteral("FitsStretch"), 1), 0, 1);
+        fitsStretch = settings::Get(p, settings::kFitsStretch);
     } else {
-        tftCompress =
-            std::clamp(p.GetInt(QStringLiteral("Settings"), QStringLiteral("TftCompress"), 1), 0, 2);
-        tftCompressRatio =
-            std::clamp(p.GetInt(QStringLiteral("Settings"), QStringLiteral("TftCompressRatio"), 100), 0, 100);
+        tftCompress = settings::Get(p, settings::kTftCompress);
+        tftCompressRatio = settings::Get(p, settings::kTftCompressRatio);
     }
     option_ = new QPushButton(QStringLiteral("Option"), this);
     option_->setObjectName(QStringLiteral("1010"));
@@ -129,7 +127,7 @@ void CSaveDlg::OnTypeChange() {
 }
 
 void CSaveDlg::SelectInitialType(const QString& defaultExtension) {
-    const QString last = AppProfile().GetString(QStringLiteral("titleext"), QStringLiteral("save"));
+    const QString last = settings::Get(AppProfile(), settings::kLastSaveExtension);
     const int i = ::SelectInitialType(entries_, currentName(), defaultExtension, last);
     if (i >= 0 && i < labels_.size())
         selectNameFilter(labels_[i]);
@@ -192,6 +190,6 @@ int ShowSaveAsDialog(QWidget* parent, const PackedDib& image, QString& path, Ima
     path = dialog.selectedFiles().front();
     const QString ext = ExtensionToRemember(path);
     if (!ext.isEmpty())
-        AppProfile().WriteString(QStringLiteral("titleext"), QStringLiteral("save"), ext);
+        settings::Put(AppProfile(), settings::kLastSaveExtension, ext);
     return 1;
 }

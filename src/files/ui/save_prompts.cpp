@@ -2,6 +2,7 @@
 
 #include "files/save_roads.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
 
@@ -46,8 +47,7 @@ CSftDlg::CSftDlg(std::size_t length, QWidget* parent) : QDialog(parent) {
         MeasurementReminderText(text->text(), length).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     connect(box, &QCheckBox::clicked, this, [this] {
         remind_ = !remind_;
-        AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("RemindSaveNotSft"),
-                              remind_ ? 1 : 0);
+        settings::Put(AppProfile(), settings::kRemindSaveNotTft, remind_);
     });
     connect(cont, &QPushButton::clicked, this, [this] {
         answer_ = ReminderAnswer::Continue;

@@ -1,6 +1,7 @@
 #include "files/ui/tft_options_dialog.h"
 
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
 
@@ -18,14 +19,13 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kSection = QStringLiteral("Settings");
 constexpr int kJpegIndex = 2;
 } // namespace
 
 CTftDlg::CTftDlg(bool defaultsOnly, Profile& profile, QWidget* parent)
     : QDialog(parent), profile_(profile), defaultsOnly_(defaultsOnly),
-      compression_(profile.GetIntClamped(kSection, QStringLiteral("TftCompress"), 1, 0, 2)),
-      quality_(profile.GetIntClamped(kSection, QStringLiteral("TftCompressRatio"), 75, 0, 100)) {
+      compression_(settings::Get(profile, settings::kTftCompress)),
+      quality_(settings::Get(profile, settings::kTftCompressRatio)) {
     setObjectName(QStringLiteral("105"));
     setWindowTitle(QStringLiteral("TFT"));
 
@@ -119,8 +119,8 @@ void CTftDlg::UpdateEnabling() {
 }
 
 void CTftDlg::RestoreDefaults() {
-    list_->setCurrentIndex(1);
-    SetQuality(75);
+    list_->setCurrentIndex(settings::kTftCompress.def);
+    SetQuality(settings::kTftCompressRatio.def);
     UpdateEnabling();
 }
 
@@ -128,14 +128,14 @@ void CTftDlg::accept() {
     const bool store = defaultsOnly_ || saveDefaults_->isChecked();
     compression_ = list_->currentIndex();
     if (store)
-        profile_.WriteInt(kSection, QStringLiteral("TftCompress"), compression_);
+        settings::Put(profile_, settings::kTftCompress, compression_);
     if (compression_ == kJpegIndex) {
         bool ok = false;
         const int typed = edit_->text().trimmed().toInt(&ok);
         // The writer clamps; an out-of-range number is kept as typed.
         quality_ = ok ? typed : 0;
         if (store && ok)
-            profile_.WriteInt(kSection, QStringLiteral("TftCompressRatio"), quality_);
+            settings::Put(profile_, settings::kTftCompressRatio, quality_);
     }
     QDialog::accept();
 }

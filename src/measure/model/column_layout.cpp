@@ -2,6 +2,7 @@
 
 #include "measure/objects/measure_options.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QByteArray>
@@ -47,10 +48,10 @@ bool IsOlderSize(qsizetype n) {
 // The value's entries: 512 bytes whole, an older size over the defaults, anything else the
 // defaults. `present` tells whether the value existed at all, `whole` whether it had 512 bytes.
 template <typename T>
-std::array<T, kColumnSlots> ReadValue(const Profile& key, const QString& section, const char* name,
+std::array<T, kColumnSlots> ReadValue(const Profile& key, const settings::BinaryKey& name,
                                       std::array<T, kColumnSlots> defaults, bool* present, bool* whole) {
     QByteArray bytes;
-    *present = key.GetBinary(section, QString::fromLatin1(name), &bytes);
+    *present = settings::Get(key, name, &bytes);
     *whole = *present && bytes.size() == kColumnSlots * 4;
     if (*whole || (*present && IsOlderSize(bytes.size())))
         return Entries(bytes, defaults);
@@ -173,11 +174,10 @@ bool ValidateColumnLayout(MeasureColumnTable& table, const std::array<std::uint3
     return true;
 }
 
-bool LoadColumnLayout(MeasureColumnTable& table, const Profile& key, const QString& section,
-                      const UserLists& lists, int dpi) {
+bool LoadColumnLayout(MeasureColumnTable& table, const Profile& key, const UserLists& lists, int dpi) {
     bool present = false, whole = false;
     std::array<std::uint32_t, kColumnSlots> order =
-        ReadValue<std::uint32_t>(key, section, "MeasureListOrder", {}, &present, &whole);
+        ReadValue<std::uint32_t>(key, settings::kMeasureColumnOrder, {}, &present, &whole);
     if (present && !whole) {
         for (int k = 1; k < kBuiltInColumns; ++k)
             if (order[std::size_t(k)] == 0)
@@ -187,8 +187,8 @@ bool LoadColumnLayout(MeasureColumnTable& table, const Profile& key, const QStri
     for (int k = 0; k < 13; ++k)
         visibleDefaults[std::size_t(k)] = 1;
     const auto visible =
-        ReadValue<std::int32_t>(key, section, "MeasureListVisible", visibleDefaults, &present, &whole);
-    const auto widths = ReadValue<std::int32_t>(key, section, "MeasureListWidth", {}, &present, &whole);
+        ReadValue<std::int32_t>(key, settings::kMeasureColumnVisible, visibleDefaults, &present, &whole);
+    const auto widths = ReadValue<std::int32_t>(key, settings::kMeasureColumnWidth, {}, &present, &whole);
     return ValidateColumnLayout(table, order, widths, visible, lists, dpi);
 }
 
@@ -207,16 +207,15 @@ std::array<std::uint32_t, kColumnSlots> EncodeColumnOrder(const MeasureColumnTab
     return order;
 }
 
-void SaveColumnLayout(const MeasureColumnTable& table, Profile& key, const QString& section,
-                      const UserLists& lists) {
+void SaveColumnLayout(const MeasureColumnTable& table, Profile& key, const UserLists& lists) {
     std::array<std::int32_t, kColumnSlots> visible{}, widths{};
     for (int k = 0; k < kColumnSlots; ++k) {
         visible[std::size_t(k)] = table.columns[std::size_t(k)].visible;
         widths[std::size_t(k)] = table.columns[std::size_t(k)].width;
     }
-    key.WriteBinary(section, QStringLiteral("MeasureListOrder"), Pack(EncodeColumnOrder(table, lists)));
-    key.WriteBinary(section, QStringLiteral("MeasureListVisible"), Pack(visible));
-    key.WriteBinary(section, QStringLiteral("MeasureListWidth"), Pack(widths));
+    settings::Put(key, settings::kMeasureColumnOrder, Pack(EncodeColumnOrder(table, lists)));
+    settings::Put(key, settings::kMeasureColumnVisible, Pack(visible));
+    settings::Put(key, settings::kMeasureColumnWidth, Pack(widths));
 }
 
 void UpdateColumnCaptions(MeasureColumnTable& table, UserLists& lists) {

@@ -36,10 +36,9 @@ bool ValidateColumnLayout(MeasureColumnTable& table, const std::array<std::uint3
                           const std::array<std::int32_t, kColumnSlots>& widths,
                           const std::array<std::int32_t, kColumnSlots>& visible, const UserLists& lists,
                           int dpi);
-bool LoadColumnLayout(MeasureColumnTable& table, const Profile& key, const QString& section,
-                      const UserLists& lists, int dpi);
-void SaveColumnLayout(const MeasureColumnTable& table, Profile& key, const QString& section,
-                      const UserLists& lists);
+// The layout's three values in the measurement module key (settings::kMeasureColumnOrder, ...).
+bool LoadColumnLayout(MeasureColumnTable& table, const Profile& key, const UserLists& lists, int dpi);
+void SaveColumnLayout(const MeasureColumnTable& table, Profile& key, const UserLists& lists);
 void UpdateColumnCaptions(MeasureColumnTable& table, UserLists& lists);
 std::array<std::uint32_t, kColumnSlots> EncodeColumnOrder(const MeasureColumnTable& table,
                                                           const UserLists& lists);

@@ -5,6 +5,8 @@
 #include "measure/model/measure_events.h"
 #include "measure/model/unit_file.h"
 #include "measure/objects/measure_options.h"
+#include "measure/objects/object_kind.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QCoreApplication>
@@ -15,10 +17,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 const char kMeasureClipboardFormat[] = "{B939DD61-0BE0-45aa-8801-4B731FD1F92C}";
-const char kMeasureSettingsSection[] = "layerdll";
 
 MeasureManager& Measure() {
     static MeasureManager manager;
@@ -26,29 +28,6 @@ MeasureManager& Measure() {
 }
 
 namespace {
-
-QString Section() {
-    return QString::fromLatin1(kMeasureSettingsSection);
-}
-
-// A stored DWORD, or none when it is absent or not a number.
-std::optional<std::uint32_t> Dword(const Profile& p, const QString& name) {
-    if (!p.HasKey(Section(), name))
-        return std::nullopt;
-    const int sentinel = int(0x7FFFFFF3);
-    const int a = p.GetInt(Section(), name, sentinel);
-    if (a == sentinel && p.GetInt(Section(), name, sentinel - 1) == sentinel - 1)
-        return std::nullopt;
-    return std::uint32_t(a);
-}
-
-std::uint32_t DwordOr(const Profile& p, const QString& name, std::uint32_t def) {
-    return Dword(p, name).value_or(def);
-}
-
-QString Name(const char* prefix, const char* suffix) {
-    return QString::fromLatin1(prefix) + QString::fromLatin1(suffix);
-}
 
 // ---- the per-kind groups ----
 
@@ -78,29 +57,48 @@ struct GroupSpec {
 };
 
 constexpr GroupSpec kGroups[] = {
-    {StyleGroup::Point, "POINT_", 0, kPenColor | kPointLen | kLabel, 0xFF3E00, 0, 1, 0},
-    {StyleGroup::Angle, "ANGLE_", 1, kPen | kLabel, 0x00FFFF, 0, 8, 0},
-    {StyleGroup::Angle4P, "ANGLE4P_", 1, kPen | kLabel | kArrowOne | kArrowLowByte, 0x00FFFF, 0, 8, 2},
-    {StyleGroup::Arc, "ARC_", 11, kPen | kLabel, 0x00FFD2, 0, 2, 0},
-    {StyleGroup::Annulus, "ANNULUS_", 12, kPen | kBrush | kLabel, 0x00C0C0, 0, 7, 0},
-    {StyleGroup::TwoCircle, "TWOCIRCLE_", 13, kPen | kBrush | kLabel, 0x00C026, 0, 4, 0},
-    {StyleGroup::ProfileDegree, "PROFILEDEGREE_", 20, kPen | kLabel, 0x605078, 0, 20, 0},
-    {StyleGroup::FlatnessRatio, "FLATNESSRATIO_", 23, kPen | kLabel, 0x60C060, 0, 22, 0},
-    {StyleGroup::CircleHollowness, "CIRCLEHOLLOWNESS_", 21, kPen | kLabel, 0x6078FF, 0, 21, 0},
-    {StyleGroup::PolyHollowness, "POLYHOLLOWNESS_", 22, kPen | kLabel, 0x5050C0, 0, 21, 0},
-    {StyleGroup::Parallel, "PARALLEL_", 8, kAuxPen | kPen | kLabel, 0xC000FF, 0xC000FF, 4, 0},
-    {StyleGroup::Parallel4, "PARALLEL4_", 14, kAuxPen | kPen | kLabel, 0x800080, 0x800080, 4, 0},
-    {StyleGroup::Vertical, "VERTICAL_", 9, kAuxPen | kPen | kLabel, 0x008000, 0x008000, 2, 0},
-    {StyleGroup::Rectangle, "RECTANGLE_", 3, kPen | kBrush | kLabel, 0x805000, 0, 9, 0},
-    {StyleGroup::Ellipse, "ELLIPSE_", 5, kPen | kBrush | kLabel, 0x0042FF, 0, 5, 0},
-    {StyleGroup::Circle, "CIRCLE_", 10, kPen | kBrush | kLabel, 0x00C0C0, 0, 7, 0},
-    {StyleGroup::Line, "LINE_", 2, kPen | kArrowPair | kLabel | kLabelPos, 0x0000FF, 0, 2, 5},
-    {StyleGroup::Line3P, "LINE3P_", 2, kPen | kArrowOne | kLabel, 0x0000FF, 0, 2, 2},
-    {StyleGroup::Arrow, "ARROW_", -1, kPenWidth | kPenColor | kArrowOne, 0x0000FF, 0, 0, 1},
-    {StyleGroup::Poly, "POLY_", 6, kPen | kBrush | kLabel, 0x508000, 0, 9, 0},
-    {StyleGroup::Curve1, "CURVE1_", 16, kPen | kLabel, 0x508000, 0, 2, 0},
-    {StyleGroup::Curve2, "CURVE2_", 17, kPen | kLabel | kLabelPos, 0x508000, 0, 16, 0},
-    {StyleGroup::LineMulti, "LINEMULTI_", 19, kPen | kLabel | kLabelPos, 0x508000, 0, 13, 0},
+    {StyleGroup::Point, settings::kPointPrefix, ObjectKind::Point, kPenColor | kPointLen | kLabel, 0xFF3E00,
+     0, 1, 0},
+    {StyleGroup::Angle, settings::kAnglePrefix, ObjectKind::Angle, kPen | kLabel, 0x00FFFF, 0, 8, 0},
+    {StyleGroup::Angle4P, settings::kAngle4PointPrefix, ObjectKind::Angle,
+     kPen | kLabel | kArrowOne | kArrowLowByte, 0x00FFFF, 0, 8, 2},
+    {StyleGroup::Arc, settings::kArcPrefix, ObjectKind::Arc, kPen | kLabel, 0x00FFD2, 0, 2, 0},
+    {StyleGroup::Annulus, settings::kAnnulusPrefix, ObjectKind::Annulus, kPen | kBrush | kLabel, 0x00C0C0, 0,
+     7, 0},
+    {StyleGroup::TwoCircle, settings::kTwoCirclePrefix, ObjectKind::TwoCircles, kPen | kBrush | kLabel,
+     0x00C026, 0, 4, 0},
+    {StyleGroup::ProfileDegree, settings::kProfileDegreePrefix, ObjectKind::ProfileDegree, kPen | kLabel,
+     0x605078, 0, 20, 0},
+    {StyleGroup::FlatnessRatio, settings::kFlatnessRatioPrefix, ObjectKind::FlatnessRatio, kPen | kLabel,
+     0x60C060, 0, 22, 0},
+    {StyleGroup::CircleHollowness, settings::kCircleHollownessPrefix, ObjectKind::CircleHollowness,
+     kPen | kLabel, 0x6078FF, 0, 21, 0},
+    {StyleGroup::PolyHollowness, settings::kPolyHollownessPrefix, ObjectKind::PolygonHollowness,
+     kPen | kLabel, 0x5050C0, 0, 21, 0},
+    {StyleGroup::Parallel, settings::kParallelPrefix, ObjectKind::Parallel, kAuxPen | kPen | kLabel, 0xC000FF,
+     0xC000FF, 4, 0},
+    {StyleGroup::Parallel4, settings::kParallel4Prefix, ObjectKind::FourPointParallel,
+     kAuxPen | kPen | kLabel, 0x800080, 0x800080, 4, 0},
+    {StyleGroup::Vertical, settings::kVerticalPrefix, ObjectKind::Vertical, kAuxPen | kPen | kLabel, 0x008000,
+     0x008000, 2, 0},
+    {StyleGroup::Rectangle, settings::kRectanglePrefix, ObjectKind::Rectangle, kPen | kBrush | kLabel,
+     0x805000, 0, 9, 0},
+    {StyleGroup::Ellipse, settings::kEllipsePrefix, ObjectKind::Ellipse, kPen | kBrush | kLabel, 0x0042FF, 0,
+     5, 0},
+    {StyleGroup::Circle, settings::kCirclePrefix, ObjectKind::Circle, kPen | kBrush | kLabel, 0x00C0C0, 0, 7,
+     0},
+    {StyleGroup::Line, settings::kLinePrefix, ObjectKind::Line, kPen | kArrowPair | kLabel | kLabelPos,
+     0x0000FF, 0, 2, 5},
+    {StyleGroup::Line3P, settings::kLine3PointPrefix, ObjectKind::Line, kPen | kArrowOne | kLabel, 0x0000FF,
+     0, 2, 2},
+    {StyleGroup::Arrow, settings::kArrowPrefix, ObjectKind::NoKind, kPenWidth | kPenColor | kArrowOne,
+     0x0000FF, 0, 0, 1},
+    {StyleGroup::Poly, settings::kPolyPrefix, ObjectKind::Polygon, kPen | kBrush | kLabel, 0x508000, 0, 9, 0},
+    {StyleGroup::Curve1, settings::kCurve1Prefix, ObjectKind::RandomCurve, kPen | kLabel, 0x508000, 0, 2, 0},
+    {StyleGroup::Curve2, settings::kCurve2Prefix, ObjectKind::MultipointCurve, kPen | kLabel | kLabelPos,
+     0x508000, 0, 16, 0},
+    {StyleGroup::LineMulti, settings::kLineMultiPrefix, ObjectKind::MultiSegmentLine,
+     kPen | kLabel | kLabelPos, 0x508000, 0, 13, 0},
 };
 
 KindStyle DefaultStyle(const GroupSpec& g) {
@@ -117,123 +115,118 @@ KindStyle DefaultStyle(const GroupSpec& g) {
     return s;
 }
 
-int PenStyleRule(std::uint32_t v, int def) {
-    return v <= 4 ? int(v) : def;
-}
-int PenWidthRule(std::uint32_t v) {
-    return v <= 8 ? int(v) : 0;
-}
-
 std::uint8_t LabelRule(std::uint32_t stored, int kind) {
     int v = int(stored & 0xFF);
     if (v > 23)
         v = 23;
-    if ((kind == 17 || kind == 19) && v == 2)
+    if ((kind == ObjectKind::MultipointCurve || kind == ObjectKind::MultiSegmentLine) && v == 2)
         v = 16;
     return std::uint8_t(ClampLabelType(v, kind));
 }
 
-int ClampSigned(std::uint32_t v, int lo, int hi) {
-    return std::clamp(int(std::int32_t(v)), lo, hi);
-}
+// The three keys of a pen: the kind's main pen or its auxiliary one.
+struct PenKeys {
+    settings::IntKey color;
+    settings::IntKey style;
+    settings::IntKey width;
+};
+constexpr PenKeys kMainPenKeys{settings::kPenColor, settings::kPenStyle, settings::kPenWidth};
+constexpr PenKeys kAuxPenKeys{settings::kAuxPenColor, settings::kAuxPenStyle, settings::kAuxPenWidth};
 
-void ReadPen(const Profile& p, const char* prefix, const char* pen, LOGPEN& out, int defStyle,
-             unsigned parts) {
-    const QString base = Name(prefix, pen);
+void ReadPen(const Profile& p, const char* prefix, const PenKeys& pen, LOGPEN& out, unsigned parts) {
+    const QString kind = QString::fromLatin1(prefix);
     if (parts & kPenColor)
-        out.lopnColor = DwordOr(p, base + QStringLiteral(".lopnColor"), out.lopnColor);
+        out.lopnColor =
+            COLORREF(settings::Find(p, settings::Of(pen.color, kind)).value_or(int(out.lopnColor)));
     if (parts & kPen) {
-        if (auto v = Dword(p, base + QStringLiteral(".lopnStyle")))
-            out.lopnStyle = UINT(PenStyleRule(*v, defStyle));
+        if (auto v = settings::Find(p, settings::Of(pen.style, kind)))
+            out.lopnStyle = UINT(*v);
     }
     if (parts & kPenWidth) {
-        if (auto v = Dword(p, base + QStringLiteral(".lopnWidth.x")))
-            out.lopnWidth.x = PenWidthRule(*v);
+        if (auto v = settings::Find(p, settings::Of(pen.width, kind)))
+            out.lopnWidth.x = *v;
     }
 }
 
 void ReadGroup(const Profile& p, const GroupSpec& g, KindStyle& s) {
-    const char* px = g.prefix;
+    const QString kind = QString::fromLatin1(g.prefix);
     if (g.values & kAuxPen) {
-        if (auto v = Dword(p, Name(px, "blogpenx")))
-            s.auxPenOn = *v != 0;
-        ReadPen(p, px, "logpenx", s.auxPen, 2, kPen | kPenColor | kPenWidth);
+        if (auto v = settings::Find(p, settings::Of(settings::kAuxPenOn, kind)))
+            s.auxPenOn = *v;
+        ReadPen(p, g.prefix, kAuxPenKeys, s.auxPen, kPen | kPenColor | kPenWidth);
     }
     if (g.values & kPen)
-        ReadPen(p, px, "logpen", s.pen, 0, kPen | kPenColor | kPenWidth);
+        ReadPen(p, g.prefix, kMainPenKeys, s.pen, kPen | kPenColor | kPenWidth);
     else
-        ReadPen(p, px, "logpen", s.pen, 0, g.values & (kPenColor | kPenWidth));
+        ReadPen(p, g.prefix, kMainPenKeys, s.pen, g.values & (kPenColor | kPenWidth));
     if (g.values & kPointLen)
-        s.pointLength = int(DwordOr(p, QStringLiteral("POINT_len"), std::uint32_t(s.pointLength)));
+        s.pointLength = settings::Find(p, settings::kMeasurePointLength).value_or(s.pointLength);
     if (g.values & kBrush) {
-        if (auto v = Dword(p, Name(px, "bBrush")))
-            s.brushOn = *v != 0;
-        s.brushColor = DwordOr(p, Name(px, "logbrush.lbColor"), s.brushColor);
+        if (auto v = settings::Find(p, settings::Of(settings::kBrushOn, kind)))
+            s.brushOn = *v;
+        s.brushColor = COLORREF(
+            settings::Find(p, settings::Of(settings::kBrushColor, kind)).value_or(int(s.brushColor)));
     }
     if (g.values & kArrowPair) {
-        if (auto v = Dword(p, Name(px, "arrow1")))
-            s.arrow1 = ClampSigned(*v, 0, g.arrowMax);
-        if (auto v = Dword(p, Name(px, "arrow2")))
-            s.arrow2 = ClampSigned(*v, 0, g.arrowMax);
+        if (auto v = settings::Find(p, settings::Of(settings::kFirstArrow, kind)))
+            s.arrow1 = std::clamp(*v, 0, g.arrowMax);
+        if (auto v = settings::Find(p, settings::Of(settings::kSecondArrow, kind)))
+            s.arrow2 = std::clamp(*v, 0, g.arrowMax);
     }
     if (g.values & kArrowOne) {
-        if (auto v = Dword(p, Name(px, "arrow"))) {
+        if (auto v = settings::Find(p, settings::Of(settings::kArrow, kind))) {
             if (g.values & kArrowLowByte)
-                s.arrow1 = std::min<int>(int(*v & 0xFF), g.arrowMax);
+                s.arrow1 = std::min<int>(*v & 0xFF, g.arrowMax);
             else
-                s.arrow1 = ClampSigned(*v, 0, g.arrowMax);
+                s.arrow1 = std::clamp(*v, 0, g.arrowMax);
         }
     }
     if (g.values & kLabel) {
-        if (auto v = Dword(p, Name(px, "label")))
-            s.label = LabelRule(*v, g.kind);
+        if (auto v = settings::Find(p, settings::Of(settings::kLabel, kind)))
+            s.label = LabelRule(std::uint32_t(*v), g.kind);
     }
     if (g.values & kLabelPos) {
-        if (auto v = Dword(p, Name(px, "labelpos"))) {
+        if (auto v = settings::Find(p, settings::Of(settings::kLabelPosition, kind))) {
             const std::uint8_t b = std::uint8_t(*v & 0xFF);
             s.labelPos = b >= 2 ? 0 : b;
         }
     }
 }
 
-void WriteDword(Profile& p, const QString& name, std::uint32_t v) {
-    p.WriteInt(Section(), name, int(v));
-}
-
-void WritePen(Profile& p, const char* prefix, const char* pen, const LOGPEN& l, unsigned parts) {
-    const QString base = Name(prefix, pen);
+void WritePen(Profile& p, const char* prefix, const PenKeys& pen, const LOGPEN& l, unsigned parts) {
+    const QString kind = QString::fromLatin1(prefix);
     if (parts & kPenWidth)
-        WriteDword(p, base + QStringLiteral(".lopnWidth.x"), std::uint32_t(l.lopnWidth.x));
+        settings::Put(p, settings::Of(pen.width, kind), int(l.lopnWidth.x));
     if (parts & kPenColor)
-        WriteDword(p, base + QStringLiteral(".lopnColor"), l.lopnColor);
+        settings::Put(p, settings::Of(pen.color, kind), int(l.lopnColor));
     if (parts & kPen)
-        WriteDword(p, base + QStringLiteral(".lopnStyle"), l.lopnStyle);
+        settings::Put(p, settings::Of(pen.style, kind), int(l.lopnStyle));
 }
 
 void WriteGroup(Profile& p, const GroupSpec& g, const KindStyle& s) {
-    const char* px = g.prefix;
+    const QString kind = QString::fromLatin1(g.prefix);
     if (g.values & kAuxPen) {
-        WriteDword(p, Name(px, "blogpenx"), s.auxPenOn ? 1 : 0);
-        WritePen(p, px, "logpenx", s.auxPen, kPen | kPenColor | kPenWidth);
+        settings::Put(p, settings::Of(settings::kAuxPenOn, kind), s.auxPenOn);
+        WritePen(p, g.prefix, kAuxPenKeys, s.auxPen, kPen | kPenColor | kPenWidth);
     }
-    WritePen(p, px, "logpen", s.pen,
+    WritePen(p, g.prefix, kMainPenKeys, s.pen,
              (g.values & kPen) ? (kPen | kPenColor | kPenWidth) : (g.values & (kPenColor | kPenWidth)));
     if (g.values & kPointLen)
-        WriteDword(p, QStringLiteral("POINT_len"), std::uint32_t(s.pointLength));
+        settings::Put(p, settings::kMeasurePointLength, s.pointLength);
     if (g.values & kBrush) {
-        WriteDword(p, Name(px, "bBrush"), s.brushOn ? 1 : 0);
-        WriteDword(p, Name(px, "logbrush.lbColor"), s.brushColor);
+        settings::Put(p, settings::Of(settings::kBrushOn, kind), s.brushOn);
+        settings::Put(p, settings::Of(settings::kBrushColor, kind), int(s.brushColor));
     }
     if (g.values & kArrowPair) {
-        WriteDword(p, Name(px, "arrow1"), std::uint32_t(s.arrow1));
-        WriteDword(p, Name(px, "arrow2"), std::uint32_t(s.arrow2));
+        settings::Put(p, settings::Of(settings::kFirstArrow, kind), s.arrow1);
+        settings::Put(p, settings::Of(settings::kSecondArrow, kind), s.arrow2);
     }
     if (g.values & kArrowOne)
-        WriteDword(p, Name(px, "arrow"), std::uint32_t(s.arrow1));
+        settings::Put(p, settings::Of(settings::kArrow, kind), s.arrow1);
     if (g.values & kLabel)
-        WriteDword(p, Name(px, "label"), s.label);
+        settings::Put(p, settings::Of(settings::kLabel, kind), s.label);
     if (g.values & kLabelPos)
-        WriteDword(p, Name(px, "labelpos"), s.labelPos);
+        settings::Put(p, settings::Of(settings::kLabelPosition, kind), s.labelPos);
 }
 
 QFont MenuFont() {
@@ -341,66 +334,53 @@ void LoadMeasureSettings() {
         return;
     const Profile& p = *m.key;
     MeasureOptions& o = Options();
-    o.hideMoving = DwordOr(p, QStringLiteral("HideMoving"), 0) != 0;
-    o.showSubobj = DwordOr(p, QStringLiteral("ShowSubobj"), 1) != 0;
+    o.hideMoving = settings::Get(p, settings::kMeasureHideMoving);
+    o.showSubobj = settings::Get(p, settings::kMeasureShowSubobjects);
     for (const GroupSpec& g : kGroups)
         ReadGroup(p, g, o.style(g.group));
 
     ScaleBarDefaults& sb = o.scaleBar;
     sb.penStyle = 0;
-    if (auto v = Dword(p, QStringLiteral("SCALEBAR_logpen.lopnWidth.x.Percent"))) {
-        const int w = int(std::int32_t(*v));
-        sb.widthPercent = (w >= 25 && w <= 400) ? w : 100;
-    }
-    sb.penColor = DwordOr(p, QStringLiteral("SCALEBAR_logpen.lopnColor"), sb.penColor);
-    if (auto v = Dword(p, QStringLiteral("SCALEBAR_fontsizePercent")))
-        sb.fontSizePercent = int(std::clamp<std::uint32_t>(*v, 25, 400));
-    sb.textColor = DwordOr(p, QStringLiteral("SCALEBAR_color"), sb.textColor);
-    sb.bkColor = DwordOr(p, QStringLiteral("SCALEBAR_bkcolor"), sb.bkColor);
-    sb.bkMode = int(DwordOr(p, QStringLiteral("SCALEBAR_bkmode"), std::uint32_t(sb.bkMode)));
-    if (auto v = Dword(p, QStringLiteral("SCALEBAR_fnWeight")))
-        sb.fontWeight = int(std::min<std::uint32_t>(*v, 2));
-    if (auto v = Dword(p, QStringLiteral("SCALEBAR_rotate")))
-        sb.rotate = ClampSigned(*v, 0, 3);
+    sb.widthPercent = settings::Find(p, settings::kScaleBarWidthPercent).value_or(sb.widthPercent);
+    sb.penColor = COLORREF(settings::Find(p, settings::kScaleBarPenColor).value_or(int(sb.penColor)));
+    sb.fontSizePercent = settings::Find(p, settings::kScaleBarFontSizePercent).value_or(sb.fontSizePercent);
+    sb.textColor = COLORREF(settings::Find(p, settings::kScaleBarTextColor).value_or(int(sb.textColor)));
+    sb.bkColor = COLORREF(settings::Find(p, settings::kScaleBarBackColor).value_or(int(sb.bkColor)));
+    sb.bkMode = settings::Find(p, settings::kScaleBarBackMode).value_or(sb.bkMode);
+    sb.fontWeight = settings::Find(p, settings::kScaleBarFontWeight).value_or(sb.fontWeight);
+    sb.rotate = settings::Find(p, settings::kScaleBarRotation).value_or(sb.rotate);
 
     TextDefaults& t = o.text;
-    if (auto v = Dword(p, QStringLiteral("TEXT_bPen")))
-        t.penOn = *v != 0;
-    ReadPen(p, "TEXT_", "logpen", t.pen, 0, kPen | kPenColor | kPenWidth);
-    if (auto v = Dword(p, QStringLiteral("TEXT_bBrush")))
-        t.brushOn = *v != 0;
-    t.brush.lbColor = DwordOr(p, QStringLiteral("TEXT_logbrush.lbColor"), t.brush.lbColor);
-    if (auto v = Dword(p, QStringLiteral("TEXT_logfont.lfHeight"))) {
-        const long long h = std::int32_t(*v);
-        const long long mag = h < 0 ? -h : h;
-        t.font.height = mag < 4 ? -4 : (mag > 144 ? -144 : int(h));
+    t.penOn = settings::Find(p, settings::kTextPenOn).value_or(t.penOn);
+    ReadPen(p, settings::kTextPrefix, kMainPenKeys, t.pen, kPen | kPenColor | kPenWidth);
+    t.brushOn = settings::Find(p, settings::kTextBrushOn).value_or(t.brushOn);
+    t.brush.lbColor = COLORREF(settings::Find(p, settings::kTextBrushColor).value_or(int(t.brush.lbColor)));
+    if (auto h = settings::Find(p, settings::kTextFontHeight)) {
+        const long long mag = std::llabs(*h);
+        t.font.height = mag < 4 ? -4 : (mag > 144 ? -144 : *h);
     }
-    if (auto v = Dword(p, QStringLiteral("TEXT_logfont.lfWeight")))
-        t.font.weight = (*v == 400 || *v == 700) ? int(*v) : 400;
-    if (auto v = Dword(p, QStringLiteral("TEXT_logfont.lfItalic")))
-        t.font.italic = std::uint8_t(*v & 0xFF);
-    const QString face = p.GetString(Section(), QStringLiteral("TEXT_logfont.lfFaceName"));
+    if (auto w = settings::Find(p, settings::kTextFontWeight))
+        t.font.weight = (*w == 400 || *w == 700) ? *w : 400;
+    if (auto italic = settings::Find(p, settings::kTextFontItalic))
+        t.font.italic = std::uint8_t(*italic & 0xFF);
+    const QString face = settings::Get(p, settings::kTextFontFace);
     t.font.face = face.isEmpty() ? o.labelFace : CutText(face, 31);
-    t.color = DwordOr(p, QStringLiteral("TEXT_color"), t.color);
-    if (auto v = Dword(p, QStringLiteral("TEXT_format")))
-        t.format = *v <= 2 ? int(*v) : 1;
+    t.color = COLORREF(settings::Find(p, settings::kTextColor).value_or(int(t.color)));
+    t.format = settings::Find(p, settings::kTextFormat).value_or(t.format);
 
-    o.autoHilight = DwordOr(p, QStringLiteral("AutoHilight"), 1) != 0;
-    if (auto v = Dword(p, QStringLiteral("Decimal")))
-        o.decimals = ClampSigned(*v, 0, 6);
-    o.showAllAngle = DwordOr(p, QStringLiteral("ShowAllAngle"), 0) != 0;
-    o.drawSizeUnit = DwordOr(p, QStringLiteral("DrawSize_Unit"), 1) != 0;
-    if (auto v = Dword(p, QStringLiteral("Label_FontSize")))
-        o.labelFontSize = ClampSigned(*v, 4, 144);
+    o.autoHilight = settings::Get(p, settings::kMeasureAutoHighlight);
+    o.decimals = settings::Find(p, settings::kMeasureDecimals).value_or(o.decimals);
+    o.showAllAngle = settings::Get(p, settings::kMeasureShowAllAngles);
+    o.drawSizeUnit = settings::Get(p, settings::kMeasureDrawSizeUnit);
+    o.labelFontSize = settings::Find(p, settings::kMeasureLabelFontSize).value_or(o.labelFontSize);
     CreateLabelFonts();
-    o.labelColor = DwordOr(p, QStringLiteral("Label_Color"), o.labelColor);
-    o.labelName = DwordOr(p, QStringLiteral("Label_Name"), 1) != 0;
-    o.autoName = DwordOr(p, QStringLiteral("Auto_Name"), 1) != 0;
-    if (auto v = Dword(p, QStringLiteral("Cursor")))
-        o.cursorMode = ClampSigned(*v, 0, 3);
+    o.labelColor = COLORREF(settings::Find(p, settings::kMeasureLabelColor).value_or(int(o.labelColor)));
+    o.labelName = settings::Get(p, settings::kMeasureLabelName);
+    o.autoName = settings::Get(p, settings::kMeasureAutoName);
+    o.cursorMode = settings::Find(p, settings::kMeasureCursor).value_or(o.cursorMode);
 
     MeasureColumnTable copy = m.columns;
-    if (LoadColumnLayout(copy, p, Section(), MeasureLists(), o.dpiX))
+    if (LoadColumnLayout(copy, p, MeasureLists(), o.dpiX))
         m.columns = copy;
     UpdateColumnCaptions(m.columns, MeasureLists());
 }
@@ -414,35 +394,35 @@ void SaveMeasureSettings() {
     for (const GroupSpec& g : kGroups)
         WriteGroup(p, g, o.style(g.group));
     const ScaleBarDefaults& sb = o.scaleBar;
-    WriteDword(p, QStringLiteral("SCALEBAR_logpen.lopnWidth.x.Percent"), std::uint32_t(sb.widthPercent));
-    WriteDword(p, QStringLiteral("SCALEBAR_logpen.lopnColor"), sb.penColor);
-    WriteDword(p, QStringLiteral("SCALEBAR_fontsizePercent"), std::uint32_t(sb.fontSizePercent));
-    WriteDword(p, QStringLiteral("SCALEBAR_color"), sb.textColor);
-    WriteDword(p, QStringLiteral("SCALEBAR_bkcolor"), sb.bkColor);
-    WriteDword(p, QStringLiteral("SCALEBAR_bkmode"), std::uint32_t(sb.bkMode));
-    WriteDword(p, QStringLiteral("SCALEBAR_fnWeight"), std::uint32_t(sb.fontWeight));
-    WriteDword(p, QStringLiteral("SCALEBAR_rotate"), std::uint32_t(sb.rotate));
+    settings::Put(p, settings::kScaleBarWidthPercent, sb.widthPercent);
+    settings::Put(p, settings::kScaleBarPenColor, int(sb.penColor));
+    settings::Put(p, settings::kScaleBarFontSizePercent, sb.fontSizePercent);
+    settings::Put(p, settings::kScaleBarTextColor, int(sb.textColor));
+    settings::Put(p, settings::kScaleBarBackColor, int(sb.bkColor));
+    settings::Put(p, settings::kScaleBarBackMode, sb.bkMode);
+    settings::Put(p, settings::kScaleBarFontWeight, sb.fontWeight);
+    settings::Put(p, settings::kScaleBarRotation, sb.rotate);
     const TextDefaults& t = o.text;
-    WriteDword(p, QStringLiteral("TEXT_bPen"), t.penOn ? 1 : 0);
-    WritePen(p, "TEXT_", "logpen", t.pen, kPen | kPenColor | kPenWidth);
-    WriteDword(p, QStringLiteral("TEXT_bBrush"), t.brushOn ? 1 : 0);
-    WriteDword(p, QStringLiteral("TEXT_logbrush.lbColor"), t.brush.lbColor);
-    WriteDword(p, QStringLiteral("TEXT_logfont.lfHeight"), std::uint32_t(t.font.height));
-    WriteDword(p, QStringLiteral("TEXT_logfont.lfWeight"), std::uint32_t(t.font.weight));
-    WriteDword(p, QStringLiteral("TEXT_logfont.lfItalic"), t.font.italic);
-    p.WriteString(Section(), QStringLiteral("TEXT_logfont.lfFaceName"), CutText(t.font.face, 31));
-    WriteDword(p, QStringLiteral("TEXT_color"), t.color);
-    WriteDword(p, QStringLiteral("TEXT_format"), std::uint32_t(t.format));
-    WriteDword(p, QStringLiteral("AutoHilight"), o.autoHilight ? 1 : 0);
-    WriteDword(p, QStringLiteral("Decimal"), std::uint32_t(o.decimals));
-    WriteDword(p, QStringLiteral("ShowAllAngle"), o.showAllAngle ? 1 : 0);
-    WriteDword(p, QStringLiteral("DrawSize_Unit"), o.drawSizeUnit ? 1 : 0);
-    WriteDword(p, QStringLiteral("Label_FontSize"), std::uint32_t(o.labelFontSize));
-    WriteDword(p, QStringLiteral("Label_Color"), o.labelColor);
-    WriteDword(p, QStringLiteral("Label_Name"), o.labelName ? 1 : 0);
-    WriteDword(p, QStringLiteral("Auto_Name"), o.autoName ? 1 : 0);
-    WriteDword(p, QStringLiteral("Cursor"), std::uint32_t(o.cursorMode));
-    SaveColumnLayout(m.columns, p, Section(), MeasureLists());
+    settings::Put(p, settings::kTextPenOn, t.penOn);
+    WritePen(p, settings::kTextPrefix, kMainPenKeys, t.pen, kPen | kPenColor | kPenWidth);
+    settings::Put(p, settings::kTextBrushOn, t.brushOn);
+    settings::Put(p, settings::kTextBrushColor, int(t.brush.lbColor));
+    settings::Put(p, settings::kTextFontHeight, t.font.height);
+    settings::Put(p, settings::kTextFontWeight, t.font.weight);
+    settings::Put(p, settings::kTextFontItalic, t.font.italic);
+    settings::Put(p, settings::kTextFontFace, CutText(t.font.face, 31));
+    settings::Put(p, settings::kTextColor, int(t.color));
+    settings::Put(p, settings::kTextFormat, t.format);
+    settings::Put(p, settings::kMeasureAutoHighlight, o.autoHilight);
+    settings::Put(p, settings::kMeasureDecimals, o.decimals);
+    settings::Put(p, settings::kMeasureShowAllAngles, o.showAllAngle);
+    settings::Put(p, settings::kMeasureDrawSizeUnit, o.drawSizeUnit);
+    settings::Put(p, settings::kMeasureLabelFontSize, o.labelFontSize);
+    settings::Put(p, settings::kMeasureLabelColor, int(o.labelColor));
+    settings::Put(p, settings::kMeasureLabelName, o.labelName);
+    settings::Put(p, settings::kMeasureAutoName, o.autoName);
+    settings::Put(p, settings::kMeasureCursor, o.cursorMode);
+    SaveColumnLayout(m.columns, p, MeasureLists());
     p.Sync();
 }
 
@@ -474,7 +454,7 @@ bool InitMeasureModule(const QString& keyPath) {
             product = QCoreApplication::applicationName();
         if (company.isEmpty() || product.isEmpty())
             return false;
-        path = Profile::ModulePath(company, product, QStringLiteral("layerdll"));
+        path = Profile::ModulePath(company, product, QString::fromLatin1(settings::kMeasureModule));
     }
     m.key = std::make_unique<Profile>(path);
     LoadMeasureSettings();

@@ -1,7 +1,8 @@
 #pragma once
 // The measurement module's process-wide state and its start-up: the unit file, the user lists, the
 // default styles and options (Options() of the objects), the column layout, the label fonts and the
-// settings under the "layerdll" module key, read at start-up and written back at exit.
+// settings of the measurement module key (settings::kMeasureModule), read at start-up and written
+// back at exit.
 
 #include "measure/model/column_layout.h"
 #include "measure/model/user_lists.h"
@@ -12,11 +13,10 @@
 #include <memory>
 
 extern const char kMeasureClipboardFormat[]; // "{B939DD61-0BE0-45aa-8801-4B731FD1F92C}"
-extern const char kMeasureSettingsSection[];
 
 struct MeasureManager {
     MeasureColumnTable columns;
-    std::unique_ptr<Profile> key; // the open "layerdll" key; none: settings are neither read nor written
+    std::unique_ptr<Profile> key; // the open module key; none: settings are neither read nor written
     QString clipboardMimeType;
 };
 

@@ -4,6 +4,7 @@
 #include "measure/model/measure_events.h"
 #include "measure/model/measure_manager.h"
 #include "measure/objects/measure_options.h"
+#include "platform/settings_keys.h"
 
 #include <algorithm>
 
@@ -84,8 +85,7 @@ void ApplyGeneralPage(const GeneralPageValues& v) {
         o.hideMoving = v.hideMoving;
         // Written the moment it changes; the exit does not write it.
         if (Measure().key) {
-            Measure().key->WriteInt(QString::fromLatin1(kMeasureSettingsSection),
-                                    QStringLiteral("HideMoving"), v.hideMoving ? 1 : 0);
+            settings::Put(*Measure().key, settings::kMeasureHideMoving, v.hideMoving);
             Measure().key->Sync();
         }
     }

@@ -1,5 +1,6 @@
 #include "measure/objects/angle_shape.h"
 
+#include "measure/objects/object_kind.h"
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"
@@ -19,7 +20,7 @@ bool Same(POINT a, POINT b) {
 
 } // namespace
 
-Angle::Angle(bool fourPoint, POINT click) : Shape(1) {
+Angle::Angle(bool fourPoint, POINT click) : Shape(ObjectKind::Angle) {
     const KindStyle& s = Options().style(fourPoint ? StyleGroup::Angle4P : StyleGroup::Angle);
     variant = fourPoint ? 1 : 0;
     p[0] = p[1] = click;
@@ -126,11 +127,11 @@ bool Angle::GetValueText(QString* text) const {
 
 void Angle::GetGeometry(ShapeGeometry& out) const {
     if (!IsFinished()) {
-        out.kind = -1;
+        out.kind = ObjectKind::NoKind;
         return;
     }
     Shape::GetGeometry(out);
-    out.kind = 1;
+    out.kind = ObjectKind::Angle;
     out.x1 = p[0].x;
     out.y1 = p[0].y;
     out.x2 = p[1].x;

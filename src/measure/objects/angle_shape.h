@@ -2,6 +2,7 @@
 // Angle: the three-point angle (first point, vertex, third point) and the four-point angle between
 // the lines p0-p1 and p2-p3. The bounds of Shape are not used.
 
+#include "measure/objects/object_kind.h"
 #include "measure/objects/shape.h"
 
 class Angle final : public Shape {
@@ -16,7 +17,7 @@ public:
     // Where the two lines of a finished four-point angle cross; false for parallel lines.
     bool Intersection(PointD* at) const;
 
-    int GetObjectKind() const override { return 1; }
+    int GetObjectKind() const override { return ObjectKind::Angle; }
     int GetDrawType() const override { return IsFourPoint() ? DT_ANGLE4 : DT_ANGLE3; }
     void GetGeometry(ShapeGeometry& out) const override;
     void Draw(QPainter& painter, bool exportMode) override;
@@ -54,7 +55,7 @@ public:
     std::uint8_t arrow = 0;
 
 private:
-    Angle() : Shape(1) {}
+    Angle() : Shape(ObjectKind::Angle) {}
     // The entered points, p3 last for a four-point angle with four points.
     std::vector<POINT> EnteredPoints() const;
     bool IntersectionInImage(PointD* at) const;

@@ -1,5 +1,7 @@
 #include "measure/objects/measure_options.h"
 
+#include "measure/objects/object_kind.h"
+
 void MeasureOptions::ScaleToDpi(int x, int y) {
     dpiX = x > 0 ? x : 96;
     dpiY = y > 0 ? y : 96;
@@ -19,7 +21,7 @@ ToolState& Tools() {
 
 const std::vector<int>& GetAllowedLabelTypes(int kind) {
     static const std::vector<int> none;
-    static const std::array<std::vector<int>, 24> table = {{
+    static const std::array<std::vector<int>, ObjectKind::Count> table = {{
         {1, 11},                      // 0 point
         {8, 11},                      // 1 angle
         {2, 11},                      // 2 line
@@ -45,7 +47,7 @@ const std::vector<int>& GetAllowedLabelTypes(int kind) {
         {21, 11},                     // 22 polygon hollowness
         {22, 11},                     // 23 flatness ratio
     }};
-    if (kind < 0 || kind >= 24)
+    if (kind < 0 || kind >= ObjectKind::Count)
         return none;
     return table[std::size_t(kind)];
 }

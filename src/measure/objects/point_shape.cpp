@@ -1,5 +1,6 @@
 #include "measure/objects/point_shape.h"
 
+#include "measure/objects/object_kind.h"
 #include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"
 
@@ -7,7 +8,7 @@
 
 #include <algorithm>
 
-Point::Point(POINT at) : Shape(0, RECT{at.x, at.y, at.x, at.y}) {
+Point::Point(POINT at) : Shape(ObjectKind::Point, RECT{at.x, at.y, at.x, at.y}) {
     const KindStyle& s = Options().style(StyleGroup::Point);
     labelType = s.label;
     size = s.pointLength;
@@ -22,7 +23,7 @@ std::unique_ptr<Point> Point::MakeForRecord() {
 
 void Point::GetGeometry(ShapeGeometry& out) const {
     Shape::GetGeometry(out);
-    out.kind = 0;
+    out.kind = ObjectKind::Point;
     out.x1 = bounds.left;
     out.y1 = bounds.top;
 }

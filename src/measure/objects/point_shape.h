@@ -2,6 +2,7 @@
 // Point: one position on the image shown as a cross; the position is the bounds with left = right
 // and top = bottom.
 
+#include "measure/objects/object_kind.h"
 #include "measure/objects/shape.h"
 
 class Point final : public Shape {
@@ -13,7 +14,7 @@ public:
 
     POINT position() const { return {bounds.left, bounds.top}; }
 
-    int GetObjectKind() const override { return 0; }
+    int GetObjectKind() const override { return ObjectKind::Point; }
     int GetDrawType() const override { return DT_POINT; }
     void GetGeometry(ShapeGeometry& out) const override;
     void Draw(QPainter& painter, bool exportMode) override;
@@ -38,6 +39,6 @@ public:
     std::int32_t size = 0; // half length of the cross arms, image pixels
 
 private:
-    Point() : Shape(0) {}
+    Point() : Shape(ObjectKind::Point) {}
     void SetPosition(POINT p);
 };

@@ -3,6 +3,8 @@
 
 #include "measure/objects/rect_shape.h"
 
+#include "measure/objects/object_kind.h"
+
 namespace {
 
 struct SubtypeInfo {
@@ -12,15 +14,17 @@ struct SubtypeInfo {
 
 // Indexed by the subtype; the unassigned subtype 1 has no object kind.
 constexpr SubtypeInfo kSubtypes[10] = {
-    {3, DT_RECT2}, {-1, DT_LINE},  {5, DT_ELLIPSE2P}, {2, DT_LINE},    {2, DT_VLINE},
-    {2, DT_HLINE}, {18, DT_ARROW}, {2, DT_LINE3P},    {2, DT_VLINE3P}, {2, DT_HLINE3P},
+    {ObjectKind::Rectangle, DT_RECT2}, {ObjectKind::NoKind, DT_LINE}, {ObjectKind::Ellipse, DT_ELLIPSE2P},
+    {ObjectKind::Line, DT_LINE},       {ObjectKind::Line, DT_VLINE},  {ObjectKind::Line, DT_HLINE},
+    {ObjectKind::Arrow, DT_ARROW},     {ObjectKind::Line, DT_LINE3P}, {ObjectKind::Line, DT_VLINE3P},
+    {ObjectKind::Line, DT_HLINE3P},
 };
 
 } // namespace
 
-Rect::Rect(std::uint32_t subtype) : Shape(3), subtype_(subtype) {}
+Rect::Rect(std::uint32_t subtype) : Shape(ObjectKind::Rectangle), subtype_(subtype) {}
 
-Rect::Rect(std::uint32_t subtype, RECT r) : Shape(3, r), subtype_(subtype) {
+Rect::Rect(std::uint32_t subtype, RECT r) : Shape(ObjectKind::Rectangle, r), subtype_(subtype) {
     auto takeStyle = [this](StyleGroup g, bool withFill) {
         const KindStyle& s = Options().style(g);
         labelType = s.label;
@@ -71,7 +75,7 @@ std::unique_ptr<Rect> Rect::MakeForRecord() {
 }
 
 int Rect::GetObjectKind() const {
-    return subtype_ < 10 ? kSubtypes[subtype_].objectKind : -1;
+    return subtype_ < 10 ? kSubtypes[subtype_].objectKind : ObjectKind::NoKind;
 }
 
 int Rect::GetDrawType() const {
@@ -82,18 +86,18 @@ void Rect::GetGeometry(ShapeGeometry& out) const {
     Shape::GetGeometry(out);
     switch (subtype_) {
     case kRectRectangle:
-        out.kind = 3;
+        out.kind = ObjectKind::Rectangle;
         break;
     case kRectEllipse:
-        out.kind = 5;
+        out.kind = ObjectKind::Ellipse;
         break;
     case kRectArrow:
-        out.kind = 18;
+        out.kind = ObjectKind::Arrow;
         break;
     case kRectUnassigned:
         return;
     default:
-        out.kind = 2;
+        out.kind = ObjectKind::Line;
         break;
     }
     out.x1 = bounds.left;

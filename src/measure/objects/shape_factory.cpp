@@ -1,6 +1,7 @@
 #include "measure/objects/shape_factory.h"
 
 #include "measure/objects/angle_shape.h"
+#include "measure/objects/object_kind.h"
 #include "measure/objects/point_shape.h"
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/shape_record.h"
@@ -36,33 +37,33 @@ enum class KindClass { Point, Angle, RectOrPoly, Poly, Text, Line2, Circle, Scal
 
 KindClass ClassOfKind(std::int32_t kind) {
     switch (kind) {
-    case 0:
+    case ObjectKind::Point:
         return KindClass::Point;
-    case 1:
+    case ObjectKind::Angle:
         return KindClass::Angle;
-    case 3:
+    case ObjectKind::Rectangle:
         return KindClass::RectOrPoly;
-    case 5:
-    case 6:
-    case 16:
-    case 17:
-    case 19:
-    case 22:
+    case ObjectKind::Ellipse:
+    case ObjectKind::Polygon:
+    case ObjectKind::RandomCurve:
+    case ObjectKind::MultipointCurve:
+    case ObjectKind::MultiSegmentLine:
+    case ObjectKind::PolygonHollowness:
         return KindClass::Poly;
-    case 7:
+    case ObjectKind::Text:
         return KindClass::Text;
-    case 8:
-    case 9:
-    case 20:
-    case 23:
+    case ObjectKind::Parallel:
+    case ObjectKind::Vertical:
+    case ObjectKind::ProfileDegree:
+    case ObjectKind::FlatnessRatio:
         return KindClass::Line2;
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 21:
+    case ObjectKind::Circle:
+    case ObjectKind::Arc:
+    case ObjectKind::Annulus:
+    case ObjectKind::TwoCircles:
+    case ObjectKind::CircleHollowness:
         return KindClass::Circle;
-    case 15:
+    case ObjectKind::ScaleBar:
         return KindClass::ScaleBar;
     default:
         return KindClass::Unknown;

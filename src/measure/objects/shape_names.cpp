@@ -3,45 +3,47 @@
 
 #include "measure/objects/shape.h"
 
+#include "measure/objects/object_kind.h"
+
 // The prefix group of an object kind; kinds that share a prefix are counted together.
 int Shape::GetAutoNameIndex() const {
     switch (GetObjectKind()) {
-    case 0:
+    case ObjectKind::Point:
         return 1;
-    case 1:
+    case ObjectKind::Angle:
         return 2;
-    case 2:
-    case 19:
+    case ObjectKind::Line:
+    case ObjectKind::MultiSegmentLine:
         return 3;
-    case 3:
+    case ObjectKind::Rectangle:
         return 4;
-    case 5:
+    case ObjectKind::Ellipse:
         return 5;
-    case 6:
+    case ObjectKind::Polygon:
         return 6;
-    case 8:
-    case 14:
+    case ObjectKind::Parallel:
+    case ObjectKind::FourPointParallel:
         return 7;
-    case 9:
+    case ObjectKind::Vertical:
         return 8;
-    case 10:
+    case ObjectKind::Circle:
         return 9;
-    case 11:
+    case ObjectKind::Arc:
         return 10;
-    case 12:
+    case ObjectKind::Annulus:
         return 11;
-    case 13:
+    case ObjectKind::TwoCircles:
         return 12;
-    case 16:
-    case 17:
+    case ObjectKind::RandomCurve:
+    case ObjectKind::MultipointCurve:
         return 13;
-    case 20:
+    case ObjectKind::ProfileDegree:
         return 14;
-    case 21:
+    case ObjectKind::CircleHollowness:
         return 15;
-    case 22:
+    case ObjectKind::PolygonHollowness:
         return 16;
-    case 23:
+    case ObjectKind::FlatnessRatio:
         return 17;
     default:
         return 0;
@@ -85,7 +87,7 @@ bool Shape::GetDisplayName(QString* out) const {
 
 // Labels of objects being dragged may be hidden so that they do not flicker along.
 bool Shape::IsNameShown() const {
-    if (GetObjectKind() == 7 || labelType == 0)
+    if (GetObjectKind() == ObjectKind::Text || labelType == 0)
         return false;
     if (!Options().hideMoving)
         return true;

@@ -3,6 +3,7 @@
 
 #include "measure/objects/shape.h"
 
+#include "measure/objects/object_kind.h"
 #include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"
 
@@ -128,7 +129,7 @@ void Shape::AddLastSegmentRow(MeasureResults& r, const QString& caption) const {
 
 void Shape::AddSegmentCountRow(MeasureResults& r, const QString& caption) const {
     const int k = GetObjectKind();
-    if (k != 17 && k != 19)
+    if (k != ObjectKind::MultipointCurve && k != ObjectKind::MultiSegmentLine)
         return;
     r.AddRow(caption, QString::number(unsigned(GetSegmentCount())), 24);
 }

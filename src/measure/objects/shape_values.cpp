@@ -3,6 +3,7 @@
 
 #include "measure/objects/shape.h"
 
+#include "measure/objects/object_kind.h"
 #include "measure/objects/units.h"
 
 #include <algorithm>
@@ -215,53 +216,53 @@ bool Shape::FormatAngleDeviation(QString* t) const {
 bool Shape::FormatHollowness(QString* t) const {
     const int k = GetObjectKind();
     double a = 0, b = 0;
-    if ((k != 21 && k != 22) || !GetAreaPair(&a, &b))
+    if ((k != ObjectKind::CircleHollowness && k != ObjectKind::PolygonHollowness) || !GetAreaPair(&a, &b))
         return None(t);
     return PutRatio(t, std::min(a, b) * 100 / std::max(a, b));
 }
 
 bool Shape::FormatProfileDegree(QString* t) const {
     double a = 0, b = 0;
-    if (GetObjectKind() != 20 || !GetLength(&a) || !GetSecondLength(&b))
+    if (GetObjectKind() != ObjectKind::ProfileDegree || !GetLength(&a) || !GetSecondLength(&b))
         return None(t);
     return PutRatio(t, (std::max(a, b) - std::min(a, b)) * 100 / std::max(a, b));
 }
 
 bool Shape::FormatFlatnessRatio(QString* t) const {
     double a = 0, b = 0;
-    if (GetObjectKind() != 23 || !GetLength(&a) || !GetSecondLength(&b))
+    if (GetObjectKind() != ObjectKind::FlatnessRatio || !GetLength(&a) || !GetSecondLength(&b))
         return None(t);
     return PutRatio(t, a / b);
 }
 
 bool Shape::FormatEdgeCount(QString* t) const {
-    if (GetObjectKind() != 6)
+    if (GetObjectKind() != ObjectKind::Polygon)
         return None(t);
     return Put(t, QString::number(unsigned(GetSegmentCount())));
 }
 
 bool Shape::FormatSegmentCount(QString* t) const {
     const int k = GetObjectKind();
-    if (k != 17 && k != 19)
+    if (k != ObjectKind::MultipointCurve && k != ObjectKind::MultiSegmentLine)
         return None(t);
     return Put(t, QString::number(unsigned(GetSegmentCount())));
 }
 
 bool Shape::FormatTotalLength(QString* t) const {
     const int k = GetObjectKind();
-    if (k != 16 && k != 17 && k != 19)
+    if (k != ObjectKind::RandomCurve && k != ObjectKind::MultipointCurve && k != ObjectKind::MultiSegmentLine)
         return None(t);
     return FormatLength(t);
 }
 
 bool Shape::FormatPerimeter(QString* t) const {
     switch (GetObjectKind()) {
-    case 3:
-    case 5:
-    case 6:
-    case 13:
-    case 21:
-    case 22:
+    case ObjectKind::Rectangle:
+    case ObjectKind::Ellipse:
+    case ObjectKind::Polygon:
+    case ObjectKind::TwoCircles:
+    case ObjectKind::CircleHollowness:
+    case ObjectKind::PolygonHollowness:
         return FormatLength(t);
     default:
         return None(t);

@@ -2,6 +2,8 @@
 // The process-wide length-unit table, the current length unit and the angle unit. Values are
 // computed in image pixels and radians; a unit only changes how they are shown.
 
+#include "platform/command_ids.h"
+
 #include <QString>
 
 #include <array>
@@ -52,7 +54,7 @@ struct UnitMenuItem {
     int command = 0;
     bool checked = false;
 };
-constexpr int kCmdUnitBase = 31162;
-constexpr int kCmdUnitCustomize = 31175;
-constexpr int kCmdAngleUnitMenu = 30233;
+constexpr int kCmdUnitBase = cmd::ID_UNIT_FIRST;
+constexpr int kCmdUnitCustomize = cmd::ID_CUSTOMIZE_UNITS;
+constexpr int kCmdAngleUnitMenu = cmd::ID_ANGLE_UNIT;
 std::vector<UnitMenuItem> BuildUnitMenuItems(const UnitTable& table, int current);

@@ -1,4 +1,5 @@
 #include "sdk/capture/vcore.h"
+#include "platform/camera_source_kind.h"
 #include "sdk/camera/net_camera.h"
 #include "sdk/capture/frame_convert.h"
 #include "sdk/capture/simulated_source.h"
@@ -169,13 +170,14 @@ void vcore_fini() {
 
 std::vector<CameraDeviceInfo> vcore_enum_device(const QString& filter) {
     std::vector<CameraDeviceInfo> all = {
-        {kSimMicroscopeId, QStringLiteral("Simulated Microscope Camera"), 1},
-        {kSimAstronomyId, QStringLiteral("Simulated Astronomy Camera"), 1},
-        {kSimNetworkId, QStringLiteral("Simulated Network Camera"), 2},
+        {kSimMicroscopeId, QStringLiteral("Simulated Microscope Camera"), int(CameraSourceKind::UsbCamera)},
+        {kSimAstronomyId, QStringLiteral("Simulated Astronomy Camera"), int(CameraSourceKind::UsbCamera)},
+        {kSimNetworkId, QStringLiteral("Simulated Network Camera"), int(CameraSourceKind::NetworkCamera)},
     };
     const std::shared_ptr<V4l2Io> io = V4l2();
     for (const V4l2DeviceInfo& d : EnumerateV4l2Devices(*io))
-        all.push_back({V4l2DeviceId(d, *io), QString::fromStdString(d.card), 3});
+        all.push_back(
+            {V4l2DeviceId(d, *io), QString::fromStdString(d.card), int(CameraSourceKind::VideoDevice)});
     if (filter.isEmpty())
         return all;
     const QRegularExpression re(filter, QRegularExpression::CaseInsensitiveOption);
@@ -222,9 +224,9 @@ HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDevic
     } else if (source.id == kSimNetworkId) {
         camera = std::make_unique<SimulatedSource>(std::make_unique<SimulatedCamera>(
             Scaled(SimulatedCamera::MicroscopeModel()), SimSceneKind::MicroscopeSlide, 7));
-    } else if (source.kind == 4) {
+    } else if (CameraSourceKind(source.kind) == CameraSourceKind::VideoFile) {
         camera = std::make_unique<VideoFileSource>(source.id.toStdString());
-    } else if (source.kind == 3) {
+    } else if (CameraSourceKind(source.kind) == CameraSourceKind::VideoDevice) {
         auto v4l2 = std::make_unique<V4l2Source>(V4l2(), V4l2PathOf(source.id));
         if (!v4l2->Open())
             return nullptr;

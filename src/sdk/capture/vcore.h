@@ -4,6 +4,8 @@
 // and posts its notifications to the camera window and its view. Sources: the simulated cameras
 // (always present) and, through their own module, V4L2 devices.
 
+#include "platform/camera_source_kind.h"
+#include "platform/message_ids.h"
 #include "sdk/camera/native_camera.h"
 
 #include <QRect>
@@ -27,7 +29,7 @@ using HVCORE = VcoreSession*;
 struct CameraDeviceInfo {
     QString id;   // device identifier: a device path, or "sim:<model>" for the simulated cameras
     QString name; // display name
-    int kind = 0; // CameraSourceKind: 1 USB camera, 2 network, 3 DirectShow/V4L2 device, 4 file, 5, 6 URLs
+    int kind = 0; // a CameraSourceKind
 };
 
 // What the library fills beside the pixels of a grab.
@@ -42,12 +44,12 @@ struct FrameGrabInfo {
 enum CaptureFormatId { kCaptureRGB24 = 0, kCaptureRAW = 1, kCaptureRGB48 = 2 };
 
 struct VcoreInitParams {
-    int msgNotify = 1128;
-    int msgSize = 1131;
-    int msgCaptureState = 1126;
-    int msgDarkFieldProgress = 1127;
-    int msgFrame = 2124;
-    int msgDeviceChange = 1164;
+    int msgNotify = msg::MSG_CAMERA_NOTIFY;
+    int msgSize = msg::MSG_LIVE_SIZE_CHANGED;
+    int msgCaptureState = msg::MSG_CAPTURE_STATE;
+    int msgDarkFieldProgress = msg::MSG_DARK_FIELD_PROGRESS;
+    int msgFrame = msg::MSG_LIVE_FRAME;
+    int msgDeviceChange = msg::MSG_DEVICE_CHANGED;
     QObject* mainWindow = nullptr;
     bool astronomyMode = false;
     std::function<void(HVCORE)> onFrame; // called on the capture thread for each new frame

@@ -1,5 +1,6 @@
 #include "sdk/capture/vcore_playback.h"
 
+#include "platform/camera_source_kind.h"
 #include "sdk/capture/video_file_source.h"
 
 #include <QFileInfo>
@@ -15,7 +16,8 @@ VideoFileSource* FileSourceOf(HVCORE h) {
 HVCORE vcore_file(QObject* frameWindow, QObject* viewWindow, const QString& path) {
     if (path.isEmpty())
         return nullptr;
-    return vcore_device(frameWindow, viewWindow, {path, QFileInfo(path).fileName(), 4});
+    return vcore_device(frameWindow, viewWindow,
+                        {path, QFileInfo(path).fileName(), int(CameraSourceKind::VideoFile)});
 }
 
 MediaTime vcore_get_seek(HVCORE h) {

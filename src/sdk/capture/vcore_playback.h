@@ -8,7 +8,7 @@
 
 class FrameSource;
 
-// Opens a video file as a source (CameraSourceKind 4). The file itself is opened by vcore_start,
+// Opens a video file as a source (CameraSourceKind::VideoFile). The file itself is opened by vcore_start,
 // whose negative result then is one of the VideoFileError codes.
 HVCORE vcore_file(QObject* frameWindow, QObject* viewWindow, const QString& path);
 

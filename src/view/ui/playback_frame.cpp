@@ -1,10 +1,11 @@
 #include "view/ui/playback_frame.h"
 
-#include "view/live_geometry.h"
-#include "view/ui/scope_view.h"
+#include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/capture/vcore_playback.h"
 #include "sdk/lngx/lngx.h"
+#include "view/live_geometry.h"
+#include "view/ui/scope_view.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int kStillReadyMessage = 2125;
-
 CPlaybackFrame::IconProvider& IconSlot() {
     static CPlaybackFrame::IconProvider provider;
     return provider;
@@ -30,13 +29,13 @@ QIcon IconOf(int commandId) {
 
 const char* ToolTipKey(int commandId) {
     switch (commandId) {
-    case PlaybackCommand::Slower:
+    case cmd::ID_PLAYBACK_SLOWER:
         return "ids_pbslow";
-    case PlaybackCommand::Faster:
+    case cmd::ID_PLAYBACK_FASTER:
         return "ids_pbfast";
-    case PlaybackCommand::NormalSpeed:
+    case cmd::ID_PLAYBACK_NORMAL_SPEED:
         return "ids_pb11";
-    case PlaybackCommand::Step:
+    case cmd::ID_PLAYBACK_STEP:
         return "ids_pbstep";
     default:
         return "ids_pause";
@@ -69,19 +68,22 @@ CPlaybackFrame::~CPlaybackFrame() {
 
 void CPlaybackFrame::BuildPlaybackBand() {
     auto* background = new QFrame(ClientArea());
-    background->setObjectName(QString::number(FrameControlId::PlaybackBackground));
+    background->setObjectName(QString::number(cmd::ID_FRAME_PLAYBACK_BACKGROUND));
     background->setAutoFillBackground(true);
 
     auto* bar = new QToolBar(ClientArea());
-    bar->setObjectName(QString::number(FrameControlId::PlaybackToolBar));
+    bar->setObjectName(QString::number(cmd::ID_FRAME_PLAYBACK_TOOLBAR));
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
     bar->setIconSize(QSize(RulerThickness() * 4 / 5, RulerThickness() * 4 / 5));
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (int id : {PlaybackCommand::Slower, PlaybackCommand::Faster, PlaybackCommand::NormalSpeed, 0,
-                   PlaybackCommand::PlayPause, PlaybackCommand::Step}) {
-        if (id == 0) {
+    constexpr int kSeparator = 0;
+    constexpr int kButtons[] = {
+        cmd::ID_PLAYBACK_SLOWER, cmd::ID_PLAYBACK_FASTER, cmd::ID_PLAYBACK_NORMAL_SPEED, kSeparator,
+        cmd::ID_PAUSE,           cmd::ID_PLAYBACK_STEP};
+    for (int id : kButtons) {
+        if (id == kSeparator) {
             bar->addSeparator();
             continue;
         }
@@ -93,8 +95,8 @@ void CPlaybackFrame::BuildPlaybackBand() {
         connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
     }
     // The play/pause button shows one of two images; the play image belongs to no button.
-    pauseIcon_ = IconOf(PlaybackCommand::PlayPause);
-    playIcon_ = IconOf(PlaybackCommand::PlayImage);
+    pauseIcon_ = IconOf(cmd::ID_PAUSE);
+    playIcon_ = IconOf(cmd::ID_PLAY);
 
     if (QSlider* slider = PlaybackSlider()) {
         slider->setSingleStep(1);
@@ -125,7 +127,7 @@ QAction* CPlaybackFrame::PlaybackAction(int commandId) const {
 bool CPlaybackFrame::event(QEvent* event) {
     if (event->type() == ScopeMessageEvent::EventType()) {
         auto* msg = static_cast<ScopeMessageEvent*>(event);
-        if (msg->message() == PlaybackMessage::OpenFileOrUrl) {
+        if (msg->message() == msg::MSG_OPEN_FILE_OR_URL) {
             if (std::unique_ptr<QString> path = msg->takePayload<QString>())
                 OnOpenFileOrUrl(*path, msg->lParam() != 0);
             return true;
@@ -136,7 +138,7 @@ bool CPlaybackFrame::event(QEvent* event) {
 
 void CPlaybackFrame::OnOpenFileOrUrl(const QString& path, bool isUrl) {
     source_ = path;
-    sourceKind_ = isUrl ? 6 : 4;
+    sourceKind_ = isUrl ? CameraSourceKind::StreamUrl : CameraSourceKind::VideoFile;
     QPointer<CPlaybackFrame> self(this);
     QMetaObject::invokeMethod(
         this,
@@ -148,21 +150,21 @@ void CPlaybackFrame::OnOpenFileOrUrl(const QString& path, bool isUrl) {
 }
 
 void CPlaybackFrame::OnStartSession() {
-    if (sourceKind_ == 0 || CaptureHandle())
+    if (sourceKind_ == CameraSourceKind::NoSource || CaptureHandle())
         return;
     // A stream URL has no file source to open: the window then stays empty.
-    HVCORE h = sourceKind_ == 4 ? vcore_file(this, View(), source_) : nullptr;
+    HVCORE h = sourceKind_ == CameraSourceKind::VideoFile ? vcore_file(this, View(), source_) : nullptr;
     if (!h)
         return;
     SetCaptureHandle(h);
-    setProperty("cameraSourceKind", sourceKind_); // the main window routes camera notices by it
+    setProperty("cameraSourceKind", int(sourceKind_)); // the main window routes camera notices by it
     SetSessionTitle(true);
-    const int result = vcore_start(h, this, kStillReadyMessage, 0, 0, 0, 0);
+    const int result = vcore_start(h, this, msg::MSG_STILL_READY, 0, 0, 0, 0);
     if (result < 0) {
         const QString name = deviceName_;
         EndSession();
         // The main window closes this window and says why.
-        PostScopeMessage(MainWindow(), PlaybackMessage::VideoStartFailed, 0, result,
+        PostScopeMessage(MainWindow(), msg::MSG_VIDEO_START_FAILED, 0, result,
                          MakePayload(std::make_unique<QString>(name)));
         return;
     }
@@ -175,7 +177,7 @@ void CPlaybackFrame::OnStartSession() {
     View()->FitLiveVideo();
     UpdatePlaybackButtons();
     SyncPlayPauseButton();
-    PostScopeMessage(MainWindow(), PlaybackMessage::StatusVideo, 2, 0);
+    PostScopeMessage(MainWindow(), msg::MSG_STATUS_VIDEO, 2, 0);
 }
 
 void CPlaybackFrame::EndSession() {
@@ -216,14 +218,14 @@ void CPlaybackFrame::ReadLiveSizes() {
 bool CPlaybackFrame::IsCommandEnabled(int id) const {
     HVCORE h = CaptureHandle();
     switch (id) {
-    case PlaybackCommand::Slower:
+    case cmd::ID_PLAYBACK_SLOWER:
         return CurrentSpeed(h) >= -3;
-    case PlaybackCommand::Faster:
+    case cmd::ID_PLAYBACK_FASTER:
         return CurrentSpeed(h) < 4;
-    case PlaybackCommand::NormalSpeed:
-    case PlaybackCommand::Step:
+    case cmd::ID_PLAYBACK_NORMAL_SPEED:
+    case cmd::ID_PLAYBACK_STEP:
         return true;
-    case PlaybackCommand::PlayPause: {
+    case cmd::ID_PAUSE: {
         // Paused counts too: a paused file must be able to play on.
         const int state = vcore_get_state(h);
         return vcore_fsource(h) && (state == 1 || state == 2);
@@ -236,21 +238,21 @@ bool CPlaybackFrame::IsCommandEnabled(int id) const {
 bool CPlaybackFrame::OnCommand(int id) {
     HVCORE h = CaptureHandle();
     switch (id) {
-    case PlaybackCommand::Slower:
-    case PlaybackCommand::Faster:
+    case cmd::ID_PLAYBACK_SLOWER:
+    case cmd::ID_PLAYBACK_FASTER:
         if (IsCommandEnabled(id))
-            vcore_put_Speed(h, CurrentSpeed(h) + (id == PlaybackCommand::Faster ? 1 : -1));
+            vcore_put_Speed(h, CurrentSpeed(h) + (id == cmd::ID_PLAYBACK_FASTER ? 1 : -1));
         break;
-    case PlaybackCommand::NormalSpeed:
+    case cmd::ID_PLAYBACK_NORMAL_SPEED:
         vcore_put_Speed(h, 0);
         break;
-    case PlaybackCommand::Step:
+    case cmd::ID_PLAYBACK_STEP:
         UpdateSeekBar();
         vcore_step(h);
         vcora_update_state(h, 2);
         SyncPlayPauseButton();
         break;
-    case PlaybackCommand::PlayPause:
+    case cmd::ID_PAUSE:
         if (IsCommandEnabled(id))
             TogglePlayPause();
         break;
@@ -266,7 +268,7 @@ void CPlaybackFrame::TogglePlayPause() {
     const int state = vcore_get_state(h);
     if (state == 1) {
         vcore_set_state(h, 2);
-        PostScopeMessage(MainWindow(), PlaybackMessage::UpdateCommandUi, 1, 0);
+        PostScopeMessage(MainWindow(), msg::MSG_UPDATE_COMMAND_UI, 1, 0);
     } else if (state == 2 || state == 3) {
         vcore_set_state(h, 1);
     }
@@ -274,7 +276,7 @@ void CPlaybackFrame::TogglePlayPause() {
 }
 
 void CPlaybackFrame::SyncPlayPauseButton() {
-    QAction* button = PlaybackAction(PlaybackCommand::PlayPause);
+    QAction* button = PlaybackAction(cmd::ID_PAUSE);
     if (!button || playIcon_.isNull() || pauseIcon_.isNull())
         return;
     const int state = vcore_get_state(CaptureHandle());
@@ -303,8 +305,8 @@ void CPlaybackFrame::SeekToSlider(int position) {
 }
 
 void CPlaybackFrame::UpdatePlaybackButtons() {
-    for (int id : {PlaybackCommand::Slower, PlaybackCommand::Faster, PlaybackCommand::NormalSpeed,
-                   PlaybackCommand::Step, PlaybackCommand::PlayPause})
+    for (int id : {cmd::ID_PLAYBACK_SLOWER, cmd::ID_PLAYBACK_FASTER, cmd::ID_PLAYBACK_NORMAL_SPEED,
+                   cmd::ID_PLAYBACK_STEP, cmd::ID_PAUSE})
         if (QAction* a = PlaybackAction(id))
             a->setEnabled(IsCommandEnabled(id));
 }

@@ -2,6 +2,9 @@
 // The window of a video file: an image window of the playback kind whose source is the file, with
 // the playback band at its bottom (speed and step buttons, play/pause, and the position slider).
 
+#include "platform/camera_source_kind.h"
+#include "platform/command_ids.h"
+#include "platform/message_ids.h"
 #include "view/ui/scope_frame.h"
 
 #include <QIcon>
@@ -11,21 +14,12 @@
 
 class QAction;
 
-namespace PlaybackCommand {
-constexpr int Slower = 31591;
-constexpr int Faster = 31592;
-constexpr int NormalSpeed = 31593;
-constexpr int Step = 31594;
-constexpr int PlayImage = 31596; // no button of its own: its image is the play image of 31597
-constexpr int PlayPause = 31597;
-} // namespace PlaybackCommand
-
-// Messages of the playback window.
+// Messages of the playback window under the names the main window's video code knows them by.
 namespace PlaybackMessage {
-constexpr int OpenFileOrUrl = 1150;    // to the window: owned path, lParam 0 file / 1 stream
-constexpr int VideoStartFailed = 1429; // to the main window: owned source name, failure code
-constexpr int StatusVideo = 1132;      // to the main window: wParam 2 once the session is open
-constexpr int UpdateCommandUi = 1145;  // to the main window: wParam 1 after playing resumed
+constexpr int OpenFileOrUrl = msg::MSG_OPEN_FILE_OR_URL;
+constexpr int VideoStartFailed = msg::MSG_VIDEO_START_FAILED;
+constexpr int StatusVideo = msg::MSG_STATUS_VIDEO;
+constexpr int UpdateCommandUi = msg::MSG_UPDATE_COMMAND_UI;
 } // namespace PlaybackMessage
 
 constexpr int kPlaybackTimerId = 63;
@@ -76,7 +70,7 @@ private:
 
     QString source_;
     QString deviceName_;
-    int sourceKind_ = 0;
+    CameraSourceKind sourceKind_ = CameraSourceKind::NoSource;
     QIcon playIcon_;
     QIcon pauseIcon_;
     bool sliderDragging_ = false;

@@ -1,12 +1,13 @@
 #include "view/ui/scope_frame.h"
 
+#include "platform/message_ids.h"
+#include "platform/messages.h"
+#include "sdk/lngx/lngx.h"
 #include "view/frame_layout.h"
 #include "view/live_geometry.h"
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
-#include "platform/messages.h"
-#include "sdk/lngx/lngx.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, QWidget* parent)
     vRuler_ = new CScopeRuler(1, kind_, this, view_, client_);
     if (kind_ == FrameKind::Playback || kind_ == FrameKind::Ser) {
         slider_ = new QSlider(Qt::Horizontal, client_);
-        slider_->setObjectName(QString::number(FrameControlId::Slider));
+        slider_->setObjectName(QString::number(cmd::ID_FRAME_SLIDER));
         slider_->setTickPosition(QSlider::TicksBothSides);
         slider_->setRange(0, 100);
         slider_->setPageStep(10);
@@ -136,7 +137,7 @@ void CScopeFrame::ShowZoomText(int num, int den) {
 bool CScopeFrame::OnCommand(int id) {
     if (view_->OnCommand(id))
         return true;
-    if (id == kCloseCommand) {
+    if (id == cmd::ID_FILE_CLOSE) {
         close();
         return true;
     }
@@ -144,7 +145,7 @@ bool CScopeFrame::OnCommand(int id) {
 }
 
 bool CScopeFrame::IsCommandEnabled(int id) const {
-    return id == kCloseCommand ? true : view_->IsCommandEnabled(id);
+    return id == cmd::ID_FILE_CLOSE ? true : view_->IsCommandEnabled(id);
 }
 
 void CScopeFrame::repaintAll() {
@@ -154,8 +155,6 @@ void CScopeFrame::repaintAll() {
 }
 
 namespace {
-constexpr int kMsgCommand = 0x0111;
-constexpr int kMsgDarkFieldProgress = 1127;
 constexpr std::uintptr_t kCurrentUnitChanged = 18;
 
 CScopeFrame::Services& frameServices() {
@@ -199,7 +198,7 @@ QString CScopeFrame::ViewPath() const {
 bool CScopeFrame::event(QEvent* event) {
     if (event->type() == ScopeMessageEvent::EventType()) {
         auto* msg = static_cast<ScopeMessageEvent*>(event);
-        if (msg->message() == kMsgCommand) {
+        if (msg->message() == msg::MSG_COMMAND) {
             // Accepted only when the view or the frame took it, so the main window runs the rest.
             msg->setAccepted(OnCommand(int(msg->wParam())));
             return true;
@@ -212,42 +211,42 @@ bool CScopeFrame::event(QEvent* event) {
 
 void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_t lparam) {
     switch (message) {
-    case MSG_FRAME_CREATED:
+    case msg::MSG_FRAME_CREATED:
         created_ = true;
         repaintAll();
         break;
-    case MSG_REPAINT_RULERS:
+    case msg::MSG_REPAINT_RULERS:
         repaintAll();
         break;
-    case MSG_UNITS_CHANGED:
+    case msg::MSG_UNITS_CHANGED:
         repaintAll();
         if (IsLiveKind(kind_))
             UpdateVideoScaleBar();
         if (wparam == kCurrentUnitChanged && frameServices().relabelCounting)
             frameServices().relabelCounting(*view_);
         break;
-    case kMsgDarkFieldProgress:
+    case msg::MSG_DARK_FIELD_PROGRESS:
         if (frameServices().darkFieldProgress)
             frameServices().darkFieldProgress(unsigned(wparam), unsigned(lparam));
         break;
-    case MSG_CLOSE_FRAME:
+    case msg::MSG_CLOSE_FRAME:
         closeWithoutPrompt_ = true;
         close();
         break;
-    case MSG_IMAGE_ORIGIN:
+    case msg::MSG_IMAGE_ORIGIN:
         // Origins that arrive while the window is still being built describe no final layout.
         if (layoutReady_) {
             hRuler_->SetOrigin(int(std::intptr_t(wparam)), int(lparam));
             vRuler_->SetOrigin(int(std::intptr_t(wparam)), int(lparam));
         }
         break;
-    case MSG_RULER_MOUSE:
+    case msg::MSG_RULER_MOUSE:
         if (layoutReady_) {
             hRuler_->SetMouse(std::intptr_t(wparam), lparam);
             vRuler_->SetMouse(std::intptr_t(wparam), lparam);
         }
         break;
-    case MSG_ZOOM_RATIO: {
+    case msg::MSG_ZOOM_RATIO: {
         ZoomRatio z{int(wparam), int(lparam)};
         if (IsLiveKind(kind_))
             z = LiveGeometry().displayZoom;

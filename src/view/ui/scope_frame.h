@@ -3,9 +3,10 @@
 // edges (and the position slider of video and SER windows), lays them out, relays the view's origin,
 // mouse and zoom messages to the rulers and offers every command to the view first.
 
+#include "platform/command_ids.h"
+#include "sdk/capture/vcore.h"
 #include "view/child_view_state.h"
 #include "view/view_types.h"
-#include "sdk/capture/vcore.h"
 
 #include <QMdiSubWindow>
 
@@ -17,17 +18,6 @@ class CScopeRuler;
 class QSlider;
 class QToolBar;
 class QWidget;
-
-namespace FrameControlId {
-constexpr int HorizontalRuler = 59649;
-constexpr int VerticalRuler = 59650;
-constexpr int View = 59651;
-constexpr int Slider = 59653;
-constexpr int PlaybackToolBar = 59654;
-constexpr int PlaybackBackground = 59655;
-} // namespace FrameControlId
-
-constexpr int kCloseCommand = 57602;
 
 class CScopeFrame : public QMdiSubWindow, public ChildViewState {
     Q_OBJECT

@@ -3,12 +3,13 @@
 
 #include "config/app_identity.h"
 #include "platform/app_settings.h"
+#include "platform/command_ids.h"
+#include "sdk/lngx/lngx.h"
+#include "sdk/lngx/ui/lngx_widgets.h"
 #include "view/live_geometry.h"
 #include "view/ruler_scale.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
-#include "sdk/lngx/lngx.h"
-#include "sdk/lngx/ui/lngx_widgets.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -28,8 +29,6 @@ std::function<void(int)>& commandRunner() {
     return runner;
 }
 
-constexpr int kAngleUnitCommand = 30233;
-
 QFont labelFont() {
     QFont font;
     font.setPixelSize(12);
@@ -43,10 +42,10 @@ struct MenuItem {
 
 // Grid items of the ruler menu; the view and the grid settings act on them.
 constexpr MenuItem kGridItems[] = {
-    {30978, "&Settings..."},   {31000, "&No Grids"},
-    {30999, "&Auto Grids"},    {31001, "&Manual Grids"},
-    {31525, "&Divide..."},     {30979, "&Remove All Grids"},
-    {31522, "Add &Preset..."}, {31523, "Preset Mana&gement..."},
+    {cmd::ID_GRID_SETTINGS, "&Settings..."},     {cmd::ID_GRID_NONE, "&No Grids"},
+    {cmd::ID_GRID_AUTO, "&Auto Grids"},          {cmd::ID_GRID_MANUAL, "&Manual Grids"},
+    {cmd::ID_GRID_DIVIDE, "&Divide..."},         {cmd::ID_GRID_REMOVE_ALL, "&Remove All Grids"},
+    {cmd::ID_GRID_ADD_PRESET, "Add &Preset..."}, {cmd::ID_GRID_PRESET_MANAGEMENT, "Preset Mana&gement..."},
 };
 
 } // namespace
@@ -91,7 +90,7 @@ CScopeRuler::CScopeRuler(int orientation, FrameKind kind, CScopeFrame* frame, CS
                          QWidget* parent)
     : QWidget(parent), orientation_(orientation), kind_(kind), frame_(frame), view_(view) {
     setObjectName(
-        QString::number(orientation_ == 0 ? FrameControlId::HorizontalRuler : FrameControlId::VerticalRuler));
+        QString::number(orientation_ == 0 ? cmd::ID_FRAME_HORIZONTAL_RULER : cmd::ID_FRAME_VERTICAL_RULER));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true); // the cursor changes over grid-line handles
 }
@@ -254,8 +253,8 @@ void addGridItems(QMenu* menu) {
     QMenu* presets = menu->addMenu(QStringLiteral("Prese&t"));
     presets->setObjectName(QStringLiteral("ids_rulerpreset"));
     QAction* none = presets->addAction(QStringLiteral("No Preset"));
-    none->setData(30210);
-    none->setObjectName(QStringLiteral("30210"));
+    none->setData(int(cmd::ID_GRID_NO_PRESET));
+    none->setObjectName(QString::number(cmd::ID_GRID_NO_PRESET));
 }
 } // namespace
 
@@ -272,8 +271,8 @@ std::unique_ptr<QMenu> CScopeRuler::BuildContextMenu(bool astronomyMode) {
         g_unitMenuBuilder(units);
     }
     QAction* angle = menu->addAction(QStringLiteral("&Angle Unit..."));
-    angle->setData(kAngleUnitCommand);
-    angle->setObjectName(QString::number(kAngleUnitCommand));
+    angle->setData(cmd::ID_ANGLE_UNIT);
+    angle->setObjectName(QString::number(cmd::ID_ANGLE_UNIT));
     QMenu* grids = menu->addMenu(QStringLiteral("&Grids"));
     grids->setObjectName(QStringLiteral("ids_rulergrids"));
     addGridItems(grids);

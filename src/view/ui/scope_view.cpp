@@ -6,6 +6,7 @@
 
 #include "config/app_identity.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
@@ -33,7 +34,7 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
       document_(std::make_unique<ImageDocument>(this, [this] { retitle(); })), kind_(kind), frame_(frame),
       mode_(InitialViewMode(kind, DefaultViewMode())) {
     setFrameShape(QFrame::NoFrame);
-    setObjectName(QString::number(FrameControlId::View));
+    setObjectName(QString::number(cmd::ID_FRAME_VIEW));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     // The view paints its whole background itself and never under the picture.
@@ -44,7 +45,7 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
     // Out-of-range values are clamped; a missing one means no grid.
-    gridMode_ = AppProfile().GetIntClamped(QStringLiteral("Ruler"), QStringLiteral("Grid"), 0, 0, 3);
+    gridMode_ = settings::Get(AppProfile(), settings::kGridMode);
     initMeasurementLayers();
 }
 
@@ -88,7 +89,7 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
     }
     document.SetImage(std::move(image));
     if (document.Image())
-        recordHistory(lngx_string("ids_open"), 0);
+        recordHistory(lngx_string("ids_open"), HistoryKind::WholeImage);
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
@@ -103,8 +104,9 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
 
 void CScopeView::SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel, int historyKind) {
     document_->SetImage(std::move(image));
-    if (document_->Image() && historyKind != -1)
-        recordHistory(historyKind == 0 ? lngx_string("ids_open") : historyLabel, historyKind);
+    if (document_->Image() && historyKind != HistoryKind::NotRecorded)
+        recordHistory(historyKind == HistoryKind::WholeImage ? lngx_string("ids_open") : historyLabel,
+                      historyKind);
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();

@@ -8,8 +8,10 @@
 // markers), view_measurements.cpp, scope_view_save.cpp and scope_view_state.cpp.
 
 #include "files/image_document.h"
-#include "view/grid_lines.h"
 #include "image/packed_dib.h"
+#include "platform/command_ids.h"
+#include "view/grid_lines.h"
+#include "view/ui/view_history.h"
 #include "view/view_geometry.h"
 #include "view/view_types.h"
 
@@ -37,40 +39,6 @@ class QPainter;
 class QNativeGestureEvent;
 struct FrameMetadata;
 
-// Command ids of the view.
-namespace ViewCommand {
-constexpr int ActualSize = 30780;
-constexpr int BestFit = 30779;
-constexpr int BestFit2 = 31425;
-constexpr int Zoom10 = 31384;
-constexpr int Zoom20 = 31385;
-constexpr int Zoom20b = 31414;
-constexpr int Zoom25 = 31176;
-constexpr int Zoom25b = 31413;
-constexpr int Zoom33 = 31411;
-constexpr int Zoom50 = 31177;
-constexpr int Zoom50b = 31412;
-constexpr int Zoom75 = 31178;
-constexpr int Zoom100 = 31179;
-constexpr int Zoom100b = 230;
-constexpr int Zoom150 = 31180;
-constexpr int Zoom200 = 31181;
-constexpr int Zoom300 = 31182;
-constexpr int Zoom400 = 31183;
-constexpr int FitWidth = 31185;
-constexpr int FitHeight = 31186;
-constexpr int FitWindow = 31187;
-constexpr int ZoomIn = 30981;
-constexpr int ZoomOut = 30982;
-constexpr int Track = 30775;
-constexpr int Pipette = 31564;
-constexpr int ImageSelect = 30774;
-constexpr int SelectAll = 30778;
-constexpr int SelectNone = 30777;
-constexpr int ScaleBar = 31439;
-constexpr int CustomObject = 31620;
-} // namespace ViewCommand
-
 // Something a later subsystem draws over the picture of a view: measurement layers, counting marks,
 // the overlay grid, camera areas, the calibration line, markers, the autofocus zone.
 class ViewOverlay {
@@ -83,9 +51,6 @@ public:
     // Draws with the painter's origin at the picture's top-left (shown pixels).
     virtual void Draw(QPainter& painter, const CScopeView& view) = 0;
 };
-
-// The capture library's notice that a new live frame is ready to paint.
-constexpr int MSG_LIVE_FRAME = 2124;
 
 // Percentage of a fixed-percentage zoom command; 0 for other ids.
 int ZoomPercentOfCommand(int id);
@@ -165,8 +130,9 @@ public:
     const PackedDib* AttachImage(std::unique_ptr<PackedDib> image,
                                  std::vector<std::uint8_t> measurementBlob = {}, int zoomDen = 0,
                                  int zoomNum = 0, bool captured = false, double calibration = 0);
-    // Replaces the image. historyKind -1 records nothing in the undo history.
-    void SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel = {}, int historyKind = -1);
+    // Replaces the image, recording it in the undo history under the kind.
+    void SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel = {},
+                  int historyKind = HistoryKind::NotRecorded);
     void ClearImage();
     bool HasImage() const;
     virtual bool HasImageData() const { return document_->Image() != nullptr; }

@@ -4,13 +4,14 @@
 // shown frame pixels, so that adding, drawing, the ruler handles and burning into captures all agree).
 
 #include "config/app_identity.h"
+#include "measure/objects/magnification_table.h"
+#include "measure/objects/units.h"
 #include "platform/app_settings.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
-#include "measure/objects/magnification_table.h"
-#include "measure/objects/units.h"
-#include "platform/profile.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -18,8 +19,6 @@
 #include <QTimer>
 
 namespace {
-const QString kRuler = QStringLiteral("Ruler");
-const QString kGridLines = QStringLiteral("GridLineV2");
 constexpr std::uint32_t kAfZoneShownMs = 3000;
 
 std::uint32_t tickCount() {
@@ -37,12 +36,12 @@ void CScopeView::LoadGridLines() {
     if (gridMode_ != 2 && gridMode_ != 3)
         return;
     QByteArray bytes;
-    if (AppProfile().GetBinary(kRuler, kGridLines, &bytes))
+    if (settings::Get(AppProfile(), settings::kGridLines, &bytes))
         gridLines_ = GridLinesForMode(GridLinesFromBytes(bytes), gridMode_);
 }
 
 void CScopeView::SaveGridLines() const {
-    AppProfile().WriteBinary(kRuler, kGridLines, GridLinesToBytes(gridLines_));
+    settings::Put(AppProfile(), settings::kGridLines, GridLinesToBytes(gridLines_));
 }
 
 int CScopeView::gridAxisExtent(bool vertical) const {
@@ -217,8 +216,6 @@ void CScopeView::writeCrossCircleCentre() const {
     if (crossCircleCentre_.x() < 0 || crossCircleCentre_.y() < 0)
         return;
     Profile& profile = AppProfile();
-    profile.WriteInt(QStringLiteral("Settings"), QStringLiteral("ptxDrawCrossCircle"),
-                     crossCircleCentre_.x());
-    profile.WriteInt(QStringLiteral("Settings"), QStringLiteral("ptyDrawCrossCircle"),
-                     crossCircleCentre_.y());
+    settings::Put(profile, settings::kCrossCircleX, crossCircleCentre_.x());
+    settings::Put(profile, settings::kCrossCircleY, crossCircleCentre_.y());
 }

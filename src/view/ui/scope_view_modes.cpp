@@ -1,6 +1,7 @@
 // The image view's mouse modes and selection: track (panning), image select and the pipette, the
 // selection rectangle, the view's command ids, and the mouse buttons that drive them.
 
+#include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
 #include "sdk/capture/vcore.h"
@@ -83,41 +84,40 @@ void CScopeView::OnSelectNone() {
 }
 
 bool CScopeView::OnCommand(int id) {
-    using namespace ViewCommand;
     if (const int percent = ZoomPercentOfCommand(id)) {
         SetZoomPercent(percent);
         return true;
     }
     switch (id) {
-    case BestFit:
-    case BestFit2:
+    case cmd::ID_ZOOM_BEST_FIT:
+    case cmd::ID_ZOOM_BEST_FIT_2:
         FitZoom(-3);
         return true;
-    case FitWidth:
-    case FitHeight:
-    case FitWindow:
+    case cmd::ID_ZOOM_FIT_WIDTH:
+    case cmd::ID_ZOOM_FIT_HEIGHT:
+    case cmd::ID_ZOOM_FIT_WINDOW:
         if (hasSizedPicture())
-            FitZoom(id == FitWidth ? -1 : id == FitHeight ? -2 : -3);
+            FitZoom(id == cmd::ID_ZOOM_FIT_WIDTH ? -1 : id == cmd::ID_ZOOM_FIT_HEIGHT ? -2 : -3);
         return true;
-    case ZoomIn:
+    case cmd::ID_ZOOM_IN:
         OnZoomIn();
         return true;
-    case ZoomOut:
+    case cmd::ID_ZOOM_OUT:
         OnZoomOut();
         return true;
-    case Track:
+    case cmd::ID_MODE_TRACK:
         OnTrack();
         return true;
-    case Pipette:
+    case cmd::ID_MODE_PIPETTE:
         OnPipette();
         return true;
-    case ImageSelect:
+    case cmd::ID_MODE_RECT_SELECT:
         OnImageSelect();
         return true;
-    case SelectAll:
+    case cmd::ID_EDIT_SELECT_ALL:
         OnSelectAll();
         return true;
-    case SelectNone:
+    case cmd::ID_EDIT_SELECT_NONE:
         OnSelectNone();
         return true;
     default:
@@ -126,23 +126,22 @@ bool CScopeView::OnCommand(int id) {
 }
 
 bool CScopeView::IsCommandEnabled(int id) const {
-    using namespace ViewCommand;
     switch (id) {
-    case ActualSize:
+    case cmd::ID_VIEW_ACTUAL_SIZE:
         if (IsLiveKind(kind_))
             return frame_ && vcore_fsource(frame_->CaptureHandle());
         return Image() && !(zoom_.num == zoom_.den);
-    case BestFit:
-    case BestFit2:
-    case Track:
-    case ImageSelect:
-    case SelectAll:
-    case ScaleBar:
-    case CustomObject:
+    case cmd::ID_ZOOM_BEST_FIT:
+    case cmd::ID_ZOOM_BEST_FIT_2:
+    case cmd::ID_MODE_TRACK:
+    case cmd::ID_MODE_RECT_SELECT:
+    case cmd::ID_EDIT_SELECT_ALL:
+    case cmd::ID_MEASURE_SCALE_BAR:
+    case cmd::ID_MEASURE_CUSTOM_OBJECT:
         return hasContent();
-    case Pipette:
+    case cmd::ID_MODE_PIPETTE:
         return !IsLiveKind(kind_) && Image();
-    case SelectNone:
+    case cmd::ID_EDIT_SELECT_NONE:
         return flags_ & ViewFlags::Selection;
     default:
         return true;
@@ -150,13 +149,12 @@ bool CScopeView::IsCommandEnabled(int id) const {
 }
 
 bool CScopeView::IsCommandChecked(int id) const {
-    using namespace ViewCommand;
     switch (id) {
-    case Track:
+    case cmd::ID_MODE_TRACK:
         return mode_ == ViewMode::Track;
-    case ImageSelect:
+    case cmd::ID_MODE_RECT_SELECT:
         return mode_ == ViewMode::ImageSelect;
-    case Pipette:
+    case cmd::ID_MODE_PIPETTE:
         return mode_ == ViewMode::Pipette;
     default:
         return false;
@@ -174,7 +172,7 @@ void CScopeView::mouseReleaseEvent(QMouseEvent* event) {
 void CScopeView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton) {
         const bool actual = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
-        OnCommand(actual ? ViewCommand::Zoom100 : ViewCommand::FitWindow);
+        OnCommand(actual ? cmd::ID_ZOOM_100 : cmd::ID_ZOOM_FIT_WINDOW);
         event->accept();
         return;
     }
@@ -201,14 +199,14 @@ void CScopeView::mouseMoveEvent(QMouseEvent* event) {
     }
     if (hasContent() && HitImage(pos)) {
         const QPoint global = viewport()->mapToGlobal(pos);
-        SendToFrame(frame_, MSG_RULER_MOUSE, std::uintptr_t(std::intptr_t(global.x())), global.y());
+        SendToFrame(frame_, msg::MSG_RULER_MOUSE, std::uintptr_t(std::intptr_t(global.x())), global.y());
     } else {
-        SendToFrame(frame_, MSG_RULER_MOUSE, std::uintptr_t(std::intptr_t(-1)), -1);
+        SendToFrame(frame_, msg::MSG_RULER_MOUSE, std::uintptr_t(std::intptr_t(-1)), -1);
     }
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 void CScopeView::leaveEvent(QEvent* event) {
-    SendToFrame(frame_, MSG_RULER_MOUSE, std::uintptr_t(std::intptr_t(-1)), -1);
+    SendToFrame(frame_, msg::MSG_RULER_MOUSE, std::uintptr_t(std::intptr_t(-1)), -1);
     QAbstractScrollArea::leaveEvent(event);
 }

@@ -2,6 +2,7 @@
 // from its display copy, the live picture through the capture library, and the composition of the
 // overlays (layers, grid, selection, markers) and the measuring cursor lines over it.
 
+#include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
 #include "platform/app_settings.h"
@@ -230,7 +231,7 @@ void CScopeView::drawSelection(QPainter& painter, const QRect& rc) const {
 bool CScopeView::event(QEvent* event) {
     if (event->type() == ScopeMessageEvent::EventType()) {
         // Frames arrive coalesced: one notice stands for every frame since the last paint.
-        if (static_cast<ScopeMessageEvent*>(event)->message() == MSG_LIVE_FRAME && IsLiveKind(kind_))
+        if (static_cast<ScopeMessageEvent*>(event)->message() == msg::MSG_LIVE_FRAME && IsLiveKind(kind_))
             viewport()->update();
         return true;
     }

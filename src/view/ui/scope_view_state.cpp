@@ -22,8 +22,8 @@ const ImageHistoryService& ImageHistory() {
     return historyService();
 }
 
-// The document is registered under the title and shown, then the state recorded: kind 0 with the
-// image itself, other kinds with the label alone.
+// The document is registered under the title and shown, then the state recorded: the whole image
+// with the image itself, other kinds with the label alone.
 void CScopeView::recordHistory(const QString& label, int kind) {
     const ImageHistoryService& history = ImageHistory();
     if (history.registerDocument)
@@ -31,7 +31,7 @@ void CScopeView::recordHistory(const QString& label, int kind) {
     if (history.showDocument)
         history.showDocument(this);
     if (history.pushItem)
-        history.pushItem(this, label, kind == 0 ? Image() : nullptr, kind);
+        history.pushItem(this, label, kind == HistoryKind::WholeImage ? Image() : nullptr, kind);
 }
 
 namespace {

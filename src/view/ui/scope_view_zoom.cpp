@@ -1,6 +1,7 @@
 // The image view's zoom and scrolling: where the picture sits in the window, the zoom commands of
 // still and live views, fitting, the zoom menu, and the scroll bars, wheel and resizes that move it.
 
+#include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
 #include "platform/app_settings.h"
@@ -30,34 +31,33 @@ CScopeView::FitZoomProvider& fitZoomProvider() {
 } // namespace
 
 int ZoomPercentOfCommand(int id) {
-    using namespace ViewCommand;
     switch (id) {
-    case Zoom10:
+    case cmd::ID_ZOOM_10:
         return 10;
-    case Zoom20:
-    case Zoom20b:
+    case cmd::ID_ZOOM_20:
+    case cmd::ID_ZOOM_20B:
         return 20;
-    case Zoom25:
-    case Zoom25b:
+    case cmd::ID_ZOOM_25:
+    case cmd::ID_ZOOM_25B:
         return 25;
-    case Zoom33:
+    case cmd::ID_ZOOM_33:
         return 33;
-    case Zoom50:
-    case Zoom50b:
+    case cmd::ID_ZOOM_50:
+    case cmd::ID_ZOOM_50B:
         return 50;
-    case Zoom75:
+    case cmd::ID_ZOOM_75:
         return 75;
-    case ActualSize:
-    case Zoom100:
-    case Zoom100b:
+    case cmd::ID_VIEW_ACTUAL_SIZE:
+    case cmd::ID_ZOOM_100:
+    case cmd::ID_ZOOM_100B:
         return 100;
-    case Zoom150:
+    case cmd::ID_ZOOM_150:
         return 150;
-    case Zoom200:
+    case cmd::ID_ZOOM_200:
         return 200;
-    case Zoom300:
+    case cmd::ID_ZOOM_300:
         return 300;
-    case Zoom400:
+    case cmd::ID_ZOOM_400:
         return 400;
     default:
         return 0;
@@ -65,26 +65,25 @@ int ZoomPercentOfCommand(int id) {
 }
 
 std::unique_ptr<QMenu> BuildImageZoomMenu() {
-    using namespace ViewCommand;
     struct Item {
         int id;
         const char* text;
     };
     static constexpr Item kItems[] = {
-        {Zoom10, "10%"},
-        {Zoom20, "20%"},
-        {Zoom25, "25%"},
-        {Zoom50, "50%"},
-        {Zoom75, "75%"},
-        {Zoom100, "100%"},
-        {Zoom150, "150%"},
-        {Zoom200, "200%"},
-        {Zoom300, "300%"},
-        {Zoom400, "400%"},
+        {cmd::ID_ZOOM_10, "10%"},
+        {cmd::ID_ZOOM_20, "20%"},
+        {cmd::ID_ZOOM_25, "25%"},
+        {cmd::ID_ZOOM_50, "50%"},
+        {cmd::ID_ZOOM_75, "75%"},
+        {cmd::ID_ZOOM_100, "100%"},
+        {cmd::ID_ZOOM_150, "150%"},
+        {cmd::ID_ZOOM_200, "200%"},
+        {cmd::ID_ZOOM_300, "300%"},
+        {cmd::ID_ZOOM_400, "400%"},
         {0, nullptr},
-        {FitWidth, "Fit to W&idth"},
-        {FitHeight, "Fit to &Height"},
-        {FitWindow, "Fit to &Window"},
+        {cmd::ID_ZOOM_FIT_WIDTH, "Fit to W&idth"},
+        {cmd::ID_ZOOM_FIT_HEIGHT, "Fit to &Height"},
+        {cmd::ID_ZOOM_FIT_WINDOW, "Fit to &Window"},
     };
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("IDR_IMAGEZOOM"));
@@ -245,16 +244,16 @@ void CScopeView::UpdateImageOrigin() {
 void CScopeView::SendRulerOrigin(QPoint origin) {
     // The rulers measure from the view window's outer corner; the client area sits inside it.
     const QPoint o = origin + viewport()->geometry().topLeft();
-    SendToFrame(frame_, MSG_IMAGE_ORIGIN, std::uintptr_t(std::intptr_t(o.x())), o.y());
+    SendToFrame(frame_, msg::MSG_IMAGE_ORIGIN, std::uintptr_t(std::intptr_t(o.x())), o.y());
 }
 
 void CScopeView::sendZoomRatio(int num, int den, bool post) {
     if (!frame_)
         return;
     if (post)
-        PostScopeMessage(frame_, MSG_ZOOM_RATIO, num, den);
+        PostScopeMessage(frame_, msg::MSG_ZOOM_RATIO, num, den);
     else
-        SendToFrame(frame_, MSG_ZOOM_RATIO, std::uintptr_t(num), den);
+        SendToFrame(frame_, msg::MSG_ZOOM_RATIO, std::uintptr_t(num), den);
 }
 
 // ---- zoom ----------------------------------------------------------------------------------------

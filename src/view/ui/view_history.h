@@ -11,12 +11,18 @@
 
 class CScopeView;
 
+// Kinds of recorded states: the whole image, or nothing at all; a processing step records under a
+// kind of its own (any other number), with its label alone.
+namespace HistoryKind {
+enum : int { NotRecorded = -1, WholeImage = 0 };
+} // namespace HistoryKind
+
 struct ImageHistoryService {
     // Appends a document for the view under its name.
     std::function<void(const QString& name, CScopeView* view)> registerDocument;
     // Makes the view the history pane's owner and refills the pane.
     std::function<void(CScopeView* view)> showDocument;
-    // Records a state: kind 0 with the image itself, other kinds a label without an image.
+    // Records a state: HistoryKind::WholeImage with the image itself, other kinds a label alone.
     std::function<bool(CScopeView* view, const QString& label, const PackedDib* image, int kind)> pushItem;
 };
 

@@ -3,6 +3,7 @@
 
 #include "view/ui/view_measurements.h"
 #include "image/calibration.h"
+#include "platform/settings_keys.h"
 
 #include "config/app_identity.h"
 #include "view/live_geometry.h"
@@ -182,13 +183,12 @@ PackedDib RenderMeasurementsInto(const CScopeView& view, const PackedDib& pictur
 }
 
 int DefaultExportPointSize(int width) {
-    const int zoom =
-        AppProfile().GetIntClamped(QStringLiteral("ExportOptions"), QStringLiteral("fontzoom"), 100, 25, 400);
+    const int zoom = settings::Get(AppProfile(), settings::kExportFontZoom);
     return width * 16 / 1024 * zoom / 100;
 }
 
 int DefaultExportWeight() {
-    return AppProfile().GetIntClamped(QStringLiteral("ExportOptions"), QStringLiteral("fontweight"), 1, 0, 2);
+    return settings::Get(AppProfile(), settings::kExportFontWeight);
 }
 
 int MeasurementObjectCount(const CScopeView& view) {

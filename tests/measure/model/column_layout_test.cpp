@@ -58,7 +58,7 @@ TEST_F(ColumnLayoutTest, OlderOrderOfTwentyColumnsIsCompleted) {
     const UserLists lists;
     MeasureColumnTable t;
     BuildDefaultColumnLayout(t, lists, 96);
-    ASSERT_TRUE(LoadColumnLayout(t, *key, kSection, lists, 96));
+    ASSERT_TRUE(LoadColumnLayout(t, *key, lists, 96));
     EXPECT_EQ(t.columns[2].code, 5);
     EXPECT_EQ(t.columns[19].code, 18);
     for (int k = 20; k < 25; ++k)
@@ -95,7 +95,7 @@ TEST_F(ColumnLayoutTest, RefusedLayoutsKeepTheDefault) {
     // An absent order is refused, so the default layout stays.
     MeasureColumnTable d;
     BuildDefaultColumnLayout(d, none, 96);
-    EXPECT_FALSE(LoadColumnLayout(d, *key, kSection, none, 96));
+    EXPECT_FALSE(LoadColumnLayout(d, *key, none, 96));
 }
 
 TEST_F(ColumnLayoutTest, WidthRules) {
@@ -133,13 +133,13 @@ TEST_F(ColumnLayoutTest, WrittenOrderNamesCustomColumnsByPosition) {
     full.columns[27].customGuid = "{C1}";
     full.columns[27].code = 128;
     full.columns[27].visible = 1;
-    SaveColumnLayout(full, *key, kSection, lists);
+    SaveColumnLayout(full, *key, lists);
     QByteArray stored;
     ASSERT_TRUE(key->GetBinary(kSection, QStringLiteral("MeasureListOrder"), &stored));
     EXPECT_EQ(stored.size(), 512);
     MeasureColumnTable back;
     BuildDefaultColumnLayout(back, lists, 96);
-    ASSERT_TRUE(LoadColumnLayout(back, *key, kSection, lists, 96));
+    ASSERT_TRUE(LoadColumnLayout(back, *key, lists, 96));
     UpdateColumnCaptions(back, lists);
     EXPECT_EQ(back.columns[27].caption, QStringLiteral("c1"));
     EXPECT_TRUE(lists.columns.back().shown);

@@ -2,6 +2,7 @@
 #include "measure/model/unit_file.h"
 #include "measure/model/user_files.h"
 #include "measure/objects/measure_options.h"
+#include "platform/settings_keys.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ protected:
     }
     void Store(const char* name, int value) {
         Profile p(path);
-        p.WriteInt(QString::fromLatin1(kMeasureSettingsSection), QString::fromLatin1(name), value);
+        p.WriteInt(QString::fromLatin1(settings::kMeasureSection), QString::fromLatin1(name), value);
         p.Sync();
     }
     void Start() { ASSERT_TRUE(InitMeasureModule(path)); }
@@ -121,7 +122,7 @@ TEST_F(SettingsTest, TextHeightMagnitudeRule) {
 TEST_F(SettingsTest, UnreadableValuesTakeTheirDefault) {
     {
         Profile p(path);
-        p.WriteString(QString::fromLatin1(kMeasureSettingsSection), QStringLiteral("Decimal"),
+        p.WriteString(QString::fromLatin1(settings::kMeasureSection), QStringLiteral("Decimal"),
                       QStringLiteral("lots"));
         p.Sync();
     }
@@ -184,11 +185,11 @@ TEST_F(SettingsTest, StartUpLoadsUnitsListsAndTheStoredLayout) {
         QByteArray order(512, '\0');
         const std::uint32_t entries[] = {0, 1, 2, 0x80000000u};
         std::memcpy(order.data(), entries, sizeof entries);
-        p.WriteBinary(QString::fromLatin1(kMeasureSettingsSection), QStringLiteral("MeasureListOrder"),
+        p.WriteBinary(QString::fromLatin1(settings::kMeasureSection), QStringLiteral("MeasureListOrder"),
                       order);
         QByteArray visible(512, '\0');
         visible[12] = 1;
-        p.WriteBinary(QString::fromLatin1(kMeasureSettingsSection), QStringLiteral("MeasureListVisible"),
+        p.WriteBinary(QString::fromLatin1(settings::kMeasureSection), QStringLiteral("MeasureListVisible"),
                       visible);
         p.Sync();
     }

@@ -1,6 +1,7 @@
 #include "measure/model/measure_events.h"
 #include "measure/model/ui/unit_dialogs.h"
 #include "measure/objects/measure_options.h"
+#include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QCheckBox>
@@ -19,13 +20,13 @@ TEST(UnitDialogs, UnitMenuCarriesCommandsAndOneCheck) {
     BuildUnitMenu(&menu);
     const auto actions = menu.actions();
     ASSERT_EQ(actions.size(), 15);
-    EXPECT_EQ(actions[0]->data().toInt(), 31162);
+    EXPECT_EQ(actions[0]->data().toInt(), kCmdUnitBase);
     EXPECT_TRUE(actions[1]->isSeparator());
     int checked = 0;
     for (QAction* a : actions)
         if (a->isChecked()) {
             ++checked;
-            EXPECT_EQ(a->data().toInt(), 31166);
+            EXPECT_EQ(a->data().toInt(), kCmdUnitBase + 4);
         }
     EXPECT_EQ(checked, 1);
     SetCurrentLengthUnit(0);

@@ -32,8 +32,8 @@ TEST(Units, MenuWithBuiltInUnitsOnly) {
     ASSERT_EQ(items.size(), 1u + 1 + 9 + 1 + 1 + 1 + 1);
     EXPECT_EQ(items[0].command, kCmdUnitBase);
     EXPECT_TRUE(items[1].separator);
-    EXPECT_EQ(items[2].command, 31163);
-    EXPECT_EQ(items[10].command, 31171);
+    EXPECT_EQ(items[2].command, kCmdUnitBase + 1);
+    EXPECT_EQ(items[10].command, kCmdUnitBase + 9);
     EXPECT_TRUE(items[11].separator);
     EXPECT_EQ(items[12].command, kCmdUnitCustomize);
     EXPECT_TRUE(items[13].separator);
@@ -56,7 +56,7 @@ TEST(Units, MenuDoublesAmpersandsAndReachesSlot23) {
     }
     const auto items = BuildUnitMenuItems(t, 23);
     const UnitMenuItem& last = items[items.size() - 5];
-    EXPECT_EQ(last.command, 31185);
+    EXPECT_EQ(last.command, kCmdUnitBase + 23);
     EXPECT_EQ(last.text, QStringLiteral("A&&B (ab)"));
     EXPECT_TRUE(last.checked);
 }

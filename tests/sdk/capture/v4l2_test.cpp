@@ -1,3 +1,4 @@
+#include "platform/camera_source_kind.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/capture/vcore.h"
 #include "support/fake_v4l2_device.h"
@@ -81,7 +82,7 @@ TEST(V4l2Test, StreamsThroughTheCaptureLibrary) {
     const auto devices = vcore_enum_device(QStringLiteral("usb#(vid_046d&pid_0825).*\\\\global"));
     ASSERT_EQ(devices.size(), 4u);
     const CameraDeviceInfo& uvc = devices[3];
-    EXPECT_EQ(uvc.kind, 3);
+    EXPECT_EQ(uvc.kind, int(CameraSourceKind::VideoDevice));
     EXPECT_TRUE(uvc.id.contains(QStringLiteral("vid_046d&pid_0825")));
     EXPECT_EQ(vcore_enum_device(QStringLiteral("usb#(vid_1111&pid_2222).*\\\\global")).size(), 3u);
 

@@ -1,3 +1,4 @@
+#include "platform/camera_source_kind.h"
 #include "platform/messages.h"
 #include "platform/win32_types.h"
 #include "sdk/capture/frame_convert.h"
@@ -67,8 +68,9 @@ protected:
 TEST_F(VcoreTest, EnumeratesTheSimulatedCamerasWhateverTheFilter) {
     const auto all = vcore_enum_device();
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0].kind, 1);
-    EXPECT_EQ(all[2].kind, 2) << "the simulated camera also serves as the network camera";
+    EXPECT_EQ(all[0].kind, int(CameraSourceKind::UsbCamera));
+    EXPECT_EQ(all[2].kind, int(CameraSourceKind::NetworkCamera))
+        << "the simulated camera also serves as the network camera";
     EXPECT_EQ(vcore_enum_device(QStringLiteral("usb#(vid_1234)|(vid_5678).*\\\\global")).size(), 3u);
     EXPECT_EQ(vcore_device(&frame, &view, {QStringLiteral("/dev/none"), QStringLiteral("x"), 3}), nullptr);
 }

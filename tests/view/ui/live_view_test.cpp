@@ -59,11 +59,11 @@ TEST(LiveViewTest, PaintsTheCameraPictureAndZoomsAlongTheLiveLadder) {
         });
     };
     EXPECT_TRUE(pictureSizeBecomes(frameSize)) << "at actual size";
-    frame->OnCommand(ViewCommand::ZoomIn);
+    frame->OnCommand(cmd::ID_ZOOM_IN);
     EXPECT_EQ(LiveGeometry().displayZoom, ClampZoom({150, 100}));
     EXPECT_TRUE(pictureSizeBecomes(frameSize)) << "enlarging is left to the paint";
-    frame->OnCommand(ViewCommand::ZoomOut);
-    frame->OnCommand(ViewCommand::ZoomOut);
+    frame->OnCommand(cmd::ID_ZOOM_OUT);
+    frame->OnCommand(cmd::ID_ZOOM_OUT);
     EXPECT_EQ(LiveGeometry().displayZoom, ClampZoom({90, 100}));
     const QSize reduced = view->GetImageRect().size();
     ASSERT_LT(reduced.width(), w);
@@ -78,7 +78,7 @@ TEST(LiveViewTest, PaintsTheCameraPictureAndZoomsAlongTheLiveLadder) {
         for (int x = z.left() + 10; x < z.right(); x += 40)
             filled += zoomedOut.pixel(x, y) != qRgb(0xAB, 0xAB, 0xAB);
     EXPECT_GT(filled, 40);
-    EXPECT_FALSE(view->IsCommandEnabled(ViewCommand::Pipette));
+    EXPECT_FALSE(view->IsCommandEnabled(cmd::ID_MODE_PIPETTE));
 
     frame->SetCaptureHandle(nullptr);
     vcore_stop(h);

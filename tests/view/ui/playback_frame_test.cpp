@@ -1,9 +1,11 @@
-#include "view/live_geometry.h"
-#include "view/ui/playback_frame.h"
-#include "view/ui/scope_view.h"
+#include "platform/command_ids.h"
+#include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/capture/vcore_playback.h"
 #include "support/test_support.h"
+#include "view/live_geometry.h"
+#include "view/ui/playback_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,9 +83,7 @@ protected:
     void SetUp() override {
         vcore_init({});
         CPlaybackFrame::SetIconProvider([this](int id) {
-            return id == PlaybackCommand::PlayPause   ? pause
-                   : id == PlaybackCommand::PlayImage ? play
-                                                      : QIcon();
+            return id == cmd::ID_PAUSE ? pause : id == cmd::ID_PLAY ? play : QIcon();
         });
         frame = new CPlaybackFrame();
         main.area->addSubWindow(frame);
@@ -98,7 +98,7 @@ protected:
         vcore_fini();
     }
     void Open(const QString& path) {
-        PostScopeMessage(frame, PlaybackMessage::OpenFileOrUrl, 0, 0,
+        PostScopeMessage(frame, msg::MSG_OPEN_FILE_OR_URL, 0, 0,
                          MakePayload(std::make_unique<QString>(path)));
     }
     QWidget* Client() const { return frame->widget(); }
@@ -116,13 +116,18 @@ protected:
 TEST_F(PlaybackFrameTest, BandHoldsTheToolbarBackgroundAndSliderAlongTheBottom) {
     QToolBar* bar = frame->PlaybackToolBar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->objectName(), QStringLiteral("59654"));
+    EXPECT_EQ(bar->objectName(), QString::number(cmd::ID_FRAME_PLAYBACK_TOOLBAR));
     ASSERT_NE(frame->PlaybackBackground(), nullptr);
-    EXPECT_EQ(frame->PlaybackBackground()->objectName(), QStringLiteral("59655"));
+    EXPECT_EQ(frame->PlaybackBackground()->objectName(), QString::number(cmd::ID_FRAME_PLAYBACK_BACKGROUND));
     QStringList buttons;
     for (QAction* a : bar->actions())
         buttons << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
-    EXPECT_EQ(buttons.join(u' '), QStringLiteral("31591 31592 31593 | 31597 31594"));
+    EXPECT_EQ(buttons.join(u' '), QStringLiteral("%1 %2 %3 | %4 %5")
+                                      .arg(cmd::ID_PLAYBACK_SLOWER)
+                                      .arg(cmd::ID_PLAYBACK_FASTER)
+                                      .arg(cmd::ID_PLAYBACK_NORMAL_SPEED)
+                                      .arg(cmd::ID_PAUSE)
+                                      .arg(cmd::ID_PLAYBACK_STEP));
 
     const int W = Client()->width(), H = Client()->height(), T = frame->RulerThickness();
     const QSize tb = bar->sizeHint();
@@ -139,8 +144,8 @@ TEST_F(PlaybackFrameTest, BandHoldsTheToolbarBackgroundAndSliderAlongTheBottom) 
     EXPECT_EQ(frame->View()->geometry(), QRect(T, T, W - T, H - T - tb.height()));
 
     // Without a source: no play/pause; the speed and step buttons stay usable.
-    EXPECT_FALSE(frame->PlaybackAction(PlaybackCommand::PlayPause)->isEnabled());
-    EXPECT_TRUE(frame->PlaybackAction(PlaybackCommand::Step)->isEnabled());
+    EXPECT_FALSE(frame->PlaybackAction(cmd::ID_PAUSE)->isEnabled());
+    EXPECT_TRUE(frame->PlaybackAction(cmd::ID_PLAYBACK_STEP)->isEnabled());
 }
 
 TEST_F(PlaybackFrameTest, PlaysPausesStepsSeeksAndClampsTheSpeed) {
@@ -153,20 +158,20 @@ TEST_F(PlaybackFrameTest, PlaysPausesStepsSeeksAndClampsTheSpeed) {
     EXPECT_EQ(LiveFrameWidth(), 160);
     EXPECT_EQ(LiveFrameHeight(), 120);
     EXPECT_TRUE(frame->PlaybackSlider()->isVisible());
-    EXPECT_TRUE(WaitFor([&] { return main.Received(PlaybackMessage::StatusVideo); }));
+    EXPECT_TRUE(WaitFor([&] { return main.Received(msg::MSG_STATUS_VIDEO); }));
 
     // A live kind: the view zooms along the live ladder over the file's picture.
     frame->View()->SetZoomPercent(100);
-    frame->OnCommand(ViewCommand::ZoomIn);
+    frame->OnCommand(cmd::ID_ZOOM_IN);
     EXPECT_EQ(LiveGeometry().displayZoom, ClampZoom({150, 100}));
     EXPECT_EQ(frame->View()->GetImageRect().size(), QSize(240, 180));
-    EXPECT_FALSE(frame->IsCommandEnabled(ViewCommand::Pipette));
+    EXPECT_FALSE(frame->IsCommandEnabled(cmd::ID_MODE_PIPETTE));
 
-    QAction* playPause = frame->PlaybackAction(PlaybackCommand::PlayPause);
+    QAction* playPause = frame->PlaybackAction(cmd::ID_PAUSE);
     EXPECT_TRUE(playPause->isEnabled());
     EXPECT_EQ(playPause->icon().cacheKey(), pause.cacheKey()) << "playing shows pause";
 
-    frame->OnCommand(PlaybackCommand::PlayPause);
+    frame->OnCommand(cmd::ID_PAUSE);
     EXPECT_EQ(vcore_get_state(h), 1);
     EXPECT_EQ(playPause->icon().cacheKey(), play.cacheKey()) << "paused shows play";
     EXPECT_TRUE(playPause->isEnabled()) << "a paused file can play on";
@@ -174,37 +179,37 @@ TEST_F(PlaybackFrameTest, PlaysPausesStepsSeeksAndClampsTheSpeed) {
     // Seek by the slider: half way is frame 10.
     frame->PlaybackSlider()->setValue(50);
     EXPECT_TRUE(WaitFor([&] { return ShownFrame() == 10; })) << ShownGrey();
-    frame->OnCommand(PlaybackCommand::Step);
+    frame->OnCommand(cmd::ID_PLAYBACK_STEP);
     EXPECT_TRUE(WaitFor([&] { return ShownFrame() == 11; })) << ShownGrey();
     EXPECT_EQ(vcore_get_state(h), 1);
     frame->UpdateSeekBar();
     EXPECT_EQ(frame->PlaybackSlider()->value(), 11 * 100 / kFrames);
 
     // Step while playing pauses and the button follows.
-    frame->OnCommand(PlaybackCommand::PlayPause);
+    frame->OnCommand(cmd::ID_PAUSE);
     EXPECT_EQ(playPause->icon().cacheKey(), pause.cacheKey());
-    frame->OnCommand(PlaybackCommand::Step);
+    frame->OnCommand(cmd::ID_PLAYBACK_STEP);
     EXPECT_EQ(vcore_get_state(h), 1);
     EXPECT_EQ(playPause->icon().cacheKey(), play.cacheKey());
 
     // Slower is refused at -4, faster at 4.
     int speed = 0;
     for (int i = 0; i < 6; ++i)
-        frame->OnCommand(PlaybackCommand::Slower);
+        frame->OnCommand(cmd::ID_PLAYBACK_SLOWER);
     ASSERT_TRUE(vcore_get_Speed(h, &speed));
     EXPECT_EQ(speed, -4);
-    EXPECT_FALSE(frame->PlaybackAction(PlaybackCommand::Slower)->isEnabled());
-    EXPECT_TRUE(frame->PlaybackAction(PlaybackCommand::Faster)->isEnabled());
-    frame->OnCommand(PlaybackCommand::NormalSpeed);
+    EXPECT_FALSE(frame->PlaybackAction(cmd::ID_PLAYBACK_SLOWER)->isEnabled());
+    EXPECT_TRUE(frame->PlaybackAction(cmd::ID_PLAYBACK_FASTER)->isEnabled());
+    frame->OnCommand(cmd::ID_PLAYBACK_NORMAL_SPEED);
     for (int i = 0; i < 6; ++i)
-        frame->OnCommand(PlaybackCommand::Faster);
+        frame->OnCommand(cmd::ID_PLAYBACK_FASTER);
     ASSERT_TRUE(vcore_get_Speed(h, &speed));
     EXPECT_EQ(speed, 4);
-    EXPECT_FALSE(frame->PlaybackAction(PlaybackCommand::Faster)->isEnabled());
-    EXPECT_TRUE(frame->PlaybackAction(PlaybackCommand::Slower)->isEnabled());
+    EXPECT_FALSE(frame->PlaybackAction(cmd::ID_PLAYBACK_FASTER)->isEnabled());
+    EXPECT_TRUE(frame->PlaybackAction(cmd::ID_PLAYBACK_SLOWER)->isEnabled());
 
     // Playing at four times the rate reaches the end; the timer turns the button to play.
-    frame->OnCommand(PlaybackCommand::PlayPause);
+    frame->OnCommand(cmd::ID_PAUSE);
     EXPECT_TRUE(WaitFor([&] { return playPause->icon().cacheKey() == play.cacheKey(); }));
     EXPECT_EQ(ShownFrame(), kFrames - 1);
     EXPECT_TRUE(WaitFor([&] { return frame->PlaybackSlider()->value() >= 90; }));
@@ -212,7 +217,7 @@ TEST_F(PlaybackFrameTest, PlaysPausesStepsSeeksAndClampsTheSpeed) {
 
 TEST_F(PlaybackFrameTest, AFileThatCannotStartIsReportedToTheMainWindow) {
     Open(dir.filePath(QStringLiteral("missing.avi")));
-    ASSERT_TRUE(WaitFor([&] { return main.Received(PlaybackMessage::VideoStartFailed); }));
+    ASSERT_TRUE(WaitFor([&] { return main.Received(msg::MSG_VIDEO_START_FAILED); }));
     EXPECT_EQ(main.messages.back().second, std::intptr_t(std::int32_t(0x80040216u)));
     EXPECT_EQ(main.failedName, QStringLiteral("missing.avi"));
     EXPECT_EQ(frame->CaptureHandle(), nullptr);

@@ -1,12 +1,14 @@
 #include "platform/app_settings.h"
+#include "platform/command_ids.h"
+#include "platform/message_ids.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
 #include "view/display_policy.h"
 #include "view/live_geometry.h"
 #include "view/ruler_scale.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -120,7 +122,7 @@ TEST_F(ImageWindowTest, LayoutPutsRulersAlongTopAndLeft) {
     EXPECT_EQ(frame->VerticalRuler()->geometry().topLeft(), QPoint(0, T));
     EXPECT_EQ(view->geometry(), QRect(T, T, frame->widget()->width() - T, frame->widget()->height() - T));
     EXPECT_EQ(frame->PlaybackSlider(), nullptr);
-    EXPECT_EQ(frame->findChild<QWidget*>("59651"), view);
+    EXPECT_EQ(frame->findChild<QWidget*>(QString::number(cmd::ID_FRAME_VIEW)), view);
 }
 
 TEST_F(ImageWindowTest, OpensZoomsAndScrolls4000x3000) {
@@ -144,14 +146,14 @@ TEST_F(ImageWindowTest, OpensZoomsAndScrolls4000x3000) {
     ExpectPatternAt(shot, PointsInside({{3600, 2800}, {3000, 400}}), W, H);
 
     // Commands: zoom in from 1/4 takes the next ladder step.
-    frame->OnCommand(ViewCommand::ZoomIn);
+    frame->OnCommand(cmd::ID_ZOOM_IN);
     EXPECT_EQ(view->Zoom(), (ZoomRatio{3, 10}));
-    frame->OnCommand(ViewCommand::ZoomOut);
-    frame->OnCommand(ViewCommand::ZoomOut);
+    frame->OnCommand(cmd::ID_ZOOM_OUT);
+    frame->OnCommand(cmd::ID_ZOOM_OUT);
     EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 5}));
 
     // 1:1 paints from the image itself, no copy.
-    frame->OnCommand(ViewCommand::Zoom100);
+    frame->OnCommand(cmd::ID_ZOOM_100);
     EXPECT_EQ(view->Zoom(), (ZoomRatio{100, 100}));
     shot = Grab();
     EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::Image);
@@ -221,7 +223,7 @@ TEST_F(ImageWindowTest, FitCommandsAndMiddleButton) {
     view->AttachImage(MakePattern24(4000, 3000), {}, 1, 1);
     QApplication::processEvents();
     const QSize c = view->ClientSize();
-    frame->OnCommand(ViewCommand::FitWindow);
+    frame->OnCommand(cmd::ID_ZOOM_FIT_WINDOW);
     const int expected = int(std::min(float(c.width() + view->verticalScrollBar()->width()) / 4000.f,
                                       float(c.height() + view->horizontalScrollBar()->height()) / 3000.f) *
                              100.f);
@@ -257,21 +259,21 @@ TEST_F(ImageWindowTest, DeepColourPaintsThroughOneConversion) {
 TEST_F(ImageWindowTest, SelectionComposesOverThePicture) {
     view->AttachImage(MakePattern24(4000, 3000), {}, 4, 1);
     EXPECT_FALSE(view->HasOverlay());
-    frame->OnCommand(ViewCommand::SelectAll);
+    frame->OnCommand(cmd::ID_EDIT_SELECT_ALL);
     EXPECT_TRUE(view->HasOverlay());
     EXPECT_EQ(view->Selection(), QRectF(0, 0, 4000, 3000));
     const QImage shot = Grab();
     ExpectPatternAt(shot, PointsInside({{400, 400}, {1200, 800}, {3000, 400}}), 4000, 3000);
-    EXPECT_TRUE(view->IsCommandEnabled(ViewCommand::SelectNone));
-    frame->OnCommand(ViewCommand::SelectNone);
+    EXPECT_TRUE(view->IsCommandEnabled(cmd::ID_EDIT_SELECT_NONE));
+    frame->OnCommand(cmd::ID_EDIT_SELECT_NONE);
     EXPECT_FALSE(view->HasOverlay());
 }
 
 TEST_F(ImageWindowTest, EmptyViewPaintsOnlyTheBackground) {
     const QImage shot = Grab();
     EXPECT_EQ(shot.pixel(10, 10), qRgb(0xAB, 0xAB, 0xAB));
-    EXPECT_FALSE(view->IsCommandEnabled(ViewCommand::BestFit));
-    frame->OnCommand(ViewCommand::Zoom200);
+    EXPECT_FALSE(view->IsCommandEnabled(cmd::ID_ZOOM_BEST_FIT));
+    frame->OnCommand(cmd::ID_ZOOM_200);
     EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 1})) << "a percentage needs a picture";
 }
 
@@ -283,9 +285,9 @@ TEST_F(ImageWindowTest, RulersDrawTicksOnlyAfterTheFrameWasCreated) {
     const QColor ink = ruler->palette().color(QPalette::ButtonText);
     QImage before = ruler->grab().toImage();
     for (int x = 0; x < before.width(); ++x)
-        ASSERT_EQ(before.pixelColor(x, 10), face) << "nothing drawn before MSG_FRAME_CREATED, x " << x;
+        ASSERT_EQ(before.pixelColor(x, 10), face) << "nothing drawn before msg::MSG_FRAME_CREATED, x " << x;
 
-    PostScopeMessage(frame, MSG_FRAME_CREATED);
+    PostScopeMessage(frame, msg::MSG_FRAME_CREATED);
     QApplication::processEvents();
     EXPECT_TRUE(frame->IsCreated());
     EXPECT_EQ(ruler->Zoom(), (ZoomRatio{1, 1}));
@@ -313,11 +315,11 @@ TEST_F(ImageWindowTest, RulerMouseLineFollowsAndHides) {
     view->AttachImage(MakePattern24(4000, 3000), {}, 1, 1);
     CScopeRuler* ruler = frame->HorizontalRuler();
     const QPoint global = view->viewport()->mapToGlobal(QPoint(200, 150));
-    PostScopeMessage(frame, MSG_RULER_MOUSE, global.x(), global.y());
+    PostScopeMessage(frame, msg::MSG_RULER_MOUSE, global.x(), global.y());
     QApplication::processEvents();
     EXPECT_TRUE(ruler->MouseShown());
     EXPECT_EQ(ruler->MousePosition().x(), ruler->mapFromGlobal(global).x());
-    PostScopeMessage(frame, MSG_RULER_MOUSE, -1, -1);
+    PostScopeMessage(frame, msg::MSG_RULER_MOUSE, -1, -1);
     QApplication::processEvents();
     EXPECT_FALSE(ruler->MouseShown());
 }
@@ -345,7 +347,7 @@ TEST(ImageFrameKindsTest, SerHasAHiddenSliderAndLiveViewsNeedAHandle) {
     CScopeFrame live(FrameKind::Video, 118);
     EXPECT_EQ(live.View()->Mode(), ViewMode::Track);
     EXPECT_FALSE(live.View()->HasImage());
-    EXPECT_FALSE(live.View()->IsCommandEnabled(ViewCommand::Pipette));
+    EXPECT_FALSE(live.View()->IsCommandEnabled(cmd::ID_MODE_PIPETTE));
     CScopeFrame still(FrameKind::Image, 130);
     EXPECT_EQ(still.View()->Mode(), ViewMode::Pipette);
     SetDefaultViewMode(ViewMode::Track);
@@ -415,7 +417,7 @@ TEST_F(SmallViewTest, SelectionClampsAndDropsWhenEmpty) {
     EXPECT_EQ(view->Selection(), QRectF(QPointF(0, 10), QPointF(100, 50)));
     view->SetSelection(QRectF(QPointF(10, 10), QPointF(5, 40)));
     EXPECT_FALSE(view->Flags() & ViewFlags::Selection);
-    frame->OnCommand(ViewCommand::SelectAll);
+    frame->OnCommand(cmd::ID_EDIT_SELECT_ALL);
     view->OnImageSelect();
     EXPECT_EQ(view->Mode(), ViewMode::ImageSelect);
     EXPECT_FALSE(view->Flags() & ViewFlags::Selection) << "Image Select drops the selection";
@@ -459,7 +461,7 @@ double Micrometres() {
 TEST_F(ImageWindowTest, CalibratedRulerFollowsTheLengthUnit) {
     SetLengthUnitProvider(&Micrometres);
     view->AttachImage(MakePattern24(4000, 3000), {}, 1, 1, false, 1e6);
-    PostScopeMessage(frame, MSG_FRAME_CREATED);
+    PostScopeMessage(frame, msg::MSG_FRAME_CREATED);
     QApplication::processEvents();
     CScopeRuler* ruler = frame->VerticalRuler();
     EXPECT_EQ(ruler->Calibration(), 1e6);
@@ -482,7 +484,9 @@ TEST_F(ImageWindowTest, RulerMenuCarriesTheGridCommands) {
     for (QAction* a : menu->findChildren<QAction*>())
         if (a->data().isValid())
             ids.push_back(a->data().toInt());
-    for (int id : {30978, 31000, 30999, 31001, 31525, 30979, 31522, 31523, 30210})
+    for (int id : {cmd::ID_GRID_SETTINGS, cmd::ID_GRID_NONE, cmd::ID_GRID_AUTO, cmd::ID_GRID_MANUAL,
+                   cmd::ID_GRID_DIVIDE, cmd::ID_GRID_REMOVE_ALL, cmd::ID_GRID_ADD_PRESET,
+                   cmd::ID_GRID_PRESET_MANAGEMENT, cmd::ID_GRID_NO_PRESET})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 }
 
@@ -577,7 +581,7 @@ TEST(LiveAutoGridTest, DrawsGridColourAtEveryTenthTick) {
 TEST_F(ImageWindowTest, RightButtonDropsTheSelectionInImageSelect) {
     view->AttachImage(MakePattern24(400, 300), {}, 1, 1);
     view->OnImageSelect();
-    frame->OnCommand(ViewCommand::SelectAll);
+    frame->OnCommand(cmd::ID_EDIT_SELECT_ALL);
     QTest::mousePress(view->viewport(), Qt::RightButton, {}, {50, 50});
     EXPECT_FALSE(view->Flags() & ViewFlags::Selection);
     view->OnMeasurementsModified();

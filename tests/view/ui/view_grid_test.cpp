@@ -2,15 +2,17 @@
 // window-lifetime state of a view.
 
 #include "config/app_identity.h"
+#include "platform/command_ids.h"
+#include "platform/message_ids.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_history.h"
 #include "view/ui/view_notifications.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "sdk/lngx/lngx.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -43,7 +45,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         view = frame->View();
         view->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(400, 300, 24)), {}, 1, 1);
-        PostScopeMessage(frame, MSG_FRAME_CREATED);
+        PostScopeMessage(frame, msg::MSG_FRAME_CREATED);
         QApplication::processEvents();
         T = frame->RulerThickness();
     }
@@ -150,7 +152,7 @@ TEST(GridLineStoreTest, StoredLinesBelongToTheirMode) {
 }
 
 void FakeUnitMenu(QMenu* menu) {
-    menu->addAction(QStringLiteral("pixel"))->setData(31162);
+    menu->addAction(QStringLiteral("pixel"))->setData(int(cmd::ID_UNIT_FIRST));
 }
 
 TEST(RulerMenuTest, UnitsAngleAndGridsOrTheGridsAloneInAstronomyMode) {
@@ -160,13 +162,13 @@ TEST(RulerMenuTest, UnitsAngleAndGridsOrTheGridsAloneInAstronomyMode) {
     const QList<QAction*> top = menu->actions();
     ASSERT_EQ(top.size(), 3);
     ASSERT_NE(top[0]->menu(), nullptr);
-    EXPECT_EQ(top[0]->menu()->actions().front()->data().toInt(), 31162);
-    EXPECT_EQ(top[1]->data().toInt(), 30233);
+    EXPECT_EQ(top[0]->menu()->actions().front()->data().toInt(), int(cmd::ID_UNIT_FIRST));
+    EXPECT_EQ(top[1]->data().toInt(), int(cmd::ID_ANGLE_UNIT));
     ASSERT_NE(top[2]->menu(), nullptr);
-    EXPECT_EQ(top[2]->menu()->actions().front()->data().toInt(), 30978);
+    EXPECT_EQ(top[2]->menu()->actions().front()->data().toInt(), int(cmd::ID_GRID_SETTINGS));
     auto astro = frame.HorizontalRuler()->BuildContextMenu(true);
-    EXPECT_EQ(astro->actions().front()->data().toInt(), 30978) << "grid items directly";
-    EXPECT_EQ(astro->findChild<QAction*>(QStringLiteral("30233")), nullptr);
+    EXPECT_EQ(astro->actions().front()->data().toInt(), int(cmd::ID_GRID_SETTINGS)) << "grid items directly";
+    EXPECT_EQ(astro->findChild<QAction*>(QString::number(cmd::ID_ANGLE_UNIT)), nullptr);
     SetRulerUnitMenuBuilder(nullptr);
 }
 
@@ -175,11 +177,11 @@ TEST(FrameCommandTest, MainWindowCommandsReachTheViewThroughTheChildsWidget) {
     frame.resize(600, 500);
     frame.View()->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(4000, 3000, 24)), {}, 1, 1);
     // What the main window does with a menu command: send it to the active child's widget.
-    EXPECT_TRUE(SendScopeMessage(frame.widget(), 0x0111, ViewCommand::Zoom25));
+    EXPECT_TRUE(SendScopeMessage(frame.widget(), msg::MSG_COMMAND, cmd::ID_ZOOM_25));
     EXPECT_EQ(frame.View()->Zoom(), (ZoomRatio{25, 100}));
-    EXPECT_TRUE(SendScopeMessage(frame.widget(), 0x0111, ViewCommand::ZoomIn));
+    EXPECT_TRUE(SendScopeMessage(frame.widget(), msg::MSG_COMMAND, cmd::ID_ZOOM_IN));
     EXPECT_EQ(frame.View()->Zoom(), (ZoomRatio{3, 10}));
-    EXPECT_FALSE(SendScopeMessage(frame.widget(), 0x0111, 30251))
+    EXPECT_FALSE(SendScopeMessage(frame.widget(), msg::MSG_COMMAND, cmd::ID_RESET_LAYOUT))
         << "not the window's: the main window runs it";
 }
 
@@ -194,7 +196,7 @@ TEST(FrameCloseTest, CompositeOutputRefusesToCloseButTheStripClosesIt) {
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_TRUE(frame->isVisible());
     shown.clear();
-    SendScopeMessage(frame, MSG_CLOSE_FRAME);
+    SendScopeMessage(frame, msg::MSG_CLOSE_FRAME);
     EXPECT_FALSE(frame->isVisible());
     EXPECT_TRUE(shown.isEmpty()) << "closed without the lock check";
     delete frame;
@@ -294,15 +296,16 @@ TEST(ViewHistoryTest, ImagesArriveAsTheFirstStateAndReplacementsAsLabelledOnes) 
     EXPECT_EQ(log[0].name, view->Title());
     EXPECT_EQ(log[0].shows, 1);
     EXPECT_TRUE(log[0].withImage);
-    EXPECT_EQ(log[0].kind, 0);
+    EXPECT_EQ(log[0].kind, HistoryKind::WholeImage);
     EXPECT_EQ(log[0].label, lngx_string("ids_open"));
     view->SetImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), QStringLiteral("Blur"), 7);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].label, QStringLiteral("Blur"));
     EXPECT_FALSE(log[1].withImage);
     EXPECT_EQ(log[1].kind, 7);
-    view->SetImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), QStringLiteral("x"), -1);
-    EXPECT_EQ(log.size(), 2u) << "kind -1 records nothing";
+    view->SetImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), QStringLiteral("x"),
+                   HistoryKind::NotRecorded);
+    EXPECT_EQ(log.size(), 2u) << "nothing recorded";
     SetImageHistoryService({});
 }
 
@@ -356,13 +359,13 @@ TEST(FrameServicesTest, LiveWindowsFollowZoomAndUnitsAndCountingFollowsTheCurren
     CScopeFrame live(FrameKind::Video, 118);
     CScopeFrame still(FrameKind::Image, 130);
     for (CScopeFrame* f : {&live, &still}) {
-        SendScopeMessage(f, MSG_ZOOM_RATIO, 1, 2);
-        SendScopeMessage(f, MSG_UNITS_CHANGED, 17);
-        SendScopeMessage(f, MSG_UNITS_CHANGED, 18);
+        SendScopeMessage(f, msg::MSG_ZOOM_RATIO, 1, 2);
+        SendScopeMessage(f, msg::MSG_UNITS_CHANGED, 17);
+        SendScopeMessage(f, msg::MSG_UNITS_CHANGED, 18);
     }
     EXPECT_EQ(scaleBars, 3) << "live window only: zoom and both unit codes";
     EXPECT_EQ(relabels, 2) << "current-unit changes only, in both windows";
-    SendScopeMessage(&live, 1127, 3, 16);
+    SendScopeMessage(&live, msg::MSG_DARK_FIELD_PROGRESS, 3, 16);
     EXPECT_EQ(progress, (std::pair<unsigned, unsigned>{3, 16}));
     CScopeFrame::SetServices({});
 }

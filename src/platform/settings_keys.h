@@ -1,0 +1,355 @@
+#pragma once
+// Every profile key of the program in one table: its section, name, type, default and the range a
+// read keeps a number in. Code reads and writes settings only through these entries and the
+// accessors below (Get, Find, Put), so each key's spelling, default and range exist once.
+//
+// A few defaults depend on the run (the mode, the camera, the country); their entries hold the
+// microscope-mode value and the callers pass the real one to Get. Families of keys ("File1".."File8",
+// one key per file extension, one per measurement kind) hold "%1" in the name; Of() names a member.
+
+#include <QByteArray>
+#include <QString>
+
+#include <climits>
+#include <cstdint>
+#include <optional>
+
+class Profile;
+
+namespace settings {
+
+// What a read does with a stored number outside lo..hi.
+enum class OutOfRange : std::uint8_t {
+    Clamp,         // the nearer end
+    ClampUnsigned, // the nearer end, reading the number as unsigned (negative numbers count as large)
+    UseDefault,    // the default
+    UseHigh,       // the upper end (negative numbers too)
+};
+
+struct IntKey {
+    const char* section;
+    const char* name;
+    int def = 0;
+    int lo = INT_MIN;
+    int hi = INT_MAX;
+    OutOfRange outside = OutOfRange::Clamp;
+};
+
+// Stored as the number 1 or 0; any other number reads as true.
+struct BoolKey {
+    const char* section;
+    const char* name;
+    bool def = false;
+};
+
+struct StringKey {
+    const char* section;
+    const char* name;
+    const char* def = "";
+};
+
+// Bytes without a default: a read tells whether the value exists.
+struct BinaryKey {
+    const char* section;
+    const char* name;
+};
+
+// One member of a key family: the family's entry and the text that replaces "%1" in its name.
+template <class Key> struct Member {
+    Key family;
+    QString part;
+};
+template <class Key> Member<Key> Of(const Key& family, const QString& part) {
+    return {family, part};
+}
+template <class Key> Member<Key> Of(const Key& family, int index) {
+    return {family, QString::number(index)};
+}
+
+// ---- accessors ---------------------------------------------------------------------------------
+// Reads apply the key's range rule; a missing or unreadable value gives the default.
+
+int Get(const Profile& profile, const IntKey& key);
+// For keys whose default is decided at run time: `def` stands for the entry's default, in the range
+// rule too.
+int Get(const Profile& profile, const IntKey& key, int def);
+// The stored number after the range rule (UseDefault: the entry's default); none when the value is
+// missing or no number. For values whose default lives with their owner.
+std::optional<int> Find(const Profile& profile, const IntKey& key);
+std::optional<int> Find(const Profile& profile, const Member<IntKey>& key);
+void Put(Profile& profile, const IntKey& key, int value);
+void Put(Profile& profile, const Member<IntKey>& key, int value);
+
+bool Get(const Profile& profile, const BoolKey& key);
+bool Get(const Profile& profile, const Member<BoolKey>& key);
+std::optional<bool> Find(const Profile& profile, const BoolKey& key);
+std::optional<bool> Find(const Profile& profile, const Member<BoolKey>& key);
+void Put(Profile& profile, const BoolKey& key, bool value);
+void Put(Profile& profile, const Member<BoolKey>& key, bool value);
+
+QString Get(const Profile& profile, const StringKey& key);
+QString Get(const Profile& profile, const StringKey& key, const QString& def);
+QString Get(const Profile& profile, const Member<StringKey>& key);
+void Put(Profile& profile, const StringKey& key, const QString& value);
+void Put(Profile& profile, const Member<StringKey>& key, const QString& value);
+
+// True with the stored bytes; false (and `out` untouched) when the value is missing.
+bool Get(const Profile& profile, const BinaryKey& key, QByteArray* out);
+bool Get(const Profile& profile, const Member<BinaryKey>& key, QByteArray* out);
+void Put(Profile& profile, const BinaryKey& key, const QByteArray& value);
+void Put(Profile& profile, const Member<BinaryKey>& key, const QByteArray& value);
+
+bool Has(const Profile& profile, const char* section, const char* name);
+void Remove(Profile& profile, const char* section, const char* name);
+template <class Key> bool Has(const Profile& profile, const Key& key) {
+    return Has(profile, key.section, key.name);
+}
+template <class Key> void Remove(Profile& profile, const Key& key) {
+    Remove(profile, key.section, key.name);
+}
+// Removes a whole section (a family's, or the workspace layout).
+void RemoveSection(Profile& profile, const char* section);
+
+// ---- module keys: files beside the profile that a module keeps its own settings in --------------
+
+inline constexpr char kMeasureModule[] = "layerdll"; // the measurement module
+inline constexpr char kDadadModule[] = "dadad";      // reserved for a module; nothing reads it yet
+
+// ---- sections ----------------------------------------------------------------------------------
+
+inline constexpr char kSettingsSection[] = "Settings";
+inline constexpr char kQuickSaveSection[] = "QuickSave";
+inline constexpr char kRecordSection[] = "Record";
+inline constexpr char kAutoSection[] = "Auto";           // automatic capture names and folders
+inline constexpr char kAutoastroSection[] = "Autoastro"; // the same in astronomy mode
+inline constexpr char kSequenceSection[] = "Sequence";
+inline constexpr char kRulerSection[] = "Ruler";
+inline constexpr char kMouseSection[] = "imgMouse";
+inline constexpr char kStitchSection[] = "Stitch";
+inline constexpr char kNamingSection[] = "titleext";
+inline constexpr char kExportSection[] = "ExportOptions";
+inline constexpr char kUiSection[] = "Ui";
+inline constexpr char kWorkspaceSection[] = "Workspace";
+inline constexpr char kMetadataSection[] = "Metadata";
+inline constexpr char kRecentFilesSection[] = "Recent File List";
+inline constexpr char kFileFormatSection[] = "filefmt";
+inline constexpr char kMeasureSection[] = "layerdll"; // inside the measurement module's key
+
+// ---- Settings ------------------------------------------------------------------------------------
+
+inline constexpr StringKey kLanguageName{kSettingsSection, "LanguageName", "auto"};
+inline constexpr IntKey kSplashWindow{kSettingsSection, "SplashWnd", 1};
+inline constexpr StringKey kExternalProgram{kSettingsSection, "External"};
+inline constexpr BoolKey kCtrlZoom{kSettingsSection, "CtrlZoom", true};
+// Perpendicular end lines: default 1 for users in nation 45, 0 elsewhere (given by the caller).
+inline constexpr IntKey kEndPoint{kSettingsSection, "EndPoint", 0, 0, 1, OutOfRange::UseHigh};
+inline constexpr IntKey kDoubleClickFolders{kSettingsSection, "DblclickFolders", 1};
+inline constexpr IntKey kAutoMeasurePane{kSettingsSection, "AutoMeasurePane", 1};
+inline constexpr IntKey kAutoFoldersPane{kSettingsSection, "AutoFoldersPane", 1};
+inline constexpr IntKey kStartupCameraPane{kSettingsSection, "StartupCameraPane", 1};
+inline constexpr BoolKey kCentigrade{kSettingsSection, "Centigrade", true};
+inline constexpr BoolKey kRgbGain{kSettingsSection, "RGBGain", false};
+inline constexpr IntKey kAutoExposurePolicy{kSettingsSection,      "AutoExpoPolicy", 1, 0, 3,
+                                            OutOfRange::UseDefault};
+// Default: the camera's own auto-exposure time (350 ms without one), given by the caller.
+inline constexpr IntKey kAutoExposureMaxTime{kSettingsSection,      "AeMaxExpTime", 350, 10, 5000,
+                                             OutOfRange::UseDefault};
+// Default: the camera's own auto-exposure gain; the caller keeps it within 100..10x that gain.
+inline constexpr IntKey kAutoExposureMaxGain{kSettingsSection, "AeMaxGain", 500};
+inline constexpr IntKey kAutoExposureThreshold{kSettingsSection,      "AeThreshold", 5, 2, 15,
+                                               OutOfRange::UseDefault};
+// Default: 4 in astronomy mode, else the configuration's style (given by the caller).
+inline constexpr IntKey kUiStyle{kSettingsSection, "UIStyle", 0, 0, 10};
+inline constexpr StringKey kOpenClDevice{kSettingsSection, "OpenclDev"};
+inline constexpr BoolKey kOpenCl{kSettingsSection, "Opencl", false};
+inline constexpr IntKey kMaxRecentFiles{kSettingsSection, "MaxRecentFiles", 4, 0, 16};
+inline constexpr BoolKey kClearRecentFiles{kSettingsSection, "ClearRecentFiles", false};
+inline constexpr IntKey kPreviewPages{kSettingsSection, "PreviewPages", 0};
+inline constexpr StringKey kTarget{kSettingsSection, "Target", "NA"};
+inline constexpr BoolKey kOpenPreview{kSettingsSection, "Preview", true};
+inline constexpr IntKey kTftCompress{kSettingsSection, "TftCompress", 1, 0, 2};
+inline constexpr IntKey kTftCompressRatio{kSettingsSection, "TftCompressRatio", 75, 0, 100};
+inline constexpr IntKey kFitsStretch{kSettingsSection, "FitsStretch", 1, 0, 1};
+inline constexpr BoolKey kRemindSaveNotTft{kSettingsSection, "RemindSaveNotSft", true};
+// 1: captures keep their measurements; 0: they are drawn into the picture.
+inline constexpr IntKey kCaptureWithMeasurement{kSettingsSection, "CaptureWithMeasurement", 1};
+inline constexpr BoolKey kCaptureWithGrid{kSettingsSection, "CaptureWithGrid", false};
+inline constexpr IntKey kCaptureDpi{kSettingsSection, "CaptureDPI", 0};
+inline constexpr BoolKey kUartEnable{kSettingsSection, "UartEnable", false};
+inline constexpr BoolKey kUartLineMode{kSettingsSection, "UartLinemode", false};
+inline constexpr IntKey kUartBaudRate{kSettingsSection, "UartBaudrate", 0, 0, 4};
+// Where the last astronomy live view left its cross and circle markers (-1: nowhere yet).
+inline constexpr IntKey kCrossCircleX{kSettingsSection, "ptxDrawCrossCircle", -1};
+inline constexpr IntKey kCrossCircleY{kSettingsSection, "ptyDrawCrossCircle", -1};
+
+// ---- capture names, folders and records -----------------------------------------------------------
+
+inline constexpr BoolKey kQuickSaveShowRename{kQuickSaveSection, "ShowRenameDlg", false};
+inline constexpr StringKey kQuickSaveFolder{kQuickSaveSection, "Path"};
+
+inline constexpr BoolKey kRecordShowRename{kRecordSection, "ShowRenameDlg", false};
+inline constexpr BoolKey kQuickRecord{kRecordSection, "QuickRecord", false};
+inline constexpr IntKey kRecordNameStyle{kRecordSection, "Format", 4, 0, 6};
+inline constexpr IntKey kRecordExtension{kRecordSection, "Ext", 0, 0, 2};
+inline constexpr StringKey kRecordTitle{kRecordSection, "Title"};
+inline constexpr IntKey kRecordLimitFrames{kRecordSection, "LimitFrame", 1000, 1, 1000000};
+inline constexpr IntKey kRecordLimitSeconds{kRecordSection, "LimitTime", 60, 1, 36000};
+inline constexpr BoolKey kRecordUseLimitSeconds{kRecordSection, "bLimitTime", false};
+inline constexpr BoolKey kRecordUseLimitFrames{kRecordSection, "bLimitFrame", false};
+inline constexpr IntKey kRecordSubfolder{kRecordSection, "Subdir", 6, 0, 7, OutOfRange::UseHigh};
+inline constexpr StringKey kRecordFolder{kRecordSection, "Path"};
+
+// The low byte counts; above 2 it reads as 2 (the caller masks).
+inline constexpr IntKey kSequenceMode{kAutoSection, "seqmode", 0};
+// Default: 0 in astronomy mode (given by the caller).
+inline constexpr IntKey kAutoNameStyle{kAutoSection, "filenameFormat", 4, 0, 6};
+inline constexpr IntKey kAutoSubfolder{kAutoSection, "Subdir", 0, 0, 2, OutOfRange::UseHigh};
+inline constexpr BoolKey kAutoKeepBmp{kAutoSection, "BMP", false};
+inline constexpr StringKey kAutoFolder{kAutoSection, "Path"};
+
+inline constexpr BoolKey kAutoastroAll{kAutoastroSection, "AutoastroAll", false};
+inline constexpr BoolKey kAutoastroUseTimes{kAutoastroSection, "bAutoastroTimes", true};
+// 0 reads as 1 (the caller maps it).
+inline constexpr IntKey kAutoastroTimes{kAutoastroSection,  "AutoastroTimes", 100, 0, 99999,
+                                        OutOfRange::UseHigh};
+// Seconds; 0 reads as 1 (the caller maps it).
+inline constexpr IntKey kAutoastroInterval{kAutoastroSection,  "AutoastroInteval", 6, 0, 3600,
+                                           OutOfRange::UseHigh};
+inline constexpr IntKey kAutoastroSubfolder{kAutoastroSection, "Subdir", 6, 0, 7, OutOfRange::UseHigh};
+inline constexpr StringKey kAutoastroFolder{kAutoastroSection, "Path"};
+
+inline constexpr IntKey kSequenceStart{kSequenceSection, "SeqStart", 1};
+inline constexpr BoolKey kSequenceEnable{kSequenceSection, "SeqEnable", false};
+
+// Default: "png" in astronomy mode, "tif" elsewhere (given by the caller).
+inline constexpr StringKey kNamingExtension{kNamingSection, "ext", "tif"};
+inline constexpr StringKey kNamingPrefix{kNamingSection, "title"};
+inline constexpr StringKey kLastSaveExtension{kNamingSection, "save"};
+
+// ---- image windows -----------------------------------------------------------------------------
+
+inline constexpr IntKey kGridColor{kRulerSection, "clrGrid", 255};
+inline constexpr IntKey kGridStyle{kRulerSection, "GridStyle", 0, 0, 3};
+inline constexpr IntKey kReticuleColor{kRulerSection, "clrReticule", 255};
+inline constexpr IntKey kGridMode{kRulerSection, "Grid", 0, 0, 3};
+inline constexpr BinaryKey kGridLines{kRulerSection, "GridLineV2"};
+inline constexpr IntKey kMeasuringCursorLines{kMouseSection, "hv", -1, -1, 5};
+inline constexpr BoolKey kStitchScrollMode{kStitchSection, "ScrollMode", true};
+inline constexpr IntKey kExportFontZoom{kExportSection, "fontzoom", 100, 25, 400};
+inline constexpr IntKey kExportFontWeight{kExportSection, "fontweight", 1, 0, 2};
+
+// ---- main window layout --------------------------------------------------------------------------
+
+inline constexpr IntKey kUiVersion{kUiSection, "UiVersion", 0};
+inline constexpr IntKey kResetLayout{kUiSection, "ResetLayout", 0};
+// Default: the language in use (given by the caller).
+inline constexpr StringKey kUiLanguage{kUiSection, "UiLangName"};
+inline constexpr BinaryKey kWindowPlacement{kWorkspaceSection, "Placement"};
+inline constexpr BinaryKey kDockState{kWorkspaceSection, "DockState"};
+// Accelerator and toolbar layouts of earlier versions; removed at start-up.
+inline constexpr BinaryKey kOldKeyboardLayout{kWorkspaceSection, "Keyboard-0"};
+inline constexpr BinaryKey kOldToolbarParameters{kWorkspaceSection, "MFCToolBarParameters"};
+inline constexpr BinaryKey kOldToolbar{kWorkspaceSection, "MFCToolBar-1"};
+inline constexpr BinaryKey kOldCommandManager{kWorkspaceSection, "CommandManager"};
+
+// ---- families ------------------------------------------------------------------------------------
+
+// "File1".."File8": the recent-file list, most recent first.
+inline constexpr StringKey kRecentFile{kRecentFilesSection, "File%1"};
+// One per file extension ("tif"): whether the format is offered.
+inline constexpr BoolKey kFileFormatEnabled{kFileFormatSection, "%1", true};
+// One per metadata field ("model", "copyright"): its text as UTF-16 bytes.
+inline constexpr BinaryKey kMetadataText{kMetadataSection, "%1"};
+
+// ---- the measurement module (kMeasureSection of the kMeasureModule key) ---------------------------
+
+inline constexpr BoolKey kMeasureHideMoving{kMeasureSection, "HideMoving", false};
+inline constexpr BoolKey kMeasureShowSubobjects{kMeasureSection, "ShowSubobj", true};
+inline constexpr BoolKey kMeasureAutoHighlight{kMeasureSection, "AutoHilight", true};
+inline constexpr IntKey kMeasureDecimals{kMeasureSection, "Decimal", 2, 0, 6};
+inline constexpr BoolKey kMeasureShowAllAngles{kMeasureSection, "ShowAllAngle", false};
+inline constexpr BoolKey kMeasureDrawSizeUnit{kMeasureSection, "DrawSize_Unit", true};
+// Points. Default: 125 % of the menu font's size, which the module works out at start (12 for a
+// 10-point font).
+inline constexpr IntKey kMeasureLabelFontSize{kMeasureSection, "Label_FontSize", 12, 4, 144};
+inline constexpr IntKey kMeasureLabelColor{kMeasureSection, "Label_Color", 0x0000FF};
+inline constexpr BoolKey kMeasureLabelName{kMeasureSection, "Label_Name", true};
+inline constexpr BoolKey kMeasureAutoName{kMeasureSection, "Auto_Name", true};
+inline constexpr IntKey kMeasureCursor{kMeasureSection, "Cursor", 0, 0, 3};
+inline constexpr IntKey kMeasurePointLength{kMeasureSection, "POINT_len", 8};
+inline constexpr BinaryKey kMeasureColumnOrder{kMeasureSection, "MeasureListOrder"};
+inline constexpr BinaryKey kMeasureColumnVisible{kMeasureSection, "MeasureListVisible"};
+inline constexpr BinaryKey kMeasureColumnWidth{kMeasureSection, "MeasureListWidth"};
+
+inline constexpr IntKey kScaleBarWidthPercent{
+    kMeasureSection, "SCALEBAR_logpen.lopnWidth.x.Percent", 100, 25, 400, OutOfRange::UseDefault};
+inline constexpr IntKey kScaleBarPenColor{kMeasureSection, "SCALEBAR_logpen.lopnColor", 0x0000FF};
+inline constexpr IntKey kScaleBarFontSizePercent{
+    kMeasureSection, "SCALEBAR_fontsizePercent", 100, 25, 400, OutOfRange::ClampUnsigned};
+inline constexpr IntKey kScaleBarTextColor{kMeasureSection, "SCALEBAR_color", 0x0000FF};
+inline constexpr IntKey kScaleBarBackColor{kMeasureSection, "SCALEBAR_bkcolor", 0xFFFFFF};
+inline constexpr IntKey kScaleBarBackMode{kMeasureSection, "SCALEBAR_bkmode", 1};
+inline constexpr IntKey kScaleBarFontWeight{kMeasureSection,          "SCALEBAR_fnWeight", 0, 0, 2,
+                                            OutOfRange::ClampUnsigned};
+inline constexpr IntKey kScaleBarRotation{kMeasureSection, "SCALEBAR_rotate", 0, 0, 3};
+
+inline constexpr BoolKey kTextPenOn{kMeasureSection, "TEXT_bPen", false};
+inline constexpr BoolKey kTextBrushOn{kMeasureSection, "TEXT_bBrush", false};
+inline constexpr IntKey kTextBrushColor{kMeasureSection, "TEXT_logbrush.lbColor", 0xC0C0C0};
+// Pixels, negative for the character height; kept at 4..144 in size by the caller.
+inline constexpr IntKey kTextFontHeight{kMeasureSection, "TEXT_logfont.lfHeight", -24};
+// 400 or 700; anything else reads as 400 (the caller checks).
+inline constexpr IntKey kTextFontWeight{kMeasureSection, "TEXT_logfont.lfWeight", 400};
+// The low byte counts (the caller masks).
+inline constexpr IntKey kTextFontItalic{kMeasureSection, "TEXT_logfont.lfItalic", 0};
+// Default: the label font's face.
+inline constexpr StringKey kTextFontFace{kMeasureSection, "TEXT_logfont.lfFaceName"};
+inline constexpr IntKey kTextColor{kMeasureSection, "TEXT_color", 0x0000FF};
+inline constexpr IntKey kTextFormat{kMeasureSection, "TEXT_format", 1, 0, 2, OutOfRange::UseDefault};
+
+// The drawing style of each kind of measurement, one key per kind: "%1" is the kind's prefix below.
+// Defaults are the kind's own (colours differ by kind); rules that depend on the kind are applied by
+// the caller.
+inline constexpr IntKey kPenColor{kMeasureSection, "%1logpen.lopnColor"};
+inline constexpr IntKey kPenStyle{kMeasureSection, "%1logpen.lopnStyle", 0, 0, 4, OutOfRange::UseDefault};
+inline constexpr IntKey kPenWidth{kMeasureSection, "%1logpen.lopnWidth.x", 0, 0, 8, OutOfRange::UseDefault};
+inline constexpr BoolKey kAuxPenOn{kMeasureSection, "%1blogpenx", true};
+inline constexpr IntKey kAuxPenColor{kMeasureSection, "%1logpenx.lopnColor"};
+inline constexpr IntKey kAuxPenStyle{kMeasureSection, "%1logpenx.lopnStyle", 2, 0, 4, OutOfRange::UseDefault};
+inline constexpr IntKey kAuxPenWidth{kMeasureSection,       "%1logpenx.lopnWidth.x", 0, 0, 8,
+                                     OutOfRange::UseDefault};
+inline constexpr BoolKey kBrushOn{kMeasureSection, "%1bBrush", false};
+inline constexpr IntKey kBrushColor{kMeasureSection, "%1logbrush.lbColor", 0xC0C0C0};
+inline constexpr IntKey kFirstArrow{kMeasureSection, "%1arrow1", 0};
+inline constexpr IntKey kSecondArrow{kMeasureSection, "%1arrow2", 0};
+inline constexpr IntKey kArrow{kMeasureSection, "%1arrow", 0};
+inline constexpr IntKey kLabel{kMeasureSection, "%1label"};
+inline constexpr IntKey kLabelPosition{kMeasureSection, "%1labelpos", 0};
+
+// The kinds' prefixes.
+inline constexpr char kPointPrefix[] = "POINT_";
+inline constexpr char kAnglePrefix[] = "ANGLE_";
+inline constexpr char kAngle4PointPrefix[] = "ANGLE4P_";
+inline constexpr char kArcPrefix[] = "ARC_";
+inline constexpr char kAnnulusPrefix[] = "ANNULUS_";
+inline constexpr char kTwoCirclePrefix[] = "TWOCIRCLE_";
+inline constexpr char kProfileDegreePrefix[] = "PROFILEDEGREE_";
+inline constexpr char kFlatnessRatioPrefix[] = "FLATNESSRATIO_";
+inline constexpr char kCircleHollownessPrefix[] = "CIRCLEHOLLOWNESS_";
+inline constexpr char kPolyHollownessPrefix[] = "POLYHOLLOWNESS_";
+inline constexpr char kParallelPrefix[] = "PARALLEL_";
+inline constexpr char kParallel4Prefix[] = "PARALLEL4_";
+inline constexpr char kVerticalPrefix[] = "VERTICAL_";
+inline constexpr char kRectanglePrefix[] = "RECTANGLE_";
+inline constexpr char kEllipsePrefix[] = "ELLIPSE_";
+inline constexpr char kCirclePrefix[] = "CIRCLE_";
+inline constexpr char kLinePrefix[] = "LINE_";
+inline constexpr char kLine3PointPrefix[] = "LINE3P_";
+inline constexpr char kArrowPrefix[] = "ARROW_";
+inline constexpr char kPolyPrefix[] = "POLY_";
+inline constexpr char kCurve1Prefix[] = "CURVE1_";
+inline constexpr char kCurve2Prefix[] = "CURVE2_";
+inline constexpr char kLineMultiPrefix[] = "LINEMULTI_";
+inline constexpr char kTextPrefix[] = "TEXT_"; // the text tool's pen
+
+} // namespace settings
