@@ -44,10 +44,10 @@ bool ShootImageWindow(const QString& path) {
     }
     frame->View()->AttachImage(Pattern(4000, 3000), {}, 4, 1);
     frame->View()->SetGridLines({{GridLineFlags::Vertical, 1500, 0}, {0, 900, 0}});
-    PostScopeMessage(frame, MSG_FRAME_CREATED);
+    PostScopeMessage(frame, msg::MSG_FRAME_CREATED);
     frame->View()->horizontalScrollBar()->setValue(80);
     const QPoint global = frame->View()->viewport()->mapToGlobal(QPoint(300, 200));
-    PostScopeMessage(frame, MSG_RULER_MOUSE, global.x(), global.y());
+    PostScopeMessage(frame, msg::MSG_RULER_MOUSE, global.x(), global.y());
     QTest::qWait(200);
     if (!area.grab().save(path)) {
         std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));

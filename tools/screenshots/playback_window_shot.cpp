@@ -1,5 +1,6 @@
 #include "shots.h"
 
+#include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "sdk/capture/vcore.h"
 #include "sdk/capture/vcore_playback.h"
@@ -76,9 +77,9 @@ bool ShootPlaybackWindow(const QString& path) {
             !WaitUntil([&] { return frame->CaptureHandle() != nullptr; })) {
             std::fprintf(stderr, "screenshots: the playback window did not open the clip\n");
         } else {
-            frame->OnCommand(PlaybackCommand::PlayPause);
+            frame->OnCommand(cmd::ID_PAUSE);
             frame->PlaybackSlider()->setValue(40);
-            PostScopeMessage(frame, MSG_FRAME_CREATED);
+            PostScopeMessage(frame, msg::MSG_FRAME_CREATED);
             QTest::qWait(600);
             written = main.grab().save(path);
             if (!written)
