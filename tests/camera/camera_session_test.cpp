@@ -24,6 +24,7 @@
 #include "sdk/capture/marker.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/lngx/lngx.h"
+#include "support/app_bench.h"
 #include "support/camera_bench.h"
 #include "support/fake_v4l2_device.h"
 #include "support/test_support.h"
@@ -69,7 +70,7 @@ protected:
             if (kind == FrameKind::Video)
                 TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
         });
-        TheMainHost().StartModule(cameraModule);
+        app.Start<CameraModule>();
         main = std::make_unique<CMainFrame>(false);
         ASSERT_TRUE(main->Create());
         SetMainFrame(main.get());
@@ -100,7 +101,7 @@ protected:
         SetMainFrame(nullptr);
         main.reset();
         FinishCaptureLibrary();
-        TheMainHost().StopModule(cameraModule);
+        app.StopAll();
         vcore_set_v4l2_io(nullptr);
         Magnifications().SetCurrentIndex(-1);
         CameraPane() = CameraPaneState{};
@@ -126,7 +127,7 @@ protected:
     }
 
     CameraBench bench; // small sensors keep the simulated frames quick
-    CameraModule cameraModule;
+    AppBench app;
     std::unique_ptr<CMainFrame> main;
     std::vector<QString> failures;
     std::vector<QString> launched;

@@ -12,6 +12,7 @@
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/lngx/lngx.h"
+#include "support/app_bench.h"
 #include "support/camera_bench.h"
 #include "support/test_support.h"
 
@@ -56,7 +57,7 @@ protected:
             if (kind == FrameKind::Video)
                 TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
         });
-        TheMainHost().StartModule(cameraModule);
+        app.Start<CameraModule>();
         main = std::make_unique<CMainFrame>(false);
         ASSERT_TRUE(main->Create());
         SetMainFrame(main.get());
@@ -80,7 +81,7 @@ protected:
         SetMainFrame(nullptr);
         main.reset();
         FinishCaptureLibrary();
-        TheMainHost().StopModule(cameraModule);
+        app.StopAll();
         QCoreApplication::sendPostedEvents();
     }
 
@@ -98,7 +99,7 @@ protected:
     }
 
     CameraBench bench; // small sensors keep the simulated frames quick
-    CameraModule cameraModule;
+    AppBench app;
     std::unique_ptr<CMainFrame> main;
     std::vector<QString> failures;
 };

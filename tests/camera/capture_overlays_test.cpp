@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
+#include "support/app_bench.h"
 #include "support/camera_bench.h"
 #include "support/test_support.h"
 
@@ -65,7 +66,7 @@ protected:
             if (kind == FrameKind::Playback)
                 TheMainHost().SetChildFrameFactory(ChildFrameClass::PlaybackFrame, factory);
         });
-        TheMainHost().StartModule(cameraModule);
+        app.Start<CameraModule>();
         main = std::make_unique<CMainFrame>(false);
         ASSERT_TRUE(main->Create());
         SetMainFrame(main.get());
@@ -95,7 +96,7 @@ protected:
         SetMainFrame(nullptr);
         main.reset();
         FinishCaptureLibrary();
-        TheMainHost().StopModule(cameraModule);
+        app.StopAll();
         Magnifications().SetCurrentIndex(-1);
         QCoreApplication::sendPostedEvents();
     }
@@ -126,7 +127,7 @@ protected:
     }
 
     CameraBench bench; // small sensors keep the simulated frames quick
-    CameraModule cameraModule;
+    AppBench app;
     std::unique_ptr<CMainFrame> main;
 };
 

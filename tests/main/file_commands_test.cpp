@@ -18,6 +18,7 @@
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
 #include "support/test_images.h"
+#include "support/app_bench.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -79,9 +80,7 @@ protected:
             MutableAppIdentity().companyName = QStringLiteral("ScopeTests");
             return std::optional<QString>();
         });
-        Profile& p = AppProfile();
-        for (const QString& s : p.Sections())
-            p.RemoveSection(s);
+        AppBench::ClearProfile();
         MutableAppIdentity().astronomyMode = astronomy_;
         saved_ = TheFileCommandDialogs();
         FileCommandDialogs& d = TheFileCommandDialogs();

@@ -24,6 +24,7 @@
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 #include "support/camera_bench.h"
+#include "support/app_bench.h"
 #include "support/test_support.h"
 
 #include <QThread>
@@ -69,9 +70,7 @@ protected:
             MutableAppIdentity().companyName = QStringLiteral("ScopeTests");
             return std::optional<QString>();
         });
-        Profile& p = AppProfile();
-        for (const QString& s : p.Sections())
-            p.RemoveSection(s);
+        AppBench::ClearProfile();
         saved_ = TheFileCommandDialogs();
         FileCommandDialogs& d = TheFileCommandDialogs();
         d.warn = [this](const QString& text) { warnings_.push_back(text); };
