@@ -312,7 +312,7 @@ void ScopeAppCore::OpenDocumentFile(const QString& argument) {
     OpenDocumentPath(argument);
 }
 
-void ScopeAppCore::OnAppMeasureEvent(int code, QObject* window, long long) {
+void ScopeAppCore::OnAppMeasureEvent(int code, QObject* window) {
     CMainFrame* frame = MainFrame();
     if (!frame)
         return;

@@ -42,7 +42,7 @@ public:
     // Opens a path or URL into a new image window, or activates the window that already shows it.
     void OpenDocumentFile(const QString& path);
     // The measurement module's application callback.
-    static void OnAppMeasureEvent(int code, QObject* window, long long detail);
+    static void OnAppMeasureEvent(int code, QObject* window);
     void OnCommand(unsigned commandId);
 
 private:

@@ -253,9 +253,9 @@ TEST_F(ScopeAppTest, UnitChangesReachEveryWindowThenTheMainWindow) {
         }
     };
     auto* deep = new Counter(core.mainFrame()->mdiArea());
-    ScopeAppCore::OnAppMeasureEvent(17, nullptr, 0);
+    ScopeAppCore::OnAppMeasureEvent(17, nullptr);
     EXPECT_EQ(deep->units, 1);
-    ScopeAppCore::OnAppMeasureEvent(6, nullptr, 0);
+    ScopeAppCore::OnAppMeasureEvent(6, nullptr);
     EXPECT_EQ(deep->units, 1);
     core.mainFrame()->close();
     core.ExitInstance(0);

@@ -9,9 +9,9 @@ MeasureModule::MeasureModule(MeasureEventCallback callback) : callback_(std::mov
 void MeasureModule::Start(ModuleHost& host) {
     host.AddStartupStep(StartupStep::MeasureModule, [callback = callback_] {
         InitMeasureModule();
-        SetMeasureEventCallback([callback](MeasureEvent code, QObject* view, const void* detail) {
+        SetMeasureEventCallback([callback](MeasureEvent code, QObject* view, const void*) {
             if (callback)
-                callback(int(code), view, reinterpret_cast<long long>(detail));
+                callback(int(code), view);
         });
         return true;
     });

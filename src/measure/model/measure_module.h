@@ -10,7 +10,7 @@ class QObject;
 
 // The application's measurement callback: the event code, the view of the changed layer set (or
 // none) and the event's detail.
-using MeasureEventCallback = std::function<void(int code, QObject* view, long long detail)>;
+using MeasureEventCallback = std::function<void(int code, QObject* view)>;
 
 class MeasureModule final : public Module {
 public:
