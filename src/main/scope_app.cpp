@@ -14,6 +14,7 @@
 #include "mainframe/ui/input_filter.h"
 #include "mainframe/ui/mainframe.h"
 #include "platform/app_settings.h"
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -231,7 +232,8 @@ bool ScopeAppCore::CreateMainWindow() {
     // The filter every input of the user-interface thread passes first; the measurement tools' drawing
     // window, when they offer one, keeps the input while an object is drawn.
     inputFilter_ = std::make_unique<ScopeInputFilter>(
-        mainFrame_->mdiArea(), mainFrame_->mainToolBar()->findChild<QWidget*>(QStringLiteral("30980")),
+        mainFrame_->mdiArea(),
+        mainFrame_->mainToolBar()->findChild<QWidget*>(QString::number(cmd::ID_ZOOM_COMBO)),
         [] {
             MeasureDrawing* drawing = TheMainHost().Find<MeasureDrawing>();
             return drawing ? drawing->DrawingWindow() : nullptr;
@@ -328,7 +330,7 @@ void ScopeAppCore::OnAppMeasureEvent(int code, QObject* window, long long) {
 }
 
 void ScopeAppCore::OnCommand(unsigned commandId) {
-    if (commandId == 30773) {
+    if (commandId == cmd::ID_EDIT_PASTE_AS_NEW_FILE) {
         PasteAsNewFile();
         return;
     }
@@ -340,7 +342,7 @@ void ScopeAppCore::OnCommand(unsigned commandId) {
     }
     if (mainFrame_ && RunFileCommand(commandId))
         return;
-    if (commandId == 30251) {
+    if (commandId == cmd::ID_RESET_LAYOUT) {
         AppProfile().WriteInt(kUi, QStringLiteral("ResetLayout"), static_cast<int>(kResetLayoutRequest));
         QMessageBox::information(mainFrame_.get(), QString(), lngx_string("ids_resetlayout"));
     }

@@ -5,6 +5,7 @@
 #include "camera/ui/camera_window.h"
 #include "config/app_identity.h"
 #include "files/auto_names.h"
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
@@ -24,17 +25,17 @@
 
 namespace {
 
-constexpr unsigned kCaptureImage = 30835;
-constexpr unsigned kRecord = 30823;
-constexpr unsigned kBatchRecord = 31452;
-constexpr unsigned kTimeLapse = 30844;
-constexpr unsigned kBroadcast = 30201;
-constexpr unsigned kActivateVideoWindow = 31477;
-constexpr unsigned kOpenImageFolder = 30501;
-constexpr unsigned kOpenRecordFolder = 30502;
-constexpr unsigned kAstronomyGoTo = 31457;
-constexpr unsigned kFirstCameraCommand = 31201;
-constexpr unsigned kLastCameraCommand = 31230;
+constexpr unsigned kCaptureImage = cmd::ID_CAPTURE_IMAGE;
+constexpr unsigned kRecord = cmd::ID_RECORD;
+constexpr unsigned kBatchRecord = cmd::ID_BATCH_RECORD;
+constexpr unsigned kTimeLapse = cmd::ID_TIME_LAPSE;
+constexpr unsigned kBroadcast = cmd::ID_BROADCAST;
+constexpr unsigned kActivateVideoWindow = cmd::ID_ACTIVATE_VIDEO_WINDOW;
+constexpr unsigned kOpenImageFolder = cmd::ID_OPEN_IMAGE_FOLDER;
+constexpr unsigned kOpenRecordFolder = cmd::ID_OPEN_RECORD_FOLDER;
+constexpr unsigned kAstronomyGoTo = cmd::ID_GO_TO_FOLDER;
+constexpr unsigned kFirstCameraCommand = cmd::ID_CAMERA_FIRST;
+constexpr unsigned kLastCameraCommand = cmd::ID_CAMERA_LAST;
 constexpr int kVideoFrameResource = 407;
 
 FolderOpener& FolderOpenerSlot() {

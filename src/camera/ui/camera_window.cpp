@@ -2,6 +2,7 @@
 
 #include "camera/camera_side_bar.h"
 #include "camera/ui/camera_host_services.h"
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
@@ -101,7 +102,7 @@ CameraWindowController::CameraWindowController(CScopeFrame* frame)
     connect(live_, &LiveCameraSession::frameRateChanged, this,
             [](const QString& text) { SetCameraStatusText(173, text); });
     connect(live_, &LiveCameraSession::temperatureChanged, this,
-            [](const QString& text) { SetCameraStatusText(31260, text); });
+            [](const QString& text) { SetCameraStatusText(cmd::ID_PANE_TEMPERATURE, text); });
     frame_->installEventFilter(this);
     if (view_)
         view_->installEventFilter(this);

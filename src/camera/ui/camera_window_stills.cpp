@@ -11,6 +11,7 @@
 #include "files/auto_names.h"
 #include "files/live_frame_saving.h"
 #include "platform/app_settings.h"
+#include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr unsigned kImageTypeBox = 31022;
+constexpr unsigned kImageTypeBox = cmd::ID_IMAGE_TYPE_COMBO;
 
 CameraWindowController::ExternalLauncher& LauncherSlot() {
     static CameraWindowController::ExternalLauncher launcher;
