@@ -1,8 +1,9 @@
 #include "camera/frame_grab.h"
 
-#include "view/live_geometry.h"
 #include "files/metadata_fields.h"
+#include "platform/camera_source_kind.h"
 #include "platform/profile.h"
+#include "view/live_geometry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -214,12 +215,13 @@ void FillFrameMetadata(FrameMetadata* m, const FrameGrabInfo* grab, bool still,
         if (fields.IsEnabled("imagetype") && !source.imageType.isEmpty())
             CopyText(m->ImageType, source.imageType.toUtf8());
     }
-    if (source.astronomy && source.sourceKind == 1 && source.camera)
+    if (source.astronomy && source.sourceKind == int(CameraSourceKind::UsbCamera) && source.camera)
         FillTemperatures(m, *source.camera);
-    if (source.sourceKind == 1 && source.camera)
+    if (source.sourceKind == int(CameraSourceKind::UsbCamera) && source.camera)
         FillFromNativeCamera(m, still, *source.camera);
-    else if (source.sourceKind == 2 && source.network)
+    else if (source.sourceKind == int(CameraSourceKind::NetworkCamera) && source.network)
         FillFromNetworkCamera(m, *source.network);
-    else if (source.sourceKind == 3 && fields.IsEnabled("model") && !source.displayName.isEmpty())
+    else if (source.sourceKind == int(CameraSourceKind::VideoDevice) && fields.IsEnabled("model") &&
+             !source.displayName.isEmpty())
         CopyText(m->CameraModel, source.displayName.toUtf8());
 }

@@ -5,6 +5,7 @@
 #include "camera/ui/camera_window.h"
 #include "config/app_identity.h"
 #include "files/auto_names.h"
+#include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
@@ -98,20 +99,20 @@ int OnNetworkStillCaptured(void* mainWindow, const std::uint8_t* bytes, std::siz
 QMdiSubWindow* OpenListedCamera(ModuleHost& host, int n) {
     if (QMdiSubWindow* current = host.VideoFrame().Get()) {
         CameraWindowController* camera = CameraWindowController::Of(current);
-        const int kind = camera ? camera->session().sourceKind : 0;
+        const int kind = camera ? camera->session().sourceKind : int(CameraSourceKind::NoSource);
         if (IsDeviceKind(kind)) {
             if (QMdiArea* mdi = host.Window().MdiArea())
                 mdi->setActiveSubWindow(current);
             return current;
         }
-        if (kind != 0)
+        if (kind != int(CameraSourceKind::NoSource))
             return nullptr; // a file, broadcast or stream window keeps its source
     }
     const std::vector<CameraDeviceInfo>& rows = Cameras().rows();
     if (n < 0 || static_cast<std::size_t>(n) >= rows.size())
         return nullptr;
     const CameraDeviceInfo& row = rows[static_cast<std::size_t>(n)];
-    if (row.kind == 2 && row.id.contains(QStringLiteral("(!)")))
+    if (row.kind == int(CameraSourceKind::NetworkCamera) && row.id.contains(QStringLiteral("(!)")))
         return nullptr;
     QMdiSubWindow* window = host.VideoFrame().Get();
     if (!window) {
@@ -153,10 +154,10 @@ std::optional<CommandState> CameraCommandUpdate(ModuleHost& host, unsigned id) {
     }
     case kBatchRecord:
         state.checked = s && s->batchRecordingActive;
-        state.enabled =
-            s && (s->batchRecordingActive ||
-                  (camera->frame()->Kind() == FrameKind::Video && live->Previewing() && !s->stillPending &&
-                   !s->timeLapseActive && !live->Broadcasting() && !live->Recording() && s->sourceKind == 1));
+        state.enabled = s && (s->batchRecordingActive ||
+                              (camera->frame()->Kind() == FrameKind::Video && live->Previewing() &&
+                               !s->stillPending && !s->timeLapseActive && !live->Broadcasting() &&
+                               !live->Recording() && s->sourceKind == int(CameraSourceKind::UsbCamera)));
         return state;
     case kTimeLapse: {
         const bool astronomy = Identity().astronomyMode;
@@ -278,7 +279,8 @@ namespace {
 // A removed camera ends its window as a failed start does.
 void CloseRemovedCamera(QObject* main) {
     CameraWindowController* camera = CameraWindowController::Current();
-    if (!camera || !camera->session().capture || camera->session().sourceKind != 3)
+    if (!camera || !camera->session().capture ||
+        camera->session().sourceKind != int(CameraSourceKind::VideoDevice))
         return;
     for (const CameraDeviceInfo& row : Cameras().rows())
         if (row.id == camera->session().source)

@@ -2,6 +2,7 @@
 
 #include "camera/camera_side_bar.h"
 #include "camera/ui/camera_host_services.h"
+#include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
@@ -30,8 +31,9 @@ void OnCameraParamChanged(int code, long long value) {
     ModuleHost* host = CameraHost();
     // The camera window tells its source kind through the "cameraSourceKind" property.
     if (QMdiSubWindow* video = host ? host->VideoFrame().Get() : nullptr) {
-        const int kind = video->property("cameraSourceKind").toInt();
-        if ((code == 28 && kind == 2) || (code == 131 && kind == 1)) {
+        const auto kind = static_cast<CameraSourceKind>(video->property("cameraSourceKind").toInt());
+        if ((code == 28 && kind == CameraSourceKind::NetworkCamera) ||
+            (code == 131 && kind == CameraSourceKind::UsbCamera)) {
             if (QWidget* view = video->widget())
                 view->update();
         }
@@ -81,7 +83,7 @@ void CameraWindowController::FollowPlaybackSource() {
     // The playback window opens and ends its file itself; the session only borrows the handle for
     // grabs, stills and the calibration.
     state().capture = frame_->CaptureHandle();
-    state().sourceKind = state().capture ? 4 : 0;
+    state().sourceKind = state().capture ? int(CameraSourceKind::VideoFile) : int(CameraSourceKind::NoSource);
     if (auto* playback = qobject_cast<CPlaybackFrame*>(frame_)) {
         state().displayName = playback->DeviceNameText();
         state().deviceNameText = state().displayName;
@@ -216,7 +218,7 @@ void CameraWindowController::OnOpenBroadcast(const QString& url) {
     LeaveOldSource();
     state().source = url;
     state().displayName = url;
-    state().sourceKind = 5;
+    state().sourceKind = int(CameraSourceKind::Broadcast);
     PostScopeMessage(frame_, CameraMsg::StartSession);
 }
 
@@ -224,12 +226,12 @@ void CameraWindowController::OnOpenFileOrUrl(const QString& path, bool isUrl) {
     LeaveOldSource();
     state().source = path;
     state().displayName = path;
-    state().sourceKind = isUrl ? 6 : 4;
+    state().sourceKind = isUrl ? int(CameraSourceKind::StreamUrl) : int(CameraSourceKind::VideoFile);
     PostScopeMessage(frame_, CameraMsg::StartSession);
 }
 
 void CameraWindowController::OnStartSession() {
-    if (state().sourceKind == 0 || state().capture)
+    if (state().sourceKind == int(CameraSourceKind::NoSource) || state().capture)
         return;
     if (!live_->Open(frame_->View()))
         return; // nothing opened: no title, no timers, nothing handed over
@@ -260,8 +262,9 @@ void CameraWindowController::OnSessionStarted() {
     if (CameraSideBar* bar = CameraSideBarOfHost()) {
         CameraHandOver handOver;
         handOver.capture = state().capture;
-        handOver.camera = state().sourceKind == 1 ? state().camera : nullptr;
-        handOver.network = state().sourceKind == 2 ? state().network : nullptr;
+        handOver.camera = state().sourceKind == int(CameraSourceKind::UsbCamera) ? state().camera : nullptr;
+        handOver.network =
+            state().sourceKind == int(CameraSourceKind::NetworkCamera) ? state().network : nullptr;
         handOver.sourceKind = state().sourceKind;
         handOver.chipFlags = state().chipFlags;
         handOver.model = state().camera ? &state().model : nullptr;
@@ -295,7 +298,7 @@ void CameraWindowController::SetSessionTitle(bool open) {
             view->ForgetLiveZoom();
         if (!state().source.isEmpty()) {
             QString name = state().displayName;
-            if (state().sourceKind == 4)
+            if (state().sourceKind == int(CameraSourceKind::VideoFile))
                 name = name.mid(std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/')) + 1);
             state().deviceNameText = name.left(255);
             frame_->setWindowTitle(QStringLiteral("%1 [%2]").arg(video, state().deviceNameText));
