@@ -6,6 +6,7 @@
 #include "platform/camera_source_kind.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/capture/marker.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
@@ -183,11 +184,9 @@ void LiveCameraSession::StartNativeCamera() {
     int sequencer = 0;
     SequencerCapable() = camera.GetOption(CameraOption::Sequencer, &sequencer) >= 0;
     if (SequencerCapable()) {
-        const QString settings = QStringLiteral("Settings");
-        state_.uartEnable = AppProfile().GetInt(settings, QStringLiteral("UartEnable"), 0) != 0;
-        state_.uartLineMode = AppProfile().GetInt(settings, QStringLiteral("UartLinemode"), 0) != 0;
-        state_.uartBaudIndex =
-            std::clamp(AppProfile().GetInt(settings, QStringLiteral("UartBaudrate"), 0), 0, 4);
+        state_.uartEnable = settings::Get(AppProfile(), settings::kUartEnable);
+        state_.uartLineMode = settings::Get(AppProfile(), settings::kUartLineMode);
+        state_.uartBaudIndex = settings::Get(AppProfile(), settings::kUartBaudRate);
     }
     const AppSettings& s = Settings();
     camera.PutAutoExposureLimits(unsigned(s.aeMaxExpTime) * 1000u, s.aeMaxGain);

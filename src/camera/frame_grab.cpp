@@ -3,6 +3,7 @@
 #include "files/metadata_fields.h"
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "view/live_geometry.h"
 
 #include <algorithm>
@@ -167,7 +168,7 @@ PackedDib GrabFrame(HVCORE capture, bool still, int format, FrameMetadata* metad
         return {};
     if (format == kCaptureRAW && !(full = RawImageOf(full)))
         return {};
-    const int dpi = AppProfile().GetInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 0);
+    const int dpi = settings::Get(AppProfile(), settings::kCaptureDpi);
     full.header()->biXPelsPerMeter = dpi;
     full.header()->biYPelsPerMeter = dpi;
     FillFrameMetadata(metadata, &info, still, source);

@@ -14,6 +14,7 @@
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/imagefile/fotrix.h"
 #include "view/live_geometry.h"
 #include "view/ui/full_screen.h"
@@ -187,9 +188,8 @@ std::unique_ptr<QByteArray> CameraWindowController::ApplyCaptureOverlays(PackedD
     CScopeView* view = frame_->View();
     if (!view || image.empty())
         return blob;
-    const QString settings = QStringLiteral("Settings");
     if (!still && !Identity().astronomyMode) {
-        const int mode = AppProfile().GetInt(settings, QStringLiteral("CaptureWithMeasurement"), 1);
+        const int mode = settings::Get(AppProfile(), settings::kCaptureWithMeasurement);
         const bool hasObjects = MeasurementObjectCount(*view) > 0;
         if (mode == 1) {
             blob = SerializeMeasurementsForCapture(*view);
@@ -203,8 +203,7 @@ std::unique_ptr<QByteArray> CameraWindowController::ApplyCaptureOverlays(PackedD
         }
     }
     const int gridMode = view->GridMode();
-    if (AppProfile().GetInt(settings, QStringLiteral("CaptureWithGrid"), 0) != 0 && gridMode >= 1 &&
-        gridMode <= 3)
+    if (settings::Get(AppProfile(), settings::kCaptureWithGrid) && gridMode >= 1 && gridMode <= 3)
         view->DrawGridIntoDib(image, still ? GetStillResolution() : GetLiveResolution());
     return blob;
 }

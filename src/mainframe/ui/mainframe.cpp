@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 #include "view/child_view_state.h"
 
@@ -632,8 +633,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         SetPromptSaveAnswer(PromptSaveAnswer::None);
         return;
     }
-    AppProfile().WriteBinary(QStringLiteral("Workspace"), QStringLiteral("DockState"), saveState());
-    AppProfile().WriteBinary(QStringLiteral("Workspace"), QStringLiteral("Placement"), saveGeometry());
+    settings::Put(AppProfile(), settings::kDockState, saveState());
+    settings::Put(AppProfile(), settings::kWindowPlacement, saveGeometry());
     emit closeAccepted();
     event->accept();
     SetPromptSaveAnswer(PromptSaveAnswer::None);
