@@ -5,6 +5,7 @@
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
+#include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kCameraNotifyMessage = 1128;
+constexpr int kCameraNotifyMessage = msg::MSG_CAMERA_NOTIFY;
 
 // A camera parameter notice: the live view repaints for the parameters it draws, and the side bar
 // hears of it.
