@@ -1,5 +1,7 @@
 #include "camera/camera_list.h"
 
+#include "platform/camera_source_kind.h"
+
 QString BuildDeviceFilter(const std::vector<ExmlDevice>& devices, bool factoryModeOff) {
     if (!factoryModeOff || devices.empty())
         return {};
@@ -21,7 +23,7 @@ bool CameraList::Enumerate(const std::vector<ExmlDevice>& devices, bool factoryM
 
     std::vector<CameraDeviceInfo> fresh = enumerate(BuildDeviceFilter(devices, factoryModeOff));
     for (CameraDeviceInfo& row : fresh) {
-        if (row.kind != 3)
+        if (row.kind != int(CameraSourceKind::VideoDevice))
             continue;
         // A configured device gives its name to the first device whose identifier holds its pattern.
         for (const ExmlDevice& d : devices) {

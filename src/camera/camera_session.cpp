@@ -3,8 +3,10 @@
 #include "image/packed_dib.h"
 #include "measure/objects/units.h"
 #include "platform/app_settings.h"
+#include "platform/camera_source_kind.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/capture/marker.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
@@ -82,7 +84,7 @@ QString StartFailureText(int result, const QString& deviceName) {
 }
 
 bool IsDeviceKind(int sourceKind) {
-    return sourceKind >= 1 && sourceKind <= 3;
+    return sourceKind >= int(CameraSourceKind::UsbCamera) && sourceKind <= int(CameraSourceKind::VideoDevice);
 }
 
 bool& SequencerCapable() {
@@ -140,7 +142,7 @@ bool LiveCameraSession::Busy() const {
 
 bool LiveCameraSession::Open(QObject* view) {
     // Video files are opened by the playback window; this session opens devices and URLs.
-    HVCORE h = state_.sourceKind == 4
+    HVCORE h = state_.sourceKind == int(CameraSourceKind::VideoFile)
                    ? nullptr
                    : vcore_device(frame_, view, {state_.source, state_.displayName, state_.sourceKind});
     state_.capture = h;
@@ -150,7 +152,7 @@ bool LiveCameraSession::Open(QObject* view) {
 void LiveCameraSession::Start() {
     HVCORE h = state_.capture;
     DeviceStartArgs args;
-    if (state_.sourceKind == 3)
+    if (state_.sourceKind == int(CameraSourceKind::VideoDevice))
         args = DeviceStartArgsFor(state_.source, Identity().devices);
     state_.fbs = args.fbs;
     state_.sam = args.sam;
@@ -162,9 +164,10 @@ void LiveCameraSession::Start() {
         emit failed(result);
         return;
     }
-    if (state_.sourceKind == 1 && (state_.camera = vcore_get_interface(h)))
+    if (state_.sourceKind == int(CameraSourceKind::UsbCamera) && (state_.camera = vcore_get_interface(h)))
         StartNativeCamera();
-    else if (state_.sourceKind == 2 && (state_.network = vcore_get_network_camera(h)))
+    else if (state_.sourceKind == int(CameraSourceKind::NetworkCamera) &&
+             (state_.network = vcore_get_network_camera(h)))
         StartNetworkCamera();
     else if (state_.sam || state_.nxpLevel)
         LiveGeometry().roiSupported = true;
@@ -181,11 +184,9 @@ void LiveCameraSession::StartNativeCamera() {
     int sequencer = 0;
     SequencerCapable() = camera.GetOption(CameraOption::Sequencer, &sequencer) >= 0;
     if (SequencerCapable()) {
-        const QString settings = QStringLiteral("Settings");
-        state_.uartEnable = AppProfile().GetInt(settings, QStringLiteral("UartEnable"), 0) != 0;
-        state_.uartLineMode = AppProfile().GetInt(settings, QStringLiteral("UartLinemode"), 0) != 0;
-        state_.uartBaudIndex =
-            std::clamp(AppProfile().GetInt(settings, QStringLiteral("UartBaudrate"), 0), 0, 4);
+        state_.uartEnable = settings::Get(AppProfile(), settings::kUartEnable);
+        state_.uartLineMode = settings::Get(AppProfile(), settings::kUartLineMode);
+        state_.uartBaudIndex = settings::Get(AppProfile(), settings::kUartBaudRate);
     }
     const AppSettings& s = Settings();
     camera.PutAutoExposureLimits(unsigned(s.aeMaxExpTime) * 1000u, s.aeMaxGain);
@@ -225,7 +226,7 @@ void LiveCameraSession::Stop() {
 }
 
 void LiveCameraSession::HandleCameraEvent(unsigned code) {
-    if (state_.sourceKind != 1 || !state_.camera)
+    if (state_.sourceKind != int(CameraSourceKind::UsbCamera) || !state_.camera)
         return;
     state_.camera->HandleEvent(code);
     ++cameraEvents_;
@@ -251,7 +252,7 @@ void LiveCameraSession::ReadLiveSizes() {
         g.largestHeight = g.videoHeight = h;
         ForgetRoi(g);
     }
-    if (state_.sourceKind == 1 && state_.camera) {
+    if (state_.sourceKind == int(CameraSourceKind::UsbCamera) && state_.camera) {
         int rotation = 0, binning = 1;
         state_.camera->GetOption(CameraOption::Rotation, &rotation);
         state_.camera->GetOption(CameraOption::Binning, &binning);
@@ -272,11 +273,13 @@ void LiveCameraSession::ReadLiveSizes() {
 }
 
 ResolutionPair LiveCameraSession::GetLiveResolution() const {
-    return LiveResolutionOf(state_.sourceKind == 1 ? state_.camera : nullptr, LiveGeometry());
+    return LiveResolutionOf(state_.sourceKind == int(CameraSourceKind::UsbCamera) ? state_.camera : nullptr,
+                            LiveGeometry());
 }
 
 ResolutionPair LiveCameraSession::GetStillResolution() const {
-    return StillResolutionOf(state_.sourceKind == 1 ? state_.camera : nullptr, LiveGeometry());
+    return StillResolutionOf(state_.sourceKind == int(CameraSourceKind::UsbCamera) ? state_.camera : nullptr,
+                             LiveGeometry());
 }
 
 void LiveCameraSession::UpdateVideoScaleBar() {
@@ -297,7 +300,7 @@ void LiveCameraSession::UpdateVideoScaleBar() {
 }
 
 bool LiveCameraSession::ApplyBinning(unsigned value, bool force) {
-    if (state_.sourceKind != 1 || !state_.camera)
+    if (state_.sourceKind != int(CameraSourceKind::UsbCamera) || !state_.camera)
         return false;
     if (!force) {
         int current = 1;
@@ -311,7 +314,7 @@ bool LiveCameraSession::ApplyBinning(unsigned value, bool force) {
 }
 
 bool LiveCameraSession::ApplyRotation(unsigned degrees, bool force) {
-    if (state_.sourceKind != 1 || !state_.camera)
+    if (state_.sourceKind != int(CameraSourceKind::UsbCamera) || !state_.camera)
         return false;
     if (!force) {
         int current = 0;
@@ -329,7 +332,7 @@ CameraNotice LiveCameraSession::Notify(int code, std::intptr_t wParam, std::intp
     *sizeChanged = false;
     constexpr int kSizeChanged = 32769;
     constexpr int kParameterChanged = 132;
-    if (state_.sourceKind == 2) {
+    if (state_.sourceKind == int(CameraSourceKind::NetworkCamera)) {
         if (code != -1)
             return CameraNotice::ParameterChanged;
         vcore_notify(state_.capture, code, wParam, lParam);
@@ -424,7 +427,8 @@ void LiveCameraSession::ReadTemperature() {
 // ---- stills --------------------------------------------------------------------------------------
 
 bool LiveCameraSession::CanGrab(int captureFormat, bool needsStill) const {
-    if (state_.sourceKind == 3 && vcore_fcapturing(state_.capture) && needsStill)
+    if (state_.sourceKind == int(CameraSourceKind::VideoDevice) && vcore_fcapturing(state_.capture) &&
+        needsStill)
         return false;
     return CanGrabFormat(captureFormat);
 }
@@ -434,7 +438,9 @@ bool LiveCameraSession::CanGrabFormat(int captureFormat) const {
 }
 
 bool LiveCameraSession::CanBroadcast() const {
-    return Previewing() && !Recording() && (state_.sourceKind == 1 || state_.sourceKind == 3);
+    return Previewing() && !Recording() &&
+           (state_.sourceKind == int(CameraSourceKind::UsbCamera) ||
+            state_.sourceKind == int(CameraSourceKind::VideoDevice));
 }
 
 bool LiveCameraSession::RequestNetworkStill(void* context, OrvipanStillCallback callback, int target) {

@@ -5,6 +5,7 @@
 
 #include "camera/live_calibration.h"
 #include "config/app_identity.h"
+#include "platform/message_ids.h"
 #include "sdk/camera/net_camera.h"
 #include "sdk/capture/vcore.h"
 
@@ -19,17 +20,17 @@ class PackedDib;
 
 // Messages of the camera window (and its view) and of the main window that the session uses.
 namespace CameraMsg {
-constexpr int StartSession = 1130;
-constexpr int LiveSizeChanged = 1131;
-constexpr int StatusVideo = 1132;
-constexpr int MagnificationChanged = 1138;
-constexpr int OpenCamera = 1149;
-constexpr int OpenFileOrUrl = 1150;
-constexpr int OpenBroadcast = 1158;
-constexpr int VideoStartFailed = 1429;
-constexpr int StillReady = 2125;
-constexpr int CameraEvent = 2136;
-constexpr int NetworkStill = 2137;
+constexpr int StartSession = msg::MSG_START_SESSION;
+constexpr int LiveSizeChanged = msg::MSG_LIVE_SIZE_CHANGED;
+constexpr int StatusVideo = msg::MSG_STATUS_VIDEO;
+constexpr int MagnificationChanged = msg::MSG_MAGNIFICATION_CHANGED;
+constexpr int OpenCamera = msg::MSG_OPEN_CAMERA;
+constexpr int OpenFileOrUrl = msg::MSG_OPEN_FILE_OR_URL;
+constexpr int OpenBroadcast = msg::MSG_OPEN_BROADCAST;
+constexpr int VideoStartFailed = msg::MSG_VIDEO_START_FAILED;
+constexpr int StillReady = msg::MSG_STILL_READY;
+constexpr int CameraEvent = msg::MSG_CAMERA_EVENT;
+constexpr int NetworkStill = msg::MSG_NETWORK_STILL;
 } // namespace CameraMsg
 
 // Timers of the camera window.

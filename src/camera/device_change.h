@@ -4,6 +4,8 @@
 // an arrival from timer 1168 (500 ms). A burst of notices is so answered by repeated enumerations
 // at growing delays, which catches devices that take a while to settle.
 
+#include "platform/message_ids.h"
+
 #include <QObject>
 
 #include <array>
@@ -44,7 +46,8 @@ class DeviceChangeWatcher : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kNoticeMessage = 0x0219; // the device-change notice, event code as wParam
+    static constexpr int kNoticeMessage =
+        msg::MSG_DEVICE_NOTICE; // the device-change notice, event code as wParam
     explicit DeviceChangeWatcher(QObject* mainWindow);
     ~DeviceChangeWatcher() override;
 

@@ -1,8 +1,10 @@
 #include "camera/frame_grab.h"
 
-#include "view/live_geometry.h"
 #include "files/metadata_fields.h"
+#include "platform/camera_source_kind.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
+#include "view/live_geometry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -166,7 +168,7 @@ PackedDib GrabFrame(HVCORE capture, bool still, int format, FrameMetadata* metad
         return {};
     if (format == kCaptureRAW && !(full = RawImageOf(full)))
         return {};
-    const int dpi = AppProfile().GetInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 0);
+    const int dpi = settings::Get(AppProfile(), settings::kCaptureDpi);
     full.header()->biXPelsPerMeter = dpi;
     full.header()->biYPelsPerMeter = dpi;
     FillFrameMetadata(metadata, &info, still, source);
@@ -214,12 +216,13 @@ void FillFrameMetadata(FrameMetadata* m, const FrameGrabInfo* grab, bool still,
         if (fields.IsEnabled("imagetype") && !source.imageType.isEmpty())
             CopyText(m->ImageType, source.imageType.toUtf8());
     }
-    if (source.astronomy && source.sourceKind == 1 && source.camera)
+    if (source.astronomy && source.sourceKind == int(CameraSourceKind::UsbCamera) && source.camera)
         FillTemperatures(m, *source.camera);
-    if (source.sourceKind == 1 && source.camera)
+    if (source.sourceKind == int(CameraSourceKind::UsbCamera) && source.camera)
         FillFromNativeCamera(m, still, *source.camera);
-    else if (source.sourceKind == 2 && source.network)
+    else if (source.sourceKind == int(CameraSourceKind::NetworkCamera) && source.network)
         FillFromNetworkCamera(m, *source.network);
-    else if (source.sourceKind == 3 && fields.IsEnabled("model") && !source.displayName.isEmpty())
+    else if (source.sourceKind == int(CameraSourceKind::VideoDevice) && fields.IsEnabled("model") &&
+             !source.displayName.isEmpty())
         CopyText(m->CameraModel, source.displayName.toUtf8());
 }

@@ -14,9 +14,11 @@
 #include "mainframe/ui/input_filter.h"
 #include "mainframe/ui/mainframe.h"
 #include "platform/app_settings.h"
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/full_screen.h"
 
@@ -35,9 +37,6 @@
 
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
-const QString kUi = QStringLiteral("Ui");
-const QString kWorkspace = QStringLiteral("Workspace");
 // The instance id that every start of this installation shares.
 const QString kInstanceId = QStringLiteral("{1330F37E-709F-44BF-850A-EF43FBFD1662}");
 
@@ -231,7 +230,8 @@ bool ScopeAppCore::CreateMainWindow() {
     // The filter every input of the user-interface thread passes first; the measurement tools' drawing
     // window, when they offer one, keeps the input while an object is drawn.
     inputFilter_ = std::make_unique<ScopeInputFilter>(
-        mainFrame_->mdiArea(), mainFrame_->mainToolBar()->findChild<QWidget*>(QStringLiteral("30980")),
+        mainFrame_->mdiArea(),
+        mainFrame_->mainToolBar()->findChild<QWidget*>(QString::number(cmd::ID_ZOOM_COMBO)),
         [] {
             MeasureDrawing* drawing = TheMainHost().Find<MeasureDrawing>();
             return drawing ? drawing->DrawingWindow() : nullptr;
@@ -260,28 +260,29 @@ void ScopeAppCore::CheckWorkspaceLayout() {
     Profile& p = AppProfile();
     LayoutCheckInput in;
     in.currentLanguage = lngx_current().name;
-    in.uiVersion = p.GetInt(kUi, QStringLiteral("UiVersion"), 0);
-    in.resetLayout = static_cast<std::uint32_t>(p.GetInt(kUi, QStringLiteral("ResetLayout"), 0));
-    in.storedLanguage = p.GetString(kUi, QStringLiteral("UiLangName"), in.currentLanguage);
+    in.uiVersion = settings::Get(p, settings::kUiVersion);
+    in.resetLayout = static_cast<std::uint32_t>(settings::Get(p, settings::kResetLayout));
+    in.storedLanguage = settings::Get(p, settings::kUiLanguage, in.currentLanguage);
     const LayoutCheckResult r = ::CheckWorkspaceLayout(in);
     if (r.clearResetRequest)
-        p.WriteInt(kUi, QStringLiteral("ResetLayout"), 0);
+        settings::Put(p, settings::kResetLayout, 0);
     if (r.action == LayoutCheckAction::FullReset) {
-        p.WriteInt(kUi, QStringLiteral("UiVersion"), kUiVersion);
-        p.WriteString(kUi, QStringLiteral("UiLangName"), in.currentLanguage);
-        p.RemoveSection(kWorkspace);
+        settings::Put(p, settings::kUiVersion, kUiVersion);
+        settings::Put(p, settings::kUiLanguage, in.currentLanguage);
+        settings::RemoveSection(p, settings::kWorkspaceSection);
     } else {
         // Accelerators and toolbars always start from the program's own definitions.
-        for (const char* key : {"Keyboard-0", "MFCToolBarParameters", "MFCToolBar-1", "CommandManager"})
-            p.RemoveKey(kWorkspace, QString::fromLatin1(key));
+        for (const settings::BinaryKey& key : {settings::kOldKeyboardLayout, settings::kOldToolbarParameters,
+                                               settings::kOldToolbar, settings::kOldCommandManager})
+            settings::Remove(p, key);
     }
 }
 
 void ScopeAppCore::RestoreWindowPlacement() {
     QByteArray placement, docks;
     Profile& p = AppProfile();
-    const bool hasPlacement = p.GetBinary(kWorkspace, QStringLiteral("Placement"), &placement);
-    if (p.GetBinary(kWorkspace, QStringLiteral("DockState"), &docks))
+    const bool hasPlacement = settings::Get(p, settings::kWindowPlacement, &placement);
+    if (settings::Get(p, settings::kDockState, &docks))
         mainFrame_->restoreState(docks);
     if (hasPlacement && mainFrame_->restoreGeometry(placement)) {
         mainFrame_->show();
@@ -320,15 +321,14 @@ void ScopeAppCore::OnAppMeasureEvent(int code, QObject* window) {
         SendToWindowTree(frame, msg::MSG_UNITS_CHANGED, code);
         return;
     }
-    if ((code == 10 || code == 15) &&
-        AppProfile().GetInt(kSettings, QStringLiteral("AutoMeasurePane"), 1) != 0)
+    if ((code == 10 || code == 15) && settings::Get(AppProfile(), settings::kAutoMeasurePane) != 0)
         PostScopeMessage(frame, msg::MSG_SHOW_PANE, 12);
     // Only a view of an image window still open reacts.
     DeliverMeasureEventToView(*frame, window, code);
 }
 
 void ScopeAppCore::OnCommand(unsigned commandId) {
-    if (commandId == 30773) {
+    if (commandId == cmd::ID_EDIT_PASTE_AS_NEW_FILE) {
         PasteAsNewFile();
         return;
     }
@@ -340,8 +340,8 @@ void ScopeAppCore::OnCommand(unsigned commandId) {
     }
     if (mainFrame_ && RunFileCommand(commandId))
         return;
-    if (commandId == 30251) {
-        AppProfile().WriteInt(kUi, QStringLiteral("ResetLayout"), static_cast<int>(kResetLayoutRequest));
+    if (commandId == cmd::ID_RESET_LAYOUT) {
+        settings::Put(AppProfile(), settings::kResetLayout, static_cast<int>(kResetLayoutRequest));
         QMessageBox::information(mainFrame_.get(), QString(), lngx_string("ids_resetlayout"));
     }
 }
@@ -374,7 +374,7 @@ void ScopeAppCore::RunOwnShutdownStep(ShutdownStep step) {
         SaveFileFormats();
         return;
     case ShutdownStep::RecentFiles:
-        WriteRecentFileList(AppProfile().GetInt(kSettings, QStringLiteral("ClearRecentFiles"), 0) != 0);
+        WriteRecentFileList(settings::Get(AppProfile(), settings::kClearRecentFiles));
         return;
     case ShutdownStep::ProfileFlush:
         AppProfile().Sync();

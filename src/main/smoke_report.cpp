@@ -2,6 +2,7 @@
 
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
+#include "platform/command_ids.h"
 #include "sdk/capture/vcore.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -85,7 +86,7 @@ void StartSmokeCameraRun(CMainFrame& frame) {
     // The snapshot is an unsaved image: the run discards it at the close instead of asking.
     frame.setPromptSaveHook([] { return PromptSaveAnswer::No; });
     CScopeView::SetSaveModifiedPrompt([](CScopeView&) { return true; });
-    QAction* entry = frame.menuBar()->findChild<QAction*>(QStringLiteral("31201"));
+    QAction* entry = frame.menuBar()->findChild<QAction*>(QString::number(cmd::ID_CAMERA_FIRST));
     if (!entry) {
         SmokeCameraRun().done = true;
         return;
@@ -103,7 +104,7 @@ void StartSmokeCameraRun(CMainFrame& frame) {
             return;
         SmokeCameraRun().lines << QStringLiteral("camera-window 1")
                                << QStringLiteral("camera-title %1").arg(live->windowTitle());
-        if (QAction* capture = frame.action(30835))
+        if (QAction* capture = frame.action(cmd::ID_CAPTURE_IMAGE))
             capture->trigger();
         for (QMdiSubWindow* w : frame.mdiArea()->subWindowList()) {
             auto* image = qobject_cast<CScopeFrame*>(w);

@@ -1,13 +1,14 @@
 #include "main/startup_foundation.h"
 
 #include "config/app_identity.h"
-#include "platform/app_settings.h"
 #include "config/exml_file.h"
 #include "config/splash_file.h"
-#include "mainframe/ui/splash_wnd.h"
 #include "files/auto_names.h"
+#include "mainframe/ui/splash_wnd.h"
+#include "platform/app_settings.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,7 @@ void ApplyIdentityDefaultsAndLanguage() {
     QCoreApplication::setApplicationName(id.productName);
     QCoreApplication::setOrganizationName(id.companyName);
     SetAppProfile(std::make_unique<Profile>(Profile::DefaultPath(id.companyName, id.productName)));
-    const QString language = AppProfile().GetString("Settings", "LanguageName", QStringLiteral("auto"));
+    const QString language = settings::Get(AppProfile(), settings::kLanguageName);
     MutableAppSettings().languageName = language;
     lngx_init(QDir(ExecutableDir()).filePath(QStringLiteral("lang")), language);
 }
@@ -67,7 +68,7 @@ void ShowFatalStartupError(const QString& text) {
 void ShowSplashIfAny() {
     PackedDib bitmap = LoadSplashBitmap();
     // The file is read even when the switch is off; only the window depends on it.
-    if (!bitmap || AppProfile().GetInt("Settings", "SplashWnd", 1) == 0)
+    if (!bitmap || settings::Get(AppProfile(), settings::kSplashWindow) == 0)
         return;
     if (CSplashWnd::ShowSplash(std::move(bitmap))) {
         // Any key or click in the application closes the splash; the application owns the filter.

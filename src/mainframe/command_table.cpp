@@ -1,5 +1,6 @@
 #include "mainframe/command_table.h"
 
+#include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 
 namespace {
@@ -15,83 +16,151 @@ MenuItemDef Sub(const char* key, std::vector<MenuItemDef> items) {
 }
 
 std::vector<MenuItemDef> FileMenu(bool astronomy) {
-    std::vector<MenuItemDef> m = {I(57601), I(31393), I(30202), Sep(),    I(57603), I(57604),
-                                  I(30248), I(31405), Sep(),    I(30771), I(31476)};
+    std::vector<MenuItemDef> m = {I(cmd::ID_FILE_OPEN),
+                                  I(cmd::ID_FILE_OPEN_VIDEO),
+                                  I(cmd::ID_FILE_OPEN_BROADCAST),
+                                  Sep(),
+                                  I(cmd::ID_FILE_SAVE),
+                                  I(cmd::ID_FILE_SAVE_AS),
+                                  I(cmd::ID_FILE_QUICK_SAVE),
+                                  I(cmd::ID_FILE_BATCH_SAVE),
+                                  Sep(),
+                                  I(cmd::ID_FILE_BROWSE),
+                                  I(cmd::ID_FILE_THUMBNAIL)};
     if (!astronomy) {
         m.push_back(Sep());
-        m.push_back(I(30869));
-        m.push_back(I(30870));
+        m.push_back(I(cmd::ID_TWAIN_SELECT_DEVICE));
+        m.push_back(I(cmd::ID_TWAIN_ACQUIRE));
     }
-    m.insert(m.end(), {Sep(), I(30208), Sep(), I(57616), Sep(), I(57665)});
+    m.insert(m.end(),
+             {Sep(), I(cmd::ID_CLOSE_ALL), Sep(), I(cmd::ID_FILE_MRU_FIRST), Sep(), I(cmd::ID_APP_EXIT)});
     return m;
 }
 
 std::vector<MenuItemDef> EditMenu() {
-    return {I(57643), I(57644), Sep(), I(57635), I(57634), I(57637),
-            I(30773), I(57632), Sep(), I(30778), I(30777)};
+    return {I(cmd::ID_EDIT_UNDO),
+            I(cmd::ID_EDIT_REDO),
+            Sep(),
+            I(cmd::ID_EDIT_CUT),
+            I(cmd::ID_EDIT_COPY),
+            I(cmd::ID_EDIT_PASTE),
+            I(cmd::ID_EDIT_PASTE_AS_NEW_FILE),
+            I(cmd::ID_EDIT_DELETE),
+            Sep(),
+            I(cmd::ID_EDIT_SELECT_ALL),
+            I(cmd::ID_EDIT_SELECT_NONE)};
 }
 
 std::vector<MenuItemDef> ViewMenu(bool astronomy) {
-    std::vector<MenuItemDef> m = {I(30235), I(30987), I(30988)};
+    std::vector<MenuItemDef> m = {I(cmd::ID_VIEW_CAMERA), I(cmd::ID_VIEW_FOLDERS), I(cmd::ID_VIEW_UNDO)};
     if (astronomy)
-        m.push_back(I(31451));
+        m.push_back(I(cmd::ID_VIEW_HISTOGRAM));
     else
-        m.insert(m.end(), {I(30860), I(30859), I(30989)});
-    m.insert(m.end(), {Sep(), I(30780), Sep(), I(31174), I(30251)});
+        m.insert(m.end(), {I(cmd::ID_VIEW_MEASURE_SHEET), I(cmd::ID_VIEW_LAYER), I(cmd::ID_VIEW_PROPERTY)});
+    m.insert(m.end(), {Sep(), I(cmd::ID_VIEW_ACTUAL_SIZE), Sep(), I(cmd::ID_CUSTOMIZE_TOOLBAR),
+                       I(cmd::ID_RESET_LAYOUT)});
     return m;
 }
 
 std::vector<MenuItemDef> CameraMenu(bool astronomy) {
-    std::vector<MenuItemDef> m = {I(30835), I(30823), I(31452), I(30844), I(30201),
-                                  I(31477), Sep(),    I(30502), I(30501)};
+    std::vector<MenuItemDef> m = {I(cmd::ID_CAPTURE_IMAGE),
+                                  I(cmd::ID_RECORD),
+                                  I(cmd::ID_BATCH_RECORD),
+                                  I(cmd::ID_TIME_LAPSE),
+                                  I(cmd::ID_BROADCAST),
+                                  I(cmd::ID_ACTIVATE_VIDEO_WINDOW),
+                                  Sep(),
+                                  I(cmd::ID_OPEN_RECORD_FOLDER),
+                                  I(cmd::ID_OPEN_IMAGE_FOLDER)};
     if (!astronomy)
-        m.insert(m.end(), {Sep(), I(30236), I(30985), I(31055)});
+        m.insert(m.end(),
+                 {Sep(), I(cmd::ID_VIDEO_OVERLAY), I(cmd::ID_VIDEO_WATERMARK), I(cmd::ID_CAMERA_DIAGNOSE)});
     return m;
 }
 
 std::vector<MenuItemDef> ImageMenu() {
-    return {I(30903), I(30866), I(31190), Sep(), I(30896), I(30897), I(30898), Sep(), I(30895)};
+    return {I(cmd::ID_IMAGE_SIZE),  I(cmd::ID_IMAGE_RESOLUTION), I(cmd::ID_FILE_PROPERTIES), Sep(),
+            I(cmd::ID_ROTATE_90),   I(cmd::ID_ROTATE_180),       I(cmd::ID_ROTATE_270),      Sep(),
+            I(cmd::ID_IMAGE_INVERT)};
 }
 
 std::vector<MenuItemDef> ProcessMenu() {
-    return {I(30885), I(30886), I(30904), Sep(),    I(30889), I(30890), I(30891),
-            I(30892), I(30884), Sep(),    I(30883), I(30882), I(30893), I(30894)};
+    return {I(cmd::ID_PROCESS_AUTO_LEVEL),
+            I(cmd::ID_PROCESS_AUTO_CONTRAST),
+            I(cmd::ID_PROCESS_AUTO_CORRECTION),
+            Sep(),
+            I(cmd::ID_PROCESS_BRIGHTNESS_CONTRAST),
+            I(cmd::ID_PROCESS_COLOR),
+            I(cmd::ID_PROCESS_HMS),
+            I(cmd::ID_PROCESS_GAMMA),
+            I(cmd::ID_PROCESS_CURVE),
+            Sep(),
+            I(cmd::ID_PROCESS_GRAY_SCALE),
+            I(cmd::ID_PROCESS_COLOR_QUANTIZE),
+            I(cmd::ID_PROCESS_FILTER_COLOR),
+            I(cmd::ID_PROCESS_EXTRACT_COLOR)};
 }
 
 std::vector<MenuItemDef> CompositeMenu() {
-    return {I(30244), I(31078), I(30261), I(30253), I(31409), I(30920), Sep(), I(31408)};
+    return {I(cmd::ID_COMPOSITE_STITCH),
+            I(cmd::ID_COMPOSITE_EDF),
+            I(cmd::ID_COMPOSITE_HDR),
+            I(cmd::ID_COMPOSITE_STACKING),
+            I(cmd::ID_COMPOSITE_COLOR),
+            I(cmd::ID_COMPOSITE_MOSAIC),
+            Sep(),
+            I(cmd::ID_COMPOSITE_EDIT_DYE_LIST)};
 }
 
 std::vector<MenuItemDef> LayerMenu() {
-    return {I(30505), I(31105), I(31106), I(30200), I(30503)};
+    return {I(cmd::ID_LAYER_NEW), I(cmd::ID_LAYER_REMOVE), I(cmd::ID_LAYER_CURRENT),
+            I(cmd::ID_LAYER_SHOW_HIDE), I(cmd::ID_LAYER_RENAME)};
 }
 
 std::vector<MenuItemDef> MeasureMenu() {
-    return {I(30864), Sep(),    I(30852), I(31017), I(30925), I(30936), I(30932),
-            I(30857), I(30858), I(31474), I(31439), Sep(),    I(31002), I(30862)};
+    return {I(cmd::ID_MEASURE_OBJECT_SELECT), Sep(),
+            I(cmd::ID_MEASURE_POINT),         I(cmd::ID_MEASURE_LINE),
+            I(cmd::ID_MEASURE_PARALLEL),      I(cmd::ID_MEASURE_TWO_PARALLELS),
+            I(cmd::ID_MEASURE_ARC),           I(cmd::ID_MEASURE_POLYGON),
+            I(cmd::ID_MEASURE_TEXT),          I(cmd::ID_MEASURE_ARROW),
+            I(cmd::ID_MEASURE_SCALE_BAR),     Sep(),
+            I(cmd::ID_MEASURE_CALIBRATE),     I(cmd::ID_MEASURE_OPTIONS)};
 }
 
 std::vector<MenuItemDef> UnitsMenu() {
-    return {I(30881), I(31175), I(30233)};
+    return {I(cmd::ID_MAGNIFICATION), I(cmd::ID_CUSTOMIZE_UNITS), I(cmd::ID_ANGLE_UNIT)};
 }
 
 std::vector<MenuItemDef> ToolsMenu() {
-    return {I(31441), I(31447), I(31450), I(31458), Sep(), I(31402), Sep(), I(31448), I(31446)};
+    return {I(cmd::ID_CROSSHAIR),
+            I(cmd::ID_CIRCLE_MARKER),
+            I(cmd::ID_CIRCLE_HOLE),
+            I(cmd::ID_CENTER),
+            Sep(),
+            I(cmd::ID_ST4_GUIDING),
+            Sep(),
+            I(cmd::ID_PREVIOUS_FRAME),
+            I(cmd::ID_NEXT_FRAME)};
 }
 
 std::vector<MenuItemDef> OptionsMenu(bool astronomy) {
-    std::vector<MenuItemDef> m = {I(31107), I(30978)};
+    std::vector<MenuItemDef> m = {I(cmd::ID_PREFERENCES), I(cmd::ID_GRID_SETTINGS)};
     if (!astronomy)
-        m.push_back(I(31523));
+        m.push_back(I(cmd::ID_GRID_PRESET_MANAGEMENT));
     return m;
 }
 
 std::vector<MenuItemDef> WindowMenu() {
-    return {I(31435), I(31436), I(31437), I(31438), Sep(), I(171)};
+    return {I(cmd::ID_NEW_HORIZONTAL_TAB_GROUP),
+            I(cmd::ID_NEW_VERTICAL_TAB_GROUP),
+            I(cmd::ID_MOVE_TO_NEXT_TAB_GROUP),
+            I(cmd::ID_MOVE_TO_PREVIOUS_TAB_GROUP),
+            Sep(),
+            I(171)};
 }
 
 std::vector<MenuItemDef> HelpMenu() {
-    return {I(57667), Sep(), I(57664)};
+    return {I(cmd::ID_HELP_CONTENTS), Sep(), I(cmd::ID_APP_ABOUT)};
 }
 
 std::vector<MenuItemDef> BuildMenu(bool astronomy) {
@@ -126,71 +195,141 @@ const std::vector<MenuItemDef>& MainMenuDefinition(bool astronomy) {
 }
 
 const std::vector<unsigned>& ToolbarButtons(bool astronomy) {
-    static const std::vector<unsigned> t128 = {57601, 57603, 30248, 0,     30771, 31476, 0,     30232, 31075,
-                                               30980, 0,     30775, 0,     30864, 30849, 30852, 31017, 31475,
-                                               30925, 30936, 30944, 30854, 30856, 30927, 30933, 30947, 30932,
-                                               30858, 30857, 31439, 31474, 0,     31620, 0,     31002, 31399,
-                                               0,     30244, 31078, 30261, 0,     31516, 0,     31478};
-    static const std::vector<unsigned> t129 = {57601, 57603, 30771, 31476, 0,     31456, 0,     31022, 30844,
-                                               31452, 0,     31597, 0,     31457, 0,     30980, 0,     30775,
-                                               0,     31453, 0,     31441, 31447, 31450, 31458, 0,     31402,
-                                               0,     31448, 31446, 0,     30244, 0,     31107, 31596};
+    static const std::vector<unsigned> t128 = {cmd::ID_FILE_OPEN,
+                                               cmd::ID_FILE_SAVE,
+                                               cmd::ID_FILE_QUICK_SAVE,
+                                               0,
+                                               cmd::ID_FILE_BROWSE,
+                                               cmd::ID_FILE_THUMBNAIL,
+                                               0,
+                                               cmd::ID_UNIT_COMBO,
+                                               cmd::ID_MAGNIFICATION_COMBO,
+                                               cmd::ID_ZOOM_COMBO,
+                                               0,
+                                               cmd::ID_MODE_TRACK,
+                                               0,
+                                               cmd::ID_MEASURE_OBJECT_SELECT,
+                                               cmd::ID_MEASURE_ANGLE,
+                                               cmd::ID_MEASURE_POINT,
+                                               cmd::ID_MEASURE_LINE,
+                                               cmd::ID_MEASURE_ARBITRARY_LINE,
+                                               cmd::ID_MEASURE_PARALLEL,
+                                               cmd::ID_MEASURE_TWO_PARALLELS,
+                                               cmd::ID_MEASURE_VERTICAL,
+                                               cmd::ID_MEASURE_RECTANGLE,
+                                               cmd::ID_MEASURE_ELLIPSE,
+                                               cmd::ID_MEASURE_CIRCLE,
+                                               cmd::ID_MEASURE_ANNULUS,
+                                               cmd::ID_MEASURE_TWO_CIRCLES,
+                                               cmd::ID_MEASURE_ARC,
+                                               cmd::ID_MEASURE_TEXT,
+                                               cmd::ID_MEASURE_POLYGON,
+                                               cmd::ID_MEASURE_SCALE_BAR,
+                                               cmd::ID_MEASURE_ARROW,
+                                               0,
+                                               cmd::ID_MEASURE_CUSTOM_OBJECT,
+                                               0,
+                                               cmd::ID_MEASURE_CALIBRATE,
+                                               cmd::ID_GRAY_CALIBRATION,
+                                               0,
+                                               cmd::ID_COMPOSITE_STITCH,
+                                               cmd::ID_COMPOSITE_EDF,
+                                               cmd::ID_COMPOSITE_HDR,
+                                               0,
+                                               cmd::ID_REPORT,
+                                               0,
+                                               cmd::ID_EXTERNAL_APPLICATION};
+    static const std::vector<unsigned> t129 = {cmd::ID_FILE_OPEN,
+                                               cmd::ID_FILE_SAVE,
+                                               cmd::ID_FILE_BROWSE,
+                                               cmd::ID_FILE_THUMBNAIL,
+                                               0,
+                                               cmd::ID_TARGET_COMBO,
+                                               0,
+                                               cmd::ID_IMAGE_TYPE_COMBO,
+                                               cmd::ID_TIME_LAPSE,
+                                               cmd::ID_BATCH_RECORD,
+                                               0,
+                                               cmd::ID_PAUSE,
+                                               0,
+                                               cmd::ID_GO_TO_FOLDER,
+                                               0,
+                                               cmd::ID_ZOOM_COMBO,
+                                               0,
+                                               cmd::ID_MODE_TRACK,
+                                               0,
+                                               cmd::ID_VIEW_HISTOGRAM2,
+                                               0,
+                                               cmd::ID_CROSSHAIR,
+                                               cmd::ID_CIRCLE_MARKER,
+                                               cmd::ID_CIRCLE_HOLE,
+                                               cmd::ID_CENTER,
+                                               0,
+                                               cmd::ID_ST4_GUIDING,
+                                               0,
+                                               cmd::ID_PREVIOUS_FRAME,
+                                               cmd::ID_NEXT_FRAME,
+                                               0,
+                                               cmd::ID_COMPOSITE_STITCH,
+                                               0,
+                                               cmd::ID_PREFERENCES,
+                                               cmd::ID_PLAY};
     return astronomy ? t129 : t128;
 }
 
 const std::map<unsigned, const char*>& ToolbarTooltipKeys() {
     static const std::map<unsigned, const char*> keys = {
-        {30864, "ids_toolbarselect"},
-        {30925, "ids_parallel"},
-        {30927, "ids_circle"},
-        {30932, "ids_arc"},
-        {30933, "ids_annulus"},
-        {30936, "ids_line4"},
-        {30771, "ids_browse"},
-        {30774, "ids_toolbarrectselect"},
-        {30775, "ids_toolbartrack"},
-        {30944, "ids_vertical"},
-        {30947, "ids_twocircles"},
-        {30849, "ids_angle"},
-        {30852, "ids_point"},
-        {30854, "ids_rect"},
-        {30856, "ids_ellipse"},
-        {30857, "ids_polygon"},
-        {30858, "ids_text"},
-        {31002, "ids_calibrate"},
-        {30248, "ids_quicksave"},
-        {30980, "ids_zoom"},
-        {31075, "ids_beilv"},
-        {30232, "ids_unit"},
-        {31017, "ids_line"},
-        {31475, "ids_line3p"},
-        {31078, "ids_edf"},
-        {30261, "ids_toolbarhdr"},
-        {31399, "ids_toolbargray"},
-        {30244, "ids_stitch"},
-        {31441, "ids_toolbarcrosshair"},
-        {31447, "ids_circle"},
-        {31450, "ids_toolbarcirclehole"},
-        {57601, "ids_open"},
-        {57603, "ids_save"},
-        {31402, "ids_toolbar_st4"},
-        {31446, "ids_sernext"},
-        {31448, "ids_serprev"},
-        {31452, "ids_batchrecord"},
-        {31107, "ids_preferences"},
-        {30844, "ids_autocapture"},
-        {31453, "ids_histogram"},
-        {31456, "ids_target"},
-        {31457, "ids_toolbargoto"},
-        {31458, "ids_toolbarcenter"},
-        {31439, "ids_scalebar"},
-        {31474, "ids_arrow"},
-        {31476, "ids_thumbnail"},
-        {31022, "ids_imagetype"},
-        {31478, "ids_external"},
-        {31516, "ids_report"},
-        {31597, "ids_pause"},
-        {31620, "ids_custommo"},
+        {cmd::ID_MEASURE_OBJECT_SELECT, "ids_toolbarselect"},
+        {cmd::ID_MEASURE_PARALLEL, "ids_parallel"},
+        {cmd::ID_MEASURE_CIRCLE, "ids_circle"},
+        {cmd::ID_MEASURE_ARC, "ids_arc"},
+        {cmd::ID_MEASURE_ANNULUS, "ids_annulus"},
+        {cmd::ID_MEASURE_TWO_PARALLELS, "ids_line4"},
+        {cmd::ID_FILE_BROWSE, "ids_browse"},
+        {cmd::ID_MODE_RECT_SELECT, "ids_toolbarrectselect"},
+        {cmd::ID_MODE_TRACK, "ids_toolbartrack"},
+        {cmd::ID_MEASURE_VERTICAL, "ids_vertical"},
+        {cmd::ID_MEASURE_TWO_CIRCLES, "ids_twocircles"},
+        {cmd::ID_MEASURE_ANGLE, "ids_angle"},
+        {cmd::ID_MEASURE_POINT, "ids_point"},
+        {cmd::ID_MEASURE_RECTANGLE, "ids_rect"},
+        {cmd::ID_MEASURE_ELLIPSE, "ids_ellipse"},
+        {cmd::ID_MEASURE_POLYGON, "ids_polygon"},
+        {cmd::ID_MEASURE_TEXT, "ids_text"},
+        {cmd::ID_MEASURE_CALIBRATE, "ids_calibrate"},
+        {cmd::ID_FILE_QUICK_SAVE, "ids_quicksave"},
+        {cmd::ID_ZOOM_COMBO, "ids_zoom"},
+        {cmd::ID_MAGNIFICATION_COMBO, "ids_beilv"},
+        {cmd::ID_UNIT_COMBO, "ids_unit"},
+        {cmd::ID_MEASURE_LINE, "ids_line"},
+        {cmd::ID_MEASURE_ARBITRARY_LINE, "ids_line3p"},
+        {cmd::ID_COMPOSITE_EDF, "ids_edf"},
+        {cmd::ID_COMPOSITE_HDR, "ids_toolbarhdr"},
+        {cmd::ID_GRAY_CALIBRATION, "ids_toolbargray"},
+        {cmd::ID_COMPOSITE_STITCH, "ids_stitch"},
+        {cmd::ID_CROSSHAIR, "ids_toolbarcrosshair"},
+        {cmd::ID_CIRCLE_MARKER, "ids_circle"},
+        {cmd::ID_CIRCLE_HOLE, "ids_toolbarcirclehole"},
+        {cmd::ID_FILE_OPEN, "ids_open"},
+        {cmd::ID_FILE_SAVE, "ids_save"},
+        {cmd::ID_ST4_GUIDING, "ids_toolbar_st4"},
+        {cmd::ID_NEXT_FRAME, "ids_sernext"},
+        {cmd::ID_PREVIOUS_FRAME, "ids_serprev"},
+        {cmd::ID_BATCH_RECORD, "ids_batchrecord"},
+        {cmd::ID_PREFERENCES, "ids_preferences"},
+        {cmd::ID_TIME_LAPSE, "ids_autocapture"},
+        {cmd::ID_VIEW_HISTOGRAM2, "ids_histogram"},
+        {cmd::ID_TARGET_COMBO, "ids_target"},
+        {cmd::ID_GO_TO_FOLDER, "ids_toolbargoto"},
+        {cmd::ID_CENTER, "ids_toolbarcenter"},
+        {cmd::ID_MEASURE_SCALE_BAR, "ids_scalebar"},
+        {cmd::ID_MEASURE_ARROW, "ids_arrow"},
+        {cmd::ID_FILE_THUMBNAIL, "ids_thumbnail"},
+        {cmd::ID_IMAGE_TYPE_COMBO, "ids_imagetype"},
+        {cmd::ID_EXTERNAL_APPLICATION, "ids_external"},
+        {cmd::ID_REPORT, "ids_report"},
+        {cmd::ID_PAUSE, "ids_pause"},
+        {cmd::ID_MEASURE_CUSTOM_OBJECT, "ids_custommo"},
     };
     return keys;
 }
@@ -198,87 +337,87 @@ const std::map<unsigned, const char*>& ToolbarTooltipKeys() {
 QString IconNameForCommand(unsigned id) {
     // One place for every command's icon; names of the freedesktop set that Breeze draws.
     static const std::map<unsigned, const char*> icons = {
-        {57601, "document-open"},
-        {57603, "document-save"},
-        {57604, "document-save-as"},
-        {30248, "document-save-all"},
-        {31405, "document-save-all"},
-        {30771, "folder-open"},
-        {31476, "view-preview"},
-        {30775, "transform-move"},
-        {30864, "edit-select"},
-        {30774, "select-rectangular"},
-        {30849, "snap-angle"},
-        {30852, "draw-freehand"},
-        {31017, "draw-line"},
-        {31475, "draw-bezier-curves"},
-        {30925, "distribute-horizontal-equal"},
-        {30936, "object-columns"},
-        {30944, "align-vertical-center"},
-        {30854, "draw-rectangle"},
-        {30856, "draw-ellipse"},
-        {30927, "draw-circle"},
-        {30933, "draw-donut"},
-        {30947, "draw-halfcircle3"},
-        {30932, "draw-halfcircle1"},
-        {30858, "draw-text"},
-        {30857, "draw-polygon"},
-        {31439, "tool-measure"},
-        {31474, "draw-arrow"},
-        {31620, "draw-cuboid"},
-        {31002, "measure"},
-        {31399, "color-mode-black-white"},
-        {30244, "view-split-left-right"},
-        {31078, "merge"},
-        {30261, "color-management"},
-        {31516, "x-office-document"},
-        {31478, "system-run"},
-        {31107, "configure"},
-        {30978, "configure"},
-        {57643, "edit-undo"},
-        {57644, "edit-redo"},
-        {57635, "edit-cut"},
-        {57634, "edit-copy"},
-        {57637, "edit-paste"},
-        {57632, "edit-delete"},
-        {30778, "edit-select-all"},
-        {30777, "edit-select-none"},
-        {30780, "zoom-original"},
-        {30835, "camera-photo"},
-        {30823, "media-record"},
-        {31452, "media-record"},
-        {30844, "chronometer"},
-        {31597, "media-playback-pause"},
-        {31596, "media-playback-start"},
-        {31591, "media-seek-backward"},
-        {31592, "media-seek-forward"},
-        {31593, "media-playlist-normal"},
-        {31594, "media-skip-forward"},
-        {31441, "crosshairs"},
-        {31447, "draw-circle"},
-        {31450, "draw-donut"},
-        {31458, "zoom-fit-best"},
-        {31453, "view-statistics"},
-        {31451, "view-statistics"},
-        {31446, "go-next"},
-        {31448, "go-previous"},
-        {31457, "folder-pictures"},
-        {57667, "help-contents"},
-        {57664, "help-about"},
-        {57665, "application-exit"},
-        {30208, "window-close"},
-        {31190, "document-properties"},
-        {30903, "transform-scale"},
-        {30235, "camera-web"},
-        {30987, "folder"},
-        {30988, "edit-undo"},
-        {30862, "tool-measure"},
-        {30889, "adjustlevels"},
-        {30895, "edit-select-invert"},
-        {30896, "object-rotate-right"},
-        {30898, "object-rotate-left"},
-        {31402, "view-media-visualization"},
-        {31174, "configure-toolbars"},
+        {cmd::ID_FILE_OPEN, "document-open"},
+        {cmd::ID_FILE_SAVE, "document-save"},
+        {cmd::ID_FILE_SAVE_AS, "document-save-as"},
+        {cmd::ID_FILE_QUICK_SAVE, "document-save-all"},
+        {cmd::ID_FILE_BATCH_SAVE, "document-save-all"},
+        {cmd::ID_FILE_BROWSE, "folder-open"},
+        {cmd::ID_FILE_THUMBNAIL, "view-preview"},
+        {cmd::ID_MODE_TRACK, "transform-move"},
+        {cmd::ID_MEASURE_OBJECT_SELECT, "edit-select"},
+        {cmd::ID_MODE_RECT_SELECT, "select-rectangular"},
+        {cmd::ID_MEASURE_ANGLE, "snap-angle"},
+        {cmd::ID_MEASURE_POINT, "draw-freehand"},
+        {cmd::ID_MEASURE_LINE, "draw-line"},
+        {cmd::ID_MEASURE_ARBITRARY_LINE, "draw-bezier-curves"},
+        {cmd::ID_MEASURE_PARALLEL, "distribute-horizontal-equal"},
+        {cmd::ID_MEASURE_TWO_PARALLELS, "object-columns"},
+        {cmd::ID_MEASURE_VERTICAL, "align-vertical-center"},
+        {cmd::ID_MEASURE_RECTANGLE, "draw-rectangle"},
+        {cmd::ID_MEASURE_ELLIPSE, "draw-ellipse"},
+        {cmd::ID_MEASURE_CIRCLE, "draw-circle"},
+        {cmd::ID_MEASURE_ANNULUS, "draw-donut"},
+        {cmd::ID_MEASURE_TWO_CIRCLES, "draw-halfcircle3"},
+        {cmd::ID_MEASURE_ARC, "draw-halfcircle1"},
+        {cmd::ID_MEASURE_TEXT, "draw-text"},
+        {cmd::ID_MEASURE_POLYGON, "draw-polygon"},
+        {cmd::ID_MEASURE_SCALE_BAR, "tool-measure"},
+        {cmd::ID_MEASURE_ARROW, "draw-arrow"},
+        {cmd::ID_MEASURE_CUSTOM_OBJECT, "draw-cuboid"},
+        {cmd::ID_MEASURE_CALIBRATE, "measure"},
+        {cmd::ID_GRAY_CALIBRATION, "color-mode-black-white"},
+        {cmd::ID_COMPOSITE_STITCH, "view-split-left-right"},
+        {cmd::ID_COMPOSITE_EDF, "merge"},
+        {cmd::ID_COMPOSITE_HDR, "color-management"},
+        {cmd::ID_REPORT, "x-office-document"},
+        {cmd::ID_EXTERNAL_APPLICATION, "system-run"},
+        {cmd::ID_PREFERENCES, "configure"},
+        {cmd::ID_GRID_SETTINGS, "configure"},
+        {cmd::ID_EDIT_UNDO, "edit-undo"},
+        {cmd::ID_EDIT_REDO, "edit-redo"},
+        {cmd::ID_EDIT_CUT, "edit-cut"},
+        {cmd::ID_EDIT_COPY, "edit-copy"},
+        {cmd::ID_EDIT_PASTE, "edit-paste"},
+        {cmd::ID_EDIT_DELETE, "edit-delete"},
+        {cmd::ID_EDIT_SELECT_ALL, "edit-select-all"},
+        {cmd::ID_EDIT_SELECT_NONE, "edit-select-none"},
+        {cmd::ID_VIEW_ACTUAL_SIZE, "zoom-original"},
+        {cmd::ID_CAPTURE_IMAGE, "camera-photo"},
+        {cmd::ID_RECORD, "media-record"},
+        {cmd::ID_BATCH_RECORD, "media-record"},
+        {cmd::ID_TIME_LAPSE, "chronometer"},
+        {cmd::ID_PAUSE, "media-playback-pause"},
+        {cmd::ID_PLAY, "media-playback-start"},
+        {cmd::ID_PLAYBACK_SLOWER, "media-seek-backward"},
+        {cmd::ID_PLAYBACK_FASTER, "media-seek-forward"},
+        {cmd::ID_PLAYBACK_NORMAL_SPEED, "media-playlist-normal"},
+        {cmd::ID_PLAYBACK_STEP, "media-skip-forward"},
+        {cmd::ID_CROSSHAIR, "crosshairs"},
+        {cmd::ID_CIRCLE_MARKER, "draw-circle"},
+        {cmd::ID_CIRCLE_HOLE, "draw-donut"},
+        {cmd::ID_CENTER, "zoom-fit-best"},
+        {cmd::ID_VIEW_HISTOGRAM2, "view-statistics"},
+        {cmd::ID_VIEW_HISTOGRAM, "view-statistics"},
+        {cmd::ID_NEXT_FRAME, "go-next"},
+        {cmd::ID_PREVIOUS_FRAME, "go-previous"},
+        {cmd::ID_GO_TO_FOLDER, "folder-pictures"},
+        {cmd::ID_HELP_CONTENTS, "help-contents"},
+        {cmd::ID_APP_ABOUT, "help-about"},
+        {cmd::ID_APP_EXIT, "application-exit"},
+        {cmd::ID_CLOSE_ALL, "window-close"},
+        {cmd::ID_FILE_PROPERTIES, "document-properties"},
+        {cmd::ID_IMAGE_SIZE, "transform-scale"},
+        {cmd::ID_VIEW_CAMERA, "camera-web"},
+        {cmd::ID_VIEW_FOLDERS, "folder"},
+        {cmd::ID_VIEW_UNDO, "edit-undo"},
+        {cmd::ID_MEASURE_OPTIONS, "tool-measure"},
+        {cmd::ID_PROCESS_BRIGHTNESS_CONTRAST, "adjustlevels"},
+        {cmd::ID_IMAGE_INVERT, "edit-select-invert"},
+        {cmd::ID_ROTATE_90, "object-rotate-right"},
+        {cmd::ID_ROTATE_270, "object-rotate-left"},
+        {cmd::ID_ST4_GUIDING, "view-media-visualization"},
+        {cmd::ID_CUSTOMIZE_TOOLBAR, "configure-toolbars"},
     };
     const auto it = icons.find(id);
     return it == icons.end() ? QString() : QString::fromLatin1(it->second);

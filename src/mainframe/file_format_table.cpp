@@ -1,10 +1,7 @@
 #include "mainframe/file_format_table.h"
 
 #include "platform/profile.h"
-
-namespace {
-const QString kSection = QStringLiteral("filefmt");
-}
+#include "platform/settings_keys.h"
 
 FileFormatTableType& FileFormatTable() {
     static FileFormatTableType table{};
@@ -20,14 +17,14 @@ void AddFileFormat(FileFormatTableType& table, int* used, const QString& ext, co
     e.extension = ext;
     e.formatText = t1;
     e.formatText2 = t2;
-    e.enabled = profile.GetInt(kSection, ext, 1) != 0 ? 1 : 0;
+    e.enabled = settings::Get(profile, settings::Of(settings::kFileFormatEnabled, ext)) ? 1 : 0;
 }
 
 void SaveFileFormatTable(const FileFormatTableType& table, Profile& profile) {
     for (const FileFormatEntry& e : table) {
         if (e.extension.isEmpty())
             break;
-        profile.WriteInt(kSection, e.extension, e.enabled);
+        settings::Put(profile, settings::Of(settings::kFileFormatEnabled, e.extension), e.enabled != 0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "mainframe/status_layout.h"
 
 #include "mainframe/fit_zoom.h"
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "sdk/lngx/lngx.h"
 
@@ -88,7 +89,7 @@ std::vector<StatusPaneSpec> ImagePanes(bool astronomy) {
     if (astronomy)
         panes.push_back(Pane(159, K::Measured, 120, QStringLiteral("99999 / 99999")));
     else
-        panes.push_back(Pane(31259, K::Unit, 120, {}, 222));
+        panes.push_back(Pane(cmd::ID_PANE_UNIT, K::Unit, 120, {}, 222));
     panes.push_back(Pane(158, K::Proportional, astronomy ? 120 : 240));
     return panes;
 }
@@ -99,14 +100,14 @@ std::vector<StatusPaneSpec> VideoPanes(bool astronomy) {
         QStringLiteral("%1: 999.9; %2: 99999999").arg(Tr("ids_framerate"), Tr("ids_frame"));
     std::vector<StatusPaneSpec> panes;
     panes.push_back(Pane(140, K::Proportional, astronomy ? 300 : 200));
-    panes.push_back(Pane(31263, K::Proportional, astronomy ? 200 : 180));
+    panes.push_back(Pane(cmd::ID_PANE_EXPOSURE, K::Proportional, astronomy ? 200 : 180));
     panes.push_back(Pane(173, K::Measured, astronomy ? 260 : 200, frameRate));
     panes.push_back(Pane(147, K::Measured, astronomy ? 100 : 80, TimesSample(9999, 9999)));
     if (!astronomy)
-        panes.push_back(Pane(31262, K::Magnification, 150, {}, 222));
-    panes.push_back(Pane(31260, K::Temperature, astronomy ? 100 : 70, {}, 198));
+        panes.push_back(Pane(cmd::ID_PANE_MAGNIFICATION, K::Magnification, 150, {}, 222));
+    panes.push_back(Pane(cmd::ID_PANE_TEMPERATURE, K::Temperature, astronomy ? 100 : 70, {}, 198));
     if (!astronomy)
-        panes.push_back(Pane(31259, K::Unit, 170));
+        panes.push_back(Pane(cmd::ID_PANE_UNIT, K::Unit, 170));
     return panes;
 }
 

@@ -28,7 +28,8 @@ struct StatusLayoutDecision {
     bool recomputeDocking = false; // recompute the frame's layout afterwards
 };
 
-// The bookkeeping of the layout messages 1132, 1133, 1134, 1161, 1162, 1163 and 1325.
+// The bookkeeping of the layout messages: MSG_STATUS_VIDEO, MSG_STATUS_BROWSE, MSG_STATUS_IMAGE,
+// MSG_STATUS_THUMBNAIL, MSG_STATUS_STITCH, MSG_STATUS_EDF and MSG_STATUS_IDLE.
 class StatusLayoutState {
 public:
     StatusLayout current() const { return current_; }

@@ -2,24 +2,25 @@
 // window, the file code, and files read back by OpenCV.
 
 #include "config/app_identity.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "files/fits_file.h"
 #include "files/ser_file.h"
 #include "files/tft_file.h"
-#include "files/ui/save_dialog.h"
 #include "files/ui/file_command_dialogs.h"
+#include "files/ui/save_dialog.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/close_windows.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
+#include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
 #include "support/test_images.h"
 #include "support/app_bench.h"
 #include "support/test_support.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,9 +46,6 @@ using testsupport::MatOf;
 using testsupport::Pump;
 using testsupport::SameImage;
 using testsupport::TestPicture;
-
-constexpr unsigned kOpen = 57601, kSave = 57603, kSaveAs = 57604, kQuickSave = 30248;
-constexpr unsigned kNextFrame = 31446, kPreviousFrame = 31448, kDelete = 57632;
 
 // A SER file of 8-bit mono frames: frame n has every sample 10 * (n + 1) plus its row.
 QString WriteSer(const QString& path, int frames, int width = 16, int height = 12) {
@@ -128,7 +126,7 @@ protected:
     }
     CScopeView* OpenOne(const QString& path) {
         toOpen_ = {path};
-        Run(kOpen);
+        Run(cmd::ID_FILE_OPEN);
         const auto frames = Frames();
         if (frames.empty())
             return nullptr;
@@ -146,7 +144,7 @@ protected:
             ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() / 3)) << path.toStdString();
             warnings_.clear();
             toOpen_ = {path};
-            Run(kOpen);
+            Run(cmd::ID_FILE_OPEN);
             EXPECT_TRUE(Frames().empty()) << path.toStdString();
             ASSERT_EQ(warnings_.size(), 1u) << path.toStdString();
             EXPECT_TRUE(warnings_[0].contains(path)) << warnings_[0].toStdString();
@@ -177,7 +175,7 @@ TEST_F(FileCommandsTest, OpenReadsAFileWrittenByOpenCvIntoANewWindow) {
     // The same file again activates its window; an empty choice or Cancel opens nothing.
     OpenOne(tiff);
     toOpen_ = {};
-    Run(kOpen);
+    Run(cmd::ID_FILE_OPEN);
     EXPECT_EQ(Frames().size(), 1u);
 }
 
@@ -188,7 +186,7 @@ TEST_F(FileCommandsTest, OpenOfADamagedFileSaysSoAndLeavesNoWindow) {
     f.write("\x89PNG\r\n\x1a\n garbage");
     f.close();
     toOpen_ = {bad};
-    Run(kOpen);
+    Run(cmd::ID_FILE_OPEN);
     EXPECT_TRUE(Frames().empty());
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_TRUE(warnings_[0].contains(bad));
@@ -215,7 +213,7 @@ TEST_F(FileCommandsTest, SaveAsPngWritesWhatOpenCvReadsAndTheWindowTakesThePath)
     CScopeView* view = OpenOne(WriteTiff(QStringLiteral("in.tif"), picture));
     ASSERT_NE(view, nullptr);
     saveAsPath_ = dir_.filePath(QStringLiteral("out.png"));
-    Run(kSaveAs);
+    Run(cmd::ID_FILE_SAVE_AS);
     const cv::Mat back = cv::imread(saveAsPath_.toStdString(), cv::IMREAD_UNCHANGED);
     EXPECT_TRUE(SameImage(back, picture));
     EXPECT_EQ(view->FilePath(), saveAsPath_);
@@ -224,7 +222,7 @@ TEST_F(FileCommandsTest, SaveAsPngWritesWhatOpenCvReadsAndTheWindowTakesThePath)
 
     // Cancel writes nothing and keeps the path.
     saveAsPath_.clear();
-    Run(kSaveAs);
+    Run(cmd::ID_FILE_SAVE_AS);
     EXPECT_EQ(view->FilePath(), dir_.filePath(QStringLiteral("out.png")));
 }
 
@@ -261,14 +259,14 @@ TEST_F(FileCommandsTest, SaveAsDialogAsksBeforeReplacingAnExistingFile) {
         QTimer::singleShot(10, &polling, user);
     };
     QTimer::singleShot(0, &polling, user);
-    Run(kSaveAs);
+    Run(cmd::ID_FILE_SAVE_AS);
     EXPECT_EQ(replaceQuestions, 1);
     EXPECT_EQ(cv::imread(target.toStdString()).cols, 4); // kept
     EXPECT_NE(view->FilePath(), target);
 
     replace = true;
     QTimer::singleShot(0, &polling, user);
-    Run(kSaveAs);
+    Run(cmd::ID_FILE_SAVE_AS);
     EXPECT_EQ(replaceQuestions, 2);
     EXPECT_TRUE(SameImage(cv::imread(target.toStdString(), cv::IMREAD_UNCHANGED), picture));
     EXPECT_EQ(view->FilePath(), target);
@@ -278,7 +276,7 @@ TEST_F(FileCommandsTest, FailedSaveAsNamesThePathAndKeepsTheWindowsFile) {
     CScopeView* view = OpenOne(WriteTiff(QStringLiteral("keep.tif"), TestPicture(8, 8)));
     ASSERT_NE(view, nullptr);
     saveAsPath_ = dir_.filePath(QStringLiteral("no-such-folder/out.png"));
-    Run(kSaveAs);
+    Run(cmd::ID_FILE_SAVE_AS);
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_TRUE(warnings_[0].contains(saveAsPath_));
     EXPECT_EQ(view->FilePath(), dir_.filePath(QStringLiteral("keep.tif")));
@@ -292,7 +290,7 @@ TEST_F(FileCommandsTest, SaveRewritesTheWindowsOwnFileAndClearsTheModifiedSign) 
     ASSERT_NE(view, nullptr);
     // An unchanged image has nothing to save.
     ASSERT_TRUE(QFile::remove(png));
-    Run(kSave);
+    Run(cmd::ID_FILE_SAVE);
     EXPECT_FALSE(QFileInfo::exists(png));
     auto changed = std::make_unique<PackedDib>(view->Image()->Clone());
     changed->topRow(0)[0] = 1;
@@ -300,7 +298,7 @@ TEST_F(FileCommandsTest, SaveRewritesTheWindowsOwnFileAndClearsTheModifiedSign) 
     changed->topRow(0)[2] = 3;
     view->SetImage(std::move(changed));
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("edit.png*"));
-    Run(kSave);
+    Run(cmd::ID_FILE_SAVE);
     const cv::Mat back = cv::imread(png.toStdString(), cv::IMREAD_UNCHANGED);
     ASSERT_FALSE(back.empty());
     EXPECT_EQ(back.at<cv::Vec3b>(0, 0), cv::Vec3b(1, 2, 3));
@@ -324,7 +322,7 @@ TEST_F(FileCommandsTest, QuickSaveOfAnUntitledImageUsesTheAutomaticNameInTheQuic
     frame->View()->AttachImage(std::move(dib));
     frame->View()->SetImageModified();
     main().mdiArea()->setActiveSubWindow(frame);
-    Run(kQuickSave);
+    Run(cmd::ID_FILE_QUICK_SAVE);
 
     const QStringList files = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -334,7 +332,7 @@ TEST_F(FileCommandsTest, QuickSaveOfAnUntitledImageUsesTheAutomaticNameInTheQuic
     EXPECT_FALSE(frame->View()->Flags() & ViewFlags::ImageModified);
 
     // An unmodified image is not saved again.
-    Run(kQuickSave);
+    Run(cmd::ID_FILE_QUICK_SAVE);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
@@ -349,12 +347,12 @@ TEST_F(FileCommandsTest, QuickSaveRenameStepNamesTheFileAndCancelWritesNothing) 
     main().mdiArea()->setActiveSubWindow(frame);
 
     rename_.clear(); // Cancel
-    Run(kQuickSave);
+    Run(cmd::ID_FILE_QUICK_SAVE);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(frame->View()->FilePath().isEmpty());
 
     rename_ = QStringLiteral("sub/plate: 7");
-    Run(kQuickSave);
+    Run(cmd::ID_FILE_QUICK_SAVE);
     const QStringList files = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0].startsWith(QStringLiteral("subplate 7."))) << files[0].toStdString();
@@ -367,7 +365,7 @@ TEST_F(FileCommandsTest, SaveAsTftGoesThroughTheOwnWriterAndReadsBack) {
     CScopeView* view = OpenOne(WriteTiff(QStringLiteral("own.tif"), picture));
     ASSERT_NE(view, nullptr);
     saveAsPath_ = dir_.filePath(QStringLiteral("own.tft"));
-    Run(kSaveAs);
+    Run(cmd::ID_FILE_SAVE_AS);
     EXPECT_TRUE(warnings_.empty());
     EXPECT_EQ(view->FilePath(), saveAsPath_);
     const TftLoadResult back = LoadTftFile(std::filesystem::path(saveAsPath_.toStdString()), false);
@@ -392,7 +390,7 @@ TEST_F(SerCommandsTest, SaveAsFitsGoesThroughTheFitsWriterAndReadsBack) {
     CScopeView* view = OpenOne(WriteTiff(QStringLiteral("sky.tif"), picture));
     ASSERT_NE(view, nullptr);
     saveAsPath_ = dir_.filePath(QStringLiteral("sky.fits"));
-    Run(kSaveAs);
+    Run(cmd::ID_FILE_SAVE_AS);
     EXPECT_TRUE(warnings_.empty());
     const PackedDib back = ReadFitsFile(std::filesystem::path(saveAsPath_.toStdString()));
     ASSERT_TRUE(back);
@@ -414,13 +412,13 @@ TEST_F(SerCommandsTest, SerWindowStepsAndDeletesFramesWithTheCounter) {
     };
     EXPECT_EQ(counter(), QStringLiteral("1 / 3"));
 
-    Run(kNextFrame);
+    Run(cmd::ID_NEXT_FRAME);
     EXPECT_EQ(TopLeftGrey(*view->Image()), 20);
     EXPECT_EQ(counter(), QStringLiteral("2 / 3"));
     EXPECT_EQ(view->Frame()->PlaybackSlider()->value(), 2);
-    Run(kPreviousFrame);
+    Run(cmd::ID_PREVIOUS_FRAME);
     EXPECT_EQ(TopLeftGrey(*view->Image()), 10);
-    Run(kPreviousFrame); // stays on the first frame
+    Run(cmd::ID_PREVIOUS_FRAME); // stays on the first frame
     EXPECT_EQ(counter(), QStringLiteral("1 / 3"));
 
     // The slider picks a frame too.
@@ -429,23 +427,23 @@ TEST_F(SerCommandsTest, SerWindowStepsAndDeletesFramesWithTheCounter) {
     EXPECT_EQ(TopLeftGrey(*view->Image()), 30);
 
     // Delete asks; No keeps the file.
-    Run(kPreviousFrame);
+    Run(cmd::ID_PREVIOUS_FRAME);
     answer_ = 2;
-    Run(kDelete);
+    Run(cmd::ID_EDIT_DELETE);
     EXPECT_EQ(QFileInfo(ser).size(), 178 + 3 * 16 * 12);
     answer_ = 1;
-    Run(kDelete); // frame 1 (value 20) goes; the following frame shows in its place
+    Run(cmd::ID_EDIT_DELETE); // frame 1 (value 20) goes; the following frame shows in its place
     EXPECT_EQ(QFileInfo(ser).size(), 178 + 2 * 16 * 12);
     EXPECT_EQ(TopLeftGrey(*view->Image()), 30);
     EXPECT_EQ(counter(), QStringLiteral("2 / 2"));
     EXPECT_EQ(view->Frame()->PlaybackSlider()->maximum(), 2);
-    Run(kPreviousFrame);
+    Run(cmd::ID_PREVIOUS_FRAME);
     EXPECT_EQ(TopLeftGrey(*view->Image()), 10);
-    Run(kDelete);
-    Run(kDelete); // the last remaining frame is kept
+    Run(cmd::ID_EDIT_DELETE);
+    Run(cmd::ID_EDIT_DELETE); // the last remaining frame is kept
     EXPECT_EQ(QFileInfo(ser).size(), 178 + 16 * 12);
     // Save is not the SER window's; nothing is written over the video.
-    Run(kSave);
+    Run(cmd::ID_FILE_SAVE);
     EXPECT_EQ(QFileInfo(ser).size(), 178 + 16 * 12);
 }
 
@@ -483,14 +481,14 @@ TEST_F(SerCommandsTest, SerFromAnIndependentWriterStepsThroughItsFrames) {
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->Image(), nullptr);
     const PackedDib first = view->Image()->Clone();
-    Run(kNextFrame);
-    Run(kNextFrame);
-    Run(kNextFrame);
+    Run(cmd::ID_NEXT_FRAME);
+    Run(cmd::ID_NEXT_FRAME);
+    Run(cmd::ID_NEXT_FRAME);
     EXPECT_EQ(view->Frame()->PlaybackSlider()->value(), 3);
     EXPECT_EQ(view->Frame()->PlaybackSlider()->maximum(), 3);
     EXPECT_EQ(view->Image()->width(), first.width());
     EXPECT_EQ(view->Image()->height(), 12);
-    Run(kPreviousFrame);
+    Run(cmd::ID_PREVIOUS_FRAME);
     EXPECT_EQ(view->Frame()->PlaybackSlider()->value(), 2);
 }
 

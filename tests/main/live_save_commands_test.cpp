@@ -1,14 +1,11 @@
 // Quick Save and Save As of the live camera window as the running program routes them: the main
 // window's command, the simulated camera's frame with its metadata, and the files read back.
 
-#include "config/app_identity.h"
-#include "view/live_geometry.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "camera/camera_list.h"
 #include "camera/capture_library.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_window.h"
+#include "config/app_identity.h"
 #include "files/auto_names.h"
 #include "files/fits_file.h"
 #include "files/live_save.h"
@@ -19,6 +16,7 @@
 #include "main/startup_foundation.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
+#include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
@@ -26,8 +24,10 @@
 #include "support/camera_bench.h"
 #include "support/app_bench.h"
 #include "support/test_support.h"
+#include "view/live_geometry.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
-#include <QThread>
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,6 +35,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <fitsio.h>
 #include <gtest/gtest.h>
@@ -48,8 +49,6 @@ namespace {
 using testsupport::HaveTool;
 using testsupport::Pump;
 using testsupport::WaitFor;
-
-constexpr unsigned kSaveAs = 57604, kQuickSave = 30248;
 
 std::string RunCapture(const std::string& command) {
     std::string out;
@@ -157,7 +156,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
     ASSERT_NE(live, nullptr);
     ASSERT_TRUE(live->CanQuickSave());
     // Ctrl+Q, as the menu entry and its shortcut reach the program.
-    QAction* quickSave = main().action(kQuickSave);
+    QAction* quickSave = main().action(cmd::ID_FILE_QUICK_SAVE);
     ASSERT_NE(quickSave, nullptr);
     EXPECT_EQ(quickSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     quickSave->trigger();
@@ -199,7 +198,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveAsksForTheNameWhenTheRenameStepIsOn) {
         return true;
     };
     ASSERT_NE(OpenCamera(), nullptr);
-    Run(kQuickSave);
+    Run(cmd::ID_FILE_QUICK_SAVE);
     EXPECT_EQ(renames_, 1);
     EXPECT_TRUE(QFileInfo::exists(Quick(QStringLiteral("slide 4.tif"))));
 }
@@ -208,7 +207,7 @@ TEST_F(LiveSaveCommandsTest, SaveAsOfTheLiveWindowWritesWhereTheDialogSays) {
     CScopeView* live = OpenCamera();
     ASSERT_NE(live, nullptr);
     saveAsPath_ = dir_.filePath(QStringLiteral("frame.png"));
-    Run(kSaveAs);
+    Run(cmd::ID_FILE_SAVE_AS);
     EXPECT_EQ(saveAsShown_, 1);
     ASSERT_TRUE(warnings_.empty());
     const cv::Mat back = cv::imread(saveAsPath_.toStdString(), cv::IMREAD_UNCHANGED);
@@ -221,7 +220,7 @@ TEST_F(LiveSaveCommandsTest, SaveAsOfTheLiveWindowWritesWhereTheDialogSays) {
 
     // FITS through the same road carries the frame's metadata as keywords.
     saveAsPath_ = dir_.filePath(QStringLiteral("frame.fits"));
-    Run(kSaveAs);
+    Run(cmd::ID_FILE_SAVE_AS);
     ASSERT_TRUE(warnings_.empty());
     fitsfile* f = nullptr;
     int status = 0;
@@ -237,7 +236,7 @@ TEST_F(LiveSaveCommandsTest, SaveAsOfTheLiveWindowWritesWhereTheDialogSays) {
 
     // Cancel writes nothing.
     saveAsPath_.clear();
-    Run(kSaveAs);
+    Run(cmd::ID_FILE_SAVE_AS);
     EXPECT_EQ(saveAsShown_, 3);
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 1);
 }
@@ -249,7 +248,7 @@ TEST_F(LiveSaveCommandsTest, UnwritableQuickSaveFolderSaysSoAndWritesNothing) {
     AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"),
                              dir_.filePath(QStringLiteral("blocker/quick")));
     ASSERT_NE(OpenCamera(), nullptr);
-    Run(kQuickSave);
+    Run(cmd::ID_FILE_QUICK_SAVE);
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(warnings_[0], lngx_string("ids_savefilefail3"));
     EXPECT_EQ(QFileInfo(dir_.filePath(QStringLiteral("blocker"))).size(), 0);
@@ -368,7 +367,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfANetworkCameraWritesTheArrivingStill) {
     main().mdiArea()->setActiveSubWindow(w);
     ASSERT_TRUE(camera_->UsesCameraStill());
 
-    Run(kQuickSave);
+    Run(cmd::ID_FILE_QUICK_SAVE);
     ASSERT_TRUE(WaitFor([&] { return !camera_->session().stillPending; }));
     Pump();
     ASSERT_TRUE(warnings_.empty()) << warnings_[0].toStdString();

@@ -3,8 +3,6 @@
 // and damaged embedded data.
 
 #include "config/app_identity.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "files/ui/file_command_dialogs.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
@@ -15,10 +13,14 @@
 #include "measure/objects/point_shape.h"
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/shape_factory.h"
+#include "platform/command_ids.h"
+#include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
 #include "support/test_support.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,8 +36,7 @@ namespace {
 
 using testsupport::Pump;
 
-constexpr unsigned kOpen = 57601, kSave = 57603, kSaveAs = 57604, kQuickSave = 30248;
-constexpr int kCloseWithoutAsking = 1147;
+constexpr int kCloseWithoutAsking = msg::MSG_CLOSE_FRAME;
 constexpr double kCalibration = 2.5e6; // pixels per metre
 
 PackedDib GreyPicture(int width, int height, std::uint8_t level) {
@@ -172,7 +173,7 @@ protected:
     }
     CScopeView* OpenOne(const QString& path) {
         toOpen_ = {path};
-        Run(kOpen);
+        Run(cmd::ID_FILE_OPEN);
         const auto frames = Frames();
         if (frames.empty())
             return nullptr;
@@ -197,7 +198,7 @@ protected:
     QString SaveAs(CScopeView* view, const QString& name) {
         main().mdiArea()->setActiveSubWindow(view->Frame());
         saveAsPath_ = dir_.filePath(name);
-        Run(kSaveAs);
+        Run(cmd::ID_FILE_SAVE_AS);
         return saveAsPath_;
     }
 
@@ -370,7 +371,7 @@ TEST_F(MeasureFilesTest, SaveWritesAddedLayersAndClearsTheModifiedSign) {
     EXPECT_EQ(view->Frame()->LayerCount(), 1); // what the main window's close checks read
     const std::vector<std::uint8_t> layers = Serialized(view->Layers());
 
-    Run(kSave);
+    Run(cmd::ID_FILE_SAVE);
     EXPECT_FALSE(view->IsMeasurementModified());
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("plain.tif"));
     view = Reopen(tiff);
@@ -406,14 +407,14 @@ TEST_F(MeasureFilesTest, QuickSaveOfABmpWithObjectsIsRefusedAndWithACalibrationM
     CScopeView* view = OpenOne(bmp);
     ASSERT_NE(view, nullptr);
     AddLineAndRect(*view->Layers().AddLayer(nullptr));
-    Run(kQuickSave);
+    Run(cmd::ID_FILE_QUICK_SAVE);
     EXPECT_FALSE(QDir(folder).exists() && !QDir(folder).entryList(QDir::Files).isEmpty());
 
     view = Reopen(bmp);
     ASSERT_NE(view, nullptr);
     view->SetImageCalibration(kCalibration);
     view->SetImageModified();
-    Run(kQuickSave);
+    Run(cmd::ID_FILE_QUICK_SAVE);
     const QStringList files = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(view->FilePath(), bmp); // a copy: the window keeps its own file

@@ -5,6 +5,8 @@
 #include "camera/ui/camera_window.h"
 #include "config/app_identity.h"
 #include "files/auto_names.h"
+#include "platform/camera_source_kind.h"
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
@@ -24,17 +26,17 @@
 
 namespace {
 
-constexpr unsigned kCaptureImage = 30835;
-constexpr unsigned kRecord = 30823;
-constexpr unsigned kBatchRecord = 31452;
-constexpr unsigned kTimeLapse = 30844;
-constexpr unsigned kBroadcast = 30201;
-constexpr unsigned kActivateVideoWindow = 31477;
-constexpr unsigned kOpenImageFolder = 30501;
-constexpr unsigned kOpenRecordFolder = 30502;
-constexpr unsigned kAstronomyGoTo = 31457;
-constexpr unsigned kFirstCameraCommand = 31201;
-constexpr unsigned kLastCameraCommand = 31230;
+constexpr unsigned kCaptureImage = cmd::ID_CAPTURE_IMAGE;
+constexpr unsigned kRecord = cmd::ID_RECORD;
+constexpr unsigned kBatchRecord = cmd::ID_BATCH_RECORD;
+constexpr unsigned kTimeLapse = cmd::ID_TIME_LAPSE;
+constexpr unsigned kBroadcast = cmd::ID_BROADCAST;
+constexpr unsigned kActivateVideoWindow = cmd::ID_ACTIVATE_VIDEO_WINDOW;
+constexpr unsigned kOpenImageFolder = cmd::ID_OPEN_IMAGE_FOLDER;
+constexpr unsigned kOpenRecordFolder = cmd::ID_OPEN_RECORD_FOLDER;
+constexpr unsigned kAstronomyGoTo = cmd::ID_GO_TO_FOLDER;
+constexpr unsigned kFirstCameraCommand = cmd::ID_CAMERA_FIRST;
+constexpr unsigned kLastCameraCommand = cmd::ID_CAMERA_LAST;
 constexpr int kVideoFrameResource = 407;
 
 FolderOpener& FolderOpenerSlot() {
@@ -97,20 +99,20 @@ int OnNetworkStillCaptured(void* mainWindow, const std::uint8_t* bytes, std::siz
 QMdiSubWindow* OpenListedCamera(ModuleHost& host, int n) {
     if (QMdiSubWindow* current = host.VideoFrame().Get()) {
         CameraWindowController* camera = CameraWindowController::Of(current);
-        const int kind = camera ? camera->session().sourceKind : 0;
+        const int kind = camera ? camera->session().sourceKind : int(CameraSourceKind::NoSource);
         if (IsDeviceKind(kind)) {
             if (QMdiArea* mdi = host.Window().MdiArea())
                 mdi->setActiveSubWindow(current);
             return current;
         }
-        if (kind != 0)
+        if (kind != int(CameraSourceKind::NoSource))
             return nullptr; // a file, broadcast or stream window keeps its source
     }
     const std::vector<CameraDeviceInfo>& rows = Cameras().rows();
     if (n < 0 || static_cast<std::size_t>(n) >= rows.size())
         return nullptr;
     const CameraDeviceInfo& row = rows[static_cast<std::size_t>(n)];
-    if (row.kind == 2 && row.id.contains(QStringLiteral("(!)")))
+    if (row.kind == int(CameraSourceKind::NetworkCamera) && row.id.contains(QStringLiteral("(!)")))
         return nullptr;
     QMdiSubWindow* window = host.VideoFrame().Get();
     if (!window) {
@@ -152,10 +154,10 @@ std::optional<CommandState> CameraCommandUpdate(ModuleHost& host, unsigned id) {
     }
     case kBatchRecord:
         state.checked = s && s->batchRecordingActive;
-        state.enabled =
-            s && (s->batchRecordingActive ||
-                  (camera->frame()->Kind() == FrameKind::Video && live->Previewing() && !s->stillPending &&
-                   !s->timeLapseActive && !live->Broadcasting() && !live->Recording() && s->sourceKind == 1));
+        state.enabled = s && (s->batchRecordingActive ||
+                              (camera->frame()->Kind() == FrameKind::Video && live->Previewing() &&
+                               !s->stillPending && !s->timeLapseActive && !live->Broadcasting() &&
+                               !live->Recording() && s->sourceKind == int(CameraSourceKind::UsbCamera)));
         return state;
     case kTimeLapse: {
         const bool astronomy = Identity().astronomyMode;
@@ -277,7 +279,8 @@ namespace {
 // A removed camera ends its window as a failed start does.
 void CloseRemovedCamera(QObject* main) {
     CameraWindowController* camera = CameraWindowController::Current();
-    if (!camera || !camera->session().capture || camera->session().sourceKind != 3)
+    if (!camera || !camera->session().capture ||
+        camera->session().sourceKind != int(CameraSourceKind::VideoDevice))
         return;
     for (const CameraDeviceInfo& row : Cameras().rows())
         if (row.id == camera->session().source)

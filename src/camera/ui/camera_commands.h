@@ -16,7 +16,7 @@
 
 class QMdiSubWindow;
 
-// The commands the camera handles: the camera list (31201 and up) and the camera and capture
+// The commands the camera handles: the camera list (cmd::ID_CAMERA_FIRST and up) and the camera and capture
 // commands.
 std::vector<unsigned> CameraCommandIds();
 // Whether the command's menu entry and button follow an update rule.
@@ -28,7 +28,7 @@ std::optional<CommandState> CameraCommandUpdate(ModuleHost& host, unsigned comma
 // Shows a folder in the desktop's file manager; the default opens it through the desktop services.
 using FolderOpener = std::function<void(const QString& folder)>;
 void SetFolderOpener(FolderOpener opener);
-// Puts the camera list (commands 31201 and up) at the top of the Camera menu.
+// Puts the camera list (commands cmd::ID_CAMERA_FIRST and up) at the top of the Camera menu.
 void FillCameraMenu(ModuleHost& host);
 // Opens the listed camera n in the current camera window or a new one; the window, or null.
 QMdiSubWindow* OpenListedCamera(ModuleHost& host, int n);

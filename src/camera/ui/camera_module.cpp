@@ -8,6 +8,7 @@
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 
 // A source that could not start is reported the way the camera window reports its failures.
 class CameraFailureReport final : public SourceFailureReport {
@@ -40,7 +41,7 @@ void RegisterSteps(ModuleHost& host) {
         EnumerateCameras();
         FillCameraMenu(host);
         PostScopeMessage(main, msg::MSG_FILL_CAMERA_LIST, 0, 1);
-        if (AppProfile().GetInt(QStringLiteral("Settings"), QStringLiteral("StartupCameraPane"), 1) != 0)
+        if (settings::Get(AppProfile(), settings::kStartupCameraPane) != 0)
             PostScopeMessage(main, msg::MSG_SHOW_PANE, kCameraPane);
         return true;
     });

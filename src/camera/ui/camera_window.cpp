@@ -2,7 +2,10 @@
 
 #include "camera/camera_side_bar.h"
 #include "camera/ui/camera_host_services.h"
+#include "platform/camera_source_kind.h"
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
+#include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
@@ -21,7 +24,7 @@
 
 namespace {
 
-constexpr int kCameraNotifyMessage = 1128;
+constexpr int kCameraNotifyMessage = msg::MSG_CAMERA_NOTIFY;
 
 // A camera parameter notice: the live view repaints for the parameters it draws, and the side bar
 // hears of it.
@@ -29,8 +32,9 @@ void OnCameraParamChanged(int code, long long value) {
     ModuleHost* host = CameraHost();
     // The camera window tells its source kind through the "cameraSourceKind" property.
     if (QMdiSubWindow* video = host ? host->VideoFrame().Get() : nullptr) {
-        const int kind = video->property("cameraSourceKind").toInt();
-        if ((code == 28 && kind == 2) || (code == 131 && kind == 1)) {
+        const auto kind = static_cast<CameraSourceKind>(video->property("cameraSourceKind").toInt());
+        if ((code == 28 && kind == CameraSourceKind::NetworkCamera) ||
+            (code == 131 && kind == CameraSourceKind::UsbCamera)) {
             if (QWidget* view = video->widget())
                 view->update();
         }
@@ -80,7 +84,7 @@ void CameraWindowController::FollowPlaybackSource() {
     // The playback window opens and ends its file itself; the session only borrows the handle for
     // grabs, stills and the calibration.
     state().capture = frame_->CaptureHandle();
-    state().sourceKind = state().capture ? 4 : 0;
+    state().sourceKind = state().capture ? int(CameraSourceKind::VideoFile) : int(CameraSourceKind::NoSource);
     if (auto* playback = qobject_cast<CPlaybackFrame*>(frame_)) {
         state().displayName = playback->DeviceNameText();
         state().deviceNameText = state().displayName;
@@ -101,7 +105,7 @@ CameraWindowController::CameraWindowController(CScopeFrame* frame)
     connect(live_, &LiveCameraSession::frameRateChanged, this,
             [](const QString& text) { SetCameraStatusText(173, text); });
     connect(live_, &LiveCameraSession::temperatureChanged, this,
-            [](const QString& text) { SetCameraStatusText(31260, text); });
+            [](const QString& text) { SetCameraStatusText(cmd::ID_PANE_TEMPERATURE, text); });
     frame_->installEventFilter(this);
     if (view_)
         view_->installEventFilter(this);
@@ -215,7 +219,7 @@ void CameraWindowController::OnOpenBroadcast(const QString& url) {
     LeaveOldSource();
     state().source = url;
     state().displayName = url;
-    state().sourceKind = 5;
+    state().sourceKind = int(CameraSourceKind::Broadcast);
     PostScopeMessage(frame_, CameraMsg::StartSession);
 }
 
@@ -223,12 +227,12 @@ void CameraWindowController::OnOpenFileOrUrl(const QString& path, bool isUrl) {
     LeaveOldSource();
     state().source = path;
     state().displayName = path;
-    state().sourceKind = isUrl ? 6 : 4;
+    state().sourceKind = isUrl ? int(CameraSourceKind::StreamUrl) : int(CameraSourceKind::VideoFile);
     PostScopeMessage(frame_, CameraMsg::StartSession);
 }
 
 void CameraWindowController::OnStartSession() {
-    if (state().sourceKind == 0 || state().capture)
+    if (state().sourceKind == int(CameraSourceKind::NoSource) || state().capture)
         return;
     if (!live_->Open(frame_->View()))
         return; // nothing opened: no title, no timers, nothing handed over
@@ -259,8 +263,9 @@ void CameraWindowController::OnSessionStarted() {
     if (CameraSideBar* bar = CameraSideBarOfHost()) {
         CameraHandOver handOver;
         handOver.capture = state().capture;
-        handOver.camera = state().sourceKind == 1 ? state().camera : nullptr;
-        handOver.network = state().sourceKind == 2 ? state().network : nullptr;
+        handOver.camera = state().sourceKind == int(CameraSourceKind::UsbCamera) ? state().camera : nullptr;
+        handOver.network =
+            state().sourceKind == int(CameraSourceKind::NetworkCamera) ? state().network : nullptr;
         handOver.sourceKind = state().sourceKind;
         handOver.chipFlags = state().chipFlags;
         handOver.model = state().camera ? &state().model : nullptr;
@@ -294,7 +299,7 @@ void CameraWindowController::SetSessionTitle(bool open) {
             view->ForgetLiveZoom();
         if (!state().source.isEmpty()) {
             QString name = state().displayName;
-            if (state().sourceKind == 4)
+            if (state().sourceKind == int(CameraSourceKind::VideoFile))
                 name = name.mid(std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/')) + 1);
             state().deviceNameText = name.left(255);
             frame_->setWindowTitle(QStringLiteral("%1 [%2]").arg(video, state().deviceNameText));

@@ -63,7 +63,7 @@ public:
     void SetSessionTitle(bool open);
     // Ends the session as the window's destruction does: side bar detached, source stopped.
     void CloseSession();
-    // Hands a native camera event back to the camera (message 2136).
+    // Hands a native camera event back to the camera (msg::MSG_CAMERA_EVENT).
     void OnCameraEvent(unsigned code);
     int cameraEventsHandled() const { return live_->cameraEventsHandled(); }
     // The thread the last camera event was handled on (the window's, never the camera's).
@@ -75,14 +75,14 @@ public:
     ResolutionPair GetStillResolution() const;
     void UpdateLiveCalibration();
     void OnLiveSizeChanged();
-    // The live view's handling of a size change (message 1131 to the view).
+    // The live view's handling of a size change (msg::MSG_LIVE_SIZE_CHANGED to the view).
     void OnViewLiveSizeChanged(std::intptr_t wParam, std::intptr_t lParam);
     void UpdateVideoScaleBar();
     void ApplyBinning(unsigned value, bool force);
     // The live view follows a changed frame size at its zoom.
     void ApplyLiveFrameSize();
     void ApplyRotation(unsigned degrees, bool force);
-    // A camera notification (message 1128 to the view).
+    // A camera notification (msg::MSG_CAMERA_NOTIFY to the view).
     void OnCameraNotify(int code, std::intptr_t wParam, std::intptr_t lParam);
 
     // Timers.

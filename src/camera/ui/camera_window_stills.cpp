@@ -11,8 +11,10 @@
 #include "files/auto_names.h"
 #include "files/live_frame_saving.h"
 #include "platform/app_settings.h"
+#include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/imagefile/fotrix.h"
 #include "view/live_geometry.h"
 #include "view/ui/full_screen.h"
@@ -27,7 +29,7 @@
 
 namespace {
 
-constexpr unsigned kImageTypeBox = 31022;
+constexpr unsigned kImageTypeBox = cmd::ID_IMAGE_TYPE_COMBO;
 
 CameraWindowController::ExternalLauncher& LauncherSlot() {
     static CameraWindowController::ExternalLauncher launcher;
@@ -186,9 +188,8 @@ std::unique_ptr<QByteArray> CameraWindowController::ApplyCaptureOverlays(PackedD
     CScopeView* view = frame_->View();
     if (!view || image.empty())
         return blob;
-    const QString settings = QStringLiteral("Settings");
     if (!still && !Identity().astronomyMode) {
-        const int mode = AppProfile().GetInt(settings, QStringLiteral("CaptureWithMeasurement"), 1);
+        const int mode = settings::Get(AppProfile(), settings::kCaptureWithMeasurement);
         const bool hasObjects = MeasurementObjectCount(*view) > 0;
         if (mode == 1) {
             blob = SerializeMeasurementsForCapture(*view);
@@ -202,8 +203,7 @@ std::unique_ptr<QByteArray> CameraWindowController::ApplyCaptureOverlays(PackedD
         }
     }
     const int gridMode = view->GridMode();
-    if (AppProfile().GetInt(settings, QStringLiteral("CaptureWithGrid"), 0) != 0 && gridMode >= 1 &&
-        gridMode <= 3)
+    if (settings::Get(AppProfile(), settings::kCaptureWithGrid) && gridMode >= 1 && gridMode <= 3)
         view->DrawGridIntoDib(image, still ? GetStillResolution() : GetLiveResolution());
     return blob;
 }

@@ -1,5 +1,6 @@
 #include "mainframe/ui/input_filter.h"
 
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 
@@ -87,7 +88,7 @@ bool ScopeInputFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
         fullScreenTarget_) {
         if (QObject* frame = fullScreenTarget_()) {
-            PostScopeMessage(frame, msg::MSG_COMMAND, 30234);
+            PostScopeMessage(frame, msg::MSG_COMMAND, cmd::ID_VIEW_FULL_SCREEN);
             return true;
         }
     }

@@ -8,10 +8,12 @@
 #include "mainframe/ui/open_video.h"
 #include "mainframe/ui/prompt_save_dlg.h"
 #include "mainframe/ui/status_bar.h"
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 #include "view/child_view_state.h"
 
@@ -248,7 +250,7 @@ QAction* CMainFrame::action(unsigned commandId) const {
 
 void CMainFrame::BuildMenus() {
     QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("59398"));
+    bar->setObjectName(QString::number(cmd::ID_MAIN_MENU_BAR));
     std::function<void(QMenu*, const std::vector<MenuItemDef>&)> fill =
         [&](QMenu* menu, const std::vector<MenuItemDef>& items) {
             for (const MenuItemDef& item : items) {
@@ -306,7 +308,7 @@ void CMainFrame::RemoveHelpContentsWhenNoHelp(QMenu* help, QAction* helpTop) {
 
 bool CMainFrame::BuildToolbar() {
     toolbar_ = addToolBar(lngx_string("ids_toolbar"));
-    toolbar_->setObjectName(QStringLiteral("59392"));
+    toolbar_->setObjectName(QString::number(cmd::ID_MAIN_TOOLBAR));
     toolbar_->setAllowedAreas(Qt::TopToolBarArea);
     toolbar_->setMovable(true);
     toolbar_->setIconSize(QSize(ScaledX(16), ScaledX(16)));
@@ -348,7 +350,7 @@ bool CMainFrame::BuildToolbar() {
 
 void CMainFrame::BuildStatusBar() {
     status_ = new CMFCStatusBarMoreClick(this);
-    status_->setObjectName(QStringLiteral("59393"));
+    status_->setObjectName(QString::number(cmd::ID_MAIN_STATUS_BAR));
     setStatusBar(status_);
     connect(status_, &CMFCStatusBarMoreClick::paneDoubleClicked, this, &CMainFrame::OnPaneDoubleClicked);
     connect(status_, &CMFCStatusBarMoreClick::paneContextMenu, this, [this](unsigned id, QPoint global) {
@@ -412,10 +414,10 @@ void CMainFrame::BuildPanes() {
                     [a, dock] { a->setChecked(!dock->isHidden()); });
         }
     };
-    bindCheck(30235, camera);
-    bindCheck(30987, folders);
-    bindCheck(30988, undo);
-    bindCheck(31451, pane(30));
+    bindCheck(cmd::ID_VIEW_CAMERA, camera);
+    bindCheck(cmd::ID_VIEW_FOLDERS, folders);
+    bindCheck(cmd::ID_VIEW_UNDO, undo);
+    bindCheck(cmd::ID_VIEW_HISTOGRAM, pane(30));
 }
 
 QDockWidget* CMainFrame::pane(int paneId) const {
@@ -631,8 +633,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         SetPromptSaveAnswer(PromptSaveAnswer::None);
         return;
     }
-    AppProfile().WriteBinary(QStringLiteral("Workspace"), QStringLiteral("DockState"), saveState());
-    AppProfile().WriteBinary(QStringLiteral("Workspace"), QStringLiteral("Placement"), saveGeometry());
+    settings::Put(AppProfile(), settings::kDockState, saveState());
+    settings::Put(AppProfile(), settings::kWindowPlacement, saveGeometry());
     emit closeAccepted();
     event->accept();
     SetPromptSaveAnswer(PromptSaveAnswer::None);
@@ -739,7 +741,13 @@ void CMainFrame::RunCommand(unsigned id) {
             return;
     }
     static const std::map<unsigned, unsigned> paneCommands = {
-        {149, 31190}, {152, 30780}, {154, 30903}, {158, 30866}, {173, 31055}, {31259, 31175}, {31262, 30881},
+        {149, cmd::ID_FILE_PROPERTIES},
+        {152, cmd::ID_VIEW_ACTUAL_SIZE},
+        {154, cmd::ID_IMAGE_SIZE},
+        {158, cmd::ID_IMAGE_RESOLUTION},
+        {173, cmd::ID_CAMERA_DIAGNOSE},
+        {cmd::ID_PANE_UNIT, cmd::ID_CUSTOMIZE_UNITS},
+        {cmd::ID_PANE_MAGNIFICATION, cmd::ID_MAGNIFICATION},
     };
     if (const auto it = paneCommands.find(id); it != paneCommands.end()) {
         const unsigned real = it->second;

@@ -3,6 +3,7 @@
 // or stream in a new window (refused while a camera or video window exists), and the report when
 // a video source could not start.
 
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "view/video_start_failure.h"
 
@@ -15,8 +16,8 @@ class CMainFrame;
 class QWidget;
 class ScopeMessageEvent;
 
-constexpr unsigned kOpenVideoCommand = 31393;
-constexpr unsigned kOpenBroadcastCommand = 30202;
+constexpr unsigned kOpenVideoCommand = cmd::ID_FILE_OPEN_VIDEO;
+constexpr unsigned kOpenBroadcastCommand = cmd::ID_FILE_OPEN_BROADCAST;
 constexpr int MSG_OPEN_VIDEO = msg::MSG_OPEN_VIDEO;
 constexpr int MSG_VIDEO_START_FAILED = msg::MSG_VIDEO_START_FAILED;
 
@@ -37,7 +38,7 @@ QString FileDialogFilter(const QString& barFilter);
 
 // Open Video is offered exactly while no camera or video window exists.
 bool CanOpenVideo(const CMainFrame& main);
-// Open Video (31393).
+// Open Video (cmd::ID_FILE_OPEN_VIDEO).
 void RunOpenVideo(CMainFrame& main);
 // MSG_OPEN_VIDEO and MSG_VIDEO_START_FAILED; false for other messages.
 bool HandleVideoMessage(CMainFrame& main, ScopeMessageEvent& message);

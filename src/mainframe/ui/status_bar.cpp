@@ -1,4 +1,5 @@
 #include "mainframe/ui/status_bar.h"
+#include "platform/command_ids.h"
 
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -11,11 +12,26 @@
 
 QString StatusPaneInitialText(unsigned id) {
     static const std::map<unsigned, const char*> texts = {
-        {122, "NA"},        {149, "Name"},         {152, "Zoom"},          {154, "Wh"},
-        {156, "Select"},    {158, "Resolution"},   {159, "SerFrame"},      {179, "Pipette"},
-        {31259, "Ruler"},   {140, "Video"},        {31263, "Exposure"},    {173, "Frame Rate"},
-        {147, "VideoSize"}, {31262, "Resolution"}, {31260, "Temperature"}, {141, "Name"},
-        {144, "Image"},     {142, "Count"},        {169, "Count"},         {151, "Quality"},
+        {122, "NA"},
+        {149, "Name"},
+        {152, "Zoom"},
+        {154, "Wh"},
+        {156, "Select"},
+        {158, "Resolution"},
+        {159, "SerFrame"},
+        {179, "Pipette"},
+        {cmd::ID_PANE_UNIT, "Ruler"},
+        {140, "Video"},
+        {cmd::ID_PANE_EXPOSURE, "Exposure"},
+        {173, "Frame Rate"},
+        {147, "VideoSize"},
+        {cmd::ID_PANE_MAGNIFICATION, "Resolution"},
+        {cmd::ID_PANE_TEMPERATURE, "Temperature"},
+        {141, "Name"},
+        {144, "Image"},
+        {142, "Count"},
+        {169, "Count"},
+        {151, "Quality"},
     };
     const auto it = texts.find(id);
     return it == texts.end() ? QString() : QString::fromLatin1(it->second);
