@@ -3,7 +3,7 @@
 #include "files/ui/document_open.h"
 #include "files/ui/file_commands.h"
 #include "main/app_modules.h"
-#include "main/document_open.h"
+#include "main/recent_documents.h"
 #include "main/file_commands.h"
 #include "main/image_windows.h"
 #include "main/smoke_report.h"

@@ -1,4 +1,4 @@
-#include "main/document_open.h"
+#include "main/recent_documents.h"
 
 #include "config/app_identity.h"
 #include "files/image_file_formats.h"
