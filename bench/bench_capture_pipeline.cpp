@@ -1,7 +1,10 @@
 // Per-frame cost of the live pipeline, from a delivered camera frame to the painted view: the capture
 // thread's display conversion (demosaic for raw frames, scaling of deep samples, reduction to the size
 // the view shows) plus the view's 1:1 paint, timed against the floor (one memcpy of the frame) and
-// OpenCV's own Bayer demosaic; and the frames per second a live view delivers on two cores.
+// OpenCV's own Bayer demosaic at the depth ours demosaics (8 bits: deep samples are reduced first);
+// and the frames per second a live view delivers on two cores, for colour and raw frames.
+#include "bench_report.h"
+
 #include "platform/win32_types.h"
 #include "sdk/capture/frame_convert.h"
 
@@ -19,7 +22,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,13 +33,32 @@ struct Size {
 };
 constexpr Size kSizes[] = {{1920, 1080}, {5472, 3648}};
 
-CameraFrame MakeFrame(Size s, bool raw) {
+// The frame kinds a camera delivers: colour, 8-bit and 12-bit (in 16-bit samples) mosaics.
+struct Kind {
+    const char* name;
+    PixelFormat format;
+    int bits;
+};
+constexpr Kind kKinds[] = {
+    {"RGB24", PixelFormat::RGB24, 8}, {"RAW8", PixelFormat::RAW8, 8}, {"RAW16", PixelFormat::RAW16, 12}};
+
+CameraFrame MakeFrame(Size s, const Kind& kind) {
     CameraFrame f;
-    f.Reshape(s.w, s.h, raw ? PixelFormat::RAW16 : PixelFormat::RGB24, raw ? 12 : 8);
-    f.bayer = raw ? MakeFourCC('R', 'G', 'G', 'B') : 0;
+    f.Reshape(s.w, s.h, kind.format, kind.bits);
+    f.bayer = IsRawFormat(kind.format) ? MakeFourCC('R', 'G', 'G', 'B') : 0;
     cv::Mat m = FrameMat(f);
-    cv::randu(m, 0, raw ? 4095 : 255);
+    cv::randu(m, 0, (1 << kind.bits) - 1);
     return f;
+}
+
+// The 8-bit mosaic the display demosaics: ours reduces deep samples to 8 bits first, so the
+// reference demosaic works on 8 bits too.
+cv::Mat EightBitMosaic(const CameraFrame& f) {
+    cv::Mat m = FrameMat(f), out;
+    if (m.depth() == CV_8U)
+        return m.clone();
+    m.convertTo(out, CV_8U, 1.0 / double(1 << (f.bitDepth - 8)));
+    return out;
 }
 
 // The live view's viewport; frames are shown fitted into it, as the view's fit zoom does.
@@ -62,7 +83,7 @@ void PipelineOnce(const CameraFrame& frame, QSize shown, QImage& display, QImage
 }
 
 void BM_Floor(benchmark::State& state) {
-    const CameraFrame f = MakeFrame(kSizes[state.range(0)], state.range(1) != 0);
+    const CameraFrame f = MakeFrame(kSizes[state.range(0)], kKinds[state.range(1)]);
     std::vector<std::uint8_t> copy(f.pixels.size());
     for (auto _ : state) {
         std::memcpy(copy.data(), f.pixels.data(), copy.size());
@@ -70,59 +91,58 @@ void BM_Floor(benchmark::State& state) {
     }
 }
 
-void BM_OpenCvDemosaic(benchmark::State& state) {
-    const CameraFrame f = MakeFrame(kSizes[state.range(0)], true);
+void BM_OpenCvDemosaic8(benchmark::State& state) {
+    const CameraFrame f = MakeFrame(kSizes[state.range(0)], kKinds[1]);
+    const cv::Mat mosaic = EightBitMosaic(f);
     cv::Mat out;
     for (auto _ : state) {
-        cv::cvtColor(FrameMat(f), out, OpenCvBayerToBgr(f.bayer));
+        cv::cvtColor(mosaic, out, OpenCvBayerToBgr(f.bayer));
         benchmark::DoNotOptimize(out.data);
     }
 }
 
 void BM_Pipeline(benchmark::State& state) {
-    const CameraFrame f = MakeFrame(kSizes[state.range(0)], state.range(1) != 0);
+    const CameraFrame f = MakeFrame(kSizes[state.range(0)], kKinds[state.range(1)]);
     QImage display, viewport(kViewport, QImage::Format_RGB32);
     const QSize shown = ShownSize(kSizes[state.range(0)]);
     for (auto _ : state)
         PipelineOnce(f, shown, display, viewport);
 }
 
-BENCHMARK(BM_Floor)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCvDemosaic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pipeline)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvDemosaic8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pipeline)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
-double MillisPer(const std::function<void()>& body, int runs) {
-    body();
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i)
-        body();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / runs;
-}
-
-// The goal: the pipeline costs at most three times the floor plus the demosaic.
+// The goal: the pipeline costs at most three times the floor plus the 8-bit demosaic. Medians of
+// five timings each.
 void PrintRatios() {
-    std::printf("\n%-22s %10s %10s %10s %8s\n", "frame", "floor ms", "demosaic", "pipeline", "ratio");
+    std::printf("\n%-22s %10s %10s %10s\n", "frame (median ms)", "floor", "demosaic", "pipeline");
     for (int s = 0; s < 2; ++s) {
-        for (int raw = 0; raw < 2; ++raw) {
-            const CameraFrame f = MakeFrame(kSizes[s], raw != 0);
+        for (const Kind& kind : kKinds) {
+            const CameraFrame f = MakeFrame(kSizes[s], kind);
             std::vector<std::uint8_t> copy(f.pixels.size());
             QImage display, viewport(kViewport, QImage::Format_RGB32);
             const QSize shown = ShownSize(kSizes[s]);
+            const cv::Mat mosaic = IsRawFormat(kind.format) ? EightBitMosaic(f) : cv::Mat();
             cv::Mat demosaiced;
-            const int runs = s == 0 ? 200 : 10;
+            const int runs = s == 0 ? 40 : 4;
             const double floor =
-                MillisPer([&] { std::memcpy(copy.data(), f.pixels.data(), copy.size()); }, runs);
+                bench::median_millis([&] { std::memcpy(copy.data(), f.pixels.data(), copy.size()); }, runs);
             const double demosaic =
-                raw ? MillisPer([&] { cv::cvtColor(FrameMat(f), demosaiced, OpenCvBayerToBgr(f.bayer)); },
-                                runs)
-                    : 0;
-            const double pipeline = MillisPer([&] { PipelineOnce(f, shown, display, viewport); }, runs);
-            std::printf("%5dx%-5d %-10s %10.2f %10.2f %10.2f %8.2f\n", kSizes[s].w, kSizes[s].h,
-                        raw ? "RAW16" : "RGB24", floor, demosaic, pipeline,
-                        pipeline / (3 * floor + demosaic));
+                mosaic.empty()
+                    ? 0
+                    : bench::median_millis(
+                          [&] { cv::cvtColor(mosaic, demosaiced, OpenCvBayerToBgr(f.bayer)); }, runs);
+            const double pipeline =
+                bench::median_millis([&] { PipelineOnce(f, shown, display, viewport); }, runs);
+            std::printf("%5dx%-5d %-10s %10.2f %10.2f %10.2f\n", kSizes[s].w, kSizes[s].h, kind.name, floor,
+                        demosaic, pipeline);
+            char what[64];
+            std::snprintf(what, sizeof what, "  %dx%d %s / (3 x floor + demosaic)", kSizes[s].w, kSizes[s].h,
+                          kind.name);
+            bench::print_ratio(what, pipeline, 3 * floor + demosaic, 1.0);
         }
     }
-    std::printf("ratio = pipeline / (3 x floor + demosaic); at most 1 meets the goal\n");
 }
 
 // Keeps the whole process on two of the cores it may use, so the figures mean "on two cores".
@@ -149,8 +169,8 @@ struct LiveRun {
     double delivered, sourced;
 };
 
-LiveRun RunLive(Size size, double seconds) {
-    const auto model = std::make_shared<const CameraFrame>(MakeFrame(size, false));
+LiveRun RunLive(Size size, const Kind& kind, double seconds) {
+    const auto model = std::make_shared<const CameraFrame>(MakeFrame(size, kind));
     const QSize shown = ShownSize(size);
     std::vector<std::shared_ptr<CameraFrame>> ring;
     for (int i = 0; i < 4; ++i)
@@ -210,11 +230,22 @@ LiveRun RunLive(Size size, double seconds) {
     return {double(painted) / elapsed, double(sourced.load()) / elapsed};
 }
 
+// Median of five one-second runs per frame kind.
 void PrintDeliveredRate() {
-    const LiveRun run = RunLive(kSizes[0], 2.0);
-    std::printf("\n1920x1080 RGB24 live view: %.1f frames per second delivered (painted), "
-                "%.1f made by the source; goal 60\n",
-                run.delivered, run.sourced);
+    constexpr double kGoal = 60;
+    std::printf("\n1920x1080 live view, frames per second delivered (painted), median of %d runs:\n",
+                bench::kMinRepetitions);
+    for (const Kind& kind : kKinds) {
+        std::vector<double> delivered, sourced;
+        for (int r = 0; r < bench::kMinRepetitions; ++r) {
+            const LiveRun run = RunLive(kSizes[0], kind, 1.0);
+            delivered.push_back(run.delivered);
+            sourced.push_back(run.sourced);
+        }
+        const double fps = bench::median(delivered);
+        std::printf("  %-6s %6.1f delivered, %6.1f made by the source  (goal >= %.0f: %s)\n", kind.name, fps,
+                    bench::median(sourced), kGoal, fps >= kGoal ? "met" : "not met");
+    }
 }
 
 } // namespace
@@ -227,8 +258,8 @@ int main(int argc, char** argv) {
     cv::setNumThreads(2);
     std::printf("%s\n", pinned ? "limited to two cores, two OpenCV threads"
                                : "could not limit the process to two cores; two OpenCV threads");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::MedianReporter reporter;
+    bench::run_benchmarks(argc, argv, reporter);
     PrintRatios();
     PrintDeliveredRate();
     benchmark::Shutdown();

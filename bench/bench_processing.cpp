@@ -1,11 +1,16 @@
 // Heavy image operations on a 20-megapixel 24-bit image against OpenCV's nearest equivalent, with
-// one thread and with every thread; after the runs the ratio ours / OpenCV is printed per pair.
+// one thread and with every thread; after the runs the ratio of the medians ours / OpenCV is printed
+// per pair. Both sides get the same memory: OpenCV's matrices come from our image allocator, an
+// operation of ours that works in place is matched by OpenCV writing into a destination it keeps, and
+// one that makes a new image by OpenCV making a new destination each time.
 
 #include "processing/dib_colour.h"
 #include "processing/dib_geometry.h"
 #include "processing/filters.h"
 #include "processing/kernel.h"
 #include "processing/morphology.h"
+
+#include "bench_report.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -14,7 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -73,9 +78,6 @@ void run_opencv(benchmark::State& state, const Pair& pair, bool all) {
     PackedDib image = source_image().Clone();
     const cv::Mat src = as_mat(image);
     cv::Mat dst;
-    // In-place operations of ours are compared with OpenCV writing into a destination whose pages
-    // already exist; operations of ours that replace the image (a new block, the old one freed)
-    // with OpenCV making a new destination each time.
     pair.opencv(src, dst);
     for (auto _ : state) {
         if (pair.replacesImage)
@@ -115,22 +117,22 @@ std::vector<Pair> pairs() {
          [box5](const cv::Mat& s, cv::Mat& d) { cv::erode(s, d, box5); }},
         {"rank 100 (maximum) 3", false, [](PackedDib& i) { dib_rank_filter(i, 3, 1, 100); },
          [box3](const cv::Mat& s, cv::Mat& d) { cv::dilate(s, d, box3); }},
+        // The channel planes are kept between calls, as ours keeps its working memory.
         {"equalise global", false, [](PackedDib& i) { dib_equalize(i); },
-         [](const cv::Mat& s, cv::Mat& d) {
-             std::vector<cv::Mat> ch;
-             cv::split(s, ch);
-             for (auto& c : ch)
+         [planes = std::make_shared<std::vector<cv::Mat>>()](const cv::Mat& s, cv::Mat& d) {
+             cv::split(s, *planes);
+             for (auto& c : *planes)
                  cv::equalizeHist(c, c);
-             cv::merge(ch, d);
+             cv::merge(*planes, d);
          }},
         {"equalise local 128", false, [](PackedDib& i) { dib_equalize_local(i, 128); },
-         [](const cv::Mat& s, cv::Mat& d) {
-             std::vector<cv::Mat> ch;
-             cv::split(s, ch);
-             auto clahe = cv::createCLAHE(40.0, cv::Size(kWidth / 128, kHeight / 128));
-             for (auto& c : ch)
+         [planes = std::make_shared<std::vector<cv::Mat>>(),
+          clahe = cv::createCLAHE(40.0, cv::Size(kWidth / 128, kHeight / 128))](const cv::Mat& s,
+                                                                                cv::Mat& d) {
+             cv::split(s, *planes);
+             for (auto& c : *planes)
                  clahe->apply(c, c);
-             cv::merge(ch, d);
+             cv::merge(*planes, d);
          }},
         {"dilate 3x3", false, [sq3](PackedDib& i) { dib_dilate24(i, sq3.taps, 1); },
          [box3](const cv::Mat& s, cv::Mat& d) { cv::dilate(s, d, box3); }},
@@ -155,48 +157,17 @@ std::vector<Pair> pairs() {
         {"rotate 270", true, [](PackedDib& i) { dib_rotate270(&i); },
          [](const cv::Mat& s, cv::Mat& d) { cv::rotate(s, d, cv::ROTATE_90_COUNTERCLOCKWISE); }},
         {"RGB to HLS and back (hue +10)", false, [](PackedDib& i) { dib_color_adjust(i, 3, 10, 0, 0); },
-         [](const cv::Mat& s, cv::Mat& d) {
-             cv::Mat hls;
-             cv::cvtColor(s, hls, cv::COLOR_BGR2HLS_FULL);
-             cv::cvtColor(hls, d, cv::COLOR_HLS2BGR_FULL);
+         [hls = std::make_shared<cv::Mat>()](const cv::Mat& s, cv::Mat& d) {
+             cv::cvtColor(s, *hls, cv::COLOR_BGR2HLS_FULL);
+             cv::cvtColor(*hls, d, cv::COLOR_HLS2BGR_FULL);
          }},
     };
 }
 
-// Collects the times of the runs and prints the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-34s %14s %14s\n", "operation", "1 thread", "all threads");
-        for (const Pair& p : pairs()) {
-            std::printf("%-34s", p.name.c_str());
-            for (const char* threads : {"1", "all"}) {
-                const auto ours = times_.find(p.name + "/ours/" + threads);
-                const auto cv = times_.find(p.name + "/opencv/" + threads);
-                if (ours != times_.end() && cv != times_.end() && cv->second > 0)
-                    std::printf(" %14.2f", ours->second / cv->second);
-                else
-                    std::printf(" %14s", "-");
-            }
-            std::printf("\n");
-        }
-        std::printf("(ratio ours / OpenCV: at most 1.0 is the goal)\n");
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::use_same_allocation();
     for (const Pair& p : pairs()) {
         for (bool all : {false, true}) {
             const std::string suffix = all ? "/all" : "/1";
@@ -212,9 +183,13 @@ int main(int argc, char** argv) {
                 ->MinTime(0.3);
         }
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::MedianReporter reporter;
+    bench::run_benchmarks(argc, argv, reporter);
+    reporter.print_heading("OpenCV");
+    for (const Pair& p : pairs())
+        for (const char* threads : {"1", "all"})
+            reporter.print_ratio(p.name + (threads[0] == '1' ? ", 1 thread" : ", all threads"),
+                                 p.name + "/ours/" + threads, p.name + "/opencv/" + threads, 1.0);
     benchmark::Shutdown();
     return 0;
 }

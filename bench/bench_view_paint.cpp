@@ -1,8 +1,11 @@
 // Image-view repaint and display-copy build against their floors: a plain QPainter::drawImage of a
-// pre-scaled picture of the same size, and OpenCV's area resize to the same size.
+// pre-scaled picture of the same size, and OpenCV's area resize to the same size (into a destination
+// it keeps, allocated as our images are). Ratios are of the medians over five or more repetitions.
 
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+
+#include "bench_report.h"
 
 #include <QApplication>
 #include <QImage>
@@ -134,50 +137,25 @@ BENCHMARK_CAPTURE(ZoomChange, rgb24, 24)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ZoomChange, rgb48, 48)->Unit(benchmark::kMillisecond);
 BENCHMARK(CvResizeArea)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0)
-                times[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void PrintRatio(const RatioReporter& rep, const char* what, const char* ours, const char* floor,
-                double goal) {
-    const auto a = rep.times.find(ours), b = rep.times.find(floor);
-    if (a == rep.times.end() || b == rep.times.end() || b->second <= 0)
-        return;
-    const double ratio = a->second / b->second;
-    if (goal > 0)
-        std::printf("%-40s %6.2fx  (goal %.1fx: %s)\n", what, ratio, goal, ratio <= goal ? "met" : "MISSED");
-    else
-        std::printf("%-40s %6.2fx\n", what, ratio);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios against the floors:\n");
-    PrintRatio(reporter, "repaint at fit, 24-bit / drawImage", "RepaintAtFit/rgb24", "FloorDrawImage/fit",
-               1.5);
-    PrintRatio(reporter, "repaint at fit, 48-bit / drawImage", "RepaintAtFit/rgb48", "FloorDrawImage/fit",
-               1.5);
-    PrintRatio(reporter, "repaint at 1:1, 24-bit / drawImage", "RepaintAtActualSize/rgb24",
-               "FloorDrawImage/actual", 0);
-    PrintRatio(reporter, "repaint at 1:1, 48-bit / drawImage", "RepaintAtActualSize/rgb48",
-               "FloorDrawImage/actual", 0);
-    PrintRatio(reporter, "zoom change, 24-bit / cv::resize AREA", "ZoomChange/rgb24", "CvResizeArea", 1.3);
-    PrintRatio(reporter, "zoom change, 48-bit / cv::resize AREA", "ZoomChange/rgb48", "CvResizeArea", 0);
+    bench::MedianReporter reporter;
+    bench::run_benchmarks(argc, argv, reporter);
+    reporter.print_heading("floor");
+    reporter.print_ratio("repaint at fit, 24-bit / drawImage", "RepaintAtFit/rgb24", "FloorDrawImage/fit",
+                         1.5);
+    reporter.print_ratio("repaint at fit, 48-bit / drawImage", "RepaintAtFit/rgb48", "FloorDrawImage/fit",
+                         1.5);
+    reporter.print_ratio("repaint at 1:1, 24-bit / drawImage", "RepaintAtActualSize/rgb24",
+                         "FloorDrawImage/actual", 0);
+    reporter.print_ratio("repaint at 1:1, 48-bit / drawImage", "RepaintAtActualSize/rgb48",
+                         "FloorDrawImage/actual", 0);
+    reporter.print_ratio("zoom change, 24-bit / cv::resize AREA", "ZoomChange/rgb24", "CvResizeArea", 1.3);
+    reporter.print_ratio("zoom change, 48-bit / cv::resize AREA", "ZoomChange/rgb48", "CvResizeArea", 0);
     std::fflush(stdout);
     Windows().clear(); // the windows go before the application object
     benchmark::Shutdown();

@@ -1,5 +1,9 @@
 // FITS, SER and TFT: our readers and writers against the floor of the same work done by the plain
-// library calls or raw file access on the same data. Prints each ratio at the end (goal: 1.2 or less).
+// library calls or raw file access on the same data. Prints each ratio of the medians over five or
+// more repetitions at the end (goal: 1.2 or less). Where ours makes a new image per read, the
+// floor reads into a new image block of the same size too, so both pay the same to fill fresh memory.
+
+#include "bench_report.h"
 
 #include "files/fits_file.h"
 #include "files/ser_file.h"
@@ -101,8 +105,9 @@ void BM_FitsRead_Ours(benchmark::State& state) {
 void BM_FitsRead_Cfitsio(benchmark::State& state) {
     const fs::path path = WorkDir() / (state.range(0) ? "read_rice.fits" : "read.fits");
     PlainCfitsioWrite(path, int(state.range(0)));
-    std::vector<std::uint16_t> buffer(FitsSamples().size());
     for (auto _ : state) {
+        PackedDib image = PackedDib::Create(kFitsWidth, kFitsHeight, 16);
+        auto* buffer = reinterpret_cast<std::uint16_t*>(image.bits());
         int status = 0, hdu = 0;
         fitsfile* f = nullptr;
         fits_open_diskfile(&f, path.c_str(), READONLY, &status);
@@ -110,9 +115,9 @@ void BM_FitsRead_Cfitsio(benchmark::State& state) {
             fits_movabs_hdu(f, 2, &hdu, &status);
         unsigned short blank = 0;
         int any = 0;
-        fits_read_img(f, TUSHORT, 1, LONGLONG(buffer.size()), &blank, buffer.data(), &any, &status);
+        fits_read_img(f, TUSHORT, 1, LONGLONG(FitsSamples().size()), &blank, buffer, &any, &status);
         fits_close_file(f, &status);
-        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(buffer);
     }
 }
 
@@ -220,16 +225,18 @@ void BM_TftLoad_Floor(benchmark::State& state) {
     const fs::path path = WorkDir() / "load.tft";
     WriteTftFile(TftImage(), path, TftWriteOptions{.compress = int(state.range(0))}, nullptr);
     std::vector<char> packed(fs::file_size(path));
-    std::vector<char> plain(TftImage().size() + 64);
     for (auto _ : state) {
+        PackedDib image = PackedDib::Allocate(std::max(packed.size(), TftImage().size() + 64));
+        auto* plain = reinterpret_cast<char*>(image.data());
+        const bool lossless = state.range(0) == kTftLossless;
         std::FILE* f = std::fopen(path.c_str(), "rb");
-        const std::size_t got = std::fread(packed.data(), 1, packed.size(), f);
+        const std::size_t got = std::fread(lossless ? packed.data() : plain, 1, packed.size(), f);
         std::fclose(f);
-        if (state.range(0) == kTftLossless) {
-            unsigned int size = unsigned(plain.size());
-            BZ2_bzBuffToBuffDecompress(plain.data(), &size, packed.data(), unsigned(got), 0, 0);
+        if (lossless) {
+            unsigned int size = unsigned(image.size());
+            BZ2_bzBuffToBuffDecompress(plain, &size, packed.data(), unsigned(got), 0, 0);
         }
-        benchmark::DoNotOptimize(plain.data());
+        benchmark::DoNotOptimize(plain);
     }
 }
 
@@ -244,50 +251,25 @@ BENCHMARK(BM_TftSave_Floor)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::
 BENCHMARK(BM_TftLoad_Ours)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TftLoad_Floor)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps each run's time so that the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void PrintRatio(const RatioReporter& r, const std::string& ours, const std::string& floor, const char* what) {
-    const auto a = r.times.find(ours), b = r.times.find(floor);
-    if (a == r.times.end() || b == r.times.end() || b->second <= 0)
-        return;
-    std::printf("%-40s %6.2fx of the floor\n", what, a->second / b->second);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("scope-bench"));
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    PrintRatio(reporter, "BM_FitsWrite_Ours/0/iterations:3", "BM_FitsWrite_Cfitsio/0/iterations:3",
-               "FITS write, 20 MP 16-bit");
-    PrintRatio(reporter, "BM_FitsWrite_Ours/2/iterations:3", "BM_FitsWrite_Cfitsio/2/iterations:3",
-               "FITS write, RICE");
-    PrintRatio(reporter, "BM_FitsRead_Ours/0/iterations:3", "BM_FitsRead_Cfitsio/0/iterations:3",
-               "FITS read, 20 MP 16-bit");
-    PrintRatio(reporter, "BM_FitsRead_Ours/2/iterations:3", "BM_FitsRead_Cfitsio/2/iterations:3",
-               "FITS read, RICE");
-    PrintRatio(reporter, "BM_SerFrames_Ours/iterations:3", "BM_SerFrames_RawRead/iterations:3",
-               "SER sequential frames");
-    PrintRatio(reporter, "BM_TftSave_Ours/0/iterations:10", "BM_TftSave_Floor/0/iterations:10",
-               "TFT save plain vs raw write");
-    PrintRatio(reporter, "BM_TftSave_Ours/1/iterations:10", "BM_TftSave_Floor/1/iterations:10",
-               "TFT save lossless vs bzip2 alone");
-    PrintRatio(reporter, "BM_TftLoad_Ours/0/iterations:3", "BM_TftLoad_Floor/0/iterations:3",
-               "TFT load plain vs raw read");
-    PrintRatio(reporter, "BM_TftLoad_Ours/1/iterations:3", "BM_TftLoad_Floor/1/iterations:3",
-               "TFT load lossless vs bzip2 alone");
+    bench::MedianReporter reporter;
+    bench::run_benchmarks(argc, argv, reporter);
+    reporter.print_heading("floor");
+    constexpr double kGoal = 1.2;
+    reporter.print_ratio("FITS write, 20 MP 16-bit", "BM_FitsWrite_Ours/0", "BM_FitsWrite_Cfitsio/0", kGoal);
+    reporter.print_ratio("FITS write, RICE", "BM_FitsWrite_Ours/2", "BM_FitsWrite_Cfitsio/2", kGoal);
+    reporter.print_ratio("FITS read, 20 MP 16-bit", "BM_FitsRead_Ours/0", "BM_FitsRead_Cfitsio/0", kGoal);
+    reporter.print_ratio("FITS read, RICE", "BM_FitsRead_Ours/2", "BM_FitsRead_Cfitsio/2", kGoal);
+    reporter.print_ratio("SER sequential frames", "BM_SerFrames_Ours", "BM_SerFrames_RawRead", kGoal);
+    reporter.print_ratio("TFT save plain vs raw write", "BM_TftSave_Ours/0", "BM_TftSave_Floor/0", kGoal);
+    reporter.print_ratio("TFT save lossless vs bzip2 alone", "BM_TftSave_Ours/1", "BM_TftSave_Floor/1",
+                         kGoal);
+    reporter.print_ratio("TFT load plain vs raw read", "BM_TftLoad_Ours/0", "BM_TftLoad_Floor/0", kGoal);
+    reporter.print_ratio("TFT load lossless vs bzip2 alone", "BM_TftLoad_Ours/1", "BM_TftLoad_Floor/1",
+                         kGoal);
     std::error_code ec;
     fs::remove_all(WorkDir(), ec);
     benchmark::Shutdown();

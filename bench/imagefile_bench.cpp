@@ -1,6 +1,10 @@
 // Open and save of 20-megapixel 24- and 48-bit TIFF, PNG and JPEG files through the image-file
 // library, timed against OpenCV's imread/imwrite of the same files in the same run. The goal is
-// a ratio (ours / OpenCV) of at most 1 for every case.
+// a ratio (ours / OpenCV) of at most 1 for every case, of the medians over five or more repetitions.
+// OpenCV's matrices are allocated as our images are, so that opening a file costs both sides the
+// same to fill fresh memory.
+
+#include "bench_report.h"
 
 #include "sdk/imagefile/fotrix.h"
 
@@ -14,7 +18,6 @@
 #include <cstring>
 #include <map>
 #include <random>
-#include <set>
 #include <string>
 
 namespace {
@@ -144,46 +147,6 @@ void OpenCvOpen(benchmark::State& state, Case c) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // Ratios from the mean of the repetitions; single runs count until a mean arrives.
-        for (const Run& r : runs) {
-            if (r.error_occurred)
-                continue;
-            const bool mean = r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean";
-            if (r.run_type == Run::RT_Aggregate && !mean)
-                continue;
-            const std::string name = r.run_name.str();
-            if (!mean && means_.count(name))
-                continue;
-            if (mean)
-                means_.insert(name);
-            times_[name] = r.GetAdjustedRealTime();
-            cpu_[name] = r.GetAdjustedCPUTime();
-        }
-    }
-    void PrintRatios() const {
-        // Real time includes our flush to disk before the rename; CPU time shows the coding work.
-        std::printf("\nours / OpenCV (goal: <= 1.00)      real    cpu\n");
-        for (const Case& c : kCases)
-            for (const char* op : {"open", "save"}) {
-                const std::string key = std::string(op) + "/" + CaseName(c);
-                const auto ours = times_.find("ours_" + key);
-                const auto cv = times_.find("opencv_" + key);
-                if (ours != times_.end() && cv != times_.end() && cv->second > 0)
-                    std::printf("  %-30s %.2f   %.2f\n", key.c_str(), ours->second / cv->second,
-                                cpu_.at("ours_" + key) / std::max(cpu_.at("opencv_" + key), 1e-9));
-            }
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::map<std::string, double> cpu_;
-    std::set<std::string> means_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -198,10 +161,14 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("opencv_save/" + name).c_str(), OpenCvSave, c)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    bench::MedianReporter reporter;
+    bench::run_benchmarks(argc, argv, reporter);
+    reporter.print_heading("OpenCV");
+    for (const Case& c : kCases)
+        for (const char* op : {"open", "save"}) {
+            const std::string key = std::string(op) + "/" + CaseName(c);
+            reporter.print_ratio(key, "ours_" + key, "opencv_" + key, 1.0);
+        }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,9 @@
 // Hit testing a crowded layer at one point, and the mean grey level under a polygon covering a
-// quarter of a 20-megapixel image against OpenCV's cv::mean with a filled mask.
+// quarter of a 20-megapixel image against OpenCV's cv::mean with a filled mask. The mask is kept
+// between calls (cleared and filled each time) and allocated as our images are; the ratio is of the
+// medians over five or more repetitions.
+#include "bench_report.h"
+
 #include "measure/model/layer_set.h"
 #include "measure/objects/mean_intensity.h"
 
@@ -7,7 +11,6 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -27,6 +30,7 @@ constexpr int kW = 5472, kH = 3648; // 20 megapixels
 struct Scene {
     PackedDib dib = PackedDib::Create(kW, kH, 8);
     cv::Mat grey;
+    mutable cv::Mat mask;
     std::vector<POINT> poly;
     Scene() {
         std::mt19937 rng(1);
@@ -63,12 +67,13 @@ double OursOnce() {
 
 double OpenCvOnce() {
     const Scene& s = TheScene();
-    cv::Mat mask(kH, kW, CV_8UC1, cv::Scalar(0));
+    s.mask.create(kH, kW, CV_8UC1);
+    s.mask.setTo(cv::Scalar(0));
     std::vector<cv::Point> pts;
     for (const POINT& p : s.poly)
         pts.emplace_back(p.x, p.y);
-    cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{pts}, cv::Scalar(255));
-    return cv::mean(s.grey, mask)[0];
+    cv::fillPoly(s.mask, std::vector<std::vector<cv::Point>>{pts}, cv::Scalar(255));
+    return cv::mean(s.grey, s.mask)[0];
 }
 
 void BM_HitTest10000(benchmark::State& state) {
@@ -99,23 +104,15 @@ void BM_OpenCvMeanWithMask(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCvMeanWithMask)->Unit(benchmark::kMillisecond);
 
-template <typename F> double SecondsOf(F f, int runs) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i)
-        benchmark::DoNotOptimize(f());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    const double ours = SecondsOf(OursOnce, 3);
-    const double cv = SecondsOf(OpenCvOnce, 3);
-    std::printf("mean intensity under a polygon: ours %.1f ms, cv::mean with filled mask %.1f ms, ratio %.2f "
-                "(means %.3f and %.3f)\n",
-                ours * 1e3, cv * 1e3, ours / cv, OursOnce(), OpenCvOnce());
+    bench::MedianReporter reporter;
+    bench::run_benchmarks(argc, argv, reporter);
+    reporter.print_heading("OpenCV");
+    reporter.print_ratio("mean intensity under a polygon / cv::mean", "BM_MeanIntensityPolygon",
+                         "BM_OpenCvMeanWithMask", 1.0);
+    std::printf("(means %.3f and %.3f)\n", OursOnce(), OpenCvOnce());
     benchmark::Shutdown();
     return 0;
 }

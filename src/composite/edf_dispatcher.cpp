@@ -2,6 +2,7 @@
 // one job at a time from a single-slot mailbox and runs it (edf_jobs.cpp).
 
 #include "composite/edf_service.h"
+#include "platform/usable_cores.h"
 
 #include <fftw3.h>
 
@@ -178,7 +179,7 @@ void edf_dispatcher_start() {
     EdfService& s = Service();
     if (s.thread.joinable())
         return;
-    const unsigned processors = std::thread::hardware_concurrency();
+    const unsigned processors = unsigned(usable_cores());
     if (processors > 1 && fftwf_init_threads() != 0) {
         fftwf_plan_with_nthreads(int(processors));
         s.fftwThreads = true;

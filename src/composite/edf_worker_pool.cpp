@@ -1,4 +1,5 @@
 #include "composite/edf_worker_pool.h"
+#include "platform/usable_cores.h"
 
 #include <algorithm>
 #include <system_error>
@@ -8,7 +9,7 @@ int ChooseWorkerCount(int forced, int frameCount, const EdfFrameGeometry& frame)
     if (forced >= 0) {
         count = std::min(forced, kEdfMaxWorkers);
     } else {
-        const int processors = int(std::thread::hardware_concurrency());
+        const int processors = usable_cores();
         // Work in units of 4 M cells: a run of fewer than two does not pay for the threads.
         const std::uint64_t units = std::uint64_t(frameCount) * std::uint64_t(frame.paddedWidth) *
                                     std::uint64_t(frame.paddedHeight) / 4194304u;

@@ -1,9 +1,11 @@
 #include "processing/dib_support.h"
 
+#include "platform/usable_cores.h"
+#include "processing/worker_pool.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
 
 namespace {
 std::atomic<int> g_threads{0};
@@ -17,7 +19,7 @@ int dib_thread_count() {
     const int wanted = g_threads.load();
     if (wanted > 0)
         return wanted;
-    return std::max(1u, std::thread::hardware_concurrency());
+    return usable_cores();
 }
 
 namespace dibx {
@@ -105,16 +107,10 @@ void parallel_for(std::int64_t count, const std::function<void(std::int64_t, std
         fn(0, count);
         return;
     }
-    std::vector<std::jthread> workers;
-    workers.reserve(std::size_t(threads - 1));
     const std::int64_t chunk = (count + threads - 1) / threads;
-    for (std::int64_t t = 1; t < threads; ++t) {
-        const std::int64_t first = t * chunk;
-        const std::int64_t last = std::min(count, first + chunk);
-        if (first < last)
-            workers.emplace_back([&fn, first, last] { fn(first, last); });
-    }
-    fn(0, std::min(count, chunk));
+    const std::int64_t parts = (count + chunk - 1) / chunk;
+    run_parts(parts, int(parts - 1),
+              [&](std::int64_t t) { fn(t * chunk, std::min(count, (t + 1) * chunk)); });
 }
 
 } // namespace dibx

@@ -74,7 +74,8 @@ void parallel_for(std::int64_t count, const std::function<void(std::int64_t, std
 
 } // namespace dibx
 
-// Number of threads the pixel loops use (0 or less: every core). For measurements and tests.
+// Number of threads the pixel loops use (0 or less: every core the process may use). For
+// measurements and tests.
 void dib_set_thread_count(int threads);
 int dib_thread_count();
 
