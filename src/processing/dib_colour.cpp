@@ -2,6 +2,7 @@
 
 #include "image/hue.h"
 #include "processing/colour_space.h"
+#include "processing/hls_adjust.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,16 @@ bool dib_color_adjust(PackedDib& image, int model, double a, double b, double c)
         return true;
     if (model < 0 || model > 3)
         return false;
+    if (ColourModel(model) == ColourModel::Hls && dibx::has_bits(image, {24})) {
+        // Whole images take the vectorised conversion; colour tables the per-colour one below.
+        const HlsAdjustment amounts{hue_shift(a), 1 + b / 100, c / 100};
+        const int w = image.width();
+        dibx::parallel_for(image.height(), [&](std::int64_t first, std::int64_t last) {
+            for (std::int64_t y = first; y < last; ++y)
+                hls_adjust_pixels(image.row(int(y)), std::size_t(w), amounts);
+        });
+        return true;
+    }
     const long long ia = (long long)std::trunc(a), ib = (long long)std::trunc(b),
                     ic = (long long)std::trunc(c);
     return for_each_colour(image, [&](std::uint8_t& R, std::uint8_t& G, std::uint8_t& B) {

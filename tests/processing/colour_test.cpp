@@ -80,6 +80,38 @@ TEST(ColourAdjust, ModelsOnOnePixel) {
     }
 }
 
+// Whole 24-bit images take a vectorised conversion: it must give exactly the levels of the
+// per-colour one (many exact levels lie on a half, so the arithmetic must be the same too).
+TEST(ColourAdjust, HlsOfWholeImagesFollowsThePerColourConversion) {
+    struct Amounts {
+        double a, b, c;
+    };
+    constexpr int kSide = 1024; // every 16th colour of the cube, shifted so that all levels occur
+    for (const Amounts& m :
+         {Amounts{10, 0, 0}, Amounts{-75, 20, -30}, Amounts{200, -40, 25}, Amounts{0, 0, 100}}) {
+        SCOPED_TRACE(m.a);
+        PackedDib image = PackedDib::Create(kSide, kSide, 24);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const std::uint32_t n = std::uint32_t(y * kSide + x) * 16u + std::uint32_t(x % 16);
+                set24(image, x, y, {std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
+            }
+        const PackedDib before = image.Clone();
+        ASSERT_TRUE(dib_color_adjust(image, 3, m.a, m.b, m.c));
+        int apart = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const Rgb in = px24(before, x, y), out = px24(image, x, y);
+                const HlsValue v = rgb_to_hls(in.r, in.g, in.b);
+                const double l = std::clamp(v.l * (1 + m.b / 100), 0.0, 1.0);
+                const double s = std::clamp(m.c < 0 ? v.s * (1 + m.c / 100) : v.s + m.c / 100, 0.0, 1.0);
+                const RgbBytes want = hls_to_rgb(v.h + (m.a < 0 ? m.a + 360 : m.a), l, s);
+                apart += out != Rgb{want.r, want.g, want.b};
+            }
+        EXPECT_EQ(apart, 0);
+    }
+}
+
 TEST(ColourAdjust, ZeroAmountsAndRefusals) {
     PackedDib image = flat24(2, 2, 1, 2, 3);
     const PackedDib before = image.Clone();
