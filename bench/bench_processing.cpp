@@ -2,7 +2,8 @@
 // one thread and with every thread; after the runs the ratio of the medians ours / OpenCV is printed
 // per pair. Both sides get the same memory: OpenCV's matrices come from our image allocator, an
 // operation of ours that works in place is matched by OpenCV writing into a destination it keeps, and
-// one that makes a new image by OpenCV making a new destination each time.
+// one that makes a new image (and frees the old) by OpenCV making a new destination each time from
+// a fresh copy of the source that it then frees.
 
 #include "processing/dib_colour.h"
 #include "processing/dib_geometry.h"
@@ -80,9 +81,18 @@ void run_opencv(benchmark::State& state, const Pair& pair, bool all) {
     cv::Mat dst;
     pair.opencv(src, dst);
     for (auto _ : state) {
-        if (pair.replacesImage)
-            dst = cv::Mat();
-        pair.opencv(src, dst);
+        if (!pair.replacesImage) {
+            pair.opencv(src, dst);
+            benchmark::DoNotOptimize(dst.data);
+            continue;
+        }
+        // As ours: a fresh destination, and the source's block freed once the result exists.
+        state.PauseTiming();
+        dst = cv::Mat();
+        PackedDib input = source_image().Clone();
+        state.ResumeTiming();
+        pair.opencv(as_mat(input), dst);
+        input = PackedDib();
         benchmark::DoNotOptimize(dst.data);
     }
 }

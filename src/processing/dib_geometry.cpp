@@ -1,5 +1,6 @@
 #include "processing/dib_geometry.h"
 
+#include "processing/bilinear_scale.h"
 #include "processing/samplers.h"
 
 #include <algorithm>
@@ -30,53 +31,12 @@ void mirror_row(const std::uint8_t* s, std::uint8_t* d, int width, int bits) {
                     std::size_t(bpp));
 }
 
-// Bilinear or bicubic resampling of a 24-bit image with per-column and per-row coefficients
-// computed once; the arithmetic is the sampler's, pixel for pixel.
+// Bilinear or bicubic resampling of a 24-bit image; the arithmetic is the sampler's, pixel for pixel.
 void scale24(const PackedDib& src, PackedDib& dst, int interpolation) {
     const int ws = src.width(), hs = src.height(), W = dst.width(), H = dst.height();
     const float stepX = float(ws) / float(W), stepY = float(hs) / float(H);
     if (interpolation != 2) {
-        struct Axis {
-            int i0, i1;
-            float f;
-        };
-        const auto axis = [](float pos, int size) {
-            const int p0 = int(pos);
-            const int c0 = std::max(0, std::min(std::clamp(p0, 0, size), size - 2));
-            return Axis{c0, std::min(c0 + 1, size - 1), pos - float(p0)};
-        };
-        std::vector<Axis> cols(static_cast<std::size_t>(W));
-        for (int j = 0; j < W; ++j)
-            cols[std::size_t(j)] = axis(stepX * float(j), ws);
-        dibx::parallel_for(H, [&](std::int64_t first, std::int64_t last) {
-            for (std::int64_t i = first; i < last; ++i) {
-                const Axis ry = axis(stepY * float(i), hs);
-                const std::uint8_t* r0 = src.row(ry.i0);
-                const std::uint8_t* r1 = src.row(ry.i1);
-                std::uint8_t* d = dst.row(int(i));
-                const float fy = ry.f;
-                for (int j = 0; j < W; ++j) {
-                    const Axis& cx = cols[std::size_t(j)];
-                    const float fx = cx.f;
-                    if (fx == 0 && fy == 0) {
-                        // Weights 1, 0, 0, 0: the sample is the source pixel itself.
-                        std::memcpy(d + 3 * j, r0 + 3 * cx.i0, 3);
-                        continue;
-                    }
-                    const float w00 = (1 - fx) * (1 - fy), w01 = (1 - fx) * fy, w10 = fx * (1 - fy),
-                                w11 = fx * fy;
-                    const std::uint8_t* a = r0 + 3 * cx.i0;
-                    const std::uint8_t* b = r1 + 3 * cx.i0;
-                    const std::uint8_t* c = r0 + 3 * cx.i1;
-                    const std::uint8_t* e = r1 + 3 * cx.i1;
-                    for (int k = 0; k < 3; ++k) {
-                        const float v =
-                            w00 * float(a[k]) + w01 * float(b[k]) + w10 * float(c[k]) + w11 * float(e[k]);
-                        d[3 * j + k] = v > 0 ? std::uint8_t(std::min(v, 255.0f)) : 0;
-                    }
-                }
-            }
-        });
+        bilinear_scale24(src, dst);
         return;
     }
     dibx::parallel_for(H, [&](std::int64_t first, std::int64_t last) {

@@ -181,6 +181,28 @@ TEST(Resize, SizesFieldsAndSameSize) {
     EXPECT_FALSE(dib_resize(&grey16, 2, 2, 1));
 }
 
+// Whole 24-bit images are resampled row-wise for speed: every pixel must still be the sampler's.
+TEST(Resize, BilinearImagesMatchTheSamplerPixelForPixel) {
+    struct Sizes {
+        int w, h, W, H;
+    };
+    for (const Sizes& s : {Sizes{40, 20, 80, 40}, Sizes{37, 23, 101, 9}, Sizes{64, 48, 16, 12},
+                           Sizes{1, 5, 4, 3}, Sizes{7, 1, 3, 6}, Sizes{50, 30, 51, 29}}) {
+        SCOPED_TRACE(s.W);
+        const PackedDib image = random_image(s.w, s.h, 24, 11);
+        PackedDib resized = image.Clone();
+        ASSERT_TRUE(dib_resize(&resized, s.W, s.H, 1));
+        PackedDib want = PackedDib::Create(s.W, s.H, 24);
+        const float stepX = float(s.w) / float(s.W), stepY = float(s.h) / float(s.H);
+        for (int i = 0; i < s.H; ++i)
+            for (int j = 0; j < s.W; ++j) {
+                const float sx = stepX * float(j), sy = stepY * float(i);
+                resize_sample_pixel(sx, sy, int(sx), int(sy), j, i, image, want, nullptr, 1);
+            }
+        EXPECT_TRUE(same_pixels(resized, want));
+    }
+}
+
 TEST(Resize, PaletteImagesPickNearestEntries) {
     PackedDib image = PackedDib::Create(8, 8, 4);
     image.colorTable()[1] = RGBQUAD{0, 0, 255, 0};

@@ -1,0 +1,8 @@
+#pragma once
+// Bilinear resampling of 24-bit images, vectorised across the pixels of a row.
+
+#include "image/packed_dib.h"
+
+// Fills `dst` (24-bit, its own size) from `src` by bilinear interpolation: destination pixel (j, i)
+// samples the stored source position (j * ws / W, i * hs / H), with the sampler's arithmetic.
+void bilinear_scale24(const PackedDib& src, PackedDib& dst);
