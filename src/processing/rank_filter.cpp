@@ -1,5 +1,6 @@
 #include "processing/filter_support.h"
 #include "processing/filters.h"
+#include "processing/median5.h"
 
 #include <algorithm>
 #include <map>
@@ -108,6 +109,13 @@ DIB_VECTOR_CLONES void median9(const std::uint8_t* __restrict lo, const std::uin
     }
 }
 
+void median5_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, int bpp, int width) {
+    const std::uint8_t* window[5] = {rows.row(j - 2), rows.row(j - 1), rows.row(j), rows.row(j + 1),
+                                     rows.row(j + 2)};
+    const std::size_t step = std::size_t(bpp);
+    median5_span(window, out, 2 * step, std::size_t(width) * step - 2 * step, step);
+}
+
 void median3_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, int bpp, int width) {
     const std::size_t bytes = std::size_t(width) * std::size_t(bpp);
     thread_local std::vector<std::uint8_t> lo, mid, hi;
@@ -171,6 +179,8 @@ bool dib_rank_filter(PackedDib& image, int size, int passes, int rank) {
                                            extreme_row(rows, out, j, bpp, w, size, index != 0);
                                        else if (size == 3 && index == 4)
                                            median3_row(rows, out, j, bpp, w);
+                                       else if (size == 5 && index == 12)
+                                           median5_row(rows, out, j, bpp, w);
                                        else
                                            rank_row(rows, out, j, bpp, w, size, index, network);
                                    });

@@ -157,6 +157,21 @@ TEST(RankFilter, AgreesWithOpenCv) {
     }
 }
 
+// The 5 x 5 median works on 32 bytes at a time: rows narrower than that, a whole number of them and
+// a remainder must all agree with OpenCV.
+TEST(RankFilter, MedianOfFiveAgreesWithOpenCvAtEveryRowWidth) {
+    for (const auto& [width, bits] : {std::pair{9, 8}, {14, 24}, {36, 8}, {68, 8}, {150, 24}, {301, 24}}) {
+        SCOPED_TRACE(width * 100 + bits);
+        PackedDib image = random_image(width, 11, bits, std::uint32_t(width));
+        const cv::Mat src = to_mat(image);
+        ASSERT_TRUE(dib_rank_filter(image, 5, 1, 50));
+        cv::Mat ref;
+        cv::medianBlur(src, ref, 5);
+        EXPECT_TRUE(same_pixels(image, ref, cv::Rect(2, 2, width - 4, 7)));
+        EXPECT_TRUE(same_pixels(image, src, cv::Rect(0, 0, 2, 11)));
+    }
+}
+
 TEST(RankFilter, OtherRanksMatchASortedWindow) {
     PackedDib image = random_image(12, 10, 8, 99);
     const PackedDib src = image.Clone();
