@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -33,8 +35,27 @@ std::uint8_t clamp_byte(double v) {
     return std::uint8_t(std::trunc(std::min(v, 255.0)));
 }
 
-double luminance(const std::uint8_t* p) {
-    return 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0];
+// 0.299 r, 0.587 g and 0.114 b for every level: the luminance's products looked up, the same
+// doubles as multiplying.
+struct LuminanceTables {
+    std::array<double, 256> red, green, blue;
+};
+
+const LuminanceTables& luminance_tables() {
+    static const LuminanceTables tables = [] {
+        LuminanceTables t{};
+        for (int v = 0; v < 256; ++v) {
+            t.red[std::size_t(v)] = 0.299 * v;
+            t.green[std::size_t(v)] = 0.587 * v;
+            t.blue[std::size_t(v)] = 0.114 * v;
+        }
+        return t;
+    }();
+    return tables;
+}
+
+double luminance(const std::uint8_t* p, const LuminanceTables& t = luminance_tables()) {
+    return t.red[p[2]] + t.green[p[1]] + t.blue[p[0]];
 }
 int luminance_bin(double y) {
     return std::clamp(int(y), 0, 255);
@@ -48,6 +69,47 @@ Cdf cdf_of(const std::array<std::int64_t, 256>& hist, double divisorA, double di
         cdf[k] = double(sum) / divisorA / divisorB;
     }
     return cdf;
+}
+
+// Counts of the bytes (8-bit) or luminance bins (24-bit) of rows [first, last). Four counters per
+// bin, used in turn, so that runs of equal values do not wait on one counter.
+std::array<std::int64_t, 256> count_rows(const PackedDib& image, int bpp, std::int64_t first,
+                                         std::int64_t last) {
+    std::array<std::array<std::int32_t, 256>, 4> counts{};
+    const int w = image.width();
+    const LuminanceTables& t = luminance_tables();
+    for (std::int64_t y = first; y < last; ++y) {
+        const std::uint8_t* p = image.row(int(y));
+        if (bpp == 1) {
+            for (int x = 0; x < w; ++x)
+                ++counts[std::size_t(x & 3)][p[x]];
+        } else {
+            for (int x = 0; x < w; ++x, p += 3)
+                ++counts[std::size_t(x & 3)][std::size_t(luminance_bin(luminance(p, t)))];
+        }
+    }
+    std::array<std::int64_t, 256> hist{};
+    for (const auto& c : counts)
+        for (std::size_t k = 0; k < 256; ++k)
+            hist[k] += c[k];
+    return hist;
+}
+
+// The whole image's counts, bands of rows counted side by side.
+std::array<std::int64_t, 256> histogram(const PackedDib& image, int bpp) {
+    std::array<std::int64_t, 256> hist{};
+    std::mutex merging;
+    // A band's counters stay within 32 bits: at most 2^29 pixels per band.
+    const std::int64_t rowsPerBand = std::max<std::int64_t>(1, (std::int64_t(1) << 29) / image.width());
+    dibx::parallel_for(image.height(), [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t b = first; b < last; b += rowsPerBand) {
+            const auto part = count_rows(image, bpp, b, std::min(last, b + rowsPerBand));
+            std::lock_guard lock(merging);
+            for (std::size_t k = 0; k < 256; ++k)
+                hist[k] += part[k];
+        }
+    });
+    return hist;
 }
 
 // Stretch of a byte between low and high in integers; a window without width keeps the value.
@@ -66,18 +128,7 @@ bool equalize_global(PackedDib& image, Curve curve) {
     if (!bpp)
         return false;
     const int w = image.width(), h = image.height();
-    std::array<std::int64_t, 256> hist{};
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* p = image.row(y);
-        if (bpp == 1) {
-            for (int x = 0; x < w; ++x)
-                ++hist[p[x]];
-        } else {
-            for (int x = 0; x < w; ++x, p += 3)
-                ++hist[std::size_t(luminance_bin(luminance(p)))];
-        }
-    }
-    const Cdf cdf = cdf_of(hist, h, w);
+    const Cdf cdf = cdf_of(histogram(image, bpp), h, w);
     std::array<std::uint8_t, 256> lut{};
     if (curve == Curve::BestFit) {
         const bool eight = bpp == 1;
@@ -122,19 +173,23 @@ void equalize_tile(PackedDib& image, const Tile& t, Curve curve, int bpp) {
     const int h = image.height();
     std::array<std::int64_t, 256> hist{};
     const auto row = [&](int y) { return image.row(h - 1 - y); };
-    std::vector<double> lum;
+    thread_local std::vector<double> lum;
+    lum.clear();
     if (bpp == 3)
-        lum.reserve(std::size_t(t.x1 - t.x0) * std::size_t(t.y1 - t.y0));
+        lum.resize(std::size_t(t.x1 - t.x0) * std::size_t(t.y1 - t.y0));
+    const LuminanceTables& tables = luminance_tables();
+    std::size_t at = 0;
     for (int y = t.y0; y < t.y1; ++y) {
         const std::uint8_t* p = row(y);
-        for (int x = t.x0; x < t.x1; ++x) {
-            if (bpp == 1) {
+        if (bpp == 1) {
+            for (int x = t.x0; x < t.x1; ++x)
                 ++hist[p[x]];
-            } else {
-                const double yv = luminance(p + 3 * x);
-                lum.push_back(yv);
-                ++hist[std::size_t(luminance_bin(yv))];
-            }
+            continue;
+        }
+        for (int x = t.x0; x < t.x1; ++x, ++at) {
+            const double yv = luminance(p + 3 * x, tables);
+            lum[at] = yv;
+            ++hist[std::size_t(luminance_bin(yv))];
         }
     }
     const Cdf cdf = cdf_of(hist, double(t.x1 - t.x0) * double(t.y1 - t.y0), 1.0);

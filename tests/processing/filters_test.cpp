@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -225,6 +227,33 @@ TEST(Equalize, TwentyFourBitUsesLuminanceTableOnEachChannel) {
     set24(image, 1, 0, {255, 255, 255});
     ASSERT_TRUE(dib_equalize(image));
     EXPECT_EQ(px24(image, 0, 0), (Rgb{127, 127, 127}));
+}
+
+// The luminance histogram of a whole random picture, counted the plain way, gives the table every
+// channel goes through.
+TEST(Equalize, TwentyFourBitMatchesAPlainCount) {
+    PackedDib image = random_image(203, 157, 24, 5);
+    const PackedDib before = image.Clone();
+    ASSERT_TRUE(dib_equalize(image));
+    std::array<std::int64_t, 256> hist{};
+    for (int y = 0; y < 157; ++y)
+        for (int x = 0; x < 203; ++x) {
+            const Rgb p = px24(before, x, y);
+            ++hist[std::size_t(std::clamp(int(0.299 * p.r + 0.587 * p.g + 0.114 * p.b), 0, 255))];
+        }
+    std::array<int, 256> lut{};
+    std::int64_t sum = 0;
+    for (int k = 0; k < 256; ++k) {
+        sum += hist[std::size_t(k)];
+        const double v = 255 * (double(sum) / 157.0 / 203.0);
+        lut[std::size_t(k)] = v > 0 ? int(std::min(v, 255.0)) : 0;
+    }
+    for (int y = 0; y < 157; ++y)
+        for (int x = 0; x < 203; ++x) {
+            const Rgb p = px24(before, x, y);
+            ASSERT_EQ(px24(image, x, y),
+                      (Rgb{lut[std::size_t(p.r)], lut[std::size_t(p.g)], lut[std::size_t(p.b)]}));
+        }
 }
 
 TEST(EqualizeLocal, TilesAndTooLargeTiles) {
