@@ -199,7 +199,8 @@ int main(int argc, char** argv) {
     for (const Pair& p : pairs())
         for (const char* threads : {"1", "all"})
             reporter.print_ratio(p.name + (threads[0] == '1' ? ", 1 thread" : ", all threads"),
-                                 p.name + "/ours/" + threads, p.name + "/opencv/" + threads, 1.0);
+                                 p.name + "/ours/" + threads, p.name + "/opencv/" + threads, 1.0,
+                                 threads[0] == '1');
     benchmark::Shutdown();
     return 0;
 }

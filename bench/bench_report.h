@@ -117,10 +117,8 @@ template <typename Body> double median_millis(Body&& body, int runs, int repetit
 // One verdict line: "what  ratio  (goal <= g: met)". A goal of 0 prints the ratio alone.
 inline void print_ratio(const std::string& what, double ours, double reference, double goal,
                         const char* unit = "x") {
-    if (!(reference > 0) || std::isnan(ours)) {
-        std::printf("%-46s %8s\n", what.c_str(), "-");
-        return;
-    }
+    if (!(reference > 0) || std::isnan(ours))
+        return; // not run (filtered out)
     const double ratio = ours / reference;
     if (goal > 0)
         std::printf("%-46s %7.2f%s  (goal <= %.2f: %s)\n", what.c_str(), ratio, unit, goal,
@@ -135,8 +133,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
                 samples_[key_of(r)].push_back(r.GetAdjustedRealTime());
+                cpuSamples_[key_of(r)].push_back(r.GetAdjustedCPUTime());
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     // Median time per iteration in the benchmark's own unit; NaN when it did not run.
@@ -148,10 +148,14 @@ public:
         const auto it = samples_.find(name);
         return it == samples_.end() ? 0 : it->second.size();
     }
-    // A verdict from the medians of two benchmarks.
+    // A verdict from the medians of two benchmarks' wall times; with `cpu`, also the ratio of their
+    // main threads' CPU times, which a loaded machine disturbs less (meaningful for one thread).
     void print_ratio(const std::string& what, const std::string& ours, const std::string& reference,
-                     double goal) const {
+                     double goal, bool cpu = false) const {
         bench::print_ratio(what, median_of(ours), median_of(reference), goal);
+        const auto a = cpuSamples_.find(ours), b = cpuSamples_.find(reference);
+        if (cpu && a != cpuSamples_.end() && b != cpuSamples_.end())
+            bench::print_ratio("  by CPU time", median(a->second), median(b->second), goal);
     }
     // Printed once before the verdicts.
     void print_heading(const char* reference) const {
@@ -167,7 +171,7 @@ private:
         return r.run_name.args.empty() ? r.run_name.function_name
                                        : r.run_name.function_name + "/" + r.run_name.args;
     }
-    std::map<std::string, std::vector<double>> samples_;
+    std::map<std::string, std::vector<double>> samples_, cpuSamples_;
 };
 
 // Runs the benchmarks registered so far with the shared allocation and at least five repetitions.
