@@ -83,32 +83,29 @@ void extreme_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t
         fold(out + begin, down.data() + std::size_t(dx) * std::size_t(bpp), count);
 }
 
-// The 3 x 3 median in one pass over the row: each window's three columns sorted, then the median
-// of the column minima's maximum, the medians' median and the maxima's minimum, which is the median
-// of the nine (the sorting of columns by Paeth's method). Plain loops over the bytes, so that the
-// compiler keeps the nine samples of 32 windows in vector registers.
-struct Sorted3 {
-    std::uint8_t lo, mid, hi;
-};
-
-inline Sorted3 sort3(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-    const std::uint8_t l1 = std::min(a, b), h1 = std::max(a, b);
-    return {std::min(l1, c), std::max(l1, std::min(h1, c)), std::max(h1, c)};
+// The 3 x 3 median: each column of three sorted once, then the median of the column minima's
+// maximum, the medians' median and the maxima's minimum, which is the median of the nine.
+DIB_VECTOR_CLONES void sort_columns3(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
+                                     const std::uint8_t* __restrict c, std::uint8_t* __restrict lo,
+                                     std::uint8_t* __restrict mid, std::uint8_t* __restrict hi,
+                                     std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t l1 = std::min(a[i], b[i]), h1 = std::max(a[i], b[i]);
+        lo[i] = std::min(l1, c[i]);
+        hi[i] = std::max(h1, c[i]);
+        mid[i] = std::max(l1, std::min(h1, c[i]));
+    }
 }
 
-inline std::uint8_t median_of3(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-    return std::max(std::min(a, b), std::min(std::max(a, b), c));
-}
-
-DIB_VECTOR_CLONES void median9(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
-                               const std::uint8_t* __restrict c, std::uint8_t* __restrict out, std::size_t n,
+DIB_VECTOR_CLONES void median9(const std::uint8_t* __restrict lo, const std::uint8_t* __restrict mid,
+                               const std::uint8_t* __restrict hi, std::uint8_t* __restrict out, std::size_t n,
                                std::size_t d) {
     for (std::size_t i = 0; i < n; ++i) {
-        const Sorted3 left = sort3(a[i], b[i], c[i]), centre = sort3(a[i + d], b[i + d], c[i + d]),
-                      right = sort3(a[i + 2 * d], b[i + 2 * d], c[i + 2 * d]);
-        const std::uint8_t l = std::max(std::max(left.lo, centre.lo), right.lo);
-        const std::uint8_t h = std::min(std::min(left.hi, centre.hi), right.hi);
-        out[i] = median_of3(l, median_of3(left.mid, centre.mid, right.mid), h);
+        const std::uint8_t l = std::max(std::max(lo[i], lo[i + d]), lo[i + 2 * d]);
+        const std::uint8_t h = std::min(std::min(hi[i], hi[i + d]), hi[i + 2 * d]);
+        const std::uint8_t a = mid[i], b = mid[i + d], c = mid[i + 2 * d];
+        const std::uint8_t m = std::max(std::min(a, b), std::min(std::max(a, b), c));
+        out[i] = std::max(std::min(l, m), std::min(std::max(l, m), h));
     }
 }
 
@@ -121,8 +118,11 @@ void median5_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t
 
 void median3_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, int bpp, int width) {
     const std::size_t bytes = std::size_t(width) * std::size_t(bpp);
+    thread_local std::vector<std::uint8_t> lo, mid, hi;
+    lo.resize(bytes), mid.resize(bytes), hi.resize(bytes);
+    sort_columns3(rows.row(j - 1), rows.row(j), rows.row(j + 1), lo.data(), mid.data(), hi.data(), bytes);
     const std::size_t d = std::size_t(bpp);
-    median9(rows.row(j - 1), rows.row(j), rows.row(j + 1), out + d, bytes - 2 * d, d);
+    median9(lo.data(), mid.data(), hi.data(), out + d, bytes - 2 * d, d);
 }
 
 // One output row: every window of the interior sorted by the network, in chunks of the row.
