@@ -3,6 +3,8 @@
 
 #include "composite/edf_service.h"
 
+#include "composite/edf_worker_pool.h"
+
 #include <fftw3.h>
 
 #include <sys/resource.h>
@@ -178,9 +180,9 @@ void edf_dispatcher_start() {
     EdfService& s = Service();
     if (s.thread.joinable())
         return;
-    const unsigned processors = std::thread::hardware_concurrency();
+    const int processors = edf_available_processors();
     if (processors > 1 && fftwf_init_threads() != 0) {
-        fftwf_plan_with_nthreads(int(processors));
+        fftwf_plan_with_nthreads(processors);
         s.fftwThreads = true;
     }
     {

@@ -1,14 +1,24 @@
 #include "composite/edf_worker_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <system_error>
+
+int edf_available_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 int ChooseWorkerCount(int forced, int frameCount, const EdfFrameGeometry& frame) {
     int count = 0;
     if (forced >= 0) {
         count = std::min(forced, kEdfMaxWorkers);
     } else {
-        const int processors = int(std::thread::hardware_concurrency());
+        const int processors = edf_available_processors();
         // Work in units of 4 M cells: a run of fewer than two does not pay for the threads.
         const std::uint64_t units = std::uint64_t(frameCount) * std::uint64_t(frame.paddedWidth) *
                                     std::uint64_t(frame.paddedHeight) / 4194304u;

@@ -14,6 +14,10 @@
 
 constexpr int kEdfMaxWorkers = 4;
 
+// Processors this process may run on (its affinity mask), at least 1; the machine's count can be
+// larger than what a restricted process gets.
+int edf_available_processors();
+
 // The workers a run gets: `forced` when it is not negative (at most four), otherwise two or four
 // for runs large enough to gain from them; odd counts drop by one and fewer than two mean none.
 int ChooseWorkerCount(int forced, int frameCount, const EdfFrameGeometry& frame);
