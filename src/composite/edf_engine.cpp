@@ -57,7 +57,8 @@ bool EdfEngine::CheckFrameLimit(int count) {
     return true;
 }
 
-// Sizes the planes for the frame count set before; the depth and result planes start empty.
+// Sizes the planes for the frame count set before; the result plane (and for depth-map stacking the
+// depth plane, which only it reads) starts empty.
 bool EdfEngine::SizePlanes(int width, int height) {
     frame_ = MakeFrameGeometry(width, height);
     if (!frame_.valid())
@@ -72,14 +73,16 @@ bool EdfEngine::SizePlanes(int width, int height) {
             return false;
     }
     planes_.Reset(std::min(counts_.frames + kWorkPlaneBuffers, int(kPlaneCount)), cellsPerPlane);
-    std::uint32_t* depth = planes_.Acquire(kPlaneDepth);
-    std::uint32_t* result = planes_.Acquire(kPlaneResult);
-    if (depth == nullptr || result == nullptr)
+    if (depthStack_) {
+        const EdfPlaneLease depth(planes_, kPlaneDepth);
+        if (!depth)
+            return false;
+        std::fill(depth.cells(), depth.cells() + frame_.paddedCells(), kDepthUnknown);
+    }
+    const EdfPlaneLease result(planes_, kPlaneResult);
+    if (!result)
         return false;
-    std::fill(depth, depth + frame_.paddedCells(), kDepthUnknown);
-    std::fill(result, result + frame_.paddedCells(), kStateNoValue << 24);
-    planes_.ReleaseKept(kPlaneDepth);
-    planes_.ReleaseKept(kPlaneResult);
+    std::fill(result.cells(), result.cells() + frame_.paddedCells(), kStateNoValue << 24);
     return true;
 }
 
