@@ -11,6 +11,7 @@
 #include "composite/edf_frame_pyramids.h"
 #include "composite/edf_fusion_state.h"
 #include "composite/edf_maximum_fusion.h"
+#include "composite/edf_registration_check.h"
 #include "composite/edf_result_frames.h"
 #include "composite/edf_weighted_fusion.h"
 
@@ -192,6 +193,10 @@ void EdfEngine::AlignFrames(const EdfAlignOptions& options) {
     std::vector<EdfAlignTransform> found = AlignFrameStack(Step(), counts_.frames, options);
     if (!found.empty())
         transforms_ = std::move(found);
+}
+
+int EdfEngine::FirstMisregisteredFrame() {
+    return EdfFirstMisregisteredFrame(planes_, frame_, counts_.frames);
 }
 
 void EdfEngine::AlignFrames(int alignMode, int maxRotationTenths) {

@@ -39,6 +39,8 @@ public:
     void EqualizeFrameColours();
     void AlignFrames(const EdfAlignOptions& options);
     void AlignFrames(int alignMode, int maxRotationTenths);
+    // The first frame that does not lie on the frame before it, or -1 (edf_registration_check.h).
+    int FirstMisregisteredFrame();
     // False when the composite plane could not be had (nothing written).
     bool WriteResult(std::uint8_t* rows);
     void AppendResultFrame();
