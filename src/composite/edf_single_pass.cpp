@@ -131,21 +131,30 @@ const std::uint8_t* SinglePassStack::MatchedFrame(std::uint64_t j, std::int32_t&
     failure = 0;
     if (j == 0)
         return frames_[0];
-    try {
-        std::vector<std::uint8_t> copy(frames_[j], frames_[j] + stride_ * height_);
-        aligned_ = std::move(copy);
-    } catch (const std::bad_alloc&) {
-        failure = EDF_ERR_MEMORY;
-        return nullptr;
+    // The matcher refines only near where it starts: when it fails or leaves the frame off, it
+    // gets a second try from where phase correlation puts the frame.
+    bool misregistered = false;
+    for (const bool roughFirst : {false, true}) {
+        try {
+            aligned_.assign(frames_[j], frames_[j] + stride_ * height_);
+        } catch (const std::bad_alloc&) {
+            failure = EDF_ERR_MEMORY;
+            return nullptr;
+        }
+        if (roughFirst)
+            ShiftRoughly(aligned_.data());
+        if (pxwk_matcher(aligned_.data(), frames_[0], width_, height_) < 0) {
+            misregistered = false;
+            continue;
+        }
+        misregistered =
+            EdfMisregistered(EdfMeasureResidualShift(referenceGrey_, GreyOf(aligned_.data()), width_));
+        if (!misregistered)
+            return aligned_.data();
     }
-    ShiftRoughly(aligned_.data());
-    if (pxwk_matcher(aligned_.data(), frames_[0], width_, height_) < 0)
-        return nullptr;
-    if (EdfMisregistered(EdfMeasureResidualShift(referenceGrey_, GreyOf(aligned_.data()), width_))) {
+    if (misregistered)
         failure = EDF_ERR_NOT_ALIGNED;
-        return nullptr;
-    }
-    return aligned_.data();
+    return nullptr;
 }
 
 void SinglePassStack::ShiftRoughly(std::uint8_t* rows) const {
