@@ -66,11 +66,22 @@ void CollapseMaximumChannel(const EdfPyramidGeometry& pyramid, const EdfFusionCh
                 : 100;
         const int levelDetailGain = EdfDetailGain(detailGain, level);
         std::int32_t* fine = packed + pyramid.offset[level - 1];
-        for (int e = 0; e < pyramid.width[level - 1] * pyramid.height[level - 1]; ++e)
-            fine[e] = levelBackgroundGain * planes.smoothed[e] / 100 + levelDetailGain * fine[e] / 100;
+        const std::int32_t* smoothed = planes.smoothed;
+        const int w = pyramid.width[level - 1], h = pyramid.height[level - 1];
+        workers.Run([&](int k, int N) {
+            for (int y = k; y < h; y += N)
+                for (int e = y * w; e < (y + 1) * w; ++e)
+                    fine[e] = levelBackgroundGain * smoothed[e] / 100 + levelDetailGain * fine[e] / 100;
+        });
     }
     ExpandSmoothed(pyramid, packed + pyramid.offset[1], 1, planes.expanded, planes.smoothed, workers);
     const int finestDetailGain = EdfDetailGain(detailGain, 1);
-    for (int e = 0; e < pyramid.width[0] * pyramid.height[0]; ++e)
-        planes.out[e] = finestDetailGain * planes.out[e] / 100 + planes.smoothed[e];
+    std::int32_t* out = planes.out;
+    const std::int32_t* smoothed = planes.smoothed;
+    const int w = pyramid.width[0], h = pyramid.height[0];
+    workers.Run([&](int k, int N) {
+        for (int y = k; y < h; y += N)
+            for (int e = y * w; e < (y + 1) * w; ++e)
+                out[e] = finestDetailGain * out[e] / 100 + smoothed[e];
+    });
 }
