@@ -231,9 +231,14 @@ struct Case {
     bool haveEnfuse = false;
 };
 
-// Frames and the reference's figures are made once per stack and kept for every method.
-Case& CaseFor(int frames) {
+std::map<int, Case>& Cases() {
     static std::map<int, Case> cases;
+    return cases;
+}
+
+// Frames are made once per stack and kept for every method.
+Case& CaseFor(int frames) {
+    std::map<int, Case>& cases = Cases();
     auto it = cases.find(frames);
     if (it != cases.end())
         return it->second;
@@ -305,7 +310,7 @@ void BM_Stack(benchmark::State& state) {
     state.SetLabel(verdict);
 }
 
-void Cases(benchmark::internal::Benchmark* b) {
+void StackCases(benchmark::internal::Benchmark* b) {
     const bool outside = OutsideStack().has_value();
     for (int n : outside ? std::vector<int>{0} : std::vector<int>{3, 7})
         for (int m : {Maximum, Weighted, SinglePass, DepthStack})
@@ -370,7 +375,7 @@ int StackChild(int argc, char** argv) {
 
 } // namespace
 
-BENCHMARK(BM_Stack)->Apply(Cases)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Stack)->Apply(StackCases)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "--stack-child") == 0)
@@ -378,5 +383,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const auto& [frames, c] : Cases())
+        fs::remove_all(c.dir);
     return 0;
 }
