@@ -214,7 +214,7 @@ void EdfEngine::AppendResultFrame() {
 void EdfEngine::PreparePyramids() {
     if (counts_.loaded < 1)
         return;
-    ClearFusionState(planes_);
+    fusionCleared_ = false;
     pyramid_ = ComputePyramidGeometry(frame_.paddedWidth, frame_.paddedHeight, planes_.cellsPerPlane());
 }
 
@@ -222,22 +222,36 @@ bool EdfEngine::FusionReady(int frame) const {
     return counts_.loaded >= 1 && pyramid_.levelCount != 0 && frame >= 0 && frame < counts_.frames;
 }
 
+// The rule's fusion planes are zeroed before its first pass: only that rule's planes get memory.
+void EdfEngine::ClearFusionStateOnce(EdfFusionRule rule) {
+    if (fusionCleared_)
+        return;
+    ClearFusionState(planes_, rule);
+    fusionCleared_ = true;
+}
+
 void EdfEngine::SelectFrameMaximum(int frame) {
     if (!FusionReady(frame))
         return;
-    ForEachChannelPyramid(Step(), pyramid_, frame, [&](const EdfChannelPyramids& source) {
-        SelectMaximumCoefficients(pyramid_, FusionChannelPlanes(planes_, source.channel), frame, source,
-                                  workers_);
-    });
+    const EdfFusionRule rule = depthStack_ ? EdfFusionRule::MaximumWithDecisions : EdfFusionRule::Maximum;
+    ClearFusionStateOnce(rule);
+    ForEachChannelPyramid(
+        Step(), pyramid_, frame, EdfFusionStepPlaneIds(rule), [&](const EdfChannelPyramids& source) {
+            SelectMaximumCoefficients(pyramid_, FusionChannelPlanes(planes_, source.channel, rule), frame,
+                                      source, workers_);
+        });
 }
 
 void EdfEngine::AccumulateFrameWeighted(int frame) {
     if (!FusionReady(frame))
         return;
-    ForEachChannelPyramid(Step(), pyramid_, frame, [&](const EdfChannelPyramids& source) {
-        AccumulateWeightedCoefficients(pyramid_, FusionChannelPlanes(planes_, source.channel), source,
-                                       workers_);
-    });
+    constexpr EdfFusionRule rule = EdfFusionRule::Weighted;
+    ClearFusionStateOnce(rule);
+    ForEachChannelPyramid(
+        Step(), pyramid_, frame, EdfFusionStepPlaneIds(rule), [&](const EdfChannelPyramids& source) {
+            AccumulateWeightedCoefficients(pyramid_, FusionChannelPlanes(planes_, source.channel, rule),
+                                           source, workers_);
+        });
 }
 
 void EdfEngine::ComposePyramid(const EdfPyramidOptions& options, EdfFusionRule rule) {

@@ -102,6 +102,7 @@ private:
     void FinishLoading();
     // Frames may pass through the fusion passes only with a pyramid and within the frame count.
     bool FusionReady(int frame) const;
+    void ClearFusionStateOnce(EdfFusionRule rule);
 
     bool depthStack_;
     EdfFlag* runFlag_;
@@ -113,6 +114,7 @@ private:
     BITMAPINFOHEADER firstHeader_{};
     std::vector<EdfAlignTransform> transforms_;
 
+    bool fusionCleared_ = false;
     int forcedWorkers_ = -1;
     EdfPlanePool planes_;
     EdfBandFilter bandFilter_;

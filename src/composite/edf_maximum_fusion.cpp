@@ -9,7 +9,8 @@ namespace {
 
 // The level's fields are copied into locals: the stores into int cells would otherwise make the
 // compiler read the bounds back from the structure on every cell.
-void Select(const EdfFusionLevel& level, std::int32_t record, bool firstFrame, int k, int N) {
+void Select(const EdfFusionLevel& level, std::int32_t record, bool firstFrame, bool updateActivity, int k,
+            int N) {
     const int rows = level.rows, width = level.width;
     const std::size_t first = level.first;
     const std::int32_t* coefficient = level.coefficient;
@@ -20,13 +21,14 @@ void Select(const EdfFusionLevel& level, std::int32_t record, bool firstFrame, i
     for (int y = k; y < rows; y += N)
         for (int x = 0; x < width; ++x) {
             const std::size_t e = first + std::size_t(y) * width + x;
-            if (std::abs(best[e]) < std::abs(coefficient[e]))
+            if (decision != nullptr && std::abs(best[e]) < std::abs(coefficient[e]))
                 decision[e] = record;
             // The first frame seeds every cell: a cell where no frame shows activity keeps the
             // first frame's coefficient instead of none.
             if (firstFrame || std::abs(bestActivity[e]) < std::abs(activity[e])) {
                 best[e] = coefficient[e];
-                bestActivity[e] = activity[e];
+                if (updateActivity)
+                    bestActivity[e] = activity[e];
             }
         }
 }
@@ -37,8 +39,11 @@ void SelectMaximumCoefficients(const EdfPyramidGeometry& pyramid, const EdfFusio
                                const EdfChannelPyramids& source, EdfWorkerPool& workers) {
     const std::int32_t record = EdfDecision(frame);
     const bool firstFrame = frame == 0;
+    // The channels share the best activity: each compares with the value before this frame, and
+    // the last one stores the new value.
+    const bool updateActivity = source.channel == 2;
     ForEachFusionLevel(pyramid, state, source, workers, [&](const EdfFusionLevel& level, int k, int N) {
-        Select(level, record, firstFrame, k, N);
+        Select(level, record, firstFrame, updateActivity, k, N);
     });
 }
 
