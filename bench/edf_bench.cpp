@@ -1,146 +1,218 @@
-// Focus stacking of 10 and 30 frames of 1920x1080 and 2592x1944 by each method, next to enfuse in
-// focus-stacking mode (contrast weight only, hard mask) on the same frames when it is installed.
-// Each run happens in a child process so that its peak memory can be read from wait4().
+// Focus stacking by each method against enfuse (focus-stacking recipe: contrast weight only, hard
+// mask), both from the same frame files on disk to a written result file. Each run is a fresh
+// process started under /usr/bin/time, so that its peak memory is its own and not the pages of this
+// program (a forked child keeps them in its high-water mark even across exec). The result files are
+// read back and compared with the sharp scene the frames were made from (PSNR), so that a fast but
+// wrong result does not pass. Ratios are of medians over at least five repetitions.
+//
+// Frames: a synthetic 2048x1536 stack of 3 and 7 frames (depth rising from left to right), or the
+// frames named by EDF_BENCH_STACK (a folder of frames, all the same size), then compared with
+// enfuse's result instead of the sharp scene. EDF_BENCH_REPS sets the repetitions (5 at least).
 
-#include "image/packed_dib.h"
+#include "composite/edf_frame_files.h"
+#include "composite/edf_options.h"
 #include "composite/edf_service.h"
 #include "composite/edf_types.h"
+#include "image/packed_dib.h"
+#include "sdk/imagefile/fotrix.h"
 
 #include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <random>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct ChildResult {
+namespace fs = std::filesystem;
+
+constexpr double kTimeGoal = 1.0;   // ours / enfuse, wall time
+constexpr double kMemoryGoal = 2.0; // ours / enfuse, peak resident memory
+
+struct Run {
     bool ok = false;
+    int exitCode = -1;
     double seconds = 0;
-    long peakKb = 0;
+    double peakMb = 0;
 };
 
-// Frames focused at a depth that rises from left to right; frame i is sharp where the depth is i.
-std::vector<PackedDib> MakeStack(int w, int h, int n) {
-    std::mt19937 rng(11);
-    cv::Mat sharp(h, w, CV_8UC3);
-    cv::randu(sharp, cv::Scalar::all(30), cv::Scalar::all(225));
-    cv::GaussianBlur(sharp, sharp, cv::Size(0, 0), 0.8);
-    cv::Mat blurred;
-    cv::GaussianBlur(sharp, blurred, cv::Size(0, 0), 4.0);
-    std::vector<PackedDib> frames;
-    for (int i = 0; i < n; ++i) {
-        PackedDib dib = PackedDib::Create(w, h, 24);
-        for (int y = 0; y < h; ++y) {
-            std::uint8_t* row = dib.row(y);
-            const cv::Vec3b* s = sharp.ptr<cv::Vec3b>(y);
-            const cv::Vec3b* b = blurred.ptr<cv::Vec3b>(y);
-            for (int x = 0; x < w; ++x) {
-                const float depth = float(n - 1) * float(x) / float(w - 1);
-                const float wgt = std::max(0.0f, 1.0f - std::abs(depth - float(i)));
-                for (int c = 0; c < 3; ++c)
-                    row[3 * x + c] = std::uint8_t(float(s[x][c]) * wgt + float(b[x][c]) * (1 - wgt));
-            }
-        }
-        frames.push_back(std::move(dib));
-    }
-    return frames;
+struct Measured {
+    std::vector<Run> runs;
+    double medianSeconds = 0;
+    double medianPeakMb = 0;
+    int failures = 0;
+    fs::path output;
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 != 0 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-void* Callback(std::uintptr_t, std::uint32_t, std::int32_t, std::uintptr_t user, std::int32_t code) {
-    auto* ok = reinterpret_cast<int*>(user);
-    if (code == EDF_CODE_DONE || code < 0)
-        *ok = code;
-    return nullptr;
+fs::path SelfPath() {
+    return fs::read_symlink("/proc/self/exe");
 }
 
-ChildResult RunChild(const std::function<int()>& body) {
+// Runs argv under /usr/bin/time in a new process; wall time from here, peak memory from time.
+Run Spawn(const std::vector<std::string>& command, const fs::path& scratch) {
+    const fs::path memoryFile = scratch / "peak.txt";
+    std::vector<std::string> args = {"/usr/bin/time", "-f", "%M", "-o", memoryFile.string()};
+    args.insert(args.end(), command.begin(), command.end());
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    ChildResult r;
-    int status = 0;
-    rusage usage{};
-    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
-        r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        r.peakKb = usage.ru_maxrss;
-    }
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return r;
-}
-
-int StackInChild(const std::vector<PackedDib>& frames, int method) {
-    edf_dispatcher_start();
-    std::vector<const std::uint8_t*> bits;
-    for (const PackedDib& f : frames)
-        bits.push_back(f.bits());
-    PackedDib out = PackedDib::Create(frames[0].width(), frames[0].height(), 24);
-    EdfParams params = method == DepthStack ? EdfParams{{3, 2, 300, 800, 3, 10}} : EdfParams{};
-    int result = 1;
-    EdfRunFlag.store(1);
-    edf_run_buffer_job(bits.data(), bits.size(), out.width(), out.height(), out.bits(), edf_method_word(method, 0),
-                       params, &Callback, reinterpret_cast<std::uintptr_t>(&result));
-    edf_dispatcher_stop();
-    return result == EDF_CODE_DONE ? 0 : 1;
-}
-
-std::string EnfusePath() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin"}) {
-        const std::string p = std::string(dir) + "/enfuse";
-        if (access(p.c_str(), X_OK) == 0)
-            return p;
-    }
-    return {};
-}
-
-ChildResult RunEnfuse(const std::vector<PackedDib>& frames) {
-    const std::string enfuse = EnfusePath();
-    if (enfuse.empty())
-        return {};
-    const auto dir = std::filesystem::temp_directory_path() / ("edf_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::vector<std::string> args = {enfuse,
-                                     "--exposure-weight=0",
-                                     "--saturation-weight=0",
-                                     "--contrast-weight=1",
-                                     "--hard-mask",
-                                     "-o",
-                                     (dir / "out.tif").string()};
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        cv::Mat m(frames[i].height(), frames[i].width(), CV_8UC3);
-        for (int y = 0; y < m.rows; ++y)
-            std::memcpy(m.ptr(y), frames[i].topRow(y), std::size_t(m.cols) * 3);
-        const auto path = dir / ("f" + std::to_string(i) + ".tif");
-        cv::imwrite(path.string(), m);
-        args.push_back(path.string());
-    }
-    ChildResult r = RunChild([&] {
+    if (pid == 0) {
         std::vector<char*> argv;
-        for (auto& a : args)
+        for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
         const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
         dup2(devnull, 2);
         execv(argv[0], argv.data());
-        return 127;
-    });
-    std::filesystem::remove_all(dir);
+        _exit(127);
+    }
+    Run r;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        r.exitCode = WEXITSTATUS(status);
+        r.ok = r.exitCode == 0;
+    }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ifstream in(memoryFile);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty())
+            last = line; // time writes "Command exited with non-zero status" before the figure
+    r.peakMb = last.empty() ? 0 : std::atof(last.c_str()) / 1024.0;
     return r;
+}
+
+void Record(Measured& m, const Run& r, const fs::path& output) {
+    m.output = output;
+    m.runs.push_back(r);
+    if (!r.ok || !fs::exists(output))
+        ++m.failures;
+}
+
+void Summarise(Measured& m) {
+    std::vector<double> seconds, peaks;
+    for (const Run& r : m.runs)
+        if (r.ok) {
+            seconds.push_back(r.seconds);
+            peaks.push_back(r.peakMb);
+        }
+    m.medianSeconds = Median(seconds);
+    m.medianPeakMb = Median(peaks);
+}
+
+// --- frames ---
+
+struct Stack {
+    std::vector<fs::path> frames;
+    cv::Mat truth; // the sharp scene when known
+    std::string name;
+};
+
+// Frame i is sharp where the depth (rising from 0 at the left to n - 1 at the right) is i.
+Stack MakeSyntheticStack(int w, int h, int n, const fs::path& dir) {
+    cv::Mat sharp(h, w, CV_8UC3);
+    cv::RNG rng(11);
+    cv::Mat coarse(h / 8, w / 8, CV_8UC3);
+    rng.fill(coarse, cv::RNG::UNIFORM, cv::Scalar::all(40), cv::Scalar::all(215));
+    cv::resize(coarse, sharp, sharp.size(), 0, 0, cv::INTER_CUBIC);
+    cv::Mat fine(h, w, CV_8UC3);
+    rng.fill(fine, cv::RNG::UNIFORM, cv::Scalar::all(-40), cv::Scalar::all(40));
+    cv::GaussianBlur(fine, fine, cv::Size(0, 0), 0.8);
+    cv::add(sharp, fine, sharp, cv::noArray(), CV_8UC3);
+    std::vector<cv::Mat> blurred(4);
+    for (int b = 0; b < 4; ++b)
+        cv::GaussianBlur(sharp, blurred[b], cv::Size(0, 0), 1.2 * (b + 1));
+    Stack stack;
+    stack.truth = sharp;
+    stack.name = std::to_string(n) + "x" + std::to_string(w) + "x" + std::to_string(h) + " synthetic";
+    for (int i = 0; i < n; ++i) {
+        cv::Mat frame(h, w, CV_8UC3);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float depth = n > 1 ? float(n - 1) * float(x) / float(w - 1) : 0.0f;
+                const float d = std::min(std::abs(depth - float(i)), 3.999f);
+                const int b = int(d);
+                const float t = d - float(b);
+                const cv::Vec3b a = b == 0 ? sharp.at<cv::Vec3b>(y, x) : blurred[b - 1].at<cv::Vec3b>(y, x);
+                const cv::Vec3b c = blurred[b].at<cv::Vec3b>(y, x);
+                cv::Vec3b& p = frame.at<cv::Vec3b>(y, x);
+                for (int k = 0; k < 3; ++k)
+                    p[k] = cv::saturate_cast<std::uint8_t>(float(a[k]) * (1 - t) + float(c[k]) * t);
+            }
+        const fs::path path = dir / ("frame" + std::to_string(i) + ".tif");
+        cv::imwrite(path.string(), frame, {cv::IMWRITE_TIFF_COMPRESSION, 1});
+        stack.frames.push_back(path);
+    }
+    return stack;
+}
+
+std::optional<Stack> OutsideStack() {
+    const char* dir = std::getenv("EDF_BENCH_STACK");
+    if (dir == nullptr || *dir == 0)
+        return std::nullopt;
+    Stack stack;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file())
+            stack.frames.push_back(e.path());
+    std::sort(stack.frames.begin(), stack.frames.end());
+    stack.name = std::to_string(stack.frames.size()) + " frames of " + std::string(dir);
+    return stack;
+}
+
+double Psnr(const fs::path& a, const cv::Mat& b) {
+    const cv::Mat m = cv::imread(a.string(), cv::IMREAD_COLOR);
+    if (m.empty() || b.empty() || m.size() != b.size())
+        return 0;
+    return cv::PSNR(m, b);
+}
+
+// --- the two sides ---
+
+std::string EnfusePath() {
+    for (const char* p : {"/usr/bin/enfuse", "/usr/local/bin/enfuse"})
+        if (access(p, X_OK) == 0)
+            return p;
+    return {};
+}
+
+std::vector<std::string> EnfuseCommand(const Stack& stack, const fs::path& output) {
+    std::vector<std::string> c = {EnfusePath(),          "--exposure-weight=0", "--saturation-weight=0",
+                                  "--contrast-weight=1", "--hard-mask",         "-o",
+                                  output.string()};
+    for (const fs::path& f : stack.frames)
+        c.push_back(f.string());
+    return c;
+}
+
+std::vector<std::string> OursCommand(const Stack& stack, int method, const fs::path& output) {
+    std::vector<std::string> c = {SelfPath().string(), "--stack-child", std::to_string(method),
+                                  output.string()};
+    for (const fs::path& f : stack.frames)
+        c.push_back(f.string());
+    return c;
 }
 
 const char* MethodName(int m) {
@@ -148,33 +220,170 @@ const char* MethodName(int m) {
     return names[m];
 }
 
-void BM_Stack(benchmark::State& state) {
-    const int w = int(state.range(0)), h = int(state.range(1)), n = int(state.range(2)), method = int(state.range(3));
-    const std::vector<PackedDib> frames = MakeStack(w, h, n);
-    ChildResult ours;
-    for (auto _ : state) {
-        ours = RunChild([&] { return StackInChild(frames, method); });
-        state.SetIterationTime(ours.seconds);
-    }
-    state.counters["peak_MB"] = double(ours.peakKb) / 1024.0;
-    state.counters["ok"] = ours.ok ? 1 : 0;
-    const ChildResult ref = RunEnfuse(frames);
-    if (ref.ok) {
-        state.counters["enfuse_s"] = ref.seconds;
-        state.counters["enfuse_peak_MB"] = double(ref.peakKb) / 1024.0;
-    }
-    state.SetLabel(std::string(MethodName(method)) + (ref.ok ? "" : " (enfuse not installed)"));
+int Repetitions() {
+    const char* v = std::getenv("EDF_BENCH_REPS");
+    return std::max(5, v != nullptr ? std::atoi(v) : 5);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-    for (auto [w, h] : {std::pair{1920, 1080}, std::pair{2592, 1944}})
-        for (int n : {10, 30})
-            for (int m : {0, 1, 2, 3})
-                b->Args({w, h, n, m});
+struct Case {
+    Stack stack;
+    fs::path dir;
+    bool haveEnfuse = false;
+};
+
+std::map<int, Case>& Cases() {
+    static std::map<int, Case> cases;
+    return cases;
+}
+
+// Frames are made once per stack and kept for every method.
+Case& CaseFor(int frames) {
+    std::map<int, Case>& cases = Cases();
+    auto it = cases.find(frames);
+    if (it != cases.end())
+        return it->second;
+    Case& c = cases[frames];
+    c.dir =
+        fs::temp_directory_path() / ("edf_bench_" + std::to_string(getpid()) + "_" + std::to_string(frames));
+    fs::create_directories(c.dir);
+    std::optional<Stack> outside = frames == 0 ? OutsideStack() : std::nullopt;
+    c.stack = outside ? *outside : MakeSyntheticStack(2048, 1536, frames, c.dir);
+    c.haveEnfuse = !EnfusePath().empty();
+    return c;
+}
+
+const char* Verdict(bool met) {
+    return met ? "met" : "not met";
+}
+
+void BM_Stack(benchmark::State& state) {
+    const int frames = int(state.range(0)), method = int(state.range(1));
+    Case& c = CaseFor(frames);
+    if (c.stack.frames.empty()) {
+        state.SkipWithError("no frames");
+        return;
+    }
+    const fs::path out = c.dir / (std::string(MethodName(method)) + ".tif");
+    const fs::path enfuseOut = c.dir / "enfuse.tif";
+    Measured ours, enfuse;
+    for (auto _ : state) {
+        // Alternating, so that both sides see the same load of a shared machine.
+        for (int i = 0; i < Repetitions(); ++i) {
+            fs::remove(out);
+            Record(ours, Spawn(OursCommand(c.stack, method, out), c.dir), out);
+            if (c.haveEnfuse) {
+                fs::remove(enfuseOut);
+                Record(enfuse, Spawn(EnfuseCommand(c.stack, enfuseOut), c.dir), enfuseOut);
+            }
+        }
+        Summarise(ours);
+        Summarise(enfuse);
+        state.SetIterationTime(ours.medianSeconds);
+    }
+    if (c.stack.truth.empty())
+        c.stack.truth = cv::imread(enfuseOut.string(), cv::IMREAD_COLOR);
+    const double psnr = Psnr(out, c.stack.truth);
+    state.counters["ours_s"] = ours.medianSeconds;
+    state.counters["ours_MB"] = ours.medianPeakMb;
+    state.counters["psnr_dB"] = psnr;
+    state.counters["failed"] = ours.failures;
+    std::string verdict = std::string(MethodName(method)) + ", " + c.stack.name;
+    if (c.haveEnfuse && enfuse.medianSeconds > 0) {
+        const double timeRatio = ours.medianSeconds / enfuse.medianSeconds;
+        const double memoryRatio = ours.medianPeakMb / std::max(enfuse.medianPeakMb, 1.0);
+        const double enfusePsnr = Psnr(enfuse.output, c.stack.truth);
+        state.counters["enfuse_s"] = enfuse.medianSeconds;
+        state.counters["enfuse_MB"] = enfuse.medianPeakMb;
+        state.counters["time_ratio"] = timeRatio;
+        state.counters["memory_ratio"] = memoryRatio;
+        std::printf(
+            "%-10s %-28s time %.2f s / enfuse %.2f s = %.2fx (goal < %.1f: %s); peak %.0f MB / %.0f MB = "
+            "%.2fx (goal <= %.1f: %s); PSNR %.1f dB (enfuse %.1f dB); %d of %zu runs failed\n",
+            MethodName(method), c.stack.name.c_str(), ours.medianSeconds, enfuse.medianSeconds, timeRatio,
+            kTimeGoal, Verdict(ours.failures == 0 && timeRatio < kTimeGoal), ours.medianPeakMb,
+            enfuse.medianPeakMb, memoryRatio, kMemoryGoal,
+            Verdict(ours.failures == 0 && memoryRatio <= kMemoryGoal), psnr, enfusePsnr, ours.failures,
+            ours.runs.size());
+    } else {
+        verdict += " (enfuse not installed: no ratios)";
+    }
+    state.SetLabel(verdict);
+}
+
+void StackCases(benchmark::internal::Benchmark* b) {
+    const bool outside = OutsideStack().has_value();
+    for (int n : outside ? std::vector<int>{0} : std::vector<int>{3, 7})
+        for (int m : {Maximum, Weighted, SinglePass, DepthStack})
+            b->Args({n, m});
+}
+
+// --- the child: one file job, result written to a file ---
+
+PackedDib OpenFrame(const wchar_t* path) {
+    ImageFileInfo info{};
+    return Fotrix_Open(fs::path(path), &info);
+}
+
+struct ChildState {
+    PackedDib output;
+    std::int32_t final = 1;
+};
+
+void* ChildCallback(std::uintptr_t result, std::uint32_t w, std::int32_t h, std::uintptr_t user,
+                    std::int32_t code) {
+    auto* s = reinterpret_cast<ChildState*>(user);
+    if (code == EDF_CODE_NEED_OUTPUT) {
+        s->output = PackedDib::Create(int(w), h, 24);
+        return s->output.header();
+    }
+    // Done is code 0 with the result; a bare 0 is progress.
+    if ((code == EDF_CODE_DONE && result != 0) || code < 0)
+        s->final = code;
+    return nullptr;
+}
+
+// argv: --stack-child method output frames...; exit 0 with the file written, 2 when the job failed.
+int StackChild(int argc, char** argv) {
+    const int method = std::atoi(argv[2]);
+    const fs::path output = argv[3];
+    std::vector<std::wstring> names;
+    for (int i = 4; i < argc; ++i)
+        names.push_back(fs::path(argv[i]).wstring());
+    std::vector<const wchar_t*> paths;
+    for (const std::wstring& n : names)
+        paths.push_back(n.c_str());
+    edf_set_frame_opener(&OpenFrame);
+    edf_dispatcher_start();
+    ChildState state;
+    EdfOptions options;
+    options.method = EdfMethod(method);
+    options.align.mode = EdfAlignNone; // the frames are aligned: the same work as enfuse's
+    if (method == DepthStack)
+        options.depth = {3, 2, 300, 800, 3};
+    EdfRunFlag.store(1);
+    edf_run_file_job(paths.data(), paths.size(), edf_method_word(options), edf_record_from_options(options),
+                     &ChildCallback, reinterpret_cast<std::uintptr_t>(&state));
+    edf_dispatcher_stop();
+    if (state.final != EDF_CODE_DONE || !state.output) {
+        std::fprintf(stderr, "job ended with code %d\n", state.final);
+        return 2;
+    }
+    ImageFileInfo info{};
+    info.FormatId = Fotrix_GetExtFmt(output);
+    return Fotrix_Save(output, state.output, &info) ? 0 : 3;
 }
 
 } // namespace
 
-BENCHMARK(BM_Stack)->Apply(Sizes)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Stack)->Apply(StackCases)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "--stack-child") == 0)
+        return StackChild(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [frames, c] : Cases())
+        fs::remove_all(c.dir);
+    return 0;
+}

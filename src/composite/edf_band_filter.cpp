@@ -30,7 +30,7 @@ bool EdfBandFilter::PreparePlans(int paddedWidth, int paddedHeight, float* buffe
     forwardPlan_ = fftwf_plan_dft_r2c_2d(paddedWidth, paddedHeight, buffer,
                                          reinterpret_cast<fftwf_complex*>(buffer), FFTW_ESTIMATE);
     inversePlan_ = fftwf_plan_dft_c2r_2d(paddedWidth, paddedHeight, reinterpret_cast<fftwf_complex*>(buffer),
-                                         buffer, FFTW_MEASURE);
+                                         buffer, FFTW_ESTIMATE);
     if (forwardPlan_ == nullptr || inversePlan_ == nullptr) {
         DestroyPlans();
         return false;

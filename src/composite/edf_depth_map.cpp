@@ -101,7 +101,8 @@ void BuildDepthMap(const EdfStepContext& step, const EdfPyramidGeometry& pyramid
         return;
     std::int32_t* fused = step.planes.BoundSigned(kFusedCopy);
     for (int c = 0; c < 3; ++c) {
-        const EdfFusionChannel state = FusionChannelPlanes(step.planes, c);
+        const EdfFusionChannel state =
+            FusionChannelPlanes(step.planes, c, EdfFusionRule::MaximumWithDecisions);
         std::memcpy(fused, state.resultPacked, std::size_t(pyramid.sectionSize) * 3 * 4);
         PassDecisionsDown(pyramid, fused, levels, threshold);
         ChannelVote(step.frame, pyramid, state, fused, threshold, step.planes.BoundSigned(kFirstVote + c));

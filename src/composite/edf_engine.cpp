@@ -11,6 +11,7 @@
 #include "composite/edf_frame_pyramids.h"
 #include "composite/edf_fusion_state.h"
 #include "composite/edf_maximum_fusion.h"
+#include "composite/edf_registration_check.h"
 #include "composite/edf_result_frames.h"
 #include "composite/edf_weighted_fusion.h"
 
@@ -57,7 +58,8 @@ bool EdfEngine::CheckFrameLimit(int count) {
     return true;
 }
 
-// Sizes the planes for the frame count set before; the depth and result planes start empty.
+// Sizes the planes for the frame count set before; the result plane (and for depth-map stacking the
+// depth plane, which only it reads) starts empty.
 bool EdfEngine::SizePlanes(int width, int height) {
     frame_ = MakeFrameGeometry(width, height);
     if (!frame_.valid())
@@ -72,14 +74,16 @@ bool EdfEngine::SizePlanes(int width, int height) {
             return false;
     }
     planes_.Reset(std::min(counts_.frames + kWorkPlaneBuffers, int(kPlaneCount)), cellsPerPlane);
-    std::uint32_t* depth = planes_.Acquire(kPlaneDepth);
-    std::uint32_t* result = planes_.Acquire(kPlaneResult);
-    if (depth == nullptr || result == nullptr)
+    if (depthStack_) {
+        const EdfPlaneLease depth(planes_, kPlaneDepth);
+        if (!depth)
+            return false;
+        std::fill(depth.cells(), depth.cells() + frame_.paddedCells(), kDepthUnknown);
+    }
+    const EdfPlaneLease result(planes_, kPlaneResult);
+    if (!result)
         return false;
-    std::fill(depth, depth + frame_.paddedCells(), kDepthUnknown);
-    std::fill(result, result + frame_.paddedCells(), kStateNoValue << 24);
-    planes_.ReleaseKept(kPlaneDepth);
-    planes_.ReleaseKept(kPlaneResult);
+    std::fill(result.cells(), result.cells() + frame_.paddedCells(), kStateNoValue << 24);
     return true;
 }
 
@@ -191,6 +195,10 @@ void EdfEngine::AlignFrames(const EdfAlignOptions& options) {
         transforms_ = std::move(found);
 }
 
+int EdfEngine::FirstMisregisteredFrame() {
+    return EdfFirstMisregisteredFrame(planes_, frame_, counts_.frames);
+}
+
 void EdfEngine::AlignFrames(int alignMode, int maxRotationTenths) {
     AlignFrames(EdfAlignOptions{edf_align_mode(alignMode), maxRotationTenths});
 }
@@ -206,7 +214,7 @@ void EdfEngine::AppendResultFrame() {
 void EdfEngine::PreparePyramids() {
     if (counts_.loaded < 1)
         return;
-    ClearFusionState(planes_);
+    fusionCleared_ = false;
     pyramid_ = ComputePyramidGeometry(frame_.paddedWidth, frame_.paddedHeight, planes_.cellsPerPlane());
 }
 
@@ -214,22 +222,36 @@ bool EdfEngine::FusionReady(int frame) const {
     return counts_.loaded >= 1 && pyramid_.levelCount != 0 && frame >= 0 && frame < counts_.frames;
 }
 
+// The rule's fusion planes are zeroed before its first pass: only that rule's planes get memory.
+void EdfEngine::ClearFusionStateOnce(EdfFusionRule rule) {
+    if (fusionCleared_)
+        return;
+    ClearFusionState(planes_, rule);
+    fusionCleared_ = true;
+}
+
 void EdfEngine::SelectFrameMaximum(int frame) {
     if (!FusionReady(frame))
         return;
-    ForEachChannelPyramid(Step(), pyramid_, frame, [&](const EdfChannelPyramids& source) {
-        SelectMaximumCoefficients(pyramid_, FusionChannelPlanes(planes_, source.channel), frame, source,
-                                  workers_);
-    });
+    const EdfFusionRule rule = depthStack_ ? EdfFusionRule::MaximumWithDecisions : EdfFusionRule::Maximum;
+    ClearFusionStateOnce(rule);
+    ForEachChannelPyramid(
+        Step(), pyramid_, frame, EdfFusionStepPlaneIds(rule), [&](const EdfChannelPyramids& source) {
+            SelectMaximumCoefficients(pyramid_, FusionChannelPlanes(planes_, source.channel, rule), frame,
+                                      source, workers_);
+        });
 }
 
 void EdfEngine::AccumulateFrameWeighted(int frame) {
     if (!FusionReady(frame))
         return;
-    ForEachChannelPyramid(Step(), pyramid_, frame, [&](const EdfChannelPyramids& source) {
-        AccumulateWeightedCoefficients(pyramid_, FusionChannelPlanes(planes_, source.channel), source,
-                                       workers_);
-    });
+    constexpr EdfFusionRule rule = EdfFusionRule::Weighted;
+    ClearFusionStateOnce(rule);
+    ForEachChannelPyramid(
+        Step(), pyramid_, frame, EdfFusionStepPlaneIds(rule), [&](const EdfChannelPyramids& source) {
+            AccumulateWeightedCoefficients(pyramid_, FusionChannelPlanes(planes_, source.channel, rule),
+                                           source, workers_);
+        });
 }
 
 void EdfEngine::ComposePyramid(const EdfPyramidOptions& options, EdfFusionRule rule) {

@@ -39,6 +39,8 @@ public:
     void EqualizeFrameColours();
     void AlignFrames(const EdfAlignOptions& options);
     void AlignFrames(int alignMode, int maxRotationTenths);
+    // The first frame that does not lie on the frame before it, or -1 (edf_registration_check.h).
+    int FirstMisregisteredFrame();
     // False when the composite plane could not be had (nothing written).
     bool WriteResult(std::uint8_t* rows);
     void AppendResultFrame();
@@ -100,6 +102,7 @@ private:
     void FinishLoading();
     // Frames may pass through the fusion passes only with a pyramid and within the frame count.
     bool FusionReady(int frame) const;
+    void ClearFusionStateOnce(EdfFusionRule rule);
 
     bool depthStack_;
     EdfFlag* runFlag_;
@@ -111,6 +114,7 @@ private:
     BITMAPINFOHEADER firstHeader_{};
     std::vector<EdfAlignTransform> transforms_;
 
+    bool fusionCleared_ = false;
     int forcedWorkers_ = -1;
     EdfPlanePool planes_;
     EdfBandFilter bandFilter_;

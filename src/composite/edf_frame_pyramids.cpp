@@ -16,8 +16,8 @@ constexpr int kActivityPacked = kPlaneScratch0 + 5;
 } // namespace
 
 void ForEachChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frame,
-                           const EdfChannelPass& pass) {
-    std::vector<int> ids = EdfFusionStepPlaneIds();
+                           const std::vector<int>& statePlanes, const EdfChannelPass& pass) {
+    std::vector<int> ids = statePlanes;
     ids.insert(ids.begin(), frame);
     const EdfPlanePins pins(step.planes, ids);
     if (!pins.complete())

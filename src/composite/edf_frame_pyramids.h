@@ -20,6 +20,7 @@ struct EdfChannelPyramids {
 
 using EdfChannelPass = std::function<void(const EdfChannelPyramids&)>;
 
+// `statePlanes` are the fusion planes the pass needs (pinned with the frame and the work planes).
 // Nothing happens when a plane cannot be had.
 void ForEachChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frame,
-                           const EdfChannelPass& pass);
+                           const std::vector<int>& statePlanes, const EdfChannelPass& pass);

@@ -2,27 +2,49 @@
 
 #include <cstring>
 
-EdfFusionChannel FusionChannelPlanes(const EdfPlanePool& planes, int channel) {
+namespace {
+
+int ActivityChannel(int channel, EdfFusionRule rule) {
+    return rule == EdfFusionRule::Weighted ? channel : 0;
+}
+
+bool KeepsLevel0Decisions(EdfFusionRule rule) {
+    return rule != EdfFusionRule::Maximum;
+}
+
+} // namespace
+
+EdfFusionChannel FusionChannelPlanes(const EdfPlanePool& planes, int channel, EdfFusionRule rule) {
+    const int activity = ActivityChannel(channel, rule);
     return {planes.BoundSigned(kPlaneLevel0Result + channel),
             planes.BoundSigned(kPlanePackedResult + channel),
-            planes.BoundSigned(kPlaneLevel0Decision + channel),
-            planes.BoundSigned(kPlaneLevel0Activity + channel),
-            planes.BoundSigned(kPlanePackedActivity + channel)};
+            KeepsLevel0Decisions(rule) ? planes.BoundSigned(kPlaneLevel0Decision + channel) : nullptr,
+            planes.BoundSigned(kPlaneLevel0Activity + activity),
+            planes.BoundSigned(kPlanePackedActivity + activity)};
 }
 
-std::vector<int> EdfFusionPlaneIds() {
-    return EdfPlaneRange(kPlaneLevel0Result, kPlanePackedActivity + 2);
+std::vector<int> EdfFusionPlaneIds(EdfFusionRule rule) {
+    std::vector<int> ids = EdfPlaneRange(kPlaneLevel0Result, kPlanePackedResult + 2);
+    if (KeepsLevel0Decisions(rule))
+        for (int id : EdfPlaneRange(kPlaneLevel0Decision, kPlaneLevel0Decision + 2))
+            ids.push_back(id);
+    const int activityChannels = rule == EdfFusionRule::Weighted ? 3 : 1;
+    for (int c = 0; c < activityChannels; ++c) {
+        ids.push_back(kPlaneLevel0Activity + c);
+        ids.push_back(kPlanePackedActivity + c);
+    }
+    return ids;
 }
 
-std::vector<int> EdfFusionStepPlaneIds() {
+std::vector<int> EdfFusionStepPlaneIds(EdfFusionRule rule) {
     std::vector<int> ids = EdfPlaneRange(kPlaneScratch0, kPlaneScratch0 + 5);
-    for (int id : EdfFusionPlaneIds())
+    for (int id : EdfFusionPlaneIds(rule))
         ids.push_back(id);
     return ids;
 }
 
-void ClearFusionState(EdfPlanePool& planes) {
-    for (int id : EdfFusionPlaneIds()) {
+void ClearFusionState(EdfPlanePool& planes, EdfFusionRule rule) {
+    for (int id : EdfFusionPlaneIds(rule)) {
         std::uint32_t* p = planes.Acquire(id);
         if (p != nullptr)
             std::memset(p, 0, planes.cellsPerPlane() * 4);

@@ -3,6 +3,8 @@
 // level 0 in planes of its own, levels 1 .. L packed (edf_pyramid_geometry.h). The maximum rule
 // keeps the best detail coefficient, the frame that gave it (its decision) and the activity it
 // had; the weighted rule keeps 64-bit sums of activity-weighted coefficients and the weights.
+// The best activity is the same in every channel (the activity is the grey level's), so the maximum
+// rule keeps one set of activity planes, which the last channel's pass of a frame updates.
 
 #include "composite/edf_frame_pyramids.h"
 #include "composite/edf_plane_pool.h"
@@ -14,22 +16,27 @@
 #include <functional>
 #include <vector>
 
+// Maximum keeps no level-0 decisions (plain maximum fusion never reads them); depth-map stacking
+// fuses by MaximumWithDecisions and builds its depth map from them.
+enum class EdfFusionRule { Maximum, MaximumWithDecisions, Weighted };
+
 struct EdfFusionChannel {
     std::int32_t* resultLevel0;   // best coefficient, or the sums' low words
     std::int32_t* resultPacked;   // the same for levels 1 .. L; sections 2 and 3: the last frame's
                                   // Gaussian and the decisions (maximum) or weights (weighted)
-    std::int32_t* decisionLevel0; // the decisions (maximum) or weights (weighted) of level 0
+    std::int32_t* decisionLevel0; // the decisions (maximum) or weights (weighted) of level 0; null
+                                  // when the rule keeps no decisions
     std::int32_t* activityLevel0; // best activity, or the sums' high words
     std::int32_t* activityPacked;
 };
 
-// The planes of `channel` (0, 1, 2 for red, green, blue); they must be pinned.
-EdfFusionChannel FusionChannelPlanes(const EdfPlanePool& planes, int channel);
-std::vector<int> EdfFusionPlaneIds();
+// The planes of `channel` (0, 1, 2 for red, green, blue) under `rule`; they must be pinned.
+EdfFusionChannel FusionChannelPlanes(const EdfPlanePool& planes, int channel, EdfFusionRule rule);
+std::vector<int> EdfFusionPlaneIds(EdfFusionRule rule);
 // The work planes of the fusion steps (kPlaneScratch0 ..) and then the fusion planes.
-std::vector<int> EdfFusionStepPlaneIds();
-// Zeroes every fusion plane before the first frame.
-void ClearFusionState(EdfPlanePool& planes);
+std::vector<int> EdfFusionStepPlaneIds(EdfFusionRule rule);
+// Zeroes the rule's fusion planes before the first frame.
+void ClearFusionState(EdfPlanePool& planes, EdfFusionRule rule);
 
 // A frame's decision as the fusion planes store it: the frame in the high half, 1 in the low.
 constexpr std::int32_t EdfDecision(int frame) {

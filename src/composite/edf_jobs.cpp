@@ -89,6 +89,11 @@ bool StepsRunner::Run() {
         report_(0, kProgressAligned);
         base = kProgressAligned;
     }
+    // Frames that do not lie on each other would give every edge twice: a failure, not a result.
+    if (const int off = engine_.FirstMisregisteredFrame(); off >= 0) {
+        report_(std::uintptr_t(off), EDF_ERR_NOT_ALIGNED);
+        return false;
+    }
     if (!FramePasses(base))
         return false;
     Compose();

@@ -7,7 +7,7 @@
 namespace {
 
 // Levels taller than this spread their box filter over every worker.
-constexpr int kOneWorkerMaxHeight = 510;
+constexpr int kOneWorkerMaxHeight = 128;
 
 void LoadChannelLevel(const std::uint32_t* frameCells, int channel, const EdfFrameGeometry& frame,
                       const EdfPyramidGeometry& pyramid, std::int32_t* level0, EdfWorkerPool& workers) {

@@ -9,7 +9,8 @@ namespace {
 
 // The level's fields are copied into locals: the stores into int cells would otherwise make the
 // compiler read the bounds back from the structure on every cell.
-void Select(const EdfFusionLevel& level, std::int32_t record, bool firstFrame, int k, int N) {
+void Select(const EdfFusionLevel& level, std::int32_t record, bool firstFrame, bool updateActivity, int k,
+            int N) {
     const int rows = level.rows, width = level.width;
     const std::size_t first = level.first;
     const std::int32_t* coefficient = level.coefficient;
@@ -20,13 +21,14 @@ void Select(const EdfFusionLevel& level, std::int32_t record, bool firstFrame, i
     for (int y = k; y < rows; y += N)
         for (int x = 0; x < width; ++x) {
             const std::size_t e = first + std::size_t(y) * width + x;
-            if (std::abs(best[e]) < std::abs(coefficient[e]))
+            if (decision != nullptr && std::abs(best[e]) < std::abs(coefficient[e]))
                 decision[e] = record;
             // The first frame seeds every cell: a cell where no frame shows activity keeps the
             // first frame's coefficient instead of none.
             if (firstFrame || std::abs(bestActivity[e]) < std::abs(activity[e])) {
                 best[e] = coefficient[e];
-                bestActivity[e] = activity[e];
+                if (updateActivity)
+                    bestActivity[e] = activity[e];
             }
         }
 }
@@ -37,8 +39,11 @@ void SelectMaximumCoefficients(const EdfPyramidGeometry& pyramid, const EdfFusio
                                const EdfChannelPyramids& source, EdfWorkerPool& workers) {
     const std::int32_t record = EdfDecision(frame);
     const bool firstFrame = frame == 0;
+    // The channels share the best activity: each compares with the value before this frame, and
+    // the last one stores the new value.
+    const bool updateActivity = source.channel == 2;
     ForEachFusionLevel(pyramid, state, source, workers, [&](const EdfFusionLevel& level, int k, int N) {
-        Select(level, record, firstFrame, k, N);
+        Select(level, record, firstFrame, updateActivity, k, N);
     });
 }
 
@@ -66,11 +71,22 @@ void CollapseMaximumChannel(const EdfPyramidGeometry& pyramid, const EdfFusionCh
                 : 100;
         const int levelDetailGain = EdfDetailGain(detailGain, level);
         std::int32_t* fine = packed + pyramid.offset[level - 1];
-        for (int e = 0; e < pyramid.width[level - 1] * pyramid.height[level - 1]; ++e)
-            fine[e] = levelBackgroundGain * planes.smoothed[e] / 100 + levelDetailGain * fine[e] / 100;
+        const std::int32_t* smoothed = planes.smoothed;
+        const int w = pyramid.width[level - 1], h = pyramid.height[level - 1];
+        workers.Run([&](int k, int N) {
+            for (int y = k; y < h; y += N)
+                for (int e = y * w; e < (y + 1) * w; ++e)
+                    fine[e] = levelBackgroundGain * smoothed[e] / 100 + levelDetailGain * fine[e] / 100;
+        });
     }
     ExpandSmoothed(pyramid, packed + pyramid.offset[1], 1, planes.expanded, planes.smoothed, workers);
     const int finestDetailGain = EdfDetailGain(detailGain, 1);
-    for (int e = 0; e < pyramid.width[0] * pyramid.height[0]; ++e)
-        planes.out[e] = finestDetailGain * planes.out[e] / 100 + planes.smoothed[e];
+    std::int32_t* out = planes.out;
+    const std::int32_t* smoothed = planes.smoothed;
+    const int w = pyramid.width[0], h = pyramid.height[0];
+    workers.Run([&](int k, int N) {
+        for (int y = k; y < h; y += N)
+            for (int e = y * w; e < (y + 1) * w; ++e)
+                out[e] = finestDetailGain * out[e] / 100 + smoothed[e];
+    });
 }

@@ -24,7 +24,8 @@ struct EdfDepthOptions {
 };
 
 struct EdfAlignOptions {
-    EdfAlignMode mode = EdfAlignNone;
+    // Hand-held and focus-rail series move between frames: aligning is what a user gets unasked.
+    EdfAlignMode mode = EdfAlignShiftScale;
     int maxRotationTenths = 10; // largest rotation searched, tenths of a degree (slot 5)
 };
 

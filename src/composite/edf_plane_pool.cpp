@@ -1,5 +1,7 @@
 #include "composite/edf_plane_pool.h"
 
+#include "image/packed_dib.h"
+
 #include <cstdlib>
 #include <utility>
 
@@ -7,12 +9,18 @@ namespace {
 // Each buffer's cells start this far into its block.
 constexpr std::size_t kBlockLead = 4096;
 constexpr std::size_t kBlockAlign = 64;
+// Planes are touched cell by cell right after allocation; on small pages the faults of a fresh
+// plane cost more than the work done on it, so large blocks start on a huge-page boundary.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr int kFirstWorkPlane = 512;
 } // namespace
 
 std::uint8_t* AllocateAlignedBlock(std::size_t bytes) {
-    const std::size_t rounded = (bytes + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
-    return static_cast<std::uint8_t*>(std::aligned_alloc(kBlockAlign, rounded));
+    const std::size_t align = bytes >= 4 * kHugePage ? kHugePage : kBlockAlign;
+    const std::size_t rounded = (bytes + align - 1) / align * align;
+    auto* block = static_cast<std::uint8_t*>(std::aligned_alloc(align, rounded));
+    dib_advise_huge_pages(block, rounded);
+    return block;
 }
 
 void EdfPlanePool::AlignedFree::operator()(std::uint8_t* p) const {

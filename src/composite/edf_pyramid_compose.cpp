@@ -37,10 +37,10 @@ void WriteComposite(const EdfStepContext& step, const EdfPyramidGeometry& pyrami
     step.planes.ReleaseKept(kPlaneResult);
 }
 
-// Both rules pin the same planes and differ only in how each channel is collapsed.
+// Both rules pin their fusion planes and differ only in how each channel is collapsed.
 void ComposePyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyramid,
                     const EdfPyramidOptions& options, EdfFusionRule rule) {
-    const EdfPlanePins pins(step.planes, EdfFusionStepPlaneIds());
+    const EdfPlanePins pins(step.planes, EdfFusionStepPlaneIds(rule));
     if (!pins.complete())
         return;
     const EdfPlanePool& planes = step.planes;
@@ -48,7 +48,7 @@ void ComposePyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyrami
                                        planes.BoundSigned(kFirstChannel + 1),
                                        planes.BoundSigned(kFirstChannel + 2)};
     for (int c = 0; c < 3 && step.running(); ++c) {
-        const EdfFusionChannel state = FusionChannelPlanes(planes, c);
+        const EdfFusionChannel state = FusionChannelPlanes(planes, c, rule);
         const EdfCollapsePlanes work{planes.BoundSigned(kPacked), planes.BoundSigned(kExpanded),
                                      planes.BoundSigned(kSmoothed), channels[c]};
         if (rule == EdfFusionRule::Weighted)

@@ -1,10 +1,14 @@
 #include "composite/edf_single_pass.h"
 
 #include "composite/edf_detail_activity.h"
+#include "composite/edf_registration_check.h"
 #include "sdk/pixwork/pxwk_align.h"
 
 #include "image/packed_dib.h"
 
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -76,7 +80,13 @@ private:
         report_(0, std::int32_t(x * std::uint64_t(scale_) / total + 100 - scale_));
     }
     bool Allocate();
-    // The frame to fold in, matched to frame 0; null when it does not match.
+    cv::Mat GreyOf(const std::uint8_t* rows) const {
+        return EdfReducedGreyOfRows(rows, width_, height_, stride_);
+    }
+    // Moves the copy by the whole shift phase correlation finds: the matcher refines only nearby.
+    void ShiftRoughly(std::uint8_t* rows) const;
+    // The frame to fold in, matched to frame 0; null when it does not match, or when it matched
+    // but does not lie on frame 0 (then `failure` says so: folding it in would ghost the result).
     const std::uint8_t* MatchedFrame(std::uint64_t j, std::int32_t& failure);
     bool FoldFrame(std::uint64_t j, const std::uint8_t* frame);
     bool Sharpen(const std::uint8_t* frame, std::uint64_t j);
@@ -95,6 +105,7 @@ private:
     ColourSums sums_;
     std::vector<std::uint8_t> working_;
     std::vector<std::uint8_t> aligned_;
+    cv::Mat referenceGrey_;
 };
 
 bool SinglePassStack::Allocate() {
@@ -120,16 +131,41 @@ const std::uint8_t* SinglePassStack::MatchedFrame(std::uint64_t j, std::int32_t&
     failure = 0;
     if (j == 0)
         return frames_[0];
-    try {
-        std::vector<std::uint8_t> copy(frames_[j], frames_[j] + stride_ * height_);
-        aligned_ = std::move(copy);
-    } catch (const std::bad_alloc&) {
-        failure = EDF_ERR_MEMORY;
-        return nullptr;
+    // The matcher refines only near where it starts: when it fails or leaves the frame off, it
+    // gets a second try from where phase correlation puts the frame.
+    bool misregistered = false;
+    for (const bool roughFirst : {false, true}) {
+        try {
+            aligned_.assign(frames_[j], frames_[j] + stride_ * height_);
+        } catch (const std::bad_alloc&) {
+            failure = EDF_ERR_MEMORY;
+            return nullptr;
+        }
+        if (roughFirst)
+            ShiftRoughly(aligned_.data());
+        if (pxwk_matcher(aligned_.data(), frames_[0], width_, height_) < 0) {
+            misregistered = false;
+            continue;
+        }
+        misregistered =
+            EdfMisregistered(EdfMeasureResidualShift(referenceGrey_, GreyOf(aligned_.data()), width_));
+        if (!misregistered)
+            return aligned_.data();
     }
-    if (pxwk_matcher(aligned_.data(), frames_[0], width_, height_) < 0)
-        return nullptr;
-    return aligned_.data();
+    if (misregistered)
+        failure = EDF_ERR_NOT_ALIGNED;
+    return nullptr;
+}
+
+void SinglePassStack::ShiftRoughly(std::uint8_t* rows) const {
+    const EdfResidualShift shift = EdfMeasureResidualShift(referenceGrey_, GreyOf(rows), width_);
+    if (shift.response < EdfRegistrationLimits{}.minResponse || std::hypot(shift.dx, shift.dy) < 1.0)
+        return;
+    const cv::Mat frame(height_, width_, CV_8UC3, rows, stride_);
+    const cv::Mat move = (cv::Mat_<double>(2, 3) << 1, 0, std::round(shift.dx), 0, 1, std::round(shift.dy));
+    cv::Mat moved;
+    cv::warpAffine(frame, moved, move, frame.size(), cv::INTER_NEAREST, cv::BORDER_REPLICATE);
+    moved.copyTo(frame);
 }
 
 // The sharpened frame goes to the working copy.
@@ -195,12 +231,17 @@ bool SinglePassStack::Run(std::uint8_t* output) {
     Progress(100);
     if (const int rc = filter_.BuildMask(); rc < 0)
         return Fail(rc);
+    referenceGrey_ = GreyOf(frames_[0]);
     int matched = 0;
     for (std::uint64_t j = 0; j < count_; ++j) {
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
         std::int32_t failure = 0;
         const std::uint8_t* frame = MatchedFrame(j, failure);
+        if (failure == EDF_ERR_NOT_ALIGNED) {
+            report_(std::uintptr_t(j), failure);
+            return false;
+        }
         if (failure != 0)
             return Fail(failure);
         if (frame == nullptr)

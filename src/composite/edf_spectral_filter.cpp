@@ -22,32 +22,30 @@ int EdfSpectralFilter::Setup(int width, int height) {
         return -1;
     width_ = width;
     height_ = height;
-    const std::size_t n = std::size_t(width) * height;
-    auto alloc = [n] {
-        auto* p = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * n));
-        if (p != nullptr)
-            std::memset(p, 0, sizeof(fftwf_complex) * n);
-        return Complex(p);
-    };
-    {
-        Complex in = alloc(), out = alloc();
-        if (!in || !out)
+    const std::size_t floats = rowFloats() * std::size_t(height);
+    for (auto& c : channels_) {
+        c.reset(static_cast<float*>(fftwf_malloc(sizeof(float) * floats)));
+        if (!c)
             return -1;
+        std::memset(c.get(), 0, sizeof(float) * floats);
+    }
+    {
+        float* a = channel(0);
+        auto* spectrum = reinterpret_cast<fftwf_complex*>(a);
+        const int n[2] = {height, width};
+        const int embed[2] = {height, int(rowFloats())};
+        const int spectralEmbed[2] = {height, spectralWidth()};
         std::lock_guard lock(edf_fftw_planner_mutex());
-        forward_ = fftwf_plan_dft_2d(height, width, in.get(), out.get(), FFTW_FORWARD, FFTW_ESTIMATE);
-        backward_ = fftwf_plan_dft_2d(height, width, out.get(), in.get(), FFTW_BACKWARD, FFTW_ESTIMATE);
+        forward_ =
+            fftwf_plan_many_dft_r2c(2, n, 1, a, embed, 1, 0, spectrum, spectralEmbed, 1, 0, FFTW_ESTIMATE);
+        backward_ =
+            fftwf_plan_many_dft_c2r(2, n, 1, spectrum, spectralEmbed, 1, 0, a, embed, 1, 0, FFTW_ESTIMATE);
     }
     if (forward_ == nullptr || backward_ == nullptr)
         return -1;
-    mask_.reset(new (std::nothrow) float[n]);
+    mask_.reset(new (std::nothrow) float[std::size_t(spectralWidth()) * height]);
     if (!mask_)
         return -1;
-    for (int i = 0; i < 3; ++i) {
-        spatial_[i] = alloc();
-        spectral_[i] = alloc();
-        if (!spatial_[i] || !spectral_[i])
-            return -1;
-    }
     return 0;
 }
 
@@ -58,14 +56,14 @@ int EdfSpectralFilter::BuildMask() {
         if (Cancelled())
             return -4;
         const float fy = 1.0f - 2.0f * float(y) / float(height_);
-        for (int x = 0; x < width_; ++x) {
+        for (int x = 0; x < spectralWidth(); ++x) {
             const float fx = 1.0f - 2.0f * float(x) / float(width_);
             const float r = std::sqrt(fx * fx + fy * fy) / 1.4142135f;
             const float t = std::clamp(r - cutoff_, 0.0f, 1.0f);
             float m = 1.0f + std::sin(t / transition_ * 1.5707964f - 3.1415927f);
             if (m < 0.0f || t > transition_)
                 m = 0.0f;
-            mask_[std::size_t(y) * width_ + x] = m;
+            mask_[std::size_t(y) * spectralWidth() + x] = m;
         }
     }
     return 0;
@@ -74,16 +72,18 @@ int EdfSpectralFilter::BuildMask() {
 int EdfSpectralFilter::LoadRgb(const std::uint8_t* pixels, std::size_t stride) {
     if (!mask_)
         return -1;
+    float* red = channel(0);
+    float* green = channel(1);
+    float* blue = channel(2);
     for (int y = 0; y < height_; ++y) {
         if (Cancelled())
             return -4;
         const std::uint8_t* row = pixels + std::size_t(y) * stride;
+        const std::size_t o = std::size_t(y) * rowFloats();
         for (int x = 0; x < width_; ++x) {
-            const std::size_t i = std::size_t(y) * width_ + x;
-            for (int c = 0; c < 3; ++c) {
-                spatial_[c].get()[i][0] = float(row[3 * x + 2 - c]); // red, green, blue
-                spatial_[c].get()[i][1] = 0.0f;
-            }
+            red[o + x] = float(row[3 * x + 2]);
+            green[o + x] = float(row[3 * x + 1]);
+            blue[o + x] = float(row[3 * x]);
         }
     }
     return 0;
@@ -93,14 +93,12 @@ int EdfSpectralFilter::LoadPlanes(const float* red, const float* green, const fl
     if (!mask_)
         return -1;
     const float* maps[3] = {red, green, blue};
-    const std::size_t n = std::size_t(width_) * height_;
     for (int c = 0; c < 3; ++c) {
         if (Cancelled())
             return -4;
-        for (std::size_t i = 0; i < n; ++i) {
-            spatial_[c].get()[i][0] = maps[c][i];
-            spatial_[c].get()[i][1] = 0.0f;
-        }
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(channel(c) + std::size_t(y) * rowFloats(), maps[c] + std::size_t(y) * width_,
+                        sizeof(float) * std::size_t(width_));
     }
     return Forward();
 }
@@ -111,7 +109,7 @@ int EdfSpectralFilter::Forward() {
     for (int c = 0; c < 3; ++c) {
         if (Cancelled())
             return -4;
-        fftwf_execute_dft(forward_, spatial_[c].get(), spectral_[c].get());
+        fftwf_execute_dft_r2c(forward_, channel(c), reinterpret_cast<fftwf_complex*>(channel(c)));
     }
     return 0;
 }
@@ -120,15 +118,17 @@ int EdfSpectralFilter::ApplyMask() {
     if (!mask_)
         return -1;
     const float g = mask_[0] > 0.0009765625f ? 1.0f / mask_[0] : 1.0f;
+    const int sw = spectralWidth();
     for (int c = 0; c < 3; ++c)
         for (int y = 0; y < height_; ++y) {
             if (Cancelled())
                 return -4;
-            for (int x = 0; x < width_; ++x) {
-                const std::size_t i = std::size_t(y) * width_ + x;
-                const float f = g * mask_[i];
-                spectral_[c].get()[i][0] *= f;
-                spectral_[c].get()[i][1] *= f;
+            float* row = channel(c) + std::size_t(y) * rowFloats();
+            const float* m = mask_.get() + std::size_t(y) * sw;
+            for (int x = 0; x < sw; ++x) {
+                const float f = g * m[x];
+                row[2 * x] *= f;
+                row[2 * x + 1] *= f;
             }
         }
     return 0;
@@ -140,7 +140,7 @@ int EdfSpectralFilter::Inverse() {
     for (int c = 0; c < 3; ++c) {
         if (Cancelled())
             return -4;
-        fftwf_execute_dft(backward_, spectral_[c].get(), spatial_[c].get());
+        fftwf_execute_dft_c2r(backward_, reinterpret_cast<fftwf_complex*>(channel(c)), channel(c));
     }
     return 0;
 }
@@ -153,12 +153,12 @@ int EdfSpectralFilter::StoreRgb(std::uint8_t* pixels, std::size_t stride) {
         if (Cancelled())
             return -4;
         std::uint8_t* row = pixels + std::size_t(y) * stride;
-        for (int x = 0; x < width_; ++x) {
-            const std::size_t i = std::size_t(y) * width_ + x;
-            for (int c = 0; c < 3; ++c) {
-                const fftwf_complex& z = spatial_[c].get()[i];
-                // The modulus, so that a negative overshoot comes back as its size.
-                const double m = std::sqrt(double(z[0]) * z[0] + double(z[1]) * z[1]) * double(scale) + 0.5;
+        const std::size_t o = std::size_t(y) * rowFloats();
+        for (int c = 0; c < 3; ++c) {
+            const float* v = channel(c) + o;
+            for (int x = 0; x < width_; ++x) {
+                // The size, so that a negative overshoot comes back as its size.
+                const double m = std::fabs(double(v[x])) * double(scale) + 0.5;
                 row[3 * x + 2 - c] = std::uint8_t(std::clamp<std::int64_t>(std::int64_t(m), 0, 255));
             }
         }

@@ -1,7 +1,9 @@
 #pragma once
-// The single pass's sharpening filter: a complex 2-D FFT (FFTW) of each colour channel multiplied
-// by a radial high-boost mask, 1 at the high frequencies and falling over a quarter sine wave towards
-// the zero frequency, then divided by its value there so that the mean stays and the detail grows.
+// The single pass's sharpening filter: a real-to-complex 2-D FFT (FFTW, in place) of each colour
+// channel multiplied by a radial high-boost mask, 1 at the high frequencies and falling over a
+// quarter sine wave towards the zero frequency, then divided by its value there so that the mean
+// stays and the detail grows. The mask is symmetric, so the half spectrum of a real channel is all
+// it needs, and the channel comes back real.
 
 #include "composite/edf_types.h"
 
@@ -29,14 +31,21 @@ public:
     int Inverse();
     int StoreRgb(std::uint8_t* pixels, std::size_t stride);
 
-    float mask(int x, int y) const { return mask_[std::size_t(y) * width_ + x]; }
+    // The mask at frequency cell (x, y) of the full width x height spectrum.
+    float mask(int x, int y) const {
+        return mask_[std::size_t(y) * spectralWidth() + (x <= width_ / 2 ? x : width_ - x)];
+    }
 
 private:
     struct FftwFree {
         void operator()(void* p) const { fftwf_free(p); }
     };
-    using Complex = std::unique_ptr<fftwf_complex, FftwFree>;
+    using Channel = std::unique_ptr<float, FftwFree>;
     bool Cancelled() const { return !edf_flag_set(runFlag_); }
+    // Complex cells per spectrum row; a channel row holds twice as many floats (the last unused).
+    int spectralWidth() const { return width_ / 2 + 1; }
+    std::size_t rowFloats() const { return 2 * std::size_t(spectralWidth()); }
+    float* channel(int c) const { return channels_[c].get(); }
 
     float cutoff_ = 0.65f;
     float transition_ = 1.0f;
@@ -46,6 +55,6 @@ private:
     std::unique_ptr<float[]> mask_;
     fftwf_plan forward_ = nullptr;
     fftwf_plan backward_ = nullptr;
-    Complex spatial_[3];
-    Complex spectral_[3];
+    // Each channel's row y: width floats of the picture, or spectralWidth complex values.
+    Channel channels_[3];
 };

@@ -54,6 +54,9 @@ enum EdfStatus : std::int32_t {
     EDF_ERR_NOT_RGB24 = -10,
     // More frames than a job or the engine can take ("ids_maxedf" with the limit).
     EDF_ERR_TOO_MANY = -11,
+    // The frames do not lie on each other (alignment off or failed): the result would show every
+    // edge more than once. result = the index of the first frame found off its neighbour.
+    EDF_ERR_NOT_ALIGNED = -12,
 };
 
 // (result, width, height, user value, code) -> pointer used only for EDF_CODE_NEED_OUTPUT.

@@ -73,18 +73,26 @@ void CollapseWeightedChannel(const EdfPyramidGeometry& pyramid, const EdfFusionC
             std::abs(level - coarsest) >= 2 ? 100 + (backgroundGain - 100) * level / (8 * coarsest) : 100;
         const int levelDetailGain = EdfDetailGain(detailGain, level);
         const std::size_t first = std::size_t(pyramid.offset[level - 1]);
-        const int count = pyramid.width[level - 1] * pyramid.height[level - 1];
-        for (int i = 0; i < count; ++i) {
-            const std::size_t e = first + std::size_t(i);
-            const std::int64_t mean = WeightedMean(sumLow[e], sumHigh[e], weight[e], levelDetailGain);
-            packed[e] = std::int32_t(mean + std::int64_t(levelBackgroundGain) * planes.smoothed[i] / 100);
-        }
+        const int w = pyramid.width[level - 1], h = pyramid.height[level - 1];
+        const std::int32_t* smoothed = planes.smoothed;
+        workers.Run([&](int k, int N) {
+            for (int y = k; y < h; y += N)
+                for (int i = y * w; i < (y + 1) * w; ++i) {
+                    const std::size_t e = first + std::size_t(i);
+                    const std::int64_t mean = WeightedMean(sumLow[e], sumHigh[e], weight[e], levelDetailGain);
+                    packed[e] = std::int32_t(mean + std::int64_t(levelBackgroundGain) * smoothed[i] / 100);
+                }
+        });
     }
     ExpandSmoothed(pyramid, packed + pyramid.offset[1], 1, planes.expanded, planes.smoothed, workers);
     const int finestDetailGain = EdfDetailGain(detailGain, 1);
-    for (int e = 0; e < pyramid.width[0] * pyramid.height[0]; ++e) {
-        const std::int64_t mean = WeightedMean(state.resultLevel0[e], state.activityLevel0[e],
-                                               state.decisionLevel0[e], finestDetailGain);
-        planes.out[e] = std::int32_t(mean + planes.smoothed[e]);
-    }
+    const int w = pyramid.width[0], h = pyramid.height[0];
+    workers.Run([&](int k, int N) {
+        for (int y = k; y < h; y += N)
+            for (int e = y * w; e < (y + 1) * w; ++e) {
+                const std::int64_t mean = WeightedMean(state.resultLevel0[e], state.activityLevel0[e],
+                                                       state.decisionLevel0[e], finestDetailGain);
+                planes.out[e] = std::int32_t(mean + planes.smoothed[e]);
+            }
+    });
 }

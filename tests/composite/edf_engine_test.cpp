@@ -36,7 +36,8 @@ double MeanAbsDiff(const cv::Mat& a, const cv::Mat& b) {
 
 TEST(EdfPool, TableEvictsOldestUnheldScratchPlane) {
     EdfFlag flag{1};
-    EdfEngine engine(false, &flag, nullptr, 0);
+    // A depth-map engine: it binds the depth plane (515) at loading, as the table below counts.
+    EdfEngine engine(true, &flag, nullptr, 0);
     engine.ForceWorkerCount(0);
     auto frames = IdenticalFrames(40, 30, 3);
     std::vector<const std::uint8_t*> bits;

@@ -1,0 +1,124 @@
+#include "composite/edf_options.h"
+#include "composite/edf_registration_check.h"
+#include "composite/edf_service.h"
+#include "edf_scenes.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+using namespace edftest;
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+
+// The scene displaced by (dx, dy), blurred as a frame focused elsewhere would be.
+PackedDib Displaced(double dx, double dy, double blur) {
+    PackedDib f = Render(kW, kH, [dx, dy](double x, double y) { return cv::Point2d(x - dx, y - dy); });
+    if (blur <= 0)
+        return f;
+    cv::Mat m = ToMat(f);
+    cv::GaussianBlur(m, m, cv::Size(0, 0), blur);
+    return FromMat(m);
+}
+
+EdfResidualShift Residual(const PackedDib& reference, const PackedDib& moving) {
+    return EdfMeasureResidualShift(EdfReducedGreyOfRows(reference.bits(), kW, kH, reference.stride()),
+                                   EdfReducedGreyOfRows(moving.bits(), kW, kH, moving.stride()), kW);
+}
+
+struct ShiftCase {
+    double dx, dy, blur;
+    bool misregistered;
+};
+
+} // namespace
+
+class EdfRegistration : public ::testing::TestWithParam<ShiftCase> {};
+
+TEST_P(EdfRegistration, MeasuresTheShiftLeftBetweenFrames) {
+    const ShiftCase c = GetParam();
+    const PackedDib reference = Displaced(0, 0, 0);
+    const EdfResidualShift r = Residual(reference, Displaced(c.dx, c.dy, c.blur));
+    EXPECT_EQ(EdfMisregistered(r), c.misregistered) << r.dx << "," << r.dy << " response " << r.response;
+    if (c.misregistered) {
+        // Rows are bottom-up: a shift down the scene is a shift up in memory.
+        EXPECT_NEAR(r.dx, -c.dx, 1.0);
+        EXPECT_NEAR(std::abs(r.dy), std::abs(c.dy), 1.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shifts, EdfRegistration,
+                         ::testing::Values(ShiftCase{0, 0, 0, false}, ShiftCase{0, 0, 2.5, false},
+                                           ShiftCase{0.5, 0, 1.5, false}, ShiftCase{6, 0, 0, true},
+                                           ShiftCase{-8, 5, 2.0, true}, ShiftCase{0, -12, 1.0, true}));
+
+namespace {
+
+// A focus series whose frames drift by (4, 2) pixels each, as on a hand-held stand.
+std::vector<PackedDib> DriftingStack(int count) {
+    cv::Mat depth(kH / 2, kW / 2, CV_32F);
+    for (int y = 0; y < depth.rows; ++y)
+        for (int x = 0; x < depth.cols; ++x)
+            depth.at<float>(y, x) = float(count - 1) * float(x) / float(depth.cols - 1);
+    std::vector<PackedDib> frames = FocusStack(SharpPattern(kW / 2, kH / 2, 7), depth, count, 1.2);
+    for (int i = 0; i < count; ++i) {
+        const cv::Mat moved = (cv::Mat_<double>(2, 3) << 1, 0, 4.0 * i, 0, 1, 2.0 * i);
+        cv::Mat m;
+        cv::warpAffine(ToMat(frames[std::size_t(i)]), m, moved, cv::Size(kW / 2, kH / 2), cv::INTER_LINEAR,
+                       cv::BORDER_REFLECT);
+        frames[std::size_t(i)] = FromMat(m);
+    }
+    return frames;
+}
+
+struct DriftCase {
+    EdfMethod method;
+    bool defaultAlignment; // else no alignment
+    std::int32_t code;     // the final report
+    int onFrame;           // the frame the result must lie on (-1 last)
+};
+
+} // namespace
+
+class EdfDriftingStack : public ::testing::TestWithParam<DriftCase> {};
+
+TEST_P(EdfDriftingStack, ResultIsAlignedOrTheJobSaysItIsNot) {
+    const DriftCase c = GetParam();
+    const std::vector<PackedDib> frames = DriftingStack(4);
+    std::vector<const std::uint8_t*> bits;
+    for (const PackedDib& f : frames)
+        bits.push_back(f.bits());
+    EdfOptions options;
+    options.method = c.method;
+    if (!c.defaultAlignment)
+        options.align.mode = EdfAlignNone;
+    if (c.method == DepthStack)
+        options.depth = {3, 2, 300, 800, 1};
+    const int w = frames[0].width(), h = frames[0].height();
+    PackedDib out = PackedDib::Create(w, h, 24);
+    Recorder rec;
+    EdfRunFlag.store(1);
+    edf_run_buffer_job(bits.data(), bits.size(), w, h, out.bits(), edf_method_word(options),
+                       edf_record_from_options(options), &Recorder::Callback,
+                       reinterpret_cast<std::uintptr_t>(&rec));
+    EdfRunFlag.store(0);
+    ASSERT_EQ(rec.finals(), 1);
+    ASSERT_EQ(rec.codes.back(), c.code);
+    if (c.code != EDF_CODE_DONE)
+        return;
+    const PackedDib& target = frames[std::size_t(c.onFrame < 0 ? int(frames.size()) - 1 : c.onFrame)];
+    const EdfResidualShift r =
+        EdfMeasureResidualShift(EdfReducedGreyOfRows(target.bits(), w, h, target.stride()),
+                                EdfReducedGreyOfRows(out.bits(), w, h, out.stride()), w);
+    EXPECT_FALSE(EdfMisregistered(r)) << r.dx << "," << r.dy << " response " << r.response;
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, EdfDriftingStack,
+                         ::testing::Values(DriftCase{Maximum, false, EDF_ERR_NOT_ALIGNED, 0},
+                                           DriftCase{Maximum, true, EDF_CODE_DONE, -1},
+                                           DriftCase{Weighted, true, EDF_CODE_DONE, -1},
+                                           DriftCase{DepthStack, false, EDF_ERR_NOT_ALIGNED, 0},
+                                           DriftCase{DepthStack, true, EDF_CODE_DONE, -1},
+                                           DriftCase{SinglePass, true, EDF_CODE_DONE, 0}));
