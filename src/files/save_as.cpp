@@ -1,7 +1,9 @@
 #include "files/save_as.h"
 
+#include "files/fits_file.h"
 #include "files/image_open.h"
 #include "files/image_save.h"
+#include "files/tft_file.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 
@@ -33,6 +35,8 @@ int SaveDialogBitsPerChannel(const PackedDib& image) {
         return image.bitCount();
     if (image.bitCount() > 32)
         return image.bitCount() / 3;
+    if (image.bitCount() > 8 && image.bitCount() <= 16)
+        return image.bitCount(); // grey
     return 8;
 }
 
@@ -54,14 +58,17 @@ std::vector<SaveTypeEntry> BuildSaveFilter(const PackedDib& image, std::size_t p
                            patterns.split(QLatin1Char(';'))});
         all << patterns;
     }
+    // The system's own types are offered only for pictures their writers take.
     if (astro) {
-        entries.push_back(
-            {QStringLiteral("FITS (*.fit;*.fits)"), {QStringLiteral("*.fit"), QStringLiteral("*.fits")}});
-        all << QStringLiteral("*.fit;*.fits");
+        if (CanWriteFits(image)) {
+            entries.push_back(
+                {QStringLiteral("FITS (*.fit;*.fits)"), {QStringLiteral("*.fit"), QStringLiteral("*.fits")}});
+            all << QStringLiteral("*.fit;*.fits");
+        }
         entries.push_back(
             {lngx_string("ids_allsupported"), all.join(QLatin1Char(';')).split(QLatin1Char(';'))});
     } else {
-        if (!dib_is_deep_color(image.bitCount()) && !raw) {
+        if (CanWriteTft(image)) {
             entries.push_back({QStringLiteral("TFT (*.tft)"), {QStringLiteral("*.tft")}});
             all << QStringLiteral("*.tft");
         }
