@@ -3,6 +3,7 @@
 #include "files/fits_file.h"
 #include "files/image_open.h"
 #include "files/image_save.h"
+#include "files/mono_frame_picture.h"
 #include "files/tft_file.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
@@ -44,6 +45,9 @@ std::vector<SaveTypeEntry> BuildSaveFilter(const PackedDib& image, std::size_t p
     std::vector<SaveTypeEntry> entries;
     QStringList all;
     const bool raw = dib_is_bayer_fourcc(image.header()->biCompression);
+    // The library is handed a mono frame as its grey picture (see SaveImageViaLibrary).
+    const PackedDib grey = GreyPictureOfMonoFrame(image);
+    const PackedDib& libraryPicture = grey ? grey : image;
     for (int i = 0; i < kFotrixFormatSlots; ++i) {
         if (astro && i == 16)
             continue;
@@ -51,7 +55,7 @@ std::vector<SaveTypeEntry> BuildSaveFilter(const PackedDib& image, std::size_t p
         probeInfo.FormatId = i;
         probeInfo.MeasurementDataLength = std::uint32_t(probe);
         const FormatInfo* info = Fotrix_GetFmtInfo(i);
-        if (!info || !Fotrix_CanSave(image, probeInfo))
+        if (!info || !Fotrix_CanSave(libraryPicture, probeInfo))
             continue;
         const QString patterns = FormatPatterns(i);
         entries.push_back({QStringLiteral("%1 (%2)").arg(QString::fromUtf16(info->description), patterns),
