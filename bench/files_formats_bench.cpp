@@ -1,5 +1,7 @@
 // FITS, SER and TFT: our readers and writers against the floor of the same work done by the plain
-// library calls or raw file access on the same data. Prints each ratio at the end (goal: 1.2 or less).
+// library calls or raw file access on the same data. Both sides take their memory from the same
+// allocator (fresh PackedDib blocks, as the readers return them), every benchmark runs five times, and
+// the ratios of the medians are printed at the end with their goal (1.2 or less).
 
 #include "files/fits_file.h"
 #include "files/ser_file.h"
@@ -98,11 +100,12 @@ void BM_FitsRead_Ours(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadFitsFile(path));
 }
+// cfitsio alone, reading into a fresh grey picture of the same allocator as ours.
 void BM_FitsRead_Cfitsio(benchmark::State& state) {
     const fs::path path = WorkDir() / (state.range(0) ? "read_rice.fits" : "read.fits");
     PlainCfitsioWrite(path, int(state.range(0)));
-    std::vector<std::uint16_t> buffer(FitsSamples().size());
     for (auto _ : state) {
+        PackedDib picture = PackedDib::Create(kFitsWidth, kFitsHeight, 16);
         int status = 0, hdu = 0;
         fitsfile* f = nullptr;
         fits_open_diskfile(&f, path.c_str(), READONLY, &status);
@@ -110,9 +113,9 @@ void BM_FitsRead_Cfitsio(benchmark::State& state) {
             fits_movabs_hdu(f, 2, &hdu, &status);
         unsigned short blank = 0;
         int any = 0;
-        fits_read_img(f, TUSHORT, 1, LONGLONG(buffer.size()), &blank, buffer.data(), &any, &status);
+        fits_read_img(f, TUSHORT, 1, LONGLONG(FitsSamples().size()), &blank, picture.bits(), &any, &status);
         fits_close_file(f, &status);
-        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(picture.bits());
     }
 }
 
@@ -152,13 +155,16 @@ void BM_SerFrames_Ours(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(double(kSerFrames), benchmark::Counter::kIsIterationInvariantRate);
 }
+// A plain pread of each frame into a fresh picture of the same allocator as ours.
 void BM_SerFrames_RawRead(benchmark::State& state) {
     const int fd = ::open(SerPath().c_str(), O_RDONLY);
-    std::vector<std::uint8_t> frame(std::size_t(kSerWidth) * kSerHeight);
+    const std::size_t frameBytes = std::size_t(kSerWidth) * kSerHeight;
     for (auto _ : state)
-        for (int n = 0; n < kSerFrames; ++n)
+        for (int n = 0; n < kSerFrames; ++n) {
+            PackedDib frame = PackedDib::Create(kSerWidth, kSerHeight, 8);
             benchmark::DoNotOptimize(
-                ::pread(fd, frame.data(), frame.size(), off_t(178 + std::size_t(n) * frame.size())));
+                ::pread(fd, frame.bits(), frameBytes, off_t(178 + std::size_t(n) * frameBytes)));
+        }
     ::close(fd);
     state.counters["fps"] =
         benchmark::Counter(double(kSerFrames), benchmark::Counter::kIsIterationInvariantRate);
@@ -233,33 +239,56 @@ void BM_TftLoad_Floor(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_FitsWrite_Ours)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FitsWrite_Cfitsio)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FitsRead_Ours)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FitsRead_Cfitsio)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SerFrames_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SerFrames_RawRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TftSave_Ours)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_TftSave_Floor)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_TftLoad_Ours)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TftLoad_Floor)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(3);
+constexpr int kRepetitions = 5;
 
-// Keeps each run's time so that the ratios can be printed after the table.
+void Register(const char* name, void (*function)(benchmark::State&), std::vector<int> args, int iterations) {
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name, function);
+    for (int arg : args)
+        b->Arg(arg);
+    b->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true);
+}
+
+void RegisterAll() {
+    Register("BM_FitsWrite_Ours", BM_FitsWrite_Ours, {0, 2}, 3);
+    Register("BM_FitsWrite_Cfitsio", BM_FitsWrite_Cfitsio, {0, 2}, 3);
+    Register("BM_FitsRead_Ours", BM_FitsRead_Ours, {0, 2}, 3);
+    Register("BM_FitsRead_Cfitsio", BM_FitsRead_Cfitsio, {0, 2}, 3);
+    Register("BM_SerFrames_Ours", BM_SerFrames_Ours, {}, 3);
+    Register("BM_SerFrames_RawRead", BM_SerFrames_RawRead, {}, 3);
+    Register("BM_TftSave_Ours", BM_TftSave_Ours, {kTftPlain, kTftLossless}, 10);
+    Register("BM_TftSave_Floor", BM_TftSave_Floor, {kTftPlain, kTftLossless}, 10);
+    Register("BM_TftLoad_Ours", BM_TftLoad_Ours, {kTftPlain, kTftLossless}, 3);
+    Register("BM_TftLoad_Floor", BM_TftLoad_Floor, {kTftPlain, kTftLossless}, 3);
+}
+
+std::string WithoutRepeats(const std::string& name) {
+    const auto at = name.find("/repeats:");
+    return at == std::string::npos ? name : name.substr(0, at);
+}
+
+// Keeps the median of each benchmark's repetitions so that the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[WithoutRepeats(r.run_name.str())] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> medians;
 };
 
 void PrintRatio(const RatioReporter& r, const std::string& ours, const std::string& floor, const char* what) {
-    const auto a = r.times.find(ours), b = r.times.find(floor);
-    if (a == r.times.end() || b == r.times.end() || b->second <= 0)
+    constexpr double kGoal = 1.2;
+    const auto a = r.medians.find(ours), b = r.medians.find(floor);
+    if (a == r.medians.end() || b == r.medians.end() || b->second <= 0)
         return;
-    std::printf("%-40s %6.2fx of the floor\n", what, a->second / b->second);
+    const double ratio = a->second / b->second;
+    std::printf("%-40s %6.2fx of the floor (median of %d, goal <= %.1f: %s)\n", what, ratio, kRepetitions,
+                kGoal, ratio <= kGoal ? "met" : "not met");
 }
 
 } // namespace
@@ -267,6 +296,7 @@ void PrintRatio(const RatioReporter& r, const std::string& ours, const std::stri
 int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("scope-bench"));
     benchmark::Initialize(&argc, argv);
+    RegisterAll();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");

@@ -69,6 +69,18 @@ PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* sample
     if (!dib)
         return dib;
     try {
+        if (mono) {
+            // Row by row into place: no turned-over copy of the samples.
+            const auto* src = static_cast<const std::uint8_t*>(samples);
+            for (int y = 0; y < height; ++y) {
+                const cv::Mat in(1, width, wide ? CV_16UC1 : CV_8UC1,
+                                 const_cast<std::uint8_t*>(src + std::size_t(y) * rowBytes));
+                cv::Mat out(1, width, wide ? CV_16UC3 : CV_8UC3, dib.topRow(y));
+                cv::cvtColor(in, out, cv::COLOR_GRAY2BGR);
+            }
+            WidenToFullRange(dib, depth);
+            return dib;
+        }
         const cv::Mat out(height, width, wide ? CV_16UC3 : CV_8UC3, dib.bits(), dib.stride());
         // Every row is copied in, so the buffer is not zeroed first.
         const auto flipped = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes * std::size_t(height));
@@ -80,7 +92,7 @@ PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* sample
                         src + std::size_t(y) * rowBytes, rowBytes);
         const cv::Mat in(height, width, wide ? CV_16UC1 : CV_8UC1, flipped.get(), rowBytes);
         cv::Mat target = out;
-        cv::cvtColor(in, target, mono ? cv::COLOR_GRAY2BGR : BayerCode(MosaicUpsideDown(pattern, height)));
+        cv::cvtColor(in, target, BayerCode(MosaicUpsideDown(pattern, height)));
         if (target.data != out.data)
             return {};
         WidenToFullRange(dib, depth);

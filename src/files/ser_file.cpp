@@ -180,20 +180,23 @@ PackedDib SerFile::ReadFrame(std::int32_t move) {
     index_ = std::clamp<std::int64_t>(index, 0, std::int64_t(frames_) - 1);
 
     const std::uint64_t frameBytes = header_.FrameBytes();
-    // Not zeroed first: the read fills every byte or the frame is refused.
-    const std::unique_ptr<std::uint8_t[]> samples(new (std::nothrow) std::uint8_t[frameBytes]);
-    if (!samples ||
-        !ReadAt(fd_, samples.get(), frameBytes, SerHeader::kSize + std::uint64_t(index_) * frameBytes))
+    // One buffer for every frame of the file: fresh memory is slow to touch. Not zeroed first: the
+    // read fills every byte or the frame is refused.
+    if (frameBytes_ < frameBytes) {
+        samples_.reset(new (std::nothrow) std::uint8_t[frameBytes]);
+        frameBytes_ = samples_ ? frameBytes : 0;
+    }
+    std::uint8_t* const samples = samples_.get();
+    if (!samples || !ReadAt(fd_, samples, frameBytes, SerHeader::kSize + std::uint64_t(index_) * frameBytes))
         return {};
     // Capture programs write 16-bit samples low byte first and mostly leave this flag 0; a set flag
     // marks the other byte order.
     if (header_.LittleEndian() != 0 && header_.BytesPerSample() == 2)
-        SwapSampleBytes(samples.get(), frameBytes);
+        SwapSampleBytes(samples, frameBytes);
     if (header_.IsColour())
-        return ColourSamplesToDib(samples.get(), int(header_.Width()), int(header_.Height()),
-                                  int(header_.Depth()),
+        return ColourSamplesToDib(samples, int(header_.Width()), int(header_.Height()), int(header_.Depth()),
                                   header_.ColorId() == SerHeader::kRgb ? SampleOrder::Rgb : SampleOrder::Bgr);
-    return DemosaicToDib(header_.Pattern(), int(header_.Width()), int(header_.Height()), samples.get(),
+    return DemosaicToDib(header_.Pattern(), int(header_.Width()), int(header_.Height()), samples,
                          int(header_.Depth()));
 }
 

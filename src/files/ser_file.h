@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 // The header exactly as read, written back after a deletion.
 struct SerHeader {
@@ -86,6 +87,8 @@ private:
     SerHeader header_;
     std::uint32_t frames_ = 0;
     std::int64_t index_ = 0;
+    std::unique_ptr<std::uint8_t[]> samples_; // the last frame read, as the file holds it
+    std::uint64_t frameBytes_ = 0;            // the buffer's size
 };
 
 // Frame 0 of a SER file, for thumbnails and previews; empty when the file cannot be read.
