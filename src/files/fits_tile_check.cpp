@@ -329,12 +329,21 @@ bool HcompressStreamFits(const std::uint8_t* data, std::size_t length, std::int6
     return nx >= 1 && ny >= 1 && nx * ny <= pixels;
 }
 
+bool GzipStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels) {
+    constexpr std::size_t kSmallestStream = 18; // header of 10 bytes, trailer of 8
+    if (!data || length < kSmallestStream || data[0] != 0x1F || data[1] != 0x8B || pixels < 1)
+        return false;
+    const std::uint8_t* size = data + length - 4;
+    const std::uint64_t declared = std::uint64_t(size[0]) | std::uint64_t(size[1]) << 8 |
+                                   std::uint64_t(size[2]) << 16 | std::uint64_t(size[3]) << 24;
+    return declared <= std::uint64_t(pixels) * 8;
+}
+
 bool CompressedTilesAreSafe(fitsfile* f, std::uint64_t fileSize) {
     const std::string method = StringKey(f, "ZCMPTYPE");
     const bool rice = method == "RICE_1", hcompress = method == "HCOMPRESS_1";
-    if (method == "GZIP_1" || method == "GZIP_2")
-        return true; // zlib checks its own input
-    if (!rice && !hcompress)
+    const bool gzip = method == "GZIP_1" || method == "GZIP_2";
+    if (!rice && !hcompress && !gzip)
         return false;
     const long naxis = LongKey(f, "ZNAXIS", 0);
     if (naxis < 1 || naxis > 3)
@@ -381,8 +390,9 @@ bool CompressedTilesAreSafe(fitsfile* f, std::uint64_t fileSize) {
         if (fits_read_col(f, TBYTE, column, row, 1, length, nullptr, stream.data(), &anyBlank, &status) != 0)
             return false;
         const bool fits =
-            rice ? RiceStreamFits(stream.data(), stream.size(), pixels, int(bytePix), int(blockSize))
-                 : HcompressStreamFits(stream.data(), stream.size(), pixels);
+            rice   ? RiceStreamFits(stream.data(), stream.size(), pixels, int(bytePix), int(blockSize))
+            : gzip ? GzipStreamFits(stream.data(), stream.size(), pixels)
+                   : HcompressStreamFits(stream.data(), stream.size(), pixels);
         if (!fits)
             return false;
     }

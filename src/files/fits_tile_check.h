@@ -24,5 +24,8 @@ bool FitsHeadersAreSane(const std::filesystem::path& path);
 // the length bytes of a RICE stream.
 bool RiceStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels, int bytePix,
                     int blockSize);
+// True when a GZIP stream starts with its mark and its trailer declares at most 8 bytes for each of
+// pixels values (cfitsio allocates and clears what the trailer declares before it inflates).
+bool GzipStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels);
 // True when an HCOMPRESS stream starts with its mark and describes at most pixels values.
 bool HcompressStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels);

@@ -239,6 +239,8 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_hcompress_oversized_tile.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_damaged.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_zero_tile.fits"));
+    EXPECT_FALSE(
+        ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_gzip_declared_1300mb.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_garbage_axis.fits"));
     EXPECT_FALSE(
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_unquoted_ttype.fits"));
@@ -258,6 +260,17 @@ TEST(FitsTileCheck, RiceStreams) {
     const std::uint8_t zeros[] = {0x00, 0x00, 0x20, 0x00, 0x00};
     EXPECT_FALSE(RiceStreamFits(zeros, sizeof zeros, 4, 2, 32));
     EXPECT_FALSE(RiceStreamFits(flat, sizeof flat, 32, 3, 32));
+    // GZIP: cfitsio allocates what the trailer's last four bytes declare before inflating.
+    std::vector<std::uint8_t> gzip = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 1, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0};
+    for (std::uint8_t b : {96, 0, 0, 0})
+        gzip.push_back(b); // 48 values of 2 bytes
+    EXPECT_TRUE(GzipStreamFits(gzip.data(), gzip.size(), 48));
+    EXPECT_FALSE(GzipStreamFits(gzip.data(), gzip.size(), 11)); // more than 8 bytes a value
+    gzip[gzip.size() - 1] = 0x4D;                               // 1.3 GB
+    EXPECT_FALSE(GzipStreamFits(gzip.data(), gzip.size(), 48));
+    EXPECT_FALSE(GzipStreamFits(gzip.data(), 17, 48));
+    gzip[0] = 0;
+    EXPECT_FALSE(GzipStreamFits(gzip.data(), gzip.size(), 48));
     const std::uint8_t hc[] = {0xDD, 0x99, 0, 0, 0, 4, 0, 0, 0, 8};
     EXPECT_TRUE(HcompressStreamFits(hc, sizeof hc, 32));
     EXPECT_FALSE(HcompressStreamFits(hc, sizeof hc, 31));
