@@ -102,6 +102,7 @@ void BM_FitsRead_Ours(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadFitsFile(path));
 }
+// cfitsio alone, reading into a fresh grey picture of the same allocator as ours.
 void BM_FitsRead_Cfitsio(benchmark::State& state) {
     const fs::path path = WorkDir() / (state.range(0) ? "read_rice.fits" : "read.fits");
     PlainCfitsioWrite(path, int(state.range(0)));
@@ -157,13 +158,16 @@ void BM_SerFrames_Ours(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(double(kSerFrames), benchmark::Counter::kIsIterationInvariantRate);
 }
+// A plain pread of each frame into a fresh picture of the same allocator as ours.
 void BM_SerFrames_RawRead(benchmark::State& state) {
     const int fd = ::open(SerPath().c_str(), O_RDONLY);
-    std::vector<std::uint8_t> frame(std::size_t(kSerWidth) * kSerHeight);
+    const std::size_t frameBytes = std::size_t(kSerWidth) * kSerHeight;
     for (auto _ : state)
-        for (int n = 0; n < kSerFrames; ++n)
+        for (int n = 0; n < kSerFrames; ++n) {
+            PackedDib frame = PackedDib::Create(kSerWidth, kSerHeight, 8);
             benchmark::DoNotOptimize(
-                ::pread(fd, frame.data(), frame.size(), off_t(178 + std::size_t(n) * frame.size())));
+                ::pread(fd, frame.bits(), frameBytes, off_t(178 + std::size_t(n) * frameBytes)));
+        }
     ::close(fd);
     state.counters["fps"] =
         benchmark::Counter(double(kSerFrames), benchmark::Counter::kIsIterationInvariantRate);

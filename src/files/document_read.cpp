@@ -5,6 +5,7 @@
 #include "files/image_open.h"
 #include "files/ser_file.h"
 #include "files/tft_file.h"
+#include "sdk/lngx/lngx.h"
 
 #include <filesystem>
 #include <memory>
@@ -23,7 +24,7 @@ DocumentRead ReadWithLibrary(ImageDocument& document, const QString& path,
     info.MeasurementData = nullptr;
     info.MeasurementDataLength = 0;
     document.FileRecord() = info;
-    return {std::move(r.image), std::move(r.measurement), r.errorText};
+    return {std::move(r.image), std::move(r.measurement), r.errorText, {}};
 }
 
 } // namespace
@@ -34,9 +35,13 @@ DocumentRead ReadImageFileInto(ImageDocument& document, const QString& path, boo
     case OpenReader::Ser:
         read.image = ReadSerFirstFrame(FilePath(path));
         break;
-    case OpenReader::Fits:
-        read.image = ReadFitsFile(FilePath(path));
+    case OpenReader::Fits: {
+        FitsRead fits = ReadFitsImage(FilePath(path));
+        read.image = std::move(fits.image);
+        if (read.image && fits.planesInFile != 1 && fits.planesInFile != 3)
+            read.notice = lngx_string("ids_fitsfirstplane").arg(fits.planesInFile);
         break;
+    }
     case OpenReader::Tft: {
         TftLoadResult r = LoadTftFile(FilePath(path), astronomyMode);
         read.image = std::move(r.image);
@@ -70,6 +75,8 @@ SerOpen OpenSerInto(ImageDocument& document, const QString& path) {
         return open;
     open.first = ser->ReadFrame(0);
     open.frames = int(ser->FrameCount());
+    if (ser->CutShort())
+        open.notice = lngx_string("ids_sershort").arg(ser->FrameCount()).arg(ser->Header().FrameCount());
     document.SetSer(std::move(ser));
     return open;
 }

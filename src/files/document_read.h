@@ -17,7 +17,8 @@ class ImageDocument;
 struct DocumentRead {
     PackedDib image; // empty when no reader could read the file
     std::vector<std::uint8_t> measurements;
-    QString error; // the readers' text when there is no image; empty for the general one
+    QString error;  // the readers' text when there is no image; empty for the general one
+    QString notice; // what the user is told once about a picture that is not the whole file
 };
 
 // Reads a file. The record is replaced when the library read it, the TFT variant when the TFT
@@ -28,10 +29,12 @@ DocumentRead ReadDownloadedImageInto(ImageDocument& document, const QString& url
                                      const std::vector<std::uint8_t>& bytes, bool astronomyMode);
 
 // Opens a SER file that the document then keeps open. SerFile::kOpened or the failure code of
-// SerFile::Open; on success the first frame (empty when unreadable) and the frame count.
+// SerFile::Open; on success the first frame (empty when unreadable), the frame count and, for a
+// recording cut short, what the user is told once.
 struct SerOpen {
     int status = 0;
     PackedDib first;
     int frames = 0;
+    QString notice;
 };
 SerOpen OpenSerInto(ImageDocument& document, const QString& path);

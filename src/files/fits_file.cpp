@@ -1,5 +1,6 @@
 #include "files/fits_file.h"
 
+#include "files/fits_layout.h"
 #include "files/fits_tile_check.h"
 #include "files/ser_demosaic.h"
 #include "files/tft_work_file.h"
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -40,21 +42,6 @@ template <typename T> std::unique_ptr<T[]> AllocateSamples(std::uint64_t count) 
     return samples;
 }
 
-DWORD MosaicPattern(const std::string& colourType) {
-    for (DWORD pattern : {kFourCC_RGGB, kFourCC_GRBG, kFourCC_GBRG, kFourCC_BGGR}) {
-        const char name[5] = {char(pattern & 0xFF), char((pattern >> 8) & 0xFF), char((pattern >> 16) & 0xFF),
-                              char(pattern >> 24), 0};
-        if (colourType == name)
-            return pattern;
-    }
-    return 0;
-}
-
-std::string FourCCText(DWORD pattern) {
-    return std::string{char(pattern & 0xFF), char((pattern >> 8) & 0xFF), char((pattern >> 16) & 0xFF),
-                       char(pattern >> 24)};
-}
-
 // Moves to the first header unit holding a 2- or 3-axis image: the primary one, or for tile-compressed
 // files the extension that holds it.
 bool MoveToImage(fitsfile* f, int* naxis, long long dims[3]) {
@@ -73,21 +60,6 @@ bool MoveToImage(fitsfile* f, int* naxis, long long dims[3]) {
         }
     }
     return false;
-}
-
-std::string ReadStringKey(fitsfile* f, const char* key) {
-    char value[FLEN_VALUE] = {};
-    int status = 0;
-    if (fits_read_key(f, TSTRING, key, value, nullptr, &status) != 0)
-        return {};
-    return value;
-}
-
-int ReadIntKey(fitsfile* f, const char* key) {
-    int value = 0, status = 0;
-    if (fits_read_key(f, TINT, key, &value, nullptr, &status) != 0)
-        return 0;
-    return value;
 }
 
 // Samples of any other type become 16-bit: integers that already fit stay as they are, floats in
@@ -120,17 +92,23 @@ std::unique_ptr<std::uint16_t[]> ToUnsigned16(const double* values, std::uint64_
     return out;
 }
 
-// Grey samples (FITS row 1 first) into all three channels, FITS row 1 at the bottom of the picture,
-// which is the first row in memory.
-template <typename T> void FillGrey(PackedDib& dib, const T* samples) {
+// Where FITS row y + 1 goes in the picture's memory, whose first row is the bottom one.
+std::uint8_t* PictureRow(PackedDib& dib, int fitsRow, FitsRowOrder order) {
+    return order == FitsRowOrder::BottomUp ? dib.row(fitsRow) : dib.topRow(fitsRow);
+}
+
+// Grey samples (FITS row 1 first) into all three channels.
+template <typename T> void FillGrey(PackedDib& dib, T* samples, FitsRowOrder order) {
     constexpr int depth = sizeof(T) == 2 ? CV_16U : CV_8U;
-    const cv::Mat grey(dib.height(), dib.width(), CV_MAKETYPE(depth, 1), const_cast<T*>(samples));
+    if (order == FitsRowOrder::TopDown)
+        FlipRows(samples, std::size_t(dib.width()), std::size_t(dib.height()), sizeof(T));
+    const cv::Mat grey(dib.height(), dib.width(), CV_MAKETYPE(depth, 1), samples);
     cv::Mat out(dib.height(), dib.width(), CV_MAKETYPE(depth, 3), dib.bits(), dib.stride());
     cv::cvtColor(grey, out, cv::COLOR_GRAY2BGR);
 }
 
-// Red, green and blue planes, FITS row 1 at the top of the picture.
-template <typename T> void FillColour(PackedDib& dib, const T* samples) {
+// Red, green and blue planes.
+template <typename T> void FillColour(PackedDib& dib, const T* samples, FitsRowOrder order) {
     constexpr int depth = sizeof(T) == 2 ? CV_16U : CV_8U;
     const int w = dib.width();
     const std::size_t plane = std::size_t(w) * std::size_t(dib.height());
@@ -140,7 +118,7 @@ template <typename T> void FillColour(PackedDib& dib, const T* samples) {
             cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + 2 * plane + at)),
             cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + plane + at)),
             cv::Mat(1, w, CV_MAKETYPE(depth, 1), const_cast<T*>(samples + at))};
-        cv::Mat row(1, w, CV_MAKETYPE(depth, 3), dib.topRow(y));
+        cv::Mat row(1, w, CV_MAKETYPE(depth, 3), PictureRow(dib, y, order));
         cv::merge(channels, 3, row);
     }
 }
@@ -149,24 +127,33 @@ int ColourBitCount(int bitDepth) {
     return dib_is_deep_color(bitDepth) ? bitDepth : 48;
 }
 
-template <typename T>
-PackedDib MakeImage(const T* samples, int width, int height, int naxis, const std::string& colourType,
-                    int bitDepth) {
+// A mosaic is demosaiced top row first; the pattern names the file's first sample.
+template <typename T> PackedDib Demosaic(T* samples, int width, int height, const FitsLayout& layout) {
     const bool wide = sizeof(T) == 2;
-    if (naxis == 2) {
-        const DWORD pattern = MosaicPattern(colourType);
-        if (pattern != 0 && width >= 2 && height >= 2) {
-            const int depth = !wide ? 8 : (bitDepth > 8 && bitDepth <= 16 ? bitDepth : 16);
-            return DemosaicToDib(pattern, width, height, samples, depth);
-        }
+    const int depth = !wide ? 8 : (layout.bitDepth > 8 && layout.bitDepth <= 16 ? layout.bitDepth : 16);
+    DWORD pattern = layout.mosaic;
+    if (layout.rowOrder == FitsRowOrder::BottomUp) {
+        FlipRows(samples, std::size_t(width), std::size_t(height), sizeof(T));
+        pattern = MosaicUpsideDown(pattern, height);
+    }
+    return DemosaicToDib(pattern, width, height, samples, depth);
+}
+
+// planes: 1 for grey (the first plane of a cube), 3 for colour.
+template <typename T>
+PackedDib MakeImage(T* samples, int width, int height, int planes, const FitsLayout& layout) {
+    const bool wide = sizeof(T) == 2;
+    if (planes == 1) {
+        if (layout.mosaic != 0 && width >= 2 && height >= 2)
+            return Demosaic(samples, width, height, layout);
         PackedDib dib = PackedDib::Create(width, height, wide ? 48 : 24);
         if (dib)
-            FillGrey(dib, samples);
+            FillGrey(dib, samples, layout.rowOrder);
         return dib;
     }
-    PackedDib dib = PackedDib::Create(width, height, wide ? ColourBitCount(bitDepth) : 24);
+    PackedDib dib = PackedDib::Create(width, height, wide ? ColourBitCount(layout.bitDepth) : 24);
     if (dib)
-        FillColour(dib, samples);
+        FillColour(dib, samples, layout.rowOrder);
     return dib;
 }
 
@@ -226,6 +213,23 @@ bool IsValidKeyword(const std::string& name) {
     });
 }
 
+void WriteRowOrder(fitsfile* f, FitsRowOrder order, int* status) {
+    fits_update_key(f, TSTRING, "ROWORDER", const_cast<char*>(RowOrderText(order)), "Order of the rows",
+                    status);
+}
+
+// Raw mosaic and mono frames, grey pictures of 9 to 16 bits and 8-bit grey-table pictures: one plane
+// of samples.
+bool TakesOnePlane(const PackedDib& image) {
+    const int bits = image.bitCount();
+    if (bits != 8 && (bits < 9 || bits > 16))
+        return false;
+    const DWORD compression = image.header()->biCompression;
+    if (compression == BI_RGB)
+        return bits > 8 || HasIdentityGreyTable(image);
+    return compression == kFourCC_YYYY || dib_is_bayer_fourcc(compression);
+}
+
 // Every pixel of a 24-bit or deep-colour image has three equal channels.
 bool IsGreyColour(const PackedDib& image) {
     const bool wide = image.bitCount() > 24;
@@ -267,7 +271,7 @@ PackedDib GreyFrameOf(const PackedDib& image) {
 // A plain grey image read a band of rows at a time straight into the picture: no sample buffer of
 // the whole image is made. The bands are a multiple of the usual tile heights of compressed files.
 template <typename T>
-PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, int* status) {
+PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, FitsRowOrder order, int* status) {
     constexpr int kBandRows = 256;
     PackedDib dib = PackedDib::Create(width, height, sizeof(T) == 2 ? 48 : 24);
     auto band = AllocateSamples<T>(std::uint64_t(width) * std::uint64_t(std::min(height, kBandRows)));
@@ -282,9 +286,15 @@ PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, int*
         if (fits_read_pixll(f, dataType, first, LONGLONG(std::int64_t(width) * rows), &blank, band.get(),
                             &anyBlank, status))
             return {};
-        // FITS row 1 is the bottom row, the first in memory.
+        // Bottom-up files have their row 1 in the picture's first row in memory; top-down files have
+        // it in the last, so their bands go in turned over.
+        int firstMemoryRow = y;
+        if (order == FitsRowOrder::TopDown) {
+            FlipRows(band.get(), std::size_t(width), std::size_t(rows), sizeof(T));
+            firstMemoryRow = height - y - rows;
+        }
         const cv::Mat grey(rows, width, CV_MAKETYPE(depth, 1), band.get());
-        cv::Mat out(rows, width, CV_MAKETYPE(depth, 3), dib.row(y), dib.stride());
+        cv::Mat out(rows, width, CV_MAKETYPE(depth, 3), dib.row(firstMemoryRow), dib.stride());
         cv::cvtColor(grey, out, cv::COLOR_GRAY2BGR);
     }
     return dib;
@@ -299,27 +309,31 @@ void FlipRows(void* samples, std::size_t rowWidth, std::size_t height, std::size
         std::swap_ranges(p + i * rowBytes, p + (i + 1) * rowBytes, p + (height - 1 - i) * rowBytes);
 }
 
-PackedDib ReadFitsFile(const std::filesystem::path& path) {
+FitsRead ReadFitsImage(const std::filesystem::path& path) {
     int status = 0;
     fitsfile* raw = nullptr;
-    if (!CompressedHeadersAreSane(path) || fits_open_diskfile(&raw, path.c_str(), READONLY, &status) != 0)
+    if (!FitsHeadersAreSane(path) || fits_open_diskfile(&raw, path.c_str(), READONLY, &status) != 0)
         return {};
     FitsPtr f(raw);
     int naxis = 0;
     long long dims[3] = {};
     if (!MoveToImage(f.get(), &naxis, dims))
         return {};
-    const long long planes = naxis == 3 ? dims[2] : 1;
-    if (dims[0] < 1 || dims[1] < 1 || dims[0] > 65535 || dims[1] > 65535 || (naxis == 3 && planes != 3))
+    const long long planesInFile = naxis == 3 ? dims[2] : 1;
+    if (dims[0] < 1 || dims[1] < 1 || dims[0] > 65535 || dims[1] > 65535 || planesInFile < 1)
         return {};
+    // Three planes are red, green and blue; of any other cube the first plane is shown as grey.
+    const int planes = planesInFile == 3 ? 3 : 1;
     int bitpix = 0, equiv = 0;
     if (fits_get_img_type(f.get(), &bitpix, &status) != 0 ||
         fits_get_img_equivtype(f.get(), &equiv, &status) != 0)
         return {};
-    const std::uint64_t count = std::uint64_t(dims[0]) * std::uint64_t(dims[1]) * std::uint64_t(planes);
+    const std::uint64_t pixels = std::uint64_t(dims[0]) * std::uint64_t(dims[1]);
+    const std::uint64_t count = pixels * std::uint64_t(planes);
     // Plain data must be in the file; compressed tiles are checked before cfitsio decodes them.
     const bool compressed = fits_is_compressed_image(f.get(), &status);
-    if (!compressed && count * std::uint64_t(std::abs(bitpix)) / 8 > FileSize(path))
+    if (!compressed &&
+        double(pixels) * double(planesInFile) * double(std::abs(bitpix) / 8) > double(FileSize(path)))
         return {};
     if (compressed && !CompressedTilesAreSafe(f.get(), FileSize(path)))
         return {};
@@ -328,13 +342,19 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
     if (std::uint64_t(dib_stride(width, equiv == BYTE_IMG ? 24 : 48)) * std::uint64_t(height) >
         kMaxSampleBytes)
         return {};
-    const std::string colourType = ReadStringKey(f.get(), "COLORTYP");
-    const int bitDepth = ReadIntKey(f.get(), "BITDEPTH");
-    const bool plainGrey = naxis == 2 && MosaicPattern(colourType) == 0;
-    if (plainGrey && equiv == BYTE_IMG)
-        return ReadGreyInBands<std::uint8_t>(f.get(), width, height, TBYTE, &status);
-    if (plainGrey && equiv == USHORT_IMG)
-        return ReadGreyInBands<std::uint16_t>(f.get(), width, height, TUSHORT, &status);
+    FitsRead read;
+    read.planesInFile = int(std::min<long long>(planesInFile, INT_MAX));
+    const FitsLayout layout = ReadFitsLayout(f.get(), planesInFile == 1 ? 2 : naxis);
+    const bool plainGrey = planes == 1 && layout.mosaic == 0;
+    if (plainGrey && equiv == BYTE_IMG) {
+        read.image = ReadGreyInBands<std::uint8_t>(f.get(), width, height, TBYTE, layout.rowOrder, &status);
+        return read;
+    }
+    if (plainGrey && equiv == USHORT_IMG) {
+        read.image =
+            ReadGreyInBands<std::uint16_t>(f.get(), width, height, TUSHORT, layout.rowOrder, &status);
+        return read;
+    }
     long long first[3] = {1, 1, 1};
     int anyBlank = 0; // cfitsio writes here whenever a blank value is given
     if (equiv == BYTE_IMG) {
@@ -343,7 +363,9 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
         if (!samples || fits_read_pixll(f.get(), TBYTE, first, LONGLONG(count), &blank, samples.get(),
                                         &anyBlank, &status))
             return {};
-        return MakeImage(samples.get(), width, height, naxis, colourType, 0);
+        read.image =
+            MakeImage(samples.get(), width, height, planes, FitsLayout{layout.rowOrder, layout.mosaic, 0});
+        return read;
     }
     if (equiv == USHORT_IMG) {
         auto samples = AllocateSamples<std::uint16_t>(count);
@@ -351,7 +373,8 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
         if (!samples || fits_read_pixll(f.get(), TUSHORT, first, LONGLONG(count), &blank, samples.get(),
                                         &anyBlank, &status))
             return {};
-        return MakeImage(samples.get(), width, height, naxis, colourType, bitDepth);
+        read.image = MakeImage(samples.get(), width, height, planes, layout);
+        return read;
     }
     auto values = AllocateSamples<double>(count);
     double blank = std::numeric_limits<double>::quiet_NaN();
@@ -361,7 +384,12 @@ PackedDib ReadFitsFile(const std::filesystem::path& path) {
     auto samples = ToUnsigned16(values.get(), count, equiv == FLOAT_IMG || equiv == DOUBLE_IMG);
     if (!samples)
         return {};
-    return MakeImage(samples.get(), width, height, naxis, colourType, bitDepth);
+    read.image = MakeImage(samples.get(), width, height, planes, layout);
+    return read;
+}
+
+PackedDib ReadFitsFile(const std::filesystem::path& path) {
+    return ReadFitsImage(path).image;
 }
 
 void WriteFitsKeywords(fitsfile* f, bool keywordFlag, const FitsCaptureValues& v,
@@ -504,9 +532,13 @@ int WriteFitsMono(const std::filesystem::path& path, const PackedDib& image, con
     if (status != 0)
         return FinishFile(std::move(f), work, status);
     WriteFitsKeywords(f.get(), options.keywords, values, options.fields, &status);
+    WriteRowOrder(f.get(), mosaic ? FitsRowOrder::TopDown : FitsRowOrder::BottomUp, &status);
     if (mosaic) {
-        const std::string pattern = FourCCText(fourcc);
+        // Ours and the name other programs read, both naming the first sample of the file.
+        const std::string pattern = MosaicText(fourcc);
         fits_update_key(f.get(), TSTRING, "COLORTYP", const_cast<char*>(pattern.c_str()), "Bayer mosaic",
+                        &status);
+        fits_update_key(f.get(), TSTRING, "BAYERPAT", const_cast<char*>(pattern.c_str()), "Bayer mosaic",
                         &status);
     }
     if (wide && bits <= 15 && !stretch) {
@@ -518,36 +550,37 @@ int WriteFitsMono(const std::filesystem::path& path, const PackedDib& image, con
 
 int WriteFitsColor(const std::filesystem::path& path, const PackedDib& image, const FitsCaptureValues& values,
                    const FitsWriteOptions& options) {
-    if (!image || image.width() <= 0 || image.height() <= 0 || image.header()->biCompression != BI_RGB)
+    if (!image || image.width() <= 0 || image.height() <= 0)
         return kFitsNotImplemented;
     const int bits = image.bitCount();
     const bool deep = dib_is_deep_color(bits);
-    if (options.monoCamera && (bits == 24 || deep) && IsGreyColour(image)) {
+    if (TakesOnePlane(image))
+        return WriteFitsMono(path, image, values, options);
+    if (image.header()->biCompression != BI_RGB || (!deep && bits != 24))
+        return kFitsNotImplemented;
+    if (options.greyAsOnePlane && IsGreyColour(image)) {
         PackedDib grey = GreyFrameOf(image);
         if (!grey)
             return kFitsNoMemory;
         return WriteFitsMono(path, grey, values, options);
     }
-    const bool greyTable = HasIdentityGreyTable(image);
-    if (!deep && bits != 24 && !greyTable)
-        return kFitsNotImplemented;
-    const int planes = greyTable ? 1 : 3;
     const std::size_t w = std::size_t(image.width()), h = std::size_t(image.height()), plane = w * h;
 
     WorkFile work(path);
     if (!work.Valid())
         return FILE_NOT_CREATED;
     int status = 0;
-    FitsPtr f = CreateImage(work.Path(), options.compression, deep ? USHORT_IMG : BYTE_IMG,
-                            planes == 3 ? 3 : 2, long(w), long(h), &status);
+    FitsPtr f = CreateImage(work.Path(), options.compression, deep ? USHORT_IMG : BYTE_IMG, 3, long(w),
+                            long(h), &status);
     if (!f)
         return status;
+    // Bottom row first: FITS row 1 is the bottom of the picture.
     if (deep) {
         auto samples = AllocateSamples<std::uint16_t>(plane * 3);
         if (!samples)
             return FinishFile(std::move(f), work, kFitsNoMemory);
         for (std::size_t y = 0; y < h; ++y) {
-            const auto* src = reinterpret_cast<const std::uint16_t*>(image.topRow(int(y)));
+            const auto* src = reinterpret_cast<const std::uint16_t*>(image.row(int(y)));
             for (std::size_t x = 0; x < w; ++x) {
                 samples[y * w + x] = src[3 * x + 2];
                 samples[plane + y * w + x] = src[3 * x + 1];
@@ -556,34 +589,36 @@ int WriteFitsColor(const std::filesystem::path& path, const PackedDib& image, co
         }
         fits_write_img(f.get(), TUSHORT, 1, LONGLONG(plane * 3), samples.get(), &status);
     } else {
-        auto samples = AllocateSamples<std::uint8_t>(plane * std::size_t(planes));
+        auto samples = AllocateSamples<std::uint8_t>(plane * 3);
         if (!samples)
             return FinishFile(std::move(f), work, kFitsNoMemory);
         for (std::size_t y = 0; y < h; ++y) {
-            if (greyTable) {
-                // Grey goes bottom row first, as the mono writer does.
-                std::memcpy(samples.get() + y * w, image.row(int(y)), w);
-                continue;
-            }
-            const std::uint8_t* src = image.topRow(int(y));
+            const std::uint8_t* src = image.row(int(y));
             for (std::size_t x = 0; x < w; ++x) {
                 samples[y * w + x] = src[3 * x + 2];
                 samples[plane + y * w + x] = src[3 * x + 1];
                 samples[2 * plane + y * w + x] = src[3 * x];
             }
         }
-        fits_write_img(f.get(), TBYTE, 1, LONGLONG(plane * std::size_t(planes)), samples.get(), &status);
+        fits_write_img(f.get(), TBYTE, 1, LONGLONG(plane * 3), samples.get(), &status);
     }
     if (status != 0)
         return FinishFile(std::move(f), work, status);
-    if (bits > 8)
-        fits_update_key(f.get(), TSTRING, "COLORTYP", const_cast<char*>("RGB"), "Color type", &status);
+    WriteRowOrder(f.get(), FitsRowOrder::BottomUp, &status);
+    fits_update_key(f.get(), TSTRING, "COLORTYP", const_cast<char*>("RGB"), "Color type", &status);
     if (deep) {
         unsigned depth = unsigned(bits);
         fits_update_key(f.get(), TUINT, "BITDEPTH", &depth, "Bit Depth", &status);
     }
     WriteFitsKeywords(f.get(), options.keywords, values, options.fields, &status);
     return FinishFile(std::move(f), work, status);
+}
+
+bool CanWriteFits(const PackedDib& image) {
+    if (!image || image.width() <= 0 || image.height() <= 0)
+        return false;
+    return TakesOnePlane(image) || (image.header()->biCompression == BI_RGB &&
+                                    (image.bitCount() == 24 || dib_is_deep_color(image.bitCount())));
 }
 
 bool WriteFitsFromFrameMetadata(const PackedDib& image, const FitsCaptureValues& values, bool monoCamera,
@@ -595,7 +630,9 @@ bool WriteFitsFromFrameMetadata(const PackedDib& image, const FitsCaptureValues&
     options.keywords = true;
     options.compression = compression;
     options.stretch = stretch;
-    options.monoCamera = monoCamera;
+    // A colour camera's frames stay three planes even when one looks grey (a dark frame), so that a
+    // series keeps one shape.
+    options.greyAsOnePlane = monoCamera;
     options.fields = fields;
     const DWORD compressionField = image.header()->biCompression;
     const bool raw = compressionField != BI_RGB && compressionField != BI_BITFIELDS;

@@ -4,8 +4,8 @@
 // keywords. File names reach cfitsio only through its disk-file calls, never as its extended
 // file-name syntax.
 
-#include "image/packed_dib.h"
 #include "files/fits_keywords.h"
+#include "image/packed_dib.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,24 +18,38 @@ constexpr int kFitsNotImplemented = int(0x80004001u);
 constexpr int kFitsNoMemory = -1;
 
 struct FitsWriteOptions {
-    bool keywords = true;                       // write the metadata keywords
-    int compression = 0;                        // 0 none, 1 GZIP, 2 RICE, 3 HCOMPRESS, other GZIP
-    bool stretch = true;                        // widen 9..15-bit samples to the full 16-bit range
-    bool monoCamera = false;                    // colour writer: the frame came from a mono camera
+    bool keywords = true; // write the metadata keywords
+    int compression = 0;  // 0 none, 1 GZIP, 2 RICE, 3 HCOMPRESS, other GZIP
+    bool stretch = true;  // widen 9..15-bit samples to the full 16-bit range
+    // Colour writer: a picture whose three channels are equal everywhere is written as a 2-D grey
+    // image (false keeps three planes, as for the frames of a colour camera).
+    bool greyAsOnePlane = true;
     const FitsMetadataFields* fields = nullptr; // gating and further keywords; none: no field keywords
 };
 
-// Empty when the file is not a FITS image this reader understands.
+// A picture read from a FITS file: FITS row 1 at the bottom unless ROWORDER says TOP-DOWN; a cube
+// of three planes is red, green and blue, of any other number the first plane is the picture.
+struct FitsRead {
+    PackedDib image;      // empty when the file is not a FITS image this reader understands
+    int planesInFile = 1; // the planes of the image in the file (NAXIS3, 1 for a 2-D image)
+};
+FitsRead ReadFitsImage(const std::filesystem::path& path);
+// The picture alone.
 PackedDib ReadFitsFile(const std::filesystem::path& path);
 
-// Raw Bayer or mono frames (FOURCC in biCompression) and grey images of 8 or 9..16 bits. Returns the
-// cfitsio status: 0 success, kFitsNoMemory, else cfitsio's error. The target is replaced only on success.
+// Raw Bayer or mono frames (FOURCC in biCompression) and grey images of 8 or 9..16 bits: a 2-D image,
+// grey bottom row first (ROWORDER BOTTOM-UP), mosaics top row first (ROWORDER TOP-DOWN) with their
+// pattern in BAYERPAT and COLORTYP. Returns the cfitsio status: 0 success, kFitsNoMemory, else
+// cfitsio's error. The target is replaced only on success.
 int WriteFitsMono(const std::filesystem::path& path, const PackedDib& image, const FitsCaptureValues& values,
                   const FitsWriteOptions& options);
-// Colour images of 24, 30, 36, 42 or 48 bits and 8-bit images with the grey table. Same results, or
-// kFitsNotImplemented for any other image (no file is made).
+// Colour images of 24, 30, 36, 42 or 48 bits as a cube of red, green and blue planes, bottom row first
+// (ROWORDER BOTTOM-UP); everything the mono writer takes goes to it, as do grey colour pictures (see
+// greyAsOnePlane). Same results, or kFitsNotImplemented for any other image (no file is made).
 int WriteFitsColor(const std::filesystem::path& path, const PackedDib& image, const FitsCaptureValues& values,
                    const FitsWriteOptions& options);
+// Whether the writers take the picture (what Save As may offer).
+bool CanWriteFits(const PackedDib& image);
 // The metadata keywords; errors accumulate in status.
 void WriteFitsKeywords(fitsfile* file, bool keywordFlag, const FitsCaptureValues& values,
                        const FitsMetadataFields* fields, int* status);

@@ -179,12 +179,38 @@ bool CardsAreSane(const Cards& c) {
     return true;
 }
 
+// cfitsio keeps the axes of a header unit in fixed arrays and overruns them (it crashes) for an
+// axis count somewhat above 100; real images have 2 to 4 axes. Every axis a header counts must
+// carry a whole, non-negative length, and the sample size must be one FITS defines.
+constexpr long long kMostAxes = 99;
+
+bool IsSampleBits(long long bitpix) {
+    return bitpix == 8 || bitpix == 16 || bitpix == 32 || bitpix == 64 || bitpix == -32 || bitpix == -64;
+}
+
+bool AxesAreSane(const Cards& c, const std::string& countKey, const std::string& lengthKey) {
+    if (c.find(countKey) == c.end())
+        return true;
+    const long long naxis = Number(c, countKey, 0);
+    if (naxis < 0 || naxis > kMostAxes)
+        return false;
+    for (long long i = 1; i <= naxis; ++i)
+        if (Number(c, lengthKey + std::to_string(i), -1) < 0)
+            return false;
+    return true;
+}
+
+bool ImageCardsAreSane(const Cards& c) {
+    if (c.find("BITPIX") != c.end() && !IsSampleBits(Number(c, "BITPIX", 0)))
+        return false;
+    return AxesAreSane(c, "NAXIS", "NAXIS") && AxesAreSane(c, "ZNAXIS", "ZNAXIS");
+}
+
 bool CompressedCardsAreSane(const Cards& c) {
-    const long long bitpix = Number(c, "ZBITPIX", 0);
-    if (bitpix != 8 && bitpix != 16 && bitpix != 32 && bitpix != 64 && bitpix != -32 && bitpix != -64)
+    if (!IsSampleBits(Number(c, "ZBITPIX", 0)))
         return false;
     const long long naxis = Number(c, "ZNAXIS", 0);
-    if (naxis < 1 || naxis > 999)
+    if (naxis < 1 || naxis > kMostAxes)
         return false;
     for (long long i = 1; i <= naxis; ++i) {
         const std::string n = std::to_string(i);
@@ -209,7 +235,7 @@ bool CompressedCardsAreSane(const Cards& c) {
 bool DataBytes(const Cards& c, std::uint64_t* bytes) {
     const long long bitpix = Number(c, "BITPIX", 8), naxis = Number(c, "NAXIS", 0);
     const long long pcount = Number(c, "PCOUNT", 0), gcount = Number(c, "GCOUNT", 1);
-    if (naxis < 0 || naxis > 999 || pcount < 0 || gcount < 0 || bitpix == 0)
+    if (naxis < 0 || naxis > kMostAxes || pcount < 0 || gcount < 0 || bitpix == 0)
         return false;
     long double elements = naxis == 0 ? 0 : 1;
     for (long long i = 1; i <= naxis; ++i) {
@@ -227,7 +253,7 @@ bool DataBytes(const Cards& c, std::uint64_t* bytes) {
 
 } // namespace
 
-bool CompressedHeadersAreSane(const std::filesystem::path& path) {
+bool FitsHeadersAreSane(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::error_code ec;
     const std::uint64_t size = std::filesystem::file_size(path, ec);
@@ -239,7 +265,7 @@ bool CompressedHeadersAreSane(const std::filesystem::path& path) {
         std::uint64_t headerBytes = 0, dataBytes = 0;
         const bool complete = ReadHeader(in, offset, &cards, &headerBytes);
         // The cards are checked even without an END: cfitsio may find one where this scan does not.
-        if (!CardsAreSane(cards))
+        if (!CardsAreSane(cards) || !ImageCardsAreSane(cards))
             return false;
         const auto zimage = cards.find("ZIMAGE");
         if (zimage != cards.end() && zimage->second.text == "T" && !CompressedCardsAreSane(cards))
@@ -303,12 +329,21 @@ bool HcompressStreamFits(const std::uint8_t* data, std::size_t length, std::int6
     return nx >= 1 && ny >= 1 && nx * ny <= pixels;
 }
 
+bool GzipStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t pixels) {
+    constexpr std::size_t kSmallestStream = 18; // header of 10 bytes, trailer of 8
+    if (!data || length < kSmallestStream || data[0] != 0x1F || data[1] != 0x8B || pixels < 1)
+        return false;
+    const std::uint8_t* size = data + length - 4;
+    const std::uint64_t declared = std::uint64_t(size[0]) | std::uint64_t(size[1]) << 8 |
+                                   std::uint64_t(size[2]) << 16 | std::uint64_t(size[3]) << 24;
+    return declared <= std::uint64_t(pixels) * 8;
+}
+
 bool CompressedTilesAreSafe(fitsfile* f, std::uint64_t fileSize) {
     const std::string method = StringKey(f, "ZCMPTYPE");
     const bool rice = method == "RICE_1", hcompress = method == "HCOMPRESS_1";
-    if (method == "GZIP_1" || method == "GZIP_2")
-        return true; // zlib checks its own input
-    if (!rice && !hcompress)
+    const bool gzip = method == "GZIP_1" || method == "GZIP_2";
+    if (!rice && !hcompress && !gzip)
         return false;
     const long naxis = LongKey(f, "ZNAXIS", 0);
     if (naxis < 1 || naxis > 3)
@@ -355,8 +390,9 @@ bool CompressedTilesAreSafe(fitsfile* f, std::uint64_t fileSize) {
         if (fits_read_col(f, TBYTE, column, row, 1, length, nullptr, stream.data(), &anyBlank, &status) != 0)
             return false;
         const bool fits =
-            rice ? RiceStreamFits(stream.data(), stream.size(), pixels, int(bytePix), int(blockSize))
-                 : HcompressStreamFits(stream.data(), stream.size(), pixels);
+            rice   ? RiceStreamFits(stream.data(), stream.size(), pixels, int(bytePix), int(blockSize))
+            : gzip ? GzipStreamFits(stream.data(), stream.size(), pixels)
+                   : HcompressStreamFits(stream.data(), stream.size(), pixels);
         if (!fits)
             return false;
     }

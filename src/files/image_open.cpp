@@ -34,8 +34,8 @@ std::vector<FileFilterEntry> BuildOpenFilter(bool astro, int* initialIndex) {
     }
     if (astro) {
         entries.push_back({QStringLiteral("SER (*.ser)"), QStringLiteral("*.ser")});
-        entries.push_back({QStringLiteral("FITS (*.fit;*.fits)"), QStringLiteral("*.fit;*.fits")});
-        all << QStringLiteral("*.ser") << QStringLiteral("*.fit;*.fits");
+        entries.push_back({QStringLiteral("FITS (%1)").arg(FitsNamePatterns()), FitsNamePatterns()});
+        all << QStringLiteral("*.ser") << FitsNamePatterns();
     } else {
         entries.push_back({QStringLiteral("TFT (*.tft)"), QStringLiteral("*.tft")});
         all << QStringLiteral("*.tft");
@@ -73,6 +73,17 @@ bool MatchesPattern(const QString& path, const QString& pattern) {
     return expression.match(path).hasMatch();
 }
 
+QString FitsNamePatterns() {
+    return QStringLiteral("*.fit;*.fits;*.fz");
+}
+
+bool IsFitsName(const QString& path) {
+    for (const QString& pattern : FitsNamePatterns().split(QLatin1Char(';')))
+        if (MatchesPattern(path, pattern))
+            return true;
+    return false;
+}
+
 OwnFormatReaders& TheOwnFormatReaders() {
     static OwnFormatReaders readers;
     return readers;
@@ -84,8 +95,7 @@ PackedDib LoadPreviewImage(const QString& path, bool astro) {
     if (astro && MatchesPattern(path, QStringLiteral("*.ser"))) {
         if (own.serFirstFrame)
             image = own.serFirstFrame(path);
-    } else if (astro && (MatchesPattern(path, QStringLiteral("*.fits")) ||
-                         MatchesPattern(path, QStringLiteral("*.fit")))) {
+    } else if (astro && IsFitsName(path)) {
         if (own.fits)
             image = own.fits(path);
     } else if (!astro && MatchesPattern(path, QStringLiteral("*.tft"))) {
@@ -172,8 +182,7 @@ GreyArea MiddleThird(int width, int height) {
 OpenReader ChooseOpenReader(const QString& path, bool astro) {
     if (astro && MatchesPattern(path, QStringLiteral("*.ser")))
         return OpenReader::Ser;
-    if (astro &&
-        (MatchesPattern(path, QStringLiteral("*.fit")) || MatchesPattern(path, QStringLiteral("*.fits"))))
+    if (astro && IsFitsName(path))
         return OpenReader::Fits;
     if (!astro && MatchesPattern(path, QStringLiteral("*.tft")))
         return OpenReader::Tft;

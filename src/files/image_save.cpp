@@ -3,6 +3,7 @@
 #include "files/auto_names.h"
 #include "files/file_info_copy.h"
 #include "files/metadata_fields.h"
+#include "files/mono_frame_picture.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/imagefile/fotrix.h"
@@ -78,6 +79,10 @@ bool SaveImageViaLibrary(const QString& path, const PackedDib& image, ImageFileI
     WaitCursor cursor(waitCursor && (pixels > 5242880 || pixels < -5242880));
     if (record && record->TimeStamp != 0 && !TheMetadataFieldList().IsEnabled("timestamp"))
         record->TimeStamp = 0;
+    if (IsMonoFrame(image)) {
+        const PackedDib grey = GreyPictureOfMonoFrame(image);
+        return grey && Fotrix_Save(path.toStdString(), grey, record);
+    }
     return Fotrix_Save(path.toStdString(), image, record);
 }
 

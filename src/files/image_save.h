@@ -4,9 +4,9 @@
 // SaveResult. Also the tests whether a name can keep measurement data, the choice of an extension
 // that can, window titles and the flags a result clears.
 
+#include "files/frame_metadata.h"
 #include "image/calibration.h"
 #include "image/packed_dib.h"
-#include "files/frame_metadata.h"
 #include "sdk/imagefile/image_file_info.h"
 
 #include <QString>
@@ -50,7 +50,8 @@ SaveResult WriteImageFile(const SaveEnvironment& env, const QString& path, const
                           ImageFileInfo& record, bool captured, bool raw, bool withMeasurements);
 SaveResult SaveWithMeasurements(const SaveEnvironment& env, const QString& path, PackedDib& image,
                                 ImageFileInfo& record, bool captured, bool raw, bool force);
-// Fotrix_Save with the time-stamp rule and a wait cursor for big images; false for a null image.
+// Fotrix_Save with the time-stamp rule and a wait cursor for big images, a mono frame handed over as
+// its grey picture; false for a null image.
 bool SaveImageViaLibrary(const QString& path, const PackedDib& image, ImageFileInfo* record, bool waitCursor);
 
 bool CanFormatKeepMeasurements(const QString& path, std::size_t length);

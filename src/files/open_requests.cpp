@@ -25,9 +25,7 @@ bool IsVideoFile(const QString& path) {
 
 bool IsOwnFormatFile(const QString& path, bool astro) {
     if (astro)
-        return MatchesPattern(path, QStringLiteral("*.ser")) ||
-               MatchesPattern(path, QStringLiteral("*.fits")) ||
-               MatchesPattern(path, QStringLiteral("*.fit"));
+        return MatchesPattern(path, QStringLiteral("*.ser")) || IsFitsName(path);
     return MatchesPattern(path, QStringLiteral("*.tft"));
 }
 

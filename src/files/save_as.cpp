@@ -1,7 +1,10 @@
 #include "files/save_as.h"
 
+#include "files/fits_file.h"
 #include "files/image_open.h"
 #include "files/image_save.h"
+#include "files/mono_frame_picture.h"
+#include "files/tft_file.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 
@@ -33,6 +36,8 @@ int SaveDialogBitsPerChannel(const PackedDib& image) {
         return image.bitCount();
     if (image.bitCount() > 32)
         return image.bitCount() / 3;
+    if (image.bitCount() > 8 && image.bitCount() <= 16)
+        return image.bitCount(); // grey
     return 8;
 }
 
@@ -40,6 +45,9 @@ std::vector<SaveTypeEntry> BuildSaveFilter(const PackedDib& image, std::size_t p
     std::vector<SaveTypeEntry> entries;
     QStringList all;
     const bool raw = dib_is_bayer_fourcc(image.header()->biCompression);
+    // The library is handed a mono frame as its grey picture (see SaveImageViaLibrary).
+    const PackedDib grey = GreyPictureOfMonoFrame(image);
+    const PackedDib& libraryPicture = grey ? grey : image;
     for (int i = 0; i < kFotrixFormatSlots; ++i) {
         if (astro && i == 16)
             continue;
@@ -47,21 +55,24 @@ std::vector<SaveTypeEntry> BuildSaveFilter(const PackedDib& image, std::size_t p
         probeInfo.FormatId = i;
         probeInfo.MeasurementDataLength = std::uint32_t(probe);
         const FormatInfo* info = Fotrix_GetFmtInfo(i);
-        if (!info || !Fotrix_CanSave(image, probeInfo))
+        if (!info || !Fotrix_CanSave(libraryPicture, probeInfo))
             continue;
         const QString patterns = FormatPatterns(i);
         entries.push_back({QStringLiteral("%1 (%2)").arg(QString::fromUtf16(info->description), patterns),
                            patterns.split(QLatin1Char(';'))});
         all << patterns;
     }
+    // The system's own types are offered only for pictures their writers take.
     if (astro) {
-        entries.push_back(
-            {QStringLiteral("FITS (*.fit;*.fits)"), {QStringLiteral("*.fit"), QStringLiteral("*.fits")}});
-        all << QStringLiteral("*.fit;*.fits");
+        if (CanWriteFits(image)) {
+            entries.push_back(
+                {QStringLiteral("FITS (*.fit;*.fits)"), {QStringLiteral("*.fit"), QStringLiteral("*.fits")}});
+            all << QStringLiteral("*.fit;*.fits");
+        }
         entries.push_back(
             {lngx_string("ids_allsupported"), all.join(QLatin1Char(';')).split(QLatin1Char(';'))});
     } else {
-        if (!dib_is_deep_color(image.bitCount()) && !raw) {
+        if (CanWriteTft(image)) {
             entries.push_back({QStringLiteral("TFT (*.tft)"), {QStringLiteral("*.tft")}});
             all << QStringLiteral("*.tft");
         }

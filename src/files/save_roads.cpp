@@ -39,8 +39,7 @@ bool CanSaveCommand(const QuickSaveView& v, bool astro) {
     if (v.formatId == 17)
         return false;
     if (astro) {
-        if (MatchesPattern(v.path, QStringLiteral("*.fit")) ||
-            MatchesPattern(v.path, QStringLiteral("*.fits")))
+        if (IsFitsName(v.path))
             return false;
         return v.hasImageData && v.imageModified;
     }

@@ -5,11 +5,7 @@
 #include <cstring>
 #include <memory>
 
-namespace {
-
-// The image's rows are stored bottom row first, so the samples are demosaiced upside down straight
-// into them. Turning a mosaic upside down swaps its two rows when the height is even.
-DWORD UpsideDown(DWORD pattern, int height) {
+DWORD MosaicUpsideDown(DWORD pattern, int height) {
     if (height % 2 != 0)
         return pattern;
     switch (pattern) {
@@ -25,6 +21,8 @@ DWORD UpsideDown(DWORD pattern, int height) {
         return pattern;
     }
 }
+
+namespace {
 
 // OpenCV names a mosaic by the cell that starts at its second row and column.
 int BayerCode(DWORD pattern) {
@@ -48,6 +46,14 @@ int OutputBitCount(int depth) {
     return dib_is_deep_color(3 * depth) ? 3 * depth : 48;
 }
 
+// Depths the image header cannot carry are widened so that 48 bits means the full range.
+void WidenToFullRange(PackedDib& dib, int depth) {
+    if (depth <= 8 || depth >= 16 || dib.bitCount() != 48)
+        return;
+    cv::Mat all(dib.height(), dib.width(), CV_16UC3, dib.bits(), dib.stride());
+    all *= double(1 << (16 - depth));
+}
+
 } // namespace
 
 PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* samples, int depth) {
@@ -56,31 +62,66 @@ PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* sample
     const bool mono = pattern == kFourCC_YYYY;
     if (!mono && BayerCode(pattern) < 0)
         return {};
+    PackedDib dib = PackedDib::Create(width, height, OutputBitCount(depth));
     const bool wide = depth > 8;
-    const int bitCount = OutputBitCount(depth);
-    PackedDib dib = PackedDib::Create(width, height, bitCount);
-    if (!dib)
-        return dib;
     const std::size_t sampleBytes = wide ? 2 : 1;
     const std::size_t rowBytes = std::size_t(width) * sampleBytes;
+    if (!dib)
+        return dib;
     try {
+        if (mono) {
+            // Row by row into place: no turned-over copy of the samples.
+            const auto* src = static_cast<const std::uint8_t*>(samples);
+            for (int y = 0; y < height; ++y) {
+                const cv::Mat in(1, width, wide ? CV_16UC1 : CV_8UC1,
+                                 const_cast<std::uint8_t*>(src + std::size_t(y) * rowBytes));
+                cv::Mat out(1, width, wide ? CV_16UC3 : CV_8UC3, dib.topRow(y));
+                cv::cvtColor(in, out, cv::COLOR_GRAY2BGR);
+            }
+            WidenToFullRange(dib, depth);
+            return dib;
+        }
         const cv::Mat out(height, width, wide ? CV_16UC3 : CV_8UC3, dib.bits(), dib.stride());
         // Every row is copied in, so the buffer is not zeroed first.
         const auto flipped = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes * std::size_t(height));
+        // The image's rows are stored bottom row first, so the samples are demosaiced upside down
+        // straight into them.
         const auto* src = static_cast<const std::uint8_t*>(samples);
         for (int y = 0; y < height; ++y)
             std::memcpy(flipped.get() + std::size_t(height - 1 - y) * rowBytes,
                         src + std::size_t(y) * rowBytes, rowBytes);
         const cv::Mat in(height, width, wide ? CV_16UC1 : CV_8UC1, flipped.get(), rowBytes);
         cv::Mat target = out;
-        cv::cvtColor(in, target, mono ? cv::COLOR_GRAY2BGR : BayerCode(UpsideDown(pattern, height)));
+        cv::cvtColor(in, target, BayerCode(MosaicUpsideDown(pattern, height)));
         if (target.data != out.data)
             return {};
-        // Depths the image header cannot carry are widened so that 48 bits means the full range.
-        if (wide && bitCount == 48 && depth < 16) {
-            cv::Mat target = out;
-            target *= double(1 << (16 - depth));
+        WidenToFullRange(dib, depth);
+    } catch (const cv::Exception&) {
+        return {};
+    }
+    return dib;
+}
+
+PackedDib ColourSamplesToDib(const void* samples, int width, int height, int depth, SampleOrder order) {
+    if (!samples || width < 1 || height < 1 || depth < 1 || depth > 16)
+        return {};
+    PackedDib dib = PackedDib::Create(width, height, OutputBitCount(depth));
+    const bool wide = depth > 8;
+    if (!dib)
+        return dib;
+    const std::size_t rowBytes = std::size_t(width) * 3 * (wide ? 2 : 1);
+    const auto* src = static_cast<const std::uint8_t*>(samples);
+    try {
+        for (int y = 0; y < height; ++y) {
+            const cv::Mat in(1, width, wide ? CV_16UC3 : CV_8UC3,
+                             const_cast<std::uint8_t*>(src + std::size_t(y) * rowBytes));
+            cv::Mat out(1, width, wide ? CV_16UC3 : CV_8UC3, dib.topRow(y));
+            if (order == SampleOrder::Rgb)
+                cv::cvtColor(in, out, cv::COLOR_RGB2BGR);
+            else
+                in.copyTo(out);
         }
+        WidenToFullRange(dib, depth);
     } catch (const cv::Exception&) {
         return {};
     }

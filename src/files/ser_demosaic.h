@@ -1,5 +1,6 @@
 #pragma once
-// Raw sensor samples (one plane, top row first, no padding) to a 24- or 48-bit image. Stands in for
+// Raw sensor samples (one plane, or three interleaved colour samples per pixel; top row first, no
+// padding) to a 24- or 48-bit image. Stands in for
 // the camera SDK's demosaic until that library exists; SER and FITS frames both go through here.
 
 #include "image/packed_dib.h"
@@ -15,3 +16,13 @@ constexpr DWORD kFourCC_YYYY = MakeFourCC('Y', 'Y', 'Y', 'Y');
 // 3 x depth where the system knows that deep-colour count (30, 36, 42, 48), else 48 with the
 // samples scaled to the full 16-bit range. Empty on a bad argument or no memory.
 PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* samples, int depth);
+
+// The pattern of a mosaic of that height turned upside down: its two rows swap when the height is
+// even.
+DWORD MosaicUpsideDown(DWORD pattern, int height);
+
+// The order of three interleaved samples of a pixel.
+enum class SampleOrder { Rgb, Bgr };
+// width x height pixels of three samples each (sizes and depth as DemosaicToDib) to the same image
+// DemosaicToDib makes.
+PackedDib ColourSamplesToDib(const void* samples, int width, int height, int depth, SampleOrder order);

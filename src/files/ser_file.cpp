@@ -129,6 +129,7 @@ void SerFile::Close() {
         ::close(fd_);
     fd_ = -1;
     header_ = SerHeader{};
+    frames_ = 0;
     index_ = 0;
     path_.clear();
 }
@@ -148,13 +149,17 @@ int SerFile::Open(const std::filesystem::path& path) {
     if (h.Width() < kMinSide || h.Width() > kMaxSide || h.Height() < kMinSide || h.Height() > kMaxSide ||
         h.FrameCount() == 0 || h.Depth() < 1 || h.Depth() > 16)
         return fail(kNotSer);
-    if (h.Pattern() == 0)
+    if (!h.IsSupportedColour())
         return fail(kUnsupportedColour);
     const std::int64_t size = FileSize(fd);
-    if (size < 0 || std::uint64_t(size) < SerHeader::kSize + h.FrameBytes() * h.FrameCount())
+    if (size < std::int64_t(SerHeader::kSize))
+        return fail(kNotSer);
+    const std::uint64_t wholeFrames = (std::uint64_t(size) - SerHeader::kSize) / h.FrameBytes();
+    if (wholeFrames == 0)
         return fail(kNotSer);
     fd_ = fd;
     header_ = h;
+    frames_ = std::uint32_t(std::min<std::uint64_t>(wholeFrames, h.FrameCount()));
     path_ = path;
     index_ = 0;
     return kOpened;
@@ -172,34 +177,42 @@ PackedDib SerFile::ReadFrame(std::int32_t move) {
         index -= 1;
     else if (move < 0)
         index = std::int64_t(~move);
-    index_ = std::clamp<std::int64_t>(index, 0, std::int64_t(header_.FrameCount()) - 1);
+    index_ = std::clamp<std::int64_t>(index, 0, std::int64_t(frames_) - 1);
 
     const std::uint64_t frameBytes = header_.FrameBytes();
-    // Not zeroed first: the read fills every byte or the frame is refused.
-    const std::unique_ptr<std::uint8_t[]> samples(new (std::nothrow) std::uint8_t[frameBytes]);
-    if (!samples ||
-        !ReadAt(fd_, samples.get(), frameBytes, SerHeader::kSize + std::uint64_t(index_) * frameBytes))
+    // One buffer for every frame of the file: fresh memory is slow to touch. Not zeroed first: the
+    // read fills every byte or the frame is refused.
+    if (frameBytes_ < frameBytes) {
+        samples_.reset(new (std::nothrow) std::uint8_t[frameBytes]);
+        frameBytes_ = samples_ ? frameBytes : 0;
+    }
+    std::uint8_t* const samples = samples_.get();
+    if (!samples || !ReadAt(fd_, samples, frameBytes, SerHeader::kSize + std::uint64_t(index_) * frameBytes))
         return {};
     // Capture programs write 16-bit samples low byte first and mostly leave this flag 0; a set flag
     // marks the other byte order.
     if (header_.LittleEndian() != 0 && header_.BytesPerSample() == 2)
-        SwapSampleBytes(samples.get(), frameBytes);
-    return DemosaicToDib(header_.Pattern(), int(header_.Width()), int(header_.Height()), samples.get(),
+        SwapSampleBytes(samples, frameBytes);
+    if (header_.IsColour())
+        return ColourSamplesToDib(samples, int(header_.Width()), int(header_.Height()), int(header_.Depth()),
+                                  header_.ColorId() == SerHeader::kRgb ? SampleOrder::Rgb : SampleOrder::Bgr);
+    return DemosaicToDib(header_.Pattern(), int(header_.Width()), int(header_.Height()), samples,
                          int(header_.Depth()));
 }
 
 bool SerFile::DeleteCurrentFrame() {
-    if (fd_ < 0 || header_.FrameCount() < 2)
+    if (fd_ < 0 || frames_ < 2)
         return false;
     const std::int64_t size = FileSize(fd_);
     if (size < 0)
         return false;
     const std::uint64_t frameBytes = header_.FrameBytes();
-    const std::uint64_t count = header_.FrameCount();
+    const std::uint64_t count = frames_;
     const std::uint64_t index = std::uint64_t(std::clamp<std::int64_t>(index_, 0, std::int64_t(count) - 1));
     const std::uint64_t framesEnd = SerHeader::kSize + frameBytes * count;
     const std::uint64_t start = SerHeader::kSize + index * frameBytes;
-    const std::uint64_t trailer = std::uint64_t(size) - framesEnd;
+    // A recording cut short ends in part of a frame, which goes; it has no trailer.
+    const std::uint64_t trailer = CutShort() ? 0 : std::uint64_t(size) - framesEnd;
 
     std::vector<std::uint8_t> buffer;
     try {
@@ -250,6 +263,7 @@ bool SerFile::DeleteCurrentFrame() {
     ::close(fd_);
     fd_ = fresh;
     header_ = newHeader;
+    frames_ = newHeader.FrameCount();
     // Next Frame afterwards shows the frame that followed the deleted one.
     if (index + 1 < count)
         index_ = std::int64_t(index) - 1;

@@ -1,6 +1,7 @@
 #pragma once
-// SER video files of planetary and solar imaging: a 178-byte header, equally sized raw frames and
-// an optional trailer of time stamps. Frames are read one at a time; a frame can be deleted from
+// SER video files of planetary and solar imaging: a 178-byte header, equally sized raw frames (one
+// sample per pixel, mono or a colour mosaic, or three: RGB or BGR) and an optional trailer of time
+// stamps. Frames are read one at a time; a frame can be deleted from
 // the file.
 
 #include "image/packed_dib.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 // The header exactly as read, written back after a deletion.
 struct SerHeader {
@@ -23,9 +25,19 @@ struct SerHeader {
     std::uint32_t FrameCount() const { return U32(38); }
     void SetFrameCount(std::uint32_t n) { SetU32(38, n); }
     std::uint32_t BytesPerSample() const { return Depth() <= 8 ? 1 : 2; }
-    std::uint64_t FrameBytes() const { return std::uint64_t(Width()) * Height() * BytesPerSample(); }
-    // The demosaic pattern of the colour id, 0 for an unsupported id.
+    // Colour ids 100 (RGB) and 101 (BGR) keep three samples per pixel, the others one.
+    bool IsColour() const { return ColorId() == kRgb || ColorId() == kBgr; }
+    std::uint64_t FrameBytes() const {
+        return std::uint64_t(Width()) * Height() * BytesPerSample() * (IsColour() ? 3 : 1);
+    }
+    // The demosaic pattern of a one-sample colour id, kFourCC_YYYY for mono, 0 for an unsupported id
+    // and for the three-sample ids.
     DWORD Pattern() const;
+    // The colour id is one this reader shows.
+    bool IsSupportedColour() const { return IsColour() || Pattern() != 0; }
+
+    static constexpr std::uint32_t kRgb = 100;
+    static constexpr std::uint32_t kBgr = 101;
 
     std::uint32_t U32(std::size_t at) const;
     void SetU32(std::size_t at, std::uint32_t v);
@@ -47,7 +59,9 @@ public:
     SerFile& operator=(const SerFile&) = delete;
 
     // Opens read-only and shared, so that a thumbnail reader and another program can look at the
-    // file while a window shows it. One of the results above; on failure the record is closed.
+    // file while a window shows it. One of the results above; on failure the record is closed. A
+    // recording cut short (the header counts more frames than the file holds whole) opens with the
+    // frames it holds; CutShort() then says so.
     int Open(const std::filesystem::path& path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -62,14 +76,19 @@ public:
     bool DeleteCurrentFrame();
 
     const SerHeader& Header() const { return header_; }
-    std::uint32_t FrameCount() const { return header_.FrameCount(); }
+    // The frames the file holds whole (the header's count unless the recording was cut short).
+    std::uint32_t FrameCount() const { return frames_; }
+    bool CutShort() const { return frames_ < header_.FrameCount(); }
     std::int64_t Index() const { return index_; }
 
 private:
     int fd_ = -1;
     std::filesystem::path path_;
     SerHeader header_;
+    std::uint32_t frames_ = 0;
     std::int64_t index_ = 0;
+    std::unique_ptr<std::uint8_t[]> samples_; // the last frame read, as the file holds it
+    std::uint64_t frameBytes_ = 0;            // the buffer's size
 };
 
 // Frame 0 of a SER file, for thumbnails and previews; empty when the file cannot be read.

@@ -125,14 +125,6 @@ bool IsJpegTag(const std::uint8_t* b) {
 
 // ---- writing ----
 
-bool CanHoldImage(const PackedDib& image) {
-    if (!image)
-        return false;
-    const BITMAPINFOHEADER* h = image.header();
-    return h->biSize == kInfoHeaderSize && SupportedBitCount(h->biBitCount) && h->biCompression == BI_RGB &&
-           h->biWidth > 0 && h->biHeight > 0 && h->biPlanes == 1;
-}
-
 // Bitmap file header, info header and full-size palette: everything in front of the pixel rows.
 std::vector<std::uint8_t> ImagePrefix(const PackedDib& image) {
     const int bits = image.bitCount();
@@ -394,9 +386,17 @@ bool CopyFileBytes(std::FILE* from, std::FILE* to, std::uint64_t count) {
     return true;
 }
 
+bool CanWriteTft(const PackedDib& image) {
+    if (!image)
+        return false;
+    const BITMAPINFOHEADER* h = image.header();
+    return h->biSize == kInfoHeaderSize && SupportedBitCount(h->biBitCount) && h->biCompression == BI_RGB &&
+           h->biWidth > 0 && h->biHeight > 0 && h->biPlanes == 1;
+}
+
 bool WriteTftFile(const PackedDib& image, const std::filesystem::path& path, const TftWriteOptions& options,
                   const TftMeasurementSource* measurements) {
-    if (!CanHoldImage(image))
+    if (!CanWriteTft(image))
         return false;
     WorkFile work(path);
     if (!work.Valid())

@@ -32,6 +32,9 @@ public:
     virtual std::vector<std::uint8_t> CalibrationOnly() const = 0;
 };
 
+// Whether the writer takes the picture: header size 40, bit count 1/4/8/24, uncompressed rows
+// (what Save As may offer).
+bool CanWriteTft(const PackedDib& image);
 // Writes through a work file renamed over the target. False for an image the format cannot hold
 // (header size other than 40, bit count other than 1/4/8/24, compressed rows) or any write failure;
 // the target is then unchanged.

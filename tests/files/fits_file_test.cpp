@@ -133,26 +133,62 @@ TEST_F(FitsTest, BlankPixelsBecomeZero) {
     EXPECT_EQ(Wide(d, 2, 3, 0), 36044); // 0.55 of the full range
 }
 
-TEST_F(FitsTest, ColourCubesPutRowOneOnTop) {
-    ForeignImage img{8, {4, 3, 3}, {}, {}, {}};
-    for (int plane = 0; plane < 3; ++plane)
+// One rule for every FITS image: row 1 at the bottom unless ROWORDER says TOP-DOWN. Our own colour
+// files of before ROWORDER (COLORTYP 'RGB', no ROWORDER) went top row first and still read so.
+TEST_F(FitsTest, RowOneIsTheBottomUnlessTheFileSaysOtherwise) {
+    struct Case {
+        const char* what;
+        std::vector<long> axes;
+        std::map<std::string, std::string> keys;
+        bool rowOneOnTop;
+    };
+    const Case cases[] = {
+        {"colour", {4, 3, 3}, {}, false},
+        {"colour top-down", {4, 3, 3}, {{"ROWORDER", "TOP-DOWN"}}, true},
+        {"colour bottom-up", {4, 3, 3}, {{"ROWORDER", "BOTTOM-UP"}}, false},
+        {"colour of ours before ROWORDER", {4, 3, 3}, {{"COLORTYP", "RGB"}}, true},
+        {"grey", {4, 3}, {}, false},
+        {"grey top-down", {4, 3}, {{"ROWORDER", "TOP-DOWN"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForeignImage img{8, c.axes, {}, {}, c.keys};
+        const int planes = c.axes.size() == 3 ? 3 : 1;
+        for (int plane = 0; plane < planes; ++plane)
+            for (int i = 0; i < 12; ++i)
+                img.values.push_back(plane * 50 + i);
+        WriteForeign(Path(), img);
+        PackedDib d = ReadFitsFile(Path());
+        ASSERT_TRUE(d);
+        ASSERT_EQ(d.bitCount(), 24);
+        // FITS pixel (1, 1) and the last pixel of row 3.
+        const std::uint8_t* first = c.rowOneOnTop ? d.topRow(0) : d.row(0);
+        const std::uint8_t* last = c.rowOneOnTop ? d.topRow(2) : d.row(2);
+        EXPECT_EQ(first[2], 0); // red
+        EXPECT_EQ(first[1], planes == 3 ? 50 : 0);
+        EXPECT_EQ(first[0], planes == 3 ? 100 : 0);
+        EXPECT_EQ(last[3 * 3 + 2], 11);
+        fs::remove(Path());
+    }
+}
+
+TEST_F(FitsTest, CubesOfOtherPlaneCountsShowTheirFirstPlane) {
+    for (int planes : {1, 2, 4, 7}) {
+        SCOPED_TRACE(planes);
+        WriteForeign(Path(),
+                     ForeignImage{16, {4, 3, planes}, Ramp(std::size_t(12 * planes), 0, 300), {}, {}});
+        const FitsRead read = ReadFitsImage(Path());
+        ASSERT_TRUE(read.image);
+        EXPECT_EQ(read.planesInFile, planes);
+        EXPECT_EQ(read.image.bitCount(), 48);
         for (int i = 0; i < 12; ++i)
-            img.values.push_back(plane * 50 + i);
-    WriteForeign(Path(), img);
-    PackedDib d = ReadFitsFile(Path());
-    ASSERT_TRUE(d);
-    ASSERT_EQ(d.bitCount(), 24);
-    const std::uint8_t* top = d.topRow(0);
-    EXPECT_EQ(top[2], 0);  // red
-    EXPECT_EQ(top[1], 50); // green
-    EXPECT_EQ(top[0], 100);
-    EXPECT_EQ(d.topRow(2)[3 * 3 + 2], 11);
+            EXPECT_EQ(Wide(read.image, i / 4, i % 4, 1), 300 * i);
+        fs::remove(Path());
+    }
 }
 
 TEST_F(FitsTest, ShapesItCannotShowGiveNothing) {
-    WriteForeign(Path("four.fits"), ForeignImage{8, {4, 3, 4}, Ramp(48, 0, 1), {}, {}});
     WriteForeign(Path("line.fits"), ForeignImage{8, {12}, Ramp(12, 0, 1), {}, {}});
-    EXPECT_FALSE(ReadFitsFile(Path("four.fits")));
     EXPECT_FALSE(ReadFitsFile(Path("line.fits")));
     EXPECT_FALSE(ReadFitsFile(Path("missing.fits")));
     testsupport::WriteFileBytes(Path("text.fits"), std::vector<std::uint8_t>(5000, 'x'));
@@ -203,11 +239,12 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_hcompress_oversized_tile.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_damaged.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_zero_tile.fits"));
+    EXPECT_FALSE(
+        ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_gzip_declared_1300mb.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_garbage_axis.fits"));
     EXPECT_FALSE(
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_unquoted_ttype.fits"));
-    EXPECT_TRUE(
-        CompressedHeadersAreSane(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_u16.fits"));
+    EXPECT_TRUE(FitsHeadersAreSane(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_u16.fits"));
 }
 
 TEST(FitsTileCheck, RiceStreams) {
@@ -223,6 +260,17 @@ TEST(FitsTileCheck, RiceStreams) {
     const std::uint8_t zeros[] = {0x00, 0x00, 0x20, 0x00, 0x00};
     EXPECT_FALSE(RiceStreamFits(zeros, sizeof zeros, 4, 2, 32));
     EXPECT_FALSE(RiceStreamFits(flat, sizeof flat, 32, 3, 32));
+    // GZIP: cfitsio allocates what the trailer's last four bytes declare before inflating.
+    std::vector<std::uint8_t> gzip = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 1, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0};
+    for (std::uint8_t b : {96, 0, 0, 0})
+        gzip.push_back(b); // 48 values of 2 bytes
+    EXPECT_TRUE(GzipStreamFits(gzip.data(), gzip.size(), 48));
+    EXPECT_FALSE(GzipStreamFits(gzip.data(), gzip.size(), 11)); // more than 8 bytes a value
+    gzip[gzip.size() - 1] = 0x4D;                               // 1.3 GB
+    EXPECT_FALSE(GzipStreamFits(gzip.data(), gzip.size(), 48));
+    EXPECT_FALSE(GzipStreamFits(gzip.data(), 17, 48));
+    gzip[0] = 0;
+    EXPECT_FALSE(GzipStreamFits(gzip.data(), gzip.size(), 48));
     const std::uint8_t hc[] = {0xDD, 0x99, 0, 0, 0, 4, 0, 0, 0, 8};
     EXPECT_TRUE(HcompressStreamFits(hc, sizeof hc, 32));
     EXPECT_FALSE(HcompressStreamFits(hc, sizeof hc, 31));
@@ -378,6 +426,8 @@ TEST_F(FitsTest, RawFramesKeepTheirMosaicAndDepth) {
     {
         Opened o(Path("plain.fits"));
         EXPECT_EQ(o.Text("COLORTYP"), "RGGB");
+        EXPECT_EQ(o.Text("BAYERPAT"), "RGGB");
+        EXPECT_EQ(o.Text("ROWORDER"), "TOP-DOWN");
         EXPECT_EQ(o.Number("BITDEPTH"), 12);
         EXPECT_EQ(o.EquivType(), USHORT_IMG);
         EXPECT_EQ(o.Pixel(2, 1), 1); // mosaics keep the camera's top row first
@@ -401,8 +451,10 @@ TEST_F(FitsTest, ColourRoundTrips) {
             Opened o(Path());
             EXPECT_EQ(o.Axes(), (std::vector<long>{5, 3, 3}));
             EXPECT_EQ(o.Text("COLORTYP"), "RGB");
+            EXPECT_EQ(o.Text("ROWORDER"), "BOTTOM-UP");
             EXPECT_EQ(o.Has("BITDEPTH"), bits != 24);
-            EXPECT_EQ(o.Pixel(2, 1, 1), bits == 24 ? 2001 % 251 : 2001); // red of the top row
+            EXPECT_EQ(o.Pixel(2, 1, 1), bits == 24 ? 2021 % 251 : 2021); // red of the bottom row
+            EXPECT_EQ(o.Pixel(2, 3, 3), 1);                              // blue of the top row
         }
         PackedDib back = ReadFitsFile(Path());
         ASSERT_TRUE(back);
@@ -412,15 +464,56 @@ TEST_F(FitsTest, ColourRoundTrips) {
     }
 }
 
-TEST_F(FitsTest, MonoCameraGreyColourBecomesAGreyFrame) {
-    PackedDib image = Colour(4, 4, 24);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            image.row(y)[3 * x + 1] = image.row(y)[3 * x + 2] = image.row(y)[3 * x];
-    ASSERT_EQ(WriteFitsColor(Path(), image, {}, FitsWriteOptions{.monoCamera = true}), 0);
-    Opened o(Path());
-    EXPECT_EQ(o.Axes(), (std::vector<long>{4, 4}));
-    EXPECT_FALSE(o.Has("COLORTYP"));
+// A grey picture (an opened grey FITS, a mono SER frame) is written as a 2-D grey image; a colour
+// camera's frames keep three planes.
+TEST_F(FitsTest, GreyPicturesBecomeTwoDimensionalImages) {
+    for (int bits : {24, 36, 48}) {
+        SCOPED_TRACE(bits);
+        PackedDib image = Colour(4, 4, bits);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                for (int c = 1; c < 3; ++c) {
+                    if (bits == 24)
+                        image.row(y)[3 * x + c] = image.row(y)[3 * x];
+                    else
+                        reinterpret_cast<std::uint16_t*>(image.row(y))[3 * x + c] =
+                            reinterpret_cast<const std::uint16_t*>(image.row(y))[3 * x];
+                }
+        ASSERT_EQ(WriteFitsColor(Path(), image, {}, FitsWriteOptions{.stretch = false}), 0);
+        {
+            Opened o(Path());
+            EXPECT_EQ(o.Axes(), (std::vector<long>{4, 4}));
+            EXPECT_EQ(o.EquivType(), bits == 24 ? BYTE_IMG : USHORT_IMG);
+            EXPECT_EQ(o.Text("ROWORDER"), "BOTTOM-UP");
+            EXPECT_FALSE(o.Has("COLORTYP"));
+        }
+        const PackedDib back = ReadFitsFile(Path());
+        ASSERT_TRUE(back);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(bits == 24 ? back.row(y)[3 * x + 2] : Wide(back, y, x, 2),
+                          bits == 24 ? image.row(y)[3 * x] : Wide(image, y, x, 0));
+        ASSERT_EQ(WriteFitsColor(Path("cube.fits"), image, {}, FitsWriteOptions{.greyAsOnePlane = false}), 0);
+        EXPECT_EQ(Opened(Path("cube.fits")).Axes(), (std::vector<long>{4, 4, 3}));
+    }
+}
+
+// Grey pictures of 9 to 16 bits and mono frames through the colour writer, as Save As calls it.
+TEST_F(FitsTest, DeepGreyPicturesAreWritten) {
+    for (DWORD compression : {DWORD(BI_RGB), kFourCC_YYYY})
+        for (int bits : {10, 12, 16}) {
+            SCOPED_TRACE(testing::Message() << bits << " " << compression);
+            const PackedDib image = Samples16(6, 5, bits, compression);
+            ASSERT_TRUE(CanWriteFits(image));
+            ASSERT_EQ(WriteFitsColor(Path(), image, {}, FitsWriteOptions{.stretch = false}), 0);
+            Opened o(Path());
+            EXPECT_EQ(o.Axes(), (std::vector<long>{6, 5}));
+            EXPECT_EQ(o.Pixel(3, 1), (100 * 4 + 2) % (1 << bits)); // row 1 is the bottom
+            const PackedDib back = ReadFitsFile(Path());
+            ASSERT_TRUE(back);
+            EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(back.topRow(0))[3 * 2],
+                      reinterpret_cast<const std::uint16_t*>(image.topRow(0))[2]);
+        }
 }
 
 TEST_F(FitsTest, ImagesItCannotHoldMakeNoFile) {
@@ -636,6 +729,62 @@ TEST_F(FitsTest, WhatWeWritePassesFitsverify) {
         SCOPED_TRACE(name);
         const std::string command = "fitsverify -q -e '" + Path(name).string() + "' >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A primary header of raw cards, padded to whole 2880-byte blocks, followed by one block of data.
+std::vector<std::uint8_t> HeaderBlocks(const std::vector<std::string>& cards) {
+    std::string text;
+    for (const std::string& card : cards)
+        text += (card + std::string(80, ' ')).substr(0, 80);
+    text += (std::string("END") + std::string(80, ' ')).substr(0, 80);
+    text.resize((text.size() + 2879) / 2880 * 2880, ' ');
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.resize(bytes.size() + 2880, 0);
+    return bytes;
+}
+
+std::string Card(const std::string& key, const std::string& value) {
+    std::string name = (key + "        ").substr(0, 8);
+    return name + "= " + std::string(value.size() < 20 ? 20 - value.size() : 0, ' ') + value;
+}
+
+// cfitsio crashes on an axis count somewhat above 100; such headers, and ones whose axes or sample
+// size make no sense, are refused before it parses them.
+TEST(FitsHeaderCheck, RefusesHeadersCfitsioCannotParse) {
+    QTemporaryDir dir;
+    const fs::path path = fs::path(dir.path().toStdString()) / "h.fits";
+    auto header = [](int naxis, const std::string& bitpix, int lengths) {
+        std::vector<std::string> cards{Card("SIMPLE", "T"), Card("BITPIX", bitpix),
+                                       Card("NAXIS", std::to_string(naxis))};
+        for (int i = 1; i <= lengths; ++i)
+            cards.push_back(Card("NAXIS" + std::to_string(i), "1"));
+        return HeaderBlocks(cards);
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool sane;
+        bool picture;
+    };
+    const Case cases[] = {
+        {"2 axes", header(2, "8", 2), true, true},
+        {"99 axes", header(99, "8", 99), true, false},
+        {"120 axes", header(120, "8", 120), false, false},
+        {"200 axes", header(200, "16", 200), false, false},
+        {"999 axes", header(999, "8", 999), false, false},
+        {"an axis without its length", header(3, "8", 2), false, false},
+        {"sample size 12", header(2, "12", 2), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::WriteFileBytes(path, c.bytes);
+        EXPECT_EQ(FitsHeadersAreSane(path), c.sane);
+        EXPECT_EQ(bool(ReadFitsFile(path)), c.picture); // and none crashes
     }
 }
 

@@ -176,6 +176,7 @@ TEST_F(ImageDocumentTest, KeepsASerFileOpenForItsFrames) {
     EXPECT_TRUE(open.first);
     ASSERT_NE(document.Ser(), nullptr);
     EXPECT_EQ(document.Ser()->FrameCount(), 3u);
+    EXPECT_TRUE(open.notice.isEmpty());
 
     QObject otherWindow;
     ImageDocument other(&otherWindow, {});
@@ -185,6 +186,19 @@ TEST_F(ImageDocumentTest, KeepsASerFileOpenForItsFrames) {
     std::filesystem::rename((png + QStringLiteral(".png")).toStdString(), png.toStdString());
     EXPECT_EQ(OpenSerInto(other, png).status, SerFile::kNotSer);
     EXPECT_EQ(other.Ser(), nullptr);
+}
+
+// A recording cut short opens with the frames it holds, and the user is told once, on opening.
+TEST_F(ImageDocumentTest, SaysWhenARecordingIsCutShort) {
+    QTemporaryDir dir;
+    const std::filesystem::path cut = std::filesystem::path(dir.path().toStdString()) / "cut.ser";
+    std::filesystem::copy_file(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser", cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1);
+    const SerOpen open = OpenSerInto(document, QString::fromStdString(cut.string()));
+    ASSERT_EQ(open.status, SerFile::kOpened);
+    EXPECT_EQ(open.frames, 2);
+    EXPECT_TRUE(open.first);
+    EXPECT_FALSE(open.notice.isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "files/ser_file.h"
 
+#include "files/outside_python.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,9 @@ TEST_F(SerTest, OpenChecksHeaderFields) {
         {"depth 17", SerLayout{.depth = 17}, SerFile::kNotSer},
         {"depth 0", SerLayout{.depth = 0}, SerFile::kNotSer},
         {"no frames", SerLayout{.frames = 0}, SerFile::kNotSer},
-        {"RGB", SerLayout{.colorId = 100}, SerFile::kUnsupportedColour},
+        {"RGB", SerLayout{.colorId = 100}, SerFile::kOpened},
+        {"BGR", SerLayout{.colorId = 101}, SerFile::kOpened},
+        {"colour id 102", SerLayout{.colorId = 102}, SerFile::kUnsupportedColour},
         {"colour id 5", SerLayout{.colorId = 5}, SerFile::kUnsupportedColour},
         {"colour id 12", SerLayout{.colorId = 12}, SerFile::kUnsupportedColour},
         {"bayer 11", SerLayout{.colorId = 11}, SerFile::kOpened},
@@ -108,14 +111,41 @@ TEST_F(SerTest, OpenChecksHeaderFields) {
     EXPECT_EQ(f.Open(Write(std::vector<std::uint8_t>(100, 0))), SerFile::kNotSer);
 }
 
-TEST_F(SerTest, FileMustHoldEveryFrame) {
+TEST_F(SerTest, ARecordingCutShortOpensWithTheFramesItHolds) {
     SerLayout s{.width = 640, .height = 480, .frames = 10};
     std::vector<std::uint8_t> bytes = Header(s);
     bytes.resize(3072178);
     SerFile f;
     EXPECT_EQ(f.Open(Write(bytes)), SerFile::kOpened);
+    EXPECT_EQ(f.FrameCount(), 10u);
+    EXPECT_FALSE(f.CutShort());
     bytes.pop_back();
+    EXPECT_EQ(f.Open(Write(bytes)), SerFile::kOpened);
+    EXPECT_EQ(f.FrameCount(), 9u);
+    EXPECT_TRUE(f.CutShort());
+    f.ReadFrame(-100);
+    EXPECT_EQ(f.Index(), 8);
+    bytes.resize(178 + 307199);
     EXPECT_EQ(f.Open(Write(bytes)), SerFile::kNotSer);
+}
+
+// Deleting a frame of a recording cut short leaves a whole file: the header counts what is left and
+// the part frame at the end goes.
+TEST_F(SerTest, DeletingFromACutShortRecordingMakesItWhole) {
+    SerLayout s{.frames = 4};
+    std::vector<std::uint8_t> bytes = MakeSer(s);
+    bytes.resize(bytes.size() - 5);
+    const fs::path p = Write(bytes);
+    SerFile f;
+    ASSERT_EQ(f.Open(p), SerFile::kOpened);
+    ASSERT_EQ(f.FrameCount(), 3u);
+    f.ReadFrame(0);
+    ASSERT_TRUE(f.DeleteCurrentFrame());
+    EXPECT_EQ(f.FrameCount(), 2u);
+    EXPECT_FALSE(f.CutShort());
+    EXPECT_EQ(fs::file_size(p), 178u + 2 * 16 * 12);
+    EXPECT_EQ(FirstSample8(f.ReadFrame(0), 0), 20);
+    EXPECT_EQ(FirstSample8(f.ReadFrame(1), 0), 30);
 }
 
 TEST_F(SerTest, FramesBeyondFourGigabytesAreFound) {
@@ -344,6 +374,88 @@ TEST(SerInterop, DeletesFramesFromAnIndependentWritersFile) {
     ASSERT_TRUE(next);
     EXPECT_EQ(f.Index(), 1);
     EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(next.topRow(11))[0], 0xFFFF);
+}
+
+} // namespace
+
+namespace {
+
+// A SER writer of its own, from the published layout: 178-byte header of little-endian 32-bit fields,
+// frames top row first, three samples per pixel for the colour ids 100 (RGB) and 101 (BGR), 16-bit
+// samples low byte first with the byte-order field 0, as capture programs write them.
+constexpr char kSerWriter[] = R"(
+import struct, sys
+def write(name, color_id, depth, width, height, frames, held, cut=0):
+    wide = depth > 8
+    head = struct.pack('<14s7i40s40s40sqq', b'LUCAM-RECORDER', 0, color_id, 0, width, height, depth,
+                       frames, b'', b'', b'', 0, 0)
+    assert len(head) == 178
+    body = bytearray()
+    channels = 3 if color_id in (100, 101) else 1
+    for n in range(held):
+        for y in range(height):
+            for x in range(width):
+                rgb = ((x * 7 + y * 13 + n) % 256, (x * 3 + 50) % 256, (y * 11 + 90) % 256)
+                if wide:
+                    rgb = (x * 400 + y * 17 + n, x * 300 + 7, y * 500 + 3)
+                values = rgb if color_id == 100 else (rgb[2], rgb[1], rgb[0])
+                for v in values[:channels]:
+                    body += struct.pack('<H', v) if wide else bytes([v])
+    data = head + bytes(body)
+    open(name, 'wb').write(data[:len(data) - cut] if cut else data)
+write('rgb8.ser', 100, 8, 10, 8, 2, 2)
+write('bgr8.ser', 101, 8, 10, 8, 2, 2)
+write('rgb16.ser', 100, 16, 10, 8, 2, 2)
+write('bgr12.ser', 101, 12, 10, 8, 2, 2)
+write('short.ser', 100, 8, 10, 8, 5, 3, cut=10)
+)";
+
+TEST(SerInterop, ReadsColourRecordingsOfAnOutsideWriter) {
+    const std::string python = outside::PythonWith("struct");
+    if (python.empty())
+        GTEST_SKIP() << "python3 is not installed";
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    ASSERT_TRUE(outside::RunPython(python, folder, kSerWriter));
+    struct Case {
+        const char* name;
+        int depth;
+        std::uint32_t frames;
+        bool cutShort;
+    };
+    for (const Case& c :
+         {Case{"rgb8.ser", 8, 2, false}, Case{"bgr8.ser", 8, 2, false}, Case{"rgb16.ser", 16, 2, false},
+          Case{"bgr12.ser", 12, 2, false}, Case{"short.ser", 8, 2, true}}) {
+        SCOPED_TRACE(c.name);
+        SerFile f;
+        ASSERT_EQ(f.Open(folder / c.name), SerFile::kOpened);
+        EXPECT_EQ(f.FrameCount(), c.frames);
+        EXPECT_EQ(f.CutShort(), c.cutShort);
+        for (int n = 0; n < int(c.frames); ++n) {
+            const PackedDib d = f.ReadFrame(-(n + 1));
+            ASSERT_TRUE(d);
+            ASSERT_EQ(d.width(), 10);
+            ASSERT_EQ(d.height(), 8);
+            EXPECT_EQ(d.bitCount(), c.depth == 8 ? 24 : 3 * c.depth);
+            int wrong = 0;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 10; ++x) {
+                    // The picture's channels are blue, green, red; the file's top row is on top.
+                    int red, green, blue;
+                    if (c.depth == 8) {
+                        const std::uint8_t* p = d.topRow(y) + 3 * x;
+                        red = (x * 7 + y * 13 + n) % 256, green = (x * 3 + 50) % 256,
+                        blue = (y * 11 + 90) % 256;
+                        wrong += p[2] != red || p[1] != green || p[0] != blue;
+                    } else {
+                        const auto* p = reinterpret_cast<const std::uint16_t*>(d.topRow(y)) + 3 * x;
+                        red = x * 400 + y * 17 + n, green = x * 300 + 7, blue = y * 500 + 3;
+                        wrong += p[2] != red || p[1] != green || p[0] != blue;
+                    }
+                }
+            EXPECT_EQ(wrong, 0) << "frame " << n;
+        }
+    }
 }
 
 } // namespace

@@ -16,8 +16,8 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
-#include "support/test_images.h"
 #include "support/app_bench.h"
+#include "support/test_images.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -83,6 +83,7 @@ protected:
         saved_ = TheFileCommandDialogs();
         FileCommandDialogs& d = TheFileCommandDialogs();
         d.warn = [this](const QString& text) { warnings_.push_back(text); };
+        d.inform = [this](const QString& text) { informs_.push_back(text); };
         d.ask = [this](const QString&, bool) { return answer_; };
         d.chooseOpenFiles = [this](QWidget*, bool) { return toOpen_; };
         d.chooseSaveAs = [this](QWidget*, const PackedDib&, QString* path, ImageFileInfo* record) {
@@ -156,6 +157,7 @@ protected:
     ScopeAppCore core_;
     FileCommandDialogs saved_;
     std::vector<QString> warnings_;
+    std::vector<QString> informs_;
     int answer_ = 3;
     QStringList toOpen_;
     QString saveAsPath_;
@@ -379,10 +381,28 @@ protected:
     SerCommandsTest() { astronomy_ = true; }
 };
 
+// A SER file without one whole frame left is refused like a truncated FITS file.
 TEST_F(SerCommandsTest, TruncatedFitsAndSerFilesSaySoAndLeaveNoWindow) {
     const QString fits = dir_.filePath(QStringLiteral("cut.fits"));
     ASSERT_EQ(WriteFitsMono(fits.toStdString(), PackedDib::Create(64, 48, 16), {}, {}), 0);
-    ExpectTruncated({fits, WriteSer(dir_.filePath(QStringLiteral("cut.ser")), 6, 64, 48)});
+    ExpectTruncated({fits, WriteSer(dir_.filePath(QStringLiteral("cut.ser")), 2, 64, 48)});
+}
+
+// A recording cut short opens with the frames it holds whole and says so once.
+TEST_F(SerCommandsTest, ARecordingCutShortOpensWithItsWholeFramesAndSaysSo) {
+    const QString ser = WriteSer(dir_.filePath(QStringLiteral("short.ser")), 6, 64, 48);
+    ASSERT_TRUE(QFile::resize(ser, QFileInfo(ser).size() * 2 / 3)); // 3 whole frames of 6
+    CScopeView* view = OpenOne(ser);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Kind(), FrameKind::Ser);
+    EXPECT_TRUE(warnings_.empty());
+    ASSERT_EQ(informs_.size(), 1u);
+    EXPECT_TRUE(informs_[0].contains(ser));
+    EXPECT_EQ(view->Frame()->PlaybackSlider()->maximum(), 3);
+    for (int i = 0; i < 3; ++i)
+        Run(cmd::ID_NEXT_FRAME); // the last one stays on the last whole frame
+    EXPECT_EQ(TopLeftGrey(*view->Image()), 30);
+    EXPECT_EQ(informs_.size(), 1u);
 }
 
 TEST_F(SerCommandsTest, SaveAsFitsGoesThroughTheFitsWriterAndReadsBack) {

@@ -35,6 +35,11 @@ void WarnWithPath(const QString& text, const QString& path) {
     WarnFileCommand(QStringLiteral("%1\n%2").arg(text, path));
 }
 
+void Inform(const QString& text, const QString& path) {
+    if (const auto& inform = TheFileCommandDialogs().inform)
+        inform(QStringLiteral("%1\n%2").arg(text, path));
+}
+
 // The frames of a SER window come from the file its document keeps open; the slider picks them too.
 bool OpenSerIntoFrame(CScopeFrame& frame, const QString& path) {
     CScopeView& view = *frame.View();
@@ -52,6 +57,8 @@ bool OpenSerIntoFrame(CScopeFrame& frame, const QString& path) {
         WarnWithPath(lngx_string("ids_erropenfile"), path);
         return false;
     }
+    if (!open.notice.isEmpty())
+        Inform(open.notice, path);
     if (open.first)
         view.AttachImage(std::make_unique<PackedDib>(std::move(open.first)));
     view.SetFilePath(path);
@@ -167,6 +174,8 @@ void OpenFileIntoFrame(CScopeFrame& frame, const QString& path) {
         frame.close();
         return;
     }
+    if (!read.notice.isEmpty())
+        Inform(read.notice, path);
     view.AttachImage(std::make_unique<PackedDib>(std::move(read.image)), std::move(read.measurements));
     ExchangeCalibration(view);
     view.SetFilePath(path);

@@ -1,6 +1,5 @@
 #include "files/ui/document_save.h"
 
-#include "platform/snap_target.h"
 #include "config/app_identity.h"
 #include "files/fits_file.h"
 #include "files/fits_metadata.h"
@@ -14,6 +13,7 @@
 #include "files/ui/save_prompts.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/view_layers.h"
+#include "platform/snap_target.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -116,7 +116,6 @@ SaveEnvironment MakeSaveEnvironment(const CScopeView& view) {
         FitsWriteOptions options;
         options.compression = record.FitsCompression;
         options.stretch = record.FitsStretch != 0;
-        options.monoCamera = record.SensorFlag != 0;
         const MetadataFieldsForFits fields = ApplicationFitsFields();
         options.fields = &fields;
         const std::filesystem::path file(path.toStdU16String());

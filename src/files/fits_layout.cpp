@@ -1,0 +1,61 @@
+#include "files/fits_layout.h"
+
+namespace {
+
+std::string ReadText(fitsfile* f, const char* key, bool* found) {
+    char value[FLEN_VALUE] = {};
+    int status = 0;
+    *found = fits_read_key(f, TSTRING, key, value, nullptr, &status) == 0;
+    return *found ? value : std::string();
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+} // namespace
+
+const char* RowOrderText(FitsRowOrder order) {
+    return order == FitsRowOrder::TopDown ? "TOP-DOWN" : "BOTTOM-UP";
+}
+
+std::string MosaicText(DWORD pattern) {
+    return std::string{char(pattern & 0xFF), char((pattern >> 8) & 0xFF), char((pattern >> 16) & 0xFF),
+                       char(pattern >> 24)};
+}
+
+DWORD MosaicOfText(const std::string& text) {
+    for (DWORD pattern : {kFourCC_RGGB, kFourCC_GRBG, kFourCC_GBRG, kFourCC_BGGR})
+        if (text == MosaicText(pattern))
+            return pattern;
+    return 0;
+}
+
+FitsLayout ReadFitsLayout(fitsfile* f, int naxis) {
+    FitsLayout layout;
+    bool found = false;
+    const std::string colourType = ReadText(f, "COLORTYP", &found);
+    const bool ownColourType = found;
+    if (naxis == 2) {
+        bool named = false;
+        const std::string bayer = UpperCase(ReadText(f, "BAYERPAT", &named));
+        layout.mosaic = named ? MosaicOfText(bayer) : 0;
+        // Our own keyword is upper case when it names a mosaic; other text there means grey.
+        if (layout.mosaic == 0)
+            layout.mosaic = MosaicOfText(colourType);
+    }
+    int status = 0;
+    if (fits_read_key(f, TINT, "BITDEPTH", &layout.bitDepth, nullptr, &status) != 0)
+        layout.bitDepth = 0;
+    const std::string order = UpperCase(ReadText(f, "ROWORDER", &found));
+    if (found)
+        layout.rowOrder = order == "TOP-DOWN" ? FitsRowOrder::TopDown : FitsRowOrder::BottomUp;
+    else if (ownColourType && (layout.mosaic != 0 || naxis == 3))
+        // Files this program wrote before it said ROWORDER: mosaics and colour cubes went top row first,
+        // and only they carry COLORTYP.
+        layout.rowOrder = FitsRowOrder::TopDown;
+    return layout;
+}
