@@ -15,7 +15,7 @@ constexpr double kReadNoiseE = 2.5;
 constexpr double kCodeSpan = 1.25;
 constexpr double kCodeOffset = 0.125;
 // Blue, green and red weights of the grey conversion (ITU-R BT.601, as OpenCV's BGR2GRAY).
-constexpr double kGreyWeight[3] = {0.114, 0.587, 0.299};
+constexpr float kGreyWeight[3] = {0.114, 0.587, 0.299};
 
 // White-balance gains from a colour temperature and tint: a warmer setting (lower temperature)
 // lifts blue and lowers red, the way a camera corrects halogen light.
@@ -40,12 +40,14 @@ float DarkFactor(int x, int y) {
 
 cv::Mat DarkPattern(const SimRenderKey& key) {
     cv::Mat dark(key.size, CV_32F);
-    for (int y = 0; y < dark.rows; ++y) {
-        float* row = dark.ptr<float>(y);
-        const int sy = key.sensorOrigin.y + y * key.sensorStep;
-        for (int x = 0; x < dark.cols; ++x)
-            row[x] = DarkFactor(key.sensorOrigin.x + x * key.sensorStep, sy);
-    }
+    cv::parallel_for_(cv::Range(0, dark.rows), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            float* row = dark.ptr<float>(y);
+            const int sy = key.sensorOrigin.y + y * key.sensorStep;
+            for (int x = 0; x < dark.cols; ++x)
+                row[x] = DarkFactor(key.sensorOrigin.x + x * key.sensorStep, sy);
+        }
+    });
     return dark;
 }
 
@@ -61,13 +63,15 @@ void Orient(cv::Mat& m, const SimRenderKey& key) {
     }
 }
 
-// Scene radiance (0..1 per channel, blue-green-red) at the output's pixels.
+// Scene radiance at the output's pixels (CV_16UC3, blue-green-red, 65535 = full radiance), kept in
+// 16 bits so that a new plan moves little memory.
 cv::Mat Radiance(SimScene& scene, const SimRenderKey& key) {
     const cv::Rect& r = key.sceneRegion;
     const cv::Mat light = scene.Render(r.x, r.y, r.width, r.height, key.defocusQuarters / 4.0);
+    // Area averaging where the sensor reduces the scene, linear interpolation where it magnifies.
+    const bool reduces = key.size.width < light.cols;
     cv::Mat radiance;
-    light.convertTo(radiance, CV_32FC3, 1.0 / 65535.0);
-    cv::resize(radiance, radiance, key.size, 0, 0, cv::INTER_AREA);
+    cv::resize(light, radiance, key.size, 0, 0, reduces ? cv::INTER_AREA : cv::INTER_LINEAR);
     return radiance;
 }
 
@@ -90,24 +94,50 @@ ChannelResponse Response(const SimRenderKey& key) {
     return r;
 }
 
-struct Moments {
-    double mean, sigma;
+// A sample's expected code is A * electrons + B and its spread A * sqrt(electrons + read noise^2),
+// per channel, with A and B in the codes' units.
+struct CodeResponse {
+    float a[3], b[3];
+    float fluxE, darkE, readVariance;
 };
 
-class CodeWriter {
-public:
-    CodeWriter(double maxValue) : max_(maxValue), unit_(maxValue * kCodeSpan / 65535.0) {}
-    NoiseScale scale() const { return {float(unit_), float(kCodeOffset * max_), float(max_)}; }
-    std::uint16_t MeanCode(double fraction) const {
-        return std::uint16_t(std::clamp((fraction + kCodeOffset) * max_ / unit_ + 0.5, 0.0, 65535.0));
-    }
-    std::uint16_t SigmaCode(double fraction) const {
-        return std::uint16_t(std::clamp(fraction * max_ / unit_ + 0.5, 0.0, 65535.0));
-    }
+inline std::uint16_t Code(float v) {
+    return std::uint16_t(std::clamp(v + 0.5f, 0.0f, 65535.0f));
+}
 
-private:
-    double max_, unit_;
-};
+// Expected codes and spreads of one output row; the three output kinds each get their own loop so
+// that it vectorises.
+void FillRow(const CodeResponse& r, SimOutputKind output, int y, const std::uint16_t* light,
+             const float* dark, int cols, std::uint16_t* mean, std::uint16_t* sigma) {
+    if (output == SimOutputKind::Colour) {
+        for (int x = 0; x < cols; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const float e = std::max(r.fluxE * light[3 * x + c] + r.darkE * dark[x], 0.0f);
+                mean[3 * x + c] = Code(r.a[c] * e + r.b[c]);
+                sigma[3 * x + c] = Code(r.a[c] * std::sqrt(e + r.readVariance));
+            }
+    } else if (output == SimOutputKind::Grey) {
+        for (int x = 0; x < cols; ++x) {
+            float m = 0, variance = 0;
+            for (int c = 0; c < 3; ++c) {
+                const float e = std::max(r.fluxE * light[3 * x + c] + r.darkE * dark[x], 0.0f);
+                const float w = kGreyWeight[c] * r.a[c];
+                m += kGreyWeight[c] * (r.a[c] * e + r.b[c]);
+                variance += w * w * (e + r.readVariance);
+            }
+            mean[x] = Code(m);
+            sigma[x] = Code(std::sqrt(variance));
+        }
+    } else {
+        // RGGB mosaic: each site sees only its own filter's channel (blue-green-red index).
+        for (int x = 0; x < cols; ++x) {
+            const int c = (y & 1) == 0 ? ((x & 1) == 0 ? 2 : 1) : ((x & 1) == 0 ? 1 : 0);
+            const float e = std::max(r.fluxE * light[3 * x + c] + r.darkE * dark[x], 0.0f);
+            mean[x] = Code(r.a[c] * e + r.b[c]);
+            sigma[x] = Code(r.a[c] * std::sqrt(e + r.readVariance));
+        }
+    }
+}
 
 } // namespace
 
@@ -122,53 +152,26 @@ std::shared_ptr<const SimRenderPlan> BuildRenderPlan(SimScene& scene, const SimR
     Orient(dark, key);
 
     const double exposureS = key.exposureUs * 1e-6;
-    const double fluxE = kFluxEPerS * exposureS * key.binning * key.binning;
-    const double darkE = 0.1 * std::pow(2.0, key.temperatureHalves / 12.0) * exposureS;
-    const double gainScale = key.gain / 100.0 / kFullWellE;
-    const double readVariance = kReadNoiseE * kReadNoiseE;
+    const double maxValue = (1 << key.bits) - 1;
+    const double unit = maxValue * kCodeSpan / 65535.0;
+    plan->scale = {float(unit), float(kCodeOffset * maxValue), float(maxValue)};
+    const double gainScale = key.gain / 100.0 / kFullWellE * maxValue / unit;
     const ChannelResponse response = Response(key);
-    const CodeWriter codes((1 << key.bits) - 1);
-    plan->scale = codes.scale();
-
-    const auto channelMoments = [&](const cv::Vec3f& light, float darkFactor, int c) {
-        const double electrons = light[c] * fluxE + darkE * darkFactor;
-        const double a = response.a[c] * gainScale;
-        return Moments{a * electrons + response.b[c], a * std::sqrt(std::max(electrons, 0.0) + readVariance)};
-    };
+    CodeResponse codes{};
+    for (int c = 0; c < 3; ++c) {
+        codes.a[c] = float(response.a[c] * gainScale);
+        codes.b[c] = float((response.b[c] + kCodeOffset) * maxValue / unit);
+    }
+    codes.fluxE = float(kFluxEPerS * exposureS * key.binning * key.binning / 65535.0);
+    codes.darkE = float(0.1 * std::pow(2.0, key.temperatureHalves / 12.0) * exposureS);
+    codes.readVariance = float(kReadNoiseE * kReadNoiseE);
 
     plan->mean.create(radiance.size(), CV_16UC(plan->channels));
     plan->sigma.create(radiance.size(), CV_16UC(plan->channels));
     cv::parallel_for_(cv::Range(0, radiance.rows), [&](const cv::Range& rows) {
-        for (int y = rows.start; y < rows.end; ++y) {
-            const cv::Vec3f* light = radiance.ptr<cv::Vec3f>(y);
-            const float* darkRow = dark.ptr<float>(y);
-            std::uint16_t* mean = plan->mean.ptr<std::uint16_t>(y);
-            std::uint16_t* sigma = plan->sigma.ptr<std::uint16_t>(y);
-            for (int x = 0; x < radiance.cols; ++x) {
-                if (key.output == SimOutputKind::Raw) {
-                    // RGGB mosaic: each site sees only its own filter's channel (blue-green-red index).
-                    const int c = (y & 1) == 0 ? ((x & 1) == 0 ? 2 : 1) : ((x & 1) == 0 ? 1 : 0);
-                    const Moments m = channelMoments(light[x], darkRow[x], c);
-                    mean[x] = codes.MeanCode(m.mean);
-                    sigma[x] = codes.SigmaCode(m.sigma);
-                } else if (key.output == SimOutputKind::Grey) {
-                    double m = 0, variance = 0;
-                    for (int c = 0; c < 3; ++c) {
-                        const Moments cm = channelMoments(light[x], darkRow[x], c);
-                        m += kGreyWeight[c] * cm.mean;
-                        variance += kGreyWeight[c] * kGreyWeight[c] * cm.sigma * cm.sigma;
-                    }
-                    mean[x] = codes.MeanCode(m);
-                    sigma[x] = codes.SigmaCode(std::sqrt(variance));
-                } else {
-                    for (int c = 0; c < 3; ++c) {
-                        const Moments m = channelMoments(light[x], darkRow[x], c);
-                        mean[3 * x + c] = codes.MeanCode(m.mean);
-                        sigma[3 * x + c] = codes.SigmaCode(m.sigma);
-                    }
-                }
-            }
-        }
+        for (int y = rows.start; y < rows.end; ++y)
+            FillRow(codes, key.output, y, radiance.ptr<std::uint16_t>(y), dark.ptr<float>(y), radiance.cols,
+                    plan->mean.ptr<std::uint16_t>(y), plan->sigma.ptr<std::uint16_t>(y));
     });
 
     if (key.output == SimOutputKind::Colour)
