@@ -3,22 +3,22 @@
 // server, and pictures checked against what OpenCV wrote.
 
 #include "config/app_identity.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "files/ui/file_command_dialogs.h"
 #include "files/ui/file_drops.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/download.h"
 #include "mainframe/ui/download_dialog.h"
-#include "platform/main_messages.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -672,3 +672,24 @@ TEST_F(UrlOpenTest, OnlyWebAddressesAreFetched) {
 }
 
 } // namespace
+
+// Pictures up to five times the client area (the fit ladder's last step) open whole.
+TEST_F(OpenDropsTest, TallAndWidePicturesOpenWhollyInView) {
+    const QSize area = main().mdiArea()->size();
+    struct Case {
+        const char* name;
+        int w, h;
+    };
+    for (const Case c :
+         {Case{"tall.png", 300, 3000}, Case{"wide.png", 2500, 300}, Case{"both.png", 2600, 2000}}) {
+        OpenPath(WritePicture(QString::fromLatin1(c.name), TestPicture(c.w, c.h)));
+        const CScopeView* view = Frames().back()->View();
+        ASSERT_NE(view->Image(), nullptr) << c.name;
+        const ZoomRatio zoom = view->Zoom();
+        EXPECT_LE(double(c.h) * zoom.num / zoom.den, area.height()) << c.name << " cut at the bottom";
+        EXPECT_LE(double(c.w) * zoom.num / zoom.den, area.width()) << c.name << " cut at the side";
+        EXPECT_GE(double(std::max(c.w, c.h)) * zoom.num / zoom.den,
+                  0.2 * std::min(area.width(), area.height()))
+            << c.name << " shown too small";
+    }
+}

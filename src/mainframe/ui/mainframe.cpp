@@ -720,9 +720,11 @@ ZoomRatio CMainFrame::ComputeFitZoom(QWidget* view, int width, int height, bool 
     QWidget* frame = view ? view->parentWidget() : nullptr;
     while (frame && !qobject_cast<QMdiSubWindow*>(frame))
         frame = frame->parentWidget();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) {
-        area.clientWidth = sub->mdiArea()->width();
-        area.clientHeight = sub->mdiArea()->height();
+    // A new window asks before it joins the client area; it opens in this window's client area.
+    const auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    if (const QMdiArea* client = sub && sub->mdiArea() ? sub->mdiArea() : (view ? mdi_ : nullptr)) {
+        area.clientWidth = client->width();
+        area.clientHeight = client->height();
     }
     if (const QScreen* screen = qApp->primaryScreen()) {
         area.maximizedWidth = screen->availableGeometry().width();
