@@ -296,8 +296,22 @@ TEST_F(OpenDropsTest, DroppedListOpensOnlyTheImageAndTheStatusBarTakesDropsToo) 
 
 TEST_F(OpenDropsTest, OwnFormatsFollowTheMode) {
     EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.tft"))})), Qt::CopyAction);
-    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.fit"))})), Qt::IgnoreAction);
-    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.ser"))})), Qt::IgnoreAction);
+    // Taken, to say that they open in the astronomy configuration.
+    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.fit"))})), Qt::CopyAction);
+    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.ser"))})), Qt::CopyAction);
+}
+
+TEST_F(OpenDropsTest, AstronomyFilesSayTheyOpenInTheAstronomyConfiguration) {
+    const QString fits = Touch(QStringLiteral("m31.fits"));
+    const QString ser = Touch(QStringLiteral("jupiter.SER"));
+    EXPECT_TRUE(Drop(&main(), *FileDrag({fits})));
+    OpenPath(ser); // the command line's and the open-path message's road
+    ASSERT_EQ(informs_.size(), 2u);
+    EXPECT_TRUE(informs_[0].contains(QStringLiteral("astronomy configuration"))) << informs_[0].toStdString();
+    EXPECT_TRUE(informs_[0].contains(fits));
+    EXPECT_TRUE(informs_[1].contains(ser));
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(Frames().empty()) << "no window opens, not even an empty one";
 }
 
 TEST_F(AstronomyDropsTest, OwnFormatsFollowTheMode) {
