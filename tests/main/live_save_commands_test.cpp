@@ -190,6 +190,27 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
     EXPECT_EQ(std::count(tags.begin(), tags.end(), '\n'), 2) << tags;
 }
 
+TEST_F(LiveSaveCommandsTest, QuickSaveOfASnapshotWritesTheCameraMetadataItCarries) {
+    ASSERT_NE(OpenCamera(), nullptr);
+    Run(cmd::ID_CAPTURE_IMAGE);
+    QMdiSubWindow* snapshot = main().mdiArea()->subWindowList().back();
+    auto* frame = qobject_cast<CScopeFrame*>(snapshot);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->Kind(), FrameKind::Image);
+    main().mdiArea()->setActiveSubWindow(snapshot);
+    Pump();
+    Run(cmd::ID_FILE_QUICK_SAVE);
+    ASSERT_TRUE(warnings_.empty()) << warnings_[0].toStdString();
+
+    const QStringList files = QDir(Quick(QString())).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << RunCapture("find '" + dir_.path().toStdString() + "'");
+    ImageFileInfo info{};
+    ASSERT_TRUE(Fotrix_Open(Quick(files[0]).toStdString(), &info));
+    EXPECT_EQ(InfoText(info.CameraModel), "Simulated Microscope Camera");
+    EXPECT_GT(info.ExposureDenominator, 0);
+    EXPECT_GT(info.ExposureNumerator, 0);
+}
+
 TEST_F(LiveSaveCommandsTest, QuickSaveAsksForTheNameWhenTheRenameStepIsOn) {
     AppProfile().WriteInt(QStringLiteral("QuickSave"), QStringLiteral("ShowRenameDlg"), 1);
     TheFileCommandDialogs().quickSaveRename = [this](QString* name, const QString&) {
