@@ -209,7 +209,8 @@ bool QuickSave(CScopeView& view) {
     PackedDib image = document.Image()->Clone();
     // A snapshot carries the description of the frame it was taken from; the file keeps it.
     FrameMetadata metadata{};
-    if (const QByteArray& carried = document.FrameMetadataBytes(); carried.size() == qsizetype(sizeof metadata))
+    const QByteArray& carried = document.FrameMetadataBytes();
+    if (carried.size() == qsizetype(sizeof metadata))
         std::memcpy(&metadata, carried.constData(), sizeof metadata);
     return QuickSaveImageOfView(view, &image, document.Calibration(), &metadata, document.Captured(), nullptr,
                                 false, nullptr);
