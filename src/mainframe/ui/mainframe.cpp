@@ -633,6 +633,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         SetPromptSaveAnswer(PromptSaveAnswer::None);
         return;
     }
+    // The closed windows go now rather than when the event loop next runs: a camera window stops its
+    // source and every window frees its pictures before the program goes on to end.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settings::Put(AppProfile(), settings::kDockState, saveState());
     settings::Put(AppProfile(), settings::kWindowPlacement, saveGeometry());
     emit closeAccepted();

@@ -179,7 +179,9 @@ void SimulatedCamera::StreamLoop() {
                     next = now;
             }
         }
-        std::shared_ptr<CameraFrame> frame = RenderFrame(false);
+        std::shared_ptr<CameraFrame> frame = RenderFrameWhile(false, &running_);
+        if (!running_)
+            break; // stopped while drawing: the frame is incomplete and nobody waits for it
         if (!frame)
             continue; // every buffer still held by a slow consumer: this frame is dropped
         UpdateAutoExposure(*frame);
@@ -255,6 +257,11 @@ std::shared_ptr<const SimRenderPlan> SimulatedCamera::PlanFor(const SimRenderKey
 }
 
 std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrame(bool still) {
+    return RenderFrameWhile(still, nullptr);
+}
+
+std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrameWhile(bool still,
+                                                               const std::atomic<bool>* keepGoing) {
     SimRenderKey key;
     std::shared_ptr<CameraFrame> frame;
     {
@@ -283,7 +290,7 @@ std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrame(bool still) {
     // Each frame's noise is its own: the key mixes the camera's seed with the frame's counter.
     const std::uint32_t frameKey = NoiseHash(
         seed_ ^ NoiseHash(std::uint32_t(still ? ++stillCount_ : frame->number) * 2u + (still ? 1u : 0u)));
-    DrawFrameFromPlan(*plan, frameKey, *frame);
+    DrawFrameFromPlan(*plan, frameKey, *frame, keepGoing);
     return frame;
 }
 
@@ -295,13 +302,22 @@ void SimulatedCamera::UpdateAutoExposure(const CameraFrame& frame) {
     // Mean of a sparse sample of the frame's 8-bit-equivalent brightness.
     double sum = 0;
     int count = 0;
+    // Colour pixels are metered by their luma (blue, green, red weights as the grey conversion's).
     const int bpp = BytesPerPixel(frame.format);
     const bool wide = frame.bitDepth > 8;
+    const int channels = frame.format == PixelFormat::RGB24 || frame.format == PixelFormat::RGB48 ? 3 : 1;
+    static constexpr double kLuma[3] = {0.114, 0.587, 0.299};
+    const auto sampleAt = [&](const std::uint8_t* p, int c) {
+        return wide ? double(p[2 * c] | (p[2 * c + 1] << 8)) / ((1 << frame.bitDepth) - 1) * 255.0
+                    : double(p[c]);
+    };
     for (int y = 0; y < frame.height; y += 16) {
         const std::uint8_t* row = frame.row(y);
         for (int x = 0; x < frame.width; x += 16) {
             const std::uint8_t* p = row + std::size_t(x) * bpp;
-            const double v = wide ? double(p[0] | (p[1] << 8)) / ((1 << frame.bitDepth) - 1) * 255.0 : p[0];
+            double v = 0;
+            for (int c = 0; c < channels; ++c)
+                v += (channels == 3 ? kLuma[c] : 1.0) * sampleAt(p, c);
             sum += v;
             ++count;
         }

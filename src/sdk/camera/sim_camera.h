@@ -137,6 +137,8 @@ private:
     struct State;
 
     void StreamLoop();
+    // RenderFrame that gives up on the frame once keepGoing turns false (the stream's stop).
+    std::shared_ptr<CameraFrame> RenderFrameWhile(bool still, const std::atomic<bool>* keepGoing);
     SimRenderKey RenderKey(const State& s, bool still, double temperatureC) const;
     // The plan for the key, reused while the settings stay; live frames and stills keep one each.
     std::shared_ptr<const SimRenderPlan> PlanFor(const SimRenderKey& key, bool still);

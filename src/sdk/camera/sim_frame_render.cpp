@@ -57,11 +57,14 @@ void DrawRows(const SimRenderPlan& plan, std::uint32_t key, int first, int end, 
 
 } // namespace
 
-void DrawFrameFromPlan(const SimRenderPlan& plan, std::uint32_t frameKey, CameraFrame& frame) {
+void DrawFrameFromPlan(const SimRenderPlan& plan, std::uint32_t frameKey, CameraFrame& frame,
+                       const std::atomic<bool>* keepGoing) {
     const int rows = plan.mean.rows;
     const int bands = (rows + kBandRows - 1) / kBandRows;
     const bool wide = plan.key.bits > 8;
     cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& r) {
+        if (keepGoing && !keepGoing->load())
+            return;
         const int first = r.start * kBandRows;
         const int end = std::min(rows, r.end * kBandRows);
         if (wide)
