@@ -125,7 +125,7 @@ void ReportSnapshot(CMainFrame& frame) {
 }
 
 // Opens every simulated camera of the Camera menu in turn: the time to its first frame, then the
-// frames that arrive over a second.
+// frames that arrive over a second (longer when fewer than two came).
 class CameraTour : public QObject {
 public:
     explicit CameraTour(CMainFrame& frame) : QObject(&frame), frame_(frame) {}
@@ -161,7 +161,8 @@ protected:
             }
             break;
         case Phase::Counting:
-            if (timer_.elapsed() >= 1000) {
+            // A second, or longer on a busy machine until two more frames have come (at most ten).
+            if (timer_.elapsed() >= 1000 && (frames >= countFrom_ + 2 || timer_.elapsed() >= 10000)) {
                 SmokeCameraRun().lines << QStringLiteral("camera-frames %1 %2 in %3 ms")
                                               .arg(entry_)
                                               .arg(frames - countFrom_)

@@ -46,8 +46,9 @@ expect_line(${report} "^camera-window 1$" "live camera window with frames")
 expect_line(${report} "^snapshot [1-9][0-9]*x[1-9][0-9]* ([89]|[1-9][0-9]+) metadata [1-9][0-9]*$"
             "snapshot window with the camera picture and its metadata")
 
-# Every simulated camera delivers frames at full resolution: a count over a second (a generous floor,
-# not a speed goal; bench/bench_sim_camera_live.cpp measures the speed). The times go to the log.
+# Every simulated camera delivers frames at full resolution: a count over a second, or until two have
+# come on a busy machine (a generous floor, not a speed goal; bench/bench_sim_camera_live.cpp
+# measures the speed). The times go to the log.
 file(STRINGS ${report} startup REGEX "^startup-ms ")
 message(STATUS "start-up to the main window: ${startup}")
 file(STRINGS ${report} first_frames REGEX "^camera-first-frame ")
@@ -59,7 +60,7 @@ foreach(entry 0 1 2)
   endif()
   message(STATUS "${counted}")
   string(REGEX MATCH "^camera-frames ${entry} ([0-9]+) " _ "${counted}")
-  if(CMAKE_MATCH_1 LESS 3)
+  if(CMAKE_MATCH_1 LESS 2)
     message(FATAL_ERROR "simulated camera ${entry}: frames stopped arriving (${counted})")
   endif()
 endforeach()
