@@ -1,6 +1,7 @@
 #include "files/open_requests.h"
 
 #include "files/image_open.h"
+#include "platform/paths.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 
@@ -29,6 +30,10 @@ bool IsOwnFormatFile(const QString& path, bool astro) {
     return MatchesPattern(path, QStringLiteral("*.tft"));
 }
 
+bool OpensOnlyInAstronomyMode(const QString& path, bool astro) {
+    return !astro && !IsUrl(path) && IsOwnFormatFile(path, true);
+}
+
 bool IsKnownImageFile(const QString& path) {
     return Fotrix_FormatOfExtension(QFileInfo(path).suffix().toStdU16String()) >= 0;
 }
@@ -36,7 +41,8 @@ bool IsKnownImageFile(const QString& path) {
 DropAction ClassifyDroppedFile(const QString& path, bool astro) {
     if (path.isEmpty())
         return DropAction::Ignore;
-    if (IsOwnFormatFile(path, astro) || IsKnownImageFile(path))
+    // Astronomy files go the same way so that the open can say where they open.
+    if (IsOwnFormatFile(path, astro) || IsKnownImageFile(path) || OpensOnlyInAstronomyMode(path, astro))
         return DropAction::OpenPath;
     if (IsVideoFile(path))
         return DropAction::OpenVideo;
@@ -85,6 +91,11 @@ const char* VideoStartFailureKey(std::uint32_t code) {
 void HandleOpenPath(const QString& path, const OpenPathHost& host) {
     if (path.isEmpty())
         return;
+    if (OpensOnlyInAstronomyMode(path, host.astronomyMode)) {
+        if (host.inform)
+            host.inform(lngx_string("ids_astronomyonly") + QLatin1Char('\n') + path);
+        return;
+    }
     const OpenDecisionResult d = DecideOpen(path, host.openViewPaths ? host.openViewPaths() : QStringList());
     switch (d.decision) {
     case OpenDecision::ActivateExisting:

@@ -12,6 +12,8 @@ const QStringList& VideoFilePatterns();
 bool IsVideoFile(const QString& path);
 // The mode's own formats: TFT (microscope); SER, FITS (astronomy).
 bool IsOwnFormatFile(const QString& path, bool astronomyMode);
+// FITS and SER in the microscope configuration: the open says they open in the astronomy one.
+bool OpensOnlyInAstronomyMode(const QString& path, bool astronomyMode);
 // The image-file library knows the extension.
 bool IsKnownImageFile(const QString& path);
 
@@ -37,6 +39,7 @@ struct OpenPathHost {
     std::function<bool(const QString& target, bool serFrame)>
         createFrameAndOpen;                          // new window opens the target
     std::function<void(const QString& text)> inform; // information box
+    bool astronomyMode = false;
 };
 // Opens a path or URL as the open-path message does; an empty path is ignored.
 void HandleOpenPath(const QString& path, const OpenPathHost& host);

@@ -134,6 +134,7 @@ bool ScopeAppCore::RunOwnStartupStep(StartupStep step, const QStringList& argume
         RestoreWindowPlacement();
         return true;
     case StartupStep::SplashShown:
+        NoteMainWindowShown();
         OnMainWindowShownForSplash();
         return true;
     case StartupStep::Cameras:

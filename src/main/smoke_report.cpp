@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,6 +19,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 
@@ -71,6 +75,7 @@ void WriteSmokeReport(CMainFrame& frame, const QString& dir) {
              .arg(frame.hotKeyActive(0) ? 1 : 0)
              .arg(frame.hotKeyActive(1) ? 1 : 0));
     line(QStringLiteral("mdi-tabbed %1").arg(frame.mdiArea()->viewMode() == QMdiArea::TabbedView ? 1 : 0));
+    line(QStringLiteral("startup-ms %1").arg(SmokeCameraRun().startupMs));
 }
 
 void AppendSmokeCameraLines(const QString& dir) {
@@ -81,44 +86,141 @@ void AppendSmokeCameraLines(const QString& dir) {
         f.write((s + u'\n').toUtf8());
 }
 
+namespace {
+
+// Milliseconds since the process started, from the kernel's record of its start (in clock ticks
+// since boot) and the time since boot.
+qint64 ProcessAgeMs() {
+    QFile stat(QStringLiteral("/proc/self/stat")), uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray statText = stat.readAll();
+    // Fields after the command name, which is in parentheses and may hold spaces; the start time is
+    // the 22nd field of the line, the 20th after the name.
+    const QList<QByteArray> fields = statText.mid(statText.lastIndexOf(')') + 2).split(' ');
+    const QList<QByteArray> up = uptime.readAll().split(' ');
+    if (fields.size() < 20 || up.isEmpty())
+        return -1;
+    const double startS = fields[19].toDouble() / double(sysconf(_SC_CLK_TCK));
+    return qint64((up[0].toDouble() - startS) * 1000);
+}
+
+// The snapshot of the first camera's live window: its picture and the metadata it carries.
+void ReportSnapshot(CMainFrame& frame) {
+    if (QAction* capture = frame.action(cmd::ID_CAPTURE_IMAGE))
+        capture->trigger();
+    for (QMdiSubWindow* w : frame.mdiArea()->subWindowList()) {
+        auto* image = qobject_cast<CScopeFrame*>(w);
+        if (!image || image->Kind() != FrameKind::Image || !image->View()->Image())
+            continue;
+        const PackedDib& dib = *image->View()->Image();
+        SmokeCameraRun().lines << QStringLiteral("snapshot %1x%2 %3 metadata %4")
+                                      .arg(dib.header()->biWidth)
+                                      .arg(dib.header()->biHeight)
+                                      .arg(DistinctSamples(dib))
+                                      .arg(image->View()->FrameMetadataBytes().size());
+    }
+    if (const QString dir = qEnvironmentVariable("SCOPE_SMOKE_DIR"); !dir.isEmpty())
+        frame.grab().save(QDir(dir).filePath(QStringLiteral("camera.png")));
+}
+
+// Opens every simulated camera of the Camera menu in turn: the time to its first frame, then the
+// frames that arrive over a second (longer when fewer than two came).
+class CameraTour : public QObject {
+public:
+    explicit CameraTour(CMainFrame& frame) : QObject(&frame), frame_(frame) {}
+    void Start() {
+        if (!OpenEntry(0)) {
+            SmokeCameraRun().done = true;
+            deleteLater();
+            return;
+        }
+        timer_.start();
+        startTimer(50);
+    }
+
+protected:
+    void timerEvent(QTimerEvent*) override {
+        auto* live = qobject_cast<CScopeFrame*>(frame_.currentVideoFrame());
+        const std::uint64_t frames =
+            live && live->CaptureHandle() ? std::uint64_t(vcore_frame_count(live->CaptureHandle())) : 0;
+        switch (phase_) {
+        case Phase::Opening:
+            if (frames >= 1) {
+                SmokeCameraRun().lines
+                    << QStringLiteral("camera-first-frame %1 %2 ms").arg(entry_).arg(timer_.elapsed());
+                if (entry_ == 0) {
+                    SmokeCameraRun().lines << QStringLiteral("camera-window 1")
+                                           << QStringLiteral("camera-title %1").arg(live->windowTitle());
+                    ReportSnapshot(frame_);
+                }
+                countFrom_ = vcore_frame_count(live->CaptureHandle());
+                Next(Phase::Counting);
+            } else if (timer_.elapsed() > 30000) {
+                Finish();
+            }
+            break;
+        case Phase::Counting:
+            // A second, or longer on a busy machine until two more frames have come (at most ten).
+            if (timer_.elapsed() >= 1000 && (frames >= countFrom_ + 2 || timer_.elapsed() >= 10000)) {
+                SmokeCameraRun().lines << QStringLiteral("camera-frames %1 %2 in %3 ms")
+                                              .arg(entry_)
+                                              .arg(frames - countFrom_)
+                                              .arg(timer_.elapsed());
+                if (live)
+                    live->close();
+                Next(Phase::Closing);
+            }
+            break;
+        case Phase::Closing:
+            if (!live) {
+                if (OpenEntry(entry_ + 1))
+                    Next(Phase::Opening);
+                else
+                    Finish();
+            } else if (timer_.elapsed() > 10000) {
+                Finish();
+            }
+            break;
+        }
+    }
+
+private:
+    enum class Phase { Opening, Counting, Closing };
+    bool OpenEntry(int index) {
+        QAction* entry = frame_.menuBar()->findChild<QAction*>(QString::number(cmd::ID_CAMERA_FIRST + index));
+        if (!entry || !entry->text().contains(QStringLiteral("Simulated")))
+            return false;
+        entry_ = index;
+        entry->trigger();
+        return true;
+    }
+    void Next(Phase phase) {
+        phase_ = phase;
+        timer_.restart();
+    }
+    void Finish() {
+        SmokeCameraRun().done = true;
+        deleteLater();
+    }
+
+    CMainFrame& frame_;
+    Phase phase_ = Phase::Opening;
+    QElapsedTimer timer_;
+    int entry_ = 0;
+    std::uint64_t countFrom_ = 0;
+};
+
+} // namespace
+
+void NoteMainWindowShown() {
+    SmokeCameraRun().startupMs = ProcessAgeMs();
+}
+
 void StartSmokeCameraRun(CMainFrame& frame) {
     SmokeCameraRun().requested = true;
     // The snapshot is an unsaved image: the run discards it at the close instead of asking.
     frame.setPromptSaveHook([] { return PromptSaveAnswer::No; });
     CScopeView::SetSaveModifiedPrompt([](CScopeView&) { return true; });
-    QAction* entry = frame.menuBar()->findChild<QAction*>(QString::number(cmd::ID_CAMERA_FIRST));
-    if (!entry) {
-        SmokeCameraRun().done = true;
-        return;
-    }
-    entry->trigger();
-    auto* timer = new QTimer(&frame);
-    QObject::connect(timer, &QTimer::timeout, &frame, [&frame, timer, tries = 0]() mutable {
-        auto* live = qobject_cast<CScopeFrame*>(frame.currentVideoFrame());
-        const bool ready = live && live->CaptureHandle() && vcore_frame_count(live->CaptureHandle()) >= 1;
-        if (!ready && ++tries < 300)
-            return;
-        timer->deleteLater();
-        SmokeCameraRun().done = true;
-        if (!ready)
-            return;
-        SmokeCameraRun().lines << QStringLiteral("camera-window 1")
-                               << QStringLiteral("camera-title %1").arg(live->windowTitle());
-        if (QAction* capture = frame.action(cmd::ID_CAPTURE_IMAGE))
-            capture->trigger();
-        for (QMdiSubWindow* w : frame.mdiArea()->subWindowList()) {
-            auto* image = qobject_cast<CScopeFrame*>(w);
-            if (!image || image->Kind() != FrameKind::Image || !image->View()->Image())
-                continue;
-            const PackedDib& dib = *image->View()->Image();
-            SmokeCameraRun().lines << QStringLiteral("snapshot %1x%2 %3 metadata %4")
-                                          .arg(dib.header()->biWidth)
-                                          .arg(dib.header()->biHeight)
-                                          .arg(DistinctSamples(dib))
-                                          .arg(image->View()->FrameMetadataBytes().size());
-        }
-        if (const QString dir = qEnvironmentVariable("SCOPE_SMOKE_DIR"); !dir.isEmpty())
-            frame.grab().save(QDir(dir).filePath(QStringLiteral("camera.png")));
-    });
-    timer->start(100);
+    (new CameraTour(frame))->Start();
 }

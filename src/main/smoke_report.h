@@ -11,13 +11,17 @@ struct SmokeCamera {
     bool requested = false;
     bool done = false;
     QStringList lines;
+    qint64 startupMs = -1; // from the process's start to the main window shown
 };
 SmokeCamera& SmokeCameraRun();
 
+// Records the time from the process's start to now, when the main window has been shown.
+void NoteMainWindowShown();
 // Writes report.txt and mainwindow.png of the idle window into the folder.
 void WriteSmokeReport(CMainFrame& frame, const QString& dir);
 // Adds what the camera run found to the report written before it.
 void AppendSmokeCameraLines(const QString& dir);
-// The first listed camera through its Camera menu entry, then Capture Image once the live window has
-// frames; what came of it goes into SmokeCameraRun().
+// Every simulated camera through its Camera menu entry in turn (the time to its first frame and the
+// frames of the following second), with Capture Image once the first one's live window has frames;
+// what came of it goes into SmokeCameraRun().
 void StartSmokeCameraRun(CMainFrame& frame);

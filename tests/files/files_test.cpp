@@ -508,7 +508,9 @@ TEST(Drops, OnlySupportedFilesOpen) {
     EXPECT_EQ(DragEffectForFiles({QStringLiteral("/a/v.mp4")}, false, true), 0);
     EXPECT_EQ(PlanFileDrop({QStringLiteral("/a/v.MP4")}, false).openVideos.size(), 1);
     EXPECT_EQ(DragEffectForFiles({QStringLiteral("/a/x.tft")}, true, false), 0);
-    EXPECT_EQ(DragEffectForFiles({QStringLiteral("/a/x.fit")}, false, false), 0);
+    // Astronomy files are taken in the microscope configuration too, so that opening can say where
+    // they open.
+    EXPECT_EQ(DragEffectForFiles({QStringLiteral("/a/x.fit")}, false, false), 2);
     EXPECT_EQ(DragEffectForFiles({QStringLiteral("/a/x.fit")}, true, false), 2);
     EXPECT_STREQ(VideoStartFailureKey(0x80040216u), "ids_filenofound");
     EXPECT_STREQ(VideoStartFailureKey(0x80040265u), "ids_videofileformat");

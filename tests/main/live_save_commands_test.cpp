@@ -21,8 +21,8 @@
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
-#include "support/camera_bench.h"
 #include "support/app_bench.h"
+#include "support/camera_bench.h"
 #include "support/test_support.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
@@ -188,6 +188,60 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
         RunCapture("exiftool -s -s -s -Model -ExposureTime '" + expected.toStdString() + "'");
     EXPECT_NE(tags.find("Simulated Microscope Camera"), std::string::npos) << tags;
     EXPECT_EQ(std::count(tags.begin(), tags.end(), '\n'), 2) << tags;
+}
+
+TEST_F(LiveSaveCommandsTest, QuickSaveOfASnapshotWritesTheCameraMetadataItCarries) {
+    ASSERT_NE(OpenCamera(), nullptr);
+    Run(cmd::ID_CAPTURE_IMAGE);
+    QMdiSubWindow* snapshot = main().mdiArea()->subWindowList().back();
+    auto* frame = qobject_cast<CScopeFrame*>(snapshot);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->Kind(), FrameKind::Image);
+    main().mdiArea()->setActiveSubWindow(snapshot);
+    Pump();
+    Run(cmd::ID_FILE_QUICK_SAVE);
+    ASSERT_TRUE(warnings_.empty()) << warnings_[0].toStdString();
+
+    const QStringList files = QDir(Quick(QString())).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << RunCapture("find '" + dir_.path().toStdString() + "'");
+    ImageFileInfo info{};
+    ASSERT_TRUE(Fotrix_Open(Quick(files[0]).toStdString(), &info));
+    EXPECT_EQ(InfoText(info.CameraModel), "Simulated Microscope Camera");
+    EXPECT_GT(info.ExposureDenominator, 0);
+    EXPECT_GT(info.ExposureNumerator, 0);
+}
+
+// Exit with a full-size camera live and several image windows open: the close stops the source and
+// frees every frame without the event loop running again. The time it took goes to the test's
+// record (a speed goal is no test's business).
+TEST_F(LiveSaveCommandsTest, ExitWithALiveCameraAndImageWindowsStopsTheSourceAndClosesEverything) {
+    vcore_set_simulated_sensor_divisor(CameraBench::kBuiltSensors);
+    CameraWindowController::SetStarter(
+        [](HVCORE h, QObject* frame) { return vcore_start(h, frame, 2125, 0, 0, 0, 0); });
+    ASSERT_NE(OpenCamera(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        Run(cmd::ID_CAPTURE_IMAGE);
+    ASSERT_EQ(main().mdiArea()->subWindowList().size(), 4);
+    const HVCORE capture = camera_->session().capture;
+    ASSERT_NE(capture, nullptr);
+    const std::uint64_t before = vcore_frame_count(capture);
+    ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(capture) >= before + 2; })) << "frames keep arriving";
+
+    // The snapshots are unsaved: the close discards them instead of asking.
+    main().setPromptSaveHook([] { return PromptSaveAnswer::No; });
+    CScopeView::SetSaveModifiedPrompt([](CScopeView&) { return true; });
+    const QSize frameSize(LiveFrameWidth(), LiveFrameHeight());
+    QElapsedTimer timer;
+    timer.start();
+    main().close();
+    const qint64 closeMs = timer.elapsed();
+    RecordProperty("exit_ms", int(closeMs));
+    std::printf("close with a live %dx%d camera and 3 image windows: %lld ms\n", frameSize.width(),
+                frameSize.height(), static_cast<long long>(closeMs));
+    EXPECT_TRUE(main().mdiArea()->subWindowList().empty());
+    EXPECT_EQ(main().currentVideoFrame(), nullptr) << "the camera window is gone and its source stopped";
+    CScopeView::SetSaveModifiedPrompt(nullptr);
+    vcore_set_simulated_sensor_divisor(CameraBench::kSmallSensors);
 }
 
 TEST_F(LiveSaveCommandsTest, QuickSaveAsksForTheNameWhenTheRenameStepIsOn) {

@@ -296,8 +296,22 @@ TEST_F(OpenDropsTest, DroppedListOpensOnlyTheImageAndTheStatusBarTakesDropsToo) 
 
 TEST_F(OpenDropsTest, OwnFormatsFollowTheMode) {
     EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.tft"))})), Qt::CopyAction);
-    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.fit"))})), Qt::IgnoreAction);
-    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.ser"))})), Qt::IgnoreAction);
+    // Taken, to say that they open in the astronomy configuration.
+    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.fit"))})), Qt::CopyAction);
+    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.ser"))})), Qt::CopyAction);
+}
+
+TEST_F(OpenDropsTest, AstronomyFilesSayTheyOpenInTheAstronomyConfiguration) {
+    const QString fits = Touch(QStringLiteral("m31.fits"));
+    const QString ser = Touch(QStringLiteral("jupiter.SER"));
+    EXPECT_TRUE(Drop(&main(), *FileDrag({fits})));
+    OpenPath(ser); // the command line's and the open-path message's road
+    ASSERT_EQ(informs_.size(), 2u);
+    EXPECT_TRUE(informs_[0].contains(QStringLiteral("astronomy configuration"))) << informs_[0].toStdString();
+    EXPECT_TRUE(informs_[0].contains(fits));
+    EXPECT_TRUE(informs_[1].contains(ser));
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(Frames().empty()) << "no window opens, not even an empty one";
 }
 
 TEST_F(AstronomyDropsTest, OwnFormatsFollowTheMode) {
@@ -672,3 +686,24 @@ TEST_F(UrlOpenTest, OnlyWebAddressesAreFetched) {
 }
 
 } // namespace
+
+// Pictures up to five times the client area (the fit ladder's last step) open whole.
+TEST_F(OpenDropsTest, TallAndWidePicturesOpenWhollyInView) {
+    const QSize area = main().mdiArea()->size();
+    struct Case {
+        const char* name;
+        int w, h;
+    };
+    for (const Case c :
+         {Case{"tall.png", 300, 3000}, Case{"wide.png", 2500, 300}, Case{"both.png", 2600, 2000}}) {
+        OpenPath(WritePicture(QString::fromLatin1(c.name), TestPicture(c.w, c.h)));
+        const CScopeView* view = Frames().back()->View();
+        ASSERT_NE(view->Image(), nullptr) << c.name;
+        const ZoomRatio zoom = view->Zoom();
+        EXPECT_LE(double(c.h) * zoom.num / zoom.den, area.height()) << c.name << " cut at the bottom";
+        EXPECT_LE(double(c.w) * zoom.num / zoom.den, area.width()) << c.name << " cut at the side";
+        EXPECT_GE(double(std::max(c.w, c.h)) * zoom.num / zoom.den,
+                  0.2 * std::min(area.width(), area.height()))
+            << c.name << " shown too small";
+    }
+}

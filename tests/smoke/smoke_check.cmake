@@ -10,7 +10,7 @@ execute_process(
     XDG_RUNTIME_DIR=${WORK}/runtime QT_QPA_PLATFORM=xcb
     ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${PROGRAM}
   RESULT_VARIABLE rc
-  TIMEOUT 50)
+  TIMEOUT 100)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the program ended with ${rc}")
 endif()
@@ -45,6 +45,25 @@ expect_line(${report} "^hotkeys 1 1$" "both global hot keys on the X display")
 expect_line(${report} "^camera-window 1$" "live camera window with frames")
 expect_line(${report} "^snapshot [1-9][0-9]*x[1-9][0-9]* ([89]|[1-9][0-9]+) metadata [1-9][0-9]*$"
             "snapshot window with the camera picture and its metadata")
+
+# Every simulated camera delivers frames at full resolution: a count over a second, or until two have
+# come on a busy machine (a generous floor, not a speed goal; bench/bench_sim_camera_live.cpp
+# measures the speed). The times go to the log.
+file(STRINGS ${report} startup REGEX "^startup-ms ")
+message(STATUS "start-up to the main window: ${startup}")
+file(STRINGS ${report} first_frames REGEX "^camera-first-frame ")
+message(STATUS "time from choosing a camera to its first frame: ${first_frames}")
+foreach(entry 0 1 2)
+  file(STRINGS ${report} counted REGEX "^camera-frames ${entry} ")
+  if(NOT counted)
+    message(FATAL_ERROR "simulated camera ${entry} delivered no frames")
+  endif()
+  message(STATUS "${counted}")
+  string(REGEX MATCH "^camera-frames ${entry} ([0-9]+) " _ "${counted}")
+  if(CMAKE_MATCH_1 LESS 2)
+    message(FATAL_ERROR "simulated camera ${entry}: frames stopped arriving (${counted})")
+  endif()
+endforeach()
 
 # Shutdown steps in their order, after the whole start-up.
 file(STRINGS ${WORK}/trace.txt trace)

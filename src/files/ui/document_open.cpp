@@ -145,6 +145,7 @@ void OpenDocumentPath(const QString& path) {
     };
     open.activateView = [&windows, area](int index) { area->setActiveSubWindow(windows[index]); };
     open.createFrameAndOpen = &OpenInNewWindow;
+    open.astronomyMode = Astronomy();
     open.inform = [](const QString& text) {
         if (const auto& inform = TheFileCommandDialogs().inform)
             inform(text);

@@ -19,6 +19,7 @@
 #include "view/ui/scope_view.h"
 #include "view/ui/view_measurements.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -205,7 +206,11 @@ bool QuickSave(CScopeView& view) {
     }
     const ImageDocument& document = view.Document();
     PackedDib image = document.Image()->Clone();
+    // A snapshot carries the description of the frame it was taken from; the file keeps it.
     FrameMetadata metadata{};
+    const QByteArray& carried = document.FrameMetadataBytes();
+    if (carried.size() == qsizetype(sizeof metadata))
+        std::memcpy(&metadata, carried.constData(), sizeof metadata);
     return QuickSaveImageOfView(view, &image, document.Calibration(), &metadata, document.Captured(), nullptr,
                                 false, nullptr);
 }

@@ -633,6 +633,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         SetPromptSaveAnswer(PromptSaveAnswer::None);
         return;
     }
+    // The closed windows go now rather than when the event loop next runs: a camera window stops its
+    // source and every window frees its pictures before the program goes on to end.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settings::Put(AppProfile(), settings::kDockState, saveState());
     settings::Put(AppProfile(), settings::kWindowPlacement, saveGeometry());
     emit closeAccepted();
@@ -720,9 +723,11 @@ ZoomRatio CMainFrame::ComputeFitZoom(QWidget* view, int width, int height, bool 
     QWidget* frame = view ? view->parentWidget() : nullptr;
     while (frame && !qobject_cast<QMdiSubWindow*>(frame))
         frame = frame->parentWidget();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) {
-        area.clientWidth = sub->mdiArea()->width();
-        area.clientHeight = sub->mdiArea()->height();
+    // A new window asks before it joins the client area; it opens in this window's client area.
+    const auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    if (const QMdiArea* client = sub && sub->mdiArea() ? sub->mdiArea() : (view ? mdi_ : nullptr)) {
+        area.clientWidth = client->width();
+        area.clientHeight = client->height();
     }
     if (const QScreen* screen = qApp->primaryScreen()) {
         area.maximizedWidth = screen->availableGeometry().width();

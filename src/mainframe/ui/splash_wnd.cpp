@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include <memory>
 
@@ -26,6 +28,24 @@ struct DeleteWhenIdle {
 std::unique_ptr<CSplashWnd, DeleteWhenIdle>& current() {
     static std::unique_ptr<CSplashWnd, DeleteWhenIdle> wnd;
     return wnd;
+}
+
+constexpr int kExposeWaitMs = 1000;
+
+// The window system maps a new window on its own time: a paint before the window is exposed is
+// lost, and start-up keeps the event loop busy for a while after the splash appears, so the
+// window would stay black until then. Wait (bounded) for the exposure, paint, and hand the
+// picture to the window system before start-up goes on.
+void PaintOnceExposed(QWidget& wnd) {
+    QElapsedTimer waited;
+    waited.start();
+    while (wnd.windowHandle() && !wnd.windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(2);
+    }
+    wnd.repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QGuiApplication::sync();
 }
 } // namespace
 
@@ -55,7 +75,7 @@ bool CSplashWnd::ShowSplash(PackedDib bitmap) {
     CSplashWnd* wnd = current().get();
     wnd->CenterOnScreen();
     wnd->show();
-    wnd->repaint();
+    PaintOnceExposed(*wnd);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "sdk/camera/sim_camera.h"
 
+#include "sdk/camera/sim_frame_render.h"
+
 #include <cstdio>
 
 #include "platform/win32_types.h"
@@ -10,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <random>
 
 namespace {
 
@@ -21,21 +22,7 @@ constexpr int kNotImplemented = int(0x80004001);
 constexpr double kAmbientC = 25.0;
 constexpr double kCoolingTimeConstantS = 20.0;
 constexpr double kMaxCoolingDeltaC = 35.0;
-constexpr double kFullWellE = 15000.0;
-constexpr double kFluxEPerS = 6.0e5; // electrons per second at full scene radiance
-constexpr double kReadNoiseE = 2.5;
 constexpr double kSceneScale = 0.75; // scene pixels per full-sensor pixel
-
-// White-balance gains from a colour temperature and tint: a warmer setting (lower temperature)
-// lifts blue and lowers red, the way a camera corrects halogen light.
-cv::Scalar WhiteBalanceGains(int temperature, int tint) {
-    const double t = std::clamp(temperature, 2000, 15000) / 6503.0;
-    const double red = std::pow(t, 0.9);
-    const double blue = std::pow(t, -1.1);
-    const double green = 1.0 - std::clamp(tint, -500, 500) / 2000.0;
-    const double norm = 1.0 / std::max({red, green, blue});
-    return cv::Scalar(blue * norm, green * norm, red * norm);
-}
 
 } // namespace
 
@@ -76,7 +63,6 @@ struct SimulatedCamera::State {
     double tempAtChangeC = kAmbientC;
     std::chrono::steady_clock::time_point tempChange = std::chrono::steady_clock::now();
     std::map<std::pair<int, int>, int> io;
-    std::mt19937 rng{7};
 };
 
 CameraModel SimulatedCamera::MicroscopeModel() {
@@ -109,7 +95,7 @@ CameraModel SimulatedCamera::AstronomyModel() {
 
 SimulatedCamera::SimulatedCamera(CameraModel model, SimSceneKind scene, std::uint32_t seed)
     : model_(std::move(model)), scene_(std::make_unique<SimScene>(scene, 0, seed)),
-      state_(std::make_unique<State>()) {
+      state_(std::make_unique<State>()), seed_(NoiseHash(seed)) {
     state_->focusPosition = kInFocus;
     if (scene == SimSceneKind::StarField) {
         state_->exposureUs = 200000;
@@ -193,7 +179,9 @@ void SimulatedCamera::StreamLoop() {
                     next = now;
             }
         }
-        std::shared_ptr<CameraFrame> frame = RenderFrame(false);
+        std::shared_ptr<CameraFrame> frame = RenderFrameWhile(false, &running_);
+        if (!running_)
+            break; // stopped while drawing: the frame is incomplete and nobody waits for it
         if (!frame)
             continue; // every buffer still held by a slow consumer: this frame is dropped
         UpdateAutoExposure(*frame);
@@ -216,18 +204,7 @@ double SimulatedCamera::SensorTemperature(std::chrono::steady_clock::time_point 
     return goal + (s.tempAtChangeC - goal) * std::exp(-elapsed / kCoolingTimeConstantS);
 }
 
-std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrame(bool still) {
-    State s;
-    std::shared_ptr<CameraFrame> frame;
-    {
-        std::lock_guard lock(mutex_);
-        s = *state_;
-        frame = still ? std::make_shared<CameraFrame>() : ring_.Acquire();
-        if (!frame)
-            return nullptr;
-        frame->number = still ? 0 : ++frameNumber_;
-        frame->temperatureC = SensorTemperature(std::chrono::steady_clock::now());
-    }
+SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double temperatureC) const {
     const Resolution full = model_.resolutions.front();
     const Resolution res =
         still ? model_.stills[std::size_t(s.stillIndex)] : model_.resolutions[std::size_t(s.resolutionIndex)];
@@ -237,104 +214,83 @@ std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrame(bool still) {
     cv::Rect region(0, 0, full.width, full.height);
     if (!still && s.roi.width > 0 && s.roi.height > 0)
         region = cv::Rect(s.roi.x, s.roi.y, s.roi.width, s.roi.height) & region;
-    const int bin = still ? 1 : std::max(1, s.binning);
-    const int outW = std::max(1, int(region.width * scale) / bin);
-    const int outH = std::max(1, int(region.height * scale) / bin);
-
-    // Scene light on the sensor, defocused away from the focus position.
-    const double defocus = std::abs(s.focusPosition - kInFocus) * 0.04;
-    cv::Mat light = scene_->Render(int(std::lround(s.stageX + region.x * kSceneScale)),
-                                   int(std::lround(s.stageY + region.y * kSceneScale)),
-                                   std::max(1, int(region.width * kSceneScale)),
-                                   std::max(1, int(region.height * kSceneScale)), defocus);
-    cv::Mat radiance;
-    light.convertTo(radiance, CV_32FC3, 1.0 / 65535.0);
-    cv::resize(radiance, radiance, cv::Size(outW, outH), 0, 0, cv::INTER_AREA);
-
-    // Electrons: signal plus dark current (doubling every 6 degrees), with shot and read noise.
-    const double exposureS = s.exposureUs * 1e-6;
-    const double darkE = 0.1 * std::pow(2.0, frame->temperatureC / 6.0) * exposureS;
-    cv::Mat electrons = radiance * (kFluxEPerS * exposureS * bin * bin);
-    electrons += cv::Scalar::all(darkE);
-    cv::Mat shot(electrons.size(), CV_32FC3), read(electrons.size(), CV_32FC3), root;
-    cv::RNG rng(std::uint64_t(s.rng()) ^ (frame->number * 0x9E3779B97F4A7C15ull));
-    rng.fill(shot, cv::RNG::NORMAL, 0.0, 1.0);
-    rng.fill(read, cv::RNG::NORMAL, 0.0, kReadNoiseE);
-    cv::sqrt(cv::max(electrons, 0.0), root);
-    electrons += shot.mul(root) + read;
-
-    // Analogue gain and black level to a 0..1 signal of the converter's full scale.
-    cv::Mat signal = electrons * (s.gain / 100.0 / kFullWellE);
-    signal += cv::Scalar::all(s.blackLevel / 4095.0);
-
-    const bool raw = IsRawFormat(PixelFormat(s.pixelFormatId == 0   ? PixelFormat::RAW8
-                                             : s.pixelFormatId <= 4 ? PixelFormat::RAW16
-                                                                    : PixelFormat::RGB24));
-    if (!raw) {
-        cv::multiply(signal, WhiteBalanceGains(s.wbTemperature, s.wbTint), signal);
-        if (s.contrast != 0 || s.brightness != 0)
-            signal = (signal - 0.5) * (1.0 + s.contrast / 100.0) + 0.5 + s.brightness / 255.0;
-        if (s.saturation != 128) {
-            cv::Mat grey;
-            cv::cvtColor(signal, grey, cv::COLOR_BGR2GRAY);
-            cv::cvtColor(grey, grey, cv::COLOR_GRAY2BGR);
-            signal = grey + (signal - grey) * (s.saturation / 128.0);
-        }
-    }
-    cv::min(cv::max(signal, 0.0), 1.0, signal);
-    if (!raw && s.gamma != 100)
-        cv::pow(signal, 100.0 / std::max(1, s.gamma), signal);
-    if (!raw && s.negative)
-        signal = 1.0 - signal;
-    if (s.hflip || s.vflip)
-        cv::flip(signal, signal, s.hflip && s.vflip ? -1 : (s.hflip ? 1 : 0));
-    if (!still && s.rotation % 360 != 0) {
-        const int code = s.rotation == 90    ? cv::ROTATE_90_CLOCKWISE
-                         : s.rotation == 180 ? cv::ROTATE_180
-                                             : cv::ROTATE_90_COUNTERCLOCKWISE;
-        cv::rotate(signal, signal, code);
-    }
-
+    SimRenderKey key;
+    key.binning = still ? 1 : std::max(1, s.binning);
+    key.size = {std::max(1, int(region.width * scale) / key.binning),
+                std::max(1, int(region.height * scale) / key.binning)};
+    key.sceneRegion = {int(std::lround(s.stageX + region.x * kSceneScale)),
+                       int(std::lround(s.stageY + region.y * kSceneScale)),
+                       std::max(1, int(region.width * kSceneScale)),
+                       std::max(1, int(region.height * kSceneScale))};
+    key.sensorOrigin = region.tl();
+    key.sensorStep = std::max(1, int(std::lround(key.binning / scale)));
+    // Defocused away from the focus position; the scene blurs in quarter-pixel steps.
+    key.defocusQuarters = int(std::lround(std::abs(s.focusPosition - kInFocus) * 0.04 * 4));
+    key.exposureUs = s.exposureUs;
+    key.gain = s.gain;
+    key.blackLevel = s.blackLevel;
+    key.wbTemperature = s.wbTemperature;
+    key.wbTint = s.wbTint;
+    key.contrast = s.contrast;
+    key.brightness = s.brightness;
+    key.saturation = s.saturation;
+    key.gamma = s.gamma;
+    key.negative = s.negative;
+    key.hflip = s.hflip;
+    key.vflip = s.vflip;
+    key.rotation = still ? 0 : s.rotation % 360;
+    const bool raw = s.pixelFormatId != 8;
     const bool mono = (model_.flags & CameraCaps::Monochrome) || s.greyMode;
+    key.output = raw ? SimOutputKind::Raw : mono ? SimOutputKind::Grey : SimOutputKind::Colour;
     const bool deep = s.bitDepthOption != 0 || (raw && s.pixelFormatId != 0);
-    const int bits = deep ? model_.maxBitDepth : 8;
-    const double maxValue = double((1 << bits) - 1);
-    PixelFormat format = raw    ? (bits > 8 ? PixelFormat::RAW16 : PixelFormat::RAW8)
-                         : mono ? (bits > 8 ? PixelFormat::MONO16 : PixelFormat::MONO8)
-                                : (bits > 8 ? PixelFormat::RGB48 : PixelFormat::RGB24);
-    frame->Reshape(signal.cols, signal.rows, format, bits);
-    frame->bayer = raw ? MakeFourCC('R', 'G', 'G', 'B') : 0;
-    frame->exposureUs = s.exposureUs;
-    frame->gainPercent = s.gain;
+    key.bits = deep ? model_.maxBitDepth : 8;
+    key.temperatureHalves = int(std::lround(temperatureC * 2));
+    return key;
+}
+
+std::shared_ptr<const SimRenderPlan> SimulatedCamera::PlanFor(const SimRenderKey& key, bool still) {
+    std::lock_guard lock(planMutex_);
+    std::shared_ptr<const SimRenderPlan>& cached = still ? stillPlan_ : livePlan_;
+    if (!cached || !(cached->key == key))
+        cached = BuildRenderPlan(*scene_, key);
+    return cached;
+}
+
+std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrame(bool still) {
+    return RenderFrameWhile(still, nullptr);
+}
+
+std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrameWhile(bool still,
+                                                               const std::atomic<bool>* keepGoing) {
+    SimRenderKey key;
+    std::shared_ptr<CameraFrame> frame;
+    {
+        std::lock_guard lock(mutex_);
+        frame = still ? std::make_shared<CameraFrame>() : ring_.Acquire();
+        if (!frame)
+            return nullptr;
+        frame->number = still ? 0 : ++frameNumber_;
+        frame->temperatureC = SensorTemperature(std::chrono::steady_clock::now());
+        key = RenderKey(*state_, still, frame->temperatureC);
+    }
+    const std::shared_ptr<const SimRenderPlan> plan = PlanFor(key, still);
+
+    const int bits = key.bits;
+    const PixelFormat format =
+        key.output == SimOutputKind::Raw    ? (bits > 8 ? PixelFormat::RAW16 : PixelFormat::RAW8)
+        : key.output == SimOutputKind::Grey ? (bits > 8 ? PixelFormat::MONO16 : PixelFormat::MONO8)
+                                            : (bits > 8 ? PixelFormat::RGB48 : PixelFormat::RGB24);
+    frame->Reshape(plan->mean.cols, plan->mean.rows, format, bits);
+    frame->bayer = key.output == SimOutputKind::Raw ? MakeFourCC('R', 'G', 'G', 'B') : 0;
+    frame->exposureUs = key.exposureUs;
+    frame->gainPercent = key.gain;
     frame->timestampUs = std::chrono::duration_cast<std::chrono::microseconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
-
-    const int depth = bits > 8 ? CV_16U : CV_8U;
-    if (raw) {
-        // Sample the RGGB mosaic: each site keeps only its own filter's channel.
-        std::vector<cv::Mat> ch;
-        cv::split(signal, ch); // blue, green, red
-        cv::Mat mosaic(signal.size(), CV_32F);
-        for (int y = 0; y < mosaic.rows; ++y) {
-            float* out = mosaic.ptr<float>(y);
-            const float* r = ch[2].ptr<float>(y);
-            const float* g = ch[1].ptr<float>(y);
-            const float* b = ch[0].ptr<float>(y);
-            for (int x = 0; x < mosaic.cols; ++x)
-                out[x] = (y & 1) == 0 ? ((x & 1) == 0 ? r[x] : g[x]) : ((x & 1) == 0 ? g[x] : b[x]);
-        }
-        cv::Mat wrap(frame->height, frame->width, depth, frame->pixels.data(), frame->stride);
-        mosaic.convertTo(wrap, depth, maxValue);
-    } else if (mono) {
-        cv::Mat grey;
-        cv::cvtColor(signal, grey, cv::COLOR_BGR2GRAY);
-        cv::Mat wrap(frame->height, frame->width, depth, frame->pixels.data(), frame->stride);
-        grey.convertTo(wrap, depth, maxValue);
-    } else {
-        cv::Mat wrap(frame->height, frame->width, CV_MAKETYPE(depth, 3), frame->pixels.data(), frame->stride);
-        signal.convertTo(wrap, CV_MAKETYPE(depth, 3), maxValue);
-    }
+    // Each frame's noise is its own: the key mixes the camera's seed with the frame's counter.
+    const std::uint32_t frameKey = NoiseHash(
+        seed_ ^ NoiseHash(std::uint32_t(still ? ++stillCount_ : frame->number) * 2u + (still ? 1u : 0u)));
+    DrawFrameFromPlan(*plan, frameKey, *frame, keepGoing);
     return frame;
 }
 
@@ -346,13 +302,22 @@ void SimulatedCamera::UpdateAutoExposure(const CameraFrame& frame) {
     // Mean of a sparse sample of the frame's 8-bit-equivalent brightness.
     double sum = 0;
     int count = 0;
+    // Colour pixels are metered by their luma (blue, green, red weights as the grey conversion's).
     const int bpp = BytesPerPixel(frame.format);
     const bool wide = frame.bitDepth > 8;
+    const int channels = frame.format == PixelFormat::RGB24 || frame.format == PixelFormat::RGB48 ? 3 : 1;
+    static constexpr double kLuma[3] = {0.114, 0.587, 0.299};
+    const auto sampleAt = [&](const std::uint8_t* p, int c) {
+        return wide ? double(p[2 * c] | (p[2 * c + 1] << 8)) / ((1 << frame.bitDepth) - 1) * 255.0
+                    : double(p[c]);
+    };
     for (int y = 0; y < frame.height; y += 16) {
         const std::uint8_t* row = frame.row(y);
         for (int x = 0; x < frame.width; x += 16) {
             const std::uint8_t* p = row + std::size_t(x) * bpp;
-            const double v = wide ? double(p[0] | (p[1] << 8)) / ((1 << frame.bitDepth) - 1) * 255.0 : p[0];
+            double v = 0;
+            for (int c = 0; c < channels; ++c)
+                v += (channels == 3 ? kLuma[c] : 1.0) * sampleAt(p, c);
             sum += v;
             ++count;
         }

@@ -9,6 +9,7 @@
 
 #include "sdk/camera/frame_ring.h"
 #include "sdk/camera/native_camera.h"
+#include "sdk/camera/sim_render_plan.h"
 #include "sdk/camera/sim_scene.h"
 
 #include <atomic>
@@ -136,6 +137,11 @@ private:
     struct State;
 
     void StreamLoop();
+    // RenderFrame that gives up on the frame once keepGoing turns false (the stream's stop).
+    std::shared_ptr<CameraFrame> RenderFrameWhile(bool still, const std::atomic<bool>* keepGoing);
+    SimRenderKey RenderKey(const State& s, bool still, double temperatureC) const;
+    // The plan for the key, reused while the settings stay; live frames and stills keep one each.
+    std::shared_ptr<const SimRenderPlan> PlanFor(const SimRenderKey& key, bool still);
     std::chrono::microseconds FrameInterval(const State& s) const;
     void UpdateAutoExposure(const CameraFrame& frame);
     double SensorTemperature(std::chrono::steady_clock::time_point now) const;
@@ -154,4 +160,8 @@ private:
     std::condition_variable wake_;
     std::uint64_t frameNumber_ = 0;
     std::deque<std::uint8_t> uart_;
+    std::uint32_t seed_ = 0;
+    std::atomic<std::uint32_t> stillCount_{0};
+    std::mutex planMutex_;
+    std::shared_ptr<const SimRenderPlan> livePlan_, stillPlan_;
 };

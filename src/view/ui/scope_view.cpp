@@ -84,7 +84,9 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
     if (zoomNum != 0 && zoomDen != 0) {
         SetZoom(zoomNum, zoomDen);
     } else if (image) {
-        const ZoomRatio fit = ComputeFitZoom(*this, image->width(), std::abs(image->height()), true, false);
+        // The first zoom shows the whole picture: the fit ladder, never the cover ladder that fills the
+        // window with one side and cuts the other.
+        const ZoomRatio fit = ComputeFitZoom(*this, image->width(), std::abs(image->height()), false, false);
         SetZoom(fit.num, fit.den);
     }
     document.SetImage(std::move(image));

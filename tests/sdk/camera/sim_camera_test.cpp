@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -111,6 +112,67 @@ TEST_F(SimCameraTest, RawAndDeepOutputs) {
     EXPECT_EQ(cam.RenderFrame()->format, PixelFormat::RGB48);
     cam.PutGreyMode(1);
     EXPECT_EQ(cam.RenderFrame()->format, PixelFormat::MONO16);
+}
+
+// Noise statistics of two frames taken with the same settings: half the variance of their difference
+// is each frame's noise. On 12-bit raw samples one electron is 4095 / 15000 * gain / 100 counts.
+struct NoisePair {
+    double noiseVariance, meanAboveBlack;
+};
+
+NoisePair TwoRawFrames(SimulatedCamera& cam, double black) {
+    cv::Mat a, b;
+    MatOf(*cam.RenderFrame()).convertTo(a, CV_64F);
+    MatOf(*cam.RenderFrame()).convertTo(b, CV_64F);
+    cv::Scalar mean, dev;
+    cv::meanStdDev(a - b, mean, dev);
+    return {dev[0] * dev[0] / 2, (cv::mean(a)[0] + cv::mean(b)[0]) / 2 - black};
+}
+
+TEST_F(SimCameraTest, ReadNoiseAndPhotonNoiseHaveTheSensorsStatistics) {
+    ASSERT_EQ(cam.PutOption(CameraOption::PixelFormatId, 2), 0); // 12-bit raw: no colour processing
+    ASSERT_EQ(cam.PutBlackLevel(255), 0);
+    const double black = 255;
+    // Per pixel, in counts: variance = k * signal (photon noise) + k^2 * 2.5^2 (read noise), k the
+    // counts per electron; averaged over the frame the same holds for the means.
+    struct Case {
+        unsigned exposureUs;
+        int gain;
+    };
+    for (const Case c : {Case{100, 2000}, Case{300, 1000}, Case{5000, 400}}) {
+        cam.PutExposureTime(c.exposureUs);
+        cam.PutGain(c.gain);
+        const double k = 4095.0 / 15000 * c.gain / 100;
+        const NoisePair pair = TwoRawFrames(cam, black);
+        const double expected = k * pair.meanAboveBlack + k * k * 2.5 * 2.5;
+        EXPECT_GT(pair.meanAboveBlack, 50);
+        EXPECT_NEAR(pair.noiseVariance, expected, 0.06 * expected) << c.exposureUs << " us, gain " << c.gain;
+    }
+}
+
+TEST_F(SimCameraTest, EveryFormatAndToneSettingRenders) {
+    struct Case {
+        int pixelFormatId, bitDepth, grey, saturation, gamma, negative;
+        PixelFormat format;
+    };
+    const Case cases[] = {
+        {8, 0, 0, 128, 100, 0, PixelFormat::RGB24}, {8, 1, 0, 200, 60, 0, PixelFormat::RGB48},
+        {8, 0, 1, 128, 100, 1, PixelFormat::MONO8}, {0, 0, 0, 128, 100, 0, PixelFormat::RAW8},
+        {2, 0, 0, 0, 150, 0, PixelFormat::RAW16},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(cam.PutOption(CameraOption::PixelFormatId, c.pixelFormatId), 0);
+        ASSERT_EQ(cam.PutOption(CameraOption::BitDepth, c.bitDepth), 0);
+        cam.PutGreyMode(c.grey);
+        cam.PutSaturation(c.saturation);
+        cam.PutGamma(c.gamma);
+        cam.PutNegative(c.negative);
+        const auto f = cam.RenderFrame();
+        EXPECT_EQ(f->format, c.format);
+        cv::Scalar mean, dev;
+        cv::meanStdDev(MatOf(*f).reshape(1), mean, dev);
+        EXPECT_GT(dev[0], 4) << int(c.format) << ": a picture, not a flat field";
+    }
 }
 
 TEST_F(SimCameraTest, FocusBlursAndStageMovesTheView) {

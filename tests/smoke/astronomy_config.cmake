@@ -1,0 +1,24 @@
+# The astronomy configuration built beside the microscope one (build/astronomy/scope with its own
+# sealed scope.exml) starts in astronomy mode: its window carries the astronomy product name.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/runtime)
+file(CHMOD ${WORK}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+if(NOT EXISTS ${PROGRAM})
+  message(FATAL_ERROR "the build made no astronomy configuration: ${PROGRAM}")
+endif()
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env
+    SCOPE_QUIT_AFTER_MS=1500 SCOPE_SMOKE_DIR=${WORK}/out
+    XDG_CONFIG_HOME=${WORK}/config XDG_DATA_HOME=${WORK}/data XDG_CACHE_HOME=${WORK}/cache
+    XDG_RUNTIME_DIR=${WORK}/runtime QT_QPA_PLATFORM=xcb
+    ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${PROGRAM}
+  RESULT_VARIABLE rc
+  TIMEOUT 50)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the astronomy configuration ended with ${rc}")
+endif()
+file(STRINGS ${WORK}/out/report.txt title REGEX "^title ")
+if(NOT title MATCHES "Astro")
+  message(FATAL_ERROR "not in astronomy mode: ${title}")
+endif()
+message(STATUS "astronomy configuration: ${title}")
