@@ -141,7 +141,9 @@ void CMFCToolBarsCustomizeDialogEx::FillButtons() {
     for (QAction* a : toolbar_->actions()) {
         if (a->isSeparator())
             continue;
-        const QString text = a->text().isEmpty() ? a->toolTip() : PlainText(a);
+        // A box has no text of its own: its tooltip names it.
+        const QWidget* box = a->text().isEmpty() ? toolbar_->widgetForAction(a) : nullptr;
+        const QString text = box ? box->toolTip() : a->text().isEmpty() ? a->toolTip() : PlainText(a);
         auto* item = new QListWidgetItem(a->icon(), text, buttons_);
         item->setData(kActionRole, QVariant::fromValue<QObject*>(a));
     }
