@@ -2,9 +2,10 @@
 // pop-ups drawn on their own.
 #include "shots.h"
 
-#include "controls/ui/color_button.h"
-#include "image/packed_dib.h"
 #include "config/app_identity.h"
+#include "controls/ui/color_button.h"
+#include "controls/ui/options_tree.h"
+#include "image/packed_dib.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/ui/mainframe.h"
@@ -82,6 +83,26 @@ bool ShootMainWindow(const QString& what, int style, const QString& path) {
         CMFCToolBarsCustomizeDialogEx dialog(frame.menuBar(), frame.mainToolBar(), {}, &frame);
         dialog.show();
         written = Save(dialog, path);
+    } else if (what == u"options-tree") {
+        CTreeOptionsCtrl tree;
+        QTreeWidgetItem* group = tree.InsertGroupItem(QStringLiteral("Capture"));
+        QTreeWidgetItem* all = tree.InsertCheckItem(QStringLiteral("Save automatically"), group, false);
+        tree.InsertCheckItem(QStringLiteral("Images"), all, true);
+        tree.InsertCheckItem(QStringLiteral("Videos"), all, false);
+        tree.SetCheckState(all->child(0), true);
+        QTreeWidgetItem* style = tree.InsertGroupItem(QStringLiteral("Names"));
+        tree.InsertRadioItem(QStringLiteral("Date and time"), style, true);
+        tree.InsertRadioItem(QStringLiteral("Sequence number"), style, false);
+        QTreeWidgetItem* program = tree.InsertValueItem(QStringLiteral("External program"));
+        tree.SetValueText(program, QStringLiteral("/usr/bin/gimp"));
+        tree.AttachFileBrowseEditor(program);
+        QTreeWidgetItem* count = tree.InsertValueItem(QStringLiteral("Recent files"));
+        tree.SetValueText(count, QStringLiteral("4"));
+        tree.AttachNumberSpinEditor(count, 0, 16);
+        tree.resize(420, 260);
+        tree.show();
+        tree.setCurrentItem(program);
+        written = Save(tree, path);
     } else if (what == u"colour-popup") {
         CColorButton button(QColor(Qt::black), 8, &frame);
         button.move(400, 200);
