@@ -6,6 +6,7 @@
 #include "main/recent_documents.h"
 #include "main/file_commands.h"
 #include "main/image_windows.h"
+#include "main/main_window_wiring.h"
 #include "main/smoke_report.h"
 #include "main/startup_foundation.h"
 #include "main/subsystem_wiring.h"
@@ -13,6 +14,7 @@
 #include "mainframe/single_instance.h"
 #include "mainframe/ui/input_filter.h"
 #include "mainframe/ui/mainframe.h"
+#include "mainframe/ui/visual_styles.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
@@ -125,6 +127,11 @@ bool ScopeAppCore::RunOwnStartupStep(StartupStep step, const QStringList& argume
         InstallMeasureViewHooks();
         return true;
     case StartupStep::MainWindow:
+        InstallToolbarBoxSource();
+        InstallImageMessageHandlers();
+        // The style the first settings chose (stored, else the mode's default) until the Misc page
+        // changes it.
+        ApplyUiStyle(Settings().uiStyle);
         if (!CreateMainWindow()) {
             exitCode_ = 1;
             return false;

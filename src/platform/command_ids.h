@@ -24,6 +24,10 @@ enum : unsigned {
     ID_OPEN_URL = 30252,
     ID_CLOSE_ALL = 30208,
     ID_CLOSE_ALL_BUT_THIS = 31097,
+    ID_CLOSE_WINDOW = 31101, // the tab menu's Close
+    ID_COPY_FULL_PATH = 31098,
+    ID_BROWSE_CONTAINING_FOLDER = 31099,
+    ID_OPEN_CONTAINING_FOLDER = 31100,
     ID_APP_EXIT = 57665,
 
     // Edit
@@ -196,6 +200,7 @@ enum : unsigned {
     ID_MOVE_TO_NEXT_TAB_GROUP = 31437,
     ID_MOVE_TO_PREVIOUS_TAB_GROUP = 31438,
     ID_WINDOWS_DIALOG = 171,
+    ID_TOOLBAR_RESET = 30203, // the toolbar menu's reset entry
 
     // Help
     ID_HELP_CONTENTS = 57667,

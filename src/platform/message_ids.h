@@ -24,6 +24,8 @@ enum : int {
     MSG_IMAGE_ORIGIN = 1224,
     MSG_RULER_MOUSE = 1225,
     MSG_ZOOM_RATIO = 1226,
+    // The application lost activation: a view ends what the mouse was doing.
+    MSG_CANCEL_MOUSE = 1144,
     MSG_UNITS_CHANGED = 1230,
 
     // The capture library to the live window and its view
@@ -52,6 +54,7 @@ enum : int {
     MSG_UPDATE_COMMAND_UI = 1145, // wParam 1 after playing resumed
     MSG_COMPOSITE_OUTPUT = 1146,
     MSG_SEND_COMMAND = 1151,
+    MSG_UPDATE_CHECK = 1165,
     MSG_SHOW_CAMERA_AREA = 1152,
     MSG_SET_RESOLUTION = 1153,
     MSG_FLIP_CHANGED = 1154,
@@ -68,6 +71,7 @@ enum : int {
     MSG_VIDEO_START_FAILED = 1429,
     MSG_REBUILD_CAMERA_GROUPS = 1524,
     MSG_CLOSE_IMAGE_WINDOWS = 1924,
+    MSG_OVERLAY_CHANGED = 1926, // wParam: the overlay page that applied
     MSG_SHOW_PANE = 1927,
     // Download worker to its progress dialog: wParam percent (lParam 0), or finished (lParam 1).
     MSG_DOWNLOAD_PROGRESS = 1929,

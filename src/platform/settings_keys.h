@@ -166,6 +166,7 @@ inline constexpr IntKey kMaxRecentFiles{kSettingsSection, "MaxRecentFiles", 4, 0
 inline constexpr BoolKey kClearRecentFiles{kSettingsSection, "ClearRecentFiles", false};
 inline constexpr IntKey kPreviewPages{kSettingsSection, "PreviewPages", 0};
 inline constexpr StringKey kTarget{kSettingsSection, "Target", "NA"};
+inline constexpr StringKey kImageType{kSettingsSection, "ImageType", "Light Frame"};
 inline constexpr BoolKey kOpenPreview{kSettingsSection, "Preview", true};
 inline constexpr IntKey kTftCompress{kSettingsSection, "TftCompress", 1, 0, 2};
 inline constexpr IntKey kTftCompressRatio{kSettingsSection, "TftCompressRatio", 75, 0, 100};
@@ -246,6 +247,8 @@ inline constexpr IntKey kResetLayout{kUiSection, "ResetLayout", 0};
 inline constexpr StringKey kUiLanguage{kUiSection, "UiLangName"};
 inline constexpr BinaryKey kWindowPlacement{kWorkspaceSection, "Placement"};
 inline constexpr BinaryKey kDockState{kWorkspaceSection, "DockState"};
+// The main toolbar's buttons ("30771,0,31476"); absent while the toolbar is as shipped.
+inline constexpr StringKey kToolbarButtons{kWorkspaceSection, "ToolbarButtons"};
 // Accelerator and toolbar layouts of earlier versions; removed at start-up.
 inline constexpr BinaryKey kOldKeyboardLayout{kWorkspaceSection, "Keyboard-0"};
 inline constexpr BinaryKey kOldToolbarParameters{kWorkspaceSection, "MFCToolBarParameters"};

@@ -1,7 +1,9 @@
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cstdlib>
 #include <fstream>
@@ -54,3 +56,14 @@ bool HaveTool(const char* name) {
 }
 
 } // namespace testsupport
+
+QString testsupport::ShippedEnglishTexts() {
+    QString all;
+    const QDir dir(QStringLiteral(SCOPE_LANG_DIR));
+    for (const QString& name : dir.entryList({QStringLiteral("*.lang")}, QDir::Files)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            all += QString::fromUtf8(f.readAll()) + u'\n';
+    }
+    return all;
+}

@@ -21,6 +21,9 @@ void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::ui
 bool WaitFor(const std::function<bool()>& pred, int ms = 20000);
 // Delivers posted events and deferred deletions a few rounds over.
 void Pump();
+// Every shipped English translation table (resources/lang/en/*.lang) as one text, as the program
+// loads them.
+QString ShippedEnglishTexts();
 // An outside program of this name is on the PATH (checks against outside tools skip without it).
 bool HaveTool(const char* name);
 

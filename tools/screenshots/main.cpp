@@ -1,6 +1,8 @@
 // screenshots: draws one window into a picture file so that its look can be checked by eye.
 //   screenshots image-window OUT.png
 //   screenshots playback-window OUT.png
+//   screenshots main-window[:STYLE] OUT.png (also windows-dialog, customize-dialog, colour-popup,
+//   options-tree)
 // Run it under an X server for the real style and fonts, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bin/screenshots image-window
 //   shot.png
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
         written = ShootImageWindow(args[2]);
     else if (args[1] == QStringLiteral("playback-window"))
         written = ShootPlaybackWindow(args[2]);
+    else if (const QStringList parts = args[1].split(u':');
+             parts[0] == u"main-window" || parts[0] == u"windows-dialog" || parts[0] == u"customize-dialog" ||
+             parts[0] == u"colour-popup" || parts[0] == u"options-tree")
+        written = ShootMainWindow(parts[0], parts.size() > 1 ? parts[1].toInt() : 0, args[2]);
     else
         std::fprintf(stderr, "screenshots: no window called %s\n", qPrintable(args[1]));
     return written ? 0 : 1;

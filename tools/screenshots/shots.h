@@ -11,5 +11,9 @@ bool ShootImageWindow(const QString& path);
 // A playback window playing a generated clip, with its toolbar in the breeze icon theme.
 bool ShootPlaybackWindow(const QString& path);
 
+// The main window started as the program starts it, with a picture open, in a UI style (0..10):
+// what is "main-window", "windows-dialog", "customize-dialog", "colour-popup" or "options-tree".
+bool ShootMainWindow(const QString& what, int style, const QString& path);
+
 // Runs the event loop until done holds or ms have passed; done's last answer.
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000);

@@ -8,6 +8,7 @@
 #include "mainframe/ui/open_video.h"
 #include "mainframe/ui/prompt_save_dlg.h"
 #include "mainframe/ui/status_bar.h"
+#include "mainframe/ui/toolbar_boxes.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -192,13 +192,13 @@ bool CMainFrame::Create() {
     mdi_->setDocumentMode(true);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mdi_->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
 
     BuildStatusBar();
     if (!BuildToolbar())
         return false;
+    RestoreToolbarState();
     InstallOpenVideo(*this);
 
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
@@ -206,9 +206,14 @@ bool CMainFrame::Create() {
     setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     BuildPanes();
+    RefreshThemeColors();
 
     hotKeys_ = std::make_unique<GlobalHotKeys>();
     connect(hotKeys_.get(), &GlobalHotKeys::hotKeyPressed, this, [this](int key) { OnHotKey(key); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationInactive)
+            OnApplicationDeactivated();
+    });
     resize(1280, 860);
     return true;
 }
@@ -312,39 +317,9 @@ bool CMainFrame::BuildToolbar() {
     toolbar_->setAllowedAreas(Qt::TopToolBarArea);
     toolbar_->setMovable(true);
     toolbar_->setIconSize(QSize(ScaledX(16), ScaledX(16)));
-    for (unsigned id : ToolbarButtons(astronomy_)) {
-        if (id == 0) {
-            toolbar_->addSeparator();
-            continue;
-        }
-        if (id == cmd::ID_PLAY)
-            continue; // its image is the play image of the pause button; it is no button of its own
-        if (id == cmd::ID_ZOOM_COMBO || id == cmd::ID_UNIT_COMBO || id == cmd::ID_MAGNIFICATION_COMBO ||
-            id == cmd::ID_TARGET_COMBO || id == cmd::ID_IMAGE_TYPE_COMBO) {
-            auto* combo = new QComboBox(toolbar_);
-            combo->setObjectName(QString::number(id));
-            combo->setToolTip(ToolbarTooltip(id, {}));
-            combo->setMinimumWidth(ScaledX(80));
-            if (id == cmd::ID_ZOOM_COMBO) {
-                combo->setEditable(true);
-                for (const char* z : {"10%", "20%", "25%", "33%", "50%", "67%", "75%", "100%", "150%", "200%",
-                                      "300%", "400%"})
-                    combo->addItem(QString::fromLatin1(z));
-                for (int k = 0; k < 3; ++k)
-                    combo->addItem(lngx_string(QStringLiteral("ids_zoom%1").arg(k)));
-                combo->setCurrentText(QStringLiteral("100%"));
-                zoomText_ = QStringLiteral("100%");
-                zoomCombo_ = combo;
-            } else if (id == cmd::ID_UNIT_COMBO) {
-                combo->addItem(lngx_string("ids_pixel")); // unit 0; the unit table adds the others
-            } else if (id == cmd::ID_MAGNIFICATION_COMBO || id == cmd::ID_TARGET_COMBO) {
-                combo->addItem(lngx_string("ids_na")); // no entry chosen
-            }
-            toolbar_->addWidget(combo)->setData(id);
-            continue;
-        }
-        toolbar_->addAction(MakeAction(id));
-    }
+    boxes_ = new ToolbarBoxSet(mdi_, [this] { return currentVideoFrame_; }, this);
+    FillToolbar(ToolbarButtons(astronomy_));
+    InstallTabMenu();
     return true;
 }
 
@@ -636,6 +611,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     // The closed windows go now rather than when the event loop next runs: a camera window stops its
     // source and every window frees its pictures before the program goes on to end.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SaveToolbarState();
     settings::Put(AppProfile(), settings::kDockState, saveState());
     settings::Put(AppProfile(), settings::kWindowPlacement, saveGeometry());
     emit closeAccepted();
@@ -691,13 +667,7 @@ void CMainFrame::SetStatusPaneText(unsigned paneId, const QString& text) {
 }
 
 void CMainFrame::SetZoomText(int numerator, int denominator) {
-    if (!zoomCombo_ || denominator == 0)
-        return;
-    const QString text = QStringLiteral("%1%").arg(MulDiv(numerator, 100, denominator));
-    if (text == zoomText_)
-        return;
-    zoomText_ = text;
-    zoomCombo_->setEditText(text);
+    boxes_->SetZoomText(numerator, denominator);
 }
 
 void CMainFrame::SetStitchStatusIcon(int state) {
@@ -803,7 +773,8 @@ void CMainFrame::RunCommand(unsigned id) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
         return;
     default:
-        emit commandRequested(id);
+        if (!RunFrameCommand(id))
+            emit commandRequested(id);
         return;
     }
 }
@@ -821,7 +792,7 @@ bool CMainFrame::event(QEvent* e) {
         return QMainWindow::event(e);
     auto* m = static_cast<ScopeMessageEvent*>(e);
     m->accept();
-    if (HandleVideoMessage(*this, *m))
+    if (HandleVideoMessage(*this, *m) || HandleFrameMessage(*m))
         return true;
     if (const MessageHandler handler = host_.HandlerFor(m->message())) {
         handler(*m);

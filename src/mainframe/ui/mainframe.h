@@ -15,10 +15,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CMFCStatusBarMoreClick;
 class GlobalHotKeys;
 class MainHost;
+class ToolbarBoxSet;
+class ScopeMessageEvent;
 class MainWindowServices;
 class QComboBox;
 class QDockWidget;
@@ -40,6 +43,7 @@ public:
     QMdiArea* mdiArea() const { return mdi_; }
     CMFCStatusBarMoreClick* statusBarEx() const { return status_; }
     QToolBar* mainToolBar() const { return toolbar_; }
+    ToolbarBoxSet& toolbarBoxes() const { return *boxes_; }
     QDockWidget* pane(int paneId) const;
     QAction* action(unsigned commandId) const;
     StatusLayout statusLayout() const { return statusState_.current(); }
@@ -60,6 +64,29 @@ public:
     void SetZoomText(int numerator, int denominator);
     void SetStitchStatusIcon(int state);
     ZoomRatio ComputeFitZoom(QWidget* view, int width, int height, bool cover, bool extended) const;
+
+    // Opens the menu of a toolbar button that has one, as a click on its arrow does; else nothing.
+    void DropDownToolbarMenu(unsigned commandId);
+    // The right-click menu of the bars: over the main toolbar, its dock or the menu bar, or elsewhere
+    // (a pane caption). Returned for tests; exec shows it at the point.
+    std::unique_ptr<QMenu> BarContextMenu(QWidget* clicked);
+    // The menu of the active tab.
+    std::unique_ptr<QMenu> TabContextMenu();
+    // Puts the buttons of these commands on the toolbar (0: separator), replacing what it holds.
+    void FillToolbar(const std::vector<unsigned>& ids);
+    // The toolbar as shipped; its saved state goes.
+    void ResetToolbar();
+    // Adds a command's button before an action of the toolbar (null: at the end).
+    void AddToolbarButton(unsigned commandId, QAction* before);
+    // Keeps the toolbar's buttons in the profile unless they are the shipped ones.
+    void SaveToolbarState();
+    void RestoreToolbarState();
+    // For tests: the answer of the toolbar reset question instead of a message box.
+    void setResetQuestionHook(std::function<bool()> hook) { resetHook_ = std::move(hook); }
+
+    // After a UI style change: the window's own colours (the MDI background, the tabs) and a
+    // repaint of every custom-drawn child.
+    void RefreshThemeColors();
 
     // Runs a command by id as a menu, toolbar or pane double click does.
     void RunCommand(unsigned commandId);
@@ -85,7 +112,9 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void BuildMenus();
@@ -106,6 +135,15 @@ private:
     bool HasModifiedImageView() const;
     void OnSubWindowActivated(QMdiSubWindow* window);
     void OnOpenUrl();
+    // Commands and messages of the toolbar, the tabs and the dialogs of this window.
+    bool RunFrameCommand(unsigned id);
+    bool HandleFrameMessage(ScopeMessageEvent& message);
+    void InstallDropMenus();
+    void InstallTabMenu();
+    void OnApplicationDeactivated();
+    void ShowEdfError(ScopeMessageEvent& message);
+    void OpenCustomizeDialog();
+    void OpenWindowsDialog();
 
     MainHost& host_;
     std::unique_ptr<MainWindowServices> services_;
@@ -113,8 +151,8 @@ private:
     QMdiArea* mdi_ = nullptr;
     CMFCStatusBarMoreClick* status_ = nullptr;
     QToolBar* toolbar_ = nullptr;
-    QComboBox* zoomCombo_ = nullptr;
-    QString zoomText_;
+    ToolbarBoxSet* boxes_ = nullptr;
+    std::function<bool()> resetHook_;
     std::map<unsigned, QAction*> actions_;
     std::map<int, QDockWidget*> panes_;
     ActivityWord activity_;

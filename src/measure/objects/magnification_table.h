@@ -11,6 +11,7 @@
 struct MagnificationEntry {
     QString name;
     double pixelsPerMetre = 0;
+    QString unitAbbreviation = {}; // the length unit the entry was calibrated in; choosing it selects that unit
 };
 
 constexpr int kMagnificationSlots = 1024;

@@ -50,26 +50,6 @@ constexpr MenuItem kGridItems[] = {
 
 } // namespace
 
-QColor RulerBackgroundColour(int uiStyle, const QPalette& palette) {
-    switch (uiStyle) {
-    case 3: // Luna Blue
-        return QColor(191, 219, 255);
-    case 4: // Obsidian Black
-        return QColor(83, 83, 83);
-    case 5: // Aqua
-        return QColor(208, 212, 221);
-    case 6: // Silver
-        return QColor(196, 202, 217);
-    default:
-        return palette.color(QPalette::Button);
-    }
-}
-
-QColor RulerTextColour(int uiStyle, const QPalette& palette) {
-    // Ticks and labels stay readable on the dark ruler of the black style.
-    return uiStyle == 4 ? QColor(235, 235, 235) : palette.color(QPalette::ButtonText);
-}
-
 void SetLengthUnitProvider(LengthUnitProvider provider) {
     g_unitProvider = provider;
 }

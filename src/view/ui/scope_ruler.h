@@ -4,6 +4,7 @@
 // and marks where the mouse is over the image.
 
 #include "view/view_geometry.h"
+#include "view/ui_styles.h"
 #include "view/view_types.h"
 
 #include <QWidget>
@@ -92,9 +93,7 @@ private:
     int dragLine_ = -1; // list index of the dragged line, -1 for a new one
 };
 
-// Ruler colours of a visual style (0..10): the four office looks have their own background.
-QColor RulerBackgroundColour(int uiStyle, const QPalette& palette);
-QColor RulerTextColour(int uiStyle, const QPalette& palette);
+// Ruler colours of a visual style come from the style table (view/ui_styles.h).
 
 // The grid pen of the Grids settings: a COLORREF and a style (1 dash, 2 dot, 3 dash-dot, else solid).
 QColor GridPenColour(std::uint32_t colorref);

@@ -1,0 +1,39 @@
+#pragma once
+// ProcessContextBase: the shared state of one background stitching or HDR job. The owner fills it on
+// the user-interface thread and hands it, shared, to the progress dialog, which starts the worker;
+// the worker runs Process, reports its progress and checks the cancel flag. The worker ends before
+// the context goes.
+
+#include "controls/background_job.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class ProcessContextBase : public BackgroundJob {
+public:
+    ProcessContextBase() = default;
+    ~ProcessContextBase() override;
+    ProcessContextBase(const ProcessContextBase&) = delete;
+    ProcessContextBase& operator=(const ProcessContextBase&) = delete;
+
+    bool Start(std::function<void(int percent)> report) override;
+    bool HasWorker() const override { return worker_.joinable(); }
+    void RequestCancel() override { cancel_ = true; }
+    bool WaitFor(int milliseconds) override;
+
+    bool cancelled() const { return cancel_; }
+
+protected:
+    // The job's work on the worker thread; report percentages, stop soon after cancelled().
+    virtual void Process(const std::function<void(int percent)>& report) = 0;
+
+private:
+    std::thread worker_;
+    std::atomic<bool> cancel_{false};
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+};

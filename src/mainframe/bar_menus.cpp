@@ -1,0 +1,111 @@
+#include "mainframe/bar_menus.h"
+
+#include "platform/command_ids.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+std::vector<unsigned> BarContextMenuItems(bool astronomy, BarMenuSpot spot) {
+    std::vector<unsigned> items =
+        astronomy ? std::vector<unsigned>{cmd::ID_VIEW_CAMERA,      cmd::ID_VIEW_FOLDERS,
+                                          cmd::ID_VIEW_UNDO,        0,
+                                          cmd::ID_VIEW_HISTOGRAM,   0,
+                                          cmd::ID_CUSTOMIZE_TOOLBAR}
+                  : std::vector<unsigned>{cmd::ID_VIEW_MEASURE_SHEET, 0,
+                                          cmd::ID_VIEW_CAMERA,        cmd::ID_VIEW_FOLDERS,
+                                          cmd::ID_VIEW_UNDO,          cmd::ID_VIEW_LAYER,
+                                          cmd::ID_VIEW_PROPERTY,      0,
+                                          cmd::ID_CUSTOMIZE_TOOLBAR};
+    if (spot == BarMenuSpot::MainToolbar) {
+        items.push_back(0);
+        items.push_back(kResetToolbarCommand);
+    } else if (spot == BarMenuSpot::Other && items.size() > 2) {
+        items.resize(items.size() - 2); // Customize Toolbar... needs the toolbar in reach
+    }
+    return items;
+}
+
+std::vector<unsigned> TabContextMenuItems(bool imageWindow) {
+    std::vector<unsigned> items{cmd::ID_CLOSE_WINDOW, cmd::ID_CLOSE_ALL_BUT_THIS,
+                                cmd::ID_ACTIVATE_VIDEO_WINDOW};
+    if (imageWindow)
+        items.insert(items.end(), {cmd::ID_FILE_PROPERTIES, cmd::ID_COPY_FULL_PATH,
+                                   cmd::ID_BROWSE_CONTAINING_FOLDER, cmd::ID_OPEN_CONTAINING_FOLDER});
+    return items;
+}
+
+std::vector<QString> PresetMenuTexts(const std::vector<QString>& presetNames) {
+    std::vector<QString> texts;
+    for (std::size_t i = 0; i < presetNames.size() && i < std::size_t(kPresetMenuLimit); ++i) {
+        QString text = presetNames[i];
+        text.replace(u'&', QStringLiteral("&&"));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+QString DroppedButtonLabel(QString text) {
+    text.remove(QStringLiteral("..."));
+    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+        const QString hint = QStringLiteral("(%1)").arg(QChar(letter));
+        const qsizetype at = text.indexOf(hint);
+        if (at > 1) {
+            text.remove(at, hint.size());
+            break;
+        }
+    }
+    return text;
+}
+
+bool IsGeneratedCommand(unsigned id) {
+    return (id >= 30210 && id <= 30229) || (id >= 30650 && id <= 30681) || (id >= 32000 && id <= 32029);
+}
+
+bool IsToolbarAsShipped(const std::vector<unsigned>& shipped,
+                        const std::vector<ToolbarButtonState>& current) {
+    if (shipped.size() != current.size())
+        return false;
+    for (std::size_t i = 0; i < shipped.size(); ++i)
+        if (current[i].id != shipped[i] || !current[i].visible)
+            return false;
+    return true;
+}
+
+QString ToolbarStateText(const std::vector<ToolbarButtonState>& buttons) {
+    QStringList parts;
+    for (const ToolbarButtonState& b : buttons)
+        if (b.visible && !IsGeneratedCommand(b.id))
+            parts.append(QString::number(b.id));
+    return parts.join(u',');
+}
+
+std::vector<unsigned> ToolbarButtonsFromText(const QString& text, const std::vector<unsigned>& known) {
+    std::vector<unsigned> ids;
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const unsigned id = part.trimmed().toUInt(&ok);
+        if (!ok || IsGeneratedCommand(id))
+            continue;
+        if (id == 0 || std::find(known.begin(), known.end(), id) != known.end())
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+const std::vector<ToolbarDropMenu>& ToolbarDropMenus(bool astronomy) {
+    static const std::vector<ToolbarDropMenu> microscope{
+        {cmd::ID_MEASURE_CIRCLE, "ids_circle", {30928, 30930, 30931}},
+        {cmd::ID_MEASURE_ANNULUS, "ids_annulus", {31589, 31590}},
+        {cmd::ID_MEASURE_TWO_CIRCLES, "ids_twocircles", {31434, 31433}},
+        {cmd::ID_MEASURE_VERTICAL, "ids_vertical", {30924, 30934}},
+        {cmd::ID_MEASURE_ANGLE, "ids_angle", {30851, 30850}},
+        {cmd::ID_MEASURE_CUSTOM_OBJECT, "ids_custommo", {}, true},
+        {cmd::ID_MEASURE_ELLIPSE, "ids_ellipse", {31621, 31622}},
+        {cmd::ID_MEASURE_RECTANGLE, "ids_rect", {31624, 31623}},
+    };
+    static const std::vector<ToolbarDropMenu> sky{
+        {cmd::ID_GO_TO_FOLDER, "ids_toolbargoto", {cmd::ID_OPEN_RECORD_FOLDER, cmd::ID_OPEN_IMAGE_FOLDER}},
+    };
+    return astronomy ? sky : microscope;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The message a focus-stacking failure code shows in the main window: its text and the box's icon.
+
+#include <QString>
+
+#include <optional>
+
+enum class MessageIcon { None, Information, Warning };
+
+struct ErrorBoxText {
+    QString text;
+    MessageIcon icon = MessageIcon::None;
+};
+
+// Nothing for codes 0 and above (no failure). detail: the file name or sizes some codes name.
+std::optional<ErrorBoxText> EdfErrorBox(long long code, const QString& detail);

@@ -1,0 +1,61 @@
+#pragma once
+// The main toolbar's boxes: zoom, length unit, magnification (microscope), target and image type
+// (astronomy). The window builds them in place of their toolbar buttons; what they list and change
+// comes from the ToolbarBoxSource a module offers.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+class QWidget;
+class ToolbarBoxSource;
+
+class ToolbarBoxSet : public QObject {
+    Q_OBJECT
+public:
+    // mdi: where the active image window is; videoFrame: the current camera window (may be null).
+    ToolbarBoxSet(QMdiArea* mdi, std::function<QMdiSubWindow*()> videoFrame, QObject* parent = nullptr);
+
+    // Makes the box of a combo command for the toolbar; null for other commands.
+    QComboBox* MakeBox(unsigned commandId, QToolBar* toolbar);
+    QComboBox* box(unsigned commandId) const;
+
+    // The zoom box's text as it was last set or typed.
+    const QString& zoomText() const { return zoomText_; }
+    void SetZoomText(int numerator, int denominator);
+    // The typed text (fromSelection false) or the chosen item zooms the active image window.
+    void ApplyZoomCombo(bool fromSelection);
+
+    void FillUnitCombo(bool refill);
+    void FillMagnificationCombo(bool refill);
+    void OnUnitCombo();
+    void OnMagnificationCombo();
+    void SelectMagnificationUnit();
+    void OnTargetCombo();
+    void OnImageTypeCombo();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ToolbarBoxSource* Source() const;
+    void FocusActiveChild();
+    void FillTargetCombo();
+    void FillImageTypeCombo();
+    int TextWidth(const QString& text) const;
+
+    QMdiArea* mdi_;
+    std::function<QMdiSubWindow*()> videoFrame_;
+    QPointer<QComboBox> zoom_;
+    QPointer<QComboBox> unit_;
+    QPointer<QComboBox> magnification_;
+    QPointer<QComboBox> target_;
+    QPointer<QComboBox> imageType_;
+    QString zoomText_;
+};

@@ -1,0 +1,160 @@
+// The main window's boxes and messages as the running program wires them: the zoom box on a real
+// image view, finished images handed to the main window, the colour composite's output window, and
+// the dark style of astronomy mode.
+
+#include "composite/composite_output.h"
+#include "config/app_identity.h"
+#include "main/main_window_wiring.h"
+#include "main/scope_app.h"
+#include "main/startup_foundation.h"
+#include "mainframe/ui/mainframe.h"
+#include "mainframe/ui/toolbar_boxes.h"
+#include "platform/main_messages.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "support/test_images.h"
+#include "support/test_support.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+#include "view/ui_styles.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using testsupport::MatOf;
+using testsupport::Pump;
+using testsupport::RandomDib;
+using testsupport::SameImage;
+
+class MainWindowCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetConfigurationLoaderForTesting([] {
+            MutableAppIdentity().productName = QStringLiteral("ScopeCommandsTest");
+            MutableAppIdentity().companyName = QStringLiteral("ScopeTests");
+            return std::optional<QString>();
+        });
+        Profile& p = AppProfile();
+        for (const QString& s : p.Sections())
+            p.RemoveSection(s);
+        MutableAppIdentity().astronomyMode = astronomy_;
+        RegisterImageWindows();
+        ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
+    }
+    void TearDown() override {
+        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
+            SendScopeMessage(w, msg::MSG_CLOSE_FRAME, 0, 0);
+        Pump();
+        main().close();
+        core_.ExitInstance(0);
+        MutableAppIdentity().astronomyMode = false;
+    }
+    CMainFrame& main() { return *core_.mainFrame(); }
+    std::vector<CScopeFrame*> Frames() {
+        std::vector<CScopeFrame*> frames;
+        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
+            if (auto* f = qobject_cast<CScopeFrame*>(w))
+                frames.push_back(f);
+        return frames;
+    }
+    void PostImage(int message, PackedDib image, long long lParam = 0) {
+        PostScopeMessage(&main(), message, 0, lParam,
+                         MakePayload(std::make_unique<PackedDib>(std::move(image))));
+        Pump();
+    }
+
+    bool astronomy_ = false;
+    ScopeAppCore core_;
+};
+
+TEST_F(MainWindowCommandsTest, TypedZoomZoomsTheActiveImageView) {
+    PostImage(msg::MSG_OPEN_DIB, RandomDib(400, 300, 24, 1));
+    ASSERT_EQ(Frames().size(), 1u);
+    CScopeView* view = Frames()[0]->View();
+    ASSERT_NE(view, nullptr);
+    main().mdiArea()->setActiveSubWindow(Frames()[0]);
+    QComboBox* zoom = main().toolbarBoxes().box(30980);
+    ASSERT_NE(zoom, nullptr);
+    zoom->lineEdit()->setText(QStringLiteral(" 150 % "));
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(view->Zoom().num * 100, 150 * view->Zoom().den);
+    zoom->lineEdit()->setText(QStringLiteral("150x"));
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(view->Zoom().num * 100, 150 * view->Zoom().den);
+}
+
+TEST_F(MainWindowCommandsTest, HandedImagesOpenAndEmptyOnesDoNot) {
+    const PackedDib image = RandomDib(64, 48, 24, 7);
+    PostImage(msg::MSG_OPEN_DIB, image.Clone());
+    PostImage(msg::MSG_EDF_RESULT, image.Clone(), 1);
+    PostScopeMessage(&main(), msg::MSG_OPEN_DIB, 0, 0);
+    Pump();
+    ASSERT_EQ(Frames().size(), 2u);
+    for (CScopeFrame* f : Frames())
+        EXPECT_TRUE(SameImage(MatOf(*f->View()->Image()), MatOf(image)));
+    EXPECT_TRUE(Frames()[1]->View()->Captured());
+}
+
+TEST_F(MainWindowCommandsTest, CompositeOutputToAClosedWindowOpensANewOne) {
+    PackedDib image = RandomDib(32, 20, 24, 3);
+    CompositeOutput record;
+    record.image = &image;
+    record.calibration = 2000;
+    int gone = 0;
+    record.window = reinterpret_cast<QObject*>(&gone); // no view of ours: never touched
+    SendScopeMessage(&main(), msg::MSG_COMPOSITE_OUTPUT, reinterpret_cast<std::intptr_t>(&record), 0);
+    ASSERT_EQ(Frames().size(), 1u);
+    CScopeView* view = Frames()[0]->View();
+    EXPECT_EQ(record.window, view);
+    EXPECT_EQ(record.answer, 0);
+    EXPECT_TRUE(view->property("compositeOutput").toBool());
+    EXPECT_DOUBLE_EQ(view->Calibration(), 2000);
+
+    // The same window takes the next result in place.
+    PackedDib next = RandomDib(32, 20, 24, 4);
+    record.image = &next;
+    SendScopeMessage(&main(), msg::MSG_COMPOSITE_OUTPUT, reinterpret_cast<std::intptr_t>(&record), 0);
+    ASSERT_EQ(Frames().size(), 1u);
+    EXPECT_TRUE(SameImage(MatOf(*view->Image()), MatOf(next)));
+
+    SendScopeMessage(&main(), msg::MSG_COMPOSITE_OUTPUT, reinterpret_cast<std::intptr_t>(&record), 1);
+    EXPECT_FALSE(view->property("compositeOutput").toBool());
+    record.image = nullptr;
+    SendScopeMessage(&main(), msg::MSG_COMPOSITE_OUTPUT, reinterpret_cast<std::intptr_t>(&record), 0);
+    EXPECT_EQ(record.answer, -1);
+}
+
+TEST(ImageCopy, SizeComesFromTheHeader) {
+    PackedDib image = RandomDib(10, 4, 24, 9);
+    PackedDib roomy = PackedDib::Allocate(image.size() + 100); // an allocation larger than the image
+    std::memcpy(roomy.data(), image.data(), image.size());
+    const PackedDib copy = CopyImageByHeader(roomy);
+    EXPECT_EQ(copy.size(), image.size());
+    PackedDib cut = PackedDib::Allocate(image.size() - 8); // a header that claims more than the block
+    std::memcpy(cut.data(), image.data(), cut.size());
+    EXPECT_TRUE(CopyImageByHeader(cut).empty());
+}
+
+class AstronomyStyleTest : public MainWindowCommandsTest {
+public:
+    AstronomyStyleTest() { astronomy_ = true; }
+};
+
+TEST_F(AstronomyStyleTest, AstronomyStartsInTheDarkStyle) {
+    EXPECT_TRUE(IsDarkStyle());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), GetThemeBackColor());
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 100);
+    EXPECT_EQ(QApplication::style()->name().toLower(), u"fusion");
+}
+
+} // namespace

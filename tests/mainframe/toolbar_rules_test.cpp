@@ -1,0 +1,185 @@
+// The toolbar boxes' rules and the bar menus as data: zoom texts, unit, magnification, target and
+// image-type items, context-menu items, preset texts, dropped labels and the saved toolbar.
+
+#include "mainframe/bar_menus.h"
+#include "mainframe/edf_error_text.h"
+#include "mainframe/toolbar_box_items.h"
+#include "sdk/lngx/lngx.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::array<QString, 3> kFits{QStringLiteral("Fit to Width"), QStringLiteral("Fit to Height"),
+                                   QStringLiteral("Fit to Window")};
+
+struct ZoomCase {
+    const char* text;
+    std::optional<int> value;
+};
+
+TEST(ZoomBoxText, PercentagesAndFitModes) {
+    const ZoomCase cases[] = {
+        {" 150 % ", 150},
+        {"150", 150},
+        {"\t75%", 75},
+        {"150x", std::nullopt},
+        {"150 %%", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"%", std::nullopt},
+        {"33%", 33},
+        {"Fit to Height", -2},
+        {"Fit to Width", -1},
+        {"Fit to Window", -3},
+        {" Fit to Window", -3},
+        {"Fit to Window ", std::nullopt},
+        {"1 5", std::nullopt},
+    };
+    for (const ZoomCase& c : cases)
+        EXPECT_EQ(ParseZoomText(QString::fromUtf8(c.text), kFits), c.value) << c.text;
+}
+
+std::vector<UnitChoice> Units() {
+    std::vector<UnitChoice> units(24);
+    units[0] = {QStringLiteral("Pixel"), QStringLiteral("px"), true};
+    units[1] = {QStringLiteral("Micron"), QStringLiteral("um"), true};
+    units[2] = {QStringLiteral("Millimetre"), QStringLiteral("mm"), true};
+    units[3] = {QStringLiteral("nm"), QStringLiteral("nm"), true};
+    units[5] = {QStringLiteral("Lost"), QStringLiteral("lo"), true}; // after a gap: never listed
+    return units;
+}
+
+TEST(UnitBox, ItemsStopAtTheFirstUnusedSlotAndShowEqualNamesOnce) {
+    const std::vector<QString> items = UnitBoxItems(Units());
+    EXPECT_EQ(items, (std::vector<QString>{QStringLiteral("Pixel"), QStringLiteral("Micron (um)"),
+                                           QStringLiteral("Millimetre (mm)"), QStringLiteral("nm")}));
+    EXPECT_EQ(UnitSlotWithAbbreviation(Units(), QStringLiteral("nm")), 3);
+    EXPECT_EQ(UnitSlotWithAbbreviation(Units(), QStringLiteral("px")), -1); // slot 0 is never chosen this way
+    EXPECT_EQ(UnitSlotWithAbbreviation(Units(), QStringLiteral("lo")), -1);
+}
+
+TEST(MagnificationBox, NamedEntriesThenNone) {
+    std::vector<MagnificationChoice> entries(8);
+    for (int i = 0; i < 5; ++i)
+        entries[std::size_t(i)].name = QStringLiteral("%1x").arg(i * 10);
+    entries[6].name = QStringLiteral("after a gap");
+    const std::vector<QString> items = MagnificationBoxItems(entries, QStringLiteral("NA"));
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items.back(), u"NA");
+    EXPECT_EQ(MagnificationBoxSelection(entries, -1), 5);
+    EXPECT_EQ(MagnificationBoxSelection(entries, 6), 5);
+    EXPECT_EQ(MagnificationBoxSelection(entries, 2), 2);
+    EXPECT_EQ(MagnificationForBoxItem(entries, 5), -1);
+    EXPECT_EQ(MagnificationForBoxItem(entries, 4), 4);
+}
+
+TEST(TargetAndImageTypeBoxes, OutsideTheListMeansNoChoice) {
+    const std::vector<QString> targets{QStringLiteral("M31"), QStringLiteral("M42")};
+    EXPECT_EQ(TargetBoxItems(targets, QStringLiteral("NA")).size(), 3u);
+    EXPECT_EQ(TargetBoxSelection(targets, QStringLiteral("M42")), 1);
+    EXPECT_EQ(TargetBoxSelection(targets, QStringLiteral("Vega")), 2);
+    EXPECT_EQ(TargetBoxSelection(targets, {}), 2);
+    EXPECT_EQ(TargetForBoxItem(targets, -1), u"NA");
+    EXPECT_EQ(TargetForBoxItem(targets, 2), u"NA");
+    EXPECT_EQ(TargetForBoxItem(targets, 0), u"M31");
+
+    const std::vector<QString> types{QStringLiteral("Light Frame"), QStringLiteral("Bias Frame"),
+                                     QStringLiteral("Dark Frame"), QStringLiteral("Flat Frame"),
+                                     QStringLiteral("Tricolour")};
+    EXPECT_EQ(ImageTypeBoxSelection(types, QStringLiteral("Dark Frame")), 2);
+    EXPECT_EQ(ImageTypeBoxSelection(types, QStringLiteral("Comet")), 0);
+    EXPECT_EQ(StoredImageType(types, -1), u"NA");
+    EXPECT_EQ(StoredImageType(types, 3), u"Flat Frame");
+}
+
+TEST(BarMenus, CustomizeOnlyWhereTheToolbarIsAndResetOnTheToolbar) {
+    const std::vector<unsigned> onToolbar = BarContextMenuItems(false, BarMenuSpot::MainToolbar);
+    ASSERT_GE(onToolbar.size(), 3u);
+    EXPECT_EQ(onToolbar.back(), 30203u);
+    EXPECT_EQ(onToolbar[onToolbar.size() - 2], 0u);
+    EXPECT_EQ(onToolbar[onToolbar.size() - 3], 31174u);
+    EXPECT_EQ(BarContextMenuItems(false, BarMenuSpot::ToolbarDock).back(), 31174u);
+    const std::vector<unsigned> caption = BarContextMenuItems(false, BarMenuSpot::Other);
+    EXPECT_EQ(caption, (std::vector<unsigned>{30860, 0, 30235, 30987, 30988, 30859, 30989}));
+    EXPECT_EQ(BarContextMenuItems(true, BarMenuSpot::Other),
+              (std::vector<unsigned>{30235, 30987, 30988, 0, 31451}));
+}
+
+TEST(BarMenus, TabMenusWithoutTabGroups) {
+    EXPECT_EQ(TabContextMenuItems(true),
+              (std::vector<unsigned>{31101, 31097, 31477, 31190, 31098, 31099, 31100}));
+    EXPECT_EQ(TabContextMenuItems(false), (std::vector<unsigned>{31101, 31097, 31477}));
+}
+
+TEST(BarMenus, PresetTextsAtMostTwentyWithAmpersandsDoubled) {
+    std::vector<QString> names;
+    for (int i = 0; i < 25; ++i)
+        names.push_back(QStringLiteral("Grid %1").arg(i));
+    names[3] = QStringLiteral("R&D grid");
+    const std::vector<QString> texts = PresetMenuTexts(names);
+    ASSERT_EQ(texts.size(), 20u);
+    EXPECT_EQ(texts[3], u"R&&D grid");
+    EXPECT_EQ(texts[19], u"Grid 19");
+}
+
+TEST(BarMenus, DroppedLabels) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Settings...", "Settings"},
+        {"Save (S)", "Save "},
+        {"Options...(O)", "Options"},
+        {"(S)ave (A)", "(S)ave "}, // letters are tried from A: "(A)" goes, the search stops
+        {"Open (O) (A)", "Open (O) "},
+        {"Go(G)", "Go"},  // found after the second character: removed
+        {"G(G)", "G(G)"}, // found at the second character: kept
+        {"Plain", "Plain"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DroppedButtonLabel(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(SavedToolbar, UnchangedSavesNothingAndGeneratedCommandsNeverStay) {
+    const std::vector<unsigned> shipped{57601, 57603, 0, 30771};
+    std::vector<ToolbarButtonState> current{{57601, true}, {57603, true}, {0, true}, {30771, true}};
+    EXPECT_TRUE(IsToolbarAsShipped(shipped, current));
+    current.erase(current.begin() + 1);
+    EXPECT_FALSE(IsToolbarAsShipped(shipped, current));
+    current.push_back({30215, true});
+    current.push_back({32001, true});
+    current.push_back({31476, true});
+    const QString text = ToolbarStateText(current);
+    EXPECT_EQ(text, u"57601,0,30771,31476");
+    EXPECT_EQ(ToolbarButtonsFromText(QStringLiteral("57601,0,30650,99999,31476"), {57601, 31476, 30650}),
+              (std::vector<unsigned>{57601, 0, 31476}));
+}
+
+TEST(EdfErrors, CodesChooseTextAndIcon) {
+    lngx_load_text_for_testing(
+        QStringLiteral("ids_maxedf = At most %1 images\nids_memory = No memory\n"
+                       "ids_erropenfile = Cannot open\nids_imagesizenotsame = Sizes: %1\n"
+                       "ids_actioncanceld = Cancelled\nids_errgeneric = Failed\n"
+                       "ids_watermarkdlg24bit = 24 bits only\n"));
+    EXPECT_FALSE(EdfErrorBox(0, {}));
+    EXPECT_FALSE(EdfErrorBox(7, {}));
+    const struct {
+        long long code;
+        const char* text;
+        MessageIcon icon;
+    } cases[] = {
+        {-11, "At most 512 images", MessageIcon::None}, {-10, "24 bits only", MessageIcon::Information},
+        {-9, "Sizes: a.png", MessageIcon::None},        {-8, "Cannot open: a.png", MessageIcon::Information},
+        {-4, "Cancelled", MessageIcon::Warning},        {-3, "No memory", MessageIcon::Warning},
+        {-5, "Failed", MessageIcon::Warning},           {-100, "Failed", MessageIcon::Warning},
+    };
+    for (const auto& c : cases) {
+        const std::optional<ErrorBoxText> box = EdfErrorBox(c.code, QStringLiteral("a.png"));
+        ASSERT_TRUE(box) << c.code;
+        EXPECT_EQ(box->text, QString::fromUtf8(c.text)) << c.code;
+        EXPECT_EQ(box->icon, c.icon) << c.code;
+    }
+}
+
+} // namespace

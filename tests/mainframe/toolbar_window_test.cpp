@@ -1,0 +1,333 @@
+// The main window's toolbar boxes, drop-down buttons, bar and tab menus, saved toolbar and the
+// Windows and Customize dialogs, with the boxes' tables from a fake source.
+
+#include "mainframe/main_host.h"
+#include "mainframe/toolbar_box_source.h"
+#include "mainframe/ui/mainframe.h"
+#include "mainframe/ui/toolbar_boxes.h"
+#include "mainframe/ui/toolbar_customize_dlg.h"
+#include "mainframe/ui/windows_dialog.h"
+#include "platform/main_messages.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
+#include "sdk/lngx/lngx.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeBoxSource final : public ToolbarBoxSource {
+public:
+    std::vector<UnitChoice> units;
+    int currentUnit = 0;
+    std::vector<int> selectedUnits;
+    std::vector<MagnificationChoice> magnifications;
+    int currentMagnification = -1;
+    std::vector<QString> targets;
+    std::vector<std::pair<QMdiSubWindow*, int>> zooms;
+
+    std::vector<UnitChoice> Units() override { return units; }
+    int CurrentUnit() override { return currentUnit; }
+    void SelectUnit(int slot) override {
+        currentUnit = slot;
+        selectedUnits.push_back(slot);
+    }
+    std::vector<MagnificationChoice> Magnifications() override { return magnifications; }
+    int CurrentMagnification() override { return currentMagnification; }
+    void SetCurrentMagnification(int index) override { currentMagnification = index; }
+    std::vector<QString> Targets() override { return targets; }
+    bool ApplyZoom(QMdiSubWindow* window, int value) override {
+        zooms.emplace_back(window, value);
+        return true;
+    }
+};
+
+class ToolbarWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lngx_load_text_for_testing(testsupport::ShippedEnglishTexts());
+        Profile& p = AppProfile();
+        for (const QString& s : p.Sections())
+            p.RemoveSection(s);
+        source.units.resize(24);
+        source.units[0] = {QStringLiteral("Pixel"), QStringLiteral("px"), true};
+        source.units[1] = {QStringLiteral("Micron"), QStringLiteral("um"), true};
+        source.units[2] = {QStringLiteral("Millimetre"), QStringLiteral("mm"), true};
+        source.units[3] = {QStringLiteral("Nanometre"), QStringLiteral("nm"), true};
+        for (int i = 0; i < 5; ++i)
+            source.magnifications.push_back({QStringLiteral("%1x").arg(4 << i), QStringLiteral("um")});
+        source.magnifications[2].unitAbbreviation = QStringLiteral("nm");
+        TheMainHost().Offer<ToolbarBoxSource>(&source);
+        for (ChildFrameClass c : {ChildFrameClass::ImageFrame, ChildFrameClass::BrowseFrame})
+            TheMainHost().SetChildFrameFactory(c, [](int id) {
+                auto w = std::make_unique<QMdiSubWindow>();
+                w->setWidget(new QWidget);
+                w->setWindowTitle(QStringLiteral("window %1").arg(id));
+                return w;
+            });
+        Make(false);
+    }
+    void TearDown() override {
+        SetMainFrame(nullptr);
+        frame.reset();
+        TheMainHost().Offer<ToolbarBoxSource>(nullptr);
+        for (ChildFrameClass c : {ChildFrameClass::ImageFrame, ChildFrameClass::BrowseFrame})
+            TheMainHost().SetChildFrameFactory(c, nullptr);
+        QCoreApplication::sendPostedEvents();
+    }
+    void Make(bool astronomy) {
+        SetMainFrame(nullptr);
+        frame.reset();
+        frame = std::make_unique<CMainFrame>(astronomy);
+        ASSERT_TRUE(frame->Create());
+        SetMainFrame(frame.get());
+        frame->show();
+    }
+    QComboBox* Box(unsigned id) const { return frame->toolbarBoxes().box(id); }
+    static std::vector<unsigned> Ids(const QMenu& menu) {
+        std::vector<unsigned> ids;
+        for (QAction* a : menu.actions())
+            ids.push_back(a->isSeparator() ? 0u : a->data().toUInt());
+        return ids;
+    }
+    std::vector<unsigned> ToolbarIds() const {
+        std::vector<unsigned> ids;
+        for (QAction* a : frame->mainToolBar()->actions())
+            ids.push_back(a->isSeparator() ? 0u : a->data().toUInt());
+        return ids;
+    }
+
+    FakeBoxSource source;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(ToolbarWindowTest, TypedOrChosenZoomReachesTheActiveWindow) {
+    QMdiSubWindow* child = frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130);
+    ASSERT_NE(child, nullptr);
+    QComboBox* zoom = Box(30980);
+    ASSERT_NE(zoom, nullptr);
+    const struct {
+        const char* typed;
+        std::optional<int> value;
+    } cases[] = {{" 150 % ", 150}, {"150x", std::nullopt}, {"Fit to Height", -2}, {"", std::nullopt}};
+    for (const auto& c : cases) {
+        source.zooms.clear();
+        zoom->lineEdit()->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+        if (c.value) {
+            ASSERT_EQ(source.zooms.size(), 1u) << c.typed;
+            EXPECT_EQ(source.zooms[0].first, child);
+            EXPECT_EQ(source.zooms[0].second, *c.value);
+        } else {
+            EXPECT_TRUE(source.zooms.empty()) << c.typed;
+        }
+        EXPECT_EQ(frame->toolbarBoxes().zoomText(), QString::fromUtf8(c.typed)); // kept even when unread
+    }
+    source.zooms.clear();
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("Fit to Window")));
+    emit zoom->activated(zoom->currentIndex());
+    ASSERT_EQ(source.zooms.size(), 1u);
+    EXPECT_EQ(source.zooms[0].second, -3);
+}
+
+TEST_F(ToolbarWindowTest, ZoomTextIsSetOnceForTheSameRatio) {
+    QComboBox* zoom = Box(30980);
+    int changes = 0;
+    QObject::connect(zoom, &QComboBox::editTextChanged, [&] { ++changes; });
+    frame->SetZoomText(1, 3);
+    EXPECT_EQ(zoom->currentText(), u"33%");
+    EXPECT_EQ(changes, 1);
+    frame->SetZoomText(2, 6);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ToolbarWindowTest, UnitAndMagnificationBoxesFollowTheTables) {
+    QComboBox* unit = Box(30232);
+    QComboBox* magnification = Box(31075);
+    ASSERT_TRUE(unit && magnification);
+    EXPECT_EQ(unit->count(), 4);
+    EXPECT_EQ(unit->itemText(1), u"Micron (um)");
+    ASSERT_EQ(magnification->count(), 6);
+    EXPECT_EQ(magnification->currentIndex(), 5); // "NA": no current entry
+    EXPECT_EQ(magnification->itemText(5), u"NA");
+
+    // Choosing the entry calibrated in nanometres selects unit slot 3 as well.
+    magnification->setCurrentIndex(2);
+    emit magnification->activated(2);
+    EXPECT_EQ(source.currentMagnification, 2);
+    EXPECT_EQ(unit->currentIndex(), 3);
+    EXPECT_EQ(source.selectedUnits, std::vector<int>{3});
+
+    // The calibration dialog's change: a new entry chosen elsewhere, the boxes refilled.
+    source.magnifications.push_back({QStringLiteral("100x"), QStringLiteral("mm")});
+    source.currentMagnification = 5;
+    SendScopeMessage(frame.get(), msg::MSG_MAGNIFICATION_CHANGED, 1, 0);
+    EXPECT_EQ(magnification->count(), 7);
+    EXPECT_EQ(magnification->currentIndex(), 5);
+    EXPECT_EQ(unit->currentIndex(), 2);
+
+    // A unit table change refills; a current-unit change only selects.
+    source.units[4] = {QStringLiteral("Inch"), QStringLiteral("in"), true};
+    source.currentUnit = 4;
+    SendScopeMessage(frame.get(), msg::MSG_UNITS_CHANGED, 18, 0);
+    EXPECT_EQ(unit->count(), 4);
+    SendScopeMessage(frame.get(), msg::MSG_UNITS_CHANGED, 17, 0);
+    EXPECT_EQ(unit->count(), 5);
+    EXPECT_EQ(unit->currentIndex(), 4);
+}
+
+TEST_F(ToolbarWindowTest, AstronomyTargetAndImageTypeStoreNaWithoutAChoice) {
+    settings::Put(AppProfile(), settings::kImageType, QStringLiteral("Comet"));
+    source.targets = {QStringLiteral("M31"), QStringLiteral("M42")};
+    settings::Put(AppProfile(), settings::kTarget, QStringLiteral("M42"));
+    Make(true);
+    QComboBox* type = Box(31022);
+    QComboBox* target = Box(31456);
+    ASSERT_TRUE(type && target);
+    EXPECT_EQ(type->count(), 5);
+    EXPECT_EQ(type->currentIndex(), 0); // an unknown stored type selects the first
+    EXPECT_EQ(settings::Get(AppProfile(), settings::kImageType), u"Light Frame");
+    EXPECT_EQ(target->currentIndex(), 1);
+    EXPECT_EQ(target->count(), 3);
+
+    target->setCurrentIndex(-1);
+    emit target->activated(-1);
+    EXPECT_EQ(settings::Get(AppProfile(), settings::kTarget), u"NA");
+    type->setCurrentIndex(-1);
+    emit type->activated(-1);
+    EXPECT_EQ(settings::Get(AppProfile(), settings::kImageType), u"NA");
+    type->setCurrentIndex(2);
+    emit type->activated(2);
+    EXPECT_EQ(settings::Get(AppProfile(), settings::kImageType), u"Dark Frame");
+}
+
+TEST_F(ToolbarWindowTest, ToolButtonsOpenTheirVariantMenus) {
+    auto* button = qobject_cast<QToolButton*>(frame->mainToolBar()->widgetForAction(frame->action(30856)));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->menu(), nullptr);
+    EXPECT_EQ(Ids(*button->menu()), (std::vector<unsigned>{31621, 31622}));
+    EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+    // The button's own command, taken by no image window, opens the button's own menu.
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = popup == button->menu();
+            popup->close();
+        }
+    });
+    frame->RunCommand(30856);
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ToolbarWindowTest, BarMenusOverToolbarPaneCaptionAndMenuBar) {
+    const std::unique_ptr<QMenu> overToolbar = frame->BarContextMenu(frame->mainToolBar());
+    std::vector<unsigned> ids = Ids(*overToolbar);
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_EQ(ids.back(), 30203u);
+    EXPECT_EQ(overToolbar->actions().back()->text(), u"&Reset Toolbar");
+    const std::unique_ptr<QMenu> overMenuBar = frame->BarContextMenu(frame->menuBar());
+    EXPECT_EQ(Ids(*overMenuBar).back(), 31174u);
+    QDockWidget* pane = frame->pane(22);
+    ASSERT_NE(pane, nullptr);
+    const std::unique_ptr<QMenu> overCaption = frame->BarContextMenu(pane);
+    ids = Ids(*overCaption);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 31174u), 0);
+    EXPECT_EQ(ids.back(), 30989u);
+    // The pane entries are the window's own checkable commands.
+    EXPECT_EQ(overCaption->actions().at(2), frame->action(30235));
+}
+
+TEST_F(ToolbarWindowTest, TabMenusOfImageAndOtherWindows) {
+    ASSERT_NE(frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130), nullptr);
+    std::unique_ptr<QMenu> menu = frame->TabContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Ids(*menu), (std::vector<unsigned>{31101, 31097, 31477, 31190, 31098, 31099, 31100}));
+    EXPECT_EQ(menu->actions().back()->text(), u"&Open Containing Folder");
+    ASSERT_NE(frame->CreateChildFrame(ChildFrameClass::BrowseFrame, 117), nullptr);
+    menu = frame->TabContextMenu();
+    EXPECT_EQ(Ids(*menu), (std::vector<unsigned>{31101, 31097, 31477}));
+    // Close on the tab menu closes the active window.
+    frame->RunCommand(31101);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(ToolbarWindowTest, UnchangedToolbarSavesNothingAndARemovedButtonIsSaved) {
+    const std::vector<unsigned> shipped = ToolbarIds();
+    frame->SaveToolbarState();
+    EXPECT_FALSE(AppProfile().HasKey(QString::fromLatin1(settings::kToolbarButtons.section),
+                                     QString::fromLatin1(settings::kToolbarButtons.name)));
+    frame->mainToolBar()->removeAction(frame->action(30771));
+    frame->SaveToolbarState();
+    EXPECT_TRUE(AppProfile().HasKey(QString::fromLatin1(settings::kToolbarButtons.section),
+                                    QString::fromLatin1(settings::kToolbarButtons.name)));
+    std::vector<unsigned> changed = ToolbarIds();
+
+    Make(false); // the next start takes the saved buttons back
+    EXPECT_EQ(ToolbarIds(), changed);
+    EXPECT_NE(Box(30980), nullptr);
+    frame->setResetQuestionHook([] { return false; });
+    frame->RunCommand(30203);
+    EXPECT_EQ(ToolbarIds(), changed);
+    frame->setResetQuestionHook([] { return true; });
+    frame->RunCommand(30203);
+    EXPECT_EQ(ToolbarIds(), shipped);
+    EXPECT_FALSE(AppProfile().HasKey(QString::fromLatin1(settings::kToolbarButtons.section),
+                                     QString::fromLatin1(settings::kToolbarButtons.name)));
+}
+
+TEST_F(ToolbarWindowTest, DroppedTextButtonLosesItsDots) {
+    frame->AddToolbarButton(30904, nullptr); // Auto Correction..., a command without an icon
+    QAction* last = frame->mainToolBar()->actions().back();
+    EXPECT_EQ(last->data().toUInt(), 30904u);
+    EXPECT_EQ(last->text(), u"Auto &Correction");
+    EXPECT_EQ(frame->action(30904)->text(), u"Auto &Correction..."); // the menu keeps its text
+    frame->AddToolbarButton(30215, nullptr);                         // a generated preset command
+    EXPECT_EQ(frame->mainToolBar()->actions().back(), last);
+}
+
+TEST_F(ToolbarWindowTest, CustomizeDialogListsTheMenusAndAddsDroppedCommands) {
+    CMFCToolBarsCustomizeDialogEx dialog(
+        frame->menuBar(), frame->mainToolBar(),
+        [this](unsigned id, QAction* before) { frame->AddToolbarButton(id, before); }, frame.get());
+    ASSERT_GT(dialog.categories()->count(), 5);
+    EXPECT_EQ(dialog.categories()->item(0)->text(), u"File");
+    EXPECT_EQ(dialog.categories()->item(dialog.categories()->count() - 1)->text(), u"All Commands");
+    EXPECT_GT(dialog.commands()->count(), 3);
+    const int before = dialog.buttons()->count();
+    dialog.buttons()->setCurrentRow(0);
+    dialog.findChild<QPushButton*>(QStringLiteral("remove"))->click();
+    EXPECT_EQ(dialog.buttons()->count(), before - 1);
+}
+
+TEST_F(ToolbarWindowTest, WindowsDialogClosesTheChosenWindows) {
+    QMdiSubWindow* first = frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130);
+    QMdiSubWindow* second = frame->CreateChildFrame(ChildFrameClass::ImageFrame, 131);
+    ASSERT_TRUE(first && second);
+    CMFCWindowsManagerDialogEx dialog(frame->mdiArea(), {}, frame.get());
+    ASSERT_EQ(dialog.list()->count(), 2);
+    EXPECT_EQ(dialog.SelectedWindows(), QList<QMdiSubWindow*>{second}); // the active one
+    dialog.findChild<QPushButton*>(QStringLiteral("16922"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame->mdiArea()->subWindowList(), QList<QMdiSubWindow*>{first});
+    EXPECT_EQ(dialog.list()->count(), 1);
+}
+
+} // namespace
