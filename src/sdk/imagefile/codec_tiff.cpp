@@ -353,13 +353,18 @@ const char* PhotometricName(std::uint16_t photometric) {
     }
 }
 
+// Refusal of a sample count no reader here takes (colour, alpha and a few extra channels at most).
+std::string UnsupportedSampleCount(const TiffLayout& l) {
+    constexpr std::uint16_t kMostSamples = 8;
+    if (l.spp != 0 && l.spp <= kMostSamples)
+        return {};
+    return std::to_string(l.spp) + " samples per pixel are not supported (at most " +
+           std::to_string(kMostSamples) + ")";
+}
+
 // Why an image none of the direct roads reads is refused, in the user's terms; empty when libtiff's
 // RGBA road may still read it.
 std::string UnsupportedKind(const TiffLayout& l) {
-    constexpr std::uint16_t kMostSamples = 8; // colour, alpha and a few extra channels
-    if (l.spp == 0 || l.spp > kMostSamples)
-        return std::to_string(l.spp) + " samples per pixel are not supported (at most " +
-               std::to_string(kMostSamples) + ")";
     if (l.sampleFormat == SAMPLEFORMAT_IEEEFP || l.sampleFormat == SAMPLEFORMAT_INT)
         return std::string(l.sampleFormat == SAMPLEFORMAT_IEEEFP ? "floating-point" : "signed") + " " +
                std::to_string(l.bps) + "-bit " + PhotometricName(l.photometric) + " images with " +
@@ -398,6 +403,10 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
     const std::uint64_t expansion = compression == COMPRESSION_NONE ? 1 : kMaxExpansion;
 
+    if (std::string why = UnsupportedSampleCount(l); !why.empty()) {
+        error = "TIFF: " + why;
+        return {};
+    }
     const bool uint = l.sampleFormat == SAMPLEFORMAT_UINT;
     const bool contig = l.planar == PLANARCONFIG_CONTIG || l.spp == 1;
     // A raw mosaic (DNG) reads as grey samples with its colour-filter pattern.
