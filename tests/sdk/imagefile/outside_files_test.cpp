@@ -320,3 +320,23 @@ TEST_F(OutsideFiles, RunLength4BmpIsRead) {
 }
 
 } // namespace
+
+namespace {
+
+// The fuzz seeds are files of outside programs of every kind the readers take: each opens.
+TEST(FuzzSeeds, EveryOutsideFileOpens) {
+    const fs::path seeds =
+        testsupport::DataDir().parent_path().parent_path() / "fuzz/corpus/imagefile_open_memory";
+    ASSERT_TRUE(fs::is_directory(seeds)) << seeds;
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(seeds)) {
+        ImageFileInfo info{};
+        PackedDib picture = Fotrix_Open(entry.path(), &info);
+        const std::u16string error = InfoErrorText(info);
+        EXPECT_TRUE(picture) << entry.path().filename() << ": " << std::string(error.begin(), error.end());
+        ++count;
+    }
+    EXPECT_GE(count, 30);
+}
+
+} // namespace
