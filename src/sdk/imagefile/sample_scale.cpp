@@ -27,12 +27,8 @@ template <typename Step> void ForEachSample(PackedDib& image, Step step) {
 } // namespace
 
 int SignificantSampleBits(const PackedDib& image) {
-    const int bits = image.bitCount();
-    if (bits >= 9 && bits <= 15)
-        return bits;
-    if (bits == 30 || bits == 36 || bits == 42)
-        return bits / 3;
-    return 0;
+    const int bits = dib_storage_bits(image.bitCount()) >= 16 ? Fotrix_SignificantBits(image) : 0;
+    return bits >= 9 && bits <= 15 ? bits : 0;
 }
 
 std::uint16_t ScaleSampleUp(std::uint16_t value, int bits) {
