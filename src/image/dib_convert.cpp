@@ -1,5 +1,6 @@
 #include "image/dib_convert.h"
 #include "image/palette.h"
+#include "image/pixel_limit.h"
 
 #include <QByteArray>
 
@@ -12,6 +13,8 @@ namespace {
 // Pictures larger than this are not redrawn: far above any camera, and it keeps a damaged header
 // from asking for gigabytes.
 constexpr std::uint64_t kMaxRenderPixels = std::uint64_t(1) << 28;
+// Headroom for small run-length pictures of one flat colour.
+constexpr std::uint64_t kMinRunLengthPixels = std::uint64_t(1) << 20;
 
 bool fail(std::string* why, const char* text) {
     if (why)
@@ -104,7 +107,7 @@ bool ValidateDrawableDib(const void* data, std::size_t size, std::string* why) {
     if (h.biClrUsed > (palette ? (1u << h.biBitCount) : 256u))
         return fail(why, "colour table too large");
     const std::uint32_t rows = rowCount(h);
-    if (std::uint64_t(h.biWidth) * rows > kMaxRenderPixels)
+    if (std::uint64_t(h.biWidth) * rows > kMaxRenderPixels || !DecodedPixelsAllowed(h.biWidth, rows))
         return fail(why, "image too large");
     const std::uint64_t offset = dib_bits_offset(h);
     std::uint64_t pixelBytes = 0;
@@ -125,6 +128,11 @@ bool ValidateDrawableDib(const void* data, std::size_t size, std::string* why) {
             return fail(why, "run-length images cannot be top-down");
         if (h.biSizeImage == 0)
             return fail(why, "run-length image without a data size");
+        // Runs give at most 255 pixels per two bytes; skips and line ends can leave a picture mostly
+        // unpainted, but no bitmap that comes from a real program claims far more than its runs fill.
+        if (std::uint64_t(h.biWidth) * rows >
+            std::max(kMinRunLengthPixels, std::uint64_t(h.biSizeImage) * 1024))
+            return fail(why, "run-length image much larger than its data");
         pixelBytes = h.biSizeImage;
         break;
     default:

@@ -3,6 +3,7 @@
 #include "config/app_identity.h"
 #include "config/exml_file.h"
 #include "config/splash_file.h"
+#include "image/pixel_limit.h"
 #include "files/auto_names.h"
 #include "mainframe/ui/splash_wnd.h"
 #include "platform/app_settings.h"
@@ -51,6 +52,7 @@ void ApplyIdentityDefaultsAndLanguage() {
     QCoreApplication::setApplicationName(id.productName);
     QCoreApplication::setOrganizationName(id.companyName);
     SetAppProfile(std::make_unique<Profile>(Profile::DefaultPath(id.companyName, id.productName)));
+    SetDecodedPixelLimitMegapixels(settings::Get(AppProfile(), settings::kMaxImageMegapixels));
     const QString language = settings::Get(AppProfile(), settings::kLanguageName);
     MutableAppSettings().languageName = language;
     lngx_init(QDir(ExecutableDir()).filePath(QStringLiteral("lang")), language);

@@ -171,6 +171,9 @@ inline constexpr BoolKey kOpenPreview{kSettingsSection, "Preview", true};
 inline constexpr IntKey kTftCompress{kSettingsSection, "TftCompress", 1, 0, 2};
 inline constexpr IntKey kTftCompressRatio{kSettingsSection, "TftCompressRatio", 75, 0, 100};
 inline constexpr IntKey kFitsStretch{kSettingsSection, "FitsStretch", 1, 0, 1};
+// Largest picture, in megapixels, that opening a file or pasting a bitmap decodes; 0: one gigapixel or
+// a quarter of the installed memory, whichever is less.
+inline constexpr IntKey kMaxImageMegapixels{kSettingsSection, "MaxImageMegapixels", 0, 0, 1 << 20};
 inline constexpr BoolKey kRemindSaveNotTft{kSettingsSection, "RemindSaveNotSft", true};
 // 1: captures keep their measurements; 0: they are drawn into the picture.
 inline constexpr IntKey kCaptureWithMeasurement{kSettingsSection, "CaptureWithMeasurement", 1};

@@ -1,5 +1,6 @@
-#include "platform/clipboard_text.h"
 #include "image/dib_convert.h"
+#include "image/pixel_limit.h"
+#include "platform/clipboard_text.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -314,6 +315,8 @@ TEST(RenderDibTo24, RejectsBlocksThatDoNotHoldTheirData) {
         {"JPEG", [](BITMAPINFOHEADER& x) { x.biCompression = BI_JPEG; }},
         {"colour table too large", [](BITMAPINFOHEADER& x) { x.biClrUsed = 300; }},
         {"huge", [](BITMAPINFOHEADER& x) { x.biWidth = 1 << 20, x.biHeight = 1 << 20; }},
+        // The 66-byte block of a fuzzer run that opened a window 16,580,355 pixels wide.
+        {"far wider than its runs", [](BITMAPINFOHEADER& x) { x.biWidth = 16580355, x.biHeight = 1; }},
         {"header size", [](BITMAPINFOHEADER& x) { x.biSize = 64; }},
     };
     for (const auto& c : cases) {
@@ -325,6 +328,15 @@ TEST(RenderDibTo24, RejectsBlocksThatDoNotHoldTheirData) {
         EXPECT_FALSE(ValidateDrawableDib(bad.data(), bad.size()));
         EXPECT_FALSE(RenderDibTo24(bad.data(), bad.size()));
     }
+}
+
+TEST(RenderDibTo24, KeepsToTheDecodedPixelBound) {
+    const std::vector<std::uint8_t> block = rle8Block(); // 4 x 2 pixels
+    SetDecodedPixelLimit(7);
+    EXPECT_FALSE(PrepareOutsideDib(block.data(), block.size()));
+    SetDecodedPixelLimit(8);
+    EXPECT_TRUE(PrepareOutsideDib(block.data(), block.size()));
+    SetDecodedPixelLimit(0);
 }
 
 TEST(PackedDibToQImage, ShowsThePictureUpright) {

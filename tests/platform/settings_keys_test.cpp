@@ -96,7 +96,7 @@ TEST_F(SettingsKeysTest, StringsAndBytes) {
 
 TEST(SettingsKeys, DefaultsLieInTheirRange) {
     for (const IntKey* key : {&kTftCompress, &kTftCompressRatio, &kFitsStretch, &kRecordSubfolder,
-                              &kAutoastroSubfolder, &kMaxRecentFiles, &kGridMode, &kExportFontZoom})
+                              &kAutoastroSubfolder, &kMaxRecentFiles, &kGridMode, &kExportFontZoom, &kMaxImageMegapixels})
         EXPECT_TRUE(key->def >= key->lo && key->def <= key->hi) << key->name;
 }
 

@@ -1,5 +1,5 @@
 // Windows bitmap files: read and written by our own code, since the rows of a `PackedDib` are
-// already the rows of a BMP file.
+// already the rows of a BMP file; run-length coded files are read too.
 
 #include "sdk/imagefile/codec_internal.h"
 
@@ -42,6 +42,48 @@ std::uint8_t Channel(std::uint32_t pixel, std::uint32_t mask) {
     const std::uint32_t v = (pixel & mask) >> MaskShift(mask);
     const std::uint32_t max = (bits >= 32) ? 0xFFFFFFFFu : ((1u << bits) - 1);
     return max ? std::uint8_t((std::uint64_t(v) * 255 + max / 2) / max) : 0;
+}
+
+// Windows run-length coding (RLE8, RLE4) into an 8-bit picture, bottom row first: pairs of count
+// and colour, or an escape (0) followed by end of line (0), end of picture (1), a move right and up
+// (2, dx, dy) or a count of literal pixels padded to an even number of bytes. Pixels no run paints
+// keep colour 0; data that ends early leaves the rest unpainted, as other readers do.
+void DecodeRunLength(const std::uint8_t* p, std::size_t size, bool nibbles, PackedDib& image) {
+    const int width = image.width(), height = image.height();
+    int x = 0, y = 0;
+    auto put = [&](int value) {
+        if (x < width && y < height)
+            image.row(y)[x] = std::uint8_t(value);
+        ++x;
+    };
+    std::size_t at = 0;
+    while (at + 1 < size && y < height) {
+        const int count = p[at], value = p[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (int i = 0; i < count && x < width; ++i)
+                put(nibbles ? ((i & 1) ? value & 15 : value >> 4) : value);
+        } else if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            return;
+        } else if (value == 2) {
+            if (at + 1 >= size)
+                return;
+            x += p[at];
+            y += p[at + 1];
+            at += 2;
+        } else {
+            const std::size_t bytes = nibbles ? std::size_t(value + 1) / 2 : std::size_t(value);
+            if (at + bytes > size)
+                return;
+            for (int i = 0; i < value; ++i)
+                put(nibbles ? ((i & 1) ? p[at + std::size_t(i / 2)] & 15 : p[at + std::size_t(i / 2)] >> 4)
+                            : p[at + std::size_t(i)]);
+            at += bytes + (bytes & 1);
+        }
+    }
 }
 
 PackedDib DecodeBmp(const std::uint8_t* d, std::size_t n, ImageFileInfo&, bool, DecodedExtras&,
@@ -97,8 +139,15 @@ PackedDib DecodeBmp(const std::uint8_t* d, std::size_t n, ImageFileInfo&, bool, 
         masks[0] = 0x7C00;
         masks[1] = 0x03E0;
         masks[2] = 0x001F;
-    } else if (compression != BI_RGB) {
-        error = "compressed bitmap files are not supported";
+    } else if ((compression == BI_RLE8 && bits != 8) || (compression == BI_RLE4 && bits != 4) ||
+               (compression != BI_RGB && compression != BI_RLE8 && compression != BI_RLE4)) {
+        error = "bitmap files of this compression (" + std::to_string(compression) + ", " +
+                std::to_string(bits) + " bits) are not supported";
+        return {};
+    }
+    const bool runLength = compression == BI_RLE8 || compression == BI_RLE4;
+    if (runLength && topDown) {
+        error = "damaged bitmap file: run-length pictures cannot be stored top-down";
         return {};
     }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
@@ -106,12 +155,13 @@ PackedDib DecodeBmp(const std::uint8_t* d, std::size_t n, ImageFileInfo&, bool, 
         return {};
     }
     const std::size_t srcStride = dib_stride(width, bits);
-    if (offBits > n || std::uint64_t(srcStride) * std::uint64_t(height) > n - offBits) {
+    if (offBits > n || (!runLength && std::uint64_t(srcStride) * std::uint64_t(height) > n - offBits)) {
         error = "truncated bitmap file: the pixel rows end past the file";
         return {};
     }
-    const int outBits = bits == 16 ? 24 : bits;
-    PackedDib image = CreateBounded(width, height, outBits, n, error, 1);
+    // Run-length pictures come out one byte per pixel.
+    const int outBits = bits == 16 || runLength ? (bits == 16 ? 24 : 8) : bits;
+    PackedDib image = CreateBounded(width, height, outBits, n, error, runLength ? kMaxExpansion : 1);
     if (!image)
         return image;
     if (bits <= 8) {
@@ -119,7 +169,7 @@ PackedDib DecodeBmp(const std::uint8_t* d, std::size_t n, ImageFileInfo&, bool, 
         const std::uint32_t colors = colorsUsed && colorsUsed < maxColors ? colorsUsed : maxColors;
         const std::size_t paletteAt = kFileHeader + infoSize + (compression == BI_BITFIELDS ? 12 : 0);
         RGBQUAD* table = image.colorTable();
-        for (std::uint32_t i = 0; i < maxColors; ++i)
+        for (std::uint32_t i = 0; i < image.colorCount(); ++i)
             table[i] = RGBQUAD{0, 0, 0, 0};
         for (std::uint32_t i = 0; i < colors; ++i) {
             const std::size_t at = paletteAt + i * paletteEntrySize;
@@ -127,6 +177,10 @@ PackedDib DecodeBmp(const std::uint8_t* d, std::size_t n, ImageFileInfo&, bool, 
                 break;
             table[i] = RGBQUAD{d[at], d[at + 1], d[at + 2], 0};
         }
+    }
+    if (runLength) {
+        DecodeRunLength(d + offBits, n - offBits, compression == BI_RLE4, image);
+        return image;
     }
     const std::size_t outStride = image.stride();
     for (std::int64_t y = 0; y < height; ++y) {

@@ -2,9 +2,12 @@
 
 #include "sdk/imagefile/codec_internal.h"
 
+#include "image/pixel_limit.h"
+
 #include <gif_lib.h>
 
 #include <cstring>
+#include <vector>
 
 namespace fotrix {
 namespace {
@@ -42,6 +45,89 @@ std::string GifErrorText(int code) {
     return std::string("GIF: ") + (text ? text : "damaged file");
 }
 
+// Reads records up to the first image and its pixels (rows in picture order, interlacing undone);
+// gif.Image then describes that image.
+bool ReadFirstFrame(GifFileType& gif, std::vector<GifPixelType>& raster, std::size_t fileSize,
+                    std::string& error) {
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    do {
+        if (DGifGetRecordType(&gif, &record) != GIF_OK) {
+            error = GifErrorText(gif.Error);
+            return false;
+        }
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(&gif, &code, &block) != GIF_OK) {
+                error = GifErrorText(gif.Error);
+                return false;
+            }
+            while (block)
+                if (DGifGetExtensionNext(&gif, &block) != GIF_OK) {
+                    error = GifErrorText(gif.Error);
+                    return false;
+                }
+        }
+    } while (record != IMAGE_DESC_RECORD_TYPE && record != TERMINATE_RECORD_TYPE);
+    if (record != IMAGE_DESC_RECORD_TYPE) {
+        error = "GIF: the file holds no picture";
+        return false;
+    }
+    if (DGifGetImageDesc(&gif) != GIF_OK) {
+        error = GifErrorText(gif.Error);
+        return false;
+    }
+    const GifImageDesc& d = gif.Image;
+    if (d.Width <= 0 || d.Height <= 0 ||
+        !DecodedSizeFits(std::uint64_t(d.Width) * std::uint64_t(d.Height), fileSize) ||
+        !DecodedPixelsAllowed(d.Width, d.Height)) {
+        error = "GIF: bad frame size (damaged file)";
+        return false;
+    }
+    raster.assign(std::size_t(d.Width) * std::size_t(d.Height), 0);
+    auto readRow = [&](int y) {
+        return DGifGetLine(&gif, raster.data() + std::size_t(y) * std::size_t(d.Width), d.Width) == GIF_OK;
+    };
+    bool ok = true;
+    if (d.Interlace) {
+        static constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4 && ok; ++pass)
+            for (int y = kStart[pass]; y < d.Height && ok; y += kStep[pass])
+                ok = readRow(y);
+    } else {
+        for (int y = 0; y < d.Height && ok; ++y)
+            ok = readRow(y);
+    }
+    if (!ok)
+        error = GifErrorText(gif.Error);
+    return ok;
+}
+
+// The index, in the frame's table, of the screen's background colour. The background index points
+// into the global table; a frame with a table of its own gets that colour added to it (or its
+// nearest colour when the table is full).
+int BackgroundIndex(const GifFileType& gif, const ColorMapObject& frameMap, RGBQUAD* table) {
+    const ColorMapObject* global = gif.SColorMap;
+    const int index = gif.SBackGroundColor;
+    if (&frameMap == global || !global || index < 0 || index >= global->ColorCount)
+        return index >= 0 && index < 256 ? index : 0;
+    const GifColorType want = global->Colors[index];
+    int nearest = 0, nearestDistance = 1 << 30;
+    for (int i = 0; i < frameMap.ColorCount && i < 256; ++i) {
+        const GifColorType c = frameMap.Colors[i];
+        const int dr = c.Red - want.Red, dg = c.Green - want.Green, db = c.Blue - want.Blue;
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    if (nearestDistance == 0 || frameMap.ColorCount >= 256)
+        return nearest;
+    table[frameMap.ColorCount] = RGBQUAD{want.Blue, want.Green, want.Red, 0};
+    return frameMap.ColorCount;
+}
+
 PackedDib DecodeGif(const std::uint8_t* data, std::size_t size, ImageFileInfo&, bool, DecodedExtras&,
                     std::string& error) {
     GifInput in{data, size, 0};
@@ -57,17 +143,17 @@ PackedDib DecodeGif(const std::uint8_t* data, std::size_t size, ImageFileInfo&, 
         error = "GIF: bad image size (damaged file)";
         return {};
     }
-    if (DGifSlurp(gif.get()) != GIF_OK) {
-        error = GifErrorText(gif->Error);
+    if (std::string why; !DecodedPixelsAllowed(w, h, &why)) {
+        error = "GIF: " + why;
         return {};
     }
-    if (gif->ImageCount < 1) {
-        error = "GIF: the file holds no picture";
+    // Only the first frame is read: an animation's later frames cost neither time nor memory.
+    std::vector<GifPixelType> raster;
+    if (!ReadFirstFrame(*gif, raster, size, error))
         return {};
-    }
-    const SavedImage& frame = gif->SavedImages[0];
-    const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-    if (!map || !frame.RasterBits) {
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    if (!map) {
         error = "GIF: the picture has no colour table";
         return {};
     }
@@ -79,18 +165,18 @@ PackedDib DecodeGif(const std::uint8_t* data, std::size_t size, ImageFileInfo&, 
         const GifColorType c = i < map->ColorCount ? map->Colors[i] : GifColorType{0, 0, 0};
         table[i] = RGBQUAD{c.Blue, c.Green, c.Red, 0};
     }
-    const int background = gif->SBackGroundColor;
+    const int background = BackgroundIndex(*gif, *map, table);
     for (int y = 0; y < int(h); ++y)
         std::memset(image.row(y), background, std::size_t(w));
-    const int left = frame.ImageDesc.Left, top = frame.ImageDesc.Top;
-    const int fw = frame.ImageDesc.Width, fh = frame.ImageDesc.Height;
+    const int left = frame.Left, top = frame.Top;
+    const int fw = frame.Width, fh = frame.Height;
     for (int y = 0; y < fh; ++y) {
         if (top + y < 0 || top + y >= int(h))
             continue;
         std::uint8_t* row = image.topRow(top + y);
         for (int x = 0; x < fw; ++x)
             if (left + x >= 0 && left + x < int(w))
-                row[left + x] = frame.RasterBits[std::size_t(y) * std::size_t(fw) + std::size_t(x)];
+                row[left + x] = raster[std::size_t(y) * std::size_t(fw) + std::size_t(x)];
     }
     return image;
 }

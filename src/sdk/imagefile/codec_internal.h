@@ -32,6 +32,7 @@ struct ExifFields {
     std::int32_t exposureNum = 0, exposureDen = 0;
     bool hasGps = false;
     std::int32_t latitude = 0, longitude = 0; // degrees x 1e6
+    int orientation = 0;                      // read only: pictures are written upright
     bool empty() const;
 };
 ExifFields ExifFromInfo(const ImageFileInfo& info);
@@ -46,11 +47,26 @@ std::vector<std::uint8_t> BuildExifBlock(const ExifFields& fields);
 // Parses an EXIF block (with or without the "Exif\0\0" header).
 std::optional<ExifFields> ParseExifBlock(const std::uint8_t* data, std::size_t size);
 
+// The picture turned upright by a TIFF or EXIF orientation value (1..8; others leave it as stored).
+// Empty, with error set, only when memory runs out.
+PackedDib OrientPicture(PackedDib image, int orientation, std::string& error);
+
 // Conversions between the library's pixel kinds and the formats' rows.
 bool IsGreyIdentity(const PackedDib& image);
 bool IsMosaic(const PackedDib& image);
 // Colour table of an 8-bit (or less) image as RGB triples.
 std::vector<std::uint8_t> PaletteRgb(const PackedDib& image);
+
+// Significant bits of the 16-bit samples of a 9..15-bit grey or 30/36/42-bit colour image; 0 for
+// any other (every bit significant, or not 16-bit samples).
+int SignificantSampleBits(const PackedDib& image);
+// One sample of `bits` significant bits at full 16-bit scale (bit repetition).
+std::uint16_t ScaleSampleUp(std::uint16_t value, int bits);
+void ScaleSamplesUp(PackedDib& image, int bits);
+void ScaleSamplesDown(PackedDib& image, int bits);
+// True when every sample looks scaled up from `bits` bits (its low bits repeat its top bits, or are
+// zero); false for samples stored unscaled, as older files of ours and some programs keep them.
+bool SamplesAtFullScale(const PackedDib& image, int bits);
 
 // FILE* owner; also owns the stream's buffer, which must outlive the stream.
 struct FileCloser {

@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -17,6 +18,9 @@ namespace {
 
 constexpr char kMeasureTag[] = "SCOPEMSM";                  // followed by a zero byte
 constexpr std::size_t kMeasureTagSize = sizeof kMeasureTag; // with the zero
+
+// Working memory libjpeg may take besides the picture (coefficient buffers of progressive files).
+constexpr std::uint64_t kMaxJpegWorkMemory = std::uint64_t(1) << 30;
 
 bool SniffJpeg(const std::uint8_t* d, std::size_t n) {
     return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
@@ -73,9 +77,13 @@ bool ReadJpegInto(Decompressor& d, const std::uint8_t* data, std::size_t size, P
     jpeg_create_decompress(&c);
     d.created_ = true;
     jpeg_mem_src(&c, data, static_cast<unsigned long>(size));
+    // Only the markers read below are kept, each at most one segment long; libjpeg skips the rest
+    // without storing them. Progressive scans keep coefficients for the whole picture, which the
+    // pixel bound checked before decompressing covers.
     jpeg_save_markers(&c, JPEG_APP0 + 1, 0xFFFF);
     if (wantMeasurement)
         jpeg_save_markers(&c, JPEG_APP0 + 11, 0xFFFF);
+    c.mem->max_memory_to_use = long(std::min<std::uint64_t>(kMaxJpegWorkMemory, std::uint64_t(LONG_MAX)));
     jpeg_read_header(&c, TRUE);
     bool cmyk = false;
     if (c.jpeg_color_space == JCS_GRAYSCALE) {
@@ -143,8 +151,10 @@ PackedDib DecodeJpeg(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
         return {};
     }
     if (!exif.empty())
-        if (auto fields = ParseExifBlock(exif.data(), exif.size()))
+        if (auto fields = ParseExifBlock(exif.data(), exif.size())) {
             ExifToInfo(*fields, info);
+            image = OrientPicture(std::move(image), fields->orientation, error);
+        }
     return image;
 }
 

@@ -1,5 +1,6 @@
-// PNG through libpng: 8- and 16-bit grey, palette, 24- and 48-bit colour, kept exactly; the
-// significant bits of deep images travel in sBIT, EXIF in eXIf, measurement data in a private chunk.
+// PNG through libpng: 8- and 16-bit grey, palette, 24- and 48-bit colour, kept exactly; deep images of
+// fewer significant bits are stored at full scale with sBIT, EXIF in eXIf, measurement data in a
+// private chunk.
 
 #include "sdk/imagefile/codec_internal.h"
 
@@ -96,6 +97,20 @@ std::vector<png_bytep> TopDownRows(PackedDib& image) {
     return pointers;
 }
 
+// Bounds on what a file's header and chunks can make libpng allocate: no ancillary chunk can need
+// more memory than the file holds (plus headroom for compressed data such as the EXIF block), the
+// number of kept chunks is small, the picture's sides stay within what the pixel bound could allow,
+// and text, colour profiles and suggested palettes, which nothing here uses, are skipped unread.
+void LimitPngRead(png_structp png, std::size_t fileSize) {
+    png_set_chunk_malloc_max(png, std::max<png_alloc_size_t>(fileSize, png_alloc_size_t(8) << 20));
+    png_set_chunk_cache_max(png, 128);
+    constexpr png_uint_32 kMaxSide = png_uint_32(1) << 24;
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    static constexpr png_byte kSkipped[] = {'t', 'E', 'X', 't', 0,   'z', 'T', 'X', 't', 0,   'i', 'T', 'X',
+                                            't', 0,   'i', 'C', 'C', 'P', 0,   's', 'P', 'L', 'T', 0};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 5);
+}
+
 // Everything that can longjmp runs in here; the objects it fills live in the caller.
 bool ReadPngInto(PngReadHandle& h, PngIo& io, PackedDib& image, std::vector<png_bytep>& rows,
                  bool wantMeasurement, DecodedExtras& extras, std::vector<std::uint8_t>& exif,
@@ -105,9 +120,7 @@ bool ReadPngInto(PngReadHandle& h, PngIo& io, PackedDib& image, std::vector<png_
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, &io, PngRead);
-    // No ancillary chunk of a file can need more memory than the file holds (plus headroom for
-    // compressed text); libpng would otherwise trust a damaged length up to 2 GiB.
-    png_set_chunk_malloc_max(png, std::max<png_alloc_size_t>(io.size, png_alloc_size_t(8) << 20));
+    LimitPngRead(png, io.size);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kMeasureChunk, 1);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kMosaicChunk, 1);
     png_read_info(png, info);
@@ -150,10 +163,11 @@ bool ReadPngInto(PngReadHandle& h, PngIo& io, PackedDib& image, std::vector<png_
         png_set_swap(png);
     if (interlace != PNG_INTERLACE_NONE)
         png_set_interlace_handling(png);
-    png_read_update_info(png, info);
+    // Sized before libpng allocates its row buffers from the header's width.
     image = CreateBounded(width, height, bitCount, io.size, *io.error);
     if (!image)
         png_error(png, io.error->c_str());
+    png_read_update_info(png, info);
     if (palette) {
         png_colorp colors = nullptr;
         int count = 0;
@@ -218,6 +232,10 @@ PackedDib DecodePng(const std::uint8_t* d, std::size_t n, ImageFileInfo& info, b
             error = "PNG: damaged file";
         return {};
     }
+    // Samples of fewer significant bits come at full scale; files of ours from before kept them
+    // unscaled, and stay as they are.
+    if (const int bits = SignificantSampleBits(image); bits && SamplesAtFullScale(image, bits))
+        ScaleSamplesDown(image, bits);
     if (mosaic && dib_is_bayer_fourcc(mosaic) && (image.bitCount() == 8 || image.bitCount() >= 9) &&
         image.bitCount() <= 16)
         image.header()->biCompression = mosaic;
@@ -376,12 +394,23 @@ bool EncodePng(const std::filesystem::path& path, const PackedDib& image, const 
         if (exif.size() > 6)
             exif.erase(exif.begin(), exif.begin() + 6); // eXIf holds the TIFF structure without the header
     }
-    const int rowsCount = std::abs(image.height());
+    // PNG keeps samples at full scale; sBIT tells readers how many bits are significant.
+    PackedDib scaled;
+    if (const int bits = SignificantSampleBits(image)) {
+        scaled = image.Clone();
+        if (!scaled) {
+            error = "not enough memory to write the image";
+            return false;
+        }
+        ScaleSamplesUp(scaled, bits);
+    }
+    const PackedDib& source = scaled ? scaled : image;
+    const int rowsCount = std::abs(source.height());
     std::vector<png_bytep> rows(static_cast<std::size_t>(rowsCount));
-    auto& writable = const_cast<PackedDib&>(image); // libpng's row type is not const; rows are only read
+    auto& writable = const_cast<PackedDib&>(source); // libpng's row type is not const; rows are only read
     for (int y = 0; y < rowsCount; ++y)
-        rows[std::size_t(y)] = image.height() > 0 ? writable.topRow(y) : writable.row(y);
-    if (!WritePngFrom(h, file.get(), image, plan, InfoEncoderOptions(info), exif, info.MeasurementData,
+        rows[std::size_t(y)] = source.height() > 0 ? writable.topRow(y) : writable.row(y);
+    if (!WritePngFrom(h, file.get(), source, plan, InfoEncoderOptions(info), exif, info.MeasurementData,
                       info.MeasurementData ? info.MeasurementDataLength : 0, rows)) {
         if (error.empty())
             error = "PNG: write failed";

@@ -1,8 +1,10 @@
 // TIFF through libtiff: grey, palette, 24- and 48-bit colour and 16-bit grey, 16 bits per sample
-// kept; EXIF and GPS in their sub-directories; measurement data, the bit count of deep images and
-// a mosaic pattern in private tags.
+// kept (10- to 14-bit samples stored at full scale); float and signed grey spread to 16 bits; the
+// orientation tag applied; EXIF and GPS in their sub-directories; measurement data, the bit count
+// of deep images and a mosaic pattern in private tags.
 
 #include "sdk/imagefile/codec_internal.h"
+#include "sdk/imagefile/tiff_rows.h"
 
 #include <tiffio.h>
 
@@ -17,12 +19,16 @@ namespace {
 constexpr ttag_t kTagMeasurement = 65100; // serialised measurement data
 constexpr ttag_t kTagBitCount = 65101;    // biBitCount of deep colour and 9..15-bit grey
 constexpr ttag_t kTagMosaic = 65102;      // FOURCC of a raw mosaic
+// 1: samples of fewer significant bits than 16 are stored at full scale, as other programs show
+// them; files without it (written before) hold them unscaled.
+constexpr ttag_t kTagFullScale = 65103;
 
 const TIFFFieldInfo kPrivateFields[] = {
     {kTagMeasurement, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_UNDEFINED, FIELD_CUSTOM, 1, 1,
      const_cast<char*>("ScopeMeasurements")},
     {kTagBitCount, 1, 1, TIFF_SHORT, FIELD_CUSTOM, 1, 0, const_cast<char*>("ScopeBitCount")},
     {kTagMosaic, 1, 1, TIFF_LONG, FIELD_CUSTOM, 1, 0, const_cast<char*>("ScopeMosaic")},
+    {kTagFullScale, 1, 1, TIFF_SHORT, FIELD_CUSTOM, 1, 0, const_cast<char*>("ScopeFullScale")},
 };
 
 TIFFExtendProc g_parentExtender = nullptr;
@@ -126,14 +132,8 @@ std::string GetAscii(TIFF* tif, ttag_t tag) {
     return {};
 }
 
-struct Layout {
-    std::uint32_t width = 0, height = 0;
-    std::uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISBLACK, planar = PLANARCONFIG_CONTIG;
-    std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
-};
-
 // Copies one decoded scanline (contiguous samples) into a DIB row.
-void StoreRow(const Layout& l, const std::uint8_t* src, std::uint8_t* dst, int outBits) {
+void StoreRow(const TiffLayout& l, const std::uint8_t* src, std::uint8_t* dst, int outBits) {
     const std::uint32_t w = l.width;
     if (outBits == 24 && l.spp == 3) {
         // The common case with a fixed step, which the compiler turns into shuffles.
@@ -175,78 +175,18 @@ void StoreRow(const Layout& l, const std::uint8_t* src, std::uint8_t* dst, int o
     }
 }
 
-bool ReadContig(TIFF* tif, const Layout& l, PackedDib& image, int outBits, std::string& error,
-                std::uint64_t fileSize) {
-    const tmsize_t lineSize = TIFFScanlineSize(tif);
-    if (lineSize <= 0)
+bool ReadViaRgba(TIFF* tif, const TiffLayout& l, PackedDib& image, std::uint16_t orientation,
+                 std::string& error) {
+    char why[1024] = {};
+    if (!TIFFRGBAImageOK(tif, why)) {
+        error = std::string("TIFF: this kind of image is not supported (") + why + ")";
         return false;
-    if (TIFFIsTiled(tif)) {
-        std::uint32_t tw = 0, th = 0;
-        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
-        TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
-        const tmsize_t tileSize = TIFFTileSize(tif);
-        if (tw == 0 || th == 0 || tileSize <= 0)
-            return false;
-        const std::size_t pixelBytes = std::size_t(l.spp) * l.bps / 8;
-        if (pixelBytes == 0) {
-            error = "TIFF: tiled images below 8 bits per sample are not supported";
-            return false;
-        }
-        // Tile sizes come from the file: refuse ones no file of this size can fill.
-        const std::uint64_t bandBytes = std::uint64_t(lineSize) * std::min(th, l.height);
-        if (!DecodedSizeFits(std::uint64_t(tileSize), fileSize) || !DecodedSizeFits(bandBytes, fileSize)) {
-            error = "TIFF: tile size larger than the file allows (damaged file)";
-            return false;
-        }
-        std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileSize));
-        std::vector<std::uint8_t> line(static_cast<std::size_t>(lineSize));
-        for (std::uint32_t ty = 0; ty < l.height; ty += th) {
-            // Assemble th scanlines from the tiles of this band, then store them.
-            std::vector<std::uint8_t> band(static_cast<std::size_t>(bandBytes));
-            for (std::uint32_t tx = 0; tx < l.width; tx += tw) {
-                if (TIFFReadTile(tif, tile.data(), tx, ty, 0, 0) < 0)
-                    return false;
-                const std::uint32_t cols = std::min(tw, l.width - tx);
-                for (std::uint32_t r = 0; r < th && ty + r < l.height; ++r)
-                    std::memcpy(band.data() + r * std::size_t(lineSize) + tx * pixelBytes,
-                                tile.data() + r * tw * pixelBytes, cols * pixelBytes);
-            }
-            for (std::uint32_t r = 0; r < th && ty + r < l.height; ++r)
-                StoreRow(l, band.data() + r * std::size_t(lineSize), image.topRow(int(ty + r)), outBits);
-        }
-        return true;
     }
-    std::uint32_t rowsPerStrip = 0;
-    if (!TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) || rowsPerStrip == 0)
-        rowsPerStrip = l.height;
-    rowsPerStrip = std::min(rowsPerStrip, l.height);
-    const tmsize_t stripSize = TIFFStripSize(tif);
-    if (stripSize <= 0 || !DecodedSizeFits(std::uint64_t(stripSize), fileSize))
-        return false;
-    std::vector<std::uint8_t> strip(static_cast<std::size_t>(stripSize));
-    const std::uint32_t strips = TIFFNumberOfStrips(tif);
-    for (std::uint32_t s = 0; s < strips; ++s) {
-        const std::uint32_t first = s * rowsPerStrip;
-        if (first >= l.height)
-            break;
-        const std::uint32_t rows = std::min(rowsPerStrip, l.height - first);
-        const tmsize_t want = tmsize_t(rows) * lineSize;
-        const tmsize_t got = TIFFReadEncodedStrip(tif, s, strip.data(), want);
-        if (got < want) {
-            if (error.empty())
-                error = "TIFF: the file ends before the image data (truncated or damaged file)";
-            return false;
-        }
-        for (std::uint32_t r = 0; r < rows; ++r)
-            StoreRow(l, strip.data() + r * std::size_t(lineSize), image.topRow(int(first + r)), outBits);
-    }
-    return true;
-}
-
-bool ReadViaRgba(TIFF* tif, const Layout& l, PackedDib& image) {
-    // The image was sized within the file's budget already; the raster is 4/3 of it.
+    // The image was sized within the file's budget already; the raster is 4/3 of it. Asking for
+    // the file's own orientation keeps the stored order, which is turned upright afterwards as on
+    // every other road.
     std::vector<std::uint32_t> raster(std::size_t(l.width) * l.height);
-    if (!TIFFReadRGBAImageOriented(tif, l.width, l.height, raster.data(), ORIENTATION_TOPLEFT, 0))
+    if (!TIFFReadRGBAImageOriented(tif, l.width, l.height, raster.data(), orientation, 0))
         return false;
     for (std::uint32_t y = 0; y < l.height; ++y) {
         std::uint8_t* d = image.topRow(int(y));
@@ -391,6 +331,53 @@ std::uint32_t CfaFourCC(TIFF* tif) {
     return dib_is_bayer_fourcc(code) ? code : 0;
 }
 
+const char* PhotometricName(std::uint16_t photometric) {
+    switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+        return "grey";
+    case PHOTOMETRIC_RGB:
+        return "RGB";
+    case PHOTOMETRIC_PALETTE:
+        return "palette";
+    case PHOTOMETRIC_SEPARATED:
+        return "CMYK";
+    case PHOTOMETRIC_YCBCR:
+        return "YCbCr";
+    case PHOTOMETRIC_CIELAB:
+    case PHOTOMETRIC_ICCLAB:
+    case PHOTOMETRIC_ITULAB:
+        return "Lab";
+    default:
+        return "unknown colour model";
+    }
+}
+
+// Refusal of a sample count no reader here takes (colour, alpha and a few extra channels at most).
+std::string UnsupportedSampleCount(const TiffLayout& l) {
+    constexpr std::uint16_t kMostSamples = 8;
+    if (l.spp != 0 && l.spp <= kMostSamples)
+        return {};
+    return std::to_string(l.spp) + " samples per pixel are not supported (at most " +
+           std::to_string(kMostSamples) + ")";
+}
+
+// Why an image none of the direct roads reads is refused, in the user's terms; empty when libtiff's
+// RGBA road may still read it.
+std::string UnsupportedKind(const TiffLayout& l) {
+    if (l.sampleFormat == SAMPLEFORMAT_IEEEFP || l.sampleFormat == SAMPLEFORMAT_INT)
+        return std::string(l.sampleFormat == SAMPLEFORMAT_IEEEFP ? "floating-point" : "signed") + " " +
+               std::to_string(l.bps) + "-bit " + PhotometricName(l.photometric) + " images with " +
+               std::to_string(l.spp) + " samples per pixel are not supported (grey images are)";
+    if (l.sampleFormat != SAMPLEFORMAT_UINT)
+        return "the sample format " + std::to_string(l.sampleFormat) + " is not supported";
+    if (l.bps > 8)
+        return std::to_string(l.bps) + "-bit " + PhotometricName(l.photometric) +
+               (l.planar == PLANARCONFIG_SEPARATE ? " images in separate planes" : " images") +
+               " are not supported";
+    return {};
+}
+
 PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& info, bool wantMeasurement,
                      DecodedExtras& extras, std::string& error) {
     RegisterPrivateTags();
@@ -403,7 +390,7 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
             error = "TIFF: damaged file";
         return {};
     }
-    Layout l;
+    TiffLayout l;
     TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &l.width);
     TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &l.height);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &l.bps);
@@ -416,6 +403,10 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
     const std::uint64_t expansion = compression == COMPRESSION_NONE ? 1 : kMaxExpansion;
 
+    if (std::string why = UnsupportedSampleCount(l); !why.empty()) {
+        error = "TIFF: " + why;
+        return {};
+    }
     const bool uint = l.sampleFormat == SAMPLEFORMAT_UINT;
     const bool contig = l.planar == PLANARCONFIG_CONTIG || l.spp == 1;
     // A raw mosaic (DNG) reads as grey samples with its colour-filter pattern.
@@ -428,32 +419,48 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
                          (l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8);
     const bool rgb =
         l.photometric == PHOTOMETRIC_RGB && uint && contig && l.spp >= 3 && (l.bps == 8 || l.bps == 16);
+    const bool numeric = IsNumericGrey(l);
+    const bool separate = IsSeparateColour(l);
     std::uint16_t storedBits = 0;
     const bool hasStoredBits = TIFFGetField(tif.get(), kTagBitCount, &storedBits) != 0;
     int outBits = 24;
     if (grey || palette)
         outBits = l.bps == 16 ? 16 : 8;
-    else if (rgb)
+    else if (rgb || separate)
         outBits = l.bps == 16 ? 48 : 24;
+    else if (numeric)
+        outBits = 16;
     if (hasStoredBits && l.bps == 16) {
-        if (rgb && (storedBits == 30 || storedBits == 36 || storedBits == 42))
+        if ((rgb || separate) && (storedBits == 30 || storedBits == 36 || storedBits == 42))
             outBits = storedBits;
         if (grey && storedBits >= 9 && storedBits <= 15)
             outBits = storedBits;
     }
-    if (!grey && !palette && !rgb && !(uint && l.bps <= 8)) {
-        error = "TIFF: unsupported kind of image (" + std::to_string(l.bps) + " bits, " +
-                std::to_string(l.spp) + " samples)";
-        return {};
+    if (!grey && !palette && !rgb && !numeric && !separate) {
+        if (std::string why = UnsupportedKind(l); !why.empty()) {
+            error = "TIFF: " + why;
+            return {};
+        }
     }
     PackedDib image = CreateBounded(l.width, l.height, outBits, size, error, expansion);
     if (!image)
         return image;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
     bool read = false;
     if (grey || palette || rgb)
-        read = ReadContig(tif.get(), l, image, outBits, error, size);
+        read = ReadTiffRows(
+            tif.get(), l,
+            [&](std::uint32_t y, const std::uint8_t* src) {
+                StoreRow(l, src, image.topRow(int(y)), outBits);
+            },
+            error, size);
+    else if (numeric)
+        read = ReadNumericGrey(tif.get(), l, image, error, size);
+    else if (separate)
+        read = ReadSeparateColour(tif.get(), l, image, error);
     else
-        read = ReadViaRgba(tif.get(), l, image);
+        read = ReadViaRgba(tif.get(), l, image, orientation, error);
     if (!read) {
         if (error.empty())
             error = "TIFF: cannot read the image data (damaged file)";
@@ -500,6 +507,17 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
     if (dib_is_bayer_fourcc(mosaic) && grey)
         image.header()->biCompression = mosaic;
     ReadResolution(tif.get(), image);
+    // Samples written at full scale by this program go back to their significant bits.
+    std::uint16_t fullScale = 0;
+    if (const int bits = SignificantSampleBits(image);
+        bits && TIFFGetField(tif.get(), kTagFullScale, &fullScale) && fullScale)
+        ScaleSamplesDown(image, bits);
+    // A raw mosaic keeps its stored order: turning it would change its colour-filter pattern.
+    if (!IsMosaic(image)) {
+        image = OrientPicture(std::move(image), orientation, error);
+        if (!image)
+            return image;
+    }
     if (wantMeasurement) {
         std::uint32_t count = 0;
         const std::uint8_t* block = nullptr;
@@ -721,6 +739,10 @@ bool EncodeTiffOrDng(const std::filesystem::path& path, const PackedDib& image, 
     const int bits = image.bitCount();
     if ((dib_is_deep_color(bits) && bits != 48) || (bits >= 9 && bits <= 15))
         TIFFSetField(t, kTagBitCount, std::uint16_t(bits));
+    // DNG says its range in WhiteLevel; TIFF readers expect samples at full scale.
+    const int significant = dng ? 0 : SignificantSampleBits(image);
+    if (significant)
+        TIFFSetField(t, kTagFullScale, std::uint16_t(1));
     if (IsMosaic(image))
         TIFFSetField(t, kTagMosaic, std::uint32_t(image.header()->biCompression));
     if (info.MeasurementData && info.MeasurementDataLength)
@@ -756,7 +778,13 @@ bool EncodeTiffOrDng(const std::filesystem::path& path, const PackedDib& image, 
         for (std::uint32_t r = 0; r < rows; ++r) {
             const int y = int(first + r);
             const std::uint8_t* src = image.height() > 0 ? image.topRow(y) : image.row(y);
-            FillStripRow(plan, src, strip.data() + r * lineBytes, lineBytes, int(width));
+            std::uint8_t* dst = strip.data() + r * lineBytes;
+            FillStripRow(plan, src, dst, lineBytes, int(width));
+            if (significant) {
+                auto* samples = reinterpret_cast<std::uint16_t*>(dst);
+                for (std::size_t i = 0; i < lineBytes / 2; ++i)
+                    samples[i] = ScaleSampleUp(samples[i], significant);
+            }
         }
         if (TIFFWriteEncodedStrip(t, stripIndex, strip.data(), tmsize_t(rows * lineBytes)) < 0) {
             if (error.empty())

@@ -1,8 +1,9 @@
-// WebP through libwebp: 24-bit colour, lossless by default.
+// WebP through libwebp: 24-bit colour, lossless by default; the first frame of an animation.
 
 #include "sdk/imagefile/codec_internal.h"
 
 #include <webp/decode.h>
+#include <webp/demux.h>
 #include <webp/encode.h>
 
 #include <cstring>
@@ -12,6 +13,47 @@ namespace {
 
 bool SniffWebp(const std::uint8_t* d, std::size_t n) {
     return n >= 12 && std::memcmp(d, "RIFF", 4) == 0 && std::memcmp(d + 8, "WEBP", 4) == 0;
+}
+
+struct AnimDecoderFree {
+    void operator()(WebPAnimDecoder* d) const { WebPAnimDecoderDelete(d); }
+};
+
+// The first frame of an animation, composed on its canvas as a viewer shows it; the canvas size was
+// checked when the image was made. Transparent parts keep their stored colour, as still files do.
+bool DecodeFirstFrame(const std::uint8_t* data, std::size_t size, PackedDib& image, std::string& error) {
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options)) {
+        error = "WebP: library version mismatch";
+        return false;
+    }
+    options.color_mode = MODE_BGRA;
+    options.use_threads = 0;
+    const WebPData whole{data, size};
+    std::unique_ptr<WebPAnimDecoder, AnimDecoderFree> decoder(WebPAnimDecoderNew(&whole, &options));
+    WebPAnimInfo info;
+    if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info) ||
+        int(info.canvas_width) != image.width() || int(info.canvas_height) != image.height()) {
+        error = "WebP: damaged animation";
+        return false;
+    }
+    std::uint8_t* canvas = nullptr;
+    int timestamp = 0;
+    if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) || !canvas) {
+        error = "WebP: the animation's first frame is damaged or cut short";
+        return false;
+    }
+    const int w = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* src = canvas + std::size_t(y) * std::size_t(w) * 4;
+        std::uint8_t* dst = image.topRow(y);
+        for (int x = 0; x < w; ++x, src += 4, dst += 3) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+    }
+    return true;
 }
 
 PackedDib DecodeWebp(const std::uint8_t* data, std::size_t size, ImageFileInfo&, bool, DecodedExtras&,
@@ -28,6 +70,8 @@ PackedDib DecodeWebp(const std::uint8_t* data, std::size_t size, ImageFileInfo&,
     PackedDib image = CreateBounded(config.input.width, config.input.height, 24, size, error);
     if (!image)
         return image;
+    if (config.input.has_animation)
+        return DecodeFirstFrame(data, size, image, error) ? std::move(image) : PackedDib();
     config.output.colorspace = MODE_BGR;
     config.output.is_external_memory = 1;
     config.output.u.RGBA.rgba = image.bits();

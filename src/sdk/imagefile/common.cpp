@@ -1,5 +1,7 @@
 #include "sdk/imagefile/codec_internal.h"
 
+#include "image/pixel_limit.h"
+
 #include <libexif/exif-data.h>
 
 #include <algorithm>
@@ -22,6 +24,11 @@ PackedDib CreateBounded(std::int64_t width, std::int64_t height, int bitCount, s
                         std::string& error, std::uint64_t expansion) {
     if (width <= 0 || height <= 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) {
         error = "bad image size";
+        return {};
+    }
+    std::string tooLarge;
+    if (!DecodedPixelsAllowed(width, height, &tooLarge)) {
+        error = tooLarge;
         return {};
     }
     const std::uint64_t rowBytes =
@@ -402,6 +409,9 @@ std::optional<ExifFields> ParseExifBlock(const std::uint8_t* data, std::size_t s
         f.exposureNum = std::int32_t(r.numerator);
         f.exposureDen = std::int32_t(r.denominator);
     }
+    if (ExifEntry* e = exif_content_get_entry(ed->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+        e && e->data && e->format == EXIF_FORMAT_SHORT && e->size >= 2)
+        f.orientation = exif_get_short(e->data, exif_data_get_byte_order(ed.get()));
     std::int32_t lat = 0, lon = 0;
     if (ReadGps(ed.get(), true, lat) && ReadGps(ed.get(), false, lon)) {
         f.hasGps = true;
