@@ -107,16 +107,18 @@ QString MakeNumberedName(const QString& base, int n) {
     return base + QStringLiteral("(%1)").arg(n);
 }
 
+QString SaveDirectoryPath(const settings::StringKey& folderKey) {
+    const QString path = settings::Get(AppProfile(), folderKey).trimmed();
+    if (!path.isEmpty())
+        return path;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        return QDir::currentPath();
+    return JoinPath(documents, SafeFileNamePart(Identity().productName));
+}
+
 bool ResolveSaveDirectory(const settings::StringKey& folderKey, QString* folder) {
-    QString path = settings::Get(AppProfile(), folderKey).trimmed();
-    if (path.isEmpty()) {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (documents.isEmpty()) {
-            *folder = QDir::currentPath();
-            return true;
-        }
-        path = JoinPath(documents, SafeFileNamePart(Identity().productName));
-    }
+    const QString path = SaveDirectoryPath(folderKey);
     *folder = path;
     if (QFileInfo(path).isDir())
         return true;

@@ -50,7 +50,9 @@ QString FormatTimeStamp(int style, const QDateTime* time = nullptr);
 // base with "(n)" before its extension.
 QString MakeNumberedName(const QString& base, int n);
 // The save folder a folder key names (settings::kAutoFolder, kAutoastroFolder, kQuickSaveFolder,
-// kRecordFolder), created.
+// kRecordFolder), as it stands (it may not exist yet).
+QString SaveDirectoryPath(const settings::StringKey& folderKey);
+// The same folder, created.
 bool ResolveSaveDirectory(const settings::StringKey& folderKey, QString* folder);
 // The same by the key's section name ("Auto", "Autoastro", "QuickSave", "Record"); false for others.
 bool ResolveSaveDirectory(const QString& section, QString* folder);

@@ -15,8 +15,13 @@ settings::Member<settings::StringKey> CRecentFileListEx::Entry(int index) const 
 }
 
 void CRecentFileListEx::ReadList() {
-    for (int i = 0; i < kCapacity; ++i)
-        entries_[std::size_t(i)] = settings::Get(profile_, Entry(i));
+    entries_ = {};
+    std::size_t kept = 0;
+    for (int i = 0; i < kCapacity; ++i) {
+        QString entry = settings::Get(profile_, Entry(i));
+        if (!entry.isEmpty() && entry.size() <= kMaxEntryLength)
+            entries_[kept++] = std::move(entry);
+    }
 }
 
 void CRecentFileListEx::WriteList() {
@@ -35,9 +40,11 @@ void CRecentFileListEx::ClearFrom(int index) {
 }
 
 void CRecentFileListEx::Add(const QString& path) {
-    if (maxCount_ < 1 || path.isEmpty())
+    if (maxCount_ < 1 || path.isEmpty() || path.size() > kMaxEntryLength)
         return;
     const QString full = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (full.size() > kMaxEntryLength)
+        return;
     auto found = std::find(entries_.begin(), entries_.end(), full);
     if (found == entries_.end())
         found = entries_.end() - 1;
@@ -71,7 +78,8 @@ QStringList CRecentFileListEx::MenuLabels(const QString& currentDir) const {
 }
 
 QString RecentFileDisplayName(const QString& path, const QString& currentDir, int maxLength) {
-    const QString fileName = QFileInfo(path).fileName();
+    // Split by hand: QFileInfo gives the whole text as the name of a path this long.
+    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     QString name = path;
     if (!currentDir.isEmpty()) {
         QString dir = QDir::cleanPath(currentDir);
@@ -88,11 +96,11 @@ QString RecentFileDisplayName(const QString& path, const QString& currentDir, in
     if (firstEnd < 0 || firstEnd >= nameStart - 1)
         return fileName;
     const QString head = name.left(firstEnd) + QStringLiteral("/...");
-    for (int cut = name.indexOf(QLatin1Char('/'), firstEnd + 1); cut >= 0 && cut < nameStart;
+    // The first cut at a folder boundary whose remainder fits; only the result is built.
+    for (qsizetype cut = name.indexOf(QLatin1Char('/'), firstEnd + 1); cut >= 0 && cut < nameStart;
          cut = name.indexOf(QLatin1Char('/'), cut + 1)) {
-        const QString candidate = head + name.mid(cut);
-        if (candidate.size() <= maxLength)
-            return candidate;
+        if (head.size() + (name.size() - cut) <= maxLength)
+            return head + name.mid(cut);
     }
     return fileName;
 }

@@ -19,16 +19,19 @@ public:
     // Command id of the first recent-file menu item; the others follow.
     static constexpr int kFirstCommand = cmd::ID_FILE_MRU_FIRST;
     static constexpr int kMaxDisplayLength = 30;
+    // Longest path kept (the system's own path limit): a longer stored entry is damage and is dropped.
+    static constexpr int kMaxEntryLength = 4096;
 
     // The entries are the members 1..8 of the key family; their section holds nothing else.
     explicit CRecentFileListEx(Profile& profile, const settings::StringKey& entries = settings::kRecentFile);
 
-    // Loads and stores the entries in the profile section.
+    // Loads and stores the entries in the profile section; reading drops empty and overlong entries.
     void ReadList();
     void WriteList();
 
     // Puts the path (made absolute) at the front, removing an older copy and dropping the oldest
-    // entry; then keeps only the kept count. Nothing is added when the kept count is below 1.
+    // entry; then keeps only the kept count. Nothing is added when the kept count is below 1 or the
+    // path is longer than kMaxEntryLength.
     void Add(const QString& path);
     void Remove(int index);
     // Below the capacity, empties the entries from n on (and their stored values); stores n.
@@ -54,7 +57,7 @@ private:
 
 // The shown name of a file: the path relative to the current directory when it lies inside it, then
 // shortened to maxLength characters by leaving out leading folders ("/home/.../b/c.tif"), and at least
-// the file name.
+// the file name. Linear in the path's length.
 QString RecentFileDisplayName(const QString& path, const QString& currentDir, int maxLength);
 // "&1 name" .. "&9 name", "1&0 name", "11 name" .. by item index (0-based), with every "&" of the name
 // doubled so that it shows as itself.

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,18 @@ namespace {
 
 // Largest block the system builds or accepts: 4 GiB of rows is far above any camera or file.
 constexpr std::uint64_t kMaxBlockBytes = std::uint64_t(4) << 30;
+// Blocks from this size on are mapped on their own (a megapixel of grey and up).
+constexpr std::size_t kMappedBlockBytes = std::size_t(1) << 20;
+
+std::atomic<std::uint64_t> g_bytesInUse{0};
+
+// Zero-filled: fresh pages, or calloc for small blocks.
+std::uint8_t* AllocateBlock(std::size_t bytes) {
+    if (bytes < kMappedBlockBytes)
+        return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
+}
 
 bool fail(std::string* why, const char* text) {
     if (why)
@@ -104,13 +117,14 @@ PackedDib PackedDib::Allocate(std::size_t bytes) {
     PackedDib dib;
     if (bytes == 0 || bytes > kMaxBlockBytes)
         return dib;
-    auto* p = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+    std::uint8_t* p = AllocateBlock(std::size_t(bytes));
     if (!p)
         return dib;
-    // Large blocks come freshly mapped and untouched by calloc, so the hint still applies.
+    // Large blocks come freshly mapped and untouched, so the hint still applies.
     dib_advise_huge_pages(p, bytes);
-    dib.block_.reset(p);
+    dib.block_ = std::unique_ptr<std::uint8_t, FreeBlock>(p, FreeBlock{bytes});
     dib.size_ = bytes;
+    g_bytesInUse += bytes;
     return dib;
 }
 
@@ -197,6 +211,18 @@ RGBQUAD* PackedDib::colorTable() {
 
 const RGBQUAD* PackedDib::colorTable() const {
     return const_cast<PackedDib*>(this)->colorTable();
+}
+
+void PackedDib::FreeBlock::operator()(std::uint8_t* p) const {
+    g_bytesInUse -= bytes;
+    if (bytes < kMappedBlockBytes)
+        std::free(p);
+    else
+        ::munmap(p, bytes);
+}
+
+std::uint64_t PackedDibBytesInUse() {
+    return g_bytesInUse.load();
 }
 
 PackedDib PackedDib::Clone() const {

@@ -80,12 +80,18 @@ public:
     PackedDib Clone() const;
 
 private:
+    // Large blocks are mapped pages of their own, so that closing an image gives its memory back to
+    // the system at once instead of leaving it in the heap.
     struct FreeBlock {
-        void operator()(std::uint8_t* p) const { std::free(p); }
+        std::size_t bytes; // no default member value: it would keep PackedDib from being default-made
+        void operator()(std::uint8_t* p) const;
     };
     std::unique_ptr<std::uint8_t, FreeBlock> block_;
     std::size_t size_ = 0;
 };
+
+// Bytes of all image blocks alive in the process (what open images hold).
+std::uint64_t PackedDibBytesInUse();
 
 // Palette images whose colour count is 0 get the full count of their bit depth (2, 16 or 256), as
 // images do before they open in a window or are saved.

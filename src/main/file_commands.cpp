@@ -46,8 +46,8 @@ UrlDownload Download(const QString& url, QWidget* parent) {
     const std::shared_ptr<DownloadTransfer> transfer = RunUrlDownload(url, parent);
     UrlDownload download;
     download.failure = DownloadFailureText(*transfer);
-    download.complete = transfer->result == kDownloadOk;
-    download.bytes.swap(transfer->buffer);
+    download.bytes = transfer->buffer.Take();
+    download.complete = transfer->result == kDownloadOk && !download.bytes.empty();
     return download;
 }
 

@@ -1,6 +1,8 @@
 #include "main/scope_app.h"
 #include "config/app_identity.h"
+#include "files/refused_files.h"
 #include "files/ui/document_open.h"
+#include "files/ui/file_command_dialogs.h"
 #include "files/ui/file_commands.h"
 #include "main/app_modules.h"
 #include "main/recent_documents.h"
@@ -9,6 +11,7 @@
 #include "main/main_window_wiring.h"
 #include "main/smoke_report.h"
 #include "main/startup_foundation.h"
+#include "main/startup_notices.h"
 #include "main/subsystem_wiring.h"
 #include "mainframe/main_host.h"
 #include "mainframe/single_instance.h"
@@ -17,6 +20,7 @@
 #include "mainframe/ui/visual_styles.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
+#include "platform/file_name_bytes.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -78,6 +82,9 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
         if (step == StartupStep::SingleInstance)
             StartModules();
     }
+
+    RemoveStaleQuickSaveWorkFiles();
+    ShowStartupNotices(mainFrame_.get());
 
     // Test hooks: the smoke test has the window describe itself and closes it through its ordinary
     // close path after a delay.
@@ -220,6 +227,8 @@ void ScopeAppCore::QuitForSmokeTest() {
     }
     if (!dir.isEmpty())
         AppendSmokeCameraLines(dir);
+    if (QWidget* box = QApplication::activeModalWidget())
+        box->close(); // what the run showed has been seen
     mainFrame_->close();
 }
 
@@ -313,6 +322,8 @@ void ScopeAppCore::OnActivationRequested(const QString& file) {
 void ScopeAppCore::OpenCommandLineFile(const QString& argument) {
     if (IsCommandLineDocument(argument))
         OpenDocumentFile(argument);
+    else if (!argument.isEmpty() && mainFrame_)
+        WarnFileCommand(RefusedFilesMessage({argument}, Identity().astronomyMode));
 }
 
 void ScopeAppCore::OpenDocumentFile(const QString& argument) {
@@ -385,7 +396,7 @@ void ScopeAppCore::RunOwnShutdownStep(ShutdownStep step) {
         WriteRecentFileList(settings::Get(AppProfile(), settings::kClearRecentFiles));
         return;
     case ShutdownStep::ProfileFlush:
-        AppProfile().Sync();
+        SaveSettingsOrTell();
         return;
     default:
         return;
@@ -406,6 +417,9 @@ void ScopeAppCore::WriteTraceFile() const {
 }
 
 CScopeApp::CScopeApp(int& argc, char** argv) : QApplication(argc, argv) {
+    // What Qt left of the arguments after taking its own.
+    for (int i = 0; i < argc; ++i)
+        arguments_ << FileNameFromBytes(QByteArray(argv[i]));
     RegisterImageWindows();
 }
 

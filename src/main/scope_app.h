@@ -80,13 +80,15 @@ public:
     CScopeApp(int& argc, char** argv);
     ~CScopeApp() override;
 
-    bool InitInstance() { return core_.InitInstance(arguments()); }
+    // The arguments keep their bytes: a file name that is not UTF-8 still opens (file_name_bytes.h).
+    bool InitInstance() { return core_.InitInstance(arguments_); }
     int ExitInstance(int loopResult) { return core_.ExitInstance(loopResult); }
     int exitCode() const { return core_.exitCode(); }
     ScopeAppCore& core() { return core_; }
 
 private:
     ScopeAppCore core_;
+    QStringList arguments_;
 };
 
 // Opens the clipboard's bitmap in a new image window; nothing when it holds none.

@@ -10,10 +10,13 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "sdk/imagefile/safe_file.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
@@ -98,4 +101,10 @@ void ReadNamingSettings() {
 void WriteExitSettings() {
     SaveCaptureNaming(TheCaptureNaming());
     AppProfile().Sync();
+}
+
+void RemoveStaleQuickSaveWorkFiles() {
+    const QString folder = SaveDirectoryPath(settings::kQuickSaveFolder);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        RemoveStaleSaveWorkFiles(QFile::encodeName(folder).toStdString());
 }

@@ -28,3 +28,5 @@ void FinishStartupForSplash();
 void ReadFirstSettings();
 void ReadNamingSettings();
 void WriteExitSettings();
+// Work files that killed saves left in the quick-save folder (the folder is not made for this).
+void RemoveStaleQuickSaveWorkFiles();

@@ -15,6 +15,7 @@
 namespace {
 
 std::atomic<std::size_t> g_downloadLimit{kDefaultDownloadLimit};
+DownloadPatience g_patience; // set by tests before any download starts
 
 struct CurlEasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -24,7 +25,7 @@ using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 void RefuseAsTooLarge(DownloadTransfer& t) {
     t.tooLarge = true;
     // Nothing of an oversized file is kept: a partial image would only mislead.
-    std::vector<std::uint8_t>().swap(t.buffer);
+    t.buffer.Clear();
 }
 
 void ConfigureTransfer(CURL* curl, DownloadTransfer* t) {
@@ -40,6 +41,12 @@ void ConfigureTransfer(CURL* curl, DownloadTransfer* t) {
     // files or other protocols libcurl happens to speak.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxDownloadRedirects);
+    // A server that never answers or stops sending ends the transfer instead of the wait.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, t->patience.connectSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, t->patience.stalledSeconds);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // An error page is no image: the server's status is reported instead of decoding its body.
@@ -62,10 +69,9 @@ std::size_t DownloadWriteCallback(char* data, std::size_t size, std::size_t coun
         RefuseAsTooLarge(*t);
         return 0; // libcurl ends the transfer with a write error
     }
-    try {
-        t->buffer.insert(t->buffer.end(), data, data + bytes);
-    } catch (const std::bad_alloc&) {
-        std::vector<std::uint8_t>().swap(t->buffer);
+    t->buffer.SetLimit(t->limit);
+    if (!t->buffer.Append(reinterpret_cast<const std::uint8_t*>(data), bytes)) {
+        t->buffer.Clear(); // no memory left for it
         return 0;
     }
     return bytes;
@@ -104,7 +110,7 @@ void DownloadWorker(const std::shared_ptr<DownloadTransfer>& transfer) {
         t.result = kDownloadNoHandle;
     }
     if (t.result != kDownloadOk)
-        std::vector<std::uint8_t>().swap(t.buffer);
+        t.buffer.Clear();
     if (t.dialog)
         PostScopeMessage(t.dialog, msg::MSG_DOWNLOAD_PROGRESS, 0, 1);
 }
@@ -117,6 +123,8 @@ QString DownloadFailureText(const DownloadTransfer& t) {
     if (t.tooLarge)
         return lngx_string("ids_downloadtoolarge")
             .arg(QLocale::c().formattedDataSize(qint64(t.limit), 0, QLocale::DataSizeTraditionalFormat));
+    if (t.result == kDownloadOk && t.buffer.empty())
+        return lngx_string("ids_downloadempty");
     if (t.result == kDownloadOk || t.result == kDownloadAborted)
         return {};
     if (t.result == kDownloadHttpError && t.httpStatus != 0)
@@ -130,4 +138,12 @@ std::size_t DownloadLimit() {
 
 void SetDownloadLimitForTesting(std::size_t limit) {
     g_downloadLimit = limit;
+}
+
+DownloadPatience CurrentDownloadPatience() {
+    return g_patience;
+}
+
+void SetDownloadPatienceForTesting(const DownloadPatience& patience) {
+    g_patience = patience;
 }

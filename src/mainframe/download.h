@@ -3,6 +3,8 @@
 // shared (reference counted) by the caller, the progress dialog and the worker; the worker reports
 // to the dialog only through posted messages.
 
+#include "mainframe/download_buffer.h"
+
 #include <QString>
 
 #include <atomic>
@@ -23,16 +25,25 @@ inline constexpr int kDownloadAborted = 42;    // CURLE_ABORTED_BY_CALLBACK: the
 
 // A download never holds more than this in memory; larger files are refused, not truncated.
 inline constexpr std::size_t kDefaultDownloadLimit = std::size_t(512) << 20;
+// Redirects followed (within http and https only) before the address is given up.
+inline constexpr long kMaxDownloadRedirects = 8;
+
+// When a transfer gives up on a server that does not answer.
+struct DownloadPatience {
+    long connectSeconds = 30; // to reach the server
+    long stalledSeconds = 60; // with less than one byte a second arriving
+};
 
 struct DownloadTransfer {
     // Receives MSG_DOWNLOAD_PROGRESS; it must outlive the worker (the dialog joins it).
     QObject* dialog = nullptr;
-    std::vector<std::uint8_t> buffer;
+    DownloadBuffer buffer{kDefaultDownloadLimit};
     std::string url;
+    DownloadPatience patience;
     std::atomic<int> cancel{0};
     int result = kDownloadOk;
     long httpStatus = 0;
-    std::size_t limit = kDefaultDownloadLimit;
+    std::size_t limit = kDefaultDownloadLimit; // the buffer follows it as bytes arrive
     // Set when the file was larger than the limit: the transfer stopped and the buffer was dropped.
     std::atomic<bool> tooLarge{false};
 };
@@ -53,9 +64,12 @@ int DownloadPercent(std::int64_t downloaded, std::int64_t total);
 
 // libcurl's text for a result code.
 QString CurlErrorText(int code);
-// What the user is told about a finished transfer; empty for success and for a cancel.
+// What the user is told about a finished transfer; empty for a file received and for a cancel.
 QString DownloadFailureText(const DownloadTransfer& transfer);
 
 // The limit new downloads get (tests lower it).
 std::size_t DownloadLimit();
 void SetDownloadLimitForTesting(std::size_t limit);
+// The patience new downloads get (tests shorten it).
+DownloadPatience CurrentDownloadPatience();
+void SetDownloadPatienceForTesting(const DownloadPatience& patience);

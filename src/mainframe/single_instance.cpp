@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,8 +55,10 @@ SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(p
 }
 
 SingleInstance::~SingleInstance() {
-    if (server_)
+    if (server_) {
         server_->close();
+        server_.reset(); // its connections go while this object still counts them
+    }
 }
 
 SingleInstance::Outcome SingleInstance::Acquire(const QString& fileToHandOver) {
@@ -110,10 +113,15 @@ bool SingleInstance::Listen() {
 void SingleInstance::OnNewConnection() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsSameUser(socket)) {
+        if (!PeerIsSameUser(socket) || openConnections_ >= kMaxConnections) {
             socket->abort();
+            socket->deleteLater();
             continue;
         }
+        ++openConnections_;
+        connect(socket, &QObject::destroyed, this, [this] { --openConnections_; });
+        // A hand-over is one short message: a connection that lingers is closed.
+        QTimer::singleShot(kConnectionMs, socket, [socket] { socket->abort(); });
         auto buffer = std::make_shared<QByteArray>();
         auto finish = [this, socket, buffer] {
             QString file;

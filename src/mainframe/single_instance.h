@@ -30,6 +30,13 @@ public:
 
     // Longest path text accepted from a second instance.
     static constexpr int kMaxMessageBytes = 16 * 1024;
+    // Connections served at once; more are closed at once, so that a process of the same user cannot
+    // pile up idle connections. Each is closed when it has not finished within the time.
+    static constexpr int kMaxConnections = 8;
+    static constexpr int kConnectionMs = 5000;
+
+    // Connections open now (tests).
+    int openConnections() const { return openConnections_; }
 
 signals:
     // A second start asked this instance to come forward and, when file is not empty, open it.
@@ -44,6 +51,7 @@ private:
     QString serverName_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<QLocalServer> server_;
+    int openConnections_ = 0;
 };
 
 // Parses the hand-over message ("OPEN\n" + UTF-8 path); nullopt-like empty + false when malformed.

@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/profile_repair.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -23,7 +25,8 @@ QString findIgnoringCase(const QStringList& names, const QString& wanted) {
 } // namespace
 
 Profile::Profile(const QString& iniPath)
-    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+    : damagedCopy_(RepairIniFile(iniPath)),
+      settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
 
 Profile::~Profile() = default;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Per-user settings store: sections and keys in an INI file, as the registry profile held them.
 // Section and key names compare without regard to case, as registry names do; the spelling first
-// written is kept in the file.
+// written is kept in the file. A damaged file is mended on opening (profile_repair.h).
 
 #include <QByteArray>
 #include <QString>
@@ -25,6 +25,8 @@ public:
     static QString ModulePath(const QString& company, const QString& product, const QString& module);
 
     QString filePath() const;
+    // Where the damaged file was kept when opening had to mend it; empty when it was sound.
+    const QString& DamagedCopyPath() const { return damagedCopy_; }
 
     bool HasKey(const QString& section, const QString& key) const;
     int GetInt(const QString& section, const QString& key, int def) const;
@@ -53,6 +55,7 @@ private:
     QString ResolveKey(const QString& section, const QString& key) const;
     QString Path(const QString& section, const QString& key) const;
 
+    QString damagedCopy_;
     std::unique_ptr<QSettings> settings_;
 };
 

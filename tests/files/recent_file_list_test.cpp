@@ -147,4 +147,35 @@ TEST_F(RecentFiles, MenuLabelsNeedTheCurrentDirectory) {
     EXPECT_EQ(list.MenuLabels(QStringLiteral("/data")), QStringList{QStringLiteral("&1 x&&y.tif")});
 }
 
+TEST_F(RecentFiles, OverlongStoredEntriesAreDroppedAndTheRestKeptInOrder) {
+    // A megabyte of "/a" pairs: once made every menu opening take minutes.
+    QString huge;
+    for (int i = 0; i < 512 * 1024; ++i)
+        huge += QStringLiteral("/a");
+    profile_->WriteString(kSection, QStringLiteral("File1"), file(1));
+    profile_->WriteString(kSection, QStringLiteral("File2"), huge);
+    profile_->WriteString(kSection, QStringLiteral("File4"), file(4));
+    CRecentFileListEx list(*profile_);
+    list.ReadList();
+    EXPECT_EQ(list[0], file(1));
+    EXPECT_EQ(list[1], file(4));
+    EXPECT_TRUE(list[2].isEmpty());
+    EXPECT_EQ(list.MenuLabels(QStringLiteral("/tmp")).size(), 2);
+    list.Add(huge);
+    EXPECT_EQ(list[0], file(1)) << "an overlong path is not added either";
+}
+
+TEST(RecentFileDisplayName, MegabytePathsWithManyFoldersShortenInLinearTime) {
+    // Quadratic work here ran for minutes; linear work is instant.
+    for (const QString& step : {QStringLiteral("/a"), QStringLiteral("/bb/")}) {
+        QString huge;
+        for (int i = 0; i < 512 * 1024; ++i)
+            huge += step;
+        huge += QStringLiteral("x.tif");
+        const QString shown = RecentFileDisplayName(huge, QStringLiteral("/tmp"), 30);
+        EXPECT_LE(shown.size(), 30);
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("x.tif")));
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "files/ui/file_command_dialogs.h"
+#include "files/refused_files.h"
 #include "files/ui/file_drops.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
@@ -183,6 +184,7 @@ protected:
         TheFileCommandDialogs() = saved_;
         MutableAppIdentity().astronomyMode = false;
         SetDownloadLimitForTesting(kDefaultDownloadLimit);
+        SetDownloadPatienceForTesting({});
     }
 
     CMainFrame& main() { return *core_.mainFrame(); }
@@ -268,7 +270,13 @@ TEST_F(OpenDropsTest, DroppedListOpensOnlyTheImageAndTheStatusBarTakesDropsToo) 
     const QString txt = Touch(QStringLiteral("notes.txt"));
     const auto mime = FileDrag({txt, png});
 
-    EXPECT_EQ(Enter(&main(), *FileDrag({txt})), Qt::IgnoreAction);
+    // A file of no kind this program opens is taken only to say so.
+    EXPECT_TRUE(Drop(&main(), *FileDrag({txt})));
+    Pump();
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_[0], RefusedFilesMessage({txt}, false));
+    EXPECT_TRUE(Frames().empty());
+    warnings_.clear();
     // Accepted because of the second file; the source is told "copy", never "move".
     EXPECT_EQ(Enter(&main(), *mime), Qt::CopyAction);
     {
@@ -286,7 +294,8 @@ TEST_F(OpenDropsTest, DroppedListOpensOnlyTheImageAndTheStatusBarTakesDropsToo) 
     ASSERT_NE(view->Image(), nullptr);
     EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture));
     EXPECT_EQ(view->FilePath(), png);
-    EXPECT_TRUE(warnings_.empty());
+    ASSERT_EQ(warnings_.size(), 1u); // the text file of the list
+    EXPECT_EQ(warnings_[0], RefusedFilesMessage({txt}, false));
 
     const QString second = WritePicture(QStringLiteral("second.png"), picture);
     EXPECT_EQ(Enter(main().statusBarEx(), *FileDrag({second})), Qt::CopyAction);
@@ -314,8 +323,30 @@ TEST_F(OpenDropsTest, AstronomyFilesSayTheyOpenInTheAstronomyConfiguration) {
     EXPECT_TRUE(Frames().empty()) << "no window opens, not even an empty one";
 }
 
+TEST_F(OpenDropsTest, NamesThatAreNotUtf8KeepTheirBytesAndShowLossily) {
+    const cv::Mat picture = TestPicture(12, 9);
+    const QByteArray raw = QFile::encodeName(dir_.path()) + "/cells-\xff\xfe.png";
+    ASSERT_TRUE(cv::imwrite(raw.toStdString(), picture));
+    // As a file manager offers it: the bytes percent-encoded in the address.
+    auto mime = std::make_unique<QMimeData>();
+    mime->setUrls({QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))});
+    EXPECT_TRUE(Drop(&main(), *mime));
+    Pump();
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(informs_.empty()) << "never 'File not found.'";
+    ASSERT_EQ(Frames().size(), 1u);
+    const CScopeView* view = Frames()[0]->View();
+    ASSERT_NE(view->Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture));
+    EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("cells-\uFFFD\uFFFD.png"));
+}
+
 TEST_F(AstronomyDropsTest, OwnFormatsFollowTheMode) {
-    EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QStringLiteral("a.tft"))})), Qt::IgnoreAction);
+    const QString tft = dir_.filePath(QStringLiteral("a.tft"));
+    EXPECT_TRUE(Drop(&main(), *FileDrag({tft})));
+    Pump();
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_[0], RefusedFilesMessage({tft}, true));
     for (const char* name : {"a.fit", "a.fits", "a.SER"})
         EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QString::fromLatin1(name))})), Qt::CopyAction)
             << name;
@@ -659,7 +690,9 @@ TEST_F(UrlOpenTest, CancelStopsTheTransferSilently) {
 TEST_F(UrlOpenTest, EmptyResponseMakesNoImageAndUndecodableBytesCloseTheWindow) {
     server_.Add("/empty.png", {OkHead(0), {}});
     OpenPath(server_.Url(QStringLiteral("/empty.png")));
-    EXPECT_TRUE(warnings_.empty());
+    ASSERT_EQ(warnings_.size(), 1u); // said, not silent
+    EXPECT_EQ(warnings_[0], lngx_string("ids_downloadempty"));
+    warnings_.clear();
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Image(), nullptr);
@@ -683,6 +716,63 @@ TEST_F(UrlOpenTest, OnlyWebAddressesAreFetched) {
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Image(), nullptr);
+}
+
+QByteArray RedirectHead(const QByteArray& location, int status = 302) {
+    return "HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + location +
+           "\r\nContent-Length: 0\r\nConnection: close";
+}
+
+TEST_F(UrlOpenTest, RedirectsWithinTheWebAreFollowed) {
+    server_.Add("/pics/cells.png", {OkHead(png_.size()), png_});
+    server_.Add("/old.png", {RedirectHead("/moved.png", 301), {}});
+    server_.Add("/moved.png",
+                {RedirectHead(server_.Url(QStringLiteral("/pics/cells.png")).toLatin1(), 307), {}});
+    OpenPath(server_.Url(QStringLiteral("/old.png")));
+    EXPECT_TRUE(warnings_.empty());
+    CScopeView* view = OnlyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture_));
+}
+
+TEST_F(UrlOpenTest, EndlessRedirectsAndRedirectsOutOfTheWebAreRefusedWithAWord) {
+    const QString png = WritePicture(QStringLiteral("local.png"), picture_);
+    server_.Add("/loop.png", {RedirectHead("/loop.png"), {}});
+    server_.Add("/local.png", {RedirectHead(QUrl::fromLocalFile(png).toEncoded()), {}});
+    server_.Add(
+        "/page.png",
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 6\r\nConnection: close", "<html>"});
+    struct Case {
+        const char* path;
+        QString said;
+    };
+    // A page instead of a picture: the reader's own word, with the address.
+    for (const Case& c : {Case{"/loop.png", CurlErrorText(47)}, Case{"/local.png", CurlErrorText(1)},
+                          Case{"/page.png", QString()}}) {
+        SCOPED_TRACE(c.path);
+        warnings_.clear();
+        const QString url = server_.Url(QString::fromLatin1(c.path));
+        OpenPath(url);
+        ASSERT_EQ(warnings_.size(), 1u);
+        EXPECT_FALSE(warnings_[0].isEmpty());
+        EXPECT_TRUE(c.said.isEmpty() ? warnings_[0].contains(url) : warnings_[0].startsWith(c.said))
+            << warnings_[0].toStdString();
+        for (CScopeFrame* frame : Frames()) {
+            EXPECT_EQ(frame->View()->Image(), nullptr);
+            SendScopeMessage(frame, 1147, 0, 0);
+        }
+        Pump();
+    }
+}
+
+TEST_F(UrlOpenTest, AServerThatStopsSendingEndsTheWaitWithAWord) {
+    SetDownloadPatienceForTesting({2, 1});
+    server_.Add("/stalled.png", {OkHead(png_.size()), png_, 10, true});
+    OpenPath(server_.Url(QStringLiteral("/stalled.png")));
+    SetDownloadPatienceForTesting({});
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_[0], CurlErrorText(28)); // timed out
 }
 
 } // namespace

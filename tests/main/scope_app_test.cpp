@@ -2,6 +2,7 @@
 #include "view/child_view_state.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "files/refused_files.h"
 #include "files/ui/file_command_dialogs.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
@@ -119,12 +120,19 @@ TEST_F(ScopeAppTest, MemoryBudgetComesFromInstalledMemory) {
 TEST_F(ScopeAppTest, SecondStartHandsOverAndEndsBeforeReadingSettings) {
     ScopeAppCore first;
     ASSERT_TRUE(first.InitInstance({QStringLiteral("scope")}));
+    const FileCommandDialogs saved = TheFileCommandDialogs();
+    std::vector<QString> warnings;
+    TheFileCommandDialogs().warn = [&warnings](const QString& text) { warnings.push_back(text); };
     ScopeAppCore second;
     EXPECT_FALSE(second.InitInstance({QStringLiteral("scope"), QStringLiteral("/no/such.doc")}));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(second.mainFrame(), nullptr);
     EXPECT_EQ(second.startupTrace().back(), "single-instance");
-    Pump();
+    testsupport::WaitFor([&warnings] { return !warnings.empty(); }, 5000);
+    TheFileCommandDialogs() = saved;
+    // The first instance says it does not open that kind of file.
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], RefusedFilesMessage({QStringLiteral("/no/such.doc")}, false));
     EXPECT_EQ(MainFrame(), first.mainFrame());
     EXPECT_TRUE(first.mainFrame()->isVisible());
     first.mainFrame()->close();
@@ -210,8 +218,18 @@ TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
     Pump();
     EXPECT_EQ(views.size(), 1u); // already open: activated instead
 
-    // Not a file this program opens, or not there: nothing opens.
+    // Not a file this program opens (said so), or not there: nothing opens.
+    const FileCommandDialogs saved = TheFileCommandDialogs();
+    std::vector<QString> warnings;
+    TheFileCommandDialogs().warn = [&warnings](const QString& text) { warnings.push_back(text); };
     core.OpenCommandLineFile(dir.filePath(QStringLiteral("notes.doc")));
+    core.OpenCommandLineFile(dir.filePath(QStringLiteral("m31.fits")));
+    TheFileCommandDialogs() = saved;
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], RefusedFilesMessage({dir.filePath(QStringLiteral("notes.doc"))}, false));
+    // A file of the astronomy configuration says where it opens.
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("astronomy configuration"))) << warnings[1].toStdString();
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("m31.fits")));
     CloseModalBoxesSoon();
     core.OpenCommandLineFile(dir.filePath(QStringLiteral("missing.tft")));
     Pump();

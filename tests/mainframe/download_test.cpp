@@ -29,7 +29,9 @@ TEST(Download, WriteCallbackAppendsAndIgnoresEmptyCalls) {
     EXPECT_EQ(DownloadWriteCallback(data, 2, 2, &t), 4u);
     EXPECT_EQ(DownloadWriteCallback(data + 4, 1, 2, &t), 2u);
     ASSERT_EQ(t.buffer.size(), 6u);
-    EXPECT_EQ(std::memcmp(t.buffer.data(), "abcdef", 6), 0);
+    const std::vector<std::uint8_t> bytes = t.buffer.Take();
+    ASSERT_EQ(bytes.size(), 6u);
+    EXPECT_EQ(std::memcmp(bytes.data(), "abcdef", 6), 0);
 }
 
 TEST(Download, WriteCallbackRefusesGrowthPastTheLimitAndDropsWhatItHad) {
@@ -60,6 +62,44 @@ TEST(Download, ProgressCallbackCancelsAndRefusesAnnouncedOversize) {
     EXPECT_FALSE(cancelled.tooLarge);
 }
 
+TEST(DownloadBuffer, RefusedAnswersNeverTakeMoreThanTheLimit) {
+    // Pieces of every size, as a server may send them; the buffer never reserves past the limit.
+    for (const std::size_t piece :
+         {std::size_t(1), std::size_t(1000), std::size_t(16384), std::size_t(3) << 20}) {
+        SCOPED_TRACE(piece);
+        const std::size_t limit = std::size_t(10) << 20;
+        DownloadBuffer buffer(limit);
+        std::vector<std::uint8_t> sent;
+        std::vector<std::uint8_t> data(piece);
+        std::size_t peak = 0;
+        for (std::size_t n = 0;; ++n) {
+            std::fill(data.begin(), data.end(), std::uint8_t(n * 7));
+            if (!buffer.Append(data.data(), data.size()))
+                break;
+            sent.insert(sent.end(), data.begin(), data.end());
+            peak = std::max(peak, buffer.reserved());
+            if (piece == 1 && sent.size() > 300000)
+                break; // byte by byte to the limit takes too long; the growth is already seen
+        }
+        EXPECT_LE(peak, limit);
+        EXPECT_EQ(buffer.size(), sent.size());
+        EXPECT_EQ(buffer.Take(), sent);
+        EXPECT_TRUE(buffer.empty());
+        EXPECT_EQ(buffer.reserved(), 0u);
+    }
+}
+
+TEST(DownloadBuffer, ExactlyTheLimitFitsAndOneByteMoreDoesNot) {
+    DownloadBuffer buffer(100);
+    const std::vector<std::uint8_t> data(100, 5);
+    EXPECT_TRUE(buffer.Append(data.data(), 60));
+    EXPECT_TRUE(buffer.Append(data.data(), 40));
+    EXPECT_FALSE(buffer.Append(data.data(), 1));
+    EXPECT_EQ(buffer.size(), 100u);
+    EXPECT_LE(buffer.reserved(), 100u);
+    EXPECT_FALSE(buffer.Append(data.data(), SIZE_MAX)); // no wrap-around in the check
+}
+
 TEST(Download, PercentUsesWideArithmetic) {
     EXPECT_EQ(DownloadPercent(50, 200), 25);
     EXPECT_EQ(DownloadPercent(200, 200), 100);
@@ -70,6 +110,10 @@ TEST(Download, PercentUsesWideArithmetic) {
 
 TEST(Download, FailureTextsFollowTheResult) {
     DownloadTransfer t;
+    lngx_load_text_for_testing(QStringLiteral("ids_downloadempty = nothing came\n"));
+    EXPECT_EQ(DownloadFailureText(t), QStringLiteral("nothing came")); // done, but no byte arrived
+    const std::uint8_t byte = 1;
+    t.buffer.Append(&byte, 1);
     EXPECT_TRUE(DownloadFailureText(t).isEmpty());
     t.result = kDownloadAborted;
     EXPECT_TRUE(DownloadFailureText(t).isEmpty()); // the user's own cancel

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
 TEST(SingleInstanceTest, SecondStartHandsItsFileToTheFirst) {
@@ -61,6 +65,32 @@ TEST(SingleInstanceTest, MalformedOrOversizedMessagesAreRefused) {
     s.disconnectFromServer();
     QTest::qWait(200);
     EXPECT_EQ(spy.count(), 0);
+}
+
+TEST(SingleInstanceTest, IdleConnectionsAreBoundedAndTimedOut) {
+    SingleInstance first(QStringLiteral("test-idle"));
+    ASSERT_EQ(first.Acquire({}), SingleInstance::Outcome::First);
+    QSignalSpy spy(&first, &SingleInstance::activationRequested);
+    // A process of the same user opens many connections and sends nothing.
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 3 * SingleInstance::kMaxConnections; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(first.serverName());
+        ASSERT_TRUE(idle.back()->waitForConnected(1000));
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(first.openConnections(), SingleInstance::kMaxConnections);
+    const auto closed = std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
+        return socket->state() == QLocalSocket::UnconnectedState;
+    });
+    EXPECT_EQ(closed, 2 * SingleInstance::kMaxConnections);
+    // The lingering ones are closed in time, and a real hand-over gets through again.
+    QTest::qWait(SingleInstance::kConnectionMs + 500);
+    EXPECT_EQ(first.openConnections(), 0);
+    SingleInstance second(QStringLiteral("test-idle"));
+    EXPECT_EQ(second.Acquire(QStringLiteral("/data/a.tif")), SingleInstance::Outcome::HandedOver);
+    ASSERT_TRUE(spy.wait(3000) || spy.count() == 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/data/a.tif"));
 }
 
 } // namespace

@@ -16,6 +16,9 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/imagefile/fotrix.h"
+#include "sdk/lngx/lngx.h"
+#include "view/display_policy.h"
+#include "view/image_memory.h"
 #include "view/live_geometry.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/open_image.h"
@@ -25,6 +28,7 @@
 
 #include <QComboBox>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QProcess>
 
 namespace {
@@ -34,6 +38,24 @@ constexpr unsigned kImageTypeBox = cmd::ID_IMAGE_TYPE_COMBO;
 CameraWindowController::ExternalLauncher& LauncherSlot() {
     static CameraWindowController::ExternalLauncher launcher;
     return launcher;
+}
+
+// One more snapshot window past the display-copy budget or most of the installed memory opens only
+// when the user agrees.
+bool SnapshotMemoryAgreed(const PackedDib& picture) {
+    constexpr std::uint64_t kMiB = 1 << 20;
+    const std::uint64_t held = PackedDibBytesInUse();
+    // The grabbed picture is alive already; it is the one being asked about.
+    const ImageMemoryState state{held - std::min<std::uint64_t>(held, picture.size()), DisplayCopyBudget(),
+                                 InstalledMemoryMiB()};
+    const ImageMemoryVerdict verdict = SnapshotMemoryWarnings().Check(state, picture.size());
+    if (verdict == ImageMemoryVerdict::Fine)
+        return true;
+    const bool pastMemory = verdict == ImageMemoryVerdict::PastInstalledMemory;
+    const QString text = lngx_string(pastMemory ? "ids_snapshotmemory" : "ids_snapshotbudget")
+                             .arg(state.inUse / kMiB)
+                             .arg(pastMemory ? state.installedMiB : state.budget / kMiB);
+    return QMessageBox::question(CameraMainWindowWidget(), QString(), text) == QMessageBox::Yes;
 }
 
 // Deep-colour pictures cannot take a burnt-in overlay.
@@ -168,6 +190,8 @@ QMdiSubWindow* CameraWindowController::SnapFromStream(bool still) {
             LiveFrameSavers().saveRawFrame(image, metadata, Identity().astronomyMode);
         return nullptr;
     }
+    if (!SnapshotMemoryAgreed(image))
+        return nullptr;
     const ResolutionPair pair = still ? GetStillResolution() : GetLiveResolution();
     std::unique_ptr<QByteArray> blob = ApplyCaptureOverlays(image, still);
     CompleteColorCount(image);

@@ -73,8 +73,8 @@ bool OpenSerIntoFrame(CScopeFrame& frame, const QString& path) {
     return true;
 }
 
-// A failed or cancelled download leaves the window open and empty under the address; an image the
-// library cannot decode closes it.
+// A failed or cancelled download leaves the window open and empty under the address; bytes that give
+// no image close it with a word why.
 void OpenUrlIntoFrame(CScopeFrame& frame, const QString& url) {
     const QString title = MakeWindowTitle(url, true, false);
     frame.View()->SetFilePath(url, title);
@@ -89,10 +89,9 @@ void OpenUrlIntoFrame(CScopeFrame& frame, const QString& url) {
     DocumentRead read = ReadDownloadedImageInto(view.Document(), url, download.bytes, Astronomy());
     std::vector<std::uint8_t>().swap(download.bytes);
     if (!read.image) {
-        if (!read.error.isEmpty()) {
-            WarnWithPath(read.error, url);
-            frame.close();
-        }
+        // Whatever the server sent (a page, a redirect's note), the user learns why no image came.
+        WarnWithPath(read.error.isEmpty() ? lngx_string("ids_downloadnoimage") : read.error, url);
+        frame.close();
         return;
     }
     view.AttachImage(std::make_unique<PackedDib>(std::move(read.image)), std::move(read.measurements));

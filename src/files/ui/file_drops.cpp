@@ -2,9 +2,12 @@
 
 #include "config/app_identity.h"
 #include "files/open_requests.h"
+#include "files/refused_files.h"
+#include "files/ui/file_command_dialogs.h"
 #include "files/ui/file_command_host.h"
 #include "image/dib_convert.h"
 #include "platform/command_ids.h"
+#include "platform/file_name_bytes.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -12,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstring>
@@ -67,15 +71,29 @@ Qt::DropAction QtActionFor(int effect, Qt::DropActions possible) {
     return Qt::IgnoreAction;
 }
 
+// Named files of a kind this mode does not open.
+QStringList RefusedFiles(const QStringList& files) {
+    QStringList refused;
+    for (const QString& file : files)
+        if (!file.isEmpty() && ClassifyDroppedFile(file, AstronomyMode()) == DropAction::Ignore)
+            refused << file;
+    return refused;
+}
+
 } // namespace
 
 std::optional<QStringList> DroppedFileList(const QMimeData& data) {
     if (!data.hasUrls())
         return std::nullopt;
     QStringList files;
-    for (const QUrl& url : data.urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile())
+            continue;
+        // A name that is not UTF-8 stays percent-encoded in the address: its bytes are kept.
+        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        const bool utf8 = QString::fromUtf8(bytes).toUtf8() == bytes;
+        files << (utf8 || !url.host().isEmpty() ? url.toLocalFile() : FileNameFromBytes(bytes));
+    }
     if (files.isEmpty())
         return std::nullopt;
     return files;
@@ -94,8 +112,11 @@ bool COleDropTargetEx::RefusesEveryDrag() const {
 int COleDropTargetEx::OnDragOver(const QMimeData* data) const {
     if (!data || RefusesEveryDrag())
         return kDropEffectNone;
-    if (const std::optional<QStringList> files = DroppedFileList(*data))
-        return DragEffectForFiles(*files, AstronomyMode(), VideoWindowExists());
+    if (const std::optional<QStringList> files = DroppedFileList(*data)) {
+        // Files this mode does not open are taken too, so that the drop can say so.
+        const int effect = DragEffectForFiles(*files, AstronomyMode(), VideoWindowExists());
+        return effect == kDropEffectNone && !RefusedFiles(*files).isEmpty() ? kDropEffectCopy : effect;
+    }
     if (OffersPicture(*data))
         return PictureHasPixels(*data) ? kDropEffectCopy : kDropEffectNone;
     if (data->hasFormat(kDraggedImageMime))
@@ -117,7 +138,13 @@ bool COleDropTargetEx::OnDrop(const QMimeData* data) {
 
 bool COleDropTargetEx::DropFiles(const QStringList& files) {
     const bool astronomy = AstronomyMode();
-    bool posted = false;
+    const QStringList refused = RefusedFiles(files);
+    if (!refused.isEmpty()) {
+        // Told after the drop has finished, not inside the drag's own event.
+        QTimer::singleShot(
+            0, this, [refused, astronomy] { WarnFileCommand(RefusedFilesMessage(refused, astronomy)); });
+    }
+    bool posted = !refused.isEmpty();
     for (const QString& file : files) {
         switch (ClassifyDroppedFile(file, astronomy)) {
         case DropAction::OpenPath:

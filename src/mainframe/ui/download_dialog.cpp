@@ -73,6 +73,7 @@ std::shared_ptr<DownloadTransfer> RunUrlDownload(const QString& url, QWidget* pa
     auto transfer = std::make_shared<DownloadTransfer>();
     transfer->url = url.toStdString();
     transfer->limit = DownloadLimit();
+    transfer->patience = CurrentDownloadPatience();
     CDlGetProgressDlg dialog(transfer, parent);
     dialog.exec();
     dialog.WaitForWorker();

@@ -1,0 +1,110 @@
+// Mending a damaged settings file: every readable value survives, the damaged file is kept beside
+// it, and a file the store wrote itself is never touched.
+
+#include "platform/profile.h"
+#include "platform/profile_repair.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct DamageCase {
+    const char* what;
+    QByteArray damage;
+};
+
+class ProfileDamage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(ProfileDamage, KeepsEveryReadableValueAndTheDamagedFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.conf"));
+    const QByteArray original = QByteArray("[Settings]\nSplashWnd=0\nLanguageName=\"de, at\"\n") +
+                                GetParam().damage + "\nUIStyle=7\n[Recent%20File%20List]\nFile1=/tmp/a.tif\n";
+    WriteBytes(path, original);
+    {
+        Profile p(path);
+        EXPECT_EQ(p.DamagedCopyPath(), path + QStringLiteral(".bad"));
+        EXPECT_EQ(ReadBytes(p.DamagedCopyPath()), original);
+        EXPECT_EQ(p.GetInt("Settings", "SplashWnd", 1), 0);
+        EXPECT_EQ(p.GetString("Settings", "LanguageName"), QStringLiteral("de, at"));
+        EXPECT_EQ(p.GetInt("Settings", "UIStyle", 0), 7);
+        EXPECT_EQ(p.GetString("Recent File List", "File1"), QStringLiteral("/tmp/a.tif"));
+    }
+    // Told once: the mended file opens as sound.
+    Profile again(path);
+    EXPECT_TRUE(again.DamagedCopyPath().isEmpty());
+    EXPECT_EQ(again.GetInt("Settings", "UIStyle", 0), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProfileDamage,
+    ::testing::Values(DamageCase{"unclosed quote", "Target=\"M31"},
+                      DamageCase{"continued line", "Target=M31\\"},
+                      DamageCase{"no equals sign", "garbage line"},
+                      DamageCase{"control bytes", QByteArray("Target=a\0b\x01", 11)},
+                      DamageCase{"not UTF8", "Target=\xff\xfe\xfd"}, DamageCase{"binary key", "\x80\x81=1"},
+                      DamageCase{"random block", QByteArray("\x13\"\xe2\x9c\x94\x00=\"\\", 9)}),
+    [](const auto& info) {
+        QString name = QString::fromLatin1(info.param.what);
+        name.replace(u' ', u'_');
+        return name.toStdString();
+    });
+
+TEST(ProfileRepair, AFileTheStoreWroteIsSound) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.conf"));
+    QByteArray allBytes;
+    for (int i = 0; i < 256; ++i)
+        allBytes += char(i);
+    {
+        QSettings s(path, QSettings::IniFormat);
+        s.setValue("Recent File List/File1", QStringLiteral("/tmp/\"quoted\" \\ back;slash,comma = x"));
+        s.setValue("Recent File List/File2", QStringLiteral("/tmp/ünïcödé ✓ 日本.tif\nsecond line\ttab"));
+        s.setValue("Ruler/Grid", allBytes);
+        s.setValue("Odd Key (1)/Sub=Key", 5);
+        s.setValue("Settings/List", QStringList{"a", "b,c", ""});
+        s.sync();
+    }
+    const QByteArray written = ReadBytes(path);
+    const IniRepair repair = RepairIniText(written);
+    EXPECT_FALSE(repair.damaged()) << repair.text.toStdString();
+    Profile p(path);
+    EXPECT_TRUE(p.DamagedCopyPath().isEmpty());
+    EXPECT_EQ(ReadBytes(path), written);
+    QByteArray grid;
+    ASSERT_TRUE(p.GetBinary("Ruler", "Grid", &grid));
+    EXPECT_EQ(grid, allBytes);
+}
+
+TEST(ProfileRepair, UnreadableSectionLosesItsKeysNotTheOthers) {
+    const IniRepair r = RepairIniText("[A]\na=1\n[\xff\xfe\nb=2\n[C\nc=3\n");
+    EXPECT_EQ(r.droppedLines, 3); // the unreadable header, its key, and the mended header
+    EXPECT_EQ(r.text, QByteArray("[A]\na=1\n[C]\nc=3\n"));
+}
+
+TEST(ProfileRepair, AFolderAsTheSettingsPathReportsThatSavingFailed) {
+    QTemporaryDir dir;
+    Profile p(dir.path());
+    EXPECT_TRUE(p.DamagedCopyPath().isEmpty());
+    p.WriteInt("Settings", "UIStyle", 3);
+    EXPECT_FALSE(p.Sync());
+    EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+}
+
+} // namespace
