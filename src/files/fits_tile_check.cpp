@@ -45,6 +45,41 @@ public:
         return false;
     }
 
+    // Skips count codes of a unary run and fs further bits each. Away from the stream's end every
+    // code that fits in one 64-bit load is taken from it without touching memory again.
+    bool SkipCodes(std::int64_t count, int fs) {
+        while (count > 0) {
+            const std::size_t at = std::size_t(position_ / 8);
+            if (at + 8 > length_) {
+                if (!SkipUnary() || !Skip(std::uint64_t(fs)))
+                    return false;
+                --count;
+                continue;
+            }
+            std::uint64_t window = Window();
+            int valid = 64 - int(position_ % 8);
+            const std::int64_t before = count;
+            while (count > 0 && window != 0) {
+                const int used = std::countl_zero(window) + 1 + fs;
+                if (used > valid)
+                    break;
+                window = used < 64 ? window << used : 0;
+                valid -= used;
+                position_ += std::uint64_t(used);
+                --count;
+            }
+            if (count > 0 && window == 0) {
+                position_ += std::uint64_t(valid); // zeros only: the next unary run goes on
+            } else if (count == before) {
+                // A code longer than the load: one code the slow way.
+                if (!SkipUnary() || !Skip(std::uint64_t(fs)))
+                    return false;
+                --count;
+            }
+        }
+        return true;
+    }
+
 private:
     // The stream from the current bit on, first bit highest; bits past the end read as zero.
     std::uint64_t Window() const {
@@ -328,9 +363,9 @@ bool RiceStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t p
                 return false;
             i = end;
         } else {
-            for (; i < end; ++i)
-                if (!bits.SkipUnary() || !bits.Skip(std::uint64_t(fs)))
-                    return false;
+            if (!bits.SkipCodes(end - i, int(fs)))
+                return false;
+            i = end;
         }
     }
     return true;

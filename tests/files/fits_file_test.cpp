@@ -291,14 +291,15 @@ TEST(FitsTileCheck, WordReadsAgreeWithBitReads) {
     int accepted = 0;
     for (int trial = 0; trial < 4000; ++trial) {
         // Sparse one bits make long unary runs; dense ones short codes and many block codes.
-        const int density = 1 + trial % 7;
-        std::vector<std::uint8_t> stream(std::size_t(3 + rng() % 40));
+        constexpr int kOnesIn64[] = {1, 4, 8, 16, 32, 48, 56};
+        const int density = kOnesIn64[trial % 7];
+        std::vector<std::uint8_t> stream(std::size_t(3 + rng() % 200));
         for (std::uint8_t& b : stream) {
             b = 0;
             for (int k = 0; k < 8; ++k)
-                b = std::uint8_t(b << 1 | (int(rng() % 8) < density ? 1 : 0));
+                b = std::uint8_t(b << 1 | (int(rng() % 64) < density ? 1 : 0));
         }
-        const std::int64_t pixels = 1 + std::int64_t(rng() % 60);
+        const std::int64_t pixels = 1 + std::int64_t(rng() % 400);
         const int blockSize = trial % 2 ? 16 : 32;
         const bool expected = RiceStreamFitsBitByBit(stream, pixels, blockSize);
         accepted += expected;
