@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <opencv2/imgproc.hpp>
 
 #include <cstdio>
 #include <cstring>
@@ -99,16 +100,25 @@ void BM_FitsWrite_Cfitsio(benchmark::State& state) {
 void BM_FitsRead_Ours(benchmark::State& state) {
     const fs::path path = WorkDir() / (state.range(0) ? "read_rice.fits" : "read.fits");
     PlainCfitsioWrite(path, int(state.range(0)));
+    // Only a read that gives the grey back in all three channels counts (FITS row 1 at the bottom).
+    const PackedDib check = ReadFitsFile(path);
+    if (!check || check.bitCount() != 48 ||
+        reinterpret_cast<const std::uint16_t*>(check.row(0))[2] != FitsSamples()[0]) {
+        state.SkipWithError("the FITS file does not read back");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadFitsFile(path));
 }
-// cfitsio alone, reading into a fresh grey picture of the same allocator as ours.
+// A grey FITS image opens as a 48-bit picture with the grey in all three channels (the picture the
+// rest of the system takes), so the floor is cfitsio alone reading into one reused sample buffer,
+// then one OpenCV grey-to-BGR conversion into a fresh picture of the same allocator as ours.
 void BM_FitsRead_Cfitsio(benchmark::State& state) {
     const fs::path path = WorkDir() / (state.range(0) ? "read_rice.fits" : "read.fits");
     PlainCfitsioWrite(path, int(state.range(0)));
+    std::vector<std::uint16_t> samples(FitsSamples().size());
     for (auto _ : state) {
-        PackedDib image = PackedDib::Create(kFitsWidth, kFitsHeight, 16);
-        auto* buffer = reinterpret_cast<std::uint16_t*>(image.bits());
+        PackedDib image = PackedDib::Create(kFitsWidth, kFitsHeight, 48);
         int status = 0, hdu = 0;
         fitsfile* f = nullptr;
         fits_open_diskfile(&f, path.c_str(), READONLY, &status);
@@ -116,9 +126,12 @@ void BM_FitsRead_Cfitsio(benchmark::State& state) {
             fits_movabs_hdu(f, 2, &hdu, &status);
         unsigned short blank = 0;
         int any = 0;
-        fits_read_img(f, TUSHORT, 1, LONGLONG(FitsSamples().size()), &blank, buffer, &any, &status);
+        fits_read_img(f, TUSHORT, 1, LONGLONG(samples.size()), &blank, samples.data(), &any, &status);
         fits_close_file(f, &status);
-        benchmark::DoNotOptimize(buffer);
+        const cv::Mat grey(kFitsHeight, kFitsWidth, CV_16UC1, samples.data());
+        cv::Mat picture(kFitsHeight, kFitsWidth, CV_16UC3, image.bits(), image.stride());
+        cv::cvtColor(grey, picture, cv::COLOR_GRAY2BGR);
+        benchmark::DoNotOptimize(image.bits());
     }
 }
 
@@ -152,21 +165,36 @@ const fs::path& SerPath() {
 void BM_SerFrames_Ours(benchmark::State& state) {
     SerFile file;
     file.Open(SerPath());
+    // Only a read that gives the frame back counts: its top row's last sample in all three channels.
+    const PackedDib check = file.ReadFrame(0);
+    const std::uint8_t last = std::uint8_t((kSerWidth - 1) * 7);
+    if (!check || check.bitCount() != 24 || check.topRow(0)[3 * (kSerWidth - 1) + 1] != last) {
+        state.SkipWithError("the SER file does not read back");
+        return;
+    }
     for (auto _ : state)
         for (int n = 0; n < kSerFrames; ++n)
             benchmark::DoNotOptimize(file.ReadFrame(n == 0 ? 0 : 1));
     state.counters["fps"] =
         benchmark::Counter(double(kSerFrames), benchmark::Counter::kIsIterationInvariantRate);
 }
-// A plain pread of each frame into a fresh picture of the same allocator as ours.
+// A SER window shows each frame as a 24-bit picture (a mono frame's grey in all three channels), the
+// picture the rest of the system takes. So the floor is the least work that makes that picture: a
+// plain pread of the frame into one reused buffer, then one OpenCV grey-to-BGR conversion into a
+// fresh 24-bit picture of the same allocator as ours (the floor leaves the rows upside down).
 void BM_SerFrames_RawRead(benchmark::State& state) {
     const int fd = ::open(SerPath().c_str(), O_RDONLY);
     const std::size_t frameBytes = std::size_t(kSerWidth) * kSerHeight;
+    std::vector<std::uint8_t> samples(frameBytes);
     for (auto _ : state)
         for (int n = 0; n < kSerFrames; ++n) {
-            PackedDib frame = PackedDib::Create(kSerWidth, kSerHeight, 8);
+            PackedDib frame = PackedDib::Create(kSerWidth, kSerHeight, 24);
             benchmark::DoNotOptimize(
-                ::pread(fd, frame.bits(), frameBytes, off_t(178 + std::size_t(n) * frameBytes)));
+                ::pread(fd, samples.data(), frameBytes, off_t(178 + std::size_t(n) * frameBytes)));
+            const cv::Mat grey(kSerHeight, kSerWidth, CV_8UC1, samples.data());
+            cv::Mat picture(kSerHeight, kSerWidth, CV_8UC3, frame.bits(), frame.stride());
+            cv::cvtColor(grey, picture, cv::COLOR_GRAY2BGR);
+            benchmark::DoNotOptimize(frame.bits());
         }
     ::close(fd);
     state.counters["fps"] =
@@ -222,6 +250,13 @@ void BM_TftSave_Floor(benchmark::State& state) {
 void BM_TftLoad_Ours(benchmark::State& state) {
     const fs::path path = WorkDir() / "load.tft";
     WriteTftFile(TftImage(), path, TftWriteOptions{.compress = int(state.range(0))}, nullptr);
+    // Only a load that gives the picture back counts.
+    const PackedDib check = ReadTftFile(path);
+    if (!check || check.width() != TftImage().width() ||
+        std::memcmp(check.bits(), TftImage().bits(), TftImage().size() - sizeof(BITMAPINFOHEADER)) != 0) {
+        state.SkipWithError("the TFT file does not load back");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadTftFile(path));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -10,16 +11,18 @@
 
 namespace {
 
+// Reads a RICE stream a 64-bit window at a time: the check walks every code of every tile before
+// cfitsio decodes it, so a bit at a time would cost as much as the decoding itself.
 class BitReader {
 public:
-    BitReader(const std::uint8_t* data, std::size_t length) : data_(data), bits_(std::uint64_t(length) * 8) {}
+    BitReader(const std::uint8_t* data, std::size_t length)
+        : data_(data), length_(length), bits_(std::uint64_t(length) * 8) {}
+    // count is at most 57.
     bool Read(int count, std::uint64_t* value) {
         if (position_ + std::uint64_t(count) > bits_)
             return false;
-        std::uint64_t v = 0;
-        for (int i = 0; i < count; ++i, ++position_)
-            v = (v << 1) | ((data_[position_ / 8] >> (7 - position_ % 8)) & 1u);
-        *value = v;
+        *value = count == 0 ? 0 : Window() >> (64 - count);
+        position_ += std::uint64_t(count);
         return true;
     }
     bool Skip(std::uint64_t count) {
@@ -28,23 +31,73 @@ public:
         position_ += count;
         return true;
     }
-    // Consumes zero bits up to and including the next one bit, a byte at a time (the stream is
-    // whole bytes, so a one bit found in a byte is inside it).
+    // Consumes zero bits up to and including the next one bit.
     bool SkipUnary() {
         while (position_ < bits_) {
-            const auto rest = std::uint8_t(data_[position_ / 8] << (position_ % 8));
-            if (rest == 0) {
-                position_ = (position_ / 8 + 1) * 8;
+            const std::uint64_t window = Window();
+            if (window == 0) {
+                position_ += 64 - position_ % 8; // every bit the window held was zero
                 continue;
             }
-            position_ += std::uint64_t(std::countl_zero(rest)) + 1;
+            position_ += std::uint64_t(std::countl_zero(window)) + 1;
             return true;
         }
         return false;
     }
 
+    // Skips count codes of a unary run and fs further bits each. Away from the stream's end every
+    // code that fits in one 64-bit load is taken from it without touching memory again.
+    bool SkipCodes(std::int64_t count, int fs) {
+        while (count > 0) {
+            const std::size_t at = std::size_t(position_ / 8);
+            if (at + 8 > length_) {
+                if (!SkipUnary() || !Skip(std::uint64_t(fs)))
+                    return false;
+                --count;
+                continue;
+            }
+            std::uint64_t window = Window();
+            int valid = 64 - int(position_ % 8);
+            const std::int64_t before = count;
+            while (count > 0 && window != 0) {
+                const int used = std::countl_zero(window) + 1 + fs;
+                if (used > valid)
+                    break;
+                window = used < 64 ? window << used : 0;
+                valid -= used;
+                position_ += std::uint64_t(used);
+                --count;
+            }
+            if (count > 0 && window == 0) {
+                position_ += std::uint64_t(valid); // zeros only: the next unary run goes on
+            } else if (count == before) {
+                // A code longer than the load: one code the slow way.
+                if (!SkipUnary() || !Skip(std::uint64_t(fs)))
+                    return false;
+                --count;
+            }
+        }
+        return true;
+    }
+
 private:
+    // The stream from the current bit on, first bit highest; bits past the end read as zero.
+    std::uint64_t Window() const {
+        const std::size_t at = std::size_t(position_ / 8);
+        std::uint64_t word = 0;
+        if (at + 8 <= length_) {
+            std::memcpy(&word, data_ + at, 8);
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap64(word);
+        } else {
+            for (std::size_t i = 0; at + i < length_; ++i)
+                word |= std::uint64_t(data_[at + i]) << (56 - 8 * i);
+        }
+        return word << (position_ % 8);
+    }
+
     const std::uint8_t* data_;
+    std::size_t length_;
     std::uint64_t bits_;
     std::uint64_t position_ = 0;
 };
@@ -310,9 +363,9 @@ bool RiceStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t p
                 return false;
             i = end;
         } else {
-            for (; i < end; ++i)
-                if (!bits.SkipUnary() || !bits.Skip(std::uint64_t(fs)))
-                    return false;
+            if (!bits.SkipCodes(end - i, int(fs)))
+                return false;
+            i = end;
         }
     }
     return true;

@@ -54,14 +54,53 @@ void WidenToFullRange(PackedDib& dib, int depth) {
     all *= double(1 << (16 - depth));
 }
 
+// Samples stored bottom row first have the picture's own row order: the whole frame goes through one
+// conversion straight into the picture.
+cv::Mat PictureRows(PackedDib& dib, int type) {
+    return cv::Mat(dib.height(), dib.width(), type, dib.bits(), dib.stride());
+}
+
+cv::Mat SampleRowsOf(const void* samples, int width, int height, int type) {
+    return cv::Mat(height, width, type, const_cast<void*>(samples));
+}
+
+// Converts into the picture's memory; false when OpenCV would have put the result elsewhere.
+bool ConvertInPlace(const cv::Mat& in, PackedDib& dib, int outType, int code) {
+    const cv::Mat out = PictureRows(dib, outType);
+    cv::Mat target = out;
+    cv::cvtColor(in, target, code);
+    return target.data == out.data;
+}
+
+PackedDib BottomFirstToDib(DWORD pattern, int width, int height, const void* samples, int depth) {
+    const bool wide = depth > 8;
+    PackedDib dib = PackedDib::Create(width, height, OutputBitCount(depth));
+    if (!dib)
+        return dib;
+    const cv::Mat in = SampleRowsOf(samples, width, height, wide ? CV_16UC1 : CV_8UC1);
+    const int code =
+        pattern == kFourCC_YYYY ? cv::COLOR_GRAY2BGR : BayerCode(MosaicUpsideDown(pattern, height));
+    if (!ConvertInPlace(in, dib, wide ? CV_16UC3 : CV_8UC3, code))
+        return {};
+    WidenToFullRange(dib, depth);
+    return dib;
+}
+
 } // namespace
 
-PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* samples, int depth) {
+PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* samples, int depth,
+                        SampleRows rows) {
     if (!samples || width < 2 || height < 2 || depth < 1 || depth > 16)
         return {};
     const bool mono = pattern == kFourCC_YYYY;
     if (!mono && BayerCode(pattern) < 0)
         return {};
+    try {
+        if (rows == SampleRows::BottomFirst)
+            return BottomFirstToDib(pattern, width, height, samples, depth);
+    } catch (const cv::Exception&) {
+        return {};
+    }
     PackedDib dib = PackedDib::Create(width, height, OutputBitCount(depth));
     const bool wide = depth > 8;
     const std::size_t sampleBytes = wide ? 2 : 1;
@@ -102,7 +141,8 @@ PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* sample
     return dib;
 }
 
-PackedDib ColourSamplesToDib(const void* samples, int width, int height, int depth, SampleOrder order) {
+PackedDib ColourSamplesToDib(const void* samples, int width, int height, int depth, SampleOrder order,
+                             SampleRows rows) {
     if (!samples || width < 1 || height < 1 || depth < 1 || depth > 16)
         return {};
     PackedDib dib = PackedDib::Create(width, height, OutputBitCount(depth));
@@ -111,7 +151,20 @@ PackedDib ColourSamplesToDib(const void* samples, int width, int height, int dep
         return dib;
     const std::size_t rowBytes = std::size_t(width) * 3 * (wide ? 2 : 1);
     const auto* src = static_cast<const std::uint8_t*>(samples);
+    const int type = wide ? CV_16UC3 : CV_8UC3;
     try {
+        if (rows == SampleRows::BottomFirst) {
+            const cv::Mat in = SampleRowsOf(samples, width, height, type);
+            if (order == SampleOrder::Rgb) {
+                if (!ConvertInPlace(in, dib, type, cv::COLOR_RGB2BGR))
+                    return {};
+            } else {
+                cv::Mat out = PictureRows(dib, type);
+                in.copyTo(out);
+            }
+            WidenToFullRange(dib, depth);
+            return dib;
+        }
         for (int y = 0; y < height; ++y) {
             const cv::Mat in(1, width, wide ? CV_16UC3 : CV_8UC3,
                              const_cast<std::uint8_t*>(src + std::size_t(y) * rowBytes));

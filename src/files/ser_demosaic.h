@@ -10,12 +10,17 @@
 // The FOURCC of a one-plane mono frame.
 constexpr DWORD kFourCC_YYYY = MakeFourCC('Y', 'Y', 'Y', 'Y');
 
-// pattern: kFourCC_RGGB/GRBG/GBRG/BGGR naming the top-left 2 x 2 cell of the samples, or
+// The order of the sample rows handed in: the picture's top row first, or its bottom row first (the
+// order of the picture's own rows, which then go in without being turned over).
+enum class SampleRows { TopFirst, BottomFirst };
+
+// pattern: kFourCC_RGGB/GRBG/GBRG/BGGR naming the top-left 2 x 2 cell of the picture, or
 // kFourCC_YYYY for mono. samples: width x height values of 1 byte (depth <= 8) or 2 bytes (host
 // order). depth: significant bits of a sample, 1..16. The result has biBitCount 24 for depth <= 8,
 // 3 x depth where the system knows that deep-colour count (30, 36, 42, 48), else 48 with the
 // samples scaled to the full 16-bit range. Empty on a bad argument or no memory.
-PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* samples, int depth);
+PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* samples, int depth,
+                        SampleRows rows = SampleRows::TopFirst);
 
 // The pattern of a mosaic of that height turned upside down: its two rows swap when the height is
 // even.
@@ -25,4 +30,5 @@ DWORD MosaicUpsideDown(DWORD pattern, int height);
 enum class SampleOrder { Rgb, Bgr };
 // width x height pixels of three samples each (sizes and depth as DemosaicToDib) to the same image
 // DemosaicToDib makes.
-PackedDib ColourSamplesToDib(const void* samples, int width, int height, int depth, SampleOrder order);
+PackedDib ColourSamplesToDib(const void* samples, int width, int height, int depth, SampleOrder order,
+                             SampleRows rows = SampleRows::TopFirst);

@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,6 +32,34 @@ bool ReadAt(int fd, void* buffer, std::uint64_t size, std::uint64_t offset) {
         p += got;
         size -= std::uint64_t(got);
         offset += std::uint64_t(got);
+    }
+    return true;
+}
+
+// Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
+// into the buffer's last: one vectored read per batch of rows turns the frame over on its way in.
+bool ReadRowsTurnedOver(int fd, std::uint8_t* buffer, std::size_t rowBytes, std::size_t rows,
+                        std::uint64_t offset) {
+    constexpr std::size_t kBatch = IOV_MAX;
+    iovec pieces[kBatch];
+    for (std::size_t done = 0; done < rows;) {
+        const std::size_t count = std::min(kBatch, rows - done);
+        for (std::size_t i = 0; i < count; ++i)
+            pieces[i] = iovec{buffer + (rows - 1 - done - i) * rowBytes, rowBytes};
+        const ssize_t got = ::preadv(fd, pieces, int(count), off_t(offset + done * rowBytes));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        std::size_t whole = std::size_t(got) / rowBytes;
+        // A row read in part is finished on its own.
+        if (const std::size_t part = std::size_t(got) % rowBytes; part != 0) {
+            auto* rest = static_cast<std::uint8_t*>(pieces[whole].iov_base) + part;
+            if (!ReadAt(fd, rest, rowBytes - part, offset + (done + whole) * rowBytes + part))
+                return false;
+            ++whole;
+        }
+        done += whole;
     }
     return true;
 }
@@ -187,17 +217,21 @@ PackedDib SerFile::ReadFrame(std::int32_t move) {
         frameBytes_ = samples_ ? frameBytes : 0;
     }
     std::uint8_t* const samples = samples_.get();
-    if (!samples || !ReadAt(fd_, samples, frameBytes, SerHeader::kSize + std::uint64_t(index_) * frameBytes))
+    // The picture keeps its bottom row first: the rows arrive in that order, ready for one conversion.
+    const std::uint32_t height = header_.Height();
+    if (!samples || !ReadRowsTurnedOver(fd_, samples, std::size_t(frameBytes / height), height,
+                                        SerHeader::kSize + std::uint64_t(index_) * frameBytes))
         return {};
     // Capture programs write 16-bit samples low byte first and mostly leave this flag 0; a set flag
     // marks the other byte order.
     if (header_.LittleEndian() != 0 && header_.BytesPerSample() == 2)
         SwapSampleBytes(samples, frameBytes);
     if (header_.IsColour())
-        return ColourSamplesToDib(samples, int(header_.Width()), int(header_.Height()), int(header_.Depth()),
-                                  header_.ColorId() == SerHeader::kRgb ? SampleOrder::Rgb : SampleOrder::Bgr);
-    return DemosaicToDib(header_.Pattern(), int(header_.Width()), int(header_.Height()), samples,
-                         int(header_.Depth()));
+        return ColourSamplesToDib(samples, int(header_.Width()), int(height), int(header_.Depth()),
+                                  header_.ColorId() == SerHeader::kRgb ? SampleOrder::Rgb : SampleOrder::Bgr,
+                                  SampleRows::BottomFirst);
+    return DemosaicToDib(header_.Pattern(), int(header_.Width()), int(height), samples, int(header_.Depth()),
+                         SampleRows::BottomFirst);
 }
 
 bool SerFile::DeleteCurrentFrame() {

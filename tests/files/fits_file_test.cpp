@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -245,6 +246,68 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
     EXPECT_FALSE(
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_unquoted_ttype.fits"));
     EXPECT_TRUE(FitsHeadersAreSane(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_u16.fits"));
+}
+
+namespace {
+
+// The check reads a word at a time; this walks the same codes a bit at a time, as plainly as
+// possible, to compare with on streams of every shape.
+bool RiceStreamFitsBitByBit(const std::vector<std::uint8_t>& s, std::int64_t pixels, int blockSize) {
+    std::uint64_t at = 16; // the first 16-bit value is stored whole
+    const std::uint64_t end = std::uint64_t(s.size()) * 8;
+    const auto bit = [&](std::uint64_t i) { return (s[i / 8] >> (7 - i % 8)) & 1; };
+    for (std::int64_t i = 0; i < pixels;) {
+        if (at + 4 > end)
+            return false;
+        int fs = -1;
+        for (int k = 0; k < 4; ++k)
+            fs += bit(at++) << (3 - k);
+        const std::int64_t stop = std::min<std::int64_t>(i + blockSize, pixels);
+        for (; i < stop; ++i) {
+            if (fs < 0)
+                continue;
+            if (fs == 14) {
+                at += 16;
+                if (at > end)
+                    return false;
+                continue;
+            }
+            while (at < end && bit(at) == 0)
+                ++at;
+            if (at >= end)
+                return false;
+            at += 1 + std::uint64_t(fs);
+            if (at > end)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(FitsTileCheck, WordReadsAgreeWithBitReads) {
+    std::mt19937 rng(11);
+    int accepted = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        // Sparse one bits make long unary runs; dense ones short codes and many block codes.
+        constexpr int kOnesIn64[] = {1, 4, 8, 16, 32, 48, 56};
+        const int density = kOnesIn64[trial % 7];
+        std::vector<std::uint8_t> stream(std::size_t(3 + rng() % 200));
+        for (std::uint8_t& b : stream) {
+            b = 0;
+            for (int k = 0; k < 8; ++k)
+                b = std::uint8_t(b << 1 | (int(rng() % 64) < density ? 1 : 0));
+        }
+        const std::int64_t pixels = 1 + std::int64_t(rng() % 400);
+        const int blockSize = trial % 2 ? 16 : 32;
+        const bool expected = RiceStreamFitsBitByBit(stream, pixels, blockSize);
+        accepted += expected;
+        ASSERT_EQ(RiceStreamFits(stream.data(), stream.size(), pixels, 2, blockSize), expected)
+            << "trial " << trial;
+    }
+    EXPECT_GT(accepted, 200); // both answers come up often
+    EXPECT_LT(accepted, 3800);
 }
 
 TEST(FitsTileCheck, RiceStreams) {

@@ -1,5 +1,7 @@
 #include "files/ser_file.h"
 
+#include "files/ser_demosaic.h"
+
 #include "files/outside_python.h"
 #include "support/test_support.h"
 
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <vector>
 
 namespace {
@@ -235,6 +238,71 @@ TEST_F(SerTest, BayerColourIdsNameTheUpperLeftPixel) {
             EXPECT_LT(p[0], 20);
             EXPECT_LT(p[1], 20);
         }
+}
+
+// Frames are read bottom row first into one conversion: every kind of sample must come out exactly
+// as the rows handed over top row first do.
+TEST(SerPictures, BottomFirstRowsMakeTheSamePicture) {
+    struct Case {
+        DWORD pattern; // 0: three samples a pixel
+        int depth;
+        int height;
+    };
+    const Case cases[] = {{kFourCC_YYYY, 8, 10},
+                          {kFourCC_YYYY, 12, 9},
+                          {kFourCC_YYYY, 11, 10},
+                          {kFourCC_YYYY, 16, 10},
+                          {kFourCC_RGGB, 8, 10},
+                          {kFourCC_GRBG, 8, 9},
+                          {kFourCC_GBRG, 16, 10},
+                          {kFourCC_BGGR, 10, 9},
+                          {0, 8, 10},
+                          {0, 16, 9},
+                          {0, 11, 10}};
+    std::mt19937 rng(5);
+    for (const Case& c : cases)
+        for (SampleOrder order : {SampleOrder::Rgb, SampleOrder::Bgr}) {
+            SCOPED_TRACE(testing::Message() << c.pattern << " depth " << c.depth << " height " << c.height);
+            const int width = 14, channels = c.pattern == 0 ? 3 : 1;
+            const std::size_t rowBytes = std::size_t(width * channels * (c.depth > 8 ? 2 : 1));
+            std::vector<std::uint8_t> top(rowBytes * std::size_t(c.height)), bottom(top.size());
+            for (std::size_t i = 0; i < top.size(); ++i)
+                top[i] = std::uint8_t(rng());
+            if (c.depth > 8) // samples within their depth
+                for (std::size_t i = 1; i < top.size(); i += 2)
+                    top[i] = std::uint8_t(top[i] >> (16 - c.depth));
+            for (int y = 0; y < c.height; ++y)
+                std::memcpy(bottom.data() + std::size_t(c.height - 1 - y) * rowBytes,
+                            top.data() + std::size_t(y) * rowBytes, rowBytes);
+            const auto make = [&](const std::vector<std::uint8_t>& samples, SampleRows rows) {
+                return c.pattern == 0
+                           ? ColourSamplesToDib(samples.data(), width, c.height, c.depth, order, rows)
+                           : DemosaicToDib(c.pattern, width, c.height, samples.data(), c.depth, rows);
+            };
+            const PackedDib expected = make(top, SampleRows::TopFirst);
+            const PackedDib got = make(bottom, SampleRows::BottomFirst);
+            ASSERT_TRUE(expected);
+            ASSERT_TRUE(got);
+            ASSERT_EQ(got.size(), expected.size());
+            EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size()), 0);
+        }
+}
+
+// More rows than one vectored read takes (1024 on Linux) arrive in several batches.
+TEST_F(SerTest, TallFramesKeepEveryRowInPlace) {
+    const SerLayout s{.width = 8, .height = 2500, .frames = 2};
+    std::vector<std::uint8_t> bytes = Header(s);
+    for (std::uint32_t n = 0; n < s.frames; ++n)
+        for (std::uint32_t y = 0; y < s.height; ++y)
+            bytes.insert(bytes.end(), s.width, std::uint8_t((y + 7 * n) % 251));
+    SerFile f;
+    ASSERT_EQ(f.Open(Write(bytes)), SerFile::kOpened);
+    for (std::int32_t move : {0, 1}) {
+        const PackedDib d = f.ReadFrame(move);
+        ASSERT_TRUE(d);
+        for (int y = 0; y < int(s.height); ++y)
+            ASSERT_EQ(d.topRow(y)[3 * 7 + 2], (y + 7 * move) % 251) << "row " << y;
+    }
 }
 
 TEST_F(SerTest, MovesAreClamped) {
