@@ -115,3 +115,8 @@ QColor RulerTextColour(int uiStyle, const QPalette& palette) {
     const QRgb own = UiStyleEntry(uiStyle).rulerText;
     return own ? QColor::fromRgb(own) : palette.color(QPalette::ButtonText);
 }
+
+QColor WorkspaceColour(int uiStyle) {
+    const UiStyleColours& s = UiStyleEntry(uiStyle);
+    return s.ownPalette ? QColor::fromRgb(s.window).darker(125) : QColor(0xAB, 0xAB, 0xAB);
+}

@@ -45,4 +45,7 @@ QColor GetDarkStyleLineColor();
 
 // The rulers' colours in a style; palette: the one the ruler paints with.
 QColor RulerBackgroundColour(int uiStyle, const QPalette& palette);
+// The workspace behind pictures in an image view: a shade of the style's own window colour, else
+// the platform's application-workspace grey.
+QColor WorkspaceColour(int uiStyle);
 QColor RulerTextColour(int uiStyle, const QPalette& palette);

@@ -4,7 +4,9 @@
 #include "controls/ui/options_tree.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -102,6 +104,143 @@ TEST(OptionsTree, EditorCommitsOnFocusLossAndTabReachesTheBrowseButton) {
 
     tree->setCurrentItem(plain); // a plain item opens no editor
     EXPECT_EQ(tree->editor(), nullptr);
+}
+
+// A window with the tree and a button to take the focus away from its editor.
+struct TreeWindow {
+    QWidget window;
+    CTreeOptionsCtrl* tree = new CTreeOptionsCtrl;
+    QPushButton* other = new QPushButton(QStringLiteral("elsewhere"));
+    std::vector<int> codes;
+
+    TreeWindow() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(tree);
+        layout->addWidget(other);
+        QObject::connect(tree, &CTreeOptionsCtrl::NotifyOptionChanged,
+                         [this](int code, QTreeWidgetItem*) { codes.push_back(code); });
+    }
+    bool Show() {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+    void LeaveEditor() {
+        window.activateWindow(); // back from a popup of its own
+        (void)QTest::qWaitForWindowActive(&window);
+        other->setFocus();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST(OptionsTree, DisplayTexts) {
+    EXPECT_EQ(CTreeOptionsCtrl::MultiLineDisplayText(QStringLiteral("first\r\nsecond")), u"first...");
+    EXPECT_EQ(CTreeOptionsCtrl::MultiLineDisplayText(QStringLiteral("one line")), u"one line");
+    EXPECT_EQ(CTreeOptionsCtrl::AddressDisplayText(0xC0A80102), u"192.168.1.2");
+    EXPECT_EQ(CTreeOptionsCtrl::DateDisplayText(QDate()), QString());
+    EXPECT_EQ(CTreeOptionsCtrl::DateDisplayText(QDate(2024, 3, 9)),
+              QLocale().toString(QDate(2024, 3, 9), QLocale::ShortFormat));
+}
+
+TEST(OptionsTree, DateAndAddressEditorsCommitOnFocusLoss) {
+    TreeWindow w;
+    QTreeWidgetItem* date = w.tree->InsertValueItem(QStringLiteral("Since"));
+    w.tree->AttachDateEditor(date, QDate(2024, 3, 9));
+    QTreeWidgetItem* address = w.tree->InsertValueItem(QStringLiteral("Camera"));
+    w.tree->AttachAddressEditor(address, 0x0A000001);
+    ASSERT_TRUE(w.Show());
+    EXPECT_EQ(w.tree->GetValueText(address), u"10.0.0.1");
+
+    w.tree->setCurrentItem(date);
+    auto* dateEdit = qobject_cast<QDateEdit*>(w.tree->editor());
+    ASSERT_NE(dateEdit, nullptr);
+    dateEdit->setDate(QDate(2025, 1, 31));
+    w.LeaveEditor();
+    EXPECT_EQ(w.tree->editor(), nullptr);
+    EXPECT_EQ(w.tree->GetItemDate(date), QDate(2025, 1, 31));
+    EXPECT_EQ(w.tree->GetValueText(date), CTreeOptionsCtrl::DateDisplayText(QDate(2025, 1, 31)));
+
+    w.tree->setCurrentItem(address);
+    auto* edit = qobject_cast<QLineEdit*>(w.tree->editor());
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("192.168.300.4")); // 300 is refused as it is typed
+    EXPECT_EQ(edit->text(), u"192.168.30.4");
+    w.LeaveEditor();
+    EXPECT_EQ(w.tree->GetItemAddress(address), 0xC0A81E04u);
+    w.tree->setCurrentItem(date); // the editor opens when the item becomes current again
+    w.tree->setCurrentItem(address);
+    edit = qobject_cast<QLineEdit*>(w.tree->editor());
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("192.168")); // incomplete: the old address stays
+    w.LeaveEditor();
+    EXPECT_EQ(w.tree->GetValueText(address), u"192.168.30.4");
+    EXPECT_EQ(w.codes, (std::vector<int>{0x300, 0x300}));
+}
+
+TEST(OptionsTree, ColourAndFontButtonsStoreTheChoiceAtOnce) {
+    TreeWindow w;
+    QTreeWidgetItem* colour = w.tree->InsertValueItem(QStringLiteral("Grid"));
+    w.tree->AttachColourEditor(colour, QColor(255, 0, 0));
+    QTreeWidgetItem* font = w.tree->InsertValueItem(QStringLiteral("Labels"));
+    w.tree->AttachFontEditor(font, QFont(QStringLiteral("Sans"), 10));
+    ASSERT_TRUE(w.Show());
+    EXPECT_EQ(w.tree->GetValueText(colour), u"#ff0000");
+
+    w.tree->setColourHook([](const QColor&) { return QColor(); }); // cancelled: nothing changes
+    w.tree->setCurrentItem(colour);
+    ASSERT_NE(w.tree->browseButton(), nullptr);
+    EXPECT_EQ(w.tree->editor(), w.tree->browseButton());
+    w.tree->browseButton()->click();
+    EXPECT_EQ(w.tree->GetItemColour(colour), QColor(255, 0, 0));
+    w.tree->setColourHook([](const QColor&) { return QColor(0, 128, 255); });
+    w.tree->browseButton()->click();
+    EXPECT_EQ(w.tree->GetItemColour(colour), QColor(0, 128, 255));
+    EXPECT_EQ(w.tree->GetValueText(colour), u"#0080ff");
+    QCoreApplication::processEvents(); // the editors reopen with the new value
+    EXPECT_NE(w.tree->browseButton(), nullptr);
+
+    w.tree->setFontHook([](const QFont&) { return QFont(QStringLiteral("Serif"), 14); });
+    w.tree->setCurrentItem(font);
+    w.tree->browseButton()->click();
+    EXPECT_EQ(w.tree->GetItemFont(font).pointSize(), 14);
+    EXPECT_EQ(w.tree->GetValueText(font), u"Serif, 14 pt");
+    EXPECT_EQ(w.codes, (std::vector<int>{0x300, 0x300}));
+}
+
+TEST(OptionsTree, FolderAndMultiLineEditors) {
+    TreeWindow w;
+    QTreeWidgetItem* folder = w.tree->InsertValueItem(QStringLiteral("Folder"));
+    w.tree->AttachFolderBrowseEditor(folder);
+    QTreeWidgetItem* note = w.tree->InsertValueItem(QStringLiteral("Note"));
+    w.tree->AttachMultiLineEditor(note, QStringLiteral("line one\nline two"));
+    ASSERT_TRUE(w.Show());
+    EXPECT_EQ(w.tree->GetValueText(note), u"line one...");
+
+    w.tree->setCurrentItem(folder);
+    auto* edit = qobject_cast<QLineEdit*>(w.tree->editor());
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.tree->browseButton());
+    w.tree->setBrowseHook([](const QString&) { return QString(); }); // cancelled
+    w.tree->browseButton()->click();
+    EXPECT_EQ(edit->text(), QString());
+    w.tree->setBrowseHook([](const QString&) { return QStringLiteral("/srv/images"); });
+    w.tree->browseButton()->click();
+    w.LeaveEditor();
+    EXPECT_EQ(w.tree->GetValueText(folder), u"/srv/images");
+
+    w.tree->setCurrentItem(note);
+    ASSERT_NE(w.tree->popup(), nullptr);
+    auto* text = qobject_cast<QPlainTextEdit*>(w.tree->editor());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), u"line one\nline two");
+    text->setPlainText(QStringLiteral("first\nsecond"));
+    w.LeaveEditor();
+    EXPECT_EQ(w.tree->popup(), nullptr);
+    EXPECT_EQ(w.tree->editor(), nullptr);
+    EXPECT_EQ(w.tree->GetMultiLineText(note), u"first\nsecond");
+    EXPECT_EQ(w.tree->GetValueText(note), u"first...");
 }
 
 } // namespace

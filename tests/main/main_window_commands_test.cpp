@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProxyStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -154,7 +155,10 @@ TEST_F(AstronomyStyleTest, AstronomyStartsInTheDarkStyle) {
     EXPECT_TRUE(IsDarkStyle());
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), GetThemeBackColor());
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 100);
-    EXPECT_EQ(QApplication::style()->name().toLower(), u"fusion");
+    // Fusion, possibly beneath the application's themed additions.
+    const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+    const QStyle* look = proxy ? proxy->baseStyle() : QApplication::style();
+    EXPECT_EQ(look->name().toLower(), u"fusion");
 }
 
 } // namespace

@@ -46,4 +46,10 @@ TEST_F(UiStyles, StylesWithoutAPaletteKeepThePlatformOnes) {
     EXPECT_STREQ(UiStyleEntry(42).name, "Windows");
 }
 
+TEST_F(UiStyles, TheWorkspaceBehindPicturesFollowsTheStyle) {
+    EXPECT_EQ(WorkspaceColour(0), QColor(0xAB, 0xAB, 0xAB));
+    EXPECT_LT(WorkspaceColour(kDarkUiStyle).lightness(), 96) << "dark behind pictures in the dark style";
+    EXPECT_NE(WorkspaceColour(3), WorkspaceColour(0));
+}
+
 } // namespace

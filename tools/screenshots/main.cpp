@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         written = ShootPlaybackWindow(args[2]);
     else if (const QStringList parts = args[1].split(u':');
              parts[0] == u"main-window" || parts[0] == u"windows-dialog" || parts[0] == u"customize-dialog" ||
-             parts[0] == u"colour-popup" || parts[0] == u"options-tree")
+             parts[0] == u"colour-popup" || parts[0].startsWith(u"options-tree"))
         written = ShootMainWindow(parts[0], parts.size() > 1 ? parts[1].toInt() : 0, args[2]);
     else
         std::fprintf(stderr, "screenshots: no window called %s\n", qPrintable(args[1]));

@@ -83,7 +83,7 @@ bool ShootMainWindow(const QString& what, int style, const QString& path) {
         CMFCToolBarsCustomizeDialogEx dialog(frame.menuBar(), frame.mainToolBar(), {}, &frame);
         dialog.show();
         written = Save(dialog, path);
-    } else if (what == u"options-tree") {
+    } else if (what.startsWith(u"options-tree")) {
         CTreeOptionsCtrl tree;
         QTreeWidgetItem* group = tree.InsertGroupItem(QStringLiteral("Capture"));
         QTreeWidgetItem* all = tree.InsertCheckItem(QStringLiteral("Save automatically"), group, false);
@@ -99,9 +99,21 @@ bool ShootMainWindow(const QString& what, int style, const QString& path) {
         QTreeWidgetItem* count = tree.InsertValueItem(QStringLiteral("Recent files"));
         tree.SetValueText(count, QStringLiteral("4"));
         tree.AttachNumberSpinEditor(count, 0, 16);
-        tree.resize(420, 260);
+        QTreeWidgetItem* since = tree.InsertValueItem(QStringLiteral("Since"));
+        tree.AttachDateEditor(since, QDate(2026, 12, 14));
+        QTreeWidgetItem* address = tree.InsertValueItem(QStringLiteral("Camera address"));
+        tree.AttachAddressEditor(address, 0xC0A80A02);
+        QTreeWidgetItem* colour = tree.InsertValueItem(QStringLiteral("Grid colour"));
+        tree.AttachColourEditor(colour, QColor(0, 200, 120));
+        QTreeWidgetItem* note = tree.InsertValueItem(QStringLiteral("Note"));
+        tree.AttachMultiLineEditor(note, QStringLiteral("First line\nSecond line"));
+        tree.resize(420, 300);
         tree.show();
-        tree.setCurrentItem(program);
+        // options-tree-date, -colour and -note open those editors; the plain mode the file's.
+        tree.setCurrentItem(what == u"options-tree-date"     ? since
+                            : what == u"options-tree-colour" ? colour
+                            : what == u"options-tree-note"   ? note
+                                                             : program);
         written = Save(tree, path);
     } else if (what == u"colour-popup") {
         CColorButton button(QColor(Qt::black), 8, &frame);

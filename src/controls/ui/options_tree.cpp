@@ -1,25 +1,13 @@
 #include "controls/ui/options_tree.h"
 
+#include "controls/ui/options_tree_roles.h"
+
 #include <QApplication>
-#include <QComboBox>
-#include <QFileDialog>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QSpinBox>
 #include <QToolButton>
 
-namespace {
-
-constexpr int kKindRole = Qt::UserRole + 1;
-constexpr int kPartialRole = Qt::UserRole + 2;
-constexpr int kChoicesRole = Qt::UserRole + 3;
-constexpr int kRangeRole = Qt::UserRole + 4;
-constexpr int kValueChanged = 0x300;
-
-} // namespace
+using namespace options_tree_roles;
 
 CTreeOptionsCtrl::CTreeOptionsCtrl(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
@@ -62,24 +50,6 @@ QTreeWidgetItem* CTreeOptionsCtrl::InsertRadioItem(const QString& caption, QTree
 
 QTreeWidgetItem* CTreeOptionsCtrl::InsertValueItem(const QString& caption, QTreeWidgetItem* parent) {
     return Insert(caption, parent, OptionKind::Plain);
-}
-
-void CTreeOptionsCtrl::AttachListEditor(QTreeWidgetItem* item, const QStringList& choices) {
-    item->setData(0, kKindRole, int(OptionKind::List));
-    item->setData(0, kChoicesRole, choices);
-}
-
-void CTreeOptionsCtrl::AttachTextEditor(QTreeWidgetItem* item) {
-    item->setData(0, kKindRole, int(OptionKind::Text));
-}
-
-void CTreeOptionsCtrl::AttachNumberSpinEditor(QTreeWidgetItem* item, int minimum, int maximum) {
-    item->setData(0, kKindRole, int(OptionKind::NumberSpin));
-    item->setData(0, kRangeRole, QPoint(minimum, maximum));
-}
-
-void CTreeOptionsCtrl::AttachFileBrowseEditor(QTreeWidgetItem* item) {
-    item->setData(0, kKindRole, int(OptionKind::FileBrowse));
 }
 
 OptionKind CTreeOptionsCtrl::Kind(const QTreeWidgetItem* item) const {
@@ -192,76 +162,6 @@ void CTreeOptionsCtrl::keyPressEvent(QKeyEvent* event) {
     QTreeWidget::keyPressEvent(event);
 }
 
-void CTreeOptionsCtrl::OpenEditors(QTreeWidgetItem* item) {
-    const OptionKind kind = Kind(item);
-    if (kind != OptionKind::List && kind != OptionKind::Text && kind != OptionKind::NumberSpin &&
-        kind != OptionKind::FileBrowse)
-        return;
-    const QString value = GetValueText(item);
-    holder_ = new QWidget(viewport());
-    holder_->setAutoFillBackground(true); // covers the label the row paints beneath
-    auto* row = new QHBoxLayout(holder_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    // The caption stays in view beside its editor.
-    QString caption = item->text(0);
-    if (const qsizetype at = caption.indexOf(separator_); at >= 0)
-        caption.truncate(at + separator_.size());
-    row->addWidget(new QLabel(caption));
-    if (kind == OptionKind::List) {
-        auto* combo = new QComboBox;
-        combo->addItems(item->data(0, kChoicesRole).toStringList());
-        combo->setCurrentText(value);
-        editor_ = combo;
-    } else if (kind == OptionKind::NumberSpin) {
-        auto* spin = new QSpinBox;
-        const QPoint range = item->data(0, kRangeRole).toPoint();
-        spin->setRange(range.x(), range.y());
-        spin->setValue(value.toInt());
-        editor_ = spin;
-    } else {
-        auto* edit = new QLineEdit(value);
-        editor_ = edit;
-    }
-    row->addWidget(editor_, 1);
-    if (kind == OptionKind::FileBrowse) {
-        browse_ = new QToolButton;
-        browse_->setText(QStringLiteral("..."));
-        browse_->setFocusPolicy(Qt::StrongFocus);
-        row->addWidget(browse_);
-        QWidget::setTabOrder(editor_, browse_); // Tab goes from the text to its button
-        connect(browse_, &QToolButton::clicked, this, [this] {
-            auto* edit = qobject_cast<QLineEdit*>(editor_.data());
-            if (!edit)
-                return;
-            const QString chosen = browseHook_ ? browseHook_(edit->text())
-                                               : QFileDialog::getOpenFileName(this, QString(), edit->text());
-            if (!chosen.isEmpty())
-                edit->setText(chosen);
-            edit->setFocus();
-        });
-    }
-    edited_ = item;
-    setItemWidget(item, 0, holder_);
-    editor_->setFocus();
-}
-
-void CTreeOptionsCtrl::TakeEditorValue() {
-    if (!edited_ || !editor_)
-        return;
-    QString value;
-    if (auto* combo = qobject_cast<QComboBox*>(editor_.data()))
-        value = combo->currentText();
-    else if (auto* spin = qobject_cast<QSpinBox*>(editor_.data()))
-        value = QString::number(spin->value());
-    else if (auto* edit = qobject_cast<QLineEdit*>(editor_.data()))
-        value = edit->text();
-    if (value != GetValueText(edited_)) {
-        SetValueText(edited_, value);
-        emit NotifyOptionChanged(kValueChanged, edited_);
-    }
-}
-
 void CTreeOptionsCtrl::CommitAndCloseEditor() {
     if (!edited_)
         return;
@@ -269,6 +169,13 @@ void CTreeOptionsCtrl::CommitAndCloseEditor() {
     QTreeWidgetItem* item = edited_;
     edited_ = nullptr;
     removeItemWidget(item, 0); // deletes the editors
+    if (popup_) {
+        // A multi-line editor's popup and the editor in it; later, as the window system may still
+        // be reporting its activation.
+        popup_->hide();
+        popup_->deleteLater();
+        popup_ = nullptr;
+    }
     editor_ = nullptr;
     browse_ = nullptr;
     holder_ = nullptr;

@@ -4,6 +4,8 @@
 #include "config/app_identity.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
+#include "platform/message_ids.h"
+#include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
 #include "view/live_geometry.h"
@@ -395,6 +397,21 @@ void CScopeRuler::endDrag() {
     if (view_)
         view_->EndGridLineDrag(dragPos_, dragLine_, orientation_ == 0);
     update();
+}
+
+bool CScopeRuler::event(QEvent* event) {
+    // The application lost the input: a line drag in progress is dropped, not applied.
+    if (event->type() == ScopeMessageEvent::EventType() &&
+        static_cast<ScopeMessageEvent*>(event)->message() == msg::MSG_CANCEL_MOUSE) {
+        if (dragging_) {
+            dragging_ = false;
+            if (view_)
+                view_->CancelInteraction();
+            update();
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CScopeRuler::mouseReleaseEvent(QMouseEvent* event) {

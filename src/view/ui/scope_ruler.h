@@ -3,8 +3,8 @@
 // or lengths in the current unit when the image is calibrated, follows the view's zoom and scrolling
 // and marks where the mouse is over the image.
 
-#include "view/view_geometry.h"
 #include "view/ui_styles.h"
+#include "view/view_geometry.h"
 #include "view/view_types.h"
 
 #include <QWidget>
@@ -60,6 +60,7 @@ public:
     int DragLine() const { return dragLine_; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -165,6 +165,9 @@ public:
     void OnZoomIn();
     void OnZoomOut();
     void PanBy(int dx, int dy);
+    // The application lost the input: a pan, a rubber band or a grid-line drag in progress ends
+    // without taking effect.
+    void CancelInteraction();
 
     // Modes and selection.
     void OnTrack();

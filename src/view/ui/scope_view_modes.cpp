@@ -206,6 +206,15 @@ void CScopeView::mouseMoveEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
+void CScopeView::CancelInteraction() {
+    panFrom_.reset();
+    flags_ &= ~ViewFlags::RubberBand;
+    gridDrag_.shown = false;
+    if (QWidget::mouseGrabber() == viewport())
+        viewport()->releaseMouse();
+    viewport()->update();
+}
+
 void CScopeView::leaveEvent(QEvent* event) {
     SendToFrame(frame_, msg::MSG_RULER_MOUSE, std::uintptr_t(std::intptr_t(-1)), -1);
     QAbstractScrollArea::leaveEvent(event);

@@ -12,19 +12,11 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view_support.h"
 #include "view/ui/view_display.h"
+#include "view/ui_styles.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
-
-namespace {
-
-// The workspace colour behind pictures.
-QColor workspaceColour() {
-    return QColor(0xAB, 0xAB, 0xAB);
-}
-
-} // namespace
 
 bool CScopeView::HasOverlay() const {
     if (flags_ & (ViewFlags::Selection | ViewFlags::RubberBand))
@@ -101,7 +93,7 @@ void CScopeView::RedrawImage() {
 void CScopeView::fillBackground(QPainter& painter, const QRect& imageRectClient, const QRect& exposed) const {
     const QRegion outside = QRegion(exposed).subtracted(QRegion(imageRectClient));
     for (const QRect& r : outside)
-        painter.fillRect(r, workspaceColour());
+        painter.fillRect(r, WorkspaceColour(CurrentUiStyle()));
 }
 
 void CScopeView::paintEvent(QPaintEvent* event) {
@@ -230,9 +222,12 @@ void CScopeView::drawSelection(QPainter& painter, const QRect& rc) const {
 
 bool CScopeView::event(QEvent* event) {
     if (event->type() == ScopeMessageEvent::EventType()) {
+        const int message = static_cast<ScopeMessageEvent*>(event)->message();
         // Frames arrive coalesced: one notice stands for every frame since the last paint.
-        if (static_cast<ScopeMessageEvent*>(event)->message() == msg::MSG_LIVE_FRAME && IsLiveKind(kind_))
+        if (message == msg::MSG_LIVE_FRAME && IsLiveKind(kind_))
             viewport()->update();
+        else if (message == msg::MSG_CANCEL_MOUSE)
+            CancelInteraction();
         return true;
     }
     return QAbstractScrollArea::event(event);

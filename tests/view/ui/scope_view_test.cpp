@@ -437,6 +437,17 @@ TEST_F(SmallViewTest, TrackModePansWithTheLeftButton) {
     EXPECT_EQ(view->ScrollPosition(), QPoint(40, 30));
 }
 
+TEST_F(SmallViewTest, LosingTheApplicationInputEndsAPanInProgress) {
+    view->AttachImage(MakePattern24(1000, 1000), {}, 1, 1);
+    view->OnTrack();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, {150, 100});
+    SendScopeMessage(view, msg::MSG_CANCEL_MOUSE);
+    QMouseEvent move(QEvent::MouseMove, QPointF(110, 70), view->viewport()->mapToGlobal(QPointF(110, 70)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    EXPECT_EQ(view->ScrollPosition(), QPoint(0, 0)) << "the cancelled pan moves nothing";
+}
+
 TEST_F(SmallViewTest, PaletteImagesPaintThroughTheirColourTable) {
     auto dib = std::make_unique<PackedDib>(PackedDib::Create(64, 64, 8));
     dib->colorTable()[7] = RGBQUAD{10, 20, 30, 0};
