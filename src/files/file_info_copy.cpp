@@ -1,6 +1,7 @@
 #include "files/file_info_copy.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -12,6 +13,20 @@ template <std::size_t N, std::size_t M> void CopyText(char (&to)[N], const char 
     to[length] = 0;
 }
 
+// The model name travels whole: the file record holds it in two fields (SetInfoCameraModel).
+std::string ModelName(const FrameMetadata& m) {
+    return std::string(m.CameraModel, strnlen(m.CameraModel, sizeof m.CameraModel));
+}
+std::string ModelName(const ImageFileInfo& info) {
+    return InfoCameraModel(info);
+}
+void SetModelName(FrameMetadata& m, const std::string& name) {
+    SetInfoText(m.CameraModel, name);
+}
+void SetModelName(ImageFileInfo& info, const std::string& name) {
+    SetInfoCameraModel(info, name);
+}
+
 template <typename To, typename From> void CopyFields(To& d, const From& s, bool full) {
     d.ExposureNumerator = s.ExposureNumerator;
     d.ExposureDenominator = s.ExposureDenominator;
@@ -19,7 +34,7 @@ template <typename To, typename From> void CopyFields(To& d, const From& s, bool
         d.Gain = decltype(d.Gain)(s.Gain);
     CopyText(d.DateTimeOriginal, s.DateTimeOriginal);
     CopyText(d.DateTimeDigitized, s.DateTimeDigitized);
-    CopyText(d.CameraModel, s.CameraModel);
+    SetModelName(d, ModelName(s));
     CopyText(d.SerialNumber, s.SerialNumber);
     CopyText(d.Copyright, s.Copyright);
     CopyText(d.Observer, s.Observer);

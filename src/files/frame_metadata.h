@@ -3,6 +3,8 @@
 // fills it; it lives here, below the camera folder, because the file code copies it into and out
 // of `ImageFileInfo`.
 
+#include "sdk/imagefile/image_file_info.h"
+
 #include <cstdint>
 
 struct FrameMetadata {
@@ -19,7 +21,7 @@ struct FrameMetadata {
     std::uint8_t ImageIdFlag;
     char DateTimeOriginal[24];
     char DateTimeDigitized[24];
-    char CameraModel[32];
+    char CameraModel[kCameraModelTextSize]; // whole; the file record splits it in two
     char SerialNumber[32];
     char Copyright[256];
     char Observer[256];

@@ -73,17 +73,6 @@ bool MatchesPattern(const QString& path, const QString& pattern) {
     return expression.match(path).hasMatch();
 }
 
-QString FitsNamePatterns() {
-    return QStringLiteral("*.fit;*.fits;*.fz");
-}
-
-bool IsFitsName(const QString& path) {
-    for (const QString& pattern : FitsNamePatterns().split(QLatin1Char(';')))
-        if (MatchesPattern(path, pattern))
-            return true;
-    return false;
-}
-
 OwnFormatReaders& TheOwnFormatReaders() {
     static OwnFormatReaders readers;
     return readers;

@@ -3,6 +3,7 @@
 // decisions of the document-open entry, and the image-file library step of a view's open.
 
 #include "image/packed_dib.h"
+#include "platform/fits_names.h"
 #include "platform/paths.h"
 #include "sdk/imagefile/image_file_info.h"
 
@@ -26,10 +27,6 @@ std::vector<FileFilterEntry> BuildOpenFilter(bool astronomyMode, int* initialInd
 QString FilterString(const std::vector<FileFilterEntry>& entries);
 
 bool MatchesPattern(const QString& path, const QString& pattern);
-// The names FITS files go by: .fit and .fits, and tile-compressed .fz (".fits.fz").
-bool IsFitsName(const QString& path);
-// The open filter's patterns of FITS names, "*.fit;*.fits;...".
-QString FitsNamePatterns();
 
 // Readers of the system's own formats (registered by their owners); each returns an empty image
 // when it cannot read the file.

@@ -1,5 +1,7 @@
 #include "mainframe/startup_rules.h"
 
+#include "platform/fits_names.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -24,7 +26,7 @@ bool AcceptCommandLineFile(const QString& argument, bool astronomy,
     if (imageLibraryKnows && imageLibraryKnows(ext))
         return true;
     if (astronomy)
-        return ext == u"ser" || ext == u"fit" || ext == u"fits";
+        return ext == u"ser" || IsFitsName(name);
     return ext == u"tft";
 }
 

@@ -32,7 +32,7 @@ inline constexpr std::int64_t kResetLayoutRequest = 0x12345678;
 LayoutCheckResult CheckWorkspaceLayout(const LayoutCheckInput& input);
 
 // Whether a lone command-line argument names a file this program opens: a known image extension,
-// "*.ser", "*.fit", "*.fits" in astronomy mode, "*.tft" in microscope mode.
+// "*.ser" and FITS names (IsFitsName) in astronomy mode, "*.tft" in microscope mode.
 bool AcceptCommandLineFile(const QString& argument, bool astronomy,
                            const std::function<bool(const QString& extension)>& imageLibraryKnows);
 

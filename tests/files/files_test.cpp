@@ -128,13 +128,15 @@ TEST(FileInfoCopy, CopiesWithinFieldsAndSkipsNull) {
     EXPECT_EQ(info.Gain, 0) << "the core copy leaves gain alone";
     EXPECT_EQ(InfoText(info.Object), "");
     FillFileInfoFromMetadata(info, &m);
-    EXPECT_EQ(InfoText(info.CameraModel), std::string(31, 'M'));
+    EXPECT_EQ(InfoText(info.CameraModel), std::string(31, 'M')) << "the record's own field";
+    EXPECT_EQ(InfoCameraModel(info), std::string(sizeof m.CameraModel - 1, 'M')) << "the whole name";
     EXPECT_EQ(info.Gain, 7);
     EXPECT_EQ(InfoText(info.Object), "M31");
     EXPECT_EQ(info.SensorFlag, 1);
     FrameMetadata back{};
     FillMetadataFromFileInfo(back, &info);
     EXPECT_STREQ(back.Object, "M31");
+    EXPECT_EQ(std::string(back.CameraModel), std::string(sizeof m.CameraModel - 1, 'M'));
     EXPECT_STREQ(back.SetPointTemperature, "");
 }
 

@@ -42,6 +42,7 @@ const PictureKind kKinds[] = {
     {"8-bit palette", 8, BI_RGB},
     {"10-bit grey", 10, BI_RGB},
     {"12-bit grey", 12, BI_RGB},
+    {"14-bit grey", 14, BI_RGB},
     {"16-bit grey", 16, BI_RGB},
     {"24-bit colour", 24, BI_RGB},
     {"32-bit colour", 32, BI_RGB},
@@ -166,6 +167,12 @@ bool KeepsPixels(int format) {
     return format != kFmtJpeg && format != kFmtWebp;
 }
 
+// Types that keep 10- to 16-bit samples as they are: the system's FITS, and PNG and TIFF, which
+// store them at full scale with the significant bit count beside them.
+bool KeepsWideSamples(int format) {
+    return format == kFormatFits || format == kFmtPng || format == kFmtTiff;
+}
+
 std::string Extension(const SaveTypeEntry& entry) {
     const QString pattern = entry.patterns.front();
     return pattern.mid(pattern.indexOf(QLatin1Char('.'))).toStdString();
@@ -207,10 +214,14 @@ TEST(SaveTypes, EveryOfferedTypeSavesAndReopensForEveryPicture) {
                 }
                 EXPECT_EQ(w.reopened.width(), kWidth);
                 EXPECT_EQ(w.reopened.height(), kHeight);
-                // Mosaics come back demosaiced; lossy types and high bit depths in the library's
-                // types keep what they keep today.
-                const bool sameRange = SampleBits(w.reopened) == SampleBits(picture) ||
-                                       (format == kFormatFits && SampleBits(picture) > 8);
+                // Mosaics come back demosaiced; lossy types change pixels; the library's other types
+                // keep 8 bits of a deeper picture.
+                const bool wide = SampleBits(picture) > 8;
+                if (wide && KeepsWideSamples(format) && format != kFormatFits && !raw) {
+                    EXPECT_EQ(w.reopened.bitCount(), picture.bitCount()) << "the significant bits";
+                }
+                const bool sameRange =
+                    SampleBits(w.reopened) == SampleBits(picture) || (wide && KeepsWideSamples(format));
                 if (!raw && KeepsPixels(format) && sameRange) {
                     EXPECT_EQ(DifferentPixels(picture, w.reopened), 0);
                 }
@@ -335,8 +346,8 @@ TEST(SaveTypes, OutsideFilesRoundTripThroughEveryOfferedType) {
                 if (!KeepsPixels(format))
                     continue;
                 const bool wide = SampleBits(w.reopened) > 8;
-                // High bit depths in the library's types keep what they keep today.
-                if (wide != sourceWide || (wide && format != kFormatFits))
+                // The library's other types keep 8 bits of a deeper picture.
+                if (wide != sourceWide || (wide && !KeepsWideSamples(format)))
                     continue;
                 EXPECT_EQ(OurPixels(w.reopened), OurPixels(source.picture));
                 if (format != kFormatTft && format != kFmtDng) {
@@ -345,6 +356,45 @@ TEST(SaveTypes, OutsideFilesRoundTripThroughEveryOfferedType) {
                 }
             }
     }
+}
+
+// A sample of a picture of `bits` significant bits as a file at full 16-bit scale holds it: shifted
+// up with its top bits repeated below, so that full white stays full white.
+int FullScale(int value, int bits) {
+    const int shift = 16 - bits;
+    return shift == 0 ? value : (value << shift) | (value >> (bits - shift));
+}
+
+// 10- to 16-bit grey and colour pictures saved as PNG and TIFF open here as they were, and ImageMagick
+// decodes them at the full scale the file gives.
+TEST(SaveTypes, WidePicturesRoundTripThroughPngAndTiff) {
+    const bool magick = testsupport::HaveTool("convert");
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    for (const PictureKind& kind : kKinds) {
+        const PackedDib picture = MakePicture(kind);
+        const int bits = SampleBits(picture);
+        if (bits <= 8 || kind.compression != BI_RGB)
+            continue;
+        for (const int format : {kFmtPng, kFmtTiff}) {
+            const fs::path path = folder / (std::string("wide") + (format == kFmtPng ? ".png" : ".tif"));
+            SCOPED_TRACE(testing::Message() << kind.name << " " << path.filename().string());
+            fs::remove(path);
+            const Written w = SaveAndReopen(picture, format, path);
+            ASSERT_TRUE(w.saved);
+            ASSERT_TRUE(w.reopened);
+            EXPECT_EQ(w.reopened.bitCount(), picture.bitCount());
+            EXPECT_EQ(DifferentPixels(picture, w.reopened), 0);
+            if (!magick)
+                continue;
+            std::vector<int> expected = OurPixels(picture);
+            for (int& v : expected)
+                v = FullScale(v, bits);
+            EXPECT_EQ(ImageMagickPixels(path, false, 16), expected);
+        }
+    }
+    if (!magick)
+        GTEST_SKIP() << "ImageMagick is not installed";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "files/fits_file.h"
 #include "files/live_save.h"
 #include "files/metadata_fields.h"
+#include "files/outside_python.h"
 #include "files/ui/document_save.h"
 #include "files/ui/file_command_dialogs.h"
 #include "main/scope_app.h"
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -121,9 +123,10 @@ protected:
 
     CMainFrame& main() { return *core_.mainFrame(); }
 
-    // The live window of the simulated microscope camera, active, with frames arriving.
-    CScopeView* OpenCamera() {
-        QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0);
+    // The live window of a listed camera (by default the simulated microscope camera), active, with
+    // frames arriving.
+    CScopeView* OpenCamera(int row = 0) {
+        QMdiSubWindow* w = OpenListedCamera(TheMainHost(), row);
         if (!w)
             return nullptr;
         camera_ = CameraWindowController::Of(w);
@@ -293,6 +296,49 @@ TEST_F(LiveSaveCommandsTest, SaveAsOfTheLiveWindowWritesWhereTheDialogSays) {
     Run(cmd::ID_FILE_SAVE_AS);
     EXPECT_EQ(saveAsShown_, 3);
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 1);
+}
+
+// The astronomy camera's name is longer than the file record's 31-character model field; every
+// format keeps it whole, as this program and outside readers see it.
+TEST_F(LiveSaveCommandsTest, LongCameraModelNamesSurviveEveryFormat) {
+    const std::string model = "Simulated Cooled Astronomy Camera";
+    const std::vector<CameraDeviceInfo>& rows = Cameras().rows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const CameraDeviceInfo& r) {
+        return r.id == QStringLiteral("sim:astronomy");
+    });
+    ASSERT_NE(row, rows.end());
+    ASSERT_NE(OpenCamera(int(row - rows.begin())), nullptr);
+    for (const char* name : {"long.tif", "long.png", "long.jpg", "long.fits"}) {
+        saveAsPath_ = dir_.filePath(QString::fromUtf8(name));
+        Run(cmd::ID_FILE_SAVE_AS);
+        ASSERT_TRUE(warnings_.empty()) << name << ": " << warnings_[0].toStdString();
+        const std::string path = saveAsPath_.toStdString();
+        if (QFileInfo(saveAsPath_).suffix() == QStringLiteral("fits")) {
+            fitsfile* f = nullptr;
+            int status = 0;
+            ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READONLY, &status), 0);
+            char instrument[FLEN_VALUE] = {};
+            fits_read_key(f, TSTRING, "INSTRUME", instrument, nullptr, &status);
+            fits_close_file(f, &status);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(std::string(instrument), model);
+            if (const std::string python = outside::PythonWith("astropy"); !python.empty()) {
+                EXPECT_TRUE(outside::RunPython(python, dir_.path().toStdString(), R"(import sys
+from astropy.io import fits
+sys.exit(0 if fits.getheader(sys.argv[1])['INSTRUME'] == sys.argv[2] else 1)
+)",
+                                               "'" + path + "' '" + model + "'"))
+                    << "astropy reads another INSTRUME";
+            }
+            continue;
+        }
+        ImageFileInfo info{};
+        ASSERT_TRUE(Fotrix_Open(path, &info)) << name;
+        EXPECT_EQ(InfoCameraModel(info), model) << name;
+        if (HaveTool("exiftool")) {
+            EXPECT_EQ(RunCapture("exiftool -s -s -s -Model '" + path + "'"), model + "\n") << name;
+        }
+    }
 }
 
 TEST_F(LiveSaveCommandsTest, UnwritableQuickSaveFolderSaysSoAndWritesNothing) {

@@ -61,6 +61,9 @@ TEST(StartupRules, CommandLineFileTest) {
         {"/data/a.ser", false, false},
         {"/data/a.FITS", true, true},
         {"/data/a.fit", true, true},
+        {"/data/m31.fits.fz", true, true}, // tile-compressed FITS
+        {"/data/m31.FZ", true, true},
+        {"/data/m31.fits.fz", false, false},
         {"/data/a.doc", false, false},
         {"/data/noextension", false, false},
         {"https://example.org/x.png?size=2", false, true},

@@ -1,11 +1,13 @@
 #include "sdk/camera/sim_scene.h"
 
+#include <opencv2/core/hal/hal.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
 #include <map>
 #include <random>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -54,11 +56,58 @@ cv::Mat BlurPeriodic(const cv::Mat& src, double sigma) {
     return out;
 }
 
+// An n x n canvas (CV_32FC3) of one value, filled in row bands on all cores: its first touch of
+// fresh memory is most of what it costs.
+cv::Mat FilledCanvas(int n, cv::Scalar value) {
+    cv::Mat canvas(n, n, CV_32FC3);
+    cv::parallel_for_(cv::Range(0, n),
+                      [&](const cv::Range& rows) { canvas.rowRange(rows.start, rows.end).setTo(value); });
+    return canvas;
+}
+
+// Stores linear radiance (CV_32FC3) as the 16-bit tile, times a per-channel gain, clipped to full
+// radiance; with `absorbs` the canvas holds optical density and the light is exp(-density). One
+// pass in row bands on all cores: the tile is the largest piece of a camera's first frame.
+void StoreTile(const cv::Mat& canvas, cv::Scalar gain, bool absorbs, cv::Mat& tile) {
+    tile.create(canvas.size(), CV_16UC3);
+    const float scale[3] = {float(gain[0] * 65535.0), float(gain[1] * 65535.0), float(gain[2] * 65535.0)};
+    cv::parallel_for_(cv::Range(0, canvas.rows), [&](const cv::Range& rows) {
+        const int samples = canvas.cols * 3;
+        std::vector<float> light(std::size_t(samples), 0.0f);
+        for (int y = rows.start; y < rows.end; ++y) {
+            const float* in = canvas.ptr<float>(y);
+            if (absorbs) {
+                for (int i = 0; i < samples; ++i)
+                    light[std::size_t(i)] = -in[i];
+                cv::hal::exp32f(light.data(), light.data(), samples);
+                in = light.data();
+            }
+            auto* out = tile.ptr<std::uint16_t>(y);
+            for (int i = 0; i < samples; i += 3)
+                for (int c = 0; c < 3; ++c)
+                    out[i + c] = cv::saturate_cast<std::uint16_t>(in[i + c] * scale[c]);
+        }
+    });
+}
+
+// A star: its flux spread by the seeing, a Gaussian of the given sigma, added around its pixel with
+// the tile's wrap. The same as blurring a canvas of point stars, at the cost of the stars alone.
+void AddSeeingStar(cv::Mat& sky, cv::Point at, const cv::Vec3f& flux, const cv::Mat& profile) {
+    const int n = sky.cols;
+    const int half = profile.rows / 2;
+    for (int i = 0; i < profile.rows; ++i) {
+        cv::Vec3f* row = sky.ptr<cv::Vec3f>(((at.y + i - half) % n + n) % n);
+        const float wy = profile.at<float>(i);
+        for (int j = 0; j < profile.rows; ++j)
+            row[((at.x + j - half) % n + n) % n] += flux * (wy * profile.at<float>(j));
+    }
+}
+
 } // namespace
 
 SimScene::SimScene(SimSceneKind kind, int tileSize, std::uint32_t seed) : kind_(kind) {
-    // Painting a tile takes a second or two and the same seed always paints the same tile, so each
-    // one is painted once per process and shared (no one writes to a painted tile).
+    // Painting a tile is the largest part of a camera's first frame and the same seed always paints
+    // the same tile, so each one is painted once per process and shared (no one writes to it).
     static std::mutex paintedMutex;
     static std::map<std::tuple<SimSceneKind, int, std::uint32_t>, cv::Mat> painted;
     std::lock_guard lock(paintedMutex);
@@ -80,7 +129,7 @@ void SimScene::PaintSlide(std::uint32_t seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     // Each cell adds its own density; overlapping cells darken as real stacked tissue does.
-    cv::Mat density(n, n, CV_32FC3, cv::Scalar(0.02, 0.03, 0.02));
+    cv::Mat density = FilledCanvas(n, cv::Scalar(0.02, 0.03, 0.02));
     for (int i = 0; i < 260; ++i) {
         const cv::Point2f c(u(rng) * n, u(rng) * n);
         const float r = 22 + 30 * u(rng);
@@ -114,18 +163,15 @@ void SimScene::PaintSlide(std::uint32_t seed) {
             a = b;
         }
     }
-    cv::Mat light;
-    cv::exp(-density, light);
     // Halogen illumination is warm: red strongest, blue weakest, so white balance matters.
-    cv::multiply(light, cv::Scalar(0.62, 0.80, 0.95), light);
-    light.convertTo(tile_, CV_16UC3, 65535.0);
+    StoreTile(density, cv::Scalar(0.62, 0.80, 0.95), true, tile_);
 }
 
 void SimScene::PaintStars(std::uint32_t seed) {
     const int n = 2048;
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
-    cv::Mat sky(n, n, CV_32FC3, cv::Scalar(0.004, 0.004, 0.005));
+    cv::Mat sky = FilledCanvas(n, cv::Scalar(0.004, 0.004, 0.005));
     // A faint nebula: a few broad, soft clouds.
     for (int i = 0; i < 6; ++i) {
         const cv::Point2f c(u(rng) * n, u(rng) * n);
@@ -135,20 +181,17 @@ void SimScene::PaintStars(std::uint32_t seed) {
         });
     }
     sky = BlurPeriodic(sky, 60); // soft clouds
-    // Stars with a power-law brightness distribution and a seeing-sized profile.
-    cv::Mat stars(n, n, CV_32FC3, cv::Scalar(0, 0, 0));
+    // Stars with a power-law brightness distribution and a seeing-sized profile (sigma 1.3 pixels,
+    // the kernel size OpenCV's Gaussian blur takes for it).
+    const cv::Mat seeing = cv::getGaussianKernel(11, 1.3, CV_32F);
     for (int i = 0; i < 1800; ++i) {
         const cv::Point2f c(u(rng) * n, u(rng) * n);
-        const float flux = 0.02f * std::pow(1.0f - u(rng), -1.6f);
+        const float flux = 20 * 0.02f * std::pow(1.0f - u(rng), -1.6f);
         const float t = u(rng); // colour: cool blue to warm red
-        const cv::Scalar colour(flux * (1.2f - 0.5f * t), flux, flux * (0.7f + 0.6f * t));
-        stars.at<cv::Vec3f>(int(c.y) % n, int(c.x) % n) +=
-            cv::Vec3f(float(colour[0]), float(colour[1]), float(colour[2]));
+        const cv::Vec3f colour(flux * (1.2f - 0.5f * t), flux, flux * (0.7f + 0.6f * t));
+        AddSeeingStar(sky, cv::Point(int(c.x) % n, int(c.y) % n), colour, seeing);
     }
-    stars = BlurPeriodic(stars, 1.3); // seeing
-    sky += stars * 20.0;
-    cv::min(sky, 1.0, sky);
-    sky.convertTo(tile_, CV_16UC3, 65535.0);
+    StoreTile(sky, cv::Scalar::all(1.0), false, tile_);
 }
 
 const cv::Mat& SimScene::BlurredTile(double sigma) {

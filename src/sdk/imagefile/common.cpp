@@ -87,7 +87,7 @@ std::string FromExifDate(std::string s) {
 
 ExifFields ExifFromInfo(const ImageFileInfo& info) {
     ExifFields f;
-    f.model = InfoText(info.CameraModel);
+    f.model = InfoCameraModel(info);
     f.serial = InfoText(info.SerialNumber);
     if (info.ImageIdFlag)
         f.imageId = MakeImageId(info.TimeStamp, info.FrameCounter);
@@ -114,7 +114,8 @@ void ExifToInfo(const ExifFields& f, ImageFileInfo& info) {
         if (!value.empty())
             SetInfoText(field, value);
     };
-    set(info.CameraModel, f.model);
+    if (!f.model.empty())
+        SetInfoCameraModel(info, f.model);
     set(info.SerialNumber, f.serial);
     set(info.DateTimeOriginal, FromExifDate(f.dateOriginal));
     set(info.DateTimeDigitized, FromExifDate(f.dateDigitized));

@@ -14,7 +14,7 @@ struct ImageFileInfo {
     std::uint8_t EncoderOptionsA[6];     // 4: encoder option bytes 0..5
     std::uint8_t PixelsOnly;             // 10
     std::uint8_t EncoderOptionsB[4];     // 11: encoder option bytes 6..9
-    std::uint8_t reserved15[17];         // 15
+    char CameraModelMore[17];            // 15: the model name past its 31 characters (below)
     std::int32_t ExposureNumerator;      // 32
     std::int32_t ExposureDenominator;    // 36
     std::int32_t Latitude;               // 40: degrees x 1e6
@@ -54,6 +54,7 @@ struct ImageFileInfo {
 
 static_assert(sizeof(ImageFileInfo) == 2184);
 static_assert(offsetof(ImageFileInfo, MeasurementData) == 48);
+static_assert(offsetof(ImageFileInfo, CameraModel) == 121);
 static_assert(offsetof(ImageFileInfo, ErrorText) == 1210);
 static_assert(offsetof(ImageFileInfo, TftCompress) == 1724);
 static_assert(offsetof(ImageFileInfo, Calibration) == 1752);
@@ -74,6 +75,24 @@ template <std::size_t N> void SetInfoText(char (&field)[N], const std::string& t
 }
 template <std::size_t N> std::string InfoText(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
+}
+
+// The camera model name spans two fields: `CameraModel` keeps its first 31 characters as every
+// reader of the record knows them, and `CameraModelMore` the rest, so that names up to 47
+// characters survive without changing the record's layout.
+constexpr std::size_t kCameraModelTextSize =
+    sizeof(ImageFileInfo::CameraModel) - 1 + sizeof(ImageFileInfo::CameraModelMore);
+
+inline void SetInfoCameraModel(ImageFileInfo& info, const std::string& name) {
+    constexpr std::size_t head = sizeof info.CameraModel - 1;
+    SetInfoText(info.CameraModel, name.substr(0, head));
+    SetInfoText(info.CameraModelMore, name.size() > head ? name.substr(head) : std::string());
+}
+inline std::string InfoCameraModel(const ImageFileInfo& info) {
+    std::string name = InfoText(info.CameraModel);
+    if (name.size() == sizeof info.CameraModel - 1)
+        name += InfoText(info.CameraModelMore);
+    return name;
 }
 
 void SetInfoErrorText(ImageFileInfo& info, const std::string& utf8);

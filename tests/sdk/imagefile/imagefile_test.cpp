@@ -218,9 +218,12 @@ TEST_F(ImageFileTest, DeepImagesWriteAsEightBitsWhereTheFormatHasNoMore) {
     }
 }
 
+// Longer than the record's 31-character model field: the rest travels in its second field.
+const char* const kModel = "Simulated Cooled Astronomy Camera";
+
 ImageFileInfo InfoWithMetadata() {
     ImageFileInfo info{};
-    SetInfoText(info.CameraModel, "Microcam 5000");
+    SetInfoCameraModel(info, kModel);
     SetInfoText(info.SerialNumber, "SN-0042");
     SetInfoText(info.DateTimeOriginal, "2024-03-05T14:07:09");
     SetInfoText(info.DateTimeDigitized, "2024-03-05T14:07:10");
@@ -246,7 +249,8 @@ TEST_F(ImageFileTest, MetadataTravelsThroughExif) {
         ASSERT_TRUE(Fotrix_Save(path, MakeImage(Kind::Rgb24), &info)) << ext;
         ImageFileInfo back{};
         ASSERT_TRUE(Fotrix_Open(path, &back)) << ext;
-        EXPECT_EQ(InfoText(back.CameraModel), "Microcam 5000") << ext;
+        EXPECT_EQ(InfoCameraModel(back), kModel) << ext;
+        EXPECT_EQ(InfoText(back.CameraModel), std::string(kModel, 31)) << ext << ": the record's copy";
         EXPECT_EQ(InfoText(back.SerialNumber), "SN-0042") << ext;
         EXPECT_EQ(InfoText(back.DateTimeOriginal), "2024-03-05T14:07:09") << ext;
         EXPECT_EQ(InfoText(back.DateTimeDigitized), "2024-03-05T14:07:10") << ext;
@@ -287,7 +291,7 @@ TEST_F(ImageFileTest, ExiftoolReadsOurTags) {
         ASSERT_TRUE(Fotrix_Save(path, MakeImage(Kind::Rgb24), &info));
         const std::string out = RunCapture(
             "exiftool -s -s -s -Model -Artist -DateTimeOriginal -ExposureTime '" + path.string() + "'");
-        EXPECT_NE(out.find("Microcam 5000"), std::string::npos) << ext << out;
+        EXPECT_NE(out.find(std::string(kModel) + "\n"), std::string::npos) << ext << out;
         EXPECT_NE(out.find("Ada"), std::string::npos) << ext << out;
         EXPECT_NE(out.find("2024:03:05 14:07:09"), std::string::npos) << ext << out;
     }
@@ -305,7 +309,7 @@ TEST_F(ImageFileTest, ImageMagickReadsOurExif) {
         const std::string model = std::string(ext) == "tif" ? "%[tiff:model]" : "%[EXIF:Model]";
         const std::string out = RunCapture("identify -format '" + model + "|%[EXIF:DateTimeOriginal]' '" +
                                            path.string() + "' 2>/dev/null");
-        EXPECT_NE(out.find("Microcam 5000"), std::string::npos) << ext << ": " << out;
+        EXPECT_NE(out.find(std::string(kModel) + "|"), std::string::npos) << ext << ": " << out;
         EXPECT_NE(out.find("2024:03:05 14:07:09"), std::string::npos) << ext << ": " << out;
     }
 }
@@ -619,7 +623,7 @@ TEST_F(ImageFileTest, ConcurrentSavesAndOpensStayIndependent) {
                 ImageFileInfo back{};
                 PackedDib read = Fotrix_Open(path, &back);
                 std::string why;
-                if (!read || InfoText(back.CameraModel) != "Microcam 5000" ||
+                if (!read || InfoCameraModel(back) != kModel ||
                     (std::string(ext) != "jpg" && !SamePixels(image, read, &why)))
                     ++failures;
             }
