@@ -2,6 +2,7 @@
 // 24-bit images of widths below, at and above one vector, with windows that reach past every border.
 
 #include "image_helpers.h"
+#include "processing/dib_support.h"
 #include "processing/filters.h"
 #include "processing/morphology.h"
 
@@ -115,4 +116,26 @@ TEST(WindowExtreme, RankMinimumAndMaximumMatchTheWindowFold) {
                     ASSERT_TRUE(dib_rank_filter(image, size, 1, maximum ? 100 : 1));
                     EXPECT_EQ(pixels_of(image), expected);
                 }
+}
+
+TEST(WindowExtreme, BandsOfSeveralThreadsMatchTheFold) {
+    // Tall enough for several bands, whose rows wait for their neighbours before being written.
+    for (int threads : {1, 3, 5}) {
+        dib_set_thread_count(threads);
+        for (const Rectangle& rect :
+             {Rectangle{-3, 3, -3, 3}, Rectangle{1, 2, 0, 4}, Rectangle{-1, 1, -6, -2}}) {
+            SCOPED_TRACE(::testing::Message()
+                         << threads << " threads, rectangle y " << rect.minY << ".." << rect.maxY);
+            PackedDib image = random_image(37, 101, 24, std::uint32_t(threads));
+            const std::vector<KernelTap> taps = taps_of(rect);
+            const std::vector<std::uint8_t> expected = reference_flat(image, taps, true);
+            ASSERT_TRUE(dib_dilate24(image, taps, 1));
+            EXPECT_EQ(pixels_of(image), expected);
+        }
+        PackedDib image = random_image(37, 101, 8, 4);
+        const std::vector<std::uint8_t> expected = reference_extreme(image, 7, false);
+        ASSERT_TRUE(dib_rank_filter(image, 7, 1, 1));
+        EXPECT_EQ(pixels_of(image), expected);
+    }
+    dib_set_thread_count(0);
 }
