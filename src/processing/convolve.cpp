@@ -1,3 +1,4 @@
+#include "processing/convolve_short.h"
 #include "processing/filter_support.h"
 #include "processing/kernel.h"
 
@@ -88,6 +89,18 @@ void convolve_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_
     thread_local std::vector<std::int32_t> acc;
     thread_local std::vector<std::int16_t> acc16;
     const std::int32_t divisor = weightSum < 0 ? -weightSum : weightSum;
+    if (shortSums && strength == 10) {
+        thread_local std::vector<const std::uint8_t*> sources;
+        thread_local std::vector<std::int16_t> weights;
+        sources.clear(), weights.clear();
+        for (const PreparedTap& t : taps) {
+            sources.push_back(rows.row(y + t.rowOffset) + begin + t.byteOffset);
+            weights.push_back(std::int16_t(t.weight));
+        }
+        const dibx::ShortSumOptions options{divisor, weightSum < 0, bias};
+        dibx::convolve_short_span(sources.data(), weights.data(), taps.size(), options, out + begin, count);
+        return;
+    }
     if (shortSums) {
         acc16.assign(count, 0);
         acc.resize(count);

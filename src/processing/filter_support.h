@@ -38,20 +38,18 @@ inline std::vector<std::uint8_t> copy_pixels(const PackedDib& image) {
 
 namespace dibx {
 
-// Reads the unfiltered rows of a band while the band is being filtered in place.
+// Reads the unfiltered rows of a band while the band is being filtered in place. Output rows wait
+// in a ring until no later output row of the band reads their row, and are then written once into
+// the block: the band's rows are read straight from the block.
 class OriginalRows {
 public:
-    OriginalRows(std::uint8_t* bits, std::size_t stride, std::int64_t first, std::int64_t last, int lo,
-                 int hi)
-        : bits_(bits), stride_(stride), first_(first), last_(last), lo_(lo), current_(first) {
-        ring_.resize(std::size_t(std::max(0, -lo)) * stride);
-        (void)hi;
-    }
+    OriginalRows(std::uint8_t* bits, std::size_t stride, std::int64_t first, std::int64_t last, int lo)
+        : bits_(bits), stride_(stride), first_(first), last_(last), delay_(std::max(0, -lo)) {}
     // Rows outside the band that neighbouring bands may overwrite, copied before any band starts.
-    void save_edges(std::int64_t height, int hi) {
-        for (std::int64_t r = std::max<std::int64_t>(0, first_ + lo_); r < std::min(first_, height); ++r)
+    void save_edges(std::int64_t height, int lo, int hi) {
+        for (std::int64_t r = std::max<std::int64_t>(0, first_ + lo); r < std::min(first_, height); ++r)
             top_.insert(top_.end(), bits_ + std::size_t(r) * stride_, bits_ + std::size_t(r + 1) * stride_);
-        topFirst_ = std::max<std::int64_t>(0, first_ + lo_);
+        topFirst_ = std::max<std::int64_t>(0, first_ + lo);
         for (std::int64_t r = last_; r < std::min<std::int64_t>(height, last_ + std::max(0, hi)); ++r)
             bottom_.insert(bottom_.end(), bits_ + std::size_t(r) * stride_,
                            bits_ + std::size_t(r + 1) * stride_);
@@ -61,26 +59,35 @@ public:
             return top_.data() + std::size_t(r - topFirst_) * stride_;
         if (r >= last_)
             return bottom_.data() + std::size_t(r - last_) * stride_;
-        if (r < current_)
-            return ring_.data() + std::size_t(r % std::int64_t(ring_.size() / stride_)) * stride_;
         return bits_ + std::size_t(r) * stride_;
     }
-    // Replaces row j (the next row of the band) by the filtered bytes [from, to) of `out`.
-    void commit(std::int64_t j, const std::uint8_t* out, std::size_t from, std::size_t to) {
-        std::uint8_t* target = bits_ + std::size_t(j) * stride_;
-        if (!ring_.empty())
-            std::memcpy(ring_.data() + std::size_t(j % std::int64_t(ring_.size() / stride_)) * stride_,
-                        target, stride_);
-        std::memcpy(target + from, out + from, to - from);
-        current_ = j + 1;
+    // The buffer that receives output row j.
+    std::uint8_t* output(std::int64_t j) {
+        ring_.resize(std::size_t(delay_ + 1) * stride_);
+        return slot(j);
+    }
+    // After output row j: the row `delay` rows above it is read by no later output row, so its
+    // bytes [from, to) are written.
+    void finish(std::int64_t j, std::size_t from, std::size_t to) {
+        if (j - delay_ >= first_)
+            write(j - delay_, from, to);
+    }
+    // After the band's last output row: the rows still waiting.
+    void flush(std::size_t from, std::size_t to) {
+        for (std::int64_t r = std::max(first_, last_ - delay_); r < last_; ++r)
+            write(r, from, to);
     }
 
 private:
+    std::uint8_t* slot(std::int64_t j) { return ring_.data() + std::size_t(j % (delay_ + 1)) * stride_; }
+    void write(std::int64_t r, std::size_t from, std::size_t to) {
+        std::memcpy(bits_ + std::size_t(r) * stride_ + from, slot(r) + from, to - from);
+    }
+
     std::uint8_t* bits_;
     std::size_t stride_;
     std::int64_t first_, last_, topFirst_ = 0;
-    int lo_;
-    std::int64_t current_;
+    std::int64_t delay_;
     std::vector<std::uint8_t> ring_, top_, bottom_;
 };
 
@@ -101,20 +108,20 @@ filter_rows_in_place(std::uint8_t* bits, std::size_t stride, std::int64_t height
     originals.reserve(std::size_t(bands));
     for (std::int64_t b = 0; b < bands; ++b) {
         const std::int64_t f = first + b * size, l = std::min(last, f + size);
-        originals.emplace_back(bits, stride, f, std::max(f, l), lo, hi);
-        originals.back().save_edges(height, hi);
+        originals.emplace_back(bits, stride, f, std::max(f, l), lo);
+        originals.back().save_edges(height, lo, hi);
     }
     parallel_for(
         bands,
         [&](std::int64_t b0, std::int64_t b1) {
-            std::vector<std::uint8_t> out(stride);
             for (std::int64_t b = b0; b < b1; ++b) {
                 const std::int64_t f = first + b * size, l = std::min(last, f + size);
                 OriginalRows& rows = originals[std::size_t(b)];
                 for (std::int64_t j = f; j < l; ++j) {
-                    fn(j, rows, out.data());
-                    rows.commit(j, out.data(), from, to);
+                    fn(j, rows, rows.output(j));
+                    rows.finish(j, from, to);
                 }
+                rows.flush(from, to);
             }
         },
         1);

@@ -1,5 +1,6 @@
 #include "processing/filter_support.h"
 #include "processing/morphology.h"
+#include "processing/window_extreme.h"
 
 #include <algorithm>
 
@@ -7,46 +8,20 @@ namespace {
 
 struct MaxOp {
     static constexpr std::uint8_t identity = 0;
+    static constexpr dibx::Extreme kind = dibx::Extreme::maximum;
     static std::uint8_t apply(std::uint8_t a, std::uint8_t b) { return std::max(a, b); }
     static void fold(std::uint8_t* acc, const std::uint8_t* src, std::size_t n) {
         dibx::max_into(acc, src, n);
     }
-    static void pair(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-        dibx::max2(out, a, b, n);
-    }
-    static void fold_pair(std::uint8_t* acc, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-        dibx::max_into2(acc, a, b, n);
-    }
 };
 struct MinOp {
     static constexpr std::uint8_t identity = 255;
+    static constexpr dibx::Extreme kind = dibx::Extreme::minimum;
     static std::uint8_t apply(std::uint8_t a, std::uint8_t b) { return std::min(a, b); }
     static void fold(std::uint8_t* acc, const std::uint8_t* src, std::size_t n) {
         dibx::min_into(acc, src, n);
     }
-    static void pair(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-        dibx::min2(out, a, b, n);
-    }
-    static void fold_pair(std::uint8_t* acc, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-        dibx::min_into2(acc, a, b, n);
-    }
 };
-
-// out = the fold of n bytes of every source, two sources per sweep.
-template <typename Op>
-void fold_sources(std::uint8_t* out, const std::vector<const std::uint8_t*>& sources, std::size_t n) {
-    const std::size_t k = sources.size();
-    if (k == 1) {
-        std::memcpy(out, sources[0], n);
-        return;
-    }
-    Op::pair(out, sources[0], sources[1], n);
-    std::size_t i = 2;
-    for (; i + 1 < k; i += 2)
-        Op::fold_pair(out, sources[i], sources[i + 1], n);
-    if (i < k)
-        Op::fold(out, sources[i], n);
-}
 
 struct TapBounds {
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
@@ -142,15 +117,18 @@ void general_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t
 }
 
 // Full rectangles: a fold down the clipped rows into a row buffer, then along it with the clipped
-// column shifts.
+// column shifts. A rectangle that holds the origin folds the pixel itself, so the fold equals the
+// start value only where the pixel does, and the result is written as it is.
 template <typename Op>
 void rectangle_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, const Geometry& g,
-                   const TapBounds& b, const std::vector<int>& xs) {
+                   const TapBounds& b) {
     const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
+    const bool holdsOrigin = b.minX <= 0 && b.maxX >= 0 && b.minY <= 0 && b.maxY >= 0;
     thread_local std::vector<std::uint8_t> down, across;
     thread_local std::vector<const std::uint8_t*> sources;
     down.resize(bytes);
-    across.resize(bytes);
+    across.resize(holdsOrigin ? 0 : bytes);
+    std::uint8_t* target = holdsOrigin ? out : across.data();
     const std::int64_t r0 = std::max<std::int64_t>(0, j + b.minY);
     const std::int64_t r1 = std::min<std::int64_t>(g.height - 1, j + b.maxY);
     sources.clear();
@@ -159,31 +137,30 @@ void rectangle_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64
     if (sources.empty())
         std::fill(down.begin(), down.end(), Op::identity);
     else
-        fold_sources<Op>(down.data(), sources, bytes);
+        dibx::extreme_down(Op::kind, sources.data(), sources.size(), down.data(), bytes);
     // Along the row: the columns where every shift stays inside in sweeps, the others one by one.
     const int bpp = g.bpp;
     const int k0 = std::clamp(-b.minX, 0, g.width), k1 = std::clamp(g.width - b.maxX, k0, g.width);
-    if (k1 > k0) {
-        sources.clear();
-        for (int x : xs)
-            sources.push_back(down.data() + std::ptrdiff_t(k0 + x) * bpp);
-        fold_sources<Op>(across.data() + std::size_t(k0) * std::size_t(bpp), sources,
-                         std::size_t(k1 - k0) * std::size_t(bpp));
-    }
+    if (k1 > k0)
+        dibx::extreme_across(Op::kind, down.data() + std::ptrdiff_t(k0 + b.minX) * bpp,
+                             std::size_t(b.maxX - b.minX + 1), std::size_t(bpp),
+                             target + std::size_t(k0) * std::size_t(bpp),
+                             std::size_t(k1 - k0) * std::size_t(bpp));
     for (int k = 0; k < g.width; ++k) {
         if (k == k0 && k1 > k0)
             k = k1;
         if (k >= g.width)
             break;
+        const int x0 = std::max(0, k + b.minX), x1 = std::min(g.width - 1, k + b.maxX);
         for (int c = 0; c < bpp; ++c) {
             std::uint8_t v = Op::identity;
-            for (int x : xs)
-                if (k + x >= 0 && k + x < g.width)
-                    v = Op::apply(v, down[std::size_t((k + x) * bpp + c)]);
-            across[std::size_t(k * bpp + c)] = v;
+            for (int x = x0; x <= x1; ++x)
+                v = Op::apply(v, down[std::size_t(x * bpp + c)]);
+            target[std::size_t(k * bpp + c)] = v;
         }
     }
-    write_changed<Op>(out, across.data(), rows.row(j), bytes);
+    if (!holdsOrigin)
+        write_changed<Op>(out, across.data(), rows.row(j), bytes);
 }
 
 template <typename Op>
@@ -205,16 +182,13 @@ bool flat_morphology(PackedDib& image, int bpp, std::span<const KernelTap> taps,
         else
             it->second.push_back(t.x);
     }
-    std::vector<int> xs;
-    for (int x = b.minX; x <= b.maxX; ++x)
-        xs.push_back(x);
     const std::size_t bytes = std::size_t(g.width) * std::size_t(bpp);
     for (int pass = 0; pass < passes; ++pass) {
         dibx::filter_rows_in_place(image.bits(), g.stride, g.height, 0, g.height, std::min(0, b.minY),
                                    std::max(0, b.maxY), 0, bytes,
                                    [&](std::int64_t j, const dibx::OriginalRows& rows, std::uint8_t* out) {
                                        if (rectangle)
-                                           rectangle_row<Op>(rows, out, j, g, b, xs);
+                                           rectangle_row<Op>(rows, out, j, g, b);
                                        else
                                            general_row<Op>(rows, out, j, g, groups);
                                    });

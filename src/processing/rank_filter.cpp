@@ -1,6 +1,7 @@
 #include "processing/filter_support.h"
 #include "processing/filters.h"
 #include "processing/median5.h"
+#include "processing/window_extreme.h"
 
 #include <algorithm>
 #include <map>
@@ -72,15 +73,15 @@ void extreme_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t
     const std::size_t bytes = std::size_t(width) * std::size_t(bpp);
     const std::size_t begin = std::size_t(m) * std::size_t(bpp);
     const std::size_t count = std::size_t(width - 2 * m) * std::size_t(bpp);
-    const auto fold = maximum ? dibx::max_into : dibx::min_into;
+    const auto kind = maximum ? dibx::Extreme::maximum : dibx::Extreme::minimum;
     thread_local std::vector<std::uint8_t> down;
+    thread_local std::vector<const std::uint8_t*> window;
     down.resize(bytes);
-    std::memcpy(down.data(), rows.row(j - m), bytes);
-    for (int dy = -m + 1; dy <= m; ++dy)
-        fold(down.data(), rows.row(j + dy), bytes);
-    std::memcpy(out + begin, down.data(), count);
-    for (int dx = 1; dx < size; ++dx)
-        fold(out + begin, down.data() + std::size_t(dx) * std::size_t(bpp), count);
+    window.clear();
+    for (int dy = -m; dy <= m; ++dy)
+        window.push_back(rows.row(j + dy));
+    dibx::extreme_down(kind, window.data(), window.size(), down.data(), bytes);
+    dibx::extreme_across(kind, down.data(), std::size_t(size), std::size_t(bpp), out + begin, count);
 }
 
 // The 3 x 3 median: each column of three sorted once, then the median of the column minima's

@@ -1,0 +1,116 @@
+// The window minimum and maximum by separable passes held in vector registers (see the header).
+// Each pass folds up to eight sources per sweep: one load per source and one minimum or maximum,
+// where the former code stored and reloaded the running result after every source.
+
+#include "processing/window_extreme.h"
+
+#include "processing/dib_support.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Bytes = std::uint8_t __attribute__((vector_size(32)));
+constexpr std::size_t kLanes = sizeof(Bytes);
+constexpr std::size_t kMaxSources = 8; // sources folded per sweep
+
+// acc = the minimum or maximum of acc and the bytes at p. Vectors pass by reference: returning
+// one by value would tie the function to the AVX calling convention.
+template <bool Max, typename V> [[gnu::always_inline]] inline void fold_in(V& acc, const std::uint8_t* p) {
+    V b;
+    std::memcpy(&b, p, sizeof(V));
+    if constexpr (Max)
+        acc = acc < b ? b : acc;
+    else
+        acc = acc < b ? acc : b;
+}
+
+// out[i] = fold of s[k][i] over the N sources (and of out[i] itself when Into).
+template <bool Max, bool Into, std::size_t N, typename V>
+[[gnu::always_inline]] inline void fold_at(const std::uint8_t* const* s, std::uint8_t* out, std::size_t i) {
+    V v;
+    std::memcpy(&v, s[0] + i, sizeof(V));
+    for (std::size_t k = 1; k < N; ++k)
+        fold_in<Max>(v, s[k] + i);
+    if constexpr (Into)
+        fold_in<Max>(v, out + i);
+    std::memcpy(out + i, &v, sizeof(V));
+}
+
+template <bool Max, bool Into, std::size_t N>
+[[gnu::always_inline]] inline void fold_fixed(const std::uint8_t* const* sources, std::uint8_t* out,
+                                              std::size_t n) {
+    const std::uint8_t* s[N];
+    for (std::size_t k = 0; k < N; ++k)
+        s[k] = sources[k];
+    if (n < kLanes) {
+        for (std::size_t i = 0; i < n; ++i)
+            fold_at<Max, Into, N, std::uint8_t>(s, out, i);
+        return;
+    }
+    std::size_t i = 0;
+    // Four vectors per turn of the loop, so that its counting costs little beside the folds.
+    for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
+        fold_at<Max, Into, N, Bytes>(s, out, i);
+        fold_at<Max, Into, N, Bytes>(s, out, i + kLanes);
+        fold_at<Max, Into, N, Bytes>(s, out, i + 2 * kLanes);
+        fold_at<Max, Into, N, Bytes>(s, out, i + 3 * kLanes);
+    }
+    for (; i + kLanes <= n; i += kLanes)
+        fold_at<Max, Into, N, Bytes>(s, out, i);
+    // The last vector again, ending at the end: folding twice changes nothing, as the output does
+    // not overlap the sources.
+    if (i < n)
+        fold_at<Max, Into, N, Bytes>(s, out, n - kLanes);
+}
+
+// The sweep for `count` sources (1 .. kMaxSources), picked among the fixed ones.
+template <bool Max, bool Into, std::size_t... I>
+[[gnu::always_inline]] inline void fold_group(const std::uint8_t* const* s, std::size_t count,
+                                              std::uint8_t* out, std::size_t n, std::index_sequence<I...>) {
+    (void)((count == I + 1 ? (fold_fixed<Max, Into, I + 1>(s, out, n), true) : false) || ...);
+}
+
+template <bool Max>
+[[gnu::always_inline]] inline void fold_all(const std::uint8_t* const* s, std::size_t count,
+                                            std::uint8_t* out, std::size_t n) {
+    const std::size_t first = std::min(count, kMaxSources);
+    fold_group<Max, false>(s, first, out, n, std::make_index_sequence<kMaxSources>());
+    for (std::size_t k = first; k < count; k += kMaxSources)
+        fold_group<Max, true>(s + k, std::min(kMaxSources, count - k), out, n,
+                              std::make_index_sequence<kMaxSources>());
+}
+
+DIB_VECTOR_CLONES void fold_sources(bool maximum, const std::uint8_t* const* s, std::size_t count,
+                                    std::uint8_t* out, std::size_t n) {
+    if (maximum)
+        fold_all<true>(s, count, out, n);
+    else
+        fold_all<false>(s, count, out, n);
+}
+
+} // namespace
+
+namespace dibx {
+
+void extreme_down(Extreme kind, const std::uint8_t* const* rows, std::size_t count, std::uint8_t* out,
+                  std::size_t n) {
+    if (n > 0 && count > 0)
+        fold_sources(kind == Extreme::maximum, rows, count, out, n);
+}
+
+void extreme_across(Extreme kind, const std::uint8_t* line, std::size_t taps, std::size_t step,
+                    std::uint8_t* out, std::size_t n) {
+    if (n == 0 || taps == 0)
+        return;
+    thread_local std::vector<const std::uint8_t*> sources;
+    sources.resize(taps);
+    for (std::size_t k = 0; k < taps; ++k)
+        sources[k] = line + k * step;
+    fold_sources(kind == Extreme::maximum, sources.data(), taps, out, n);
+}
+
+} // namespace dibx

@@ -1,0 +1,22 @@
+#pragma once
+// The minimum or maximum of 8-bit samples over a rectangular window, as two separable passes (down
+// the window's rows, then along the result) whose folds stay in vector registers: each output
+// vector is one load, one minimum or maximum per further tap and one store.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dibx {
+
+enum class Extreme { minimum, maximum };
+
+// out[i] = the extreme of rows[r][i] over r in [0, count), for i in [0, n). count >= 1.
+void extreme_down(Extreme kind, const std::uint8_t* const* rows, std::size_t count, std::uint8_t* out,
+                  std::size_t n);
+
+// out[i] = the extreme of line[i + k * step] over k in [0, taps), for i in [0, n). The line holds
+// n + (taps - 1) * step bytes. taps >= 1.
+void extreme_across(Extreme kind, const std::uint8_t* line, std::size_t taps, std::size_t step,
+                    std::uint8_t* out, std::size_t n);
+
+} // namespace dibx
