@@ -14,7 +14,7 @@ constexpr std::array<CameraDialogInfo, kCameraDialogCount> kDialogs{{
     {"CCameraPreviewDlg", 449, "IDD_CAMERATRIGGER"},
     {"CCameraTriggerDlg", 1381, nullptr},
     {"CCameraTriggerDlg", 1689, nullptr},
-    {"CCameraExposureNtvDlg", 125, nullptr},
+    {"CCameraExposureNtvDlg", 125, "IDD_CAMERAEXPOSURE"},
     {"CCameraRoiDlg", 1371, "IDD_CAMERAROI"},
     {"CCameraWBNtvRgbgainDlg", 1357, "IDD_CAMERAWB"},
     {"CCameraWBNtvTemptintDlg", 124, nullptr},

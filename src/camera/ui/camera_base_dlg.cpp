@@ -48,6 +48,19 @@ void CCameraBaseDlg::AddAnchors(std::initializer_list<std::pair<int, Anchor>> an
         anchors_.push_back({id, anchor, {}});
 }
 
+QRect CCameraBaseDlg::AnchorLayoutRect(int controlId) const {
+    for (const AnchorEntry& entry : anchors_)
+        if (entry.controlId == controlId)
+            return entry.layoutRect;
+    return {};
+}
+
+void CCameraBaseDlg::SetAnchorLayoutRect(int controlId, const QRect& rect) {
+    for (AnchorEntry& entry : anchors_)
+        if (entry.controlId == controlId)
+            entry.layoutRect = rect;
+}
+
 QWidget* CCameraBaseDlg::Control(int id) const {
     return findChild<QWidget*>(QString::number(id));
 }

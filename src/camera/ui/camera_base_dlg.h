@@ -58,6 +58,9 @@ public:
 
 protected:
     void AddAnchors(std::initializer_list<std::pair<int, Anchor>> anchors);
+    // The layout-time place of an anchored control, changed after layout (a control sized to its text).
+    QRect AnchorLayoutRect(int controlId) const;
+    void SetAnchorLayoutRect(int controlId, const QRect& rect);
     const CameraContext& context() const { return context_; }
 
     void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,7 @@
 #include "camera/ui/camera_dialogs.h"
 
+#include "camera/ui/camera_exposure_ntv_dlg.h"
+
 namespace {
 
 // A group's dialog that has no controls yet.
@@ -8,8 +10,13 @@ public:
     explicit CCameraEmptyDlg(const CameraContext& context) : CCameraBaseDlg(context) { setFixedHeight(8); }
 };
 
-std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog, const CameraContext& context) {
-    return std::make_unique<CCameraEmptyDlg>(context);
+std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraContext& context) {
+    switch (dialog) {
+    case CameraDialog::ExposureNtv:
+        return std::make_unique<CCameraExposureNtvDlg>(context);
+    default:
+        return std::make_unique<CCameraEmptyDlg>(context);
+    }
 }
 
 } // namespace
