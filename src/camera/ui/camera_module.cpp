@@ -58,7 +58,7 @@ CameraModule::CameraModule() = default;
 CameraModule::~CameraModule() = default;
 
 void CameraModule::Start(ModuleHost& host) {
-    sideBar_ = std::make_unique<CameraPaneSideBar>();
+    sideBar_ = std::make_unique<CameraPaneSideBar>(&host);
     failures_ = std::make_unique<CameraFailureReport>();
     host.Offer<CameraSideBar>(sideBar_.get());
     host.Offer<SourceFailureReport>(failures_.get());

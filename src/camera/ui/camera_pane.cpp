@@ -1,10 +1,97 @@
 #include "camera/ui/camera_pane.h"
 
-#include <QWidget>
+#include "camera/camera_list.h"
+#include "camera/ui/camera_side_bar_view.h"
+#include "config/app_identity.h"
+#include "platform/camera_source_kind.h"
+#include "platform/module_host.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
+
+#include <QPointer>
+
+namespace {
+
+QPointer<CameraSideBarView>& ViewSlot() {
+    static QPointer<CameraSideBarView> view;
+    return view;
+}
+
+ModuleHost*& HostSlot() {
+    static ModuleHost* host = nullptr;
+    return host;
+}
+
+constexpr int kBandwidthParam = 15;
+
+bool NetworkParamAvailable(const NetCameraDevice& device, int id) {
+    const std::size_t at = NetCameraDevice::kParamsAt + 16 * std::size_t(id);
+    return device.bytes[at] == 0 && device.bytes[at + 1] == 0 && device.bytes[at + 2] == 0 &&
+           device.bytes[at + 3] == 0;
+}
+
+// Copies the handed-over camera into the context the dialogs read.
+HandOverFacts TakeCamera(CameraContext& context, const CameraHandOver& camera) {
+    context.networkDevice = NetCameraDevice{};
+    context.model = camera.model ? *camera.model : CameraModel{};
+    context.capture = camera.capture;
+    context.camera = camera.camera;
+    context.network = camera.network;
+    context.sourceKind = camera.sourceKind;
+    context.chipFlags = camera.chipFlags;
+    context.activityFlags = 0;
+
+    HandOverFacts facts;
+    facts.sourceKind = camera.sourceKind;
+    facts.chipFlags = camera.chipFlags;
+    facts.modelFlags = context.model.flags;
+    facts.stillCount = context.model.stills.size();
+    if (camera.sourceKind == int(CameraSourceKind::NetworkCamera) && camera.network) {
+        Orvipan_get_Device(camera.network, &context.networkDevice);
+        facts.networkFlags = context.networkDevice.Flags();
+        facts.networkBandwidth = NetworkParamAvailable(context.networkDevice, kBandwidthParam);
+    }
+    // The capture library tells no white-balance capability of a video device yet: it counts as
+    // having none.
+    return facts;
+}
+
+void ShowGroups(CameraSideBarView& view) {
+    view.RebuildGroups(SideBarGroups(CameraPane().flags, CurrentSideBarMode(), &IsSidebarGroupVisible));
+}
+
+void FillList(CameraSideBarView& view) {
+    std::vector<QString> names;
+    for (const CameraDeviceInfo& row : Cameras().rows())
+        names.push_back(row.name);
+    view.FillCameraList(names, [](unsigned command) {
+        if (ModuleHost* host = HostSlot())
+            host->Window().RunCommand(command);
+    });
+}
+
+} // namespace
 
 CameraPaneState& CameraPane() {
     static CameraPaneState state;
     return state;
+}
+
+SideBarMode CurrentSideBarMode() {
+    SideBarMode mode;
+    mode.astronomy = Identity().astronomyMode;
+    mode.rgbGainWhiteBalance = settings::Get(AppProfile(), settings::kRgbGain);
+    return mode;
+}
+
+CameraPaneSideBar::CameraPaneSideBar(ModuleHost* host) {
+    HostSlot() = host;
+    CameraPaneState& pane = CameraPane();
+    pane.flags =
+        ReadSideBarFlags(AppProfile(), ConfiguredVariant(Identity().cameraSideBar), Identity().astronomyMode);
+    pane.previous = pane.flags;
+    pane.context.colorMode = pane.flags.colorMode;
+    pane.context.formatType = pane.flags.formatType;
 }
 
 void CameraPaneSideBar::SetCamera(const CameraHandOver& camera) {
@@ -16,9 +103,26 @@ void CameraPaneSideBar::SetCamera(const CameraHandOver& camera) {
     pane.chipFlags = camera.chipFlags;
     pane.model = camera.model;
     ++pane.handOvers;
+
+    const HandOverFacts facts = TakeCamera(pane.context, camera);
+    pane.previous = pane.flags;
+    pane.flags = FlagsAfterHandOver(pane.previous, facts);
+    pane.context.colorMode = pane.flags.colorMode;
+    pane.context.formatType = pane.flags.formatType;
+    CameraSideBarView* view = ViewSlot();
+    if (HandOverRebuilds(pane.previous, pane.flags, camera.sourceKind)) {
+        WriteSideBarFlags(AppProfile(), pane.flags);
+        ++pane.rebuilds;
+        if (view)
+            ShowGroups(*view);
+    }
+    if (view) {
+        view->ForEachHostedDialog([](CCameraBaseDlg& dialog) { dialog.OnCameraDetach(); });
+        view->ForEachHostedDialog([](CCameraBaseDlg& dialog) { dialog.OnCameraUpdate(); });
+    }
 }
 
-// The placeholder has no camera groups to route the notices to.
+// No group takes the camera's parameter notices yet.
 void CameraPaneSideBar::OnCameraParam(int, long long) {}
 
 bool CameraPaneSideBar::NeedsStillCapture() const {
@@ -31,6 +135,8 @@ int CameraPaneSideBar::CaptureFormat() const {
 
 void CameraPaneSideBar::FillCameraList() {
     ++CameraPane().cameraListFills;
+    if (CameraSideBarView* view = ViewSlot())
+        FillList(*view);
 }
 
 std::vector<ActivityTaskGroup> CameraPaneSideBar::TaskGroups() const {
@@ -38,8 +144,14 @@ std::vector<ActivityTaskGroup> CameraPaneSideBar::TaskGroups() const {
 }
 
 QWidget* CreateCameraPaneContent(QWidget* parent) {
-    auto* surface = new QWidget(parent);
-    surface->setAutoFillBackground(true);
-    surface->setBackgroundRole(QPalette::Base);
-    return surface;
+    auto* view = new CameraSideBarView(CameraPane().context, CurrentSideBarMode(), parent);
+    ViewSlot() = view;
+    ShowGroups(*view);
+    view->RestoreCollapseState();
+    FillList(*view);
+    return view;
+}
+
+CameraSideBarView* CameraPaneView() {
+    return ViewSlot();
 }

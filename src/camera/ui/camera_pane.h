@@ -1,14 +1,19 @@
 #pragma once
-// The camera side bar, the camera module's docking pane. It is a placeholder for now: an empty
-// surface that keeps the camera handed to it and the capture choice of its groups, so that the
-// camera window's decisions (stills, capture format) read the side bar's answers.
+// The camera side bar, the camera module's docking pane: it keeps the camera handed to it, chooses
+// its variant and capability flags from that camera, and shows the variant's groups on its surface
+// (CameraSideBarView) once the main window asked for it. The camera window's decisions (stills,
+// capture format) read the side bar's answers.
 
+#include "camera/camera_context.h"
 #include "camera/camera_side_bar.h"
 #include "camera/capture_choice.h"
+#include "camera/side_bar_groups.h"
 
+class CameraSideBarView;
+class ModuleHost;
 class QWidget;
 
-// What the side bar holds: the opened camera and its groups' capture answers.
+// What the side bar holds: the opened camera, its variant and flags, and its groups' capture answers.
 struct CameraPaneState {
     HVCORE capture = nullptr;
     NativeCameraInterface* camera = nullptr;
@@ -19,12 +24,20 @@ struct CameraPaneState {
     int handOvers = 0; // cameras handed over, including "none"
     CaptureChoiceInput choice;
     int cameraListFills = 0;
+    CameraContext context; // what every camera dialog sees
+    SideBarFlags flags;    // current variant and capabilities
+    SideBarFlags previous; // as they were at the start of the last hand-over
+    int rebuilds = 0;      // group rebuilds after hand-overs
 };
 CameraPaneState& CameraPane();
 
-// The side bar's answers, read from CameraPane().
+// The side bar's mode from the application's identity and settings.
+SideBarMode CurrentSideBarMode();
+
 class CameraPaneSideBar final : public CameraSideBar {
 public:
+    // Reads the start variant and flags; the host (may be null) opens cameras chosen in the list.
+    explicit CameraPaneSideBar(ModuleHost* host = nullptr);
     void SetCamera(const CameraHandOver& camera) override;
     void OnCameraParam(int code, long long value) override;
     bool NeedsStillCapture() const override;
@@ -33,5 +46,7 @@ public:
     std::vector<ActivityTaskGroup> TaskGroups() const override;
 };
 
-// The pane's surface.
+// The pane's surface; it shows the side bar's current groups.
 QWidget* CreateCameraPaneContent(QWidget* parent);
+// The surface made last, or null when there is none.
+CameraSideBarView* CameraPaneView();

@@ -56,7 +56,11 @@ public:
     virtual int GetStillResolutionIndex() const = 0;
     virtual int PutStillResolutionIndex(int index) = 0;
 
-    // Exposure and gain.
+    // Exposure and gain. Cameras without automatic exposure fail its calls (negative).
+    virtual int GetAutoExposure(int*) const { return -1; }
+    virtual int PutAutoExposure(int) { return -1; }
+    virtual int GetExposureTarget(int*) const { return -1; }
+    virtual int PutExposureTarget(int) { return -1; }
     virtual int GetExposureTime(unsigned* us) const = 0;
     virtual int PutExposureTime(unsigned us) = 0;
     virtual int GetExposureRange(unsigned* min, unsigned* max, unsigned* def) const = 0;

@@ -67,10 +67,10 @@ public:
     Resolution CurrentSize() const; // after ROI, binning and rotation
 
     // Exposure and gain.
-    int GetAutoExposure(int* on) const;
-    int PutAutoExposure(int on);
-    int GetExposureTarget(int* target) const;
-    int PutExposureTarget(int target);
+    int GetAutoExposure(int* on) const override;
+    int PutAutoExposure(int on) override;
+    int GetExposureTarget(int* target) const override;
+    int PutExposureTarget(int target) override;
     int GetExposureTime(unsigned* us) const override;
     int PutExposureTime(unsigned us) override;
     int GetExposureRange(unsigned* min, unsigned* max, unsigned* def) const override;

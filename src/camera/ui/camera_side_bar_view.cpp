@@ -1,0 +1,119 @@
+#include "camera/ui/camera_side_bar_view.h"
+
+#include "camera/ui/camera_dialogs.h"
+#include "camera/ui/side_bar_group.h"
+#include "platform/profile.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char kSection[] = "CameraPane";
+
+QString CollapseKey(int groupId) {
+    return QStringLiteral("Collapse%1").arg(groupId);
+}
+
+} // namespace
+
+CameraSideBarView::CameraSideBarView(const CameraContext& context, const SideBarMode& mode, QWidget* parent)
+    : QScrollArea(parent), column_(new QWidget), layout_(new QVBoxLayout(column_)),
+      cameraList_(new SideBarGroupBox(-1, lngx_string("ids_cameralist"), column_)) {
+    setObjectName(QStringLiteral("camerasidebar"));
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout_->setContentsMargins(2, 2, 2, 2);
+    layout_->setSpacing(2);
+    cameraList_->SetContent(new QWidget);
+    new QVBoxLayout(cameraList_->content());
+    layout_->addWidget(cameraList_);
+    layout_->addStretch(1);
+    setWidget(column_);
+    for (int i = 0; i < kCameraDialogCount; ++i)
+        if (IsDialogCreated(CameraDialog(i), mode))
+            dialogs_[std::size_t(i)] = MakeCameraDialog(CameraDialog(i), context);
+}
+
+CameraSideBarView::~CameraSideBarView() {
+    // The groups hold the dialogs only as children; give them back before the groups go.
+    for (SideBarGroupBox* group : groups_)
+        group->TakeContent();
+}
+
+SideBarGroupBox* CameraSideBarView::AddGroup(const SideBarGroupEntry& entry) {
+    CCameraBaseDlg* dialog = Dialog(entry.dialog);
+    if (!dialog)
+        return nullptr;
+    auto* group =
+        new SideBarGroupBox(int(entry.group), lngx_string(GroupInfo(entry.group).captionKey), column_);
+    group->SetContent(dialog);
+    connect(group, &SideBarGroupBox::toggledByUser, this, [id = int(entry.group)](bool collapsed) {
+        AppProfile().WriteInt(kSection, CollapseKey(id), collapsed ? 1 : 0);
+    });
+    layout_->insertWidget(layout_->count() - 1, group);
+    groups_.push_back(group);
+    return group;
+}
+
+void CameraSideBarView::RebuildGroups(const std::vector<SideBarGroupEntry>& groups) {
+    column_->setUpdatesEnabled(false);
+    for (SideBarGroupBox* group : groups_) {
+        group->TakeContent();
+        layout_->removeWidget(group);
+        delete group;
+    }
+    groups_.clear();
+    for (const SideBarGroupEntry& entry : groups)
+        if (SideBarGroupBox* group = AddGroup(entry); group && entry.group != SidebarGroup::Capture)
+            group->SetCollapsed(true);
+    column_->setUpdatesEnabled(true);
+    column_->update();
+}
+
+void CameraSideBarView::RestoreCollapseState() {
+    const Profile& profile = AppProfile();
+    for (SideBarGroupBox* group : groups_)
+        if (group->groupId() != int(SidebarGroup::Capture))
+            group->SetCollapsed(profile.GetInt(kSection, CollapseKey(group->groupId()), 1) != 0);
+}
+
+void CameraSideBarView::SaveState() const {
+    Profile& profile = AppProfile();
+    for (const SideBarGroupBox* group : groups_)
+        if (group->groupId() != int(SidebarGroup::Capture))
+            profile.WriteInt(kSection, CollapseKey(group->groupId()), group->collapsed() ? 1 : 0);
+}
+
+void CameraSideBarView::FillCameraList(const std::vector<QString>& names, const OpenCamera& open) {
+    QWidget* list = cameraList_->content();
+    for (QWidget* entry : list->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete entry;
+    auto* layout = static_cast<QVBoxLayout*>(list->layout());
+    auto addEntry = [&](const QString& text, int index) {
+        auto* entry = new QToolButton(list);
+        entry->setText(text);
+        entry->setAutoRaise(true);
+        entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        entry->setEnabled(index >= 0);
+        entry->setObjectName(index >= 0 ? QString::number(31201 + index) : QStringLiteral("nodevice"));
+        if (index >= 0)
+            connect(entry, &QToolButton::clicked, this, [open, index] { open(unsigned(31201 + index)); });
+        layout->addWidget(entry);
+    };
+    if (names.empty())
+        addEntry(lngx_string("ids_nodevice"), -1);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        addEntry(names[i], int(i));
+}
+
+std::vector<SideBarGroupBox*> CameraSideBarView::Groups() const {
+    return groups_;
+}
+
+void CameraSideBarView::ForEachHostedDialog(const std::function<void(CCameraBaseDlg&)>& visit) const {
+    for (SideBarGroupBox* group : groups_)
+        if (auto* dialog = qobject_cast<CCameraBaseDlg*>(group->content()))
+            visit(*dialog);
+}
