@@ -257,6 +257,12 @@ TEST_F(SerRecordingTest, AFullDiskEndsTheRecordingWithAValidShorterFile) {
     }
 }
 
+TEST_F(SerRecordingTest, NoRoomForTheHeaderEndsTheRecordingWithoutAFile) {
+    const fs::path path = Folder() / "none.ser";
+    EXPECT_EQ(RecordWithFileSizeLimit(path, kKinds[0], 3, 100), 100);
+    EXPECT_FALSE(fs::exists(path));
+}
+
 TEST_F(SerRecordingTest, AFileThatCannotBeCreatedReportsWhy) {
     SerRecorder recorder;
     EXPECT_FALSE(recorder.Start(Folder() / "missing" / "a.ser"));

@@ -1,6 +1,7 @@
 #include "sdk/capture/frame_pool.h"
 
 #include <algorithm>
+#include <new>
 
 FramePool::FramePool(std::size_t buffers, std::size_t bufferBytes) : bufferBytes_(bufferBytes) {
     buffers = std::max<std::size_t>(buffers, 1);
@@ -22,7 +23,12 @@ bool FramePool::Put(std::uint64_t ticks, const std::function<void(std::uint8_t*)
     }
     // The copy runs outside the lock, so the writer is never held up by it. A buffer's memory is
     // sized on its first use only.
-    buffer->samples.resize(bufferBytes_);
+    try {
+        buffer->samples.resize(bufferBytes_);
+    } catch (const std::bad_alloc&) {
+        Give(buffer); // no memory for it now: the frame is dropped
+        return false;
+    }
     buffer->ticks = ticks;
     fill(buffer->samples.data());
     {

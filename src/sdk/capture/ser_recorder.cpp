@@ -35,8 +35,14 @@ void SerRecorder::Offer(const CameraFrame& frame) {
     if (!pool_) {
         // The first frame: its layout is the file's; the header and pool follow from it. Offers
         // come from one capture thread, so no other offer races this one.
-        if (!layout || !writer_->Begin(*layout, SerTicksNow())) {
+        if (!layout) {
             dropped_ += 1;
+            return;
+        }
+        if (!writer_->Begin(*layout, SerTicksNow())) {
+            // Not even the header could be written: the recording ends as a write error does.
+            error_ = writer_->Error();
+            recording_ = false;
             return;
         }
         const std::size_t frameBytes = std::size_t(layout->FrameBytes());
@@ -82,7 +88,7 @@ RecordingStatus SerRecorder::Stop() {
         error_ = writer_->Error();
     writer_.reset();
     // A recording stopped before its first frame leaves no file behind: it would hold no video.
-    if (!anyFrame && error_ == 0) {
+    if (!anyFrame) {
         std::error_code ec;
         std::filesystem::remove(path_, ec);
     }

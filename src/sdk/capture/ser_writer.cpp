@@ -146,8 +146,12 @@ void SerWriter::CutToWholeFrames() {
 }
 
 bool SerWriter::Append(const std::uint8_t* samples, std::uint64_t ticks) {
-    if (fd_ < 0 || !begun_ || error_ != 0 || frames_ == UINT32_MAX)
+    if (fd_ < 0 || !begun_ || error_ != 0)
         return false;
+    if (frames_ == UINT32_MAX) {
+        error_ = EFBIG; // the header counts frames in 32 bits
+        return false;
+    }
     if (!WriteAt(samples, layout_.FrameBytes(), FramesEnd())) {
         CutToWholeFrames();
         return false;
