@@ -1,28 +1,35 @@
-#include "view/live_geometry.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "camera/camera_list.h"
 #include "camera/capture_library.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_window.h"
+#include "files/auto_names.h"
 #include "files/metadata_fields.h"
+#include "files/ser_file.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
+#include "mainframe/ui/status_bar.h"
+#include "platform/activity_flags.h"
+#include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/lngx/lngx.h"
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
 #include "support/test_support.h"
+#include "view/live_geometry.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +281,93 @@ TEST_F(CameraWindowTest, CaptureImageOpensTheSnapshotInANewWindow) {
     std::memcpy(&m, snap->View()->FrameMetadataBytes().constData(), sizeof m);
     EXPECT_GT(m.FrameCounter + m.TimeStamp, 0u);
     AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 0);
+}
+
+// Points the record folder at a temporary folder and back; recordings are named as SER files.
+class RecordFolder {
+public:
+    RecordFolder() {
+        CaptureNaming& n = TheCaptureNaming();
+        saved_ = {n.recordFolder, n.recordSubdir, n.recordExt};
+        n.recordFolder = dir_.path();
+        n.recordSubdir = 0;
+        n.recordExt = 0;
+    }
+    ~RecordFolder() {
+        CaptureNaming& n = TheCaptureNaming();
+        n.recordFolder = saved_.folder;
+        n.recordSubdir = saved_.subdir;
+        n.recordExt = saved_.ext;
+    }
+    QString Path() const { return dir_.path(); }
+    QStringList Recordings() const {
+        QStringList found;
+        for (const QString& name : QDir(dir_.path()).entryList({QStringLiteral("*.ser")}, QDir::Files))
+            found << QDir(dir_.path()).filePath(name);
+        return found;
+    }
+
+private:
+    QTemporaryDir dir_;
+    struct {
+        QString folder;
+        int subdir = 0;
+        int ext = 0;
+    } saved_;
+};
+
+QString VideoPaneText(const CMainFrame& main) {
+    CMFCStatusBarMoreClick* bar = main.statusBarEx();
+    return bar ? bar->PaneText(bar->PaneIndex(140)) : QString();
+}
+
+TEST_F(CameraWindowTest, RecordWritesTheLiveVideoToASerFileOurReaderOpens) {
+    RecordFolder folder;
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    HVCORE capture = c->session().capture;
+    EXPECT_TRUE(c->liveSession().Recording());
+    EXPECT_TRUE(main->activity() & ActivityRecording);
+    ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(capture).written >= 3; }));
+    c->UpdateRecordingStatus();
+    const QString text = VideoPaneText(*main);
+    EXPECT_TRUE(text.startsWith(lngx_string("ids_record") + QStringLiteral(": ") + lngx_string("ids_time") +
+                                QStringLiteral("=00:0")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("; ") + lngx_string("ids_frame") + QLatin1Char('=')));
+    EXPECT_TRUE(text.contains(QStringLiteral("; ") + lngx_string("ids_dropped") + QLatin1Char('=')));
+
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    EXPECT_FALSE(c->liveSession().Recording());
+    EXPECT_FALSE(main->activity() & ActivityRecording);
+    EXPECT_TRUE(failures.empty());
+    const QStringList files = folder.Recordings();
+    ASSERT_EQ(files.size(), 1);
+    SerFile f;
+    ASSERT_EQ(f.Open(files.front().toStdString()), SerFile::kOpened);
+    EXPECT_GE(f.FrameCount(), 3u);
+    EXPECT_FALSE(f.CutShort());
+    int w = 0, h = 0;
+    ASSERT_TRUE(vcore_video_size(capture, &w, &h));
+    EXPECT_EQ(int(f.Header().Width()), w);
+    EXPECT_EQ(int(f.Header().Height()), h);
+    EXPECT_TRUE(f.ReadFrame(-int(f.FrameCount())));
+}
+
+TEST_F(CameraWindowTest, ARecordFolderThatCannotBeWrittenIsReported) {
+    RecordFolder folder;
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    // A file where the folder should be: neither the folder nor the recording can be made.
+    const QString blocked = QDir(folder.Path()).filePath(QStringLiteral("blocked"));
+    testsupport::WriteFileBytes(blocked.toStdString(), {1});
+    TheCaptureNaming().recordFolder = blocked;
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    EXPECT_FALSE(c->liveSession().Recording());
+    EXPECT_FALSE(main->activity() & ActivityRecording);
+    ASSERT_EQ(failures.size(), 1u);
 }
 
 } // namespace

@@ -217,6 +217,11 @@ bool HandleCameraCommand(ModuleHost& host, unsigned commandId) {
     case kBroadcast:
         // Broadcasting needs a streaming server, which the capture stand-in does not have.
         return true;
+    case kRecord:
+        if (camera)
+            camera->ToggleRecording();
+        host.Window().RefreshCommandStates();
+        return true;
     case kOpenRecordFolder:
         OpenFolder(MakeRecordDirectory());
         return true;

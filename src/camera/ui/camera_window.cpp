@@ -290,6 +290,7 @@ void CameraWindowController::StopCapture() {
     if (CameraSideBar* bar = CameraSideBarOfHost())
         bar->SetCamera(CameraHandOver{});
     live_->Stop();
+    recordPath_.clear(); // stopping the source finished its recording
 }
 
 void CameraWindowController::SetSessionTitle(bool open) {
@@ -362,6 +363,7 @@ void CameraWindowController::OnTimer(int id) {
         break;
     case CameraTimer::Status:
         UpdateFrameRateStatus();
+        UpdateRecordingStatus();
         break;
     case CameraTimer::Temperature:
         UpdateTemperatureStatus();

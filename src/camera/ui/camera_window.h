@@ -26,6 +26,7 @@ class QMdiSubWindow;
 class QThread;
 class QTimer;
 class QByteArray;
+struct VcoreRecordStatus;
 
 class CameraWindowController : public QObject {
     Q_OBJECT
@@ -111,6 +112,11 @@ public:
                              int target);
     FrameSourceInfo SourceInfo() const;
 
+    // Recording (F9): starts a SER recording of the live video, or stops the one running.
+    void ToggleRecording();
+    // The video pane's recording text; a recording that a write error ended is finished and reported.
+    void UpdateRecordingStatus();
+
 signals:
     void sessionStarted();
     void stillFinished(int target);
@@ -139,6 +145,7 @@ private:
     const CameraSession& state() const { return live_->state(); }
     // A playback window's session follows the file the window itself opened.
     void FollowPlaybackSource();
+    void FinishRecording(const VcoreRecordStatus& status);
 
     CScopeFrame* frame_;
     QPointer<QWidget> view_;
@@ -146,4 +153,5 @@ private:
     LiveCameraSession* live_; // a child: it goes with the controller
     std::map<int, QTimer*> timers_;
     QThread* lastEventThread_ = nullptr;
+    QString recordPath_; // the file being recorded, empty while none is
 };

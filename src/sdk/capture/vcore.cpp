@@ -2,6 +2,7 @@
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/net_camera.h"
 #include "sdk/capture/frame_convert.h"
+#include "sdk/capture/ser_recorder.h"
 #include "sdk/capture/simulated_source.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/capture/vcore_playback.h"
@@ -16,6 +17,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -116,6 +118,8 @@ struct VcoreSession {
     std::atomic<bool> stillBusy{false};
     VcoreScaleBar scaleBar;
     std::unique_ptr<OrvipanCamera> network; // before `camera` goes: it refers to the camera
+    SerRecorder recorder;
+    std::chrono::steady_clock::time_point recordStart;
 
     void OnFrame(const FramePtr& frame);
 };
@@ -123,6 +127,8 @@ struct VcoreSession {
 void VcoreSession::OnFrame(const FramePtr& frame) {
     if (state.load() != 2 && !camera->DeliversWhilePaused())
         return; // paused: the source runs on, the picture stands still
+    // The recorder copies the frame at once: the source's buffer is never held for the disk.
+    recorder.Offer(*frame);
     // The display picture is made here, on the capture thread, at the size the view shows it, so
     // painting only copies it.
     QSize shown;
@@ -297,8 +303,34 @@ int vcore_fsource(HVCORE h) {
 int vcore_fpreviewing(HVCORE h) {
     return h && h->state == 2 ? 1 : 0;
 }
-int vcore_fcapturing(HVCORE) {
+int vcore_fcapturing(HVCORE h) {
+    return h && h->recorder.Status().recording ? 1 : 0;
+}
+
+int vcore_start_capture_astro(HVCORE h, const std::filesystem::path& path) {
+    if (!h || !h->camera || h->state != 2)
+        return -1;
+    if (!h->recorder.Start(path))
+        return -std::max(h->recorder.Status().error, 1);
+    h->recordStart = std::chrono::steady_clock::now();
     return 0;
+}
+
+VcoreRecordStatus vcore_stop_capture(HVCORE h) {
+    if (!h)
+        return {};
+    const RecordingStatus s = h->recorder.Stop();
+    return VcoreRecordStatus{s.recording, s.written, s.dropped, s.error, 0};
+}
+
+VcoreRecordStatus vcore_capture_status(HVCORE h) {
+    if (!h)
+        return {};
+    const RecordingStatus s = h->recorder.Status();
+    const auto elapsed = std::chrono::steady_clock::now() - h->recordStart;
+    return VcoreRecordStatus{s.recording, s.written, s.dropped, s.error,
+                             s.recording ? std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()
+                                         : 0};
 }
 int vcore_fbroadcasting(HVCORE) {
     return 0;

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -76,6 +77,21 @@ int vcore_fsource(HVCORE h);
 int vcore_fpreviewing(HVCORE h);
 int vcore_fcapturing(HVCORE h);
 int vcore_fbroadcasting(HVCORE h);
+
+// Recording: the frames that follow go into a SER file, written by a thread of the library's own
+// while the preview goes on. Negative when it cannot start (minus the system error number when the
+// file cannot be created).
+int vcore_start_capture_astro(HVCORE h, const std::filesystem::path& path);
+struct VcoreRecordStatus {
+    bool recording = false; // false again once a write error has ended the recording
+    std::uint64_t written = 0;
+    std::uint64_t dropped = 0; // frames that found the recorder's buffers full
+    int error = 0;             // the system error number that ended it, 0 without one
+    std::int64_t seconds = 0;  // since the recording started
+};
+// Writes what is still buffered, finishes the file and answers how the recording went.
+VcoreRecordStatus vcore_stop_capture(HVCORE h);
+VcoreRecordStatus vcore_capture_status(HVCORE h);
 
 int vcore_video_size(HVCORE h, int* width, int* height);
 int vcore_stillimage_size(HVCORE h, int* width, int* height);

@@ -1,0 +1,107 @@
+#include "sdk/capture/ser_recorder.h"
+
+#include <algorithm>
+
+SerRecorder::~SerRecorder() {
+    Stop();
+}
+
+bool SerRecorder::Start(const std::filesystem::path& path) {
+    Stop();
+    auto writer = std::make_unique<SerWriter>();
+    if (!writer->Create(path)) {
+        error_ = writer->Error();
+        return false;
+    }
+    std::unique_lock lock(offerLock_);
+    writer_ = std::move(writer);
+    path_ = path;
+    layout_.reset();
+    pool_.reset();
+    written_ = 0;
+    dropped_ = 0;
+    error_ = 0;
+    accepting_ = true;
+    recording_ = true;
+    return true;
+}
+
+void SerRecorder::Offer(const CameraFrame& frame) {
+    std::shared_lock lock(offerLock_);
+    // After a write error the recording is over: later frames are neither written nor dropped.
+    if (!accepting_ || !recording_)
+        return;
+    const std::optional<SerLayout> layout = SerLayoutOf(frame);
+    if (!pool_) {
+        // The first frame: its layout is the file's; the header and pool follow from it. Offers
+        // come from one capture thread, so no other offer races this one.
+        if (!layout) {
+            dropped_ += 1;
+            return;
+        }
+        if (!writer_->Begin(*layout, SerTicksNow())) {
+            // Not even the header could be written: the recording ends as a write error does.
+            error_ = writer_->Error();
+            recording_ = false;
+            return;
+        }
+        const std::size_t frameBytes = std::size_t(layout->FrameBytes());
+        const std::size_t byBytes = options_.poolBytes / std::max<std::size_t>(frameBytes, 1);
+        layout_ = layout;
+        pool_ = std::make_unique<FramePool>(std::max<std::size_t>(2, std::min(options_.poolFrames, byBytes)),
+                                            frameBytes);
+        thread_ = std::thread([this] { WriteLoop(); });
+    }
+    if (layout != layout_ ||
+        !pool_->Put(SerTicksNow(), [&](std::uint8_t* out) { PackFrameSamples(frame, out); }))
+        dropped_ += 1;
+}
+
+void SerRecorder::WriteLoop() {
+    while (FramePool::Buffer* buffer = pool_->Take()) {
+        if (error_ == 0) {
+            if (writer_->Append(buffer->samples.data(), buffer->ticks)) {
+                written_ += 1;
+            } else {
+                error_ = writer_->Error();
+                // The recording ends: later frames are refused instead of queued.
+                recording_ = false;
+            }
+        }
+        pool_->Give(buffer);
+    }
+}
+
+RecordingStatus SerRecorder::Stop() {
+    {
+        std::unique_lock lock(offerLock_);
+        if (!writer_)
+            return Status();
+        accepting_ = false;
+        if (pool_)
+            pool_->Close();
+    }
+    if (thread_.joinable())
+        thread_.join();
+    const bool anyFrame = writer_->Frames() > 0;
+    if (!writer_->Finish() && anyFrame && error_ == 0)
+        error_ = writer_->Error();
+    writer_.reset();
+    // A recording stopped before its first frame leaves no file behind: it would hold no video.
+    if (!anyFrame) {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+    pool_.reset();
+    recording_ = false;
+    return Status();
+}
+
+RecordingStatus SerRecorder::Status() const {
+    RecordingStatus s;
+    s.recording = recording_;
+    s.written = written_;
+    s.dropped = dropped_;
+    s.error = error_;
+    return s;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Records live frames into a SER file. The capture thread offers each frame; the recorder copies it
+// into its own bounded pool (never keeping the camera's buffer) and a writer thread of its own writes
+// it. A frame that finds the pool full is dropped and counted. A write error ends the recording with
+// the error kept and the file valid up to its last whole frame.
+
+#include "sdk/camera/camera_frame.h"
+#include "sdk/capture/frame_pool.h"
+#include "sdk/capture/ser_writer.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <thread>
+
+struct RecorderOptions {
+    // The pool holds at most this many frames and this many bytes (but always two frames).
+    std::size_t poolFrames = 64;
+    std::size_t poolBytes = std::size_t(512) << 20;
+};
+
+struct RecordingStatus {
+    bool recording = false;
+    std::uint64_t written = 0;
+    std::uint64_t dropped = 0;
+    int error = 0; // the system error number that ended the recording, 0 without one
+};
+
+class SerRecorder {
+public:
+    explicit SerRecorder(RecorderOptions options = {}) : options_(options) {}
+    ~SerRecorder();
+    SerRecorder(const SerRecorder&) = delete;
+    SerRecorder& operator=(const SerRecorder&) = delete;
+
+    // Creates the file and starts recording; the first frame offered sets the file's layout. False
+    // with the status's error set when the file cannot be created.
+    bool Start(const std::filesystem::path& path);
+    // Capture thread: copies the frame when the pool has room, else counts it dropped. A frame whose
+    // size or format differs from the first one's is dropped too.
+    void Offer(const CameraFrame& frame);
+    // Writes what the pool holds, finishes the file and ends the writer thread.
+    RecordingStatus Stop();
+    RecordingStatus Status() const;
+
+private:
+    void WriteLoop();
+
+    RecorderOptions options_;
+    // Offers share it while they copy; Stop takes it alone to close the pool.
+    mutable std::shared_mutex offerLock_;
+    bool accepting_ = false;
+    std::optional<SerLayout> layout_;
+    std::unique_ptr<FramePool> pool_;
+    std::unique_ptr<SerWriter> writer_;
+    std::filesystem::path path_;
+    std::thread thread_;
+    std::atomic<bool> recording_{false};
+    std::atomic<std::uint64_t> written_{0};
+    std::atomic<std::uint64_t> dropped_{0};
+    std::atomic<int> error_{0};
+};

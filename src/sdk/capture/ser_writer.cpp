@@ -1,0 +1,187 @@
+#include "sdk/capture/ser_writer.h"
+
+#include "image/packed_dib.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+constexpr char kFileId[] = "LUCAM-RECORDER";
+// Ticks from the start of year 1 to the Unix epoch.
+constexpr std::uint64_t kTicksToUnixEpoch = 621355968000000000ull;
+// The header's frame count is brought up to date this often, so a recording cut off by a crash
+// still opens with nearly all its frames.
+constexpr std::uint32_t kCountRefreshFrames = 16;
+
+void PutU32(std::uint8_t* at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = std::uint8_t(v >> (8 * i));
+}
+
+void PutU64(std::uint8_t* at, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        at[i] = std::uint8_t(v >> (8 * i));
+}
+
+std::uint32_t MosaicColourId(std::uint32_t fourcc) {
+    if (fourcc == kFourCC_GRBG)
+        return 9;
+    if (fourcc == kFourCC_GBRG)
+        return 10;
+    if (fourcc == kFourCC_BGGR)
+        return 11;
+    return 8; // RGGB, also the camera's default mosaic
+}
+
+} // namespace
+
+std::optional<SerLayout> SerLayoutOf(const CameraFrame& frame) {
+    if (frame.width <= 0 || frame.height <= 0)
+        return std::nullopt;
+    SerLayout layout;
+    layout.width = std::uint32_t(frame.width);
+    layout.height = std::uint32_t(frame.height);
+    const bool wide = BytesPerPixel(frame.format) % 2 == 0;
+    layout.depth = std::uint32_t(std::clamp(frame.bitDepth, wide ? 9 : 1, wide ? 16 : 8));
+    switch (frame.format) {
+    case PixelFormat::MONO8:
+    case PixelFormat::MONO16:
+        layout.colourId = 0;
+        break;
+    case PixelFormat::RAW8:
+    case PixelFormat::RAW16:
+        layout.colourId = MosaicColourId(frame.bayer);
+        break;
+    case PixelFormat::RGB24:
+    case PixelFormat::RGB48:
+        // Camera frames keep colour as blue, green, red: the format's colour id for that order.
+        layout.colourId = SerLayout::kBgr;
+        break;
+    }
+    return layout;
+}
+
+void PackFrameSamples(const CameraFrame& frame, std::uint8_t* out) {
+    const std::size_t rowBytes = std::size_t(frame.width) * std::size_t(BytesPerPixel(frame.format));
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(out + rowBytes * std::size_t(y), frame.row(y), rowBytes);
+}
+
+std::uint64_t SerTicksNow() {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto tenthsOfMicro = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100;
+    return kTicksToUnixEpoch + std::uint64_t(tenthsOfMicro);
+}
+
+SerWriter::~SerWriter() {
+    if (fd_ >= 0)
+        Finish();
+}
+
+bool SerWriter::Create(const std::filesystem::path& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    error_ = fd_ < 0 ? errno : 0;
+    return fd_ >= 0;
+}
+
+bool SerWriter::WriteAt(const void* data, std::uint64_t size, std::uint64_t offset) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t put = ::pwrite(fd_, p, std::size_t(size), off_t(offset));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (error_ == 0)
+                error_ = put < 0 ? errno : ENOSPC;
+            return false;
+        }
+        p += put;
+        size -= std::uint64_t(put);
+        offset += std::uint64_t(put);
+    }
+    return true;
+}
+
+bool SerWriter::Begin(const SerLayout& layout, std::uint64_t startTicks) {
+    if (fd_ < 0 || begun_)
+        return false;
+    layout_ = layout;
+    std::array<std::uint8_t, kHeaderSize> header{};
+    std::memcpy(header.data(), kFileId, 14);
+    PutU32(&header[18], layout.colourId);
+    // 0 here means samples low byte first, as capture programs write it.
+    PutU32(&header[22], 0);
+    PutU32(&header[26], layout.width);
+    PutU32(&header[30], layout.height);
+    PutU32(&header[34], layout.depth);
+    PutU32(&header[38], 0);
+    // Observer, instrument and telescope (40 bytes each) stay blank.
+    PutU64(&header[162], startTicks);
+    PutU64(&header[170], startTicks);
+    begun_ = WriteAt(header.data(), header.size(), 0);
+    return begun_;
+}
+
+bool SerWriter::WriteFrameCount() {
+    std::uint8_t count[4];
+    PutU32(count, frames_);
+    if (!WriteAt(count, 4, 38))
+        return false;
+    countOnDisk_ = frames_;
+    return true;
+}
+
+void SerWriter::CutToWholeFrames() {
+    // Shortening frees space, so it works on a full disk; the header count shrinks in place.
+    if (::ftruncate(fd_, off_t(FramesEnd())) != 0 && error_ == 0)
+        error_ = errno;
+    WriteFrameCount();
+}
+
+bool SerWriter::Append(const std::uint8_t* samples, std::uint64_t ticks) {
+    if (fd_ < 0 || !begun_ || error_ != 0)
+        return false;
+    if (frames_ == UINT32_MAX) {
+        error_ = EFBIG; // the header counts frames in 32 bits
+        return false;
+    }
+    if (!WriteAt(samples, layout_.FrameBytes(), FramesEnd())) {
+        CutToWholeFrames();
+        return false;
+    }
+    ++frames_;
+    ticks_.push_back(ticks);
+    if (frames_ - countOnDisk_ >= kCountRefreshFrames && !WriteFrameCount()) {
+        CutToWholeFrames();
+        return false;
+    }
+    return true;
+}
+
+bool SerWriter::Finish() {
+    if (fd_ < 0)
+        return false;
+    bool valid = begun_;
+    if (begun_) {
+        std::vector<std::uint8_t> trailer(ticks_.size() * 8);
+        for (std::size_t i = 0; i < ticks_.size(); ++i)
+            PutU64(&trailer[i * 8], ticks_[i]);
+        // Without room for the trailer the frames alone make a valid file.
+        if (!WriteAt(trailer.data(), trailer.size(), FramesEnd()) &&
+            ::ftruncate(fd_, off_t(FramesEnd())) != 0)
+            valid = false;
+        if (!WriteFrameCount())
+            valid = false;
+    }
+    if (::close(fd_) != 0 && error_ == 0)
+        error_ = errno;
+    fd_ = -1;
+    return valid && frames_ > 0;
+}
