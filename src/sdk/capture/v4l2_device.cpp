@@ -1,5 +1,7 @@
 #include "sdk/capture/v4l2_device.h"
 
+#include "sdk/capture/jpeg_frame_size.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,7 +167,11 @@ bool ConvertV4l2Buffer(const V4l2Format& f, const std::uint8_t* data, std::size_
         cv::cvtColor(cv::Mat(f.height, f.width, CV_8UC1, src), dst, cv::COLOR_GRAY2BGR);
         return true;
     case V4L2_PIX_FMT_MJPEG: {
-        // A camera's JPEG may be cut short by a USB hiccup; such a frame is dropped, not shown.
+        // A camera's JPEG may be cut short by a USB hiccup; such a frame is dropped, not shown. One
+        // that declares another size is dropped before the decoder allocates for that size.
+        const std::optional<JpegFrameSize> declared = ReadJpegFrameSize(src, bytes);
+        if (!declared || declared->width != f.width || declared->height != f.height)
+            return false;
         const cv::Mat jpeg(1, int(bytes), CV_8UC1, src);
         cv::Mat decoded;
         try {

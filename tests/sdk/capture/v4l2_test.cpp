@@ -1,4 +1,5 @@
 #include "platform/camera_source_kind.h"
+#include "sdk/capture/jpeg_frame_size.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/capture/vcore.h"
 #include "support/fake_v4l2_device.h"
@@ -58,6 +59,31 @@ TEST(V4l2Test, ConvertsYuyvGreyAndJpegAndRejectsDamagedBuffers) {
     EXPECT_FALSE(ConvertV4l2Buffer({V4L2_PIX_FMT_MJPEG, 32, 48}, jpeg.data(), jpeg.size(), out))
         << "wrong size";
     EXPECT_FALSE(ConvertV4l2Buffer({V4L2_PIX_FMT_H264, 64, 48}, jpeg.data(), jpeg.size(), out));
+}
+
+// The size a JPEG declares is read from its frame header, for the encoder's baseline and
+// progressive streams, and a frame claiming a huge size is dropped before any decoding.
+TEST(V4l2Test, MjpegFramesAreCheckedAgainstTheirDeclaredSize) {
+    cv::Mat picture(37, 53, CV_8UC3, cv::Scalar(10, 90, 200));
+    for (const int progressive : {0, 1}) {
+        std::vector<std::uint8_t> jpeg;
+        cv::imencode(".jpg", picture, jpeg, {cv::IMWRITE_JPEG_PROGRESSIVE, progressive});
+        const std::optional<JpegFrameSize> size = ReadJpegFrameSize(jpeg.data(), jpeg.size());
+        ASSERT_TRUE(size.has_value()) << progressive;
+        EXPECT_EQ(size->width, 53);
+        EXPECT_EQ(size->height, 37);
+        // Cut inside the header segments: no size, never a read past the end.
+        for (std::size_t cut : {std::size_t(0), std::size_t(3), std::size_t(20), std::size_t(150)})
+            EXPECT_FALSE(ReadJpegFrameSize(jpeg.data(), std::min(cut, jpeg.size())).has_value()) << cut;
+    }
+    // SOI, a baseline frame header declaring 60000 x 60000, then nothing to decode.
+    const std::vector<std::uint8_t> hostile = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0xEA, 0x60,
+                                               0xEA, 0x60, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9};
+    const std::optional<JpegFrameSize> claimed = ReadJpegFrameSize(hostile.data(), hostile.size());
+    ASSERT_TRUE(claimed.has_value());
+    EXPECT_EQ(claimed->width, 60000);
+    CameraFrame out;
+    EXPECT_FALSE(ConvertV4l2Buffer({V4L2_PIX_FMT_MJPEG, 640, 480}, hostile.data(), hostile.size(), out));
 }
 
 TEST(V4l2Test, ControlsKeepToTheDeviceRange) {
