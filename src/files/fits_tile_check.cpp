@@ -142,7 +142,8 @@ std::string Trim(const std::string& s) {
 }
 
 CardText CardValue(const std::string& card) {
-    const std::string v = card.substr(10);
+    // After the "=" itself: cfitsio also reads a value that starts in column 10.
+    const std::string v = card.substr(9);
     const std::string lead = Trim(v);
     if (!lead.empty() && lead[0] == '\'') {
         const auto q = v.find('\'');

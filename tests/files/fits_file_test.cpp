@@ -245,6 +245,9 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_garbage_axis.fits"));
     EXPECT_FALSE(
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_unquoted_ttype.fits"));
+    // "ZTILE1  =0  48": the value starts right after the "=", and cfitsio divides by it.
+    EXPECT_FALSE(
+        ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_zero_tile_unspaced.fits"));
     EXPECT_TRUE(FitsHeadersAreSane(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_u16.fits"));
 }
 
