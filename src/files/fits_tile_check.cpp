@@ -321,8 +321,9 @@ bool FitsHeadersAreSane(const std::filesystem::path& path) {
         // The cards are checked even without an END: cfitsio may find one where this scan does not.
         if (!CardsAreSane(cards) || !ImageCardsAreSane(cards))
             return false;
+        // cfitsio takes a logical from its first letter: "T e" counts as true.
         const auto zimage = cards.find("ZIMAGE");
-        if (zimage != cards.end() && zimage->second.text == "T" && !CompressedCardsAreSane(cards))
+        if (zimage != cards.end() && zimage->second.text.starts_with('T') && !CompressedCardsAreSane(cards))
             return false;
         if (!complete || !DataBytes(cards, &dataBytes))
             return true;

@@ -248,6 +248,8 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
     // "ZTILE1  =0  48": the value starts right after the "=", and cfitsio divides by it.
     EXPECT_FALSE(
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_zero_tile_unspaced.fits"));
+    EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) /
+                              "fpack_rice_zero_tile_loose_logical.fits"));
     EXPECT_TRUE(FitsHeadersAreSane(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_u16.fits"));
 }
 
