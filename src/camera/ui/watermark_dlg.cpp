@@ -45,6 +45,7 @@ CWatermarkDlg::CWatermarkDlg(int transparency, bool liveCamera, QWidget* parent)
     browse_->setText(QStringLiteral("..."));
     connect(browse_, &QToolButton::clicked, this, &CWatermarkDlg::Browse);
     transparency_->setObjectName(QStringLiteral("1041"));
+    transparency_->setMaximumWidth(80);
     transparency_->SetRange(0, 100);
     transparency_->SetValue(float(transparency));
     auto* spin = new CNumSpinCtrl;
@@ -52,6 +53,10 @@ CWatermarkDlg::CWatermarkDlg(int transparency, bool liveCamera, QWidget* parent)
     spin->SetBuddy(transparency_);
     spin->SetRange(0, 100);
     spin->SetPos(float(transparency));
+    // The arrows sit beside the edit at its height, as a buddy spin does.
+    spin->setFixedHeight(transparency_->sizeHint().height());
+    for (QToolButton* arrow : spin->findChildren<QToolButton*>())
+        arrow->setMinimumHeight(1);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(file_, 1);
@@ -65,6 +70,7 @@ CWatermarkDlg::CWatermarkDlg(int transparency, bool liveCamera, QWidget* parent)
     auto* transparencyLabel = new QLabel(QStringLiteral("Transparent (%):"));
     transparencyLabel->setObjectName(QStringLiteral("label_transparency"));
     auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     form->addRow(fileLabel, fileRow);
     form->addRow(transparencyLabel, transparencyRow);
     auto* tip =
