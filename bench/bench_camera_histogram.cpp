@@ -166,6 +166,8 @@ double StreamRate(bool histogram) {
 
 int main(int argc, char** argv) {
     cv::setNumThreads(1);
+    Rgb(); // the frames are made before any timing
+    Raw();
     bench::MedianReporter reporter;
     bench::run_benchmarks(argc, argv, reporter);
     reporter.print_heading("cv::calcHist");
