@@ -35,8 +35,13 @@ void SimulatedCamera::ExtrasDeleter::operator()(Extras* extras) const {
 
 void SimulatedCamera::DeliverExtras(const std::shared_ptr<CameraFrame>& frame) {
     Extras& e = extras();
-    e.levels.ApplyTo(*frame);
-    e.histogram.Offer(frame);
+    // The histogram is of the picture before the output levels, so that the level lines sit on it.
+    if (const auto tables = e.levels.TablesFor(*frame)) {
+        e.histogram.OfferCopy(*frame);
+        SimLevels::Apply(*tables, *frame);
+    } else {
+        e.histogram.Offer(frame);
+    }
     // Auto exposure may have moved exposure or gain after this frame.
     int autoOn = 0, gain = 0;
     unsigned us = 0;

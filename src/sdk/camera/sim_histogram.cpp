@@ -39,6 +39,31 @@ void SimHistogram::Offer(const FramePtr& frame) {
     wake_.notify_one();
 }
 
+void SimHistogram::OfferCopy(const CameraFrame& frame) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!callback_)
+            return;
+        // A copy is free when nobody but the unit holds it (neither waiting nor being counted).
+        std::shared_ptr<CameraFrame>* free = nullptr;
+        for (std::shared_ptr<CameraFrame>& copy : copies_)
+            if (!copy || copy.use_count() == 1 || copy == pending_)
+                free = &copy;
+        if (!free) {
+            ++skipped_;
+            return;
+        }
+        if (!*free)
+            *free = std::make_shared<CameraFrame>();
+        if (pending_)
+            ++skipped_;
+        pending_.reset();
+        **free = frame;
+        pending_ = *free;
+    }
+    wake_.notify_one();
+}
+
 std::uint64_t SimHistogram::counted() const {
     std::lock_guard lock(mutex_);
     return counted_;

@@ -72,7 +72,8 @@ bool SimLevels::Put(const SimLevelValues& levels) {
     return true;
 }
 
-std::shared_ptr<const SimLevels::Tables> SimLevels::TablesFor(int bits) const {
+std::shared_ptr<const SimLevels::Tables> SimLevels::TablesFor(const CameraFrame& frame) const {
+    const int bits = std::clamp(frame.bitDepth, 8, 16);
     std::lock_guard lock(mutex_);
     if (levels_.identity())
         return nullptr;
@@ -115,16 +116,13 @@ void ApplyTables(CameraFrame& f, const std::array<std::vector<std::uint16_t>, 4>
 
 } // namespace
 
-void SimLevels::ApplyTo(CameraFrame& frame) const {
-    const std::shared_ptr<const Tables> tables = TablesFor(std::clamp(frame.bitDepth, 8, 16));
-    if (!tables)
-        return;
+void SimLevels::Apply(const Tables& tables, CameraFrame& frame) {
     int sites[4];
     FilterSiteTables(frame.bayer, sites);
     const bool colour = frame.format == PixelFormat::RGB24 || frame.format == PixelFormat::RGB48;
     const int channels = colour ? 3 : IsRawFormat(frame.format) ? 0 : 1;
     if (BytesPerPixel(frame.format) / (colour ? 3 : 1) == 1)
-        ApplyTables<std::uint8_t>(frame, tables->lut, channels, sites);
+        ApplyTables<std::uint8_t>(frame, tables.lut, channels, sites);
     else
-        ApplyTables<std::uint16_t>(frame, tables->lut, channels, sites);
+        ApplyTables<std::uint16_t>(frame, tables.lut, channels, sites);
 }

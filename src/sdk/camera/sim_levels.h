@@ -31,13 +31,18 @@ public:
     SimLevelValues Get() const;
     // False when a value is above 255 or a low is above its high.
     bool Put(const SimLevelValues& levels);
-    // Stretches the frame's samples; nothing to do while every channel spans 0 to 255.
-    void ApplyTo(CameraFrame& frame) const;
+    // The lookup tables, per channel, for frames of the frame's depth; null while every channel
+    // spans 0 to 255 (nothing to do).
+    struct Tables;
+    std::shared_ptr<const Tables> TablesFor(const CameraFrame& frame) const;
+    // Stretches the frame's samples through the tables.
+    static void Apply(const Tables& tables, CameraFrame& frame);
+    void ApplyTo(CameraFrame& frame) const {
+        if (const std::shared_ptr<const Tables> tables = TablesFor(frame))
+            Apply(*tables, frame);
+    }
 
 private:
-    struct Tables; // the lookup tables of one depth, per channel
-    std::shared_ptr<const Tables> TablesFor(int bits) const;
-
     mutable std::mutex mutex_;
     SimLevelValues levels_;
     mutable std::shared_ptr<const Tables> tables_;

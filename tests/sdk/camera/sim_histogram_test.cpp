@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -239,8 +240,26 @@ TEST_F(SimHistogramStream, LevelsReachTheFramesAndAutoLevelsReadTheNewest) {
     const std::uint16_t badLow[4] = {10, 10, 130, 10};
     EXPECT_LT(cam.PutLevels(badLow, setHigh), 0);
 
-    // With a narrow span most samples are pushed to the ends.
+    // With a narrow span most samples are pushed to the ends; the camera's histogram is counted
+    // before the levels, so the level lines sit on the picture as the sensor gave it.
+    std::mutex mutex;
+    Tables counted{};
+    std::atomic<int> calls{0};
+    cam.SetHistogramCallback([&](const Tables& t) {
+        std::lock_guard lock(mutex);
+        counted = t;
+        ++calls;
+    });
     ASSERT_TRUE(cam.Start(nullptr));
+    ASSERT_TRUE(WaitFor([&] { return calls >= 2; }));
+    {
+        std::lock_guard lock(mutex);
+        std::uint64_t all = 0;
+        for (std::uint32_t c : counted[1])
+            all += c;
+        EXPECT_LT(counted[1][0] + counted[1][255], all / 20) << "counted before the levels";
+    }
+    cam.SetHistogramCallback(nullptr);
     ASSERT_TRUE(WaitFor([&] { return cam.LatestFrame() != nullptr; }));
     const FramePtr frame = cam.LatestFrame();
     Tables tables{};
