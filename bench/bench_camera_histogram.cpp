@@ -116,11 +116,16 @@ BENCHMARK(BM_OursRaw16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvRaw16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Frames a second the camera streams for kRateSeconds; with `histogram`, its tables go through the
-// hand-off to a reader thread, as they go to the histogram group.
-double StreamRate(bool histogram) {
+// hand-off to a reader thread, as they go to the histogram group; with `levels`, output levels
+// stretch every frame (and the histogram is counted from a copy taken before).
+double StreamRate(bool histogram, bool levels) {
     SimulatedCamera camera(SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide);
     camera.PutAutoExposure(0);
     camera.PutResolutionIndex(1);
+    if (levels) {
+        const std::uint16_t low[4] = {20, 20, 20, 20}, high[4] = {150, 150, 150, 150};
+        camera.PutLevels(low, high);
+    }
     HistogramHandOff handOff;
     std::mutex mutex;
     std::condition_variable wake;
@@ -174,13 +179,18 @@ int main(int argc, char** argv) {
     reporter.print_ratio("histogram 1920x1080 RGB24, 1 thread", "BM_OursRgb24", "BM_CvRgb24", kGoal, true);
     reporter.print_ratio("histogram 5472x3648 RAW16, 1 thread", "BM_OursRaw16", "BM_CvRaw16", kGoal, true);
 
-    std::vector<double> without, with;
+    std::vector<double> without, with, withLevels;
     for (int r = 0; r < bench::kMinRepetitions; ++r) {
-        without.push_back(StreamRate(false));
-        with.push_back(StreamRate(true));
+        without.push_back(StreamRate(false, false));
+        with.push_back(StreamRate(true, false));
+        withLevels.push_back(StreamRate(true, true));
     }
-    const double plain = bench::median(without), streamed = bench::median(with);
-    std::printf("camera 1296x972 RGB24: %.1f fps without the histogram, %.1f fps with it\n", plain, streamed);
+    const double plain = bench::median(without), streamed = bench::median(with),
+                 levelled = bench::median(withLevels);
+    std::printf("camera 1296x972 RGB24: %.1f fps without the histogram, %.1f fps with it, %.1f fps with it "
+                "and output levels\n",
+                plain, streamed, levelled);
     bench::print_ratio("frame time with / without the histogram", 1.0 / streamed, 1.0 / plain, kRateGoal);
+    bench::print_ratio("  with output levels too", 1.0 / levelled, 1.0 / plain, kRateGoal);
     return 0;
 }

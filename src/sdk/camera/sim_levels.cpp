@@ -2,6 +2,8 @@
 
 #include "sdk/camera/sim_histogram_count.h"
 
+#include <opencv2/core.hpp>
+
 #include <algorithm>
 
 struct SimLevels::Tables {
@@ -114,9 +116,29 @@ void ApplyTables(CameraFrame& f, const std::array<std::vector<std::uint16_t>, 4>
     }
 }
 
+// Eight-bit colour and grey frames go through OpenCV's table lookup, which keeps up with the stream.
+bool ApplyEightBit(CameraFrame& f, const std::array<std::vector<std::uint16_t>, 4>& lut) {
+    const bool colour = f.format == PixelFormat::RGB24;
+    if ((!colour && f.format != PixelFormat::MONO8) || f.bitDepth != 8)
+        return false;
+    cv::Mat table(1, 256, colour ? CV_8UC3 : CV_8UC1);
+    for (int v = 0; v < 256; ++v) {
+        if (colour)
+            for (int c = 0; c < 3; ++c)
+                table.at<cv::Vec3b>(0, v)[c] = std::uint8_t(lut[std::size_t(c)][std::size_t(v)]);
+        else
+            table.at<std::uint8_t>(0, v) = std::uint8_t(lut[3][std::size_t(v)]);
+    }
+    cv::Mat pixels(f.height, f.width, colour ? CV_8UC3 : CV_8UC1, f.pixels.data(), f.stride);
+    cv::LUT(pixels, table, pixels);
+    return true;
+}
+
 } // namespace
 
 void SimLevels::Apply(const Tables& tables, CameraFrame& frame) {
+    if (ApplyEightBit(frame, tables.lut))
+        return;
     int sites[4];
     FilterSiteTables(frame.bayer, sites);
     const bool colour = frame.format == PixelFormat::RGB24 || frame.format == PixelFormat::RGB48;
