@@ -1,3 +1,4 @@
+#include "camera/ui/camera_dialogs.h"
 #include "camera/ui/camera_histogram_dlg.h"
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_pane_areas.h"
@@ -183,6 +184,54 @@ TEST_F(HistogramGroupTest, ExpandingGroupsPostsAreaRequests) {
     QCoreApplication::processEvents();
     const int area = msg::MSG_SHOW_CAMERA_AREA;
     EXPECT_EQ(recorder.posts, (std::vector<Post>{{area, 1, 1}, {area, 0, 1}}));
+}
+
+// Counts the calls that register or withdraw callbacks.
+class CountingCamera : public SimulatedCamera {
+public:
+    CountingCamera() : SimulatedCamera(MicroscopeModel(), SimSceneKind::MicroscopeSlide) {}
+    int histogramCalls = 0, colourCalls = 0;
+    int SetHistogramCallback(HistogramCallback cb) override {
+        ++histogramCalls;
+        return SimulatedCamera::SetHistogramCallback(std::move(cb));
+    }
+    int SetColorModeCallback(NoticeCallback cb) override {
+        ++colourCalls;
+        return SimulatedCamera::SetColorModeCallback(std::move(cb));
+    }
+};
+
+// A camera handed over while the group was not shown never detached the dialog; the dialog then
+// never calls the old camera again (it may be gone) and takes the new one.
+TEST(HistogramGroupCameras, ACameraNotDetachedIsForgottenNotCalled) {
+    PaneAreas().Reset();
+    PaneAreas().TakeInitial(AreaFacts{}, [](SidebarGroup) { return 0; }); // histogram expanded
+    CountingCamera first, second;
+    CameraContext context;
+    context.sourceKind = 1;
+    context.camera = &first;
+    auto dialog = MakeCameraDialog(CameraDialog::Histogram, context);
+    auto* histogram = qobject_cast<CCameraHistogramDlg*>(dialog.get());
+    ASSERT_NE(histogram, nullptr);
+    EXPECT_TRUE(histogram->streaming());
+    EXPECT_EQ(first.histogramCalls, 1);
+    EXPECT_EQ(first.colourCalls, 1);
+
+    context.camera = &second;
+    histogram->OnCameraUpdate();
+    EXPECT_EQ(first.histogramCalls, 1) << "the old camera is not called";
+    EXPECT_EQ(first.colourCalls, 1);
+    EXPECT_EQ(second.histogramCalls, 1);
+    EXPECT_EQ(second.colourCalls, 1);
+
+    // A detach withdraws from the camera it streams from.
+    histogram->OnCameraDetach();
+    EXPECT_EQ(second.histogramCalls, 2);
+    EXPECT_EQ(second.colourCalls, 2);
+    EXPECT_FALSE(histogram->streaming());
+    dialog.reset();
+    EXPECT_EQ(second.histogramCalls, 2) << "destruction calls no camera";
+    PaneAreas().Reset();
 }
 
 } // namespace

@@ -113,10 +113,17 @@ CCameraHistogramDlg::CCameraHistogramDlg(const CameraContext& context)
     connect(scale_, &QComboBox::activated, this, &CCameraHistogramDlg::OnScaleChanged);
 }
 
-CCameraHistogramDlg::~CCameraHistogramDlg() {
-    StopStream();
-    if (colourNoticeOn_)
-        colourNoticeOn_->SetColorModeCallback(nullptr);
+// Calls no camera: one may be gone already. A callback left behind only posts work that finds no
+// dialog.
+CCameraHistogramDlg::~CCameraHistogramDlg() = default;
+
+// A camera handed over while this group was not shown never detached it; it may be gone, so it is
+// only forgotten.
+void CCameraHistogramDlg::ForgetStaleCamera() {
+    if (streamingOn_ != HistogramCamera())
+        streamingOn_ = nullptr;
+    if (colourNoticeOn_ != HistogramCamera())
+        colourNoticeOn_ = nullptr;
 }
 
 NativeCameraInterface* CCameraHistogramDlg::HistogramCamera() const {
@@ -132,6 +139,7 @@ void CCameraHistogramDlg::OnCameraDetach() {
 }
 
 void CCameraHistogramDlg::OnCameraUpdate() {
+    ForgetStaleCamera();
     NativeCameraInterface* camera = HistogramCamera();
     for (QWidget* control : std::initializer_list<QWidget*>{lowEdit_, highEdit_, lowSpin_, highSpin_,
                                                             defaults_, auto_, channels_, scale_})
@@ -146,8 +154,6 @@ void CCameraHistogramDlg::OnCameraUpdate() {
     ReadGrey();
     ShowChannelState();
     if (colourNoticeOn_ != camera) {
-        if (colourNoticeOn_)
-            colourNoticeOn_->SetColorModeCallback(nullptr);
         colourNoticeOn_ = camera;
         camera->SetColorModeCallback([self = self_] {
             CameraThreadRelay::Instance().Post<CCameraHistogramDlg>(
@@ -279,6 +285,7 @@ void CCameraHistogramDlg::OnChromeChanged() {
 }
 
 void CCameraHistogramDlg::UpdateHistogramStream() {
+    ForgetStaleCamera();
     NativeCameraInterface* camera = HistogramCamera();
     if (!camera || !HistogramGroupExpanded()) {
         StopStream();
@@ -288,11 +295,13 @@ void CCameraHistogramDlg::UpdateHistogramStream() {
         return;
     StopStream();
     streamingOn_ = camera;
-    camera->SetHistogramCallback([handOff = handOff_, self = self_](const HistogramTables& tables) {
+    // The camera travels with each post only as the tables' origin, never to be called.
+    camera->SetHistogramCallback([handOff = handOff_, self = self_, camera](const HistogramTables& tables) {
         const int buffer = handOff->Publish(tables);
         if (buffer >= 0)
             CameraThreadRelay::Instance().Post<CCameraHistogramDlg>(
-                self, [buffer](CCameraHistogramDlg& dialog) { dialog.OnHistogramReady(buffer); });
+                self,
+                [buffer, camera](CCameraHistogramDlg& dialog) { dialog.OnHistogramReady(buffer, camera); });
     });
 }
 
@@ -302,9 +311,9 @@ void CCameraHistogramDlg::StopStream() {
     streamingOn_ = nullptr;
 }
 
-void CCameraHistogramDlg::OnHistogramReady(int buffer) {
-    handOff_->Consume(buffer, [this](const HistogramData& data) {
-        if (streamingOn_)
+void CCameraHistogramDlg::OnHistogramReady(int buffer, const NativeCameraInterface* source) {
+    handOff_->Consume(buffer, [&](const HistogramData& data) {
+        if (streamingOn_ && streamingOn_ == source)
             graph_->SetHistograms(data);
     });
 }

@@ -32,8 +32,8 @@ public:
 
     // Starts the camera's histogram while the group is expanded, stops it while collapsed.
     void UpdateHistogramStream();
-    // Interface thread: the camera's tables in the named hand-off buffer are ready.
-    void OnHistogramReady(int buffer);
+    // Interface thread: the tables of the source camera in the named hand-off buffer are ready.
+    void OnHistogramReady(int buffer, const NativeCameraInterface* source);
     // Interface thread: the camera switched between colour and grey.
     void OnChromeChanged();
 
@@ -53,6 +53,7 @@ private:
     void FillChannelList();
     void ShowLevels();
     void StopStream();
+    void ForgetStaleCamera();
 
     CHistogramGraph* graph_;
     QComboBox* channels_;
