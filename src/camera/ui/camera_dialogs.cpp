@@ -1,6 +1,7 @@
 #include "camera/ui/camera_dialogs.h"
 
 #include "camera/ui/camera_exposure_ntv_dlg.h"
+#include "camera/ui/camera_histogram_dlg.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
     switch (dialog) {
     case CameraDialog::ExposureNtv:
         return std::make_unique<CCameraExposureNtvDlg>(context);
+    case CameraDialog::Histogram:
+        return std::make_unique<CCameraHistogramDlg>(context);
     default:
         return std::make_unique<CCameraEmptyDlg>(context);
     }

@@ -7,6 +7,7 @@
 #include "sdk/camera/camera_frame.h"
 #include "sdk/camera/camera_model.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,4 +80,22 @@ public:
     // The numbered options (CameraOption).
     virtual int GetOption(int id, int* value) const = 0;
     virtual int PutOption(int id, int value) = 0;
+
+    // The camera's own histogram, output levels and notices. Cameras without them fail (negative).
+    // Tables and levels are by channel: blue, green, red, grey; levels run 0 to 255.
+    using HistogramTables = std::array<std::array<std::uint32_t, 256>, 4>;
+    using HistogramCallback = std::function<void(const HistogramTables& tables)>;
+    using NoticeCallback = std::function<void()>;
+    virtual int GetLevels(std::uint16_t /*low*/[4], std::uint16_t /*high*/[4]) const { return -1; }
+    virtual int PutLevels(const std::uint16_t /*low*/[4], const std::uint16_t /*high*/[4]) { return -1; }
+    // Levels that span what the picture holds, chosen by the camera.
+    virtual int AutoLevels() { return -1; }
+    // 1 in *grey when the camera delivers grey pictures, 0 for colour.
+    virtual int GetColorMode(int* /*grey*/) const { return -1; }
+    // Callbacks run on the camera's own threads; an empty one withdraws the callback. The histogram
+    // arrives for every streamed frame while its callback is set.
+    virtual int SetHistogramCallback(HistogramCallback) { return -1; }
+    virtual int SetColorModeCallback(NoticeCallback) { return -1; }
+    // The camera changed its exposure time or gain itself (auto exposure).
+    virtual int SetExposureChangeCallback(NoticeCallback) { return -1; }
 };

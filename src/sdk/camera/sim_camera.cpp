@@ -185,6 +185,7 @@ void SimulatedCamera::StreamLoop() {
         if (!frame)
             continue; // every buffer still held by a slow consumer: this frame is dropped
         UpdateAutoExposure(*frame);
+        DeliverExtras(frame);
         ring_.Publish(frame);
         FrameCallback cb;
         {
@@ -459,7 +460,7 @@ SIM_PUT_RANGE(PutContrast, contrast, -100, 100)
 SIM_GET(GetGamma, int, gamma)
 SIM_PUT_RANGE(PutGamma, gamma, 20, 180)
 SIM_GET(GetGreyMode, int, greyMode)
-SIM_PUT_RANGE(PutGreyMode, greyMode, 0, 1)
+SIM_PUT_RANGE(StoreGreyMode, greyMode, 0, 1)
 SIM_GET(GetNegative, int, negative)
 SIM_PUT_RANGE(PutNegative, negative, 0, 1)
 SIM_GET(GetHFlip, int, hflip)

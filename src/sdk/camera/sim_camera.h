@@ -132,6 +132,16 @@ public:
     void GetStagePosition(double* x, double* y) const;
     int InFocusPosition() const { return kInFocus; }
 
+    // The camera's own histogram, output levels and notices (sim_camera_levels.cpp).
+    int GetLevels(std::uint16_t low[4], std::uint16_t high[4]) const override;
+    int PutLevels(const std::uint16_t low[4], const std::uint16_t high[4]) override;
+    int AutoLevels() override;
+    int GetColorMode(int* grey) const override;
+    int SetHistogramCallback(HistogramCallback callback) override;
+    int SetColorModeCallback(NoticeCallback callback) override;
+    int SetExposureChangeCallback(NoticeCallback callback) override;
+    std::uint64_t histogramsCounted() const;
+
 private:
     static constexpr int kInFocus = 500;
     struct State;
@@ -164,4 +174,17 @@ private:
     std::atomic<std::uint32_t> stillCount_{0};
     std::mutex planMutex_;
     std::shared_ptr<const SimRenderPlan> livePlan_, stillPlan_;
+
+    // Histogram, levels and notices; last, so its threads end before the rest goes.
+    struct Extras;
+    struct ExtrasDeleter {
+        void operator()(Extras* extras) const;
+    };
+    static Extras* MakeExtras();
+    Extras& extras() const { return *extras_; }
+    // PutGreyMode's store; PutGreyMode also tells of a change.
+    int StoreGreyMode(int on);
+    // Stretches a streamed frame by the levels and hands it to the histogram unit.
+    void DeliverExtras(const std::shared_ptr<CameraFrame>& frame);
+    std::unique_ptr<Extras, ExtrasDeleter> extras_{MakeExtras()};
 };
