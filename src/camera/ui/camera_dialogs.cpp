@@ -1,6 +1,7 @@
 #include "camera/ui/camera_dialogs.h"
 
 #include "camera/ui/camera_exposure_ntv_dlg.h"
+#include "camera/ui/camera_correction_dlg.h"
 
 namespace {
 
@@ -14,6 +15,10 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
     switch (dialog) {
     case CameraDialog::ExposureNtv:
         return std::make_unique<CCameraExposureNtvDlg>(context);
+    case CameraDialog::DarkField:
+        return std::make_unique<CCameraDfcDlg>(context);
+    case CameraDialog::FlatField:
+        return std::make_unique<CCameraFfcDlg>(context);
     default:
         return std::make_unique<CCameraEmptyDlg>(context);
     }

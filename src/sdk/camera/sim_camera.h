@@ -9,6 +9,7 @@
 
 #include "sdk/camera/frame_ring.h"
 #include "sdk/camera/native_camera.h"
+#include "sdk/camera/sim_dark_flat.h"
 #include "sdk/camera/sim_render_plan.h"
 #include "sdk/camera/sim_scene.h"
 
@@ -164,4 +165,22 @@ private:
     std::atomic<std::uint32_t> stillCount_{0};
     std::mutex planMutex_;
     std::shared_ptr<const SimRenderPlan> livePlan_, stillPlan_;
+
+    // Dark- and flat-field correction (sim_camera_correction.cpp).
+public:
+    int StartDarkFieldCapture() override;
+    int StartFlatFieldCapture() override;
+    int ExportDarkField(const std::filesystem::path& path) override;
+    int ImportDarkField(const std::filesystem::path& path) override;
+    int ExportFlatField(const std::filesystem::path& path) override;
+    int ImportFlatField(const std::filesystem::path& path) override;
+
+private:
+    static bool IsCorrectionOption(int id);
+    int GetCorrectionOption(int id, int* value) const;
+    int PutCorrectionOption(int id, int value);
+    // The shape of the live frames the current settings give, and whether they are raw Bayer frames.
+    CorrectionShape LiveShape(bool* mosaic = nullptr) const;
+    void CorrectAndReport(CameraFrame& frame, bool live);
+    SimDarkFlat darkFlat_;
 };
