@@ -1,7 +1,7 @@
 #include "camera/ui/camera_dialogs.h"
 
-#include "camera/ui/camera_exposure_ntv_dlg.h"
 #include "camera/ui/camera_correction_dlg.h"
+#include "camera/ui/camera_exposure_ntv_dlg.h"
 
 namespace {
 
