@@ -371,4 +371,8 @@ inline constexpr char kCurve2Prefix[] = "CURVE2_";
 inline constexpr char kLineMultiPrefix[] = "LINEMULTI_";
 inline constexpr char kTextPrefix[] = "TEXT_"; // the text tool's pen
 
+// Frames of the next dark-field and flat-field capture of the camera side bar.
+inline constexpr IntKey kDarkFieldFrames{"CameraDfc", "Num", 5, 1, 99, OutOfRange::ClampUnsigned};
+inline constexpr IntKey kFlatFieldFrames{"CameraFfc", "Num", 5, 1, 99, OutOfRange::ClampUnsigned};
+
 } // namespace settings

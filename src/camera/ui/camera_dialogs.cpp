@@ -1,5 +1,6 @@
 #include "camera/ui/camera_dialogs.h"
 
+#include "camera/ui/camera_correction_dlg.h"
 #include "camera/ui/camera_exposure_ntv_dlg.h"
 #include "camera/ui/camera_histogram_dlg.h"
 
@@ -17,6 +18,10 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraExposureNtvDlg>(context);
     case CameraDialog::Histogram:
         return std::make_unique<CCameraHistogramDlg>(context);
+    case CameraDialog::DarkField:
+        return std::make_unique<CCameraDfcDlg>(context);
+    case CameraDialog::FlatField:
+        return std::make_unique<CCameraFfcDlg>(context);
     default:
         return std::make_unique<CCameraEmptyDlg>(context);
     }

@@ -3,6 +3,7 @@
 #include "camera/camera_list.h"
 #include "camera/network_param_route.h"
 #include "camera/ui/camera_pane_areas.h"
+#include "camera/ui/camera_correction_dlg.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "config/app_identity.h"
 #include "platform/camera_source_kind.h"
@@ -145,6 +146,19 @@ void CameraPaneSideBar::FillCameraList() {
 
 std::vector<ActivityTaskGroup> CameraPaneSideBar::TaskGroups() const {
     return {};
+}
+
+void CameraPaneSideBar::OnCameraEvent(unsigned code) {
+    CameraSideBarView* view = ViewSlot();
+    if (!view || CameraPane().sourceKind != int(CameraSourceKind::UsbCamera))
+        return;
+    const CameraDialog dialog = code == CameraEventCode::DarkFieldProgress   ? CameraDialog::DarkField
+                                : code == CameraEventCode::FlatFieldProgress ? CameraDialog::FlatField
+                                                                             : CameraDialog::Preview;
+    if (dialog == CameraDialog::Preview)
+        return;
+    if (auto* group = qobject_cast<CCameraCorrectionDlg*>(view->Dialog(dialog)))
+        group->RefreshState();
 }
 
 QWidget* CreateCameraPaneContent(QWidget* parent) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,21 @@ constexpr int FocusMode = 37;
 constexpr int AutoExposureThreshold = 41;
 constexpr int Sequencer = 51;
 } // namespace CameraOption
+
+// Dark-field and flat-field correction: the state words of the two corrections and the events that
+// tell of their capture's progress. A state word holds in byte 0 whether there is data (0 none, 1
+// data and correction on, 2 data and correction off), in byte 1 the frames captured so far and in
+// byte 2 the frames asked for (0 when no capture runs). Putting the word: 0 or 1 switches the
+// correction off or on; a frame count ORed with 0xFF000000 sets the next capture's frames.
+namespace CameraOption {
+constexpr int FlatFieldState = 27;
+constexpr int DarkFieldState = 29;
+constexpr int kFrameCountTag = int(0xFF000000u);
+} // namespace CameraOption
+namespace CameraEventCode {
+constexpr unsigned FlatFieldProgress = 9;
+constexpr unsigned DarkFieldProgress = 10;
+} // namespace CameraEventCode
 
 struct CameraRoi {
     int x = 0, y = 0, width = 0, height = 0; // full-sensor pixels; width 0 means the whole sensor
@@ -98,4 +114,13 @@ public:
     virtual int SetColorModeCallback(NoticeCallback) { return -1; }
     // The camera changed its exposure time or gain itself (auto exposure).
     virtual int SetExposureChangeCallback(NoticeCallback) { return -1; }
+    // Dark- and flat-field correction: a capture of the frames the state word asks for, and the
+    // export and import of the correction data (.dfc and .ffc files). An import whose data does not
+    // fit the camera's current frames fails with 0x80070057 (invalid argument).
+    virtual int StartDarkFieldCapture() { return -1; }
+    virtual int StartFlatFieldCapture() { return -1; }
+    virtual int ExportDarkField(const std::filesystem::path&) { return -1; }
+    virtual int ImportDarkField(const std::filesystem::path&) { return -1; }
+    virtual int ExportFlatField(const std::filesystem::path&) { return -1; }
+    virtual int ImportFlatField(const std::filesystem::path&) { return -1; }
 };

@@ -225,6 +225,7 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
                        std::max(1, int(region.height * kSceneScale))};
     key.sensorOrigin = region.tl();
     key.sensorStep = std::max(1, int(std::lround(key.binning / scale)));
+    key.sensorSize = {full.width, full.height};
     // Defocused away from the focus position; the scene blurs in quarter-pixel steps.
     key.defocusQuarters = int(std::lround(std::abs(s.focusPosition - kInFocus) * 0.04 * 4));
     key.exposureUs = s.exposureUs;
@@ -292,6 +293,8 @@ std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrameWhile(bool still,
     const std::uint32_t frameKey = NoiseHash(
         seed_ ^ NoiseHash(std::uint32_t(still ? ++stillCount_ : frame->number) * 2u + (still ? 1u : 0u)));
     DrawFrameFromPlan(*plan, frameKey, *frame, keepGoing);
+    if (!keepGoing || keepGoing->load()) // a frame given up on neither joins a capture nor is corrected
+        CorrectAndReport(*frame, !still);
     return frame;
 }
 
@@ -629,6 +632,8 @@ int SimulatedCamera::PutFanSpeed(int v) {
 int SimulatedCamera::GetOption(int id, int* value) const {
     if (!value)
         return kInvalidArg;
+    if (IsCorrectionOption(id))
+        return GetCorrectionOption(id, value);
     std::lock_guard lock(mutex_);
     const State& s = *state_;
     switch (id) {
@@ -673,6 +678,8 @@ int SimulatedCamera::GetOption(int id, int* value) const {
 }
 
 int SimulatedCamera::PutOption(int id, int value) {
+    if (IsCorrectionOption(id))
+        return PutCorrectionOption(id, value);
     std::lock_guard lock(mutex_);
     State& s = *state_;
     switch (id) {

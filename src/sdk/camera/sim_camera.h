@@ -9,6 +9,7 @@
 
 #include "sdk/camera/frame_ring.h"
 #include "sdk/camera/native_camera.h"
+#include "sdk/camera/sim_dark_flat.h"
 #include "sdk/camera/sim_render_plan.h"
 #include "sdk/camera/sim_scene.h"
 
@@ -175,6 +176,23 @@ private:
     std::mutex planMutex_;
     std::shared_ptr<const SimRenderPlan> livePlan_, stillPlan_;
 
+    // Dark- and flat-field correction (sim_camera_correction.cpp).
+public:
+    int StartDarkFieldCapture() override;
+    int StartFlatFieldCapture() override;
+    int ExportDarkField(const std::filesystem::path& path) override;
+    int ImportDarkField(const std::filesystem::path& path) override;
+    int ExportFlatField(const std::filesystem::path& path) override;
+    int ImportFlatField(const std::filesystem::path& path) override;
+
+private:
+    static bool IsCorrectionOption(int id);
+    int GetCorrectionOption(int id, int* value) const;
+    int PutCorrectionOption(int id, int value);
+    // The shape of the live frames the current settings give, and whether they are raw Bayer frames.
+    CorrectionShape LiveShape(bool* mosaic = nullptr) const;
+    void CorrectAndReport(CameraFrame& frame, bool live);
+    SimDarkFlat darkFlat_;
     // Histogram, levels and notices; last, so its threads end before the rest goes.
     struct Extras;
     struct ExtrasDeleter {
