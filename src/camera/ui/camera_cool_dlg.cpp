@@ -26,19 +26,19 @@ bool Centigrade() {
 } // namespace
 
 CCameraCoolDlg::CCameraCoolDlg(const CameraContext& context)
-    : CCameraBaseDlg(context), tecBox_(MakeDlgControl<QGroupBox>(this, 1141, {4, 2, 212, 118})),
+    : CCameraBaseDlg(context), tecBox_(MakeDlgControl<QGroupBox>(this, 1141, {4, 2, 212, 124})),
       on_(MakeDlgControl<QRadioButton>(this, 1215, {14, 20, 70, 20})),
       off_(MakeDlgControl<QRadioButton>(this, 1140, {90, 20, 70, 20})),
-      targetLabel_(MakeDlgControl<QLabel>(this, 1182, {14, 44, 118, 22})),
-      target_(MakeDlgControl<CMFCEditWithReturn>(this, 1039, {136, 44, 72, 22})),
-      apply_(MakeDlgControl<QPushButton>(this, 1092, {136, 70, 72, 24})),
-      powerLabel_(MakeDlgControl<QLabel>(this, 1190, {14, 96, 118, 20})),
-      power_(MakeDlgControl<QLabel>(this, 1184, {136, 96, 72, 20})),
-      fanBox_(MakeDlgControl<QGroupBox>(this, 1177, {4, 124, 212, 62})),
-      fan_(MakeDlgSlider(this, 1409, {14, 142, 194, 20})), fanOff_(new QLabel(this)),
-      fanHigh_(MakeDlgControl<QLabel>(this, 1314, {148, 162, 60, 18})), timer_(new QTimer(this)) {
-    resize(220, 190);
-    setFixedHeight(190);
+      targetLabel_(MakeDlgControl<QLabel>(this, 1182, {14, 42, 118, 32})),
+      target_(MakeDlgControl<CMFCEditWithReturn>(this, 1039, {136, 46, 72, 22})),
+      apply_(MakeDlgControl<QPushButton>(this, 1092, {136, 74, 72, 24})),
+      powerLabel_(MakeDlgControl<QLabel>(this, 1190, {14, 102, 118, 20})),
+      power_(MakeDlgControl<QLabel>(this, 1184, {136, 102, 72, 20})),
+      fanBox_(MakeDlgControl<QGroupBox>(this, 1177, {4, 130, 212, 62})),
+      fan_(MakeDlgSlider(this, 1409, {14, 148, 194, 20})), fanOff_(new QLabel(this)),
+      fanHigh_(MakeDlgControl<QLabel>(this, 1314, {148, 168, 60, 18})), timer_(new QTimer(this)) {
+    resize(220, 196);
+    setFixedHeight(196);
     // The frames sit behind the controls they hold.
     tecBox_->lower();
     fanBox_->lower();
@@ -46,10 +46,11 @@ CCameraCoolDlg::CCameraCoolDlg(const CameraContext& context)
     on_->setText(QStringLiteral("On"));
     off_->setText(QStringLiteral("Off"));
     targetLabel_->setText(QStringLiteral("Target Temperature:"));
+    targetLabel_->setWordWrap(true); // the unit makes the label longer than its half of the width
     apply_->setText(QStringLiteral("Apply"));
     powerLabel_->setText(QStringLiteral("Power:"));
     fanBox_->setTitle(QStringLiteral("Fan"));
-    fanOff_->setGeometry(14, 162, 60, 18);
+    fanOff_->setGeometry(14, 168, 60, 18);
     fanOff_->setText(off_->text());
     fanHigh_->setText(QStringLiteral("High"));
     fanHigh_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -53,8 +53,8 @@ CCameraHSBNtvDlg::CCameraHSBNtvDlg(const CameraContext& context)
         const QuantityControls& q = kQuantities[std::size_t(i)];
         const int y = 4 + i * kRowHeight;
         auto* caption = new QLabel(QString::fromLatin1(q.caption), this);
-        caption->setGeometry(8, y, 66, 20);
-        QSlider* slider = MakeDlgSlider(this, q.sliderId, {74, y, 104, 20});
+        caption->setGeometry(6, y, 72, 20);
+        QSlider* slider = MakeDlgSlider(this, q.sliderId, {80, y, 98, 20});
         slider->setRange(q.minimum, q.maximum);
         QLabel* text = MakeDlgControl<QLabel>(this, q.textId, {180, y, 34, 20});
         text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
