@@ -12,6 +12,7 @@ class QScrollBar;
 
 // Exposure times up to one minute, typed in milliseconds with three decimals.
 class CExposureTimeDlg final : public CRangeEntryDlg<std::uint32_t> {
+    Q_OBJECT
 public:
     CExposureTimeDlg(std::uint32_t minimum, std::uint32_t maximum, std::uint32_t current,
                      QWidget* parent = nullptr);
@@ -24,6 +25,7 @@ private:
 
 // Exposure times beyond one minute, typed as minutes, seconds, milliseconds and microseconds.
 class CExposureTimeMinDlg final : public CRangeEntryDlg<std::uint32_t> {
+    Q_OBJECT
 public:
     CExposureTimeMinDlg(std::uint32_t minimum, std::uint32_t maximum, std::uint32_t current,
                         QWidget* parent = nullptr);
@@ -37,6 +39,7 @@ private:
 
 // Whole milliseconds, for cameras behind the fbs and nxp bridge chips.
 class CExposureTimeFbsNxpDlg final : public CRangeEntryDlg<std::uint32_t> {
+    Q_OBJECT
 public:
     CExposureTimeFbsNxpDlg(std::uint32_t minimum, std::uint32_t maximum, std::uint32_t current,
                            QWidget* parent = nullptr);
@@ -48,6 +51,7 @@ private:
 
 // Microseconds typed as milliseconds, for cameras behind the sam bridge chip.
 class CExposureTimeSamDlg final : public CRangeEntryDlg<std::uint32_t> {
+    Q_OBJECT
 public:
     CExposureTimeSamDlg(std::uint32_t minimum, std::uint32_t maximum, std::uint32_t current,
                         QWidget* parent = nullptr);
@@ -56,6 +60,7 @@ public:
 
 // A gain, for the sequencer's steps.
 class CGainDlg final : public CRangeEntryDlg<std::uint16_t> {
+    Q_OBJECT
 public:
     CGainDlg(std::uint16_t minimum, std::uint16_t maximum, std::uint16_t current, QWidget* parent = nullptr);
     void accept() override;
