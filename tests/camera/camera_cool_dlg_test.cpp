@@ -146,6 +146,19 @@ TEST_F(CoolingGroupTest, CoolerWithoutSwitchAndUnitLabel) {
     EXPECT_EQ(label->text(), withC) << "units never pile up";
 }
 
+TEST_F(CoolingGroupTest, WithoutCameraEverythingIsEmptyAndDisabled) {
+    Open();
+    context.sourceKind = 0;
+    context.camera = nullptr;
+    dialog->OnCameraUpdate();
+    for (int id : {1215, 1140, 1039, 1092, 1409})
+        EXPECT_FALSE(dialog->Control(id)->isEnabled()) << id;
+    EXPECT_TRUE(Control<QLineEdit>(1039)->text().isEmpty());
+    EXPECT_TRUE(Control<QLabel>(1184)->text().isEmpty());
+    static_cast<CCameraCoolDlg*>(dialog.get())->ApplyTarget();
+    EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(CoolingGroupTest, TimerRefreshesOnlyAnExpandedGroup) {
     Open();
     Control<QRadioButton>(1215)->click();
