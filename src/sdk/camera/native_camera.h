@@ -42,6 +42,11 @@ namespace CameraEventCode {
 constexpr unsigned FlatFieldProgress = 9;
 constexpr unsigned DarkFieldProgress = 10;
 } // namespace CameraEventCode
+// Options of the cooler's drive, in the camera's voltage units.
+namespace CameraOption {
+constexpr int TecVoltage = 32;
+constexpr int TecMaxVoltage = 33;
+} // namespace CameraOption
 
 struct CameraRoi {
     int x = 0, y = 0, width = 0, height = 0; // full-sensor pixels; width 0 means the whole sensor
@@ -123,4 +128,29 @@ public:
     virtual int ImportDarkField(const std::filesystem::path&) { return -1; }
     virtual int ExportFlatField(const std::filesystem::path&) { return -1; }
     virtual int ImportFlatField(const std::filesystem::path&) { return -1; }
+    // Cooler, fan, flips and colour adjustment. Cameras without them fail (negative).
+    virtual int GetCooler(int*) const { return -1; }
+    virtual int PutCooler(int) { return -1; }
+    virtual int GetTargetTemperature(short*) const { return -1; } // tenths of a degree Celsius
+    virtual int PutTargetTemperature(short) { return -1; }
+    virtual int GetFanSpeed(int*) const { return -1; }
+    virtual int PutFanSpeed(int) { return -1; }
+    virtual int GetFanMaxSpeed(int* speed) const {
+        *speed = model().maxFanSpeed;
+        return 0;
+    }
+    virtual int GetHFlip(int*) const { return -1; }
+    virtual int PutHFlip(int) { return -1; }
+    virtual int GetVFlip(int*) const { return -1; }
+    virtual int PutVFlip(int) { return -1; }
+    virtual int GetHue(int*) const { return -1; }
+    virtual int PutHue(int) { return -1; }
+    virtual int GetSaturation(int*) const { return -1; }
+    virtual int PutSaturation(int) { return -1; }
+    virtual int GetBrightness(int*) const { return -1; }
+    virtual int PutBrightness(int) { return -1; }
+    virtual int GetContrast(int*) const { return -1; }
+    virtual int PutContrast(int) { return -1; }
+    virtual int GetGamma(int*) const { return -1; }
+    virtual int PutGamma(int) { return -1; }
 };

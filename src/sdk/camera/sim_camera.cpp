@@ -1,6 +1,7 @@
 #include "sdk/camera/sim_camera.h"
 
 #include "sdk/camera/sim_frame_render.h"
+#include "sdk/camera/sim_tec.h"
 
 #include <cstdio>
 
@@ -672,6 +673,12 @@ int SimulatedCamera::GetOption(int id, int* value) const {
     case CameraOption::Sequencer:
         *value = s.sequencer;
         return kOk;
+    case CameraOption::TecVoltage:
+    case CameraOption::TecMaxVoltage: {
+        const double sensorC = SensorTemperature(std::chrono::steady_clock::now());
+        const SimTecInput tec{s.coolerOn, kAmbientC, sensorC, s.targetTenths / 10.0, kMaxCoolingDeltaC};
+        return (model_.flags & CameraCaps::Cooler) && SimTecOption(id, tec, value) ? kOk : kNotImplemented;
+    }
     default:
         return kNotImplemented;
     }

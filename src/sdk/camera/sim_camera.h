@@ -86,26 +86,26 @@ public:
     int WhiteBalanceOnePush() override;
     int GetBlackLevel(int* level) const;
     int PutBlackLevel(int level);
-    int GetHue(int* v) const;
-    int PutHue(int v);
-    int GetSaturation(int* v) const;
-    int PutSaturation(int v);
-    int GetBrightness(int* v) const;
-    int PutBrightness(int v);
-    int GetContrast(int* v) const;
-    int PutContrast(int v);
-    int GetGamma(int* v) const;
-    int PutGamma(int v);
+    int GetHue(int* v) const override;
+    int PutHue(int v) override;
+    int GetSaturation(int* v) const override;
+    int PutSaturation(int v) override;
+    int GetBrightness(int* v) const override;
+    int PutBrightness(int v) override;
+    int GetContrast(int* v) const override;
+    int PutContrast(int v) override;
+    int GetGamma(int* v) const override;
+    int PutGamma(int v) override;
     int GetGreyMode(int* on) const;
     int PutGreyMode(int on);
     int GetNegative(int* on) const;
     int PutNegative(int on);
 
     // Geometry.
-    int GetHFlip(int* on) const;
-    int PutHFlip(int on);
-    int GetVFlip(int* on) const;
-    int PutVFlip(int on);
+    int GetHFlip(int* on) const override;
+    int PutHFlip(int on) override;
+    int GetVFlip(int* on) const override;
+    int PutVFlip(int on) override;
     int GetRoi(CameraRoi* roi) const override;
     int PutRoi(const CameraRoi& roi) override;
 
@@ -113,12 +113,12 @@ public:
     int GetPowerLine(int* v) const;
     int PutPowerLine(int v) override;
     int GetTemperature(short* tenths) const override;
-    int GetCooler(int* on) const;
-    int PutCooler(int on);
-    int GetTargetTemperature(short* tenths) const;
-    int PutTargetTemperature(short tenths);
-    int GetFanSpeed(int* v) const;
-    int PutFanSpeed(int v);
+    int GetCooler(int* on) const override;
+    int PutCooler(int on) override;
+    int GetTargetTemperature(short* tenths) const override;
+    int PutTargetTemperature(short tenths) override;
+    int GetFanSpeed(int* v) const override;
+    int PutFanSpeed(int v) override;
 
     // Options, I/O, UART, trigger.
     int GetOption(int id, int* value) const override;
