@@ -1,8 +1,8 @@
 #include "camera/ui/camera_dialogs.h"
 
+#include "camera/ui/camera_cool_dlg.h"
 #include "camera/ui/camera_correction_dlg.h"
 #include "camera/ui/camera_exposure_ntv_dlg.h"
-#include "camera/ui/camera_cool_dlg.h"
 #include "camera/ui/camera_flip_dlg.h"
 #include "camera/ui/camera_histogram_dlg.h"
 #include "camera/ui/camera_hsb_ntv_dlg.h"
