@@ -9,6 +9,7 @@
 
 class CameraPaneSideBar;
 class CameraFailureReport;
+class SaveFailureSink;
 
 class CameraModule final : public Module {
 public:
@@ -21,4 +22,5 @@ public:
 private:
     std::unique_ptr<CameraPaneSideBar> sideBar_;
     std::unique_ptr<CameraFailureReport> failures_;
+    std::unique_ptr<SaveFailureSink> saveFailures_;
 };
