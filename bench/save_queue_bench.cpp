@@ -5,7 +5,8 @@
 // - TIFF: a frame through the queue takes no longer than a frame period at 60 frames a second
 //   (ours / 16.7 ms <= 1);
 // - PNG: a frame through the queue with one writer takes at most 1.1x libpng's time alone, and
-//   more writers take less.
+//   more writers take less;
+// - the queue adds at most 5 % to the library's own road with one writer.
 
 #include "bench_report.h"
 
@@ -165,6 +166,24 @@ void WritePng(const PackedDib& img, const std::string& path) {
     std::fclose(file);
 }
 
+// The image-file library's own road one frame after another, without the queue: what the queue adds
+// to it, and what the library's road (conversion, a work file flushed to disk and renamed) adds
+// to the plain codec.
+void LibrarySeries(benchmark::State& state, const char* extension) {
+    for (auto _ : state)
+        for (int f = 0; f < kFrames; ++f)
+            if (!WriteSaveJob(JobFor(f, extension)))
+                state.SkipWithError("not written");
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
+void BM_LibraryTiff(benchmark::State& state) {
+    LibrarySeries(state, "tif");
+}
+void BM_LibraryPng(benchmark::State& state) {
+    LibrarySeries(state, "png");
+}
+
 void BM_LibtiffAlone(benchmark::State& state) {
     for (auto _ : state)
         for (int f = 0; f < kFrames; ++f)
@@ -181,8 +200,10 @@ void BM_LibpngAlone(benchmark::State& state) {
 
 BENCHMARK(BM_QueueTiff)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibtiffAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibraryTiff)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueuePng)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibpngAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibraryPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -201,5 +222,10 @@ int main(int argc, char** argv) {
         reporter.print_ratio("PNG, " + n + " writer(s) / libpng alone", "BM_QueuePng/" + n, "BM_LibpngAlone",
                              w == 1 ? 1.1 : 1.0);
     }
+    reporter.print_ratio("TIFF, 1 writer / the library's road alone", "BM_QueueTiff/1", "BM_LibraryTiff",
+                         1.05);
+    reporter.print_ratio("PNG, 1 writer / the library's road alone", "BM_QueuePng/1", "BM_LibraryPng", 1.05);
+    reporter.print_ratio("the library's TIFF road / libtiff alone", "BM_LibraryTiff", "BM_LibtiffAlone", 0);
+    reporter.print_ratio("the library's PNG road / libpng alone", "BM_LibraryPng", "BM_LibpngAlone", 0);
     return 0;
 }
