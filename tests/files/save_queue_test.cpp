@@ -1,10 +1,12 @@
 #include "files/queue_save_job.h"
 #include "files/save_job_writer.h"
 #include "files/save_queue.h"
+#include "sdk/imagefile/fotrix.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -179,4 +181,36 @@ TEST(SaveQueueTest, QueuedFramesAreWrittenWithTheirCaptureLog) {
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QByteArray("1000000\t1\t0001.png\r"));
     EXPECT_EQ(lines[2], QByteArray("3000000\t3\t0003.png\r"));
+}
+
+TEST(SaveQueueTest, WritersChooseTheRoadByModeFormatAndName) {
+    QTemporaryDir dir;
+    const auto mosaic = [] { return PackedDib::Create(8, 6, 12, kFourCC_RGGB); };
+    const auto colour = [] { return PackedDib::Create(8, 6, 24); };
+    const struct {
+        const char* name;
+        bool astronomy;
+        SaveJobFormat format;
+        bool raw;
+        const char* firstBytes; // what the written file starts with
+    } table[] = {
+        {"raw.png", true, SaveJobFormat::Raw, true, "SIMPLE"}, // a raw frame in astronomy mode is FITS
+        {"colour.fits", true, SaveJobFormat::Rgb24, false, "SIMPLE"},
+        {"colour.png", true, SaveJobFormat::Rgb24, false, "\x89PNG"},
+        {"colour.tif", false, SaveJobFormat::Rgb24, false, "II*"},
+    };
+    for (const auto& row : table) {
+        SaveJob job = JobNamed(dir.filePath(QString::fromLatin1(row.name)));
+        job.image = std::make_shared<const PackedDib>(row.raw ? mosaic() : colour());
+        job.format = row.format;
+        job.settings.astronomyMode = row.astronomy;
+        const int id = Fotrix_FormatOfExtension(QFileInfo(job.path).suffix().toStdU16String());
+        job.fileInfo.FormatId = std::max(id, 0);
+        if (id > 0)
+            SetInfoEncoderOptions(job.fileInfo, iopt_get_default(id));
+        ASSERT_TRUE(WriteSaveJob(job)) << row.name;
+        QFile file(job.path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << row.name;
+        EXPECT_TRUE(file.read(8).startsWith(row.firstBytes)) << row.name;
+    }
 }

@@ -4,7 +4,6 @@
 
 #include "camera/ui/camera_window.h"
 
-#include "camera/camera_side_bar.h"
 #include "camera/triggered_frame_saver.h"
 #include "camera/ui/camera_host_services.h"
 #include "files/auto_names.h"
@@ -14,7 +13,6 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
-#include "view/live_geometry.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
 
