@@ -1,5 +1,6 @@
 #include "camera/time_lapse.h"
 #include "camera/triggered_frame_saver.h"
+#include "files/save_job_writer.h"
 #include "files/save_queue.h"
 #include "live_camera_fixture.h"
 #include "mainframe/ui/status_bar.h"
@@ -235,4 +236,14 @@ TEST_F(TimeLapseWindowTest, TimerSixtySixStartsTheNextRecordingOnceWhenTheWindow
     }
     c->liveSession().state().batchRecordingActive = false;
     c->liveSession().state().stillPending = false;
+}
+
+TEST_F(TimeLapseWindowTest, AWritersFailureReachesTheUserOnlyThroughThePostedMessage) {
+    // The camera module made the sink that receives message 2126.
+    std::thread writer([] { ReportSaveFailure(QStringLiteral("/nowhere/0001.tif")); });
+    writer.join();
+    EXPECT_TRUE(failures.empty()) << "nothing is shown on the writer's thread";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !failures.empty(); }));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures.front().contains(QStringLiteral("/nowhere/0001.tif")));
 }
