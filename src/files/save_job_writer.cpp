@@ -14,9 +14,16 @@
 
 namespace {
 
-SaveFailureReporter& ReporterSlot() {
-    static SaveFailureReporter reporter;
-    return reporter;
+// Installed on the user-interface thread while writers may report: guarded, and never destroyed,
+// so that a queue drained during the program's end still finds it.
+struct ReporterSlot {
+    std::mutex lock;
+    SaveFailureReporter reporter;
+};
+
+ReporterSlot& Reporter() {
+    static auto* slot = new ReporterSlot;
+    return *slot;
 }
 
 bool IsFitsPath(const QString& path) {
@@ -85,10 +92,12 @@ void AppendCaptureLogLine(const SaveJob& job) {
 }
 
 void SetSaveFailureReporter(SaveFailureReporter reporter) {
-    ReporterSlot() = std::move(reporter);
+    std::lock_guard guard(Reporter().lock);
+    Reporter().reporter = std::move(reporter);
 }
 
 void ReportSaveFailure(const QString& path) {
-    if (ReporterSlot())
-        ReporterSlot()(path);
+    std::lock_guard guard(Reporter().lock);
+    if (Reporter().reporter)
+        Reporter().reporter(path);
 }
