@@ -1,5 +1,6 @@
 #include "camera/camera_session.h"
 
+#include "camera/camera_status_texts.h"
 #include "image/packed_dib.h"
 #include "measure/objects/units.h"
 #include "platform/app_settings.h"
@@ -402,10 +403,7 @@ bool LiveCameraSession::Broadcasting() const {
 void LiveCameraSession::ReadFrameRate() {
     QString frames, rate;
     vcore_get_property(state_.capture, &frames, &rate);
-    state_.frameRateText = !frames.isEmpty() && !rate.isEmpty() ? QStringLiteral("%1: %2; %3: %4")
-                                                                      .arg(lngx_string("ids_framerate"), rate,
-                                                                           lngx_string("ids_frame"), frames)
-                                                                : QString();
+    state_.frameRateText = FrameRateStatusText(frames, rate);
     emit frameRateChanged(state_.frameRateText);
 }
 
@@ -418,10 +416,7 @@ void LiveCameraSession::ReadTemperature() {
     short tenths = 0;
     if (!state_.camera || state_.camera->GetTemperature(&tenths) != 0)
         return;
-    const bool celsius = Settings().centigrade;
-    const double value = celsius ? tenths / 10.0 : tenths / 10.0 * 1.8 + 32;
-    emit temperatureChanged(QString::asprintf("%.1f", value) +
-                            lngx_string(celsius ? "ids_ucelsius" : "ids_ufahrenheit"));
+    emit temperatureChanged(TemperatureStatusText(tenths, Settings().centigrade));
 }
 
 // ---- stills --------------------------------------------------------------------------------------

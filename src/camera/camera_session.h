@@ -40,6 +40,12 @@ constexpr int Status = 64;      // 1 s: frame rate and recording texts
 constexpr int Temperature = 65; // 2 s
 } // namespace CameraTimer
 
+// Timers of the time lapse and of a batch recording's next start.
+namespace CameraTimer {
+constexpr int TimeLapse = 3;           // interval x 1 s
+constexpr int NextBatchRecording = 66; // batch interval x 1 s, one shot
+} // namespace CameraTimer
+
 // Bridge-chip bits handed to the side bar.
 namespace ChipFlag {
 constexpr int Fbs = 1;

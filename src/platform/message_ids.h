@@ -78,6 +78,9 @@ enum : int {
     MSG_SER_FRAME_INDEX = 1930,
     MSG_EDF_ERROR = 1933,
     MSG_EDF_RESULT = 2028,
+
+    // The background save queue: a writer could not write a file (payload: its path).
+    MSG_SAVE_FAILED = 2126,
 };
 
 } // namespace msg

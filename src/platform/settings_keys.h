@@ -375,4 +375,13 @@ inline constexpr char kTextPrefix[] = "TEXT_"; // the text tool's pen
 inline constexpr IntKey kDarkFieldFrames{"CameraDfc", "Num", 5, 1, 99, OutOfRange::ClampUnsigned};
 inline constexpr IntKey kFlatFieldFrames{"CameraFfc", "Num", 5, 1, 99, OutOfRange::ClampUnsigned};
 
+// Time lapse (the time-lapse dialog's values) and the capture log of queued saves.
+inline constexpr BoolKey kTimeLapseEveryFrame{kAutoSection, "CaptureAll", false};
+inline constexpr IntKey kTimeLapseSlot{kAutoSection, "Slot", 6, 1, 3600};
+inline constexpr BoolKey kTimeLapseUseTotal{kAutoSection, "Limit", true};
+inline constexpr IntKey kTimeLapseTotal{kAutoSection, "Times", 100, 1, 99999};
+inline constexpr BoolKey kTimeLapseSequenceEnable{kAutoSection, "SeqEnable", false};
+inline constexpr IntKey kTimeLapseSequenceStart{kAutoSection, "SeqStart", 1, 0};
+inline constexpr BoolKey kCaptureLogEnable{"Timestamp", "Txt", false};
+
 } // namespace settings

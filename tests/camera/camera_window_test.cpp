@@ -6,6 +6,7 @@
 #include "files/auto_names.h"
 #include "files/metadata_fields.h"
 #include "files/ser_file.h"
+#include "live_camera_fixture.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
@@ -55,61 +56,7 @@ std::size_t DistinctSamples(const PackedDib& image) {
     return values.size();
 }
 
-class CameraWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
-            if (kind == FrameKind::Image)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
-            if (kind == FrameKind::Video)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
-        });
-        app.Start<CameraModule>();
-        main = std::make_unique<CMainFrame>(false);
-        ASSERT_TRUE(main->Create());
-        SetMainFrame(main.get());
-        StartCaptureLibrary(main.get());
-        main->show();
-        failures.clear();
-        // The smallest preview size keeps the simulated frames quick.
-        CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
-            vcore_get_interface(h)->PutResolutionIndex(2);
-            return vcore_start(h, frame, 2125, 0, 0, 0, 0);
-        });
-        CameraWindowController::SetFailureHandler([this](const QString& text) { failures.push_back(text); });
-    }
-    void TearDown() override {
-        CameraWindowController::SetFailureHandler(nullptr);
-        CameraWindowController::SetStarter(nullptr);
-        main->CloseImageWindows(nullptr);
-        for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetMainFrame(nullptr);
-        main.reset();
-        FinishCaptureLibrary();
-        app.StopAll();
-        QCoreApplication::sendPostedEvents();
-    }
-
-    // A live window running the simulated microscope camera.
-    CameraWindowController* OpenMicroscope() {
-        EnumerateCameras();
-        QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0);
-        if (!w)
-            return nullptr;
-        CameraWindowController* c = CameraWindowController::Of(w);
-        if (!c ||
-            !WaitFor([&] { return c->session().capture && vcore_frame_count(c->session().capture) >= 1; }))
-            return nullptr;
-        return c;
-    }
-
-    CameraBench bench; // small sensors keep the simulated frames quick
-    AppBench app;
-    std::unique_ptr<CMainFrame> main;
-    std::vector<QString> failures;
-};
+class CameraWindowTest : public LiveCameraFixture {};
 
 TEST_F(CameraWindowTest, CameraMenuListsTheSimulatedCamerasAndOpensOneLive) {
     ASSERT_TRUE(EnumerateCameras() || !Cameras().rows().empty());

@@ -37,6 +37,8 @@ constexpr unsigned kOpenRecordFolder = cmd::ID_OPEN_RECORD_FOLDER;
 constexpr unsigned kAstronomyGoTo = cmd::ID_GO_TO_FOLDER;
 constexpr unsigned kFirstCameraCommand = cmd::ID_CAMERA_FIRST;
 constexpr unsigned kLastCameraCommand = cmd::ID_CAMERA_LAST;
+// A double click on the status bar's video pane.
+constexpr unsigned kVideoPaneCommand = 140;
 constexpr int kVideoFrameResource = 407;
 
 FolderOpener& FolderOpenerSlot() {
@@ -181,7 +183,7 @@ std::vector<unsigned> CameraCommandIds() {
     for (unsigned id = kFirstCameraCommand; id <= kLastCameraCommand; ++id)
         ids.push_back(id);
     for (unsigned id : {kActivateVideoWindow, kCaptureImage, kBroadcast, kRecord, kBatchRecord, kTimeLapse,
-                        kOpenRecordFolder, kOpenImageFolder, kAstronomyGoTo})
+                        kOpenRecordFolder, kOpenImageFolder, kAstronomyGoTo, kVideoPaneCommand})
         ids.push_back(id);
     return ids;
 }
@@ -220,6 +222,15 @@ bool HandleCameraCommand(ModuleHost& host, unsigned commandId) {
     case kRecord:
         if (camera)
             camera->ToggleRecording();
+        host.Window().RefreshCommandStates();
+        return true;
+    case kVideoPaneCommand:
+        if (camera)
+            OpenFolder(camera->CaptureFolder());
+        return true;
+    case kTimeLapse:
+        if (camera)
+            camera->ToggleTimeLapse();
         host.Window().RefreshCommandStates();
         return true;
     case kOpenRecordFolder:

@@ -5,6 +5,7 @@
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/save_queue_notices.h"
 #include "camera/ui/watermark_command.h"
 #include "platform/app_settings.h"
 #include "platform/main_messages.h"
@@ -52,6 +53,7 @@ void RegisterSteps(ModuleHost& host) {
         return true;
     });
     host.AddShutdownStep(ShutdownStep::CaptureLibrary, [] { FinishCaptureLibrary(); });
+    host.AddShutdownStep(ShutdownStep::SaveQueue, [] { DrainSaveQueueWithNotice(); });
 }
 
 } // namespace
@@ -62,6 +64,7 @@ CameraModule::~CameraModule() = default;
 void CameraModule::Start(ModuleHost& host) {
     sideBar_ = std::make_unique<CameraPaneSideBar>(&host);
     failures_ = std::make_unique<CameraFailureReport>();
+    saveFailures_ = std::make_unique<SaveFailureSink>();
     host.Offer<CameraSideBar>(sideBar_.get());
     host.Offer<SourceFailureReport>(failures_.get());
     CameraSideBar* bar = sideBar_.get();
@@ -85,6 +88,7 @@ void CameraModule::Start(ModuleHost& host) {
 
 void CameraModule::Stop() {
     targets_.reset();
+    saveFailures_.reset();
     failures_.reset();
     sideBar_.reset();
 }

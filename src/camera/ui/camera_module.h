@@ -10,6 +10,7 @@
 class CameraPaneSideBar;
 class CameraFailureReport;
 class AstronomyTargetService;
+class SaveFailureSink;
 
 class CameraModule final : public Module {
 public:
@@ -23,4 +24,5 @@ private:
     std::unique_ptr<CameraPaneSideBar> sideBar_;
     std::unique_ptr<CameraFailureReport> failures_;
     std::unique_ptr<AstronomyTargetService> targets_;
+    std::unique_ptr<SaveFailureSink> saveFailures_;
 };

@@ -1,6 +1,7 @@
 #include "camera/ui/camera_window.h"
 
 #include "camera/camera_side_bar.h"
+#include "camera/triggered_frame_saver.h"
 #include "camera/ui/camera_host_services.h"
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
@@ -163,6 +164,8 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
                 break;
             }
         } else if (watched == view_) {
+            if (m->message() == msg::MSG_LIVE_FRAME)
+                OnFrameEvent(); // the view still paints the frame
             if (m->message() == CameraMsg::LiveSizeChanged) {
                 OnViewLiveSizeChanged(m->wParam(), m->lParam());
                 return true;
@@ -317,6 +320,10 @@ void CameraWindowController::SetSessionTitle(bool open) {
 }
 
 void CameraWindowController::CloseSession() {
+    if (timeLapse_.active)
+        StopTimeLapse();
+    KillWindowTimer(CameraTimer::NextBatchRecording);
+    PublishTriggeredSaveSnapshot({}); // the capture thread saves nothing more of this source
     KillWindowTimer(CameraTimer::KeepAwake);
     KillWindowTimer(CameraTimer::Status);
     KillWindowTimer(CameraTimer::Temperature);
@@ -365,10 +372,17 @@ void CameraWindowController::OnTimer(int id) {
         break;
     case CameraTimer::Status:
         UpdateFrameRateStatus();
-        UpdateRecordingStatus();
+        UpdateVideoPaneStatus();
+        PublishTriggeredSaveState();
         break;
     case CameraTimer::Temperature:
         UpdateTemperatureStatus();
+        break;
+    case CameraTimer::TimeLapse:
+        OnTimeLapseTick();
+        break;
+    case CameraTimer::NextBatchRecording:
+        OnNextBatchTimer();
         break;
     default:
         break;

@@ -7,6 +7,7 @@
 
 #include "camera/camera_session.h"
 #include "camera/frame_grab.h"
+#include "camera/time_lapse.h"
 #include "platform/snap_target.h"
 
 #include <QObject>
@@ -117,6 +118,25 @@ public:
     // The video pane's recording text; a recording that a write error ended is finished and reported.
     void UpdateRecordingStatus();
 
+    // Time lapse (the Time Lapse command): stops the series running or asks for one and starts it.
+    void ToggleTimeLapse();
+    // One shot of the series: timer 3, or each frame event of an every-frame series.
+    void OnTimeLapseTick();
+    const TimeLapseRun& timeLapse() const { return timeLapse_; }
+    // The work of each live frame event: triggered frames counted, every-frame time-lapse shots.
+    void OnFrameEvent();
+    // The folder the running capture writes to (time lapse, recording, the played file's); empty
+    // when none.
+    QString CaptureFolder() const;
+    // The video pane: the time lapse's progress while one runs, else the recording's text.
+    void UpdateVideoPaneStatus();
+    // Timer 66 (a one-shot timer armed at the end of a recording of a batch) starts the next one
+    // through this hook when the window may record.
+    static void SetNextBatchRecordingStarter(std::function<void(CameraWindowController&)> starter);
+    void ArmNextBatchRecording(int intervalSeconds);
+    // Triggered frames counted since the sequence started (the frame-rate text shows them).
+    unsigned triggerFrames() const { return triggerFrames_; }
+
 signals:
     void sessionStarted();
     void stillFinished(int target);
@@ -154,4 +174,10 @@ private:
     std::map<int, QTimer*> timers_;
     QThread* lastEventThread_ = nullptr;
     QString recordPath_; // the file being recorded, empty while none is
+    // Time lapse and the frame events.
+    void StopTimeLapse();
+    void OnNextBatchTimer();
+    void PublishTriggeredSaveState();
+    TimeLapseRun timeLapse_;
+    unsigned triggerFrames_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "sdk/lngx/lngx.h"
 #include "view/frame_layout.h"
 #include "view/live_geometry.h"
+#include "view/ui/image_status_panes.h"
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
@@ -60,6 +61,9 @@ CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, QWidget* parent)
             [this](Qt::WindowStates before, Qt::WindowStates now) {
                 if ((before ^ now) & Qt::WindowActive)
                     emit activationChanged(now & Qt::WindowActive);
+                // After the main window has put up this window's status layout.
+                if ((now & ~before) & Qt::WindowActive)
+                    QMetaObject::invokeMethod(this, [this] { ShowOwnStatusPanes(); }, Qt::QueuedConnection);
             });
     layoutReady_ = true;
     RecalcLayout();
@@ -132,6 +136,12 @@ void CScopeFrame::ShowPlaybackSlider(int frames) {
 
 void CScopeFrame::ShowZoomText(int num, int den) {
     emit zoomTextChanged(num, den);
+    ShowOwnStatusPanes();
+}
+
+void CScopeFrame::ShowOwnStatusPanes() {
+    if (view_ && (windowState() & Qt::WindowActive))
+        ShowImageStatusPanes(*view_);
 }
 
 bool CScopeFrame::OnCommand(int id) {

@@ -68,6 +68,8 @@ public:
     void ShowPlaybackSlider(int frames);
     // Shows the zoom in the main window's zoom box.
     void ShowZoomText(int num, int den);
+    // The image panes of the status bar (zoom, bits and resolution) while this window is active.
+    void ShowOwnStatusPanes();
 
     // Ruler thickness at the screen's density.
     int RulerThickness() const;

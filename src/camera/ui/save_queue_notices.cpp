@@ -1,0 +1,62 @@
+#include "camera/ui/save_queue_notices.h"
+
+#include "camera/ui/camera_host_services.h"
+#include "camera/ui/camera_window.h"
+#include "files/image_save.h"
+#include "files/save_job_writer.h"
+#include "files/save_queue.h"
+#include "platform/message_ids.h"
+#include "platform/messages.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+
+#include <memory>
+
+SaveFailureSink::SaveFailureSink() {
+    // Posting is safe from any thread; the sink lives on the user-interface thread until the queue
+    // has drained.
+    SetSaveFailureReporter([this](const QString& path) {
+        PostScopeMessage(this, msg::MSG_SAVE_FAILED, 0, 0, MakePayload(std::make_unique<QString>(path)));
+    });
+}
+
+SaveFailureSink::~SaveFailureSink() {
+    SetSaveFailureReporter({});
+}
+
+bool SaveFailureSink::event(QEvent* event) {
+    if (event->type() != ScopeMessageEvent::EventType())
+        return QObject::event(event);
+    auto* m = static_cast<ScopeMessageEvent*>(event);
+    if (m->message() == msg::MSG_SAVE_FAILED)
+        if (const std::unique_ptr<QString> path = m->takePayload<QString>())
+            CameraWindowController::ShowFailure(FormatLngx("ids_savefilefail2", *path));
+    return true;
+}
+
+void DrainSaveQueueWithNotice(const std::function<void(std::size_t unfinished)>& notice) {
+    if (notice) {
+        TheSaveQueue().Drain(notice);
+        return;
+    }
+    std::unique_ptr<QLabel> label;
+    TheSaveQueue().Drain([&label](std::size_t unfinished) {
+        if (unfinished == 0) {
+            label.reset();
+            return;
+        }
+        if (!label) {
+            label = std::make_unique<QLabel>();
+            label->setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+            label->setMargin(16);
+        }
+        label->setText(lngx_string("ids_savequeuedrain").arg(unfinished));
+        label->show();
+        // Failure boxes of the last frames and the notice itself need the event loop.
+        QApplication::processEvents();
+    });
+    QApplication::processEvents();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The writer's work for one queued frame: the file through the FITS or image-file road and, when
+// asked for, its line in the capture log timestamp.txt beside it. Runs on a writer thread: it
+// touches no widget and no cursor; a failure is only handed to the installed reporter.
+
+#include "files/save_job.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Writes the job's file; false when the writer failed. On success the capture-log line follows.
+bool WriteSaveJob(const SaveJob& job);
+
+// One capture-log line: time stamp (microseconds), a tab, frame number, a tab, the file name, CR LF.
+std::string CaptureLogLine(std::uint64_t timeStamp, std::uint32_t frameNumber, const QString& fileName);
+// Appends the job's line to timestamp.txt in the folder of its path (frames without a time stamp
+// add none); a log that cannot be opened is skipped.
+void AppendCaptureLogLine(const SaveJob& job);
+
+// Where writers report a failed file: installed once before the first job, called on a writer
+// thread with the path. Without one, failures are dropped.
+using SaveFailureReporter = std::function<void(const QString& path)>;
+void SetSaveFailureReporter(SaveFailureReporter reporter);
+void ReportSaveFailure(const QString& path);

@@ -1,0 +1,7 @@
+#pragma once
+// Puts an image window's zoom and resolution texts into the main window's status panes 152 and
+// 158 (empty without an image); live windows leave them alone.
+
+class CScopeView;
+
+void ShowImageStatusPanes(const CScopeView& view);

@@ -1,0 +1,100 @@
+#include "camera/camera_status_texts.h"
+#include "sdk/lngx/lngx.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Tr(const char* key) {
+    return lngx_string(key);
+}
+
+} // namespace
+
+TEST(CameraStatusTextsTest, TimesSwitchFormAtAMinuteAndAnHour) {
+    const struct {
+        unsigned elapsed, limit;
+        const char* text;
+    } table[] = {
+        {59, 50, "59/50"}, {60, 50, "01:00/00:50"},         {5, 3599, "00:05/59:59"},
+        {0, 0, "00/00"},   {3600, 50, "01:00:00/00:00:50"}, {7384, 36000, "02:03:04/10:00:00"},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(ElapsedOfLimitText(row.elapsed, row.limit), QString::fromLatin1(row.text)) << row.elapsed;
+    EXPECT_EQ(ElapsedText(59), QStringLiteral("00:59"));
+    EXPECT_EQ(ElapsedText(3661), QStringLiteral("01:01:01"));
+}
+
+TEST(CameraStatusTextsTest, VideoPaneTexts) {
+    RecordingProgress limited;
+    limited.elapsed = 60;
+    limited.timeLimit = 50;
+    limited.frameLimit = 100;
+    limited.frames = 42;
+    limited.fileMiB = 12.34;
+    limited.freeGiB = 99.96;
+    RecordingProgress unlimited;
+    unlimited.elapsed = 5;
+    RecordingProgress batch = limited;
+    batch.batchNumber = 2;
+    batch.batchTotal = 5;
+    batch.frameLimit = 0;
+    const QString time = Tr("ids_time"), frame = Tr("ids_frame"), file = Tr("ids_file"),
+                  free = Tr("ids_free");
+    const struct {
+        QString text, expected;
+    } table[] = {
+        {RecordingStatusText(limited), QStringLiteral("%1: %2=01:00/00:50; %3=42/100; %4=12.3M; %5=100.0G")
+                                           .arg(Tr("ids_record"), time, frame, file, free)},
+        // Without any limit the frame count waits for the first frame.
+        {RecordingStatusText(unlimited),
+         QStringLiteral("%1: %2=00:05; %3=0.0M; %4=0.0G").arg(Tr("ids_record"), time, file, free)},
+        {RecordingStatusText(batch), QStringLiteral("%1: 2/5; %2=01:00/00:50; %3=42; %4=12.3M; %5=100.0G")
+                                         .arg(Tr("ids_batchrecord"), time, frame, file, free)},
+        {BatchWaitStatusText(1, 5, 70, 30, 2.5),
+         QStringLiteral("%1: 1/5; %2=30/30; %3=2.5G").arg(Tr("ids_batchrecord"), time, free)},
+        {BatchWaitStatusText(1, 5, 70, 90, 2.5),
+         QStringLiteral("%1: 1/5; %2=01:10/01:30; %3=2.5G").arg(Tr("ids_batchrecord"), time, free)},
+        {TimeLapseStatusText(10, 7), Tr("ids_autocapture") + QStringLiteral(": 3/10")},
+        {TimeLapseStatusText(kUnlimitedShots, kUnlimitedShots - 5),
+         Tr("ids_autocapture") + QStringLiteral(": 5")},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(row.text, row.expected);
+}
+
+TEST(CameraStatusTextsTest, FrameRateAndTemperaturePanes) {
+    const QString rate = Tr("ids_framerate"), frame = Tr("ids_frame");
+    EXPECT_EQ(FrameRateStatusText(QStringLiteral("120"), QStringLiteral("29.9")),
+              QStringLiteral("%1: 29.9; %2: 120").arg(rate, frame));
+    EXPECT_EQ(FrameRateStatusText(QString(), QStringLiteral("29.9")), QString());
+    EXPECT_EQ(FrameRateStatusText(QStringLiteral("120"), QStringLiteral("29.9"), SequenceCount{3, 10}),
+              QStringLiteral("%1: 3 / 10, 29.9; %2: 120").arg(rate, frame));
+    EXPECT_EQ(FrameRateStatusText({}, {}, SequenceCount{3, 10}), QStringLiteral("%1: 3 / 10").arg(frame));
+
+    EXPECT_EQ(TemperatureStatusText(250, false), QStringLiteral("77.0") + Tr("ids_ufahrenheit"));
+    EXPECT_EQ(TemperatureStatusText(250, true), QStringLiteral("25.0") + Tr("ids_ucelsius"));
+    EXPECT_EQ(TemperatureStatusText(-105, true), QStringLiteral("-10.5") + Tr("ids_ucelsius"));
+}
+
+TEST(CameraStatusTextsTest, ExposureProgressOfLongExposures) {
+    const QString head = Tr("ids_exposure") + QStringLiteral(": ");
+    EXPECT_FALSE(ExposureProgressStatus(25, 1, 10).has_value()) << "2.5 s shows nothing";
+    const struct {
+        unsigned tenths, multiplier, elapsed;
+        QString text;
+        int percent;
+    } table[] = {
+        {30, 1, 12, head + QStringLiteral("01.2 / 03.0"), 40},
+        {30, 1, 99, head + QStringLiteral("03.0 / 03.0"), 100},
+        {37254, 1, 0, head + QStringLiteral("00:00:00.0 / 01:02:05.4"), 0},
+        {900, 1, 615, head + QStringLiteral("01:01.5 / 01:30.0"), 68},
+        {200, 4, 100, head + QStringLiteral("10.0 / (20.0 %1 4)").arg(Tr("ids_mul")), 12},
+    };
+    for (const auto& row : table) {
+        const auto progress = ExposureProgressStatus(row.tenths, row.multiplier, row.elapsed);
+        ASSERT_TRUE(progress.has_value()) << row.tenths;
+        EXPECT_EQ(progress->text, row.text);
+        EXPECT_EQ(progress->percent, row.percent) << row.tenths;
+    }
+}

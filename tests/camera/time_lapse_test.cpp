@@ -1,0 +1,249 @@
+#include "camera/time_lapse.h"
+#include "camera/triggered_frame_saver.h"
+#include "files/save_job_writer.h"
+#include "files/save_queue.h"
+#include "live_camera_fixture.h"
+#include "mainframe/ui/status_bar.h"
+#include "platform/activity_flags.h"
+#include "platform/command_ids.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <thread>
+
+namespace {
+
+struct TickScript {
+    bool room = true, canGrab = true, stillPending = false, grabWorks = true;
+    std::vector<std::uint32_t> queued;
+    TimeLapseShot Shot() {
+        return {[this] { return room; }, [this] { return canGrab; }, [this] { return stillPending; },
+                [this](std::uint32_t sequence) {
+                    if (grabWorks)
+                        queued.push_back(sequence);
+                    return grabWorks;
+                }};
+    }
+};
+
+TimeLapseSettings LimitOf(int limit, bool numbered = false) {
+    TimeLapseSettings s;
+    s.limit = limit;
+    s.numbered = numbered;
+    s.firstNumber = 7;
+    return s;
+}
+
+} // namespace
+
+TEST(TimeLapseTickTest, ALimitOfThreeTakesThreeShotsAndStops) {
+    TimeLapseRun run;
+    run.Start(LimitOf(3, true));
+    TickScript script;
+    EXPECT_EQ(RunTimeLapseTick(run, script.Shot()), TimeLapseTickResult::Taken);
+    EXPECT_EQ(RunTimeLapseTick(run, script.Shot()), TimeLapseTickResult::Taken);
+    EXPECT_EQ(RunTimeLapseTick(run, script.Shot()), TimeLapseTickResult::TakenLast);
+    EXPECT_FALSE(run.active);
+    EXPECT_EQ(script.queued, (std::vector<std::uint32_t>{7, 8, 9}));
+    EXPECT_EQ(RunTimeLapseTick(run, script.Shot()), TimeLapseTickResult::Stopped);
+}
+
+TEST(TimeLapseTickTest, TicksThatCannotShoot) {
+    const struct {
+        const char* what;
+        TickScript script;
+        TimeLapseTickResult result;
+        int remaining;
+        bool active;
+    } table[] = {
+        {"full queue: not counted", {false, true, false, true, {}}, TimeLapseTickResult::Skipped, 5, true},
+        {"no grabber: stops", {true, false, false, true, {}}, TimeLapseTickResult::Stopped, 4, false},
+        {"still pending: counted", {true, true, true, true, {}}, TimeLapseTickResult::ShotSkipped, 4, true},
+        {"grab failed: stops", {true, true, false, false, {}}, TimeLapseTickResult::GrabFailed, 4, false},
+    };
+    for (auto row : table) {
+        TimeLapseRun run;
+        run.Start(LimitOf(5));
+        EXPECT_EQ(RunTimeLapseTick(run, row.script.Shot()), row.result) << row.what;
+        EXPECT_EQ(run.remaining, row.remaining) << row.what;
+        EXPECT_EQ(run.active, row.active) << row.what;
+        EXPECT_TRUE(row.script.queued.empty()) << row.what;
+    }
+    TimeLapseRun unlimited;
+    unlimited.Start(TimeLapseSettings{});
+    EXPECT_EQ(unlimited.remaining, 2147483647);
+}
+
+TEST(TriggeredFrameSaverTest, TheCaptureThreadReadsOnlyThePublishedSnapshot) {
+    TriggeredSaveSnapshot s;
+    s.usbCamera = true;
+    s.capture = reinterpret_cast<HVCORE>(1); // never used: the grab is the test's
+    s.trigger.mode = TriggerMode::External;
+    s.sequenceMode = SequenceMode::SaveToDisk;
+    s.numbered = true;
+    PublishTriggeredSaveSnapshot(s);
+    RestartTriggeredNumbering(5);
+    std::vector<std::uint32_t> queued;
+    TriggeredSaveServices services;
+    services.queueHasRoom = [] { return true; };
+    services.grab = [](const TriggeredSaveSnapshot&, FrameMetadata*) { return PackedDib::Create(4, 4, 24); };
+    services.queue = [&](QueuedFrame frame, const SaveJobSettings&) { queued.push_back(frame.sequence); };
+    std::thread capture([&] {
+        EXPECT_TRUE(SaveTriggeredFrame(services));
+        EXPECT_TRUE(SaveTriggeredFrame(services));
+    });
+    capture.join();
+    EXPECT_EQ(queued, (std::vector<std::uint32_t>{5, 6}));
+
+    // Shown only (mode 0) in RGB: counted, not saved; RAW frames are saved whatever the mode.
+    s.sequenceMode = SequenceMode::ShowInVideo;
+    EXPECT_FALSE(SavesTriggeredFrame(s));
+    s.captureFormat = 1;
+    EXPECT_TRUE(SavesTriggeredFrame(s));
+    s.trigger.mode = TriggerMode::Video;
+    EXPECT_FALSE(SavesTriggeredFrame(s));
+    PublishTriggeredSaveSnapshot({});
+    EXPECT_FALSE(SaveTriggeredFrame(services));
+    EXPECT_EQ(SequenceModeOf(3), SequenceMode::SaveToDisk);
+}
+
+class TimeLapseWindowTest : public LiveCameraFixture {
+protected:
+    void TearDown() override {
+        SetTimeLapseSettingsSource({});
+        CameraWindowController::SetNextBatchRecordingStarter({});
+        settings::Put(AppProfile(), settings::kCaptureLogEnable, false);
+        LiveCameraFixture::TearDown();
+    }
+};
+
+TEST_F(TimeLapseWindowTest, ALimitOfThreeWritesThreeFilesAndThreeLogLines) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    QTemporaryDir dir;
+    bool askedForRaw = true;
+    SetTimeLapseSettingsSource([&](bool raw) {
+        askedForRaw = raw;
+        TimeLapseSettings s;
+        s.folder = dir.path();
+        s.intervalSeconds = 1;
+        s.limit = 3;
+        return std::optional(s);
+    });
+    settings::Put(AppProfile(), settings::kCaptureLogEnable, true);
+    HandleCameraCommand(TheMainHost(), cmd::ID_TIME_LAPSE);
+    EXPECT_FALSE(askedForRaw);
+    ASSERT_TRUE(c->timeLapse().active);
+    EXPECT_TRUE(c->TimerRunning(CameraTimer::TimeLapse));
+    EXPECT_TRUE(TheMainHost().Activity().Value() & ActivityTimeLapse);
+    EXPECT_FALSE(c->CanGrabFrame()) << "a time lapse refuses other grabs";
+
+    CMFCStatusBarMoreClick* status = main->statusBarEx();
+    ASSERT_NE(status, nullptr);
+    for (int shot = 1; shot <= 3; ++shot) {
+        c->OnTimer(CameraTimer::TimeLapse); // the interval's tick, without waiting for it
+        if (shot == 2) {
+            EXPECT_EQ(status->PaneText(status->PaneIndex(140)),
+                      lngx_string("ids_autocapture") + QStringLiteral(": 2/3"));
+        }
+    }
+    EXPECT_FALSE(c->timeLapse().active) << "the series stops itself after its third shot";
+    EXPECT_FALSE(c->TimerRunning(CameraTimer::TimeLapse));
+    EXPECT_FALSE(TheMainHost().Activity().Value() & ActivityTimeLapse);
+    TheSaveQueue().WaitUntilWritten();
+
+    QStringList images;
+    for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files))
+        if (f.fileName() != QStringLiteral("timestamp.txt"))
+            images << f.fileName();
+    EXPECT_EQ(images.size(), 3) << images.join(QLatin1Char(' ')).toStdString();
+    QFile log(dir.filePath(QStringLiteral("timestamp.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = log.readAll().split('\n');
+    lines.removeAll(QByteArray());
+    ASSERT_EQ(lines.size(), 3);
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        ASSERT_EQ(fields.size(), 3);
+        EXPECT_TRUE(images.contains(QString::fromLocal8Bit(fields[2]))) << line.toStdString();
+    }
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(TimeLapseWindowTest, EveryFrameSeriesFollowsTheFrameEventsWithoutATimer) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    QTemporaryDir dir;
+    SetTimeLapseSettingsSource([&](bool) {
+        TimeLapseSettings s;
+        s.folder = dir.path();
+        s.everyFrame = true;
+        s.limit = 2;
+        return std::optional(s);
+    });
+    c->ToggleTimeLapse();
+    EXPECT_FALSE(c->TimerRunning(CameraTimer::TimeLapse));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !c->timeLapse().active; }));
+    TheSaveQueue().WaitUntilWritten();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(TimeLapseWindowTest, CancelledDialogStartsNothingAndTheCommandStops) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    SetTimeLapseSettingsSource([](bool) { return std::optional<TimeLapseSettings>(); });
+    c->ToggleTimeLapse();
+    EXPECT_FALSE(c->timeLapse().active);
+    QTemporaryDir dir;
+    SetTimeLapseSettingsSource([&](bool) { return std::optional(TimeLapseSettings{dir.path()}); });
+    c->ToggleTimeLapse();
+    EXPECT_TRUE(c->timeLapse().active);
+    EXPECT_EQ(c->timeLapse().remaining, kUnlimitedShots);
+    c->ToggleTimeLapse();
+    EXPECT_FALSE(c->timeLapse().active);
+    EXPECT_FALSE(c->TimerRunning(CameraTimer::TimeLapse));
+}
+
+TEST_F(TimeLapseWindowTest, TimerSixtySixStartsTheNextRecordingOnceWhenTheWindowMayRecord) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    int starts = 0;
+    CameraWindowController::SetNextBatchRecordingStarter([&](CameraWindowController&) { ++starts; });
+    c->liveSession().state().sourceKind = 1; // the batch records USB cameras only
+    const struct {
+        const char* what;
+        bool batch, stillPending;
+        int starts;
+    } table[] = {
+        {"no batch running", false, false, 0},
+        {"a still pending", true, true, 0},
+        {"ready", true, false, 1},
+    };
+    for (const auto& row : table) {
+        starts = 0;
+        c->liveSession().state().batchRecordingActive = row.batch;
+        c->liveSession().state().stillPending = row.stillPending;
+        c->ArmNextBatchRecording(30);
+        EXPECT_TRUE(c->TimerRunning(CameraTimer::NextBatchRecording)) << row.what;
+        c->OnTimer(CameraTimer::NextBatchRecording);
+        EXPECT_FALSE(c->TimerRunning(CameraTimer::NextBatchRecording)) << row.what << ": one shot";
+        EXPECT_EQ(starts, row.starts) << row.what;
+    }
+    c->liveSession().state().batchRecordingActive = false;
+    c->liveSession().state().stillPending = false;
+}
+
+TEST_F(TimeLapseWindowTest, AWritersFailureReachesTheUserOnlyThroughThePostedMessage) {
+    // The camera module made the sink that receives message 2126.
+    std::thread writer([] { ReportSaveFailure(QStringLiteral("/nowhere/0001.tif")); });
+    writer.join();
+    EXPECT_TRUE(failures.empty()) << "nothing is shown on the writer's thread";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !failures.empty(); }));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures.front().contains(QStringLiteral("/nowhere/0001.tif")));
+}
