@@ -106,6 +106,7 @@ private:
     std::vector<std::uint8_t> working_;
     std::vector<std::uint8_t> aligned_;
     cv::Mat referenceGrey_;
+    cv::Mat previousGrey_; // the last frame taken into the stack, as aligned
 };
 
 bool SinglePassStack::Allocate() {
@@ -147,10 +148,14 @@ const std::uint8_t* SinglePassStack::MatchedFrame(std::uint64_t j, std::int32_t&
             misregistered = false;
             continue;
         }
-        misregistered =
-            EdfMisregistered(EdfMeasureResidualShift(referenceGrey_, GreyOf(aligned_.data()), width_));
-        if (!misregistered)
+        // Checked against the neighbour taken last, not the first frame: in a thick specimen frames
+        // far apart in focus show different structures, and their correlation peak wanders.
+        cv::Mat grey = GreyOf(aligned_.data());
+        misregistered = EdfMisregistered(EdfMeasureResidualShift(previousGrey_, grey, width_));
+        if (!misregistered) {
+            previousGrey_ = std::move(grey);
             return aligned_.data();
+        }
     }
     if (misregistered)
         failure = EDF_ERR_NOT_ALIGNED;
@@ -232,6 +237,7 @@ bool SinglePassStack::Run(std::uint8_t* output) {
     if (const int rc = filter_.BuildMask(); rc < 0)
         return Fail(rc);
     referenceGrey_ = GreyOf(frames_[0]);
+    previousGrey_ = referenceGrey_;
     int matched = 0;
     for (std::uint64_t j = 0; j < count_; ++j) {
         if (!edf_flag_set(&EdfRunFlag))

@@ -1,6 +1,7 @@
 #include "files/fits_file.h"
 
 #include "files/fits_layout.h"
+#include "files/fits_rice_rows.h"
 #include "files/fits_tile_check.h"
 #include "files/ser_demosaic.h"
 #include "files/tft_work_file.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -271,7 +273,8 @@ PackedDib GreyFrameOf(const PackedDib& image) {
 // A plain grey image read a band of rows at a time straight into the picture: no sample buffer of
 // the whole image is made. The bands are a multiple of the usual tile heights of compressed files.
 template <typename T>
-PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, FitsRowOrder order, int* status) {
+PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, FitsRowOrder order,
+                          RiceRowReader* rice, int* status) {
     constexpr int kBandRows = 256;
     PackedDib dib = PackedDib::Create(width, height, sizeof(T) == 2 ? 48 : 24);
     auto band = AllocateSamples<T>(std::uint64_t(width) * std::uint64_t(std::min(height, kBandRows)));
@@ -283,8 +286,9 @@ PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, Fits
         long long first[3] = {1, y + 1, 1};
         T blank = 0;
         int anyBlank = 0; // cfitsio writes here whenever a blank value is given
-        if (fits_read_pixll(f, dataType, first, LONGLONG(std::int64_t(width) * rows), &blank, band.get(),
-                            &anyBlank, status))
+        if (rice ? !rice->Read(y, rows, band.get())
+                 : fits_read_pixll(f, dataType, first, LONGLONG(std::int64_t(width) * rows), &blank,
+                                   band.get(), &anyBlank, status) != 0)
             return {};
         // Bottom-up files have their row 1 in the picture's first row in memory; top-down files have
         // it in the last, so their bands go in turned over.
@@ -335,7 +339,13 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
     if (!compressed &&
         double(pixels) * double(planesInFile) * double(std::abs(bitpix) / 8) > double(FileSize(path)))
         return {};
-    if (compressed && !CompressedTilesAreSafe(f.get(), FileSize(path)))
+    const FitsLayout layout = ReadFitsLayout(f.get(), planesInFile == 1 ? 2 : naxis);
+    const bool plainGrey = planes == 1 && layout.mosaic == 0;
+    // Row-tiled RICE grey images are decoded by our own checked decoder; other compressed images
+    // have every tile checked before cfitsio decodes them.
+    RiceRowsPlan ricePlan;
+    const bool ownRice = compressed && plainGrey && PlanRiceRows(f.get(), equiv, &ricePlan);
+    if (compressed && !ownRice && !CompressedTilesAreSafe(f.get(), FileSize(path)))
         return {};
     const int width = int(dims[0]), height = int(dims[1]);
     // The picture made from it must fit in an image block before anything is decoded.
@@ -344,15 +354,18 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
         return {};
     FitsRead read;
     read.planesInFile = int(std::min<long long>(planesInFile, INT_MAX));
-    const FitsLayout layout = ReadFitsLayout(f.get(), planesInFile == 1 ? 2 : naxis);
-    const bool plainGrey = planes == 1 && layout.mosaic == 0;
+    std::optional<RiceRowReader> rice;
+    if (ownRice)
+        rice.emplace(f.get(), ricePlan, FileSize(path));
+    RiceRowReader* riceReader = rice ? &*rice : nullptr;
     if (plainGrey && equiv == BYTE_IMG) {
-        read.image = ReadGreyInBands<std::uint8_t>(f.get(), width, height, TBYTE, layout.rowOrder, &status);
+        read.image = ReadGreyInBands<std::uint8_t>(f.get(), width, height, TBYTE, layout.rowOrder, riceReader,
+                                                   &status);
         return read;
     }
     if (plainGrey && equiv == USHORT_IMG) {
-        read.image =
-            ReadGreyInBands<std::uint16_t>(f.get(), width, height, TUSHORT, layout.rowOrder, &status);
+        read.image = ReadGreyInBands<std::uint16_t>(f.get(), width, height, TUSHORT, layout.rowOrder,
+                                                    riceReader, &status);
         return read;
     }
     long long first[3] = {1, 1, 1};

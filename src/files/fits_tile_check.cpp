@@ -194,6 +194,20 @@ bool IsNumberText(std::string text) {
     return end != text.c_str() && Trim(end).empty();
 }
 
+// A column format cfitsio keeps (it stores the first 9 characters): at most 9 characters, or a
+// variable-length column's code with its largest length, "1PB(23384)", as cfitsio itself writes
+// for tiles of many rows.
+bool IsColumnFormat(const std::string& text) {
+    if (text.size() <= 9)
+        return true;
+    const auto open = text.find('(');
+    if (open == std::string::npos || open > 9 || text.size() > 30 || text.back() != ')')
+        return false;
+    const std::string inside = text.substr(open + 1, text.size() - open - 2);
+    return !inside.empty() && inside.size() <= 18 &&
+           std::all_of(inside.begin(), inside.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
 // Values cfitsio 4.2 copies or converts whenever it moves to a header unit. A value that is no number
 // where one belongs, a string without quotes or one longer than the field cfitsio copies it into
 // overruns its buffers.
@@ -216,8 +230,9 @@ bool CardsAreSane(const Cards& c) {
         for (const Limit& limit : kIndexed) {
             if (key.rfind(limit.prefix, 0) != 0)
                 continue;
-            const bool ok = limit.longest == 0 ? !value.quoted && IsNumberText(value.text)
-                                               : value.quoted && value.text.size() <= limit.longest;
+            const bool ok = limit.longest == 0           ? !value.quoted && IsNumberText(value.text)
+                            : key.rfind("TFORM", 0) == 0 ? value.quoted && IsColumnFormat(value.text)
+                                                         : value.quoted && value.text.size() <= limit.longest;
             if (!ok)
                 return false;
         }

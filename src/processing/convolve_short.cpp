@@ -1,10 +1,13 @@
-// Short-sum convolution in one register sweep (see the header). The division is the single-
-// precision estimate corrected by the remainder, exact for these magnitudes and equal to integer
-// division truncated towards zero.
+// Short-sum convolution in one register sweep (see the header). Kernels without negative weights
+// (smoothing, the most used) keep their sums in unsigned 16-bit lanes and divide them there by a
+// multiplication (processing/short_division.h). Others divide by the single-precision estimate
+// corrected by the remainder, exact for these magnitudes and equal to integer division truncated
+// towards zero.
 
 #include "processing/convolve_short.h"
 
 #include "processing/dib_support.h"
+#include "processing/short_division.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,12 +42,50 @@ constexpr std::size_t kLanes = 16;
     result = q > 255 ? 255 : q;
 }
 
+// How the sums of a sweep become bytes.
+struct Finishing {
+    dibx::ShortSumOptions options;
+    float inverse = 1;          // of the divisor, for signed sums
+    bool unsignedSums = false;  // no negative weight, no negation, |bias| <= 255
+    dibx::ShortDivisor divisor; // for unsigned sums
+    std::int16_t bias = 0;
+};
+
+Finishing FinishingFor(const std::int16_t* weights, std::size_t taps, const dibx::ShortSumOptions& o) {
+    Finishing f;
+    f.options = o;
+    f.inverse = 1.0f / float(std::max(o.divisor, 1));
+    bool nonNegative = true;
+    for (std::size_t t = 0; t < taps; ++t)
+        nonNegative = nonNegative && weights[t] >= 0;
+    f.unsignedSums = nonNegative && !o.negate && o.bias >= -255 && o.bias <= 255 && o.divisor < 65536;
+    f.divisor = dibx::MakeShortDivisor(std::uint32_t(std::max(o.divisor, 1)));
+    f.bias = std::int16_t(o.bias);
+    return f;
+}
+
+// Quotient, bias and clamp of sixteen sums that are all 0 .. 65535. A quotient above 510 clamps to
+// 255 whatever the bias, so the biased value stays in 16 bits.
+[[gnu::always_inline]] inline Bytes16 finish_unsigned(const Shorts16& acc, const Finishing& f) {
+    std::uint16_t sums[kLanes];
+    std::memcpy(sums, &acc, sizeof(sums));
+    std::uint8_t bytes[kLanes];
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        const std::uint16_t q = std::min<std::uint16_t>(dibx::DivideShort(sums[k], f.divisor), 510);
+        const std::int16_t v = std::int16_t(std::int16_t(q) + f.bias);
+        bytes[k] = std::uint8_t(std::clamp<std::int16_t>(v, 0, 255));
+    }
+    Bytes16 out;
+    std::memcpy(&out, bytes, sizeof(out));
+    return out;
+}
+
 // Sixteen outputs from `taps` sources; a fixed count (Taps > 0) lets the loop over the taps unroll
 // and the weights stay in registers.
-template <std::size_t Taps, typename Weight>
+template <std::size_t Taps, bool UnsignedSums, typename Weight>
 [[gnu::always_inline]] inline void sixteen_at(const std::uint8_t* const* sources, const Weight* weights,
-                                              std::size_t taps, const dibx::ShortSumOptions& o, float inverse,
-                                              std::uint8_t* out, std::size_t i) {
+                                              std::size_t taps, const Finishing& f, std::uint8_t* out,
+                                              std::size_t i) {
     if constexpr (Taps > 0)
         taps = Taps;
     Shorts16 acc = {};
@@ -53,6 +94,13 @@ template <std::size_t Taps, typename Weight>
         std::memcpy(&b, sources[t] + i, sizeof(b));
         acc += weights[t] * __builtin_convertvector(b, Shorts16);
     }
+    if constexpr (UnsignedSums) {
+        const Bytes16 bytes = finish_unsigned(acc, f);
+        std::memcpy(out + i, &bytes, sizeof(bytes));
+        return;
+    }
+    const dibx::ShortSumOptions& o = f.options;
+    const float inverse = f.inverse;
     const Shorts8 lo = __builtin_shufflevector(acc, acc, 0, 1, 2, 3, 4, 5, 6, 7);
     const Shorts8 hi = __builtin_shufflevector(acc, acc, 8, 9, 10, 11, 12, 13, 14, 15);
     Ints8 low, high;
@@ -67,29 +115,40 @@ template <std::size_t Taps, typename Weight>
     std::memcpy(out + i, &bytes, sizeof(bytes));
 }
 
+template <std::size_t Taps, bool UnsignedSums, typename Source, typename Weight>
+[[gnu::always_inline]] inline void sweep_with(const Source* s, const Weight* w, std::size_t taps,
+                                              const Finishing& f, std::uint8_t* out, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        sixteen_at<Taps, UnsignedSums>(s, w, taps, f, out, i);
+    // The last sixteen again, ending at the end: the output does not overlap the sources.
+    if (i < n)
+        sixteen_at<Taps, UnsignedSums>(s, w, taps, f, out, n - kLanes);
+}
+
+template <std::size_t Taps, typename Source, typename Weight>
+[[gnu::always_inline]] inline void sweep_finishing(const Source* s, const Weight* w, std::size_t taps,
+                                                   const Finishing& f, std::uint8_t* out, std::size_t n) {
+    if (f.unsignedSums)
+        sweep_with<Taps, true>(s, w, taps, f, out, n);
+    else
+        sweep_with<Taps, false>(s, w, taps, f, out, n);
+}
+
 template <std::size_t Taps>
 [[gnu::always_inline]] inline void sweep(const std::uint8_t* const* sources, const std::int16_t* weights,
                                          std::size_t taps, const dibx::ShortSumOptions& o, std::uint8_t* out,
                                          std::size_t n) {
-    const float inverse = 1.0f / float(std::max(o.divisor, 1));
-    const dibx::ShortSumOptions options = o;
-    auto run = [&](const auto* s, const auto* w) {
-        std::size_t i = 0;
-        for (; i + kLanes <= n; i += kLanes)
-            sixteen_at<Taps>(s, w, taps, options, inverse, out, i);
-        // The last sixteen again, ending at the end: the output does not overlap the sources.
-        if (i < n)
-            sixteen_at<Taps>(s, w, taps, options, inverse, out, n - kLanes);
-    };
+    const Finishing finishing = FinishingFor(weights, taps, o);
     if constexpr (Taps > 0) {
         // The sources and the weights (spread over the lanes) held apart from the loop.
         const std::uint8_t* s[Taps];
         Shorts16 w[Taps];
         for (std::size_t t = 0; t < Taps; ++t)
             s[t] = sources[t], w[t] = Shorts16{} + weights[t];
-        run(s, w);
+        sweep_finishing<Taps>(s, w, taps, finishing, out, n);
     } else {
-        run(sources, weights);
+        sweep_finishing<Taps>(sources, weights, taps, finishing, out, n);
     }
 }
 

@@ -61,6 +61,17 @@ int luminance_bin(double y) {
     return std::clamp(int(y), 0, 255);
 }
 
+// The same bin as luminance_bin(luminance(p)) in integers: 299 r + 587 g + 114 b is exactly 1000
+// times the luminance, and the doubles can only fall below the integer part when the luminance is
+// a whole number, so that case alone asks the doubles.
+int luminance_bin_exact(const std::uint8_t* p, const LuminanceTables& t) {
+    const unsigned thousandths = 299u * p[2] + 587u * p[1] + 114u * p[0];
+    const unsigned bin = thousandths / 1000u;
+    if (bin * 1000u == thousandths)
+        return luminance_bin(luminance(p, t));
+    return int(bin);
+}
+
 Cdf cdf_of(const std::array<std::int64_t, 256>& hist, double divisorA, double divisorB) {
     Cdf cdf{};
     std::int64_t sum = 0;
@@ -85,7 +96,7 @@ std::array<std::int64_t, 256> count_rows(const PackedDib& image, int bpp, std::i
                 ++counts[std::size_t(x & 3)][p[x]];
         } else {
             for (int x = 0; x < w; ++x, p += 3)
-                ++counts[std::size_t(x & 3)][std::size_t(luminance_bin(luminance(p, t)))];
+                ++counts[std::size_t(x & 3)][std::size_t(luminance_bin_exact(p, t))];
         }
     }
     std::array<std::int64_t, 256> hist{};
@@ -156,10 +167,11 @@ bool equalize_global(PackedDib& image, Curve curve) {
     }
     const std::size_t bytes = std::size_t(w) * std::size_t(bpp);
     dibx::parallel_for(h, [&](std::int64_t first, std::int64_t last) {
+        const std::array<std::uint8_t, 256> table = lut; // a copy the rows cannot alias
         for (std::int64_t y = first; y < last; ++y) {
             std::uint8_t* p = image.row(int(y));
             for (std::size_t i = 0; i < bytes; ++i)
-                p[i] = lut[p[i]];
+                p[i] = table[p[i]];
         }
     });
     return true;

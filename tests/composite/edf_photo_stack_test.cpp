@@ -82,39 +82,6 @@ std::vector<cv::Mat> FocusSeries(const cv::Mat& photo, int anchor, cv::Point2d d
     return frames;
 }
 
-struct JobResult {
-    std::int32_t code = 1;
-    cv::Mat image;
-};
-
-JobResult Stack(const std::vector<cv::Mat>& frames, EdfMethod method, bool align) {
-    std::vector<PackedDib> dibs;
-    std::vector<const std::uint8_t*> bits;
-    for (const cv::Mat& f : frames)
-        dibs.push_back(FromMat(f));
-    for (const PackedDib& d : dibs)
-        bits.push_back(d.bits());
-    EdfOptions options;
-    options.method = method;
-    if (!align)
-        options.align.mode = EdfAlignNone;
-    if (method == DepthStack)
-        options.depth = {3, 2, 300, 800, 3};
-    PackedDib out = PackedDib::Create(dibs[0].width(), dibs[0].height(), 24);
-    Recorder rec;
-    EdfRunFlag.store(1);
-    edf_run_buffer_job(bits.data(), bits.size(), out.width(), out.height(), out.bits(),
-                       edf_method_word(options), edf_record_from_options(options), &Recorder::Callback,
-                       reinterpret_cast<std::uintptr_t>(&rec));
-    EdfRunFlag.store(0);
-    JobResult r;
-    if (rec.finals() == 1)
-        r.code = rec.codes.back();
-    if (r.code == EDF_CODE_DONE)
-        r.image = ToMat(out);
-    return r;
-}
-
 // enfuse's focus-stacking result on the frames (contrast weight only, hard mask).
 cv::Mat EnfuseResult(const std::vector<cv::Mat>& frames) {
     const fs::path dir = fs::temp_directory_path() / ("edf_photo_" + std::to_string(::getpid()));
@@ -165,19 +132,19 @@ TEST_P(EdfPhotoStack, AsCloseToEnfuseAsBeforeAlignedOrDrifting) {
     const cv::Mat reference = EnfuseResult(still);
     ASSERT_FALSE(reference.empty());
 
-    const JobResult aligned = Stack(still, c.method, false);
+    const BufferJobResult aligned = StackFrames(still, c.method, false);
     ASSERT_EQ(aligned.code, EDF_CODE_DONE);
     const double stillDb = InnerPsnr(aligned.image, reference);
     EXPECT_GE(stillDb, c.stillFloorDb);
 
     const std::vector<cv::Mat> drifting = FocusSeries(photo, anchor, {1.5, -1.0});
-    const JobResult moved = Stack(drifting, c.method, true);
+    const BufferJobResult moved = StackFrames(drifting, c.method, true);
     ASSERT_EQ(moved.code, EDF_CODE_DONE);
     const double driftDb = InnerPsnr(moved.image, reference);
     EXPECT_GE(driftDb, c.driftFloorDb);
 
     if (c.method != SinglePass) {
-        const JobResult ghosted = Stack(drifting, c.method, false);
+        const BufferJobResult ghosted = StackFrames(drifting, c.method, false);
         EXPECT_EQ(ghosted.code, EDF_ERR_NOT_ALIGNED);
     }
 }

@@ -1,5 +1,7 @@
 #include "edf_scenes.h"
 
+#include "composite/edf_service.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
@@ -174,6 +176,34 @@ PackedDib RunEngine(const std::vector<PackedDib>& frames, int method, int align,
     if (keep != nullptr)
         *keep = std::move(engine);
     return out;
+}
+
+BufferJobResult StackFrames(const std::vector<cv::Mat>& frames, EdfMethod method, bool align) {
+    std::vector<PackedDib> dibs;
+    std::vector<const std::uint8_t*> bits;
+    for (const cv::Mat& f : frames)
+        dibs.push_back(FromMat(f));
+    for (const PackedDib& d : dibs)
+        bits.push_back(d.bits());
+    EdfOptions options;
+    options.method = method;
+    if (!align)
+        options.align.mode = EdfAlignNone;
+    if (method == DepthStack)
+        options.depth = {3, 2, 300, 800, 3};
+    PackedDib out = PackedDib::Create(dibs[0].width(), dibs[0].height(), 24);
+    Recorder rec;
+    EdfRunFlag.store(1);
+    edf_run_buffer_job(bits.data(), bits.size(), out.width(), out.height(), out.bits(),
+                       edf_method_word(options), edf_record_from_options(options), &Recorder::Callback,
+                       reinterpret_cast<std::uintptr_t>(&rec));
+    EdfRunFlag.store(0);
+    BufferJobResult r;
+    if (rec.finals() == 1)
+        r.code = rec.codes.back();
+    if (r.code == EDF_CODE_DONE)
+        r.image = ToMat(out);
+    return r;
 }
 
 } // namespace edftest

@@ -2,8 +2,9 @@
 // Synthetic scenes for the focus-stacking tests: a smooth texture that can be sampled under any
 // transform, and focus stacks rendered with depth-dependent blur.
 
-#include "image/packed_dib.h"
 #include "composite/edf_engine.h"
+#include "composite/edf_options.h"
+#include "image/packed_dib.h"
 
 #include <opencv2/core.hpp>
 
@@ -46,5 +47,14 @@ struct Recorder {
 PackedDib RunEngine(const std::vector<PackedDib>& frames, int method, int align, const EdfParams& params,
                     int workers, std::unique_ptr<EdfEngine>* keep = nullptr,
                     const std::function<void(EdfEngine&)>& afterCompose = {});
+
+// A buffer job as the application runs it: the final code, and the composite when it is done.
+struct BufferJobResult {
+    std::int32_t code = 1;
+    cv::Mat image;
+};
+// Stacks BGR frames with a method's defaults; `align` false turns alignment off. DepthStack uses a
+// small depth window so the tests stay quick.
+BufferJobResult StackFrames(const std::vector<cv::Mat>& frames, EdfMethod method, bool align);
 
 } // namespace edftest

@@ -4,6 +4,7 @@
 
 #include "image_helpers.h"
 #include "processing/kernel.h"
+#include "processing/short_division.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,20 @@ using namespace imgtest;
 
 namespace {
 
-// A random kernel of up to 5 x 5 whose sums stay within 16 bits.
-KERNAL random_kernel(std::mt19937& rng) {
+// A random kernel of up to 5 x 5 whose sums stay within 16 bits; with `smoothing`, no negative
+// weight and biases up to 300 either way (the unsigned sweep and, beyond 255, the general one).
+KERNAL random_kernel(std::mt19937& rng, bool smoothing = false) {
     KERNAL k;
     k.cols = int(rng() % 5) + 1;
     k.rows = int(rng() % 5) + 1;
     k.anchorX = int(rng() % std::uint32_t(k.cols));
     k.anchorY = int(rng() % std::uint32_t(k.rows));
-    k.bias = int(rng() % 201) - 100;
+    k.bias = smoothing ? int(rng() % 601) - 300 : int(rng() % 201) - 100;
     for (int ky = 0; ky < k.rows; ++ky)
         for (int kx = 0; kx < k.cols; ++kx)
             if (rng() % 4 != 0) {
                 k.taps.push_back({kx - k.anchorX, k.anchorY - ky});
-                k.weights.push_back(int(rng() % 9) - 4);
+                k.weights.push_back(smoothing ? int(rng() % 10) : int(rng() % 9) - 4);
             }
     if (k.taps.empty()) {
         k.taps.push_back({0, 0});
@@ -81,5 +83,36 @@ TEST(ConvolveShortSums, RandomKernelsMatchThePerPixelSums) {
                 ASSERT_TRUE(dib_convolve(image, k, 1, 10));
                 ASSERT_EQ(std::vector<std::uint8_t>(image.bits(), image.bits() + expected.size()), expected);
             }
+    }
+}
+
+TEST(ConvolveShortSums, SmoothingKernelsMatchThePerPixelSums) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 60; ++round) {
+        const KERNAL k = random_kernel(rng, true);
+        for (int bits : {8, 24})
+            for (int width : {17, 70}) {
+                SCOPED_TRACE(::testing::Message() << "round " << round << ", bias " << k.bias << ", " << bits
+                                                  << "-bit, width " << width);
+                PackedDib image = random_image(width, 8, bits, std::uint32_t(round * 7 + width));
+                const std::vector<std::uint8_t> expected = reference(image, k);
+                ASSERT_TRUE(dib_convolve(image, k, 1, 10));
+                ASSERT_EQ(std::vector<std::uint8_t>(image.bits(), image.bits() + expected.size()), expected);
+            }
+    }
+}
+
+// Every 16-bit dividend against every divisor up to 1100 and a spread of larger ones.
+TEST(ShortDivision, EqualsIntegerDivision) {
+    std::vector<std::uint32_t> divisors;
+    for (std::uint32_t d = 1; d <= 1100; ++d)
+        divisors.push_back(d);
+    for (std::uint32_t d : {2047u, 2048u, 2049u, 9999u, 32767u, 32768u, 32769u, 65534u, 65535u})
+        divisors.push_back(d);
+    for (std::uint32_t d : divisors) {
+        const dibx::ShortDivisor divisor = dibx::MakeShortDivisor(d);
+        for (std::uint32_t x = 0; x < 65536; ++x)
+            if (dibx::DivideShort(std::uint16_t(x), divisor) != x / d)
+                FAIL() << x << " / " << d << " gave " << dibx::DivideShort(std::uint16_t(x), divisor);
     }
 }
