@@ -1,6 +1,8 @@
 #include "camera/ui/camera_dialogs.h"
 
+#include "camera/ui/camera_exposure_chip_dlg.h"
 #include "camera/ui/camera_exposure_ntv_dlg.h"
+#include "camera/ui/camera_exposure_uvc_dlg.h"
 
 namespace {
 
@@ -14,6 +16,10 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
     switch (dialog) {
     case CameraDialog::ExposureNtv:
         return std::make_unique<CCameraExposureNtvDlg>(context);
+    case CameraDialog::ExposureUvc:
+        return std::make_unique<CCameraExposureUvcDlg>(context);
+    case CameraDialog::ExposureFbsNxpSam:
+        return std::make_unique<CCameraExposureFbsNxpSamDlg>(context);
     default:
         return std::make_unique<CCameraEmptyDlg>(context);
     }

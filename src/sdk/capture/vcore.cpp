@@ -3,6 +3,7 @@
 #include "sdk/camera/net_camera.h"
 #include "sdk/capture/frame_convert.h"
 #include "sdk/capture/ser_recorder.h"
+#include "sdk/capture/sim_devices.h"
 #include "sdk/capture/simulated_source.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/capture/vcore_playback.h"
@@ -180,6 +181,8 @@ std::vector<CameraDeviceInfo> vcore_enum_device(const QString& filter) {
         {kSimAstronomyId, QStringLiteral("Simulated Astronomy Camera"), int(CameraSourceKind::UsbCamera)},
         {kSimNetworkId, QStringLiteral("Simulated Network Camera"), int(CameraSourceKind::NetworkCamera)},
     };
+    for (CameraDeviceInfo& further : FurtherSimulatedCameras())
+        all.push_back(std::move(further));
     const std::shared_ptr<V4l2Io> io = V4l2();
     for (const V4l2DeviceInfo& d : EnumerateV4l2Devices(*io))
         all.push_back(
@@ -220,8 +223,9 @@ void vcore_set_simulated_sensor_divisor(int divisor) {
 }
 
 HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDeviceInfo& source) {
-    std::unique_ptr<FrameSource> camera;
-    if (source.id == kSimMicroscopeId) {
+    std::unique_ptr<FrameSource> camera = OpenFurtherSimulatedCamera(source.id, Scaled);
+    if (camera) {
+    } else if (source.id == kSimMicroscopeId) {
         camera = std::make_unique<SimulatedSource>(std::make_unique<SimulatedCamera>(
             Scaled(SimulatedCamera::MicroscopeModel()), SimSceneKind::MicroscopeSlide));
     } else if (source.id == kSimAstronomyId) {
@@ -245,8 +249,10 @@ HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDevic
     session->frameWindow = frameWindow;
     session->viewWindow = viewWindow;
     session->camera = std::move(camera);
-    if (source.id == kSimNetworkId)
+    if (const std::optional<std::uint32_t> flags = SimulatedNetworkFlags(source.id)) {
         session->network = std::make_unique<OrvipanCamera>(*session->camera->NativeCamera(), "SIMNET-0001");
+        session->network->SetDeviceFlags(*flags);
+    }
     return session.release(); // owned by the caller until vcore_stop
 }
 
