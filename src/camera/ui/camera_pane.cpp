@@ -1,12 +1,14 @@
 #include "camera/ui/camera_pane.h"
 
 #include "camera/camera_list.h"
+#include "camera/ui/camera_param_notices.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "config/app_identity.h"
 #include "platform/camera_source_kind.h"
 #include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "sdk/capture/vcore_device.h"
 
 #include <QPointer>
 
@@ -51,8 +53,13 @@ HandOverFacts TakeCamera(CameraContext& context, const CameraHandOver& camera) {
         facts.networkFlags = context.networkDevice.Flags();
         facts.networkBandwidth = NetworkParamAvailable(context.networkDevice, kBandwidthParam);
     }
-    // The capture library tells no white-balance capability of a video device yet: it counts as
-    // having none.
+    // A video device's white balance: its driver's capability flags (none without the control).
+    if (camera.sourceKind == int(CameraSourceKind::VideoDevice))
+        if (VideoDeviceControls* controls = vcore_get_video_controls(camera.capture)) {
+            VideoControlRange range;
+            if (controls->VideoAmpRange(VideoAmpId::WhiteBalance, &range) >= 0)
+                facts.whiteBalanceCapability = range.capabilities;
+        }
     return facts;
 }
 
@@ -122,8 +129,9 @@ void CameraPaneSideBar::SetCamera(const CameraHandOver& camera) {
     }
 }
 
-// No group takes the camera's parameter notices yet.
-void CameraPaneSideBar::OnCameraParam(int, long long) {}
+void CameraPaneSideBar::OnCameraParam(int code, long long value) {
+    DeliverCameraParam(ViewSlot(), CameraPane().context, code, value);
+}
 
 bool CameraPaneSideBar::NeedsStillCapture() const {
     return ::NeedsStillCapture(CameraPane().choice);
