@@ -1,33 +1,34 @@
-#include "platform/app_settings.h"
-#include "view/live_geometry.h"
-#include "view/ruler_scale.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "camera/camera_list.h"
 #include "camera/capture_library.h"
-#include "camera/ui/camera_commands.h"
-#include "camera/ui/camera_module.h"
-#include "camera/ui/camera_window.h"
 #include "camera/device_change.h"
 #include "camera/live_calibration.h"
 #include "camera/network_still.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_module.h"
 #include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_window.h"
 #include "files/live_frame_saving.h"
 #include "files/metadata_fields.h"
-#include "platform/main_messages.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "measure/objects/units.h"
+#include "platform/app_settings.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/capture/marker.h"
+#include "sdk/capture/sim_devices.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/lngx/lngx.h"
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
 #include "support/fake_v4l2_device.h"
 #include "support/test_support.h"
+#include "view/live_geometry.h"
+#include "view/ruler_scale.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -262,7 +263,7 @@ TEST_F(CameraSessionTest, StartHandsTheCameraOverStartsTimersAndCloseUndoesItInO
 TEST_F(CameraSessionTest, CameraEventsFromTheCameraThreadReachTheWindowOnTheUiThread) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
-    auto* camera = static_cast<SimulatedCamera*>(c->session().camera); // opened as sim:microscope
+    auto* camera = static_cast<SimulatedCamera*>(c->session().camera);  // opened as sim:microscope
     std::thread sdkThread([camera] { camera->WhiteBalanceOnePush(); }); // notifies on this thread
     sdkThread.join();
     ASSERT_TRUE(WaitFor([&] { return c->cameraEventsHandled() >= 1; }, 5000));
@@ -761,9 +762,36 @@ TEST_F(CameraSessionTest, FolderCommandsOpenTheCaptureFoldersWithoutACamera) {
     EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 30502));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_FALSE(opened[1].isEmpty());
-    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 31457)) << "no camera: the button's own menu, nothing opened";
+    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 31457))
+        << "no camera: the button's own menu, nothing opened";
     EXPECT_EQ(opened.size(), 2u);
     SetFolderOpener(nullptr);
 }
 
 } // namespace
+
+// A simulated video device carries its bridge chip: the session starts it with that chip, reads the
+// nxp chip's variant level (2: chip flags 6) and hands the chip flags over, which choose the variant.
+TEST_F(CameraSessionTest, SimulatedVideoDevicesHandOverTheirBridgeChip) {
+    SetFurtherSimulatedCamerasListed(true);
+    struct Device {
+        const char* id;
+        int chipFlags, variant;
+    };
+    const Device devices[] = {{"sim:uvc-fbs", 1, SideBarVariant::Fbs},
+                              {"sim:uvc-nxp", 6, SideBarVariant::Nxp},
+                              {"sim:uvc-sam", 8, SideBarVariant::Sam},
+                              {"sim:uvc", 0, SideBarVariant::Uvc}};
+    for (const Device& d : devices) {
+        CameraWindowController* c = Open(QLatin1String(d.id));
+        ASSERT_NE(c, nullptr) << d.id;
+        EXPECT_EQ(c->session().sourceKind, 3) << d.id;
+        EXPECT_EQ(c->session().chipFlags, d.chipFlags) << d.id;
+        EXPECT_EQ(CameraPane().chipFlags, d.chipFlags) << d.id;
+        EXPECT_EQ(CameraPane().flags.variant, d.variant) << d.id;
+        for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    SetFurtherSimulatedCamerasListed(false);
+}
