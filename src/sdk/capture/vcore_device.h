@@ -6,6 +6,8 @@
 #include "sdk/camera/video_device_controls.h"
 #include "sdk/capture/vcore.h"
 
+#include <filesystem>
+
 // The driver controls of a video device; null for other sources.
 VideoDeviceControls* vcore_get_video_controls(HVCORE h);
 
@@ -22,6 +24,18 @@ int vcore_range_sam(HVCORE h, int id, int* minimum, int* maximum, int* defaultVa
 int vcore_get_flip(HVCORE h);
 // Sets the bits of `mask` to those of `bits`.
 int vcore_put_flip(HVCORE h, int bits, int mask);
+
+// Dark-field correction of sources that do not correct their own frames (video devices): on, dark
+// frame present, switch, capture from `quantity` frames (progress posted to the frame window as the
+// dark-field progress message: frames taken, frames requested), and the 24-bit .bmp files of the
+// dark frame. Negative on failure; an imported picture of another size than the video gives
+// 0x80070057.
+int vcore_is_dfc(HVCORE h);
+int vcore_has_dfc(HVCORE h);
+int vcore_dfc_enable(HVCORE h, int on);
+int vcore_dfc_capture(HVCORE h, int quantity);
+int vcore_dfc_import(HVCORE h, const std::filesystem::path& path);
+int vcore_dfc_export(HVCORE h, const std::filesystem::path& path);
 
 // The bridge chip a video device carries of itself (the simulated ones): 1 fbs, 2 nxp, 3 sam, 0
 // none. Real devices name none; the configuration's device table names theirs.
