@@ -197,6 +197,21 @@ TEST_F(UvcGroupTest, ChipGroupWorkedValues) {
     }
 }
 
+// A network camera reports what it changed itself (its auto exposure at work), once each change.
+TEST_F(UvcGroupTest, NetworkCameraReportsItsOwnChanges) {
+    Open("sim:net-check", 2, 0, CameraDialog::ExposureNtv);
+    OrvipanCamera* camera = context.network;
+    EXPECT_TRUE(camera->ChangedParams().empty()) << "the first look only remembers";
+    camera->camera().PutGain(700);
+    camera->camera().PutExposureTime(33000);
+    const std::vector<std::pair<int, int>> changed = camera->ChangedParams();
+    EXPECT_EQ(changed,
+              (std::vector<std::pair<int, int>>{{NetParam::ExposureTime, 33000}, {NetParam::Gain, 700}}));
+    EXPECT_TRUE(camera->ChangedParams().empty());
+    Orvipan_put_Para(camera, NetParam::AutoExposure, 0);
+    EXPECT_EQ(camera->ChangedParams(), (std::vector<std::pair<int, int>>{{NetParam::AutoExposure, 0}}));
+}
+
 // Where a network camera's notices go, by parameter and device flags.
 TEST(NetParamRouteTest, RoutesByParameterAndFlags) {
     struct Row {

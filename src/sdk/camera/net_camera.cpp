@@ -78,6 +78,22 @@ OrvipanCamera::OrvipanCamera(NativeCameraInterface& camera, std::string serial)
     camera_.PutOption(CameraOption::PixelFormatId, 8); // the network camera streams colour
 }
 
+std::vector<std::pair<int, int>> OrvipanCamera::ChangedParams() {
+    std::vector<std::pair<int, int>> changed;
+    for (const int id : {NetParam::ExposureTime, NetParam::Gain, NetParam::AutoExposure}) {
+        int value = 0;
+        if (Orvipan_get_Para(this, id, &value) < 0)
+            continue;
+        std::lock_guard lock(mutex_);
+        const auto [it, first] = lastSeen_.try_emplace(id, value);
+        if (!first && it->second != value) {
+            it->second = value;
+            changed.emplace_back(id, value);
+        }
+    }
+    return changed;
+}
+
 OrvipanCamera::~OrvipanCamera() {
     if (stillJob_.valid())
         stillJob_.wait();

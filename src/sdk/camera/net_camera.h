@@ -14,6 +14,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The SDK's device record (1672 bytes): serial text at byte 64, model text at 192, flags at 644,
 // one 16-byte entry {unavailable, minimum, maximum, default} per parameter id p at 648 + 16p, the
@@ -75,6 +77,9 @@ public:
     void SetStillCorrupt(bool corrupt) { corrupt_ = corrupt; }
     // The flags word of the device record (the family of network camera this one plays).
     void SetDeviceFlags(std::uint32_t flags) { deviceFlags_ = flags; }
+    // The parameters the camera changed since the last call (auto exposure moves exposure time and
+    // gain, and may be switched off by the camera), as id and value; the first call only remembers.
+    std::vector<std::pair<int, int>> ChangedParams();
 
 private:
     friend int Orvipan_get_Device(OrvipanCamera*, NetCameraDevice*);
@@ -91,6 +96,7 @@ private:
     std::atomic<bool> corrupt_{false};
     std::atomic<std::uint32_t> deviceFlags_{NetCameraFlag::StillsThroughSdk | NetCameraFlag::CameraAreas};
     std::atomic<int> lowLight_{0};
+    std::map<int, int> lastSeen_; // parameters reported by ChangedParams
 };
 
 using HOrvipan = OrvipanCamera*;

@@ -161,6 +161,11 @@ void VcoreSession::OnFrame(const FramePtr& delivered) {
     const VcoreInitParams params = Params();
     if (params.onFrame)
         params.onFrame(this);
+    // A network camera reports the parameters it changed itself: the parameter id in the first
+    // parameter of the notification, its value in the second.
+    if (network && viewWindow)
+        for (const auto& [id, value] : network->ChangedParams())
+            PostScopeMessage(viewWindow, params.msgNotify, id, value);
     if (viewWindow && !frameEventPending->exchange(true))
         PostScopeMessage(viewWindow, params.msgFrame, 0, 0,
                          std::make_unique<FrameEventToken>(frameEventPending));
