@@ -8,7 +8,9 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "sdk/camera/bridge_chip.h"
 #include "sdk/capture/marker.h"
+#include "sdk/capture/vcore_device.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/video_start_failure.h"
@@ -67,6 +69,15 @@ DeviceStartArgs DeviceStartArgsFor(const QString& deviceId, const std::vector<Ex
         break;
     }
     return args;
+}
+
+void TakeDeviceChip(DeviceStartArgs& args, int chip) {
+    if (args.chip != 0 || chip < 1 || chip > 3)
+        return;
+    args.chip = chip;
+    args.fbs = chip == 1;
+    args.nxpLevel = chip == 2 ? 1 : 0;
+    args.sam = chip == 3;
 }
 
 int ChipFlagsOf(bool fbs, bool sam, int nxpLevel, std::optional<int> nxpProperty20) {
@@ -153,8 +164,10 @@ bool LiveCameraSession::Open(QObject* view) {
 void LiveCameraSession::Start() {
     HVCORE h = state_.capture;
     DeviceStartArgs args;
-    if (state_.sourceKind == int(CameraSourceKind::VideoDevice))
+    if (state_.sourceKind == int(CameraSourceKind::VideoDevice)) {
         args = DeviceStartArgsFor(state_.source, Identity().devices);
+        TakeDeviceChip(args, vcore_device_chip({state_.source, state_.displayName, state_.sourceKind}));
+    }
     state_.fbs = args.fbs;
     state_.sam = args.sam;
     state_.nxpLevel = args.nxpLevel;
@@ -172,8 +185,12 @@ void LiveCameraSession::Start() {
         StartNetworkCamera();
     else if (state_.sam || state_.nxpLevel)
         LiveGeometry().roiSupported = true;
-    // The stand-in has no bridge-chip properties: the variant level reads as unknown.
-    state_.chipFlags = ChipFlagsOf(state_.fbs, state_.sam, state_.nxpLevel, std::nullopt);
+    std::optional<int> nxpLevel;
+    if (int level = 0; state_.nxpLevel && vcore_get_nxp(h, NxpProperty::VariantLevel, &level) >= 0)
+        nxpLevel = level;
+    if (nxpLevel && *nxpLevel > 0)
+        state_.nxpLevel = *nxpLevel;
+    state_.chipFlags = ChipFlagsOf(state_.fbs, state_.sam, state_.nxpLevel, nxpLevel);
     emit started();
 }
 

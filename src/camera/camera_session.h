@@ -62,6 +62,9 @@ struct DeviceStartArgs {
     int nxpLevel = 0;
 };
 DeviceStartArgs DeviceStartArgsFor(const QString& deviceId, const std::vector<ExmlDevice>& devices);
+// A device that carries its chip of itself (1 fbs, 2 nxp, 3 sam) starts with it when the
+// configuration named none.
+void TakeDeviceChip(DeviceStartArgs& args, int chip);
 // ChipFlags from the chips; nxpProperty20 is the chip's variant level when it could be read.
 int ChipFlagsOf(bool fbs, bool sam, int nxpLevel, std::optional<int> nxpProperty20);
 // "%s\n%s": the translated failure of a start code and the device name.

@@ -22,6 +22,7 @@
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/capture/marker.h"
+#include "sdk/capture/sim_devices.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/lngx/lngx.h"
 #include "support/app_bench.h"
@@ -767,3 +768,29 @@ TEST_F(CameraSessionTest, FolderCommandsOpenTheCaptureFoldersWithoutACamera) {
 }
 
 } // namespace
+
+// A simulated video device carries its bridge chip: the session starts it with that chip, reads the
+// nxp chip's variant level (2: chip flags 6) and hands the chip flags over, which choose the variant.
+TEST_F(CameraSessionTest, SimulatedVideoDevicesHandOverTheirBridgeChip) {
+    SetFurtherSimulatedCamerasListed(true);
+    struct Device {
+        const char* id;
+        int chipFlags, variant;
+    };
+    const Device devices[] = {{"sim:uvc-fbs", 1, SideBarVariant::Fbs},
+                              {"sim:uvc-nxp", 6, SideBarVariant::Nxp},
+                              {"sim:uvc-sam", 8, SideBarVariant::Sam},
+                              {"sim:uvc", 0, SideBarVariant::Uvc}};
+    for (const Device& d : devices) {
+        CameraWindowController* c = Open(QLatin1String(d.id));
+        ASSERT_NE(c, nullptr) << d.id;
+        EXPECT_EQ(c->session().sourceKind, 3) << d.id;
+        EXPECT_EQ(c->session().chipFlags, d.chipFlags) << d.id;
+        EXPECT_EQ(CameraPane().chipFlags, d.chipFlags) << d.id;
+        EXPECT_EQ(CameraPane().flags.variant, d.variant) << d.id;
+        for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    SetFurtherSimulatedCamerasListed(false);
+}

@@ -100,6 +100,17 @@ int FakeV4l2Device::Ioctl(int fd, unsigned long request, void* arg) {
     case VIDIOC_STREAMOFF:
         return 0;
     case VIDIOC_QUERYCTRL:
+    case VIDIOC_G_CTRL:
+    case VIDIOC_S_CTRL:
+    case VIDIOC_QUERYMENU:
+        if (const int r = ControlIoctl(request, arg); r != 1)
+            return r;
+        break;
+    default:
+        break;
+    }
+    switch (request) {
+    case VIDIOC_QUERYCTRL:
         return QueryControl(arg);
     case VIDIOC_G_CTRL:
         if (!options_.brightnessControl)
@@ -169,5 +180,66 @@ int FakeV4l2Device::QueryControl(void* arg) const {
     q->maximum = 255;
     q->step = 1;
     q->default_value = 128;
+    return 0;
+}
+
+const FakeV4l2Control* FakeV4l2Device::FindControl(std::uint32_t id) const {
+    for (const FakeV4l2Control& c : options_.controls)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+int FakeV4l2Device::ControlValue(std::uint32_t id) {
+    std::lock_guard lock(mutex_);
+    return StoredValue(id);
+}
+
+int FakeV4l2Device::StoredValue(std::uint32_t id) const {
+    const FakeV4l2Control* c = FindControl(id);
+    if (!c)
+        return 0;
+    const auto it = values_.find(id);
+    return it == values_.end() ? c->defaultValue : it->second;
+}
+
+// The further controls (the caller holds the lock); 1 when the request is none of theirs.
+int FakeV4l2Device::ControlIoctl(unsigned long request, void* arg) {
+    if (request == VIDIOC_QUERYMENU) {
+        auto* m = static_cast<v4l2_querymenu*>(arg);
+        const FakeV4l2Control* c = FindControl(m->id);
+        if (!c)
+            return 1;
+        const bool offered =
+            std::find(c->menuItems.begin(), c->menuItems.end(), int(m->index)) != c->menuItems.end();
+        return offered ? 0 : -1;
+    }
+    if (request == VIDIOC_QUERYCTRL) {
+        auto* q = static_cast<v4l2_queryctrl*>(arg);
+        const FakeV4l2Control* c = FindControl(q->id);
+        if (!c)
+            return 1;
+        q->type = c->menuItems.empty() ? V4L2_CTRL_TYPE_INTEGER : V4L2_CTRL_TYPE_MENU;
+        q->minimum = c->minimum;
+        q->maximum = c->maximum;
+        q->step = c->step;
+        q->default_value = c->defaultValue;
+        q->flags = 0;
+        return 0;
+    }
+    auto* v = static_cast<v4l2_control*>(arg);
+    const FakeV4l2Control* c = FindControl(v->id);
+    if (!c)
+        return 1;
+    if (request == VIDIOC_G_CTRL) {
+        v->value = StoredValue(v->id);
+        return 0;
+    }
+    if (v->value < c->minimum || v->value > c->maximum)
+        return -1;
+    if (v->id == V4L2_CID_EXPOSURE_ABSOLUTE && FindControl(V4L2_CID_EXPOSURE_AUTO) &&
+        StoredValue(V4L2_CID_EXPOSURE_AUTO) != V4L2_EXPOSURE_MANUAL)
+        return -1; // inactive while the camera exposes by itself
+    values_[v->id] = v->value;
     return 0;
 }

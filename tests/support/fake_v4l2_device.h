@@ -21,6 +21,13 @@ struct FakeV4l2Format {
     std::vector<std::pair<int, int>> sizes;
 };
 
+// A driver control beyond brightness. A menu control offers the listed items only.
+struct FakeV4l2Control {
+    std::uint32_t id = 0;
+    int minimum = 0, maximum = 0, step = 1, defaultValue = 0;
+    std::vector<int> menuItems;
+};
+
 struct FakeV4l2Options {
     bool present = true;
     bool metadataNode = false;
@@ -34,6 +41,9 @@ struct FakeV4l2Options {
     // Luma of pixel i (counted along the rows) in every frame; chroma is neutral.
     std::function<std::uint8_t(std::size_t)> lumaAt = [](std::size_t) { return std::uint8_t(120); };
     bool brightnessControl = false;
+    // Further controls. As uvcvideo does, EXPOSURE_ABSOLUTE refuses writes unless EXPOSURE_AUTO is
+    // manual.
+    std::vector<FakeV4l2Control> controls;
 
     // A machine without any video device, whatever the test machine has.
     static FakeV4l2Options NoCamera();
@@ -64,10 +74,18 @@ private:
     int EnumerateFrameSize(void* arg) const;
     int Dequeue(void* arg);
     int QueryControl(void* arg) const;
+    const FakeV4l2Control* FindControl(std::uint32_t id) const;
+    int ControlIoctl(unsigned long request, void* arg);
+    int StoredValue(std::uint32_t id) const;
 
     const FakeV4l2Options options_;
     std::mutex mutex_;
     std::uint32_t width_ = 0, height_ = 0;
     std::vector<std::uint32_t> queued_;
     std::map<std::uint32_t, std::vector<std::uint8_t>> memory_;
+    std::map<std::uint32_t, int> values_;
+
+public:
+    // The value a further control holds now (its default before any write).
+    int ControlValue(std::uint32_t id);
 };

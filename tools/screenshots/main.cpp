@@ -3,6 +3,7 @@
 //   screenshots playback-window OUT.png
 //   screenshots main-window[:STYLE] OUT.png (also windows-dialog, customize-dialog, colour-popup,
 //   options-tree)
+//   screenshots camera-side-bar:DEVICE OUT.png (DEVICE a simulated camera's identifier, e.g. sim:uvc)
 // Run it under an X server for the real style and fonts, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bin/screenshots image-window
 //   shot.png
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
         written = ShootImageWindow(args[2]);
     else if (args[1] == QStringLiteral("playback-window"))
         written = ShootPlaybackWindow(args[2]);
+    else if (args[1].startsWith(u"camera-side-bar:"))
+        written = ShootCameraSideBar(args[1].mid(int(qstrlen("camera-side-bar:"))), args[2]);
     else if (const QStringList parts = args[1].split(u':');
              parts[0] == u"main-window" || parts[0] == u"windows-dialog" || parts[0] == u"customize-dialog" ||
              parts[0] == u"colour-popup" || parts[0].startsWith(u"options-tree"))

@@ -15,5 +15,9 @@ bool ShootPlaybackWindow(const QString& path);
 // what is "main-window", "windows-dialog", "customize-dialog", "colour-popup" or "options-tree".
 bool ShootMainWindow(const QString& what, int style, const QString& path);
 
+// The camera side bar with the simulated camera of that identifier handed over ("sim:uvc-fbs",
+// "sim:net-check", "sim:trigger" ...; the further simulated cameras are listed for it).
+bool ShootCameraSideBar(const QString& deviceId, const QString& path);
+
 // Runs the event loop until done holds or ms have passed; done's last answer.
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000);

@@ -2,7 +2,9 @@
 
 #include "camera/ui/camera_cool_dlg.h"
 #include "camera/ui/camera_correction_dlg.h"
+#include "camera/ui/camera_exposure_chip_dlg.h"
 #include "camera/ui/camera_exposure_ntv_dlg.h"
+#include "camera/ui/camera_exposure_uvc_dlg.h"
 #include "camera/ui/camera_flip_dlg.h"
 #include "camera/ui/camera_histogram_dlg.h"
 #include "camera/ui/camera_hsb_ntv_dlg.h"
@@ -34,6 +36,10 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraRotateDlg>(context);
     case CameraDialog::HsbNtv:
         return std::make_unique<CCameraHSBNtvDlg>(context);
+    case CameraDialog::ExposureUvc:
+        return std::make_unique<CCameraExposureUvcDlg>(context);
+    case CameraDialog::ExposureFbsNxpSam:
+        return std::make_unique<CCameraExposureFbsNxpSamDlg>(context);
     default:
         return std::make_unique<CCameraEmptyDlg>(context);
     }

@@ -1,52 +1,36 @@
 #include "camera/ui/camera_exposure_ntv_dlg.h"
 
 #include "camera/exposure_scale.h"
+#include "camera/ui/dialog_controls.h"
 #include "camera/ui/exposure_time_entry.h"
 #include "config/app_identity.h"
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "sdk/camera/net_camera.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSlider>
 
 namespace {
 
 constexpr int kDefaultTarget = 120;
 constexpr int kTimeButtonMargin = 16; // pixels at 96 dpi beside the widest exposure text
-
-template <class Control> Control* Make(QWidget* parent, int id, const QRect& place) {
-    auto* control = new Control(parent);
-    control->setObjectName(QString::number(id));
-    control->setGeometry(place);
-    return control;
-}
-
-QSlider* MakeSlider(QWidget* parent, int id, const QRect& place) {
-    auto* slider = Make<QSlider>(parent, id, place);
-    slider->setOrientation(Qt::Horizontal);
-    return slider;
-}
-
-void SetSlider(QSlider* slider, int value) {
-    const QSignalBlocker quiet(slider);
-    slider->setValue(value);
-}
+constexpr int kFail = -1;
 
 } // namespace
 
 CCameraExposureNtvDlg::CCameraExposureNtvDlg(const CameraContext& context)
-    : CCameraBaseDlg(context), auto_(Make<QCheckBox>(this, 1129, {8, 4, 150, 20})),
-      target_(MakeSlider(this, 1132, {8, 28, 160, 20})),
-      targetValue_(Make<QLabel>(this, 1139, {176, 28, 36, 20})),
-      exposure_(MakeSlider(this, 1137, {8, 56, 130, 20})),
-      time_(Make<QPushButton>(this, 1144, {146, 54, 66, 24})),
-      gain_(MakeSlider(this, 1142, {8, 86, 160, 20})),
-      gainValue_(Make<QLabel>(this, 1157, {176, 86, 36, 20})),
-      defaults_(Make<QPushButton>(this, 1316, {70, 114, 80, 24})) {
+    : CCameraBaseDlg(context), auto_(MakeDialogControl<QCheckBox>(this, 1129, {8, 4, 150, 20})),
+      target_(MakeDialogSlider(this, 1132, {8, 28, 160, 20})),
+      targetValue_(MakeDialogControl<QLabel>(this, 1139, {176, 28, 36, 20})),
+      exposure_(MakeDialogSlider(this, 1137, {8, 56, 130, 20})),
+      time_(MakeDialogControl<QPushButton>(this, 1144, {146, 54, 66, 24})),
+      gain_(MakeDialogSlider(this, 1142, {8, 86, 160, 20})),
+      gainValue_(MakeDialogControl<QLabel>(this, 1157, {176, 86, 36, 20})),
+      defaults_(MakeDialogControl<QPushButton>(this, 1316, {70, 114, 80, 24})) {
     resize(220, 144);
     setFixedHeight(144);
     auto_->setText(QStringLiteral("Auto Exposure"));
@@ -62,20 +46,18 @@ CCameraExposureNtvDlg::CCameraExposureNtvDlg(const CameraContext& context)
                 {1132, Anchor::Stretch},
                 {1137, Anchor::Stretch},
                 {1142, Anchor::Stretch}});
+    templateTimeRect_ = time_->geometry();
 
     connect(auto_, &QCheckBox::clicked, this, &CCameraExposureNtvDlg::OnAutoClicked);
     connect(defaults_, &QPushButton::clicked, this, &CCameraExposureNtvDlg::OnDefaults);
     connect(target_, &QSlider::valueChanged, this, [this](int value) {
         ShowTarget(value);
-        if (NativeCameraInterface* camera = NativeCamera())
-            camera->PutExposureTarget(value);
+        WriteTarget(value);
     });
     connect(exposure_, &QSlider::valueChanged, this, [this](int position) {
-        NativeCameraInterface* camera = NativeCamera();
-        if (!camera)
+        if (!NativeCamera() && !(NetworkCamera() && controlsLive_))
             return;
-        exposureUs_ = SliderToExposure(unsigned(position), minExposure_, maxExposure_);
-        camera->PutExposureTime(exposureUs_);
+        WriteExposure(SliderToExposure(unsigned(position), minExposure_, maxExposure_));
         ShowExposureTime();
     });
     connect(time_, &QPushButton::clicked, this, [this] {
@@ -86,63 +68,150 @@ CCameraExposureNtvDlg::CCameraExposureNtvDlg(const CameraContext& context)
         const std::optional<std::uint32_t> typed = AskExposureTime(this, minExposure_, maxExposure_, us);
         if (!typed || !NativeCamera())
             return;
-        exposureUs_ = *typed;
-        NativeCamera()->PutExposureTime(exposureUs_);
+        WriteExposure(*typed);
         ShowExposureTime();
         SetSlider(exposure_, int(ExposureToSlider(exposureUs_, minExposure_, maxExposure_)));
     });
     connect(gain_, &QSlider::valueChanged, this, [this](int value) {
-        NativeCameraInterface* camera = NativeCamera();
-        if (!camera)
+        if (!NativeCamera() && !(NetworkCamera() && controlsLive_))
             return;
         ShowGain(value);
-        camera->PutGain(value);
+        WriteGain(value);
     });
+    connect(target_, &QSlider::sliderReleased, this, [this] { OnSliderReleased(1132); });
+    connect(exposure_, &QSlider::sliderReleased, this, [this] { OnSliderReleased(1137); });
+    connect(gain_, &QSlider::sliderReleased, this, [this] { OnSliderReleased(1142); });
 }
 
 NativeCameraInterface* CCameraExposureNtvDlg::NativeCamera() const {
     return context().sourceKind == int(CameraSourceKind::UsbCamera) ? context().camera : nullptr;
 }
 
+OrvipanCamera* CCameraExposureNtvDlg::NetworkCamera() const {
+    return context().sourceKind == int(CameraSourceKind::NetworkCamera) ? context().network : nullptr;
+}
+
+bool CCameraExposureNtvDlg::NetParamAvailable(int id) const {
+    return NetworkCamera() && context().networkDevice.ParamEntry(id).available;
+}
+
+// ---- camera access: the native camera object, or the network camera's parameters ----------------
+
+int CCameraExposureNtvDlg::ReadAuto(int* on) const {
+    if (NativeCameraInterface* camera = NativeCamera())
+        return camera->GetAutoExposure(on);
+    return NetworkCamera() ? Orvipan_get_Para(NetworkCamera(), NetParam::AutoExposure, on) : kFail;
+}
+
+int CCameraExposureNtvDlg::ReadTarget(int* target) const {
+    if (NativeCameraInterface* camera = NativeCamera())
+        return camera->GetExposureTarget(target);
+    return NetworkCamera() ? Orvipan_get_Para(NetworkCamera(), NetParam::ExposureTarget, target) : kFail;
+}
+
+int CCameraExposureNtvDlg::ReadExposure(unsigned* us) const {
+    if (NativeCameraInterface* camera = NativeCamera())
+        return camera->GetExposureTime(us);
+    int value = 0;
+    const int r = NetworkCamera() ? Orvipan_get_Para(NetworkCamera(), NetParam::ExposureTime, &value) : kFail;
+    if (r >= 0)
+        *us = unsigned(value);
+    return r;
+}
+
+int CCameraExposureNtvDlg::ReadGain(int* gain) const {
+    if (NativeCameraInterface* camera = NativeCamera())
+        return camera->GetGain(gain);
+    return NetworkCamera() ? Orvipan_get_Para(NetworkCamera(), NetParam::Gain, gain) : kFail;
+}
+
+void CCameraExposureNtvDlg::WriteTarget(int target) {
+    if (NativeCameraInterface* camera = NativeCamera()) {
+        camera->PutExposureTarget(target);
+    } else if (NetParamAvailable(NetParam::ExposureTarget)) {
+        draggingTarget_ = target_->isSliderDown();
+        Orvipan_put_Para(NetworkCamera(), NetParam::ExposureTarget, target);
+    }
+}
+
+void CCameraExposureNtvDlg::WriteExposure(unsigned us) {
+    exposureUs_ = us;
+    if (NativeCameraInterface* camera = NativeCamera()) {
+        camera->PutExposureTime(us);
+    } else if (NetworkCamera() && controlsLive_) {
+        draggingExposure_ = exposure_->isSliderDown();
+        Orvipan_put_Para(NetworkCamera(), NetParam::ExposureTime, int(us));
+    }
+}
+
+void CCameraExposureNtvDlg::WriteGain(int gain) {
+    if (NativeCameraInterface* camera = NativeCamera()) {
+        camera->PutGain(gain);
+    } else if (NetworkCamera() && controlsLive_) {
+        draggingGain_ = gain_->isSliderDown();
+        Orvipan_put_Para(NetworkCamera(), NetParam::Gain, gain);
+    }
+}
+
+// ---- camera changes -------------------------------------------------------------------------------
+
 void CCameraExposureNtvDlg::OnCameraUpdate() {
-    NativeCameraInterface* camera = NativeCamera();
-    for (QWidget* control :
-         {static_cast<QWidget*>(auto_), static_cast<QWidget*>(target_), static_cast<QWidget*>(exposure_),
-          static_cast<QWidget*>(gain_), static_cast<QWidget*>(time_), static_cast<QWidget*>(defaults_)})
-        control->setEnabled(camera != nullptr);
-    if (!camera) {
+    controlsLive_ = false;
+    draggingExposure_ = draggingGain_ = draggingTarget_ = false;
+    NativeCameraInterface* native = NativeCamera();
+    OrvipanCamera* network = NetworkCamera();
+    if (!native && !network) {
+        EnableControls({auto_, target_, exposure_, gain_, time_, defaults_}, false);
         minExposure_ = maxExposure_ = defExposure_ = exposureUs_ = 0;
         minGain_ = maxGain_ = defGain_ = 0;
         shownUs_ = ~0u;
         return;
     }
+    if (native) {
+        controlsLive_ = true;
+        EnableControls({auto_, target_, exposure_, gain_, time_, defaults_}, true);
+    } else {
+        // A network camera without the auto-exposure parameter cannot be steered from here.
+        controlsLive_ = NetParamAvailable(NetParam::AutoExposure);
+        auto_->setEnabled(controlsLive_);
+        target_->setEnabled(NetParamAvailable(NetParam::ExposureTarget));
+        EnableControls({exposure_, gain_, time_, defaults_}, controlsLive_);
+    }
     LoadLimits();
-    SizeTimeButton();
+    if (native) {
+        SizeTimeButton();
+    } else if (AnchorLayoutRect(1144) != templateTimeRect_) {
+        SetAnchorLayoutRect(1144, templateTimeRect_);
+        Relayout();
+    }
 }
 
 void CCameraExposureNtvDlg::LoadLimits() {
-    NativeCameraInterface* camera = NativeCamera();
-    camera->GetGainRange(&minGain_, &maxGain_, &defGain_);
-    camera->GetExposureRange(&minExposure_, &maxExposure_, &defExposure_);
-    camera->GetExposureTime(&exposureUs_);
+    if (NativeCameraInterface* camera = NativeCamera()) {
+        camera->GetGainRange(&minGain_, &maxGain_, &defGain_);
+        camera->GetExposureRange(&minExposure_, &maxExposure_, &defExposure_);
+        camera->GetExposureTime(&exposureUs_);
+    } else {
+        const NetCameraDevice::Param exposure = context().networkDevice.ParamEntry(NetParam::ExposureTime);
+        const NetCameraDevice::Param gain = context().networkDevice.ParamEntry(NetParam::Gain);
+        minExposure_ = unsigned(exposure.minimum);
+        maxExposure_ = unsigned(exposure.maximum);
+        defExposure_ = unsigned(exposure.defaultValue);
+        minGain_ = gain.minimum;
+        maxGain_ = gain.maximum;
+        defGain_ = gain.defaultValue;
+    }
     const ExposureSliderRange range = ExposureSlider(minExposure_, maxExposure_);
-    {
-        const QSignalBlocker quiet(exposure_);
-        exposure_->setRange(int(range.minimum), int(range.maximum));
-    }
-    {
-        const QSignalBlocker quiet(gain_);
-        gain_->setRange(minGain_, maxGain_);
-    }
+    SetSliderRangeQuietly(exposure_, int(range.minimum), int(range.maximum));
+    SetSliderRangeQuietly(gain_, minGain_, maxGain_);
     OnPresetLoaded(false);
 }
 
 void CCameraExposureNtvDlg::OnPresetLoaded(bool) {
-    NativeCameraInterface* camera = NativeCamera();
-    if (!camera)
+    if (!NativeCamera() && !NetworkCamera())
         return;
     int on = 0;
-    if (camera->GetAutoExposure(&on) >= 0) {
+    if (ReadAuto(&on) >= 0) {
         auto_->setChecked(on != 0);
         ApplyAutoState(on != 0);
     }
@@ -150,29 +219,97 @@ void CCameraExposureNtvDlg::OnPresetLoaded(bool) {
 }
 
 void CCameraExposureNtvDlg::Refresh() {
-    NativeCameraInterface* camera = NativeCamera();
-    if (!camera)
+    if (!NativeCamera() && !NetworkCamera())
         return;
     int target = kDefaultTarget;
-    camera->GetExposureTarget(&target);
-    SetSlider(target_, target);
+    ReadTarget(&target);
+    SetSliderQuietly(target_, target);
     ShowTarget(target);
     unsigned us = 0;
-    if (camera->GetExposureTime(&us) >= 0) {
+    if (ReadExposure(&us) >= 0) {
         exposureUs_ = us;
-        SetSlider(exposure_, int(ExposureToSlider(us, minExposure_, maxExposure_)));
+        SetSliderQuietly(exposure_, int(ExposureToSlider(us, minExposure_, maxExposure_)));
     }
     ShowExposureTime();
     int gain = 0;
-    if (camera->GetGain(&gain) >= 0) {
-        SetSlider(gain_, gain);
+    if (ReadGain(&gain) >= 0) {
+        SetSliderQuietly(gain_, gain);
         ShowGain(gain);
     }
 }
 
+void CCameraExposureNtvDlg::OnNetParam(int id, long long wide) {
+    const int value = int(wide);
+    if (!NetworkCamera())
+        return;
+    switch (id) {
+    case NetParam::ExposureTime:
+        if (draggingExposure_)
+            return;
+        exposureUs_ = unsigned(value);
+        SetSliderQuietly(exposure_, int(ExposureToSlider(exposureUs_, minExposure_, maxExposure_)));
+        ShowExposureTime();
+        return;
+    case NetParam::Gain:
+        if (!draggingGain_) {
+            SetSliderQuietly(gain_, value);
+            ShowGain(value);
+        }
+        return;
+    case NetParam::ExposureTarget:
+        if (!draggingTarget_) {
+            SetSliderQuietly(target_, value);
+            ShowTarget(value);
+        }
+        return;
+    case NetParam::AutoExposure:
+        auto_->setChecked(value != 0);
+        ApplyAutoState(value != 0);
+        return;
+    default:
+        return;
+    }
+}
+
+// The end of a drag: the camera's own value is shown again.
+void CCameraExposureNtvDlg::OnSliderReleased(int id) {
+    int value = 0;
+    unsigned us = 0;
+    switch (id) {
+    case 1137:
+        draggingExposure_ = false;
+        if (NetworkCamera() && ReadExposure(&us) >= 0) {
+            exposureUs_ = us;
+            SetSliderQuietly(exposure_, int(ExposureToSlider(us, minExposure_, maxExposure_)));
+            ShowExposureTime();
+        }
+        return;
+    case 1142:
+        draggingGain_ = false;
+        if (NetworkCamera() && ReadGain(&value) >= 0) {
+            SetSliderQuietly(gain_, value);
+            ShowGain(value);
+        }
+        return;
+    default:
+        draggingTarget_ = false;
+        if (NetworkCamera() && ReadTarget(&value) >= 0) {
+            SetSliderQuietly(target_, value);
+            ShowTarget(value);
+        }
+        return;
+    }
+}
+
+// ---- auto exposure and texts ----------------------------------------------------------------------
+
 void CCameraExposureNtvDlg::ApplyAutoState(bool on) {
-    target_->setEnabled(on);
-    UpdateAutoControls();
+    if (NativeCamera() || NetParamAvailable(NetParam::ExposureTarget))
+        target_->setEnabled(on);
+    if (NativeCamera())
+        UpdateAutoControls();
+    else if (NetworkCamera())
+        EnableControls({exposure_, time_, gain_}, !on && controlsLive_);
     ShowExposureTime();
 }
 
@@ -195,8 +332,7 @@ void CCameraExposureNtvDlg::UpdateAutoControls() {
 
 void CCameraExposureNtvDlg::ShowExposureTime() {
     unsigned us = 0;
-    if (NativeCameraInterface* camera = NativeCamera())
-        camera->GetExposureTime(&us);
+    ReadExposure(&us);
     ShowExposure(us);
 }
 
@@ -211,6 +347,8 @@ QString CCameraExposureNtvDlg::gainText(int gain) const {
     if (Identity().astronomyMode)
         return minGain_ ? QString::number(double(gain) / minGain_, 'f', 2)
                         : QString::number(unsigned(gain) & 0xFFFF);
+    if (NetworkCamera())
+        return QString::number(unsigned(gain) & 0xFFFF);
     if (minGain_)
         return QStringLiteral("%1%").arg(unsigned(gain) * 100 / unsigned(minGain_));
     return QStringLiteral("%1%").arg(unsigned(gain) & 0xFFFF);
@@ -239,21 +377,30 @@ void CCameraExposureNtvDlg::SizeTimeButton() {
 void CCameraExposureNtvDlg::OnAutoClicked(bool on) {
     if (NativeCameraInterface* camera = NativeCamera())
         camera->PutAutoExposure(on ? 1 : 0);
+    else if (NetParamAvailable(NetParam::AutoExposure))
+        Orvipan_put_Para(NetworkCamera(), NetParam::AutoExposure, on ? 1 : 0);
     ApplyAutoState(on);
 }
 
 void CCameraExposureNtvDlg::OnDefaults() {
-    NativeCameraInterface* camera = NativeCamera();
-    if (!camera)
+    int target = kDefaultTarget;
+    if (NativeCameraInterface* camera = NativeCamera()) {
+        camera->PutExposureTarget(kDefaultTarget);
+        camera->PutExposureTime(defExposure_);
+        camera->PutGain(defGain_);
+    } else if (NetworkCamera() && controlsLive_) {
+        target = context().networkDevice.ParamEntry(NetParam::ExposureTarget).defaultValue;
+        Orvipan_put_Para(NetworkCamera(), NetParam::ExposureTarget, target);
+        Orvipan_put_Para(NetworkCamera(), NetParam::ExposureTime, int(defExposure_));
+        Orvipan_put_Para(NetworkCamera(), NetParam::Gain, defGain_);
+    } else {
         return;
-    camera->PutExposureTarget(kDefaultTarget);
-    camera->PutExposureTime(defExposure_);
-    camera->PutGain(defGain_);
+    }
     exposureUs_ = defExposure_;
-    SetSlider(target_, kDefaultTarget);
-    ShowTarget(kDefaultTarget);
+    SetSliderQuietly(target_, target);
+    ShowTarget(target);
     ShowExposureTime();
-    SetSlider(gain_, defGain_);
+    SetSliderQuietly(gain_, defGain_);
     ShowGain(defGain_);
-    SetSlider(exposure_, int(ExposureToSlider(defExposure_, minExposure_, maxExposure_)));
+    SetSliderQuietly(exposure_, int(ExposureToSlider(defExposure_, minExposure_, maxExposure_)));
 }

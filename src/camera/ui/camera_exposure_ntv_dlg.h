@@ -1,7 +1,9 @@
 #pragma once
-// The exposure and gain group of native cameras: auto exposure and its target, the exposure time on
-// the cube-root slider with its time button, the analogue gain, and Defaults. The controls follow the
-// auto-exposure policy: policy 0 leaves the gain free, 2 the exposure, 1 and 3 take both.
+// The exposure and gain group of native and network cameras: auto exposure and its target, the
+// exposure time on the cube-root slider with its time button, the analogue gain, and Defaults. A
+// native camera's controls follow the auto-exposure policy: policy 0 leaves the gain free, 2 the
+// exposure, 1 and 3 take both. A network camera's come from its parameters; its change notices move
+// them unless the user is dragging that slider.
 
 #include "camera/ui/camera_base_dlg.h"
 
@@ -23,9 +25,21 @@ public:
     void UpdateAutoControls();
 
     QString gainText(int gain) const;
+    // A network camera's parameter changed (exposure time, gain, target or auto exposure).
+    void OnNetParam(int id, long long value) override;
 
 private:
     NativeCameraInterface* NativeCamera() const;
+    OrvipanCamera* NetworkCamera() const;
+    bool NetParamAvailable(int id) const;
+    int ReadAuto(int* on) const;
+    int ReadTarget(int* target) const;
+    int ReadExposure(unsigned* us) const;
+    int ReadGain(int* gain) const;
+    void WriteTarget(int target);
+    void WriteExposure(unsigned us);
+    void WriteGain(int gain);
+    void OnSliderReleased(int id);
     void LoadLimits();
     void ApplyAutoState(bool on);
     void ShowExposureTime();
@@ -46,4 +60,7 @@ private:
     QPushButton* defaults_;
     unsigned minExposure_ = 0, maxExposure_ = 0, defExposure_ = 0, exposureUs_ = 0, shownUs_ = ~0u;
     int minGain_ = 0, maxGain_ = 0, defGain_ = 0;
+    bool controlsLive_ = false;
+    bool draggingExposure_ = false, draggingGain_ = false, draggingTarget_ = false;
+    QRect templateTimeRect_;
 };

@@ -2,14 +2,15 @@
 
 #include "camera/camera_list.h"
 #include "camera/network_param_route.h"
-#include "camera/ui/camera_pane_areas.h"
 #include "camera/ui/camera_correction_dlg.h"
+#include "camera/ui/camera_pane_areas.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "config/app_identity.h"
 #include "platform/camera_source_kind.h"
 #include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "sdk/capture/vcore_device.h"
 
 #include <QPointer>
 
@@ -48,8 +49,13 @@ HandOverFacts TakeCamera(CameraContext& context, const CameraHandOver& camera) {
         facts.networkFlags = context.networkDevice.Flags();
         facts.networkBandwidth = NetworkParamOffered(context.networkDevice, kBandwidthParam);
     }
-    // The capture library tells no white-balance capability of a video device yet: it counts as
-    // having none.
+    // A video device's white balance: its driver's capability flags (none without the control).
+    if (camera.sourceKind == int(CameraSourceKind::VideoDevice))
+        if (VideoDeviceControls* controls = vcore_get_video_controls(camera.capture)) {
+            VideoControlRange range;
+            if (controls->VideoAmpRange(VideoAmpId::WhiteBalance, &range) >= 0)
+                facts.whiteBalanceCapability = range.capabilities;
+        }
     return facts;
 }
 

@@ -501,7 +501,7 @@ void CameraWindowController::OnCameraNotify(int code, std::intptr_t wParam, std:
     bool sizeChanged = false;
     switch (live_->Notify(code, wParam, lParam, &sizeChanged)) {
     case CameraNotice::ParameterChanged:
-        OnCameraParamChanged(code, wParam);
+        OnCameraParamChanged(code, lParam);
         break;
     case CameraNotice::SizeChanged:
         if (sizeChanged && frame_->View())

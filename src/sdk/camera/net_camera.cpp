@@ -28,8 +28,9 @@ void PutWord(NetCameraDevice& d, std::size_t at, std::uint32_t v) {
     std::memcpy(d.bytes.data() + at, &v, sizeof v);
 }
 
-void PutRange(NetCameraDevice& d, int id, std::int32_t min, std::int32_t max, std::int32_t def) {
-    const std::int32_t entry[4] = {0, min, max, def};
+void PutRange(NetCameraDevice& d, int id, std::int32_t min, std::int32_t max, std::int32_t def,
+              std::int32_t unavailable = 0) {
+    const std::int32_t entry[4] = {unavailable, min, max, def};
     std::memcpy(d.bytes.data() + NetCameraDevice::kParamsAt + 16 * std::size_t(id), entry, sizeof entry);
 }
 
@@ -63,9 +64,34 @@ std::uint32_t NetCameraDevice::ZoneGrid() const {
     return WordAt(*this, kZoneGridAt);
 }
 
+NetCameraDevice::Param NetCameraDevice::ParamEntry(int id) const {
+    const std::size_t at = kParamsAt + 16 * std::size_t(id);
+    if (id < 0 || at + 16 > kSize)
+        return {};
+    std::int32_t entry[4] = {};
+    std::memcpy(entry, bytes.data() + at, sizeof entry);
+    return {entry[0] == 0, entry[1], entry[2], entry[3]};
+}
+
 OrvipanCamera::OrvipanCamera(NativeCameraInterface& camera, std::string serial)
     : camera_(camera), serial_(std::move(serial)) {
     camera_.PutOption(CameraOption::PixelFormatId, 8); // the network camera streams colour
+}
+
+std::vector<std::pair<int, int>> OrvipanCamera::ChangedParams() {
+    std::vector<std::pair<int, int>> changed;
+    for (const int id : {NetParam::ExposureTime, NetParam::Gain, NetParam::AutoExposure}) {
+        int value = 0;
+        if (Orvipan_get_Para(this, id, &value) < 0)
+            continue;
+        std::lock_guard lock(mutex_);
+        const auto [it, first] = lastSeen_.try_emplace(id, value);
+        if (!first && it->second != value) {
+            it->second = value;
+            changed.emplace_back(id, value);
+        }
+    }
+    return changed;
 }
 
 OrvipanCamera::~OrvipanCamera() {
@@ -83,13 +109,18 @@ int Orvipan_get_Device(HOrvipan h, NetCameraDevice* device) {
     for (wchar_t c : h->camera_.model().name)
         model += c < 128 ? char(c) : '?';
     PutText(d, NetCameraDevice::kModelAt, NetCameraDevice::kFlagsAt - NetCameraDevice::kModelAt, model);
-    PutWord(d, NetCameraDevice::kFlagsAt, NetCameraFlag::StillsThroughSdk | NetCameraFlag::CameraAreas);
+    const std::uint32_t flags = h->deviceFlags_;
+    PutWord(d, NetCameraDevice::kFlagsAt, flags);
     unsigned minUs = 0, maxUs = 0, defUs = 0;
     h->camera_.GetExposureRange(&minUs, &maxUs, &defUs);
     PutRange(d, NetParam::ExposureTime, std::int32_t(minUs), std::int32_t(maxUs), std::int32_t(defUs));
     int minGain = 0, maxGain = 0, defGain = 0;
     h->camera_.GetGainRange(&minGain, &maxGain, &defGain);
     PutRange(d, NetParam::Gain, minGain, maxGain, defGain);
+    PutRange(d, NetParam::ExposureTarget, 16, 220, 120);
+    PutRange(d, NetParam::AutoExposure, 0, 1, 1);
+    // Only a camera that carries UVC has the auto-exposure priority.
+    PutRange(d, NetParam::AutoExposurePriority, 0, 1, 0, (flags & NetCameraFlag::UvcOverNetwork) ? 0 : 1);
     *device = d;
     return 0;
 }
@@ -106,6 +137,15 @@ int Orvipan_get_Para(HOrvipan h, int id, int* value) {
     }
     case NetParam::Gain:
         return h->camera_.GetGain(value);
+    case NetParam::ExposureTarget:
+        return h->camera_.GetExposureTarget(value);
+    case NetParam::AutoExposure:
+        return h->camera_.GetAutoExposure(value);
+    case NetParam::AutoExposurePriority:
+        if (!(h->deviceFlags_ & NetCameraFlag::UvcOverNetwork))
+            return kFail;
+        *value = h->lowLight_;
+        return 0;
     case NetParam::StillGrey:
     case NetParam::StillVFlip:
     case NetParam::StillHFlip:
@@ -128,6 +168,15 @@ int Orvipan_put_Para(HOrvipan h, int id, int value) {
         return h->camera_.PutExposureTime(unsigned(value));
     case NetParam::Gain:
         return h->camera_.PutGain(value);
+    case NetParam::ExposureTarget:
+        return h->camera_.PutExposureTarget(value);
+    case NetParam::AutoExposure:
+        return h->camera_.PutAutoExposure(value ? 1 : 0);
+    case NetParam::AutoExposurePriority:
+        if (!(h->deviceFlags_ & NetCameraFlag::UvcOverNetwork))
+            return kFail;
+        h->lowLight_ = value ? 1 : 0;
+        return 0;
     case NetParam::StillGrey:
     case NetParam::StillVFlip:
     case NetParam::StillHFlip:

@@ -14,6 +14,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The SDK's device record (1672 bytes): serial text at byte 64, model text at 192, flags at 644,
 // one 16-byte entry {unavailable, minimum, maximum, default} per parameter id p at 648 + 16p, the
@@ -28,10 +30,18 @@ struct NetCameraDevice {
     std::string Model() const;
     std::uint32_t Flags() const;
     std::uint32_t ZoneGrid() const;
+
+    // The entry of a parameter id.
+    struct Param {
+        bool available = false;
+        std::int32_t minimum = 0, maximum = 0, defaultValue = 0;
+    };
+    Param ParamEntry(int id) const;
 };
 
 namespace NetCameraFlag {
 constexpr std::uint32_t StillsThroughSdk = 0x08;
+constexpr std::uint32_t UvcOverNetwork = 0x20;
 constexpr std::uint32_t Autofocus = 0x100;
 constexpr std::uint32_t CameraAreas = 0x800;
 } // namespace NetCameraFlag
@@ -39,6 +49,9 @@ constexpr std::uint32_t CameraAreas = 0x800;
 namespace NetParam {
 constexpr int ExposureTime = 1; // microseconds
 constexpr int Gain = 2;
+constexpr int ExposureTarget = 3;
+constexpr int AutoExposure = 11;
+constexpr int AutoExposurePriority = 17; // cameras that carry UVC
 constexpr int AutofocusZone = 27;
 constexpr int StillGrey = 128;
 constexpr int StillVFlip = 129;
@@ -62,6 +75,11 @@ public:
     NativeCameraInterface& camera() { return camera_; }
     // Makes the next still fail to encode (tests of a dropped still).
     void SetStillCorrupt(bool corrupt) { corrupt_ = corrupt; }
+    // The flags word of the device record (the family of network camera this one plays).
+    void SetDeviceFlags(std::uint32_t flags) { deviceFlags_ = flags; }
+    // The parameters the camera changed since the last call (auto exposure moves exposure time and
+    // gain, and may be switched off by the camera), as id and value; the first call only remembers.
+    std::vector<std::pair<int, int>> ChangedParams();
 
 private:
     friend int Orvipan_get_Device(OrvipanCamera*, NetCameraDevice*);
@@ -76,6 +94,9 @@ private:
     std::future<void> stillJob_;
     std::atomic<bool> stillBusy_{false};
     std::atomic<bool> corrupt_{false};
+    std::atomic<std::uint32_t> deviceFlags_{NetCameraFlag::StillsThroughSdk | NetCameraFlag::CameraAreas};
+    std::atomic<int> lowLight_{0};
+    std::map<int, int> lastSeen_; // parameters reported by ChangedParams
 };
 
 using HOrvipan = OrvipanCamera*;

@@ -4,6 +4,8 @@
 #include "sdk/camera/camera_frame.h"
 #include "sdk/camera/camera_model.h"
 #include "sdk/camera/native_camera.h"
+#include "sdk/camera/sim_bridge_chip.h"
+#include "sdk/camera/video_device_controls.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,4 +33,7 @@ public:
     virtual bool DeliversWhilePaused() const { return false; }
     // The library's play or pause state, for sources that keep their own.
     virtual void SetPlaying(bool /*playing*/) {}
+    // A video device's driver controls and its bridge chip's properties, for sources that have them.
+    virtual VideoDeviceControls* VideoControls() { return nullptr; }
+    virtual BridgeChipProperties* BridgeChipProps() { return nullptr; }
 };

@@ -330,3 +330,13 @@ bool V4l2Source::ControlRange(std::uint32_t id, V4l2ControlRange* range) {
         *range = {q.minimum, q.maximum, q.step, q.default_value};
     return true;
 }
+
+bool V4l2Source::MenuHasItem(std::uint32_t id, int index) {
+    V4l2ControlRange range;
+    if (!ControlRange(id, &range) || index < range.min || index > range.max)
+        return false;
+    v4l2_querymenu item{};
+    item.id = id;
+    item.index = std::uint32_t(index);
+    return io_->Ioctl(fd_, VIDIOC_QUERYMENU, &item) == 0;
+}

@@ -5,6 +5,7 @@
 
 #include "sdk/camera/frame_ring.h"
 #include "sdk/capture/frame_source.h"
+#include "sdk/capture/v4l2_controls.h"
 
 #include <QString>
 
@@ -74,6 +75,9 @@ public:
     bool GetControl(std::uint32_t id, int* value);
     bool SetControl(std::uint32_t id, int value);
     bool ControlRange(std::uint32_t id, V4l2ControlRange* range);
+    // Whether a menu control offers the item.
+    bool MenuHasItem(std::uint32_t id, int index);
+    VideoDeviceControls* VideoControls() override { return &controls_; }
 
 private:
     struct Buffer {
@@ -94,4 +98,5 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::uint64_t frameNumber_ = 0;
+    V4l2VideoControls controls_{*this};
 };

@@ -1,9 +1,12 @@
 #include "sdk/capture/vcore.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/net_camera.h"
+#include "sdk/capture/dark_field.h"
 #include "sdk/capture/frame_convert.h"
 #include "sdk/capture/ser_recorder.h"
+#include "sdk/capture/sim_devices.h"
 #include "sdk/capture/simulated_source.h"
+#include "sdk/capture/vcore_device.h"
 #include "sdk/capture/v4l2_device.h"
 #include "sdk/capture/vcore_playback.h"
 #include "sdk/capture/video_file_source.h"
@@ -119,14 +122,16 @@ struct VcoreSession {
     VcoreScaleBar scaleBar;
     std::unique_ptr<OrvipanCamera> network; // before `camera` goes: it refers to the camera
     SerRecorder recorder;
+    DarkFieldCorrector darkField; // sources that do not correct their own frames
     std::chrono::steady_clock::time_point recordStart;
 
     void OnFrame(const FramePtr& frame);
 };
 
-void VcoreSession::OnFrame(const FramePtr& frame) {
+void VcoreSession::OnFrame(const FramePtr& delivered) {
     if (state.load() != 2 && !camera->DeliversWhilePaused())
         return; // paused: the source runs on, the picture stands still
+    const FramePtr frame = camera->NativeCamera() ? delivered : darkField.Process(delivered);
     // The recorder copies the frame at once: the source's buffer is never held for the disk.
     recorder.Offer(*frame);
     // The display picture is made here, on the capture thread, at the size the view shows it, so
@@ -156,6 +161,11 @@ void VcoreSession::OnFrame(const FramePtr& frame) {
     const VcoreInitParams params = Params();
     if (params.onFrame)
         params.onFrame(this);
+    // A network camera reports the parameters it changed itself: the parameter id in the first
+    // parameter of the notification, its value in the second.
+    if (network && viewWindow)
+        for (const auto& [id, value] : network->ChangedParams())
+            PostScopeMessage(viewWindow, params.msgNotify, id, value);
     if (viewWindow && !frameEventPending->exchange(true))
         PostScopeMessage(viewWindow, params.msgFrame, 0, 0,
                          std::make_unique<FrameEventToken>(frameEventPending));
@@ -180,6 +190,8 @@ std::vector<CameraDeviceInfo> vcore_enum_device(const QString& filter) {
         {kSimAstronomyId, QStringLiteral("Simulated Astronomy Camera"), int(CameraSourceKind::UsbCamera)},
         {kSimNetworkId, QStringLiteral("Simulated Network Camera"), int(CameraSourceKind::NetworkCamera)},
     };
+    for (CameraDeviceInfo& further : FurtherSimulatedCameras())
+        all.push_back(std::move(further));
     const std::shared_ptr<V4l2Io> io = V4l2();
     for (const V4l2DeviceInfo& d : EnumerateV4l2Devices(*io))
         all.push_back(
@@ -220,8 +232,9 @@ void vcore_set_simulated_sensor_divisor(int divisor) {
 }
 
 HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDeviceInfo& source) {
-    std::unique_ptr<FrameSource> camera;
-    if (source.id == kSimMicroscopeId) {
+    std::unique_ptr<FrameSource> camera = OpenFurtherSimulatedCamera(source.id, Scaled);
+    if (camera) {
+    } else if (source.id == kSimMicroscopeId) {
         camera = std::make_unique<SimulatedSource>(std::make_unique<SimulatedCamera>(
             Scaled(SimulatedCamera::MicroscopeModel()), SimSceneKind::MicroscopeSlide));
     } else if (source.id == kSimAstronomyId) {
@@ -245,8 +258,10 @@ HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDevic
     session->frameWindow = frameWindow;
     session->viewWindow = viewWindow;
     session->camera = std::move(camera);
-    if (source.id == kSimNetworkId)
+    if (const std::optional<std::uint32_t> flags = SimulatedNetworkFlags(source.id)) {
         session->network = std::make_unique<OrvipanCamera>(*session->camera->NativeCamera(), "SIMNET-0001");
+        session->network->SetDeviceFlags(*flags);
+    }
     return session.release(); // owned by the caller until vcore_stop
 }
 
@@ -623,4 +638,59 @@ OrvipanCamera* vcore_get_network_camera(HVCORE h) {
 void vcore_fail_next_start(int code) {
     std::lock_guard lock(library().mutex);
     library().failNextStart = code;
+}
+
+// ---- dark-field correction of sources without their own ------------------------------------------
+
+namespace {
+
+DarkFieldCorrector* DarkField(HVCORE h) {
+    return h && h->camera && !h->camera->NativeCamera() ? &h->darkField : nullptr;
+}
+
+} // namespace
+
+int vcore_is_dfc(HVCORE h) {
+    return DarkField(h) && h->darkField.enabled() ? 1 : 0;
+}
+
+int vcore_has_dfc(HVCORE h) {
+    return DarkField(h) && h->darkField.hasData() ? 1 : 0;
+}
+
+int vcore_dfc_enable(HVCORE h, int on) {
+    DarkFieldCorrector* d = DarkField(h);
+    if (!d)
+        return -1;
+    d->Enable(on != 0);
+    return 0;
+}
+
+int vcore_dfc_capture(HVCORE h, int quantity) {
+    DarkFieldCorrector* d = DarkField(h);
+    if (!d)
+        return -1;
+    QObject* frameWindow = h->frameWindow;
+    const int message = Params().msgDarkFieldProgress;
+    d->StartCapture(quantity, [frameWindow, message](int taken, int requested) {
+        if (frameWindow)
+            PostScopeMessage(frameWindow, message, taken, requested);
+    });
+    return 0;
+}
+
+int vcore_dfc_import(HVCORE h, const std::filesystem::path& path) {
+    DarkFieldCorrector* d = DarkField(h);
+    int width = 0, height = 0;
+    if (!d || !h->camera)
+        return -1;
+    const Resolution size = h->camera->VideoSize();
+    width = size.width;
+    height = size.height;
+    return d->Import(path, width, height);
+}
+
+int vcore_dfc_export(HVCORE h, const std::filesystem::path& path) {
+    DarkFieldCorrector* d = DarkField(h);
+    return d ? d->Export(path) : -1;
 }

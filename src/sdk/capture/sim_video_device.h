@@ -1,0 +1,37 @@
+#pragma once
+// A simulated video (UVC) device as a frame source: a simulated sensor streaming colour frames,
+// reached through driver controls (with or without white balance) and, when the device carries one,
+// the properties of its bridge chip. It has no native camera object, as a real video device has none.
+
+#include "sdk/camera/sim_bridge_chip.h"
+#include "sdk/camera/sim_camera.h"
+#include "sdk/camera/sim_video_controls.h"
+#include "sdk/capture/frame_source.h"
+
+#include <memory>
+
+struct SimVideoDeviceOptions {
+    bool whiteBalance = true;
+    BridgeChip chip = BridgeChip::None;
+    int nxpLevel = 2;
+};
+
+class SimulatedVideoDevice final : public FrameSource {
+public:
+    SimulatedVideoDevice(CameraModel model, const SimVideoDeviceOptions& options);
+
+    static CameraModel SensorModel();
+
+    bool Start(FrameCallback onFrame) override { return sensor_->Start(std::move(onFrame)); }
+    void Stop() override { sensor_->Stop(); }
+    Resolution VideoSize() const override { return sensor_->CurrentSize(); }
+    VideoDeviceControls* VideoControls() override { return &controls_; }
+    BridgeChipProperties* BridgeChipProps() override { return chip_.get(); }
+
+    SimulatedCamera& sensor() { return *sensor_; }
+
+private:
+    std::unique_ptr<SimulatedCamera> sensor_;
+    SimVideoControls controls_;
+    std::unique_ptr<BridgeChipProperties> chip_;
+};
