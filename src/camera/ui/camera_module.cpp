@@ -1,6 +1,7 @@
 #include "camera/ui/camera_module.h"
 
 #include "camera/capture_library.h"
+#include "camera/ui/camera_area_messages.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_window.h"
@@ -74,6 +75,7 @@ void CameraModule::Start(ModuleHost& host) {
 
     RegisterCommands(host);
     RegisterCameraMessageHandlers(host);
+    RegisterCameraAreaHandlers(host);
     RegisterSteps(host);
 }
 

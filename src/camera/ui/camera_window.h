@@ -22,6 +22,7 @@
 
 class CScopeFrame;
 class CScopeView;
+class CameraAreaEditor;
 class QMdiSubWindow;
 class QThread;
 class QTimer;
@@ -117,6 +118,11 @@ public:
     // The video pane's recording text; a recording that a write error ended is finished and reported.
     void UpdateRecordingStatus();
 
+    // The camera areas over the live picture (null for playback windows); reloaded from the camera
+    // whenever the picture's geometry changes.
+    CameraAreaEditor* areaEditor() const { return areaEditor_; }
+    void ReloadCameraAreas();
+
 signals:
     void sessionStarted();
     void stillFinished(int target);
@@ -153,5 +159,6 @@ private:
     LiveCameraSession* live_; // a child: it goes with the controller
     std::map<int, QTimer*> timers_;
     QThread* lastEventThread_ = nullptr;
-    QString recordPath_; // the file being recorded, empty while none is
+    QString recordPath_;                     // the file being recorded, empty while none is
+    CameraAreaEditor* areaEditor_ = nullptr; // a child: it goes with the controller
 };
