@@ -4,10 +4,9 @@
 // move and resize steps with their limits. Pure arithmetic on rectangles of four floats (left, top,
 // right, bottom) in video pixels; the live view only supplies points and bounds.
 
-#include <Qt>
+#include "camera/camera_area.h"
 
-// The areas a live view shows; the numbers travel in the side bar's show requests.
-enum class CameraArea : int { Exposure = 0, WhiteBalance = 1, Roi = 2, BlackBalance = 3, GreyLevel = 4 };
+#include <Qt>
 
 struct AreaRect {
     float left = 0, top = 0, right = 0, bottom = 0;

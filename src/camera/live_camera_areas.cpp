@@ -110,8 +110,6 @@ CameraAreaRect DefaultArea(const CameraAreaRect& roi) {
 } // namespace
 
 bool LiveCameraAreas::CameraHasArea(CameraArea area, const CameraSession& s) {
-    if (area == CameraArea::GreyLevel)
-        return false;
     if (IsUsb(s))
         return true;
     if (IsDevice(s) && (Fbs(s) || Nxp(s) || Sam(s)))
@@ -128,7 +126,7 @@ bool LiveCameraAreas::SetShown(CameraArea area, bool show, const CameraSession& 
 }
 
 std::optional<AreaRect> LiveCameraAreas::ShownRect(CameraArea area, const CameraSession& s) const {
-    if (area == CameraArea::GreyLevel || !(*this)[area].shown)
+    if (!(*this)[area].shown)
         return std::nullopt;
     const bool offered = (IsUsb(s) && s.camera) || (!IsUsb(s) && CameraHasArea(area, s));
     if (!offered)
@@ -270,8 +268,7 @@ void LiveCameraAreas::LoadNetwork(const CameraAreaContext& c) {
 void LiveCameraAreas::BeginDrag(CameraArea area, int handle) {
     for (Area& a : areas_)
         a.handle = AreaHandle::None;
-    if (area != CameraArea::GreyLevel)
-        (*this)[area].handle = handle;
+    (*this)[area].handle = handle;
 }
 
 std::optional<CameraArea> LiveCameraAreas::Dragged() const {
