@@ -83,10 +83,6 @@ public:
     virtual int PutPowerLine(int v) = 0;
     virtual int GetTemperature(short* tenths) const = 0;
 
-    // The numbered options (CameraOption).
-    virtual int GetOption(int id, int* value) const = 0;
-    virtual int PutOption(int id, int value) = 0;
-
     // Measuring areas: white balance (slot 69), auto exposure (71) and black balance (103), the
     // one-push black balance, the flips of the read-out (45 to 48, read only here) and how many
     // exposures make one delivered frame (89). Cameras without them fail (negative).
@@ -100,4 +96,8 @@ public:
     virtual int GetHFlip(int*) const { return -1; }
     virtual int GetVFlip(int*) const { return -1; }
     virtual int GetFrameMultiplier(unsigned*) const { return -1; }
+
+    // The numbered options (CameraOption).
+    virtual int GetOption(int id, int* value) const = 0;
+    virtual int PutOption(int id, int value) = 0;
 };

@@ -128,11 +128,6 @@ public:
     int WriteUart(const std::uint8_t* data, int length);
     int ReadUart(std::uint8_t* data, int capacity);
 
-    // Stage and focus, for live stitching and focus stacking.
-    void SetStagePosition(double x, double y);
-    void GetStagePosition(double* x, double* y) const;
-    int InFocusPosition() const { return kInFocus; }
-
     // Measuring areas, one-push black balance, the frame multiplier and the deep-sky model (mostly
     // sim_camera_areas.cpp). The one-push balances and auto exposure measure only the pixels inside
     // their areas.
@@ -148,6 +143,11 @@ public:
     int PutFrameMultiplier(unsigned frames);
     // The time between streamed frames with the current settings (read-out, link and exposure).
     std::chrono::microseconds CurrentFrameInterval() const;
+
+    // Stage and focus, for live stitching and focus stacking.
+    void SetStagePosition(double x, double y);
+    void GetStagePosition(double* x, double* y) const;
+    int InFocusPosition() const { return kInFocus; }
 
 private:
     static constexpr int kInFocus = 500;
