@@ -263,6 +263,45 @@ void LiveCameraAreas::LoadNetwork(const CameraAreaContext& c) {
         wb.rect = ToDisplay({float(x), float(y), float(x + w), float(y + h)}, c);
 }
 
+// ---- the ROI -------------------------------------------------------------------------------------
+
+bool LiveCameraAreas::SelectionToSensorRect(const AreaRect& a, const CameraOrientation& o,
+                                            const LiveFrameGeometry& g, CameraAreaRect* out) {
+    const auto evenDown = [](int v) { return v % 2 ? v - 1 : v; };
+    const auto evenUp = [](int v) { return v % 2 ? v + 1 : v; };
+    int left = evenDown(int(a.left)), top = evenDown(int(a.top));
+    int right = left + evenUp(int(a.width())), bottom = top + evenUp(int(a.height()));
+    *out = {left, top, right, bottom};
+    constexpr int kMinSide = 33;
+    if (right - left < kMinSide || bottom - top < kMinSide)
+        return false;
+    const int w = g.videoWidth, h = g.videoHeight;
+    const int wp = g.roiSet ? g.roiWidth : w, hp = g.roiSet ? g.roiHeight : h;
+    switch (((o.rotation % 360) + 360) % 360) {
+    case 90:
+        *out = {top, hp - right, bottom, hp - left};
+        break;
+    case 180:
+        *out = {wp - right, hp - bottom, wp - left, hp - top};
+        break;
+    case 270:
+        *out = {wp - bottom, left, wp - top, right};
+        break;
+    default:
+        break;
+    }
+    if (g.roiSet) {
+        // The current ROI sits mirrored in a flipped read-out.
+        const int dx = o.hflip ? w - wp - g.roiX : g.roiX, dy = o.vflip ? h - hp - g.roiY : g.roiY;
+        *out = {out->left + dx, out->top + dy, out->right + dx, out->bottom + dy};
+    }
+    if (o.hflip)
+        *out = {w - out->right, out->top, w - out->left, out->bottom};
+    if (o.vflip)
+        *out = {out->left, h - out->bottom, out->right, h - out->top};
+    return true;
+}
+
 // ---- dragging ------------------------------------------------------------------------------------
 
 void LiveCameraAreas::BeginDrag(CameraArea area, int handle) {

@@ -10,6 +10,7 @@
 
 #include "camera/camera_area_geometry.h"
 #include "camera/camera_area_mapping.h"
+#include "sdk/camera/native_camera.h"
 #include "view/view_geometry.h"
 
 #include <array>
@@ -60,6 +61,12 @@ public:
     void DragStep(float dx, float dy, bool moved, bool final, const CameraAreaContext& c);
     // Called after a drag step resized the ROI area (the ROI dialog refreshes its fields).
     std::function<void()> onRoiResized;
+
+    // The ROI area as the camera's next ROI (left, top, right, bottom in video pixels of the whole
+    // sensor): edges and sides made even, the display's turn and the camera's flips undone, the
+    // current ROI's offset added. False when a side is below 33 pixels (out is written all the same).
+    static bool SelectionToSensorRect(const AreaRect& roiArea, const CameraOrientation& o,
+                                      const LiveFrameGeometry& geometry, CameraAreaRect* out);
 
     // Writes an area to the camera.
     void ApplyWhiteBalanceArea(bool final, const CameraAreaContext& c) const;

@@ -9,6 +9,7 @@
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/camera/sim_camera.h"
+#include "sdk/lngx/lngx.h"
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
 #include "support/test_support.h"
@@ -22,6 +23,9 @@
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -156,6 +160,48 @@ TEST_F(CameraAreaEditorTest, ShowRequestsWithoutACameraWindowOrForOtherAreasChan
         EXPECT_FALSE(editor->areas()[a].shown);
     Show(CameraArea::BlackBalance, true);
     EXPECT_TRUE(editor->areas()[CameraArea::BlackBalance].shown);
+}
+
+} // namespace
+
+namespace {
+
+// The ROI switch takes the drawn ROI area (edges and sides made even) as the camera's ROI; the
+// whole frame leaves the ROI off; an area below 33 pixels a side is refused with a message.
+TEST_F(CameraAreaEditorTest, TheRoiSwitchTakesTheRoiAreaAsTheCamerasRoi) {
+    std::vector<QString> failures;
+    CameraWindowController::SetFailureHandler([&](const QString& text) { failures.push_back(text); });
+    NativeCameraInterface* native = camera->session().camera;
+    Show(CameraArea::Roi, true);
+    editor->areas()[CameraArea::Roi].rect = {101, 60, 302, 201};
+    ASSERT_TRUE(camera->ApplyRoi(true));
+    CameraRoi roi;
+    native->GetRoi(&roi);
+    EXPECT_EQ((std::tuple{roi.x, roi.y, roi.width, roi.height}), (std::tuple{100, 60, 202, 142}));
+    const LiveFrameGeometry& g = LiveGeometry();
+    EXPECT_TRUE(g.roiSet);
+    EXPECT_EQ((std::tuple{g.roiX, g.roiY, g.roiWidth, g.roiHeight}), (std::tuple{100, 60, 202, 142}));
+    EXPECT_EQ(editor->areas()[CameraArea::Roi].rect, (AreaRect{0, 0, 202, 142})) << "the whole new picture";
+    const std::uint64_t seen = vcore_frame_count(camera->session().capture);
+    ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(camera->session().capture) >= seen + 3; }));
+    EXPECT_TRUE(LiveGeometry().roiSet) << "the frames of the new size keep the ROI";
+    EXPECT_EQ(LiveFrameWidth(), 202);
+
+    editor->areas()[CameraArea::Roi].rect = {10, 10, 40, 100};
+    EXPECT_FALSE(camera->ApplyRoi(true));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures.front(), lngx_string("ids_roitosmall"));
+    native->GetRoi(&roi);
+    EXPECT_EQ(roi.width, 202) << "the camera keeps its ROI";
+
+    ASSERT_TRUE(camera->ApplyRoi(false));
+    native->GetRoi(&roi);
+    EXPECT_EQ(roi.width, 0);
+    EXPECT_FALSE(LiveGeometry().roiSet);
+    editor->areas()[CameraArea::Roi].rect = {0, 0, float(g.videoWidth), float(g.videoHeight)};
+    ASSERT_TRUE(camera->ApplyRoi(true));
+    EXPECT_FALSE(LiveGeometry().roiSet) << "the whole frame leaves the ROI off";
+    CameraWindowController::SetFailureHandler(nullptr);
 }
 
 } // namespace

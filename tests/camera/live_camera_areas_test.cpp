@@ -164,7 +164,8 @@ TEST_F(LiveCameraAreasTest, DragWritesFollowEachCameraKindAndChip) {
                 << c.name << (moveAtRelease ? " moved at release" : " still at release");
             EXPECT_FALSE(areas.Dragged()) << "the release ends the drag";
             if (c.area == CameraArea::Roi && moveAtRelease) {
-                EXPECT_EQ(areas[CameraArea::Roi].rect, (AreaRect{0, 0, 625, 468})) << "the area itself follows";
+                EXPECT_EQ(areas[CameraArea::Roi].rect, (AreaRect{0, 0, 625, 468}))
+                    << "the area itself follows";
             }
         }
     }
@@ -307,6 +308,37 @@ TEST_F(LiveCameraAreasTest, ShowRequestsAreKeptOnlyForAreasTheCameraHas) {
                 << c.kind << "/" << c.chips << " area " << a;
             EXPECT_EQ(fresh.ShownRect(CameraArea(a), session).has_value(), c.has[a]);
         }
+    }
+}
+
+TEST_F(LiveCameraAreasTest, TheRoiAreaBecomesAnEvenSensorRectangle) {
+    struct Case {
+        AreaRect area;
+        CameraOrientation orientation;
+        bool roiOn;
+        bool accepted;
+        CameraAreaRect sensor;
+    };
+    // Video 640 x 480; the ROI, when on, at (100, 50), 320 x 240.
+    const Case cases[] = {
+        {{101, 60, 302, 201}, {}, false, true, {100, 60, 302, 202}},
+        {{101, 60, 302, 201}, {false, false, 90}, false, true, {60, 178, 202, 380}},
+        {{101, 60, 302, 201}, {false, false, 180}, false, true, {338, 278, 540, 420}},
+        {{10, 10, 110, 60}, {}, true, true, {110, 60, 210, 110}},
+        {{10, 10, 110, 60}, {true, false, 0}, true, true, {310, 60, 410, 110}},
+        {{10, 10, 110, 60}, {false, true, 0}, true, true, {110, 230, 210, 280}},
+        {{0, 0, 32, 100}, {}, false, false, {0, 0, 32, 100}},
+    };
+    for (const Case& c : cases) {
+        geometry.roiSet = c.roiOn;
+        geometry.roiX = c.roiOn ? 100 : 0;
+        geometry.roiY = c.roiOn ? 50 : 0;
+        geometry.roiWidth = c.roiOn ? 320 : 0;
+        geometry.roiHeight = c.roiOn ? 240 : 0;
+        CameraAreaRect out;
+        EXPECT_EQ(LiveCameraAreas::SelectionToSensorRect(c.area, c.orientation, geometry, &out), c.accepted);
+        EXPECT_EQ(out, c.sensor) << c.area.left << " rotation " << c.orientation.rotation << " flips "
+                                 << c.orientation.hflip << c.orientation.vflip;
     }
 }
 

@@ -122,6 +122,10 @@ public:
     // whenever the picture's geometry changes.
     CameraAreaEditor* areaEditor() const { return areaEditor_; }
     void ReloadCameraAreas();
+    // The ROI switch (camera_window_areas.cpp): on takes the ROI area as the camera's ROI (the whole
+    // frame switches it off), off returns to the whole frame. False when refused: not a USB or
+    // DirectShow camera, or an area below 33 pixels a side ("ids_roitosmall" is shown).
+    bool ApplyRoi(bool on);
 
 signals:
     void sessionStarted();
