@@ -3,9 +3,12 @@
 // the view shows) plus the view's 1:1 paint, timed against the floor (one memcpy of the frame) and
 // OpenCV's own Bayer demosaic at the depth ours demosaics (8 bits: deep samples are reduced first);
 // and the frames per second a live view delivers on two cores, for colour and raw frames.
+// Also the camera's dark- and flat-field correction of a frame, timed against OpenCV's cv::subtract of
+// the dark field and cv::multiply by the flat field's gains on the same frame (both on one thread).
 #include "bench_report.h"
 
 #include "platform/win32_types.h"
+#include "sdk/camera/frame_correction.h"
 #include "sdk/capture/frame_convert.h"
 
 #include <QGuiApplication>
@@ -145,6 +148,50 @@ void PrintRatios() {
     }
 }
 
+// Dark field and flat-field gains for the frame: float samples as the camera keeps them.
+CorrectionTables TablesFor(const CameraFrame& f) {
+    CorrectionTables t;
+    t.shape = ShapeOfFrame(f);
+    const float top = float((1 << f.bitDepth) - 1);
+    for (std::size_t i = 0; i < t.shape.sampleCount(); ++i) {
+        t.dark.push_back(float(i % 17) * top / 400.0f);
+        t.gain.push_back(0.8f + 0.4f * float(i % 101) / 100.0f);
+    }
+    return t;
+}
+
+// Ours corrects in place; OpenCV writes into destinations it keeps. The goal: no slower than OpenCV.
+void PrintCorrectionRatios() {
+    const Kind corrected[] = {kKinds[0], kKinds[2]};
+    std::printf("\n%-22s %10s %10s\n", "correction (median ms)", "opencv", "ours");
+    for (int s = 0; s < 2; ++s) {
+        for (const Kind& kind : corrected) {
+            CameraFrame f = MakeFrame(kSizes[s], kind);
+            const CorrectionTables tables = TablesFor(f);
+            const cv::Mat frame = FrameMat(f).clone();
+            const int channels = frame.channels();
+            const cv::Mat dark =
+                cv::Mat(frame.rows, frame.cols, CV_32FC(channels), const_cast<float*>(tables.dark.data()));
+            const cv::Mat gain =
+                cv::Mat(frame.rows, frame.cols, CV_32FC(channels), const_cast<float*>(tables.gain.data()));
+            cv::Mat difference, out;
+            const int runs = s == 0 ? 20 : 3;
+            const double opencv = bench::median_millis(
+                [&] {
+                    cv::subtract(frame, dark, difference, cv::noArray(), CV_32F);
+                    cv::multiply(difference, gain, out, 1.0, frame.depth());
+                },
+                runs);
+            const double ours = bench::median_millis([&] { CorrectFrameRows(tables, f, 0, f.height); }, runs);
+            std::printf("%5dx%-5d %-10s %10.2f %10.2f\n", kSizes[s].w, kSizes[s].h, kind.name, opencv, ours);
+            char what[64];
+            std::snprintf(what, sizeof what, "  %dx%d %s correction / opencv", kSizes[s].w, kSizes[s].h,
+                          kind.name);
+            bench::print_ratio(what, ours, opencv, 1.0);
+        }
+    }
+}
+
 // Keeps the whole process on two of the cores it may use, so the figures mean "on two cores".
 bool LimitToTwoCores() {
     cpu_set_t allowed;
@@ -261,6 +308,7 @@ int main(int argc, char** argv) {
     bench::MedianReporter reporter;
     bench::run_benchmarks(argc, argv, reporter);
     PrintRatios();
+    PrintCorrectionRatios();
     PrintDeliveredRate();
     benchmark::Shutdown();
     return 0;

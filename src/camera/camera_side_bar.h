@@ -35,6 +35,9 @@ public:
     virtual void FillCameraList() = 0;
     // The side bar's task groups, which the activity word tells of each change.
     virtual std::vector<ActivityTaskGroup> TaskGroups() const = 0;
+
+    // An event of the native camera (CameraEventCode), after the camera was handed it back.
+    virtual void OnCameraEvent(unsigned code) { (void)code; }
 };
 
 // The side bar's capture format, RGB24 when there is no side bar.

@@ -1,5 +1,6 @@
 #include "main/main_window_wiring.h"
 
+#include "camera/target_list.h"
 #include "composite/composite_output.h"
 #include "files/auto_names.h"
 #include "mainframe/main_host.h"
@@ -40,8 +41,11 @@ public:
     int CurrentMagnification() override { return ::Magnifications().currentIndex(); }
     void SetCurrentMagnification(int index) override { ::Magnifications().SetCurrentIndex(index); }
 
-    // The target list arrives with the astronomy targets' own files; until then there is none.
-    std::vector<QString> Targets() override { return {}; }
+    // The camera module's target list (astronomy mode); none without it.
+    std::vector<QString> Targets() override {
+        AstronomyTargets* targets = TheMainHost().Find<AstronomyTargets>();
+        return targets ? targets->Names() : std::vector<QString>{};
+    }
 
     bool ApplyZoom(QMdiSubWindow* window, int value) override {
         auto* frame = qobject_cast<CScopeFrame*>(window);
@@ -138,7 +142,7 @@ void InstallToolbarBoxSource() {
     CaptureNaming& naming = TheCaptureNaming();
     if (!naming.currentTarget)
         naming.currentTarget = [] {
-            const QString target = settings::Get(AppProfile(), settings::kTarget);
+            const QString target = StrippedTargetName(settings::Get(AppProfile(), settings::kTarget));
             return target == u"NA" ? QString() : target;
         };
 }

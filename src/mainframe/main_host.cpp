@@ -21,6 +21,7 @@ public:
     std::uint32_t Value() override { return 0; }
     QComboBox* Box(unsigned) override { return nullptr; }
     QToolButton* Button(unsigned) override { return nullptr; }
+    void RefillTargetBox() override {}
 };
 
 NoMainWindow& NoWindow() {

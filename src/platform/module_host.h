@@ -184,6 +184,8 @@ public:
     virtual ~MainToolbarBoxes() = default;
     virtual QComboBox* Box(unsigned commandId) = 0;
     virtual QToolButton* Button(unsigned commandId) = 0;
+    // Empties and refills the astronomy target box from the target list (nothing without the box).
+    virtual void RefillTargetBox() = 0;
 };
 
 // ---- services a module offers -----------------------------------------------------------------------
@@ -202,6 +204,15 @@ class SourceFailureReport {
 public:
     virtual ~SourceFailureReport() = default;
     virtual void ShowSourceFailure(const QString& text) = 0;
+};
+
+// The astronomy target list (astronomy mode): the names the target box offers in the user's order,
+// and taking an edited list, which is stored and refills the box when it differs.
+class AstronomyTargets {
+public:
+    virtual ~AstronomyTargets() = default;
+    virtual std::vector<QString> Names() = 0;
+    virtual void Apply(const std::vector<QString>& names) = 0;
 };
 
 class ModuleHost {

@@ -230,6 +230,19 @@ inline constexpr StringKey kNamingExtension{kNamingSection, "ext", "tif"};
 inline constexpr StringKey kNamingPrefix{kNamingSection, "title"};
 inline constexpr StringKey kLastSaveExtension{kNamingSection, "save"};
 
+// ---- video watermark (the watermark dialog writes; the live view reads and moves it) ---------------
+
+inline constexpr char kWatermarkSection[] = "Water";
+// Percent; 0 opaque, 100 invisible.
+inline constexpr IntKey kWatermarkTransparency{kWatermarkSection, "Transparnet", 50, 0, 100};
+// The 24-bit bitmap blended into the live video; empty: no watermark.
+inline constexpr StringKey kWatermarkFile{kWatermarkSection, "File"};
+// The picture's top-left corner on the video frame, in frame pixels, and its turn in whole degrees
+// clockwise; moved and turned on the live view with the arrow keys.
+inline constexpr IntKey kWatermarkLeft{kWatermarkSection, "Left", 0, 0, 65535};
+inline constexpr IntKey kWatermarkTop{kWatermarkSection, "Top", 0, 0, 65535};
+inline constexpr IntKey kWatermarkRotation{kWatermarkSection, "Rotation", 0, 0, 359, OutOfRange::UseDefault};
+
 // ---- image windows -----------------------------------------------------------------------------
 
 inline constexpr IntKey kGridColor{kRulerSection, "clrGrid", 255};
@@ -357,5 +370,9 @@ inline constexpr char kCurve1Prefix[] = "CURVE1_";
 inline constexpr char kCurve2Prefix[] = "CURVE2_";
 inline constexpr char kLineMultiPrefix[] = "LINEMULTI_";
 inline constexpr char kTextPrefix[] = "TEXT_"; // the text tool's pen
+
+// Frames of the next dark-field and flat-field capture of the camera side bar.
+inline constexpr IntKey kDarkFieldFrames{"CameraDfc", "Num", 5, 1, 99, OutOfRange::ClampUnsigned};
+inline constexpr IntKey kFlatFieldFrames{"CameraFfc", "Num", 5, 1, 99, OutOfRange::ClampUnsigned};
 
 } // namespace settings

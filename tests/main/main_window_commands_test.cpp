@@ -1,17 +1,24 @@
 // The main window's boxes and messages as the running program wires them: the zoom box on a real
-// image view, finished images handed to the main window, the colour composite's output window, and
-// the dark style of astronomy mode.
+// image view, finished images handed to the main window, the colour composite's output window, a
+// magnification entry's unit, the dark style of astronomy mode and its target box.
 
+#include "camera/target_file.h"
 #include "composite/composite_output.h"
 #include "config/app_identity.h"
+#include "config/display_helpers.h"
 #include "main/main_window_wiring.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
+#include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/toolbar_boxes.h"
+#include "measure/model/unit_file.h"
+#include "measure/objects/magnification_table.h"
+#include "measure/objects/units.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
@@ -20,6 +27,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -53,12 +61,18 @@ protected:
         ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
     }
     void TearDown() override {
+        if (!exited_)
+            Exit();
+        MutableAppIdentity().astronomyMode = false;
+    }
+    // Closes the windows and runs the shutdown steps.
+    void Exit() {
         for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
             SendScopeMessage(w, msg::MSG_CLOSE_FRAME, 0, 0);
         Pump();
         main().close();
         core_.ExitInstance(0);
-        MutableAppIdentity().astronomyMode = false;
+        exited_ = true;
     }
     CMainFrame& main() { return *core_.mainFrame(); }
     std::vector<CScopeFrame*> Frames() {
@@ -75,6 +89,7 @@ protected:
     }
 
     bool astronomy_ = false;
+    bool exited_ = false;
     ScopeAppCore core_;
 };
 
@@ -146,6 +161,37 @@ TEST(ImageCopy, SizeComesFromTheHeader) {
     EXPECT_TRUE(CopyImageByHeader(cut).empty());
 }
 
+TEST_F(MainWindowCommandsTest, ChosenMagnificationSelectsItsUnitAndTheUnitIsSaved) {
+    const UnitTable& units = LengthUnits();
+    int slot = 0;
+    for (int i = 2; i < kUnitSlots && !slot; ++i)
+        if (units[std::size_t(i)].inUse && i != CurrentLengthUnit())
+            slot = i;
+    ASSERT_GT(slot, 0);
+    MagnificationTable& table = Magnifications();
+    table[0] = {QStringLiteral("10x"), 1e6, units[1].abbreviation};
+    table[1] = {QStringLiteral("40x"), 4e6, units[std::size_t(slot)].abbreviation};
+    SendScopeMessage(&main(), msg::MSG_MAGNIFICATION_CHANGED, 1, 0);
+    QComboBox* magnification = main().toolbarBoxes().box(31075);
+    ASSERT_NE(magnification, nullptr);
+    ASSERT_EQ(magnification->count(), 3);
+    magnification->setCurrentIndex(1);
+    emit magnification->activated(1);
+    EXPECT_EQ(table.currentIndex(), 1);
+    EXPECT_EQ(CurrentLengthUnit(), slot);
+    EXPECT_EQ(main().toolbarBoxes().box(30232)->currentIndex(), slot);
+
+    // The shutdown writes the unit file with the entry's unit as the current one.
+    Exit();
+    SetCurrentLengthUnit(0);
+    LoadLengthUnits();
+    EXPECT_EQ(CurrentLengthUnit(), slot);
+    table[0] = table[1] = MagnificationEntry{};
+    table.SetCurrentIndex(-1);
+    SetCurrentLengthUnit(0);
+    SaveLengthUnits();
+}
+
 class AstronomyStyleTest : public MainWindowCommandsTest {
 public:
     AstronomyStyleTest() { astronomy_ = true; }
@@ -159,6 +205,40 @@ TEST_F(AstronomyStyleTest, AstronomyStartsInTheDarkStyle) {
     const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
     const QStyle* look = proxy ? proxy->baseStyle() : QApplication::style();
     EXPECT_EQ(look->name().toLower(), u"fusion");
+}
+
+TEST_F(AstronomyStyleTest, TargetBoxFillsFromTheTargetListAndFollowsAnEditedList) {
+    QString path;
+    ASSERT_TRUE(GetUserDataFilePath(&path, QStringLiteral(".tgt")));
+    QComboBox* box = main().toolbarBoxes().box(31456);
+    ASSERT_NE(box, nullptr);
+    // No per-user file: the ten default names, then "NA", which is chosen.
+    ASSERT_EQ(box->count(), 11);
+    EXPECT_EQ(box->itemText(0), u"Sun");
+    EXPECT_EQ(box->itemText(10), u"NA");
+    EXPECT_EQ(box->currentIndex(), 10);
+    box->setCurrentIndex(4);
+    emit box->activated(4);
+    EXPECT_EQ(settings::Get(AppProfile(), settings::kTarget), u"Mars");
+
+    AstronomyTargets* targets = TheMainHost().Find<AstronomyTargets>();
+    ASSERT_NE(targets, nullptr);
+    // The same names in another order: the file is rewritten and the box refilled, Mars still chosen.
+    const std::vector<QString> reordered = {QStringLiteral("Saturn"), QStringLiteral("Mars"),
+                                            QStringLiteral("M42")};
+    targets->Apply(reordered);
+    ASSERT_EQ(box->count(), 4);
+    EXPECT_EQ(box->currentText(), u"Mars");
+    std::vector<QString> stored;
+    ASSERT_TRUE(ReadTargetFile(path, &stored));
+    EXPECT_EQ(stored, reordered);
+
+    // A list without the current target: the box shows "NA", and so do the captures.
+    targets->Apply({QStringLiteral("M42"), QStringLiteral("M31")});
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->currentIndex(), 2);
+    EXPECT_EQ(settings::Get(AppProfile(), settings::kTarget), u"NA");
+    QFile::remove(path);
 }
 
 } // namespace

@@ -50,6 +50,11 @@ public:
         (void)bits;
     }
     virtual void OnPresetLoaded(bool factory) { (void)factory; }
+    // A camera parameter this dialog shows changed (a network camera's notice, the focus notice).
+    virtual void OnNetParam(int id, long long value) {
+        (void)id;
+        (void)value;
+    }
     // Places the anchored controls for the current width.
     virtual void Relayout();
 

@@ -1,6 +1,12 @@
 #include "camera/ui/camera_dialogs.h"
 
+#include "camera/ui/camera_cool_dlg.h"
+#include "camera/ui/camera_correction_dlg.h"
 #include "camera/ui/camera_exposure_ntv_dlg.h"
+#include "camera/ui/camera_flip_dlg.h"
+#include "camera/ui/camera_histogram_dlg.h"
+#include "camera/ui/camera_hsb_ntv_dlg.h"
+#include "camera/ui/camera_rotate_dlg.h"
 
 namespace {
 
@@ -14,6 +20,20 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
     switch (dialog) {
     case CameraDialog::ExposureNtv:
         return std::make_unique<CCameraExposureNtvDlg>(context);
+    case CameraDialog::Histogram:
+        return std::make_unique<CCameraHistogramDlg>(context);
+    case CameraDialog::DarkField:
+        return std::make_unique<CCameraDfcDlg>(context);
+    case CameraDialog::FlatField:
+        return std::make_unique<CCameraFfcDlg>(context);
+    case CameraDialog::Cooling:
+        return std::make_unique<CCameraCoolDlg>(context);
+    case CameraDialog::Flip:
+        return std::make_unique<CCameraFlipDlg>(context);
+    case CameraDialog::Rotate:
+        return std::make_unique<CCameraRotateDlg>(context);
+    case CameraDialog::HsbNtv:
+        return std::make_unique<CCameraHSBNtvDlg>(context);
     default:
         return std::make_unique<CCameraEmptyDlg>(context);
     }

@@ -1,6 +1,7 @@
 #include "camera/ui/camera_exposure_ntv_dlg.h"
 
 #include "camera/exposure_scale.h"
+#include "camera/ui/exposure_time_entry.h"
 #include "config/app_identity.h"
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
@@ -76,6 +77,19 @@ CCameraExposureNtvDlg::CCameraExposureNtvDlg(const CameraContext& context)
         exposureUs_ = SliderToExposure(unsigned(position), minExposure_, maxExposure_);
         camera->PutExposureTime(exposureUs_);
         ShowExposureTime();
+    });
+    connect(time_, &QPushButton::clicked, this, [this] {
+        NativeCameraInterface* camera = NativeCamera();
+        unsigned us = 0;
+        if (!camera || camera->GetExposureTime(&us) < 0)
+            return;
+        const std::optional<std::uint32_t> typed = AskExposureTime(this, minExposure_, maxExposure_, us);
+        if (!typed || !NativeCamera())
+            return;
+        exposureUs_ = *typed;
+        NativeCamera()->PutExposureTime(exposureUs_);
+        ShowExposureTime();
+        SetSlider(exposure_, int(ExposureToSlider(exposureUs_, minExposure_, maxExposure_)));
     });
     connect(gain_, &QSlider::valueChanged, this, [this](int value) {
         NativeCameraInterface* camera = NativeCamera();

@@ -1,10 +1,12 @@
 #include "camera/ui/camera_module.h"
 
 #include "camera/capture_library.h"
+#include "camera/ui/astronomy_targets.h"
 #include "camera/ui/camera_area_messages.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/watermark_command.h"
 #include "platform/app_settings.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
@@ -77,9 +79,14 @@ void CameraModule::Start(ModuleHost& host) {
     RegisterCameraMessageHandlers(host);
     RegisterCameraAreaHandlers(host);
     RegisterSteps(host);
+
+    targets_ = std::make_unique<AstronomyTargetService>(&host);
+    RegisterAstronomyTargets(host, *targets_);
+    RegisterWatermarkCommand(host);
 }
 
 void CameraModule::Stop() {
+    targets_.reset();
     failures_.reset();
     sideBar_.reset();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The camera module: the camera side bar (pane 21), the camera and capture commands, the main
-// window's camera messages, and the capture library's and the device list's start-up and shutdown
-// steps.
+// window's camera messages, the capture library's and the device list's start-up and shutdown
+// steps, the astronomy target list and the video watermark command.
 
 #include "platform/module_host.h"
 
@@ -9,6 +9,7 @@
 
 class CameraPaneSideBar;
 class CameraFailureReport;
+class AstronomyTargetService;
 
 class CameraModule final : public Module {
 public:
@@ -21,4 +22,5 @@ public:
 private:
     std::unique_ptr<CameraPaneSideBar> sideBar_;
     std::unique_ptr<CameraFailureReport> failures_;
+    std::unique_ptr<AstronomyTargetService> targets_;
 };

@@ -1,6 +1,9 @@
 #include "camera/ui/camera_pane.h"
 
 #include "camera/camera_list.h"
+#include "camera/network_param_route.h"
+#include "camera/ui/camera_pane_areas.h"
+#include "camera/ui/camera_correction_dlg.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "config/app_identity.h"
 #include "platform/camera_source_kind.h"
@@ -24,12 +27,6 @@ ModuleHost*& HostSlot() {
 
 constexpr int kBandwidthParam = 15;
 
-bool NetworkParamAvailable(const NetCameraDevice& device, int id) {
-    const std::size_t at = NetCameraDevice::kParamsAt + 16 * std::size_t(id);
-    return device.bytes[at] == 0 && device.bytes[at + 1] == 0 && device.bytes[at + 2] == 0 &&
-           device.bytes[at + 3] == 0;
-}
-
 // Copies the handed-over camera into the context the dialogs read.
 HandOverFacts TakeCamera(CameraContext& context, const CameraHandOver& camera) {
     context.networkDevice = NetCameraDevice{};
@@ -49,7 +46,7 @@ HandOverFacts TakeCamera(CameraContext& context, const CameraHandOver& camera) {
     if (camera.sourceKind == int(CameraSourceKind::NetworkCamera) && camera.network) {
         Orvipan_get_Device(camera.network, &context.networkDevice);
         facts.networkFlags = context.networkDevice.Flags();
-        facts.networkBandwidth = NetworkParamAvailable(context.networkDevice, kBandwidthParam);
+        facts.networkBandwidth = NetworkParamOffered(context.networkDevice, kBandwidthParam);
     }
     // The capture library tells no white-balance capability of a video device yet: it counts as
     // having none.
@@ -110,6 +107,7 @@ void CameraPaneSideBar::SetCamera(const CameraHandOver& camera) {
     pane.context.colorMode = pane.flags.colorMode;
     pane.context.formatType = pane.flags.formatType;
     CameraSideBarView* view = ViewSlot();
+    const int rebuildsBefore = pane.rebuilds;
     if (HandOverRebuilds(pane.previous, pane.flags, camera.sourceKind)) {
         WriteSideBarFlags(AppProfile(), pane.flags);
         ++pane.rebuilds;
@@ -119,11 +117,18 @@ void CameraPaneSideBar::SetCamera(const CameraHandOver& camera) {
     if (view) {
         view->ForEachHostedDialog([](CCameraBaseDlg& dialog) { dialog.OnCameraDetach(); });
         view->ForEachHostedDialog([](CCameraBaseDlg& dialog) { dialog.OnCameraUpdate(); });
+        // The live view's areas and the histogram stream follow the new camera and groups.
+        if (pane.rebuilds != rebuildsBefore) {
+            ResetAreaOverlays();
+            SyncAreaOverlays();
+        }
+        PostAreasAfterHandOver();
     }
 }
 
-// No group takes the camera's parameter notices yet.
-void CameraPaneSideBar::OnCameraParam(int, long long) {}
+void CameraPaneSideBar::OnCameraParam(int code, long long value) {
+    RouteCameraParam(code, value);
+}
 
 bool CameraPaneSideBar::NeedsStillCapture() const {
     return ::NeedsStillCapture(CameraPane().choice);
@@ -143,12 +148,28 @@ std::vector<ActivityTaskGroup> CameraPaneSideBar::TaskGroups() const {
     return {};
 }
 
+void CameraPaneSideBar::OnCameraEvent(unsigned code) {
+    CameraSideBarView* view = ViewSlot();
+    if (!view || CameraPane().sourceKind != int(CameraSourceKind::UsbCamera))
+        return;
+    const CameraDialog dialog = code == CameraEventCode::DarkFieldProgress   ? CameraDialog::DarkField
+                                : code == CameraEventCode::FlatFieldProgress ? CameraDialog::FlatField
+                                                                             : CameraDialog::Preview;
+    if (dialog == CameraDialog::Preview)
+        return;
+    if (auto* group = qobject_cast<CCameraCorrectionDlg*>(view->Dialog(dialog)))
+        group->RefreshState();
+}
+
 QWidget* CreateCameraPaneContent(QWidget* parent) {
     auto* view = new CameraSideBarView(CameraPane().context, CurrentSideBarMode(), parent);
     ViewSlot() = view;
     ShowGroups(*view);
     view->RestoreCollapseState();
     FillList(*view);
+    // The live view's areas follow the groups the user opens and closes.
+    ResetAreaOverlays();
+    QObject::connect(view, &CameraSideBarView::groupToggled, view, [] { SyncAreaOverlays(); });
     return view;
 }
 

@@ -44,6 +44,8 @@ public:
     int CaptureFormat() const override;
     void FillCameraList() override;
     std::vector<ActivityTaskGroup> TaskGroups() const override;
+    // Dark- and flat-field progress re-reads the state of its group.
+    void OnCameraEvent(unsigned code) override;
 };
 
 // The pane's surface; it shows the side bar's current groups.

@@ -52,6 +52,7 @@ SideBarGroupBox* CameraSideBarView::AddGroup(const SideBarGroupEntry& entry) {
     connect(group, &SideBarGroupBox::toggledByUser, this, [id = int(entry.group)](bool collapsed) {
         AppProfile().WriteInt(kSection, CollapseKey(id), collapsed ? 1 : 0);
     });
+    connect(group, &SideBarGroupBox::toggledByUser, this, &CameraSideBarView::groupToggled);
     layout_->insertWidget(layout_->count() - 1, group);
     groups_.push_back(group);
     return group;

@@ -42,6 +42,10 @@ public:
     // Every hosted dialog, from the capture group on.
     void ForEachHostedDialog(const std::function<void(CCameraBaseDlg&)>& visit) const;
 
+signals:
+    // The user collapsed or expanded a group.
+    void groupToggled();
+
 private:
     SideBarGroupBox* AddGroup(const SideBarGroupEntry& entry);
 

@@ -339,6 +339,8 @@ void CameraWindowController::OnCameraEvent(unsigned code) {
     // Posted messages arrive on the thread of the window: never on the camera's.
     lastEventThread_ = QThread::currentThread();
     live_->HandleCameraEvent(code);
+    if (CameraSideBar* bar = CameraSideBarOfHost())
+        bar->OnCameraEvent(code);
 }
 
 // ---- timers --------------------------------------------------------------------------------------

@@ -1,20 +1,15 @@
 #include "controls/ui/progress_dlg.h"
 
-#include "sdk/lngx/lngx.h"
-
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QPointer>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
+#include <functional>
 #include <mutex>
 
 // The worker's way to the dialog: a report is posted while the dialog lives and dropped after.
 class ProgressReceiver {
 public:
-    explicit ProgressReceiver(CProgressDlg* dialog) : dialog_(dialog) {}
+    explicit ProgressReceiver(QObject* dialog) : dialog_(dialog) {}
     void Post(int percent, const std::function<void(int)>& deliver) {
         const std::lock_guard lock(mutex_);
         if (dialog_)
@@ -28,24 +23,11 @@ public:
 
 private:
     std::mutex mutex_;
-    QPointer<CProgressDlg> dialog_;
+    QPointer<QObject> dialog_;
 };
 
 CProgressDlg::CProgressDlg(std::shared_ptr<BackgroundJob> job, QWidget* parent)
-    : QDialog(parent), job_(std::move(job)), receiver_(std::make_shared<ProgressReceiver>(this)),
-      bar_(new QProgressBar) {
-    setObjectName(QStringLiteral("IDD_PROGRESS"));
-    setWindowTitle(lngx_string("IDD_PROGRESS"));
-    bar_->setObjectName(QStringLiteral("1169"));
-    bar_->setRange(0, 100);
-    bar_->setValue(0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(bar_);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CProgressDlg::reject);
-    resize(360, sizeHint().height());
-}
+    : CProgressDlgBase(parent), job_(std::move(job)), receiver_(std::make_shared<ProgressReceiver>(this)) {}
 
 CProgressDlg::~CProgressDlg() {
     receiver_->Detach(); // late reports are dropped from here on
@@ -58,39 +40,30 @@ CProgressDlg::~CProgressDlg() {
 }
 
 int CProgressDlg::exec() {
-    if (job_) {
-        const std::weak_ptr<ProgressReceiver> receiver = receiver_;
-        QPointer<CProgressDlg> self(this);
-        job_->Start([receiver, self](int percent) {
-            if (const auto r = receiver.lock())
-                r->Post(percent, [self](int p) {
-                    if (self)
-                        self->OnProgress(p);
-                });
-        });
-    }
     QDialog::exec();
     return QDialog::Rejected;
 }
 
-void CProgressDlg::OnProgress(int percent) {
-    if (percent > 100) {
-        reject(); // the job has ended
+void CProgressDlg::StartWork() {
+    if (!job_)
         return;
-    }
-    bar_->setValue(percent);
+    const std::weak_ptr<ProgressReceiver> receiver = receiver_;
+    QPointer<CProgressDlg> self(this);
+    job_->Start([receiver, self](int percent) {
+        if (const auto r = receiver.lock())
+            r->Post(percent, [self](int p) {
+                if (self)
+                    self->OnProgress(p);
+            });
+    });
 }
 
-void CProgressDlg::reject() {
-    if (cancelling_)
+void CProgressDlg::StopWork() {
+    if (!job_ || !job_->HasWorker())
         return;
-    cancelling_ = true;
-    if (job_ && job_->HasWorker()) {
-        ++waits_;
-        job_->RequestCancel();
-        // Progress and paint messages keep flowing while the worker finishes.
-        while (!job_->WaitFor(10))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    QDialog::reject();
+    ++waits_;
+    job_->RequestCancel();
+    // Progress and paint messages keep flowing while the worker finishes.
+    while (!job_->WaitFor(10))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }

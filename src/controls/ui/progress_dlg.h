@@ -5,36 +5,30 @@
 // dialog: its reports go through a guarded receiver that drops them once the dialog is gone.
 
 #include "controls/background_job.h"
-
-#include <QDialog>
+#include "controls/ui/progress_dlg_base.h"
 
 #include <memory>
 
-class QProgressBar;
 class ProgressReceiver;
 
-class CProgressDlg : public QDialog {
+class CProgressDlg : public CProgressDlgBase {
     Q_OBJECT
 public:
     CProgressDlg(std::shared_ptr<BackgroundJob> job, QWidget* parent = nullptr);
     ~CProgressDlg() override;
 
-    QProgressBar* bar() const { return bar_; }
     // How often Cancel waited for the worker (for tests).
     int waits() const { return waits_; }
 
-    // Starts the job and runs the dialog; QDialog::Rejected always (the job tells its outcome).
+    // Runs the dialog; QDialog::Rejected always (the job tells its outcome).
     int exec() override;
 
-public slots:
-    void reject() override;
+protected:
+    void StartWork() override;
+    void StopWork() override;
 
 private:
-    void OnProgress(int percent);
-
     std::shared_ptr<BackgroundJob> job_;
     std::shared_ptr<ProgressReceiver> receiver_;
-    QProgressBar* bar_;
-    bool cancelling_ = false;
     int waits_ = 0;
 };

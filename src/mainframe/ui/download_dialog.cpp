@@ -2,30 +2,9 @@
 
 #include "platform/main_messages.h"
 #include "platform/messages.h"
-#include "sdk/lngx/lngx.h"
-#include "sdk/lngx/ui/lngx_widgets.h"
-
-#include <QDialogButtonBox>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 CDlGetProgressDlg::CDlGetProgressDlg(std::shared_ptr<DownloadTransfer> transfer, QWidget* parent)
-    : QDialog(parent), transfer_(std::move(transfer)) {
-    setObjectName(QStringLiteral("1257"));
-    setWindowTitle(QStringLiteral("Progress"));
-    auto* layout = new QVBoxLayout(this);
-    bar_ = new QProgressBar(this);
-    bar_->setObjectName(QStringLiteral("1169"));
-    bar_->setRange(0, 100);
-    bar_->setValue(0);
-    bar_->setMinimumWidth(300);
-    layout->addWidget(bar_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &CDlGetProgressDlg::reject);
-    layout->addWidget(buttons);
-    lngx_dialog(this, "IDD_PROGRESS");
+    : CProgressDlgBase(parent), transfer_(std::move(transfer)) {
     transfer_->dialog = this;
 }
 
@@ -39,15 +18,12 @@ void CDlGetProgressDlg::WaitForWorker() {
         worker_.join();
 }
 
-void CDlGetProgressDlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!started_)
-        StartWorker();
+void CDlGetProgressDlg::StartWork() {
+    worker_ = std::thread([transfer = transfer_] { DownloadWorker(transfer); });
 }
 
-void CDlGetProgressDlg::StartWorker() {
-    started_ = true;
-    worker_ = std::thread([transfer = transfer_] { DownloadWorker(transfer); });
+void CDlGetProgressDlg::StopWork() {
+    transfer_->cancel = 1;
 }
 
 bool CDlGetProgressDlg::event(QEvent* event) {
@@ -56,16 +32,9 @@ bool CDlGetProgressDlg::event(QEvent* event) {
     auto* m = static_cast<ScopeMessageEvent*>(event);
     if (m->message() != msg::MSG_DOWNLOAD_PROGRESS)
         return QDialog::event(event);
-    if (m->lParam() != 0)
-        reject();
-    else
-        bar_->setValue(int(m->wParam()));
+    // lParam set: the worker has finished.
+    OnProgress(m->lParam() != 0 ? 101 : int(m->wParam()));
     return true;
-}
-
-void CDlGetProgressDlg::reject() {
-    transfer_->cancel = 1;
-    QDialog::reject();
 }
 
 std::shared_ptr<DownloadTransfer> RunUrlDownload(const QString& url, QWidget* parent) {

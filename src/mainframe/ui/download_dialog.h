@@ -2,16 +2,13 @@
 // "Progress" for a URL download: starts the worker when it opens, follows its percentages, and ends
 // when the worker has finished or the user cancels. RunUrlDownload is the whole road for a caller.
 
+#include "controls/ui/progress_dlg_base.h"
 #include "mainframe/download.h"
-
-#include <QDialog>
 
 #include <memory>
 #include <thread>
 
-class QProgressBar;
-
-class CDlGetProgressDlg : public QDialog {
+class CDlGetProgressDlg : public CProgressDlgBase {
     Q_OBJECT
 public:
     CDlGetProgressDlg(std::shared_ptr<DownloadTransfer> transfer, QWidget* parent = nullptr);
@@ -20,22 +17,17 @@ public:
 
     // Waits for the worker without a time limit (the caller's step after the dialog ends).
     void WaitForWorker();
-    bool WorkerStarted() const { return started_; }
-
-    // Cancel button, Escape, and the worker's "finished" message.
-    void reject() override;
+    bool WorkerStarted() const { return WorkStarted(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    void StartWork() override;
+    // Sets the cancel flag; the caller waits for the worker after the dialog ends.
+    void StopWork() override;
 
 private:
-    void StartWorker();
-
     std::shared_ptr<DownloadTransfer> transfer_;
-    QProgressBar* bar_ = nullptr;
     std::thread worker_;
-    bool started_ = false;
 };
 
 // Downloads a URL with the progress dialog; the finished record (result, bytes, failure details).

@@ -99,6 +99,7 @@ public:
         QAction* action = frame_.action(commandId);
         return bar && action ? qobject_cast<QToolButton*>(bar->widgetForAction(action)) : nullptr;
     }
+    void RefillTargetBox() override { frame_.toolbarBoxes().RefillTargetCombo(); }
 
 private:
     CMainFrame& frame_;

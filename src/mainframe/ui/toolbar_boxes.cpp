@@ -113,6 +113,11 @@ QComboBox* ToolbarBoxSet::MakeBox(unsigned id, QToolBar* toolbar) {
         OnImageTypeCombo(); // the first selection counts as a choice
         break;
     }
+    FitWidth(combo, id);
+    return combo;
+}
+
+void ToolbarBoxSet::FitWidth(QComboBox* combo, unsigned id) const {
     // Wide enough for the longest item with the drop-down arrow; never narrower than the minimum.
     const int arrows = 2 * combo->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, combo);
     const int pad = id == cmd::ID_ZOOM_COMBO                                        ? 8
@@ -122,7 +127,6 @@ QComboBox* ToolbarBoxSet::MakeBox(unsigned id, QToolBar* toolbar) {
     for (const QString& item : ItemsOf(combo))
         width = std::max(width, TextWidth(item) + Scaled(combo, pad) + arrows);
     combo->setMinimumWidth(width);
-    return combo;
 }
 
 bool ToolbarBoxSet::eventFilter(QObject* watched, QEvent* event) {
@@ -262,6 +266,16 @@ void ToolbarBoxSet::FillTargetCombo() {
     const QString current = settings::Get(AppProfile(), settings::kTarget);
     const QSignalBlocker quiet(target_);
     target_->setCurrentIndex(TargetBoxSelection(targets, current == u"NA" ? QString() : current));
+}
+
+void ToolbarBoxSet::RefillTargetCombo() {
+    if (!target_)
+        return;
+    FillTargetCombo();
+    FitWidth(target_, cmd::ID_TARGET_COMBO);
+    // A current target the new list lacks shows as "NA", and captures follow what the box shows.
+    OnTargetCombo();
+    target_->update();
 }
 
 void ToolbarBoxSet::OnTargetCombo() {

@@ -38,6 +38,9 @@ public:
     void OnMagnificationCombo();
     void SelectMagnificationUnit();
     void OnTargetCombo();
+    // After the target list changed: the names again, then "NA"; the current target stays chosen
+    // while the list still holds it.
+    void RefillTargetCombo();
     void OnImageTypeCombo();
 
 protected:
@@ -49,6 +52,7 @@ private:
     void FillTargetCombo();
     void FillImageTypeCombo();
     int TextWidth(const QString& text) const;
+    void FitWidth(QComboBox* combo, unsigned commandId) const;
 
     QMdiArea* mdi_;
     std::function<QMdiSubWindow*()> videoFrame_;

@@ -7,7 +7,9 @@
 #include "sdk/camera/camera_frame.h"
 #include "sdk/camera/camera_model.h"
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -24,6 +26,26 @@ constexpr int FocusPosition = 36;
 constexpr int FocusMode = 37;
 constexpr int AutoExposureThreshold = 41;
 constexpr int Sequencer = 51;
+} // namespace CameraOption
+
+// Dark-field and flat-field correction: the state words of the two corrections and the events that
+// tell of their capture's progress. A state word holds in byte 0 whether there is data (0 none, 1
+// data and correction on, 2 data and correction off), in byte 1 the frames captured so far and in
+// byte 2 the frames asked for (0 when no capture runs). Putting the word: 0 or 1 switches the
+// correction off or on; a frame count ORed with 0xFF000000 sets the next capture's frames.
+namespace CameraOption {
+constexpr int FlatFieldState = 27;
+constexpr int DarkFieldState = 29;
+constexpr int kFrameCountTag = int(0xFF000000u);
+} // namespace CameraOption
+namespace CameraEventCode {
+constexpr unsigned FlatFieldProgress = 9;
+constexpr unsigned DarkFieldProgress = 10;
+} // namespace CameraEventCode
+// Options of the cooler's drive, in the camera's voltage units.
+namespace CameraOption {
+constexpr int TecVoltage = 32;
+constexpr int TecMaxVoltage = 33;
 } // namespace CameraOption
 
 // A measuring area of the camera: left, top, right, bottom in pixels of the current resolution,
@@ -84,8 +106,8 @@ public:
     virtual int GetTemperature(short* tenths) const = 0;
 
     // Measuring areas: white balance (slot 69), auto exposure (71) and black balance (103), the
-    // one-push black balance, the flips of the read-out (45 to 48, read only here) and how many
-    // exposures make one delivered frame (89). Cameras without them fail (negative).
+    // one-push black balance and how many exposures make one delivered frame (89). Cameras without
+    // them fail (negative).
     virtual int GetWhiteBalanceArea(CameraAreaRect*) const { return -1; }
     virtual int PutWhiteBalanceArea(const CameraAreaRect&) { return -1; }
     virtual int GetExposureArea(CameraAreaRect*) const { return -1; }
@@ -93,11 +115,61 @@ public:
     virtual int GetBlackBalanceArea(CameraAreaRect*) const { return -1; }
     virtual int PutBlackBalanceArea(const CameraAreaRect&) { return -1; }
     virtual int BlackBalanceOnePush() { return -1; }
-    virtual int GetHFlip(int*) const { return -1; }
-    virtual int GetVFlip(int*) const { return -1; }
     virtual int GetFrameMultiplier(unsigned*) const { return -1; }
 
     // The numbered options (CameraOption).
     virtual int GetOption(int id, int* value) const = 0;
     virtual int PutOption(int id, int value) = 0;
+
+    // The camera's own histogram, output levels and notices. Cameras without them fail (negative).
+    // Tables and levels are by channel: blue, green, red, grey; levels run 0 to 255.
+    using HistogramTables = std::array<std::array<std::uint32_t, 256>, 4>;
+    using HistogramCallback = std::function<void(const HistogramTables& tables)>;
+    using NoticeCallback = std::function<void()>;
+    virtual int GetLevels(std::uint16_t /*low*/[4], std::uint16_t /*high*/[4]) const { return -1; }
+    virtual int PutLevels(const std::uint16_t /*low*/[4], const std::uint16_t /*high*/[4]) { return -1; }
+    // Levels that span what the picture holds, chosen by the camera.
+    virtual int AutoLevels() { return -1; }
+    // 1 in *grey when the camera delivers grey pictures, 0 for colour.
+    virtual int GetColorMode(int* /*grey*/) const { return -1; }
+    // Callbacks run on the camera's own threads; an empty one withdraws the callback. The histogram
+    // arrives for every streamed frame while its callback is set.
+    virtual int SetHistogramCallback(HistogramCallback) { return -1; }
+    virtual int SetColorModeCallback(NoticeCallback) { return -1; }
+    // The camera changed its exposure time or gain itself (auto exposure).
+    virtual int SetExposureChangeCallback(NoticeCallback) { return -1; }
+    // Dark- and flat-field correction: a capture of the frames the state word asks for, and the
+    // export and import of the correction data (.dfc and .ffc files). An import whose data does not
+    // fit the camera's current frames fails with 0x80070057 (invalid argument).
+    virtual int StartDarkFieldCapture() { return -1; }
+    virtual int StartFlatFieldCapture() { return -1; }
+    virtual int ExportDarkField(const std::filesystem::path&) { return -1; }
+    virtual int ImportDarkField(const std::filesystem::path&) { return -1; }
+    virtual int ExportFlatField(const std::filesystem::path&) { return -1; }
+    virtual int ImportFlatField(const std::filesystem::path&) { return -1; }
+    // Cooler, fan, flips and colour adjustment. Cameras without them fail (negative).
+    virtual int GetCooler(int*) const { return -1; }
+    virtual int PutCooler(int) { return -1; }
+    virtual int GetTargetTemperature(short*) const { return -1; } // tenths of a degree Celsius
+    virtual int PutTargetTemperature(short) { return -1; }
+    virtual int GetFanSpeed(int*) const { return -1; }
+    virtual int PutFanSpeed(int) { return -1; }
+    virtual int GetFanMaxSpeed(int* speed) const {
+        *speed = model().maxFanSpeed;
+        return 0;
+    }
+    virtual int GetHFlip(int*) const { return -1; }
+    virtual int PutHFlip(int) { return -1; }
+    virtual int GetVFlip(int*) const { return -1; }
+    virtual int PutVFlip(int) { return -1; }
+    virtual int GetHue(int*) const { return -1; }
+    virtual int PutHue(int) { return -1; }
+    virtual int GetSaturation(int*) const { return -1; }
+    virtual int PutSaturation(int) { return -1; }
+    virtual int GetBrightness(int*) const { return -1; }
+    virtual int PutBrightness(int) { return -1; }
+    virtual int GetContrast(int*) const { return -1; }
+    virtual int PutContrast(int) { return -1; }
+    virtual int GetGamma(int*) const { return -1; }
+    virtual int PutGamma(int) { return -1; }
 };

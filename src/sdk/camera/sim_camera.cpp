@@ -1,6 +1,7 @@
 #include "sdk/camera/sim_camera.h"
 
 #include "sdk/camera/sim_frame_render.h"
+#include "sdk/camera/sim_tec.h"
 
 #include <cstdio>
 
@@ -198,6 +199,7 @@ void SimulatedCamera::StreamLoop() {
         if (!frame)
             continue; // every buffer still held by a slow consumer: this frame is dropped
         UpdateAutoExposure(*frame);
+        DeliverExtras(frame);
         ring_.Publish(frame);
         FrameCallback cb;
         {
@@ -237,6 +239,7 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
                        std::max(1, int(region.height * kSceneScale))};
     key.sensorOrigin = region.tl();
     key.sensorStep = std::max(1, int(std::lround(key.binning / scale)));
+    key.sensorSize = {full.width, full.height};
     // Defocused away from the focus position; the scene blurs in quarter-pixel steps.
     key.defocusQuarters = int(std::lround(std::abs(s.focusPosition - kInFocus) * 0.04 * 4));
     key.exposureUs = s.exposureUs * std::max(1u, s.frameMultiplier);
@@ -304,6 +307,8 @@ std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrameWhile(bool still,
     const std::uint32_t frameKey = NoiseHash(
         seed_ ^ NoiseHash(std::uint32_t(still ? ++stillCount_ : frame->number) * 2u + (still ? 1u : 0u)));
     DrawFrameFromPlan(*plan, frameKey, *frame, keepGoing);
+    if (!keepGoing || keepGoing->load()) // a frame given up on neither joins a capture nor is corrected
+        CorrectAndReport(*frame, !still);
     return frame;
 }
 
@@ -456,7 +461,7 @@ SIM_PUT_RANGE(PutContrast, contrast, -100, 100)
 SIM_GET(GetGamma, int, gamma)
 SIM_PUT_RANGE(PutGamma, gamma, 20, 180)
 SIM_GET(GetGreyMode, int, greyMode)
-SIM_PUT_RANGE(PutGreyMode, greyMode, 0, 1)
+SIM_PUT_RANGE(StoreGreyMode, greyMode, 0, 1)
 SIM_GET(GetNegative, int, negative)
 SIM_PUT_RANGE(PutNegative, negative, 0, 1)
 SIM_GET(GetHFlip, int, hflip)
@@ -656,6 +661,8 @@ int SimulatedCamera::PutFanSpeed(int v) {
 int SimulatedCamera::GetOption(int id, int* value) const {
     if (!value)
         return kInvalidArg;
+    if (IsCorrectionOption(id))
+        return GetCorrectionOption(id, value);
     std::lock_guard lock(mutex_);
     const State& s = *state_;
     switch (id) {
@@ -694,12 +701,20 @@ int SimulatedCamera::GetOption(int id, int* value) const {
     case CameraOption::Sequencer:
         *value = s.sequencer;
         return kOk;
+    case CameraOption::TecVoltage:
+    case CameraOption::TecMaxVoltage: {
+        const double sensorC = SensorTemperature(std::chrono::steady_clock::now());
+        const SimTecInput tec{s.coolerOn, kAmbientC, sensorC, s.targetTenths / 10.0, kMaxCoolingDeltaC};
+        return (model_.flags & CameraCaps::Cooler) && SimTecOption(id, tec, value) ? kOk : kNotImplemented;
+    }
     default:
         return kNotImplemented;
     }
 }
 
 int SimulatedCamera::PutOption(int id, int value) {
+    if (IsCorrectionOption(id))
+        return PutCorrectionOption(id, value);
     std::lock_guard lock(mutex_);
     State& s = *state_;
     switch (id) {

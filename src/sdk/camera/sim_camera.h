@@ -10,6 +10,7 @@
 #include "sdk/camera/frame_ring.h"
 #include "sdk/camera/native_camera.h"
 #include "sdk/camera/sim_areas.h"
+#include "sdk/camera/sim_dark_flat.h"
 #include "sdk/camera/sim_render_plan.h"
 #include "sdk/camera/sim_scene.h"
 
@@ -86,16 +87,16 @@ public:
     int WhiteBalanceOnePush() override;
     int GetBlackLevel(int* level) const;
     int PutBlackLevel(int level);
-    int GetHue(int* v) const;
-    int PutHue(int v);
-    int GetSaturation(int* v) const;
-    int PutSaturation(int v);
-    int GetBrightness(int* v) const;
-    int PutBrightness(int v);
-    int GetContrast(int* v) const;
-    int PutContrast(int v);
-    int GetGamma(int* v) const;
-    int PutGamma(int v);
+    int GetHue(int* v) const override;
+    int PutHue(int v) override;
+    int GetSaturation(int* v) const override;
+    int PutSaturation(int v) override;
+    int GetBrightness(int* v) const override;
+    int PutBrightness(int v) override;
+    int GetContrast(int* v) const override;
+    int PutContrast(int v) override;
+    int GetGamma(int* v) const override;
+    int PutGamma(int v) override;
     int GetGreyMode(int* on) const;
     int PutGreyMode(int on);
     int GetNegative(int* on) const;
@@ -103,9 +104,9 @@ public:
 
     // Geometry.
     int GetHFlip(int* on) const override;
-    int PutHFlip(int on);
+    int PutHFlip(int on) override;
     int GetVFlip(int* on) const override;
-    int PutVFlip(int on);
+    int PutVFlip(int on) override;
     int GetRoi(CameraRoi* roi) const override;
     int PutRoi(const CameraRoi& roi) override;
 
@@ -113,12 +114,12 @@ public:
     int GetPowerLine(int* v) const;
     int PutPowerLine(int v) override;
     int GetTemperature(short* tenths) const override;
-    int GetCooler(int* on) const;
-    int PutCooler(int on);
-    int GetTargetTemperature(short* tenths) const;
-    int PutTargetTemperature(short tenths);
-    int GetFanSpeed(int* v) const;
-    int PutFanSpeed(int v);
+    int GetCooler(int* on) const override;
+    int PutCooler(int on) override;
+    int GetTargetTemperature(short* tenths) const override;
+    int PutTargetTemperature(short tenths) override;
+    int GetFanSpeed(int* v) const override;
+    int PutFanSpeed(int v) override;
 
     // Options, I/O, UART, trigger.
     int GetOption(int id, int* value) const override;
@@ -148,6 +149,16 @@ public:
     void SetStagePosition(double x, double y);
     void GetStagePosition(double* x, double* y) const;
     int InFocusPosition() const { return kInFocus; }
+
+    // The camera's own histogram, output levels and notices (sim_camera_levels.cpp).
+    int GetLevels(std::uint16_t low[4], std::uint16_t high[4]) const override;
+    int PutLevels(const std::uint16_t low[4], const std::uint16_t high[4]) override;
+    int AutoLevels() override;
+    int GetColorMode(int* grey) const override;
+    int SetHistogramCallback(HistogramCallback callback) override;
+    int SetColorModeCallback(NoticeCallback callback) override;
+    int SetExposureChangeCallback(NoticeCallback callback) override;
+    std::uint64_t histogramsCounted() const;
 
 private:
     static constexpr int kInFocus = 500;
@@ -190,4 +201,34 @@ private:
     std::atomic<std::uint32_t> stillCount_{0};
     std::mutex planMutex_;
     std::shared_ptr<const SimRenderPlan> livePlan_, stillPlan_;
+
+    // Dark- and flat-field correction (sim_camera_correction.cpp).
+public:
+    int StartDarkFieldCapture() override;
+    int StartFlatFieldCapture() override;
+    int ExportDarkField(const std::filesystem::path& path) override;
+    int ImportDarkField(const std::filesystem::path& path) override;
+    int ExportFlatField(const std::filesystem::path& path) override;
+    int ImportFlatField(const std::filesystem::path& path) override;
+
+private:
+    static bool IsCorrectionOption(int id);
+    int GetCorrectionOption(int id, int* value) const;
+    int PutCorrectionOption(int id, int value);
+    // The shape of the live frames the current settings give, and whether they are raw Bayer frames.
+    CorrectionShape LiveShape(bool* mosaic = nullptr) const;
+    void CorrectAndReport(CameraFrame& frame, bool live);
+    SimDarkFlat darkFlat_;
+    // Histogram, levels and notices; last, so its threads end before the rest goes.
+    struct Extras;
+    struct ExtrasDeleter {
+        void operator()(Extras* extras) const;
+    };
+    static Extras* MakeExtras();
+    Extras& extras() const { return *extras_; }
+    // PutGreyMode's store; PutGreyMode also tells of a change.
+    int StoreGreyMode(int on);
+    // Stretches a streamed frame by the levels and hands it to the histogram unit.
+    void DeliverExtras(const std::shared_ptr<CameraFrame>& frame);
+    std::unique_ptr<Extras, ExtrasDeleter> extras_{MakeExtras()};
 };

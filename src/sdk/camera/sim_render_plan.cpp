@@ -1,5 +1,7 @@
 #include "sdk/camera/sim_render_plan.h"
 
+#include "sdk/camera/sim_sensor_defects.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -17,16 +19,6 @@ constexpr double kCodeOffset = 0.125;
 // Blue, green and red weights of the grey conversion (ITU-R BT.601, as OpenCV's BGR2GRAY).
 constexpr float kGreyWeight[3] = {0.114, 0.587, 0.299};
 
-// A sensor pixel's dark current relative to the sensor's mean: a fixed pattern spread +-30%, and
-// about one pixel in 4096 hot.
-float DarkFactor(int x, int y) {
-    const std::uint32_t h =
-        NoiseHash(std::uint32_t(x) * 0x9E3779B1u ^ NoiseHash(std::uint32_t(y) + 0x68E31DA4u));
-    if ((h & 0xFFFu) == 0)
-        return 40.0f;
-    return 0.7f + 0.6f * float(h >> 12) / float(1u << 20);
-}
-
 cv::Mat DarkPattern(const SimRenderKey& key) {
     cv::Mat dark(key.size, CV_32F);
     cv::parallel_for_(cv::Range(0, dark.rows), [&](const cv::Range& rows) {
@@ -34,7 +26,7 @@ cv::Mat DarkPattern(const SimRenderKey& key) {
             float* row = dark.ptr<float>(y);
             const int sy = key.sensorOrigin.y + y * key.sensorStep;
             for (int x = 0; x < dark.cols; ++x)
-                row[x] = DarkFactor(key.sensorOrigin.x + x * key.sensorStep, sy);
+                row[x] = SensorDarkFactor(key.sensorOrigin.x + x * key.sensorStep, sy, key.sensorSize);
         }
     });
     return dark;
@@ -145,6 +137,7 @@ std::shared_ptr<const SimRenderPlan> BuildRenderPlan(SimScene& scene, const SimR
     plan->channels = key.output == SimOutputKind::Colour ? 3 : 1;
 
     cv::Mat radiance = Radiance(scene, key);
+    ApplyVignetting(radiance, key.sensorOrigin, key.sensorStep, key.sensorSize);
     cv::Mat dark = DarkPattern(key);
     Orient(radiance, key);
     Orient(dark, key);

@@ -2,7 +2,8 @@
 // What the simulated camera works out once for a set of settings and reuses for every frame until a
 // setting changes: each output sample's expected value and spread. The light comes from the scene at
 // the current stage position and focus; electrons are the scene's photo-electrons plus dark current
-// (a fixed per-pixel pattern with a few hot pixels, doubling every 6 degrees); the spread is photon
+// (a fixed per-pixel pattern with a few hot pixels and amplifier glow, doubling every 6 degrees;
+// vignetting dims the light toward the corners: sim_sensor_defects.h); the spread is photon
 // (shot) noise and read noise, sqrt(electrons + read noise^2), both carried through gain, white
 // balance, contrast and brightness, which are linear. Shot and read noise are independent normals,
 // so their sum is one normal with the summed variance: a frame then needs one draw per sample.
@@ -26,6 +27,7 @@ struct SimRenderKey {
     int binning = 1;          // output pixels sum binning^2 sensor pixels
     cv::Point sensorOrigin;   // full-sensor position of the first output pixel
     int sensorStep = 1;       // full-sensor pixels per output pixel, for the dark pattern
+    cv::Size sensorSize;      // the full sensor, for its glow and vignetting
     int defocusQuarters = 0;  // Gaussian blur of the scene in quarter scene pixels
     unsigned exposureUs = 0;  //
     int gain = 100;           // percent

@@ -1,0 +1,36 @@
+#pragma once
+// The astronomy target list as the camera module offers it through the module host: read at start-up
+// from the per-user ".tgt" file (the default names when that cannot be read), and an edited list
+// stored in that file and shown in the main toolbar's target box.
+
+#include "camera/target_list.h"
+#include "platform/module_host.h"
+
+#include <functional>
+#include <optional>
+
+class AstronomyTargetService final : public AstronomyTargets {
+public:
+    explicit AstronomyTargetService(ModuleHost* host) : host_(host) {}
+
+    // The start-up step's body.
+    void Load();
+    std::vector<QString> Names() override { return list_.names(); }
+    void Apply(const std::vector<QString>& names) override;
+
+    // For tests: the file instead of the per-user one, and the failure text instead of its box.
+    void SetFilePath(const QString& path) { path_ = path; }
+    void SetFailureHook(std::function<void(const QString&)> hook) { failureHook_ = std::move(hook); }
+
+private:
+    QString FilePath() const;
+    void ReportFailure(const QString& text);
+
+    ModuleHost* host_;
+    TargetList list_;
+    std::optional<QString> path_;
+    std::function<void(const QString&)> failureHook_;
+};
+
+// Offers the service and registers its start-up step (astronomy mode only).
+void RegisterAstronomyTargets(ModuleHost& host, AstronomyTargetService& service);

@@ -1,0 +1,96 @@
+#include "sdk/camera/sim_histogram.h"
+
+#include "sdk/camera/sim_histogram_count.h"
+
+SimHistogram::~SimHistogram() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        pending_.reset();
+    }
+    wake_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void SimHistogram::SetCallback(Callback callback) {
+    std::lock_guard lock(mutex_);
+    callback_ = std::move(callback);
+    if (!callback_)
+        pending_.reset();
+    else if (!thread_.joinable())
+        thread_ = std::thread(&SimHistogram::Loop, this);
+}
+
+bool SimHistogram::on() const {
+    std::lock_guard lock(mutex_);
+    return bool(callback_);
+}
+
+void SimHistogram::Offer(const FramePtr& frame) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!callback_ || !frame)
+            return;
+        if (pending_)
+            ++skipped_;
+        pending_ = frame;
+    }
+    wake_.notify_one();
+}
+
+void SimHistogram::OfferCopy(const CameraFrame& frame) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!callback_)
+            return;
+        // A copy is free when nobody but the unit holds it (neither waiting nor being counted).
+        std::shared_ptr<CameraFrame>* free = nullptr;
+        for (std::shared_ptr<CameraFrame>& copy : copies_)
+            if (!copy || copy.use_count() == 1 || copy == pending_)
+                free = &copy;
+        if (!free) {
+            ++skipped_;
+            return;
+        }
+        if (!*free)
+            *free = std::make_shared<CameraFrame>();
+        if (pending_)
+            ++skipped_;
+        pending_.reset();
+        **free = frame;
+        pending_ = *free;
+    }
+    wake_.notify_one();
+}
+
+std::uint64_t SimHistogram::counted() const {
+    std::lock_guard lock(mutex_);
+    return counted_;
+}
+
+std::uint64_t SimHistogram::skipped() const {
+    std::lock_guard lock(mutex_);
+    return skipped_;
+}
+
+void SimHistogram::Loop() {
+    NativeCameraInterface::HistogramTables tables;
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [&] { return stopping_ || pending_; });
+        if (stopping_)
+            return;
+        const FramePtr frame = std::move(pending_);
+        pending_.reset();
+        lock.unlock();
+        CountFrameHistogram(*frame, tables);
+        lock.lock();
+        // The callback is called under the lock, so once SetCallback withdrew it, it is never
+        // called again; callbacks therefore must not call back into this unit.
+        if (callback_) {
+            ++counted_;
+            callback_(tables);
+        }
+    }
+}
