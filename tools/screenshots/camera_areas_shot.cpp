@@ -1,6 +1,7 @@
 // The camera areas over live video: the program started as it starts, the simulated microscope camera
-// opened from the Camera menu, the white-balance, exposure and black-balance areas asked for as the
-// camera side bar asks, and the white-balance area dragged by its corner with the mouse.
+// opened from the Camera menu, the side bar's exposure, white-balance and black-balance groups
+// expanded (the side bar then asks for their areas), and the white-balance area dragged by its
+// corner with the mouse.
 #include "shots.h"
 
 #include "camera/ui/camera_area_editor.h"
@@ -11,6 +12,7 @@
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/capture/vcore.h"
+#include "sdk/lngx/lngx.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -18,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QTest>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -44,9 +47,20 @@ bool ShootCameraAreas(const QString& path) {
     native.PutExposureArea({1300, 500, 2100, 1200});
     native.PutBlackBalanceArea({500, 1200, 1100, 1700});
     camera->ReloadCameraAreas();
-    for (int area : {0, 1, 3})
-        PostScopeMessage(&frame, msg::MSG_SHOW_CAMERA_AREA, 1, area);
+    // The user's road: the side bar's groups are expanded, and the side bar asks for their areas.
+    const QStringList groups = {lngx_string("ids_expandgain"), lngx_string("ids_whitebalance"),
+                                lngx_string("ids_blackbalance")};
+    for (QToolButton* caption : frame.findChildren<QToolButton*>(QStringLiteral("caption")))
+        if (groups.contains(caption->text()) && caption->isVisible())
+            caption->click();
+    WaitUntil([] { return false; }, 300);
+    // The exposure group asks only while its Auto Exposure box is ticked; the shot asks as it would.
+    if (!camera->areaEditor()->areas()[CameraArea::Exposure].shown)
+        PostScopeMessage(&frame, msg::MSG_SHOW_CAMERA_AREA, 1, int(CameraArea::Exposure));
     WaitUntil([] { return false; }, 600);
+    const LiveCameraAreas& areas = camera->areaEditor()->areas();
+    std::printf("shown: exposure %d, white balance %d, black balance %d\n", areas[CameraArea::Exposure].shown,
+                areas[CameraArea::WhiteBalance].shown, areas[CameraArea::BlackBalance].shown);
     // A drag of the white-balance area's bottom-right handle.
     CScopeView* view = camera->frame()->View();
     const AreaBox box = camera->areaEditor()->DocumentBox(CameraArea::WhiteBalance);
