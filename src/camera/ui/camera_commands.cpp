@@ -357,6 +357,8 @@ void RegisterCameraMessageHandlers(ModuleHost& host) {
     });
     host.SetMessageHandler(msg::MSG_FLIP_CHANGED, [](ScopeMessageEvent&) {
         if (CameraWindowController* camera = CameraWindowController::Current())
+            camera->ReloadCameraAreas(); // the areas turn with the picture
+        if (CameraWindowController* camera = CameraWindowController::Current())
             if (CScopeView* view = camera->frame()->View())
                 view->viewport()->update();
     });

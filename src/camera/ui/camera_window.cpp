@@ -1,5 +1,7 @@
 #include "camera/ui/camera_window.h"
 
+#include "camera/ui/camera_area_editor.h"
+
 #include "camera/camera_side_bar.h"
 #include "camera/triggered_frame_saver.h"
 #include "camera/ui/camera_host_services.h"
@@ -111,6 +113,9 @@ CameraWindowController::CameraWindowController(CScopeFrame* frame)
     if (view_)
         view_->installEventFilter(this);
     AddLiveCameraWindow(frame_);
+    if (view_ && !borrowed_)
+        areaEditor_ = new CameraAreaEditor(
+            frame_->View(), [this]() -> const CameraSession& { return session(); }, this);
 }
 
 CameraWindowController::~CameraWindowController() {
@@ -248,6 +253,7 @@ void CameraWindowController::OnStartSession() {
         frame_->SetCaptureHandle(state().capture);
         frame_->setProperty("cameraSourceKind", state().sourceKind);
         ReadLiveSizes();
+        ReloadCameraAreas();
         UpdateLiveCalibration();
         StartWindowTimer(CameraTimer::Status, 1000);
     }
@@ -460,6 +466,7 @@ void CameraWindowController::OnViewLiveSizeChanged(std::intptr_t wParam, std::in
         CalibrateLiveLayers(*view);
     }
     PostScopeMessage(frame_, CameraMsg::LiveSizeChanged);
+    ReloadCameraAreas();
     if (!view || LiveFrameWidth() <= 0 || LiveFrameHeight() <= 0)
         return;
     const ZoomRatio remembered = view->RememberedLiveZoom();
@@ -473,7 +480,13 @@ void CameraWindowController::UpdateVideoScaleBar() {
     live_->UpdateVideoScaleBar();
 }
 
+void CameraWindowController::ReloadCameraAreas() {
+    if (areaEditor_ && state().capture)
+        areaEditor_->Reload();
+}
+
 void CameraWindowController::ApplyLiveFrameSize() {
+    ReloadCameraAreas();
     // The zoom stays; the scroll range, the rulers' origin and the picture follow the new size.
     if (CScopeView* view = frame_->View())
         view->UpdateImageLayout(1);

@@ -23,6 +23,7 @@
 
 class CScopeFrame;
 class CScopeView;
+class CameraAreaEditor;
 class QMdiSubWindow;
 class QThread;
 class QTimer;
@@ -136,6 +137,14 @@ public:
     void ArmNextBatchRecording(int intervalSeconds);
     // Triggered frames counted since the sequence started (the frame-rate text shows them).
     unsigned triggerFrames() const { return triggerFrames_; }
+    // The camera areas over the live picture (null for playback windows); reloaded from the camera
+    // whenever the picture's geometry changes.
+    CameraAreaEditor* areaEditor() const { return areaEditor_; }
+    void ReloadCameraAreas();
+    // The ROI switch (camera_window_areas.cpp): on takes the ROI area as the camera's ROI (the whole
+    // frame switches it off), off returns to the whole frame. False when refused: not a USB or
+    // DirectShow camera, or an area below 33 pixels a side ("ids_roitosmall" is shown).
+    bool ApplyRoi(bool on);
 
 signals:
     void sessionStarted();
@@ -173,11 +182,12 @@ private:
     LiveCameraSession* live_; // a child: it goes with the controller
     std::map<int, QTimer*> timers_;
     QThread* lastEventThread_ = nullptr;
-    QString recordPath_; // the file being recorded, empty while none is
     // Time lapse and the frame events.
     void StopTimeLapse();
     void OnNextBatchTimer();
     void PublishTriggeredSaveState();
     TimeLapseRun timeLapse_;
     unsigned triggerFrames_ = 0;
+    QString recordPath_;                     // the file being recorded, empty while none is
+    CameraAreaEditor* areaEditor_ = nullptr; // a child: it goes with the controller
 };
