@@ -6,10 +6,6 @@
 
 namespace {
 
-// Bridge-chip flip properties.
-constexpr int kFbsHFlip = 3, kFbsVFlip = 4;
-constexpr int kNxpHFlip = 2, kNxpVFlip = 3;
-
 AreaRect Flip(AreaRect r, const CameraOrientation& o, float wp, float hp) {
     if (o.hflip)
         r = {wp - r.right, r.top, wp - r.left, r.bottom};
@@ -46,11 +42,11 @@ CameraOrientation ReadCameraOrientation(const CameraSession& s, BridgeChipAccess
         if (!chips)
             break;
         if (s.chipFlags & ChipFlag::Fbs) {
-            o.hflip = IsOn(chips->Get(BridgeChip::Fbs, kFbsHFlip, &h), h);
-            o.vflip = IsOn(chips->Get(BridgeChip::Fbs, kFbsVFlip, &v), v);
+            o.hflip = IsOn(chips->Get(BridgeChip::Fbs, FbsProperty::HFlip, &h), h);
+            o.vflip = IsOn(chips->Get(BridgeChip::Fbs, FbsProperty::VFlip, &v), v);
         } else if (s.chipFlags & ChipFlag::Nxp) {
-            o.hflip = IsOn(chips->Get(BridgeChip::Nxp, kNxpHFlip, &h), h);
-            o.vflip = IsOn(chips->Get(BridgeChip::Nxp, kNxpVFlip, &v), v);
+            o.hflip = IsOn(chips->Get(BridgeChip::Nxp, NxpProperty::HFlip, &h), h);
+            o.vflip = IsOn(chips->Get(BridgeChip::Nxp, NxpProperty::VFlip, &v), v);
         }
         break;
     default:

@@ -11,11 +11,13 @@
 namespace {
 
 // Bridge-chip properties of the areas (left, right, top, bottom unless noted).
-constexpr int kFbsWhiteBalance[4] = {113, 114, 115, 116};
+constexpr int kFbsWhiteBalance[4] = {FbsProperty::WbLeft, FbsProperty::WbRight, FbsProperty::WbTop,
+                                     FbsProperty::WbBottom};
 constexpr int kSamWhiteBalance[4] = {14, 16, 15, 17};
 constexpr int kSamExposure[4] = {9, 11, 10, 12};
 // nxp: left, width, top, height.
-constexpr int kNxpWhiteBalance[4] = {6, 7, 8, 10};
+constexpr int kNxpWhiteBalance[4] = {NxpProperty::WbLeft, NxpProperty::WbWidth, NxpProperty::WbTop,
+                                     NxpProperty::WbHeight};
 // The smallest area a bridge chip measures in.
 constexpr int kChipMinHeight = 32;
 constexpr int kFbsNxpMinWidth = 48;
