@@ -38,6 +38,7 @@ namespace CameraTimer {
 constexpr int KeepAwake = 62;   // 10 s
 constexpr int Status = 64;      // 1 s: frame rate and recording texts
 constexpr int Temperature = 65; // 2 s
+constexpr int BatchRecord = 66; // the wait between the recordings of a batch
 } // namespace CameraTimer
 
 // Bridge-chip bits handed to the side bar.

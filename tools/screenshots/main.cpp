@@ -1,6 +1,7 @@
 // screenshots: draws one window into a picture file so that its look can be checked by eye.
 //   screenshots image-window OUT.png
 //   screenshots playback-window OUT.png
+//   screenshots recording-window OUT.png
 //   screenshots main-window[:STYLE] OUT.png (also windows-dialog, customize-dialog, colour-popup,
 //   options-tree)
 // Run it under an X server for the real style and fonts, e.g.
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
         written = ShootImageWindow(args[2]);
     else if (args[1] == QStringLiteral("playback-window"))
         written = ShootPlaybackWindow(args[2]);
+    else if (args[1] == QStringLiteral("recording-window"))
+        written = ShootRecordingWindow(args[2]);
     else if (const QStringList parts = args[1].split(u':');
              parts[0] == u"main-window" || parts[0] == u"windows-dialog" || parts[0] == u"customize-dialog" ||
              parts[0] == u"colour-popup" || parts[0].startsWith(u"options-tree"))

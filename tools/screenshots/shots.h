@@ -15,5 +15,8 @@ bool ShootPlaybackWindow(const QString& path);
 // what is "main-window", "windows-dialog", "customize-dialog", "colour-popup" or "options-tree".
 bool ShootMainWindow(const QString& what, int style, const QString& path);
 
+// The simulated camera's live window recording, with a watermark and markers over the video.
+bool ShootRecordingWindow(const QString& path);
+
 // Runs the event loop until done holds or ms have passed; done's last answer.
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000);

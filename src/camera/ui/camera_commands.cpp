@@ -9,6 +9,7 @@
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
+#include "sdk/capture/ui/record_dialogs.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/ui/full_screen.h"
@@ -180,8 +181,9 @@ std::vector<unsigned> CameraCommandIds() {
     std::vector<unsigned> ids;
     for (unsigned id = kFirstCameraCommand; id <= kLastCameraCommand; ++id)
         ids.push_back(id);
-    for (unsigned id : {kActivateVideoWindow, kCaptureImage, kBroadcast, kRecord, kBatchRecord, kTimeLapse,
-                        kOpenRecordFolder, kOpenImageFolder, kAstronomyGoTo})
+    for (unsigned id :
+         {kActivateVideoWindow, kCaptureImage, kBroadcast, kRecord, kBatchRecord, kTimeLapse,
+          kOpenRecordFolder, kOpenImageFolder, kAstronomyGoTo, unsigned(cmd::ID_CAMERA_DIAGNOSE)})
         ids.push_back(id);
     return ids;
 }
@@ -221,6 +223,14 @@ bool HandleCameraCommand(ModuleHost& host, unsigned commandId) {
         if (camera)
             camera->ToggleRecording();
         host.Window().RefreshCommandStates();
+        return true;
+    case kBatchRecord:
+        if (camera)
+            camera->ToggleBatchRecording();
+        host.Window().RefreshCommandStates();
+        return true;
+    case cmd::ID_CAMERA_DIAGNOSE:
+        RunDiagnoseDialog(host.Window().Widget(), camera ? camera->session().capture : nullptr);
         return true;
     case kOpenRecordFolder:
         OpenFolder(MakeRecordDirectory());

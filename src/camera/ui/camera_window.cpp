@@ -144,6 +144,9 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
             case CameraMsg::StillReady:
                 OnStillReady(int(m->lParam()));
                 return true;
+            case msg::MSG_OVERLAY_CHANGED:
+                OnMarkersChanged(m->wParam());
+                return true;
             case CameraMsg::CameraEvent:
                 OnCameraEvent(unsigned(m->wParam()));
                 return true;
@@ -169,6 +172,10 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
             }
             if (m->message() == kCameraNotifyMessage) {
                 OnCameraNotify(int(m->wParam()), m->wParam(), m->lParam());
+                return true;
+            }
+            if (m->message() == msg::MSG_CAPTURE_STATE) {
+                OnCaptureStateChanged(m->wParam());
                 return true;
             }
         }
@@ -367,6 +374,9 @@ void CameraWindowController::OnTimer(int id) {
         break;
     case CameraTimer::Temperature:
         UpdateTemperatureStatus();
+        break;
+    case CameraTimer::BatchRecord:
+        OnBatchRecordTimer();
         break;
     default:
         break;

@@ -21,12 +21,21 @@
 #include <vector>
 
 class CScopeFrame;
+class Profile;
 class CScopeView;
 class QMdiSubWindow;
 class QThread;
 class QTimer;
 class QByteArray;
 struct VcoreRecordStatus;
+
+// A batch recording's series: how many recordings (2..10000) and the wait between them (seconds,
+// 0..36000), read from the profile with their clamps.
+struct BatchRecordPlan {
+    int count = 0;
+    int intervalSeconds = 0;
+};
+BatchRecordPlan ReadBatchRecordPlan(const Profile& profile);
 
 class CameraWindowController : public QObject {
     Q_OBJECT
@@ -116,6 +125,19 @@ public:
     void ToggleRecording();
     // The video pane's recording text; a recording that a write error ended is finished and reported.
     void UpdateRecordingStatus();
+    // Recording, batch recording.
+    bool CanStartRecording() const;
+    // Batch Record (F10): starts a series of recordings, or ends the one running.
+    void ToggleBatchRecording();
+    // The capture-state message (msg::MSG_CAPTURE_STATE to the view): 1 when a recording ended.
+    void OnCaptureStateChanged(std::intptr_t wParam);
+    // A recording of the running batch ended: the next waits for timer 66, or the batch is done.
+    void OnBatchRecordingEnded(std::intptr_t wParam);
+    void OnBatchRecordTimer();
+    int BatchRecordingsDone() const { return batch_.done; }
+    // The marker settings changed (msg::MSG_OVERLAY_CHANGED: 1 geometry, 2 text).
+    void OnMarkersChanged(std::intptr_t which);
+    const BatchRecordPlan& BatchPlan() const { return batch_.plan; }
 
 signals:
     void sessionStarted();
@@ -146,6 +168,9 @@ private:
     // A playback window's session follows the file the window itself opened.
     void FollowPlaybackSource();
     void FinishRecording(const VcoreRecordStatus& status);
+    void StartRecording(const QString& path, int timeLimit, int frameLimit);
+    void StartBatchMember();
+    void EndBatchRecording();
 
     CScopeFrame* frame_;
     QPointer<QWidget> view_;
@@ -154,4 +179,10 @@ private:
     std::map<int, QTimer*> timers_;
     QThread* lastEventThread_ = nullptr;
     QString recordPath_; // the file being recorded, empty while none is
+    struct BatchProgress {
+        BatchRecordPlan plan;
+        int done = 0;
+        qint64 waitStartMs = 0; // when the wait for the next recording began
+        bool recording = false; // a recording of the batch runs and is not counted yet
+    } batch_;
 };
