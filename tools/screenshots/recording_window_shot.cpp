@@ -5,11 +5,9 @@
 #include "camera/capture_library.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_window.h"
-#include "config/app_identity.h"
 #include "files/auto_names.h"
 #include "image/packed_dib.h"
 #include "main/scope_app.h"
-#include "main/startup_foundation.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "platform/command_ids.h"
@@ -50,16 +48,9 @@ PackedDib Badge() {
 } // namespace
 
 bool ShootRecordingWindow(const QString& path) {
-    RegisterImageWindows();
-    SetConfigurationLoaderForTesting([] {
-        MutableAppIdentity().productName = QStringLiteral("Lumivora");
-        return std::optional<QString>();
-    });
     ScopeAppCore core;
-    if (!core.InitInstance({QStringLiteral("scope")}) || !core.mainFrame()) {
-        std::fprintf(stderr, "screenshots: the program did not start\n");
+    if (!StartProgramForShot(core))
         return false;
-    }
     CMainFrame& frame = *core.mainFrame();
     frame.showNormal();
     frame.resize(1200, 860);

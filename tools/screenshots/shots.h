@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class ScopeAppCore;
+
 // An image window inside an MDI area: caption, rulers with two manual grid lines and the mouse line.
 bool ShootImageWindow(const QString& path);
 // A playback window playing a generated clip, with its toolbar in the breeze icon theme.
@@ -15,6 +17,9 @@ bool ShootPlaybackWindow(const QString& path);
 // what is "main-window", "windows-dialog", "customize-dialog", "colour-popup" or "options-tree".
 bool ShootMainWindow(const QString& what, int style, const QString& path);
 
+// Starts the program as it starts itself, with the default identity; false (with the reason on
+// stderr) when it did not come up.
+bool StartProgramForShot(ScopeAppCore& core);
 // The simulated camera's live window recording, with a watermark and markers over the video.
 bool ShootRecordingWindow(const QString& path);
 

@@ -39,12 +39,18 @@ QComboBox* Combo(const char* name, const QStringList& items, int index) {
     return combo;
 }
 
-QDialogButtonBox* AddButtons(QDialog& dialog, QVBoxLayout* layout) {
+// Names and titles the dialog and gives it a form above OK and Cancel.
+QFormLayout* FormDialog(QDialog& dialog, const char* name, const char* title) {
+    dialog.setObjectName(QString::fromLatin1(name));
+    dialog.setWindowTitle(lngx_string(title));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    return buttons;
+    return form;
 }
 
 } // namespace
@@ -86,11 +92,7 @@ void WriteMp4OptionValues(Profile& profile, const Mp4OptionValues& v) {
 bool RunMp4OptionsDialog(QWidget* parent, Profile& profile) {
     const Mp4OptionValues current = ReadMp4OptionValues(profile);
     QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("Mp4Options"));
-    dialog.setWindowTitle(lngx_string("ids_mp4options"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
+    QFormLayout* form = FormDialog(dialog, "Mp4Options", "ids_mp4options");
     QSpinBox* quality = Spin("quality", 0, 51, current.quality);
     QStringList speeds;
     for (const char* name : kSpeedNames)
@@ -100,7 +102,6 @@ bool RunMp4OptionsDialog(QWidget* parent, Profile& profile) {
     form->addRow(lngx_string("ids_mp4quality"), quality);
     form->addRow(lngx_string("ids_mp4speed"), speed);
     form->addRow(lngx_string("ids_mp4keyframes"), keyFrames);
-    AddButtons(dialog, layout);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     WriteMp4OptionValues(profile, {quality->value(), speed->currentIndex(), keyFrames->value()});
@@ -110,11 +111,7 @@ bool RunMp4OptionsDialog(QWidget* parent, Profile& profile) {
 bool RunRecordDialog(QWidget* parent, Profile& profile) {
     const RecordDialogValues current = ReadRecordDialogValues(profile);
     QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("RecordSettings"));
-    dialog.setWindowTitle(lngx_string("ids_recordsettings"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
+    QFormLayout* form = FormDialog(dialog, "RecordSettings", "ids_recordsettings");
     QComboBox* container =
         Combo("container", {QStringLiteral("SER"), QStringLiteral("AVI"), QStringLiteral("MP4")},
               current.container);
@@ -151,7 +148,6 @@ bool RunRecordDialog(QWidget* parent, Profile& profile) {
     QObject::connect(limitFrames, &QCheckBox::toggled, &dialog, follow);
     QObject::connect(mp4Options, &QPushButton::clicked, &dialog,
                      [&] { RunMp4OptionsDialog(&dialog, profile); });
-    AddButtons(dialog, layout);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     WriteRecordDialogValues(profile, {container->currentIndex(), aviCodec->currentIndex(),
