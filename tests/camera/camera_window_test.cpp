@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -474,6 +475,43 @@ TEST_F(CameraWindowTest, BatchRecordPressedAgainEndsTheBatchAndItsRecording) {
     EXPECT_FALSE(c->liveSession().Recording());
     EXPECT_FALSE(c->TimerRunning(CameraTimer::BatchRecord));
     EXPECT_EQ(folder.Recordings().size(), 1);
+}
+
+// Record follows the record settings' file type: an MP4 or an uncompressed AVI of the live video.
+TEST_F(CameraWindowTest, RecordWritesTheFileTypeTheSettingsName) {
+    if (!testsupport::HaveTool("ffprobe"))
+        GTEST_SKIP() << "ffprobe is not installed";
+    RecordFolder folder;
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    AppProfile().WriteInt(QStringLiteral("Record"), QStringLiteral("AviCodec"), 0);
+    struct Case {
+        int extension;
+        const char* suffix;
+        const char* codec;
+    };
+    for (const Case k : {Case{1, "avi", "rawvideo"}, Case{2, "mp4", "h264"}}) {
+        SCOPED_TRACE(k.suffix);
+        TheCaptureNaming().recordExt = k.extension;
+        ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+        ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(c->session().capture).written >= 3; }));
+        ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+        const QStringList files =
+            QDir(folder.Path()).entryList({QStringLiteral("*.") + QLatin1String(k.suffix)}, QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        const std::string command =
+            "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of "
+            "csv=p=0 '" +
+            QDir(folder.Path()).filePath(files.front()).toStdString() + "'";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char codec[64] = {};
+        ASSERT_NE(std::fgets(codec, sizeof codec, pipe), nullptr);
+        ::pclose(pipe);
+        EXPECT_EQ(std::string(codec), std::string(k.codec) + "\n");
+    }
+    EXPECT_TRUE(failures.empty());
+    AppProfile().RemoveKey(QStringLiteral("Record"), QStringLiteral("AviCodec"));
 }
 
 } // namespace
