@@ -27,6 +27,8 @@ bool ShootCameraAreas(const QString& path);
 // Starts the program as it starts (image windows, main window, modules) with the default identity;
 // false, with the reason on stderr, when it did not come up.
 bool StartProgram(ScopeAppCore& core);
+// The simulated camera's live window recording, with a watermark and markers over the video.
+bool ShootRecordingWindow(const QString& path);
 
 // Runs the event loop until done holds or ms have passed; done's last answer.
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000);

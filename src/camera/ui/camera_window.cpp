@@ -150,6 +150,9 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
             case CameraMsg::StillReady:
                 OnStillReady(int(m->lParam()));
                 return true;
+            case msg::MSG_OVERLAY_CHANGED:
+                OnMarkersChanged(m->wParam());
+                return true;
             case CameraMsg::CameraEvent:
                 OnCameraEvent(unsigned(m->wParam()));
                 return true;
@@ -177,6 +180,10 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
             }
             if (m->message() == kCameraNotifyMessage) {
                 OnCameraNotify(int(m->wParam()), m->wParam(), m->lParam());
+                return true;
+            }
+            if (m->message() == msg::MSG_CAPTURE_STATE) {
+                OnCaptureStateChanged(m->wParam());
                 return true;
             }
         }
@@ -328,7 +335,7 @@ void CameraWindowController::SetSessionTitle(bool open) {
 void CameraWindowController::CloseSession() {
     if (timeLapse_.active)
         StopTimeLapse();
-    KillWindowTimer(CameraTimer::NextBatchRecording);
+    KillWindowTimer(CameraTimer::BatchRecord);
     PublishTriggeredSaveSnapshot({}); // the capture thread saves nothing more of this source
     KillWindowTimer(CameraTimer::KeepAwake);
     KillWindowTimer(CameraTimer::Status);
@@ -387,7 +394,7 @@ void CameraWindowController::OnTimer(int id) {
     case CameraTimer::TimeLapse:
         OnTimeLapseTick();
         break;
-    case CameraTimer::NextBatchRecording:
+    case CameraTimer::BatchRecord:
         OnNextBatchTimer();
         break;
     default:
