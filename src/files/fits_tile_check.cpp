@@ -141,9 +141,10 @@ std::string Trim(const std::string& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-CardText CardValue(const std::string& card) {
-    // After the "=" itself: cfitsio also reads a value that starts in column 10.
-    const std::string v = card.substr(9);
+CardText CardValue(const std::string& card, std::size_t equals) {
+    // Right after the "=": cfitsio also reads a value that starts in column 10, or earlier when the
+    // "=" comes early.
+    const std::string v = card.substr(equals + 1);
     const std::string lead = Trim(v);
     if (!lead.empty() && lead[0] == '\'') {
         const auto q = v.find('\'');
@@ -168,8 +169,14 @@ bool ReadHeader(std::ifstream& in, std::uint64_t offset, Cards* cards, std::uint
                 *headerBytes = std::uint64_t(b + 1) * kBlock;
                 return true;
             }
-            if (card.size() > 10 && card[8] == '=')
-                (*cards)[key] = CardValue(card);
+            // cfitsio names a keyword by what comes before the first blank or "=", and takes a value
+            // from a "=" in the first nine columns ("TTYPE1 = ..." too).
+            const std::size_t equals = card.find('=');
+            if (equals != std::string::npos && equals <= 8 && equals + 1 < card.size()) {
+                const std::string name = card.substr(0, std::min(equals, card.find(' ')));
+                if (!name.empty())
+                    (*cards)[name] = CardValue(card, equals);
+            }
         }
     }
     return false;

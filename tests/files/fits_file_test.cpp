@@ -250,6 +250,10 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_zero_tile_unspaced.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) /
                               "fpack_rice_zero_tile_loose_logical.fits"));
+    // "TTYPE1 =  eee...": an unquoted overlong name behind a "=" in column 8, which cfitsio copies
+    // into its fixed field.
+    EXPECT_FALSE(
+        ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_early_equals_ttype.fits"));
     EXPECT_TRUE(FitsHeadersAreSane(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_u16.fits"));
 }
 
