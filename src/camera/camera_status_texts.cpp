@@ -68,6 +68,8 @@ QString RecordingStatusText(const RecordingProgress& p) {
     else if (anyLimit || p.frames != 0 || p.batchTotal != 0)
         parts << Part("ids_frame", QString::number(p.frames));
     parts << SizePart("ids_file", p.fileMiB, 'M') << SizePart("ids_free", p.freeGiB, 'G');
+    if (p.dropped)
+        parts << Part("ids_dropped", QString::number(*p.dropped));
     const QString head =
         p.batchTotal
             ? QStringLiteral("%1: %2/%3; ").arg(Tr("ids_batchrecord")).arg(p.batchNumber).arg(p.batchTotal)

@@ -25,9 +25,12 @@ struct RecordingProgress {
     double freeGiB = 0;
     // A batch: the recording's number (from 1) and the total; 0 total = a single recording.
     unsigned batchNumber = 0, batchTotal = 0;
+    // Frames that found the recorder's buffers full, shown last when known.
+    std::optional<std::uint64_t> dropped;
 };
 // "ids_record: ids_time=..; ids_frame=..; ids_file=..M; ids_free=..G" (a batch starts with
-// "ids_batchrecord: n/total;"). Without any limit the frames part waits for the first frame.
+// "ids_batchrecord: n/total;"). Without any limit the frames part waits for the first frame. A known
+// drop count follows as "; ids_dropped=n".
 QString RecordingStatusText(const RecordingProgress& progress);
 // Between two recordings of a batch: the wait so far against the interval.
 QString BatchWaitStatusText(unsigned done, unsigned total, unsigned waited, unsigned interval,

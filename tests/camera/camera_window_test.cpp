@@ -1,5 +1,6 @@
 #include "camera/camera_list.h"
 #include "camera/capture_library.h"
+#include "camera/disk_free_space.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_window.h"
@@ -25,11 +26,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -286,6 +289,14 @@ TEST_F(CameraWindowTest, RecordWritesTheLiveVideoToASerFileOurReaderOpens) {
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("; ") + lngx_string("ids_frame") + QLatin1Char('=')));
     EXPECT_TRUE(text.contains(QStringLiteral("; ") + lngx_string("ids_dropped") + QLatin1Char('=')));
+    // The file's size so far and the free space of the disk it is written to.
+    const QRegularExpression parts(QStringLiteral("; %1=([0-9]+\\.[0-9])M; %2=([0-9]+\\.[0-9])G; %3=[0-9]+$")
+                                       .arg(QRegularExpression::escape(lngx_string("ids_file")),
+                                            QRegularExpression::escape(lngx_string("ids_free")),
+                                            QRegularExpression::escape(lngx_string("ids_dropped"))));
+    const QRegularExpressionMatch match = parts.match(text);
+    EXPECT_TRUE(match.hasMatch()) << text.toStdString();
+    EXPECT_NEAR(match.captured(2).toDouble(), FreeGibibytes(folder.Path().toStdString()), 0.15);
 
     ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
     EXPECT_FALSE(c->liveSession().Recording());
@@ -293,6 +304,8 @@ TEST_F(CameraWindowTest, RecordWritesTheLiveVideoToASerFileOurReaderOpens) {
     EXPECT_TRUE(failures.empty());
     const QStringList files = folder.Recordings();
     ASSERT_EQ(files.size(), 1);
+    // The size shown was read from the file while it grew: never more than it ends with.
+    EXPECT_LE(match.captured(1).toDouble(), QFileInfo(files.front()).size() / 1048576.0 + 0.05);
     SerFile f;
     ASSERT_EQ(f.Open(files.front().toStdString()), SerFile::kOpened);
     EXPECT_GE(f.FrameCount(), 3u);
@@ -302,6 +315,23 @@ TEST_F(CameraWindowTest, RecordWritesTheLiveVideoToASerFileOurReaderOpens) {
     EXPECT_EQ(int(f.Header().Width()), w);
     EXPECT_EQ(int(f.Header().Height()), h);
     EXPECT_TRUE(f.ReadFrame(-int(f.FrameCount())));
+}
+
+TEST_F(CameraWindowTest, LongExposuresShowTheirProgressInTheExposurePane) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    CMFCStatusBarMoreClick* bar = main->statusBarEx();
+    ASSERT_NE(bar, nullptr);
+    const int pane = bar->PaneIndex(cmd::ID_PANE_EXPOSURE);
+    ASSERT_GE(pane, 0);
+    const QString head = lngx_string("ids_exposure") + QStringLiteral(": ");
+    c->BeginExposureProgress(3'000'000);
+    const QString shown = bar->PaneText(pane);
+    EXPECT_TRUE(shown.startsWith(head + QStringLiteral("00.")) && shown.endsWith(QStringLiteral(" / 03.0")))
+        << shown.toStdString();
+    // Shorter exposures empty the pane.
+    c->BeginExposureProgress(2'500'000);
+    EXPECT_EQ(bar->PaneText(pane), QString());
 }
 
 TEST_F(CameraWindowTest, ARecordFolderThatCannotBeWrittenIsReported) {

@@ -387,6 +387,7 @@ void CameraWindowController::OnTimer(int id) {
         UpdateFrameRateStatus();
         UpdateVideoPaneStatus();
         PublishTriggeredSaveState();
+        UpdateExposureProgress();
         break;
     case CameraTimer::Temperature:
         UpdateTemperatureStatus();
