@@ -131,3 +131,21 @@ std::optional<ExposureProgressText> ExposureProgressStatus(unsigned exposureTent
     out.percent = int(std::uint64_t(elapsed) * 100 / total);
     return out;
 }
+
+QString MarkerStatusText(const OverlayPlacement& p) {
+    return Tr("ids_videomarker")
+        .arg(p.markerX)
+        .arg(p.markerY)
+        .arg(p.watermarkX)
+        .arg(p.watermarkY)
+        .arg(QString::number(p.watermarkMilliDegrees / 1000.0));
+}
+
+QString PlaybackPositionText(std::int64_t position, std::int64_t duration) {
+    constexpr std::int64_t kUnitsPerSecond = 10'000'000;
+    const auto clock = [](std::int64_t units) {
+        const auto seconds = std::uint64_t(std::max<std::int64_t>(units, 0) / kUnitsPerSecond);
+        return QString::number(seconds / 3600) + QLatin1Char(':') + MinutesSeconds(unsigned(seconds % 3600));
+    };
+    return clock(position) + QLatin1Char('/') + clock(duration);
+}

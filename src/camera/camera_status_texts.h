@@ -61,3 +61,15 @@ struct ExposureProgressText {
 };
 std::optional<ExposureProgressText> ExposureProgressStatus(unsigned exposureTenths, unsigned multiplier,
                                                            unsigned elapsedTenths);
+
+// The marker pane of a live source: the geometry marker's and the watermark's offsets in frame
+// pixels and the watermark's angle (thousandths of a degree), in the translated "ids_videomarker".
+struct OverlayPlacement {
+    int markerX = 0, markerY = 0;
+    int watermarkX = 0, watermarkY = 0;
+    int watermarkMilliDegrees = 0;
+};
+QString MarkerStatusText(const OverlayPlacement& placement);
+// The marker pane of a played file: "h:mm:ss/h:mm:ss", position then length, whole seconds of
+// media time (units of 100 ns).
+QString PlaybackPositionText(std::int64_t position, std::int64_t duration);

@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -129,4 +130,26 @@ TEST(CameraStatusTextsTest, FreeSpaceInGibibytesFromWholeMebibytes) {
     const double expected = GibibytesOfFreeBytes(std::uintmax_t(disk.f_bavail) * disk.f_frsize);
     EXPECT_NEAR(FreeGibibytes(folder.toStdString()), expected, 0.1);
     EXPECT_EQ(FreeGibibytes("/no/such/folder/here"), 0.0);
+}
+
+TEST(CameraStatusTextsTest, MarkerPaneTexts) {
+    // The English table beside the test program, for the marker text's placeholders.
+    lngx_init(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/lang"),
+              QStringLiteral("en"));
+    const struct {
+        QString text, expected;
+    } table[] = {
+        {PlaybackPositionText(61 * 10'000'000LL, 125 * 10'000'000LL), QStringLiteral("0:01:01/0:02:05")},
+        {PlaybackPositionText(3725 * 10'000'000LL + 9'999'999, 36000 * 10'000'000LL),
+         QStringLiteral("1:02:05/10:00:00")},
+        {MarkerStatusText(OverlayPlacement{3, -4, -5, 7, 12500}),
+         Tr("ids_videomarker").arg(3).arg(-4).arg(-5).arg(7).arg(QStringLiteral("12.5"))},
+        {MarkerStatusText(OverlayPlacement{}),
+         Tr("ids_videomarker").arg(0).arg(0).arg(0).arg(0).arg(QStringLiteral("0"))},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(row.text, row.expected);
+    EXPECT_EQ(MarkerStatusText(OverlayPlacement{3, -4, -5, 7, 12500}),
+              QStringLiteral("Marker: 3, -4; Watermark: -5, 7, 12.5°"));
+    lngx_init(QString(), QString());
 }

@@ -1,4 +1,5 @@
 #include "camera/camera_list.h"
+#include "camera/camera_status_texts.h"
 #include "camera/capture_library.h"
 #include "camera/disk_free_space.h"
 #include "camera/ui/camera_commands.h"
@@ -15,6 +16,7 @@
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
+#include "sdk/capture/vcore_overlay.h"
 #include "sdk/lngx/lngx.h"
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
@@ -332,6 +334,24 @@ TEST_F(CameraWindowTest, LongExposuresShowTheirProgressInTheExposurePane) {
     // Shorter exposures empty the pane.
     c->BeginExposureProgress(2'500'000);
     EXPECT_EQ(bar->PaneText(pane), QString());
+}
+
+TEST_F(CameraWindowTest, TheMarkerPaneFollowsTheWatermarkAndTheMarker) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    HVCORE capture = c->session().capture;
+    const auto unpack = [](std::int64_t packed) {
+        return std::pair{int(std::int32_t(std::uint32_t(std::uint64_t(packed)))),
+                         int(std::int32_t(std::uint32_t(std::uint64_t(packed) >> 32)))};
+    };
+    const auto [markerX, markerY] = unpack(vcore_markergeo_move(capture, 3, -4));
+    const auto [waterX, waterY] = unpack(vcore_water_move(capture, -5, 7));
+    const int angle = vcore_water_rotate(capture, 12500);
+    EXPECT_EQ(c->MarkerPaneText(),
+              MarkerStatusText(OverlayPlacement{markerX, markerY, waterX, waterY, angle}));
+    EXPECT_EQ(angle, 12500);
+    EXPECT_EQ(waterX, -5);
+    EXPECT_EQ(waterY, 7);
 }
 
 TEST_F(CameraWindowTest, ARecordFolderThatCannotBeWrittenIsReported) {

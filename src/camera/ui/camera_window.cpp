@@ -388,6 +388,7 @@ void CameraWindowController::OnTimer(int id) {
         UpdateVideoPaneStatus();
         PublishTriggeredSaveState();
         UpdateExposureProgress();
+        UpdateMarkerStatus();
         break;
     case CameraTimer::Temperature:
         UpdateTemperatureStatus();

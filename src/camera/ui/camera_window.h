@@ -171,6 +171,10 @@ public:
     // display) starts now; 3 s or more (exposure times the frame multiplier) show the time elapsed.
     void BeginExposureProgress(unsigned microseconds);
     void UpdateExposureProgress();
+    // The marker pane (31261): the overlays' offsets and the watermark's angle, or a played
+    // file's position; empty while nothing shows.
+    QString MarkerPaneText() const;
+    void UpdateMarkerStatus();
 
 signals:
     void sessionStarted();
