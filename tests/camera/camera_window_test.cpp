@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -352,6 +353,45 @@ TEST_F(CameraWindowTest, TheMarkerPaneFollowsTheWatermarkAndTheMarker) {
     EXPECT_EQ(angle, 12500);
     EXPECT_EQ(waterX, -5);
     EXPECT_EQ(waterY, 7);
+}
+
+TEST_F(CameraWindowTest, ShiftArrowsMoveAndCtrlShiftTurnTheWatermarkOnLiveVideo) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    HVCORE capture = c->session().capture;
+    QWidget* view = c->frame()->View();
+    ASSERT_NE(view, nullptr);
+    const auto press = [&](int key, Qt::KeyboardModifiers held) {
+        QKeyEvent event(QEvent::KeyPress, key, held);
+        QApplication::sendEvent(view, &event);
+    };
+    // Without a watermark the keys are left to the view.
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(vcore_water_move(capture, 0, 0), 0);
+
+    PackedDib picture = PackedDib::Create(8, 8, 24);
+    ASSERT_TRUE(vcore_set_water(capture, VcoreWatermark{50, &picture}));
+    const struct {
+        int key;
+        Qt::KeyboardModifiers held;
+        int x, y, milliDegrees; // where the watermark is after the key
+    } table[] = {
+        {Qt::Key_Right, Qt::ShiftModifier, 1, 0, 0},
+        {Qt::Key_Down, Qt::ShiftModifier, 1, 1, 0},
+        {Qt::Key_Left, Qt::ShiftModifier, 0, 1, 0},
+        {Qt::Key_Up, Qt::ShiftModifier, 0, 0, 0},
+        {Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier, 0, 0, 1000},
+        {Qt::Key_Up, Qt::ShiftModifier | Qt::ControlModifier, 0, 0, 1000}, // only Left/Right turn
+        {Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier, 0, 0, 0},
+        {Qt::Key_Right, Qt::NoModifier, 0, 0, 0},
+    };
+    for (const auto& row : table) {
+        press(row.key, row.held);
+        const std::int64_t now = vcore_water_move(capture, 0, 0);
+        EXPECT_EQ(int(std::int32_t(std::uint32_t(std::uint64_t(now)))), row.x) << row.key;
+        EXPECT_EQ(int(std::int32_t(std::uint32_t(std::uint64_t(now) >> 32))), row.y) << row.key;
+        EXPECT_EQ(vcore_water_rotate(capture, 0), row.milliDegrees) << row.key;
+    }
 }
 
 TEST_F(CameraWindowTest, ARecordFolderThatCannotBeWrittenIsReported) {

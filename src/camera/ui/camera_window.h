@@ -28,6 +28,7 @@ class CameraAreaEditor;
 class QMdiSubWindow;
 class QThread;
 class QTimer;
+class QKeyEvent;
 class QByteArray;
 struct VcoreRecordStatus;
 
@@ -175,6 +176,9 @@ public:
     // file's position; empty while nothing shows.
     QString MarkerPaneText() const;
     void UpdateMarkerStatus();
+    // Shift+arrow moves the live video's watermark one pixel, Ctrl+Shift+Left/Right turns it one
+    // degree; false when the key is not such a move or no watermark is set.
+    bool MoveWatermarkByKey(const QKeyEvent& event);
 
 signals:
     void sessionStarted();
