@@ -68,6 +68,8 @@ QString RecordingStatusText(const RecordingProgress& p) {
     else if (anyLimit || p.frames != 0 || p.batchTotal != 0)
         parts << Part("ids_frame", QString::number(p.frames));
     parts << SizePart("ids_file", p.fileMiB, 'M') << SizePart("ids_free", p.freeGiB, 'G');
+    if (p.dropped)
+        parts << Part("ids_dropped", QString::number(*p.dropped));
     const QString head =
         p.batchTotal
             ? QStringLiteral("%1: %2/%3; ").arg(Tr("ids_batchrecord")).arg(p.batchNumber).arg(p.batchTotal)
@@ -128,4 +130,22 @@ std::optional<ExposureProgressText> ExposureProgressStatus(unsigned exposureTent
     out.text = QStringLiteral("%1: %2").arg(Tr("ids_exposure"), time);
     out.percent = int(std::uint64_t(elapsed) * 100 / total);
     return out;
+}
+
+QString MarkerStatusText(const OverlayPlacement& p) {
+    return Tr("ids_videomarker")
+        .arg(p.markerX)
+        .arg(p.markerY)
+        .arg(p.watermarkX)
+        .arg(p.watermarkY)
+        .arg(QString::number(p.watermarkMilliDegrees / 1000.0));
+}
+
+QString PlaybackPositionText(std::int64_t position, std::int64_t duration) {
+    constexpr std::int64_t kUnitsPerSecond = 10'000'000;
+    const auto clock = [](std::int64_t units) {
+        const auto seconds = std::uint64_t(std::max<std::int64_t>(units, 0) / kUnitsPerSecond);
+        return QString::number(seconds / 3600) + QLatin1Char(':') + MinutesSeconds(unsigned(seconds % 3600));
+    };
+    return clock(position) + QLatin1Char('/') + clock(duration);
 }

@@ -25,9 +25,12 @@ struct RecordingProgress {
     double freeGiB = 0;
     // A batch: the recording's number (from 1) and the total; 0 total = a single recording.
     unsigned batchNumber = 0, batchTotal = 0;
+    // Frames that found the recorder's buffers full, shown last when known.
+    std::optional<std::uint64_t> dropped;
 };
 // "ids_record: ids_time=..; ids_frame=..; ids_file=..M; ids_free=..G" (a batch starts with
-// "ids_batchrecord: n/total;"). Without any limit the frames part waits for the first frame.
+// "ids_batchrecord: n/total;"). Without any limit the frames part waits for the first frame. A known
+// drop count follows as "; ids_dropped=n".
 QString RecordingStatusText(const RecordingProgress& progress);
 // Between two recordings of a batch: the wait so far against the interval.
 QString BatchWaitStatusText(unsigned done, unsigned total, unsigned waited, unsigned interval,
@@ -58,3 +61,15 @@ struct ExposureProgressText {
 };
 std::optional<ExposureProgressText> ExposureProgressStatus(unsigned exposureTenths, unsigned multiplier,
                                                            unsigned elapsedTenths);
+
+// The marker pane of a live source: the geometry marker's and the watermark's offsets in frame
+// pixels and the watermark's angle (thousandths of a degree), in the translated "ids_videomarker".
+struct OverlayPlacement {
+    int markerX = 0, markerY = 0;
+    int watermarkX = 0, watermarkY = 0;
+    int watermarkMilliDegrees = 0;
+};
+QString MarkerStatusText(const OverlayPlacement& placement);
+// The marker pane of a played file: "h:mm:ss/h:mm:ss", position then length, whole seconds of
+// media time (units of 100 ns).
+QString PlaybackPositionText(std::int64_t position, std::int64_t duration);

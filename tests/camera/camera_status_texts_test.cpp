@@ -1,7 +1,12 @@
 #include "camera/camera_status_texts.h"
+#include "camera/disk_free_space.h"
 #include "sdk/lngx/lngx.h"
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -39,6 +44,9 @@ TEST(CameraStatusTextsTest, VideoPaneTexts) {
     batch.batchNumber = 2;
     batch.batchTotal = 5;
     batch.frameLimit = 0;
+    RecordingProgress dropping = limited;
+    dropping.elapsed = 59;
+    dropping.dropped = 3;
     const QString time = Tr("ids_time"), frame = Tr("ids_frame"), file = Tr("ids_file"),
                   free = Tr("ids_free");
     const struct {
@@ -46,6 +54,9 @@ TEST(CameraStatusTextsTest, VideoPaneTexts) {
     } table[] = {
         {RecordingStatusText(limited), QStringLiteral("%1: %2=01:00/00:50; %3=42/100; %4=12.3M; %5=100.0G")
                                            .arg(Tr("ids_record"), time, frame, file, free)},
+        {RecordingStatusText(dropping),
+         QStringLiteral("%1: %2=59/50; %3=42/100; %4=12.3M; %5=100.0G; %6=3")
+             .arg(Tr("ids_record"), time, frame, file, free, Tr("ids_dropped"))},
         // Without any limit the frame count waits for the first frame.
         {RecordingStatusText(unlimited),
          QStringLiteral("%1: %2=00:05; %3=0.0M; %4=0.0G").arg(Tr("ids_record"), time, file, free)},
@@ -97,4 +108,48 @@ TEST(CameraStatusTextsTest, ExposureProgressOfLongExposures) {
         EXPECT_EQ(progress->text, row.text);
         EXPECT_EQ(progress->percent, row.percent) << row.tenths;
     }
+}
+
+TEST(CameraStatusTextsTest, FreeSpaceInGibibytesFromWholeMebibytes) {
+    const struct {
+        std::uintmax_t bytes;
+        double gib;
+    } table[] = {
+        {0, 0.0},
+        {(1u << 20) - 1, 0.0}, // below a mebibyte counts as nothing
+        {std::uintmax_t(1) << 30, 1.0},
+        {(std::uintmax_t(5) << 30) + (std::uintmax_t(512) << 20), 5.5},
+    };
+    for (const auto& row : table)
+        EXPECT_DOUBLE_EQ(GibibytesOfFreeBytes(row.bytes), row.gib) << row.bytes;
+
+    // The reading agrees with the kernel's own count of the blocks free to the user.
+    const QString folder = QDir::tempPath();
+    struct statvfs disk {};
+    ASSERT_EQ(statvfs(folder.toLocal8Bit().constData(), &disk), 0);
+    const double expected = GibibytesOfFreeBytes(std::uintmax_t(disk.f_bavail) * disk.f_frsize);
+    EXPECT_NEAR(FreeGibibytes(folder.toStdString()), expected, 0.1);
+    EXPECT_EQ(FreeGibibytes("/no/such/folder/here"), 0.0);
+}
+
+TEST(CameraStatusTextsTest, MarkerPaneTexts) {
+    // The English table beside the test program, for the marker text's placeholders.
+    lngx_init(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/lang"),
+              QStringLiteral("en"));
+    const struct {
+        QString text, expected;
+    } table[] = {
+        {PlaybackPositionText(61 * 10'000'000LL, 125 * 10'000'000LL), QStringLiteral("0:01:01/0:02:05")},
+        {PlaybackPositionText(3725 * 10'000'000LL + 9'999'999, 36000 * 10'000'000LL),
+         QStringLiteral("1:02:05/10:00:00")},
+        {MarkerStatusText(OverlayPlacement{3, -4, -5, 7, 12500}),
+         Tr("ids_videomarker").arg(3).arg(-4).arg(-5).arg(7).arg(QStringLiteral("12.5"))},
+        {MarkerStatusText(OverlayPlacement{}),
+         Tr("ids_videomarker").arg(0).arg(0).arg(0).arg(0).arg(QStringLiteral("0"))},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(row.text, row.expected);
+    EXPECT_EQ(MarkerStatusText(OverlayPlacement{3, -4, -5, 7, 12500}),
+              QStringLiteral("Marker: 3, -4; Watermark: -5, 7, 12.5°"));
+    lngx_init(QString(), QString());
 }

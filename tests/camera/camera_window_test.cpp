@@ -1,5 +1,7 @@
 #include "camera/camera_list.h"
+#include "camera/camera_status_texts.h"
 #include "camera/capture_library.h"
+#include "camera/disk_free_space.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_window.h"
@@ -14,6 +16,7 @@
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
+#include "sdk/capture/vcore_overlay.h"
 #include "sdk/lngx/lngx.h"
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
@@ -25,11 +28,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -286,6 +292,14 @@ TEST_F(CameraWindowTest, RecordWritesTheLiveVideoToASerFileOurReaderOpens) {
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("; ") + lngx_string("ids_frame") + QLatin1Char('=')));
     EXPECT_TRUE(text.contains(QStringLiteral("; ") + lngx_string("ids_dropped") + QLatin1Char('=')));
+    // The file's size so far and the free space of the disk it is written to.
+    const QRegularExpression parts(QStringLiteral("; %1=([0-9]+\\.[0-9])M; %2=([0-9]+\\.[0-9])G; %3=[0-9]+$")
+                                       .arg(QRegularExpression::escape(lngx_string("ids_file")),
+                                            QRegularExpression::escape(lngx_string("ids_free")),
+                                            QRegularExpression::escape(lngx_string("ids_dropped"))));
+    const QRegularExpressionMatch match = parts.match(text);
+    EXPECT_TRUE(match.hasMatch()) << text.toStdString();
+    EXPECT_NEAR(match.captured(2).toDouble(), FreeGibibytes(folder.Path().toStdString()), 0.15);
 
     ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
     EXPECT_FALSE(c->liveSession().Recording());
@@ -293,6 +307,8 @@ TEST_F(CameraWindowTest, RecordWritesTheLiveVideoToASerFileOurReaderOpens) {
     EXPECT_TRUE(failures.empty());
     const QStringList files = folder.Recordings();
     ASSERT_EQ(files.size(), 1);
+    // The size shown was read from the file while it grew: never more than it ends with.
+    EXPECT_LE(match.captured(1).toDouble(), QFileInfo(files.front()).size() / 1048576.0 + 0.05);
     SerFile f;
     ASSERT_EQ(f.Open(files.front().toStdString()), SerFile::kOpened);
     EXPECT_GE(f.FrameCount(), 3u);
@@ -302,6 +318,80 @@ TEST_F(CameraWindowTest, RecordWritesTheLiveVideoToASerFileOurReaderOpens) {
     EXPECT_EQ(int(f.Header().Width()), w);
     EXPECT_EQ(int(f.Header().Height()), h);
     EXPECT_TRUE(f.ReadFrame(-int(f.FrameCount())));
+}
+
+TEST_F(CameraWindowTest, LongExposuresShowTheirProgressInTheExposurePane) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    CMFCStatusBarMoreClick* bar = main->statusBarEx();
+    ASSERT_NE(bar, nullptr);
+    const int pane = bar->PaneIndex(cmd::ID_PANE_EXPOSURE);
+    ASSERT_GE(pane, 0);
+    const QString head = lngx_string("ids_exposure") + QStringLiteral(": ");
+    c->BeginExposureProgress(3'000'000);
+    const QString shown = bar->PaneText(pane);
+    EXPECT_TRUE(shown.startsWith(head + QStringLiteral("00.")) && shown.endsWith(QStringLiteral(" / 03.0")))
+        << shown.toStdString();
+    // Shorter exposures empty the pane.
+    c->BeginExposureProgress(2'500'000);
+    EXPECT_EQ(bar->PaneText(pane), QString());
+}
+
+TEST_F(CameraWindowTest, TheMarkerPaneFollowsTheWatermarkAndTheMarker) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    HVCORE capture = c->session().capture;
+    const auto unpack = [](std::int64_t packed) {
+        return std::pair{int(std::int32_t(std::uint32_t(std::uint64_t(packed)))),
+                         int(std::int32_t(std::uint32_t(std::uint64_t(packed) >> 32)))};
+    };
+    const auto [markerX, markerY] = unpack(vcore_markergeo_move(capture, 3, -4));
+    const auto [waterX, waterY] = unpack(vcore_water_move(capture, -5, 7));
+    const int angle = vcore_water_rotate(capture, 12500);
+    EXPECT_EQ(c->MarkerPaneText(),
+              MarkerStatusText(OverlayPlacement{markerX, markerY, waterX, waterY, angle}));
+    EXPECT_EQ(angle, 12500);
+    EXPECT_EQ(waterX, -5);
+    EXPECT_EQ(waterY, 7);
+}
+
+TEST_F(CameraWindowTest, ShiftArrowsMoveAndCtrlShiftTurnTheWatermarkOnLiveVideo) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    HVCORE capture = c->session().capture;
+    QWidget* view = c->frame()->View();
+    ASSERT_NE(view, nullptr);
+    const auto press = [&](int key, Qt::KeyboardModifiers held) {
+        QKeyEvent event(QEvent::KeyPress, key, held);
+        QApplication::sendEvent(view, &event);
+    };
+    // Without a watermark the keys are left to the view.
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(vcore_water_move(capture, 0, 0), 0);
+
+    PackedDib picture = PackedDib::Create(8, 8, 24);
+    ASSERT_TRUE(vcore_set_water(capture, VcoreWatermark{50, &picture}));
+    const struct {
+        int key;
+        Qt::KeyboardModifiers held;
+        int x, y, milliDegrees; // where the watermark is after the key
+    } table[] = {
+        {Qt::Key_Right, Qt::ShiftModifier, 1, 0, 0},
+        {Qt::Key_Down, Qt::ShiftModifier, 1, 1, 0},
+        {Qt::Key_Left, Qt::ShiftModifier, 0, 1, 0},
+        {Qt::Key_Up, Qt::ShiftModifier, 0, 0, 0},
+        {Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier, 0, 0, 1000},
+        {Qt::Key_Up, Qt::ShiftModifier | Qt::ControlModifier, 0, 0, 1000}, // only Left/Right turn
+        {Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier, 0, 0, 0},
+        {Qt::Key_Right, Qt::NoModifier, 0, 0, 0},
+    };
+    for (const auto& row : table) {
+        press(row.key, row.held);
+        const std::int64_t now = vcore_water_move(capture, 0, 0);
+        EXPECT_EQ(int(std::int32_t(std::uint32_t(std::uint64_t(now)))), row.x) << row.key;
+        EXPECT_EQ(int(std::int32_t(std::uint32_t(std::uint64_t(now) >> 32))), row.y) << row.key;
+        EXPECT_EQ(vcore_water_rotate(capture, 0), row.milliDegrees) << row.key;
+    }
 }
 
 TEST_F(CameraWindowTest, ARecordFolderThatCannotBeWrittenIsReported) {

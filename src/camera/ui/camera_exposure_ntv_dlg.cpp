@@ -1,6 +1,7 @@
 #include "camera/ui/camera_exposure_ntv_dlg.h"
 
 #include "camera/exposure_scale.h"
+#include "camera/ui/camera_window.h"
 #include "camera/ui/dialog_controls.h"
 #include "camera/ui/exposure_time_entry.h"
 #include "config/app_identity.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+
+#include <utility>
 
 namespace {
 
@@ -135,9 +138,12 @@ void CCameraExposureNtvDlg::WriteTarget(int target) {
 }
 
 void CCameraExposureNtvDlg::WriteExposure(unsigned us) {
-    exposureUs_ = us;
+    const unsigned before = std::exchange(exposureUs_, us);
     if (NativeCameraInterface* camera = NativeCamera()) {
         camera->PutExposureTime(us);
+        // A changed time restarts the camera window's exposure progress.
+        if (unsigned now = 0; camera->GetExposureTime(&now) >= 0 && now != before)
+            BeginExposureProgress(now);
     } else if (NetworkCamera() && controlsLive_) {
         draggingExposure_ = exposure_->isSliderDown();
         Orvipan_put_Para(NetworkCamera(), NetParam::ExposureTime, int(us));

@@ -20,6 +20,7 @@
 #include "view/ui/view_measurements.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QThread>
@@ -134,6 +135,9 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
         }
         return QObject::eventFilter(watched, event);
     }
+    if (watched == view_ && event->type() == QEvent::KeyPress &&
+        MoveWatermarkByKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == ScopeMessageEvent::EventType()) {
         auto* m = static_cast<ScopeMessageEvent*>(event);
         if (watched == frame_) {
@@ -387,6 +391,8 @@ void CameraWindowController::OnTimer(int id) {
         UpdateFrameRateStatus();
         UpdateVideoPaneStatus();
         PublishTriggeredSaveState();
+        UpdateExposureProgress();
+        UpdateMarkerStatus();
         break;
     case CameraTimer::Temperature:
         UpdateTemperatureStatus();

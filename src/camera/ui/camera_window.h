@@ -28,6 +28,7 @@ class CameraAreaEditor;
 class QMdiSubWindow;
 class QThread;
 class QTimer;
+class QKeyEvent;
 class QByteArray;
 struct VcoreRecordStatus;
 
@@ -167,6 +168,18 @@ public:
     // DirectShow camera, or an area below 33 pixels a side ("ids_roitosmall" is shown).
     bool ApplyRoi(bool on);
 
+    // Exposure progress of long exposures (pane 31263): an exposure of that length (0 ends the
+    // display) starts now; 3 s or more (exposure times the frame multiplier) show the time elapsed.
+    void BeginExposureProgress(unsigned microseconds);
+    void UpdateExposureProgress();
+    // The marker pane (31261): the overlays' offsets and the watermark's angle, or a played
+    // file's position; empty while nothing shows.
+    QString MarkerPaneText() const;
+    void UpdateMarkerStatus();
+    // Shift+arrow moves the live video's watermark one pixel, Ctrl+Shift+Left/Right turns it one
+    // degree; false when the key is not such a move or no watermark is set.
+    bool MoveWatermarkByKey(const QKeyEvent& event);
+
 signals:
     void sessionStarted();
     void stillFinished(int target);
@@ -220,4 +233,20 @@ private:
         qint64 waitStartMs = 0; // when the wait for the next recording began
         bool recording = false; // a recording of the batch runs and is not counted yet
     } batch_;
+    // The running recording's limits and the free-space reading of its disk (-1 until read).
+    void ResetRecordingStatus(int timeLimit, int frameLimit);
+    double RecordingFreeGiB(const QString& folder, bool reread);
+    QString BatchWaitText();
+    struct RecordingStatusCache {
+        int timeLimit = 0, frameLimit = 0;
+        double freeGiB = -1;
+        unsigned ticks = 0;
+    } recordingStatus_;
+    struct ExposureProgress {
+        unsigned tenths = 0, multiplier = 1;
+        qint64 startMs = 0;
+    } exposure_;
 };
+
+// Starts the exposure progress on the main window's current camera window; nothing without one.
+void BeginExposureProgress(unsigned microseconds);

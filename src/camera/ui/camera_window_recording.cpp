@@ -1,10 +1,13 @@
 // The camera window's recording on demand (Record, F9): a SER, AVI or MP4 file of the live video
-// written by the capture library, and the video pane's text of its time, frames written and frames
-// dropped.
+// written by the capture library, and the video pane's text of its time, frames, file size, the
+// free space of its disk and the frames dropped (between a batch's recordings, the wait).
 
 #include "camera/ui/camera_window.h"
 
+#include "camera/camera_status_texts.h"
+#include "camera/disk_free_space.h"
 #include "camera/ui/camera_host_services.h"
+#include "config/app_identity.h"
 #include "files/auto_names.h"
 #include "platform/activity_flags.h"
 #include "platform/profile.h"
@@ -13,7 +16,13 @@
 #include "sdk/lngx/lngx.h"
 #include "view/ui/scope_frame.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -37,17 +46,11 @@ EncodedVideoOptions RecordEncodingOfProfile() {
     return options;
 }
 
-QString RecordingText(const VcoreRecordStatus& s) {
-    const auto minutes = unsigned(s.seconds / 60);
-    const auto seconds = unsigned(s.seconds % 60);
-    return QStringLiteral("%1: %2=%3:%4; %5=%6; %7=%8")
-        .arg(lngx_string("ids_record"), lngx_string("ids_time"))
-        .arg(minutes, 2, 10, QLatin1Char('0'))
-        .arg(seconds, 2, 10, QLatin1Char('0'))
-        .arg(lngx_string("ids_frame"))
-        .arg(s.written)
-        .arg(lngx_string("ids_dropped"))
-        .arg(s.dropped);
+// The file being written, in mebibytes (whole kibibytes, as the recorders count them).
+double FileMiB(const QString& path) {
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path.toStdString(), error);
+    return error ? 0.0 : double(bytes / 1024) / 1024.0;
 }
 
 } // namespace
@@ -81,6 +84,7 @@ void CameraWindowController::StartRecording(const QString& path, int timeLimit, 
     HVCORE capture = state().capture;
     vcore_set_record_encoding(RecordEncodingOfProfile());
     recordPath_ = path;
+    ResetRecordingStatus(timeLimit, frameLimit);
     const int result = vcore_start_capture_astro(capture, recordPath_.toStdString(), timeLimit, frameLimit);
     SetCameraActivityFlags(live_->Recording(), ActivityRecording);
     if (result < 0) {
@@ -101,10 +105,38 @@ void CameraWindowController::OnCaptureStateChanged(std::intptr_t wParam) {
     OnBatchRecordingEnded(wParam);
 }
 
+void CameraWindowController::ResetRecordingStatus(int timeLimit, int frameLimit) {
+    recordingStatus_ = RecordingStatusCache{std::max(timeLimit, 0), std::max(frameLimit, 0), -1, 0};
+}
+
+double CameraWindowController::RecordingFreeGiB(const QString& folder, bool reread) {
+    if (reread || recordingStatus_.freeGiB < 0)
+        recordingStatus_.freeGiB = folder.isEmpty() ? 0.0 : FreeGibibytes(folder.toStdString());
+    return recordingStatus_.freeGiB;
+}
+
+QString CameraWindowController::BatchWaitText() {
+    QString folder;
+    // A record folder that cannot be made shows no free space.
+    const double free =
+        RecordingFreeGiB(ResolveSaveDirectory(settings::kRecordFolder, &folder) ? folder : QString(), true);
+    const qint64 waitedMs = QDateTime::currentMSecsSinceEpoch() - batch_.waitStartMs;
+    return BatchWaitStatusText(unsigned(batch_.done), unsigned(batch_.plan.count),
+                               unsigned(std::max<qint64>(waitedMs / 1000, 0)),
+                               unsigned(batch_.plan.intervalSeconds), free);
+}
+
 void CameraWindowController::UpdateRecordingStatus() {
     HVCORE capture = state().capture;
-    if (!capture || recordPath_.isEmpty())
+    if (!capture)
         return;
+    // Only astronomy mode shows a batch as such; elsewhere each recording reads as a single one.
+    const bool showBatch = Identity().astronomyMode && state().batchRecordingActive;
+    if (recordPath_.isEmpty()) {
+        if (showBatch)
+            SetCameraStatusText(kVideoPane, BatchWaitText());
+        return;
+    }
     const VcoreRecordStatus status = vcore_capture_status(capture);
     if (!status.recording) {
         // A limit or a write error ended the recording: a write error leaves the file whole up to
@@ -112,7 +144,21 @@ void CameraWindowController::UpdateRecordingStatus() {
         FinishRecording(vcore_stop_capture(capture));
         return;
     }
-    SetCameraStatusText(kVideoPane, RecordingText(status));
+    RecordingProgress progress;
+    progress.elapsed = unsigned(std::max<std::int64_t>(status.seconds, 0));
+    progress.timeLimit = unsigned(recordingStatus_.timeLimit);
+    progress.frameLimit = unsigned(recordingStatus_.frameLimit);
+    progress.frames = unsigned(status.written);
+    progress.fileMiB = FileMiB(recordPath_);
+    // The disk is asked again every second tick, and while the file is still empty.
+    const bool reread = recordingStatus_.ticks++ % 2 == 0 || progress.fileMiB == 0;
+    progress.freeGiB = RecordingFreeGiB(QFileInfo(recordPath_).absolutePath(), reread);
+    if (showBatch) {
+        progress.batchNumber = unsigned(batch_.done + 1);
+        progress.batchTotal = unsigned(batch_.plan.count);
+    }
+    progress.dropped = status.dropped;
+    SetCameraStatusText(kVideoPane, RecordingStatusText(progress));
 }
 
 void CameraWindowController::FinishRecording(const VcoreRecordStatus& status) {

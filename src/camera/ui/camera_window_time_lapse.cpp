@@ -16,6 +16,7 @@
 #include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace {
@@ -92,6 +93,11 @@ void CameraWindowController::OnTimeLapseTick() {
 }
 
 void CameraWindowController::OnFrameEvent() {
+    // A delivered frame ends one exposure of a USB camera and starts the next.
+    if (state().sourceKind == int(CameraSourceKind::UsbCamera)) {
+        exposure_.startMs = QDateTime::currentMSecsSinceEpoch();
+        UpdateExposureProgress();
+    }
     const TriggerState& trigger = CurrentTriggerState();
     if (state().sourceKind == int(CameraSourceKind::UsbCamera) && IsTriggeredFrame(trigger)) {
         ++triggerFrames_;
