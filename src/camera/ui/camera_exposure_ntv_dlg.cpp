@@ -70,7 +70,7 @@ CCameraExposureNtvDlg::CCameraExposureNtvDlg(const CameraContext& context)
             return;
         WriteExposure(*typed);
         ShowExposureTime();
-        SetSlider(exposure_, int(ExposureToSlider(exposureUs_, minExposure_, maxExposure_)));
+        SetSliderQuietly(exposure_, int(ExposureToSlider(exposureUs_, minExposure_, maxExposure_)));
     });
     connect(gain_, &QSlider::valueChanged, this, [this](int value) {
         if (!NativeCamera() && !(NetworkCamera() && controlsLive_))
