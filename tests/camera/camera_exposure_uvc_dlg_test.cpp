@@ -26,7 +26,7 @@ namespace {
 class UvcGroupTest : public VideoDeviceGroupTest {
 protected:
     void Open(const char* id, int kind, int chipFlags, CameraDialog which) {
-        OpenKind(id, kind, chipFlags, 0, which);
+        OpenKind(id, kind, chipFlags, 1, which);
     }
 };
 
