@@ -57,6 +57,9 @@ constexpr int StillGrey = 128;
 constexpr int StillVFlip = 129;
 constexpr int StillHFlip = 130;
 constexpr int StillNegative = 131;
+// The picture: colour adjustment and mirroring.
+constexpr int Contrast = 6, Hue = 7, Saturation = 8, Brightness = 9, Gamma = 10;
+constexpr int VFlip = 36, HFlip = 37;
 } // namespace NetParam
 
 // The FOURCC of a JPEG still's header.
