@@ -1,4 +1,5 @@
 #include "sdk/camera/bridge_chip.h"
+#include "sdk/camera/net_camera.h"
 #include "sdk/camera/video_device_controls.h"
 #include "video_device_group_fixture.h"
 
@@ -137,6 +138,43 @@ TEST_F(VideoColorGroupTest, FbsGroupReadsMovesAndDefaults) {
     Reopen();
     Open("sim:uvc", 0, 1, CameraDialog::HsbFbs);
     EXPECT_EQ(Enabled({1227, 1223, 1217, kDefaults}), std::vector<bool>(4, false));
+}
+
+// A network camera that carries UVC: the parameters 6 to 10 with the record's ranges, plain gamma
+// text, notices ignored while dragging, and Defaults writing the record's defaults. A network camera
+// without UVC is not this group's.
+TEST_F(VideoColorGroupTest, NetworkUvcCameraThroughParameters) {
+    const int params[5] = {NetParam::Hue, NetParam::Saturation, NetParam::Brightness, NetParam::Contrast,
+                           NetParam::Gamma};
+    auto param = [this](int id) {
+        int value = -1000;
+        Orvipan_get_Para(context.network, id, &value);
+        return value;
+    };
+    OpenKind("sim:net-uvc", 2, 0, 1, CameraDialog::HsbUvc);
+    EXPECT_EQ(Text(1203), "100");
+    const int moved[5] = {-45, 200, 12, -30, 150};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(Slider(kSliders[i])->isEnabled()) << i;
+        Slider(kSliders[i])->setValue(moved[i]);
+        EXPECT_EQ(param(params[i]), moved[i]) << i;
+        EXPECT_EQ(Text(kTexts[i]), QString::number(moved[i])) << i;
+    }
+    dialog->OnNetParam(NetParam::Gamma, 60);
+    EXPECT_EQ(Text(1203), "60");
+    Slider(1217)->setSliderDown(true);
+    Slider(1217)->setValue(61);
+    dialog->OnNetParam(NetParam::Gamma, 90);
+    EXPECT_EQ(Slider(1217)->value(), 61) << "held by the user";
+    Slider(1217)->setSliderDown(false);
+    EXPECT_EQ(Text(1203), "61") << "the camera's value after the release";
+    qobject_cast<QPushButton*>(dialog->Control(kDefaults))->click();
+    const int defaults[5] = {0, 128, 0, 0, 100};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(param(params[i]), defaults[i]) << i;
+    Reopen();
+    OpenKind("sim:net-check", 2, 0, 1, CameraDialog::HsbUvc);
+    EXPECT_EQ(Enabled({1388, 1227, 1389, 1223, 1217, kDefaults}), std::vector<bool>(6, false));
 }
 
 } // namespace

@@ -37,6 +37,7 @@ protected:
 private:
     // After the value text follows the slider: write the value to the camera.
     virtual void OnSliderMoved(ColorQuantity quantity, int value) = 0;
+    virtual void OnSliderReleased(ColorQuantity) {}
 
     std::array<QSlider*, kColorQuantityCount> sliders_{};
     std::array<QLabel*, kColorQuantityCount> texts_{};
