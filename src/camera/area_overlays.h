@@ -4,13 +4,11 @@
 // checked. The side bar keeps the state it last published per feature and posts a request (show or
 // hide, the area) to the main window for each change.
 
+#include "camera/camera_area.h"
 #include "camera/side_bar_groups.h"
 
 #include <functional>
 #include <vector>
-
-// The live view's camera areas, numbered as the main window's request takes them.
-enum class CameraArea : int { Exposure = 0, WhiteBalance = 1, Roi = 2, BlackBalance = 3 };
 
 struct AreaRequest {
     bool show = false;

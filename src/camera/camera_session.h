@@ -38,12 +38,12 @@ namespace CameraTimer {
 constexpr int KeepAwake = 62;   // 10 s
 constexpr int Status = 64;      // 1 s: frame rate and recording texts
 constexpr int Temperature = 65; // 2 s
+constexpr int BatchRecord = 66; // the wait between the recordings of a batch
 } // namespace CameraTimer
 
 // Timers of the time lapse and of a batch recording's next start.
 namespace CameraTimer {
-constexpr int TimeLapse = 3;           // interval x 1 s
-constexpr int NextBatchRecording = 66; // batch interval x 1 s, one shot
+constexpr int TimeLapse = 3; // interval x 1 s
 } // namespace CameraTimer
 
 // Bridge-chip bits handed to the side bar.

@@ -24,21 +24,35 @@ std::optional<int> ParseWatermarkTransparency(const QString& text) {
     return int(value);
 }
 
-WatermarkFileCheck CheckWatermarkFile(const QString& path) {
+PackedDib OpenWatermarkPicture(const QString& path, WatermarkFileCheck* check) {
+    *check = WatermarkFileCheck::Unreadable;
     const QFileInfo info(path);
     if (!info.isFile())
-        return WatermarkFileCheck::Unreadable;
-    if (info.size() > kLargestWatermarkFile)
-        return WatermarkFileCheck::TooLarge;
+        return {};
+    if (info.size() > kLargestWatermarkFile) {
+        *check = WatermarkFileCheck::TooLarge;
+        return {};
+    }
     ImageFileInfo fileInfo{};
-    const PackedDib picture = Fotrix_Open(path.toStdU16String(), &fileInfo);
+    PackedDib picture = Fotrix_Open(path.toStdU16String(), &fileInfo);
     if (picture.empty())
-        return WatermarkFileCheck::Unreadable;
-    if (picture.bitCount() != 24)
-        return WatermarkFileCheck::NotTwentyFourBit;
-    if (picture.width() > kLargestWatermarkSide || std::abs(picture.height()) > kLargestWatermarkSide)
-        return WatermarkFileCheck::TooLarge;
-    return WatermarkFileCheck::Accepted;
+        return {};
+    if (picture.bitCount() != 24) {
+        *check = WatermarkFileCheck::NotTwentyFourBit;
+        return {};
+    }
+    if (picture.width() > kLargestWatermarkSide || std::abs(picture.height()) > kLargestWatermarkSide) {
+        *check = WatermarkFileCheck::TooLarge;
+        return {};
+    }
+    *check = WatermarkFileCheck::Accepted;
+    return picture;
+}
+
+WatermarkFileCheck CheckWatermarkFile(const QString& path) {
+    WatermarkFileCheck check = WatermarkFileCheck::Unreadable;
+    (void)OpenWatermarkPicture(path, &check);
+    return check;
 }
 
 WatermarkChoice LoadWatermarkChoice(const Profile& profile) {

@@ -2,6 +2,8 @@
 // What the video watermark dialog accepts before it stores a choice: a transparency from 0 to 100
 // and a 24-bit picture no larger than the live view can sensibly carry. Plain rules, no widgets.
 
+#include "image/packed_dib.h"
+
 #include <QString>
 
 #include <optional>
@@ -23,6 +25,8 @@ enum class WatermarkFileCheck {
 };
 // Opens the picture once to check it; the picture itself is not kept.
 WatermarkFileCheck CheckWatermarkFile(const QString& path);
+// The picture when it passes the check (empty otherwise, with the reason in *check).
+PackedDib OpenWatermarkPicture(const QString& path, WatermarkFileCheck* check);
 
 // The stored choice: the picture (empty: none) and its transparency.
 struct WatermarkChoice {

@@ -384,4 +384,15 @@ inline constexpr BoolKey kTimeLapseSequenceEnable{kAutoSection, "SeqEnable", fal
 inline constexpr IntKey kTimeLapseSequenceStart{kAutoSection, "SeqStart", 1, 0};
 inline constexpr BoolKey kCaptureLogEnable{"Timestamp", "Txt", false};
 
+// Recording's own keys: batch recording and how AVI and MP4 files are encoded.
+inline constexpr char kBatchRecordSection[] = "BatchRecord";
+inline constexpr IntKey kBatchRecordCount{kBatchRecordSection, "Number", 10, 2, 10000};
+inline constexpr IntKey kBatchRecordInterval{kBatchRecordSection, "Inteval", 10, 0, 36000,
+                                             OutOfRange::UseHigh};
+inline constexpr IntKey kRecordAviCodec{kRecordSection, "AviCodec", 1, 0, 1}; // 0 uncompressed, 1 MJPEG
+inline constexpr IntKey kRecordMjpegQuality{kRecordSection, "MjpegQuality", 90, 1, 100};
+inline constexpr IntKey kRecordMp4Quality{kRecordSection, "Mp4Quality", 23, 0, 51};
+inline constexpr IntKey kRecordMp4Speed{kRecordSection, "Mp4Speed", 2, 0, 8}; // libx264 preset index
+inline constexpr IntKey kRecordMp4KeyInterval{kRecordSection, "Mp4KeyInterval", 50, 1, 1000};
+
 } // namespace settings

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -315,6 +316,149 @@ TEST_F(CameraWindowTest, ARecordFolderThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(c->liveSession().Recording());
     EXPECT_FALSE(main->activity() & ActivityRecording);
     ASSERT_EQ(failures.size(), 1u);
+}
+
+TEST(BatchRecordPlan, CountAndIntervalAreClampedAsRead) {
+    struct Case {
+        const char* count;
+        const char* interval;
+        int expectedCount;
+        int expectedInterval;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, 10, 10}, {"1", "5", 2, 5}, {"20000", "40000", 10000, 36000},
+        {"7", "-1", 7, 36000},      {"2", "0", 2, 0},
+    };
+    Profile& profile = AppProfile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.count ? c.count : "none") + " " + (c.interval ? c.interval : "none"));
+        profile.RemoveKey(QStringLiteral("BatchRecord"), QStringLiteral("Number"));
+        profile.RemoveKey(QStringLiteral("BatchRecord"), QStringLiteral("Inteval"));
+        if (c.count)
+            profile.WriteString(QStringLiteral("BatchRecord"), QStringLiteral("Number"),
+                                QString::fromLatin1(c.count));
+        if (c.interval)
+            profile.WriteString(QStringLiteral("BatchRecord"), QStringLiteral("Inteval"),
+                                QString::fromLatin1(c.interval));
+        const BatchRecordPlan plan = ReadBatchRecordPlan(profile);
+        EXPECT_EQ(plan.count, c.expectedCount);
+        EXPECT_EQ(plan.intervalSeconds, c.expectedInterval);
+    }
+    profile.RemoveKey(QStringLiteral("BatchRecord"), QStringLiteral("Number"));
+    profile.RemoveKey(QStringLiteral("BatchRecord"), QStringLiteral("Inteval"));
+}
+
+// A batch of three recordings of four frames each, five seconds apart: after each recording ends
+// by its frame limit, timer 66 waits five seconds (here fired at once); after the third the batch
+// is idle.
+TEST_F(CameraWindowTest, BatchRecordingWaitsOnTimer66BetweenItsRecordings) {
+    RecordFolder folder;
+    CaptureNaming& naming = TheCaptureNaming();
+    naming.recordLimitFrameOn = true;
+    naming.recordLimitFrame = 4;
+    AppProfile().WriteInt(QStringLiteral("BatchRecord"), QStringLiteral("Number"), 3);
+    AppProfile().WriteInt(QStringLiteral("BatchRecord"), QStringLiteral("Inteval"), 5);
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_BATCH_RECORD));
+    EXPECT_TRUE(c->session().batchRecordingActive);
+    EXPECT_EQ(c->BatchPlan().count, 3);
+    EXPECT_EQ(c->BatchPlan().intervalSeconds, 5);
+    for (int done = 1; done <= 3; ++done) {
+        SCOPED_TRACE(done);
+        ASSERT_TRUE(
+            WaitFor([&] { return c->BatchRecordingsDone() == done || !c->session().batchRecordingActive; }));
+        EXPECT_FALSE(c->liveSession().Recording());
+        if (done < 3) {
+            EXPECT_TRUE(c->session().batchRecordingActive);
+            EXPECT_TRUE(c->TimerRunning(CameraTimer::BatchRecord));
+            c->OnTimer(CameraTimer::BatchRecord);
+            EXPECT_TRUE(c->liveSession().Recording());
+        }
+    }
+    EXPECT_FALSE(c->session().batchRecordingActive);
+    EXPECT_FALSE(c->TimerRunning(CameraTimer::BatchRecord));
+    EXPECT_TRUE(failures.empty());
+    const QStringList files = folder.Recordings();
+    ASSERT_EQ(files.size(), 3);
+    for (const QString& file : files) {
+        SerFile f;
+        ASSERT_EQ(f.Open(file.toStdString()), SerFile::kOpened);
+        EXPECT_GE(f.FrameCount(), 1u);
+        EXPECT_LE(f.FrameCount(), 4u);
+    }
+    naming.recordLimitFrameOn = false;
+    AppProfile().RemoveKey(QStringLiteral("BatchRecord"), QStringLiteral("Number"));
+    AppProfile().RemoveKey(QStringLiteral("BatchRecord"), QStringLiteral("Inteval"));
+}
+
+TEST_F(CameraWindowTest, ABatchRecordingStoppedWithRecordCountsAsDone) {
+    RecordFolder folder;
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_BATCH_RECORD));
+    ASSERT_TRUE(c->liveSession().Recording());
+    ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(c->session().capture).written >= 2; }));
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    EXPECT_FALSE(c->liveSession().Recording());
+    EXPECT_EQ(c->BatchRecordingsDone(), 1);
+    EXPECT_TRUE(c->session().batchRecordingActive);
+    EXPECT_TRUE(c->TimerRunning(CameraTimer::BatchRecord));
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_BATCH_RECORD));
+    EXPECT_FALSE(c->session().batchRecordingActive);
+    EXPECT_FALSE(c->TimerRunning(CameraTimer::BatchRecord));
+}
+
+TEST_F(CameraWindowTest, BatchRecordPressedAgainEndsTheBatchAndItsRecording) {
+    RecordFolder folder;
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_BATCH_RECORD));
+    ASSERT_TRUE(c->liveSession().Recording());
+    ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(c->session().capture).written >= 2; }));
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_BATCH_RECORD));
+    EXPECT_FALSE(c->session().batchRecordingActive);
+    EXPECT_FALSE(c->liveSession().Recording());
+    EXPECT_FALSE(c->TimerRunning(CameraTimer::BatchRecord));
+    EXPECT_EQ(folder.Recordings().size(), 1);
+}
+
+// Record follows the record settings' file type: an MP4 or an uncompressed AVI of the live video.
+TEST_F(CameraWindowTest, RecordWritesTheFileTypeTheSettingsName) {
+    if (!testsupport::HaveTool("ffprobe"))
+        GTEST_SKIP() << "ffprobe is not installed";
+    RecordFolder folder;
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    AppProfile().WriteInt(QStringLiteral("Record"), QStringLiteral("AviCodec"), 0);
+    struct Case {
+        int extension;
+        const char* suffix;
+        const char* codec;
+    };
+    for (const Case k : {Case{1, "avi", "rawvideo"}, Case{2, "mp4", "h264"}}) {
+        SCOPED_TRACE(k.suffix);
+        TheCaptureNaming().recordExt = k.extension;
+        ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+        ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(c->session().capture).written >= 3; }));
+        ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+        const QStringList files =
+            QDir(folder.Path()).entryList({QStringLiteral("*.") + QLatin1String(k.suffix)}, QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        const std::string command =
+            "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of "
+            "csv=p=0 '" +
+            QDir(folder.Path()).filePath(files.front()).toStdString() + "'";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char codec[64] = {};
+        ASSERT_NE(std::fgets(codec, sizeof codec, pipe), nullptr);
+        ::pclose(pipe);
+        EXPECT_EQ(std::string(codec), std::string(k.codec) + "\n");
+    }
+    EXPECT_TRUE(failures.empty());
+    AppProfile().RemoveKey(QStringLiteral("Record"), QStringLiteral("AviCodec"));
 }
 
 } // namespace

@@ -229,9 +229,9 @@ TEST_F(TimeLapseWindowTest, TimerSixtySixStartsTheNextRecordingOnceWhenTheWindow
         c->liveSession().state().batchRecordingActive = row.batch;
         c->liveSession().state().stillPending = row.stillPending;
         c->ArmNextBatchRecording(30);
-        EXPECT_TRUE(c->TimerRunning(CameraTimer::NextBatchRecording)) << row.what;
-        c->OnTimer(CameraTimer::NextBatchRecording);
-        EXPECT_FALSE(c->TimerRunning(CameraTimer::NextBatchRecording)) << row.what << ": one shot";
+        EXPECT_TRUE(c->TimerRunning(CameraTimer::BatchRecord)) << row.what;
+        c->OnTimer(CameraTimer::BatchRecord);
+        EXPECT_FALSE(c->TimerRunning(CameraTimer::BatchRecord)) << row.what << ": one shot";
         EXPECT_EQ(starts, row.starts) << row.what;
     }
     c->liveSession().state().batchRecordingActive = false;

@@ -281,4 +281,40 @@ TEST_F(SerRecordingTest, StoppingBeforeAnyFrameLeavesNoFile) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+// One recorder stopped and started again: each file has its own frames, and its time stamps stay
+// true (rising, of this century), the second file's after the first's.
+TEST_F(SerRecordingTest, TimeStampsSurviveStoppingAndStartingAgain) {
+    SerRecorder recorder;
+    const Kind& kind = kKinds[0];
+    std::vector<std::uint64_t> lastAndFirst;
+    for (const char* name : {"first.ser", "second.ser"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = Folder() / name;
+        ASSERT_TRUE(recorder.Start(path));
+        for (int n = 0; n < kFrames; ++n)
+            recorder.Offer(MakeFrame(kind, n));
+        const RecordingStatus status = recorder.Stop();
+        EXPECT_EQ(status.written, std::uint64_t(kFrames));
+        SerFile f;
+        ASSERT_EQ(f.Open(path), SerFile::kOpened);
+        EXPECT_EQ(f.FrameCount(), std::uint32_t(kFrames));
+        const std::vector<std::uint8_t> bytes = testsupport::ReadFileBytes(path);
+        const std::size_t trailer = bytes.size() - 8 * kFrames;
+        std::uint64_t previous = 0;
+        for (int n = 0; n < kFrames; ++n) {
+            std::uint64_t stamp = 0;
+            for (int b = 7; b >= 0; --b)
+                stamp = (stamp << 8) | bytes[trailer + 8 * std::size_t(n) + std::size_t(b)];
+            EXPECT_GE(stamp, previous);
+            EXPECT_GT(stamp, 630822816000000000ull) << "after 2000";
+            EXPECT_LT(stamp, 662380416000000000ull) << "before 2100";
+            previous = stamp;
+            if (n == 0 || n == kFrames - 1)
+                lastAndFirst.push_back(stamp);
+        }
+    }
+    ASSERT_EQ(lastAndFirst.size(), 4u);
+    EXPECT_GE(lastAndFirst[2], lastAndFirst[1]) << "the second recording starts after the first ended";
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 // screenshots: draws one window into a picture file so that its look can be checked by eye.
 //   screenshots image-window OUT.png
 //   screenshots playback-window OUT.png
+//   screenshots camera-areas OUT.png
+//   screenshots recording-window OUT.png
 //   screenshots main-window[:STYLE] OUT.png (also windows-dialog, customize-dialog, colour-popup,
 //   options-tree)
 //   screenshots camera-side-bar:DEVICE OUT.png (DEVICE a simulated camera's identifier, e.g. sim:uvc)
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
         written = ShootPlaybackWindow(args[2]);
     else if (args[1].startsWith(u"camera-side-bar:"))
         written = ShootCameraSideBar(args[1].mid(int(qstrlen("camera-side-bar:"))), args[2]);
+    else if (args[1] == QStringLiteral("camera-areas"))
+        written = ShootCameraAreas(args[2]);
+    else if (args[1] == QStringLiteral("recording-window"))
+        written = ShootRecordingWindow(args[2]);
     else if (const QStringList parts = args[1].split(u':');
              parts[0] == u"main-window" || parts[0] == u"windows-dialog" || parts[0] == u"customize-dialog" ||
              parts[0] == u"colour-popup" || parts[0].startsWith(u"options-tree"))

@@ -54,18 +54,24 @@ bool Save(QWidget& widget, const QString& path) {
 
 } // namespace
 
-bool ShootMainWindow(const QString& what, int style, const QString& path) {
+bool StartProgram(ScopeAppCore& core) {
     RegisterImageWindows();
     // The shot needs no sealed configuration: the identity is the program's default one.
     SetConfigurationLoaderForTesting([] {
         MutableAppIdentity().productName = QStringLiteral("Lumivora");
         return std::optional<QString>();
     });
-    ScopeAppCore core;
     if (!core.InitInstance({QStringLiteral("scope")}) || !core.mainFrame()) {
         std::fprintf(stderr, "screenshots: the program did not start\n");
         return false;
     }
+    return true;
+}
+
+bool ShootMainWindow(const QString& what, int style, const QString& path) {
+    ScopeAppCore core;
+    if (!StartProgram(core))
+        return false;
     CMainFrame& frame = *core.mainFrame();
     ApplyUiStyle(style);
     frame.showNormal();

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class ScopeAppCore;
+
 // An image window inside an MDI area: caption, rulers with two manual grid lines and the mouse line.
 bool ShootImageWindow(const QString& path);
 // A playback window playing a generated clip, with its toolbar in the breeze icon theme.
@@ -18,6 +20,15 @@ bool ShootMainWindow(const QString& what, int style, const QString& path);
 // The camera side bar with the simulated camera of that identifier handed over ("sim:uvc-fbs",
 // "sim:net-check", "sim:trigger" ...; the further simulated cameras are listed for it).
 bool ShootCameraSideBar(const QString& deviceId, const QString& path);
+// The white-balance, exposure and black-balance areas over live video from the simulated camera, one
+// of them just dragged.
+bool ShootCameraAreas(const QString& path);
+
+// Starts the program as it starts (image windows, main window, modules) with the default identity;
+// false, with the reason on stderr, when it did not come up.
+bool StartProgram(ScopeAppCore& core);
+// The simulated camera's live window recording, with a watermark and markers over the video.
+bool ShootRecordingWindow(const QString& path);
 
 // Runs the event loop until done holds or ms have passed; done's last answer.
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000);

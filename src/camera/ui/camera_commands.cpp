@@ -9,6 +9,7 @@
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
+#include "sdk/capture/ui/record_dialogs.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/ui/full_screen.h"
@@ -183,7 +184,8 @@ std::vector<unsigned> CameraCommandIds() {
     for (unsigned id = kFirstCameraCommand; id <= kLastCameraCommand; ++id)
         ids.push_back(id);
     for (unsigned id : {kActivateVideoWindow, kCaptureImage, kBroadcast, kRecord, kBatchRecord, kTimeLapse,
-                        kOpenRecordFolder, kOpenImageFolder, kAstronomyGoTo, kVideoPaneCommand})
+                        kOpenRecordFolder, kOpenImageFolder, kAstronomyGoTo, kVideoPaneCommand,
+                        unsigned(cmd::ID_CAMERA_DIAGNOSE)})
         ids.push_back(id);
     return ids;
 }
@@ -232,6 +234,14 @@ bool HandleCameraCommand(ModuleHost& host, unsigned commandId) {
         if (camera)
             camera->ToggleTimeLapse();
         host.Window().RefreshCommandStates();
+        return true;
+    case kBatchRecord:
+        if (camera)
+            camera->ToggleBatchRecording();
+        host.Window().RefreshCommandStates();
+        return true;
+    case cmd::ID_CAMERA_DIAGNOSE:
+        RunDiagnoseDialog(host.Window().Widget(), camera ? camera->session().capture : nullptr);
         return true;
     case kOpenRecordFolder:
         OpenFolder(MakeRecordDirectory());
@@ -356,6 +366,8 @@ void RegisterCameraMessageHandlers(ModuleHost& host) {
             camera->frame()->View()->setFocus();
     });
     host.SetMessageHandler(msg::MSG_FLIP_CHANGED, [](ScopeMessageEvent&) {
+        if (CameraWindowController* camera = CameraWindowController::Current())
+            camera->ReloadCameraAreas(); // the areas turn with the picture
         if (CameraWindowController* camera = CameraWindowController::Current())
             if (CScopeView* view = camera->frame()->View())
                 view->viewport()->update();

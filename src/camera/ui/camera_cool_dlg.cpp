@@ -1,8 +1,8 @@
 #include "camera/ui/camera_cool_dlg.h"
 
 #include "camera/cooling_rules.h"
-#include "camera/ui/camera_dlg_controls.h"
 #include "camera/ui/camera_notice.h"
+#include "camera/ui/dialog_controls.h"
 #include "camera/ui/side_bar_group.h"
 #include "controls/ui/small_controls.h"
 #include "platform/app_settings.h"
@@ -26,17 +26,17 @@ bool Centigrade() {
 } // namespace
 
 CCameraCoolDlg::CCameraCoolDlg(const CameraContext& context)
-    : CCameraBaseDlg(context), tecBox_(MakeDlgControl<QGroupBox>(this, 1141, {4, 2, 212, 124})),
-      on_(MakeDlgControl<QRadioButton>(this, 1215, {14, 20, 70, 20})),
-      off_(MakeDlgControl<QRadioButton>(this, 1140, {90, 20, 70, 20})),
-      targetLabel_(MakeDlgControl<QLabel>(this, 1182, {14, 42, 118, 32})),
-      target_(MakeDlgControl<CMFCEditWithReturn>(this, 1039, {136, 46, 72, 22})),
-      apply_(MakeDlgControl<QPushButton>(this, 1092, {136, 74, 72, 24})),
-      powerLabel_(MakeDlgControl<QLabel>(this, 1190, {14, 102, 118, 20})),
-      power_(MakeDlgControl<QLabel>(this, 1184, {136, 102, 72, 20})),
-      fanBox_(MakeDlgControl<QGroupBox>(this, 1177, {4, 130, 212, 62})),
-      fan_(MakeDlgSlider(this, 1409, {14, 148, 194, 20})), fanOff_(new QLabel(this)),
-      fanHigh_(MakeDlgControl<QLabel>(this, 1314, {148, 168, 60, 18})), timer_(new QTimer(this)) {
+    : CCameraBaseDlg(context), tecBox_(MakeDialogControl<QGroupBox>(this, 1141, {4, 2, 212, 124})),
+      on_(MakeDialogControl<QRadioButton>(this, 1215, {14, 20, 70, 20})),
+      off_(MakeDialogControl<QRadioButton>(this, 1140, {90, 20, 70, 20})),
+      targetLabel_(MakeDialogControl<QLabel>(this, 1182, {14, 42, 118, 32})),
+      target_(MakeDialogControl<CMFCEditWithReturn>(this, 1039, {136, 46, 72, 22})),
+      apply_(MakeDialogControl<QPushButton>(this, 1092, {136, 74, 72, 24})),
+      powerLabel_(MakeDialogControl<QLabel>(this, 1190, {14, 102, 118, 20})),
+      power_(MakeDialogControl<QLabel>(this, 1184, {136, 102, 72, 20})),
+      fanBox_(MakeDialogControl<QGroupBox>(this, 1177, {4, 130, 212, 62})),
+      fan_(MakeDialogSlider(this, 1409, {14, 148, 194, 20})), fanOff_(new QLabel(this)),
+      fanHigh_(MakeDialogControl<QLabel>(this, 1314, {148, 168, 60, 18})), timer_(new QTimer(this)) {
     resize(220, 196);
     setFixedHeight(196);
     // The frames sit behind the controls they hold.

@@ -1,7 +1,7 @@
 #include "camera/ui/camera_flip_dlg.h"
 
-#include "camera/ui/camera_dlg_controls.h"
 #include "camera/ui/camera_notice.h"
+#include "camera/ui/dialog_controls.h"
 #include "platform/camera_source_kind.h"
 #include "platform/message_ids.h"
 #include "sdk/camera/net_camera.h"
@@ -16,8 +16,8 @@ enum FlipChange : int { FlipReread = 0, FlipHorizontal = 1, FlipVertical = 2 };
 } // namespace
 
 CCameraFlipDlg::CCameraFlipDlg(const CameraContext& context)
-    : CCameraBaseDlg(context), horizontal_(MakeDlgControl<QCheckBox>(this, 1396, {14, 4, 96, 20})),
-      vertical_(MakeDlgControl<QCheckBox>(this, 1398, {114, 4, 96, 20})) {
+    : CCameraBaseDlg(context), horizontal_(MakeDialogControl<QCheckBox>(this, 1396, {14, 4, 96, 20})),
+      vertical_(MakeDialogControl<QCheckBox>(this, 1398, {114, 4, 96, 20})) {
     resize(220, 28);
     setFixedHeight(28);
     horizontal_->setText(QStringLiteral("Horizontal"));

@@ -4,7 +4,7 @@
 #include "camera/histogram_hand_off.h"
 #include "camera/histogram_level_rules.h"
 #include "camera/ui/camera_pane_areas.h"
-#include "camera/ui/dialog_control.h"
+#include "camera/ui/dialog_controls.h"
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"

@@ -1,6 +1,6 @@
 #include "camera/ui/camera_hsb_ntv_dlg.h"
 
-#include "camera/ui/camera_dlg_controls.h"
+#include "camera/ui/dialog_controls.h"
 #include "platform/camera_source_kind.h"
 
 #include <QLabel>
@@ -46,8 +46,8 @@ constexpr int kRowHeight = 26;
 } // namespace
 
 CCameraHSBNtvDlg::CCameraHSBNtvDlg(const CameraContext& context)
-    : CCameraBaseDlg(context),
-      defaults_(MakeDlgControl<QPushButton>(this, 1024, {70, 4 + kColorQuantityCount * kRowHeight, 80, 24})) {
+    : CCameraBaseDlg(context), defaults_(MakeDialogControl<QPushButton>(
+                                   this, 1024, {70, 4 + kColorQuantityCount * kRowHeight, 80, 24})) {
     const int height = 4 + kColorQuantityCount * kRowHeight + 30;
     resize(220, height);
     setFixedHeight(height);
@@ -57,9 +57,9 @@ CCameraHSBNtvDlg::CCameraHSBNtvDlg(const CameraContext& context)
         const int y = 4 + i * kRowHeight;
         auto* caption = new QLabel(QString::fromLatin1(q.caption), this);
         caption->setGeometry(6, y, 72, 20);
-        QSlider* slider = MakeDlgSlider(this, q.sliderId, {80, y, 98, 20});
+        QSlider* slider = MakeDialogSlider(this, q.sliderId, {80, y, 98, 20});
         slider->setRange(q.minimum, q.maximum);
-        QLabel* text = MakeDlgControl<QLabel>(this, q.textId, {180, y, 34, 20});
+        QLabel* text = MakeDialogControl<QLabel>(this, q.textId, {180, y, 34, 20});
         text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         sliders_[std::size_t(i)] = slider;
         texts_[std::size_t(i)] = text;

@@ -2,6 +2,7 @@
 
 #include "camera/capture_library.h"
 #include "camera/ui/astronomy_targets.h"
+#include "camera/ui/camera_area_messages.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_window.h"
@@ -79,6 +80,7 @@ void CameraModule::Start(ModuleHost& host) {
 
     RegisterCommands(host);
     RegisterCameraMessageHandlers(host);
+    RegisterCameraAreaHandlers(host);
     RegisterSteps(host);
 
     targets_ = std::make_unique<AstronomyTargetService>(&host);

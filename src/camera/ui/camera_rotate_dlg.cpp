@@ -1,8 +1,8 @@
 #include "camera/ui/camera_rotate_dlg.h"
 
 #include "camera/rotation_buttons.h"
-#include "camera/ui/camera_dlg_controls.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/dialog_controls.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/lngx/lngx.h"
 
@@ -51,7 +51,7 @@ CCameraRotateDlg::CCameraRotateDlg(const CameraContext& context) : CCameraBaseDl
     group->setExclusive(false);
     const QString degree = lngx_string("ids_anglesym1");
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        QToolButton* button = MakeDlgControl<QToolButton>(
+        QToolButton* button = MakeDialogControl<QToolButton>(
             this, kButtonIds[i], {8 + int(i) * (kButtonWidth + 4), 4, kButtonWidth, 24});
         button->setCheckable(true);
         button->setText(QString::number(kRotationAngles[i]) + degree);

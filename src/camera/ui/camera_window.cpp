@@ -1,5 +1,7 @@
 #include "camera/ui/camera_window.h"
 
+#include "camera/ui/camera_area_editor.h"
+
 #include "camera/camera_side_bar.h"
 #include "camera/triggered_frame_saver.h"
 #include "camera/ui/camera_host_services.h"
@@ -111,6 +113,9 @@ CameraWindowController::CameraWindowController(CScopeFrame* frame)
     if (view_)
         view_->installEventFilter(this);
     AddLiveCameraWindow(frame_);
+    if (view_ && !borrowed_)
+        areaEditor_ = new CameraAreaEditor(
+            frame_->View(), [this]() -> const CameraSession& { return session(); }, this);
 }
 
 CameraWindowController::~CameraWindowController() {
@@ -145,6 +150,9 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
             case CameraMsg::StillReady:
                 OnStillReady(int(m->lParam()));
                 return true;
+            case msg::MSG_OVERLAY_CHANGED:
+                OnMarkersChanged(m->wParam());
+                return true;
             case CameraMsg::CameraEvent:
                 OnCameraEvent(unsigned(m->wParam()));
                 return true;
@@ -172,6 +180,10 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
             }
             if (m->message() == kCameraNotifyMessage) {
                 OnCameraNotify(int(m->wParam()), m->wParam(), m->lParam());
+                return true;
+            }
+            if (m->message() == msg::MSG_CAPTURE_STATE) {
+                OnCaptureStateChanged(m->wParam());
                 return true;
             }
         }
@@ -248,6 +260,7 @@ void CameraWindowController::OnStartSession() {
         frame_->SetCaptureHandle(state().capture);
         frame_->setProperty("cameraSourceKind", state().sourceKind);
         ReadLiveSizes();
+        ReloadCameraAreas();
         UpdateLiveCalibration();
         StartWindowTimer(CameraTimer::Status, 1000);
     }
@@ -322,7 +335,7 @@ void CameraWindowController::SetSessionTitle(bool open) {
 void CameraWindowController::CloseSession() {
     if (timeLapse_.active)
         StopTimeLapse();
-    KillWindowTimer(CameraTimer::NextBatchRecording);
+    KillWindowTimer(CameraTimer::BatchRecord);
     PublishTriggeredSaveSnapshot({}); // the capture thread saves nothing more of this source
     KillWindowTimer(CameraTimer::KeepAwake);
     KillWindowTimer(CameraTimer::Status);
@@ -381,7 +394,7 @@ void CameraWindowController::OnTimer(int id) {
     case CameraTimer::TimeLapse:
         OnTimeLapseTick();
         break;
-    case CameraTimer::NextBatchRecording:
+    case CameraTimer::BatchRecord:
         OnNextBatchTimer();
         break;
     default:
@@ -460,6 +473,7 @@ void CameraWindowController::OnViewLiveSizeChanged(std::intptr_t wParam, std::in
         CalibrateLiveLayers(*view);
     }
     PostScopeMessage(frame_, CameraMsg::LiveSizeChanged);
+    ReloadCameraAreas();
     if (!view || LiveFrameWidth() <= 0 || LiveFrameHeight() <= 0)
         return;
     const ZoomRatio remembered = view->RememberedLiveZoom();
@@ -473,7 +487,13 @@ void CameraWindowController::UpdateVideoScaleBar() {
     live_->UpdateVideoScaleBar();
 }
 
+void CameraWindowController::ReloadCameraAreas() {
+    if (areaEditor_ && state().capture)
+        areaEditor_->Reload();
+}
+
 void CameraWindowController::ApplyLiveFrameSize() {
+    ReloadCameraAreas();
     // The zoom stays; the scroll range, the rulers' origin and the picture follow the new size.
     if (CScopeView* view = frame_->View())
         view->UpdateImageLayout(1);

@@ -22,12 +22,22 @@
 #include <vector>
 
 class CScopeFrame;
+class Profile;
 class CScopeView;
+class CameraAreaEditor;
 class QMdiSubWindow;
 class QThread;
 class QTimer;
 class QByteArray;
 struct VcoreRecordStatus;
+
+// A batch recording's series: how many recordings (2..10000) and the wait between them (seconds,
+// 0..36000), read from the profile with their clamps.
+struct BatchRecordPlan {
+    int count = 0;
+    int intervalSeconds = 0;
+};
+BatchRecordPlan ReadBatchRecordPlan(const Profile& profile);
 
 class CameraWindowController : public QObject {
     Q_OBJECT
@@ -117,6 +127,18 @@ public:
     void ToggleRecording();
     // The video pane's recording text; a recording that a write error ended is finished and reported.
     void UpdateRecordingStatus();
+    // Recording, batch recording.
+    bool CanStartRecording() const;
+    // Batch Record (F10): starts a series of recordings, or ends the one running.
+    void ToggleBatchRecording();
+    // The capture-state message (msg::MSG_CAPTURE_STATE to the view): 1 when a recording ended.
+    void OnCaptureStateChanged(std::intptr_t wParam);
+    // A recording of the running batch ended: the next waits for timer 66, or the batch is done.
+    void OnBatchRecordingEnded(std::intptr_t wParam);
+    int BatchRecordingsDone() const { return batch_.done; }
+    // The marker settings changed (msg::MSG_OVERLAY_CHANGED: 1 geometry, 2 text).
+    void OnMarkersChanged(std::intptr_t which);
+    const BatchRecordPlan& BatchPlan() const { return batch_.plan; }
 
     // Time lapse (the Time Lapse command): stops the series running or asks for one and starts it.
     void ToggleTimeLapse();
@@ -131,11 +153,19 @@ public:
     // The video pane: the time lapse's progress while one runs, else the recording's text.
     void UpdateVideoPaneStatus();
     // Timer 66 (a one-shot timer armed at the end of a recording of a batch) starts the next one
-    // through this hook when the window may record.
+    // when the window may record; a test may put a starter of its own.
     static void SetNextBatchRecordingStarter(std::function<void(CameraWindowController&)> starter);
     void ArmNextBatchRecording(int intervalSeconds);
     // Triggered frames counted since the sequence started (the frame-rate text shows them).
     unsigned triggerFrames() const { return triggerFrames_; }
+    // The camera areas over the live picture (null for playback windows); reloaded from the camera
+    // whenever the picture's geometry changes.
+    CameraAreaEditor* areaEditor() const { return areaEditor_; }
+    void ReloadCameraAreas();
+    // The ROI switch (camera_window_areas.cpp): on takes the ROI area as the camera's ROI (the whole
+    // frame switches it off), off returns to the whole frame. False when refused: not a USB or
+    // DirectShow camera, or an area below 33 pixels a side ("ids_roitosmall" is shown).
+    bool ApplyRoi(bool on);
 
 signals:
     void sessionStarted();
@@ -166,6 +196,9 @@ private:
     // A playback window's session follows the file the window itself opened.
     void FollowPlaybackSource();
     void FinishRecording(const VcoreRecordStatus& status);
+    void StartRecording(const QString& path, int timeLimit, int frameLimit);
+    void StartBatchMember();
+    void EndBatchRecording();
 
     CScopeFrame* frame_;
     QPointer<QWidget> view_;
@@ -173,11 +206,18 @@ private:
     LiveCameraSession* live_; // a child: it goes with the controller
     std::map<int, QTimer*> timers_;
     QThread* lastEventThread_ = nullptr;
-    QString recordPath_; // the file being recorded, empty while none is
     // Time lapse and the frame events.
     void StopTimeLapse();
     void OnNextBatchTimer();
     void PublishTriggeredSaveState();
     TimeLapseRun timeLapse_;
     unsigned triggerFrames_ = 0;
+    QString recordPath_;                     // the file being recorded, empty while none is
+    CameraAreaEditor* areaEditor_ = nullptr; // a child: it goes with the controller
+    struct BatchProgress {
+        BatchRecordPlan plan;
+        int done = 0;
+        qint64 waitStartMs = 0; // when the wait for the next recording began
+        bool recording = false; // a recording of the batch runs and is not counted yet
+    } batch_;
 };

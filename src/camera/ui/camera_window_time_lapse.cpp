@@ -149,15 +149,19 @@ void CameraWindowController::SetNextBatchRecordingStarter(
 }
 
 void CameraWindowController::ArmNextBatchRecording(int intervalSeconds) {
-    StartWindowTimer(CameraTimer::NextBatchRecording, std::max(0, intervalSeconds) * 1000);
+    StartWindowTimer(CameraTimer::BatchRecord, std::max(0, intervalSeconds) * 1000);
 }
 
 void CameraWindowController::OnNextBatchTimer() {
-    KillWindowTimer(CameraTimer::NextBatchRecording);
+    KillWindowTimer(CameraTimer::BatchRecord);
     const bool mayRecord = state().batchRecordingActive && state().capture &&
                            frame_->Kind() == FrameKind::Video && live_->Previewing() &&
                            !state().stillPending && !timeLapse_.active && !live_->Recording() &&
                            !live_->Broadcasting() && state().sourceKind == int(CameraSourceKind::UsbCamera);
-    if (mayRecord && BatchStarterSlot())
+    if (!mayRecord)
+        return;
+    if (BatchStarterSlot())
         BatchStarterSlot()(*this);
+    else if (batch_.done < batch_.plan.count)
+        StartBatchMember();
 }

@@ -1,7 +1,7 @@
 #include "camera/ui/entry_dlg_base.h"
 
-#include "camera/ui/camera_dlg_controls.h"
 #include "camera/ui/camera_notice.h"
+#include "camera/ui/dialog_controls.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
 
@@ -24,7 +24,7 @@ QString RangeLine(const QString& interval) {
 
 CEntryDlgBase::CEntryDlgBase(int templateId, const char* translationName, int height, QWidget* parent)
     : QDialog(parent), translationName_(translationName),
-      rangeLine_(MakeDlgControl<QLabel>(this, 1410, {12, 8, kWidth - 24, 20})) {
+      rangeLine_(MakeDialogControl<QLabel>(this, 1410, {12, 8, kWidth - 24, 20})) {
     setObjectName(QString::number(templateId));
     setFixedSize(kWidth, height);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -36,7 +36,7 @@ CEntryDlgBase::CEntryDlgBase(int templateId, const char* translationName, int he
 }
 
 QLineEdit* CEntryDlgBase::AddField(int editId, const QRect& place) {
-    auto* field = MakeDlgControl<QLineEdit>(this, editId, place);
+    auto* field = MakeDialogControl<QLineEdit>(this, editId, place);
     if (editId == 1039)
         edit_ = field;
     return field;
@@ -45,7 +45,7 @@ QLineEdit* CEntryDlgBase::AddField(int editId, const QRect& place) {
 QScrollBar* CEntryDlgBase::AddArrows(int id, QLineEdit* buddy, int minimum, int maximum, int position) {
     const QRect at = buddy->geometry();
     auto* arrows =
-        MakeDlgControl<QScrollBar>(this, id, {at.right() + 1, at.top(), kArrowsWidth, at.height()});
+        MakeDialogControl<QScrollBar>(this, id, {at.right() + 1, at.top(), kArrowsWidth, at.height()});
     arrows->setOrientation(Qt::Vertical);
     arrows->setInvertedAppearance(true); // the upper arrow counts up
     arrows->setRange(minimum, maximum);

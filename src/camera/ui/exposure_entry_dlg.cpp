@@ -3,7 +3,7 @@
 #include "camera/decimal_field.h"
 #include "camera/exposure_entry.h"
 #include "camera/exposure_scale.h"
-#include "camera/ui/camera_dlg_controls.h"
+#include "camera/ui/dialog_controls.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QLabel>

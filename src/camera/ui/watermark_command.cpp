@@ -6,6 +6,7 @@
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "platform/profile.h"
+#include "sdk/capture/vcore_overlay.h"
 
 #include <QMdiSubWindow>
 
@@ -18,6 +19,19 @@ bool HasOpenSource(ModuleHost& host) {
     return camera && camera->session().capture != nullptr;
 }
 
+// The stored choice goes to the live video of the current camera window; no picture removes it.
+void HandWatermarkToCamera(ModuleHost& host) {
+    QMdiSubWindow* video = host.VideoFrame().Get();
+    CameraWindowController* camera = video ? CameraWindowController::Of(video) : nullptr;
+    if (!camera || !camera->session().capture)
+        return;
+    const WatermarkChoice choice = LoadWatermarkChoice(AppProfile());
+    WatermarkFileCheck check = WatermarkFileCheck::Unreadable;
+    const PackedDib picture = choice.file.isEmpty() ? PackedDib() : OpenWatermarkPicture(choice.file, &check);
+    vcore_set_water(camera->session().capture,
+                    VcoreWatermark{std::uint32_t(choice.transparency), picture.empty() ? nullptr : &picture});
+}
+
 } // namespace
 
 void RegisterWatermarkCommand(ModuleHost& host) {
@@ -27,7 +41,8 @@ void RegisterWatermarkCommand(ModuleHost& host) {
         if (!HasOpenSource(host))
             return;
         CWatermarkDlg dialog(LoadWatermarkChoice(AppProfile()).transparency, true, host.Window().Widget());
-        dialog.exec();
+        if (dialog.exec() == QDialog::Accepted)
+            HandWatermarkToCamera(host);
     };
     command.update = [&host] {
         CommandState state;

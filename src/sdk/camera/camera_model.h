@@ -39,4 +39,7 @@ struct CameraModel {
     int maxBitDepth = 8;
     int ioLineCount = 0;
     int maxFanSpeed = 0;
+    // Read-out pace: frames a second at the full sensor, and the link's bytes a second (0: no limit).
+    double fullFrameRate = 30;
+    double linkBytesPerSecond = 0;
 };

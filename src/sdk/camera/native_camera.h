@@ -48,6 +48,13 @@ constexpr int TecVoltage = 32;
 constexpr int TecMaxVoltage = 33;
 } // namespace CameraOption
 
+// A measuring area of the camera: left, top, right, bottom in pixels of the current resolution,
+// before ROI, binning, flips and rotation.
+struct CameraAreaRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const CameraAreaRect&, const CameraAreaRect&) = default;
+};
+
 struct CameraRoi {
     int x = 0, y = 0, width = 0, height = 0; // full-sensor pixels; width 0 means the whole sensor
 };
@@ -97,6 +104,18 @@ public:
     virtual int PutRoi(const CameraRoi& roi) = 0;
     virtual int PutPowerLine(int v) = 0;
     virtual int GetTemperature(short* tenths) const = 0;
+
+    // Measuring areas: white balance (slot 69), auto exposure (71) and black balance (103), the
+    // one-push black balance and how many exposures make one delivered frame (89). Cameras without
+    // them fail (negative).
+    virtual int GetWhiteBalanceArea(CameraAreaRect*) const { return -1; }
+    virtual int PutWhiteBalanceArea(const CameraAreaRect&) { return -1; }
+    virtual int GetExposureArea(CameraAreaRect*) const { return -1; }
+    virtual int PutExposureArea(const CameraAreaRect&) { return -1; }
+    virtual int GetBlackBalanceArea(CameraAreaRect*) const { return -1; }
+    virtual int PutBlackBalanceArea(const CameraAreaRect&) { return -1; }
+    virtual int BlackBalanceOnePush() { return -1; }
+    virtual int GetFrameMultiplier(unsigned*) const { return -1; }
 
     // The numbered options (CameraOption).
     virtual int GetOption(int id, int* value) const = 0;

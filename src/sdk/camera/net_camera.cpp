@@ -4,6 +4,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -49,6 +50,47 @@ bool Colour8(const CameraFrame& f, cv::Mat& out) {
         return true;
     }
     return false;
+}
+
+// The white-balance area as parameters: x, y, width, height in capture-size pixels (the camera keeps
+// it in pixels of its current resolution).
+struct AreaScale {
+    double x = 1, y = 1; // capture pixels per resolution pixel
+};
+
+AreaScale AreaScaleOf(const NativeCameraInterface& camera) {
+    const CameraModel& m = camera.model();
+    const Resolution cur = m.resolutions[std::size_t(camera.GetResolutionIndex())];
+    const Resolution cap = m.resolutions.front();
+    return {double(cap.width) / cur.width, double(cap.height) / cur.height};
+}
+
+int GetAreaParam(const NativeCameraInterface& camera, int id, int* value) {
+    CameraAreaRect a;
+    const int r = camera.GetWhiteBalanceArea(&a);
+    if (r < 0)
+        return r;
+    const AreaScale k = AreaScaleOf(camera);
+    const double values[4] = {a.left * k.x, a.top * k.y, (a.right - a.left) * k.x, (a.bottom - a.top) * k.y};
+    *value = int(std::lround(values[id - NetParam::AreaX]));
+    return 0;
+}
+
+// The four values, once all have come, go to the camera as one area; the next area starts afresh.
+int PutArea(NativeCameraInterface& camera, std::map<int, int>& params) {
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto it = params.find(NetParam::AreaX + i);
+        if (it == params.end())
+            return 0;
+        v[i] = it->second;
+    }
+    for (int i = 0; i < 4; ++i)
+        params.erase(NetParam::AreaX + i);
+    const AreaScale k = AreaScaleOf(camera);
+    const int left = int(std::lround(v[0] / k.x)), top = int(std::lround(v[1] / k.y));
+    return camera.PutWhiteBalanceArea(
+        {left, top, left + int(std::lround(v[2] / k.x)), top + int(std::lround(v[3] / k.y))});
 }
 
 } // namespace
@@ -159,6 +201,15 @@ int Orvipan_get_Para(HOrvipan h, int id, int* value) {
         *value = it == h->stillParams_.end() ? 0 : it->second;
         return 0;
     }
+    case NetParam::AreaX:
+    case NetParam::AreaY:
+    case NetParam::AreaWidth:
+    case NetParam::AreaHeight:
+        return GetAreaParam(h->camera_, id, value);
+    case NetParam::VFlip:
+        return h->camera_.GetVFlip(value);
+    case NetParam::HFlip:
+        return h->camera_.GetHFlip(value);
     default:
         if (const NetPictureParam* p = FindNetPictureParam(id))
             return (h->camera_.*p->get)(value);
@@ -191,11 +242,28 @@ int Orvipan_put_Para(HOrvipan h, int id, int value) {
         h->stillParams_[id] = value ? 1 : 0;
         return 0;
     }
+    case NetParam::AreaX:
+    case NetParam::AreaY:
+    case NetParam::AreaWidth:
+    case NetParam::AreaHeight: {
+        std::lock_guard lock(h->mutex_);
+        h->stillParams_[id] = value;
+        return PutArea(h->camera_, h->stillParams_);
+    }
     default:
         if (const NetPictureParam* p = FindNetPictureParam(id))
             return (h->camera_.*p->put)(value);
         return kFail;
     }
+}
+
+int Orvipan_get_CapSize(HOrvipan h, int* width, int* height) {
+    if (!h || !width || !height)
+        return kFail;
+    const Resolution cap = h->camera_.model().resolutions.front();
+    *width = cap.width;
+    *height = cap.height;
+    return 0;
 }
 
 int Orvipan_Capture(HOrvipan h, void* first, OrvipanStillCallback callback, int target) {

@@ -57,9 +57,15 @@ constexpr int StillGrey = 128;
 constexpr int StillVFlip = 129;
 constexpr int StillHFlip = 130;
 constexpr int StillNegative = 131;
-// The picture: colour adjustment and mirroring.
+// The white-balance area (in capture-size pixels) and the read-out's flips.
+constexpr int AreaX = 32;
+constexpr int AreaY = 33;
+constexpr int AreaWidth = 34;
+constexpr int AreaHeight = 35;
+constexpr int VFlip = 36;
+constexpr int HFlip = 37;
+// The picture's colour adjustment.
 constexpr int Contrast = 6, Hue = 7, Saturation = 8, Brightness = 9, Gamma = 10;
-constexpr int VFlip = 36, HFlip = 37;
 } // namespace NetParam
 
 // The FOURCC of a JPEG still's header.
@@ -89,6 +95,7 @@ private:
     friend int Orvipan_get_Para(OrvipanCamera*, int, int*);
     friend int Orvipan_put_Para(OrvipanCamera*, int, int);
     friend int Orvipan_Capture(OrvipanCamera*, void*, OrvipanStillCallback, int);
+    friend int Orvipan_get_CapSize(OrvipanCamera*, int*, int*);
 
     NativeCameraInterface& camera_;
     std::string serial_;
@@ -111,3 +118,5 @@ int Orvipan_put_Para(HOrvipan h, int id, int value);
 // Takes a still at the camera's still resolution and hands it to the callback on the SDK's thread;
 // negative when no still can be started (no handle, no callback, one still already under way).
 int Orvipan_Capture(HOrvipan h, void* first, OrvipanStillCallback callback, int target);
+// The size stills are captured at, which the area parameters are measured in.
+int Orvipan_get_CapSize(HOrvipan h, int* width, int* height);

@@ -25,6 +25,13 @@ constexpr double kCoolingTimeConstantS = 20.0;
 constexpr double kMaxCoolingDeltaC = 35.0;
 constexpr double kSceneScale = 0.75; // scene pixels per full-sensor pixel
 
+// Bytes a pixel takes on the link in the chosen pixel format and depth.
+template <class S> int SimBytesPerPixel(const S& s) {
+    const bool raw = s.pixelFormatId != 8;
+    const bool deep = s.bitDepthOption != 0 || (raw && s.pixelFormatId != 0);
+    return (raw ? 1 : 3) * (deep ? 2 : 1);
+}
+
 } // namespace
 
 struct SimulatedCamera::State {
@@ -64,6 +71,7 @@ struct SimulatedCamera::State {
     double tempAtChangeC = kAmbientC;
     std::chrono::steady_clock::time_point tempChange = std::chrono::steady_clock::now();
     std::map<std::pair<int, int>, int> io;
+    unsigned frameMultiplier = 1; // exposures summed into one delivered frame
 };
 
 CameraModel SimulatedCamera::MicroscopeModel() {
@@ -151,11 +159,16 @@ void SimulatedCamera::Notify(unsigned code) {
 }
 
 std::chrono::microseconds SimulatedCamera::FrameInterval(const State& s) const {
-    // Smaller frames read out faster: 30 frames a second at the full sensor.
+    // Smaller frames read out faster; a link slower than the sensor sets the pace instead.
     const Resolution full = model_.resolutions.front();
     const Resolution cur = model_.resolutions[std::size_t(s.resolutionIndex)];
-    const double readoutUs = 33333.0 * double(cur.width) * cur.height / (double(full.width) * full.height);
-    return std::chrono::microseconds(std::int64_t(std::max({readoutUs, double(s.exposureUs), 8000.0})));
+    const double pixels = double(cur.width) * cur.height;
+    double readoutUs = 1e6 / model_.fullFrameRate * pixels / (double(full.width) * full.height);
+    if (model_.linkBytesPerSecond > 0)
+        readoutUs = std::max(readoutUs, 1e6 * pixels * SimBytesPerPixel(s) / model_.linkBytesPerSecond);
+    const double frameUs =
+        std::max({readoutUs, double(s.exposureUs), 8000.0}) * std::max(1u, s.frameMultiplier);
+    return std::chrono::microseconds(std::int64_t(frameUs));
 }
 
 void SimulatedCamera::StreamLoop() {
@@ -229,7 +242,7 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
     key.sensorSize = {full.width, full.height};
     // Defocused away from the focus position; the scene blurs in quarter-pixel steps.
     key.defocusQuarters = int(std::lround(std::abs(s.focusPosition - kInFocus) * 0.04 * 4));
-    key.exposureUs = s.exposureUs;
+    key.exposureUs = s.exposureUs * std::max(1u, s.frameMultiplier);
     key.gain = s.gain;
     key.blackLevel = s.blackLevel;
     key.wbTemperature = s.wbTemperature;
@@ -304,32 +317,15 @@ void SimulatedCamera::UpdateAutoExposure(const CameraFrame& frame) {
     State& s = *state_;
     if (!s.autoExposure || IsRawFormat(frame.format))
         return;
-    // Mean of a sparse sample of the frame's 8-bit-equivalent brightness.
-    double sum = 0;
-    int count = 0;
-    // Colour pixels are metered by their luma (blue, green, red weights as the grey conversion's).
-    const int bpp = BytesPerPixel(frame.format);
-    const bool wide = frame.bitDepth > 8;
-    const int channels = frame.format == PixelFormat::RGB24 || frame.format == PixelFormat::RGB48 ? 3 : 1;
-    static constexpr double kLuma[3] = {0.114, 0.587, 0.299};
-    const auto sampleAt = [&](const std::uint8_t* p, int c) {
-        return wide ? double(p[2 * c] | (p[2 * c + 1] << 8)) / ((1 << frame.bitDepth) - 1) * 255.0
-                    : double(p[c]);
-    };
-    for (int y = 0; y < frame.height; y += 16) {
-        const std::uint8_t* row = frame.row(y);
-        for (int x = 0; x < frame.width; x += 16) {
-            const std::uint8_t* p = row + std::size_t(x) * bpp;
-            double v = 0;
-            for (int c = 0; c < channels; ++c)
-                v += (channels == 3 ? kLuma[c] : 1.0) * sampleAt(p, c);
-            sum += v;
-            ++count;
-        }
-    }
-    if (count == 0)
+    // Mean 8-bit-equivalent luma of the exposure area (blue, green, red weights as the grey
+    // conversion's), sampled sparsely on large areas.
+    const Resolution res = model_.resolutions[std::size_t(s.resolutionIndex)];
+    const cv::Rect area = AreaInFrame(areas_.Get(SimAreaKind::Exposure, res.width, res.height), LayoutOf(s));
+    if (area.empty())
         return;
-    const double mean = sum / count;
+    const cv::Vec3d bgr =
+        AreaMean(frame, area, std::max(1, std::min(16, std::min(area.width, area.height) / 8)));
+    const double mean = 255.0 * (0.114 * bgr[0] + 0.587 * bgr[1] + 0.299 * bgr[2]);
     if (std::abs(mean - s.exposureTarget) <= s.aeThreshold)
         return;
     const double ratio = std::clamp(s.exposureTarget / std::max(mean, 1.0), 0.5, 2.0);
@@ -356,6 +352,7 @@ int SimulatedCamera::PutResolutionIndex(int index) {
         return kInvalidArg;
     state_->resolutionIndex = index;
     state_->roi = {};
+    areas_.Reset();
     return kOk;
 }
 
@@ -474,6 +471,7 @@ SIM_PUT_RANGE(PutVFlip, vflip, 0, 1)
 SIM_GET(GetPowerLine, int, powerLine)
 SIM_PUT_RANGE(PutPowerLine, powerLine, 0, 2)
 SIM_GET(GetFanSpeed, int, fanSpeed)
+SIM_GET(GetFrameMultiplier, unsigned, frameMultiplier)
 
 #undef SIM_GET
 #undef SIM_PUT_RANGE
@@ -538,11 +536,13 @@ int SimulatedCamera::PutWhiteBalance(int temperature, int tint) {
 }
 
 int SimulatedCamera::WhiteBalanceOnePush() {
-    // The scene's light is halogen-warm: the temperature that makes its background neutral.
+    // Without a colour frame to measure, the light is taken as the scene's: halogen-warm on the slide.
+    int temperature = scene_->kind() == SimSceneKind::MicroscopeSlide ? 3900 : 6503, tint = 0;
+    MeasureWhiteBalance(&temperature, &tint);
     {
         std::lock_guard lock(mutex_);
-        state_->wbTemperature = scene_->kind() == SimSceneKind::MicroscopeSlide ? 3900 : 6503;
-        state_->wbTint = 0;
+        state_->wbTemperature = temperature;
+        state_->wbTint = tint;
     }
     Notify(0x0004);
     return kOk;
@@ -565,6 +565,34 @@ int SimulatedCamera::PutRoi(const CameraRoi& roi) {
         return kInvalidArg;
     std::lock_guard lock(mutex_);
     state_->roi = whole ? CameraRoi{} : CameraRoi{roi.x & ~1, roi.y & ~1, roi.width & ~1, roi.height & ~1};
+    return kOk;
+}
+
+SimFrameLayout SimulatedCamera::LayoutOf(const State& s) const {
+    const Resolution full = model_.resolutions.front();
+    const Resolution res = model_.resolutions[std::size_t(s.resolutionIndex)];
+    const double scale = double(res.width) / full.width; // the ROI is kept in full-sensor pixels
+    const cv::Rect roi = s.roi.width > 0 ? cv::Rect(int(s.roi.x * scale), int(s.roi.y * scale),
+                                                    int(s.roi.width * scale), int(s.roi.height * scale))
+                                         : cv::Rect();
+    return {res.width, res.height, roi, std::max(1, s.binning), s.hflip, s.vflip, s.rotation % 360};
+}
+
+SimFrameLayout SimulatedCamera::FrameLayout() const {
+    std::lock_guard lock(mutex_);
+    return LayoutOf(*state_);
+}
+
+std::chrono::microseconds SimulatedCamera::CurrentFrameInterval() const {
+    std::lock_guard lock(mutex_);
+    return FrameInterval(*state_);
+}
+
+int SimulatedCamera::PutFrameMultiplier(unsigned frames) {
+    if (frames < 1 || frames > 64)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    state_->frameMultiplier = frames;
     return kOk;
 }
 

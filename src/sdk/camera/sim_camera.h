@@ -9,6 +9,7 @@
 
 #include "sdk/camera/frame_ring.h"
 #include "sdk/camera/native_camera.h"
+#include "sdk/camera/sim_areas.h"
 #include "sdk/camera/sim_dark_flat.h"
 #include "sdk/camera/sim_render_plan.h"
 #include "sdk/camera/sim_scene.h"
@@ -128,6 +129,22 @@ public:
     int WriteUart(const std::uint8_t* data, int length);
     int ReadUart(std::uint8_t* data, int capacity);
 
+    // Measuring areas, one-push black balance, the frame multiplier and the deep-sky model (mostly
+    // sim_camera_areas.cpp). The one-push balances and auto exposure measure only the pixels inside
+    // their areas.
+    static CameraModel DeepSkyModel();
+    int GetWhiteBalanceArea(CameraAreaRect* area) const override;
+    int PutWhiteBalanceArea(const CameraAreaRect& area) override;
+    int GetExposureArea(CameraAreaRect* area) const override;
+    int PutExposureArea(const CameraAreaRect& area) override;
+    int GetBlackBalanceArea(CameraAreaRect* area) const override;
+    int PutBlackBalanceArea(const CameraAreaRect& area) override;
+    int BlackBalanceOnePush() override;
+    int GetFrameMultiplier(unsigned* frames) const override;
+    int PutFrameMultiplier(unsigned frames);
+    // The time between streamed frames with the current settings (read-out, link and exposure).
+    std::chrono::microseconds CurrentFrameInterval() const;
+
     // Stage and focus, for live stitching and focus stacking.
     void SetStagePosition(double x, double y);
     void GetStagePosition(double* x, double* y) const;
@@ -146,6 +163,15 @@ public:
 private:
     static constexpr int kInFocus = 500;
     struct State;
+    // How the current settings read the sensor out into a frame; the caller holds mutex_.
+    SimFrameLayout LayoutOf(const State& s) const;
+    SimFrameLayout FrameLayout() const;
+    // The white balance that makes the white-balance area of the newest colour frame neutral; false
+    // without such a frame.
+    bool MeasureWhiteBalance(int* temperature, int* tint) const;
+    int GetArea(SimAreaKind kind, CameraAreaRect* area) const;
+    int PutArea(SimAreaKind kind, const CameraAreaRect& area);
+    SimAreaSet areas_;
 
     void StreamLoop();
     // RenderFrame that gives up on the frame once keepGoing turns false (the stream's stop).

@@ -19,17 +19,6 @@ constexpr double kCodeOffset = 0.125;
 // Blue, green and red weights of the grey conversion (ITU-R BT.601, as OpenCV's BGR2GRAY).
 constexpr float kGreyWeight[3] = {0.114, 0.587, 0.299};
 
-// White-balance gains from a colour temperature and tint: a warmer setting (lower temperature)
-// lifts blue and lowers red, the way a camera corrects halogen light.
-cv::Vec3d WhiteBalanceGains(int temperature, int tint) {
-    const double t = std::clamp(temperature, 2000, 15000) / 6503.0;
-    const double red = std::pow(t, 0.9);
-    const double blue = std::pow(t, -1.1);
-    const double green = 1.0 - std::clamp(tint, -500, 500) / 2000.0;
-    const double norm = 1.0 / std::max({red, green, blue});
-    return {blue * norm, green * norm, red * norm};
-}
-
 cv::Mat DarkPattern(const SimRenderKey& key) {
     cv::Mat dark(key.size, CV_32F);
     cv::parallel_for_(cv::Range(0, dark.rows), [&](const cv::Range& rows) {
@@ -132,6 +121,15 @@ void FillRow(const CodeResponse& r, SimOutputKind output, int y, const std::uint
 }
 
 } // namespace
+
+cv::Vec3d WhiteBalanceGains(int temperature, int tint) {
+    const double t = std::clamp(temperature, 2000, 15000) / 6503.0;
+    const double red = std::pow(t, 0.9);
+    const double blue = std::pow(t, -1.1);
+    const double green = 1.0 - std::clamp(tint, -500, 500) / 2000.0;
+    const double norm = 1.0 / std::max({red, green, blue});
+    return {blue * norm, green * norm, red * norm};
+}
 
 std::shared_ptr<const SimRenderPlan> BuildRenderPlan(SimScene& scene, const SimRenderKey& key) {
     auto plan = std::make_shared<SimRenderPlan>();

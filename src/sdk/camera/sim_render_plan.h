@@ -61,4 +61,8 @@ struct SimRenderPlan {
     bool mixesChannels() const { return channels == 3 && saturationMix != 1.0f; }
 };
 
+// White-balance gains (blue, green, red) from a colour temperature and tint: a warmer setting (lower
+// temperature) lifts blue and lowers red, the way a camera corrects halogen light.
+cv::Vec3d WhiteBalanceGains(int temperature, int tint);
+
 std::shared_ptr<const SimRenderPlan> BuildRenderPlan(SimScene& scene, const SimRenderKey& key);

@@ -11,12 +11,26 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <utility>
 #include <vector>
+
+// Leaves new bytes uninitialised: a buffer is filled by a frame right after it grows, so zeroing it
+// first would only double the first pass over memory that the capture thread pays for.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+    template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class FramePool {
 public:
     struct Buffer {
-        std::vector<std::uint8_t> samples;
+        std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> samples;
         std::uint64_t ticks = 0; // time stamp of the frame it holds
     };
 

@@ -1,14 +1,29 @@
 #include "sdk/capture/ser_recorder.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
+
+std::unique_ptr<FrameFileWriter> MakeFrameFileWriter(const std::filesystem::path& path,
+                                                     const EncodedVideoOptions& encoding) {
+    std::string extension = path.extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".avi")
+        return std::make_unique<EncodedVideoWriter>(
+            encoding.aviCodec == VideoCodec::Raw ? VideoCodec::Raw : VideoCodec::Mjpeg, encoding);
+    if (extension == ".mp4")
+        return std::make_unique<EncodedVideoWriter>(VideoCodec::H264, encoding);
+    return std::make_unique<SerWriter>();
+}
 
 SerRecorder::~SerRecorder() {
     Stop();
 }
 
-bool SerRecorder::Start(const std::filesystem::path& path) {
+bool SerRecorder::Start(const std::filesystem::path& path, const RecordingRequest& request) {
     Stop();
-    auto writer = std::make_unique<SerWriter>();
+    std::unique_ptr<FrameFileWriter> writer = MakeFrameFileWriter(path, request.encoding);
     if (!writer->Create(path)) {
         error_ = writer->Error();
         return false;
@@ -16,6 +31,10 @@ bool SerRecorder::Start(const std::filesystem::path& path) {
     std::unique_lock lock(offerLock_);
     writer_ = std::move(writer);
     path_ = path;
+    request_ = request;
+    started_ = std::chrono::steady_clock::now();
+    accepted_ = 0;
+    endReported_ = false;
     layout_.reset();
     pool_.reset();
     written_ = 0;
@@ -31,6 +50,10 @@ void SerRecorder::Offer(const CameraFrame& frame) {
     // After a write error the recording is over: later frames are neither written nor dropped.
     if (!accepting_ || !recording_)
         return;
+    if (LimitReached()) {
+        EndByItself();
+        return;
+    }
     const std::optional<SerLayout> layout = SerLayoutOf(frame);
     if (!pool_) {
         // The first frame: its layout is the file's; the header and pool follow from it. Offers
@@ -42,7 +65,7 @@ void SerRecorder::Offer(const CameraFrame& frame) {
         if (!writer_->Begin(*layout, SerTicksNow())) {
             // Not even the header could be written: the recording ends as a write error does.
             error_ = writer_->Error();
-            recording_ = false;
+            EndByItself();
             return;
         }
         const std::size_t frameBytes = std::size_t(layout->FrameBytes());
@@ -55,6 +78,23 @@ void SerRecorder::Offer(const CameraFrame& frame) {
     if (layout != layout_ ||
         !pool_->Put(SerTicksNow(), [&](std::uint8_t* out) { PackFrameSamples(frame, out); }))
         dropped_ += 1;
+    else
+        accepted_ += 1;
+    if (LimitReached())
+        EndByItself();
+}
+
+bool SerRecorder::LimitReached() const {
+    if (request_.frameLimit > 0 && accepted_ >= request_.frameLimit)
+        return true;
+    return request_.secondsLimit > 0 &&
+           std::chrono::steady_clock::now() - started_ >= std::chrono::seconds(request_.secondsLimit);
+}
+
+void SerRecorder::EndByItself() {
+    recording_ = false;
+    if (!endReported_.exchange(true) && ended_)
+        ended_();
 }
 
 void SerRecorder::WriteLoop() {
@@ -65,7 +105,7 @@ void SerRecorder::WriteLoop() {
             } else {
                 error_ = writer_->Error();
                 // The recording ends: later frames are refused instead of queued.
-                recording_ = false;
+                EndByItself();
             }
         }
         pool_->Give(buffer);

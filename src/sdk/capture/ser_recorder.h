@@ -1,17 +1,21 @@
 #pragma once
-// Records live frames into a SER file. The capture thread offers each frame; the recorder copies it
+// Records live frames into a video file: SER, or AVI and MP4 by the file's extension. The capture
+// thread offers each frame; the recorder copies it
 // into its own bounded pool (never keeping the camera's buffer) and a writer thread of its own writes
 // it. A frame that finds the pool full is dropped and counted. A write error ends the recording with
 // the error kept and the file valid up to its last whole frame.
 
 #include "sdk/camera/camera_frame.h"
+#include "sdk/capture/encoded_video_writer.h"
 #include "sdk/capture/frame_pool.h"
 #include "sdk/capture/ser_writer.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +27,17 @@ struct RecorderOptions {
     std::size_t poolFrames = 64;
     std::size_t poolBytes = std::size_t(512) << 20;
 };
+
+// What one recording writes: its limits (0 for none) and how AVI and MP4 files are encoded.
+struct RecordingRequest {
+    std::uint64_t frameLimit = 0;
+    std::int64_t secondsLimit = 0;
+    EncodedVideoOptions encoding;
+};
+
+// The writer for a file: AVI and MP4 by the extension (case ignored), SER for any other.
+std::unique_ptr<FrameFileWriter> MakeFrameFileWriter(const std::filesystem::path& path,
+                                                     const EncodedVideoOptions& encoding);
 
 struct RecordingStatus {
     bool recording = false;
@@ -40,7 +55,11 @@ public:
 
     // Creates the file and starts recording; the first frame offered sets the file's layout. False
     // with the status's error set when the file cannot be created.
-    bool Start(const std::filesystem::path& path);
+    bool Start(const std::filesystem::path& path, const RecordingRequest& request = {});
+    // Called once (on the capture or the writer thread) when a limit or a write error ends the
+    // recording by itself;
+    // Stop still finishes the file.
+    void SetEndedHandler(std::function<void()> handler) { ended_ = std::move(handler); }
     // Capture thread: copies the frame when the pool has room, else counts it dropped. A frame whose
     // size or format differs from the first one's is dropped too.
     void Offer(const CameraFrame& frame);
@@ -50,6 +69,9 @@ public:
 
 private:
     void WriteLoop();
+    // The recording ends by itself; the handler hears of it once.
+    void EndByItself();
+    bool LimitReached() const;
 
     RecorderOptions options_;
     // Offers share it while they copy; Stop takes it alone to close the pool.
@@ -57,7 +79,12 @@ private:
     bool accepting_ = false;
     std::optional<SerLayout> layout_;
     std::unique_ptr<FramePool> pool_;
-    std::unique_ptr<SerWriter> writer_;
+    std::unique_ptr<FrameFileWriter> writer_;
+    RecordingRequest request_;
+    std::chrono::steady_clock::time_point started_;
+    std::uint64_t accepted_ = 0; // frames queued for writing (capture thread only)
+    std::function<void()> ended_;
+    std::atomic<bool> endReported_{false};
     std::filesystem::path path_;
     std::thread thread_;
     std::atomic<bool> recording_{false};

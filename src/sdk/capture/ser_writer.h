@@ -6,6 +6,7 @@
 // header's frame count true to it, so what was written stays readable.
 
 #include "sdk/camera/camera_frame.h"
+#include "sdk/capture/frame_file_writer.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -37,31 +38,31 @@ void PackFrameSamples(const CameraFrame& frame, std::uint8_t* out);
 // Time stamps of the format: 100-nanosecond ticks since the start of year 1 (UTC).
 std::uint64_t SerTicksNow();
 
-class SerWriter {
+class SerWriter : public FrameFileWriter {
 public:
     static constexpr std::uint64_t kHeaderSize = 178;
 
     SerWriter() = default;
-    ~SerWriter();
+    ~SerWriter() override;
     SerWriter(const SerWriter&) = delete;
     SerWriter& operator=(const SerWriter&) = delete;
 
     // Creates (or empties) the file; false with Error() set when it cannot.
-    bool Create(const std::filesystem::path& path);
+    bool Create(const std::filesystem::path& path) override;
     // Writes the header for frames of this layout; the recording's start time goes into it.
-    bool Begin(const SerLayout& layout, std::uint64_t startTicks);
+    bool Begin(const SerLayout& layout, std::uint64_t startTicks) override;
     // Appends one frame of packed samples with its time stamp. On failure the file is cut back to
     // the frames before it, and later calls fail at once.
-    bool Append(const std::uint8_t* samples, std::uint64_t ticks);
+    bool Append(const std::uint8_t* samples, std::uint64_t ticks) override;
     // Writes the time-stamp trailer and the final frame count, then closes. A trailer that cannot be
     // written is left off (the frames stay). False when the file is not whole-frame valid.
-    bool Finish();
+    bool Finish() override;
 
     bool IsOpen() const { return fd_ >= 0; }
     bool Failed() const { return error_ != 0; }
     // The system error number of the first failure, 0 without one.
-    int Error() const { return error_; }
-    std::uint32_t Frames() const { return frames_; }
+    int Error() const override { return error_; }
+    std::uint32_t Frames() const override { return frames_; }
     const SerLayout& Layout() const { return layout_; }
 
 private:

@@ -6,10 +6,12 @@
 #include "sdk/capture/ser_recorder.h"
 #include "sdk/capture/sim_devices.h"
 #include "sdk/capture/simulated_source.h"
-#include "sdk/capture/vcore_device.h"
 #include "sdk/capture/v4l2_device.h"
+#include "sdk/capture/vcore_device.h"
+#include "sdk/capture/vcore_overlay.h"
 #include "sdk/capture/vcore_playback.h"
 #include "sdk/capture/video_file_source.h"
+#include "sdk/capture/video_overlay.h"
 
 #include "platform/messages.h"
 #include "platform/win32_types.h"
@@ -42,6 +44,7 @@ struct Library {
     std::shared_ptr<V4l2Io> v4l2 = SystemV4l2Io();
     int failNextStart = 0;
     int sensorDivisor = 1;
+    EncodedVideoOptions encoding;
 };
 
 Library& library() {
@@ -52,6 +55,11 @@ Library& library() {
 VcoreInitParams Params() {
     std::lock_guard lock(library().mutex);
     return library().params;
+}
+
+EncodedVideoOptions RecordEncoding() {
+    std::lock_guard lock(library().mutex);
+    return library().encoding;
 }
 
 std::shared_ptr<V4l2Io> V4l2() {
@@ -124,6 +132,8 @@ struct VcoreSession {
     SerRecorder recorder;
     DarkFieldCorrector darkField; // sources that do not correct their own frames
     std::chrono::steady_clock::time_point recordStart;
+    VideoOverlay overlay;
+    bool displayBurnt = false; // the display picture holds the overlays meant for captures
 
     void OnFrame(const FramePtr& frame);
 };
@@ -131,7 +141,15 @@ struct VcoreSession {
 void VcoreSession::OnFrame(const FramePtr& delivered) {
     if (state.load() != 2 && !camera->DeliversWhilePaused())
         return; // paused: the source runs on, the picture stands still
-    const FramePtr frame = camera->NativeCamera() ? delivered : darkField.Process(delivered);
+    FramePtr frame = camera->NativeCamera() ? delivered : darkField.Process(delivered);
+    // Overlays meant for captures go into a copy of the frame, which recordings and grabs then get.
+    bool burnt = false;
+    if (overlay.BurnsIntoCaptures()) {
+        auto copy = std::make_shared<CameraFrame>(*frame);
+        burnt = overlay.BurnInto(*copy);
+        if (burnt)
+            frame = std::move(copy);
+    }
     // The recorder copies the frame at once: the source's buffer is never held for the disk.
     recorder.Offer(*frame);
     // The display picture is made here, on the capture thread, at the size the view shows it, so
@@ -147,6 +165,7 @@ void VcoreSession::OnFrame(const FramePtr& delivered) {
     {
         std::lock_guard lock(mutex);
         latest = frame;
+        displayBurnt = burnt;
         std::swap(display, spare);
         displayFrameWidth = frame->width;
         ++frames;
@@ -308,6 +327,10 @@ int vcore_set_state(HVCORE h, int state) {
     return 0;
 }
 
+VideoOverlay* vcore_overlay(HVCORE h) {
+    return h ? &h->overlay : nullptr;
+}
+
 FrameSource* vcore_frame_source(HVCORE h) {
     return h ? h->camera.get() : nullptr;
 }
@@ -322,13 +345,36 @@ int vcore_fcapturing(HVCORE h) {
     return h && h->recorder.Status().recording ? 1 : 0;
 }
 
-int vcore_start_capture_astro(HVCORE h, const std::filesystem::path& path) {
+int vcore_start_capture_astro(HVCORE h, const std::filesystem::path& path, int timeLimitSeconds,
+                              int frameLimit) {
     if (!h || !h->camera || h->state != 2)
         return -1;
-    if (!h->recorder.Start(path))
+    RecordingRequest request;
+    request.secondsLimit = std::max(timeLimitSeconds, 0);
+    request.frameLimit = std::uint64_t(std::max(frameLimit, 0));
+    request.encoding = RecordEncoding();
+    // Encoded files play at the rate the camera delivers now.
+    if (const double rate = vcore_frame_rate(h); rate >= 0.5)
+        request.encoding.frameRate = rate;
+    QObject* view = h->viewWindow;
+    const int message = Params().msgCaptureState;
+    h->recorder.SetEndedHandler([view, message] {
+        if (view)
+            PostScopeMessage(view, message, 1, 0);
+    });
+    if (!h->recorder.Start(path, request))
         return -std::max(h->recorder.Status().error, 1);
     h->recordStart = std::chrono::steady_clock::now();
     return 0;
+}
+
+void vcore_set_record_encoding(const EncodedVideoOptions& options) {
+    std::lock_guard lock(library().mutex);
+    library().encoding = options;
+}
+
+EncodedVideoOptions vcore_record_encoding() {
+    return RecordEncoding();
 }
 
 VcoreRecordStatus vcore_stop_capture(HVCORE h) {
@@ -487,11 +533,16 @@ void vcore_draw_gdi(HVCORE h, QPainter* painter, const QRect& rect, int, int) {
         return;
     QImage image;
     int frameWidth = 0;
+    QSize frameSize;
+    bool burnt = false;
     VcoreScaleBar bar;
     {
         std::lock_guard lock(h->mutex);
         image = h->display; // shared, not copied
         frameWidth = h->displayFrameWidth;
+        if (h->latest)
+            frameSize = QSize(h->latest->width, h->latest->height);
+        burnt = h->displayBurnt;
         bar = h->scaleBar;
     }
     if (image.isNull())
@@ -500,6 +551,8 @@ void vcore_draw_gdi(HVCORE h, QPainter* painter, const QRect& rect, int, int) {
         painter->drawImage(rect.topLeft(), image);
     else // enlarged, or the first frame after a zoom change
         painter->drawImage(rect, image);
+    if (!image.isNull())
+        h->overlay.Paint(*painter, rect, frameSize, burnt);
     DrawLiveScaleBar(*painter, rect, frameWidth, bar);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/camera_source_kind.h"
 #include "platform/message_ids.h"
 #include "sdk/camera/native_camera.h"
+#include "sdk/capture/encoded_video_writer.h"
 
 #include <QRect>
 #include <QSize>
@@ -78,10 +79,16 @@ int vcore_fpreviewing(HVCORE h);
 int vcore_fcapturing(HVCORE h);
 int vcore_fbroadcasting(HVCORE h);
 
-// Recording: the frames that follow go into a SER file, written by a thread of the library's own
-// while the preview goes on. Negative when it cannot start (minus the system error number when the
-// file cannot be created).
-int vcore_start_capture_astro(HVCORE h, const std::filesystem::path& path);
+// Recording: the frames that follow go into a video file (AVI and MP4 by the extension, SER
+// otherwise), written by a thread of the library's own while the preview goes on. A time limit in
+// seconds or a frame limit (0: none) ends it by itself; so does a write error. Either way the view
+// is posted the capture-state message with 1, and vcore_stop_capture finishes the file. Negative
+// when it cannot start (minus the system error number when the file cannot be created).
+int vcore_start_capture_astro(HVCORE h, const std::filesystem::path& path, int timeLimitSeconds = 0,
+                              int frameLimit = 0);
+// How AVI and MP4 recordings started from now on are encoded (the frame rate is the camera's).
+void vcore_set_record_encoding(const EncodedVideoOptions& options);
+EncodedVideoOptions vcore_record_encoding();
 struct VcoreRecordStatus {
     bool recording = false; // false again once a write error has ended the recording
     std::uint64_t written = 0;

@@ -1,0 +1,23 @@
+// The camera window's part in the overlays over live video: a changed marker setting is handed to
+// the capture library, which draws it (and the watermark) over the view and, with capture-after on,
+// into recordings and grabs.
+
+#include "camera/ui/camera_window.h"
+
+#include "sdk/capture/marker_store.h"
+#include "sdk/capture/vcore_overlay.h"
+
+void CameraWindowController::OnMarkersChanged(std::intptr_t which) {
+    HVCORE capture = state().capture;
+    if (!capture)
+        return;
+    if (which == 1) {
+        MarkerGeometry geometry;
+        if (marker_get_markergeo(0, &geometry))
+            vcore_set_markergeo(capture, geometry);
+    } else if (which == 2) {
+        MarkerText text;
+        if (marker_get_markertxt(0, &text))
+            vcore_set_markertxt(capture, text);
+    }
+}

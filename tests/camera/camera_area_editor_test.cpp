@@ -1,0 +1,207 @@
+#include "camera/camera_list.h"
+#include "camera/capture_library.h"
+#include "camera/ui/camera_area_editor.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_module.h"
+#include "camera/ui/camera_window.h"
+#include "mainframe/main_host.h"
+#include "mainframe/ui/mainframe.h"
+#include "platform/message_ids.h"
+#include "platform/messages.h"
+#include "sdk/camera/sim_camera.h"
+#include "sdk/lngx/lngx.h"
+#include "support/app_bench.h"
+#include "support/camera_bench.h"
+#include "support/test_support.h"
+#include "view/live_geometry.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using testsupport::WaitFor;
+
+class CameraAreaEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
+            if (kind == FrameKind::Video)
+                TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
+        });
+        app.Start<CameraModule>();
+        main = std::make_unique<CMainFrame>(false);
+        ASSERT_TRUE(main->Create());
+        SetMainFrame(main.get());
+        StartCaptureLibrary(main.get());
+        main->resize(1000, 800);
+        main->show();
+        EnumerateCameras();
+        QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0); // the simulated microscope camera
+        ASSERT_NE(w, nullptr);
+        camera = CameraWindowController::Of(w);
+        ASSERT_TRUE(camera);
+        ASSERT_TRUE(WaitFor(
+            [&] { return camera->session().capture && vcore_frame_count(camera->session().capture) >= 1; }));
+        w->showMaximized();
+        view = camera->frame()->View();
+        editor = camera->areaEditor();
+        ASSERT_TRUE(view && editor);
+    }
+    void TearDown() override {
+        for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetMainFrame(nullptr);
+        main.reset();
+        FinishCaptureLibrary();
+        app.StopAll();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // Asks for an area the way the camera side bar does: a message posted to the main window.
+    void Show(CameraArea area, bool show) {
+        PostScopeMessage(main.get(), msg::MSG_SHOW_CAMERA_AREA, show ? 1 : 0, int(area));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    void Mouse(QEvent::Type type, QPoint client, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(client), view->viewport()->mapToGlobal(QPointF(client)), button, buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &e);
+    }
+
+    QPoint ClientCorner(CameraArea area) {
+        const AreaBox b = editor->DocumentBox(area);
+        return QPoint(b.right, b.bottom) - view->ScrollPosition();
+    }
+
+    CameraBench bench;
+    AppBench app;
+    std::unique_ptr<CMainFrame> main;
+    CameraWindowController* camera = nullptr;
+    CScopeView* view = nullptr;
+    CameraAreaEditor* editor = nullptr;
+};
+
+// With binning 2 at zoom 1/1, dragging the bottom-right handle by 3 screen pixels grows the area by
+// 6 video pixels, on the screen and in the camera.
+TEST_F(CameraAreaEditorTest, AShownAreaIsDraggedIntoTheCameraThroughItsHandle) {
+    NativeCameraInterface* native = camera->session().camera;
+    ASSERT_TRUE(native);
+    ASSERT_EQ(native->PutWhiteBalanceArea({100, 100, 300, 250}), 0);
+    camera->ApplyBinning(2, true);
+    view->SetLiveZoom(1, 1, false);
+    ASSERT_EQ(LiveGeometry().displayZoom, (ZoomRatio{1, 1}));
+    ASSERT_EQ(LiveGeometry().binningDivisor, 2);
+    camera->ReloadCameraAreas();
+    EXPECT_EQ(editor->DocumentBox(CameraArea::WhiteBalance), AreaBox{}) << "not shown until asked";
+
+    Show(CameraArea::WhiteBalance, true);
+    ASSERT_TRUE(editor->areas()[CameraArea::WhiteBalance].shown);
+    EXPECT_TRUE(view->HasOverlay());
+    const QPoint corner = ClientCorner(CameraArea::WhiteBalance);
+    Mouse(QEvent::MouseMove, corner, Qt::NoButton);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::SizeFDiagCursor);
+
+    Mouse(QEvent::MouseButtonPress, corner, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, corner + QPoint(3, 3), Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, corner + QPoint(3, 3), Qt::NoButton);
+    EXPECT_EQ(editor->areas()[CameraArea::WhiteBalance].rect, (AreaRect{100, 100, 306, 256}));
+    CameraAreaRect inCamera;
+    native->GetWhiteBalanceArea(&inCamera);
+    EXPECT_EQ(inCamera, (CameraAreaRect{100, 100, 306, 256}));
+    EXPECT_FALSE(editor->areas().Dragged());
+
+    Show(CameraArea::WhiteBalance, false);
+    EXPECT_EQ(editor->DocumentBox(CameraArea::WhiteBalance), AreaBox{});
+    Mouse(QEvent::MouseButtonPress, corner, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, corner, Qt::NoButton);
+    EXPECT_FALSE(editor->areas().Dragged()) << "a hidden area takes no presses";
+}
+
+// Dragging the top-left handle past the bottom-right corner turns the area over: the drag goes on
+// with the bottom-right handle and the cursor follows.
+TEST_F(CameraAreaEditorTest, DraggingPastTheOppositeCornerTurnsTheAreaOver) {
+    NativeCameraInterface* native = camera->session().camera;
+    ASSERT_EQ(native->PutExposureArea({100, 100, 200, 160}), 0);
+    view->SetLiveZoom(1, 1, false);
+    camera->ReloadCameraAreas();
+    Show(CameraArea::Exposure, true);
+    const AreaBox b = editor->DocumentBox(CameraArea::Exposure);
+    const QPoint topLeft = QPoint(b.left, b.top) - view->ScrollPosition();
+    Mouse(QEvent::MouseButtonPress, topLeft, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, topLeft + QPoint(150, 100), Qt::LeftButton);
+    EXPECT_EQ(editor->areas()[CameraArea::Exposure].handle, AreaHandle::BottomRight);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::SizeFDiagCursor);
+    Mouse(QEvent::MouseButtonRelease, topLeft + QPoint(150, 100), Qt::NoButton);
+    EXPECT_EQ(editor->areas()[CameraArea::Exposure].rect, (AreaRect{200, 160, 250, 200}));
+    CameraAreaRect inCamera;
+    native->GetExposureArea(&inCamera);
+    EXPECT_EQ(inCamera, (CameraAreaRect{200, 160, 250, 200}));
+}
+
+TEST_F(CameraAreaEditorTest, ShowRequestsWithoutACameraWindowOrForOtherAreasChangeNothing) {
+    PostScopeMessage(main.get(), msg::MSG_SHOW_CAMERA_AREA, 1, 7);
+    QCoreApplication::sendPostedEvents();
+    for (CameraArea a :
+         {CameraArea::Exposure, CameraArea::WhiteBalance, CameraArea::Roi, CameraArea::BlackBalance})
+        EXPECT_FALSE(editor->areas()[a].shown);
+    Show(CameraArea::BlackBalance, true);
+    EXPECT_TRUE(editor->areas()[CameraArea::BlackBalance].shown);
+}
+
+} // namespace
+
+namespace {
+
+// The ROI switch takes the drawn ROI area (edges and sides made even) as the camera's ROI; the
+// whole frame leaves the ROI off; an area below 33 pixels a side is refused with a message.
+TEST_F(CameraAreaEditorTest, TheRoiSwitchTakesTheRoiAreaAsTheCamerasRoi) {
+    std::vector<QString> failures;
+    CameraWindowController::SetFailureHandler([&](const QString& text) { failures.push_back(text); });
+    NativeCameraInterface* native = camera->session().camera;
+    Show(CameraArea::Roi, true);
+    editor->areas()[CameraArea::Roi].rect = {101, 60, 302, 201};
+    ASSERT_TRUE(camera->ApplyRoi(true));
+    CameraRoi roi;
+    native->GetRoi(&roi);
+    EXPECT_EQ((std::tuple{roi.x, roi.y, roi.width, roi.height}), (std::tuple{100, 60, 202, 142}));
+    const LiveFrameGeometry& g = LiveGeometry();
+    EXPECT_TRUE(g.roiSet);
+    EXPECT_EQ((std::tuple{g.roiX, g.roiY, g.roiWidth, g.roiHeight}), (std::tuple{100, 60, 202, 142}));
+    EXPECT_EQ(editor->areas()[CameraArea::Roi].rect, (AreaRect{0, 0, 202, 142})) << "the whole new picture";
+    const std::uint64_t seen = vcore_frame_count(camera->session().capture);
+    ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(camera->session().capture) >= seen + 3; }));
+    EXPECT_TRUE(LiveGeometry().roiSet) << "the frames of the new size keep the ROI";
+    EXPECT_EQ(LiveFrameWidth(), 202);
+
+    editor->areas()[CameraArea::Roi].rect = {10, 10, 40, 100};
+    EXPECT_FALSE(camera->ApplyRoi(true));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures.front(), lngx_string("ids_roitosmall"));
+    native->GetRoi(&roi);
+    EXPECT_EQ(roi.width, 202) << "the camera keeps its ROI";
+
+    ASSERT_TRUE(camera->ApplyRoi(false));
+    native->GetRoi(&roi);
+    EXPECT_EQ(roi.width, 0);
+    EXPECT_FALSE(LiveGeometry().roiSet);
+    editor->areas()[CameraArea::Roi].rect = {0, 0, float(g.videoWidth), float(g.videoHeight)};
+    ASSERT_TRUE(camera->ApplyRoi(true));
+    EXPECT_FALSE(LiveGeometry().roiSet) << "the whole frame leaves the ROI off";
+    CameraWindowController::SetFailureHandler(nullptr);
+}
+
+} // namespace
