@@ -87,8 +87,12 @@ const char* ImportFailureKey(int result) {
 }
 
 std::filesystem::path WithCorrectionSuffix(const QString& chosen, const CorrectionGroupTraits& traits) {
+    return WithSuffix(chosen, traits.fileSuffix);
+}
+
+std::filesystem::path WithSuffix(const QString& chosen, const char* suffix) {
     QString path = chosen;
     if (QFileInfo(chosen).suffix().isEmpty())
-        path += u'.' + QString::fromLatin1(traits.fileSuffix);
+        path += u'.' + QString::fromLatin1(suffix);
     return std::filesystem::path(path.toStdString());
 }

@@ -69,3 +69,10 @@ constexpr const char* kExportFailureKey = "ids_dfcexportfail";
 
 // The file path with the group's suffix added when the name has none.
 std::filesystem::path WithCorrectionSuffix(const QString& chosen, const CorrectionGroupTraits& traits);
+// The same with any suffix (without the dot).
+std::filesystem::path WithSuffix(const QString& chosen, const char* suffix);
+
+// The dark frames the capture library keeps for devices that do not correct their own frames:
+// bitmap files.
+constexpr const char* kDeviceDarkFieldFilter = "Bitmap Files (*.bmp);;All Files (*)";
+constexpr const char* kDeviceDarkFieldSuffix = "bmp";

@@ -11,6 +11,7 @@
 #include "sdk/capture/sim_devices.h"
 #include "sdk/capture/vcore_device.h"
 #include "support/camera_bench.h"
+#include "video_device_group_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -22,43 +23,11 @@
 
 namespace {
 
-// Opens one of the simulated video devices or network cameras (no streaming: the controls answer
-// without it) and makes the group for it.
-class UvcGroupTest : public ::testing::Test {
+class UvcGroupTest : public VideoDeviceGroupTest {
 protected:
-    void SetUp() override { SetFurtherSimulatedCamerasListed(true); }
-    void TearDown() override {
-        dialog.reset();
-        if (capture)
-            vcore_stop(capture);
-        capture = nullptr;
-        context = CameraContext{};
-        SetFurtherSimulatedCamerasListed(false);
-    }
     void Open(const char* id, int kind, int chipFlags, CameraDialog which) {
-        capture = vcore_device(nullptr, nullptr, {QLatin1String(id), QLatin1String(id), kind});
-        ASSERT_NE(capture, nullptr);
-        context.sourceKind = kind;
-        context.capture = capture;
-        context.chipFlags = chipFlags;
-        if (kind == int(CameraSourceKind::NetworkCamera)) {
-            context.network = vcore_get_network_camera(capture);
-            Orvipan_get_Device(context.network, &context.networkDevice);
-        }
-        dialog = MakeCameraDialog(which, context);
+        OpenKind(id, kind, chipFlags, 1, which);
     }
-    template <class T> T* Control(int id) { return qobject_cast<T*>(dialog->Control(id)); }
-    std::vector<bool> Enabled(std::initializer_list<int> ids) {
-        std::vector<bool> on;
-        for (int id : ids)
-            on.push_back(dialog->Control(id)->isEnabled());
-        return on;
-    }
-
-    CameraBench bench;
-    HVCORE capture = nullptr;
-    CameraContext context;
-    std::unique_ptr<CCameraBaseDlg> dialog;
 };
 
 // Which controls of the UVC group are enabled: Auto Exposure, Low Light, exposure slider, gain

@@ -4,7 +4,9 @@
 #include "camera/ui/camera_rotate_dlg.h"
 #include "platform/activity_flags.h"
 #include "platform/messages.h"
+#include "sdk/camera/net_camera.h"
 #include "sdk/camera/sim_camera.h"
+#include "video_device_group_fixture.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -165,6 +167,59 @@ TEST_F(FlipRotateTest, RotationGroupFollowsTheCamera) {
     EXPECT_TRUE(applied.empty()) << "only native cameras rotate";
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(button(i)->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// A network camera mirrors through its parameters 37 (horizontal) and 36 (vertical).
+class NetworkFlipTest : public VideoDeviceGroupTest {
+protected:
+    void SetUp() override {
+        VideoDeviceGroupTest::SetUp();
+        SetCameraMessageTarget(&log);
+    }
+    void TearDown() override {
+        SetCameraMessageTarget(nullptr);
+        VideoDeviceGroupTest::TearDown();
+    }
+    int Param(int id) {
+        int value = -1;
+        Orvipan_get_Para(context.network, id, &value);
+        return value;
+    }
+    MessageLog log;
+};
+
+TEST_F(NetworkFlipTest, ParametersNoticesAndAnnouncements) {
+    OpenKind("sim:net-check", 2, 0, 1, CameraDialog::Flip);
+    auto* horizontal = Control<QCheckBox>(1396);
+    auto* vertical = Control<QCheckBox>(1398);
+    EXPECT_EQ(Enabled({1396, 1398}), std::vector<bool>(2, true));
+    struct Click {
+        QCheckBox* box;
+        int hflip, vflip;
+        std::intptr_t announced;
+    };
+    const Click clicks[] = {{horizontal, 1, 0, 1}, {vertical, 1, 1, 2}, {horizontal, 0, 1, 1}};
+    for (const Click& c : clicks) {
+        c.box->click();
+        EXPECT_EQ(Param(NetParam::HFlip), c.hflip);
+        EXPECT_EQ(Param(NetParam::VFlip), c.vflip);
+        QCoreApplication::sendPostedEvents(&log);
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0], std::make_pair(int(msg::MSG_FLIP_CHANGED), c.announced));
+        log.messages.clear();
+    }
+    // The camera's own notices set the boxes; a fresh group reads both.
+    dialog->OnNetParam(NetParam::HFlip, 1);
+    EXPECT_TRUE(horizontal->isChecked());
+    dialog->OnNetParam(NetParam::VFlip, 0);
+    EXPECT_FALSE(vertical->isChecked());
+    dialog = MakeCameraDialog(CameraDialog::Flip, context);
+    EXPECT_FALSE(Control<QCheckBox>(1396)->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(1398)->isChecked());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "camera/ui/camera_correction_dlg.h"
 
 #include "platform/camera_source_kind.h"
+#include "sdk/capture/vcore_device.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QCheckBox>
@@ -102,6 +103,20 @@ NativeCameraInterface* CCameraCorrectionDlg::NativeCamera() const {
     return context().sourceKind == int(CameraSourceKind::UsbCamera) ? context().camera : nullptr;
 }
 
+HVCORE CCameraCorrectionDlg::LibraryDarkField() const {
+    if (traits_.kind != CorrectionGroupKind::DarkField || NativeCamera())
+        return nullptr;
+    return context().capture;
+}
+
+// Enable shows whether the library corrects; Enable and Export need a dark frame.
+void CCameraCorrectionDlg::ShowLibraryState(HVCORE h) {
+    const bool hasData = vcore_has_dfc(h) > 0;
+    enable_->setChecked(vcore_is_dfc(h) > 0);
+    enable_->setEnabled(hasData);
+    export_->setEnabled(hasData);
+}
+
 void CCameraCorrectionDlg::ShowQuantity(int quantity) {
     quantity_->setText(QString::number(quantity));
     const QSignalBlocker quiet(upDown_);
@@ -118,12 +133,18 @@ void CCameraCorrectionDlg::OnQuantityEdited(const QString& text) {
 }
 
 void CCameraCorrectionDlg::OnCameraUpdate() {
-    const bool usable = NativeCamera() != nullptr;
+    HVCORE library = LibraryDarkField();
+    const bool usable = NativeCamera() != nullptr || library != nullptr;
     for (QWidget* control : {static_cast<QWidget*>(quantity_), static_cast<QWidget*>(upDown_),
                              static_cast<QWidget*>(capture_), static_cast<QWidget*>(import_)})
         control->setEnabled(usable);
-    if (usable) {
+    if (NativeCamera()) {
         RefreshState();
+        return;
+    }
+    progress_->clear();
+    if (library) {
+        ShowLibraryState(library);
         return;
     }
     enable_->setChecked(false);
@@ -133,6 +154,10 @@ void CCameraCorrectionDlg::OnCameraUpdate() {
 }
 
 void CCameraCorrectionDlg::RefreshState() {
+    if (HVCORE library = LibraryDarkField()) {
+        ShowLibraryState(library);
+        return;
+    }
     NativeCameraInterface* camera = NativeCamera();
     int word = 0;
     if (!camera || camera->GetOption(traits_.stateOption, &word) < 0)
@@ -163,11 +188,17 @@ void CCameraCorrectionDlg::OnPresetLoaded(bool factory) {
 void CCameraCorrectionDlg::OnEnableClicked(bool on) {
     if (NativeCameraInterface* camera = NativeCamera())
         camera->PutOption(traits_.stateOption, on ? 1 : 0);
+    else if (HVCORE library = LibraryDarkField())
+        vcore_dfc_enable(library, on ? 1 : 0);
 }
 
 void CCameraCorrectionDlg::OnCapture() {
     const int quantity = ClampTypedQuantity(quantity_->text());
     StoreQuantity(traits_.kind, quantity);
+    if (HVCORE library = LibraryDarkField()) {
+        vcore_dfc_capture(library, quantity);
+        return;
+    }
     NativeCameraInterface* camera = NativeCamera();
     if (!camera)
         return;
@@ -180,13 +211,17 @@ void CCameraCorrectionDlg::OnCapture() {
 
 void CCameraCorrectionDlg::OnImport() {
     NativeCameraInterface* camera = NativeCamera();
-    if (!camera)
+    HVCORE library = LibraryDarkField();
+    if (!camera && !library)
         return;
-    const QString chosen =
-        TheCorrectionDialogs().chooseOpenFile(this, QString::fromLatin1(traits_.fileFilter));
+    const QString chosen = TheCorrectionDialogs().chooseOpenFile(
+        this, QString::fromLatin1(library ? kDeviceDarkFieldFilter : traits_.fileFilter));
     if (chosen.isEmpty())
         return;
-    const int result = (camera->*traits_.importData)(std::filesystem::path(chosen.toStdString()));
+    const std::filesystem::path path(chosen.toStdString());
+    const int result = library ? vcore_dfc_import(library, path) : (camera->*traits_.importData)(path);
+    if (library)
+        ShowLibraryState(library); // whatever the result, as the library now holds it
     if (result < 0) {
         ShowError(ImportFailureKey(result));
         return;
@@ -196,13 +231,16 @@ void CCameraCorrectionDlg::OnImport() {
 
 void CCameraCorrectionDlg::OnExport() {
     NativeCameraInterface* camera = NativeCamera();
-    if (!camera)
+    HVCORE library = LibraryDarkField();
+    if (!camera && !library)
         return;
-    const QString chosen =
-        TheCorrectionDialogs().chooseSaveFile(this, QString::fromLatin1(traits_.fileFilter));
+    const QString chosen = TheCorrectionDialogs().chooseSaveFile(
+        this, QString::fromLatin1(library ? kDeviceDarkFieldFilter : traits_.fileFilter));
     if (chosen.isEmpty())
         return;
-    if ((camera->*traits_.exportData)(WithCorrectionSuffix(chosen, traits_)) < 0)
+    const int result = library ? vcore_dfc_export(library, WithSuffix(chosen, kDeviceDarkFieldSuffix))
+                               : (camera->*traits_.exportData)(WithCorrectionSuffix(chosen, traits_));
+    if (result < 0)
         ShowError(kExportFailureKey);
 }
 

@@ -2,8 +2,9 @@
 // The side bar's dark-field and flat-field groups on a native camera: a frame quantity (1..99) with
 // its up-down, Capture, the capture's progress ("3 / 10"), Enable, Import... and Export.... The
 // camera captures and corrects; the groups start it and follow the state word it reports, re-read
-// whenever the camera tells of progress. Other devices get the groups disabled: their correction
-// lives in the capture library.
+// whenever the camera tells of progress. The dark field of every other opened device lives in the
+// capture library, which corrects the frames with a dark frame kept as a bitmap; flat field serves
+// native cameras only.
 
 #include "camera/dark_flat_group.h"
 #include "camera/ui/camera_base_dlg.h"
@@ -39,6 +40,9 @@ public:
 
 private:
     NativeCameraInterface* NativeCamera() const;
+    // The capture handle whose library corrects the dark field, or null.
+    HVCORE LibraryDarkField() const;
+    void ShowLibraryState(HVCORE h);
     void ShowQuantity(int quantity);
     void OnQuantityEdited(const QString& text);
     void OnEnableClicked(bool on);

@@ -7,7 +7,9 @@
 #include "camera/ui/camera_exposure_uvc_dlg.h"
 #include "camera/ui/camera_flip_dlg.h"
 #include "camera/ui/camera_histogram_dlg.h"
+#include "camera/ui/camera_hsb_fbs_dlg.h"
 #include "camera/ui/camera_hsb_ntv_dlg.h"
+#include "camera/ui/camera_hsb_uvc_dlg.h"
 #include "camera/ui/camera_rotate_dlg.h"
 
 namespace {
@@ -40,6 +42,10 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraExposureUvcDlg>(context);
     case CameraDialog::ExposureFbsNxpSam:
         return std::make_unique<CCameraExposureFbsNxpSamDlg>(context);
+    case CameraDialog::HsbUvc:
+        return std::make_unique<CCameraHSBUvcDlg>(context);
+    case CameraDialog::HsbFbs:
+        return std::make_unique<CCameraHSBFbsDlg>(context);
     default:
         return std::make_unique<CCameraEmptyDlg>(context);
     }

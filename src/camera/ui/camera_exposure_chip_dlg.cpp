@@ -2,6 +2,7 @@
 
 #include "camera/exposure_scale.h"
 #include "camera/ui/dialog_controls.h"
+#include "camera/ui/exposure_time_entry.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/bridge_chip.h"
 #include "sdk/camera/sim_video_controls.h"
@@ -57,6 +58,7 @@ CCameraExposureFbsNxpSamDlg::CCameraExposureFbsNxpSamDlg(const CameraContext& co
     gainValue_->setText(QStringLiteral("0"));
     connect(auto_, &QCheckBox::clicked, this, &CCameraExposureFbsNxpSamDlg::OnAutoClicked);
     connect(defaults_, &QPushButton::clicked, this, &CCameraExposureFbsNxpSamDlg::OnDefaults);
+    connect(time_, &QPushButton::clicked, this, &CCameraExposureFbsNxpSamDlg::OnTimeClicked);
     connect(exposure_, &QSlider::valueChanged, this, &CCameraExposureFbsNxpSamDlg::OnExposureMoved);
     connect(exposure_, &QSlider::sliderReleased, this, &CCameraExposureFbsNxpSamDlg::OnExposureReleased);
     connect(gain_, &QSlider::valueChanged, this, &CCameraExposureFbsNxpSamDlg::OnGainMoved);
@@ -329,6 +331,36 @@ void CCameraExposureFbsNxpSamDlg::OnAutoClicked(bool on) {
     case Chip::None:
         return;
     }
+}
+
+// The typed time goes to the chip in its own unit: microseconds for sam, whole milliseconds else.
+void CCameraExposureFbsNxpSamDlg::OnTimeClicked() {
+    HVCORE h = context().capture;
+    switch (chip_) {
+    case Chip::Sam:
+        if (const auto us = AskSamExposureTime(this, minExposureUs_, maxExposureUs_, exposureUs_)) {
+            exposureUs_ = *us;
+            vcore_put_sam(h, SamProperty::ExposureUs, int(exposureUs_));
+            break;
+        }
+        return;
+    case Chip::Fbs:
+    case Chip::Nxp:
+        if (const auto ms = AskWholeMilliseconds(this, minExposureUs_ / 1000u, maxExposureUs_ / 1000u,
+                                                 exposureUs_ / 1000u)) {
+            exposureUs_ = *ms * 1000u;
+            if (chip_ == Chip::Fbs)
+                vcore_put_fbs(h, FbsProperty::ExposureMs, int(*ms));
+            else
+                vcore_put_nxp(h, NxpProperty::ExposureMs, int(*ms));
+            break;
+        }
+        return;
+    case Chip::None:
+        return;
+    }
+    SetSliderQuietly(exposure_, ExposureSliderPosition());
+    time_->setText(TimeText());
 }
 
 void CCameraExposureFbsNxpSamDlg::OnDefaults() {

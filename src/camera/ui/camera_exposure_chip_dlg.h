@@ -43,6 +43,7 @@ private:
     void OnTargetMoved(int value);
     void OnTargetReleased();
     void OnAutoClicked(bool on);
+    void OnTimeClicked();
     void OnDefaults();
 
     QCheckBox* auto_;

@@ -1,5 +1,6 @@
 #include "camera/ui/camera_exposure_ntv_dlg.h"
 
+#include "camera/camera_thread_relay.h"
 #include "camera/exposure_scale.h"
 #include "camera/ui/camera_window.h"
 #include "camera/ui/dialog_controls.h"
@@ -33,7 +34,9 @@ CCameraExposureNtvDlg::CCameraExposureNtvDlg(const CameraContext& context)
       time_(MakeDialogControl<QPushButton>(this, 1144, {146, 54, 66, 24})),
       gain_(MakeDialogSlider(this, 1142, {8, 86, 160, 20})),
       gainValue_(MakeDialogControl<QLabel>(this, 1157, {176, 86, 36, 20})),
-      defaults_(MakeDialogControl<QPushButton>(this, 1316, {70, 114, 80, 24})) {
+      defaults_(MakeDialogControl<QPushButton>(this, 1316, {70, 114, 80, 24})),
+      self_(std::make_shared<const QPointer<CCameraExposureNtvDlg>>(this)) {
+    CameraThreadRelay::Instance(); // made here, on the interface thread
     resize(220, 144);
     setFixedHeight(144);
     auto_->setText(QStringLiteral("Auto Exposure"));
@@ -166,6 +169,9 @@ void CCameraExposureNtvDlg::OnCameraUpdate() {
     draggingExposure_ = draggingGain_ = draggingTarget_ = false;
     NativeCameraInterface* native = NativeCamera();
     OrvipanCamera* network = NetworkCamera();
+    // A camera handed over without a detach is gone: its notice is not ours to clear.
+    if (noticeOn_ != native)
+        noticeOn_ = nullptr;
     if (!native && !network) {
         EnableControls({auto_, target_, exposure_, gain_, time_, defaults_}, false);
         minExposure_ = maxExposure_ = defExposure_ = exposureUs_ = 0;
@@ -176,6 +182,7 @@ void CCameraExposureNtvDlg::OnCameraUpdate() {
     if (native) {
         controlsLive_ = true;
         EnableControls({auto_, target_, exposure_, gain_, time_, defaults_}, true);
+        ListenToExposureChanges(native);
     } else {
         // A network camera without the auto-exposure parameter cannot be steered from here.
         controlsLive_ = NetParamAvailable(NetParam::AutoExposure);
@@ -190,6 +197,25 @@ void CCameraExposureNtvDlg::OnCameraUpdate() {
         SetAnchorLayoutRect(1144, templateTimeRect_);
         Relayout();
     }
+}
+
+// Auto exposure moves exposure and gain on the camera's own thread; the notice only posts the
+// re-read, which runs while the group still exists.
+void CCameraExposureNtvDlg::ListenToExposureChanges(NativeCameraInterface* camera) {
+    if (noticeOn_ == camera)
+        return;
+    noticeOn_ = camera;
+    camera->SetExposureChangeCallback([self = self_] {
+        CameraThreadRelay::Instance().Post<CCameraExposureNtvDlg>(
+            self, [](CCameraExposureNtvDlg& dialog) { dialog.Refresh(); });
+    });
+}
+
+void CCameraExposureNtvDlg::OnCameraDetach() {
+    // The camera handed over still exists while the side bar detaches from it.
+    if (noticeOn_)
+        noticeOn_->SetExposureChangeCallback(nullptr);
+    noticeOn_ = nullptr;
 }
 
 void CCameraExposureNtvDlg::LoadLimits() {

@@ -3,9 +3,14 @@
 // exposure time on the cube-root slider with its time button, the analogue gain, and Defaults. A
 // native camera's controls follow the auto-exposure policy: policy 0 leaves the gain free, 2 the
 // exposure, 1 and 3 take both. A network camera's come from its parameters; its change notices move
-// them unless the user is dragging that slider.
+// them unless the user is dragging that slider. A native camera's exposure-change notice, which comes
+// on a camera thread, re-reads the controls on the interface thread.
 
 #include "camera/ui/camera_base_dlg.h"
+
+#include <QPointer>
+
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -18,6 +23,7 @@ public:
     explicit CCameraExposureNtvDlg(const CameraContext& context);
 
     void OnCameraUpdate() override;
+    void OnCameraDetach() override;
     void OnPresetLoaded(bool factory) override;
     // Re-reads target, exposure and gain (the camera changed them itself).
     void Refresh();
@@ -47,6 +53,7 @@ private:
     void ShowGain(int gain);
     void ShowTarget(int target);
     void SizeTimeButton();
+    void ListenToExposureChanges(NativeCameraInterface* camera);
     void OnAutoClicked(bool on);
     void OnDefaults();
 
@@ -63,4 +70,7 @@ private:
     bool controlsLive_ = false;
     bool draggingExposure_ = false, draggingGain_ = false, draggingTarget_ = false;
     QRect templateTimeRect_;
+    // The camera whose exposure-change notice reaches this group, and the group as the notice finds it.
+    NativeCameraInterface* noticeOn_ = nullptr;
+    std::shared_ptr<const QPointer<CCameraExposureNtvDlg>> self_;
 };

@@ -58,14 +58,7 @@ CCameraExposureUvcDlg::CCameraExposureUvcDlg(const CameraContext& context)
 }
 
 CCameraExposureUvcDlg::Source CCameraExposureUvcDlg::CurrentSource() const {
-    const CameraContext& c = context();
-    if (c.sourceKind == int(CameraSourceKind::VideoDevice) && !(c.chipFlags & kChipBits) && c.capture &&
-        vcore_get_video_controls(c.capture))
-        return Source::Device;
-    if (c.sourceKind == int(CameraSourceKind::NetworkCamera) && c.network &&
-        (c.networkDevice.Flags() & NetCameraFlag::UvcOverNetwork))
-        return Source::Network;
-    return Source::None;
+    return UvcSourceOf(context(), kChipBits);
 }
 
 VideoDeviceControls* CCameraExposureUvcDlg::Controls() const {

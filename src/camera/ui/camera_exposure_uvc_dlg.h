@@ -5,6 +5,7 @@
 // gain slider and Defaults. A video device is polled once a second, as it changes exposure itself.
 
 #include "camera/ui/camera_base_dlg.h"
+#include "camera/uvc_group_source.h"
 
 class QCheckBox;
 class QLabel;
@@ -26,7 +27,7 @@ public:
     void Poll();
 
 private:
-    enum class Source { None, Device, Network };
+    using Source = UvcGroupSource;
     Source CurrentSource() const;
     VideoDeviceControls* Controls() const;
     void Clear();

@@ -4,6 +4,7 @@
 #include "camera/ui/dialog_controls.h"
 #include "platform/camera_source_kind.h"
 #include "platform/message_ids.h"
+#include "sdk/camera/net_camera.h"
 
 #include <QCheckBox>
 
@@ -29,18 +30,27 @@ NativeCameraInterface* CCameraFlipDlg::NativeCamera() const {
     return context().sourceKind == int(CameraSourceKind::UsbCamera) ? context().camera : nullptr;
 }
 
+OrvipanCamera* CCameraFlipDlg::NetworkCamera() const {
+    return context().sourceKind == int(CameraSourceKind::NetworkCamera) ? context().network : nullptr;
+}
+
+int CCameraFlipDlg::ReadFlip(bool horizontal, int* on) const {
+    if (NativeCameraInterface* camera = NativeCamera())
+        return horizontal ? camera->GetHFlip(on) : camera->GetVFlip(on);
+    if (OrvipanCamera* network = NetworkCamera())
+        return Orvipan_get_Para(network, horizontal ? NetParam::HFlip : NetParam::VFlip, on);
+    return -1;
+}
+
 void CCameraFlipDlg::OnCameraUpdate() {
-    const bool usable =
-        context().camera != nullptr || context().sourceKind == int(CameraSourceKind::VideoDevice);
+    const bool usable = context().camera != nullptr || NetworkCamera() != nullptr ||
+                        context().sourceKind == int(CameraSourceKind::VideoDevice);
     horizontal_->setEnabled(usable);
     vertical_->setEnabled(usable);
-    NativeCameraInterface* camera = NativeCamera();
-    if (!camera)
-        return;
     int on = 0;
-    if (camera->GetVFlip(&on) >= 0)
+    if (ReadFlip(false, &on) >= 0)
         vertical_->setChecked(on != 0);
-    if (camera->GetHFlip(&on) < 0)
+    if (ReadFlip(true, &on) < 0)
         return;
     horizontal_->setChecked(on != 0);
 }
@@ -51,12 +61,24 @@ void CCameraFlipDlg::OnPresetLoaded(bool) {
 }
 
 void CCameraFlipDlg::OnFlipClicked(bool horizontal, bool on) {
-    NativeCameraInterface* camera = NativeCamera();
-    if (!camera)
+    if (NativeCameraInterface* camera = NativeCamera()) {
+        if (horizontal)
+            camera->PutHFlip(on ? 1 : 0);
+        else
+            camera->PutVFlip(on ? 1 : 0);
+    } else if (OrvipanCamera* network = NetworkCamera()) {
+        Orvipan_put_Para(network, horizontal ? NetParam::HFlip : NetParam::VFlip, on ? 1 : 0);
+    } else {
         return;
-    if (horizontal)
-        camera->PutHFlip(on ? 1 : 0);
-    else
-        camera->PutVFlip(on ? 1 : 0);
+    }
     PostToCameraMainWindow(msg::MSG_FLIP_CHANGED, horizontal ? FlipHorizontal : FlipVertical);
+}
+
+void CCameraFlipDlg::OnNetParam(int id, long long value) {
+    if (!NetworkCamera())
+        return;
+    if (id == NetParam::HFlip)
+        horizontal_->setChecked(value != 0);
+    else if (id == NetParam::VFlip)
+        vertical_->setChecked(value != 0);
 }

@@ -13,19 +13,22 @@ struct QuantityControls {
     const char* caption;
     int sliderId, textId;
     int minimum, maximum, neutral;
+    int networkParam;
     int (NativeCameraInterface::*get)(int*) const;
     int (NativeCameraInterface::*put)(int);
 };
 
 constexpr std::array<QuantityControls, kColorQuantityCount> kQuantities = {{
-    {"Hue:", 1388, 1391, -180, 180, 0, &NativeCameraInterface::GetHue, &NativeCameraInterface::PutHue},
-    {"Saturation:", 1227, 1211, 0, 255, 128, &NativeCameraInterface::GetSaturation,
+    {"Hue:", 1388, 1391, -180, 180, 0, NetParam::Hue, &NativeCameraInterface::GetHue,
+     &NativeCameraInterface::PutHue},
+    {"Saturation:", 1227, 1211, 0, 255, 128, NetParam::Saturation, &NativeCameraInterface::GetSaturation,
      &NativeCameraInterface::PutSaturation},
-    {"Brightness:", 1389, 1393, -64, 64, 0, &NativeCameraInterface::GetBrightness,
+    {"Brightness:", 1389, 1393, -64, 64, 0, NetParam::Brightness, &NativeCameraInterface::GetBrightness,
      &NativeCameraInterface::PutBrightness},
-    {"Contrast:", 1223, 1208, -100, 100, 0, &NativeCameraInterface::GetContrast,
+    {"Contrast:", 1223, 1208, -100, 100, 0, NetParam::Contrast, &NativeCameraInterface::GetContrast,
      &NativeCameraInterface::PutContrast},
-    {"Gamma:", 1217, 1203, 20, 180, 100, &NativeCameraInterface::GetGamma, &NativeCameraInterface::PutGamma},
+    {"Gamma:", 1217, 1203, 20, 180, 100, NetParam::Gamma, &NativeCameraInterface::GetGamma,
+     &NativeCameraInterface::PutGamma},
 }};
 
 const QuantityControls& Of(ColorQuantity quantity) {
@@ -63,6 +66,8 @@ CCameraHSBNtvDlg::CCameraHSBNtvDlg(const CameraContext& context)
         AddAnchors({{q.textId, Anchor::Right}, {q.sliderId, Anchor::Stretch}});
         connect(slider, &QSlider::valueChanged, this,
                 [this, quantity = ColorQuantity(i)](int value) { OnSliderMoved(quantity, value); });
+        connect(slider, &QSlider::sliderReleased, this,
+                [this, quantity = ColorQuantity(i)] { OnSliderReleased(quantity); });
     }
     AddAnchors({{1024, Anchor::Center}});
     connect(defaults_, &QPushButton::clicked, this, &CCameraHSBNtvDlg::OnDefaults);
@@ -73,6 +78,23 @@ CCameraHSBNtvDlg::CCameraHSBNtvDlg(const CameraContext& context)
 
 NativeCameraInterface* CCameraHSBNtvDlg::NativeCamera() const {
     return context().sourceKind == int(CameraSourceKind::UsbCamera) ? context().camera : nullptr;
+}
+
+OrvipanCamera* CCameraHSBNtvDlg::NetworkCamera() const {
+    return context().sourceKind == int(CameraSourceKind::NetworkCamera) ? context().network : nullptr;
+}
+
+NetCameraDevice::Param CCameraHSBNtvDlg::Entry(ColorQuantity quantity) const {
+    return NetworkCamera() ? context().networkDevice.ParamEntry(Of(quantity).networkParam)
+                           : NetCameraDevice::Param{};
+}
+
+// Whether the group reads and writes the quantity: hue, saturation and brightness on colour cameras
+// only; a network camera's parameter when its record offers it.
+bool CCameraHSBNtvDlg::Reads(ColorQuantity quantity) const {
+    if (ColorOnly(quantity) && !ColorCamera())
+        return false;
+    return NativeCamera() != nullptr || Entry(quantity).available;
 }
 
 QString CCameraHSBNtvDlg::ValueText(ColorQuantity quantity, int value) {
@@ -89,44 +111,104 @@ void CCameraHSBNtvDlg::Show(ColorQuantity quantity, int value) {
 
 void CCameraHSBNtvDlg::OnCameraUpdate() {
     NativeCameraInterface* camera = NativeCamera();
+    OrvipanCamera* network = NetworkCamera();
+    dragging_ = {};
+    bool anyOffered = false;
     for (int i = 0; i < kColorQuantityCount; ++i) {
         const ColorQuantity quantity = ColorQuantity(i);
-        sliders_[std::size_t(i)]->setEnabled(camera && (!ColorOnly(quantity) || ColorCamera()));
+        const QuantityControls& q = Of(quantity);
+        QSlider* slider = sliders_[std::size_t(i)];
+        bool usable = (camera || network) && (!ColorOnly(quantity) || ColorCamera());
+        if (network) {
+            const NetCameraDevice::Param entry = Entry(quantity);
+            anyOffered = anyOffered || entry.available;
+            usable = usable && entry.available;
+            if (entry.available)
+                slider->setRange(entry.minimum, entry.maximum);
+        } else {
+            slider->setRange(q.minimum, q.maximum);
+        }
+        slider->setEnabled(usable);
     }
-    defaults_->setEnabled(camera != nullptr);
-    if (camera)
+    defaults_->setEnabled(camera != nullptr || anyOffered);
+    if (camera || network)
         OnPresetLoaded(false);
 }
 
 void CCameraHSBNtvDlg::OnPresetLoaded(bool) {
-    NativeCameraInterface* camera = NativeCamera();
-    if (!camera)
+    if (!NativeCamera() && !NetworkCamera())
         return;
     for (int i = 0; i < kColorQuantityCount; ++i) {
         const ColorQuantity quantity = ColorQuantity(i);
         const QuantityControls& q = Of(quantity);
-        int value = q.neutral;
-        if (!ColorOnly(quantity) || ColorCamera())
+        // A monochrome network camera shows its record's defaults of hue, saturation and brightness.
+        const int start =
+            NetworkCamera() && Entry(quantity).available ? Entry(quantity).defaultValue : q.neutral;
+        if (!Reads(quantity)) {
+            Show(quantity, NetworkCamera() ? start : q.neutral);
+        } else if (NativeCameraInterface* camera = NativeCamera()) {
+            int value = q.neutral;
             (camera->*q.get)(&value);
-        Show(quantity, value);
+            Show(quantity, value);
+        } else {
+            ReadNetwork(quantity, start);
+        }
     }
+}
+
+// Shows what the network camera holds; a failed read shows the starting value.
+void CCameraHSBNtvDlg::ReadNetwork(ColorQuantity quantity, int startValue) {
+    int value = startValue;
+    Orvipan_get_Para(NetworkCamera(), Of(quantity).networkParam, &value);
+    Show(quantity, value);
 }
 
 void CCameraHSBNtvDlg::OnSliderMoved(ColorQuantity quantity, int value) {
     if (ColorOnly(quantity) && !ColorCamera())
         return;
     texts_[std::size_t(quantity)]->setText(ValueText(quantity, value));
-    if (NativeCameraInterface* camera = NativeCamera())
+    if (NativeCameraInterface* camera = NativeCamera()) {
         (camera->*Of(quantity).put)(value);
+    } else if (Entry(quantity).available) {
+        dragging_[std::size_t(quantity)] = sliders_[std::size_t(quantity)]->isSliderDown();
+        Orvipan_put_Para(NetworkCamera(), Of(quantity).networkParam, value);
+    }
+}
+
+// The end of a network camera's drag: its own value is shown again.
+void CCameraHSBNtvDlg::OnSliderReleased(ColorQuantity quantity) {
+    dragging_[std::size_t(quantity)] = false;
+    if (NetworkCamera() && Reads(quantity)) {
+        int value = Entry(quantity).defaultValue;
+        if (Orvipan_get_Para(NetworkCamera(), Of(quantity).networkParam, &value) >= 0)
+            Show(quantity, value);
+    }
 }
 
 void CCameraHSBNtvDlg::OnDefaults() {
     NativeCameraInterface* camera = NativeCamera();
+    OrvipanCamera* network = NetworkCamera();
     for (int i = 0; i < kColorQuantityCount; ++i) {
         const ColorQuantity quantity = ColorQuantity(i);
         const QuantityControls& q = Of(quantity);
+        if (network) {
+            // Every offered default is written; all five are shown.
+            const NetCameraDevice::Param entry = Entry(quantity);
+            if (entry.available)
+                Orvipan_put_Para(network, q.networkParam, entry.defaultValue);
+            Show(quantity, entry.defaultValue);
+            continue;
+        }
         if (camera && (!ColorOnly(quantity) || ColorCamera()))
             (camera->*q.put)(q.neutral);
         Show(quantity, q.neutral);
     }
+}
+
+void CCameraHSBNtvDlg::OnNetParam(int id, long long value) {
+    if (!NetworkCamera())
+        return;
+    for (int i = 0; i < kColorQuantityCount; ++i)
+        if (kQuantities[std::size_t(i)].networkParam == id && !dragging_[std::size_t(i)])
+            Show(ColorQuantity(i), int(value));
 }

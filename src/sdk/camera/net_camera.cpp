@@ -1,5 +1,7 @@
 #include "sdk/camera/net_camera.h"
 
+#include "sdk/camera/sim_net_picture_params.h"
+
 #include <opencv2/imgcodecs.hpp>
 
 #include <cmath>
@@ -163,6 +165,8 @@ int Orvipan_get_Device(HOrvipan h, NetCameraDevice* device) {
     PutRange(d, NetParam::AutoExposure, 0, 1, 1);
     // Only a camera that carries UVC has the auto-exposure priority.
     PutRange(d, NetParam::AutoExposurePriority, 0, 1, 0, (flags & NetCameraFlag::UvcOverNetwork) ? 0 : 1);
+    for (const NetPictureParam& p : NetPictureParams())
+        PutRange(d, p.id, p.minimum, p.maximum, p.defaultValue);
     *device = d;
     return 0;
 }
@@ -207,6 +211,8 @@ int Orvipan_get_Para(HOrvipan h, int id, int* value) {
     case NetParam::HFlip:
         return h->camera_.GetHFlip(value);
     default:
+        if (const NetPictureParam* p = FindNetPictureParam(id))
+            return (h->camera_.*p->get)(value);
         return kFail;
     }
 }
@@ -245,6 +251,8 @@ int Orvipan_put_Para(HOrvipan h, int id, int value) {
         return PutArea(h->camera_, h->stillParams_);
     }
     default:
+        if (const NetPictureParam* p = FindNetPictureParam(id))
+            return (h->camera_.*p->put)(value);
         return kFail;
     }
 }

@@ -64,6 +64,8 @@ constexpr int AreaWidth = 34;
 constexpr int AreaHeight = 35;
 constexpr int VFlip = 36;
 constexpr int HFlip = 37;
+// The picture's colour adjustment.
+constexpr int Contrast = 6, Hue = 7, Saturation = 8, Brightness = 9, Gamma = 10;
 } // namespace NetParam
 
 // The FOURCC of a JPEG still's header.

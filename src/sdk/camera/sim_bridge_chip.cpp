@@ -29,7 +29,10 @@ BridgeChipProperties::BridgeChipProperties(BridgeChip chip, SimulatedCamera& sen
                   {FbsProperty::WbLeft, {0, width, left}, Binding::Stored},
                   {FbsProperty::WbRight, {0, width, right}, Binding::Stored},
                   {FbsProperty::WbTop, {0, height, top}, Binding::Stored},
-                  {FbsProperty::WbBottom, {0, height, bottom}, Binding::Stored}};
+                  {FbsProperty::WbBottom, {0, height, bottom}, Binding::Stored},
+                  {FbsProperty::Saturation, {0, 15, 8}, Binding::Stored},
+                  {FbsProperty::Contrast, {0, 15, 8}, Binding::Stored},
+                  {FbsProperty::Gamma, {0, 63, 32}, Binding::Stored}};
         break;
     case BridgeChip::Nxp:
         table_ = {{NxpProperty::HFlip, {0, 1, 0}, Binding::HFlip},

@@ -1,0 +1,15 @@
+#include "camera/uvc_group_source.h"
+
+#include "platform/camera_source_kind.h"
+#include "sdk/camera/net_camera.h"
+#include "sdk/capture/vcore_device.h"
+
+UvcGroupSource UvcSourceOf(const CameraContext& c, int otherChips) {
+    if (c.sourceKind == int(CameraSourceKind::VideoDevice) && !(c.chipFlags & otherChips) && c.capture &&
+        vcore_get_video_controls(c.capture))
+        return UvcGroupSource::Device;
+    if (c.sourceKind == int(CameraSourceKind::NetworkCamera) && c.network &&
+        (c.networkDevice.Flags() & NetCameraFlag::UvcOverNetwork))
+        return UvcGroupSource::Network;
+    return UvcGroupSource::None;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The picture parameters of the simulated network camera (colour adjustment 6 to 10, mirroring 36
+// and 37): each is a setting of the sensor behind the camera, with the range its device record
+// offers.
+
+#include "sdk/camera/native_camera.h"
+
+#include <span>
+
+struct NetPictureParam {
+    int id;
+    int minimum, maximum, defaultValue;
+    int (NativeCameraInterface::*get)(int*) const;
+    int (NativeCameraInterface::*put)(int);
+};
+
+std::span<const NetPictureParam> NetPictureParams();
+// Null when the id is no picture parameter.
+const NetPictureParam* FindNetPictureParam(int id);
