@@ -1,10 +1,13 @@
 #include "files/fits_tile_check.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -413,7 +416,32 @@ bool GzipStreamFits(const std::uint8_t* data, std::size_t length, std::int64_t p
     const std::uint8_t* size = data + length - 4;
     const std::uint64_t declared = std::uint64_t(size[0]) | std::uint64_t(size[1]) << 8 |
                                    std::uint64_t(size[2]) << 16 | std::uint64_t(size[3]) << 24;
-    return declared <= std::uint64_t(pixels) * 8;
+    const std::uint64_t most = std::uint64_t(pixels) * 8;
+    if (declared > most)
+        return false;
+    // cfitsio inflates until the stream ends, growing its buffer while output comes: a stream that
+    // never ends inside its bytes keeps it going for minutes. The stream is inflated here first (the
+    // output thrown away) and must end within its bytes and within the tile's size.
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return false;
+    std::uint8_t scratch[16384];
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = uInt(std::min<std::size_t>(length, std::numeric_limits<uInt>::max()));
+    std::uint64_t produced = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = scratch;
+        z.avail_out = sizeof(scratch);
+        rc = inflate(&z, Z_NO_FLUSH);
+        produced += sizeof(scratch) - z.avail_out;
+        if (produced > most || (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0))
+            rc = Z_DATA_ERROR; // too much, or the bytes ran out before the stream's end
+        if (rc == Z_BUF_ERROR)
+            rc = Z_DATA_ERROR;
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END;
 }
 
 bool CompressedTilesAreSafe(fitsfile* f, std::uint64_t fileSize) {

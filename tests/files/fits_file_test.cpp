@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -254,6 +256,8 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
     // into its fixed field.
     EXPECT_FALSE(
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_early_equals_ttype.fits"));
+    // A GZIP tile whose stream does not end within its bytes: cfitsio would inflate it for minutes.
+    EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_gzip_unending_tile.fits"));
     EXPECT_TRUE(FitsHeadersAreSane(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_u16.fits"));
 }
 
@@ -332,11 +336,27 @@ TEST(FitsTileCheck, RiceStreams) {
     const std::uint8_t zeros[] = {0x00, 0x00, 0x20, 0x00, 0x00};
     EXPECT_FALSE(RiceStreamFits(zeros, sizeof zeros, 4, 2, 32));
     EXPECT_FALSE(RiceStreamFits(flat, sizeof flat, 32, 3, 32));
-    // GZIP: cfitsio allocates what the trailer's last four bytes declare before inflating.
-    std::vector<std::uint8_t> gzip = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 1, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0};
-    for (std::uint8_t b : {96, 0, 0, 0})
-        gzip.push_back(b); // 48 values of 2 bytes
+    // GZIP: cfitsio allocates what the trailer's last four bytes declare before inflating, and
+    // inflates until the stream ends.
+    std::vector<std::uint8_t> gzip(256);
+    {
+        std::vector<std::uint8_t> values(96); // 48 values of 2 bytes
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = std::uint8_t(i * 7);
+        z_stream z{};
+        ASSERT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        z.next_in = values.data();
+        z.avail_in = uInt(values.size());
+        z.next_out = gzip.data();
+        z.avail_out = uInt(gzip.size());
+        ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+        gzip.resize(z.total_out);
+        deflateEnd(&z);
+    }
     EXPECT_TRUE(GzipStreamFits(gzip.data(), gzip.size(), 48));
+    std::vector<std::uint8_t> cut(gzip.begin(), gzip.end() - 12); // the stream's end is missing
+    cut.insert(cut.end(), gzip.end() - 4, gzip.end());
+    EXPECT_FALSE(GzipStreamFits(cut.data(), cut.size(), 48));
     EXPECT_FALSE(GzipStreamFits(gzip.data(), gzip.size(), 11)); // more than 8 bytes a value
     gzip[gzip.size() - 1] = 0x4D;                               // 1.3 GB
     EXPECT_FALSE(GzipStreamFits(gzip.data(), gzip.size(), 48));
