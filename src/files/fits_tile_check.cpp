@@ -172,13 +172,14 @@ bool ReadHeader(std::ifstream& in, std::uint64_t offset, Cards* cards, std::uint
                 *headerBytes = std::uint64_t(b + 1) * kBlock;
                 return true;
             }
-            // cfitsio names a keyword by what comes before the first blank or "=", and takes a value
-            // from a "=" in the first nine columns ("TTYPE1 = ..." too).
+            // cfitsio names a keyword by what comes before the first blank or "=", takes a value from
+            // a "=" in the first nine columns ("TTYPE1 = ..." too), and of a keyword written twice
+            // reads the first.
             const std::size_t equals = card.find('=');
             if (equals != std::string::npos && equals <= 8 && equals + 1 < card.size()) {
                 const std::string name = card.substr(0, std::min(equals, card.find(' ')));
                 if (!name.empty())
-                    (*cards)[name] = CardValue(card, equals);
+                    cards->emplace(name, CardValue(card, equals));
             }
         }
     }
