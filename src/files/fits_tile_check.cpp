@@ -134,6 +134,7 @@ constexpr std::size_t kCard = 80;
 struct CardText {
     std::string text;
     bool quoted = false;
+    bool contradicted = false; // written again with another value
 };
 using Cards = std::map<std::string, CardText>;
 
@@ -172,14 +173,19 @@ bool ReadHeader(std::ifstream& in, std::uint64_t offset, Cards* cards, std::uint
                 *headerBytes = std::uint64_t(b + 1) * kBlock;
                 return true;
             }
-            // cfitsio names a keyword by what comes before the first blank or "=", takes a value from
-            // a "=" in the first nine columns ("TTYPE1 = ..." too), and of a keyword written twice
-            // reads the first.
+            // cfitsio names a keyword by what comes before the first blank or "=" and takes a value
+            // from a "=" in the first nine columns ("TTYPE1 = ..." too). Of a keyword written twice it
+            // reads whichever its search from the last card read meets first: the first is kept here,
+            // and a second with another value is marked.
             const std::size_t equals = card.find('=');
             if (equals != std::string::npos && equals <= 8 && equals + 1 < card.size()) {
                 const std::string name = card.substr(0, std::min(equals, card.find(' ')));
                 if (!name.empty())
-                    cards->emplace(name, CardValue(card, equals));
+                    if (const auto [at, added] = cards->emplace(name, CardValue(card, equals)); !added) {
+                        const CardText again = CardValue(card, equals);
+                        at->second.contradicted |=
+                            again.text != at->second.text || again.quoted != at->second.quoted;
+                    }
             }
         }
     }
@@ -222,7 +228,22 @@ bool IsColumnFormat(const std::string& text) {
 // Values cfitsio 4.2 copies or converts whenever it moves to a header unit. A value that is no number
 // where one belongs, a string without quotes or one longer than the field cfitsio copies it into
 // overruns its buffers.
+// Keywords that shape what cfitsio allocates and divides by: written twice with different values,
+// which one cfitsio reads depends on the order of its reads.
+bool IsStructural(const std::string& key) {
+    for (const char* prefix : {"Z", "T", "NAXIS"})
+        if (key.rfind(prefix, 0) == 0)
+            return true;
+    for (const char* name : {"BITPIX", "PCOUNT", "GCOUNT", "XTENSION", "BLANK", "BZERO", "BSCALE"})
+        if (key == name)
+            return true;
+    return false;
+}
+
 bool CardsAreSane(const Cards& c) {
+    for (const auto& [key, value] : c)
+        if (value.contradicted && IsStructural(key))
+            return false;
     static const char* const kNumbers[] = {"BITPIX",   "NAXIS",  "PCOUNT", "GCOUNT", "ZBITPIX", "ZNAXIS",
                                            "ZDITHER0", "ZBLANK", "ZSCALE", "ZZERO",  "THEAP",   "TFIELDS"};
     for (const char* key : kNumbers)

@@ -259,6 +259,8 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
     // ZVAL1 written twice, first as "0   32": cfitsio reads the first and divides by it.
     EXPECT_FALSE(
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_repeated_blocksize.fits"));
+    // ZTILE2 written twice, the second a string: which one cfitsio reads depends on its search order.
+    EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_repeated_tile.fits"));
     // A GZIP tile whose stream does not end within its bytes: cfitsio would inflate it for minutes.
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_gzip_unending_tile.fits"));
     EXPECT_TRUE(FitsHeadersAreSane(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_u16.fits"));
