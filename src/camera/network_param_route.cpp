@@ -76,7 +76,5 @@ NetworkParamRoute RouteNetworkParam(const NetworkParamFacts& facts, int id) {
 }
 
 bool NetworkParamOffered(const NetCameraDevice& device, int id) {
-    const std::size_t at = NetCameraDevice::kParamsAt + 16 * std::size_t(id);
-    return id >= 0 && at + 3 < device.bytes.size() && device.bytes[at] == 0 && device.bytes[at + 1] == 0 &&
-           device.bytes[at + 2] == 0 && device.bytes[at + 3] == 0;
+    return device.ParamEntry(id).available;
 }

@@ -24,7 +24,7 @@ struct NetworkParamRoute {
 
 NetworkParamRoute RouteNetworkParam(const NetworkParamFacts& facts, int id);
 
-// Whether the network device record offers the parameter (its 16-byte entry starts with a zero word).
+// Whether the network device record offers the parameter (NetCameraDevice::ParamEntry).
 bool NetworkParamOffered(const NetCameraDevice& device, int id);
 
 // Network camera parameter ids the side bar reads itself.
