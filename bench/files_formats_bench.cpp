@@ -88,8 +88,13 @@ void BM_FitsWrite_Ours(benchmark::State& state) {
     const PackedDib& image = FitsImage(); // made before the clock runs
     FitsWriteOptions options;
     options.compression = int(state.range(0));
-    for (auto _ : state)
+    // Both sides write a new file, as the plain write removes its old one first. Replacing an existing
+    // file costs ours more: the new file is renamed over the old, and ext4 starts writing the new
+    // data out on such a rename so that a crash cannot leave an empty file in the old one's place.
+    for (auto _ : state) {
+        fs::remove(path);
         benchmark::DoNotOptimize(WriteFitsMono(path, image, {}, options));
+    }
 }
 void BM_FitsWrite_Cfitsio(benchmark::State& state) {
     const fs::path path = WorkDir() / "plain.fits";
