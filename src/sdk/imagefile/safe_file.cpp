@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -39,6 +40,23 @@ bool IsStaleWorkFile(const std::filesystem::path& path) {
     return stale;
 }
 
+// A time lapse saves thousands of files into one folder, and listing that folder on every save
+// would make each save slower than the last: a folder is swept at most once per staleness period,
+// which is as often as a new stale file can appear there.
+bool SweepDue(const std::filesystem::path& folder) {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::time_t> lastSweep;
+    const std::time_t now = std::time(nullptr);
+    std::lock_guard lock(mutex);
+    auto [it, first] = lastSweep.try_emplace(folder, now);
+    if (first)
+        return true;
+    if (now - it->second < kStaleAfterSeconds && now >= it->second)
+        return false;
+    it->second = now;
+    return true;
+}
+
 std::string Describe(const std::string& what, const std::filesystem::path& path, int err) {
     return what + " " + path.string() + ": " + std::strerror(err);
 }
@@ -55,7 +73,8 @@ AtomicFileReplace::AtomicFileReplace(std::filesystem::path target) : target_(std
     std::filesystem::path folder = target_.parent_path();
     if (folder.empty())
         folder = ".";
-    RemoveStaleSaveWorkFiles(folder);
+    if (SweepDue(folder))
+        RemoveStaleSaveWorkFiles(folder);
     std::string buffer =
         (folder / ("." + target_.filename().string() + kWorkMarker + std::string(kRandomPart, 'X'))).string();
     const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);

@@ -7,7 +7,8 @@
 //
 // A save that was killed leaves its work file (".<name>.scope-work-XXXXXX") behind. The writer holds
 // a lock on its work file while it lives, so a work file nobody locks and nobody touched for a while
-// is stale: the next save into the folder removes such files.
+// is stale: a save into the folder removes such files (a folder is swept at most once a minute, so
+// that saving into a folder of thousands of files does not list it every time).
 
 #include <cstddef>
 #include <filesystem>

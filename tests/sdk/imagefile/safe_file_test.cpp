@@ -97,4 +97,22 @@ TEST(SaveWorkFiles, ASaveKilledMidwayLeavesAFileTheNextSweepRemoves) {
     EXPECT_TRUE(Names(folder).empty());
 }
 
+TEST(SaveWorkFiles, AFolderIsSweptOnceAMinuteNotOnEverySave) {
+    QTemporaryDir dir;
+    const fs::path folder = dir.path().toStdString();
+    {
+        AtomicFileReplace first(folder / "1.tif");
+        ASSERT_TRUE(first.ok());
+    }
+    // A stale file that appears now waits for the next sweep: listing a time lapse's folder on each
+    // save would make every save slower than the one before.
+    Touch(folder / ".a.tif.scope-work-AAAAAA", std::chrono::hours(2));
+    {
+        AtomicFileReplace second(folder / "2.tif");
+        ASSERT_TRUE(second.ok());
+    }
+    EXPECT_TRUE(fs::exists(folder / ".a.tif.scope-work-AAAAAA"));
+    EXPECT_EQ(RemoveStaleSaveWorkFiles(folder), 1u);
+}
+
 } // namespace
