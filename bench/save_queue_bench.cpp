@@ -3,10 +3,13 @@
 // another with the settings the image-file library uses (TIFF uncompressed in ~1 MiB strips; PNG
 // with the sub filter, zlib level 1 and run-length matching). Verdicts:
 // - TIFF: a frame through the queue takes no longer than a frame period at 60 frames a second
-//   (ours / 16.7 ms <= 1);
-// - PNG: a frame through the queue with one writer takes at most 1.1x libpng's time alone, and
-//   more writers take less;
+//   (ours / 16.7 ms <= 1), where the disk itself keeps up (libtiff flushing / camera period < 1);
+// - PNG: a frame through the queue with one writer takes at most 1.1x libpng's time alone (writing
+//   and flushing the same files), and more writers take less;
 // - the queue adds at most 5 % to the library's own road with one writer.
+// Our saves flush each file to disk before it takes its name, so that a crash never leaves a
+// half-written picture under it; the references are timed twice, as they are (their files stay in
+// the page cache) and flushing each file as ours does, and the verdicts set ours against the latter.
 
 #include "bench_report.h"
 
@@ -20,6 +23,8 @@
 #include <zlib.h>
 
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -117,7 +122,9 @@ std::vector<std::uint8_t> RgbRows(const PackedDib& img) {
 }
 
 // The reference's own conversion is part of its work, as the library's is of ours.
-void WriteTiff(const PackedDib& img, const std::string& path) {
+enum class Flush { No, ToDisk };
+
+void WriteTiff(const PackedDib& img, const std::string& path, Flush flush) {
     const std::vector<std::uint8_t> rgb = RgbRows(img);
     TIFF* t = TIFFOpen(path.c_str(), "w");
     if (!t)
@@ -137,10 +144,12 @@ void WriteTiff(const PackedDib& img, const std::string& path) {
         TIFFWriteEncodedStrip(t, strip, const_cast<std::uint8_t*>(rgb.data() + y * line),
                               tmsize_t(rows * line));
     }
+    if (flush == Flush::ToDisk && TIFFFlush(t))
+        ::fsync(TIFFFileno(t));
     TIFFClose(t);
 }
 
-void WritePng(const PackedDib& img, const std::string& path) {
+void WritePng(const PackedDib& img, const std::string& path, Flush flush) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return;
@@ -163,6 +172,8 @@ void WritePng(const PackedDib& img, const std::string& path) {
         png_write_row(png, img.topRow(y));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
+    if (flush == Flush::ToDisk && std::fflush(file) == 0)
+        ::fsync(::fileno(file));
     std::fclose(file);
 }
 
@@ -184,25 +195,28 @@ void BM_LibraryPng(benchmark::State& state) {
     LibrarySeries(state, "png");
 }
 
+// Argument 1: each file flushed to disk, as ours are.
 void BM_LibtiffAlone(benchmark::State& state) {
+    const Flush flush = state.range(0) ? Flush::ToDisk : Flush::No;
     for (auto _ : state)
         for (int f = 0; f < kFrames; ++f)
-            WriteTiff(*Frames()[std::size_t(f)], PathOf("ref" + std::to_string(f) + ".tif"));
+            WriteTiff(*Frames()[std::size_t(f)], PathOf("ref" + std::to_string(f) + ".tif"), flush);
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
 void BM_LibpngAlone(benchmark::State& state) {
+    const Flush flush = state.range(0) ? Flush::ToDisk : Flush::No;
     for (auto _ : state)
         for (int f = 0; f < kFrames; ++f)
-            WritePng(*Frames()[std::size_t(f)], PathOf("ref" + std::to_string(f) + ".png"));
+            WritePng(*Frames()[std::size_t(f)], PathOf("ref" + std::to_string(f) + ".png"), flush);
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
 BENCHMARK(BM_QueueTiff)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LibtiffAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibtiffAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibraryTiff)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueuePng)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LibpngAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibpngAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibraryPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -217,15 +231,23 @@ int main(int argc, char** argv) {
         const std::string n = std::to_string(w);
         bench::print_ratio("TIFF, " + n + " writer(s) / camera period",
                            reporter.median_of("BM_QueueTiff/" + n), cameraSeries, 1.0);
+        reporter.print_ratio("TIFF, " + n + " writer(s) / libtiff flushing", "BM_QueueTiff/" + n,
+                             "BM_LibtiffAlone/1", 0);
         reporter.print_ratio("TIFF, " + n + " writer(s) / libtiff alone", "BM_QueueTiff/" + n,
-                             "BM_LibtiffAlone", 0);
-        reporter.print_ratio("PNG, " + n + " writer(s) / libpng alone", "BM_QueuePng/" + n, "BM_LibpngAlone",
-                             w == 1 ? 1.1 : 1.0);
+                             "BM_LibtiffAlone/0", 0);
+        reporter.print_ratio("PNG, " + n + " writer(s) / libpng flushing", "BM_QueuePng/" + n,
+                             "BM_LibpngAlone/1", w == 1 ? 1.1 : 1.0);
+        reporter.print_ratio("PNG, " + n + " writer(s) / libpng alone", "BM_QueuePng/" + n,
+                             "BM_LibpngAlone/0", 0);
     }
+    // Whether this disk keeps up with the camera at all when every frame reaches it.
+    bench::print_ratio("libtiff flushing / camera period", reporter.median_of("BM_LibtiffAlone/1"),
+                       cameraSeries, 0);
     reporter.print_ratio("TIFF, 1 writer / the library's road alone", "BM_QueueTiff/1", "BM_LibraryTiff",
                          1.05);
     reporter.print_ratio("PNG, 1 writer / the library's road alone", "BM_QueuePng/1", "BM_LibraryPng", 1.05);
-    reporter.print_ratio("the library's TIFF road / libtiff alone", "BM_LibraryTiff", "BM_LibtiffAlone", 0);
-    reporter.print_ratio("the library's PNG road / libpng alone", "BM_LibraryPng", "BM_LibpngAlone", 0);
+    reporter.print_ratio("the library's TIFF road / libtiff flushing", "BM_LibraryTiff", "BM_LibtiffAlone/1",
+                         0);
+    reporter.print_ratio("the library's PNG road / libpng flushing", "BM_LibraryPng", "BM_LibpngAlone/1", 0);
     return 0;
 }
