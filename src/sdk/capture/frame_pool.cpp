@@ -1,5 +1,7 @@
 #include "sdk/capture/frame_pool.h"
 
+#include "image/packed_dib.h"
+
 #include <algorithm>
 #include <new>
 
@@ -24,7 +26,12 @@ bool FramePool::Put(std::uint64_t ticks, const std::function<void(std::uint8_t*)
     // The copy runs outside the lock, so the writer is never held up by it. A buffer's memory is
     // sized on its first use only.
     try {
+        const bool fresh = buffer->samples.empty();
         buffer->samples.resize(bufferBytes_);
+        // A large frame's first copy into fresh memory would otherwise fault in every small page
+        // on the capture thread, slower than the camera delivers.
+        if (fresh)
+            dib_advise_huge_pages(buffer->samples.data(), bufferBytes_);
     } catch (const std::bad_alloc&) {
         Give(buffer); // no memory for it now: the frame is dropped
         return false;
