@@ -2,7 +2,8 @@
 // library, timed against OpenCV's imread/imwrite of the same files in the same run. The goal is
 // a ratio (ours / OpenCV) of at most 1 for every case, of the medians over five or more repetitions.
 // OpenCV's matrices are allocated as our images are, so that opening a file costs both sides the
-// same to fill fresh memory.
+// same to fill fresh memory. Our saves flush the new file to disk before it takes its name (a crash
+// never leaves half a picture under it), so OpenCV's written file is flushed to disk as well.
 
 #include "bench_report.h"
 
@@ -12,6 +13,9 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -118,11 +122,19 @@ void OursSave(benchmark::State& state, Case c) {
             state.SkipWithError("save failed");
 }
 
+bool FlushToDisk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return flushed;
+}
+
 void OpenCvSave(benchmark::State& state, Case c) {
     const cv::Mat& m = PictureMat(c.bits);
     const std::string path = PathOf("cv_" + CaseName(c) + "." + c.ext);
     for (auto _ : state)
-        if (!cv::imwrite(path, m))
+        if (!cv::imwrite(path, m) || !FlushToDisk(path))
             state.SkipWithError("imwrite failed");
 }
 
