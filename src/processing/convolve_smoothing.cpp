@@ -41,33 +41,24 @@ SMOOTHING_TARGET inline __m256i load_lanes(const Lanes& l) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l.data()));
 }
 
-// acc += the weighted bytes at sources[t] + i .. + 63, each widened to 16 bits.
-template <bool Weighted>
-SMOOTHING_TARGET [[gnu::always_inline]] inline void
-add_bytes(__m256i* acc, const std::uint8_t* const* sources, const Lanes* weights, std::size_t count,
-          std::size_t i) {
-    for (std::size_t t = 0; t < count; ++t) {
-        const std::uint8_t* p = sources[t] + i;
-        const __m256i w = Weighted ? load_lanes(weights[t]) : _mm256_setzero_si256();
-        for (int k = 0; k < 4; ++k) {
-            __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
-            if constexpr (Weighted)
-                v = _mm256_mullo_epi16(v, w);
-            acc[k] = _mm256_add_epi16(acc[k], v);
-        }
-    }
+// Sixteen values from p as 16-bit lanes: bytes widened, or 16-bit sums as they are.
+SMOOTHING_TARGET inline __m256i sixteen_at(const std::uint8_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-// acc += the weighted 16-bit sums at sources[t] + i .. + 63.
-template <bool Weighted>
+SMOOTHING_TARGET inline __m256i sixteen_at(const std::uint16_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// acc += the weighted values at sources[t] + i .. + 63 (bytes or 16-bit sums).
+template <bool Weighted, typename Value>
 SMOOTHING_TARGET [[gnu::always_inline]] inline void
-add_sums(__m256i* acc, const std::uint16_t* const* sources, const Lanes* weights, std::size_t count,
-         std::size_t i) {
+add_terms(__m256i* acc, const Value* const* sources, const Lanes* weights, std::size_t count, std::size_t i) {
     for (std::size_t t = 0; t < count; ++t) {
-        const std::uint16_t* p = sources[t] + i;
+        const Value* p = sources[t] + i;
         const __m256i w = Weighted ? load_lanes(weights[t]) : _mm256_setzero_si256();
         for (int k = 0; k < 4; ++k) {
-            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16 * k));
+            __m256i v = sixteen_at(p + 16 * k);
             if constexpr (Weighted)
                 v = _mm256_mullo_epi16(v, w);
             acc[k] = _mm256_add_epi16(acc[k], v);
@@ -91,7 +82,7 @@ SMOOTHING_TARGET void column_sums_with(std::uint16_t* out, const std::uint8_t* c
     for (std::size_t b = 0; b < block_count(n); ++b) {
         const std::size_t i = block_start(b, n);
         __m256i acc[4] = {};
-        add_bytes<Weighted>(acc, rows, factors, count, i);
+        add_terms<Weighted>(acc, rows, factors, count, i);
         for (int k = 0; k < 4; ++k)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16 * k), acc[k]);
     }
@@ -121,8 +112,8 @@ SMOOTHING_TARGET void terms_to_bytes_with(const Terms& terms, const Quotient& qu
     for (std::size_t b = 0; b < block_count(n); ++b) {
         const std::size_t i = block_start(b, n);
         __m256i acc[4] = {};
-        add_bytes<Weighted>(acc, terms.bytes, terms.byteWeights, terms.byteCount, i);
-        add_sums<Weighted>(acc, terms.sums, terms.sumWeights, terms.sumCount, i);
+        add_terms<Weighted>(acc, terms.bytes, terms.byteWeights, terms.byteCount, i);
+        add_terms<Weighted>(acc, terms.sums, terms.sumWeights, terms.sumCount, i);
         for (int k = 0; k < 4; ++k)
             acc[k] = _mm256_add_epi16(_mm256_srl_epi16(_mm256_mulhi_epu16(acc[k], multiplier), shift), bias);
         // The packing saturates to 0 .. 255 (the clamp) and interleaves the halves of its two
