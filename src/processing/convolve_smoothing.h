@@ -25,7 +25,8 @@ struct SmoothingTap {
 class SmoothingConvolution {
 public:
     // None when a weight is not positive, the weights sum to 1 or beyond 257 (255 times it must fit
-    // 16 bits), or the processor lacks AVX2.
+    // 16 bits), no 16-bit multiplier divides every reachable sum exactly (some sums above 128), or
+    // the processor lacks AVX2.
     static std::optional<SmoothingConvolution> Prepare(const std::vector<SmoothingTap>& taps,
                                                        std::int32_t bias);
 

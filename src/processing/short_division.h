@@ -35,10 +35,11 @@ constexpr ShortDivisor MakeShortDivisor(std::uint32_t divisor) {
 }
 
 // Division by one multiplication and one shift, for dividends known never to exceed a bound:
-// floor(x / divisor) = (x * multiplier) >> (16 + shift) for every x in 0 .. bound (the multiplier a
-// rounded-up reciprocal, as in the same paper's section 4). Made only when the shortest such form
-// is checked exact at every quotient's first and last dividend (the form grows with x, so these
-// settle every dividend between them); none when no 16-bit multiplier suffices.
+// floor(x / divisor) = (x * multiplier) >> (16 + shift) for every x in 0 .. bound, the multiplier a
+// rounded-up reciprocal (the same method with the dividends' bound in place of their width). The
+// smallest shift that gives exact quotients is taken, checked at every quotient's first and last
+// dividend (the form grows with x, so these settle every dividend between them); none when no
+// 16-bit multiplier suffices.
 struct BoundedDivisor {
     std::uint16_t multiplier = 0;
     std::uint8_t shift = 0;

@@ -81,6 +81,7 @@ std::vector<KERNAL> kernels() {
     all.push_back(box(u"box 1x1 of 257 (largest weight)", 1, 1, 0, 0, 257, 0));
     all.push_back(box(u"box 1x1 of 258 (sums beyond 16 bits)", 1, 1, 0, 0, 258, 7));
     all.push_back(box(u"box 1x1 of 1 (no division)", 1, 1, 0, 0, 1, -9));
+    all.push_back(box(u"box 1x2 of 93 (no short multiplier)", 1, 2, 0, 1, 93, 0));
     all.push_back(box(u"box 3x1 bias 300", 3, 1, 1, 0, 3, 300));
     all.push_back(kernel(u"separable 3x3 weighted", 3, 3, 1, 1, 0,
                          {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {0, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}},
