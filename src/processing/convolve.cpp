@@ -1,9 +1,11 @@
 #include "processing/convolve_short.h"
+#include "processing/convolve_smoothing.h"
 #include "processing/filter_support.h"
 #include "processing/kernel.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -125,6 +127,28 @@ void convolve_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_
     blend_and_store(acc.data(), rows.row(y) + begin, out + begin, strength, bias, count);
 }
 
+// Smoothing kernels at full strength take the column-sum sweep, when the processor has it.
+std::optional<dibx::SmoothingConvolution> smoothing_for(const std::vector<PreparedTap>& taps, int strength,
+                                                        std::int32_t bias) {
+    if (strength != 10)
+        return std::nullopt;
+    std::vector<dibx::SmoothingTap> smoothingTaps;
+    for (const PreparedTap& t : taps)
+        smoothingTaps.push_back({t.rowOffset, t.byteOffset, t.weight});
+    return dibx::SmoothingConvolution::Prepare(smoothingTaps, bias);
+}
+
+void smoothing_row(const dibx::SmoothingConvolution& smoothing, const dibx::OriginalRows& rows,
+                   std::uint8_t* out, std::int64_t y, int bpp, const Interior& in) {
+    const std::size_t begin = std::size_t(in.x0) * std::size_t(bpp);
+    const std::size_t count = std::size_t(in.x1 - in.x0 + 1) * std::size_t(bpp);
+    thread_local std::vector<const std::uint8_t*> sources;
+    sources.clear();
+    for (std::int64_t offset : smoothing.rowOffsets())
+        sources.push_back(rows.row(y + offset));
+    smoothing.Row(sources.data(), begin, out + begin, count);
+}
+
 } // namespace
 
 bool dib_convolve(PackedDib& image, const KERNAL& kernel, int passes, int strength) {
@@ -158,9 +182,12 @@ bool dib_convolve(PackedDib& image, const KERNAL& kernel, int passes, int streng
         lo = std::min<int>(lo, int(t.rowOffset)), hi = std::max<int>(hi, int(t.rowOffset));
     const std::size_t from = std::size_t(in.x0) * std::size_t(bpp),
                       to = std::size_t(in.x1 + 1) * std::size_t(bpp);
+    const std::optional<dibx::SmoothingConvolution> smoothing = smoothing_for(taps, strength, kernel.bias);
     for (int pass = 0; pass < passes; ++pass) {
         dibx::filter_rows_in_place(image.bits(), stride, image.height(), in.y0, in.y1 + 1, lo, hi, from, to,
                                    [&](std::int64_t y, const dibx::OriginalRows& rows, std::uint8_t* out) {
+                                       if (smoothing)
+                                           return smoothing_row(*smoothing, rows, out, y, bpp, in);
                                        convolve_row(rows, out, y, bpp, in, taps, std::int32_t(weightSum),
                                                     smallSums, shortSums, strength, kernel.bias);
                                    });

@@ -116,3 +116,21 @@ TEST(ShortDivision, EqualsIntegerDivision) {
                 FAIL() << x << " / " << d << " gave " << dibx::DivideShort(std::uint16_t(x), divisor);
     }
 }
+
+// The multiplication-and-shift form against integer division for every dividend up to its bound,
+// for the divisors of the smoothing kernels (2 .. 257, sums up to 255 times the divisor): made for
+// every divisor while the bound stays below 2^15, exact wherever it is made.
+TEST(ShortDivision, BoundedFormEqualsIntegerDivision) {
+    for (std::uint32_t d = 2; d <= 257; ++d) {
+        const std::uint32_t bound = 255 * d;
+        const auto divisor = dibx::MakeBoundedDivisor(d, bound);
+        if (bound < 32768) {
+            ASSERT_TRUE(divisor) << d;
+        }
+        for (std::uint32_t x = 0; divisor && x <= bound; ++x)
+            if (((x * divisor->multiplier) >> (16 + divisor->shift)) != x / d)
+                FAIL() << x << " / " << d;
+    }
+    EXPECT_FALSE(dibx::MakeBoundedDivisor(1, 255));
+    EXPECT_FALSE(dibx::MakeBoundedDivisor(300, 65536));
+}
