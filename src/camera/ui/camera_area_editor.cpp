@@ -2,6 +2,8 @@
 
 #include "camera/bridge_chip_access.h"
 #include "camera/camera_session.h"
+#include "camera/roi_shown_size.h"
+#include "camera/ui/camera_roi_dlg.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_view_support.h"
@@ -31,12 +33,7 @@ QColor ColourOf(CameraArea area) {
     }
 }
 
-// An even number of pixels, as the camera's ROI takes them.
-unsigned EvenDown(unsigned v) {
-    return v & ~1u;
-}
-
-QString LabelOf(CameraArea area, const AreaRect& rect, int binning) {
+QString LabelOf(CameraArea area, const AreaRect& rect, const LiveFrameGeometry& g) {
     switch (area) {
     case CameraArea::WhiteBalance:
         return lngx_string("ids_whitebalance");
@@ -45,17 +42,15 @@ QString LabelOf(CameraArea area, const AreaRect& rect, int binning) {
     case CameraArea::Exposure:
         return lngx_string("ids_exposure");
     default: {
-        const int b = std::max(1, binning);
-        unsigned w = unsigned(std::max(0.0f, rect.width())), h = unsigned(std::max(0.0f, rect.height()));
-        if (b > 1) {
-            w = EvenDown(w / unsigned(b));
-            h = EvenDown(h / unsigned(b));
-        }
+        // The size the ROI switch would give the camera; flips and offsets do not change a size.
+        CameraAreaRect sensor;
+        LiveCameraAreas::SelectionToSensorRect(rect, {false, false, g.rotation}, g, &sensor);
+        const RoiShownSize size = ShownRoiSize(sensor, g.rotation, g.binningDivisor);
         return QStringLiteral("%1 (%2%3%4)")
             .arg(lngx_string("ids_roi"))
-            .arg(w)
+            .arg(size.width)
             .arg(lngx_string("ids_mul"))
-            .arg(h);
+            .arg(size.height);
     }
     }
 }
@@ -87,6 +82,8 @@ CameraAreaEditor::CameraAreaEditor(CScopeView* view, SessionSource session, QObj
       overlay_(std::make_shared<AreaOverlay>(this)) {
     if (!view_)
         return;
+    areas_.onRoiResized = [this] { emit roiAreaChanged(); };
+    connect(this, &CameraAreaEditor::roiAreaChanged, this, [] { ShowRoiSizeInSideBar(); });
     view_->SetOverlay(ViewOverlay::CameraAreas, overlay_);
     view_->viewport()->installEventFilter(this);
     view_->viewport()->setMouseTracking(true);
@@ -113,6 +110,14 @@ bool CameraAreaEditor::SetShown(CameraArea area, bool show) {
 void CameraAreaEditor::Reload() {
     areas_.Load(Context());
     Repaint();
+    if (LiveGeometry().roiSupported)
+        emit roiAreaChanged();
+}
+
+void CameraAreaEditor::SetRoiRect(const AreaRect& rect) {
+    areas_[CameraArea::Roi].rect = rect;
+    Repaint();
+    emit roiAreaChanged();
 }
 
 void CameraAreaEditor::Repaint() const {
@@ -259,8 +264,7 @@ void CameraAreaEditor::Draw(QPainter& painter) const {
         painter.setPen(colour);
         const LiveFrameGeometry& g = LiveGeometry();
         painter.drawText(QRect(QPoint(b.left, 0), QPoint(b.right + reach, b.top - 1)),
-                         Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
-                         LabelOf(a, areas_[a].rect, g.binningDivisor));
+                         Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, LabelOf(a, areas_[a].rect, g));
     }
     painter.restore();
 }

@@ -17,6 +17,7 @@
 struct CameraSession;
 
 class CameraAreaEditor : public QObject {
+    Q_OBJECT
 public:
     using SessionSource = std::function<const CameraSession&()>;
     // Installs itself on the view (its overlay slot and its viewport's input) until it goes.
@@ -29,6 +30,8 @@ public:
     bool SetShown(CameraArea area, bool show);
     // Reads the areas from the camera again; repaints.
     void Reload();
+    // An edit of the ROI area made elsewhere (the ROI group's typed sizes); repaints.
+    void SetRoiRect(const AreaRect& rect);
     // The area's rectangle in the view's document coordinates; empty when it is not shown.
     AreaBox DocumentBox(CameraArea area) const;
     // The handle (or inside) of a shown area under a client point; AreaHandle::None for none.
@@ -36,6 +39,10 @@ public:
 
     bool HasSomethingToDraw() const;
     void Draw(QPainter& painter) const;
+
+signals:
+    // The ROI area took a new size (a resize drag step, a reload, an edit): the ROI group shows it.
+    void roiAreaChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
