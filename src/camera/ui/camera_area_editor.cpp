@@ -3,6 +3,7 @@
 #include "camera/bridge_chip_access.h"
 #include "camera/camera_session.h"
 #include "camera/roi_shown_size.h"
+#include "camera/ui/autofocus_zone_overlay.h"
 #include "camera/ui/camera_roi_dlg.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
@@ -79,20 +80,24 @@ private:
 
 CameraAreaEditor::CameraAreaEditor(CScopeView* view, SessionSource session, QObject* parent)
     : QObject(parent), view_(view), session_(std::move(session)),
-      overlay_(std::make_shared<AreaOverlay>(this)) {
+      overlay_(std::make_shared<AreaOverlay>(this)), zone_(std::make_shared<AutofocusZoneOverlay>(session_)) {
     if (!view_)
         return;
     areas_.onRoiResized = [this] { emit roiAreaChanged(); };
     connect(this, &CameraAreaEditor::roiAreaChanged, this, [] { ShowRoiSizeInSideBar(); });
     view_->SetOverlay(ViewOverlay::CameraAreas, overlay_);
+    view_->SetOverlay(ViewOverlay::AutofocusZone, zone_);
     view_->viewport()->installEventFilter(this);
     view_->viewport()->setMouseTracking(true);
 }
 
 CameraAreaEditor::~CameraAreaEditor() {
     static_cast<AreaOverlay*>(overlay_.get())->Forget();
-    if (view_)
+    zone_->Forget();
+    if (view_) {
         view_->SetOverlay(ViewOverlay::CameraAreas, nullptr);
+        view_->SetOverlay(ViewOverlay::AutofocusZone, nullptr);
+    }
 }
 
 CameraAreaContext CameraAreaEditor::Context() const {
@@ -199,8 +204,12 @@ bool CameraAreaEditor::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
         CameraArea area{};
         int code = AreaHandle::None;
-        if (mouse->button() != Qt::LeftButton || !AreaUnder(client, &area, &code))
+        if (mouse->button() != Qt::LeftButton)
             return false;
+        if (!AreaUnder(client, &area, &code)) {
+            zone_->PickZone(*view_, client);
+            return false;
+        }
         areas_.BeginDrag(area, code);
         dragPoint_ = client + view_->ScrollPosition();
         return true;

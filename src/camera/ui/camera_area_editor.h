@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class AutofocusZoneOverlay;
 struct CameraSession;
 
 class CameraAreaEditor : public QObject {
@@ -60,6 +61,7 @@ private:
     SessionSource session_;
     LiveCameraAreas areas_;
     std::shared_ptr<ViewOverlay> overlay_;
-    QPoint dragPoint_; // document coordinates of the last drag step
+    std::shared_ptr<AutofocusZoneOverlay> zone_; // a click beside the areas picks an autofocus zone
+    QPoint dragPoint_;                           // document coordinates of the last drag step
     bool cursorSet_ = false;
 };
