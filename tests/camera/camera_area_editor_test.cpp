@@ -21,6 +21,7 @@
 #include "sdk/lngx/lngx.h"
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
+#include "support/fake_v4l2_device.h"
 #include "support/test_support.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
@@ -31,6 +32,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+
+#include <linux/videodev2.h>
 
 #include <gtest/gtest.h>
 
@@ -340,6 +343,49 @@ TEST_F(CameraAreaEditorTest, AVideoDeviceTakesItsRoiThroughTheCaptureLibrary) {
     EXPECT_EQ((std::tuple{x, y, rw, rh}), (std::tuple{0, 0, videoWidth, videoHeight}));
     EXPECT_FALSE(g.roiSet);
     SetFurtherSimulatedCamerasListed(false);
+}
+
+} // namespace
+
+namespace {
+
+// A plain video device (a V4L2 camera without a bridge chip) has no ROI: the ROI switch leaves its
+// picture whole.
+TEST_F(CameraAreaEditorTest, APlainVideoDeviceKeepsItsWholePicture) {
+    for (QMdiSubWindow* open : main->mdiArea()->subWindowList())
+        open->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    camera = nullptr;
+    view = nullptr;
+    editor = nullptr;
+    FakeV4l2Options options;
+    options.card = "Plain UVC Camera";
+    options.formats = {{V4L2_PIX_FMT_YUYV, {{160, 120}}}};
+    auto device = std::make_shared<FakeV4l2Device>(options);
+    vcore_set_v4l2_io(device);
+    EnumerateCameras();
+    int index = -1;
+    for (std::size_t i = 0; i < Cameras().rows().size(); ++i)
+        if (Cameras().rows()[i].kind == int(CameraSourceKind::VideoDevice))
+            index = int(i);
+    ASSERT_GE(index, 0);
+    QMdiSubWindow* w = OpenListedCamera(TheMainHost(), index);
+    CameraWindowController* plain = w ? CameraWindowController::Of(w) : nullptr;
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(WaitFor([&] {
+        return plain->session().sourceKind == int(CameraSourceKind::VideoDevice) &&
+               plain->session().capture && vcore_frame_count(plain->session().capture) >= 1;
+    }));
+    EXPECT_FALSE(LiveGeometry().roiSupported);
+    EXPECT_FALSE(plain->areaEditor()->SetShown(CameraArea::Roi, true)) << "no ROI area to draw";
+    plain->areaEditor()->SetRoiRect({20, 20, 100, 80});
+    EXPECT_FALSE(plain->ApplyRoi(true));
+    EXPECT_FALSE(LiveGeometry().roiSet);
+    EXPECT_EQ(LiveFrameWidth(), 160);
+    for (QMdiSubWindow* open : main->mdiArea()->subWindowList())
+        open->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    vcore_set_v4l2_io(nullptr);
 }
 
 } // namespace

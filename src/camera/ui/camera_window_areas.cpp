@@ -51,10 +51,11 @@ bool CameraWindowController::ApplyRoi(bool on) {
                 current.height == wanted.height)
                 return true;
         }
-        if (!usb) {
-            int cx = 0, cy = 0, cw = 0, ch = 0;
-            vcore_get_roi(s.capture, &cx, &cy, &cw, &ch); // read, as the device expects, not compared
-        }
+        // A device that cannot report a ROI has none (a plain video device): it keeps its picture.
+        // One that can takes the ROI again even when it holds it already.
+        int cx = 0, cy = 0, cw = 0, ch = 0;
+        if (!usb && vcore_get_roi(s.capture, &cx, &cy, &cw, &ch) < 0)
+            return false;
         vcore_reset(s.capture);
         SetRoi(g, w != g.videoWidth || h != g.videoHeight || x != 0 || y != 0, x, y, w, h);
         // The whole frame is written too: it ends a ROI the camera may still hold.
