@@ -2,7 +2,8 @@
 // The camera areas on a live view's picture: draws each shown area (frame, eight handles, label)
 // while the view paints, shows the handle cursors on hover and turns presses, moves and releases
 // on a handle into drag steps that reach the camera. Handles are drawn as filled squares during the
-// paint, never by inverting the screen outside it.
+// paint, never by inverting the screen outside it. A press beside the areas picks an autofocus zone
+// (autofocus_zone_overlay.h); a new size of the ROI area is announced for the side bar's ROI group.
 
 #include "camera/live_camera_areas.h"
 #include "view/ui/scope_view.h"
