@@ -5,10 +5,16 @@
 #include "camera/live_camera_areas.h"
 #include "camera/roi_shown_size.h"
 #include "camera/roi_side_edit.h"
+#include "camera/ui/camera_notice.h"
 #include "camera/ui/roi_size_dlg.h"
+#include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -109,6 +115,29 @@ TEST(RoiOrientation, AVideoDeviceTurnsItsRoiBackThroughItsMirroring) {
     for (const Case& c : cases)
         EXPECT_EQ(DeviceRoiOrientation(c.bits, 0), c.o) << c.bits;
     EXPECT_EQ(DeviceRoiOrientation(1, 180).rotation, 180);
+}
+
+} // namespace
+
+namespace {
+
+// The question keeps itself open on a refused entry, telling why, and closes on a good one.
+TEST(RoiSizeQuestion, ARefusedSideIsToldAndTheQuestionStaysOpen) {
+    std::vector<QString> told;
+    SetCameraNoticeHandler([&](QWidget*, QMessageBox::Icon, const QString& text) { told.push_back(text); });
+    CRoiDlg question(nullptr, 640, 200);
+    EXPECT_EQ(question.entry()->text(), QString("200"));
+    question.entry()->setText(QStringLiteral("63"));
+    question.accept();
+    question.entry()->setText(QStringLiteral("700"));
+    question.accept();
+    EXPECT_EQ(told, (std::vector<QString>{lngx_string("ids_even"), lngx_string("ids_outofrange")}));
+    EXPECT_NE(question.result(), QDialog::Accepted);
+    question.entry()->setText(QStringLiteral("96"));
+    question.accept();
+    EXPECT_EQ(question.result(), QDialog::Accepted);
+    EXPECT_EQ(question.value(), 96u);
+    SetCameraNoticeHandler(nullptr);
 }
 
 } // namespace
