@@ -3,6 +3,7 @@
 #include "camera/bridge_chip_access.h"
 #include "camera/camera_session.h"
 #include "platform/camera_source_kind.h"
+#include "sdk/capture/vcore_device.h"
 
 namespace {
 
@@ -53,6 +54,27 @@ CameraOrientation ReadCameraOrientation(const CameraSession& s, BridgeChipAccess
         break;
     }
     return o;
+}
+
+CameraOrientation DeviceRoiOrientation(int flipBits, int rotation) {
+    CameraOrientation o;
+    o.rotation = rotation;
+    if (flipBits >= 0) {
+        o.hflip = (flipBits & 1) != 0;
+        o.vflip = (flipBits & 2) != 0;
+    }
+    return o;
+}
+
+CameraOrientation ReadRoiOrientation(const CameraSession& s, int rotation) {
+    switch (CameraSourceKind(s.sourceKind)) {
+    case CameraSourceKind::UsbCamera:
+        return ReadCameraOrientation(s, nullptr);
+    case CameraSourceKind::VideoDevice:
+        return DeviceRoiOrientation(s.capture ? vcore_get_flip(s.capture) : -1, rotation);
+    default:
+        return {};
+    }
 }
 
 AreaRect MapCameraRect(const AreaRect& in, bool toSensor, const CameraOrientation& o, float wp, float hp,

@@ -18,6 +18,13 @@ struct CameraOrientation {
 // flip parameters (with camera areas), an fbs or nxp device's flip properties; none for the rest.
 CameraOrientation ReadCameraOrientation(const CameraSession& session, BridgeChipAccess* chips);
 
+// The flips and rotation a new ROI is turned back through: a native camera's own, a video device's
+// mirroring as the capture library applies it to the whole read-out (whatever its chip), none for
+// the rest. `rotation` is the live geometry's, for sources that do not turn their own picture.
+CameraOrientation ReadRoiOrientation(const CameraSession& session, int rotation);
+// A video device's mirroring bits (bit 0 horizontal, bit 1 vertical; negative: cannot mirror).
+CameraOrientation DeviceRoiOrientation(int flipBits, int rotation);
+
 // Maps a rectangle of the picture (pictureWidth x pictureHeight in sensor orientation: the ROI, or
 // the video size) between the orientations. Sensor to display: the flips, then the clockwise turn;
 // display to sensor undoes them in the reverse order. `geometryTurned` tells whether the live

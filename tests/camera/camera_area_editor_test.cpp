@@ -3,15 +3,25 @@
 #include "camera/ui/camera_area_editor.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_module.h"
+#include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_roi_dlg.h"
+#include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/roi_size_dlg.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
+#include "platform/camera_source_kind.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/camera/sim_camera.h"
+#include "sdk/capture/sim_devices.h"
+#include "sdk/capture/sim_video_device.h"
+#include "sdk/capture/vcore_device.h"
+#include "sdk/capture/vcore_playback.h"
 #include "sdk/lngx/lngx.h"
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
+#include "support/fake_v4l2_device.h"
 #include "support/test_support.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
@@ -21,6 +31,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPushButton>
+
+#include <linux/videodev2.h>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +215,177 @@ TEST_F(CameraAreaEditorTest, TheRoiSwitchTakesTheRoiAreaAsTheCamerasRoi) {
     ASSERT_TRUE(camera->ApplyRoi(true));
     EXPECT_FALSE(LiveGeometry().roiSet) << "the whole frame leaves the ROI off";
     CameraWindowController::SetFailureHandler(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The ROI group follows the ROI area: each resize step of a drag (before the release), a typed side
+// that moves the area's edge, and the reload after the ROI switch.
+TEST_F(CameraAreaEditorTest, TheRoiGroupShowsTheRoiAreaWhileItIsDraggedAndTypedSidesMoveTheArea) {
+    CameraSideBarView* bar = CameraPaneView();
+    ASSERT_TRUE(bar);
+    auto* group = qobject_cast<CCameraRoiDlg*>(bar->Dialog(CameraDialog::Roi));
+    ASSERT_TRUE(group) << "the native camera's side bar has the ROI group";
+    auto* width = group->findChild<QPushButton*>(QStringLiteral("1572"));
+    auto* height = group->findChild<QPushButton*>(QStringLiteral("1574"));
+    ASSERT_TRUE(width && height);
+    view->SetLiveZoom(1, 1, false);
+    Show(CameraArea::Roi, true);
+    int changes = 0;
+    QObject::connect(editor, &CameraAreaEditor::roiAreaChanged, editor, [&] { ++changes; });
+
+    editor->SetRoiRect({20, 20, 220, 160});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ((std::pair{width->text(), height->text()}), (std::pair{QString("200"), QString("140")}));
+
+    const QPoint corner = ClientCorner(CameraArea::Roi);
+    Mouse(QEvent::MouseButtonPress, corner, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, corner + QPoint(31, 20), Qt::LeftButton);
+    EXPECT_EQ(changes, 2) << "told while the drag runs";
+    EXPECT_EQ((std::pair{width->text(), height->text()}), (std::pair{QString("232"), QString("160")}))
+        << "231 wide: the camera would get 232";
+    Mouse(QEvent::MouseMove, corner + QPoint(11, 20), Qt::LeftButton);
+    EXPECT_EQ(width->text(), QString("212"));
+    Mouse(QEvent::MouseButtonRelease, corner + QPoint(11, 20), Qt::NoButton);
+    const int afterDrag = changes;
+
+    // Moving the whole area keeps its size: the group is not told.
+    const AreaBox box = editor->DocumentBox(CameraArea::Roi);
+    const QPoint inside =
+        QPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2) - view->ScrollPosition();
+    Mouse(QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, inside + QPoint(5, 5), Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, inside + QPoint(5, 5), Qt::NoButton);
+    EXPECT_EQ(changes, afterDrag);
+    EXPECT_EQ(editor->areas()[CameraArea::Roi].rect, (AreaRect{25, 25, 236, 185}));
+
+    unsigned askedValue = 0, askedMaximum = 0;
+    SetRoiSizeAsker([&](QWidget*, unsigned maximum, unsigned value) -> std::optional<unsigned> {
+        askedMaximum = maximum;
+        askedValue = value;
+        return 100u;
+    });
+    width->click();
+    EXPECT_EQ(askedValue, 212u) << "the size the button showed";
+    EXPECT_EQ(askedMaximum, unsigned(LiveFrameWidth()));
+    EXPECT_EQ(editor->areas()[CameraArea::Roi].rect, (AreaRect{25, 25, 125, 185})) << "the rectangle follows";
+    EXPECT_EQ(width->text(), QString("100"));
+    SetRoiSizeAsker([](QWidget*, unsigned, unsigned) { return std::optional<unsigned>(); });
+    height->click();
+    EXPECT_EQ(editor->areas()[CameraArea::Roi].rect, (AreaRect{25, 25, 125, 185})) << "cancelled";
+
+    // Apply makes it the camera's ROI; the reload shows the whole new picture.
+    group->findChild<QPushButton*>(QStringLiteral("1464"))->click();
+    CameraRoi roi;
+    camera->session().camera->GetRoi(&roi);
+    EXPECT_EQ((std::tuple{roi.x, roi.y, roi.width, roi.height}), (std::tuple{24, 24, 100, 160}));
+    EXPECT_EQ((std::pair{width->text(), height->text()}), (std::pair{QString("100"), QString("160")}));
+    group->findChild<QPushButton*>(QStringLiteral("1462"))->click();
+    EXPECT_FALSE(LiveGeometry().roiSet) << "Defaults switches the ROI off";
+    SetRoiSizeAsker(nullptr);
+}
+
+// A video device with a bridge chip takes its ROI through the capture library, turned back through
+// the device's mirroring of its whole read-out, and delivers frames of the ROI's size.
+TEST_F(CameraAreaEditorTest, AVideoDeviceTakesItsRoiThroughTheCaptureLibrary) {
+    // One camera window at a time: the microscope camera's goes first.
+    for (QMdiSubWindow* open : main->mdiArea()->subWindowList())
+        open->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    camera = nullptr;
+    view = nullptr;
+    editor = nullptr;
+    SetFurtherSimulatedCamerasListed(true);
+    EnumerateCameras();
+    int index = -1;
+    for (std::size_t i = 0; i < Cameras().rows().size(); ++i)
+        if (Cameras().rows()[i].id == QStringLiteral("sim:uvc-sam"))
+            index = int(i);
+    ASSERT_GE(index, 0);
+    QMdiSubWindow* w = OpenListedCamera(TheMainHost(), index);
+    CameraWindowController* device = w ? CameraWindowController::Of(w) : nullptr;
+    ASSERT_TRUE(device);
+    // The camera window takes the device in place of the microscope camera.
+    ASSERT_TRUE(WaitFor([&] {
+        return device->session().sourceKind == int(CameraSourceKind::VideoDevice) &&
+               device->session().capture && vcore_frame_count(device->session().capture) >= 1;
+    }));
+    w->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(CameraWindowController::Current(), device);
+    const HVCORE h = device->session().capture;
+    const LiveFrameGeometry& g = LiveGeometry();
+    ASSERT_TRUE(g.roiSupported);
+    const int videoWidth = g.videoWidth, videoHeight = g.videoHeight;
+    ASSERT_EQ(vcore_put_flip(h, 1, 1), 0); // mirrored left to right
+
+    device->areaEditor()->SetRoiRect({100, 60, 300, 200});
+    ASSERT_TRUE(device->ApplyRoi(true));
+    int x = -1, y = -1, rw = -1, rh = -1;
+    ASSERT_EQ(vcore_get_roi(h, &x, &y, &rw, &rh), 0);
+    EXPECT_EQ((std::tuple{x, y, rw, rh}), (std::tuple{videoWidth - 300, 60, 200, 140}));
+    EXPECT_TRUE(g.roiSet);
+    EXPECT_EQ((std::pair{g.videoWidth, g.videoHeight}), (std::pair{videoWidth, videoHeight}))
+        << "the video keeps its size";
+    EXPECT_EQ(LiveFrameWidth(), 200);
+    const std::uint64_t seen = vcore_frame_count(h);
+    ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(h) >= seen + 2; }));
+    auto* source = dynamic_cast<SimulatedVideoDevice*>(vcore_frame_source(h));
+    ASSERT_TRUE(source);
+    const FramePtr latest = source->sensor().LatestFrame();
+    ASSERT_TRUE(latest);
+    EXPECT_EQ((std::pair{latest->width, latest->height}), (std::pair{200, 140})) << "frames of the ROI";
+
+    ASSERT_TRUE(device->ApplyRoi(false));
+    ASSERT_EQ(vcore_get_roi(h, &x, &y, &rw, &rh), 0);
+    EXPECT_EQ((std::tuple{x, y, rw, rh}), (std::tuple{0, 0, videoWidth, videoHeight}));
+    EXPECT_FALSE(g.roiSet);
+    SetFurtherSimulatedCamerasListed(false);
+}
+
+} // namespace
+
+namespace {
+
+// A plain video device (a V4L2 camera without a bridge chip) has no ROI: the ROI switch leaves its
+// picture whole.
+TEST_F(CameraAreaEditorTest, APlainVideoDeviceKeepsItsWholePicture) {
+    for (QMdiSubWindow* open : main->mdiArea()->subWindowList())
+        open->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    camera = nullptr;
+    view = nullptr;
+    editor = nullptr;
+    FakeV4l2Options options;
+    options.card = "Plain UVC Camera";
+    options.formats = {{V4L2_PIX_FMT_YUYV, {{160, 120}}}};
+    auto device = std::make_shared<FakeV4l2Device>(options);
+    vcore_set_v4l2_io(device);
+    EnumerateCameras();
+    int index = -1;
+    for (std::size_t i = 0; i < Cameras().rows().size(); ++i)
+        if (Cameras().rows()[i].kind == int(CameraSourceKind::VideoDevice))
+            index = int(i);
+    ASSERT_GE(index, 0);
+    QMdiSubWindow* w = OpenListedCamera(TheMainHost(), index);
+    CameraWindowController* plain = w ? CameraWindowController::Of(w) : nullptr;
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(WaitFor([&] {
+        return plain->session().sourceKind == int(CameraSourceKind::VideoDevice) &&
+               plain->session().capture && vcore_frame_count(plain->session().capture) >= 1;
+    }));
+    EXPECT_FALSE(LiveGeometry().roiSupported);
+    EXPECT_FALSE(plain->areaEditor()->SetShown(CameraArea::Roi, true)) << "no ROI area to draw";
+    plain->areaEditor()->SetRoiRect({20, 20, 100, 80});
+    EXPECT_FALSE(plain->ApplyRoi(true));
+    EXPECT_FALSE(LiveGeometry().roiSet);
+    EXPECT_EQ(LiveFrameWidth(), 160);
+    for (QMdiSubWindow* open : main->mdiArea()->subWindowList())
+        open->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    vcore_set_v4l2_io(nullptr);
 }
 
 } // namespace

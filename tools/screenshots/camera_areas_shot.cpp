@@ -1,7 +1,8 @@
 // The camera areas over live video: the program started as it starts, the simulated microscope camera
 // opened from the Camera menu, the side bar's exposure, white-balance and black-balance groups
 // expanded (the side bar then asks for their areas), and the white-balance area dragged by its
-// corner with the mouse.
+// corner with the mouse; the ROI group expanded too, and the ROI area dragged by its corner while the
+// group's buttons follow.
 #include "shots.h"
 
 #include "camera/ui/camera_area_editor.h"
@@ -49,7 +50,7 @@ bool ShootCameraAreas(const QString& path) {
     camera->ReloadCameraAreas();
     // The user's road: the side bar's groups are expanded, and the side bar asks for their areas.
     const QStringList groups = {lngx_string("ids_expandgain"), lngx_string("ids_whitebalance"),
-                                lngx_string("ids_blackbalance")};
+                                lngx_string("ids_blackbalance"), lngx_string("ids_roi")};
     for (QToolButton* caption : frame.findChildren<QToolButton*>(QStringLiteral("caption")))
         if (groups.contains(caption->text()) && caption->isVisible())
             caption->click();
@@ -72,6 +73,16 @@ bool ShootCameraAreas(const QString& path) {
                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view->viewport(), &move);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, corner + QPoint(60, 40));
+    // The ROI area drawn over the lower right part and its corner dragged further.
+    camera->areaEditor()->SetRoiRect({1200, 900, 2300, 1700});
+    const AreaBox roi = camera->areaEditor()->DocumentBox(CameraArea::Roi);
+    const QPoint roiCorner = QPoint(roi.right, roi.bottom) - view->ScrollPosition();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, roiCorner);
+    QMouseEvent roiMove(QEvent::MouseMove, QPointF(roiCorner + QPoint(30, 20)),
+                        view->viewport()->mapToGlobal(QPointF(roiCorner + QPoint(30, 20))), Qt::NoButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &roiMove);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, roiCorner + QPoint(30, 20));
     WaitUntil([] { return false; }, 800);
     const bool written = frame.grab().save(path);
     if (!written)

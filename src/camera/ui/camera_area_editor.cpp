@@ -2,6 +2,9 @@
 
 #include "camera/bridge_chip_access.h"
 #include "camera/camera_session.h"
+#include "camera/roi_shown_size.h"
+#include "camera/ui/autofocus_zone_overlay.h"
+#include "camera/ui/camera_roi_dlg.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_view_support.h"
@@ -31,12 +34,7 @@ QColor ColourOf(CameraArea area) {
     }
 }
 
-// An even number of pixels, as the camera's ROI takes them.
-unsigned EvenDown(unsigned v) {
-    return v & ~1u;
-}
-
-QString LabelOf(CameraArea area, const AreaRect& rect, int binning) {
+QString LabelOf(CameraArea area, const AreaRect& rect, const LiveFrameGeometry& g) {
     switch (area) {
     case CameraArea::WhiteBalance:
         return lngx_string("ids_whitebalance");
@@ -45,17 +43,15 @@ QString LabelOf(CameraArea area, const AreaRect& rect, int binning) {
     case CameraArea::Exposure:
         return lngx_string("ids_exposure");
     default: {
-        const int b = std::max(1, binning);
-        unsigned w = unsigned(std::max(0.0f, rect.width())), h = unsigned(std::max(0.0f, rect.height()));
-        if (b > 1) {
-            w = EvenDown(w / unsigned(b));
-            h = EvenDown(h / unsigned(b));
-        }
+        // The size the ROI switch would give the camera; flips and offsets do not change a size.
+        CameraAreaRect sensor;
+        LiveCameraAreas::SelectionToSensorRect(rect, {false, false, g.rotation}, g, &sensor);
+        const RoiShownSize size = ShownRoiSize(sensor, g.rotation, g.binningDivisor);
         return QStringLiteral("%1 (%2%3%4)")
             .arg(lngx_string("ids_roi"))
-            .arg(w)
+            .arg(size.width)
             .arg(lngx_string("ids_mul"))
-            .arg(h);
+            .arg(size.height);
     }
     }
 }
@@ -84,18 +80,24 @@ private:
 
 CameraAreaEditor::CameraAreaEditor(CScopeView* view, SessionSource session, QObject* parent)
     : QObject(parent), view_(view), session_(std::move(session)),
-      overlay_(std::make_shared<AreaOverlay>(this)) {
+      overlay_(std::make_shared<AreaOverlay>(this)), zone_(std::make_shared<AutofocusZoneOverlay>(session_)) {
     if (!view_)
         return;
+    areas_.onRoiResized = [this] { emit roiAreaChanged(); };
+    connect(this, &CameraAreaEditor::roiAreaChanged, this, [] { ShowRoiSizeInSideBar(); });
     view_->SetOverlay(ViewOverlay::CameraAreas, overlay_);
+    view_->SetOverlay(ViewOverlay::AutofocusZone, zone_);
     view_->viewport()->installEventFilter(this);
     view_->viewport()->setMouseTracking(true);
 }
 
 CameraAreaEditor::~CameraAreaEditor() {
     static_cast<AreaOverlay*>(overlay_.get())->Forget();
-    if (view_)
+    zone_->Forget();
+    if (view_) {
         view_->SetOverlay(ViewOverlay::CameraAreas, nullptr);
+        view_->SetOverlay(ViewOverlay::AutofocusZone, nullptr);
+    }
 }
 
 CameraAreaContext CameraAreaEditor::Context() const {
@@ -113,6 +115,14 @@ bool CameraAreaEditor::SetShown(CameraArea area, bool show) {
 void CameraAreaEditor::Reload() {
     areas_.Load(Context());
     Repaint();
+    if (LiveGeometry().roiSupported)
+        emit roiAreaChanged();
+}
+
+void CameraAreaEditor::SetRoiRect(const AreaRect& rect) {
+    areas_[CameraArea::Roi].rect = rect;
+    Repaint();
+    emit roiAreaChanged();
 }
 
 void CameraAreaEditor::Repaint() const {
@@ -194,8 +204,12 @@ bool CameraAreaEditor::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
         CameraArea area{};
         int code = AreaHandle::None;
-        if (mouse->button() != Qt::LeftButton || !AreaUnder(client, &area, &code))
+        if (mouse->button() != Qt::LeftButton)
             return false;
+        if (!AreaUnder(client, &area, &code)) {
+            zone_->PickZone(*view_, client);
+            return false;
+        }
         areas_.BeginDrag(area, code);
         dragPoint_ = client + view_->ScrollPosition();
         return true;
@@ -259,8 +273,7 @@ void CameraAreaEditor::Draw(QPainter& painter) const {
         painter.setPen(colour);
         const LiveFrameGeometry& g = LiveGeometry();
         painter.drawText(QRect(QPoint(b.left, 0), QPoint(b.right + reach, b.top - 1)),
-                         Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
-                         LabelOf(a, areas_[a].rect, g.binningDivisor));
+                         Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, LabelOf(a, areas_[a].rect, g));
     }
     painter.restore();
 }

@@ -2,7 +2,8 @@
 // The camera areas on a live view's picture: draws each shown area (frame, eight handles, label)
 // while the view paints, shows the handle cursors on hover and turns presses, moves and releases
 // on a handle into drag steps that reach the camera. Handles are drawn as filled squares during the
-// paint, never by inverting the screen outside it.
+// paint, never by inverting the screen outside it. A press beside the areas picks an autofocus zone
+// (autofocus_zone_overlay.h); a new size of the ROI area is announced for the side bar's ROI group.
 
 #include "camera/live_camera_areas.h"
 #include "view/ui/scope_view.h"
@@ -14,9 +15,11 @@
 #include <functional>
 #include <memory>
 
+class AutofocusZoneOverlay;
 struct CameraSession;
 
 class CameraAreaEditor : public QObject {
+    Q_OBJECT
 public:
     using SessionSource = std::function<const CameraSession&()>;
     // Installs itself on the view (its overlay slot and its viewport's input) until it goes.
@@ -29,6 +32,8 @@ public:
     bool SetShown(CameraArea area, bool show);
     // Reads the areas from the camera again; repaints.
     void Reload();
+    // An edit of the ROI area made elsewhere (the ROI group's typed sizes); repaints.
+    void SetRoiRect(const AreaRect& rect);
     // The area's rectangle in the view's document coordinates; empty when it is not shown.
     AreaBox DocumentBox(CameraArea area) const;
     // The handle (or inside) of a shown area under a client point; AreaHandle::None for none.
@@ -36,6 +41,10 @@ public:
 
     bool HasSomethingToDraw() const;
     void Draw(QPainter& painter) const;
+
+signals:
+    // The ROI area took a new size (a resize drag step, a reload, an edit): the ROI group shows it.
+    void roiAreaChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +62,7 @@ private:
     SessionSource session_;
     LiveCameraAreas areas_;
     std::shared_ptr<ViewOverlay> overlay_;
-    QPoint dragPoint_; // document coordinates of the last drag step
+    std::shared_ptr<AutofocusZoneOverlay> zone_; // a click beside the areas picks an autofocus zone
+    QPoint dragPoint_;                           // document coordinates of the last drag step
     bool cursorSet_ = false;
 };

@@ -10,6 +10,7 @@
 #include "camera/ui/camera_hsb_fbs_dlg.h"
 #include "camera/ui/camera_hsb_ntv_dlg.h"
 #include "camera/ui/camera_hsb_uvc_dlg.h"
+#include "camera/ui/camera_roi_dlg.h"
 #include "camera/ui/camera_rotate_dlg.h"
 
 namespace {
@@ -46,6 +47,8 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraHSBUvcDlg>(context);
     case CameraDialog::HsbFbs:
         return std::make_unique<CCameraHSBFbsDlg>(context);
+    case CameraDialog::Roi:
+        return std::make_unique<CCameraRoiDlg>(context);
     default:
         return std::make_unique<CCameraEmptyDlg>(context);
     }

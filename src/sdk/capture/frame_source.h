@@ -36,4 +36,15 @@ public:
     // A video device's driver controls and its bridge chip's properties, for sources that have them.
     virtual VideoDeviceControls* VideoControls() { return nullptr; }
     virtual BridgeChipProperties* BridgeChipProps() { return nullptr; }
+
+    // A video device's region of interest in video pixels (x, y, width, height); negative when the
+    // source has none. The whole frame ends a ROI.
+    virtual int GetRoi(int* x, int* y, int* width, int* height) {
+        (void)x, (void)y, (void)width, (void)height;
+        return -1;
+    }
+    virtual int PutRoi(int x, int y, int width, int height) {
+        (void)x, (void)y, (void)width, (void)height;
+        return -1;
+    }
 };

@@ -20,3 +20,51 @@ CameraModel SimulatedVideoDevice::SensorModel() {
     m.maxBitDepth = 8;
     return m;
 }
+
+namespace {
+
+// Full-sensor pixels per video pixel, as (full, current) widths.
+std::pair<int, int> SensorScale(const SimulatedCamera& sensor) {
+    int full = 1, current = 1;
+    if (sensor.GetResolutionRatio(sensor.GetResolutionIndex(), &full, &current) < 0 || full <= 0 ||
+        current <= 0)
+        return {1, 1};
+    return {full, current};
+}
+
+} // namespace
+
+Resolution SimulatedVideoDevice::VideoSize() const {
+    CameraRoi roi;
+    if (sensor_->GetRoi(&roi) < 0 || roi.width == 0)
+        return sensor_->CurrentSize();
+    return sensor_->model().resolutions[std::size_t(sensor_->GetResolutionIndex())];
+}
+
+int SimulatedVideoDevice::GetRoi(int* x, int* y, int* width, int* height) {
+    CameraRoi roi;
+    if (sensor_->GetRoi(&roi) < 0)
+        return -1;
+    const Resolution video = VideoSize();
+    const auto [full, current] = SensorScale(*sensor_);
+    const auto toVideo = [&](int v) { return int(std::int64_t(v) * current / full); };
+    const bool whole = roi.width == 0;
+    if (x)
+        *x = whole ? 0 : toVideo(roi.x);
+    if (y)
+        *y = whole ? 0 : toVideo(roi.y);
+    if (width)
+        *width = whole ? video.width : toVideo(roi.width);
+    if (height)
+        *height = whole ? video.height : toVideo(roi.height);
+    return 0;
+}
+
+int SimulatedVideoDevice::PutRoi(int x, int y, int width, int height) {
+    const Resolution video = VideoSize();
+    if (x == 0 && y == 0 && width == video.width && height == video.height)
+        return sensor_->PutRoi({});
+    const auto [full, current] = SensorScale(*sensor_);
+    const auto toSensor = [&](int v) { return int(std::int64_t(v) * full / current); };
+    return sensor_->PutRoi({toSensor(x), toSensor(y), toSensor(width), toSensor(height)});
+}

@@ -24,9 +24,12 @@ public:
 
     bool Start(FrameCallback onFrame) override { return sensor_->Start(std::move(onFrame)); }
     void Stop() override { sensor_->Stop(); }
-    Resolution VideoSize() const override { return sensor_->CurrentSize(); }
+    // The size of the read-out before its ROI, as a device reports its video format.
+    Resolution VideoSize() const override;
     VideoDeviceControls* VideoControls() override { return &controls_; }
     BridgeChipProperties* BridgeChipProps() override { return chip_.get(); }
+    int GetRoi(int* x, int* y, int* width, int* height) override;
+    int PutRoi(int x, int y, int width, int height) override;
 
     SimulatedCamera& sensor() { return *sensor_; }
 

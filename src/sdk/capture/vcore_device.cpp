@@ -82,6 +82,16 @@ int vcore_put_flip(HVCORE h, int bits, int mask) {
     return controls ? controls->PutFlip(bits, mask) : kFail;
 }
 
+int vcore_get_roi(HVCORE h, int* x, int* y, int* width, int* height) {
+    FrameSource* source = vcore_frame_source(h);
+    return source ? source->GetRoi(x, y, width, height) : kFail;
+}
+
+int vcore_put_roi(HVCORE h, int x, int y, int width, int height) {
+    FrameSource* source = vcore_frame_source(h);
+    return source ? source->PutRoi(x, y, width, height) : kFail;
+}
+
 int vcore_device_chip(const CameraDeviceInfo& source) {
     return SimulatedDeviceChip(source.id);
 }

@@ -25,6 +25,11 @@ int vcore_get_flip(HVCORE h);
 // Sets the bits of `mask` to those of `bits`.
 int vcore_put_flip(HVCORE h, int bits, int mask);
 
+// A video device's region of interest in video pixels; negative when the device has none. A ROI of
+// the whole video ends it.
+int vcore_get_roi(HVCORE h, int* x, int* y, int* width, int* height);
+int vcore_put_roi(HVCORE h, int x, int y, int width, int height);
+
 // Dark-field correction of sources that do not correct their own frames (video devices): on, dark
 // frame present, switch, capture from `quantity` frames (progress posted to the frame window as the
 // dark-field progress message: frames taken, frames requested), and the 24-bit .bmp files of the

@@ -1,0 +1,34 @@
+#include "camera/autofocus_zone.h"
+
+#include "platform/win32_math.h"
+
+AutofocusGrid GridOfZoneWord(std::uint32_t word) {
+    return {int(word >> 16), int(word & 0xFFFF)};
+}
+
+std::optional<AreaBox> AutofocusZoneBox(int zone, AutofocusGrid grid, int liveWidth, int liveHeight,
+                                        ZoomRatio zoom) {
+    if (zone < 0 || !grid.usable() || zoom.den <= 0)
+        return std::nullopt;
+    const int column = zone % grid.columns, row = zone / grid.columns;
+    if (row >= grid.rows)
+        return std::nullopt;
+    const int cellWidth = liveWidth / grid.columns, cellHeight = liveHeight / grid.rows;
+    const auto shown = [&](int v) { return MulDiv(v, zoom.num, zoom.den); };
+    return AreaBox{shown(column * cellWidth), shown(row * cellHeight), shown((column + 1) * cellWidth),
+                   shown((row + 1) * cellHeight)};
+}
+
+int AutofocusZoneAt(int x, int y, AutofocusGrid grid, int liveWidth, int liveHeight, ZoomRatio zoom) {
+    if (!grid.usable() || zoom.num <= 0 || x < 0 || y < 0)
+        return -1;
+    const int cellWidth = liveWidth / grid.columns, cellHeight = liveHeight / grid.rows;
+    if (cellWidth <= 0 || cellHeight <= 0)
+        return -1;
+    // Back to live-frame pixels, then to the cell.
+    const int column = MulDiv(x, zoom.den, zoom.num) / cellWidth;
+    const int row = MulDiv(y, zoom.den, zoom.num) / cellHeight;
+    if (column >= grid.columns || row >= grid.rows)
+        return -1;
+    return row * grid.columns + column;
+}

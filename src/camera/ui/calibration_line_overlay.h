@@ -1,0 +1,36 @@
+#pragma once
+// The magnification calibration line over a view's picture, while the calibration dialog is open:
+// the line between its two ends in red, at each end either a hollow square handle or, with the
+// end-line setting, a dotted line across the picture at a right angle to it, and the dialog's
+// distance text above the line's middle. Everything is drawn while the view paints.
+
+#include "view/ui/scope_view.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <memory>
+
+class CalibrationLineOverlay final : public ViewOverlay {
+public:
+    // Puts a new line overlay in the view's slot (the calibration dialog keeps it while it is open)
+    // with the end-line setting of the settings; Remove takes it out again.
+    static std::shared_ptr<CalibrationLineOverlay> Install(CScopeView& view);
+    static void Remove(CScopeView& view);
+
+    // The ends in image pixels; the line shows until Hide.
+    void Show(QPointF first, QPointF second);
+    void Hide();
+    void SetDistanceText(const QString& text) { text_ = text; }
+    // The end-line setting: true for lines across the picture, false for handles.
+    void SetEndLines(bool on) { endLines_ = on; }
+
+    bool HasSomethingToDraw(const CScopeView& view) const override;
+    void Draw(QPainter& painter, const CScopeView& view) override;
+
+private:
+    bool shown_ = false;
+    QPointF first_, second_;
+    QString text_;
+    bool endLines_ = false;
+};
