@@ -10,8 +10,9 @@
 #include "mainframe/ui/mainframe.h"
 #include "platform/command_ids.h"
 #include "platform/messages.h"
-#include "view/ui/scope_frame.h"
+#include "sdk/camera/native_camera.h"
 #include "sdk/capture/vcore_overlay.h"
+#include "view/ui/scope_frame.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -110,7 +111,18 @@ bool ShootWatermarkPlace(const QString& what, const QString& path) {
     } else if (what == u"watermark-move-dialog") {
         written = ShootCommandDialog(frame, cmd::ID_WATERMARK_MOVE_TO, path);
     } else {
+        // As the exposure group sets a long exposure: the camera takes it, the pane follows it, and
+        // each delivered frame starts the next exposure's clock.
+        NativeCameraInterface* native = camera->session().camera;
+        if (!native) {
+            std::fprintf(stderr, "screenshots: the camera has no native interface\n");
+            return false;
+        }
+        native->PutAutoExposure(0);
+        native->PutExposureTime(4'000'000);
         camera->BeginExposureProgress(4'000'000);
+        const std::uint64_t before = vcore_frame_count(capture);
+        WaitUntil([&] { return vcore_frame_count(capture) > before; }, 6000);
         WaitUntil([] { return false; }, 2500);
         camera->UpdateExposureProgress();
         WaitUntil([] { return false; }, 200);
