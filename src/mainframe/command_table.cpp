@@ -74,7 +74,9 @@ std::vector<MenuItemDef> CameraMenu(bool astronomy) {
                                   I(cmd::ID_OPEN_IMAGE_FOLDER)};
     if (!astronomy)
         m.insert(m.end(),
-                 {Sep(), I(cmd::ID_VIDEO_OVERLAY), I(cmd::ID_VIDEO_WATERMARK), I(cmd::ID_CAMERA_DIAGNOSE)});
+                 {Sep(), I(cmd::ID_VIDEO_OVERLAY), I(cmd::ID_VIDEO_WATERMARK), I(cmd::ID_WATERMARK_ROTATE_TO),
+                  I(cmd::ID_WATERMARK_ROTATE_TO_ZERO), I(cmd::ID_WATERMARK_MOVE_TO),
+                  I(cmd::ID_WATERMARK_MOVE_TO_ZERO), I(cmd::ID_CAMERA_DIAGNOSE)});
     return m;
 }
 

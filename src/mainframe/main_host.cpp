@@ -17,6 +17,9 @@ public:
     QMdiSubWindow* Get() override { return nullptr; }
     void Set(QMdiSubWindow*) override {}
     void SetText(unsigned, const QString&) override {}
+    void SetTooltip(unsigned, const QString&) override {}
+    void SetProgress(unsigned, int) override {}
+    void EndProgress(unsigned) override {}
     void Set(bool, std::uint32_t) override {}
     std::uint32_t Value() override { return 0; }
     QComboBox* Box(unsigned) override { return nullptr; }

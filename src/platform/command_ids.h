@@ -227,6 +227,12 @@ enum : unsigned {
     ID_PANE_MAGNIFICATION = 31262,
     ID_PANE_EXPOSURE = 31263,
 
+    // The watermark's placement on live video (Camera menu, after Video Watermark)
+    ID_WATERMARK_ROTATE_TO = 31049,
+    ID_WATERMARK_ROTATE_TO_ZERO = 31050,
+    ID_WATERMARK_MOVE_TO = 31051,
+    ID_WATERMARK_MOVE_TO_ZERO = 31052,
+
     // Fixed child windows, by object name
     ID_MAIN_TOOLBAR = 59392,
     ID_MAIN_STATUS_BAR = 59393,

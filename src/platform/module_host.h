@@ -168,6 +168,12 @@ class StatusPaneTexts {
 public:
     virtual ~StatusPaneTexts() = default;
     virtual void SetText(unsigned paneId, const QString& text) = 0;
+    // The pane's tooltip.
+    virtual void SetTooltip(unsigned paneId, const QString& text) = 0;
+    // The pane's progress bar at `percent` of 100, made when the pane has none.
+    virtual void SetProgress(unsigned paneId, int percent) = 0;
+    // Switches the pane's progress bar off.
+    virtual void EndProgress(unsigned paneId) = 0;
 };
 
 // The camera-side activity word (ActivityFlag bits).

@@ -5,6 +5,7 @@
 //   screenshots recording-window OUT.png
 //   screenshots main-window[:STYLE] OUT.png (also windows-dialog, customize-dialog, colour-popup,
 //   options-tree)
+//   screenshots watermark-menu|watermark-rotate-dialog|watermark-move-dialog|exposure-progress OUT.png
 //   screenshots camera-side-bar:DEVICE OUT.png (DEVICE a simulated camera's identifier, e.g. sim:uvc)
 // Run it under an X server for the real style and fonts, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bin/screenshots image-window
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
         written = ShootCameraAreas(args[2]);
     else if (args[1] == QStringLiteral("recording-window"))
         written = ShootRecordingWindow(args[2]);
+    else if (args[1].startsWith(u"watermark-") || args[1] == u"exposure-progress")
+        written = ShootWatermarkPlace(args[1], args[2]);
     else if (const QStringList parts = args[1].split(u':');
              parts[0] == u"main-window" || parts[0] == u"windows-dialog" || parts[0] == u"customize-dialog" ||
              parts[0] == u"colour-popup" || parts[0].startsWith(u"options-tree"))

@@ -30,5 +30,10 @@ bool StartProgram(ScopeAppCore& core);
 // The simulated camera's live window recording, with a watermark and markers over the video.
 bool ShootRecordingWindow(const QString& path);
 
+// The simulated camera's live window with a watermark: what is "watermark-menu" (the Camera menu),
+// "watermark-rotate-dialog", "watermark-move-dialog" or "exposure-progress" (the main window with the
+// exposure pane's progress bar).
+bool ShootWatermarkPlace(const QString& what, const QString& path);
+
 // Runs the event loop until done holds or ms have passed; done's last answer.
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000);

@@ -22,6 +22,21 @@ void SetCameraStatusText(unsigned paneId, const QString& text) {
         host->StatusPanes().SetText(paneId, text);
 }
 
+void SetCameraStatusTooltip(unsigned paneId, const QString& text) {
+    if (ModuleHost* host = CameraHost())
+        host->StatusPanes().SetTooltip(paneId, text);
+}
+
+void SetCameraStatusProgress(unsigned paneId, int percent) {
+    if (ModuleHost* host = CameraHost())
+        host->StatusPanes().SetProgress(paneId, percent);
+}
+
+void EndCameraStatusProgress(unsigned paneId) {
+    if (ModuleHost* host = CameraHost())
+        host->StatusPanes().EndProgress(paneId);
+}
+
 void SetCameraActivityFlags(bool set, std::uint32_t bits) {
     if (ModuleHost* host = CameraHost())
         host->Activity().Set(set, bits);

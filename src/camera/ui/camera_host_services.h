@@ -14,6 +14,10 @@ ModuleHost* CameraHost();
 QWidget* CameraMainWindowWidget();
 CameraSideBar* CameraSideBarOfHost();
 void SetCameraStatusText(unsigned paneId, const QString& text);
+void SetCameraStatusTooltip(unsigned paneId, const QString& text);
+// The pane's progress bar at `percent` of 100, made when missing; EndCameraStatusProgress removes it.
+void SetCameraStatusProgress(unsigned paneId, int percent);
+void EndCameraStatusProgress(unsigned paneId);
 void SetCameraActivityFlags(bool set, std::uint32_t bits);
 // The toolbar shares the menu's actions: their state follows at once, not at the next menu.
 void RefreshCameraCommandStates();

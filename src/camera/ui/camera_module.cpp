@@ -8,6 +8,7 @@
 #include "camera/ui/camera_window.h"
 #include "camera/ui/save_queue_notices.h"
 #include "camera/ui/watermark_command.h"
+#include "camera/ui/watermark_place_commands.h"
 #include "platform/app_settings.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
@@ -86,6 +87,7 @@ void CameraModule::Start(ModuleHost& host) {
     targets_ = std::make_unique<AstronomyTargetService>(&host);
     RegisterAstronomyTargets(host, *targets_);
     RegisterWatermarkCommand(host);
+    RegisterWatermarkPlaceCommands(host);
 }
 
 void CameraModule::Stop() {

@@ -136,7 +136,7 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     if (watched == view_ && event->type() == QEvent::KeyPress &&
-        MoveWatermarkByKey(*static_cast<QKeyEvent*>(event)))
+        MoveOverlayByKey(*static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() == ScopeMessageEvent::EventType()) {
         auto* m = static_cast<ScopeMessageEvent*>(event);

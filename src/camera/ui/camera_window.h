@@ -177,8 +177,9 @@ public:
     QString MarkerPaneText() const;
     void UpdateMarkerStatus();
     // Shift+arrow moves the live video's watermark one pixel, Ctrl+Shift+Left/Right turns it one
-    // degree; false when the key is not such a move or no watermark is set.
-    bool MoveWatermarkByKey(const QKeyEvent& event);
+    // degree, Ctrl+arrow moves the geometry marker one pixel; false when the key is not such a move
+    // or that overlay is not shown.
+    bool MoveOverlayByKey(const QKeyEvent& event);
 
 signals:
     void sessionStarted();

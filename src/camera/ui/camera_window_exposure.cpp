@@ -1,6 +1,6 @@
 // The camera window's exposure progress: while a USB camera takes exposures of 3 s or more (the
 // exposure times its frame multiplier), the exposure pane shows the time elapsed of the one under
-// way. Each delivered frame starts the next exposure's clock.
+// way, as text, tooltip and a progress bar. Each delivered frame starts the next exposure's clock.
 
 #include "camera/ui/camera_window.h"
 
@@ -36,10 +36,13 @@ void CameraWindowController::BeginExposureProgress(unsigned microseconds) {
             exposure_.multiplier = multiplier;
         exposure_.startMs = QDateTime::currentMSecsSinceEpoch();
     }
-    if (ShowsProgress(exposure_.tenths, exposure_.multiplier))
+    if (ShowsProgress(exposure_.tenths, exposure_.multiplier)) {
         UpdateExposureProgress();
-    else
-        SetCameraStatusText(cmd::ID_PANE_EXPOSURE, QString());
+        return;
+    }
+    EndCameraStatusProgress(cmd::ID_PANE_EXPOSURE);
+    SetCameraStatusText(cmd::ID_PANE_EXPOSURE, QString());
+    SetCameraStatusTooltip(cmd::ID_PANE_EXPOSURE, QString());
 }
 
 void CameraWindowController::UpdateExposureProgress() {
@@ -47,8 +50,12 @@ void CameraWindowController::UpdateExposureProgress() {
         return;
     const qint64 elapsedMs = std::max<qint64>(QDateTime::currentMSecsSinceEpoch() - exposure_.startMs, 0);
     const unsigned elapsedTenths = unsigned(std::min<qint64>(elapsedMs / 100, exposure_.tenths));
-    if (const auto progress = ExposureProgressStatus(exposure_.tenths, exposure_.multiplier, elapsedTenths))
-        SetCameraStatusText(cmd::ID_PANE_EXPOSURE, progress->text);
+    const auto progress = ExposureProgressStatus(exposure_.tenths, exposure_.multiplier, elapsedTenths);
+    if (!progress)
+        return;
+    SetCameraStatusText(cmd::ID_PANE_EXPOSURE, progress->text);
+    SetCameraStatusTooltip(cmd::ID_PANE_EXPOSURE, progress->text);
+    SetCameraStatusProgress(cmd::ID_PANE_EXPOSURE, progress->percent);
 }
 
 void BeginExposureProgress(unsigned microseconds) {

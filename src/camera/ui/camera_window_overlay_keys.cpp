@@ -1,5 +1,6 @@
-// The watermark on live video moved and turned from the keyboard: Shift with an arrow moves it one
-// frame pixel, Ctrl+Shift with Left or Right turns it one degree.
+// The overlays on live video moved and turned from the keyboard: Ctrl+Shift with Left or Right
+// turns the watermark one degree, Ctrl with an arrow moves the geometry marker one frame pixel and
+// Shift with an arrow moves the watermark one frame pixel.
 
 #include "camera/ui/camera_window.h"
 
@@ -34,23 +35,40 @@ bool ArrowStep(int key, Step* step) {
     }
 }
 
-} // namespace
-
-bool CameraWindowController::MoveWatermarkByKey(const QKeyEvent& event) {
-    HVCORE capture = session().capture;
-    Step step;
-    if (!capture || !ArrowStep(event.key(), &step) || !vcore_water_can(capture))
-        return false;
-    const Qt::KeyboardModifiers held = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+// Applies the key's move to the overlay its modifiers name; false when that overlay is not shown or
+// the key does not move it.
+bool ApplyOverlayStep(HVCORE capture, Qt::KeyboardModifiers held, Step step) {
     if (held == (Qt::ShiftModifier | Qt::ControlModifier)) {
-        if (step.dx == 0)
+        if (step.dx == 0 || !vcore_water_can(capture))
             return false;
         vcore_water_rotate(capture, step.dx * kDegree);
-    } else if (held == Qt::ShiftModifier) {
-        vcore_water_move(capture, step.dx, step.dy);
-    } else {
-        return false;
+        return true;
     }
+    if (held == Qt::ControlModifier) {
+        if (!vcore_markergeo_can(capture))
+            return false;
+        vcore_markergeo_move(capture, step.dx, step.dy);
+        return true;
+    }
+    if (held == Qt::ShiftModifier) {
+        if (!vcore_water_can(capture))
+            return false;
+        vcore_water_move(capture, step.dx, step.dy);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CameraWindowController::MoveOverlayByKey(const QKeyEvent& event) {
+    HVCORE capture = session().capture;
+    Step step;
+    if (!capture || !ArrowStep(event.key(), &step))
+        return false;
+    const Qt::KeyboardModifiers held = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (!ApplyOverlayStep(capture, held, step))
+        return false;
     UpdateMarkerStatus();
     return true;
 }

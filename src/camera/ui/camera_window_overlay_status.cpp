@@ -15,14 +15,6 @@ namespace {
 
 constexpr unsigned kMarkerPane = 31261;
 
-// The library answers an offset with x in the low and y in the high 32 bits.
-int LowHalf(std::int64_t packed) {
-    return std::int32_t(std::uint32_t(std::uint64_t(packed)));
-}
-int HighHalf(std::int64_t packed) {
-    return std::int32_t(std::uint32_t(std::uint64_t(packed) >> 32));
-}
-
 } // namespace
 
 QString CameraWindowController::MarkerPaneText() const {
@@ -36,10 +28,10 @@ QString CameraWindowController::MarkerPaneText() const {
     if (!live_->Previewing() && !live_->Recording())
         return {};
     // Moving by nothing answers where each overlay is.
-    const std::int64_t marker = vcore_markergeo_move(capture, 0, 0);
-    const std::int64_t watermark = vcore_water_move(capture, 0, 0);
-    return MarkerStatusText(OverlayPlacement{LowHalf(marker), HighHalf(marker), LowHalf(watermark),
-                                             HighHalf(watermark), vcore_water_rotate(capture, 0)});
+    const VcoreOffset marker = vcore_unpack_offset(vcore_markergeo_move(capture, 0, 0));
+    const VcoreOffset watermark = vcore_unpack_offset(vcore_water_move(capture, 0, 0));
+    return MarkerStatusText(
+        OverlayPlacement{marker.x, marker.y, watermark.x, watermark.y, vcore_water_rotate(capture, 0)});
 }
 
 void CameraWindowController::UpdateMarkerStatus() {

@@ -86,6 +86,18 @@ public:
     void Set(QMdiSubWindow* frame) override { frame_.setCurrentVideoFrame(frame); }
 
     void SetText(unsigned paneId, const QString& text) override { frame_.SetStatusPaneText(paneId, text); }
+    void SetTooltip(unsigned paneId, const QString& text) override {
+        if (CMFCStatusBarMoreClick* bar = frame_.statusBarEx())
+            bar->SetPaneTipText(bar->PaneIndex(paneId), text);
+    }
+    void SetProgress(unsigned paneId, int percent) override {
+        if (CMFCStatusBarMoreClick* bar = frame_.statusBarEx())
+            bar->ShowPaneProgress(bar->PaneIndex(paneId), percent);
+    }
+    void EndProgress(unsigned paneId) override {
+        if (CMFCStatusBarMoreClick* bar = frame_.statusBarEx())
+            bar->RemovePaneProgressBar(bar->PaneIndex(paneId));
+    }
 
     void Set(bool set, std::uint32_t bits) override { frame_.SetActivityFlags(set, bits); }
     std::uint32_t Value() override { return frame_.activity(); }

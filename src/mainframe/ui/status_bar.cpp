@@ -6,8 +6,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QStyle>
 
+#include <algorithm>
 #include <map>
 
 QString StatusPaneInitialText(unsigned id) {
@@ -76,7 +78,7 @@ void CMFCStatusBarMoreClick::SetPanes(const std::vector<StatusPaneSpec>& specs,
         frame->installEventFilter(this);
         text->installEventFilter(this);
         icon->installEventFilter(this);
-        panes_.push_back({spec.id, frame, icon, text, false});
+        panes_.push_back({spec.id, frame, icon, text, nullptr, false});
     }
 }
 
@@ -100,8 +102,11 @@ int CMFCStatusBarMoreClick::PaneWidth(int index) const {
 }
 
 void CMFCStatusBarMoreClick::SetPaneText(int index, const QString& text) {
-    if (index >= 0 && index < PaneCount())
-        panes_[index].text->setText(text);
+    if (index < 0 || index >= PaneCount())
+        return;
+    panes_[index].text->setText(text);
+    if (QProgressBar* bar = panes_[index].progress)
+        bar->setFormat(text);
 }
 
 void CMFCStatusBarMoreClick::SetPaneIcon32(int index, const QIcon& icon) {
@@ -123,10 +128,87 @@ bool CMFCStatusBarMoreClick::PaneHasIcon(int index) const {
     return index >= 0 && index < PaneCount() && panes_[index].hasIcon;
 }
 
+void CMFCStatusBarMoreClick::SetPaneTipText(int index, const QString& text) {
+    if (index < 0 || index >= PaneCount())
+        return;
+    Pane& p = panes_[index];
+    p.frame->setToolTip(text);
+    p.text->setToolTip(text);
+    if (p.progress)
+        p.progress->setToolTip(text);
+}
+
+QString CMFCStatusBarMoreClick::PaneTipText(int index) const {
+    return index >= 0 && index < PaneCount() ? panes_[index].frame->toolTip() : QString();
+}
+
+void CMFCStatusBarMoreClick::EnablePaneProgressBar(int index, int total) {
+    if (index < 0 || index >= PaneCount())
+        return;
+    if (total < 0) {
+        RemovePaneProgressBar(index);
+        return;
+    }
+    Pane& p = panes_[index];
+    if (!p.progress) {
+        // The bar takes the text's place and shows the text over itself.
+        p.progress = new QProgressBar(p.frame);
+        p.progress->setTextVisible(true);
+        p.progress->setAlignment(Qt::AlignCenter);
+        p.progress->setFormat(p.text->text());
+        p.progress->setToolTip(p.frame->toolTip());
+        p.progress->setMaximumHeight(p.text->sizeHint().height() + 2);
+        p.progress->installEventFilter(this);
+        p.frame->layout()->replaceWidget(p.text, p.progress);
+        p.text->hide();
+    }
+    p.progress->setRange(0, total);
+    p.progress->setValue(0);
+}
+
+void CMFCStatusBarMoreClick::RemovePaneProgressBar(int index) {
+    if (index < 0 || index >= PaneCount() || !panes_[index].progress)
+        return;
+    Pane& p = panes_[index];
+    p.frame->layout()->replaceWidget(p.progress, p.text);
+    p.text->show();
+    delete p.progress;
+    p.progress = nullptr;
+}
+
+void CMFCStatusBarMoreClick::SetPaneProgress(int index, int value) {
+    if (index >= 0 && index < PaneCount() && panes_[index].progress)
+        panes_[index].progress->setValue(std::clamp(value, 0, panes_[index].progress->maximum()));
+}
+
+bool CMFCStatusBarMoreClick::PaneHasProgressBar(int index) const {
+    return index >= 0 && index < PaneCount() && panes_[index].progress;
+}
+
+int CMFCStatusBarMoreClick::PaneProgressTotal(int index) const {
+    return PaneHasProgressBar(index) ? panes_[index].progress->maximum() : -1;
+}
+
+int CMFCStatusBarMoreClick::PaneProgress(int index) const {
+    return PaneHasProgressBar(index) ? panes_[index].progress->value() : -1;
+}
+
+void CMFCStatusBarMoreClick::ShowPaneProgress(int index, int value) {
+    if (index < 0 || index >= PaneCount())
+        return;
+    if (PaneProgressTotal(index) == 0) {
+        RemovePaneProgressBar(index);
+        return;
+    }
+    if (!PaneHasProgressBar(index))
+        EnablePaneProgressBar(index, 100);
+    SetPaneProgress(index, value);
+}
+
 bool CMFCStatusBarMoreClick::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::ContextMenu) {
         for (const Pane& p : panes_) {
-            if (watched != p.frame && watched != p.text && watched != p.icon)
+            if (watched != p.frame && watched != p.text && watched != p.icon && watched != p.progress)
                 continue;
             if (event->type() == QEvent::MouseButtonDblClick)
                 emit paneDoubleClicked(p.id);

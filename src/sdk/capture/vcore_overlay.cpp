@@ -62,3 +62,13 @@ std::int64_t vcore_markergeo_move(HVCORE h, int dx, int dy) {
     VideoOverlay* overlay = vcore_overlay(h);
     return overlay ? PackOffset(overlay->MoveGeometry(dx, dy)) : 0;
 }
+
+int vcore_markergeo_can(HVCORE h) {
+    const VideoOverlay* overlay = vcore_overlay(h);
+    return overlay && overlay->HasGeometry() ? 1 : 0;
+}
+
+VcoreOffset vcore_unpack_offset(std::int64_t packed) {
+    const auto bits = std::uint64_t(packed);
+    return {std::int32_t(std::uint32_t(bits)), std::int32_t(std::uint32_t(bits >> 32))};
+}

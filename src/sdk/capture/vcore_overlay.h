@@ -32,6 +32,13 @@ int vcore_set_markergeo(HVCORE h, const MarkerGeometry& record);
 int vcore_set_markertxt(HVCORE h, const MarkerText& record);
 // Moves the geometry marker; answers its centre as vcore_water_move does.
 std::int64_t vcore_markergeo_move(HVCORE h, int dx, int dy);
+// Nonzero while the geometry marker is shown.
+int vcore_markergeo_can(HVCORE h);
+// The x (low 32 bits) and y (high 32 bits) of an offset the move calls answer.
+struct VcoreOffset {
+    int x = 0, y = 0;
+};
+VcoreOffset vcore_unpack_offset(std::int64_t packed);
 
 // The overlays of a handle (null without one).
 VideoOverlay* vcore_overlay(HVCORE h);

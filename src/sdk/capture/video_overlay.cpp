@@ -72,6 +72,11 @@ void VideoOverlay::SetGeometry(const MarkerGeometry& record) {
     geometry_ = record;
 }
 
+bool VideoOverlay::HasGeometry() const {
+    std::lock_guard lock(mutex_);
+    return (geometry_.flags & MarkerFlag::Shown) != 0;
+}
+
 QPoint VideoOverlay::MoveGeometry(int dx, int dy) {
     std::lock_guard lock(mutex_);
     geometry_.x += dx;

@@ -35,6 +35,8 @@ public:
     int RotateWatermark(int milliDegrees);
 
     void SetGeometry(const MarkerGeometry& record);
+    // True while the geometry marker is shown.
+    bool HasGeometry() const;
     // Moves the geometry marker by (dx, dy) and answers its centre.
     QPoint MoveGeometry(int dx, int dy);
     void SetText(const MarkerText& record);
