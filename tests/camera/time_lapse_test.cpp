@@ -150,6 +150,9 @@ TEST_F(TimeLapseWindowTest, ALimitOfThreeWritesThreeFilesAndThreeLogLines) {
         if (shot == 2) {
             EXPECT_EQ(status->PaneText(status->PaneIndex(140)),
                       lngx_string("ids_autocapture") + QStringLiteral(": 2/3"));
+            EXPECT_EQ(status->PaneTipText(status->PaneIndex(140)),
+                      lngx_string("ids_autocapture") + QStringLiteral(": 2/3"))
+                << "a narrow pane shows the whole text as its tooltip";
         }
     }
     EXPECT_FALSE(c->timeLapse().active) << "the series stops itself after its third shot";

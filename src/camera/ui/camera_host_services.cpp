@@ -27,6 +27,11 @@ void SetCameraStatusTooltip(unsigned paneId, const QString& text) {
         host->StatusPanes().SetTooltip(paneId, text);
 }
 
+void SetCameraStatusTextAndTooltip(unsigned paneId, const QString& text) {
+    SetCameraStatusText(paneId, text);
+    SetCameraStatusTooltip(paneId, text);
+}
+
 void SetCameraStatusProgress(unsigned paneId, int percent) {
     if (ModuleHost* host = CameraHost())
         host->StatusPanes().SetProgress(paneId, percent);

@@ -15,6 +15,8 @@ QWidget* CameraMainWindowWidget();
 CameraSideBar* CameraSideBarOfHost();
 void SetCameraStatusText(unsigned paneId, const QString& text);
 void SetCameraStatusTooltip(unsigned paneId, const QString& text);
+// The text and, for a pane too narrow to show all of it, the same text as its tooltip.
+void SetCameraStatusTextAndTooltip(unsigned paneId, const QString& text);
 // The pane's progress bar at `percent` of 100, made when missing; EndCameraStatusProgress removes it.
 void SetCameraStatusProgress(unsigned paneId, int percent);
 void EndCameraStatusProgress(unsigned paneId);

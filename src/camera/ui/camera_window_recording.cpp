@@ -134,7 +134,7 @@ void CameraWindowController::UpdateRecordingStatus() {
     const bool showBatch = Identity().astronomyMode && state().batchRecordingActive;
     if (recordPath_.isEmpty()) {
         if (showBatch)
-            SetCameraStatusText(kVideoPane, BatchWaitText());
+            SetCameraStatusTextAndTooltip(kVideoPane, BatchWaitText());
         return;
     }
     const VcoreRecordStatus status = vcore_capture_status(capture);
@@ -158,7 +158,7 @@ void CameraWindowController::UpdateRecordingStatus() {
         progress.batchTotal = unsigned(batch_.plan.count);
     }
     progress.dropped = status.dropped;
-    SetCameraStatusText(kVideoPane, RecordingStatusText(progress));
+    SetCameraStatusTextAndTooltip(kVideoPane, RecordingStatusText(progress));
 }
 
 void CameraWindowController::FinishRecording(const VcoreRecordStatus& status) {

@@ -130,7 +130,7 @@ void CameraWindowController::PublishTriggeredSaveState() {
 void CameraWindowController::UpdateVideoPaneStatus() {
     if (timeLapse_.active) {
         const QString text = TimeLapseStatusText(timeLapse_.settings.limit, timeLapse_.remaining);
-        SetCameraStatusText(kVideoPane, text);
+        SetCameraStatusTextAndTooltip(kVideoPane, text);
         return;
     }
     if (recordPath_.isEmpty())
