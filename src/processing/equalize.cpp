@@ -1,3 +1,5 @@
+#include "processing/byte_lookup.h"
+#include "processing/dib_support.h"
 #include "processing/filter_support.h"
 #include "processing/filters.h"
 
@@ -61,17 +63,6 @@ int luminance_bin(double y) {
     return std::clamp(int(y), 0, 255);
 }
 
-// The same bin as luminance_bin(luminance(p)) in integers: 299 r + 587 g + 114 b is exactly 1000
-// times the luminance, and the doubles can only fall below the integer part when the luminance is
-// a whole number, so that case alone asks the doubles.
-int luminance_bin_exact(const std::uint8_t* p, const LuminanceTables& t) {
-    const unsigned thousandths = 299u * p[2] + 587u * p[1] + 114u * p[0];
-    const unsigned bin = thousandths / 1000u;
-    if (bin * 1000u == thousandths)
-        return luminance_bin(luminance(p, t));
-    return int(bin);
-}
-
 Cdf cdf_of(const std::array<std::int64_t, 256>& hist, double divisorA, double divisorB) {
     Cdf cdf{};
     std::int64_t sum = 0;
@@ -82,6 +73,20 @@ Cdf cdf_of(const std::array<std::int64_t, 256>& hist, double divisorA, double di
     return cdf;
 }
 
+// The bins of luminance_bin(luminance(p)) for a row of 24-bit pixels, in integers: 299 r + 587 g +
+// 114 b is exactly 1000 times the luminance, and the doubles can only fall below the integer part
+// when the luminance is a whole number, so those are marked for the doubles to decide. A loop of its
+// own so that the compiler runs it across pixels in the vector units.
+DIB_VECTOR_CLONES void integer_bins(const std::uint8_t* __restrict p, int w, std::uint8_t* __restrict bins,
+                                    std::uint8_t* __restrict whole) {
+    for (int x = 0; x < w; ++x) {
+        const unsigned thousandths = 299u * p[3 * x + 2] + 587u * p[3 * x + 1] + 114u * p[3 * x];
+        const unsigned bin = thousandths / 1000u;
+        bins[x] = std::uint8_t(bin);
+        whole[x] = bin * 1000u == thousandths;
+    }
+}
+
 // Counts of the bytes (8-bit) or luminance bins (24-bit) of rows [first, last). Four counters per
 // bin, used in turn, so that runs of equal values do not wait on one counter.
 std::array<std::int64_t, 256> count_rows(const PackedDib& image, int bpp, std::int64_t first,
@@ -89,14 +94,32 @@ std::array<std::int64_t, 256> count_rows(const PackedDib& image, int bpp, std::i
     std::array<std::array<std::int32_t, 256>, 4> counts{};
     const int w = image.width();
     const LuminanceTables& t = luminance_tables();
+    std::vector<std::uint8_t> bins(bpp == 3 ? std::size_t(w) : 0), whole(bins.size());
     for (std::int64_t y = first; y < last; ++y) {
         const std::uint8_t* p = image.row(int(y));
-        if (bpp == 1) {
-            for (int x = 0; x < w; ++x)
-                ++counts[std::size_t(x & 3)][p[x]];
-        } else {
-            for (int x = 0; x < w; ++x, p += 3)
-                ++counts[std::size_t(x & 3)][std::size_t(luminance_bin_exact(p, t))];
+        if (bpp == 3) {
+            integer_bins(p, w, bins.data(), whole.data());
+            p = bins.data();
+        }
+        int x = 0;
+        for (; x + 4 <= w; x += 4) {
+            ++counts[0][p[x]];
+            ++counts[1][p[x + 1]];
+            ++counts[2][p[x + 2]];
+            ++counts[3][p[x + 3]];
+        }
+        for (; x < w; ++x)
+            ++counts[std::size_t(x & 3)][p[x]];
+        if (bpp == 1)
+            continue;
+        // A whole-number luminance may lie a hair lower in the doubles: move those few pixels.
+        const std::uint8_t* row = image.row(int(y));
+        for (x = 0; x < w; ++x) {
+            if (!whole[std::size_t(x)])
+                continue;
+            const int exact = luminance_bin(luminance(row + 3 * x, t));
+            --counts[std::size_t(x & 3)][bins[std::size_t(x)]];
+            ++counts[std::size_t(x & 3)][std::size_t(exact)];
         }
     }
     std::array<std::int64_t, 256> hist{};
@@ -140,7 +163,7 @@ bool equalize_global(PackedDib& image, Curve curve) {
         return false;
     const int w = image.width(), h = image.height();
     const Cdf cdf = cdf_of(histogram(image, bpp), h, w);
-    std::array<std::uint8_t, 256> lut{};
+    ByteTable lut{};
     if (curve == Curve::BestFit) {
         const bool eight = bpp == 1;
         int low = 0, high = 255;
@@ -167,12 +190,8 @@ bool equalize_global(PackedDib& image, Curve curve) {
     }
     const std::size_t bytes = std::size_t(w) * std::size_t(bpp);
     dibx::parallel_for(h, [&](std::int64_t first, std::int64_t last) {
-        const std::array<std::uint8_t, 256> table = lut; // a copy the rows cannot alias
-        for (std::int64_t y = first; y < last; ++y) {
-            std::uint8_t* p = image.row(int(y));
-            for (std::size_t i = 0; i < bytes; ++i)
-                p[i] = table[p[i]];
-        }
+        for (std::int64_t y = first; y < last; ++y)
+            map_bytes(image.row(int(y)), bytes, lut);
     });
     return true;
 }
