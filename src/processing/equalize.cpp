@@ -2,6 +2,7 @@
 #include "processing/dib_support.h"
 #include "processing/filter_support.h"
 #include "processing/filters.h"
+#include "processing/luminance_counts.h"
 
 #include <algorithm>
 #include <array>
@@ -37,32 +38,6 @@ std::uint8_t clamp_byte(double v) {
     return std::uint8_t(std::trunc(std::min(v, 255.0)));
 }
 
-// 0.299 r, 0.587 g and 0.114 b for every level: the luminance's products looked up, the same
-// doubles as multiplying.
-struct LuminanceTables {
-    std::array<double, 256> red, green, blue;
-};
-
-const LuminanceTables& luminance_tables() {
-    static const LuminanceTables tables = [] {
-        LuminanceTables t{};
-        for (int v = 0; v < 256; ++v) {
-            t.red[std::size_t(v)] = 0.299 * v;
-            t.green[std::size_t(v)] = 0.587 * v;
-            t.blue[std::size_t(v)] = 0.114 * v;
-        }
-        return t;
-    }();
-    return tables;
-}
-
-double luminance(const std::uint8_t* p, const LuminanceTables& t = luminance_tables()) {
-    return t.red[p[2]] + t.green[p[1]] + t.blue[p[0]];
-}
-int luminance_bin(double y) {
-    return std::clamp(int(y), 0, 255);
-}
-
 Cdf cdf_of(const std::array<std::int64_t, 256>& hist, double divisorA, double divisorB) {
     Cdf cdf{};
     std::int64_t sum = 0;
@@ -73,62 +48,6 @@ Cdf cdf_of(const std::array<std::int64_t, 256>& hist, double divisorA, double di
     return cdf;
 }
 
-// The bins of luminance_bin(luminance(p)) for a row of 24-bit pixels, in integers: 299 r + 587 g +
-// 114 b is exactly 1000 times the luminance, and the doubles can only fall below the integer part
-// when the luminance is a whole number, so those are marked for the doubles to decide. A loop of its
-// own so that the compiler runs it across pixels in the vector units.
-DIB_VECTOR_CLONES void integer_bins(const std::uint8_t* __restrict p, int w, std::uint8_t* __restrict bins,
-                                    std::uint8_t* __restrict whole) {
-    for (int x = 0; x < w; ++x) {
-        const unsigned thousandths = 299u * p[3 * x + 2] + 587u * p[3 * x + 1] + 114u * p[3 * x];
-        const unsigned bin = thousandths / 1000u;
-        bins[x] = std::uint8_t(bin);
-        whole[x] = bin * 1000u == thousandths;
-    }
-}
-
-// Counts of the bytes (8-bit) or luminance bins (24-bit) of rows [first, last). Four counters per
-// bin, used in turn, so that runs of equal values do not wait on one counter.
-std::array<std::int64_t, 256> count_rows(const PackedDib& image, int bpp, std::int64_t first,
-                                         std::int64_t last) {
-    std::array<std::array<std::int32_t, 256>, 4> counts{};
-    const int w = image.width();
-    const LuminanceTables& t = luminance_tables();
-    std::vector<std::uint8_t> bins(bpp == 3 ? std::size_t(w) : 0), whole(bins.size());
-    for (std::int64_t y = first; y < last; ++y) {
-        const std::uint8_t* p = image.row(int(y));
-        if (bpp == 3) {
-            integer_bins(p, w, bins.data(), whole.data());
-            p = bins.data();
-        }
-        int x = 0;
-        for (; x + 4 <= w; x += 4) {
-            ++counts[0][p[x]];
-            ++counts[1][p[x + 1]];
-            ++counts[2][p[x + 2]];
-            ++counts[3][p[x + 3]];
-        }
-        for (; x < w; ++x)
-            ++counts[std::size_t(x & 3)][p[x]];
-        if (bpp == 1)
-            continue;
-        // A whole-number luminance may lie a hair lower in the doubles: move those few pixels.
-        const std::uint8_t* row = image.row(int(y));
-        for (x = 0; x < w; ++x) {
-            if (!whole[std::size_t(x)])
-                continue;
-            const int exact = luminance_bin(luminance(row + 3 * x, t));
-            --counts[std::size_t(x & 3)][bins[std::size_t(x)]];
-            ++counts[std::size_t(x & 3)][std::size_t(exact)];
-        }
-    }
-    std::array<std::int64_t, 256> hist{};
-    for (const auto& c : counts)
-        for (std::size_t k = 0; k < 256; ++k)
-            hist[k] += c[k];
-    return hist;
-}
-
 // The whole image's counts, bands of rows counted side by side.
 std::array<std::int64_t, 256> histogram(const PackedDib& image, int bpp) {
     std::array<std::int64_t, 256> hist{};
@@ -137,7 +56,10 @@ std::array<std::int64_t, 256> histogram(const PackedDib& image, int bpp) {
     const std::int64_t rowsPerBand = std::max<std::int64_t>(1, (std::int64_t(1) << 29) / image.width());
     dibx::parallel_for(image.height(), [&](std::int64_t first, std::int64_t last) {
         for (std::int64_t b = first; b < last; b += rowsPerBand) {
-            const auto part = count_rows(image, bpp, b, std::min(last, b + rowsPerBand));
+            BinCounts counts;
+            for (std::int64_t y = b; y < std::min(last, b + rowsPerBand); ++y)
+                counts.add_row(image.row(int(y)), image.width(), bpp);
+            const auto part = counts.total();
             std::lock_guard lock(merging);
             for (std::size_t k = 0; k < 256; ++k)
                 hist[k] += part[k];
@@ -200,30 +122,44 @@ struct Tile {
     int x0, x1, y0, y1; // picture columns and rows (from the top), half-open
 };
 
-void equalize_tile(PackedDib& image, const Tile& t, Curve curve, int bpp) {
-    const int h = image.height();
-    std::array<std::int64_t, 256> hist{};
-    const auto row = [&](int y) { return image.row(h - 1 - y); };
-    thread_local std::vector<double> lum;
-    lum.clear();
-    if (bpp == 3)
-        lum.resize(std::size_t(t.x1 - t.x0) * std::size_t(t.y1 - t.y0));
-    const LuminanceTables& tables = luminance_tables();
-    std::size_t at = 0;
-    for (int y = t.y0; y < t.y1; ++y) {
-        const std::uint8_t* p = row(y);
-        if (bpp == 1) {
-            for (int x = t.x0; x < t.x1; ++x)
-                ++hist[p[x]];
-            continue;
-        }
-        for (int x = t.x0; x < t.x1; ++x, ++at) {
-            const double yv = luminance(p + 3 * x, tables);
-            lum[at] = yv;
-            ++hist[std::size_t(luminance_bin(yv))];
+// Every channel of a row's 24-bit pixels times target / luminance, truncated into a byte, the
+// target looked up by the luminance's bin. Black stays black: its 0 times the quotient is not a
+// positive number. A loop of its own so that the compiler runs it across pixels.
+DIB_VECTOR_CLONES void scale_to_table(std::uint8_t* __restrict p, int n, const double* __restrict target) {
+    for (int x = 0; x < n; ++x) {
+        std::uint8_t* px = p + 3 * x;
+        // The products added red, green, blue: the same doubles as pixel_luminance().
+        const double yv = 0.299 * px[2] + 0.587 * px[1] + 0.114 * px[0];
+        const double q = target[std::min(std::max(int(yv), 0), 255)] / yv;
+        for (int c = 0; c < 3; ++c) {
+            const double v = px[c] * q;
+            px[c] = std::uint8_t(v > 0 ? int(std::min(v, 255.0)) : 0);
         }
     }
-    const Cdf cdf = cdf_of(hist, double(t.x1 - t.x0) * double(t.y1 - t.y0), 1.0);
+}
+
+// The same with the luminance stretched linearly from [low, high] to [0, 255].
+DIB_VECTOR_CLONES void scale_to_stretch(std::uint8_t* __restrict p, int n, int low, int high) {
+    for (int x = 0; x < n; ++x) {
+        std::uint8_t* px = p + 3 * x;
+        const double yv = 0.299 * px[2] + 0.587 * px[1] + 0.114 * px[0];
+        const double target = yv < low ? 0 : yv > high ? 255 : (yv - low) * 255 / (high - low);
+        const double q = target / yv;
+        for (int c = 0; c < 3; ++c) {
+            const double v = px[c] * q;
+            px[c] = std::uint8_t(v > 0 ? int(std::min(v, 255.0)) : 0);
+        }
+    }
+}
+
+void equalize_tile(PackedDib& image, const Tile& t, Curve curve, int bpp) {
+    const int h = image.height(), n = t.x1 - t.x0;
+    const auto row = [&](int y) { return image.row(h - 1 - y) + std::size_t(t.x0) * std::size_t(bpp); };
+    thread_local BinCounts counts;
+    counts.clear();
+    for (int y = t.y0; y < t.y1; ++y)
+        counts.add_row(row(y), n, bpp);
+    const Cdf cdf = cdf_of(counts.total(), double(n) * double(t.y1 - t.y0), 1.0);
     std::array<double, 256> f{};
     int low = 0, high = 0;
     if (curve == Curve::BestFit) {
@@ -243,27 +179,20 @@ void equalize_tile(PackedDib& image, const Tile& t, Curve curve, int bpp) {
         for (int v = 0; v < 256; ++v)
             f[v] = curve_value(curve, cdf[v]);
     }
-    std::size_t li = 0;
+    if (bpp == 1) {
+        ByteTable lut{};
+        for (int v = 0; v < 256; ++v)
+            lut[std::size_t(v)] =
+                curve == Curve::BestFit ? stretch(v, low, high) : clamp_byte(f[std::size_t(v)]);
+        for (int y = t.y0; y < t.y1; ++y)
+            map_bytes(row(y), std::size_t(n), lut);
+        return;
+    }
     for (int y = t.y0; y < t.y1; ++y) {
-        std::uint8_t* p = row(y);
-        for (int x = t.x0; x < t.x1; ++x) {
-            if (bpp == 1) {
-                p[x] = curve == Curve::BestFit ? stretch(p[x], low, high) : clamp_byte(f[p[x]]);
-                continue;
-            }
-            const double yv = lum[li++];
-            if (yv <= 0)
-                continue; // black stays black
-            double target;
-            if (curve == Curve::BestFit)
-                target = yv < low ? 0 : yv > high ? 255 : (yv - low) * 255 / (high - low);
-            else
-                target = f[std::size_t(luminance_bin(yv))];
-            const double q = target / yv;
-            std::uint8_t* px = p + 3 * x;
-            for (int c = 0; c < 3; ++c)
-                px[c] = clamp_byte(px[c] * q);
-        }
+        if (curve == Curve::BestFit)
+            scale_to_stretch(row(y), n, low, high);
+        else
+            scale_to_table(row(y), n, f.data());
     }
 }
 
