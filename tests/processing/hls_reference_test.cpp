@@ -27,9 +27,10 @@ RgbBytes plain_adjust(Rgb in, const Amounts& m) {
     return hls_to_rgb(v.h + (m.hue < 0 ? m.hue + 360 : m.hue), l, s);
 }
 
-// How many pixels of `colours` the image adjustment gives otherwise than the plain conversion.
+// How many pixels of `colours` the image adjustment gives otherwise than the plain conversion (rows
+// of an odd width, so that the last block of each row is a short one).
 int count_apart(const std::vector<Rgb>& colours, const Amounts& m) {
-    const int width = 4096, height = int((colours.size() + width - 1) / width);
+    const int width = 4093, height = int((colours.size() + width - 1) / width);
     PackedDib image = PackedDib::Create(width, height, 24);
     for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i)
         set24(image, int(i % width), int(i / width), colours[std::min(i, colours.size() - 1)]);
