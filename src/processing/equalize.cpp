@@ -3,6 +3,7 @@
 #include "processing/filter_support.h"
 #include "processing/filters.h"
 #include "processing/luminance_counts.h"
+#include "processing/parallel_bands.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,9 @@ namespace {
 enum class Curve { Linear, Exp, Log, BestFit };
 
 using Cdf = std::array<double, 256>;
+
+// Rows per band of work handed to a thread.
+constexpr std::int64_t kBandRows = 16;
 
 double curve_value(Curve curve, double x) {
     switch (curve) {
@@ -54,7 +58,7 @@ std::array<std::int64_t, 256> histogram(const PackedDib& image, int bpp) {
     std::mutex merging;
     // A band's counters stay within 32 bits: at most 2^29 pixels per band.
     const std::int64_t rowsPerBand = std::max<std::int64_t>(1, (std::int64_t(1) << 29) / image.width());
-    dibx::parallel_for(image.height(), [&](std::int64_t first, std::int64_t last) {
+    dibx::parallel_bands(image.height(), kBandRows, [&](std::int64_t first, std::int64_t last) {
         for (std::int64_t b = first; b < last; b += rowsPerBand) {
             BinCounts counts;
             for (std::int64_t y = b; y < std::min(last, b + rowsPerBand); ++y)
@@ -111,7 +115,7 @@ bool equalize_global(PackedDib& image, Curve curve) {
             lut[v] = clamp_byte(curve_value(curve, cdf[v]));
     }
     const std::size_t bytes = std::size_t(w) * std::size_t(bpp);
-    dibx::parallel_for(h, [&](std::int64_t first, std::int64_t last) {
+    dibx::parallel_bands(h, kBandRows, [&](std::int64_t first, std::int64_t last) {
         for (std::int64_t y = first; y < last; ++y)
             map_bytes(image.row(int(y)), bytes, lut);
     });
@@ -212,13 +216,10 @@ bool equalize_local(PackedDib& image, int tile, Curve curve) {
             tiles.push_back({k * tile, k == columns - 1 ? w : (k + 1) * tile, j * tile,
                              j == rows - 1 ? h : (j + 1) * tile});
     // Tiles do not overlap, so they can be handled side by side.
-    dibx::parallel_for(
-        std::int64_t(tiles.size()),
-        [&](std::int64_t first, std::int64_t last) {
-            for (std::int64_t i = first; i < last; ++i)
-                equalize_tile(image, tiles[std::size_t(i)], curve, bpp);
-        },
-        1);
+    dibx::parallel_bands(std::int64_t(tiles.size()), 1, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t i = first; i < last; ++i)
+            equalize_tile(image, tiles[std::size_t(i)], curve, bpp);
+    });
     return true;
 }
 
