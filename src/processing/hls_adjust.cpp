@@ -27,12 +27,23 @@ struct Block {
     std::int32_t red[kBlock], green[kBlock], blue[kBlock];
 };
 
+// The hue folded into 0..360 (one turn either side): the two cases exclude each other.
+inline double folded(double hue) {
+    const double up = hue < 0 ? hue + 360 : hue;
+    return hue > 360 ? hue - 360 : up;
+}
+
 // One channel's level at hue + offset, rounded to the nearest level and kept inside 0..255.
 inline std::int32_t channel_level(double hue, double m1, double m2) {
-    hue = hue > 360 ? hue - 360 : hue < 0 ? hue + 360 : hue;
+    // Chains of selects are written one select at a time, each on a plain comparison (the
+    // conditions exclude each other or the later wins, as in the chain), so that each becomes one
+    // blend instead of a blend over combined masks.
+    hue = folded(hue);
     const double along = hue < 60 ? hue : 240 - hue; // into the rising or the falling sixth
     const double sloped = m1 + (m2 - m1) * along / 60;
-    const double v = hue < 60 ? sloped : hue < 180 ? m2 : hue < 240 ? sloped : m1;
+    double v = hue < 240 ? sloped : m1;
+    v = hue < 180 ? m2 : v;
+    v = hue < 60 ? sloped : v;
     // Truncation by conversion: the same as std::trunc for these small values.
     return std::min(std::max(std::int32_t(v * 255 + 0.5), 0), 255);
 }
@@ -50,10 +61,10 @@ HLS_VECTOR_CLONES void adjust_block(Block& k, std::size_t n, const HlsAdjustment
         const double spread = l < 0.5 ? mx + mn : 2 - mx - mn;
         const double saturation = d / (grey ? 1.0 : spread);
         const double s = grey ? 0.0 : saturation;
-        const double rise = r == mx ? g - b : g == mx ? b - r : r - g;
-        const double sector = r == mx ? 0.0 : g == mx ? 2.0 : 4.0;
-        double h = (rise / (grey ? 1.0 : d) + sector) * 60;
-        h = h < 0 ? h + 360 : h > 360 ? h - 360 : h;
+        double rise = g == mx ? b - r : r - g, sector = g == mx ? 2.0 : 4.0;
+        rise = r == mx ? g - b : rise;
+        sector = r == mx ? 0.0 : sector;
+        double h = folded((rise / (grey ? 1.0 : d) + sector) * 60);
         // Hue in degrees (-1 for greys, as the per-colour conversion gives), then the two bounds
         // m1 <= m2 of the adjusted lightness and saturation.
         h = (grey ? -1.0 : h) + turn;
