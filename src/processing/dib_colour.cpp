@@ -3,6 +3,7 @@
 #include "image/hue.h"
 #include "processing/colour_space.h"
 #include "processing/hls_adjust.h"
+#include "processing/parallel_bands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,7 @@ bool dib_color_adjust(PackedDib& image, int model, double a, double b, double c)
         // Whole images take the vectorised conversion; colour tables the per-colour one below.
         const HlsAdjustment amounts{hue_shift(a), 1 + b / 100, c / 100};
         const int w = image.width();
-        dibx::parallel_for(image.height(), [&](std::int64_t first, std::int64_t last) {
+        dibx::parallel_bands(image.height(), 16, [&](std::int64_t first, std::int64_t last) {
             for (std::int64_t y = first; y < last; ++y)
                 hls_adjust_pixels(image.row(int(y)), std::size_t(w), amounts);
         });

@@ -1,5 +1,9 @@
+#include "processing/byte_lookup.h"
+#include "processing/dib_support.h"
 #include "processing/filter_support.h"
 #include "processing/filters.h"
+#include "processing/luminance_counts.h"
+#include "processing/parallel_bands.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +16,9 @@ namespace {
 enum class Curve { Linear, Exp, Log, BestFit };
 
 using Cdf = std::array<double, 256>;
+
+// Rows per band of work handed to a thread.
+constexpr std::int64_t kBandRows = 16;
 
 double curve_value(Curve curve, double x) {
     switch (curve) {
@@ -35,43 +42,6 @@ std::uint8_t clamp_byte(double v) {
     return std::uint8_t(std::trunc(std::min(v, 255.0)));
 }
 
-// 0.299 r, 0.587 g and 0.114 b for every level: the luminance's products looked up, the same
-// doubles as multiplying.
-struct LuminanceTables {
-    std::array<double, 256> red, green, blue;
-};
-
-const LuminanceTables& luminance_tables() {
-    static const LuminanceTables tables = [] {
-        LuminanceTables t{};
-        for (int v = 0; v < 256; ++v) {
-            t.red[std::size_t(v)] = 0.299 * v;
-            t.green[std::size_t(v)] = 0.587 * v;
-            t.blue[std::size_t(v)] = 0.114 * v;
-        }
-        return t;
-    }();
-    return tables;
-}
-
-double luminance(const std::uint8_t* p, const LuminanceTables& t = luminance_tables()) {
-    return t.red[p[2]] + t.green[p[1]] + t.blue[p[0]];
-}
-int luminance_bin(double y) {
-    return std::clamp(int(y), 0, 255);
-}
-
-// The same bin as luminance_bin(luminance(p)) in integers: 299 r + 587 g + 114 b is exactly 1000
-// times the luminance, and the doubles can only fall below the integer part when the luminance is
-// a whole number, so that case alone asks the doubles.
-int luminance_bin_exact(const std::uint8_t* p, const LuminanceTables& t) {
-    const unsigned thousandths = 299u * p[2] + 587u * p[1] + 114u * p[0];
-    const unsigned bin = thousandths / 1000u;
-    if (bin * 1000u == thousandths)
-        return luminance_bin(luminance(p, t));
-    return int(bin);
-}
-
 Cdf cdf_of(const std::array<std::int64_t, 256>& hist, double divisorA, double divisorB) {
     Cdf cdf{};
     std::int64_t sum = 0;
@@ -82,39 +52,18 @@ Cdf cdf_of(const std::array<std::int64_t, 256>& hist, double divisorA, double di
     return cdf;
 }
 
-// Counts of the bytes (8-bit) or luminance bins (24-bit) of rows [first, last). Four counters per
-// bin, used in turn, so that runs of equal values do not wait on one counter.
-std::array<std::int64_t, 256> count_rows(const PackedDib& image, int bpp, std::int64_t first,
-                                         std::int64_t last) {
-    std::array<std::array<std::int32_t, 256>, 4> counts{};
-    const int w = image.width();
-    const LuminanceTables& t = luminance_tables();
-    for (std::int64_t y = first; y < last; ++y) {
-        const std::uint8_t* p = image.row(int(y));
-        if (bpp == 1) {
-            for (int x = 0; x < w; ++x)
-                ++counts[std::size_t(x & 3)][p[x]];
-        } else {
-            for (int x = 0; x < w; ++x, p += 3)
-                ++counts[std::size_t(x & 3)][std::size_t(luminance_bin_exact(p, t))];
-        }
-    }
-    std::array<std::int64_t, 256> hist{};
-    for (const auto& c : counts)
-        for (std::size_t k = 0; k < 256; ++k)
-            hist[k] += c[k];
-    return hist;
-}
-
 // The whole image's counts, bands of rows counted side by side.
 std::array<std::int64_t, 256> histogram(const PackedDib& image, int bpp) {
     std::array<std::int64_t, 256> hist{};
     std::mutex merging;
     // A band's counters stay within 32 bits: at most 2^29 pixels per band.
     const std::int64_t rowsPerBand = std::max<std::int64_t>(1, (std::int64_t(1) << 29) / image.width());
-    dibx::parallel_for(image.height(), [&](std::int64_t first, std::int64_t last) {
+    dibx::parallel_bands(image.height(), kBandRows, [&](std::int64_t first, std::int64_t last) {
         for (std::int64_t b = first; b < last; b += rowsPerBand) {
-            const auto part = count_rows(image, bpp, b, std::min(last, b + rowsPerBand));
+            BinCounts counts;
+            for (std::int64_t y = b; y < std::min(last, b + rowsPerBand); ++y)
+                counts.add_row(image.row(int(y)), image.width(), bpp);
+            const auto part = counts.total();
             std::lock_guard lock(merging);
             for (std::size_t k = 0; k < 256; ++k)
                 hist[k] += part[k];
@@ -140,7 +89,7 @@ bool equalize_global(PackedDib& image, Curve curve) {
         return false;
     const int w = image.width(), h = image.height();
     const Cdf cdf = cdf_of(histogram(image, bpp), h, w);
-    std::array<std::uint8_t, 256> lut{};
+    ByteTable lut{};
     if (curve == Curve::BestFit) {
         const bool eight = bpp == 1;
         int low = 0, high = 255;
@@ -166,13 +115,9 @@ bool equalize_global(PackedDib& image, Curve curve) {
             lut[v] = clamp_byte(curve_value(curve, cdf[v]));
     }
     const std::size_t bytes = std::size_t(w) * std::size_t(bpp);
-    dibx::parallel_for(h, [&](std::int64_t first, std::int64_t last) {
-        const std::array<std::uint8_t, 256> table = lut; // a copy the rows cannot alias
-        for (std::int64_t y = first; y < last; ++y) {
-            std::uint8_t* p = image.row(int(y));
-            for (std::size_t i = 0; i < bytes; ++i)
-                p[i] = table[p[i]];
-        }
+    dibx::parallel_bands(h, kBandRows, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t y = first; y < last; ++y)
+            map_bytes(image.row(int(y)), bytes, lut);
     });
     return true;
 }
@@ -181,30 +126,44 @@ struct Tile {
     int x0, x1, y0, y1; // picture columns and rows (from the top), half-open
 };
 
-void equalize_tile(PackedDib& image, const Tile& t, Curve curve, int bpp) {
-    const int h = image.height();
-    std::array<std::int64_t, 256> hist{};
-    const auto row = [&](int y) { return image.row(h - 1 - y); };
-    thread_local std::vector<double> lum;
-    lum.clear();
-    if (bpp == 3)
-        lum.resize(std::size_t(t.x1 - t.x0) * std::size_t(t.y1 - t.y0));
-    const LuminanceTables& tables = luminance_tables();
-    std::size_t at = 0;
-    for (int y = t.y0; y < t.y1; ++y) {
-        const std::uint8_t* p = row(y);
-        if (bpp == 1) {
-            for (int x = t.x0; x < t.x1; ++x)
-                ++hist[p[x]];
-            continue;
-        }
-        for (int x = t.x0; x < t.x1; ++x, ++at) {
-            const double yv = luminance(p + 3 * x, tables);
-            lum[at] = yv;
-            ++hist[std::size_t(luminance_bin(yv))];
+// Every channel of a row's 24-bit pixels times target / luminance, truncated into a byte, the
+// target looked up by the luminance's bin. Black stays black: its 0 times the quotient is not a
+// positive number. A loop of its own so that the compiler runs it across pixels.
+DIB_VECTOR_CLONES void scale_to_table(std::uint8_t* __restrict p, int n, const double* __restrict target) {
+    for (int x = 0; x < n; ++x) {
+        std::uint8_t* px = p + 3 * x;
+        // The products added red, green, blue: the same doubles as pixel_luminance().
+        const double yv = 0.299 * px[2] + 0.587 * px[1] + 0.114 * px[0];
+        const double q = target[std::min(std::max(int(yv), 0), 255)] / yv;
+        for (int c = 0; c < 3; ++c) {
+            const double v = px[c] * q;
+            px[c] = std::uint8_t(v > 0 ? int(std::min(v, 255.0)) : 0);
         }
     }
-    const Cdf cdf = cdf_of(hist, double(t.x1 - t.x0) * double(t.y1 - t.y0), 1.0);
+}
+
+// The same with the luminance stretched linearly from [low, high] to [0, 255].
+DIB_VECTOR_CLONES void scale_to_stretch(std::uint8_t* __restrict p, int n, int low, int high) {
+    for (int x = 0; x < n; ++x) {
+        std::uint8_t* px = p + 3 * x;
+        const double yv = 0.299 * px[2] + 0.587 * px[1] + 0.114 * px[0];
+        const double target = yv < low ? 0 : yv > high ? 255 : (yv - low) * 255 / (high - low);
+        const double q = target / yv;
+        for (int c = 0; c < 3; ++c) {
+            const double v = px[c] * q;
+            px[c] = std::uint8_t(v > 0 ? int(std::min(v, 255.0)) : 0);
+        }
+    }
+}
+
+void equalize_tile(PackedDib& image, const Tile& t, Curve curve, int bpp) {
+    const int h = image.height(), n = t.x1 - t.x0;
+    const auto row = [&](int y) { return image.row(h - 1 - y) + std::size_t(t.x0) * std::size_t(bpp); };
+    thread_local BinCounts counts;
+    counts.clear();
+    for (int y = t.y0; y < t.y1; ++y)
+        counts.add_row(row(y), n, bpp);
+    const Cdf cdf = cdf_of(counts.total(), double(n) * double(t.y1 - t.y0), 1.0);
     std::array<double, 256> f{};
     int low = 0, high = 0;
     if (curve == Curve::BestFit) {
@@ -224,27 +183,20 @@ void equalize_tile(PackedDib& image, const Tile& t, Curve curve, int bpp) {
         for (int v = 0; v < 256; ++v)
             f[v] = curve_value(curve, cdf[v]);
     }
-    std::size_t li = 0;
+    if (bpp == 1) {
+        ByteTable lut{};
+        for (int v = 0; v < 256; ++v)
+            lut[std::size_t(v)] =
+                curve == Curve::BestFit ? stretch(v, low, high) : clamp_byte(f[std::size_t(v)]);
+        for (int y = t.y0; y < t.y1; ++y)
+            map_bytes(row(y), std::size_t(n), lut);
+        return;
+    }
     for (int y = t.y0; y < t.y1; ++y) {
-        std::uint8_t* p = row(y);
-        for (int x = t.x0; x < t.x1; ++x) {
-            if (bpp == 1) {
-                p[x] = curve == Curve::BestFit ? stretch(p[x], low, high) : clamp_byte(f[p[x]]);
-                continue;
-            }
-            const double yv = lum[li++];
-            if (yv <= 0)
-                continue; // black stays black
-            double target;
-            if (curve == Curve::BestFit)
-                target = yv < low ? 0 : yv > high ? 255 : (yv - low) * 255 / (high - low);
-            else
-                target = f[std::size_t(luminance_bin(yv))];
-            const double q = target / yv;
-            std::uint8_t* px = p + 3 * x;
-            for (int c = 0; c < 3; ++c)
-                px[c] = clamp_byte(px[c] * q);
-        }
+        if (curve == Curve::BestFit)
+            scale_to_stretch(row(y), n, low, high);
+        else
+            scale_to_table(row(y), n, f.data());
     }
 }
 
@@ -264,13 +216,10 @@ bool equalize_local(PackedDib& image, int tile, Curve curve) {
             tiles.push_back({k * tile, k == columns - 1 ? w : (k + 1) * tile, j * tile,
                              j == rows - 1 ? h : (j + 1) * tile});
     // Tiles do not overlap, so they can be handled side by side.
-    dibx::parallel_for(
-        std::int64_t(tiles.size()),
-        [&](std::int64_t first, std::int64_t last) {
-            for (std::int64_t i = first; i < last; ++i)
-                equalize_tile(image, tiles[std::size_t(i)], curve, bpp);
-        },
-        1);
+    dibx::parallel_bands(std::int64_t(tiles.size()), 1, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t i = first; i < last; ++i)
+            equalize_tile(image, tiles[std::size_t(i)], curve, bpp);
+    });
     return true;
 }
 
