@@ -75,6 +75,7 @@ std::vector<MenuItemDef> CameraMenu(bool astronomy) {
     if (!astronomy)
         m.insert(m.end(),
                  {Sep(), I(cmd::ID_VIDEO_OVERLAY), I(cmd::ID_VIDEO_WATERMARK), I(cmd::ID_CAMERA_DIAGNOSE)});
+    m.insert(m.end(), {Sep(), I(cmd::ID_DEVICE_PROPERTIES), I(cmd::ID_DEVICE_FORMAT)});
     return m;
 }
 

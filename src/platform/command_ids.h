@@ -227,6 +227,10 @@ enum : unsigned {
     ID_PANE_MAGNIFICATION = 31262,
     ID_PANE_EXPOSURE = 31263,
 
+    // The capture library's own device dialogs (its menu)
+    ID_DEVICE_PROPERTIES = 30801,
+    ID_DEVICE_FORMAT = 30802,
+
     // Fixed child windows, by object name
     ID_MAIN_TOOLBAR = 59392,
     ID_MAIN_STATUS_BAR = 59393,

@@ -3,6 +3,8 @@
 //   screenshots playback-window OUT.png
 //   screenshots camera-areas OUT.png
 //   screenshots recording-window OUT.png
+//   screenshots device-dialog:N OUT.png (the capture library's device dialog N on the simulated video
+//   device: 0 properties, 1 format)
 //   screenshots main-window[:STYLE] OUT.png (also windows-dialog, customize-dialog, colour-popup,
 //   options-tree)
 //   screenshots camera-side-bar:DEVICE OUT.png (DEVICE a simulated camera's identifier, e.g. sim:uvc)
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
         written = ShootCameraAreas(args[2]);
     else if (args[1] == QStringLiteral("recording-window"))
         written = ShootRecordingWindow(args[2]);
+    else if (args[1].startsWith(u"device-dialog:"))
+        written = ShootDeviceDialog(args[1].mid(int(qstrlen("device-dialog:"))).toInt(), args[2]);
     else if (const QStringList parts = args[1].split(u':');
              parts[0] == u"main-window" || parts[0] == u"windows-dialog" || parts[0] == u"customize-dialog" ||
              parts[0] == u"colour-popup" || parts[0].startsWith(u"options-tree"))

@@ -30,5 +30,8 @@ bool StartProgram(ScopeAppCore& core);
 // The simulated camera's live window recording, with a watermark and markers over the video.
 bool ShootRecordingWindow(const QString& path);
 
+// The capture library's device dialog (0 properties, 1 format) on the simulated video device.
+bool ShootDeviceDialog(int index, const QString& path);
+
 // Runs the event loop until done holds or ms have passed; done's last answer.
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000);

@@ -180,6 +180,12 @@ public:
     // degree; false when the key is not such a move or no watermark is set.
     bool MoveWatermarkByKey(const QKeyEvent& event);
 
+    // The capture library's own device dialogs (commands cmd::ID_DEVICE_PROPERTIES and up): a USB or
+    // network camera brings the camera side bar forward instead; afterwards the side bar hears that
+    // the dialog closed (activity bit 32 after the first dialog, 256 after the others).
+    void OnCaptureDialog(unsigned commandId);
+    struct CommandState OnUpdateCaptureDialog(unsigned commandId) const;
+
 signals:
     void sessionStarted();
     void stillFinished(int target);
@@ -210,6 +216,8 @@ private:
     void FollowPlaybackSource();
     void FinishRecording(const VcoreRecordStatus& status);
     void StartRecording(const QString& path, int timeLimit, int frameLimit);
+    // Outside the astronomy mode the capture library names the recording from the record settings.
+    void StartLibraryNamedRecording();
     void StartBatchMember();
     void EndBatchRecording();
 

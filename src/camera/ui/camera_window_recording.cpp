@@ -6,6 +6,7 @@
 
 #include "camera/camera_status_texts.h"
 #include "camera/disk_free_space.h"
+#include "camera/library_named_recording.h"
 #include "camera/ui/camera_host_services.h"
 #include "config/app_identity.h"
 #include "files/auto_names.h"
@@ -67,12 +68,36 @@ void CameraWindowController::ToggleRecording() {
     }
     if (!CanStartRecording())
         return;
+    if (!Identity().astronomyMode) {
+        StartLibraryNamedRecording();
+        return;
+    }
     QString path;
     int timeLimit = 0;
     int frameLimit = 0;
     if (!MakeRecordFileName(&path, &timeLimit, &frameLimit, false, {}))
         return;
     StartRecording(path, timeLimit, frameLimit);
+}
+
+void CameraWindowController::StartLibraryNamedRecording() {
+    RecordSettings& block = TheRecordSettings();
+    FillRecordSettings(block, TheCaptureNaming());
+    vcore_set_record_encoding(RecordEncodingOfProfile());
+    const int result = ::StartLibraryNamedRecording(state().capture, block, AppProfile());
+    SetCameraActivityFlags(live_->Recording(), ActivityRecording);
+    if (result < 0) {
+        // A cancelled prompt is the user's choice, not a failure.
+        if (result != kVcoreRecordCancelled)
+            ShowFailure(lngx_string("ids_recordfail")
+                            .arg(QString::fromStdString(block.path.string()),
+                                 QString::fromLocal8Bit(std::strerror(-result))));
+        return;
+    }
+    recordPath_ = QString::fromStdString(block.path.string());
+    // The library's settings prompt may have changed the limits.
+    ResetRecordingStatus(block.timeLimitSeconds, block.frameLimit);
+    UpdateRecordingStatus();
 }
 
 bool CameraWindowController::CanStartRecording() const {

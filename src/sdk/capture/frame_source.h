@@ -6,6 +6,7 @@
 #include "sdk/camera/native_camera.h"
 #include "sdk/camera/sim_bridge_chip.h"
 #include "sdk/camera/video_device_controls.h"
+#include "sdk/capture/video_formats.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,4 +37,6 @@ public:
     // A video device's driver controls and its bridge chip's properties, for sources that have them.
     virtual VideoDeviceControls* VideoControls() { return nullptr; }
     virtual BridgeChipProperties* BridgeChipProps() { return nullptr; }
+    // The formats a video device streams, for sources that can switch them.
+    virtual VideoFormatList* VideoFormats() { return nullptr; }
 };

@@ -20,3 +20,29 @@ CameraModel SimulatedVideoDevice::SensorModel() {
     m.maxBitDepth = 8;
     return m;
 }
+
+namespace {
+
+constexpr std::uint32_t kSimulatedFourcc = MakeFourcc('R', 'G', 'B', '3');
+
+} // namespace
+
+std::vector<VideoFormatChoice> SimulatedVideoDevice::Formats() {
+    std::vector<VideoFormatChoice> choices;
+    for (const Resolution& r : sensor_->model().resolutions)
+        choices.push_back({kSimulatedFourcc, r.width, r.height});
+    return choices;
+}
+
+VideoFormatChoice SimulatedVideoDevice::Current() {
+    const Resolution r = sensor_->CurrentSize();
+    return {kSimulatedFourcc, r.width, r.height};
+}
+
+bool SimulatedVideoDevice::Choose(const VideoFormatChoice& choice) {
+    const std::vector<VideoFormatChoice> choices = Formats();
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if (choices[i] == choice)
+            return sensor_->PutResolutionIndex(int(i)) >= 0;
+    return false;
+}

@@ -16,7 +16,7 @@ struct SimVideoDeviceOptions {
     int nxpLevel = 2;
 };
 
-class SimulatedVideoDevice final : public FrameSource {
+class SimulatedVideoDevice final : public FrameSource, public VideoFormatList {
 public:
     SimulatedVideoDevice(CameraModel model, const SimVideoDeviceOptions& options);
 
@@ -27,6 +27,11 @@ public:
     Resolution VideoSize() const override { return sensor_->CurrentSize(); }
     VideoDeviceControls* VideoControls() override { return &controls_; }
     BridgeChipProperties* BridgeChipProps() override { return chip_.get(); }
+    // It streams RGB frames at each of its sensor's resolutions.
+    VideoFormatList* VideoFormats() override { return this; }
+    std::vector<VideoFormatChoice> Formats() override;
+    VideoFormatChoice Current() override;
+    bool Choose(const VideoFormatChoice& choice) override;
 
     SimulatedCamera& sensor() { return *sensor_; }
 
