@@ -115,6 +115,11 @@ TEST_F(CaptureDialogsTest, TheUpdateRuleFollowsTheSessionAndTheRecording) {
     ASSERT_TRUE(c->liveSession().Recording());
     EXPECT_TRUE(c->OnUpdateCaptureDialog(properties).enabled);
     EXPECT_FALSE(c->OnUpdateCaptureDialog(format).enabled);
+    // The library itself keeps a recording's frame size, however the dialog is reached.
+    const std::vector<VideoFormatChoice> formats = vcore_get_video_formats(s.capture);
+    ASSERT_GE(formats.size(), 2u);
+    EXPECT_LT(vcore_set_video_format(s.capture, formats[1]), 0);
+    EXPECT_EQ(vcore_get_video_format(s.capture), formats[0]);
     c->ToggleRecording();
     EXPECT_TRUE(c->OnUpdateCaptureDialog(format).enabled);
     TheCaptureNaming().recordFolder.clear();

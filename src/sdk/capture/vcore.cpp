@@ -753,7 +753,8 @@ int vcore_dfc_export(HVCORE h, const std::filesystem::path& path) {
 
 int vcore_set_video_format(HVCORE h, const VideoFormatChoice& choice) {
     VideoFormatList* formats = h && h->camera ? h->camera->VideoFormats() : nullptr;
-    if (!formats || !formats->Choose(choice))
+    // A recording keeps the frame size it started with.
+    if (!formats || h->recorder.Status().recording || !formats->Choose(choice))
         return -1;
     const Resolution size = h->camera->VideoSize();
     if (h->viewWindow)

@@ -10,5 +10,5 @@
 // Empty for sources that cannot switch formats.
 std::vector<VideoFormatChoice> vcore_get_video_formats(HVCORE h);
 VideoFormatChoice vcore_get_video_format(HVCORE h);
-// Negative when the source cannot switch or refused the format.
+// Negative when the source cannot switch, refused the format or is recording.
 int vcore_set_video_format(HVCORE h, const VideoFormatChoice& choice);
