@@ -3,6 +3,25 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 
+namespace {
+
+// libx264's speed presets, fastest first, as the MP4 options store their index.
+constexpr const char* kH264Presets[] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
+                                        "medium",    "slow",      "slower",   "veryslow"};
+
+} // namespace
+
+EncodedVideoOptions RecordEncodingOfProfile(const Profile& profile) {
+    EncodedVideoOptions options;
+    options.aviCodec =
+        settings::Get(profile, settings::kRecordAviCodec) == 0 ? VideoCodec::Raw : VideoCodec::Mjpeg;
+    options.mjpegQuality = settings::Get(profile, settings::kRecordMjpegQuality);
+    options.h264Quality = settings::Get(profile, settings::kRecordMp4Quality);
+    options.h264Preset = kH264Presets[settings::Get(profile, settings::kRecordMp4Speed)];
+    options.keyFrameInterval = settings::Get(profile, settings::kRecordMp4KeyInterval);
+    return options;
+}
+
 RecordSettings& TheRecordSettings() {
     static RecordSettings block;
     return block;

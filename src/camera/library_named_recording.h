@@ -10,6 +10,8 @@
 class Profile;
 
 RecordSettings& TheRecordSettings();
+// How AVI and MP4 files are encoded, as the profile's record settings say.
+EncodedVideoOptions RecordEncodingOfProfile(const Profile& profile);
 // The block's two flags as the profile has them (start-up): Record/ShowRenameDlg, and outside the
 // astronomy mode Record/QuickRecord.
 void LoadRecordSettingsFlags(RecordSettings& block, const Profile& profile, bool astronomyMode);

@@ -11,6 +11,8 @@ void StartLibraryNamedRecordings(QWidget* mainWindow) {
     prompts.askSettings = [ask = std::move(prompts.askSettings)](RecordSettings& settings) {
         if (!ask(settings))
             return false;
+        // The dialog may have changed how AVI and MP4 files are encoded.
+        vcore_set_record_encoding(RecordEncodingOfProfile(AppProfile()));
         CaptureNaming& naming = TheCaptureNaming();
         naming.recordExt = settings.container;
         naming.recordLimitTimeOn = settings.timeLimitSeconds > 0;

@@ -61,7 +61,10 @@ std::filesystem::path FreeRecordPath(const std::filesystem::path& folder, const 
 }
 
 int vcore_start_capture_micro(HVCORE h, int quick, RecordSettings* settings) {
-    if (!settings || !vcore_fpreviewing(h) || vcore_fcapturing(h))
+    if (!settings)
+        return -1;
+    settings->path.clear();
+    if (!vcore_fpreviewing(h) || vcore_fcapturing(h))
         return -1;
     const MicroRecordPrompts prompts = Prompts();
     if (!quick && prompts.askSettings && !prompts.askSettings(*settings))
