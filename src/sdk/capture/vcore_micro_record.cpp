@@ -24,7 +24,8 @@ MicroRecordPrompts Prompts() {
     return Slot().prompts;
 }
 
-// A name from outside kept inside the folder: no separators, no reserved characters, no "..".
+// A name from outside kept inside the folder and visible: no separators, no reserved characters, no
+// "..", no leading dot.
 QString SafeName(const QString& text) {
     QString safe;
     for (const QChar c : text)
@@ -32,7 +33,10 @@ QString SafeName(const QString& text) {
             safe.append(c);
     while (safe.contains(QStringLiteral("..")))
         safe.replace(QStringLiteral(".."), QStringLiteral("."));
-    return safe.trimmed();
+    safe = safe.trimmed();
+    while (safe.startsWith(QLatin1Char('.')))
+        safe.remove(0, 1);
+    return safe;
 }
 
 QString ContainerExtension(int container) {
