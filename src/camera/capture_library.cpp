@@ -2,12 +2,14 @@
 
 #include "camera/camera_list.h"
 #include "camera/device_change.h"
+#include "camera/triggered_frame_saver.h"
 #include "config/app_identity.h"
 #include "sdk/capture/vcore.h"
 
 void StartCaptureLibrary(QObject* mainWindow) {
     VcoreInitParams params;
     params.mainWindow = mainWindow;
+    params.onFrame = [](HVCORE capture) { OnCaptureLibraryFrame(capture); };
     vcore_init(params);
 }
 
@@ -22,4 +24,14 @@ bool EnumerateCameras() {
 void WatchCaptureDevices(QObject* mainWindow) {
     if (mainWindow && !mainWindow->findChild<DeviceChangeWatcher*>(QString(), Qt::FindDirectChildrenOnly))
         new DeviceChangeWatcher(mainWindow); // owned by the main window
+}
+
+void OnCaptureLibraryFrame(HVCORE capture) {
+    OnCaptureLibraryFrame(capture, TriggeredSaveServices{});
+}
+
+void OnCaptureLibraryFrame(HVCORE capture, const TriggeredSaveServices& services) {
+    // The snapshot names the current camera window's capture; another window's frames are not its.
+    if (capture && CurrentTriggeredSaveSnapshot().capture == capture)
+        SaveTriggeredFrame(services);
 }

@@ -3,6 +3,8 @@
 // the device notices that re-enumerate it.
 
 class QObject;
+struct TriggeredSaveServices;
+struct VcoreSession;
 
 // Starts the capture library for the main window (which receives its device changes); ends it.
 void StartCaptureLibrary(QObject* mainWindow);
@@ -15,3 +17,8 @@ bool EnumerateCameras();
 // Capture-device arrival and removal notifications for the main window (video4linux devices): each
 // notice re-enumerates the cameras through the main window's device-change message.
 void WatchCaptureDevices(QObject* mainWindow);
+
+// The capture library's per-frame hook, on its capture thread: a frame of the camera whose triggered
+// frames go to disk is grabbed and queued (SaveTriggeredFrame); frames of other cameras are left.
+void OnCaptureLibraryFrame(VcoreSession* capture);
+void OnCaptureLibraryFrame(VcoreSession* capture, const TriggeredSaveServices& services);

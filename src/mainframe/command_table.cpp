@@ -77,6 +77,7 @@ std::vector<MenuItemDef> CameraMenu(bool astronomy) {
                  {Sep(), I(cmd::ID_VIDEO_OVERLAY), I(cmd::ID_VIDEO_WATERMARK), I(cmd::ID_WATERMARK_ROTATE_TO),
                   I(cmd::ID_WATERMARK_ROTATE_TO_ZERO), I(cmd::ID_WATERMARK_MOVE_TO),
                   I(cmd::ID_WATERMARK_MOVE_TO_ZERO), I(cmd::ID_CAMERA_DIAGNOSE)});
+    m.insert(m.end(), {Sep(), I(cmd::ID_DEVICE_PROPERTIES), I(cmd::ID_DEVICE_FORMAT)});
     return m;
 }
 

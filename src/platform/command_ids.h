@@ -232,6 +232,9 @@ enum : unsigned {
     ID_WATERMARK_ROTATE_TO_ZERO = 31050,
     ID_WATERMARK_MOVE_TO = 31051,
     ID_WATERMARK_MOVE_TO_ZERO = 31052,
+    // The capture library's own device dialogs (its menu)
+    ID_DEVICE_PROPERTIES = 30801,
+    ID_DEVICE_FORMAT = 30802,
 
     // Fixed child windows, by object name
     ID_MAIN_TOOLBAR = 59392,

@@ -68,7 +68,8 @@ bool ShootCameraSideBar(const QString& deviceId, const QString& path) {
     handOver.chipFlags = ChipFlagsOfDevice(h, *device);
     bar.SetCamera(handOver);
     for (SideBarGroupBox* group : CameraPaneView()->Groups())
-        if (group->groupId() == int(SidebarGroup::ExposureGain))
+        if (group->groupId() == int(SidebarGroup::ExposureGain) ||
+            group->groupId() == int(SidebarGroup::VideoFormat))
             group->SetCollapsed(false);
     content->resize(440, 900);
     content->show();

@@ -3,6 +3,8 @@
 //   screenshots playback-window OUT.png
 //   screenshots camera-areas OUT.png
 //   screenshots recording-window OUT.png
+//   screenshots device-dialog:N OUT.png (the capture library's device dialog N on the simulated video
+//   device: 0 properties, 1 format)
 //   screenshots main-window[:STYLE] OUT.png (also windows-dialog, customize-dialog, colour-popup,
 //   options-tree)
 //   screenshots watermark-menu|watermark-rotate-dialog|watermark-move-dialog|exposure-progress OUT.png
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
         written = ShootRecordingWindow(args[2]);
     else if (args[1].startsWith(u"watermark-") || args[1] == u"exposure-progress")
         written = ShootWatermarkPlace(args[1], args[2]);
+    else if (args[1].startsWith(u"device-dialog:"))
+        written = ShootDeviceDialog(args[1].mid(int(qstrlen("device-dialog:"))).toInt(), args[2]);
     else if (const QStringList parts = args[1].split(u':');
              parts[0] == u"main-window" || parts[0] == u"windows-dialog" || parts[0] == u"customize-dialog" ||
              parts[0] == u"colour-popup" || parts[0].startsWith(u"options-tree"))

@@ -6,6 +6,7 @@
 #include "camera/ui/camera_exposure_ntv_dlg.h"
 #include "camera/ui/camera_exposure_uvc_dlg.h"
 #include "camera/ui/camera_flip_dlg.h"
+#include "camera/ui/camera_format_dlg.h"
 #include "camera/ui/camera_histogram_dlg.h"
 #include "camera/ui/camera_hsb_fbs_dlg.h"
 #include "camera/ui/camera_hsb_ntv_dlg.h"
@@ -49,6 +50,8 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraHSBFbsDlg>(context);
     case CameraDialog::Roi:
         return std::make_unique<CCameraRoiDlg>(context);
+    case CameraDialog::Format:
+        return std::make_unique<CCameraFormatDlg>(context);
     default:
         return std::make_unique<CCameraEmptyDlg>(context);
     }

@@ -6,6 +6,8 @@
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/capture_dialog_commands.h"
+#include "camera/ui/library_record_prompts.h"
 #include "camera/ui/save_queue_notices.h"
 #include "camera/ui/watermark_command.h"
 #include "camera/ui/watermark_place_commands.h"
@@ -39,6 +41,7 @@ void RegisterCommands(ModuleHost& host) {
 void RegisterSteps(ModuleHost& host) {
     host.AddStartupStep(StartupStep::MainWindow, [&host] {
         StartCaptureLibrary(host.Window().Widget());
+        StartLibraryNamedRecordings(host.Window().Widget());
         return true;
     });
     host.AddStartupStep(StartupStep::Cameras, [&host] {
@@ -54,7 +57,10 @@ void RegisterSteps(ModuleHost& host) {
         WatchCaptureDevices(host.Window().Widget());
         return true;
     });
-    host.AddShutdownStep(ShutdownStep::CaptureLibrary, [] { FinishCaptureLibrary(); });
+    host.AddShutdownStep(ShutdownStep::CaptureLibrary, [] {
+        EndLibraryNamedRecordings();
+        FinishCaptureLibrary();
+    });
     host.AddShutdownStep(ShutdownStep::SaveQueue, [] { DrainSaveQueueWithNotice(); });
 }
 
@@ -88,6 +94,7 @@ void CameraModule::Start(ModuleHost& host) {
     RegisterAstronomyTargets(host, *targets_);
     RegisterWatermarkCommand(host);
     RegisterWatermarkPlaceCommands(host);
+    RegisterCaptureDialogCommands(host);
 }
 
 void CameraModule::Stop() {

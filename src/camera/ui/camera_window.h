@@ -181,6 +181,12 @@ public:
     // or that overlay is not shown.
     bool MoveOverlayByKey(const QKeyEvent& event);
 
+    // The capture library's own device dialogs (commands cmd::ID_DEVICE_PROPERTIES and up): a USB or
+    // network camera brings the camera side bar forward instead; afterwards the side bar hears that
+    // the dialog closed (activity bit 32 after the first dialog, 256 after the others).
+    void OnCaptureDialog(unsigned commandId);
+    struct CommandState OnUpdateCaptureDialog(unsigned commandId) const;
+
 signals:
     void sessionStarted();
     void stillFinished(int target);
@@ -211,6 +217,8 @@ private:
     void FollowPlaybackSource();
     void FinishRecording(const VcoreRecordStatus& status);
     void StartRecording(const QString& path, int timeLimit, int frameLimit);
+    // Outside the astronomy mode the capture library names the recording from the record settings.
+    void StartLibraryNamedRecording();
     void StartBatchMember();
     void EndBatchRecording();
 

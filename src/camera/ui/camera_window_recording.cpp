@@ -6,6 +6,7 @@
 
 #include "camera/camera_status_texts.h"
 #include "camera/disk_free_space.h"
+#include "camera/library_named_recording.h"
 #include "camera/ui/camera_host_services.h"
 #include "config/app_identity.h"
 #include "files/auto_names.h"
@@ -29,23 +30,6 @@ namespace {
 
 constexpr unsigned kVideoPane = 140;
 
-// libx264's speed presets, fastest first, as the MP4 options store their index.
-constexpr const char* kH264Presets[] = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
-                                        "medium",    "slow",      "slower",   "veryslow"};
-
-// How AVI and MP4 files are encoded, as the record settings say.
-EncodedVideoOptions RecordEncodingOfProfile() {
-    const Profile& profile = AppProfile();
-    EncodedVideoOptions options;
-    options.aviCodec =
-        settings::Get(profile, settings::kRecordAviCodec) == 0 ? VideoCodec::Raw : VideoCodec::Mjpeg;
-    options.mjpegQuality = settings::Get(profile, settings::kRecordMjpegQuality);
-    options.h264Quality = settings::Get(profile, settings::kRecordMp4Quality);
-    options.h264Preset = kH264Presets[settings::Get(profile, settings::kRecordMp4Speed)];
-    options.keyFrameInterval = settings::Get(profile, settings::kRecordMp4KeyInterval);
-    return options;
-}
-
 // The file being written, in mebibytes (whole kibibytes, as the recorders count them).
 double FileMiB(const QString& path) {
     std::error_code error;
@@ -67,12 +51,36 @@ void CameraWindowController::ToggleRecording() {
     }
     if (!CanStartRecording())
         return;
+    if (!Identity().astronomyMode) {
+        StartLibraryNamedRecording();
+        return;
+    }
     QString path;
     int timeLimit = 0;
     int frameLimit = 0;
     if (!MakeRecordFileName(&path, &timeLimit, &frameLimit, false, {}))
         return;
     StartRecording(path, timeLimit, frameLimit);
+}
+
+void CameraWindowController::StartLibraryNamedRecording() {
+    RecordSettings& block = TheRecordSettings();
+    FillRecordSettings(block, TheCaptureNaming());
+    vcore_set_record_encoding(RecordEncodingOfProfile(AppProfile()));
+    const int result = ::StartLibraryNamedRecording(state().capture, block, AppProfile());
+    SetCameraActivityFlags(live_->Recording(), ActivityRecording);
+    if (result < 0) {
+        // A cancelled prompt is the user's choice, not a failure.
+        if (result != kVcoreRecordCancelled)
+            ShowFailure(lngx_string("ids_recordfail")
+                            .arg(QString::fromStdString(block.path.string()),
+                                 QString::fromLocal8Bit(std::strerror(-result))));
+        return;
+    }
+    recordPath_ = QString::fromStdString(block.path.string());
+    // The library's settings prompt may have changed the limits.
+    ResetRecordingStatus(block.timeLimitSeconds, block.frameLimit);
+    UpdateRecordingStatus();
 }
 
 bool CameraWindowController::CanStartRecording() const {
@@ -82,7 +90,7 @@ bool CameraWindowController::CanStartRecording() const {
 
 void CameraWindowController::StartRecording(const QString& path, int timeLimit, int frameLimit) {
     HVCORE capture = state().capture;
-    vcore_set_record_encoding(RecordEncodingOfProfile());
+    vcore_set_record_encoding(RecordEncodingOfProfile(AppProfile()));
     recordPath_ = path;
     ResetRecordingStatus(timeLimit, frameLimit);
     const int result = vcore_start_capture_astro(capture, recordPath_.toStdString(), timeLimit, frameLimit);

@@ -6,6 +6,7 @@
 #include "sdk/camera/native_camera.h"
 #include "sdk/camera/sim_bridge_chip.h"
 #include "sdk/camera/video_device_controls.h"
+#include "sdk/capture/video_formats.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,4 +48,6 @@ public:
         (void)x, (void)y, (void)width, (void)height;
         return -1;
     }
+    // The formats a video device streams, for sources that can switch them.
+    virtual VideoFormatList* VideoFormats() { return nullptr; }
 };

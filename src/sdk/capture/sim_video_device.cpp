@@ -68,3 +68,29 @@ int SimulatedVideoDevice::PutRoi(int x, int y, int width, int height) {
     const auto toSensor = [&](int v) { return int(std::int64_t(v) * full / current); };
     return sensor_->PutRoi({toSensor(x), toSensor(y), toSensor(width), toSensor(height)});
 }
+
+namespace {
+
+constexpr std::uint32_t kSimulatedFourcc = MakeFourcc('R', 'G', 'B', '3');
+
+} // namespace
+
+std::vector<VideoFormatChoice> SimulatedVideoDevice::Formats() {
+    std::vector<VideoFormatChoice> choices;
+    for (const Resolution& r : sensor_->model().resolutions)
+        choices.push_back({kSimulatedFourcc, r.width, r.height});
+    return choices;
+}
+
+VideoFormatChoice SimulatedVideoDevice::Current() {
+    const Resolution r = VideoSize(); // the format, not the ROI cut from it
+    return {kSimulatedFourcc, r.width, r.height};
+}
+
+bool SimulatedVideoDevice::Choose(const VideoFormatChoice& choice) {
+    const std::vector<VideoFormatChoice> choices = Formats();
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if (choices[i] == choice)
+            return sensor_->PutResolutionIndex(int(i)) >= 0;
+    return false;
+}

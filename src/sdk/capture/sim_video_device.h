@@ -16,7 +16,7 @@ struct SimVideoDeviceOptions {
     int nxpLevel = 2;
 };
 
-class SimulatedVideoDevice final : public FrameSource {
+class SimulatedVideoDevice final : public FrameSource, public VideoFormatList {
 public:
     SimulatedVideoDevice(CameraModel model, const SimVideoDeviceOptions& options);
 
@@ -30,6 +30,11 @@ public:
     BridgeChipProperties* BridgeChipProps() override { return chip_.get(); }
     int GetRoi(int* x, int* y, int* width, int* height) override;
     int PutRoi(int x, int y, int width, int height) override;
+    // It streams RGB frames at each of its sensor's resolutions.
+    VideoFormatList* VideoFormats() override { return this; }
+    std::vector<VideoFormatChoice> Formats() override;
+    VideoFormatChoice Current() override;
+    bool Choose(const VideoFormatChoice& choice) override;
 
     SimulatedCamera& sensor() { return *sensor_; }
 

@@ -115,23 +115,9 @@ std::optional<V4l2Format> ChooseV4l2Format(V4l2Io& io, int fd) {
         if (std::find(offered.begin(), offered.end(), fourcc) == offered.end())
             continue;
         V4l2Format best{fourcc, 0, 0};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            v4l2_frmsizeenum size{};
-            size.index = i;
-            size.pixel_format = fourcc;
-            if (io.Ioctl(fd, VIDIOC_ENUM_FRAMESIZES, &size) != 0)
-                break;
-            int w = 0, h = 0;
-            if (size.type == V4L2_FRMSIZE_TYPE_DISCRETE) {
-                w = int(size.discrete.width);
-                h = int(size.discrete.height);
-            } else {
-                w = int(size.stepwise.max_width);
-                h = int(size.stepwise.max_height);
-            }
-            if (std::int64_t(w) * h > std::int64_t(best.width) * best.height)
-                best = {fourcc, w, h};
-        }
+        for (const V4l2FrameSize& size : V4l2FrameSizes(io, fd, fourcc))
+            if (std::int64_t(size.width) * size.height > std::int64_t(best.width) * best.height)
+                best = {fourcc, size.width, size.height};
         if (best.width > 0)
             return best;
     }
@@ -203,19 +189,28 @@ bool V4l2Source::Open() {
     if (fd_ < 0)
         return false;
     const auto chosen = ChooseV4l2Format(*io_, fd_);
-    if (!chosen)
-        return false;
+    return chosen && SetFormat(*chosen);
+}
+
+bool V4l2Source::SetFormat(const V4l2Format& wanted) {
     v4l2_format fmt{};
     fmt.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    fmt.fmt.pix.width = std::uint32_t(chosen->width);
-    fmt.fmt.pix.height = std::uint32_t(chosen->height);
-    fmt.fmt.pix.pixelformat = chosen->fourcc;
+    fmt.fmt.pix.width = std::uint32_t(wanted.width);
+    fmt.fmt.pix.height = std::uint32_t(wanted.height);
+    fmt.fmt.pix.pixelformat = wanted.fourcc;
     fmt.fmt.pix.field = V4L2_FIELD_NONE;
     if (io_->Ioctl(fd_, VIDIOC_S_FMT, &fmt) != 0)
         return false;
     // The driver may adjust the size: stream what it settled on.
-    format_ = {fmt.fmt.pix.pixelformat, int(fmt.fmt.pix.width), int(fmt.fmt.pix.height)};
-    return format_.width > 0 && format_.height > 0;
+    const V4l2Format settled{fmt.fmt.pix.pixelformat, int(fmt.fmt.pix.width), int(fmt.fmt.pix.height)};
+    if (settled.width <= 0 || settled.height <= 0)
+        return false;
+    format_ = settled;
+    return true;
+}
+
+bool IsConvertedV4l2Format(std::uint32_t fourcc) {
+    return std::find(std::begin(kPreferred), std::end(kPreferred), fourcc) != std::end(kPreferred);
 }
 
 bool V4l2Source::MapBuffers() {

@@ -54,6 +54,15 @@ struct V4l2Format {
 // (uncompressed first: they cost no decoding).
 std::optional<V4l2Format> ChooseV4l2Format(V4l2Io& io, int fd);
 
+// The frame sizes the driver lists for a pixel format (the largest of a stepwise range).
+struct V4l2FrameSize {
+    int width = 0;
+    int height = 0;
+};
+std::vector<V4l2FrameSize> V4l2FrameSizes(V4l2Io& io, int fd, std::uint32_t fourcc);
+// Whether ConvertV4l2Buffer converts frames of the pixel format.
+bool IsConvertedV4l2Format(std::uint32_t fourcc);
+
 // Converts one captured buffer into a 24-bit blue-green-red frame; false for a damaged buffer.
 bool ConvertV4l2Buffer(const V4l2Format& format, const std::uint8_t* data, std::size_t bytes,
                        CameraFrame& out);
@@ -62,7 +71,7 @@ struct V4l2ControlRange {
     int min = 0, max = 0, step = 1, def = 0;
 };
 
-class V4l2Source : public FrameSource {
+class V4l2Source : public FrameSource, public VideoFormatList {
 public:
     V4l2Source(std::shared_ptr<V4l2Io> io, std::string path);
     ~V4l2Source() override;
@@ -78,12 +87,19 @@ public:
     // Whether a menu control offers the item.
     bool MenuHasItem(std::uint32_t id, int index);
     VideoDeviceControls* VideoControls() override { return &controls_; }
+    VideoFormatList* VideoFormats() override { return this; }
+    // The formats whose frames the source converts, each at every size the driver lists (the
+    // largest of a stepwise range).
+    std::vector<VideoFormatChoice> Formats() override;
+    VideoFormatChoice Current() override { return {format_.fourcc, format_.width, format_.height}; }
+    bool Choose(const VideoFormatChoice& choice) override;
 
 private:
     struct Buffer {
         void* address = nullptr;
         std::size_t length = 0;
     };
+    bool SetFormat(const V4l2Format& wanted);
     bool MapBuffers();
     void UnmapBuffers();
     void StreamLoop();

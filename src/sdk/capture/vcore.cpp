@@ -10,6 +10,7 @@
 #include "sdk/capture/vcore_device.h"
 #include "sdk/capture/vcore_overlay.h"
 #include "sdk/capture/vcore_playback.h"
+#include "sdk/capture/vcore_video_format.h"
 #include "sdk/capture/video_file_source.h"
 #include "sdk/capture/video_overlay.h"
 
@@ -746,4 +747,17 @@ int vcore_dfc_import(HVCORE h, const std::filesystem::path& path) {
 int vcore_dfc_export(HVCORE h, const std::filesystem::path& path) {
     DarkFieldCorrector* d = DarkField(h);
     return d ? d->Export(path) : -1;
+}
+
+// ---- the video format of video devices -------------------------------------------------------------
+
+int vcore_set_video_format(HVCORE h, const VideoFormatChoice& choice) {
+    VideoFormatList* formats = h && h->camera ? h->camera->VideoFormats() : nullptr;
+    // A recording keeps the frame size it started with.
+    if (!formats || h->recorder.Status().recording || !formats->Choose(choice))
+        return -1;
+    const Resolution size = h->camera->VideoSize();
+    if (h->viewWindow)
+        PostScopeMessage(h->viewWindow, Params().msgSize, size.width, size.height);
+    return 0;
 }
