@@ -84,6 +84,82 @@ template <bool Max>
                               std::make_index_sequence<kMaxSources>());
 }
 
+// acc = the minimum or maximum of acc and b.
+template <bool Max, typename V> [[gnu::always_inline]] inline void combine(V& acc, const V& b) {
+    if constexpr (Max)
+        acc = acc < b ? b : acc;
+    else
+        acc = acc < b ? acc : b;
+}
+
+constexpr std::size_t kMaxBlock = 4;      // windows folded together down the rows
+constexpr std::size_t kMaxBlockRows = 24; // rows a block may read
+
+// The Count windows of rows k .. k + taps - 1 at byte i. Every window holds the core, rows
+// Count - 1 .. taps - 1; window k adds the rows above the core down to k (folded upwards from the
+// core) and those below it down to taps - 1 + k (folded downwards).
+template <bool Max, std::size_t Count, typename V>
+[[gnu::always_inline]] inline void block_at(const std::uint8_t* const* rows, std::size_t taps,
+                                            std::uint8_t* const* outs, std::size_t i) {
+    V core;
+    std::memcpy(&core, rows[Count - 1] + i, sizeof(V));
+    for (std::size_t r = Count; r < taps; ++r)
+        fold_in<Max>(core, rows[r] + i);
+    V above[Count];
+    above[Count - 1] = core;
+    for (std::size_t k = Count - 1; k-- > 0;) {
+        above[k] = above[k + 1];
+        fold_in<Max>(above[k], rows[k] + i);
+    }
+    std::memcpy(outs[0] + i, &above[0], sizeof(V));
+    V below = core;
+    for (std::size_t k = 1; k < Count; ++k) {
+        fold_in<Max>(below, rows[taps - 1 + k] + i);
+        V window = below;
+        if (k + 1 < Count)
+            combine<Max>(window, above[k]);
+        std::memcpy(outs[k] + i, &window, sizeof(V));
+    }
+}
+
+template <bool Max, std::size_t Count>
+[[gnu::always_inline]] inline void block_fixed(const std::uint8_t* const* sources, std::size_t taps,
+                                               std::uint8_t* const* targets, std::size_t n) {
+    // Local copies of the pointers, which the stores cannot alias, so that they stay in registers.
+    const std::uint8_t* rows[kMaxBlockRows];
+    std::uint8_t* outs[Count];
+    for (std::size_t r = 0; r < taps + Count - 1; ++r)
+        rows[r] = sources[r];
+    for (std::size_t k = 0; k < Count; ++k)
+        outs[k] = targets[k];
+    if (n < kLanes) {
+        for (std::size_t i = 0; i < n; ++i)
+            block_at<Max, Count, std::uint8_t>(rows, taps, outs, i);
+        return;
+    }
+    std::size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        block_at<Max, Count, Bytes>(rows, taps, outs, i);
+    // The last vector again, ending at the end: the outputs do not overlap the rows.
+    if (i < n)
+        block_at<Max, Count, Bytes>(rows, taps, outs, n - kLanes);
+}
+
+template <bool Max, std::size_t... I>
+[[gnu::always_inline]] inline void block_group(const std::uint8_t* const* rows, std::size_t taps,
+                                               std::size_t count, std::uint8_t* const* outs, std::size_t n,
+                                               std::index_sequence<I...>) {
+    (void)((count == I + 1 ? (block_fixed<Max, I + 1>(rows, taps, outs, n), true) : false) || ...);
+}
+
+DIB_VECTOR_CLONES void fold_block(bool maximum, const std::uint8_t* const* rows, std::size_t taps,
+                                  std::size_t count, std::uint8_t* const* outs, std::size_t n) {
+    if (maximum)
+        block_group<true>(rows, taps, count, outs, n, std::make_index_sequence<kMaxBlock>());
+    else
+        block_group<false>(rows, taps, count, outs, n, std::make_index_sequence<kMaxBlock>());
+}
+
 DIB_VECTOR_CLONES void fold_sources(bool maximum, const std::uint8_t* const* s, std::size_t count,
                                     std::uint8_t* out, std::size_t n) {
     if (maximum)
@@ -100,6 +176,23 @@ void extreme_down(Extreme kind, const std::uint8_t* const* rows, std::size_t cou
                   std::size_t n) {
     if (n > 0 && count > 0)
         fold_sources(kind == Extreme::maximum, rows, count, out, n);
+}
+
+std::size_t extreme_block_rows(std::size_t taps) {
+    const std::size_t count = std::min(taps, kMaxBlock);
+    return taps + count - 1 <= kMaxBlockRows ? count : 1;
+}
+
+void extreme_down_block(Extreme kind, const std::uint8_t* const* rows, std::size_t taps, std::size_t count,
+                        std::uint8_t* const* outs, std::size_t n) {
+    if (n == 0 || count == 0 || taps == 0)
+        return;
+    if (count == 1 || count > extreme_block_rows(taps)) {
+        for (std::size_t k = 0; k < count; ++k)
+            extreme_down(kind, rows + k, taps, outs[k], n);
+        return;
+    }
+    fold_block(kind == Extreme::maximum, rows, taps, count, outs, n);
 }
 
 void extreme_across(Extreme kind, const std::uint8_t* line, std::size_t taps, std::size_t step,
