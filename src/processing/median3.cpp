@@ -8,6 +8,7 @@
 #include "processing/median3.h"
 
 #include "processing/dib_support.h"
+#include "processing/wide_vectors.h"
 
 #include <cstring>
 
@@ -18,6 +19,7 @@
 namespace {
 
 using Bytes = std::uint8_t __attribute__((vector_size(32)));
+using WideBytes = std::uint8_t __attribute__((vector_size(64)));
 
 template <typename V> [[gnu::always_inline]] inline V min_of(V a, V b) {
     return a < b ? a : b;
@@ -69,11 +71,11 @@ template <typename V, bool Two>
     }
 }
 
-template <bool Two>
+template <typename Vector, bool Two>
 [[gnu::always_inline]] inline void median_span(const std::uint8_t* const* rows, std::uint8_t* upper,
                                                std::uint8_t* lower, std::size_t begin, std::size_t end,
                                                std::size_t step) {
-    constexpr std::size_t kLanes = sizeof(Bytes);
+    constexpr std::size_t kLanes = sizeof(Vector);
     if (end - begin < kLanes) {
         for (std::size_t x = begin; x < end; ++x)
             median_at<std::uint8_t, Two>(rows, upper, lower, x, step);
@@ -81,25 +83,47 @@ template <bool Two>
     }
     std::size_t x = begin;
     for (; x + kLanes <= end; x += kLanes)
-        median_at<Bytes, Two>(rows, upper, lower, x, step);
+        median_at<Vector, Two>(rows, upper, lower, x, step);
     // The last windows again, ending at the end: overlapping ones are written twice alike, as the
     // outputs do not overlap the rows.
     if (x < end)
-        median_at<Bytes, Two>(rows, upper, lower, end - kLanes, step);
+        median_at<Vector, Two>(rows, upper, lower, end - kLanes, step);
+}
+
+template <typename Vector>
+[[gnu::always_inline]] inline void median_rows_of(const std::uint8_t* const* rows, std::uint8_t* upper,
+                                                  std::uint8_t* lower, std::size_t begin, std::size_t end,
+                                                  std::size_t step) {
+    if (lower)
+        median_span<Vector, true>(rows, upper, lower, begin, end, step);
+    else
+        median_span<Vector, false>(rows, upper, lower, begin, end, step);
 }
 
 DIB_VECTOR_CLONES void median_rows(const std::uint8_t* const* rows, std::uint8_t* upper, std::uint8_t* lower,
                                    std::size_t begin, std::size_t end, std::size_t step) {
-    if (lower)
-        median_span<true>(rows, upper, lower, begin, end, step);
-    else
-        median_span<false>(rows, upper, lower, begin, end, step);
+    median_rows_of<Bytes>(rows, upper, lower, begin, end, step);
 }
+
+#if DIB_WIDE_VECTORS
+// 64 windows at once where the processor has 512-bit byte vectors and the 32 registers that keep
+// both rows' columns without spilling.
+DIB_WIDE_TARGET void median_rows_wide(const std::uint8_t* const* rows, std::uint8_t* upper,
+                                      std::uint8_t* lower, std::size_t begin, std::size_t end,
+                                      std::size_t step) {
+    median_rows_of<WideBytes>(rows, upper, lower, begin, end, step);
+}
+#endif
 
 } // namespace
 
 void median3_span(const std::uint8_t* const rows[4], std::uint8_t* upper, std::uint8_t* lower,
                   std::size_t begin, std::size_t end, std::size_t step) {
-    if (end > begin)
-        median_rows(rows, upper, lower, begin, end, step);
+    if (end <= begin)
+        return;
+#if DIB_WIDE_VECTORS
+    if (dibx::have_wide_vectors())
+        return median_rows_wide(rows, upper, lower, begin, end, step);
+#endif
+    median_rows(rows, upper, lower, begin, end, step);
 }

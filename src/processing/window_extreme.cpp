@@ -5,6 +5,7 @@
 #include "processing/window_extreme.h"
 
 #include "processing/dib_support.h"
+#include "processing/wide_vectors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +15,7 @@
 namespace {
 
 using Bytes = std::uint8_t __attribute__((vector_size(32)));
-constexpr std::size_t kLanes = sizeof(Bytes);
+using WideBytes = std::uint8_t __attribute__((vector_size(64)));
 constexpr std::size_t kMaxSources = 8; // sources folded per sweep
 
 // acc = the minimum or maximum of acc and the bytes at p. Vectors pass by reference: returning
@@ -40,12 +41,13 @@ template <bool Max, bool Into, std::size_t N, typename V>
     std::memcpy(out + i, &v, sizeof(V));
 }
 
-template <bool Max, bool Into, std::size_t N>
+template <typename Vector, bool Max, bool Into, std::size_t N>
 [[gnu::always_inline]] inline void fold_fixed(const std::uint8_t* const* sources, std::uint8_t* out,
                                               std::size_t n) {
     const std::uint8_t* s[N];
     for (std::size_t k = 0; k < N; ++k)
         s[k] = sources[k];
+    constexpr std::size_t kLanes = sizeof(Vector);
     if (n < kLanes) {
         for (std::size_t i = 0; i < n; ++i)
             fold_at<Max, Into, N, std::uint8_t>(s, out, i);
@@ -54,34 +56,34 @@ template <bool Max, bool Into, std::size_t N>
     std::size_t i = 0;
     // Four vectors per turn of the loop, so that its counting costs little beside the folds.
     for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
-        fold_at<Max, Into, N, Bytes>(s, out, i);
-        fold_at<Max, Into, N, Bytes>(s, out, i + kLanes);
-        fold_at<Max, Into, N, Bytes>(s, out, i + 2 * kLanes);
-        fold_at<Max, Into, N, Bytes>(s, out, i + 3 * kLanes);
+        fold_at<Max, Into, N, Vector>(s, out, i);
+        fold_at<Max, Into, N, Vector>(s, out, i + kLanes);
+        fold_at<Max, Into, N, Vector>(s, out, i + 2 * kLanes);
+        fold_at<Max, Into, N, Vector>(s, out, i + 3 * kLanes);
     }
     for (; i + kLanes <= n; i += kLanes)
-        fold_at<Max, Into, N, Bytes>(s, out, i);
+        fold_at<Max, Into, N, Vector>(s, out, i);
     // The last vector again, ending at the end: folding twice changes nothing, as the output does
     // not overlap the sources.
     if (i < n)
-        fold_at<Max, Into, N, Bytes>(s, out, n - kLanes);
+        fold_at<Max, Into, N, Vector>(s, out, n - kLanes);
 }
 
 // The sweep for `count` sources (1 .. kMaxSources), picked among the fixed ones.
-template <bool Max, bool Into, std::size_t... I>
+template <typename Vector, bool Max, bool Into, std::size_t... I>
 [[gnu::always_inline]] inline void fold_group(const std::uint8_t* const* s, std::size_t count,
                                               std::uint8_t* out, std::size_t n, std::index_sequence<I...>) {
-    (void)((count == I + 1 ? (fold_fixed<Max, Into, I + 1>(s, out, n), true) : false) || ...);
+    (void)((count == I + 1 ? (fold_fixed<Vector, Max, Into, I + 1>(s, out, n), true) : false) || ...);
 }
 
-template <bool Max>
+template <typename Vector, bool Max>
 [[gnu::always_inline]] inline void fold_all(const std::uint8_t* const* s, std::size_t count,
                                             std::uint8_t* out, std::size_t n) {
     const std::size_t first = std::min(count, kMaxSources);
-    fold_group<Max, false>(s, first, out, n, std::make_index_sequence<kMaxSources>());
+    fold_group<Vector, Max, false>(s, first, out, n, std::make_index_sequence<kMaxSources>());
     for (std::size_t k = first; k < count; k += kMaxSources)
-        fold_group<Max, true>(s + k, std::min(kMaxSources, count - k), out, n,
-                              std::make_index_sequence<kMaxSources>());
+        fold_group<Vector, Max, true>(s + k, std::min(kMaxSources, count - k), out, n,
+                                      std::make_index_sequence<kMaxSources>());
 }
 
 // acc = the minimum or maximum of acc and b.
@@ -122,7 +124,7 @@ template <bool Max, std::size_t Count, typename V>
     }
 }
 
-template <bool Max, std::size_t Count>
+template <typename Vector, bool Max, std::size_t Count>
 [[gnu::always_inline]] inline void block_fixed(const std::uint8_t* const* sources, std::size_t taps,
                                                std::uint8_t* const* targets, std::size_t n) {
     // Local copies of the pointers, which the stores cannot alias, so that they stay in registers.
@@ -132,6 +134,7 @@ template <bool Max, std::size_t Count>
         rows[r] = sources[r];
     for (std::size_t k = 0; k < Count; ++k)
         outs[k] = targets[k];
+    constexpr std::size_t kLanes = sizeof(Vector);
     if (n < kLanes) {
         for (std::size_t i = 0; i < n; ++i)
             block_at<Max, Count, std::uint8_t>(rows, taps, outs, i);
@@ -139,33 +142,76 @@ template <bool Max, std::size_t Count>
     }
     std::size_t i = 0;
     for (; i + kLanes <= n; i += kLanes)
-        block_at<Max, Count, Bytes>(rows, taps, outs, i);
+        block_at<Max, Count, Vector>(rows, taps, outs, i);
     // The last vector again, ending at the end: the outputs do not overlap the rows.
     if (i < n)
-        block_at<Max, Count, Bytes>(rows, taps, outs, n - kLanes);
+        block_at<Max, Count, Vector>(rows, taps, outs, n - kLanes);
 }
 
-template <bool Max, std::size_t... I>
+template <typename Vector, bool Max, std::size_t... I>
 [[gnu::always_inline]] inline void block_group(const std::uint8_t* const* rows, std::size_t taps,
                                                std::size_t count, std::uint8_t* const* outs, std::size_t n,
                                                std::index_sequence<I...>) {
-    (void)((count == I + 1 ? (block_fixed<Max, I + 1>(rows, taps, outs, n), true) : false) || ...);
+    (void)((count == I + 1 ? (block_fixed<Vector, Max, I + 1>(rows, taps, outs, n), true) : false) || ...);
 }
 
-DIB_VECTOR_CLONES void fold_block(bool maximum, const std::uint8_t* const* rows, std::size_t taps,
-                                  std::size_t count, std::uint8_t* const* outs, std::size_t n) {
+template <typename Vector>
+[[gnu::always_inline]] inline void fold_block_of(bool maximum, const std::uint8_t* const* rows,
+                                                 std::size_t taps, std::size_t count,
+                                                 std::uint8_t* const* outs, std::size_t n) {
     if (maximum)
-        block_group<true>(rows, taps, count, outs, n, std::make_index_sequence<kMaxBlock>());
+        block_group<Vector, true>(rows, taps, count, outs, n, std::make_index_sequence<kMaxBlock>());
     else
-        block_group<false>(rows, taps, count, outs, n, std::make_index_sequence<kMaxBlock>());
+        block_group<Vector, false>(rows, taps, count, outs, n, std::make_index_sequence<kMaxBlock>());
 }
 
-DIB_VECTOR_CLONES void fold_sources(bool maximum, const std::uint8_t* const* s, std::size_t count,
-                                    std::uint8_t* out, std::size_t n) {
+template <typename Vector>
+[[gnu::always_inline]] inline void fold_sources_of(bool maximum, const std::uint8_t* const* s,
+                                                   std::size_t count, std::uint8_t* out, std::size_t n) {
     if (maximum)
-        fold_all<true>(s, count, out, n);
+        fold_all<Vector, true>(s, count, out, n);
     else
-        fold_all<false>(s, count, out, n);
+        fold_all<Vector, false>(s, count, out, n);
+}
+
+DIB_VECTOR_CLONES void fold_block_narrow(bool maximum, const std::uint8_t* const* rows, std::size_t taps,
+                                         std::size_t count, std::uint8_t* const* outs, std::size_t n) {
+    fold_block_of<Bytes>(maximum, rows, taps, count, outs, n);
+}
+
+DIB_VECTOR_CLONES void fold_sources_narrow(bool maximum, const std::uint8_t* const* s, std::size_t count,
+                                           std::uint8_t* out, std::size_t n) {
+    fold_sources_of<Bytes>(maximum, s, count, out, n);
+}
+
+#if DIB_WIDE_VECTORS
+DIB_WIDE_TARGET void fold_block_wide(bool maximum, const std::uint8_t* const* rows, std::size_t taps,
+                                     std::size_t count, std::uint8_t* const* outs, std::size_t n) {
+    fold_block_of<WideBytes>(maximum, rows, taps, count, outs, n);
+}
+
+DIB_WIDE_TARGET void fold_sources_wide(bool maximum, const std::uint8_t* const* s, std::size_t count,
+                                       std::uint8_t* out, std::size_t n) {
+    fold_sources_of<WideBytes>(maximum, s, count, out, n);
+}
+#endif
+
+void fold_block(bool maximum, const std::uint8_t* const* rows, std::size_t taps, std::size_t count,
+                std::uint8_t* const* outs, std::size_t n) {
+#if DIB_WIDE_VECTORS
+    if (dibx::have_wide_vectors())
+        return fold_block_wide(maximum, rows, taps, count, outs, n);
+#endif
+    fold_block_narrow(maximum, rows, taps, count, outs, n);
+}
+
+void fold_sources(bool maximum, const std::uint8_t* const* s, std::size_t count, std::uint8_t* out,
+                  std::size_t n) {
+#if DIB_WIDE_VECTORS
+    if (dibx::have_wide_vectors())
+        return fold_sources_wide(maximum, s, count, out, n);
+#endif
+    fold_sources_narrow(maximum, s, count, out, n);
 }
 
 } // namespace
