@@ -3,6 +3,7 @@
 // block as one buffer and a helper for the passes.
 
 #include "processing/dib_support.h"
+#include "processing/row_copy.h"
 
 #include <cstring>
 #include <vector>
@@ -84,7 +85,7 @@ public:
 private:
     std::uint8_t* slot(std::int64_t j) { return ring_.data() + std::size_t(j % slots_) * stride_; }
     void write(std::int64_t r, std::size_t from, std::size_t to) {
-        std::memcpy(bits_ + std::size_t(r) * stride_ + from, slot(r) + from, to - from);
+        copy_row(bits_ + std::size_t(r) * stride_ + from, slot(r) + from, to - from);
     }
 
     std::uint8_t* bits_;

@@ -94,18 +94,18 @@ template <bool Max, typename V> [[gnu::always_inline]] inline void combine(V& ac
         acc = acc < b ? acc : b;
 }
 
-constexpr std::size_t kMaxBlock = 4;      // windows folded together down the rows
-constexpr std::size_t kMaxBlockRows = 24; // rows a block may read
+constexpr std::size_t kMaxBlock = 4;     // windows folded together down the rows
+constexpr std::size_t kMaxBlockTaps = 9; // tallest window folded in blocks
 
-// The Count windows of rows k .. k + taps - 1 at byte i. Every window holds the core, rows
-// Count - 1 .. taps - 1; window k adds the rows above the core down to k (folded upwards from the
-// core) and those below it down to taps - 1 + k (folded downwards).
-template <bool Max, std::size_t Count, typename V>
-[[gnu::always_inline]] inline void block_at(const std::uint8_t* const* rows, std::size_t taps,
-                                            std::uint8_t* const* outs, std::size_t i) {
+// The Count windows of rows k .. k + Taps - 1 at byte i. Every window holds the core, rows
+// Count - 1 .. Taps - 1; window k adds the rows above the core down to k (folded upwards from the
+// core) and those below it down to Taps - 1 + k (folded downwards).
+template <bool Max, std::size_t Count, std::size_t Taps, typename V>
+[[gnu::always_inline]] inline void block_at(const std::uint8_t* const* rows, std::uint8_t* const* outs,
+                                            std::size_t i) {
     V core;
     std::memcpy(&core, rows[Count - 1] + i, sizeof(V));
-    for (std::size_t r = Count; r < taps; ++r)
+    for (std::size_t r = Count; r < Taps; ++r)
         fold_in<Max>(core, rows[r] + i);
     V above[Count];
     above[Count - 1] = core;
@@ -116,7 +116,7 @@ template <bool Max, std::size_t Count, typename V>
     std::memcpy(outs[0] + i, &above[0], sizeof(V));
     V below = core;
     for (std::size_t k = 1; k < Count; ++k) {
-        fold_in<Max>(below, rows[taps - 1 + k] + i);
+        fold_in<Max>(below, rows[Taps - 1 + k] + i);
         V window = below;
         if (k + 1 < Count)
             combine<Max>(window, above[k]);
@@ -124,35 +124,48 @@ template <bool Max, std::size_t Count, typename V>
     }
 }
 
-template <typename Vector, bool Max, std::size_t Count>
-[[gnu::always_inline]] inline void block_fixed(const std::uint8_t* const* sources, std::size_t taps,
+template <typename Vector, bool Max, std::size_t Count, std::size_t Taps>
+[[gnu::always_inline]] inline void block_fixed(const std::uint8_t* const* sources,
                                                std::uint8_t* const* targets, std::size_t n) {
-    // Local copies of the pointers, which the stores cannot alias, so that they stay in registers.
-    const std::uint8_t* rows[kMaxBlockRows];
-    std::uint8_t* outs[Count];
-    for (std::size_t r = 0; r < taps + Count - 1; ++r)
-        rows[r] = sources[r];
-    for (std::size_t k = 0; k < Count; ++k)
-        outs[k] = targets[k];
-    constexpr std::size_t kLanes = sizeof(Vector);
-    if (n < kLanes) {
-        for (std::size_t i = 0; i < n; ++i)
-            block_at<Max, Count, std::uint8_t>(rows, taps, outs, i);
-        return;
+    if constexpr (Count <= Taps) {
+        // Local copies of the pointers, which the stores cannot alias, so that they stay in registers.
+        const std::uint8_t* rows[Taps + Count - 1];
+        std::uint8_t* outs[Count];
+        for (std::size_t r = 0; r < Taps + Count - 1; ++r)
+            rows[r] = sources[r];
+        for (std::size_t k = 0; k < Count; ++k)
+            outs[k] = targets[k];
+        constexpr std::size_t kLanes = sizeof(Vector);
+        if (n < kLanes) {
+            for (std::size_t i = 0; i < n; ++i)
+                block_at<Max, Count, Taps, std::uint8_t>(rows, outs, i);
+            return;
+        }
+        std::size_t i = 0;
+        for (; i + kLanes <= n; i += kLanes)
+            block_at<Max, Count, Taps, Vector>(rows, outs, i);
+        // The last vector again, ending at the end: the outputs do not overlap the rows.
+        if (i < n)
+            block_at<Max, Count, Taps, Vector>(rows, outs, n - kLanes);
     }
-    std::size_t i = 0;
-    for (; i + kLanes <= n; i += kLanes)
-        block_at<Max, Count, Vector>(rows, taps, outs, i);
-    // The last vector again, ending at the end: the outputs do not overlap the rows.
-    if (i < n)
-        block_at<Max, Count, Vector>(rows, taps, outs, n - kLanes);
+}
+
+template <typename Vector, bool Max, std::size_t Count, std::size_t... T>
+[[gnu::always_inline]] inline void block_taps(const std::uint8_t* const* rows, std::size_t taps,
+                                              std::uint8_t* const* outs, std::size_t n,
+                                              std::index_sequence<T...>) {
+    (void)((taps == T + 1 ? (block_fixed<Vector, Max, Count, T + 1>(rows, outs, n), true) : false) || ...);
 }
 
 template <typename Vector, bool Max, std::size_t... I>
 [[gnu::always_inline]] inline void block_group(const std::uint8_t* const* rows, std::size_t taps,
                                                std::size_t count, std::uint8_t* const* outs, std::size_t n,
                                                std::index_sequence<I...>) {
-    (void)((count == I + 1 ? (block_fixed<Vector, Max, I + 1>(rows, taps, outs, n), true) : false) || ...);
+    (void)((count == I + 1 ? (block_taps<Vector, Max, I + 1>(rows, taps, outs, n,
+                                                             std::make_index_sequence<kMaxBlockTaps>()),
+                              true)
+                           : false) ||
+           ...);
 }
 
 template <typename Vector>
@@ -225,8 +238,7 @@ void extreme_down(Extreme kind, const std::uint8_t* const* rows, std::size_t cou
 }
 
 std::size_t extreme_block_rows(std::size_t taps) {
-    const std::size_t count = std::min(taps, kMaxBlock);
-    return taps + count - 1 <= kMaxBlockRows ? count : 1;
+    return taps <= kMaxBlockTaps ? std::min(taps, kMaxBlock) : 1;
 }
 
 void extreme_down_block(Extreme kind, const std::uint8_t* const* rows, std::size_t taps, std::size_t count,
