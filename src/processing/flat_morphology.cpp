@@ -116,51 +116,77 @@ void general_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t
     write_changed<Op>(out, acc.data(), rows.row(j), bytes);
 }
 
+// The fold down the rows of a full rectangle for output rows j .. j + count into downs[k]: the
+// rows of a block whose windows lie inside the image share their common rows; windows clipped by
+// the top or bottom fold their rows inside one row at a time.
+template <typename Op>
+void fold_down(const dibx::OriginalRows& rows, std::uint8_t* const* downs, std::int64_t j, int count,
+               const Geometry& g, const TapBounds& b) {
+    const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
+    thread_local std::vector<const std::uint8_t*> sources;
+    sources.clear();
+    if (count > 1 && j + b.minY >= 0 && j + count - 1 + b.maxY < g.height) {
+        for (std::int64_t r = j + b.minY; r <= j + count - 1 + b.maxY; ++r)
+            sources.push_back(rows.row(r));
+        dibx::extreme_down_block(Op::kind, sources.data(), std::size_t(b.maxY - b.minY + 1),
+                                 std::size_t(count), downs, bytes);
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        const std::int64_t r0 = std::max<std::int64_t>(0, j + k + b.minY);
+        const std::int64_t r1 = std::min<std::int64_t>(g.height - 1, j + k + b.maxY);
+        sources.clear();
+        for (std::int64_t r = r0; r <= r1; ++r)
+            sources.push_back(rows.row(r));
+        if (sources.empty())
+            std::fill(downs[k], downs[k] + bytes, Op::identity);
+        else
+            dibx::extreme_down(Op::kind, sources.data(), sources.size(), downs[k], bytes);
+    }
+}
+
 // Full rectangles: a fold down the clipped rows into a row buffer, then along it with the clipped
 // column shifts. A rectangle that holds the origin folds the pixel itself, so the fold equals the
 // start value only where the pixel does, and the result is written as it is.
 template <typename Op>
-void rectangle_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, const Geometry& g,
-                   const TapBounds& b) {
+void rectangle_rows(const dibx::OriginalRows& rows, std::uint8_t* const* outs, std::int64_t j, int count,
+                    const Geometry& g, const TapBounds& b) {
     const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
     const bool holdsOrigin = b.minX <= 0 && b.maxX >= 0 && b.minY <= 0 && b.maxY >= 0;
     thread_local std::vector<std::uint8_t> down, across;
-    thread_local std::vector<const std::uint8_t*> sources;
-    down.resize(bytes);
+    down.resize(bytes * std::size_t(count));
     across.resize(holdsOrigin ? 0 : bytes);
-    std::uint8_t* target = holdsOrigin ? out : across.data();
-    const std::int64_t r0 = std::max<std::int64_t>(0, j + b.minY);
-    const std::int64_t r1 = std::min<std::int64_t>(g.height - 1, j + b.maxY);
-    sources.clear();
-    for (std::int64_t r = r0; r <= r1; ++r)
-        sources.push_back(rows.row(r));
-    if (sources.empty())
-        std::fill(down.begin(), down.end(), Op::identity);
-    else
-        dibx::extreme_down(Op::kind, sources.data(), sources.size(), down.data(), bytes);
+    std::uint8_t* downs[8];
+    for (int k = 0; k < count; ++k)
+        downs[k] = down.data() + std::size_t(k) * bytes;
+    fold_down<Op>(rows, downs, j, count, g, b);
     // Along the row: the columns where every shift stays inside in sweeps, the others one by one.
     const int bpp = g.bpp;
     const int k0 = std::clamp(-b.minX, 0, g.width), k1 = std::clamp(g.width - b.maxX, k0, g.width);
-    if (k1 > k0)
-        dibx::extreme_across(Op::kind, down.data() + std::ptrdiff_t(k0 + b.minX) * bpp,
-                             std::size_t(b.maxX - b.minX + 1), std::size_t(bpp),
-                             target + std::size_t(k0) * std::size_t(bpp),
-                             std::size_t(k1 - k0) * std::size_t(bpp));
-    for (int k = 0; k < g.width; ++k) {
-        if (k == k0 && k1 > k0)
-            k = k1;
-        if (k >= g.width)
-            break;
-        const int x0 = std::max(0, k + b.minX), x1 = std::min(g.width - 1, k + b.maxX);
-        for (int c = 0; c < bpp; ++c) {
-            std::uint8_t v = Op::identity;
-            for (int x = x0; x <= x1; ++x)
-                v = Op::apply(v, down[std::size_t(x * bpp + c)]);
-            target[std::size_t(k * bpp + c)] = v;
+    for (int row = 0; row < count; ++row) {
+        const std::uint8_t* line = downs[row];
+        std::uint8_t* target = holdsOrigin ? outs[row] : across.data();
+        if (k1 > k0)
+            dibx::extreme_across(Op::kind, line + std::ptrdiff_t(k0 + b.minX) * bpp,
+                                 std::size_t(b.maxX - b.minX + 1), std::size_t(bpp),
+                                 target + std::size_t(k0) * std::size_t(bpp),
+                                 std::size_t(k1 - k0) * std::size_t(bpp));
+        for (int k = 0; k < g.width; ++k) {
+            if (k == k0 && k1 > k0)
+                k = k1;
+            if (k >= g.width)
+                break;
+            const int x0 = std::max(0, k + b.minX), x1 = std::min(g.width - 1, k + b.maxX);
+            for (int c = 0; c < bpp; ++c) {
+                std::uint8_t v = Op::identity;
+                for (int x = x0; x <= x1; ++x)
+                    v = Op::apply(v, line[std::size_t(x * bpp + c)]);
+                target[std::size_t(k * bpp + c)] = v;
+            }
         }
+        if (!holdsOrigin)
+            write_changed<Op>(outs[row], across.data(), rows.row(j + row), bytes);
     }
-    if (!holdsOrigin)
-        write_changed<Op>(out, across.data(), rows.row(j), bytes);
 }
 
 template <typename Op>
@@ -183,15 +209,19 @@ bool flat_morphology(PackedDib& image, int bpp, std::span<const KernelTap> taps,
             it->second.push_back(t.x);
     }
     const std::size_t bytes = std::size_t(g.width) * std::size_t(bpp);
+    // Full rectangles fold several output rows together down the rows.
+    const int block =
+        rectangle ? int(std::min<std::size_t>(8, dibx::extreme_block_rows(std::size_t(b.maxY - b.minY + 1))))
+                  : 1;
     for (int pass = 0; pass < passes; ++pass) {
-        dibx::filter_rows_in_place(image.bits(), g.stride, g.height, 0, g.height, std::min(0, b.minY),
-                                   std::max(0, b.maxY), 0, bytes,
-                                   [&](std::int64_t j, const dibx::OriginalRows& rows, std::uint8_t* out) {
-                                       if (rectangle)
-                                           rectangle_row<Op>(rows, out, j, g, b);
-                                       else
-                                           general_row<Op>(rows, out, j, g, groups);
-                                   });
+        dibx::filter_row_blocks_in_place(
+            image.bits(), g.stride, g.height, 0, g.height, std::min(0, b.minY), std::max(0, b.maxY), 0, bytes,
+            block, [&](std::int64_t j, int count, const dibx::OriginalRows& rows, std::uint8_t* const* outs) {
+                if (rectangle)
+                    rectangle_rows<Op>(rows, outs, j, count, g, b);
+                else
+                    general_row<Op>(rows, outs[0], j, g, groups);
+            });
     }
     return true;
 }

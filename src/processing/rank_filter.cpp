@@ -1,5 +1,6 @@
 #include "processing/filter_support.h"
 #include "processing/filters.h"
+#include "processing/median3.h"
 #include "processing/median5.h"
 #include "processing/window_extreme.h"
 
@@ -65,49 +66,27 @@ DIB_VECTOR_CLONES void apply_network(std::uint8_t* lanes, const Comparator* netw
     }
 }
 
-// Minimum or maximum of the window, separable: a fold down the window's rows into a row buffer,
-// then a fold along it.
-void extreme_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, int bpp, int width,
-                 int size, bool maximum) {
+// Minimum or maximum of the window, separable: a fold down the window's rows into row buffers
+// (several output rows sharing their common rows), then a fold along each.
+void extreme_rows(const dibx::OriginalRows& rows, std::uint8_t* const* outs, std::int64_t j, int count,
+                  int bpp, int width, int size, bool maximum) {
     const int m = (size - 1) / 2;
     const std::size_t bytes = std::size_t(width) * std::size_t(bpp);
     const std::size_t begin = std::size_t(m) * std::size_t(bpp);
-    const std::size_t count = std::size_t(width - 2 * m) * std::size_t(bpp);
+    const std::size_t across = std::size_t(width - 2 * m) * std::size_t(bpp);
     const auto kind = maximum ? dibx::Extreme::maximum : dibx::Extreme::minimum;
     thread_local std::vector<std::uint8_t> down;
     thread_local std::vector<const std::uint8_t*> window;
-    down.resize(bytes);
+    down.resize(bytes * std::size_t(count));
+    std::uint8_t* downs[8];
+    for (int k = 0; k < count; ++k)
+        downs[k] = down.data() + std::size_t(k) * bytes;
     window.clear();
-    for (int dy = -m; dy <= m; ++dy)
+    for (int dy = -m; dy <= m + count - 1; ++dy)
         window.push_back(rows.row(j + dy));
-    dibx::extreme_down(kind, window.data(), window.size(), down.data(), bytes);
-    dibx::extreme_across(kind, down.data(), std::size_t(size), std::size_t(bpp), out + begin, count);
-}
-
-// The 3 x 3 median: each column of three sorted once, then the median of the column minima's
-// maximum, the medians' median and the maxima's minimum, which is the median of the nine.
-DIB_VECTOR_CLONES void sort_columns3(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
-                                     const std::uint8_t* __restrict c, std::uint8_t* __restrict lo,
-                                     std::uint8_t* __restrict mid, std::uint8_t* __restrict hi,
-                                     std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t l1 = std::min(a[i], b[i]), h1 = std::max(a[i], b[i]);
-        lo[i] = std::min(l1, c[i]);
-        hi[i] = std::max(h1, c[i]);
-        mid[i] = std::max(l1, std::min(h1, c[i]));
-    }
-}
-
-DIB_VECTOR_CLONES void median9(const std::uint8_t* __restrict lo, const std::uint8_t* __restrict mid,
-                               const std::uint8_t* __restrict hi, std::uint8_t* __restrict out, std::size_t n,
-                               std::size_t d) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t l = std::max(std::max(lo[i], lo[i + d]), lo[i + 2 * d]);
-        const std::uint8_t h = std::min(std::min(hi[i], hi[i + d]), hi[i + 2 * d]);
-        const std::uint8_t a = mid[i], b = mid[i + d], c = mid[i + 2 * d];
-        const std::uint8_t m = std::max(std::min(a, b), std::min(std::max(a, b), c));
-        out[i] = std::max(std::min(l, m), std::min(std::max(l, m), h));
-    }
+    dibx::extreme_down_block(kind, window.data(), std::size_t(size), std::size_t(count), downs, bytes);
+    for (int k = 0; k < count; ++k)
+        dibx::extreme_across(kind, downs[k], std::size_t(size), std::size_t(bpp), outs[k] + begin, across);
 }
 
 void median5_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, int bpp, int width) {
@@ -117,13 +96,14 @@ void median5_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t
     median5_span(window, out, 2 * step, std::size_t(width) * step - 2 * step, step);
 }
 
-void median3_row(const dibx::OriginalRows& rows, std::uint8_t* out, std::int64_t j, int bpp, int width) {
-    const std::size_t bytes = std::size_t(width) * std::size_t(bpp);
-    thread_local std::vector<std::uint8_t> lo, mid, hi;
-    lo.resize(bytes), mid.resize(bytes), hi.resize(bytes);
-    sort_columns3(rows.row(j - 1), rows.row(j), rows.row(j + 1), lo.data(), mid.data(), hi.data(), bytes);
-    const std::size_t d = std::size_t(bpp);
-    median9(lo.data(), mid.data(), hi.data(), out + d, bytes - 2 * d, d);
+// One or two output rows of the 3 x 3 median.
+void median3_rows(const dibx::OriginalRows& rows, std::uint8_t* const* outs, std::int64_t j, int count,
+                  int bpp, int width) {
+    const std::uint8_t* window[4] = {rows.row(j - 1), rows.row(j), rows.row(j + 1),
+                                     count > 1 ? rows.row(j + 2) : nullptr};
+    const std::size_t step = std::size_t(bpp);
+    median3_span(window, outs[0], count > 1 ? outs[1] : nullptr, step, std::size_t(width) * step - step,
+                 step);
 }
 
 // One output row: every window of the interior sorted by the network, in chunks of the row.
@@ -173,18 +153,24 @@ bool dib_rank_filter(PackedDib& image, int size, int passes, int rank) {
     const std::size_t stride = image.stride();
     const bool extreme = index == 0 || index == n - 1;
     const std::size_t from = std::size_t(m) * std::size_t(bpp), to = std::size_t(w - m) * std::size_t(bpp);
+    const bool median3 = size == 3 && index == 4, median5 = size == 5 && index == 12;
+    // The minimum, maximum and 3 x 3 median compute several output rows together.
+    const int block = extreme   ? int(std::min<std::size_t>(8, dibx::extreme_block_rows(std::size_t(size))))
+                      : median3 ? 2
+                                : 1;
     for (int pass = 0; pass < passes; ++pass) {
-        dibx::filter_rows_in_place(image.bits(), stride, h, m, h - m, -m, m, from, to,
-                                   [&](std::int64_t j, const dibx::OriginalRows& rows, std::uint8_t* out) {
-                                       if (extreme)
-                                           extreme_row(rows, out, j, bpp, w, size, index != 0);
-                                       else if (size == 3 && index == 4)
-                                           median3_row(rows, out, j, bpp, w);
-                                       else if (size == 5 && index == 12)
-                                           median5_row(rows, out, j, bpp, w);
-                                       else
-                                           rank_row(rows, out, j, bpp, w, size, index, network);
-                                   });
+        dibx::filter_row_blocks_in_place(
+            image.bits(), stride, h, m, h - m, -m, m, from, to, block,
+            [&](std::int64_t j, int count, const dibx::OriginalRows& rows, std::uint8_t* const* outs) {
+                if (extreme)
+                    extreme_rows(rows, outs, j, count, bpp, w, size, index != 0);
+                else if (median3)
+                    median3_rows(rows, outs, j, count, bpp, w);
+                else if (median5)
+                    median5_row(rows, outs[0], j, bpp, w);
+                else
+                    rank_row(rows, outs[0], j, bpp, w, size, index, network);
+            });
     }
     return true;
 }
