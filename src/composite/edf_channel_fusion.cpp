@@ -18,10 +18,18 @@ void DiscardPlanes(EdfPlanePool& planes, const std::vector<int>& ids) {
         planes.Discard(id);
 }
 
+// The state's planes (pinned), its packed activity in the spare section of the frame's activity plane.
+EdfFusionChannel OneChannelState(const EdfStepContext& step, const EdfPyramidGeometry& pyramid,
+                                 EdfFusionRule rule) {
+    EdfFusionChannel state = FusionChannelPlanes(step.planes, 0, rule);
+    state.activityPacked = EdfSpareActivitySection(step.planes, pyramid);
+    return state;
+}
+
 // Every frame's pyramid of `channel` into the state; false when stopped or short of a plane.
 bool FuseFrames(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frames, int channel,
                 EdfFusionRule rule, const std::vector<int>& framePlanes, const EdfFusionProgress& progress) {
-    const EdfFusionChannel state = FusionChannelPlanes(step.planes, 0, rule);
+    const EdfFusionChannel state = OneChannelState(step, pyramid, rule);
     for (int frame = 0; frame < frames; ++frame) {
         bool passed = false;
         ForOneChannelPyramid(
@@ -49,14 +57,19 @@ bool FuseChannelByChannel(const EdfStepContext& step, const EdfPyramidGeometry& 
     bool fused = true;
     for (int c = 0; c < 3 && fused; ++c) {
         {
-            const EdfPlanePins state(step.planes, stateIds);
+            // The work planes are held too: one of them carries the state's packed activity.
+            std::vector<int> held = stateIds;
+            held.insert(held.end(), workIds.begin(), workIds.end());
+            const EdfPlanePins state(step.planes, held);
             fused = state.complete();
             if (fused) {
                 ClearPlanes(step.planes, stateIds);
+                std::memset(EdfSpareActivitySection(step.planes, pyramid), 0,
+                            std::size_t(pyramid.sectionSize) * 4);
                 fused = FuseFrames(step, pyramid, frames, c, rule, workIds, progress);
             }
             if (fused)
-                takeOut(FusionChannelPlanes(step.planes, 0, rule), c);
+                takeOut(OneChannelState(step, pyramid, rule), c);
         }
         DiscardPlanes(step.planes, stateIds);
     }

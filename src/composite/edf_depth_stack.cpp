@@ -88,6 +88,9 @@ bool FuseAndComposeDepthStack(const EdfStepContext& step, const EdfPyramidGeomet
     step.planes.Discard(kPlaneDepthVotes);
     if (!step.running() || !FinishDepthMap(step, filter, counts, options))
         return false;
+    // The depth map is done: its work planes serve blending and sharpening.
+    for (int id : EdfPlaneRange(kPlaneScratch0, kPlaneScratch0 + 5))
+        step.planes.Discard(id);
     {
         const EdfPlaneLease result(step.planes, kPlaneResult);
         if (!result)

@@ -49,3 +49,8 @@ void ForOneChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& 
 std::vector<int> EdfFramePyramidPlaneIds() {
     return {kDetailLevel0, kDetailPacked, kPyramidScratch, kActivityLevel0, kActivityPacked};
 }
+
+std::int32_t* EdfSpareActivitySection(const EdfPlanePool& planes, const EdfPyramidGeometry& pyramid) {
+    std::int32_t* packed = planes.BoundSigned(kActivityPacked);
+    return packed != nullptr ? packed + pyramid.sectionSize : nullptr;
+}

@@ -29,3 +29,6 @@ void ForOneChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& 
                           int channel, const std::vector<int>& statePlanes, const EdfChannelPass& pass);
 // The work planes the pyramids are built in (scratch ids, edf_plane_pool.h).
 std::vector<int> EdfFramePyramidPlaneIds();
+// The frame's activity of levels 1 .. L fills the first section of its packed plane only: the second
+// section is free for a state of the same layout. Null while that plane has no buffer.
+std::int32_t* EdfSpareActivitySection(const EdfPlanePool& planes, const EdfPyramidGeometry& pyramid);

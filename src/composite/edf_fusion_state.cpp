@@ -41,7 +41,6 @@ std::vector<int> EdfOneChannelFusionPlaneIds(EdfFusionRule rule) {
     if (KeepsLevel0Decisions(rule))
         ids.push_back(kPlaneLevel0Decision);
     ids.push_back(kPlaneLevel0Activity);
-    ids.push_back(kPlanePackedActivity);
     return ids;
 }
 

@@ -83,14 +83,16 @@ bool FuseAndComposeByChannels(const EdfStepContext& step, const EdfPyramidGeomet
     step.planes.Discard(kPlaneResult);
     bool written = true;
     const auto takeOut = [&](const EdfFusionChannel& state, int channel) {
-        const EdfPlanePins pins(step.planes, {kPacked, kFirstChannel, kExpanded, kSmoothed});
-        written = pins.complete() && written;
+        // Work planes of the fusion that the state leaves free (edf_channel_fusion.h).
+        const EdfPlanePool& planes = step.planes;
+        std::int32_t* out = planes.BoundSigned(kPlaneScratch0 + 1);
+        const EdfCollapsePlanes work{planes.BoundSigned(kPlaneScratch0),
+                                     planes.BoundSigned(kPlaneScratch0 + 3),
+                                     planes.BoundSigned(kPlaneScratch0 + 4), out};
+        written = work.packed != nullptr && work.expanded != nullptr && work.smoothed != nullptr &&
+                  out != nullptr && written;
         if (!written)
             return;
-        const EdfPlanePool& planes = step.planes;
-        std::int32_t* out = planes.BoundSigned(kFirstChannel);
-        const EdfCollapsePlanes work{planes.BoundSigned(kPacked), planes.BoundSigned(kExpanded),
-                                     planes.BoundSigned(kSmoothed), out};
         CollapseChannel(pyramid, state, work, options, rule, step.workers);
         WriteCompositeChannel(step, pyramid, channel, out, options.brightnessPercent);
     };
