@@ -86,6 +86,9 @@ bool FuseAndComposeDepthStack(const EdfStepContext& step, const EdfPyramidGeomet
         return false;
     DepthFromChannelVotes(step, pyramid);
     step.planes.Discard(kPlaneDepthVotes);
+    // The steps from here on hold fewer planes than the fusion did, and the island removal memory
+    // of its own.
+    step.planes.FreeUnboundBuffers();
     if (!step.running() || !FinishDepthMap(step, filter, counts, options))
         return false;
     // The depth map is done: its work planes serve blending and sharpening.

@@ -263,10 +263,22 @@ void EdfEngine::FuseAndCompose(const EdfOptions& options, const EdfFusionProgres
         return;
     if (options.method == DepthStack) {
         FuseAndComposeDepthStack(Step(), pyramid_, bandFilter_, counts_, options.depth, progress);
-        return;
+    } else {
+        const EdfFusionRule rule =
+            options.method == Weighted ? EdfFusionRule::Weighted : EdfFusionRule::Maximum;
+        FuseAndComposeByChannels(Step(), pyramid_, counts_.frames, options.pyramid, rule, progress);
     }
-    const EdfFusionRule rule = options.method == Weighted ? EdfFusionRule::Weighted : EdfFusionRule::Maximum;
-    FuseAndComposeByChannels(Step(), pyramid_, counts_.frames, options.pyramid, rule, progress);
+    KeepOnlyComposite();
+}
+
+// Only the composite is read after the compose (WriteResult): the loaded frames and the work planes
+// give their memory back before the output is asked for.
+void EdfEngine::KeepOnlyComposite() {
+    for (int frame = 0; frame < counts_.frames; ++frame)
+        planes_.Discard(frame);
+    for (int id = kPlaneResult + 1; id < kPlaneCount; ++id)
+        planes_.Discard(id);
+    planes_.FreeUnboundBuffers();
 }
 
 void EdfEngine::ComposePyramid(const EdfPyramidOptions& options, EdfFusionRule rule) {

@@ -152,6 +152,15 @@ void EdfPlanePool::Discard(int id) {
     s = PlaneSlot{};
 }
 
+void EdfPlanePool::FreeUnboundBuffers() {
+    for (PlaneBuffer& b : buffers_)
+        if (!b.unallocated && b.id < 0) {
+            b.block.reset();
+            b.cells = nullptr;
+            b.unallocated = true;
+        }
+}
+
 void EdfPlanePool::FreeAll() {
     for (PlaneBuffer& b : buffers_) {
         b.block.reset();

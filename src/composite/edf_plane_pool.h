@@ -51,6 +51,9 @@ public:
     // so a step that is done with a plane gives its memory to the next step instead of the system
     // giving that step more.
     void Discard(int id);
+    // Gives the memory of the buffers no plane is bound to back: for the steps after a larger one,
+    // so that memory of their own (not from the pool) does not come on top of it.
+    void FreeUnboundBuffers();
     void FreeAll();
 
     // The buffer a plane is bound to (no hold taken): for planes a step has pinned.
