@@ -2,9 +2,9 @@
 // mask), both from the same frame files on disk to a written result file. Each run is a fresh
 // process started under /usr/bin/time, so that its peak memory is its own and not the pages of this
 // program (a forked child keeps them in its high-water mark even across exec); ours is the program
-// edf_bench_child, which links what a stacking job needs and no more, as enfuse does. The result files are
-// read back and compared with the sharp scene the frames were made from (PSNR), so that a fast but
-// wrong result does not pass. Ratios are of medians over at least five repetitions.
+// edf_bench_child, which links what a stacking job needs and no more, as enfuse does. The result
+// files are read back and compared with the sharp scene the frames were made from (PSNR), so that a
+// fast but wrong result does not pass. Ratios are of medians over at least five repetitions.
 //
 // Frames: a synthetic 2048x1536 stack of 3 and 7 frames (depth rising from left to right), or the
 // frames named by EDF_BENCH_STACK (a folder of frames, all the same size), then compared with
