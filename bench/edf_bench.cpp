@@ -1,20 +1,17 @@
 // Focus stacking by each method against enfuse (focus-stacking recipe: contrast weight only, hard
 // mask), both from the same frame files on disk to a written result file. Each run is a fresh
 // process started under /usr/bin/time, so that its peak memory is its own and not the pages of this
-// program (a forked child keeps them in its high-water mark even across exec). The result files are
-// read back and compared with the sharp scene the frames were made from (PSNR), so that a fast but
-// wrong result does not pass. Ratios are of medians over at least five repetitions.
+// program (a forked child keeps them in its high-water mark even across exec); ours is the program
+// edf_bench_child, which links what a stacking job needs and no more, as enfuse does. The result
+// files are read back and compared with the sharp scene the frames were made from (PSNR), so that a
+// fast but wrong result does not pass. Ratios are of medians over at least five repetitions.
 //
 // Frames: a synthetic 2048x1536 stack of 3 and 7 frames (depth rising from left to right), or the
 // frames named by EDF_BENCH_STACK (a folder of frames, all the same size), then compared with
 // enfuse's result instead of the sharp scene. EDF_BENCH_REPS sets the repetitions (5 at least).
 
-#include "composite/edf_frame_files.h"
 #include "composite/edf_options.h"
-#include "composite/edf_service.h"
 #include "composite/edf_types.h"
-#include "image/packed_dib.h"
-#include "sdk/imagefile/fotrix.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -207,9 +204,12 @@ std::vector<std::string> EnfuseCommand(const Stack& stack, const fs::path& outpu
     return c;
 }
 
+// Ours runs in a program of its own (edf_bench_child.cpp) that holds the engine and the file codecs
+// only: this program's OpenCV image codecs bring some 40 MB of libraries that enfuse does not load
+// and the engine does not use.
 std::vector<std::string> OursCommand(const Stack& stack, int method, const fs::path& output) {
-    std::vector<std::string> c = {SelfPath().string(), "--stack-child", std::to_string(method),
-                                  output.string()};
+    std::vector<std::string> c = {(SelfPath().parent_path() / "edf_bench_child").string(),
+                                  std::to_string(method), output.string()};
     for (const fs::path& f : stack.frames)
         c.push_back(f.string());
     return c;
@@ -317,69 +317,11 @@ void StackCases(benchmark::internal::Benchmark* b) {
             b->Args({n, m});
 }
 
-// --- the child: one file job, result written to a file ---
-
-PackedDib OpenFrame(const wchar_t* path) {
-    ImageFileInfo info{};
-    return Fotrix_Open(fs::path(path), &info);
-}
-
-struct ChildState {
-    PackedDib output;
-    std::int32_t final = 1;
-};
-
-void* ChildCallback(std::uintptr_t result, std::uint32_t w, std::int32_t h, std::uintptr_t user,
-                    std::int32_t code) {
-    auto* s = reinterpret_cast<ChildState*>(user);
-    if (code == EDF_CODE_NEED_OUTPUT) {
-        s->output = PackedDib::Create(int(w), h, 24);
-        return s->output.header();
-    }
-    // Done is code 0 with the result; a bare 0 is progress.
-    if ((code == EDF_CODE_DONE && result != 0) || code < 0)
-        s->final = code;
-    return nullptr;
-}
-
-// argv: --stack-child method output frames...; exit 0 with the file written, 2 when the job failed.
-int StackChild(int argc, char** argv) {
-    const int method = std::atoi(argv[2]);
-    const fs::path output = argv[3];
-    std::vector<std::wstring> names;
-    for (int i = 4; i < argc; ++i)
-        names.push_back(fs::path(argv[i]).wstring());
-    std::vector<const wchar_t*> paths;
-    for (const std::wstring& n : names)
-        paths.push_back(n.c_str());
-    edf_set_frame_opener(&OpenFrame);
-    edf_dispatcher_start();
-    ChildState state;
-    EdfOptions options;
-    options.method = EdfMethod(method);
-    options.align.mode = EdfAlignNone; // the frames are aligned: the same work as enfuse's
-    if (method == DepthStack)
-        options.depth = {3, 2, 300, 800, 3};
-    EdfRunFlag.store(1);
-    edf_run_file_job(paths.data(), paths.size(), edf_method_word(options), edf_record_from_options(options),
-                     &ChildCallback, reinterpret_cast<std::uintptr_t>(&state));
-    edf_dispatcher_stop();
-    if (state.final != EDF_CODE_DONE || !state.output) {
-        std::fprintf(stderr, "job ended with code %d\n", state.final);
-        return 2;
-    }
-    ImageFileInfo info{};
-    info.FormatId = Fotrix_GetExtFmt(output);
-    return Fotrix_Save(output, state.output, &info) ? 0 : 3;
-}
-
 } // namespace
 
 BENCHMARK(BM_Stack)->Apply(StackCases)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
-    if (argc >= 4 && std::strcmp(argv[1], "--stack-child") == 0)
-        return StackChild(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,7 +3,6 @@
 #include "composite/edf_pyramid_expand.h"
 
 #include <cstddef>
-#include <cstring>
 
 namespace {
 
@@ -28,10 +27,9 @@ void ActivityLevelStep(const EdfPyramidGeometry& pyramid, std::int32_t* level, i
                        std::int32_t* scratch, EdfWorkerPool& workers) {
     const int w = pyramid.width[i], h = pyramid.height[i];
     const int nextWidth = pyramid.width[i + 1], innerW = nextWidth - 4, innerH = pyramid.height[i + 1] - 4;
-    std::memcpy(scratch, level, std::size_t(w) * h * 4);
     workers.Run([&](int k, int N) {
         for (int y = k; y < innerH; y += N) {
-            const std::int32_t* a = scratch + std::size_t(2 * y + 2) * w + 2;
+            const std::int32_t* a = level + std::size_t(2 * y + 2) * w + 2;
             const std::int32_t* b = a + w;
             std::int32_t* d = next + std::size_t(y + 2) * nextWidth + 2;
             for (int x = 0; x < innerW; ++x)

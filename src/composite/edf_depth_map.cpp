@@ -60,39 +60,72 @@ void ChannelVote(const EdfFrameGeometry& frame, const EdfPyramidGeometry& pyrami
         }
 }
 
-void VoteDepth(const EdfStepContext& step, const EdfPyramidGeometry& pyramid) {
+// The depth two of the three channel votes agree on, else unknown.
+std::uint32_t DepthOfVotes(std::int32_t r, std::int32_t g, std::int32_t b) {
+    auto agree = [](std::int32_t x, std::int32_t y) {
+        return EdfDecisionSet(x) && EdfDecisionSet(y) && EdfDecisionFrame(x) == EdfDecisionFrame(y);
+    };
+    if (agree(r, g))
+        return std::uint32_t(EdfDecisionFrame(r)) * 256 | kDepthValid;
+    if (agree(g, b))
+        return std::uint32_t(EdfDecisionFrame(g)) * 256 | kDepthValid;
+    if (agree(r, b))
+        return std::uint32_t(EdfDecisionFrame(r)) * 256 | kDepthValid;
+    return kDepthUnknown;
+}
+
+// Writes every frame cell of the depth plane from the votes of level-0 cell e, `votesOf(e, r, g, b)`.
+template <typename VotesOf>
+void WriteDepth(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, const VotesOf& votesOf) {
     std::uint32_t* depth = step.planes.Acquire(kPlaneDepth);
-    const EdfPlanePool& planes = step.planes;
-    const std::int32_t* votes[3] = {planes.BoundSigned(kFirstVote), planes.BoundSigned(kFirstVote + 1),
-                                    planes.BoundSigned(kFirstVote + 2)};
-    if (depth != nullptr && votes[0] != nullptr && votes[1] != nullptr && votes[2] != nullptr) {
+    if (depth != nullptr) {
         const int w0 = pyramid.width[0];
-        auto agree = [](std::int32_t a, std::int32_t b) {
-            return EdfDecisionSet(a) && EdfDecisionSet(b) && EdfDecisionFrame(a) == EdfDecisionFrame(b);
-        };
         const EdfFrameGeometry& frame = step.frame;
         for (int y = 0; y < frame.paddedHeight; ++y)
             for (int x = 0; x < frame.paddedWidth; ++x) {
-                const std::size_t e = std::size_t(y + 2) * w0 + x + 2;
-                const std::int32_t r = votes[0][e], g = votes[1][e], b = votes[2][e];
-                std::uint32_t d = kDepthUnknown;
-                if (agree(r, g))
-                    d = std::uint32_t(EdfDecisionFrame(r)) * 256 | kDepthValid;
-                else if (agree(g, b))
-                    d = std::uint32_t(EdfDecisionFrame(g)) * 256 | kDepthValid;
-                else if (agree(r, b))
-                    d = std::uint32_t(EdfDecisionFrame(r)) * 256 | kDepthValid;
-                depth[frame.cell(x, y)] = d;
+                std::int32_t r = 0, g = 0, b = 0;
+                votesOf(std::size_t(y + 2) * w0 + x + 2, r, g, b);
+                depth[frame.cell(x, y)] = DepthOfVotes(r, g, b);
             }
     }
     step.planes.ReleaseKept(kPlaneDepth);
 }
 
+void VoteDepth(const EdfStepContext& step, const EdfPyramidGeometry& pyramid) {
+    const EdfPlanePool& planes = step.planes;
+    const std::int32_t* votes[3] = {planes.BoundSigned(kFirstVote), planes.BoundSigned(kFirstVote + 1),
+                                    planes.BoundSigned(kFirstVote + 2)};
+    if (votes[0] == nullptr || votes[1] == nullptr || votes[2] == nullptr)
+        return;
+    WriteDepth(step, pyramid, [&](std::size_t e, std::int32_t& r, std::int32_t& g, std::int32_t& b) {
+        r = votes[0][e];
+        g = votes[1][e];
+        b = votes[2][e];
+    });
+}
+
+int ClampedVoteLevels(const EdfPyramidGeometry& pyramid, int levels) {
+    return std::min(std::max(levels, 3), pyramid.levelCount + 1);
+}
+
+// A packed vote: 10 bits a channel holding the decision's frame + 1, or 0 for no decision.
+constexpr int kVoteBits = 10;
+constexpr std::uint32_t kVoteMask = (1u << kVoteBits) - 1;
+
+std::uint32_t PackVote(std::int32_t vote, int channel) {
+    const std::uint32_t field = EdfDecisionSet(vote) ? std::uint32_t(EdfDecisionFrame(vote)) + 1 : 0;
+    return (field & kVoteMask) << (kVoteBits * channel);
+}
+
+std::int32_t UnpackVote(std::uint32_t packed, int channel) {
+    const std::uint32_t field = (packed >> (kVoteBits * channel)) & kVoteMask;
+    return field == 0 ? 0 : EdfDecision(int(field) - 1);
+}
+
 } // namespace
 
 void BuildDepthMap(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int levels, int threshold) {
-    levels = std::max(levels, 3);
-    levels = std::min(levels, pyramid.levelCount + 1);
+    levels = ClampedVoteLevels(pyramid, levels);
     std::vector<int> ids = EdfPlaneRange(kFirstVote, kFusedCopy);
     for (int id : EdfPlaneRange(kPlaneLevel0Result, kPlaneLevel0Decision + 2))
         ids.push_back(id);
@@ -108,4 +141,31 @@ void BuildDepthMap(const EdfStepContext& step, const EdfPyramidGeometry& pyramid
         ChannelVote(step.frame, pyramid, state, fused, threshold, step.planes.BoundSigned(kFirstVote + c));
     }
     VoteDepth(step, pyramid);
+}
+
+void AddChannelDepthVote(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int levels,
+                         int threshold, const EdfFusionChannel& state, int channel) {
+    levels = ClampedVoteLevels(pyramid, levels);
+    const EdfPlanePins pins(step.planes, {kFirstVote, kFusedCopy, kPlaneDepthVotes});
+    if (!pins.complete())
+        return;
+    std::int32_t* fused = step.planes.BoundSigned(kFusedCopy);
+    std::int32_t* vote = step.planes.BoundSigned(kFirstVote);
+    std::memcpy(fused, state.resultPacked, std::size_t(pyramid.sectionSize) * 3 * 4);
+    PassDecisionsDown(pyramid, fused, levels, threshold);
+    ChannelVote(step.frame, pyramid, state, fused, threshold, vote);
+    std::uint32_t* votes = step.planes.Bound(kPlaneDepthVotes);
+    for (std::size_t cell = 0; cell < pyramid.cells(0); ++cell)
+        votes[cell] = (channel == 0 ? 0 : votes[cell]) | PackVote(vote[cell], channel);
+}
+
+void DepthFromChannelVotes(const EdfStepContext& step, const EdfPyramidGeometry& pyramid) {
+    const EdfPlaneLease votes(step.planes, kPlaneDepthVotes);
+    if (votes)
+        WriteDepth(step, pyramid, [&](std::size_t e, std::int32_t& r, std::int32_t& g, std::int32_t& b) {
+            const std::uint32_t v = votes.cells()[e];
+            r = UnpackVote(v, 0);
+            g = UnpackVote(v, 1);
+            b = UnpackVote(v, 2);
+        });
 }

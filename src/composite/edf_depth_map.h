@@ -6,8 +6,15 @@
 // threshold. The three channels then vote: a cell gets the frame two of them agree on, otherwise
 // it stays unknown.
 
+#include "composite/edf_fusion_state.h"
 #include "composite/edf_pyramid_geometry.h"
 #include "composite/edf_step_context.h"
 
 // `levels` (held within 3 .. L + 1) pass decisions down; `threshold` is the detail one level needs.
 void BuildDepthMap(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int levels, int threshold);
+
+// The same channel by channel (edf_channel_fusion.h): one channel's fused state becomes its vote,
+// kept packed with the other channels' in the votes plane until the depth is read from them.
+void AddChannelDepthVote(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int levels,
+                         int threshold, const EdfFusionChannel& state, int channel);
+void DepthFromChannelVotes(const EdfStepContext& step, const EdfPyramidGeometry& pyramid);

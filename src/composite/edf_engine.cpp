@@ -11,6 +11,7 @@
 #include "composite/edf_frame_pyramids.h"
 #include "composite/edf_fusion_state.h"
 #include "composite/edf_maximum_fusion.h"
+#include "composite/edf_pyramid_compose.h"
 #include "composite/edf_registration_check.h"
 #include "composite/edf_result_frames.h"
 #include "composite/edf_weighted_fusion.h"
@@ -237,8 +238,10 @@ void EdfEngine::SelectFrameMaximum(int frame) {
     ClearFusionStateOnce(rule);
     ForEachChannelPyramid(
         Step(), pyramid_, frame, EdfFusionStepPlaneIds(rule), [&](const EdfChannelPyramids& source) {
+            // The channels share the best activity: each compares with the value before this
+            // frame, and the last one stores the new value.
             SelectMaximumCoefficients(pyramid_, FusionChannelPlanes(planes_, source.channel, rule), frame,
-                                      source, workers_);
+                                      source, source.channel == 2, workers_);
         });
 }
 
@@ -252,6 +255,30 @@ void EdfEngine::AccumulateFrameWeighted(int frame) {
             AccumulateWeightedCoefficients(pyramid_, FusionChannelPlanes(planes_, source.channel, rule),
                                            source, workers_);
         });
+}
+
+void EdfEngine::FuseAndCompose(const EdfOptions& options, const EdfFusionProgress& progress) {
+    PreparePyramids();
+    if (counts_.loaded < 1 || pyramid_.levelCount == 0)
+        return;
+    if (options.method == DepthStack) {
+        FuseAndComposeDepthStack(Step(), pyramid_, bandFilter_, counts_, options.depth, progress);
+    } else {
+        const EdfFusionRule rule =
+            options.method == Weighted ? EdfFusionRule::Weighted : EdfFusionRule::Maximum;
+        FuseAndComposeByChannels(Step(), pyramid_, counts_.frames, options.pyramid, rule, progress);
+    }
+    KeepOnlyComposite();
+}
+
+// Only the composite is read after the compose (WriteResult): the loaded frames and the work planes
+// give their memory back before the output is asked for.
+void EdfEngine::KeepOnlyComposite() {
+    for (int frame = 0; frame < counts_.frames; ++frame)
+        planes_.Discard(frame);
+    for (int id = kPlaneResult + 1; id < kPlaneCount; ++id)
+        planes_.Discard(id);
+    planes_.FreeUnboundBuffers();
 }
 
 void EdfEngine::ComposePyramid(const EdfPyramidOptions& options, EdfFusionRule rule) {

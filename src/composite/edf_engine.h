@@ -6,6 +6,7 @@
 
 #include "composite/edf_band_filter.h"
 #include "composite/edf_cells.h"
+#include "composite/edf_channel_fusion.h"
 #include "composite/edf_frame_geometry.h"
 #include "composite/edf_options.h"
 #include "composite/edf_plane_pool.h"
@@ -65,6 +66,11 @@ public:
     std::size_t planeCells() const { return planes_.cellsPerPlane(); }
 
     // --- pyramid fusion ---
+    // The frames fused one channel at a time and composed by the options' method (maximum, weighted
+    // or depth-map stacking; edf_channel_fusion.h): one channel's fusion planes are held at a time.
+    // A plane that could not be had shows in memoryFailed(). Only the composite is kept afterwards.
+    void FuseAndCompose(const EdfOptions& options, const EdfFusionProgress& progress);
+    // Step by step, all three channels of a frame at once:
     void PreparePyramids();
     void SelectFrameMaximum(int frame);
     void AccumulateFrameWeighted(int frame);
@@ -103,6 +109,7 @@ private:
     // Frames may pass through the fusion passes only with a pyramid and within the frame count.
     bool FusionReady(int frame) const;
     void ClearFusionStateOnce(EdfFusionRule rule);
+    void KeepOnlyComposite();
 
     bool depthStack_;
     EdfFlag* runFlag_;

@@ -13,10 +13,9 @@ constexpr int kPyramidScratch = kPlaneScratch0 + 3;
 constexpr int kActivityLevel0 = kPlaneScratch0 + 4;
 constexpr int kActivityPacked = kPlaneScratch0 + 5;
 
-} // namespace
-
-void ForEachChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frame,
-                           const std::vector<int>& statePlanes, const EdfChannelPass& pass) {
+// Channels first .. last of the frame, each handed to the pass with the frame's activity.
+void ForChannelPyramids(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frame, int first,
+                        int last, const std::vector<int>& statePlanes, const EdfChannelPass& pass) {
     std::vector<int> ids = statePlanes;
     ids.insert(ids.begin(), frame);
     const EdfPlanePins pins(step.planes, ids);
@@ -29,8 +28,29 @@ void ForEachChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry&
     BuildActivityPyramid(cells, step.frame, pyramid, activity, step.workers);
     const EdfChannelPyramidPlanes detail{planes.BoundSigned(kDetailLevel0), planes.BoundSigned(kDetailPacked),
                                          planes.BoundSigned(kPyramidScratch)};
-    for (int c = 0; c < 3; ++c) {
+    for (int c = first; c <= last; ++c) {
         BuildChannelPyramid(cells, c, step.frame, pyramid, detail, step.workers);
         pass({c, activity.level0, activity.packed, detail.level0, detail.packed});
     }
+}
+
+} // namespace
+
+void ForEachChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frame,
+                           const std::vector<int>& statePlanes, const EdfChannelPass& pass) {
+    ForChannelPyramids(step, pyramid, frame, 0, 2, statePlanes, pass);
+}
+
+void ForOneChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frame,
+                          int channel, const std::vector<int>& statePlanes, const EdfChannelPass& pass) {
+    ForChannelPyramids(step, pyramid, frame, channel, channel, statePlanes, pass);
+}
+
+std::vector<int> EdfFramePyramidPlaneIds() {
+    return {kDetailLevel0, kDetailPacked, kPyramidScratch, kActivityLevel0, kActivityPacked};
+}
+
+std::int32_t* EdfSpareActivitySection(const EdfPlanePool& planes, const EdfPyramidGeometry& pyramid) {
+    std::int32_t* packed = planes.BoundSigned(kActivityPacked);
+    return packed != nullptr ? packed + pyramid.sectionSize : nullptr;
 }

@@ -24,3 +24,11 @@ using EdfChannelPass = std::function<void(const EdfChannelPyramids&)>;
 // Nothing happens when a plane cannot be had.
 void ForEachChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frame,
                            const std::vector<int>& statePlanes, const EdfChannelPass& pass);
+// The same for one channel only (0, 1, 2 for red, green, blue).
+void ForOneChannelPyramid(const EdfStepContext& step, const EdfPyramidGeometry& pyramid, int frame,
+                          int channel, const std::vector<int>& statePlanes, const EdfChannelPass& pass);
+// The work planes the pyramids are built in (scratch ids, edf_plane_pool.h).
+std::vector<int> EdfFramePyramidPlaneIds();
+// The frame's activity of levels 1 .. L fills the first section of its packed plane only: the second
+// section is free for a state of the same layout. Null while that plane has no buffer.
+std::int32_t* EdfSpareActivitySection(const EdfPlanePool& planes, const EdfPyramidGeometry& pyramid);

@@ -36,6 +36,14 @@ std::vector<int> EdfFusionPlaneIds(EdfFusionRule rule) {
     return ids;
 }
 
+std::vector<int> EdfOneChannelFusionPlaneIds(EdfFusionRule rule) {
+    std::vector<int> ids = {kPlaneLevel0Result, kPlanePackedResult};
+    if (KeepsLevel0Decisions(rule))
+        ids.push_back(kPlaneLevel0Decision);
+    ids.push_back(kPlaneLevel0Activity);
+    return ids;
+}
+
 std::vector<int> EdfFusionStepPlaneIds(EdfFusionRule rule) {
     std::vector<int> ids = EdfPlaneRange(kPlaneScratch0, kPlaneScratch0 + 5);
     for (int id : EdfFusionPlaneIds(rule))

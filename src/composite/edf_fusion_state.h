@@ -37,6 +37,9 @@ std::vector<int> EdfFusionPlaneIds(EdfFusionRule rule);
 std::vector<int> EdfFusionStepPlaneIds(EdfFusionRule rule);
 // Zeroes the rule's fusion planes before the first frame.
 void ClearFusionState(EdfPlanePool& planes, EdfFusionRule rule);
+// The fusion planes of one channel's state alone (those of red) but its packed activity, which
+// fusion channel by channel (edf_channel_fusion.h) keeps in a spare section of a work plane.
+std::vector<int> EdfOneChannelFusionPlaneIds(EdfFusionRule rule);
 
 // A frame's decision as the fusion planes store it: the frame in the high half, 1 in the low.
 constexpr std::int32_t EdfDecision(int frame) {

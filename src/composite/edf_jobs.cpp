@@ -45,36 +45,24 @@ private:
         report_(0, EDF_ERR_CANCELLED);
         return true;
     }
-    bool FramePasses(std::uint64_t base);
-    void Compose();
+    // The fusion passes and the compose; false when cancelled during the passes (reported).
+    bool FuseAndCompose(std::uint64_t base);
 
     EdfEngine& engine_;
     const EdfOptions& options_;
     const EdfReporter& report_;
 };
 
-bool StepsRunner::FramePasses(std::uint64_t base) {
-    engine_.PreparePyramids();
-    const std::uint64_t frames = std::uint64_t(engine_.frameCount());
-    for (std::uint64_t i = 0; i < frames; ++i) {
-        if (options_.method == Weighted)
-            engine_.AccumulateFrameWeighted(int(i));
-        else
-            engine_.SelectFrameMaximum(int(i));
-        if (Cancelled())
-            return false;
-        report_(0, std::int32_t(base + (kProgressPassesEnd - base) * i / frames));
-    }
-    return true;
-}
-
-void StepsRunner::Compose() {
-    if (options_.method == Weighted)
-        engine_.ComposePyramid(options_.pyramid, EdfFusionRule::Weighted);
-    else if (options_.method == DepthStack)
-        engine_.ComposeDepthStack(options_.depth);
-    else
-        engine_.ComposePyramid(options_.pyramid, EdfFusionRule::Maximum);
+bool StepsRunner::FuseAndCompose(std::uint64_t base) {
+    bool cancelled = false;
+    engine_.FuseAndCompose(options_, [&](int pass, int passes) {
+        cancelled = Cancelled();
+        if (!cancelled)
+            report_(0, std::int32_t(base + (kProgressPassesEnd - base) * std::uint64_t(pass) /
+                                               std::uint64_t(passes)));
+        return !cancelled;
+    });
+    return !cancelled;
 }
 
 bool StepsRunner::Run() {
@@ -94,9 +82,8 @@ bool StepsRunner::Run() {
         report_(std::uintptr_t(off), EDF_ERR_NOT_ALIGNED);
         return false;
     }
-    if (!FramePasses(base))
+    if (!FuseAndCompose(base))
         return false;
-    Compose();
     return !Cancelled();
 }
 

@@ -3,6 +3,7 @@
 #include "composite/edf_pyramid_expand.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -24,17 +25,21 @@ void LoadChannelLevel(const std::uint32_t* frameCells, int channel, const EdfFra
     pyramid.ReplicateBorders(level0, 0);
 }
 
+// Sums the five rows around each row per column first and then five of those column sums: the same
+// sums with a fifth of the additions.
 void BoxSmooth5x5(const std::int32_t* src, std::int32_t* dst, int w, int h, EdfWorkerPool& workers) {
     workers.Run(
         [&](int k, int N) {
+            std::vector<std::int32_t> columns(static_cast<std::size_t>(w));
+            std::int32_t* column = columns.data();
             for (int y = 2 + k; y <= h - 3; y += N) {
+                const std::int32_t* r = src + std::size_t(y - 2) * w;
+                for (int x = 0; x < w; ++x)
+                    column[x] = r[x] + r[x + w] + r[x + 2 * w] + r[x + 3 * w] + r[x + 4 * w];
                 std::int32_t* d = dst + std::size_t(y) * w;
                 for (int x = 2; x <= w - 3; ++x) {
-                    std::int32_t sum = 0;
-                    for (int dy = -2; dy <= 2; ++dy) {
-                        const std::int32_t* r = src + std::size_t(y + dy) * w + x;
-                        sum += r[-2] + r[-1] + r[0] + r[1] + r[2];
-                    }
+                    const std::int32_t sum =
+                        column[x - 2] + column[x - 1] + column[x] + column[x + 1] + column[x + 2];
                     d[x] = (sum + 12) / 25;
                 }
             }

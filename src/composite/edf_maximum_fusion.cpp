@@ -36,14 +36,11 @@ void Select(const EdfFusionLevel& level, std::int32_t record, bool firstFrame, b
 } // namespace
 
 void SelectMaximumCoefficients(const EdfPyramidGeometry& pyramid, const EdfFusionChannel& state, int frame,
-                               const EdfChannelPyramids& source, EdfWorkerPool& workers) {
+                               const EdfChannelPyramids& source, bool storeActivity, EdfWorkerPool& workers) {
     const std::int32_t record = EdfDecision(frame);
     const bool firstFrame = frame == 0;
-    // The channels share the best activity: each compares with the value before this frame, and
-    // the last one stores the new value.
-    const bool updateActivity = source.channel == 2;
     ForEachFusionLevel(pyramid, state, source, workers, [&](const EdfFusionLevel& level, int k, int N) {
-        Select(level, record, firstFrame, updateActivity, k, N);
+        Select(level, record, firstFrame, storeActivity, k, N);
     });
 }
 

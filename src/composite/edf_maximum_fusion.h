@@ -12,9 +12,10 @@
 #include "composite/edf_pyramid_geometry.h"
 #include "composite/edf_worker_pool.h"
 
-// Folds one channel of frame `frame` into the fusion state.
+// Folds one channel of frame `frame` into the fusion state. The best activity is compared before it
+// is stored: channels sharing one activity state store it with the last channel only.
 void SelectMaximumCoefficients(const EdfPyramidGeometry& pyramid, const EdfFusionChannel& state, int frame,
-                               const EdfChannelPyramids& source, EdfWorkerPool& workers);
+                               const EdfChannelPyramids& source, bool storeActivity, EdfWorkerPool& workers);
 void CollapseMaximumChannel(const EdfPyramidGeometry& pyramid, const EdfFusionChannel& state,
                             const EdfCollapsePlanes& planes, const EdfPyramidOptions& options,
                             EdfWorkerPool& workers);

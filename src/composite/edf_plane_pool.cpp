@@ -54,7 +54,7 @@ int EdfPlanePool::AllocateUnusedBuffer() {
 
 int EdfPlanePool::FindFreeBuffer() const {
     for (std::size_t i = 0; i < buffers_.size(); ++i)
-        if (buffers_[i].id < 0)
+        if (!buffers_[i].unallocated && buffers_[i].id < 0)
             return int(i);
     return -1;
 }
@@ -84,12 +84,13 @@ int EdfPlanePool::EvictOldest() {
     return -1;
 }
 
+// A buffer that is allocated and unbound is reused before memory is asked for.
 int EdfPlanePool::FindBuffer() {
-    const int allocated = AllocateUnusedBuffer();
-    if (allocated != -2)
-        return allocated;
     const int free = FindFreeBuffer();
-    return free >= 0 ? free : EvictOldest();
+    if (free >= 0)
+        return free;
+    const int allocated = AllocateUnusedBuffer();
+    return allocated != -2 ? allocated : EvictOldest();
 }
 
 // Work planes age upwards from 0 with every acquisition, frame planes downwards from the top.
@@ -139,6 +140,25 @@ void EdfPlanePool::ReleaseKept(int id) {
         return;
     Release(id);
     slots_[id].kept = true;
+}
+
+void EdfPlanePool::Discard(int id) {
+    if (id < 0 || id >= kPlaneCount)
+        return;
+    PlaneSlot& s = slots_[id];
+    if (s.buffer == nullptr || s.hold != 0)
+        return;
+    buffers_[std::size_t(s.index)].id = -1;
+    s = PlaneSlot{};
+}
+
+void EdfPlanePool::FreeUnboundBuffers() {
+    for (PlaneBuffer& b : buffers_)
+        if (!b.unallocated && b.id < 0) {
+            b.block.reset();
+            b.cells = nullptr;
+            b.unallocated = true;
+        }
 }
 
 void EdfPlanePool::FreeAll() {

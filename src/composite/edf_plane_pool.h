@@ -1,9 +1,9 @@
 #pragma once
 // The engine's plane pool: every plane the engine uses has an id (frames 0..511, work planes from
-// 512 on) and is bound to one of a fixed number of buffers when first acquired. When every buffer
-// is bound, the unheld plane of the largest age goes: first among planes not marked kept, then
-// among kept ones. Work planes age upwards from 0 with every acquisition, frame planes downwards
-// from the top; loaded frames are kept.
+// 512 on) and is bound to one of a fixed number of buffers when first acquired: a buffer a discarded
+// plane left first, else a buffer not yet allocated. When every buffer is bound, the unheld plane of
+// the largest age goes: first among planes not marked kept, then among kept ones. Work planes age upwards
+// from 0 with every acquisition, frame planes downwards from the top; loaded frames are kept.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,7 @@ enum EdfPlaneId : int {
     kPlaneFftRed = 517,
     kPlaneFftGreen = 518,
     kPlaneFftBlue = 519,
+    kPlaneDepthVotes = 520, // the channels' depth votes while fusion goes channel by channel
     kPlaneMask = 523,
     // Fusion state carried from frame to frame, one plane per channel (red, green, blue). The
     // maximum rule keeps the best coefficient, the frame that gave it (decision) and the activity
@@ -46,6 +47,13 @@ public:
     void Release(int id);
     // Releases and marks the plane as holding data worth keeping.
     void ReleaseKept(int id);
+    // Unbinds an unheld plane and lets its content go: its buffer serves the next plane acquired,
+    // so a step that is done with a plane gives its memory to the next step instead of the system
+    // giving that step more.
+    void Discard(int id);
+    // Gives the memory of the buffers no plane is bound to back: for the steps after a larger one,
+    // so that memory of their own (not from the pool) does not come on top of it.
+    void FreeUnboundBuffers();
     void FreeAll();
 
     // The buffer a plane is bound to (no hold taken): for planes a step has pinned.

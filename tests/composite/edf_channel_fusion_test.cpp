@@ -1,0 +1,84 @@
+// Fusion one colour channel at a time, the jobs' route (edf_channel_fusion.h), against fusing all
+// three channels of each frame together, the engine's step-by-step route: the composites must be
+// the same byte for byte for every pyramid method, with gains that reach every level. And the plane
+// pool that lets the channel route hold less: a discarded plane's buffer serves the next plane.
+
+#include "edf_scenes.h"
+
+#include "composite/edf_plane_pool.h"
+#include "composite/edf_service.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace edftest;
+
+namespace {
+
+struct RouteCase {
+    EdfMethod method;
+    EdfParams params;
+};
+
+class EdfChannelFusion : public ::testing::TestWithParam<RouteCase> {};
+
+} // namespace
+
+TEST_P(EdfChannelFusion, SameCompositeAsAllChannelsTogether) {
+    const RouteCase c = GetParam();
+    cv::Mat depth(70, 90, CV_32F);
+    for (int y = 0; y < depth.rows; ++y)
+        for (int x = 0; x < depth.cols; ++x)
+            depth.at<float>(y, x) = 3.0f * float(x) / float(depth.cols - 1);
+    const auto frames = FocusStack(SharpPattern(90, 70, 7), depth, 4, 1.2);
+    const PackedDib together = RunEngine(frames, c.method, 0, c.params, 0);
+    ASSERT_TRUE(together);
+
+    std::vector<const std::uint8_t*> bits;
+    for (const PackedDib& f : frames)
+        bits.push_back(f.bits());
+    PackedDib byChannel = PackedDib::Create(90, 70, 24);
+    EdfRunFlag.store(1);
+    edf_run_buffer_job(bits.data(), bits.size(), 90, 70, byChannel.bits(),
+                       edf_method_word(c.method, EdfAlignNone), c.params, nullptr, 0);
+    ASSERT_EQ(byChannel.size(), together.size());
+    EXPECT_EQ(std::memcmp(byChannel.bits(), together.bits(), together.size() - 40), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, EdfChannelFusion,
+                         ::testing::Values(RouteCase{Maximum, EdfParams{{100, 100, 100}}},
+                                           RouteCase{Maximum, EdfParams{{120, 160, 70}}},
+                                           RouteCase{Weighted, EdfParams{{100, 100, 100}}},
+                                           RouteCase{Weighted, EdfParams{{90, 150, 130}}},
+                                           RouteCase{DepthStack, EdfParams{{3, 2, 300, 700, 3, 10}}}));
+
+TEST(EdfPlanePool, DiscardedPlanesBufferServesTheNextPlane) {
+    EdfPlanePool pool;
+    pool.Reset(3, 64);
+    std::uint32_t* cells[3] = {};
+    for (int id = 0; id < 3; ++id) {
+        cells[id] = pool.Acquire(id);
+        ASSERT_NE(cells[id], nullptr);
+        pool.ReleaseKept(id);
+    }
+    // A held plane stays bound; an unheld one lets its buffer go to the next plane, evicting none.
+    pool.Acquire(2);
+    pool.Discard(2);
+    EXPECT_TRUE(pool.hasBuffer(2));
+    pool.ReleaseKept(2);
+    pool.Discard(1);
+    EXPECT_FALSE(pool.hasBuffer(1));
+    EXPECT_EQ(pool.Acquire(kPlaneScratch0), cells[1]);
+    pool.ReleaseKept(kPlaneScratch0);
+    EXPECT_TRUE(pool.hasBuffer(0));
+    EXPECT_TRUE(pool.hasBuffer(2));
+    // With its memory given back, the buffer is allocated again when a plane needs it.
+    pool.Discard(kPlaneScratch0);
+    pool.FreeUnboundBuffers();
+    EXPECT_NE(pool.Acquire(kPlaneScratch0 + 1), nullptr);
+    pool.ReleaseKept(kPlaneScratch0 + 1);
+    EXPECT_TRUE(pool.hasBuffer(0));
+    EXPECT_TRUE(pool.hasBuffer(2));
+    EXPECT_FALSE(pool.memoryFailed());
+}
