@@ -22,13 +22,20 @@ inline void source_of(Turn turn, int x, int y, int W, int H, int& sx, int& sy) {
     }
 }
 
-// Whole-byte pixels, in tiles so that both images are walked with a small cache footprint.
+// Whole-byte pixels, in tiles so that both images are walked with a small cache footprint. Along a
+// result row the source pixel moves by one stored row: down the block for a quarter turn, up it for
+// three quarters.
 template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst) {
     const int W = src.width(), H = src.height();
     const int dw = dst.width(), dh = dst.height();
     const std::uint8_t* sbits = src.bits();
     std::uint8_t* dbits = dst.bits();
     const std::size_t sstride = src.stride(), dstride = dst.stride();
+    const std::ptrdiff_t step = T == Turn::Quarter ? std::ptrdiff_t(sstride) : -std::ptrdiff_t(sstride);
+    // Three-byte pixels are copied four bytes at a time, the fourth byte overwritten by the next
+    // pixel; the last pixel of a result row, and a stretch that reads the block's last pixel (whose
+    // fourth byte may lie past the block), copy three.
+    const std::uint8_t* blockEnd = sbits + sstride * std::size_t(H);
     constexpr int kTile = 64;
     const int tilesY = (dh + kTile - 1) / kTile;
     dibx::parallel_for(
@@ -39,17 +46,24 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
                 for (int x0 = 0; x0 < dw; x0 += kTile) {
                     const int x1 = std::min(dw, x0 + kTile);
                     for (int y = y0; y < y1; ++y) {
-                        std::uint8_t* d = dbits + std::size_t(dh - 1 - y) * dstride;
-                        for (int x = x0; x < x1; ++x) {
-                            int sx = 0, sy = 0;
-                            source_of(T, x, y, W, H, sx, sy);
-                            const std::uint8_t* s =
-                                sbits + std::size_t(H - 1 - sy) * sstride + std::size_t(sx) * Bpp;
-                            if constexpr (Bpp == 3) {
-                                d[3 * x] = s[0], d[3 * x + 1] = s[1], d[3 * x + 2] = s[2];
-                            } else {
-                                d[x] = s[0];
-                            }
+                        std::uint8_t* d = dbits + std::size_t(dh - 1 - y) * dstride + std::size_t(x0) * Bpp;
+                        int sx = 0, sy = 0;
+                        source_of(T, x0, y, W, H, sx, sy);
+                        const std::uint8_t* s =
+                            sbits + std::size_t(H - 1 - sy) * sstride + std::size_t(sx) * Bpp;
+                        if constexpr (Bpp == 3) {
+                            const std::uint8_t* lastRead = s + step * (x1 - 1 - x0);
+                            const bool wide = blockEnd - std::max(s, lastRead) >= 4;
+                            int x = x0;
+                            if (wide)
+                                for (const int wideEnd = x1 == dw ? x1 - 1 : x1; x < wideEnd;
+                                     ++x, s += step, d += 3)
+                                    std::memcpy(d, s, 4);
+                            for (; x < x1; ++x, s += step, d += 3)
+                                std::memcpy(d, s, 3);
+                        } else {
+                            for (int x = x0; x < x1; ++x, s += step)
+                                *d++ = *s;
                         }
                     }
                 }
