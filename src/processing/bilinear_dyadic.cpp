@@ -11,6 +11,7 @@
 
 #include "processing/bilinear_scale.h"
 #include "processing/dib_support.h"
+#include "processing/prefault.h"
 #include "processing/worker_pool.h"
 
 #include <algorithm>
@@ -196,6 +197,7 @@ bool bilinear_scale24_dyadic(const PackedDib& src, PackedDib& dst) {
     const auto whole = std::uint16_t(1u << rows->places);
     const std::size_t bytes = 3 * std::size_t(dst.width());
     for_row_parts(dst.height(), [&](int firstRow, int lastRow) {
+        prefault_for_writing(dst.row(firstRow), dst.stride() * std::size_t(lastRow - firstRow));
         WeighedRows weighed(src, *columns);
         for (int i = firstRow; i < lastRow; ++i) {
             const BilinearNeighbours& n = rows->neighbours[std::size_t(i)];

@@ -1,6 +1,9 @@
 #include "processing/dib_geometry.h"
 
+#include "processing/prefault.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -22,6 +25,35 @@ inline void source_of(Turn turn, int x, int y, int W, int H, int& sx, int& sy) {
     }
 }
 
+// count pixels from s, s + step, ... to d, d + 3, ...; the first `wide` copy four bytes, the fourth
+// overwritten by the next pixel. (Arguments by value: the compiler need not reload them after
+// each byte store.)
+void copy_pixels3(const std::uint8_t* s, std::ptrdiff_t step, std::uint8_t* d, int count, int wide) {
+    const std::ptrdiff_t step2 = 2 * step, step3 = 3 * step, step4 = 4 * step;
+    int x = 0;
+    // Four at a time: the loads are independent of the stores, which go in order.
+    for (; x + 4 <= wide; x += 4, s += step4, d += 12) {
+        std::uint32_t p0, p1, p2, p3;
+        std::memcpy(&p0, s, 4);
+        std::memcpy(&p1, s + step, 4);
+        std::memcpy(&p2, s + step2, 4);
+        std::memcpy(&p3, s + step3, 4);
+        std::memcpy(d, &p0, 4);
+        std::memcpy(d + 3, &p1, 4);
+        std::memcpy(d + 6, &p2, 4);
+        std::memcpy(d + 9, &p3, 4);
+    }
+    for (; x < wide; ++x, s += step, d += 3)
+        std::memcpy(d, s, 4);
+    for (; x < count; ++x, s += step, d += 3)
+        std::memcpy(d, s, 3);
+}
+
+void copy_pixels1(const std::uint8_t* s, std::ptrdiff_t step, std::uint8_t* d, int count) {
+    for (int x = 0; x < count; ++x, s += step)
+        d[x] = *s;
+}
+
 // Whole-byte pixels, in tiles so that both images are walked with a small cache footprint. Along a
 // result row the source pixel moves by one stored row: down the block for a quarter turn, up it for
 // three quarters.
@@ -41,6 +73,10 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
     dibx::parallel_for(
         tilesY,
         [&](std::int64_t first, std::int64_t last) {
+            // Result rows y0 ... y1 - 1 are stored rows dh - y1 ... dh - 1 - y0.
+            const int top = int(first) * kTile, bottom = std::min(dh, int(last) * kTile);
+            prefault_for_writing(dbits + std::size_t(dh - bottom) * dstride,
+                                 std::size_t(bottom - top) * dstride);
             for (std::int64_t ty = first; ty < last; ++ty) {
                 const int y0 = int(ty) * kTile, y1 = std::min(dh, y0 + kTile);
                 for (int x0 = 0; x0 < dw; x0 += kTile) {
@@ -54,16 +90,10 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
                         if constexpr (Bpp == 3) {
                             const std::uint8_t* lastRead = s + step * (x1 - 1 - x0);
                             const bool wide = blockEnd - std::max(s, lastRead) >= 4;
-                            int x = x0;
-                            if (wide)
-                                for (const int wideEnd = x1 == dw ? x1 - 1 : x1; x < wideEnd;
-                                     ++x, s += step, d += 3)
-                                    std::memcpy(d, s, 4);
-                            for (; x < x1; ++x, s += step, d += 3)
-                                std::memcpy(d, s, 3);
+                            const int count = x1 - x0;
+                            copy_pixels3(s, step, d, count, wide ? (x1 == dw ? count - 1 : count) : 0);
                         } else {
-                            for (int x = x0; x < x1; ++x, s += step)
-                                *d++ = *s;
+                            copy_pixels1(s, step, d, x1 - x0);
                         }
                     }
                 }
@@ -76,6 +106,7 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
 template <int Bpp> void half_turn_bytes(const PackedDib& src, PackedDib& dst) {
     const int W = src.width(), H = src.height();
     dibx::parallel_for(H, [&](std::int64_t first, std::int64_t last) {
+        prefault_for_writing(dst.row(int(first)), dst.stride() * std::size_t(last - first));
         for (std::int64_t y = first; y < last; ++y) {
             const std::uint8_t* s = src.row(int(H - 1 - y));
             std::uint8_t* d = dst.row(int(y));
