@@ -11,8 +11,7 @@
 
 #include "processing/bilinear_scale.h"
 #include "processing/dib_support.h"
-#include "processing/prefault.h"
-#include "processing/worker_pool.h"
+#include "processing/row_parts.h"
 
 #include <algorithm>
 #include <array>
@@ -171,18 +170,6 @@ private:
     std::array<Slot, 2> slots_;
 };
 
-// fn(first, last) over [0, rows) in parts on the processing threads. Several parts a thread: on a busy
-// machine a thread that falls behind leaves the parts it has not started to the others.
-void for_row_parts(int rows, const std::function<void(int, int)>& fn) {
-    const int threads = std::max(1, dib_thread_count());
-    const int partRows = std::max(16, (rows + 4 * threads - 1) / (4 * threads));
-    const int parts = (rows + partRows - 1) / partRows;
-    dibx::run_parts(parts, threads - 1, [&](std::int64_t p) {
-        const int first = int(p) * partRows;
-        fn(first, std::min(rows, first + partRows));
-    });
-}
-
 } // namespace
 
 bool bilinear_scale24_dyadic(const PackedDib& src, PackedDib& dst) {
@@ -196,8 +183,7 @@ bool bilinear_scale24_dyadic(const PackedDib& src, PackedDib& dst) {
     const int scale = kMostPlaces - columns->places - rows->places;
     const auto whole = std::uint16_t(1u << rows->places);
     const std::size_t bytes = 3 * std::size_t(dst.width());
-    for_row_parts(dst.height(), [&](int firstRow, int lastRow) {
-        prefault_for_writing(dst.row(firstRow), dst.stride() * std::size_t(lastRow - firstRow));
+    fill_rows_in_parts(dst, [&](int firstRow, int lastRow) {
         WeighedRows weighed(src, *columns);
         for (int i = firstRow; i < lastRow; ++i) {
             const BilinearNeighbours& n = rows->neighbours[std::size_t(i)];

@@ -9,6 +9,7 @@
 
 #include "processing/bilinear_dyadic.h"
 #include "processing/dib_support.h"
+#include "processing/row_parts.h"
 
 #include <algorithm>
 #include <array>
@@ -145,16 +146,16 @@ void bilinear_scale24(const PackedDib& src, PackedDib& dst) {
     const Columns columns = columns_of(src.width(), W);
     const float stepY = float(hs) / float(H);
     const std::size_t n = std::size_t(W);
-    dibx::parallel_for(H, [&](std::int64_t firstRow, std::int64_t lastRow) {
+    fill_rows_in_parts(dst, [&](int firstRow, int lastRow) {
         RowCache cache(src, columns);
         std::vector<std::uint32_t> pixels(n);
-        for (std::int64_t i = firstRow; i < lastRow; ++i) {
+        for (int i = firstRow; i < lastRow; ++i) {
             const BilinearNeighbours rows = bilinear_neighbours(stepY * float(i), hs);
             const GatheredRow& r0 = cache.get(rows.first, rows.second);
             const GatheredRow& r1 = cache.get(rows.second, rows.first);
             blend(r0.first.data(), r1.first.data(), r0.second.data(), r1.second.data(),
                   columns.toFirst.data(), columns.toSecond.data(), rows.fraction, pixels.data(), n);
-            store_row(pixels.data(), dst.row(int(i)), n);
+            store_row(pixels.data(), dst.row(i), n);
         }
     });
 }
