@@ -185,7 +185,9 @@ bool bilinear_scale24_dyadic(const PackedDib& src, PackedDib& dst) {
     const std::size_t bytes = 3 * std::size_t(dst.width());
     fill_rows_in_parts(dst, [&](int firstRow, int lastRow) {
         WeighedRows weighed(src, *columns);
+        RowsFaultedAhead ahead(dst, lastRow);
         for (int i = firstRow; i < lastRow; ++i) {
+            ahead.before(i);
             const BilinearNeighbours& n = rows->neighbours[std::size_t(i)];
             const std::uint16_t toSecond = rows->toSecond[std::size_t(i)];
             const std::uint16_t* h0 = weighed.get(n.first, n.second);

@@ -149,7 +149,9 @@ void bilinear_scale24(const PackedDib& src, PackedDib& dst) {
     fill_rows_in_parts(dst, [&](int firstRow, int lastRow) {
         RowCache cache(src, columns);
         std::vector<std::uint32_t> pixels(n);
+        RowsFaultedAhead ahead(dst, lastRow);
         for (int i = firstRow; i < lastRow; ++i) {
+            ahead.before(i);
             const BilinearNeighbours rows = bilinear_neighbours(stepY * float(i), hs);
             const GatheredRow& r0 = cache.get(rows.first, rows.second);
             const GatheredRow& r1 = cache.get(rows.second, rows.first);

@@ -1,6 +1,7 @@
 #include "processing/dib_geometry.h"
 
 #include "processing/prefault.h"
+#include "processing/row_parts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -73,12 +74,10 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
     dibx::parallel_for(
         tilesY,
         [&](std::int64_t first, std::int64_t last) {
-            // Result rows y0 ... y1 - 1 are stored rows dh - y1 ... dh - 1 - y0.
-            const int top = int(first) * kTile, bottom = std::min(dh, int(last) * kTile);
-            prefault_for_writing(dbits + std::size_t(dh - bottom) * dstride,
-                                 std::size_t(bottom - top) * dstride);
             for (std::int64_t ty = first; ty < last; ++ty) {
                 const int y0 = int(ty) * kTile, y1 = std::min(dh, y0 + kTile);
+                // Result rows y0 ... y1 - 1 are stored rows dh - y1 ... dh - 1 - y0.
+                prefault_for_writing(dbits + std::size_t(dh - y1) * dstride, std::size_t(y1 - y0) * dstride);
                 for (int x0 = 0; x0 < dw; x0 += kTile) {
                     const int x1 = std::min(dw, x0 + kTile);
                     for (int y = y0; y < y1; ++y) {
@@ -106,8 +105,9 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
 template <int Bpp> void half_turn_bytes(const PackedDib& src, PackedDib& dst) {
     const int W = src.width(), H = src.height();
     dibx::parallel_for(H, [&](std::int64_t first, std::int64_t last) {
-        prefault_for_writing(dst.row(int(first)), dst.stride() * std::size_t(last - first));
+        RowsFaultedAhead ahead(dst, int(last));
         for (std::int64_t y = first; y < last; ++y) {
+            ahead.before(int(y));
             const std::uint8_t* s = src.row(int(H - 1 - y));
             std::uint8_t* d = dst.row(int(y));
             for (int x = 0; x < W; ++x) {
