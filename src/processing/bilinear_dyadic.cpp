@@ -43,6 +43,8 @@ struct Columns {
     std::vector<std::uint16_t> toFirst, toSecond;
     std::size_t wholeWords = 0; // leading columns whose neighbours are not the last pixel
     bool readsSecond = false;   // some column weighs its second neighbour
+    bool adjacent = false;      // every second neighbour is the pixel after the first
+    std::size_t pairWords = 0;  // leading columns whose first neighbour lies before the last two pixels
 };
 
 std::optional<Columns> columns_of(int sourceWidth, int width) {
@@ -59,6 +61,7 @@ std::optional<Columns> columns_of(int sourceWidth, int width) {
     }
     Columns c;
     c.places = places;
+    c.adjacent = sourceWidth > 1;
     const std::size_t n = found.size();
     c.first.resize(n);
     c.second.resize(n);
@@ -74,6 +77,8 @@ std::optional<Columns> columns_of(int sourceWidth, int width) {
             c.toFirst[3 * j + k] = std::uint16_t((1u << places) - toSecond);
         }
         c.readsSecond = c.readsSecond || toSecond != 0;
+        if (f.first + 2 < sourceWidth)
+            c.pairWords = j + 1;
         if (f.second < sourceWidth - 1)
             c.wholeWords = j + 1;
     }
@@ -105,15 +110,49 @@ std::optional<Rows> rows_of(int sourceHeight, int height, int most) {
 // The bytes of every output column's neighbour pixel in one source row, three per column. Columns
 // before the row's last pixel are copied four bytes at a time (the fourth overwritten by the next
 // column); the last pixel's fourth byte may lie past the block, so the columns that reach it copy three.
-void gather(const std::uint8_t* s, const std::vector<std::int32_t>& offsets, std::size_t wholeWords,
+// (Plain pointers: the compiler need not reload a vector's after each byte store.)
+void gather(const std::uint8_t* s, const std::int32_t* offsets, std::size_t n, std::size_t wholeWords,
             std::uint8_t* out) {
-    const std::size_t n = offsets.size();
     std::size_t j = 0;
-#pragma GCC unroll 8
-    for (; j < wholeWords; ++j)
-        std::memcpy(out + 3 * j, s + offsets[j], 4);
-    for (; j < n; ++j)
-        std::memcpy(out + 3 * j, s + offsets[j], 3);
+    // Four at a time, the loads ahead of the stores, which go in order.
+    for (; j + 4 <= wholeWords; j += 4, out += 12) {
+        std::uint32_t p0, p1, p2, p3;
+        std::memcpy(&p0, s + offsets[j], 4);
+        std::memcpy(&p1, s + offsets[j + 1], 4);
+        std::memcpy(&p2, s + offsets[j + 2], 4);
+        std::memcpy(&p3, s + offsets[j + 3], 4);
+        std::memcpy(out, &p0, 4);
+        std::memcpy(out + 3, &p1, 4);
+        std::memcpy(out + 6, &p2, 4);
+        std::memcpy(out + 9, &p3, 4);
+    }
+    for (; j < wholeWords; ++j, out += 3)
+        std::memcpy(out, s + offsets[j], 4);
+    for (; j < n; ++j, out += 3)
+        std::memcpy(out, s + offsets[j], 3);
+}
+
+// Both neighbours of every column at once, where the second is the pixel after the first: eight
+// bytes read hold the two. Columns whose first neighbour is one of the row's last two pixels copy
+// three bytes of each, as the block may end within eight bytes of them.
+void gather_pairs(const std::uint8_t* s, const std::int32_t* offsets, std::size_t n, std::size_t pairWords,
+                  std::uint8_t* first, std::uint8_t* second) {
+    std::size_t j = 0;
+    for (; j + 2 <= pairWords; j += 2, first += 6, second += 6) {
+        std::uint64_t p0, p1;
+        std::memcpy(&p0, s + offsets[j], 8);
+        std::memcpy(&p1, s + offsets[j + 1], 8);
+        const auto a0 = std::uint32_t(p0), b0 = std::uint32_t(p0 >> 24);
+        const auto a1 = std::uint32_t(p1), b1 = std::uint32_t(p1 >> 24);
+        std::memcpy(first, &a0, 4);
+        std::memcpy(first + 3, &a1, 4);
+        std::memcpy(second, &b0, 4);
+        std::memcpy(second + 3, &b1, 4);
+    }
+    for (; j < n; ++j, first += 3, second += 3) {
+        std::memcpy(first, s + offsets[j], 3);
+        std::memcpy(second, s + offsets[j] + 3, 3);
+    }
 }
 
 DIB_VECTOR_CLONES void weigh_pairs(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
@@ -147,11 +186,16 @@ public:
         const std::size_t bytes = 3 * columns_.first.size();
         slot.sums.resize(bytes);
         const std::uint8_t* s = src_.row(row);
-        gather(s, columns_.first, columns_.wholeWords, first_.data());
-        const std::uint8_t* second = first_.data(); // weighed by nothing unless read
-        if (columns_.readsSecond) {
-            gather(s, columns_.second, columns_.wholeWords, second_.data());
-            second = second_.data();
+        const Columns& c = columns_;
+        const std::uint8_t* second = second_.data();
+        if (!c.readsSecond) {
+            gather(s, c.first.data(), c.first.size(), c.wholeWords, first_.data());
+            second = first_.data(); // weighed by nothing
+        } else if (c.adjacent) {
+            gather_pairs(s, c.first.data(), c.first.size(), c.pairWords, first_.data(), second_.data());
+        } else {
+            gather(s, c.first.data(), c.first.size(), c.wholeWords, first_.data());
+            gather(s, c.second.data(), c.second.size(), c.wholeWords, second_.data());
         }
         weigh_pairs(first_.data(), second, columns_.toFirst.data(), columns_.toSecond.data(),
                     slot.sums.data(), bytes);
