@@ -104,16 +104,19 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
 // A half turn is every row reversed, rows in reverse order: sequential on both sides.
 template <int Bpp> void half_turn_bytes(const PackedDib& src, PackedDib& dst) {
     const int W = src.width(), H = src.height();
+    const std::uint8_t* blockEnd = src.bits() + src.stride() * std::size_t(H);
     dibx::parallel_for(H, [&](std::int64_t first, std::int64_t last) {
         RowsFaultedAhead ahead(dst, int(last));
         for (std::int64_t y = first; y < last; ++y) {
             ahead.before(int(y));
-            const std::uint8_t* s = src.row(int(H - 1 - y));
+            // From the source row's last pixel backwards.
+            const std::uint8_t* s = src.row(int(H - 1 - y)) + std::size_t(W - 1) * Bpp;
             std::uint8_t* d = dst.row(int(y));
-            for (int x = 0; x < W; ++x) {
-                const std::uint8_t* p = s + std::size_t(W - 1 - x) * Bpp;
-                for (int c = 0; c < Bpp; ++c)
-                    d[std::size_t(x) * Bpp + std::size_t(c)] = p[c];
+            if constexpr (Bpp == 3) {
+                // Four-byte copies as in the quarter turns; the last pixel of the block reads three.
+                copy_pixels3(s, -3, d, W, blockEnd - s >= 4 ? W - 1 : 0);
+            } else {
+                copy_pixels1(s, -1, d, W);
             }
         }
     });
