@@ -26,9 +26,9 @@ inline void source_of(Turn turn, int x, int y, int W, int H, int& sx, int& sy) {
     }
 }
 
-// count pixels from s, s + step, ... to d, d + 3, ...; the first `wide` copy four bytes, the fourth
-// overwritten by the next pixel. (Arguments by value: the compiler need not reload them after
-// each byte store.)
+// Copies `count` pixels from s, s + step, ... to d, d + 3, ...; the first `wide` copy four bytes,
+// the fourth overwritten by the next pixel. (Arguments by value: the compiler need not reload them
+// after each byte store.)
 void copy_pixels3(const std::uint8_t* s, std::ptrdiff_t step, std::uint8_t* d, int count, int wide) {
     const std::ptrdiff_t step2 = 2 * step, step3 = 3 * step, step4 = 4 * step;
     int x = 0;
@@ -50,6 +50,7 @@ void copy_pixels3(const std::uint8_t* s, std::ptrdiff_t step, std::uint8_t* d, i
         std::memcpy(d, s, 3);
 }
 
+// The same for one-byte pixels.
 void copy_pixels1(const std::uint8_t* s, std::ptrdiff_t step, std::uint8_t* d, int count) {
     for (int x = 0; x < count; ++x, s += step)
         d[x] = *s;
