@@ -7,26 +7,22 @@
 
 #include "processing/bilinear_scale.h"
 
+#include "processing/bilinear_dyadic.h"
 #include "processing/dib_support.h"
+#include "processing/row_parts.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// The two neighbours along one side of a position and the fraction towards the second.
-struct Neighbours {
-    int first, second;
-    float fraction;
-};
-
-Neighbours neighbours_of(float position, int size) {
+BilinearNeighbours bilinear_neighbours(float position, int size) {
     const int p = int(position);
     const int first = std::max(0, std::min(std::clamp(p, 0, size), size - 2));
     return {first, std::min(first + 1, size - 1), position - float(p)};
 }
+
+namespace {
 
 struct Columns {
     std::vector<int> first, second;       // byte offsets of the neighbours
@@ -38,7 +34,7 @@ Columns columns_of(int sourceWidth, int width) {
     Columns c;
     const float step = float(sourceWidth) / float(width);
     for (int j = 0; j < width; ++j) {
-        const Neighbours n = neighbours_of(step * float(j), sourceWidth);
+        const BilinearNeighbours n = bilinear_neighbours(step * float(j), sourceWidth);
         c.first.push_back(3 * n.first);
         c.second.push_back(3 * n.second);
         c.toSecond.push_back(n.fraction);
@@ -144,20 +140,24 @@ void store_row(const std::uint32_t* pixels, std::uint8_t* d, std::size_t n) {
 } // namespace
 
 void bilinear_scale24(const PackedDib& src, PackedDib& dst) {
+    if (bilinear_scale24_dyadic(src, dst))
+        return;
     const int hs = src.height(), W = dst.width(), H = dst.height();
     const Columns columns = columns_of(src.width(), W);
     const float stepY = float(hs) / float(H);
     const std::size_t n = std::size_t(W);
-    dibx::parallel_for(H, [&](std::int64_t firstRow, std::int64_t lastRow) {
+    fill_rows_in_parts(dst, [&](int firstRow, int lastRow) {
         RowCache cache(src, columns);
         std::vector<std::uint32_t> pixels(n);
-        for (std::int64_t i = firstRow; i < lastRow; ++i) {
-            const Neighbours rows = neighbours_of(stepY * float(i), hs);
+        RowsFaultedAhead ahead(dst, lastRow);
+        for (int i = firstRow; i < lastRow; ++i) {
+            ahead.before(i);
+            const BilinearNeighbours rows = bilinear_neighbours(stepY * float(i), hs);
             const GatheredRow& r0 = cache.get(rows.first, rows.second);
             const GatheredRow& r1 = cache.get(rows.second, rows.first);
             blend(r0.first.data(), r1.first.data(), r0.second.data(), r1.second.data(),
                   columns.toFirst.data(), columns.toSecond.data(), rows.fraction, pixels.data(), n);
-            store_row(pixels.data(), dst.row(int(i)), n);
+            store_row(pixels.data(), dst.row(i), n);
         }
     });
 }

@@ -1,6 +1,10 @@
 #include "processing/dib_geometry.h"
 
+#include "processing/prefault.h"
+#include "processing/row_parts.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -22,13 +26,50 @@ inline void source_of(Turn turn, int x, int y, int W, int H, int& sx, int& sy) {
     }
 }
 
-// Whole-byte pixels, in tiles so that both images are walked with a small cache footprint.
+// Copies `count` pixels from s, s + step, ... to d, d + 3, ...; the first `wide` copy four bytes,
+// the fourth overwritten by the next pixel. (Arguments by value: the compiler need not reload them
+// after each byte store.)
+void copy_pixels3(const std::uint8_t* s, std::ptrdiff_t step, std::uint8_t* d, int count, int wide) {
+    const std::ptrdiff_t step2 = 2 * step, step3 = 3 * step, step4 = 4 * step;
+    int x = 0;
+    // Four at a time: the loads are independent of the stores, which go in order.
+    for (; x + 4 <= wide; x += 4, s += step4, d += 12) {
+        std::uint32_t p0, p1, p2, p3;
+        std::memcpy(&p0, s, 4);
+        std::memcpy(&p1, s + step, 4);
+        std::memcpy(&p2, s + step2, 4);
+        std::memcpy(&p3, s + step3, 4);
+        std::memcpy(d, &p0, 4);
+        std::memcpy(d + 3, &p1, 4);
+        std::memcpy(d + 6, &p2, 4);
+        std::memcpy(d + 9, &p3, 4);
+    }
+    for (; x < wide; ++x, s += step, d += 3)
+        std::memcpy(d, s, 4);
+    for (; x < count; ++x, s += step, d += 3)
+        std::memcpy(d, s, 3);
+}
+
+// The same for one-byte pixels.
+void copy_pixels1(const std::uint8_t* s, std::ptrdiff_t step, std::uint8_t* d, int count) {
+    for (int x = 0; x < count; ++x, s += step)
+        d[x] = *s;
+}
+
+// Whole-byte pixels, in tiles so that both images are walked with a small cache footprint. Along a
+// result row the source pixel moves by one stored row: down the block for a quarter turn, up it for
+// three quarters.
 template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst) {
     const int W = src.width(), H = src.height();
     const int dw = dst.width(), dh = dst.height();
     const std::uint8_t* sbits = src.bits();
     std::uint8_t* dbits = dst.bits();
     const std::size_t sstride = src.stride(), dstride = dst.stride();
+    const std::ptrdiff_t step = T == Turn::Quarter ? std::ptrdiff_t(sstride) : -std::ptrdiff_t(sstride);
+    // Three-byte pixels are copied four bytes at a time, the fourth byte overwritten by the next
+    // pixel; the last pixel of a result row, and a stretch that reads the block's last pixel (whose
+    // fourth byte may lie past the block), copy three.
+    const std::uint8_t* blockEnd = sbits + sstride * std::size_t(H);
     constexpr int kTile = 64;
     const int tilesY = (dh + kTile - 1) / kTile;
     dibx::parallel_for(
@@ -36,20 +77,23 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
         [&](std::int64_t first, std::int64_t last) {
             for (std::int64_t ty = first; ty < last; ++ty) {
                 const int y0 = int(ty) * kTile, y1 = std::min(dh, y0 + kTile);
+                // Result rows y0 ... y1 - 1 are stored rows dh - y1 ... dh - 1 - y0.
+                prefault_for_writing(dbits + std::size_t(dh - y1) * dstride, std::size_t(y1 - y0) * dstride);
                 for (int x0 = 0; x0 < dw; x0 += kTile) {
                     const int x1 = std::min(dw, x0 + kTile);
                     for (int y = y0; y < y1; ++y) {
-                        std::uint8_t* d = dbits + std::size_t(dh - 1 - y) * dstride;
-                        for (int x = x0; x < x1; ++x) {
-                            int sx = 0, sy = 0;
-                            source_of(T, x, y, W, H, sx, sy);
-                            const std::uint8_t* s =
-                                sbits + std::size_t(H - 1 - sy) * sstride + std::size_t(sx) * Bpp;
-                            if constexpr (Bpp == 3) {
-                                d[3 * x] = s[0], d[3 * x + 1] = s[1], d[3 * x + 2] = s[2];
-                            } else {
-                                d[x] = s[0];
-                            }
+                        std::uint8_t* d = dbits + std::size_t(dh - 1 - y) * dstride + std::size_t(x0) * Bpp;
+                        int sx = 0, sy = 0;
+                        source_of(T, x0, y, W, H, sx, sy);
+                        const std::uint8_t* s =
+                            sbits + std::size_t(H - 1 - sy) * sstride + std::size_t(sx) * Bpp;
+                        if constexpr (Bpp == 3) {
+                            const std::uint8_t* lastRead = s + step * (x1 - 1 - x0);
+                            const bool wide = blockEnd - std::max(s, lastRead) >= 4;
+                            const int count = x1 - x0;
+                            copy_pixels3(s, step, d, count, wide ? (x1 == dw ? count - 1 : count) : 0);
+                        } else {
+                            copy_pixels1(s, step, d, x1 - x0);
                         }
                     }
                 }
@@ -61,14 +105,19 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
 // A half turn is every row reversed, rows in reverse order: sequential on both sides.
 template <int Bpp> void half_turn_bytes(const PackedDib& src, PackedDib& dst) {
     const int W = src.width(), H = src.height();
+    const std::uint8_t* blockEnd = src.bits() + src.stride() * std::size_t(H);
     dibx::parallel_for(H, [&](std::int64_t first, std::int64_t last) {
+        RowsFaultedAhead ahead(dst, int(last));
         for (std::int64_t y = first; y < last; ++y) {
-            const std::uint8_t* s = src.row(int(H - 1 - y));
+            ahead.before(int(y));
+            // From the source row's last pixel backwards.
+            const std::uint8_t* s = src.row(int(H - 1 - y)) + std::size_t(W - 1) * Bpp;
             std::uint8_t* d = dst.row(int(y));
-            for (int x = 0; x < W; ++x) {
-                const std::uint8_t* p = s + std::size_t(W - 1 - x) * Bpp;
-                for (int c = 0; c < Bpp; ++c)
-                    d[std::size_t(x) * Bpp + std::size_t(c)] = p[c];
+            if constexpr (Bpp == 3) {
+                // Four-byte copies as in the quarter turns; the last pixel of the block reads three.
+                copy_pixels3(s, -3, d, W, blockEnd - s >= 4 ? W - 1 : 0);
+            } else {
+                copy_pixels1(s, -1, d, W);
             }
         }
     });
