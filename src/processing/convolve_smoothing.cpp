@@ -52,7 +52,7 @@ SMOOTHING_TARGET inline __m256i sixteen_at(const std::uint16_t* p) {
 
 // acc += the weighted values at sources[t] + i .. + 63 (bytes or 16-bit sums).
 template <bool Weighted, typename Value>
-SMOOTHING_TARGET [[gnu::always_inline]] inline void
+[[gnu::always_inline]] SMOOTHING_TARGET inline void
 add_terms(__m256i* acc, const Value* const* sources, const Lanes* weights, std::size_t count, std::size_t i) {
     for (std::size_t t = 0; t < count; ++t) {
         const Value* p = sources[t] + i;

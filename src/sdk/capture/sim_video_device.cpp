@@ -46,7 +46,8 @@ int SimulatedVideoDevice::GetRoi(int* x, int* y, int* width, int* height) {
     if (sensor_->GetRoi(&roi) < 0)
         return -1;
     const Resolution video = VideoSize();
-    const auto [full, current] = SensorScale(*sensor_);
+    const std::pair<int, int> scale = SensorScale(*sensor_);
+    const int full = scale.first, current = scale.second; // plain names: lambdas below use them
     const auto toVideo = [&](int v) { return int(std::int64_t(v) * current / full); };
     const bool whole = roi.width == 0;
     if (x)
@@ -64,7 +65,8 @@ int SimulatedVideoDevice::PutRoi(int x, int y, int width, int height) {
     const Resolution video = VideoSize();
     if (x == 0 && y == 0 && width == video.width && height == video.height)
         return sensor_->PutRoi({});
-    const auto [full, current] = SensorScale(*sensor_);
+    const std::pair<int, int> scale = SensorScale(*sensor_);
+    const int full = scale.first, current = scale.second; // plain names: lambdas below use them
     const auto toSensor = [&](int v) { return int(std::int64_t(v) * full / current); };
     return sensor_->PutRoi({toSensor(x), toSensor(y), toSensor(width), toSensor(height)});
 }
