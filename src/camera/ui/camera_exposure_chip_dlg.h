@@ -5,16 +5,12 @@
 // microseconds; nxp chips leave gain (and, before variant level 2, auto exposure) to the device's
 // driver controls. While auto exposure is on, the group follows the chip once a second.
 
-#include "camera/ui/camera_base_dlg.h"
+#include "camera/ui/camera_exposure_group_base.h"
 
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QSlider;
 class QTimer;
 class VideoDeviceControls;
 
-class CCameraExposureFbsNxpSamDlg final : public CCameraBaseDlg {
+class CCameraExposureFbsNxpSamDlg final : public CCameraExposureGroupBase {
     Q_OBJECT
 public:
     explicit CCameraExposureFbsNxpSamDlg(const CameraContext& context);
@@ -46,14 +42,6 @@ private:
     void OnTimeClicked();
     void OnDefaults();
 
-    QCheckBox* auto_;
-    QSlider* target_;
-    QLabel* targetValue_;
-    QSlider* exposure_;
-    QPushButton* time_;
-    QSlider* gain_;
-    QLabel* gainValue_;
-    QPushButton* defaults_;
     QTimer* poll_;
     Chip chip_ = Chip::None;
     unsigned exposureUs_ = 0; // fbs and nxp keep whole milliseconds of it

@@ -6,18 +6,13 @@
 // them unless the user is dragging that slider. A native camera's exposure-change notice, which comes
 // on a camera thread, re-reads the controls on the interface thread.
 
-#include "camera/ui/camera_base_dlg.h"
+#include "camera/ui/camera_exposure_group_base.h"
 
 #include <QPointer>
 
 #include <memory>
 
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QSlider;
-
-class CCameraExposureNtvDlg final : public CCameraBaseDlg {
+class CCameraExposureNtvDlg final : public CCameraExposureGroupBase {
     Q_OBJECT
 public:
     explicit CCameraExposureNtvDlg(const CameraContext& context);
@@ -57,14 +52,6 @@ private:
     void OnAutoClicked(bool on);
     void OnDefaults();
 
-    QCheckBox* auto_;
-    QSlider* target_;
-    QLabel* targetValue_;
-    QSlider* exposure_;
-    QPushButton* time_;
-    QSlider* gain_;
-    QLabel* gainValue_;
-    QPushButton* defaults_;
     unsigned minExposure_ = 0, maxExposure_ = 0, defExposure_ = 0, exposureUs_ = 0, shownUs_ = ~0u;
     int minGain_ = 0, maxGain_ = 0, defGain_ = 0;
     bool controlsLive_ = false;
