@@ -28,20 +28,6 @@ constexpr int kSamTargetMin = 16, kSamTargetMax = 208;
 
 CCameraExposureFbsNxpSamDlg::CCameraExposureFbsNxpSamDlg(const CameraContext& context)
     : CCameraExposureGroupBase(context), poll_(new QTimer(this)) {
-    resize(220, 144);
-    setFixedHeight(144);
-    auto_->setText(QStringLiteral("Auto Exposure"));
-    defaults_->setText(QStringLiteral("Defaults"));
-    time_->setFlat(true);
-    targetValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    gainValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    AddAnchors({{1316, Anchor::Center},
-                {1139, Anchor::Right},
-                {1144, Anchor::RightFixed},
-                {1157, Anchor::Right},
-                {1132, Anchor::Stretch},
-                {1137, Anchor::Stretch},
-                {1142, Anchor::Stretch}});
     for (QSlider* slider : {target_, exposure_, gain_}) {
         SetSliderRangeQuietly(slider, 0, 0);
         SetSliderQuietly(slider, 0);

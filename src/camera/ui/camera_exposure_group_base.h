@@ -1,7 +1,8 @@
 #pragma once
 // The controls the native and the bridge-chip exposure groups share, with the same ids and places:
 // auto exposure, its target with the value, the exposure slider with its time button, the gain slider
-// with the value, and Defaults. Each group fills and wires them its own way.
+// with the value, and Defaults, with their texts and how they follow the group's width. Each group
+// fills and wires them its own way.
 
 #include "camera/ui/camera_base_dlg.h"
 

@@ -30,21 +30,7 @@ CCameraExposureNtvDlg::CCameraExposureNtvDlg(const CameraContext& context)
     : CCameraExposureGroupBase(context),
       self_(std::make_shared<const QPointer<CCameraExposureNtvDlg>>(this)) {
     CameraThreadRelay::Instance(); // made here, on the interface thread
-    resize(220, 144);
-    setFixedHeight(144);
-    auto_->setText(QStringLiteral("Auto Exposure"));
-    defaults_->setText(QStringLiteral("Defaults"));
-    time_->setFlat(true);
-    targetValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    gainValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     target_->setRange(16, 220);
-    AddAnchors({{1316, Anchor::Center},
-                {1139, Anchor::Right},
-                {1144, Anchor::RightFixed},
-                {1157, Anchor::Right},
-                {1132, Anchor::Stretch},
-                {1137, Anchor::Stretch},
-                {1142, Anchor::Stretch}});
     templateTimeRect_ = time_->geometry();
 
     connect(auto_, &QCheckBox::clicked, this, &CCameraExposureNtvDlg::OnAutoClicked);
