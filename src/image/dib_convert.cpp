@@ -56,8 +56,9 @@ std::uint8_t* rowsOf(PackedDib& dib) {
 bool hasStandard32Masks(const PackedDib& dib) {
     if (dib.header()->biCompression != BI_BITFIELDS)
         return true;
+    // The three masks follow a plain 40-byte header, and sit at the same place inside the larger ones.
     DWORD masks[3];
-    std::memcpy(masks, dib.data() + dib.header()->biSize, sizeof masks);
+    std::memcpy(masks, dib.data() + sizeof(BITMAPINFOHEADER), sizeof masks);
     return masks[0] == 0x00FF0000 && masks[1] == 0x0000FF00 && masks[2] == 0x000000FF;
 }
 

@@ -179,6 +179,9 @@ bool PackedDib::Validate(const void* data, std::size_t size, std::string* why) {
     const bool mosaic = dib_is_bayer_fourcc(h.biCompression) && (h.biBitCount == 8 || h.biBitCount >= 9);
     if (h.biCompression != BI_RGB && !bitfields && !mosaic)
         return fail(why, "compressed images are not read as rows");
+    // A header between the plain one and the first with masks inside would cut the masks in two.
+    if (bitfields && h.biSize > sizeof(BITMAPINFOHEADER) && h.biSize < sizeof(BITMAPINFOHEADER) + 12)
+        return fail(why, "bad header size");
     const std::uint64_t rows = h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight;
     const std::uint64_t stride = dib_stride(h.biWidth, dib_storage_bits(h.biBitCount));
     // Divide first: stride x rows of a damaged header can exceed 64 bits and wrap to a small size.

@@ -219,6 +219,31 @@ TEST(ConvertDib32To24, DropsTheFourthByteAndKeepsRows) {
     EXPECT_FALSE(ConvertDib32To24(PackedDib::Create(5, 2, 24)));
 }
 
+// A version-4 header carries its masks inside, 40 bytes in; here red is the lowest byte.
+TEST(ConvertDib32To24, ReadsMasksInsideALargerHeader) {
+    constexpr DWORD kV4HeaderSize = 108;
+    std::vector<std::uint8_t> block(kV4HeaderSize + 2 * 4);
+    BITMAPINFOHEADER h{};
+    h.biSize = kV4HeaderSize;
+    h.biWidth = 2;
+    h.biHeight = 1;
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    h.biCompression = BI_BITFIELDS;
+    std::memcpy(block.data(), &h, sizeof h);
+    const DWORD masks[3] = {0x000000FF, 0x0000FF00, 0x00FF0000};
+    std::memcpy(block.data() + sizeof h, masks, sizeof masks);
+    const std::uint8_t pixels[] = {200, 100, 50, 0, 10, 20, 30, 0};
+    std::memcpy(block.data() + kV4HeaderSize, pixels, sizeof pixels);
+    PackedDib src = PackedDib::FromBlock(block.data(), block.size());
+    ASSERT_TRUE(src);
+    PackedDib out = ConvertDib32To24(src);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out.bitCount(), 24);
+    const std::uint8_t want[] = {50, 100, 200, 30, 20, 10};
+    EXPECT_EQ(std::memcmp(out.row(0), want, sizeof want), 0);
+}
+
 TEST(FlipDibVertically, ReversesRowsOfEveryPackedKind) {
     for (int bits : {1, 4, 8, 24, 32}) {
         SCOPED_TRACE(bits);

@@ -92,6 +92,21 @@ TEST(PackedDibValidate, OutsideHeadersAreChecked) {
         {"colour count", [](BITMAPINFOHEADER& h, std::size_t&) { h.biClrUsed = 257; }, false},
         {"rle", [](BITMAPINFOHEADER& h, std::size_t&) { h.biCompression = BI_RLE8; }, false},
         {"planes", [](BITMAPINFOHEADER& h, std::size_t&) { h.biPlanes = 2; }, false},
+        {"bit fields after a plain header",
+         [](BITMAPINFOHEADER& h, std::size_t&) {
+             h.biBitCount = 32;
+             h.biCompression = BI_BITFIELDS;
+             h.biClrUsed = 0;
+         },
+         true},
+        {"bit fields cut by an odd header size",
+         [](BITMAPINFOHEADER& h, std::size_t&) {
+             h.biSize = 50;
+             h.biBitCount = 32;
+             h.biCompression = BI_BITFIELDS;
+             h.biClrUsed = 0;
+         },
+         false},
         {"size wrapping past 64 bits",
          [](BITMAPINFOHEADER& h, std::size_t&) {
              h.biWidth = 1831616211;
