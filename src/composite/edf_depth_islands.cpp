@@ -7,13 +7,18 @@
 
 namespace {
 
+// Span flood fill (Heckbert, "A seed fill algorithm", Graphics Gems, 1990): a region is filled a
+// row run at a time, and only the starts of runs in the rows above and below are stacked. The
+// region a seed reaches does not depend on the order cells are visited in, so the islands found are
+// those of a cell-by-cell fill.
 class IslandLabelling {
 public:
     IslandLabelling(std::uint32_t* depth, int width, int height, int depthCount)
         : depth_(depth), width_(width), height_(height), depthCount_(depthCount),
-          cells_(std::size_t(width) * std::size_t(height)), label_(cells_), visited_(cells_) {}
+          cells_(std::size_t(width) * std::size_t(height)), label_(cells_, 0), sizes_(1, 0) {}
 
-    // One pass: labels the regions and clears the small ones.
+    // One pass: labels the regions and clears the small ones. Labels keep counting up from one pass
+    // to the next, so a label below the pass's first is one left from the pass before.
     void Pass(int pass, int minimumSize);
 
 private:
@@ -27,7 +32,21 @@ private:
         const int r = Rounded(e);
         return pass == 0 ? (r > seedDepth - 2 && r < std::min(depthCount_, seedDepth + 2)) : r == seedDepth;
     }
+    std::size_t At(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
+    bool Open(int x, int y, int id, int pass, int seedDepth) const {
+        const std::size_t e = At(x, y);
+        return label_[e] != id && Joins(e, pass, seedDepth);
+    }
+    // Labels the region of `seed` with `id`; its size. The seed itself belongs to it whatever its
+    // depth; its neighbours only when they join.
     int Flood(std::size_t seed, int id, int pass);
+    int FillFrom(int x, int y, int id, int pass, int seedDepth);
+    void StackRuns(int left, int right, int y, int id, int pass, int seedDepth);
+
+    struct Cell {
+        int x;
+        int y;
+    };
 
     std::uint32_t* depth_;
     int width_;
@@ -35,47 +54,67 @@ private:
     int depthCount_;
     std::size_t cells_;
     std::vector<std::int32_t> label_;
-    std::vector<std::uint32_t> visited_;
     std::vector<std::int32_t> sizes_;
-    std::vector<std::uint32_t> stack_;
+    std::vector<Cell> stack_;
 };
 
-// Labels the region of `seed` with `id`; its size.
-int IslandLabelling::Flood(std::size_t seed, int id, int pass) {
-    const int seedDepth = Rounded(seed);
+void IslandLabelling::StackRuns(int left, int right, int y, int id, int pass, int seedDepth) {
+    if (y < 0 || y >= height_)
+        return;
+    bool inRun = false;
+    for (int x = left; x <= right; ++x) {
+        const bool open = Open(x, y, id, pass, seedDepth);
+        if (open && !inRun)
+            stack_.push_back({x, y});
+        inRun = open;
+    }
+}
+
+int IslandLabelling::FillFrom(int x0, int y0, int id, int pass, int seedDepth) {
     int count = 0;
-    stack_.clear();
-    stack_.push_back(std::uint32_t(seed));
-    visited_[seed] = std::uint32_t(id);
+    stack_.assign(1, {x0, y0});
     while (!stack_.empty()) {
-        const std::size_t e = stack_.back();
+        const Cell c = stack_.back();
         stack_.pop_back();
-        label_[e] = id;
-        ++count;
-        const int x = int(e % std::size_t(width_)), y = int(e / std::size_t(width_));
-        const std::size_t neighbour[4] = {e - 1, e + 1, e - std::size_t(width_), e + std::size_t(width_)};
-        const bool inside[4] = {x > 0, x<width_ - 1, y> 0, y < height_ - 1};
-        for (int q = 0; q < 4; ++q)
-            if (inside[q] && visited_[neighbour[q]] != std::uint32_t(id) &&
-                Joins(neighbour[q], pass, seedDepth)) {
-                visited_[neighbour[q]] = std::uint32_t(id);
-                stack_.push_back(std::uint32_t(neighbour[q]));
-            }
+        if (!Open(c.x, c.y, id, pass, seedDepth))
+            continue;
+        int left = c.x, right = c.x;
+        while (left > 0 && Open(left - 1, c.y, id, pass, seedDepth))
+            --left;
+        while (right < width_ - 1 && Open(right + 1, c.y, id, pass, seedDepth))
+            ++right;
+        std::fill(label_.begin() + std::ptrdiff_t(At(left, c.y)), label_.begin() + std::ptrdiff_t(At(right, c.y)) + 1,
+                  id);
+        count += right - left + 1;
+        StackRuns(left, right, c.y - 1, id, pass, seedDepth);
+        StackRuns(left, right, c.y + 1, id, pass, seedDepth);
     }
     return count;
 }
 
+int IslandLabelling::Flood(std::size_t seed, int id, int pass) {
+    const int seedDepth = Rounded(seed);
+    const int x = int(seed % std::size_t(width_)), y = int(seed / std::size_t(width_));
+    if (Joins(seed, pass, seedDepth))
+        return FillFrom(x, y, id, pass, seedDepth);
+    label_[seed] = id;
+    int count = 1;
+    const Cell neighbour[4] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (const Cell& n : neighbour)
+        if (n.x >= 0 && n.x < width_ && n.y >= 0 && n.y < height_)
+            count += FillFrom(n.x, n.y, id, pass, seedDepth);
+    return count;
+}
+
 void IslandLabelling::Pass(int pass, int minimumSize) {
-    std::fill(label_.begin(), label_.end(), 0);
-    std::fill(visited_.begin(), visited_.end(), 0);
-    sizes_.assign(1, 0);
+    const int first = int(sizes_.size());
     for (std::size_t seed = 0; seed < cells_; ++seed) {
-        if (label_[seed] != 0 || !Valid(seed))
+        if (label_[seed] >= first || !Valid(seed))
             continue;
         sizes_.push_back(Flood(seed, int(sizes_.size()), pass));
     }
     for (std::size_t e = 0; e < cells_; ++e)
-        if (label_[e] != 0 && sizes_[std::size_t(label_[e])] < minimumSize)
+        if (label_[e] >= first && sizes_[std::size_t(label_[e])] < minimumSize)
             depth_[e] = kDepthUnknown;
 }
 
