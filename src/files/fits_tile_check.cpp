@@ -158,6 +158,14 @@ CardText CardValue(const std::string& card, std::size_t equals) {
     return {Trim(v.substr(0, v.find('/'))), false};
 }
 
+// "ZIMAGE   = T": cfitsio finds the keyword by its eight-column name and still reads the value when
+// only blanks come between the name and a "=" further on.
+bool IndicatorAfterBlanks(const std::string& card, std::size_t equals) {
+    const std::size_t nameEnd = card.find(' ');
+    return nameEnd != std::string::npos && nameEnd > 0 && nameEnd <= 8 && nameEnd < equals &&
+           card.find_first_not_of(' ', nameEnd) == equals;
+}
+
 // Reads the header at offset; false when it has no END card within a sane length.
 bool ReadHeader(std::ifstream& in, std::uint64_t offset, Cards* cards, std::uint64_t* headerBytes) {
     in.clear();
@@ -178,7 +186,8 @@ bool ReadHeader(std::ifstream& in, std::uint64_t offset, Cards* cards, std::uint
             // reads whichever its search from the last card read meets first: the first is kept here,
             // and a second with another value is marked.
             const std::size_t equals = card.find('=');
-            if (equals != std::string::npos && equals <= 8 && equals + 1 < card.size()) {
+            if (equals != std::string::npos && equals + 1 < card.size() &&
+                (equals <= 8 || IndicatorAfterBlanks(card, equals))) {
                 const std::string name = card.substr(0, std::min(equals, card.find(' ')));
                 if (!name.empty())
                     if (const auto [at, added] = cards->emplace(name, CardValue(card, equals)); !added) {

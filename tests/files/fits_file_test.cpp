@@ -876,6 +876,11 @@ TEST(FitsHeaderCheck, RefusesHeadersCfitsioCannotParse) {
         {"999 axes", header(999, "8", 999), false, false},
         {"an axis without its length", header(3, "8", 2), false, false},
         {"sample size 12", header(2, "12", 2), false, false},
+        {"a zero tile size behind a late value indicator",
+         HeaderBlocks({Card("SIMPLE", "T"), Card("BITPIX", "8"), Card("NAXIS", "0"),
+                       "ZIMAGE   =                   T", Card("ZBITPIX", "16"), Card("ZNAXIS", "2"),
+                       Card("ZNAXIS1", "4"), Card("ZNAXIS2", "4"), Card("ZTILE1", "4"), Card("ZTILE2", "0")}),
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
