@@ -6,6 +6,29 @@
 
 #include <algorithm>
 
+namespace {
+
+// The FFT arrays hold the plane transposed. Going cell by cell down a column would touch a new cache
+// line for every cell on one side, so the plane is walked in square tiles whose lines stay cached
+// while both sides are read and written; rows of tiles are shared out among the workers.
+constexpr int kTransposeTile = 32;
+
+using TileVisit = std::function<void(int x0, int x1, int y0, int y1)>;
+
+void ForEachTile(const EdfStepContext& step, const TileVisit& visit) {
+    const EdfFrameGeometry& frame = step.frame;
+    const int tileRows = (frame.paddedHeight + kTransposeTile - 1) / kTransposeTile;
+    step.workers.Run([&](int k, int n) {
+        for (int ty = k; ty < tileRows; ty += n) {
+            const int y0 = ty * kTransposeTile, y1 = std::min(frame.paddedHeight, y0 + kTransposeTile);
+            for (int x0 = 0; x0 < frame.paddedWidth; x0 += kTransposeTile)
+                visit(x0, std::min(frame.paddedWidth, x0 + kTransposeTile), y0, y1);
+        }
+    });
+}
+
+} // namespace
+
 EdfBandFilter::~EdfBandFilter() {
     std::lock_guard lock(edf_fftw_planner_mutex());
     DestroyPlans();
@@ -65,10 +88,14 @@ void EdfBandFilter::LoadDepth(const EdfStepContext& step) {
     if (!depth || !array)
         return;
     const EdfFrameGeometry& frame = step.frame;
-    const int stride = frame.paddedHeight + 2;
-    for (int y = 0; y < frame.paddedHeight; ++y)
-        for (int x = 0; x < frame.paddedWidth; ++x)
-            array.floats()[std::size_t(x) * stride + y] = float(depth.cells()[frame.cell(x, y)] & 0xFFFF);
+    const std::size_t stride = std::size_t(frame.paddedHeight) + 2;
+    const std::uint32_t* in = depth.cells();
+    float* out = array.floats();
+    ForEachTile(step, [&](int x0, int x1, int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                out[std::size_t(x) * stride + std::size_t(y)] = float(in[frame.cell(x, y)] & 0xFFFF);
+    });
     content_ = Content::OneSpatial;
 }
 
@@ -79,15 +106,19 @@ void EdfBandFilter::LoadColour(const EdfStepContext& step, int frameId) {
     if (!cells || !red || !green || !blue)
         return;
     const EdfFrameGeometry& frame = step.frame;
-    const int stride = frame.paddedHeight + 2;
-    for (int y = 0; y < frame.paddedHeight; ++y)
-        for (int x = 0; x < frame.paddedWidth; ++x) {
-            const std::uint32_t v = cells.cells()[frame.cell(x, y)];
-            const std::size_t e = std::size_t(x) * stride + y;
-            red.floats()[e] = float((v >> 16) & 0xFF);
-            green.floats()[e] = float((v >> 8) & 0xFF);
-            blue.floats()[e] = float(v & 0xFF);
-        }
+    const std::size_t stride = std::size_t(frame.paddedHeight) + 2;
+    const std::uint32_t* in = cells.cells();
+    float *r = red.floats(), *g = green.floats(), *b = blue.floats();
+    ForEachTile(step, [&](int x0, int x1, int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t v = in[frame.cell(x, y)];
+                const std::size_t e = std::size_t(x) * stride + std::size_t(y);
+                r[e] = float((v >> 16) & 0xFF);
+                g[e] = float((v >> 8) & 0xFF);
+                b[e] = float(v & 0xFF);
+            }
+    });
     content_ = Content::ThreeSpatial;
 }
 
@@ -153,13 +184,17 @@ void EdfBandFilter::StoreDepth(const EdfStepContext& step, int depthCount) {
     const EdfFrameGeometry& frame = step.frame;
     const float x = 1.0f / (float(frame.paddedWidth) * float(frame.paddedHeight));
     const std::int64_t maxValue = std::int64_t(depthCount) * 255;
-    const int stride = frame.paddedHeight + 2;
-    for (int yy = 0; yy < frame.paddedHeight; ++yy)
-        for (int xx = 0; xx < frame.paddedWidth; ++xx) {
-            const double v = double(x) * double(array.floats()[std::size_t(xx) * stride + yy]);
-            const std::int64_t d = std::clamp<std::int64_t>(std::int64_t(v), 0, maxValue);
-            depth.cells()[frame.cell(xx, yy)] = std::uint32_t(d) | kDepthValid;
-        }
+    const std::size_t stride = std::size_t(frame.paddedHeight) + 2;
+    const float* in = array.floats();
+    std::uint32_t* out = depth.cells();
+    ForEachTile(step, [&](int x0, int x1, int y0, int y1) {
+        for (int yy = y0; yy < y1; ++yy)
+            for (int xx = x0; xx < x1; ++xx) {
+                const double v = double(x) * double(in[std::size_t(xx) * stride + std::size_t(yy)]);
+                const std::int64_t d = std::clamp<std::int64_t>(std::int64_t(v), 0, maxValue);
+                out[frame.cell(xx, yy)] = std::uint32_t(d) | kDepthValid;
+            }
+    });
 }
 
 void EdfBandFilter::StoreColour(const EdfStepContext& step) {
@@ -172,15 +207,18 @@ void EdfBandFilter::StoreColour(const EdfStepContext& step) {
         return;
     const EdfFrameGeometry& frame = step.frame;
     const float x = 1.0f / (float(frame.paddedWidth) * float(frame.paddedHeight));
-    const int stride = frame.paddedHeight + 2;
+    const std::size_t stride = std::size_t(frame.paddedHeight) + 2;
     auto byteOf = [x](float v) {
         return std::uint32_t(std::clamp<std::int64_t>(std::int64_t(double(x) * double(v) + 0.5), 0, 255));
     };
-    for (int yy = 0; yy < frame.paddedHeight; ++yy)
-        for (int xx = 0; xx < frame.paddedWidth; ++xx) {
-            const std::size_t e = std::size_t(xx) * stride + yy;
-            std::uint32_t& cell = result.cells()[frame.cell(xx, yy)];
-            cell = (cell & kCellState) | (byteOf(red.floats()[e]) << 16) | (byteOf(green.floats()[e]) << 8) |
-                   byteOf(blue.floats()[e]);
-        }
+    const float *r = red.floats(), *g = green.floats(), *b = blue.floats();
+    std::uint32_t* out = result.cells();
+    ForEachTile(step, [&](int x0, int x1, int y0, int y1) {
+        for (int yy = y0; yy < y1; ++yy)
+            for (int xx = x0; xx < x1; ++xx) {
+                const std::size_t e = std::size_t(xx) * stride + std::size_t(yy);
+                std::uint32_t& cell = out[frame.cell(xx, yy)];
+                cell = (cell & kCellState) | (byteOf(r[e]) << 16) | (byteOf(g[e]) << 8) | byteOf(b[e]);
+            }
+    });
 }

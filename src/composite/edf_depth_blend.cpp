@@ -33,7 +33,14 @@ void BlendByDepth(const EdfStepContext& step, int frameCount) {
         const std::uint32_t* frame = step.planes.Acquire(i);
         const std::uint32_t* next = last ? nullptr : step.planes.Acquire(i + 1);
         if (frame != nullptr && (last || next != nullptr))
-            BlendFrameByDepth(depth.cells(), frame, next, i, result.cells(), step.frame.paddedCells());
+            step.workers.Run([&](int k, int n) {
+                // Each worker blends its own run of cells.
+                const std::size_t cells = step.frame.paddedCells();
+                const std::size_t begin = cells * std::size_t(k) / std::size_t(n);
+                const std::size_t end = cells * std::size_t(k + 1) / std::size_t(n);
+                BlendFrameByDepth(depth.cells() + begin, frame + begin, next ? next + begin : nullptr, i,
+                                  result.cells() + begin, end - begin);
+            });
         step.planes.ReleaseKept(i);
         if (!last)
             step.planes.ReleaseKept(i + 1);

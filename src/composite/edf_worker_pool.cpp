@@ -2,6 +2,7 @@
 #include "platform/usable_cores.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 int ChooseWorkerCount(int forced, int frameCount, const EdfFrameGeometry& frame) {
@@ -22,6 +23,31 @@ int ChooseWorkerCount(int forced, int frameCount, const EdfFrameGeometry& frame)
     return count < 2 ? 0 : count;
 }
 
+namespace {
+
+// How long either side polls before it sleeps on its condition variable.
+constexpr auto kSpinTime = std::chrono::microseconds(60);
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Polls `ready` for up to kSpinTime; true when it became true meanwhile.
+template <typename Ready> bool SpinFor(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    for (int round = 0;; ++round) {
+        if (ready())
+            return true;
+        CpuRelax();
+        if ((round & 63) == 63 && std::chrono::steady_clock::now() >= until)
+            return false;
+    }
+}
+
+} // namespace
+
 void EdfWorkerPool::Start(int count) {
     if (count < 2)
         return;
@@ -37,28 +63,41 @@ void EdfWorkerPool::Start(int count) {
     count_ = int(threads_.size());
 }
 
+bool EdfWorkerPool::WaitForTask(std::uint64_t seen) {
+    const auto posted = [&] {
+        return quit_.load(std::memory_order_acquire) || generation_.load(std::memory_order_acquire) != seen;
+    };
+    if (!SpinFor(posted)) {
+        std::unique_lock lock(mutex_);
+        ++sleepingWorkers_;
+        start_.wait(lock, posted);
+        --sleepingWorkers_;
+    }
+    return !quit_.load(std::memory_order_acquire);
+}
+
 void EdfWorkerPool::Loop(int worker) {
     std::uint64_t seen = 0;
-    for (;;) {
-        const Task* task = nullptr;
-        int active = 0;
-        {
-            std::unique_lock lock(mutex_);
-            start_.wait(lock, [&] { return quit_ || generation_ != seen; });
-            if (quit_)
-                return;
-            seen = generation_;
-            task = task_;
-            active = active_;
-        }
-        if (worker < active)
-            (*task)(worker, active);
-        {
+    while (WaitForTask(seen)) {
+        seen = generation_.load(std::memory_order_acquire);
+        if (worker < active_)
+            (*task_)(worker, active_);
+        // Sequentially consistent on both sides: the caller stores its flag, then reads the count.
+        if (pending_.fetch_sub(1) == 1 && callerSleeping_.load()) {
             std::lock_guard lock(mutex_);
-            if (--pending_ == 0)
-                done_.notify_one();
+            done_.notify_one();
         }
     }
+}
+
+void EdfWorkerPool::WaitUntilDone() {
+    const auto done = [&] { return pending_.load() == 0; };
+    if (SpinFor(done))
+        return;
+    std::unique_lock lock(mutex_);
+    callerSleeping_ = true;
+    done_.wait(lock, done);
+    callerSleeping_ = false;
 }
 
 void EdfWorkerPool::Run(const Task& task, Spread spread) {
@@ -66,13 +105,17 @@ void EdfWorkerPool::Run(const Task& task, Spread spread) {
         task(0, 1);
         return;
     }
-    std::unique_lock lock(mutex_);
     task_ = &task;
     active_ = spread == Spread::OneWorker ? 1 : count_;
-    pending_ = count_;
-    ++generation_;
-    start_.notify_all();
-    done_.wait(lock, [this] { return pending_ == 0; });
+    pending_.store(count_, std::memory_order_relaxed);
+    {
+        // Under the lock, so that a worker about to sleep either sees the new task or is woken.
+        std::lock_guard lock(mutex_);
+        generation_.fetch_add(1, std::memory_order_release);
+    }
+    if (sleepingWorkers_.load() > 0)
+        start_.notify_all();
+    WaitUntilDone();
     task_ = nullptr;
 }
 

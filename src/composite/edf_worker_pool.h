@@ -5,6 +5,7 @@
 
 #include "composite/edf_frame_geometry.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -38,15 +39,22 @@ public:
 
 private:
     void Loop(int worker);
+    // Waits for a task newer than `seen`; false when the pool stops.
+    bool WaitForTask(std::uint64_t seen);
+    void WaitUntilDone();
 
     int count_ = 0;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable start_;
     std::condition_variable done_;
-    std::uint64_t generation_ = 0;
-    int pending_ = 0;
+    // A step hands the workers many short tasks in a row: each side spins a little before it sleeps,
+    // so that a task starts and ends without a round trip through the scheduler.
+    std::atomic<std::uint64_t> generation_ = 0;
+    std::atomic<int> pending_ = 0;
+    std::atomic<int> sleepingWorkers_ = 0;
+    std::atomic<bool> callerSleeping_ = false;
+    std::atomic<bool> quit_ = false;
     int active_ = 0;
-    bool quit_ = false;
     const Task* task_ = nullptr;
 };
