@@ -1,6 +1,7 @@
 #include "composite/edf_activity_pyramid.h"
 
 #include "composite/edf_pyramid_expand.h"
+#include "composite/edf_row_kernels.h"
 
 #include <cstddef>
 
@@ -13,10 +14,7 @@ void LoadGreyLevel(const std::uint32_t* frameCells, const EdfFrameGeometry& fram
         for (int y = k; y < frame.paddedHeight; y += N) {
             const std::uint32_t* src = frameCells + frame.cell(0, y);
             std::int32_t* dst = level0 + std::size_t(y + 2) * w0 + 2;
-            for (int x = 0; x < frame.paddedWidth; ++x) {
-                const std::uint32_t v = src[x];
-                dst[x] = std::int32_t(((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) / 3);
-            }
+            EdfGreyRow(src, dst, frame.paddedWidth);
         }
     });
     pyramid.ReplicateBorders(level0, 0);
@@ -31,21 +29,14 @@ void ActivityLevelStep(const EdfPyramidGeometry& pyramid, std::int32_t* level, i
         for (int y = k; y < innerH; y += N) {
             const std::int32_t* a = level + std::size_t(2 * y + 2) * w + 2;
             const std::int32_t* b = a + w;
-            std::int32_t* d = next + std::size_t(y + 2) * nextWidth + 2;
-            for (int x = 0; x < innerW; ++x)
-                d[x] = (a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1]) / 4;
+            EdfReduceRow(a, b, next + std::size_t(y + 2) * nextWidth + 2, innerW);
         }
     });
     pyramid.ReplicateBorders(next, i + 1);
     ExpandLevel(pyramid, next, i + 1, scratch, workers);
     workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= h - 2; y += N) {
-            std::int32_t* row = level + std::size_t(y) * w;
-            for (int x = 1; x <= w - 2; ++x) {
-                const std::int32_t d = row[x] - Binomial3x3(scratch, w, x, y);
-                row[x] = d * d;
-            }
-        }
+        for (int y = 1 + k; y <= h - 2; y += N)
+            EdfDetailRow(scratch, w, y, level, true);
     });
     pyramid.FillOuterRing(level, i);
 }

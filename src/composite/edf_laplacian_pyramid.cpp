@@ -1,8 +1,10 @@
 #include "composite/edf_laplacian_pyramid.h"
 
 #include "composite/edf_pyramid_expand.h"
+#include "composite/edf_row_kernels.h"
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -18,8 +20,7 @@ void LoadChannelLevel(const std::uint32_t* frameCells, int channel, const EdfFra
         for (int y = k; y < frame.paddedHeight; y += N) {
             const std::uint32_t* src = frameCells + frame.cell(0, y);
             std::int32_t* dst = level0 + std::size_t(y + 2) * w0 + 2;
-            for (int x = 0; x < frame.paddedWidth; ++x)
-                dst[x] = std::int32_t((src[x] >> shift) & 0xFF) * 16;
+            EdfChannelRow(src, shift, dst, frame.paddedWidth);
         }
     });
     pyramid.ReplicateBorders(level0, 0);
@@ -33,15 +34,8 @@ void BoxSmooth5x5(const std::int32_t* src, std::int32_t* dst, int w, int h, EdfW
             std::vector<std::int32_t> columns(static_cast<std::size_t>(w));
             std::int32_t* column = columns.data();
             for (int y = 2 + k; y <= h - 3; y += N) {
-                const std::int32_t* r = src + std::size_t(y - 2) * w;
-                for (int x = 0; x < w; ++x)
-                    column[x] = r[x] + r[x + w] + r[x + 2 * w] + r[x + 3 * w] + r[x + 4 * w];
-                std::int32_t* d = dst + std::size_t(y) * w;
-                for (int x = 2; x <= w - 3; ++x) {
-                    const std::int32_t sum =
-                        column[x - 2] + column[x - 1] + column[x] + column[x + 1] + column[x + 2];
-                    d[x] = (sum + 12) / 25;
-                }
+                EdfColumnSums5(src + std::size_t(y - 2) * w, w, column);
+                EdfBoxMeanRow5(column, dst + std::size_t(y) * w, w);
             }
         },
         h <= kOneWorkerMaxHeight ? EdfWorkerPool::Spread::OneWorker : EdfWorkerPool::Spread::AllWorkers);
@@ -59,19 +53,16 @@ void ChannelLevelStep(const EdfPyramidGeometry& pyramid, std::int32_t* level, in
             const std::int32_t* b = a + w;
             std::int32_t* da = detailNext + std::size_t(y + 2) * nextWidth + 2;
             std::int32_t* db = gaussNext + std::size_t(y + 2) * nextWidth + 2;
-            for (int x = 0; x < innerW; ++x)
-                da[x] = db[x] = (a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1]) / 4;
+            EdfReduceRow(a, b, da, innerW);
+            std::memcpy(db, da, std::size_t(innerW) * sizeof(std::int32_t));
         }
     });
     pyramid.ReplicateBorders(detailNext, i + 1);
     pyramid.ReplicateBorders(gaussNext, i + 1);
     ExpandLevel(pyramid, detailNext, i + 1, scratch, workers);
     workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= h - 2; y += N) {
-            std::int32_t* row = level + std::size_t(y) * w;
-            for (int x = 1; x <= w - 2; ++x)
-                row[x] -= Binomial3x3(scratch, w, x, y);
-        }
+        for (int y = 1 + k; y <= h - 2; y += N)
+            EdfDetailRow(scratch, w, y, level, false);
     });
     pyramid.FillOuterRing(level, i);
 }

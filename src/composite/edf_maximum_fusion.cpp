@@ -1,36 +1,21 @@
 #include "composite/edf_maximum_fusion.h"
 
 #include "composite/edf_pyramid_expand.h"
+#include "composite/edf_row_kernels.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// The level's fields are copied into locals: the stores into int cells would otherwise make the
-// compiler read the bounds back from the structure on every cell.
 void Select(const EdfFusionLevel& level, std::int32_t record, bool firstFrame, bool updateActivity, int k,
             int N) {
-    const int rows = level.rows, width = level.width;
-    const std::size_t first = level.first;
-    const std::int32_t* coefficient = level.coefficient;
-    const std::int32_t* activity = level.activity;
-    std::int32_t* best = level.result;
-    std::int32_t* bestActivity = level.activityState;
-    std::int32_t* decision = level.choice;
-    for (int y = k; y < rows; y += N)
-        for (int x = 0; x < width; ++x) {
-            const std::size_t e = first + std::size_t(y) * width + x;
-            if (decision != nullptr && std::abs(best[e]) < std::abs(coefficient[e]))
-                decision[e] = record;
-            // The first frame seeds every cell: a cell where no frame shows activity keeps the
-            // first frame's coefficient instead of none.
-            if (firstFrame || std::abs(bestActivity[e]) < std::abs(activity[e])) {
-                best[e] = coefficient[e];
-                if (updateActivity)
-                    bestActivity[e] = activity[e];
-            }
-        }
+    for (int y = k; y < level.rows; y += N) {
+        const std::size_t e = level.first + std::size_t(y) * std::size_t(level.width);
+        const EdfSelectRow row{level.coefficient + e, level.activity + e, level.result + e,
+                               level.activityState + e, level.choice != nullptr ? level.choice + e : nullptr};
+        EdfSelectMaximumRow(row, std::size_t(level.width), record, firstFrame, updateActivity);
+    }
 }
 
 } // namespace

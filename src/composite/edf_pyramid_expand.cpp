@@ -1,5 +1,7 @@
 #include "composite/edf_pyramid_expand.h"
 
+#include "composite/edf_row_kernels.h"
+
 void ExpandLevel(const EdfPyramidGeometry& pyramid, const std::int32_t* coarse, int coarseLevel,
                  std::int32_t* fine, EdfWorkerPool& workers) {
     const int coarseWidth = pyramid.width[coarseLevel], fineWidth = pyramid.width[coarseLevel - 1];
@@ -8,9 +10,7 @@ void ExpandLevel(const EdfPyramidGeometry& pyramid, const std::int32_t* coarse, 
         for (int y = k; y < innerH; y += N) {
             const std::int32_t* src = coarse + std::size_t(y + 2) * coarseWidth + 2;
             std::int32_t* d0 = fine + std::size_t(2 * y + 2) * fineWidth + 2;
-            std::int32_t* d1 = d0 + fineWidth;
-            for (int x = 0; x < innerW; ++x)
-                d0[2 * x] = d0[2 * x + 1] = d1[2 * x] = d1[2 * x + 1] = src[x];
+            EdfExpandRow(src, d0, d0 + fineWidth, innerW);
         }
     });
     pyramid.ReplicateBorders(fine, coarseLevel - 1);
@@ -21,11 +21,8 @@ void ExpandSmoothed(const EdfPyramidGeometry& pyramid, const std::int32_t* coars
     ExpandLevel(pyramid, coarse, coarseLevel, expanded, workers);
     const int w = pyramid.width[coarseLevel - 1], h = pyramid.height[coarseLevel - 1];
     workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= h - 2; y += N) {
-            std::int32_t* row = smoothed + std::size_t(y) * w;
-            for (int x = 1; x <= w - 2; ++x)
-                row[x] = Binomial3x3(expanded, w, x, y);
-        }
+        for (int y = 1 + k; y <= h - 2; y += N)
+            EdfBinomialRow(expanded, w, y, smoothed);
     });
     pyramid.FillOuterRing(smoothed, coarseLevel - 1);
 }

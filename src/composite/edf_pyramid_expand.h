@@ -9,15 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 
-inline std::int32_t Binomial3x3(const std::int32_t* s, int w, int x, int y) {
-    const std::int32_t* a = s + std::size_t(y - 1) * w + x;
-    const std::int32_t* b = a + w;
-    const std::int32_t* c = b + w;
-    const std::int32_t sum =
-        a[-1] + 2 * a[0] + a[1] + 2 * b[-1] + 4 * b[0] + 2 * b[1] + c[-1] + 2 * c[0] + c[1];
-    return sum / 16;
-}
-
 // Replicates level `coarseLevel` into the next finer level's cells (borders replicated).
 void ExpandLevel(const EdfPyramidGeometry& pyramid, const std::int32_t* coarse, int coarseLevel,
                  std::int32_t* fine, EdfWorkerPool& workers);

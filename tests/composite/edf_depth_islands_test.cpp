@@ -11,8 +11,8 @@ namespace {
 
 // The islands found by a plain breadth-first fill from each seed in raster order: the oracle the
 // engine's own fill must agree with on every cell.
-std::vector<std::uint32_t> OracleRemoval(std::vector<std::uint32_t> depth, int width, int height, int depthCount,
-                                         int minimumSize) {
+std::vector<std::uint32_t> OracleRemoval(std::vector<std::uint32_t> depth, int width, int height,
+                                         int depthCount, int minimumSize) {
     const auto valid = [&](std::size_t e) { return (depth[e] & kDepthValid) && !(depth[e] & kDepthUnknown); };
     const auto rounded = [&](std::size_t e) { return int(((depth[e] & 0xFFFF) + 128) >> 8); };
     for (int pass = 0; pass < 2; ++pass) {
@@ -67,14 +67,15 @@ struct IslandCase {
 
 TEST(EdfDepthIslands, AgreeWithAPlainFillFromEverySeed) {
     const IslandCase cases[] = {
-        {"speckle", 37, 23, 5, 4, 0.1, 1},   {"patches", 64, 48, 7, 6, 0.05, 4},
+        {"speckle", 37, 23, 5, 4, 0.1, 1},    {"patches", 64, 48, 7, 6, 0.05, 4},
         {"few depths", 50, 40, 2, 5, 0.2, 3}, {"one row", 90, 1, 4, 3, 0.0, 2},
         {"one column", 1, 70, 4, 3, 0.1, 2},  {"depths past the count", 40, 30, 3, 4, 0.0, 3},
     };
     std::mt19937 random(7);
     for (const IslandCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const int depthLimit = std::string(c.name) == "depths past the count" ? c.depthCount + 2 : c.depthCount;
+        const int depthLimit =
+            std::string(c.name) == "depths past the count" ? c.depthCount + 2 : c.depthCount;
         std::vector<std::uint32_t> depth(std::size_t(c.width) * c.height);
         std::uniform_int_distribution<int> pickDepth(0, depthLimit - 1), jitter(-100, 100);
         std::uniform_real_distribution<double> share(0, 1);
@@ -85,7 +86,9 @@ TEST(EdfDepthIslands, AgreeWithAPlainFillFromEverySeed) {
             for (int x = 0; x < c.width; ++x) {
                 const int d = patch[(y / c.blob) * (c.width / c.blob + 1) + x / c.blob];
                 depth[std::size_t(y) * c.width + x] =
-                    share(random) < c.invalidShare ? 0 : kDepthValid | std::uint32_t(std::max(0, d * 256 + jitter(random)));
+                    share(random) < c.invalidShare
+                        ? 0
+                        : kDepthValid | std::uint32_t(std::max(0, d * 256 + jitter(random)));
             }
         const auto want = OracleRemoval(depth, c.width, c.height, c.depthCount, c.minimumSize);
         const EdfFlag running{1};

@@ -1,0 +1,133 @@
+#include "composite/edf_row_kernels.h"
+
+#include <cstdlib>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define EDF_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define EDF_VECTOR_CLONES
+#endif
+
+namespace {
+
+inline std::int32_t Binomial(const std::int32_t* a, const std::int32_t* b, const std::int32_t* c, int x) {
+    const std::int32_t sum = a[x - 1] + 2 * a[x] + a[x + 1] + 2 * b[x - 1] + 4 * b[x] + 2 * b[x + 1] +
+                             c[x - 1] + 2 * c[x] + c[x + 1];
+    return sum / 16;
+}
+
+} // namespace
+
+EDF_VECTOR_CLONES void EdfColumnSums5(const std::int32_t* __restrict r, int w,
+                                      std::int32_t* __restrict column) {
+    const std::size_t s = std::size_t(w);
+    for (int x = 0; x < w; ++x)
+        column[x] = r[x] + r[x + s] + r[x + 2 * s] + r[x + 3 * s] + r[x + 4 * s];
+}
+
+EDF_VECTOR_CLONES void EdfBoxMeanRow5(const std::int32_t* __restrict column, std::int32_t* __restrict d,
+                                      int w) {
+    for (int x = 2; x <= w - 3; ++x) {
+        const std::int32_t sum = column[x - 2] + column[x - 1] + column[x] + column[x + 1] + column[x + 2];
+        d[x] = (sum + 12) / 25;
+    }
+}
+
+EDF_VECTOR_CLONES void EdfReduceRow(const std::int32_t* __restrict a, const std::int32_t* __restrict b,
+                                    std::int32_t* __restrict d, int n) {
+    for (int x = 0; x < n; ++x)
+        d[x] = (a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1]) / 4;
+}
+
+EDF_VECTOR_CLONES void EdfExpandRow(const std::int32_t* __restrict src, std::int32_t* __restrict d0,
+                                    std::int32_t* __restrict d1, int n) {
+    for (int x = 0; x < n; ++x) {
+        d0[2 * x] = d0[2 * x + 1] = src[x];
+        d1[2 * x] = d1[2 * x + 1] = src[x];
+    }
+}
+
+EDF_VECTOR_CLONES void EdfBinomialRow(const std::int32_t* __restrict s, int w, int y,
+                                      std::int32_t* __restrict out) {
+    const std::int32_t* a = s + std::size_t(y - 1) * std::size_t(w);
+    const std::int32_t* b = a + w;
+    const std::int32_t* c = b + w;
+    std::int32_t* row = out + std::size_t(y) * std::size_t(w);
+    for (int x = 1; x <= w - 2; ++x)
+        row[x] = Binomial(a, b, c, x);
+}
+
+EDF_VECTOR_CLONES void EdfDetailRow(const std::int32_t* __restrict s, int w, int y,
+                                    std::int32_t* __restrict level, bool squared) {
+    const std::int32_t* a = s + std::size_t(y - 1) * std::size_t(w);
+    const std::int32_t* b = a + w;
+    const std::int32_t* c = b + w;
+    std::int32_t* row = level + std::size_t(y) * std::size_t(w);
+    if (squared) {
+        for (int x = 1; x <= w - 2; ++x) {
+            const std::int32_t d = row[x] - Binomial(a, b, c, x);
+            row[x] = d * d;
+        }
+    } else {
+        for (int x = 1; x <= w - 2; ++x)
+            row[x] -= Binomial(a, b, c, x);
+    }
+}
+
+EDF_VECTOR_CLONES void EdfChannelRow(const std::uint32_t* __restrict src, int shift,
+                                     std::int32_t* __restrict d, int n) {
+    for (int x = 0; x < n; ++x)
+        d[x] = std::int32_t((src[x] >> shift) & 0xFF) * 16;
+}
+
+EDF_VECTOR_CLONES void EdfGreyRow(const std::uint32_t* __restrict src, std::int32_t* __restrict d, int n) {
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t v = src[x];
+        d[x] = std::int32_t(((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) / 3);
+    }
+}
+
+namespace {
+
+// Written as selects rather than branches, so that the loops become masked vector operations.
+EDF_VECTOR_CLONES void SelectWithDecision(const std::int32_t* __restrict coefficient,
+                                          const std::int32_t* __restrict activity,
+                                          std::int32_t* __restrict best,
+                                          std::int32_t* __restrict bestActivity,
+                                          std::int32_t* __restrict decision, std::size_t n,
+                                          std::int32_t record, bool firstFrame, bool updateActivity) {
+    for (std::size_t e = 0; e < n; ++e) {
+        const std::int32_t c = coefficient[e], a = activity[e], b = best[e], ba = bestActivity[e];
+        decision[e] = std::abs(b) < std::abs(c) ? record : decision[e];
+        const bool take = firstFrame || std::abs(ba) < std::abs(a);
+        best[e] = take ? c : b;
+        if (updateActivity)
+            bestActivity[e] = take ? a : ba;
+    }
+}
+
+EDF_VECTOR_CLONES void SelectWithoutDecision(const std::int32_t* __restrict coefficient,
+                                             const std::int32_t* __restrict activity,
+                                             std::int32_t* __restrict best,
+                                             std::int32_t* __restrict bestActivity, std::size_t n,
+                                             bool firstFrame, bool updateActivity) {
+    for (std::size_t e = 0; e < n; ++e) {
+        const std::int32_t c = coefficient[e], a = activity[e], b = best[e], ba = bestActivity[e];
+        const bool take = firstFrame || std::abs(ba) < std::abs(a);
+        best[e] = take ? c : b;
+        if (updateActivity)
+            bestActivity[e] = take ? a : ba;
+    }
+}
+
+} // namespace
+
+void EdfSelectMaximumRow(const EdfSelectRow& row, std::size_t n, std::int32_t record, bool firstFrame,
+                         bool updateActivity) {
+    if (row.decision != nullptr)
+        SelectWithDecision(row.coefficient, row.activity, row.best, row.bestActivity, row.decision, n, record,
+                           firstFrame, updateActivity);
+    else
+        SelectWithoutDecision(row.coefficient, row.activity, row.best, row.bestActivity, n, firstFrame,
+                              updateActivity);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The row loops of the pyramid and fusion steps. They are plain integer arithmetic, so each is built
+// twice, for AVX2 (eight 32-bit lanes, with the multiplies, absolute values and compares the baseline
+// lacks) and for the baseline, and the loader picks the one the processor runs. Both give the same
+// values.
+
+#include <cstddef>
+#include <cstdint>
+
+// column[x] = the sum of r[x] and the four cells below it, for x < w (rows w apart).
+void EdfColumnSums5(const std::int32_t* r, int w, std::int32_t* column);
+// d[x] = the rounded mean of column[x - 2 .. x + 2], for 2 <= x <= w - 3 (five rows' sums: 25 cells).
+void EdfBoxMeanRow5(const std::int32_t* column, std::int32_t* d, int w);
+// d[x] = the mean of the 2 x 2 cells a[2x], a[2x + 1], b[2x], b[2x + 1], for x < n.
+void EdfReduceRow(const std::int32_t* a, const std::int32_t* b, std::int32_t* d, int n);
+// d0 and d1 (two rows) take every cell of src twice over, for n source cells.
+void EdfExpandRow(const std::int32_t* src, std::int32_t* d0, std::int32_t* d1, int n);
+// Row y of `out` (w wide) = the 3 x 3 binomial smoothing of `s` there, for 1 <= x <= w - 2.
+void EdfBinomialRow(const std::int32_t* s, int w, int y, std::int32_t* out);
+// Row y of `level` less the binomial smoothing of `s` there; `squared` squares the difference.
+void EdfDetailRow(const std::int32_t* s, int w, int y, std::int32_t* level, bool squared);
+// Channel `shift` (16 red, 8 green, 0 blue) of n packed cells, times 16.
+void EdfChannelRow(const std::uint32_t* src, int shift, std::int32_t* d, int n);
+// The mean of the three channels of n packed cells.
+void EdfGreyRow(const std::uint32_t* src, std::int32_t* d, int n);
+
+// The maximum rule over n cells: where the frame's coefficient is larger than the best so far, the
+// decision (when kept) takes `record`; where its activity is larger (or on the first frame), the best
+// coefficient (and with `updateActivity` the best activity) take the frame's.
+struct EdfSelectRow {
+    const std::int32_t* coefficient;
+    const std::int32_t* activity;
+    std::int32_t* best;
+    std::int32_t* bestActivity;
+    std::int32_t* decision; // may be null
+};
+void EdfSelectMaximumRow(const EdfSelectRow& row, std::size_t n, std::int32_t record, bool firstFrame,
+                         bool updateActivity);
