@@ -89,34 +89,47 @@ EDF_VECTOR_CLONES void EdfGreyRow(const std::uint32_t* __restrict src, std::int3
 
 namespace {
 
-// Written as selects rather than branches, so that the loops become masked vector operations.
-EDF_VECTOR_CLONES void SelectWithDecision(const std::int32_t* __restrict coefficient,
-                                          const std::int32_t* __restrict activity,
-                                          std::int32_t* __restrict best,
-                                          std::int32_t* __restrict bestActivity,
-                                          std::int32_t* __restrict decision, std::size_t n,
-                                          std::int32_t record, bool firstFrame, bool updateActivity) {
+// Written as selects rather than branches, with the choices made outside the loop, so that the loop
+// becomes masked vector operations.
+struct SelectStreams {
+    const std::int32_t* __restrict coefficient;
+    const std::int32_t* __restrict activity;
+    std::int32_t* __restrict best;
+    std::int32_t* __restrict bestActivity;
+    std::int32_t* __restrict decision;
+};
+
+template <bool kDecide, bool kUpdateActivity>
+inline void SelectLoop(SelectStreams s, std::size_t n, std::int32_t record, bool firstFrame) {
+    const std::int32_t* __restrict coefficient = s.coefficient;
+    const std::int32_t* __restrict activity = s.activity;
+    std::int32_t* __restrict best = s.best;
+    std::int32_t* __restrict bestActivity = s.bestActivity;
+    std::int32_t* __restrict decision = s.decision;
     for (std::size_t e = 0; e < n; ++e) {
         const std::int32_t c = coefficient[e], a = activity[e], b = best[e], ba = bestActivity[e];
-        decision[e] = std::abs(b) < std::abs(c) ? record : decision[e];
-        const bool take = firstFrame || std::abs(ba) < std::abs(a);
+        if constexpr (kDecide)
+            decision[e] = std::abs(b) < std::abs(c) ? record : decision[e];
+        // On the first frame every cell takes the frame's values.
+        const bool take = firstFrame | (std::abs(ba) < std::abs(a));
         best[e] = take ? c : b;
-        if (updateActivity)
+        if constexpr (kUpdateActivity)
             bestActivity[e] = take ? a : ba;
     }
 }
 
-EDF_VECTOR_CLONES void SelectWithoutDecision(const std::int32_t* __restrict coefficient,
-                                             const std::int32_t* __restrict activity,
-                                             std::int32_t* __restrict best,
-                                             std::int32_t* __restrict bestActivity, std::size_t n,
-                                             bool firstFrame, bool updateActivity) {
-    for (std::size_t e = 0; e < n; ++e) {
-        const std::int32_t c = coefficient[e], a = activity[e], b = best[e], ba = bestActivity[e];
-        const bool take = firstFrame || std::abs(ba) < std::abs(a);
-        best[e] = take ? c : b;
+EDF_VECTOR_CLONES void SelectRows(SelectStreams s, std::size_t n, std::int32_t record, bool firstFrame,
+                                  bool updateActivity) {
+    if (s.decision != nullptr) {
         if (updateActivity)
-            bestActivity[e] = take ? a : ba;
+            SelectLoop<true, true>(s, n, record, firstFrame);
+        else
+            SelectLoop<true, false>(s, n, record, firstFrame);
+    } else {
+        if (updateActivity)
+            SelectLoop<false, true>(s, n, record, firstFrame);
+        else
+            SelectLoop<false, false>(s, n, record, firstFrame);
     }
 }
 
@@ -124,10 +137,6 @@ EDF_VECTOR_CLONES void SelectWithoutDecision(const std::int32_t* __restrict coef
 
 void EdfSelectMaximumRow(const EdfSelectRow& row, std::size_t n, std::int32_t record, bool firstFrame,
                          bool updateActivity) {
-    if (row.decision != nullptr)
-        SelectWithDecision(row.coefficient, row.activity, row.best, row.bestActivity, row.decision, n, record,
-                           firstFrame, updateActivity);
-    else
-        SelectWithoutDecision(row.coefficient, row.activity, row.best, row.bestActivity, n, firstFrame,
-                              updateActivity);
+    SelectRows({row.coefficient, row.activity, row.best, row.bestActivity, row.decision}, n, record,
+               firstFrame, updateActivity);
 }
