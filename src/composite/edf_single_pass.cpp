@@ -4,6 +4,7 @@
 #include "composite/edf_registration_check.h"
 #include "sdk/pixwork/pxwk_align.h"
 
+#include "image/huge_page_vector.h"
 #include "image/packed_dib.h"
 
 #include <opencv2/imgproc.hpp>
@@ -22,9 +23,9 @@ inline int Highlight(int v) {
 
 // The detail-weighted colour sums; after AverageColours the averages.
 struct ColourSums {
-    std::vector<std::int32_t> weights;
-    std::vector<float> red, green, blue;
-    std::vector<float> redAverage;
+    HugePageVector<std::int32_t> weights;
+    HugePageVector<float> red, green, blue;
+    HugePageVector<float> redAverage;
 };
 
 // Adds a frame's colours weighted by its (smoothed) activity; false when cancelled.
@@ -101,10 +102,10 @@ private:
     int scale_;
     EdfSpectralFilter filter_;
     std::vector<std::int32_t> rows_[3];
-    std::vector<std::int32_t> activity_;
+    HugePageVector<std::int32_t> activity_;
     ColourSums sums_;
-    std::vector<std::uint8_t> working_;
-    std::vector<std::uint8_t> aligned_;
+    HugePageVector<std::uint8_t> working_;
+    HugePageVector<std::uint8_t> aligned_;
     cv::Mat referenceGrey_;
     cv::Mat previousGrey_; // the last frame taken into the stack, as aligned
 };

@@ -1,6 +1,7 @@
 #include "composite/edf_spectral_filter.h"
 
 #include "composite/edf_fftw.h"
+#include "image/packed_dib.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,7 @@ int EdfSpectralFilter::Setup(int width, int height) {
         c.reset(static_cast<float*>(fftwf_malloc(sizeof(float) * floats)));
         if (!c)
             return -1;
+        dib_advise_huge_pages(c.get(), sizeof(float) * floats);
         std::memset(c.get(), 0, sizeof(float) * floats);
     }
     {
@@ -46,6 +48,7 @@ int EdfSpectralFilter::Setup(int width, int height) {
     mask_.reset(new (std::nothrow) float[std::size_t(spectralWidth()) * height]);
     if (!mask_)
         return -1;
+    dib_advise_huge_pages(mask_.get(), sizeof(float) * std::size_t(spectralWidth()) * std::size_t(height));
     return 0;
 }
 
