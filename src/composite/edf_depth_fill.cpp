@@ -1,6 +1,7 @@
 #include "composite/edf_depth_fill.h"
 
 #include "composite/edf_cells.h"
+#include "image/huge_page_vector.h"
 
 #include <algorithm>
 #include <cstring>
@@ -196,7 +197,7 @@ void DepthFill::SmoothFree(int j) {
     const int w = grids_.width[j], h = grids_.height[j];
     std::int32_t* fine = grids_.cells[j];
     const std::uint8_t* fineFixed = grids_.fixed[j];
-    std::vector<std::int32_t> copy(std::size_t(w) * h);
+    HugePageVector<std::int32_t> copy(std::size_t(w) * h);
     for (std::size_t e = 0; e < copy.size(); ++e) {
         if (fine[e] < 0)
             fine[e] = 0;

@@ -1,6 +1,7 @@
 #include "composite/edf_depth_islands.h"
 
 #include "composite/edf_cells.h"
+#include "image/huge_page_vector.h"
 
 #include <algorithm>
 #include <vector>
@@ -53,7 +54,7 @@ private:
     int height_;
     int depthCount_;
     std::size_t cells_;
-    std::vector<std::int32_t> label_;
+    HugePageVector<std::int32_t> label_;
     std::vector<std::int32_t> sizes_;
     std::vector<Cell> stack_;
 };
