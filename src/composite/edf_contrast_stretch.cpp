@@ -39,12 +39,12 @@ std::array<std::uint32_t, 256> StretchTable(const Histogram& histogram, std::siz
     return table;
 }
 
-void ApplyStretch(const std::array<std::uint32_t, 256>& table, const std::uint32_t* frame, std::uint32_t* result,
-                  std::size_t cells) {
+void ApplyStretch(const std::array<std::uint32_t, 256>& table, const std::uint32_t* frame,
+                  std::uint32_t* result, std::size_t cells) {
     for (std::size_t k = 0; k < cells; ++k) {
         const std::uint32_t v = frame[k];
-        result[k] = (result[k] & kCellState) | (table[(v >> 16) & 0xFF] << 16) | (table[(v >> 8) & 0xFF] << 8) |
-                    table[v & 0xFF];
+        result[k] = (result[k] & kCellState) | (table[(v >> 16) & 0xFF] << 16) |
+                    (table[(v >> 8) & 0xFF] << 8) | table[v & 0xFF];
     }
 }
 

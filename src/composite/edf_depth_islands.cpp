@@ -84,8 +84,8 @@ int IslandLabelling::FillFrom(int x0, int y0, int id, int pass, int seedDepth) {
             --left;
         while (right < width_ - 1 && Open(right + 1, c.y, id, pass, seedDepth))
             ++right;
-        std::fill(label_.begin() + std::ptrdiff_t(At(left, c.y)), label_.begin() + std::ptrdiff_t(At(right, c.y)) + 1,
-                  id);
+        std::fill(label_.begin() + std::ptrdiff_t(At(left, c.y)),
+                  label_.begin() + std::ptrdiff_t(At(right, c.y)) + 1, id);
         count += right - left + 1;
         StackRuns(left, right, c.y - 1, id, pass, seedDepth);
         StackRuns(left, right, c.y + 1, id, pass, seedDepth);
