@@ -52,9 +52,11 @@ void EdfWorkerPool::Start(int count) {
     if (count < 2)
         return;
     quit_ = false;
+    // A pool started again after Stop has counted tasks before: its new workers wait for the next.
+    const std::uint64_t started = generation_.load();
     for (int k = 0; k < count; ++k) {
         try {
-            threads_.emplace_back([this, k] { Loop(k); });
+            threads_.emplace_back([this, k, started] { Loop(k, started); });
         } catch (const std::system_error&) {
             break;
         }
@@ -76,8 +78,7 @@ bool EdfWorkerPool::WaitForTask(std::uint64_t seen) {
     return !quit_.load(std::memory_order_acquire);
 }
 
-void EdfWorkerPool::Loop(int worker) {
-    std::uint64_t seen = 0;
+void EdfWorkerPool::Loop(int worker, std::uint64_t seen) {
     while (WaitForTask(seen)) {
         seen = generation_.load(std::memory_order_acquire);
         if (worker < active_)

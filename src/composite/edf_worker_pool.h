@@ -38,7 +38,7 @@ public:
     void Run(const Task& task, Spread spread = Spread::AllWorkers);
 
 private:
-    void Loop(int worker);
+    void Loop(int worker, std::uint64_t seen);
     // Waits for a task newer than `seen`; false when the pool stops.
     bool WaitForTask(std::uint64_t seen);
     void WaitUntilDone();
