@@ -357,6 +357,7 @@ private:
     ViewMode mode_;
     // The display copy (scope_view_paint.cpp).
     QImage scaledCopy_;
+    QImage recycledCopy_; // the last dropped scaled copy, whose memory the next one of its size reuses
     PackedDib conversion_;
     DisplaySource displaySource_ = DisplaySource::None;
     std::uint64_t copyBuilds_ = 0;

@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <utility>
+
 bool CScopeView::HasOverlay() const {
     if (flags_ & (ViewFlags::Selection | ViewFlags::RubberBand))
         return true;
@@ -80,7 +82,8 @@ void CScopeView::drawCursorLines(QPainter& painter) const {
 }
 
 void CScopeView::dropDisplayCopy() {
-    scaledCopy_ = QImage();
+    if (!scaledCopy_.isNull())
+        recycledCopy_ = std::exchange(scaledCopy_, QImage());
     conversion_ = PackedDib();
 }
 
@@ -139,7 +142,7 @@ void CScopeView::paintStill(QPainter& painter, const QRect& rc, const QRect& exp
     if (plan == DisplayCopyPlan::ScaledCopy) {
         conversion_ = PackedDib();
         if (scaledCopy_.size() != shown) {
-            scaledCopy_ = ScaledDisplayCopy(image, shown);
+            scaledCopy_ = ScaledDisplayCopy(image, shown, std::exchange(recycledCopy_, QImage()));
             ++copyBuilds_;
         }
         if (!scaledCopy_.isNull()) {
@@ -149,6 +152,7 @@ void CScopeView::paintStill(QPainter& painter, const QRect& rc, const QRect& exp
         }
     } else if (plan == DisplayCopyPlan::FullConversion) {
         scaledCopy_ = QImage();
+        recycledCopy_ = QImage();
         if (!conversion_) {
             conversion_ = ConvertForDisplay(image);
             ++copyBuilds_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,7 +52,7 @@ PackedDib ConvertForDisplay(const PackedDib& image) {
     return out;
 }
 
-QImage ScaledDisplayCopy(const PackedDib& source, QSize size) {
+QImage ScaledDisplayCopy(const PackedDib& source, QSize size, QImage recycled) {
     if (!plainRows(source) || size.isEmpty())
         return {};
     const int bits = source.bitCount();
@@ -59,7 +60,11 @@ QImage ScaledDisplayCopy(const PackedDib& source, QSize size) {
     const bool deepGrey = bits >= 9 && bits <= 16;
     if (bits != 24 && bits != 8 && !deepColour && !deepGrey)
         return {};
-    QImage copy(size, QImage::Format_RGB32);
+    // Rebuilding a copy of the same size (the image was edited) writes over the old one's memory:
+    // fresh memory costs a page fault per 4 KiB on first write.
+    const bool reusable =
+        recycled.size() == size && recycled.format() == QImage::Format_RGB32 && recycled.isDetached();
+    QImage copy = reusable ? std::move(recycled) : QImage(size, QImage::Format_RGB32);
     if (copy.isNull())
         return {};
     try {
@@ -71,7 +76,8 @@ QImage ScaledDisplayCopy(const PackedDib& source, QSize size) {
         else if (deepGrey)
             type = CV_16UC1;
         const cv::Mat src = rowsOf(source, type);
-        cv::Mat scaled;
+        // Kept between copies for the same reason (copies are built on the user-interface thread).
+        thread_local cv::Mat scaled;
         cv::resize(src, scaled, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_AREA);
         if (deepColour || deepGrey) {
             // Deep samples are scaled first and brought to 8 bits afterwards: the same picture as

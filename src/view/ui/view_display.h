@@ -17,7 +17,8 @@ PackedDib ConvertForDisplay(const PackedDib& image);
 // The picture (8-bit with its colour table, 24-bit, deep colour or deep grey) scaled to exactly
 // `size` with an area filter, top row first, in the format that paints fastest. Deep samples are
 // brought to 8 bits on the scaled result. Null when the source cannot be scaled or memory runs out.
-QImage ScaledDisplayCopy(const PackedDib& source, QSize size);
+// A `recycled` picture of that size that nobody else holds is written over instead of a new one.
+QImage ScaledDisplayCopy(const PackedDib& source, QSize size, QImage recycled = {});
 
 // The part `region` of the picture as shown at `zoom` (region in shown pixels, 0,0 at the picture's
 // top-left), each shown pixel taking the image pixel it falls on. Handles 1, 4, 8 (colour table), 24

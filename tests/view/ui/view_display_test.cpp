@@ -35,6 +35,29 @@ TEST(ScaledDisplayCopyTest, MatchesOpenCvAreaResize) {
     }
 }
 
+// A rebuilt copy of the same size writes over the dropped one, unless someone still holds that one.
+TEST(ScaledDisplayCopyTest, RecycledCopyShowsTheNewPictureAndSparesAHeldOne) {
+    const PackedDib before = RandomDib(401, 299, 24, 3), after = RandomDib(401, 299, 24, 4);
+    const QSize size(150, 111);
+    cv::Mat expected;
+    cv::resize(MatOf(after), expected, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_AREA);
+
+    QImage old = ScaledDisplayCopy(before, size);
+    const uchar* memory = old.constBits();
+    const QImage rebuilt = ScaledDisplayCopy(after, size, std::move(old));
+    EXPECT_EQ(rebuilt.constBits(), memory);
+    EXPECT_LE(MaxDifference(rebuilt, expected), 1);
+
+    const QImage held = ScaledDisplayCopy(before, size);
+    const QImage heldBefore = held.copy();
+    const QImage fresh = ScaledDisplayCopy(after, size, held);
+    EXPECT_NE(fresh.constBits(), held.constBits());
+    EXPECT_EQ(held, heldBefore);
+    EXPECT_LE(MaxDifference(fresh, expected), 1);
+    // A picture of another size is not reused.
+    EXPECT_EQ(ScaledDisplayCopy(after, {100, 75}, ScaledDisplayCopy(before, size)).size(), QSize(100, 75));
+}
+
 TEST(ScaledDisplayCopyTest, DeepColourMatchesConvertingFirst) {
     const PackedDib dib = RandomDib(300, 200, 48, 2);
     const PackedDib converted = ConvertForDisplay(dib);
