@@ -28,6 +28,16 @@ cv::Mat FrameMat(const CameraFrame& f) {
                    const_cast<std::uint8_t*>(f.pixels.data()), f.stride);
 }
 
+namespace {
+
+// The shift that brings a deep frame's samples to 8 bits; a depth the frame does not state right
+// (0, or more than its 16-bit samples hold) is taken as the nearest that makes sense.
+int DisplayShift(const CameraFrame& f) {
+    return std::clamp(f.bitDepth - 8, 0, 8);
+}
+
+} // namespace
+
 // Colour picture of a frame in blue-green-red order at the frame's own sample depth.
 cv::Mat ColourOf(const CameraFrame& f) {
     cv::Mat m = FrameMat(f);
@@ -47,7 +57,7 @@ cv::Mat Colour8Of(const CameraFrame& f) {
     if (c.depth() == CV_8U)
         return c;
     cv::Mat out;
-    c.convertTo(out, CV_8U, 1.0 / double(1 << (f.bitDepth - 8)));
+    c.convertTo(out, CV_8U, 1.0 / double(1 << DisplayShift(f)));
     return out;
 }
 
@@ -62,7 +72,7 @@ QImage FrameToDisplayImage(const CameraFrame& f) {
         // Deep samples go to 8 bits before the demosaic: the display needs no more, and the
         // 8-bit demosaic costs half.
         cv::Mat reduced;
-        src.convertTo(reduced, CV_8U, 1.0 / double(1 << (f.bitDepth - 8)));
+        src.convertTo(reduced, CV_8U, 1.0 / double(1 << DisplayShift(f)));
         src = reduced;
     }
     if (IsRawFormat(f.format))
@@ -150,7 +160,7 @@ void makeDisplayPicture(const CameraFrame& f, QImage& picture) {
     if (src.depth() != CV_8U) {
         // Deep samples go to 8 bits before the demosaic: the display needs no more, and the 8-bit
         // demosaic costs half.
-        const int shift = std::clamp(f.bitDepth - 8, 0, 8);
+        const int shift = DisplayShift(f);
         s.eight.create(src.size(), CV_MAKETYPE(CV_8U, src.channels()));
         // In bands on the worker threads: the conversion alone is a third of a deep frame's cost.
         cv::parallel_for_(

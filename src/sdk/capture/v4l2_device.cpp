@@ -133,7 +133,9 @@ bool ConvertV4l2Buffer(const V4l2Format& f, const std::uint8_t* data, std::size_
     auto* src = const_cast<std::uint8_t*>(data);
     switch (f.fourcc) {
     case V4L2_PIX_FMT_YUYV:
-        if (bytes < pixels * 2)
+        // Pixels come in pairs sharing their colour; OpenCV writes a whole pair for an odd last
+        // pixel, past the end of the frame.
+        if (bytes < pixels * 2 || f.width % 2 != 0)
             return false;
         cv::cvtColor(cv::Mat(f.height, f.width, CV_8UC2, src), dst, cv::COLOR_YUV2BGR_YUYV);
         return true;

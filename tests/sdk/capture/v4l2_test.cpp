@@ -48,6 +48,8 @@ TEST(V4l2Test, ConvertsYuyvGreyAndJpegAndRejectsDamagedBuffers) {
     ASSERT_TRUE(ConvertV4l2Buffer({V4L2_PIX_FMT_YUYV, 4, 2}, yuyv.data(), yuyv.size(), out));
     EXPECT_NEAR(out.row(1)[3 * 3 + 1], 200 * 255 / 219 - 16 * 255 / 219, 6) << "studio-range luma expands";
     EXPECT_FALSE(ConvertV4l2Buffer({V4L2_PIX_FMT_YUYV, 4, 2}, yuyv.data(), yuyv.size() - 1, out));
+    // An odd width cannot hold whole pixel pairs: the frame is refused, not written past its end.
+    EXPECT_FALSE(ConvertV4l2Buffer({V4L2_PIX_FMT_YUYV, 3, 2}, yuyv.data(), yuyv.size(), out));
 
     // A JPEG written by OpenCV's encoder decodes to its picture; a cut-off one is dropped.
     cv::Mat picture(48, 64, CV_8UC3, cv::Scalar(30, 160, 220));
