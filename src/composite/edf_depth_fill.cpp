@@ -1,7 +1,7 @@
 #include "composite/edf_depth_fill.h"
 
 #include "composite/edf_cells.h"
-#include "image/huge_page_vector.h"
+#include "composite/edf_depth_fill_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,10 +53,10 @@ Grids LayOutGrids(const EdfFrameGeometry& frame, const EdfPlanePool& planes) {
 
 class DepthFill {
 public:
-    DepthFill(const EdfStepContext& step, std::uint32_t* depth, const Grids& grids)
-        : step_(step), depth_(depth), grids_(grids), frame_(step.frame) {}
+    DepthFill(const EdfStepContext& step, std::uint32_t* depth, const Grids& grids, std::int32_t* copy)
+        : step_(step), depth_(depth), grids_(grids), frame_(step.frame), copy_(copy) {}
 
-    void Run(std::int32_t* copy, int frameCount);
+    void Run(int frameCount);
 
 private:
     bool Valid(int x, int y) const {
@@ -69,13 +69,14 @@ private:
     void Restrict(int j);
     void Prolong(int j);
     void SmoothFree(int j);
-    void SmoothFineGrid(std::int32_t* copy);
+    void SmoothFineGrid();
     void WriteFreeBack(int frameCount);
 
     const EdfStepContext& step_;
     std::uint32_t* depth_;
     const Grids& grids_;
     const EdfFrameGeometry& frame_;
+    std::int32_t* copy_; // a plane that holds any grid: the copy a smoothing pass reads
 };
 
 // Known cells are fixed; unknown cells with known neighbours take their mean and are fixed too.
@@ -135,23 +136,30 @@ void DepthFill::Restrict(int j) {
     std::uint8_t* coarseFixed = grids_.fixed[j + 1];
     std::memset(coarse, 0, std::size_t(cw) * ch * 4);
     std::memset(coarseFixed, 0, std::size_t(cw) * ch);
+    // Coarse cells whose fine cell lies inside the fine grid's border; the last may have to clamp.
+    const int inside = std::min(cw - 2, (w - 1) / 2);
     step_.workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= ch - 2; y += N)
-            for (int x = 1; x <= cw - 2; ++x) {
-                const int fx = std::min(2 * x - 1, w - 2), fy = std::min(2 * y - 1, h - 2);
-                const std::size_t f = std::size_t(fy) * w + fx;
-                const std::size_t c = std::size_t(y) * cw + x;
-                if (fineFixed[f]) {
-                    coarse[c] = fine[f];
-                    coarseFixed[c] = 1;
-                } else {
-                    std::int64_t sum = 0;
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                            sum += fine[f + std::size_t(std::ptrdiff_t(dy) * w + dx)];
-                    coarse[c] = std::int32_t((sum + 5) / 9);
+        for (int y = 1 + k; y <= ch - 2; y += N) {
+            const int fy = std::min(2 * y - 1, h - 2);
+            const std::int32_t* fineRow = fine + std::size_t(fy) * w;
+            const std::uint8_t* fixedRow = fineFixed + std::size_t(fy) * w;
+            std::int32_t* coarseRow = coarse + std::size_t(y) * cw;
+            std::uint8_t* coarseFixedRow = coarseFixed + std::size_t(y) * cw;
+            EdfRestrictRow(fineRow, fixedRow, w, inside, coarseRow, coarseFixedRow);
+            for (int x = inside + 1; x <= cw - 2; ++x) {
+                const int fx = std::min(2 * x - 1, w - 2);
+                if (fixedRow[fx]) {
+                    coarseRow[x] = fineRow[fx];
+                    coarseFixedRow[x] = 1;
+                    continue;
                 }
+                std::int32_t sum = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        sum += fineRow[std::ptrdiff_t(dy) * w + fx + dx];
+                coarseRow[x] = (sum + 5) / 9;
             }
+        }
     });
     for (int y = 1; y <= ch - 2; ++y) {
         coarse[std::size_t(y) * cw] = coarse[std::size_t(y) * cw + 1];
@@ -175,9 +183,9 @@ void DepthFill::Prolong(int j) {
         for (int y = 1 + k; y <= ch - 2; y += N)
             for (int x = 1; x <= cw - 2; ++x) {
                 const std::size_t c = std::size_t(y) * cw + x;
-                const std::int64_t v = coarse[c], right = coarse[c + 1], below = coarse[c + cw],
+                const std::int32_t v = coarse[c], right = coarse[c + 1], below = coarse[c + cw],
                                    belowRight = coarse[c + cw + 1];
-                const std::int64_t values[4] = {v, (v + right + 1) / 2, (v + below + 1) / 2,
+                const std::int32_t values[4] = {v, (v + right + 1) / 2, (v + below + 1) / 2,
                                                 (v + right + below + belowRight + 2) / 4};
                 const int fx[4] = {2 * x - 1, 2 * x, 2 * x - 1, 2 * x};
                 const int fy[4] = {2 * y - 1, 2 * y - 1, 2 * y, 2 * y};
@@ -186,7 +194,7 @@ void DepthFill::Prolong(int j) {
                         continue;
                     const std::size_t f = std::size_t(fy[q]) * w + fx[q];
                     if (!fineFixed[f])
-                        fine[f] = std::int32_t(values[q]);
+                        fine[f] = values[q];
                 }
             }
     });
@@ -197,19 +205,12 @@ void DepthFill::SmoothFree(int j) {
     const int w = grids_.width[j], h = grids_.height[j];
     std::int32_t* fine = grids_.cells[j];
     const std::uint8_t* fineFixed = grids_.fixed[j];
-    HugePageVector<std::int32_t> copy(std::size_t(w) * h);
-    for (std::size_t e = 0; e < copy.size(); ++e) {
-        if (fine[e] < 0)
-            fine[e] = 0;
-        copy[e] = fine[e];
-    }
+    EdfClampAndCopy(fine, copy_, std::size_t(w) * std::size_t(h));
     step_.workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= h - 2; y += N)
-            for (int x = 1; x <= w - 2; ++x) {
-                const std::size_t f = std::size_t(y) * w + x;
-                if (!fineFixed[f])
-                    fine[f] = (copy[f] + copy[f - w] + copy[f + w] + copy[f - 1] + copy[f + 1] + 3) / 5;
-            }
+        for (int y = 1 + k; y <= h - 2; y += N) {
+            const std::size_t row = std::size_t(y) * std::size_t(w);
+            EdfFreeMeanRow5(copy_ + row, fineFixed + row, fine + row, w);
+        }
     });
 }
 
@@ -226,24 +227,17 @@ void DepthFill::Cycle(int j) {
     SmoothFree(j);
 }
 
-void DepthFill::SmoothFineGrid(std::int32_t* copy) {
+void DepthFill::SmoothFineGrid() {
     std::int32_t* cells = grids_.cells[0];
     const std::uint8_t* fixed = grids_.fixed[0];
     const int fw = grids_.width[0], fh = grids_.height[0];
     for (int pass = 0; pass < 2; ++pass) {
-        std::memcpy(copy, cells, std::size_t(fw) * fh * 4);
+        std::memcpy(copy_, cells, std::size_t(fw) * fh * 4);
         step_.workers.Run([&](int k, int N) {
-            for (int y = 1 + k; y <= fh - 2; y += N)
-                for (int x = 1; x <= fw - 2; ++x) {
-                    const std::size_t f = std::size_t(y) * fw + x;
-                    if (fixed[f])
-                        continue;
-                    std::int64_t sum = 0;
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                            sum += copy[f + std::size_t(std::ptrdiff_t(dy) * fw + dx)];
-                    cells[f] = std::int32_t((sum + 5) / 9);
-                }
+            for (int y = 1 + k; y <= fh - 2; y += N) {
+                const std::size_t row = std::size_t(y) * std::size_t(fw);
+                EdfFreeMeanRow9(copy_ + row, fixed + row, cells + row, fw);
+            }
         });
     }
 }
@@ -266,7 +260,7 @@ void DepthFill::WriteFreeBack(int frameCount) {
     });
 }
 
-void DepthFill::Run(std::int32_t* copy, int frameCount) {
+void DepthFill::Run(int frameCount) {
     const std::size_t fineCells = std::size_t(grids_.width[0]) * grids_.height[0];
     std::memset(grids_.cells[0], 0, fineCells * 4);
     std::memset(grids_.fixed[0], 0, fineCells);
@@ -274,7 +268,7 @@ void DepthFill::Run(std::int32_t* copy, int frameCount) {
     WriteFixedBack();
     for (int cycle = 0; cycle < 4 && step_.running(); ++cycle)
         Cycle(0);
-    SmoothFineGrid(copy);
+    SmoothFineGrid();
     WriteFreeBack(frameCount);
 }
 
@@ -285,6 +279,6 @@ void FillDepthMap(const EdfStepContext& step, int frameCount) {
     if (!pins.complete())
         return;
     const Grids grids = LayOutGrids(step.frame, step.planes);
-    DepthFill(step, step.planes.Bound(kPlaneDepth), grids)
-        .Run(step.planes.BoundSigned(kFineCopy), frameCount);
+    DepthFill(step, step.planes.Bound(kPlaneDepth), grids, step.planes.BoundSigned(kFineCopy))
+        .Run(frameCount);
 }

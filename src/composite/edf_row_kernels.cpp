@@ -1,12 +1,8 @@
 #include "composite/edf_row_kernels.h"
 
-#include <cstdlib>
+#include "composite/edf_vector_clones.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define EDF_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
-#else
-#define EDF_VECTOR_CLONES
-#endif
+#include <cstdlib>
 
 namespace {
 

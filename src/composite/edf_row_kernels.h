@@ -1,8 +1,6 @@
 #pragma once
-// The row loops of the pyramid and fusion steps. They are plain integer arithmetic, so each is built
-// twice, for AVX2 (eight 32-bit lanes, with the multiplies, absolute values and compares the baseline
-// lacks) and for the baseline, and the loader picks the one the processor runs. Both give the same
-// values.
+// The row loops of the pyramid and fusion steps, built for AVX2 beside the baseline
+// (edf_vector_clones.h).
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,49 @@
+#include "composite/edf_depth_fill_rows.h"
+
+#include "composite/edf_vector_clones.h"
+
+EDF_VECTOR_CLONES void EdfFreeMeanRow5(const std::int32_t* __restrict copy,
+                                       const std::uint8_t* __restrict fixed, std::int32_t* __restrict cells,
+                                       int w) {
+    for (int x = 1; x <= w - 2; ++x) {
+        const std::int32_t mean = (copy[x] + copy[x - w] + copy[x + w] + copy[x - 1] + copy[x + 1] + 3) / 5;
+        cells[x] = fixed[x] ? cells[x] : mean;
+    }
+}
+
+EDF_VECTOR_CLONES void EdfFreeMeanRow9(const std::int32_t* __restrict copy,
+                                       const std::uint8_t* __restrict fixed, std::int32_t* __restrict cells,
+                                       int w) {
+    const std::int32_t* above = copy - w;
+    const std::int32_t* below = copy + w;
+    for (int x = 1; x <= w - 2; ++x) {
+        const std::int32_t sum = above[x - 1] + above[x] + above[x + 1] + copy[x - 1] + copy[x] +
+                                 copy[x + 1] + below[x - 1] + below[x] + below[x + 1];
+        cells[x] = fixed[x] ? cells[x] : (sum + 5) / 9;
+    }
+}
+
+EDF_VECTOR_CLONES void EdfRestrictRow(const std::int32_t* __restrict fineRow,
+                                      const std::uint8_t* __restrict fineFixedRow, int w, int count,
+                                      std::int32_t* __restrict coarseRow,
+                                      std::uint8_t* __restrict coarseFixedRow) {
+    const std::int32_t* above = fineRow - w;
+    const std::int32_t* below = fineRow + w;
+    for (int x = 1; x <= count; ++x) {
+        const int f = 2 * x - 1;
+        const std::int32_t sum = above[f - 1] + above[f] + above[f + 1] + fineRow[f - 1] + fineRow[f] +
+                                 fineRow[f + 1] + below[f - 1] + below[f] + below[f + 1];
+        const bool carried = fineFixedRow[f] != 0;
+        coarseRow[x] = carried ? fineRow[f] : (sum + 5) / 9;
+        coarseFixedRow[x] = carried ? 1 : 0;
+    }
+}
+
+EDF_VECTOR_CLONES void EdfClampAndCopy(std::int32_t* __restrict cells, std::int32_t* __restrict copy,
+                                       std::size_t n) {
+    for (std::size_t e = 0; e < n; ++e) {
+        const std::int32_t v = cells[e] < 0 ? 0 : cells[e];
+        cells[e] = v;
+        copy[e] = v;
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The row loops of the depth fill's multigrid (edf_depth_fill.cpp), built for AVX2 beside the
+// baseline (edf_vector_clones.h). Cell values are depths times 256 (at most 65535 x 256), so sums of
+// nine of them fit 32 bits.
+
+#include <cstddef>
+#include <cstdint>
+
+// Cells 1 .. w - 2 of a row (rows w apart in `copy`): a free cell takes the rounded mean of itself and
+// its four neighbours in `copy`; fixed cells keep their value.
+void EdfFreeMeanRow5(const std::int32_t* copy, const std::uint8_t* fixed, std::int32_t* cells, int w);
+// Cells 1 .. w - 2 of a row: a free cell takes the rounded mean of the 3 x 3 cells around it in
+// `copy`; fixed cells keep their value.
+void EdfFreeMeanRow9(const std::int32_t* copy, const std::uint8_t* fixed, std::int32_t* cells, int w);
+// Coarse cells 1 .. count of a row from the fine row `fineRow` (fine rows w apart): coarse cell x sits
+// on fine cell 2x - 1 and carries it over when that is fixed (and is then fixed), else takes the
+// rounded mean of the 3 x 3 fine cells around it.
+void EdfRestrictRow(const std::int32_t* fineRow, const std::uint8_t* fineFixedRow, int w, int count,
+                    std::int32_t* coarseRow, std::uint8_t* coarseFixedRow);
+// Negative cells become 0 and every cell is copied, over n cells.
+void EdfClampAndCopy(std::int32_t* cells, std::int32_t* copy, std::size_t n);
