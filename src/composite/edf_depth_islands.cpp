@@ -1,6 +1,7 @@
 #include "composite/edf_depth_islands.h"
 
 #include "composite/edf_cells.h"
+#include "composite/edf_equal_depth_regions.h"
 #include "image/huge_page_vector.h"
 
 #include <algorithm>
@@ -18,31 +19,32 @@ public:
         : depth_(depth), width_(width), height_(height), depthCount_(depthCount),
           cells_(std::size_t(width) * std::size_t(height)), label_(cells_, 0), sizes_(1, 0) {}
 
-    // One pass: labels the regions and clears the small ones. Labels keep counting up from one pass
-    // to the next, so a label below the pass's first is one left from the pass before.
-    void Pass(int pass, int minimumSize);
+    // Labels the regions of cells within a frame of their seed and clears the small ones.
+    void Pass(int minimumSize);
+    // The label table, for other passes to use as scratch once this one's are done.
+    std::int32_t* scratch() { return label_.data(); }
 
 private:
     bool Valid(std::size_t e) const {
         return (depth_[e] & kDepthValid) != 0 && (depth_[e] & kDepthUnknown) == 0;
     }
     int Rounded(std::size_t e) const { return int(((depth_[e] & 0xFFFF) + 128) >> 8); }
-    bool Joins(std::size_t e, int pass, int seedDepth) const {
+    bool Joins(std::size_t e, int seedDepth) const {
         if (!Valid(e))
             return false;
         const int r = Rounded(e);
-        return pass == 0 ? (r > seedDepth - 2 && r < std::min(depthCount_, seedDepth + 2)) : r == seedDepth;
+        return r > seedDepth - 2 && r < std::min(depthCount_, seedDepth + 2);
     }
     std::size_t At(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
-    bool Open(int x, int y, int id, int pass, int seedDepth) const {
+    bool Open(int x, int y, int id, int seedDepth) const {
         const std::size_t e = At(x, y);
-        return label_[e] != id && Joins(e, pass, seedDepth);
+        return label_[e] != id && Joins(e, seedDepth);
     }
     // Labels the region of `seed` with `id`; its size. The seed itself belongs to it whatever its
     // depth; its neighbours only when they join.
-    int Flood(std::size_t seed, int id, int pass);
-    int FillFrom(int x, int y, int id, int pass, int seedDepth);
-    void StackRuns(int left, int right, int y, int id, int pass, int seedDepth);
+    int Flood(std::size_t seed, int id);
+    int FillFrom(int x, int y, int id, int seedDepth);
+    void StackRuns(int left, int right, int y, int id, int seedDepth);
 
     struct Cell {
         int x;
@@ -59,60 +61,60 @@ private:
     std::vector<Cell> stack_;
 };
 
-void IslandLabelling::StackRuns(int left, int right, int y, int id, int pass, int seedDepth) {
+void IslandLabelling::StackRuns(int left, int right, int y, int id, int seedDepth) {
     if (y < 0 || y >= height_)
         return;
     bool inRun = false;
     for (int x = left; x <= right; ++x) {
-        const bool open = Open(x, y, id, pass, seedDepth);
+        const bool open = Open(x, y, id, seedDepth);
         if (open && !inRun)
             stack_.push_back({x, y});
         inRun = open;
     }
 }
 
-int IslandLabelling::FillFrom(int x0, int y0, int id, int pass, int seedDepth) {
+int IslandLabelling::FillFrom(int x0, int y0, int id, int seedDepth) {
     int count = 0;
     stack_.assign(1, {x0, y0});
     while (!stack_.empty()) {
         const Cell c = stack_.back();
         stack_.pop_back();
-        if (!Open(c.x, c.y, id, pass, seedDepth))
+        if (!Open(c.x, c.y, id, seedDepth))
             continue;
         int left = c.x, right = c.x;
-        while (left > 0 && Open(left - 1, c.y, id, pass, seedDepth))
+        while (left > 0 && Open(left - 1, c.y, id, seedDepth))
             --left;
-        while (right < width_ - 1 && Open(right + 1, c.y, id, pass, seedDepth))
+        while (right < width_ - 1 && Open(right + 1, c.y, id, seedDepth))
             ++right;
         std::fill(label_.begin() + std::ptrdiff_t(At(left, c.y)),
                   label_.begin() + std::ptrdiff_t(At(right, c.y)) + 1, id);
         count += right - left + 1;
-        StackRuns(left, right, c.y - 1, id, pass, seedDepth);
-        StackRuns(left, right, c.y + 1, id, pass, seedDepth);
+        StackRuns(left, right, c.y - 1, id, seedDepth);
+        StackRuns(left, right, c.y + 1, id, seedDepth);
     }
     return count;
 }
 
-int IslandLabelling::Flood(std::size_t seed, int id, int pass) {
+int IslandLabelling::Flood(std::size_t seed, int id) {
     const int seedDepth = Rounded(seed);
     const int x = int(seed % std::size_t(width_)), y = int(seed / std::size_t(width_));
-    if (Joins(seed, pass, seedDepth))
-        return FillFrom(x, y, id, pass, seedDepth);
+    if (Joins(seed, seedDepth))
+        return FillFrom(x, y, id, seedDepth);
     label_[seed] = id;
     int count = 1;
     const Cell neighbour[4] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
     for (const Cell& n : neighbour)
         if (n.x >= 0 && n.x < width_ && n.y >= 0 && n.y < height_)
-            count += FillFrom(n.x, n.y, id, pass, seedDepth);
+            count += FillFrom(n.x, n.y, id, seedDepth);
     return count;
 }
 
-void IslandLabelling::Pass(int pass, int minimumSize) {
+void IslandLabelling::Pass(int minimumSize) {
     const int first = int(sizes_.size());
     for (std::size_t seed = 0; seed < cells_; ++seed) {
         if (label_[seed] >= first || !Valid(seed))
             continue;
-        sizes_.push_back(Flood(seed, int(sizes_.size()), pass));
+        sizes_.push_back(Flood(seed, int(sizes_.size())));
     }
     for (std::size_t e = 0; e < cells_; ++e)
         if (label_[e] >= first && sizes_[std::size_t(label_[e])] < minimumSize)
@@ -124,8 +126,12 @@ void IslandLabelling::Pass(int pass, int minimumSize) {
 void RemoveDepthIslands(std::uint32_t* depth, int width, int height, int depthCount, int minimumSize,
                         const EdfFlag* runFlag) {
     IslandLabelling labelling(depth, width, height, depthCount);
-    for (int pass = 0; pass < 2 && edf_flag_set(runFlag); ++pass)
-        labelling.Pass(pass, pass == 0 ? 3 * minimumSize : minimumSize);
+    if (!edf_flag_set(runFlag))
+        return;
+    labelling.Pass(3 * minimumSize);
+    // Equal depths join whatever the seed: plain connected regions, found faster without a fill.
+    if (edf_flag_set(runFlag))
+        RemoveSmallEqualDepthRegions(depth, width, height, minimumSize, labelling.scratch());
 }
 
 void RemoveDepthIslands(const EdfStepContext& step, int depthCount, int minimumSize) {
