@@ -2,6 +2,7 @@
 
 #include "composite/edf_cells.h"
 #include "composite/edf_fusion_state.h"
+#include "composite/edf_row_kernels.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,15 +50,12 @@ void ChannelVote(const EdfFrameGeometry& frame, const EdfPyramidGeometry& pyrami
     const std::int32_t* coefficient = fused;
     const std::int32_t* decision = fused + 2 * pyramid.sectionSize;
     const int w0 = pyramid.width[0], w1 = pyramid.width[1];
-    for (int y = 0; y < frame.paddedHeight; ++y)
-        for (int x = 0; x < frame.paddedWidth; ++x) {
-            const std::size_t levelOneCell =
-                std::size_t(pyramid.offset[1]) + std::size_t(y / 2 + 2) * w1 + x / 2 + 2;
-            const std::size_t cell = std::size_t(y + 2) * w0 + x + 2;
-            if (std::abs(coefficient[levelOneCell]) > threshold && EdfDecisionSet(decision[levelOneCell]) &&
-                std::abs(best0[cell]) < std::abs(coefficient[levelOneCell]))
-                vote[cell] = decision[levelOneCell];
-        }
+    for (int y = 0; y < frame.paddedHeight; ++y) {
+        const std::size_t levelOne = std::size_t(pyramid.offset[1]) + std::size_t(y / 2 + 2) * w1 + 2;
+        const std::size_t cell = std::size_t(y + 2) * w0 + 2;
+        EdfLevelOneVoteRow(coefficient + levelOne, decision + levelOne, best0 + cell, vote + cell,
+                           frame.paddedWidth, threshold);
+    }
 }
 
 // The depth two of the three channel votes agree on, else unknown.

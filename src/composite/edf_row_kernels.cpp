@@ -1,5 +1,6 @@
 #include "composite/edf_row_kernels.h"
 
+#include "composite/edf_fusion_state.h"
 #include "composite/edf_vector_clones.h"
 
 #include <cstdlib>
@@ -80,6 +81,16 @@ EDF_VECTOR_CLONES void EdfGreyRow(const std::uint32_t* __restrict src, std::int3
     for (int x = 0; x < n; ++x) {
         const std::uint32_t v = src[x];
         d[x] = std::int32_t(((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) / 3);
+    }
+}
+
+EDF_VECTOR_CLONES void EdfLevelOneVoteRow(const std::int32_t* __restrict coefficient1,
+                                          const std::int32_t* __restrict decision1,
+                                          const std::int32_t* __restrict best0, std::int32_t* __restrict vote,
+                                          int n, std::int32_t threshold) {
+    for (int x = 0; x < n; ++x) {
+        const std::int32_t c = std::abs(coefficient1[x / 2]), d = decision1[x / 2];
+        vote[x] = c > threshold && EdfDecisionSet(d) && std::abs(best0[x]) < c ? d : vote[x];
     }
 }
 

@@ -22,6 +22,12 @@ void EdfChannelRow(const std::uint32_t* src, int shift, std::int32_t* d, int n);
 // The mean of the three channels of n packed cells.
 void EdfGreyRow(const std::uint32_t* src, std::int32_t* d, int n);
 
+// Level 0's votes of a row from level 1 (each level-1 cell over two level-0 cells): where the
+// level-1 coefficient is above `threshold`, carries a decision and is larger than level 0's best, the
+// vote takes that decision; n level-0 cells.
+void EdfLevelOneVoteRow(const std::int32_t* coefficient1, const std::int32_t* decision1,
+                        const std::int32_t* best0, std::int32_t* vote, int n, std::int32_t threshold);
+
 // The maximum rule over n cells: where the frame's coefficient is larger than the best so far, the
 // decision (when kept) takes `record`; where its activity is larger (or on the first frame), the best
 // coefficient (and with `updateActivity` the best activity) take the frame's.
