@@ -179,9 +179,18 @@ void DepthFill::Prolong(int j) {
     const std::uint8_t* fineFixed = grids_.fixed[j];
     const int cw = grids_.width[j + 1], ch = grids_.height[j + 1];
     const std::int32_t* coarse = grids_.cells[j + 1];
+    // Coarse cells whose two fine columns both lie inside the fine grid's border.
+    const int inside = std::min(cw - 2, (w - 2) / 2);
     step_.workers.Run([&](int k, int N) {
-        for (int y = 1 + k; y <= ch - 2; y += N)
-            for (int x = 1; x <= cw - 2; ++x) {
+        for (int y = 1 + k; y <= ch - 2; y += N) {
+            const std::int32_t* coarseRow = coarse + std::size_t(y) * cw;
+            const int upperY = 2 * y - 1, lowerY = 2 * y;
+            const bool upperInside = upperY <= h - 2, lowerInside = lowerY <= h - 2;
+            EdfProlongRows(coarseRow, coarseRow + cw, upperInside ? fine + std::size_t(upperY) * w : nullptr,
+                           fineFixed + std::size_t(upperY) * w,
+                           lowerInside ? fine + std::size_t(lowerY) * w : nullptr,
+                           fineFixed + std::size_t(lowerY) * w, inside);
+            for (int x = inside + 1; x <= cw - 2; ++x) {
                 const std::size_t c = std::size_t(y) * cw + x;
                 const std::int32_t v = coarse[c], right = coarse[c + 1], below = coarse[c + cw],
                                    belowRight = coarse[c + cw + 1];
@@ -197,6 +206,7 @@ void DepthFill::Prolong(int j) {
                         fine[f] = values[q];
                 }
             }
+        }
     });
 }
 

@@ -39,6 +39,38 @@ EDF_VECTOR_CLONES void EdfRestrictRow(const std::int32_t* __restrict fineRow,
     }
 }
 
+namespace {
+
+EDF_VECTOR_CLONES void ProlongUpper(const std::int32_t* __restrict coarse, std::int32_t* __restrict fine,
+                                    const std::uint8_t* __restrict fixed, int count) {
+    for (int x = 1; x <= count; ++x) {
+        const std::int32_t v = coarse[x], right = coarse[x + 1];
+        fine[2 * x - 1] = fixed[2 * x - 1] ? fine[2 * x - 1] : v;
+        fine[2 * x] = fixed[2 * x] ? fine[2 * x] : (v + right + 1) / 2;
+    }
+}
+
+EDF_VECTOR_CLONES void ProlongLower(const std::int32_t* __restrict coarse,
+                                    const std::int32_t* __restrict below, std::int32_t* __restrict fine,
+                                    const std::uint8_t* __restrict fixed, int count) {
+    for (int x = 1; x <= count; ++x) {
+        const std::int32_t v = coarse[x], right = coarse[x + 1], down = below[x], downRight = below[x + 1];
+        fine[2 * x - 1] = fixed[2 * x - 1] ? fine[2 * x - 1] : (v + down + 1) / 2;
+        fine[2 * x] = fixed[2 * x] ? fine[2 * x] : (v + right + down + downRight + 2) / 4;
+    }
+}
+
+} // namespace
+
+void EdfProlongRows(const std::int32_t* coarse, const std::int32_t* coarseBelow, std::int32_t* upper,
+                    const std::uint8_t* upperFixed, std::int32_t* lower, const std::uint8_t* lowerFixed,
+                    int count) {
+    if (upper != nullptr)
+        ProlongUpper(coarse, upper, upperFixed, count);
+    if (lower != nullptr)
+        ProlongLower(coarse, coarseBelow, lower, lowerFixed, count);
+}
+
 EDF_VECTOR_CLONES void EdfClampAndCopy(std::int32_t* __restrict cells, std::int32_t* __restrict copy,
                                        std::size_t n) {
     for (std::size_t e = 0; e < n; ++e) {

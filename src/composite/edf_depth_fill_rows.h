@@ -17,5 +17,12 @@ void EdfFreeMeanRow9(const std::int32_t* copy, const std::uint8_t* fixed, std::i
 // rounded mean of the 3 x 3 fine cells around it.
 void EdfRestrictRow(const std::int32_t* fineRow, const std::uint8_t* fineFixedRow, int w, int count,
                     std::int32_t* coarseRow, std::uint8_t* coarseFixedRow);
+// The free cells of two fine rows from coarse row `coarse` and the one below it, interpolated
+// bilinearly: coarse cell x (1 .. count) gives fine cells 2x - 1 and 2x of `upper` (itself and its
+// mean with the cell to its right) and of `lower` (its means with the cell below, and with the three
+// around). Fixed cells keep their value; a null row is left out.
+void EdfProlongRows(const std::int32_t* coarse, const std::int32_t* coarseBelow, std::int32_t* upper,
+                    const std::uint8_t* upperFixed, std::int32_t* lower, const std::uint8_t* lowerFixed,
+                    int count);
 // Negative cells become 0 and every cell is copied, over n cells.
 void EdfClampAndCopy(std::int32_t* cells, std::int32_t* copy, std::size_t n);
