@@ -15,14 +15,17 @@ namespace {
 // those of a cell-by-cell fill.
 class IslandLabelling {
 public:
-    IslandLabelling(std::uint32_t* depth, int width, int height, int depthCount)
+    // `labels` holds width x height cells of scratch.
+    IslandLabelling(std::uint32_t* depth, int width, int height, int depthCount, std::int32_t* labels)
         : depth_(depth), width_(width), height_(height), depthCount_(depthCount),
-          cells_(std::size_t(width) * std::size_t(height)), label_(cells_, 0), sizes_(1, 0) {}
+          cells_(std::size_t(width) * std::size_t(height)), label_(labels), sizes_(1, 0) {
+        std::fill(label_, label_ + cells_, 0);
+    }
 
     // Labels the regions of cells within a frame of their seed and clears the small ones.
     void Pass(int minimumSize);
     // The label table, for other passes to use as scratch once this one's are done.
-    std::int32_t* scratch() { return label_.data(); }
+    std::int32_t* scratch() { return label_; }
 
 private:
     bool Valid(std::size_t e) const {
@@ -56,7 +59,7 @@ private:
     int height_;
     int depthCount_;
     std::size_t cells_;
-    HugePageVector<std::int32_t> label_;
+    std::int32_t* label_;
     std::vector<std::int32_t> sizes_;
     std::vector<Cell> stack_;
 };
@@ -86,8 +89,7 @@ int IslandLabelling::FillFrom(int x0, int y0, int id, int seedDepth) {
             --left;
         while (right < width_ - 1 && Open(right + 1, c.y, id, seedDepth))
             ++right;
-        std::fill(label_.begin() + std::ptrdiff_t(At(left, c.y)),
-                  label_.begin() + std::ptrdiff_t(At(right, c.y)) + 1, id);
+        std::fill(label_ + At(left, c.y), label_ + At(right, c.y) + 1, id);
         count += right - left + 1;
         StackRuns(left, right, c.y - 1, id, seedDepth);
         StackRuns(left, right, c.y + 1, id, seedDepth);
@@ -123,9 +125,11 @@ void IslandLabelling::Pass(int minimumSize) {
 
 } // namespace
 
-void RemoveDepthIslands(std::uint32_t* depth, int width, int height, int depthCount, int minimumSize,
-                        const EdfFlag* runFlag) {
-    IslandLabelling labelling(depth, width, height, depthCount);
+namespace {
+
+void RemoveIslandsWith(std::uint32_t* depth, int width, int height, int depthCount, int minimumSize,
+                       const EdfFlag* runFlag, std::int32_t* labels) {
+    IslandLabelling labelling(depth, width, height, depthCount, labels);
     if (!edf_flag_set(runFlag))
         return;
     labelling.Pass(3 * minimumSize);
@@ -134,9 +138,19 @@ void RemoveDepthIslands(std::uint32_t* depth, int width, int height, int depthCo
         RemoveSmallEqualDepthRegions(depth, width, height, minimumSize, labelling.scratch());
 }
 
+} // namespace
+
+void RemoveDepthIslands(std::uint32_t* depth, int width, int height, int depthCount, int minimumSize,
+                        const EdfFlag* runFlag) {
+    HugePageVector<std::int32_t> labels(std::size_t(width) * std::size_t(height));
+    RemoveIslandsWith(depth, width, height, depthCount, minimumSize, runFlag, labels.data());
+}
+
 void RemoveDepthIslands(const EdfStepContext& step, int depthCount, int minimumSize) {
-    EdfPlaneLease depth(step.planes, kPlaneDepth);
-    if (depth)
-        RemoveDepthIslands(depth.cells(), step.frame.paddedWidth, step.frame.paddedHeight, depthCount,
-                           minimumSize, step.runFlag);
+    // The labels go in a work plane: the votes' planes are done with by now, and their memory is
+    // already backed, which fresh memory is not.
+    const EdfPlanePins pins(step.planes, {kPlaneDepth, kPlaneScratch0});
+    if (pins.complete())
+        RemoveIslandsWith(step.planes.Bound(kPlaneDepth), step.frame.paddedWidth, step.frame.paddedHeight,
+                          depthCount, minimumSize, step.runFlag, step.planes.BoundSigned(kPlaneScratch0));
 }
