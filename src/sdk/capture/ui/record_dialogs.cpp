@@ -2,6 +2,7 @@
 
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "sdk/capture/ui/form_dialog.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QCheckBox>
@@ -37,20 +38,6 @@ QComboBox* Combo(const char* name, const QStringList& items, int index) {
     combo->addItems(items);
     combo->setCurrentIndex(index);
     return combo;
-}
-
-// Names and titles the dialog and gives it a form above OK and Cancel.
-QFormLayout* FormDialog(QDialog& dialog, const char* name, const char* title) {
-    dialog.setObjectName(QString::fromLatin1(name));
-    dialog.setWindowTitle(lngx_string(title));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    return form;
 }
 
 } // namespace
@@ -92,7 +79,7 @@ void WriteMp4OptionValues(Profile& profile, const Mp4OptionValues& v) {
 bool RunMp4OptionsDialog(QWidget* parent, Profile& profile) {
     const Mp4OptionValues current = ReadMp4OptionValues(profile);
     QDialog dialog(parent);
-    QFormLayout* form = FormDialog(dialog, "Mp4Options", "ids_mp4options");
+    QFormLayout* form = CaptureFormDialog(dialog, "Mp4Options", "ids_mp4options");
     QSpinBox* quality = Spin("quality", 0, 51, current.quality);
     QStringList speeds;
     for (const char* name : kSpeedNames)
@@ -111,7 +98,7 @@ bool RunMp4OptionsDialog(QWidget* parent, Profile& profile) {
 bool RunRecordDialog(QWidget* parent, Profile& profile) {
     const RecordDialogValues current = ReadRecordDialogValues(profile);
     QDialog dialog(parent);
-    QFormLayout* form = FormDialog(dialog, "RecordSettings", "ids_recordsettings");
+    QFormLayout* form = CaptureFormDialog(dialog, "RecordSettings", "ids_recordsettings");
     QComboBox* container =
         Combo("container", {QStringLiteral("SER"), QStringLiteral("AVI"), QStringLiteral("MP4")},
               current.container);

@@ -1,5 +1,6 @@
 #include "sdk/capture/ui/watermark_place_dialogs.h"
 
+#include "sdk/capture/ui/form_dialog.h"
 #include "sdk/capture/vcore_overlay.h"
 #include "sdk/lngx/lngx.h"
 
@@ -20,20 +21,6 @@ constexpr double kLargestDegrees = 359.999;
 // Far beyond any frame: the watermark may sit partly or wholly outside it.
 constexpr int kLargestOffset = 1'000'000;
 
-// Names and titles the dialog and gives it a form above OK and Cancel.
-QFormLayout* PlaceDialogForm(QDialog& dialog, const char* name, const char* title) {
-    dialog.setObjectName(QString::fromLatin1(name));
-    dialog.setWindowTitle(lngx_string(title));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    return form;
-}
-
 QSpinBox* OffsetSpin(const char* name, int value) {
     auto* spin = new QSpinBox;
     spin->setObjectName(QString::fromLatin1(name));
@@ -49,7 +36,7 @@ int vcore_water_rotatedlg(HVCORE h, QWidget* parent) {
         return 0;
     const int current = vcore_water_rotate(h, 0); // turning by nothing answers the angle
     QDialog dialog(parent);
-    QFormLayout* form = PlaceDialogForm(dialog, "WatermarkRotate", "ids_waterrotatedlg");
+    QFormLayout* form = CaptureFormDialog(dialog, "WatermarkRotate", "ids_waterrotatedlg");
     auto* angle = new QDoubleSpinBox;
     angle->setObjectName(QStringLiteral("angle"));
     angle->setDecimals(3);
@@ -69,7 +56,7 @@ int vcore_water_movedlg(HVCORE h, QWidget* parent) {
     const VcoreOffset current =
         vcore_unpack_offset(vcore_water_move(h, 0, 0)); // moving by nothing answers it
     QDialog dialog(parent);
-    QFormLayout* form = PlaceDialogForm(dialog, "WatermarkMove", "ids_watermovedlg");
+    QFormLayout* form = CaptureFormDialog(dialog, "WatermarkMove", "ids_watermovedlg");
     QSpinBox* left = OffsetSpin("left", current.x);
     QSpinBox* top = OffsetSpin("top", current.y);
     form->addRow(lngx_string("ids_waterleft"), left);
