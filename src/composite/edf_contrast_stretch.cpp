@@ -55,12 +55,6 @@ std::pair<std::size_t, std::size_t> Share(std::size_t cells, int k, int n) {
 
 } // namespace
 
-void StretchContrast(const std::uint32_t* frame, std::uint32_t* result, std::size_t cells, int amount) {
-    Histogram histogram{};
-    CountLevels(frame, cells, histogram);
-    ApplyStretch(StretchTable(histogram, cells, amount), frame, result, cells);
-}
-
 void StretchContrast(const EdfStepContext& step, int frame, int amount) {
     const EdfPlaneLease source(step.planes, frame);
     const EdfPlaneLease result(step.planes, kPlaneResult);

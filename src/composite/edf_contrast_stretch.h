@@ -5,10 +5,5 @@
 
 #include "composite/edf_step_context.h"
 
-#include <cstddef>
-#include <cstdint>
-
-// Stretches the colours of `frame` into `result` (whose state bytes stay).
-void StretchContrast(const std::uint32_t* frame, std::uint32_t* result, std::size_t cells, int amount);
-// The same from frame plane `frame` into the result plane.
+// Stretches the colours of frame plane `frame` into the result plane (whose state bytes stay).
 void StretchContrast(const EdfStepContext& step, int frame, int amount);

@@ -24,8 +24,6 @@ public:
 
     // Labels the regions of cells within a frame of their seed and clears the small ones.
     void Pass(int minimumSize);
-    // The label table, for other passes to use as scratch once this one's are done.
-    std::int32_t* scratch() { return label_; }
 
 private:
     bool Valid(std::size_t e) const {
@@ -112,14 +110,13 @@ int IslandLabelling::Flood(std::size_t seed, int id) {
 }
 
 void IslandLabelling::Pass(int minimumSize) {
-    const int first = int(sizes_.size());
     for (std::size_t seed = 0; seed < cells_; ++seed) {
-        if (label_[seed] >= first || !Valid(seed))
+        if (label_[seed] != 0 || !Valid(seed))
             continue;
         sizes_.push_back(Flood(seed, int(sizes_.size())));
     }
     for (std::size_t e = 0; e < cells_; ++e)
-        if (label_[e] >= first && sizes_[std::size_t(label_[e])] < minimumSize)
+        if (label_[e] != 0 && sizes_[std::size_t(label_[e])] < minimumSize)
             depth_[e] = kDepthUnknown;
 }
 
@@ -135,7 +132,7 @@ void RemoveIslandsWith(std::uint32_t* depth, int width, int height, int depthCou
     labelling.Pass(3 * minimumSize);
     // Equal depths join whatever the seed: plain connected regions, found faster without a fill.
     if (edf_flag_set(runFlag))
-        RemoveSmallEqualDepthRegions(depth, width, height, minimumSize, labelling.scratch());
+        RemoveSmallEqualDepthRegions(depth, width, height, minimumSize, labels);
 }
 
 } // namespace
