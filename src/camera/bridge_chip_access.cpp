@@ -1,6 +1,6 @@
 #include "camera/bridge_chip_access.h"
 
-#include "sdk/capture/vcore_device.h"
+#include "camera/capture_device.h"
 
 #include <map>
 #include <memory>
@@ -20,11 +20,11 @@ public:
     int Get(BridgeChip chip, int property, int* value) override {
         switch (chip) {
         case BridgeChip::Fbs:
-            return vcore_get_fbs(capture_, property, value);
+            return CaptureDevice(capture_).GetFbs(property, value);
         case BridgeChip::Nxp:
-            return vcore_get_nxp(capture_, property, value);
+            return CaptureDevice(capture_).GetNxp(property, value);
         case BridgeChip::Sam:
-            return vcore_get_sam(capture_, property, value);
+            return CaptureDevice(capture_).GetSam(property, value);
         default:
             return -1;
         }
@@ -32,11 +32,11 @@ public:
     int Put(BridgeChip chip, int property, int value) override {
         switch (chip) {
         case BridgeChip::Fbs:
-            return vcore_put_fbs(capture_, property, value);
+            return CaptureDevice(capture_).PutFbs(property, value);
         case BridgeChip::Nxp:
-            return vcore_put_nxp(capture_, property, value);
+            return CaptureDevice(capture_).PutNxp(property, value);
         case BridgeChip::Sam:
-            return vcore_put_sam(capture_, property, value);
+            return CaptureDevice(capture_).PutSam(property, value);
         default:
             return -1;
         }

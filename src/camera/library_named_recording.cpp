@@ -3,6 +3,8 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 
+#include <utility>
+
 namespace {
 
 // libx264's speed presets, fastest first, as the MP4 options store their index.
@@ -20,6 +22,14 @@ EncodedVideoOptions RecordEncodingOfProfile(const Profile& profile) {
     options.h264Preset = kH264Presets[settings::Get(profile, settings::kRecordMp4Speed)];
     options.keyFrameInterval = settings::Get(profile, settings::kRecordMp4KeyInterval);
     return options;
+}
+
+void UseRecordEncodingOfProfile(const Profile& profile) {
+    vcore_set_record_encoding(RecordEncodingOfProfile(profile));
+}
+
+void SetLibraryRecordPrompts(MicroRecordPrompts prompts) {
+    vcore_set_micro_record_prompts(std::move(prompts));
 }
 
 RecordSettings& TheRecordSettings() {

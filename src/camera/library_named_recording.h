@@ -12,6 +12,10 @@ class Profile;
 RecordSettings& TheRecordSettings();
 // How AVI and MP4 files are encoded, as the profile's record settings say.
 EncodedVideoOptions RecordEncodingOfProfile(const Profile& profile);
+// Recordings started from now on are encoded as the profile says.
+void UseRecordEncodingOfProfile(const Profile& profile);
+// The prompts the capture library shows before a recording it names (none: it asks nothing).
+void SetLibraryRecordPrompts(MicroRecordPrompts prompts);
 // The block's two flags as the profile has them (start-up): Record/ShowRenameDlg, and outside the
 // astronomy mode Record/QuickRecord.
 void LoadRecordSettingsFlags(RecordSettings& block, const Profile& profile, bool astronomyMode);

@@ -1,6 +1,7 @@
 #include "camera/side_bar_groups.h"
 
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 
 #include <array>
 
@@ -240,7 +241,7 @@ bool IsDialogCreated(CameraDialog dialog, const SideBarMode& mode) {
 }
 
 bool IsSidebarGroupVisible(SidebarGroup group) {
-    return AppProfile().GetInt(QStringLiteral("CameraSidebar"), QString::number(int(group)), 1) != 0;
+    return settings::Get(AppProfile(), settings::Of(settings::kSideBarGroupListed, int(group))) != 0;
 }
 
 std::vector<SideBarGroupEntry> SideBarGroups(const SideBarFlags& flags, const SideBarMode& mode,

@@ -3,14 +3,13 @@
 #include "camera/camera_session.h"
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 
 #include <array>
 #include <bit>
 #include <utility>
 
 namespace {
-
-constexpr char kSection[] = "CameraPane";
 
 constexpr std::uint64_t Bit(int n) {
     return std::uint64_t{1} << n;
@@ -103,33 +102,31 @@ int StartVariant(int configured, int stored, bool astronomyMode) {
 }
 
 SideBarFlags ReadSideBarFlags(const Profile& profile, int configuredVariant, bool astronomyMode) {
-    const SideBarFlags initial;
     SideBarFlags flags;
-    flags.variant = StartVariant(configuredVariant, profile.GetInt(kSection, "DeviceType", configuredVariant),
-                                 astronomyMode);
-    const int formatType = profile.GetInt(kSection, "FormatType", initial.formatType) & 0xFF;
+    flags.variant =
+        StartVariant(configuredVariant, settings::Get(profile, settings::kSideBarVariant, configuredVariant),
+                     astronomyMode);
+    const int formatType = settings::Get(profile, settings::kSideBarFormatType) & 0xFF;
     flags.formatType = formatType > 2 ? 2 : formatType;
-    auto truth = [&profile](const char* key, int def) {
-        return profile.GetInt(kSection, key, def) != 0 ? 1 : 0;
-    };
-    flags.colorMode = truth("ColorMode", initial.colorMode);
-    flags.isCool = truth("IsCool", initial.isCool);
-    flags.supportCG = truth("SupportCG", initial.supportCG);
-    flags.supportBps = truth("SupportBps", initial.supportBps);
-    flags.supportAF = truth("SupportAF", initial.supportAF);
-    flags.precise = truth("Precise", initial.precise);
+    auto truth = [&profile](const settings::IntKey& key) { return settings::Get(profile, key) != 0 ? 1 : 0; };
+    flags.colorMode = truth(settings::kSideBarColorMode);
+    flags.isCool = truth(settings::kSideBarIsCool);
+    flags.supportCG = truth(settings::kSideBarSupportCG);
+    flags.supportBps = truth(settings::kSideBarSupportBps);
+    flags.supportAF = truth(settings::kSideBarSupportAF);
+    flags.precise = truth(settings::kSideBarPrecise);
     return flags;
 }
 
 void WriteSideBarFlags(Profile& profile, const SideBarFlags& flags) {
-    profile.WriteInt(kSection, "DeviceType", flags.variant);
-    profile.WriteInt(kSection, "FormatType", flags.formatType);
-    profile.WriteInt(kSection, "ColorMode", flags.colorMode);
-    profile.WriteInt(kSection, "IsCool", flags.isCool);
-    profile.WriteInt(kSection, "SupportBps", flags.supportBps);
-    profile.WriteInt(kSection, "SupportAF", flags.supportAF);
-    profile.WriteInt(kSection, "SupportCG", flags.supportCG);
-    profile.WriteInt(kSection, "Precise", flags.precise);
+    settings::Put(profile, settings::kSideBarVariant, flags.variant);
+    settings::Put(profile, settings::kSideBarFormatType, flags.formatType);
+    settings::Put(profile, settings::kSideBarColorMode, flags.colorMode);
+    settings::Put(profile, settings::kSideBarIsCool, flags.isCool);
+    settings::Put(profile, settings::kSideBarSupportBps, flags.supportBps);
+    settings::Put(profile, settings::kSideBarSupportAF, flags.supportAF);
+    settings::Put(profile, settings::kSideBarSupportCG, flags.supportCG);
+    settings::Put(profile, settings::kSideBarPrecise, flags.precise);
 }
 
 SideBarFlags FlagsAfterHandOver(const SideBarFlags& before, const HandOverFacts& camera) {

@@ -1,9 +1,9 @@
 #include "main/smoke_report.h"
 
+#include "camera/capture_display.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
-#include "sdk/capture/vcore.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -143,7 +143,7 @@ protected:
     void timerEvent(QTimerEvent*) override {
         auto* live = qobject_cast<CScopeFrame*>(frame_.currentVideoFrame());
         const std::uint64_t frames =
-            live && live->CaptureHandle() ? std::uint64_t(vcore_frame_count(live->CaptureHandle())) : 0;
+            live && live->CaptureHandle() ? CaptureDisplay(live->CaptureHandle()).FrameCount() : 0;
         switch (phase_) {
         case Phase::Opening:
             if (frames >= 1) {
@@ -154,7 +154,7 @@ protected:
                                            << QStringLiteral("camera-title %1").arg(live->windowTitle());
                     ReportSnapshot(frame_);
                 }
-                countFrom_ = vcore_frame_count(live->CaptureHandle());
+                countFrom_ = CaptureDisplay(live->CaptureHandle()).FrameCount();
                 Next(Phase::Counting);
             } else if (timer_.elapsed() > 30000) {
                 Finish();

@@ -59,7 +59,8 @@ QString DroppedButtonLabel(QString text) {
 }
 
 bool IsGeneratedCommand(unsigned id) {
-    return (id >= 30210 && id <= 30229) || (id >= 30650 && id <= 30681) || (id >= 32000 && id <= 32029);
+    return (id >= cmd::ID_GRID_NO_PRESET && id <= 30229) || (id >= 30650 && id <= 30681) ||
+           (id >= 32000 && id <= 32029);
 }
 
 bool IsToolbarAsShipped(const std::vector<unsigned>& shipped,

@@ -95,6 +95,10 @@ int Get(const Profile& profile, const IntKey& key, int def) {
     return InRange(key, profile.FindInt(place.section, place.name).value_or(def), def);
 }
 
+int Get(const Profile& profile, const Member<IntKey>& key) {
+    return FindNumber(profile, key.family, PlaceOf(key)).value_or(key.family.def);
+}
+
 std::optional<int> Find(const Profile& profile, const IntKey& key) {
     return FindNumber(profile, key, PlaceOf(key));
 }

@@ -73,6 +73,7 @@ int Get(const Profile& profile, const IntKey& key);
 // For keys whose default is decided at run time: `def` stands for the entry's default, in the range
 // rule too.
 int Get(const Profile& profile, const IntKey& key, int def);
+int Get(const Profile& profile, const Member<IntKey>& key);
 // The stored number after the range rule (UseDefault: the entry's default); none when the value is
 // missing or no number. For values whose default lives with their owner.
 std::optional<int> Find(const Profile& profile, const IntKey& key);
@@ -374,6 +375,24 @@ inline constexpr char kTextPrefix[] = "TEXT_"; // the text tool's pen
 // Frames of the next dark-field and flat-field capture of the camera side bar.
 inline constexpr IntKey kDarkFieldFrames{"CameraDfc", "Num", 5, 1, 99, OutOfRange::ClampUnsigned};
 inline constexpr IntKey kFlatFieldFrames{"CameraFfc", "Num", 5, 1, 99, OutOfRange::ClampUnsigned};
+
+// The camera side bar: the variant and the camera facts it was last built for (read as truths: any
+// number but 0 is 1), each group's collapsed state ("Collapse<group id>") and whether a group is
+// listed at all (one key per group number).
+inline constexpr char kCameraPaneSection[] = "CameraPane";
+// Default: the configured variant (given by the caller).
+inline constexpr IntKey kSideBarVariant{kCameraPaneSection, "DeviceType", 0};
+inline constexpr IntKey kSideBarFormatType{kCameraPaneSection, "FormatType", 1};
+inline constexpr IntKey kSideBarColorMode{kCameraPaneSection, "ColorMode", 1};
+inline constexpr IntKey kSideBarIsCool{kCameraPaneSection, "IsCool", 1};
+inline constexpr IntKey kSideBarSupportBps{kCameraPaneSection, "SupportBps", 0};
+inline constexpr IntKey kSideBarSupportAF{kCameraPaneSection, "SupportAF", 0};
+inline constexpr IntKey kSideBarSupportCG{kCameraPaneSection, "SupportCG", 0};
+inline constexpr IntKey kSideBarPrecise{kCameraPaneSection, "Precise", 0};
+inline constexpr IntKey kSideBarGroupCollapsed{kCameraPaneSection, "Collapse%1", 1};
+inline constexpr IntKey kSideBarGroupListed{"CameraSidebar", "%1", 1};
+// The camera histogram's scale: 0 linear, otherwise logarithmic.
+inline constexpr IntKey kCameraHistogramScale{"CameraHistogram", "Type", 0};
 
 // Time lapse (the time-lapse dialog's values) and the capture log of queued saves.
 inline constexpr BoolKey kTimeLapseEveryFrame{kAutoSection, "CaptureAll", false};

@@ -22,6 +22,7 @@
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
 #include "support/fake_v4l2_device.h"
+#include "support/live_camera_fixture.h"
 #include "support/test_support.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
@@ -44,41 +45,18 @@ namespace {
 
 using testsupport::WaitFor;
 
-class CameraAreaEditorTest : public ::testing::Test {
+class CameraAreaEditorTest : public LiveCameraFixture {
 protected:
     void SetUp() override {
-        RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
-            if (kind == FrameKind::Video)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
-        });
-        app.Start<CameraModule>();
-        main = std::make_unique<CMainFrame>(false);
-        ASSERT_TRUE(main->Create());
-        SetMainFrame(main.get());
-        StartCaptureLibrary(main.get());
+        LiveCameraFixture::SetUp();
+        CameraWindowController::SetStarter(nullptr); // the camera's own preview size
         main->resize(1000, 800);
-        main->show();
-        EnumerateCameras();
-        QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0); // the simulated microscope camera
-        ASSERT_NE(w, nullptr);
-        camera = CameraWindowController::Of(w);
+        camera = OpenMicroscope();
         ASSERT_TRUE(camera);
-        ASSERT_TRUE(WaitFor(
-            [&] { return camera->session().capture && vcore_frame_count(camera->session().capture) >= 1; }));
-        w->showMaximized();
+        camera->frame()->showMaximized();
         view = camera->frame()->View();
         editor = camera->areaEditor();
         ASSERT_TRUE(view && editor);
-    }
-    void TearDown() override {
-        for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetMainFrame(nullptr);
-        main.reset();
-        FinishCaptureLibrary();
-        app.StopAll();
-        QCoreApplication::sendPostedEvents();
     }
 
     // Asks for an area the way the camera side bar does: a message posted to the main window.
@@ -100,9 +78,6 @@ protected:
         return QPoint(b.right, b.bottom) - view->ScrollPosition();
     }
 
-    CameraBench bench;
-    AppBench app;
-    std::unique_ptr<CMainFrame> main;
     CameraWindowController* camera = nullptr;
     CScopeView* view = nullptr;
     CameraAreaEditor* editor = nullptr;

@@ -1,23 +1,20 @@
-#include "platform/app_settings.h"
-#include "view/live_geometry.h"
-#include "view/ruler_scale.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "camera/camera_list.h"
 #include "camera/capture_library.h"
-#include "camera/ui/camera_commands.h"
-#include "camera/ui/camera_module.h"
-#include "camera/ui/camera_window.h"
 #include "camera/device_change.h"
 #include "camera/live_calibration.h"
 #include "camera/network_still.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_module.h"
 #include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_window.h"
 #include "files/live_frame_saving.h"
 #include "files/metadata_fields.h"
-#include "platform/main_messages.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "measure/objects/units.h"
+#include "platform/app_settings.h"
+#include "platform/command_ids.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
@@ -28,7 +25,12 @@
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
 #include "support/fake_v4l2_device.h"
+#include "support/live_camera_fixture.h"
 #include "support/test_support.h"
+#include "view/live_geometry.h"
+#include "view/ruler_scale.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,75 +64,34 @@ std::shared_ptr<FakeV4l2Device> RecordedUvcCamera() {
     return std::make_shared<FakeV4l2Device>(camera);
 }
 
-class CameraSessionTest : public ::testing::Test {
+class CameraSessionTest : public LiveCameraFixture {
 protected:
     void SetUp() override {
-        RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
-            if (kind == FrameKind::Image)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
-            if (kind == FrameKind::Video)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
-        });
-        app.Start<CameraModule>();
-        main = std::make_unique<CMainFrame>(false);
-        ASSERT_TRUE(main->Create());
-        SetMainFrame(main.get());
-        StartCaptureLibrary(main.get());
-        main->show();
+        LiveCameraFixture::SetUp();
         CameraPane() = CameraPaneState{};
-        // The smallest preview size keeps the simulated frames quick.
+        // Small video and still sizes keep the simulated frames quick.
         CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
             vcore_set_esize(h, 2, 0);
             vcore_set_esize(h, 1, 1);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });
-        CameraWindowController::SetFailureHandler([this](const QString& text) { failures.push_back(text); });
         CameraWindowController::SetExternalLauncher([this](const QString& program, const QString& path) {
             launched.push_back(program + "|" + path);
         });
     }
     void TearDown() override {
-        CameraWindowController::SetFailureHandler(nullptr);
-        CameraWindowController::SetStarter(nullptr);
         CameraWindowController::SetExternalLauncher(nullptr);
         LiveFrameSavers() = LiveFrameSaving{};
         vcore_fail_next_start(0);
-        main->CloseImageWindows(nullptr);
-        for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetMainFrame(nullptr);
-        main.reset();
-        FinishCaptureLibrary();
-        app.StopAll();
+        LiveCameraFixture::TearDown();
         vcore_set_v4l2_io(nullptr);
         Magnifications().SetCurrentIndex(-1);
         CameraPane() = CameraPaneState{};
         QCoreApplication::sendPostedEvents();
     }
 
-    // Opens the listed camera whose identifier is `id` and waits for its first frame.
-    CameraWindowController* Open(const QString& id) {
-        EnumerateCameras();
-        const auto& rows = Cameras().rows();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].id != id)
-                continue;
-            QMdiSubWindow* w = OpenListedCamera(TheMainHost(), int(i));
-            CameraWindowController* c = w ? CameraWindowController::Of(w) : nullptr;
-            if (!c || !WaitFor([&] {
-                    return c->session().capture && vcore_frame_count(c->session().capture) >= 1;
-                }))
-                return nullptr;
-            return c;
-        }
-        return nullptr;
-    }
+    CameraWindowController* Open(const QString& id) { return OpenCamera(id); }
 
-    CameraBench bench; // small sensors keep the simulated frames quick
-    AppBench app;
-    std::unique_ptr<CMainFrame> main;
-    std::vector<QString> failures;
     std::vector<QString> launched;
 };
 
@@ -263,7 +224,7 @@ TEST_F(CameraSessionTest, StartHandsTheCameraOverStartsTimersAndCloseUndoesItInO
 TEST_F(CameraSessionTest, CameraEventsFromTheCameraThreadReachTheWindowOnTheUiThread) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
-    auto* camera = static_cast<SimulatedCamera*>(c->session().camera); // opened as sim:microscope
+    auto* camera = static_cast<SimulatedCamera*>(c->session().camera);  // opened as sim:microscope
     std::thread sdkThread([camera] { camera->WhiteBalanceOnePush(); }); // notifies on this thread
     sdkThread.join();
     ASSERT_TRUE(WaitFor([&] { return c->cameraEventsHandled() >= 1; }, 5000));
@@ -468,12 +429,12 @@ TEST_F(CameraSessionTest, StillAtItsOwnResolutionOpensInANewWindow) {
     EXPECT_TRUE(main->activity() & ActivityStillPending);
     EXPECT_FALSE(c->RequestStillImage(SnapTarget::NewWindow)) << "one still at a time";
     EXPECT_FALSE(c->CanGrabFrame());
-    ASSERT_NE(main->action(30835), nullptr);
-    EXPECT_FALSE(main->action(30835)->isEnabled()) << "Capture Image waits for the still";
+    ASSERT_NE(main->action(cmd::ID_CAPTURE_IMAGE), nullptr);
+    EXPECT_FALSE(main->action(cmd::ID_CAPTURE_IMAGE)->isEnabled()) << "Capture Image waits for the still";
 
     ASSERT_TRUE(WaitFor([&] { return !c->session().stillPending; }));
     EXPECT_FALSE(main->activity() & ActivityStillPending);
-    EXPECT_TRUE(main->action(30835)->isEnabled());
+    EXPECT_TRUE(main->action(cmd::ID_CAPTURE_IMAGE)->isEnabled());
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 2);
     const PackedDib* still = qobject_cast<CScopeFrame*>(windows.back())->View()->Image();
@@ -499,7 +460,7 @@ TEST_F(CameraSessionTest, CaptureImageTakesAStillWhenTheSideBarAsksForOne) {
     ASSERT_NE(c, nullptr);
     CameraPane().choice.deviceType = 0;
     CameraPane().choice.previewNeedsStill = true;
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), 30835));
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_CAPTURE_IMAGE));
     EXPECT_TRUE(c->session().stillPending);
     ASSERT_TRUE(WaitFor([&] { return main->mdiArea()->subWindowList().size() == 2; }));
 }
@@ -571,7 +532,7 @@ TEST_F(CameraSessionTest, NetworkCameraStillsArriveThroughTheMainWindow) {
 
     // Target 0 through Capture Image: a decoded JPEG still in a new window, turned by the still flips.
     Orvipan_put_Para(c->session().network, NetParam::StillHFlip, 1);
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), 30835));
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_CAPTURE_IMAGE));
     EXPECT_TRUE(c->session().stillPending);
     ASSERT_TRUE(WaitFor([&] { return !c->session().stillPending; }));
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
@@ -708,7 +669,7 @@ TEST_F(CameraSessionTest, DeviceChangeReEnumeratesAndTheRemovedCameraClosesItsWi
     EXPECT_EQ(Cameras().rows().size(), withDevice - 1);
     EXPECT_EQ(CameraPane().cameraListFills, fills + 1);
     EXPECT_EQ(failures[0], lngx_string("ids_filenofound") + QStringLiteral("\nRecorded UVC Camera"));
-    EXPECT_EQ(main->action(31201 + unsigned(withDevice - 1)), nullptr);
+    EXPECT_EQ(main->action(cmd::ID_CAMERA_FIRST + unsigned(withDevice - 1)), nullptr);
 }
 
 TEST_F(CameraSessionTest, AnArrivalNoticeEnumeratesOnItsTimer) {
@@ -729,40 +690,41 @@ TEST_F(CameraSessionTest, AnArrivalNoticeEnumeratesOnItsTimer) {
 
 TEST_F(CameraSessionTest, CommandUpdateRules) {
     auto state = [&](unsigned id) { return *CameraCommandUpdate(TheMainHost(), id); };
-    EXPECT_FALSE(state(30835).enabled) << "no camera window";
-    EXPECT_FALSE(state(31477).enabled);
-    EXPECT_FALSE(state(30823).enabled);
-    EXPECT_EQ(state(30823).text, lngx_string("ids_videostartrecord"));
-    EXPECT_EQ(state(30201).text, lngx_string("ids_startbroadcast"));
-    EXPECT_FALSE(CameraCommandUpdate(TheMainHost(), 57601).has_value());
+    EXPECT_FALSE(state(cmd::ID_CAPTURE_IMAGE).enabled) << "no camera window";
+    EXPECT_FALSE(state(cmd::ID_ACTIVATE_VIDEO_WINDOW).enabled);
+    EXPECT_FALSE(state(cmd::ID_RECORD).enabled);
+    EXPECT_EQ(state(cmd::ID_RECORD).text, lngx_string("ids_videostartrecord"));
+    EXPECT_EQ(state(cmd::ID_BROADCAST).text, lngx_string("ids_startbroadcast"));
+    EXPECT_FALSE(CameraCommandUpdate(TheMainHost(), cmd::ID_FILE_OPEN).has_value());
 
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
-    EXPECT_TRUE(state(30835).enabled);
-    EXPECT_TRUE(state(31477).enabled);
+    EXPECT_TRUE(state(cmd::ID_CAPTURE_IMAGE).enabled);
+    EXPECT_TRUE(state(cmd::ID_ACTIVATE_VIDEO_WINDOW).enabled);
     EXPECT_TRUE(c->CanBroadcast()) << "a previewing USB camera could broadcast";
-    EXPECT_FALSE(state(30201).enabled) << "but there is no streaming server to broadcast to";
-    EXPECT_TRUE(state(31452).enabled) << "a previewing USB camera";
-    EXPECT_TRUE(state(30844).enabled);
+    EXPECT_FALSE(state(cmd::ID_BROADCAST).enabled) << "but there is no streaming server to broadcast to";
+    EXPECT_TRUE(state(cmd::ID_BATCH_RECORD).enabled) << "a previewing USB camera";
+    EXPECT_TRUE(state(cmd::ID_TIME_LAPSE).enabled);
     CameraPane().choice.deviceType = 0;
     CameraPane().choice.previewNeedsStill = true;
     ASSERT_TRUE(c->RequestStillImage(SnapTarget::NewWindow));
-    EXPECT_FALSE(state(30835).enabled) << "a still is pending";
-    EXPECT_FALSE(state(30844).enabled);
-    EXPECT_FALSE(state(30201).enabled);
+    EXPECT_FALSE(state(cmd::ID_CAPTURE_IMAGE).enabled) << "a still is pending";
+    EXPECT_FALSE(state(cmd::ID_TIME_LAPSE).enabled);
+    EXPECT_FALSE(state(cmd::ID_BROADCAST).enabled);
     ASSERT_TRUE(WaitFor([&] { return !c->session().stillPending; }));
 }
 
 TEST_F(CameraSessionTest, FolderCommandsOpenTheCaptureFoldersWithoutACamera) {
     std::vector<QString> opened;
     SetFolderOpener([&](const QString& folder) { opened.push_back(folder); });
-    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 30501));
+    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_OPEN_IMAGE_FOLDER));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(QDir(opened[0]).exists()) << "the image folder is made when missing";
-    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 30502));
+    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_OPEN_RECORD_FOLDER));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_FALSE(opened[1].isEmpty());
-    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 31457)) << "no camera: the button's own menu, nothing opened";
+    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_GO_TO_FOLDER))
+        << "no camera: the button's own menu, nothing opened";
     EXPECT_EQ(opened.size(), 2u);
     SetFolderOpener(nullptr);
 }

@@ -8,7 +8,6 @@
 #include "files/auto_names.h"
 #include "files/metadata_fields.h"
 #include "files/ser_file.h"
-#include "live_camera_fixture.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
@@ -20,6 +19,7 @@
 #include "sdk/lngx/lngx.h"
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
+#include "support/live_camera_fixture.h"
 #include "support/test_support.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
@@ -70,18 +70,18 @@ TEST_F(CameraWindowTest, CameraMenuListsTheSimulatedCamerasAndOpensOneLive) {
     FillCameraMenu(TheMainHost());
     auto* menu = main->menuBar()->findChild<QMenu*>(QStringLiteral("mnu_camera"));
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().front()->objectName(), QStringLiteral("31201"));
+    ASSERT_EQ(menu->actions().front()->objectName(), QString::number(cmd::ID_CAMERA_FIRST));
     EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Simulated Microscope Camera"));
     FillCameraMenu(TheMainHost()); // refilling replaces, never duplicates
     int listed = 0;
     for (QAction* a : menu->actions())
-        listed += a->objectName() == QStringLiteral("31201");
+        listed += a->objectName() == QString::number(cmd::ID_CAMERA_FIRST);
     EXPECT_EQ(listed, 1);
 
     menu->actions().front()->trigger(); // through the main window's command routing
     QMdiSubWindow* live = main->currentVideoFrame();
     ASSERT_EQ(live, nullptr) << "the application routes list commands; the main window alone does not";
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), 31201));
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_CAMERA_FIRST));
     live = main->currentVideoFrame();
     ASSERT_NE(live, nullptr);
     CameraWindowController* c = CameraWindowController::Of(live);
@@ -212,14 +212,15 @@ TEST_F(CameraWindowTest, GrabFrameCopiesTheSimulatedSceneWithDpiAndMetadata) {
 }
 
 TEST_F(CameraWindowTest, CaptureImageOpensTheSnapshotInANewWindow) {
-    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 30835)); // no camera window: nothing happens
+    EXPECT_TRUE(
+        HandleCameraCommand(TheMainHost(), cmd::ID_CAPTURE_IMAGE)); // no camera window: nothing happens
     EXPECT_TRUE(main->mdiArea()->subWindowList().empty());
 
     AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 150);
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(c->CanGrabFrame());
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), 30835));
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_CAPTURE_IMAGE));
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 2);
     auto* snap = qobject_cast<CScopeFrame*>(windows.back());

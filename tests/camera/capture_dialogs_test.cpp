@@ -1,6 +1,5 @@
 #include "camera/ui/camera_format_dlg.h"
 #include "files/auto_names.h"
-#include "live_camera_fixture.h"
 #include "platform/activity_flags.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -11,6 +10,7 @@
 #include "sdk/capture/vcore_device.h"
 #include "sdk/capture/vcore_video_format.h"
 #include "sdk/lngx/lngx.h"
+#include "support/live_camera_fixture.h"
 #include "view/live_geometry.h"
 
 #include <QComboBox>

@@ -1,28 +1,30 @@
+#include "camera/camera_list.h"
+#include "camera/capture_library.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_module.h"
+#include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_window.h"
+#include "files/metadata_fields.h"
+#include "mainframe/main_host.h"
+#include "mainframe/ui/mainframe.h"
+#include "measure/model/layer_set.h"
+#include "measure/objects/rect_shape.h"
 #include "platform/app_settings.h"
+#include "platform/command_ids.h"
+#include "platform/main_messages.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "sdk/camera/sim_camera.h"
+#include "support/app_bench.h"
+#include "support/camera_bench.h"
+#include "support/live_camera_fixture.h"
+#include "support/test_support.h"
 #include "view/grid_lines.h"
 #include "view/live_geometry.h"
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_measurements.h"
-#include "camera/camera_list.h"
-#include "camera/capture_library.h"
-#include "camera/ui/camera_commands.h"
-#include "camera/ui/camera_module.h"
-#include "camera/ui/camera_window.h"
-#include "camera/ui/camera_pane.h"
-#include "files/metadata_fields.h"
-#include "platform/main_messages.h"
-#include "mainframe/main_host.h"
-#include "mainframe/ui/mainframe.h"
-#include "measure/model/layer_set.h"
-#include "measure/objects/rect_shape.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "sdk/camera/sim_camera.h"
-#include "support/app_bench.h"
-#include "support/camera_bench.h"
-#include "support/test_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,69 +57,35 @@ std::array<int, 3> Bgr(const PackedDib& dib, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-class CaptureOverlaysTest : public ::testing::Test {
+class CaptureOverlaysTest : public LiveCameraFixture {
 protected:
     void SetUp() override {
-        RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
-            if (kind == FrameKind::Image)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
-            if (kind == FrameKind::Video)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
-            if (kind == FrameKind::Playback)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::PlaybackFrame, factory);
-        });
-        app.Start<CameraModule>();
-        main = std::make_unique<CMainFrame>(false);
-        ASSERT_TRUE(main->Create());
-        SetMainFrame(main.get());
-        StartCaptureLibrary(main.get());
-        main->show();
+        LiveCameraFixture::SetUp();
         CameraPane() = CameraPaneState{};
         CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
             vcore_set_esize(h, 2, 0);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });
-        CameraWindowController::SetFailureHandler([](const QString&) {});
     }
     void TearDown() override {
         for (const char* key : {"CaptureWithMeasurement", "CaptureWithGrid"})
             AppProfile().RemoveKey(kSettings, QString::fromLatin1(key));
         AppProfile().WriteInt(QStringLiteral("Ruler"), QStringLiteral("Grid"), 0);
-        CameraWindowController::SetFailureHandler(nullptr);
-        CameraWindowController::SetStarter(nullptr);
         // Snapshots with measurements would ask to be saved: they go without asking.
         for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
             if (auto* f = qobject_cast<CScopeFrame*>(w); f && f->Kind() == FrameKind::Image)
                 delete w;
-        main->CloseImageWindows(nullptr);
-        for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetMainFrame(nullptr);
-        main.reset();
-        FinishCaptureLibrary();
-        app.StopAll();
+        LiveCameraFixture::TearDown();
         Magnifications().SetCurrentIndex(-1);
         QCoreApplication::sendPostedEvents();
     }
 
     CameraWindowController* OpenMicroscope() {
-        EnumerateCameras();
-        const auto& rows = Cameras().rows();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].id != QStringLiteral("sim:microscope"))
-                continue;
-            QMdiSubWindow* w = OpenListedCamera(TheMainHost(), int(i));
-            CameraWindowController* c = w ? CameraWindowController::Of(w) : nullptr;
-            if (!c || !WaitFor([&] {
-                    return c->session().capture && vcore_frame_count(c->session().capture) >= 1;
-                }))
-                return nullptr;
-            // Let the size message of the start pass before the test places its objects.
+        CameraWindowController* c = LiveCameraFixture::OpenMicroscope();
+        // Let the size message of the start pass before the test places its objects.
+        if (c)
             WaitFor([] { return false; }, 60);
-            return c;
-        }
-        return nullptr;
+        return c;
     }
 
     static void AddRectangle(CScopeView& view, RECT r) {
@@ -125,10 +93,6 @@ protected:
         CLayer* layer = set.layers().empty() ? set.AddLayer(nullptr) : set.layers().front().get();
         layer->AddShape(std::make_unique<Rect>(kRectRectangle, r));
     }
-
-    CameraBench bench; // small sensors keep the simulated frames quick
-    AppBench app;
-    std::unique_ptr<CMainFrame> main;
 };
 
 TEST_F(CaptureOverlaysTest, AttachedMeasurementsTravelWithTheSnapshot) {
@@ -357,7 +321,7 @@ TEST_F(CaptureOverlaysTest, SnapshotHotKeyAndCaptureImageGrabTheVideoFileFrame) 
     const auto snapshots = [&] { return main->mdiArea()->subWindowList().size() - 1; };
     main->OnHotKey(0); // the snapshot hot key
     ASSERT_EQ(snapshots(), 1);
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), 30835));
+    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_CAPTURE_IMAGE));
     ASSERT_EQ(snapshots(), 2);
 
     const PackedDib* image =

@@ -1,9 +1,9 @@
 #include "camera/library_named_recording.h"
-#include "live_camera_fixture.h"
 #include "platform/activity_flags.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "support/live_camera_fixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,13 +2,13 @@
 #include "camera/triggered_frame_saver.h"
 #include "files/save_job_writer.h"
 #include "files/save_queue.h"
-#include "live_camera_fixture.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/activity_flags.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
+#include "support/live_camera_fixture.h"
 
 #include <QDir>
 #include <QFile>

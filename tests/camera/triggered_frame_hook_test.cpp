@@ -1,9 +1,9 @@
 #include "camera/capture_library.h"
 #include "camera/triggered_frame_saver.h"
 #include "files/save_queue.h"
-#include "live_camera_fixture.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "support/live_camera_fixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -4,7 +4,6 @@
 #include "camera/camera_status_texts.h"
 #include "camera/ui/camera_window.h"
 #include "image/packed_dib.h"
-#include "live_camera_fixture.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
@@ -12,6 +11,7 @@
 #include "sdk/capture/ui/watermark_place_dialogs.h"
 #include "sdk/capture/vcore_overlay.h"
 #include "sdk/lngx/lngx.h"
+#include "support/live_camera_fixture.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

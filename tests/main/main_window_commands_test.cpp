@@ -15,6 +15,7 @@
 #include "measure/model/unit_file.h"
 #include "measure/objects/magnification_table.h"
 #include "measure/objects/units.h"
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -99,7 +100,7 @@ TEST_F(MainWindowCommandsTest, TypedZoomZoomsTheActiveImageView) {
     CScopeView* view = Frames()[0]->View();
     ASSERT_NE(view, nullptr);
     main().mdiArea()->setActiveSubWindow(Frames()[0]);
-    QComboBox* zoom = main().toolbarBoxes().box(30980);
+    QComboBox* zoom = main().toolbarBoxes().box(cmd::ID_ZOOM_COMBO);
     ASSERT_NE(zoom, nullptr);
     zoom->lineEdit()->setText(QStringLiteral(" 150 % "));
     QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
@@ -172,14 +173,14 @@ TEST_F(MainWindowCommandsTest, ChosenMagnificationSelectsItsUnitAndTheUnitIsSave
     table[0] = {QStringLiteral("10x"), 1e6, units[1].abbreviation};
     table[1] = {QStringLiteral("40x"), 4e6, units[std::size_t(slot)].abbreviation};
     SendScopeMessage(&main(), msg::MSG_MAGNIFICATION_CHANGED, 1, 0);
-    QComboBox* magnification = main().toolbarBoxes().box(31075);
+    QComboBox* magnification = main().toolbarBoxes().box(cmd::ID_MAGNIFICATION_COMBO);
     ASSERT_NE(magnification, nullptr);
     ASSERT_EQ(magnification->count(), 3);
     magnification->setCurrentIndex(1);
     emit magnification->activated(1);
     EXPECT_EQ(table.currentIndex(), 1);
     EXPECT_EQ(CurrentLengthUnit(), slot);
-    EXPECT_EQ(main().toolbarBoxes().box(30232)->currentIndex(), slot);
+    EXPECT_EQ(main().toolbarBoxes().box(cmd::ID_UNIT_COMBO)->currentIndex(), slot);
 
     // The shutdown writes the unit file with the entry's unit as the current one.
     Exit();
@@ -210,7 +211,7 @@ TEST_F(AstronomyStyleTest, AstronomyStartsInTheDarkStyle) {
 TEST_F(AstronomyStyleTest, TargetBoxFillsFromTheTargetListAndFollowsAnEditedList) {
     QString path;
     ASSERT_TRUE(GetUserDataFilePath(&path, QStringLiteral(".tgt")));
-    QComboBox* box = main().toolbarBoxes().box(31456);
+    QComboBox* box = main().toolbarBoxes().box(cmd::ID_TARGET_COMBO);
     ASSERT_NE(box, nullptr);
     // No per-user file: the ten default names, then "NA", which is chosen.
     ASSERT_EQ(box->count(), 11);

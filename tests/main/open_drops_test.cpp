@@ -3,23 +3,24 @@
 // server, and pictures checked against what OpenCV wrote.
 
 #include "config/app_identity.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
-#include "files/ui/file_command_dialogs.h"
 #include "files/refused_files.h"
+#include "files/ui/file_command_dialogs.h"
 #include "files/ui/file_drops.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/download.h"
 #include "mainframe/ui/download_dialog.h"
-#include "platform/main_messages.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
+#include "platform/command_ids.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -516,11 +517,11 @@ TEST_F(OpenDropsTest, DraggedImageWindowAsksThatWindowForACapture) {
     EXPECT_FALSE(Drop(&main(), *dragOf(reinterpret_cast<quintptr>(source))));
     EXPECT_FALSE(Drop(&main(), *dragOf(0x1234)));
     receiver->removeEventFilter(&spy);
-    EXPECT_EQ(spy.commands, std::vector<std::intptr_t>{30835});
+    EXPECT_EQ(spy.commands, std::vector<std::intptr_t>{cmd::ID_CAPTURE_IMAGE});
 }
 
 TEST_F(OpenDropsTest, OpenUrlCommandPostsTheTrimmedAddressAsAStream) {
-    QAction* action = main().action(30252);
+    QAction* action = main().action(cmd::ID_OPEN_URL);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_U));
     auto answer = [](const QString& text) {
@@ -532,14 +533,14 @@ TEST_F(OpenDropsTest, OpenUrlCommandPostsTheTrimmedAddressAsAStream) {
         });
     };
     answer(QStringLiteral("  rtsp://127.0.0.1/live  "));
-    main().RunCommand(30252);
+    main().RunCommand(cmd::ID_OPEN_URL);
     Pump();
     ASSERT_EQ(videos_.seen.size(), 1u);
     EXPECT_EQ(videos_.seen[0].text, QStringLiteral("rtsp://127.0.0.1/live"));
     EXPECT_EQ(videos_.seen[0].lParam, 1);
 
     answer(QStringLiteral("   "));
-    main().RunCommand(30252);
+    main().RunCommand(cmd::ID_OPEN_URL);
     Pump();
     EXPECT_EQ(videos_.seen.size(), 1u);
 }
@@ -596,7 +597,7 @@ TEST_F(UrlOpenTest, SavingADownloadedImageAsksForAFileInsteadOfWritingToTheAddre
     };
     view->SetImageModified();
     main().mdiArea()->setActiveSubWindow(view->Frame());
-    main().RunCommand(57603);
+    main().RunCommand(cmd::ID_FILE_SAVE);
     Pump();
     EXPECT_EQ(proposed, QStringLiteral("web.png"));
 }

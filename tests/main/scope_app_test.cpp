@@ -1,18 +1,19 @@
 #include "config/app_identity.h"
-#include "view/child_view_state.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "files/refused_files.h"
 #include "files/ui/file_command_dialogs.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
-#include "platform/main_messages.h"
 #include "mainframe/main_host.h"
-#include "mainframe/ui/mainframe.h"
 #include "mainframe/startup_rules.h"
+#include "mainframe/ui/mainframe.h"
+#include "platform/command_ids.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "support/test_support.h"
+#include "view/child_view_state.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -161,7 +162,7 @@ TEST_F(ScopeAppTest, ResetLayoutRequestResetsOnceAtNextStart) {
         ScopeAppCore core;
         ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
         CloseModalBoxesSoon();
-        core.OnCommand(30251);
+        core.OnCommand(cmd::ID_RESET_LAYOUT);
         EXPECT_EQ(AppProfile().GetInt(QStringLiteral("Ui"), QStringLiteral("ResetLayout"), 0), 305419896);
         core.mainFrame()->close();
         core.ExitInstance(0);
@@ -292,7 +293,7 @@ TEST_F(ScopeAppTest, PasteAsNewFileOpensTheClipboardPictureInAnImageWindow) {
     picture.setPixelColor(5, 0, QColor(250, 0, 0)); // top row: stays on top in the window
     QGuiApplication::clipboard()->setImage(picture);
     const int before = int(core.mainFrame()->mdiArea()->subWindowList().size());
-    core.OnCommand(30773);
+    core.OnCommand(cmd::ID_EDIT_PASTE_AS_NEW_FILE);
     Pump();
     const auto windows = core.mainFrame()->mdiArea()->subWindowList();
     ASSERT_EQ(int(windows.size()), before + 1);
@@ -308,7 +309,7 @@ TEST_F(ScopeAppTest, PasteAsNewFileOpensTheClipboardPictureInAnImageWindow) {
     EXPECT_EQ(top[0 * 3 + 1], 200);
 
     QGuiApplication::clipboard()->clear();
-    core.OnCommand(30773);
+    core.OnCommand(cmd::ID_EDIT_PASTE_AS_NEW_FILE);
     Pump();
     EXPECT_EQ(core.mainFrame()->mdiArea()->subWindowList().size(), windows.size())
         << "an empty clipboard opens nothing";

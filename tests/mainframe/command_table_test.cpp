@@ -1,4 +1,5 @@
 #include "mainframe/command_table.h"
+#include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QDir>
@@ -39,16 +40,17 @@ TEST(CommandTable, HelpMenuSitsAtItsPosition) {
         EXPECT_STREQ(menus.back().key, "mnu_help");
         std::set<unsigned> ids;
         Collect(menus.back().children, &ids);
-        EXPECT_TRUE(ids.count(57667) && ids.count(57664));
+        EXPECT_TRUE(ids.count(cmd::ID_HELP_CONTENTS) && ids.count(cmd::ID_APP_ABOUT));
     }
 }
 
 TEST(CommandTable, ToolbarsAndTooltips) {
     EXPECT_EQ(ToolbarTooltipKeys().size(), 51u);
     EXPECT_EQ(ToolbarButtons(false).size(), 44u);
-    EXPECT_EQ(ToolbarButtons(true).back(), 31596u);
+    EXPECT_EQ(ToolbarButtons(true).back(), cmd::ID_PLAY);
     // Every real toolbar button that is not a combo box has an icon.
-    const std::set<unsigned> combos = {30980, 30232, 31075, 31456, 31022};
+    const std::set<unsigned> combos = {cmd::ID_ZOOM_COMBO, cmd::ID_UNIT_COMBO, cmd::ID_MAGNIFICATION_COMBO,
+                                       cmd::ID_TARGET_COMBO, cmd::ID_IMAGE_TYPE_COMBO};
     for (bool astronomy : {false, true})
         for (unsigned id : ToolbarButtons(astronomy))
             if (id && !combos.count(id)) {
@@ -80,12 +82,12 @@ TEST(CommandTable, MenuTextSplitsShortcut) {
 
 TEST(CommandTable, TooltipFallsBackToCleanedButtonText) {
     lngx_load_text_for_testing(QStringLiteral("ids_open = Open\n"));
-    EXPECT_EQ(ToolbarTooltip(57601, {}), u"Open");
+    EXPECT_EQ(ToolbarTooltip(cmd::ID_FILE_OPEN, {}), u"Open");
     EXPECT_EQ(ToolbarTooltip(40000, QStringLiteral("&Batch Save...\tCtrl+B")), u"Batch Save");
     EXPECT_TRUE(ToolbarTooltip(40000, {}).isEmpty());
     lngx_load_text_for_testing(QStringLiteral("ids_open =\n"));
     // An empty translation is no tooltip: the button's own text is used.
-    EXPECT_EQ(ToolbarTooltip(57601, QStringLiteral("Op&en")), u"Open");
+    EXPECT_EQ(ToolbarTooltip(cmd::ID_FILE_OPEN, QStringLiteral("Op&en")), u"Open");
 }
 
 } // namespace

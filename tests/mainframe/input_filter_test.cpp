@@ -1,5 +1,6 @@
 #include "mainframe/ui/input_filter.h"
 #include "mainframe/ui/system_error.h"
+#include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QApplication>
@@ -146,7 +147,7 @@ TEST(InputFilter, EscLeavesFullScreenThroughTheCameraWindow) {
     fullScreen = &camera;
     EXPECT_TRUE(filter.eventFilter(&target, &esc));
     QCoreApplication::sendPostedEvents(&camera);
-    EXPECT_EQ(camera.commands, std::vector<std::intptr_t>{30234});
+    EXPECT_EQ(camera.commands, std::vector<std::intptr_t>{cmd::ID_VIEW_FULL_SCREEN});
 }
 
 } // namespace

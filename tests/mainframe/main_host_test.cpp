@@ -3,6 +3,7 @@
 
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
+#include "platform/command_ids.h"
 #include "platform/messages.h"
 
 #include <QAction>
@@ -126,7 +127,7 @@ TEST(MainHost, WithoutAWindowTheServicesAnswerNothing) {
     EXPECT_EQ(host.Window().Widget(), nullptr);
     EXPECT_EQ(host.Window().CreateChildFrame(ChildFrameClass::ImageFrame, 130), nullptr);
     EXPECT_EQ(host.VideoFrame().Get(), nullptr);
-    EXPECT_EQ(host.Toolbar().Box(30980), nullptr);
+    EXPECT_EQ(host.Toolbar().Box(cmd::ID_ZOOM_COMBO), nullptr);
     host.Activity().Set(true, ActivityRecording);
     EXPECT_EQ(host.Activity().Value(), 0u);
 }
@@ -136,7 +137,10 @@ class CaptureRuleModule final : public Module {
 public:
     bool enabled = true;
     void Start(ModuleHost& host) override {
-        host.AddCommand({30835, [] {}, [this] { return CommandState{enabled, false, QString()}; }});
+        host.AddCommand({cmd::ID_CAPTURE_IMAGE, [] {},
+                         [this] {
+                             return CommandState{enabled, false, QString()};
+                         }});
     }
 };
 
@@ -150,17 +154,17 @@ TEST(MainHost, TheMainWindowServesTheHostWhileItIsTheMainWindow) {
     SetMainFrame(&frame);
     EXPECT_EQ(host.Window().Widget(), &frame);
     EXPECT_EQ(ActiveModuleHost(), &host);
-    ASSERT_NE(host.Toolbar().Box(30980), nullptr);
-    EXPECT_EQ(host.Toolbar().Box(30980)->currentText(), QStringLiteral("100%"));
+    ASSERT_NE(host.Toolbar().Box(cmd::ID_ZOOM_COMBO), nullptr);
+    EXPECT_EQ(host.Toolbar().Box(cmd::ID_ZOOM_COMBO)->currentText(), QStringLiteral("100%"));
     host.Activity().Set(true, ActivityRecording);
     EXPECT_EQ(frame.activity(), std::uint32_t(ActivityRecording));
 
     rule.enabled = false;
     host.Window().RefreshCommandStates();
-    EXPECT_FALSE(frame.action(30835)->isEnabled());
+    EXPECT_FALSE(frame.action(cmd::ID_CAPTURE_IMAGE)->isEnabled());
     rule.enabled = true;
     host.Window().RefreshCommandStates();
-    EXPECT_TRUE(frame.action(30835)->isEnabled());
+    EXPECT_TRUE(frame.action(cmd::ID_CAPTURE_IMAGE)->isEnabled());
 
     SetMainFrame(nullptr);
     EXPECT_EQ(host.Window().Widget(), nullptr);

@@ -1,10 +1,11 @@
-#include "view/child_view_state.h"
-#include "platform/main_messages.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
-#include "platform/messages.h"
 #include "mainframe/ui/status_bar.h"
+#include "platform/command_ids.h"
+#include "platform/main_messages.h"
+#include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
+#include "view/child_view_state.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -112,11 +113,11 @@ TEST_F(MainFrameTest, WindowHasMenusToolbarPanesAndIdleStatus) {
     // No help document beside the test program: the Help menu became a plain "About" entry.
     EXPECT_EQ(tops[12]->text(), u"&About");
     EXPECT_EQ(tops[12]->menu(), nullptr);
-    ASSERT_NE(frame->action(57601), nullptr);
-    EXPECT_EQ(frame->action(57601)->data().toUInt(), 57601u);
-    EXPECT_EQ(frame->action(57601)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-    EXPECT_EQ(frame->action(30835)->text(), u"&Capture Image");
-    EXPECT_FALSE(frame->action(57601)->icon().isNull());
+    ASSERT_NE(frame->action(cmd::ID_FILE_OPEN), nullptr);
+    EXPECT_EQ(frame->action(cmd::ID_FILE_OPEN)->data().toUInt(), cmd::ID_FILE_OPEN);
+    EXPECT_EQ(frame->action(cmd::ID_FILE_OPEN)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(frame->action(cmd::ID_CAPTURE_IMAGE)->text(), u"&Capture Image");
+    EXPECT_FALSE(frame->action(cmd::ID_FILE_OPEN)->icon().isNull());
     EXPECT_GT(frame->mainToolBar()->actions().size(), 40);
     for (int id : {21, 22, 23})
         ASSERT_NE(frame->pane(id), nullptr) << id;
@@ -135,15 +136,15 @@ TEST_F(MainFrameTest, AstronomyModeHasHistogramAndElevenMenus) {
     ASSERT_TRUE(sky.Create());
     EXPECT_EQ(sky.menuBar()->actions().size(), 11);
     ASSERT_NE(sky.pane(30), nullptr);
-    EXPECT_EQ(sky.action(31596), nullptr); // the play button is removed at creation
+    EXPECT_EQ(sky.action(cmd::ID_PLAY), nullptr); // the play button is removed at creation
 }
 
 TEST_F(MainFrameTest, PaneCommandsToggleVisibility) {
     QDockWidget* folders = frame->pane(22);
     EXPECT_FALSE(folders->isHidden());
-    frame->RunCommand(30987);
+    frame->RunCommand(cmd::ID_VIEW_FOLDERS);
     EXPECT_TRUE(folders->isHidden());
-    EXPECT_FALSE(frame->action(30987)->isChecked());
+    EXPECT_FALSE(frame->action(cmd::ID_VIEW_FOLDERS)->isChecked());
     PostScopeMessage(frame.get(), msg::MSG_SHOW_PANE, 2);
     Pump();
     EXPECT_FALSE(folders->isHidden());
@@ -154,7 +155,7 @@ TEST_F(MainFrameTest, StatusBarFollowsCreatedAndActivatedChildren) {
     ASSERT_NE(image, nullptr);
     Pump();
     EXPECT_EQ(frame->statusLayout(), StatusLayout::Image);
-    EXPECT_EQ(PaneIds(), (std::vector<unsigned>{149, 154, 152, 156, 179, 31259, 158}));
+    EXPECT_EQ(PaneIds(), (std::vector<unsigned>{149, 154, 152, 156, 179, cmd::ID_PANE_UNIT, 158}));
 
     QMdiSubWindow* video = frame->CreateChildFrame(ChildFrameClass::PlaybackFrame, 119);
     ASSERT_NE(video, nullptr);
@@ -175,7 +176,7 @@ TEST_F(MainFrameTest, StatusBarFollowsCreatedAndActivatedChildren) {
 
 TEST_F(MainFrameTest, FailedChildCreationPostsNothing) {
     TheMainHost().SetChildFrameFactory(ChildFrameClass::ThumbnailFrame,
-                         [](int) { return std::unique_ptr<QMdiSubWindow>(); });
+                                       [](int) { return std::unique_ptr<QMdiSubWindow>(); });
     EXPECT_EQ(frame->CreateChildFrame(ChildFrameClass::ThumbnailFrame, 117), nullptr);
     EXPECT_EQ(frame->CreateChildFrame(ChildFrameClass::EdfFrame, 556), nullptr); // no factory at all
     Pump();
@@ -215,7 +216,7 @@ TEST_F(MainFrameTest, CloseAllPromptsOnceAndCancelKeepsModifiedWindows) {
         ++prompts;
         return PromptSaveAnswer::Cancel;
     });
-    frame->RunCommand(30208);
+    frame->RunCommand(cmd::ID_CLOSE_ALL);
     Pump();
     EXPECT_EQ(prompts, 1);
     const auto open = frame->mdiArea()->subWindowList();
@@ -255,7 +256,7 @@ TEST_F(MainFrameTest, ActivityWordAndZoomText) {
     SetActivityFlags(false, 1024);
     EXPECT_EQ(frame->activity(), 0u);
     frame->SetZoomText(1, 3);
-    auto* zoom = frame->mainToolBar()->findChild<QComboBox*>(QStringLiteral("30980"));
+    auto* zoom = frame->mainToolBar()->findChild<QComboBox*>(QString::number(cmd::ID_ZOOM_COMBO));
     ASSERT_NE(zoom, nullptr);
     EXPECT_EQ(zoom->currentText(), u"33%");
 }
@@ -267,7 +268,7 @@ TEST_F(MainFrameTest, PaneDoubleClickPostsTheRealCommand) {
     frame->RunCommand(152);
     EXPECT_TRUE(requested.empty()); // posted, not run at once
     Pump();
-    EXPECT_EQ(requested, std::vector<unsigned>{30780});
+    EXPECT_EQ(requested, std::vector<unsigned>{cmd::ID_VIEW_ACTUAL_SIZE});
 }
 
 TEST_F(MainFrameTest, FitZoomUsesTheMdiClientOrTheScreen) {

@@ -1,5 +1,6 @@
-#include "platform/main_messages.h"
 #include "mainframe/status_layout.h"
+#include "platform/command_ids.h"
+#include "platform/main_messages.h"
 #include "sdk/lngx/lngx.h"
 
 #include <gtest/gtest.h>
@@ -68,10 +69,13 @@ std::vector<unsigned> Ids(StatusLayout l, bool astronomy) {
 TEST(StatusLayoutPanes, PaneIdsOfEachLayout) {
     using V = std::vector<unsigned>;
     EXPECT_EQ(Ids(StatusLayout::Idle, false), (V{122}));
-    EXPECT_EQ(Ids(StatusLayout::Image, false), (V{149, 154, 152, 156, 179, 31259, 158}));
+    EXPECT_EQ(Ids(StatusLayout::Image, false), (V{149, 154, 152, 156, 179, cmd::ID_PANE_UNIT, 158}));
     EXPECT_EQ(Ids(StatusLayout::Image, true), (V{149, 154, 152, 156, 179, 159, 158}));
-    EXPECT_EQ(Ids(StatusLayout::Video, false), (V{140, 31263, 173, 147, 31262, 31260, 31259}));
-    EXPECT_EQ(Ids(StatusLayout::Video, true), (V{140, 31263, 173, 147, 31260}));
+    EXPECT_EQ(Ids(StatusLayout::Video, false),
+              (V{140, cmd::ID_PANE_EXPOSURE, 173, 147, cmd::ID_PANE_MAGNIFICATION, cmd::ID_PANE_TEMPERATURE,
+                 cmd::ID_PANE_UNIT}));
+    EXPECT_EQ(Ids(StatusLayout::Video, true),
+              (V{140, cmd::ID_PANE_EXPOSURE, 173, 147, cmd::ID_PANE_TEMPERATURE}));
     EXPECT_EQ(Ids(StatusLayout::Browse, false), (V{141, 144, 142}));
     EXPECT_EQ(Ids(StatusLayout::Thumbnail, false), (V{169}));
     EXPECT_EQ(Ids(StatusLayout::Stitch, false), (V{154, 151, 152}));

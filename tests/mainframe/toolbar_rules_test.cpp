@@ -4,6 +4,7 @@
 #include "mainframe/bar_menus.h"
 #include "mainframe/edf_error_text.h"
 #include "mainframe/toolbar_box_items.h"
+#include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 
 #include <gtest/gtest.h>
@@ -96,20 +97,28 @@ TEST(TargetAndImageTypeBoxes, OutsideTheListMeansNoChoice) {
 TEST(BarMenus, CustomizeOnlyWhereTheToolbarIsAndResetOnTheToolbar) {
     const std::vector<unsigned> onToolbar = BarContextMenuItems(false, BarMenuSpot::MainToolbar);
     ASSERT_GE(onToolbar.size(), 3u);
-    EXPECT_EQ(onToolbar.back(), 30203u);
+    EXPECT_EQ(onToolbar.back(), cmd::ID_TOOLBAR_RESET);
     EXPECT_EQ(onToolbar[onToolbar.size() - 2], 0u);
-    EXPECT_EQ(onToolbar[onToolbar.size() - 3], 31174u);
-    EXPECT_EQ(BarContextMenuItems(false, BarMenuSpot::ToolbarDock).back(), 31174u);
+    EXPECT_EQ(onToolbar[onToolbar.size() - 3], cmd::ID_CUSTOMIZE_TOOLBAR);
+    EXPECT_EQ(BarContextMenuItems(false, BarMenuSpot::ToolbarDock).back(), cmd::ID_CUSTOMIZE_TOOLBAR);
     const std::vector<unsigned> caption = BarContextMenuItems(false, BarMenuSpot::Other);
-    EXPECT_EQ(caption, (std::vector<unsigned>{30860, 0, 30235, 30987, 30988, 30859, 30989}));
+    EXPECT_EQ(caption,
+              (std::vector<unsigned>{cmd::ID_VIEW_MEASURE_SHEET, 0, cmd::ID_VIEW_CAMERA, cmd::ID_VIEW_FOLDERS,
+                                     cmd::ID_VIEW_UNDO, cmd::ID_VIEW_LAYER, cmd::ID_VIEW_PROPERTY}));
     EXPECT_EQ(BarContextMenuItems(true, BarMenuSpot::Other),
-              (std::vector<unsigned>{30235, 30987, 30988, 0, 31451}));
+              (std::vector<unsigned>{cmd::ID_VIEW_CAMERA, cmd::ID_VIEW_FOLDERS, cmd::ID_VIEW_UNDO, 0,
+                                     cmd::ID_VIEW_HISTOGRAM}));
 }
 
 TEST(BarMenus, TabMenusWithoutTabGroups) {
-    EXPECT_EQ(TabContextMenuItems(true),
-              (std::vector<unsigned>{31101, 31097, 31477, 31190, 31098, 31099, 31100}));
-    EXPECT_EQ(TabContextMenuItems(false), (std::vector<unsigned>{31101, 31097, 31477}));
+    EXPECT_EQ(
+        TabContextMenuItems(true),
+        (std::vector<unsigned>{cmd::ID_CLOSE_WINDOW, cmd::ID_CLOSE_ALL_BUT_THIS,
+                               cmd::ID_ACTIVATE_VIDEO_WINDOW, cmd::ID_FILE_PROPERTIES, cmd::ID_COPY_FULL_PATH,
+                               cmd::ID_BROWSE_CONTAINING_FOLDER, cmd::ID_OPEN_CONTAINING_FOLDER}));
+    EXPECT_EQ(TabContextMenuItems(false),
+              (std::vector<unsigned>{cmd::ID_CLOSE_WINDOW, cmd::ID_CLOSE_ALL_BUT_THIS,
+                                     cmd::ID_ACTIVATE_VIDEO_WINDOW}));
 }
 
 TEST(BarMenus, PresetTextsAtMostTwentyWithAmpersandsDoubled) {
@@ -142,18 +151,20 @@ TEST(BarMenus, DroppedLabels) {
 }
 
 TEST(SavedToolbar, UnchangedSavesNothingAndGeneratedCommandsNeverStay) {
-    const std::vector<unsigned> shipped{57601, 57603, 0, 30771};
-    std::vector<ToolbarButtonState> current{{57601, true}, {57603, true}, {0, true}, {30771, true}};
+    const std::vector<unsigned> shipped{cmd::ID_FILE_OPEN, cmd::ID_FILE_SAVE, 0, cmd::ID_FILE_BROWSE};
+    std::vector<ToolbarButtonState> current{
+        {cmd::ID_FILE_OPEN, true}, {cmd::ID_FILE_SAVE, true}, {0, true}, {cmd::ID_FILE_BROWSE, true}};
     EXPECT_TRUE(IsToolbarAsShipped(shipped, current));
     current.erase(current.begin() + 1);
     EXPECT_FALSE(IsToolbarAsShipped(shipped, current));
     current.push_back({30215, true});
     current.push_back({32001, true});
-    current.push_back({31476, true});
+    current.push_back({cmd::ID_FILE_THUMBNAIL, true});
     const QString text = ToolbarStateText(current);
     EXPECT_EQ(text, u"57601,0,30771,31476");
-    EXPECT_EQ(ToolbarButtonsFromText(QStringLiteral("57601,0,30650,99999,31476"), {57601, 31476, 30650}),
-              (std::vector<unsigned>{57601, 0, 31476}));
+    EXPECT_EQ(ToolbarButtonsFromText(QStringLiteral("57601,0,30650,99999,31476"),
+                                     {cmd::ID_FILE_OPEN, cmd::ID_FILE_THUMBNAIL, 30650}),
+              (std::vector<unsigned>{cmd::ID_FILE_OPEN, 0, cmd::ID_FILE_THUMBNAIL}));
 }
 
 TEST(EdfErrors, CodesChooseTextAndIcon) {

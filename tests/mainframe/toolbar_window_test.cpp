@@ -7,6 +7,7 @@
 #include "mainframe/ui/toolbar_boxes.h"
 #include "mainframe/ui/toolbar_customize_dlg.h"
 #include "mainframe/ui/windows_dialog.h"
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -121,7 +122,7 @@ protected:
 TEST_F(ToolbarWindowTest, TypedOrChosenZoomReachesTheActiveWindow) {
     QMdiSubWindow* child = frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130);
     ASSERT_NE(child, nullptr);
-    QComboBox* zoom = Box(30980);
+    QComboBox* zoom = Box(cmd::ID_ZOOM_COMBO);
     ASSERT_NE(zoom, nullptr);
     const struct {
         const char* typed;
@@ -148,7 +149,7 @@ TEST_F(ToolbarWindowTest, TypedOrChosenZoomReachesTheActiveWindow) {
 }
 
 TEST_F(ToolbarWindowTest, ZoomTextIsSetOnceForTheSameRatio) {
-    QComboBox* zoom = Box(30980);
+    QComboBox* zoom = Box(cmd::ID_ZOOM_COMBO);
     int changes = 0;
     QObject::connect(zoom, &QComboBox::editTextChanged, [&] { ++changes; });
     frame->SetZoomText(1, 3);
@@ -159,8 +160,8 @@ TEST_F(ToolbarWindowTest, ZoomTextIsSetOnceForTheSameRatio) {
 }
 
 TEST_F(ToolbarWindowTest, UnitAndMagnificationBoxesFollowTheTables) {
-    QComboBox* unit = Box(30232);
-    QComboBox* magnification = Box(31075);
+    QComboBox* unit = Box(cmd::ID_UNIT_COMBO);
+    QComboBox* magnification = Box(cmd::ID_MAGNIFICATION_COMBO);
     ASSERT_TRUE(unit && magnification);
     EXPECT_EQ(unit->count(), 4);
     EXPECT_EQ(unit->itemText(1), u"Micron (um)");
@@ -198,8 +199,8 @@ TEST_F(ToolbarWindowTest, AstronomyTargetAndImageTypeStoreNaWithoutAChoice) {
     source.targets = {QStringLiteral("M31"), QStringLiteral("M42")};
     settings::Put(AppProfile(), settings::kTarget, QStringLiteral("M42"));
     Make(true);
-    QComboBox* type = Box(31022);
-    QComboBox* target = Box(31456);
+    QComboBox* type = Box(cmd::ID_IMAGE_TYPE_COMBO);
+    QComboBox* target = Box(cmd::ID_TARGET_COMBO);
     ASSERT_TRUE(type && target);
     EXPECT_EQ(type->count(), 5);
     EXPECT_EQ(type->currentIndex(), 0); // an unknown stored type selects the first
@@ -219,7 +220,8 @@ TEST_F(ToolbarWindowTest, AstronomyTargetAndImageTypeStoreNaWithoutAChoice) {
 }
 
 TEST_F(ToolbarWindowTest, ToolButtonsOpenTheirVariantMenus) {
-    auto* button = qobject_cast<QToolButton*>(frame->mainToolBar()->widgetForAction(frame->action(30856)));
+    auto* button = qobject_cast<QToolButton*>(
+        frame->mainToolBar()->widgetForAction(frame->action(cmd::ID_MEASURE_ELLIPSE)));
     ASSERT_NE(button, nullptr);
     ASSERT_NE(button->menu(), nullptr);
     EXPECT_EQ(Ids(*button->menu()), (std::vector<unsigned>{31621, 31622}));
@@ -232,7 +234,7 @@ TEST_F(ToolbarWindowTest, ToolButtonsOpenTheirVariantMenus) {
             popup->close();
         }
     });
-    frame->RunCommand(30856);
+    frame->RunCommand(cmd::ID_MEASURE_ELLIPSE);
     EXPECT_TRUE(shown);
 }
 
@@ -240,31 +242,35 @@ TEST_F(ToolbarWindowTest, BarMenusOverToolbarPaneCaptionAndMenuBar) {
     const std::unique_ptr<QMenu> overToolbar = frame->BarContextMenu(frame->mainToolBar());
     std::vector<unsigned> ids = Ids(*overToolbar);
     ASSERT_GE(ids.size(), 2u);
-    EXPECT_EQ(ids.back(), 30203u);
+    EXPECT_EQ(ids.back(), cmd::ID_TOOLBAR_RESET);
     EXPECT_EQ(overToolbar->actions().back()->text(), u"&Reset Toolbar");
     const std::unique_ptr<QMenu> overMenuBar = frame->BarContextMenu(frame->menuBar());
-    EXPECT_EQ(Ids(*overMenuBar).back(), 31174u);
+    EXPECT_EQ(Ids(*overMenuBar).back(), cmd::ID_CUSTOMIZE_TOOLBAR);
     QDockWidget* pane = frame->pane(22);
     ASSERT_NE(pane, nullptr);
     const std::unique_ptr<QMenu> overCaption = frame->BarContextMenu(pane);
     ids = Ids(*overCaption);
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), 31174u), 0);
-    EXPECT_EQ(ids.back(), 30989u);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), cmd::ID_CUSTOMIZE_TOOLBAR), 0);
+    EXPECT_EQ(ids.back(), cmd::ID_VIEW_PROPERTY);
     // The pane entries are the window's own checkable commands.
-    EXPECT_EQ(overCaption->actions().at(2), frame->action(30235));
+    EXPECT_EQ(overCaption->actions().at(2), frame->action(cmd::ID_VIEW_CAMERA));
 }
 
 TEST_F(ToolbarWindowTest, TabMenusOfImageAndOtherWindows) {
     ASSERT_NE(frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130), nullptr);
     std::unique_ptr<QMenu> menu = frame->TabContextMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Ids(*menu), (std::vector<unsigned>{31101, 31097, 31477, 31190, 31098, 31099, 31100}));
+    EXPECT_EQ(Ids(*menu), (std::vector<unsigned>{cmd::ID_CLOSE_WINDOW, cmd::ID_CLOSE_ALL_BUT_THIS,
+                                                 cmd::ID_ACTIVATE_VIDEO_WINDOW, cmd::ID_FILE_PROPERTIES,
+                                                 cmd::ID_COPY_FULL_PATH, cmd::ID_BROWSE_CONTAINING_FOLDER,
+                                                 cmd::ID_OPEN_CONTAINING_FOLDER}));
     EXPECT_EQ(menu->actions().back()->text(), u"&Open Containing Folder");
     ASSERT_NE(frame->CreateChildFrame(ChildFrameClass::BrowseFrame, 117), nullptr);
     menu = frame->TabContextMenu();
-    EXPECT_EQ(Ids(*menu), (std::vector<unsigned>{31101, 31097, 31477}));
+    EXPECT_EQ(Ids(*menu), (std::vector<unsigned>{cmd::ID_CLOSE_WINDOW, cmd::ID_CLOSE_ALL_BUT_THIS,
+                                                 cmd::ID_ACTIVATE_VIDEO_WINDOW}));
     // Close on the tab menu closes the active window.
-    frame->RunCommand(31101);
+    frame->RunCommand(cmd::ID_CLOSE_WINDOW);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
 }
@@ -274,7 +280,7 @@ TEST_F(ToolbarWindowTest, UnchangedToolbarSavesNothingAndARemovedButtonIsSaved) 
     frame->SaveToolbarState();
     EXPECT_FALSE(AppProfile().HasKey(QString::fromLatin1(settings::kToolbarButtons.section),
                                      QString::fromLatin1(settings::kToolbarButtons.name)));
-    frame->mainToolBar()->removeAction(frame->action(30771));
+    frame->mainToolBar()->removeAction(frame->action(cmd::ID_FILE_BROWSE));
     frame->SaveToolbarState();
     EXPECT_TRUE(AppProfile().HasKey(QString::fromLatin1(settings::kToolbarButtons.section),
                                     QString::fromLatin1(settings::kToolbarButtons.name)));
@@ -282,24 +288,26 @@ TEST_F(ToolbarWindowTest, UnchangedToolbarSavesNothingAndARemovedButtonIsSaved) 
 
     Make(false); // the next start takes the saved buttons back
     EXPECT_EQ(ToolbarIds(), changed);
-    EXPECT_NE(Box(30980), nullptr);
+    EXPECT_NE(Box(cmd::ID_ZOOM_COMBO), nullptr);
     frame->setResetQuestionHook([] { return false; });
-    frame->RunCommand(30203);
+    frame->RunCommand(cmd::ID_TOOLBAR_RESET);
     EXPECT_EQ(ToolbarIds(), changed);
     frame->setResetQuestionHook([] { return true; });
-    frame->RunCommand(30203);
+    frame->RunCommand(cmd::ID_TOOLBAR_RESET);
     EXPECT_EQ(ToolbarIds(), shipped);
     EXPECT_FALSE(AppProfile().HasKey(QString::fromLatin1(settings::kToolbarButtons.section),
                                      QString::fromLatin1(settings::kToolbarButtons.name)));
 }
 
 TEST_F(ToolbarWindowTest, DroppedTextButtonLosesItsDots) {
-    frame->AddToolbarButton(30904, nullptr); // Auto Correction..., a command without an icon
+    frame->AddToolbarButton(cmd::ID_PROCESS_AUTO_CORRECTION,
+                            nullptr); // Auto Correction..., a command without an icon
     QAction* last = frame->mainToolBar()->actions().back();
-    EXPECT_EQ(last->data().toUInt(), 30904u);
+    EXPECT_EQ(last->data().toUInt(), cmd::ID_PROCESS_AUTO_CORRECTION);
     EXPECT_EQ(last->text(), u"Auto &Correction");
-    EXPECT_EQ(frame->action(30904)->text(), u"Auto &Correction..."); // the menu keeps its text
-    frame->AddToolbarButton(30215, nullptr);                         // a generated preset command
+    EXPECT_EQ(frame->action(cmd::ID_PROCESS_AUTO_CORRECTION)->text(),
+              u"Auto &Correction...");       // the menu keeps its text
+    frame->AddToolbarButton(30215, nullptr); // a generated preset command
     EXPECT_EQ(frame->mainToolBar()->actions().back(), last);
 }
 

@@ -53,9 +53,12 @@ bool WriteClip(const QString& path) {
 bool ShootPlaybackWindow(const QString& path) {
     QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
     QIcon::setThemeName(QStringLiteral("breeze"));
-    const std::map<int, const char*> names = {
-        {31591, "media-seek-backward"}, {31592, "media-seek-forward"},   {31593, "media-playlist-normal"},
-        {31594, "media-skip-forward"},  {31596, "media-playback-start"}, {31597, "media-playback-pause"}};
+    const std::map<int, const char*> names = {{cmd::ID_PLAYBACK_SLOWER, "media-seek-backward"},
+                                              {cmd::ID_PLAYBACK_FASTER, "media-seek-forward"},
+                                              {cmd::ID_PLAYBACK_NORMAL_SPEED, "media-playlist-normal"},
+                                              {cmd::ID_PLAYBACK_STEP, "media-skip-forward"},
+                                              {cmd::ID_PLAY, "media-playback-start"},
+                                              {cmd::ID_PAUSE, "media-playback-pause"}};
     CPlaybackFrame::SetIconProvider(
         [&](int id) { return QIcon::fromTheme(QString::fromLatin1(names.at(id))); });
     vcore_init({});

@@ -1,7 +1,7 @@
 #include "camera/ui/camera_correction_dlg.h"
 
+#include "camera/capture_device.h"
 #include "platform/camera_source_kind.h"
-#include "sdk/capture/vcore_device.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QCheckBox>
@@ -111,8 +111,9 @@ HVCORE CCameraCorrectionDlg::LibraryDarkField() const {
 
 // Enable shows whether the library corrects; Enable and Export need a dark frame.
 void CCameraCorrectionDlg::ShowLibraryState(HVCORE h) {
-    const bool hasData = vcore_has_dfc(h) > 0;
-    enable_->setChecked(vcore_is_dfc(h) > 0);
+    const CaptureDevice device(h);
+    const bool hasData = device.HasDarkField();
+    enable_->setChecked(device.DarkFieldOn());
     enable_->setEnabled(hasData);
     export_->setEnabled(hasData);
 }
@@ -189,14 +190,14 @@ void CCameraCorrectionDlg::OnEnableClicked(bool on) {
     if (NativeCameraInterface* camera = NativeCamera())
         camera->PutOption(traits_.stateOption, on ? 1 : 0);
     else if (HVCORE library = LibraryDarkField())
-        vcore_dfc_enable(library, on ? 1 : 0);
+        CaptureDevice(library).EnableDarkField(on);
 }
 
 void CCameraCorrectionDlg::OnCapture() {
     const int quantity = ClampTypedQuantity(quantity_->text());
     StoreQuantity(traits_.kind, quantity);
     if (HVCORE library = LibraryDarkField()) {
-        vcore_dfc_capture(library, quantity);
+        CaptureDevice(library).CaptureDarkField(quantity);
         return;
     }
     NativeCameraInterface* camera = NativeCamera();
@@ -219,7 +220,8 @@ void CCameraCorrectionDlg::OnImport() {
     if (chosen.isEmpty())
         return;
     const std::filesystem::path path(chosen.toStdString());
-    const int result = library ? vcore_dfc_import(library, path) : (camera->*traits_.importData)(path);
+    const int result =
+        library ? CaptureDevice(library).ImportDarkField(path) : (camera->*traits_.importData)(path);
     if (library)
         ShowLibraryState(library); // whatever the result, as the library now holds it
     if (result < 0) {
@@ -238,8 +240,9 @@ void CCameraCorrectionDlg::OnExport() {
         this, QString::fromLatin1(library ? kDeviceDarkFieldFilter : traits_.fileFilter));
     if (chosen.isEmpty())
         return;
-    const int result = library ? vcore_dfc_export(library, WithSuffix(chosen, kDeviceDarkFieldSuffix))
-                               : (camera->*traits_.exportData)(WithCorrectionSuffix(chosen, traits_));
+    const int result =
+        library ? CaptureDevice(library).ExportDarkField(WithSuffix(chosen, kDeviceDarkFieldSuffix))
+                : (camera->*traits_.exportData)(WithCorrectionSuffix(chosen, traits_));
     if (result < 0)
         ShowError(kExportFailureKey);
 }

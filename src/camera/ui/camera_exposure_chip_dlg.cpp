@@ -1,12 +1,12 @@
 #include "camera/ui/camera_exposure_chip_dlg.h"
 
+#include "camera/capture_device.h"
 #include "camera/exposure_scale.h"
 #include "camera/ui/dialog_controls.h"
 #include "camera/ui/exposure_time_entry.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/bridge_chip.h"
 #include "sdk/camera/sim_video_controls.h"
-#include "sdk/capture/vcore_device.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -62,7 +62,7 @@ CCameraExposureFbsNxpSamDlg::Chip CCameraExposureFbsNxpSamDlg::CurrentChip() con
 }
 
 VideoDeviceControls* CCameraExposureFbsNxpSamDlg::Controls() const {
-    return vcore_get_video_controls(context().capture);
+    return CaptureDevice(context().capture).Controls();
 }
 
 void CCameraExposureFbsNxpSamDlg::OnCameraUpdate() {
@@ -78,17 +78,17 @@ void CCameraExposureFbsNxpSamDlg::OnCameraUpdate() {
 }
 
 void CCameraExposureFbsNxpSamDlg::RefreshFbs() {
-    HVCORE h = context().capture;
+    const CaptureDevice device(context().capture);
     SetSliderRangeQuietly(target_, 0, kFbsTargetMax);
     SetSliderRangeQuietly(exposure_, 1, kFbsExposureMaxMs);
     SetSliderRangeQuietly(gain_, 0, kFbsGainMax);
     int autoOn = 0, ms = 0, gain = 0, target = kFbsTargetDefault;
-    if (vcore_get_fbs(h, FbsProperty::AutoExposure, &autoOn) < 0)
+    if (device.GetFbs(FbsProperty::AutoExposure, &autoOn) < 0)
         autoOn = 0;
-    if (vcore_get_fbs(h, FbsProperty::ExposureMs, &ms) >= 0)
+    if (device.GetFbs(FbsProperty::ExposureMs, &ms) >= 0)
         exposureUs_ = unsigned(ms) * 1000u;
-    vcore_get_fbs(h, FbsProperty::Gain, &gain);
-    if (vcore_get_fbs(h, FbsProperty::Target, &target) < 0)
+    device.GetFbs(FbsProperty::Gain, &gain);
+    if (device.GetFbs(FbsProperty::Target, &target) < 0)
         target = kFbsTargetDefault;
     minExposureUs_ = 1000;
     maxExposureUs_ = kFbsExposureMaxMs * 1000u;
@@ -98,11 +98,11 @@ void CCameraExposureFbsNxpSamDlg::RefreshFbs() {
 }
 
 void CCameraExposureFbsNxpSamDlg::RefreshNxpSam() {
-    HVCORE h = context().capture;
+    const CaptureDevice device(context().capture);
     const bool nxp = chip_ == Chip::Nxp;
     int lo = 0, hi = 0, def = 0;
-    if ((nxp ? vcore_range_nxp(h, NxpProperty::ExposureMs, &lo, &hi, &def)
-             : vcore_range_sam(h, SamProperty::ExposureUs, &lo, &hi, &def)) >= 0) {
+    if ((nxp ? device.RangeNxp(NxpProperty::ExposureMs, &lo, &hi, &def)
+             : device.RangeSam(SamProperty::ExposureUs, &lo, &hi, &def)) >= 0) {
         const unsigned scale = nxp ? 1000u : 1u;
         minExposureUs_ = unsigned(lo) * scale;
         maxExposureUs_ = unsigned(hi) * scale;
@@ -112,10 +112,10 @@ void CCameraExposureFbsNxpSamDlg::RefreshNxpSam() {
     if (nxp) {
         if (VideoDeviceControls* c = Controls(); c && c->VideoAmpRange(VideoAmpId::Gain, &gainRange) >= 0)
             SetSliderRangeQuietly(gain_, gainRange.minimum, gainRange.maximum);
-        if (vcore_range_nxp(h, NxpProperty::Target, &lo, &hi, &def) >= 0)
+        if (device.RangeNxp(NxpProperty::Target, &lo, &hi, &def) >= 0)
             SetSliderRangeQuietly(target_, lo, hi);
     } else {
-        if (vcore_range_sam(h, SamProperty::Gain, &lo, &hi, &def) >= 0)
+        if (device.RangeSam(SamProperty::Gain, &lo, &hi, &def) >= 0)
             SetSliderRangeQuietly(gain_, lo, hi);
         SetSliderRangeQuietly(target_, kSamTargetMin, kSamTargetMax);
     }
@@ -124,7 +124,7 @@ void CCameraExposureFbsNxpSamDlg::RefreshNxpSam() {
 
     int autoOn = 0, flags = 0, value = 0;
     if (nxp && (context().chipFlags & kChipNxpLevel2)) {
-        vcore_get_nxp(h, NxpProperty::AutoExposure, &autoOn);
+        device.GetNxp(NxpProperty::AutoExposure, &autoOn);
     } else if (VideoDeviceControls* c = Controls();
                c && c->GetCameraControl(CameraControlId::Exposure, &value, &flags) >= 0) {
         autoOn = (flags & VideoControlFlag::Auto) ? 1 : 0;
@@ -134,9 +134,9 @@ void CCameraExposureFbsNxpSamDlg::RefreshNxpSam() {
     int gain = 0, target = 0;
     ReadGain(&gain);
     if (nxp)
-        vcore_get_nxp(h, NxpProperty::Target, &target);
+        device.GetNxp(NxpProperty::Target, &target);
     else
-        vcore_get_sam(h, SamProperty::Target, &target);
+        device.GetSam(SamProperty::Target, &target);
     SetSliderQuietly(exposure_, ExposureSliderPosition());
     ShowAfterRefresh(autoOn != 0, gain, target);
 }
@@ -175,15 +175,15 @@ int CCameraExposureFbsNxpSamDlg::ExposureSliderPosition() const {
 }
 
 int CCameraExposureFbsNxpSamDlg::ReadExposureUs() const {
-    HVCORE h = context().capture;
+    const CaptureDevice device(context().capture);
     int value = 0;
     switch (chip_) {
     case Chip::Fbs:
-        return vcore_get_fbs(h, FbsProperty::ExposureMs, &value) >= 0 ? value * 1000 : -1;
+        return device.GetFbs(FbsProperty::ExposureMs, &value) >= 0 ? value * 1000 : -1;
     case Chip::Nxp:
-        return vcore_get_nxp(h, NxpProperty::ExposureMs, &value) >= 0 ? value * 1000 : -1;
+        return device.GetNxp(NxpProperty::ExposureMs, &value) >= 0 ? value * 1000 : -1;
     case Chip::Sam:
-        return vcore_get_sam(h, SamProperty::ExposureUs, &value) >= 0 ? value : -1;
+        return device.GetSam(SamProperty::ExposureUs, &value) >= 0 ? value : -1;
     case Chip::None:
         break;
     }
@@ -191,13 +191,13 @@ int CCameraExposureFbsNxpSamDlg::ReadExposureUs() const {
 }
 
 int CCameraExposureFbsNxpSamDlg::ReadGain(int* gain) const {
-    HVCORE h = context().capture;
+    const CaptureDevice device(context().capture);
     int flags = 0;
     switch (chip_) {
     case Chip::Fbs:
-        return vcore_get_fbs(h, FbsProperty::Gain, gain);
+        return device.GetFbs(FbsProperty::Gain, gain);
     case Chip::Sam:
-        return vcore_get_sam(h, SamProperty::Gain, gain);
+        return device.GetSam(SamProperty::Gain, gain);
     case Chip::Nxp:
         if (VideoDeviceControls* c = Controls())
             return c->GetVideoAmp(VideoAmpId::Gain, gain, &flags);
@@ -209,13 +209,13 @@ int CCameraExposureFbsNxpSamDlg::ReadGain(int* gain) const {
 }
 
 void CCameraExposureFbsNxpSamDlg::WriteGain(int gain, int flags) {
-    HVCORE h = context().capture;
+    const CaptureDevice device(context().capture);
     switch (chip_) {
     case Chip::Fbs:
-        vcore_put_fbs(h, FbsProperty::Gain, gain);
+        device.PutFbs(FbsProperty::Gain, gain);
         return;
     case Chip::Sam:
-        vcore_put_sam(h, SamProperty::Gain, gain);
+        device.PutSam(SamProperty::Gain, gain);
         return;
     case Chip::Nxp:
         if (VideoDeviceControls* c = Controls())
@@ -227,11 +227,11 @@ void CCameraExposureFbsNxpSamDlg::WriteGain(int gain, int flags) {
 }
 
 void CCameraExposureFbsNxpSamDlg::OnExposureMoved(int position) {
-    HVCORE h = context().capture;
+    const CaptureDevice device(context().capture);
     switch (chip_) {
     case Chip::Fbs:
         exposureUs_ = unsigned(position) * 1000u;
-        vcore_put_fbs(h, FbsProperty::ExposureMs, position);
+        device.PutFbs(FbsProperty::ExposureMs, position);
         break;
     case Chip::Nxp: {
         const unsigned ms = SliderToExposure(unsigned(position), minExposureUs_, maxExposureUs_) / 1000u;
@@ -239,12 +239,12 @@ void CCameraExposureFbsNxpSamDlg::OnExposureMoved(int position) {
         // While the slider is dragged the chip is told to apply at once; the release writes it plainly.
         const int id = exposure_->isSliderDown() ? (NxpProperty::ExposureMs | NxpProperty::Dragging)
                                                  : NxpProperty::ExposureMs;
-        vcore_put_nxp(h, id, int(ms));
+        device.PutNxp(id, int(ms));
         break;
     }
     case Chip::Sam:
         exposureUs_ = SliderToExposure(unsigned(position), minExposureUs_, maxExposureUs_);
-        vcore_put_sam(h, SamProperty::ExposureUs, int(exposureUs_));
+        device.PutSam(SamProperty::ExposureUs, int(exposureUs_));
         break;
     case Chip::None:
         return;
@@ -254,9 +254,9 @@ void CCameraExposureFbsNxpSamDlg::OnExposureMoved(int position) {
 
 void CCameraExposureFbsNxpSamDlg::OnExposureReleased() {
     if (chip_ == Chip::Nxp)
-        vcore_put_nxp(context().capture, NxpProperty::ExposureMs, int(exposureUs_ / 1000u));
+        CaptureDevice(context().capture).PutNxp(NxpProperty::ExposureMs, int(exposureUs_ / 1000u));
     else if (chip_ == Chip::Sam)
-        vcore_put_sam(context().capture, SamProperty::ExposureUs, int(exposureUs_));
+        CaptureDevice(context().capture).PutSam(SamProperty::ExposureUs, int(exposureUs_));
 }
 
 void CCameraExposureFbsNxpSamDlg::OnGainMoved(int value) {
@@ -267,40 +267,40 @@ void CCameraExposureFbsNxpSamDlg::OnGainMoved(int value) {
 }
 
 void CCameraExposureFbsNxpSamDlg::OnTargetMoved(int value) {
-    HVCORE h = context().capture;
+    const CaptureDevice device(context().capture);
     if (chip_ == Chip::None)
         return;
     targetValue_->setText(QString::number(value));
     if (chip_ == Chip::Fbs)
-        vcore_put_fbs(h, FbsProperty::Target, value);
+        device.PutFbs(FbsProperty::Target, value);
     else if (chip_ == Chip::Sam)
-        vcore_put_sam(h, SamProperty::Target, value);
+        device.PutSam(SamProperty::Target, value);
     else
-        vcore_put_nxp(
-            h, target_->isSliderDown() ? (NxpProperty::Target | NxpProperty::Dragging) : NxpProperty::Target,
-            value);
+        device.PutNxp(target_->isSliderDown() ? (NxpProperty::Target | NxpProperty::Dragging)
+                                              : NxpProperty::Target,
+                      value);
 }
 
 void CCameraExposureFbsNxpSamDlg::OnTargetReleased() {
     if (chip_ == Chip::Nxp)
-        vcore_put_nxp(context().capture, NxpProperty::Target, target_->value());
+        CaptureDevice(context().capture).PutNxp(NxpProperty::Target, target_->value());
     else if (chip_ == Chip::Sam)
-        vcore_put_sam(context().capture, SamProperty::Target, target_->value());
+        CaptureDevice(context().capture).PutSam(SamProperty::Target, target_->value());
 }
 
 void CCameraExposureFbsNxpSamDlg::OnAutoClicked(bool on) {
-    HVCORE h = context().capture;
+    const CaptureDevice device(context().capture);
     EnableByAuto(on);
     switch (chip_) {
     case Chip::Fbs:
-        vcore_put_fbs(h, FbsProperty::AutoExposure, on ? 1 : 0);
+        device.PutFbs(FbsProperty::AutoExposure, on ? 1 : 0);
         return;
     case Chip::Sam:
-        vcore_put_sam(h, SamProperty::AutoExposure, on ? 1 : 0);
+        device.PutSam(SamProperty::AutoExposure, on ? 1 : 0);
         return;
     case Chip::Nxp:
         if (context().chipFlags & kChipNxpLevel2) {
-            vcore_put_nxp(h, NxpProperty::AutoExposure, on ? 1 : 0);
+            device.PutNxp(NxpProperty::AutoExposure, on ? 1 : 0);
         } else if (VideoDeviceControls* c = Controls()) {
             // The driver switches the chip's auto exposure; the exposure it keeps is the current one.
             c->SetCameraControl(CameraControlId::Exposure, MicrosecondsToExposureLog2(exposureUs_),
@@ -314,12 +314,12 @@ void CCameraExposureFbsNxpSamDlg::OnAutoClicked(bool on) {
 
 // The typed time goes to the chip in its own unit: microseconds for sam, whole milliseconds else.
 void CCameraExposureFbsNxpSamDlg::OnTimeClicked() {
-    HVCORE h = context().capture;
+    const CaptureDevice device(context().capture);
     switch (chip_) {
     case Chip::Sam:
         if (const auto us = AskSamExposureTime(this, minExposureUs_, maxExposureUs_, exposureUs_)) {
             exposureUs_ = *us;
-            vcore_put_sam(h, SamProperty::ExposureUs, int(exposureUs_));
+            device.PutSam(SamProperty::ExposureUs, int(exposureUs_));
             break;
         }
         return;
@@ -329,9 +329,9 @@ void CCameraExposureFbsNxpSamDlg::OnTimeClicked() {
                                                  exposureUs_ / 1000u)) {
             exposureUs_ = *ms * 1000u;
             if (chip_ == Chip::Fbs)
-                vcore_put_fbs(h, FbsProperty::ExposureMs, int(*ms));
+                device.PutFbs(FbsProperty::ExposureMs, int(*ms));
             else
-                vcore_put_nxp(h, NxpProperty::ExposureMs, int(*ms));
+                device.PutNxp(NxpProperty::ExposureMs, int(*ms));
             break;
         }
         return;
@@ -343,22 +343,22 @@ void CCameraExposureFbsNxpSamDlg::OnTimeClicked() {
 }
 
 void CCameraExposureFbsNxpSamDlg::OnDefaults() {
-    HVCORE h = context().capture;
+    const CaptureDevice device(context().capture);
     int target = 0, gain = 0, lo = 0, hi = 0;
     switch (chip_) {
     case Chip::Fbs:
         target = kFbsTargetDefault;
-        vcore_put_fbs(h, FbsProperty::Target, target);
+        device.PutFbs(FbsProperty::Target, target);
         exposureUs_ = kFbsExposureDefaultMs * 1000u;
-        vcore_put_fbs(h, FbsProperty::ExposureMs, kFbsExposureDefaultMs);
-        vcore_put_fbs(h, FbsProperty::Gain, gain);
+        device.PutFbs(FbsProperty::ExposureMs, kFbsExposureDefaultMs);
+        device.PutFbs(FbsProperty::Gain, gain);
         break;
     case Chip::Nxp:
     case Chip::Sam: {
         if (chip_ == Chip::Nxp) {
-            vcore_range_nxp(h, NxpProperty::Target, &lo, &hi, &target);
-            vcore_put_nxp(h, NxpProperty::Target, target);
-            vcore_put_nxp(h, NxpProperty::ExposureMs, int(defExposureUs_ / 1000u));
+            device.RangeNxp(NxpProperty::Target, &lo, &hi, &target);
+            device.PutNxp(NxpProperty::Target, target);
+            device.PutNxp(NxpProperty::ExposureMs, int(defExposureUs_ / 1000u));
             VideoControlRange range;
             if (VideoDeviceControls* c = Controls(); c && c->VideoAmpRange(VideoAmpId::Gain, &range) >= 0) {
                 gain = range.defaultValue;
@@ -367,12 +367,12 @@ void CCameraExposureFbsNxpSamDlg::OnDefaults() {
         } else {
             target = kSamTargetMin;
             int def = 0;
-            if (vcore_range_sam(h, SamProperty::Target, &lo, &hi, &def) >= 0)
+            if (device.RangeSam(SamProperty::Target, &lo, &hi, &def) >= 0)
                 target = def;
-            vcore_put_sam(h, SamProperty::Target, target);
-            vcore_put_sam(h, SamProperty::ExposureUs, int(defExposureUs_));
-            vcore_range_sam(h, SamProperty::Gain, &lo, &hi, &gain);
-            vcore_put_sam(h, SamProperty::Gain, gain);
+            device.PutSam(SamProperty::Target, target);
+            device.PutSam(SamProperty::ExposureUs, int(defExposureUs_));
+            device.RangeSam(SamProperty::Gain, &lo, &hi, &gain);
+            device.PutSam(SamProperty::Gain, gain);
         }
         exposureUs_ = defExposureUs_;
         break;

@@ -1,10 +1,10 @@
 #include "camera/ui/camera_exposure_uvc_dlg.h"
 
+#include "camera/capture_device.h"
 #include "camera/exposure_scale.h"
 #include "camera/ui/dialog_controls.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/net_camera.h"
-#include "sdk/capture/vcore_device.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -62,7 +62,7 @@ CCameraExposureUvcDlg::Source CCameraExposureUvcDlg::CurrentSource() const {
 }
 
 VideoDeviceControls* CCameraExposureUvcDlg::Controls() const {
-    return source_ == Source::Device ? vcore_get_video_controls(context().capture) : nullptr;
+    return source_ == Source::Device ? CaptureDevice(context().capture).Controls() : nullptr;
 }
 
 void CCameraExposureUvcDlg::Clear() {

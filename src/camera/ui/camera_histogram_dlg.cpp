@@ -7,6 +7,7 @@
 #include "camera/ui/dialog_controls.h"
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QComboBox>
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr char kSection[] = "CameraHistogram";
-constexpr char kScaleKey[] = "Type";
 constexpr int kMaxLevelDigits = 3;
 
 template <class Control> Control* Make(QWidget* parent, int id, const QRect& place) {
@@ -90,7 +89,7 @@ CCameraHistogramDlg::CCameraHistogramDlg(const CameraContext& context)
     highEdit_->setMaxLength(kMaxLevelDigits);
     scale_->addItem(lngx_string("ids_linear"));
     scale_->addItem(lngx_string("ids_log"));
-    const int scale = AppProfile().GetInt(kSection, kScaleKey, 0);
+    const int scale = settings::Get(AppProfile(), settings::kCameraHistogramScale);
     graph_->SetLinear(scale == 0);
     scale_->setCurrentIndex(scale != 0 ? 1 : 0);
 
@@ -271,7 +270,7 @@ void CCameraHistogramDlg::OnChannelChanged() {
 
 void CCameraHistogramDlg::OnScaleChanged() {
     const int entry = scale_->currentIndex();
-    AppProfile().WriteInt(kSection, kScaleKey, entry);
+    settings::Put(AppProfile(), settings::kCameraHistogramScale, entry);
     graph_->SetLinear(entry == 0);
     update();
     graph_->update();

@@ -1,8 +1,8 @@
 #include "camera/ui/camera_hsb_fbs_dlg.h"
 
+#include "camera/capture_device.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/bridge_chip.h"
-#include "sdk/capture/vcore_device.h"
 
 #include <QPushButton>
 #include <QSlider>
@@ -46,20 +46,20 @@ void CCameraHSBFbsDlg::OnCameraUpdate() {
     if (!fbs)
         return;
     for (const ColorRow& row : kRows)
-        if (int value = 0; vcore_get_fbs(context().capture, FbsId(row.quantity), &value) >= 0)
+        if (int value = 0; CaptureDevice(context().capture).GetFbs(FbsId(row.quantity), &value) >= 0)
             Show(row.quantity, value);
 }
 
 void CCameraHSBFbsDlg::OnSliderMoved(ColorQuantity quantity, int value) {
     if (FbsCamera())
-        vcore_put_fbs(context().capture, FbsId(quantity), value);
+        CaptureDevice(context().capture).PutFbs(FbsId(quantity), value);
 }
 
 void CCameraHSBFbsDlg::OnDefaults() {
     for (const ColorRow& row : kRows) {
         Show(row.quantity, row.neutral);
         if (FbsCamera())
-            vcore_put_fbs(context().capture, FbsId(row.quantity), row.neutral);
+            CaptureDevice(context().capture).PutFbs(FbsId(row.quantity), row.neutral);
     }
 }
 

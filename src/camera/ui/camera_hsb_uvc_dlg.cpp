@@ -1,9 +1,9 @@
 #include "camera/ui/camera_hsb_uvc_dlg.h"
 
+#include "camera/capture_device.h"
 #include "camera/ui/dialog_controls.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/net_camera.h"
-#include "sdk/capture/vcore_device.h"
 
 #include <QPushButton>
 #include <QSlider>
@@ -55,7 +55,7 @@ CCameraHSBUvcDlg::Source CCameraHSBUvcDlg::CurrentSource() const {
 }
 
 VideoDeviceControls* CCameraHSBUvcDlg::Controls() const {
-    return source_ == Source::Device ? vcore_get_video_controls(context().capture) : nullptr;
+    return source_ == Source::Device ? CaptureDevice(context().capture).Controls() : nullptr;
 }
 
 bool CCameraHSBUvcDlg::OfferedRange(ColorQuantity quantity, VideoControlRange* range) const {

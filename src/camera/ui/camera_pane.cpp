@@ -1,6 +1,7 @@
 #include "camera/ui/camera_pane.h"
 
 #include "camera/camera_list.h"
+#include "camera/capture_device.h"
 #include "camera/network_param_route.h"
 #include "camera/ui/camera_correction_dlg.h"
 #include "camera/ui/camera_pane_areas.h"
@@ -10,7 +11,6 @@
 #include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "sdk/capture/vcore_device.h"
 
 #include <QPointer>
 
@@ -51,7 +51,7 @@ HandOverFacts TakeCamera(CameraContext& context, const CameraHandOver& camera) {
     }
     // A video device's white balance: its driver's capability flags (none without the control).
     if (camera.sourceKind == int(CameraSourceKind::VideoDevice))
-        if (VideoDeviceControls* controls = vcore_get_video_controls(camera.capture)) {
+        if (VideoDeviceControls* controls = CaptureDevice(camera.capture).Controls()) {
             VideoControlRange range;
             if (controls->VideoAmpRange(VideoAmpId::WhiteBalance, &range) >= 0)
                 facts.whiteBalanceCapability = range.capabilities;

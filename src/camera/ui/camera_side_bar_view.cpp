@@ -2,7 +2,9 @@
 
 #include "camera/ui/camera_dialogs.h"
 #include "camera/ui/side_bar_group.h"
+#include "platform/command_ids.h"
 #include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QToolButton>
@@ -10,10 +12,8 @@
 
 namespace {
 
-constexpr char kSection[] = "CameraPane";
-
-QString CollapseKey(int groupId) {
-    return QStringLiteral("Collapse%1").arg(groupId);
+settings::Member<settings::IntKey> CollapseKey(int groupId) {
+    return settings::Of(settings::kSideBarGroupCollapsed, groupId);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ SideBarGroupBox* CameraSideBarView::AddGroup(const SideBarGroupEntry& entry) {
         new SideBarGroupBox(int(entry.group), lngx_string(GroupInfo(entry.group).captionKey), column_);
     group->SetContent(dialog);
     connect(group, &SideBarGroupBox::toggledByUser, this, [id = int(entry.group)](bool collapsed) {
-        AppProfile().WriteInt(kSection, CollapseKey(id), collapsed ? 1 : 0);
+        settings::Put(AppProfile(), CollapseKey(id), collapsed ? 1 : 0);
     });
     connect(group, &SideBarGroupBox::toggledByUser, this, &CameraSideBarView::groupToggled);
     layout_->insertWidget(layout_->count() - 1, group);
@@ -77,14 +77,14 @@ void CameraSideBarView::RestoreCollapseState() {
     const Profile& profile = AppProfile();
     for (SideBarGroupBox* group : groups_)
         if (group->groupId() != int(SidebarGroup::Capture))
-            group->SetCollapsed(profile.GetInt(kSection, CollapseKey(group->groupId()), 1) != 0);
+            group->SetCollapsed(settings::Get(profile, CollapseKey(group->groupId())) != 0);
 }
 
 void CameraSideBarView::SaveState() const {
     Profile& profile = AppProfile();
     for (const SideBarGroupBox* group : groups_)
         if (group->groupId() != int(SidebarGroup::Capture))
-            profile.WriteInt(kSection, CollapseKey(group->groupId()), group->collapsed() ? 1 : 0);
+            settings::Put(profile, CollapseKey(group->groupId()), group->collapsed() ? 1 : 0);
 }
 
 void CameraSideBarView::FillCameraList(const std::vector<QString>& names, const OpenCamera& open) {
@@ -98,9 +98,11 @@ void CameraSideBarView::FillCameraList(const std::vector<QString>& names, const 
         entry->setAutoRaise(true);
         entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         entry->setEnabled(index >= 0);
-        entry->setObjectName(index >= 0 ? QString::number(31201 + index) : QStringLiteral("nodevice"));
+        entry->setObjectName(index >= 0 ? QString::number(cmd::ID_CAMERA_FIRST + index)
+                                        : QStringLiteral("nodevice"));
         if (index >= 0)
-            connect(entry, &QToolButton::clicked, this, [open, index] { open(unsigned(31201 + index)); });
+            connect(entry, &QToolButton::clicked, this,
+                    [open, index] { open(unsigned(cmd::ID_CAMERA_FIRST + index)); });
         layout->addWidget(entry);
     };
     if (names.empty())

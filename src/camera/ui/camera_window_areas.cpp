@@ -1,9 +1,9 @@
 // The camera window's ROI switch: the ROI area the user drew becomes the camera's region of interest.
 
+#include "camera/capture_device.h"
 #include "camera/ui/camera_area_editor.h"
 #include "camera/ui/camera_window.h"
 #include "platform/camera_source_kind.h"
-#include "sdk/capture/vcore_device.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 
@@ -54,24 +54,24 @@ bool CameraWindowController::ApplyRoi(bool on) {
         // A device that cannot report a ROI has none (a plain video device): it keeps its picture.
         // One that can takes the ROI again even when it holds it already.
         int cx = 0, cy = 0, cw = 0, ch = 0;
-        if (!usb && vcore_get_roi(s.capture, &cx, &cy, &cw, &ch) < 0)
+        if (!usb && CaptureDevice(s.capture).GetRoi(&cx, &cy, &cw, &ch) < 0)
             return false;
-        vcore_reset(s.capture);
+        CaptureDevice(s.capture).ResetOverlays();
         SetRoi(g, w != g.videoWidth || h != g.videoHeight || x != 0 || y != 0, x, y, w, h);
         // The whole frame is written too: it ends a ROI the camera may still hold.
         if (usb)
             s.camera->PutRoi(ToCameraRoi(*s.camera, x, y, w, h));
         else
-            vcore_put_roi(s.capture, x, y, w, h);
+            CaptureDevice(s.capture).PutRoi(x, y, w, h);
     } else {
         if (!g.roiSet)
             return true;
-        vcore_reset(s.capture);
+        CaptureDevice(s.capture).ResetOverlays();
         SetRoi(g, false, 0, 0, 0, 0);
         if (usb)
             s.camera->PutRoi({});
         else
-            vcore_put_roi(s.capture, 0, 0, 0, 0);
+            CaptureDevice(s.capture).PutRoi(0, 0, 0, 0);
     }
     ApplyLiveFrameSize(); // reloads the areas for the new picture
     return true;

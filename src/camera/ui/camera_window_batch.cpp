@@ -3,13 +3,13 @@
 
 #include "camera/ui/camera_window.h"
 
+#include "camera/capture_recorder.h"
 #include "camera/ui/camera_host_services.h"
 #include "files/auto_names.h"
 #include "platform/activity_flags.h"
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "sdk/capture/vcore.h"
 
 #include <QDateTime>
 
@@ -22,7 +22,7 @@ void CameraWindowController::ToggleBatchRecording() {
     if (state().batchRecordingActive) {
         EndBatchRecording();
         if (live_->Recording())
-            FinishRecording(vcore_stop_capture(state().capture));
+            FinishRecording(CaptureRecorder(state().capture).Stop());
         return;
     }
     if (!CanStartRecording() || state().sourceKind != int(CameraSourceKind::UsbCamera))

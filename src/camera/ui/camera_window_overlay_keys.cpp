@@ -4,7 +4,7 @@
 
 #include "camera/ui/camera_window.h"
 
-#include "sdk/capture/vcore_overlay.h"
+#include "camera/capture_overlays.h"
 
 #include <QKeyEvent>
 
@@ -37,23 +37,23 @@ bool ArrowStep(int key, Step* step) {
 
 // Applies the key's move to the overlay its modifiers name; false when that overlay is not shown or
 // the key does not move it.
-bool ApplyOverlayStep(HVCORE capture, Qt::KeyboardModifiers held, Step step) {
+bool ApplyOverlayStep(const CaptureOverlays& overlays, Qt::KeyboardModifiers held, Step step) {
     if (held == (Qt::ShiftModifier | Qt::ControlModifier)) {
-        if (step.dx == 0 || !vcore_water_can(capture))
+        if (step.dx == 0 || !overlays.HasWatermark())
             return false;
-        vcore_water_rotate(capture, step.dx * kDegree);
+        overlays.RotateWatermark(step.dx * kDegree);
         return true;
     }
     if (held == Qt::ControlModifier) {
-        if (!vcore_markergeo_can(capture))
+        if (!overlays.HasMarkerGeometry())
             return false;
-        vcore_markergeo_move(capture, step.dx, step.dy);
+        overlays.MoveMarker(step.dx, step.dy);
         return true;
     }
     if (held == Qt::ShiftModifier) {
-        if (!vcore_water_can(capture))
+        if (!overlays.HasWatermark())
             return false;
-        vcore_water_move(capture, step.dx, step.dy);
+        overlays.MoveWatermark(step.dx, step.dy);
         return true;
     }
     return false;
@@ -67,7 +67,7 @@ bool CameraWindowController::MoveOverlayByKey(const QKeyEvent& event) {
     if (!capture || !ArrowStep(event.key(), &step))
         return false;
     const Qt::KeyboardModifiers held = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    if (!ApplyOverlayStep(capture, held, step))
+    if (!ApplyOverlayStep(CaptureOverlays(capture), held, step))
         return false;
     UpdateMarkerStatus();
     return true;

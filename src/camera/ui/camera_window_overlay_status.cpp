@@ -4,10 +4,10 @@
 #include "camera/ui/camera_window.h"
 
 #include "camera/camera_status_texts.h"
+#include "camera/capture_overlays.h"
+#include "camera/capture_playback.h"
 #include "camera/ui/camera_host_services.h"
 #include "platform/camera_source_kind.h"
-#include "sdk/capture/vcore_overlay.h"
-#include "sdk/capture/vcore_playback.h"
 
 #include <cstdint>
 
@@ -22,16 +22,18 @@ QString CameraWindowController::MarkerPaneText() const {
     if (!capture)
         return {};
     if (session().sourceKind == int(CameraSourceKind::VideoFile)) {
-        const MediaTime duration = vcore_get_seek(capture);
-        return duration ? PlaybackPositionText(vcore_get_pos(capture), duration) : QString();
+        const CapturePlayback playback(capture);
+        const MediaTime duration = playback.Duration();
+        return duration ? PlaybackPositionText(playback.Position(), duration) : QString();
     }
     if (!live_->Previewing() && !live_->Recording())
         return {};
     // Moving by nothing answers where each overlay is.
-    const VcoreOffset marker = vcore_unpack_offset(vcore_markergeo_move(capture, 0, 0));
-    const VcoreOffset watermark = vcore_unpack_offset(vcore_water_move(capture, 0, 0));
+    const CaptureOverlays overlays(capture);
+    const OverlayOffset marker = overlays.MarkerOffset();
+    const OverlayOffset watermark = overlays.WatermarkOffset();
     return MarkerStatusText(
-        OverlayPlacement{marker.x, marker.y, watermark.x, watermark.y, vcore_water_rotate(capture, 0)});
+        OverlayPlacement{marker.x, marker.y, watermark.x, watermark.y, overlays.WatermarkAngle()});
 }
 
 void CameraWindowController::UpdateMarkerStatus() {

@@ -4,8 +4,8 @@
 
 #include "camera/ui/camera_window.h"
 
+#include "camera/capture_overlays.h"
 #include "sdk/capture/marker_store.h"
-#include "sdk/capture/vcore_overlay.h"
 
 void CameraWindowController::OnMarkersChanged(std::intptr_t which) {
     HVCORE capture = state().capture;
@@ -14,10 +14,10 @@ void CameraWindowController::OnMarkersChanged(std::intptr_t which) {
     if (which == 1) {
         MarkerGeometry geometry;
         if (marker_get_markergeo(0, &geometry))
-            vcore_set_markergeo(capture, geometry);
+            CaptureOverlays(capture).SetMarkerGeometry(geometry);
     } else if (which == 2) {
         MarkerText text;
         if (marker_get_markertxt(0, &text))
-            vcore_set_markertxt(capture, text);
+            CaptureOverlays(capture).SetMarkerText(text);
     }
 }

@@ -5,6 +5,7 @@
 #include "camera/ui/camera_window.h"
 
 #include "camera/camera_status_texts.h"
+#include "camera/capture_recorder.h"
 #include "camera/disk_free_space.h"
 #include "camera/library_named_recording.h"
 #include "camera/ui/camera_host_services.h"
@@ -13,7 +14,6 @@
 #include "platform/activity_flags.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "sdk/capture/vcore.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/scope_frame.h"
 
@@ -44,7 +44,7 @@ void CameraWindowController::ToggleRecording() {
     if (!capture)
         return;
     if (live_->Recording()) {
-        FinishRecording(vcore_stop_capture(capture));
+        FinishRecording(CaptureRecorder(capture).Stop());
         // A batch's recording stopped by hand counts as done; the batch goes on after its wait.
         OnBatchRecordingEnded(1);
         return;
@@ -66,7 +66,7 @@ void CameraWindowController::ToggleRecording() {
 void CameraWindowController::StartLibraryNamedRecording() {
     RecordSettings& block = TheRecordSettings();
     FillRecordSettings(block, TheCaptureNaming());
-    vcore_set_record_encoding(RecordEncodingOfProfile(AppProfile()));
+    UseRecordEncodingOfProfile(AppProfile());
     const int result = ::StartLibraryNamedRecording(state().capture, block, AppProfile());
     SetCameraActivityFlags(live_->Recording(), ActivityRecording);
     if (result < 0) {
@@ -90,10 +90,10 @@ bool CameraWindowController::CanStartRecording() const {
 
 void CameraWindowController::StartRecording(const QString& path, int timeLimit, int frameLimit) {
     HVCORE capture = state().capture;
-    vcore_set_record_encoding(RecordEncodingOfProfile(AppProfile()));
+    UseRecordEncodingOfProfile(AppProfile());
     recordPath_ = path;
     ResetRecordingStatus(timeLimit, frameLimit);
-    const int result = vcore_start_capture_astro(capture, recordPath_.toStdString(), timeLimit, frameLimit);
+    const int result = CaptureRecorder(capture).Start(recordPath_.toStdString(), timeLimit, frameLimit);
     SetCameraActivityFlags(live_->Recording(), ActivityRecording);
     if (result < 0) {
         ShowFailure(
@@ -107,7 +107,7 @@ void CameraWindowController::StartRecording(const QString& path, int timeLimit, 
 void CameraWindowController::OnCaptureStateChanged(std::intptr_t wParam) {
     // A limit or a write error ended the recording: its file is finished here, on the window's thread.
     if (!recordPath_.isEmpty() && !live_->Recording())
-        FinishRecording(vcore_stop_capture(state().capture));
+        FinishRecording(CaptureRecorder(state().capture).Stop());
     SetCameraActivityFlags(live_->Recording(), ActivityRecording);
     SetCameraActivityFlags(live_->Broadcasting(), ActivityBroadcasting);
     OnBatchRecordingEnded(wParam);
@@ -145,11 +145,11 @@ void CameraWindowController::UpdateRecordingStatus() {
             SetCameraStatusTextAndTooltip(kVideoPane, BatchWaitText());
         return;
     }
-    const VcoreRecordStatus status = vcore_capture_status(capture);
+    const VcoreRecordStatus status = CaptureRecorder(capture).Status();
     if (!status.recording) {
         // A limit or a write error ended the recording: a write error leaves the file whole up to
         // its last whole frame.
-        FinishRecording(vcore_stop_capture(capture));
+        FinishRecording(CaptureRecorder(capture).Stop());
         return;
     }
     RecordingProgress progress;

@@ -12,7 +12,7 @@ void StartLibraryNamedRecordings(QWidget* mainWindow) {
         if (!ask(settings))
             return false;
         // The dialog may have changed how AVI and MP4 files are encoded.
-        vcore_set_record_encoding(RecordEncodingOfProfile(AppProfile()));
+        UseRecordEncodingOfProfile(AppProfile());
         CaptureNaming& naming = TheCaptureNaming();
         naming.recordExt = settings.container;
         naming.recordLimitTimeOn = settings.timeLimitSeconds > 0;
@@ -23,9 +23,9 @@ void StartLibraryNamedRecordings(QWidget* mainWindow) {
             naming.recordLimitFrame = settings.frameLimit;
         return true;
     };
-    vcore_set_micro_record_prompts(std::move(prompts));
+    SetLibraryRecordPrompts(std::move(prompts));
 }
 
 void EndLibraryNamedRecordings() {
-    vcore_set_micro_record_prompts({});
+    SetLibraryRecordPrompts({});
 }

@@ -1,12 +1,12 @@
 #include "camera/ui/watermark_command.h"
 
+#include "camera/capture_overlays.h"
 #include "camera/ui/camera_window.h"
 #include "camera/ui/watermark_dlg.h"
 #include "camera/watermark_choice.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "platform/profile.h"
-#include "sdk/capture/vcore_overlay.h"
 
 #include <QMdiSubWindow>
 
@@ -28,8 +28,8 @@ void HandWatermarkToCamera(ModuleHost& host) {
     const WatermarkChoice choice = LoadWatermarkChoice(AppProfile());
     WatermarkFileCheck check = WatermarkFileCheck::Unreadable;
     const PackedDib picture = choice.file.isEmpty() ? PackedDib() : OpenWatermarkPicture(choice.file, &check);
-    vcore_set_water(camera->session().capture,
-                    VcoreWatermark{std::uint32_t(choice.transparency), picture.empty() ? nullptr : &picture});
+    CaptureOverlays(camera->session().capture)
+        .SetWatermark(std::uint32_t(choice.transparency), picture.empty() ? nullptr : &picture);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "camera/ui/watermark_place_commands.h"
 
+#include "camera/capture_overlays.h"
 #include "camera/ui/camera_window.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "sdk/capture/ui/watermark_place_dialogs.h"
-#include "sdk/capture/vcore_overlay.h"
 
 #include <QMdiSubWindow>
 
@@ -20,24 +20,28 @@ HVCORE CurrentCapture(ModuleHost& host) {
 }
 
 void RotateToZero(HVCORE capture) {
-    const int angle = vcore_water_rotate(capture, 0);
-    vcore_water_rotate(capture, -angle);
+    const CaptureOverlays overlays(capture);
+    overlays.RotateWatermark(-overlays.WatermarkAngle());
 }
 
 void MoveToZero(HVCORE capture) {
-    const VcoreOffset offset = vcore_unpack_offset(vcore_water_move(capture, 0, 0));
-    vcore_water_move(capture, -offset.x, -offset.y);
+    const CaptureOverlays overlays(capture);
+    const OverlayOffset offset = overlays.WatermarkOffset();
+    overlays.MoveWatermark(-offset.x, -offset.y);
 }
 
-// Whether the command may run on the handle (vcore_water_can answers 0 without one).
+// Whether the command may run on the handle (no handle has no watermark).
 bool CanPlace(unsigned id, HVCORE capture) {
-    if (!vcore_water_can(capture))
+    const CaptureOverlays overlays(capture);
+    if (!overlays.HasWatermark())
         return false;
     switch (id) {
     case cmd::ID_WATERMARK_ROTATE_TO_ZERO:
-        return vcore_water_rotate(capture, 0) != 0;
-    case cmd::ID_WATERMARK_MOVE_TO_ZERO:
-        return vcore_water_move(capture, 0, 0) != 0;
+        return overlays.WatermarkAngle() != 0;
+    case cmd::ID_WATERMARK_MOVE_TO_ZERO: {
+        const OverlayOffset offset = overlays.WatermarkOffset();
+        return offset.x != 0 || offset.y != 0;
+    }
     default:
         return true;
     }

@@ -296,7 +296,9 @@ void CMainFrame::BuildMenus() {
         openUrl->setShortcutContext(Qt::WindowShortcut);
         addAction(openUrl);
     }
-    for (unsigned checkable : {30235u, 30987u, 30988u, 31451u, 30860u, 30859u, 30989u})
+    for (unsigned checkable :
+         {cmd::ID_VIEW_CAMERA, cmd::ID_VIEW_FOLDERS, cmd::ID_VIEW_UNDO, cmd::ID_VIEW_HISTOGRAM,
+          cmd::ID_VIEW_MEASURE_SHEET, cmd::ID_VIEW_LAYER, cmd::ID_VIEW_PROPERTY})
         if (QAction* a = action(checkable))
             a->setCheckable(true);
     const QList<QAction*> tops = bar->actions();
@@ -330,7 +332,8 @@ bool CMainFrame::BuildToolbar() {
     toolbar_->setAllowedAreas(Qt::TopToolBarArea);
     toolbar_->setMovable(true);
     toolbar_->setIconSize(QSize(ScaledX(16), ScaledX(16)));
-    boxes_ = new ToolbarBoxSet(mdi_, [this] { return currentVideoFrame_; }, this);
+    boxes_ = new ToolbarBoxSet(
+        mdi_, [this] { return currentVideoFrame_; }, this);
     FillToolbar(ToolbarButtons(astronomy_));
     InstallTabMenu();
     return true;
@@ -415,7 +418,7 @@ QDockWidget* CMainFrame::pane(int paneId) const {
 
 void CMainFrame::OnHotKey(int key) {
     if (key == GlobalHotKeys::CameraWindow) {
-        RunCommand(31477u);
+        RunCommand(cmd::ID_ACTIVATE_VIDEO_WINDOW);
         return;
     }
     if (key != GlobalHotKeys::Snapshot)
@@ -423,7 +426,7 @@ void CMainFrame::OnHotKey(int key) {
     if (host_.HandlerFor(msg::MSG_HOTKEY))
         SendScopeMessage(this, msg::MSG_HOTKEY, key);
     else
-        RunCommand(30835u);
+        RunCommand(cmd::ID_CAPTURE_IMAGE);
 }
 
 bool CMainFrame::hotKeyActive(int key) const {
@@ -666,7 +669,8 @@ void CMainFrame::OnPaneMenu(unsigned id, QPoint globalPos) {
     if (id != 149)
         return;
     QMenu menu(this);
-    for (unsigned c : {31190u, 31098u, 31099u, 31100u}) {
+    for (unsigned c : {cmd::ID_FILE_PROPERTIES, cmd::ID_COPY_FULL_PATH, cmd::ID_BROWSE_CONTAINING_FOLDER,
+                       cmd::ID_OPEN_CONTAINING_FOLDER}) {
         const MenuText text = SplitMenuText(lngx_string(MenuKey(c)));
         QAction* a = menu.addAction(text.text);
         a->setData(c);

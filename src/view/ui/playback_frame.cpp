@@ -1,8 +1,8 @@
 #include "view/ui/playback_frame.h"
 
+#include "camera/capture_playback.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
-#include "sdk/capture/vcore_playback.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_view.h"
@@ -40,13 +40,6 @@ const char* ToolTipKey(int commandId) {
     default:
         return "ids_pause";
     }
-}
-
-// The speed the library reports; a failed query leaves the given value.
-int CurrentSpeed(HVCORE h, int fallback = 0) {
-    int speed = fallback;
-    vcore_get_Speed(h, &speed);
-    return speed;
 }
 
 } // namespace
@@ -153,13 +146,15 @@ void CPlaybackFrame::OnStartSession() {
     if (sourceKind_ == CameraSourceKind::NoSource || CaptureHandle())
         return;
     // A stream URL has no file source to open: the window then stays empty.
-    HVCORE h = sourceKind_ == CameraSourceKind::VideoFile ? vcore_file(this, View(), source_) : nullptr;
-    if (!h)
+    const CapturePlayback playback = sourceKind_ == CameraSourceKind::VideoFile
+                                         ? CapturePlayback::Open(this, View(), source_)
+                                         : CapturePlayback(nullptr);
+    if (!playback.handle())
         return;
-    SetCaptureHandle(h);
+    SetCaptureHandle(playback.handle());
     setProperty("cameraSourceKind", int(sourceKind_)); // the main window routes camera notices by it
     SetSessionTitle(true);
-    const int result = vcore_start(h, this, msg::MSG_STILL_READY, 0, 0, 0, 0);
+    const int result = playback.Start(this, msg::MSG_STILL_READY);
     if (result < 0) {
         const QString name = deviceName_;
         EndSession();
@@ -189,7 +184,7 @@ void CPlaybackFrame::EndSession() {
     if (!h)
         return;
     SetCaptureHandle(nullptr);
-    vcore_stop(h);
+    CapturePlayback(h).Close();
     SetSessionTitle(false);
 }
 
@@ -209,26 +204,26 @@ void CPlaybackFrame::SetSessionTitle(bool open) {
 void CPlaybackFrame::ReadLiveSizes() {
     LiveFrameGeometry& g = LiveGeometry();
     int w = 0, h = 0;
-    if (vcore_video_size(CaptureHandle(), &w, &h) && w > 0 && h > 0) {
+    if (CapturePlayback(CaptureHandle()).VideoSize(&w, &h) && w > 0 && h > 0) {
         g.videoWidth = g.largestWidth = w;
         g.videoHeight = g.largestHeight = h;
     }
 }
 
 bool CPlaybackFrame::IsCommandEnabled(int id) const {
-    HVCORE h = CaptureHandle();
+    const CapturePlayback playback(CaptureHandle());
     switch (id) {
     case cmd::ID_PLAYBACK_SLOWER:
-        return CurrentSpeed(h) >= -3;
+        return playback.Speed() >= -3;
     case cmd::ID_PLAYBACK_FASTER:
-        return CurrentSpeed(h) < 4;
+        return playback.Speed() < 4;
     case cmd::ID_PLAYBACK_NORMAL_SPEED:
     case cmd::ID_PLAYBACK_STEP:
         return true;
     case cmd::ID_PAUSE: {
         // Paused counts too: a paused file must be able to play on.
-        const int state = vcore_get_state(h);
-        return vcore_fsource(h) && (state == 1 || state == 2);
+        const int state = playback.State();
+        return playback.IsFile() && (state == 1 || state == 2);
     }
     default:
         return CScopeFrame::IsCommandEnabled(id);
@@ -236,20 +231,19 @@ bool CPlaybackFrame::IsCommandEnabled(int id) const {
 }
 
 bool CPlaybackFrame::OnCommand(int id) {
-    HVCORE h = CaptureHandle();
+    const CapturePlayback playback(CaptureHandle());
     switch (id) {
     case cmd::ID_PLAYBACK_SLOWER:
     case cmd::ID_PLAYBACK_FASTER:
         if (IsCommandEnabled(id))
-            vcore_put_Speed(h, CurrentSpeed(h) + (id == cmd::ID_PLAYBACK_FASTER ? 1 : -1));
+            playback.SetSpeed(playback.Speed() + (id == cmd::ID_PLAYBACK_FASTER ? 1 : -1));
         break;
     case cmd::ID_PLAYBACK_NORMAL_SPEED:
-        vcore_put_Speed(h, 0);
+        playback.SetSpeed(0);
         break;
     case cmd::ID_PLAYBACK_STEP:
         UpdateSeekBar();
-        vcore_step(h);
-        vcora_update_state(h, 2);
+        playback.Step();
         SyncPlayPauseButton();
         break;
     case cmd::ID_PAUSE:
@@ -264,13 +258,13 @@ bool CPlaybackFrame::OnCommand(int id) {
 }
 
 void CPlaybackFrame::TogglePlayPause() {
-    HVCORE h = CaptureHandle();
-    const int state = vcore_get_state(h);
+    const CapturePlayback playback(CaptureHandle());
+    const int state = playback.State();
     if (state == 1) {
-        vcore_set_state(h, 2);
+        playback.SetState(2);
         PostScopeMessage(MainWindow(), msg::MSG_UPDATE_COMMAND_UI, 1, 0);
     } else if (state == 2 || state == 3) {
-        vcore_set_state(h, 1);
+        playback.SetState(1);
     }
     SyncPlayPauseButton();
 }
@@ -279,7 +273,7 @@ void CPlaybackFrame::SyncPlayPauseButton() {
     QAction* button = PlaybackAction(cmd::ID_PAUSE);
     if (!button || playIcon_.isNull() || pauseIcon_.isNull())
         return;
-    const int state = vcore_get_state(CaptureHandle());
+    const int state = CapturePlayback(CaptureHandle()).State();
     if (state == 2)
         button->setIcon(pauseIcon_);
     else if (state == 1)
@@ -288,20 +282,21 @@ void CPlaybackFrame::SyncPlayPauseButton() {
 
 void CPlaybackFrame::UpdateSeekBar() {
     QSlider* slider = PlaybackSlider();
-    const MediaTime duration = vcore_get_seek(CaptureHandle());
+    const CapturePlayback playback(CaptureHandle());
+    const MediaTime duration = playback.Duration();
     if (!slider || duration == 0)
         return;
-    const MediaTime position = vcore_get_pos(CaptureHandle());
+    const MediaTime position = playback.Position();
     const QSignalBlocker quiet(slider); // following the file is no request to seek
     slider->setValue(int(position * 100 / duration));
     slider->update();
 }
 
 void CPlaybackFrame::SeekToSlider(int position) {
-    HVCORE h = CaptureHandle();
-    const MediaTime duration = vcore_get_seek(h);
+    const CapturePlayback playback(CaptureHandle());
+    const MediaTime duration = playback.Duration();
     if (duration != 0)
-        vcore_set_pos(h, duration * position / 100);
+        playback.SetPosition(duration * position / 100);
 }
 
 void CPlaybackFrame::UpdatePlaybackButtons() {
@@ -319,7 +314,7 @@ void CPlaybackFrame::timerEvent(QTimerEvent* event) {
     if (!sliderDragging_)
         UpdateSeekBar();
     // The file pauses itself at its end: the button follows.
-    vcora_update_state(CaptureHandle(), 2);
+    CapturePlayback(CaptureHandle()).FollowFileState();
     SyncPlayPauseButton();
     UpdatePlaybackButtons();
 }

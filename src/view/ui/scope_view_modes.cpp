@@ -4,7 +4,7 @@
 #include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
-#include "sdk/capture/vcore.h"
+#include "camera/capture_display.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view_support.h"
 
@@ -129,7 +129,7 @@ bool CScopeView::IsCommandEnabled(int id) const {
     switch (id) {
     case cmd::ID_VIEW_ACTUAL_SIZE:
         if (IsLiveKind(kind_))
-            return frame_ && vcore_fsource(frame_->CaptureHandle());
+            return frame_ && CaptureDisplay(frame_->CaptureHandle()).IsFile();
         return Image() && !(zoom_.num == zoom_.den);
     case cmd::ID_ZOOM_BEST_FIT:
     case cmd::ID_ZOOM_BEST_FIT_2:

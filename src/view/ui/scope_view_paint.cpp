@@ -5,8 +5,8 @@
 #include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
+#include "camera/capture_display.h"
 #include "platform/app_settings.h"
-#include "sdk/capture/vcore.h"
 #include "view/display_policy.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
@@ -120,12 +120,12 @@ void CScopeView::paintPicture(QPainter& painter, const QRect& rc, const QRect& e
     if (exposed.isEmpty())
         return;
     if (IsLiveKind(kind_)) {
-        HVCORE capture = frame_ ? frame_->CaptureHandle() : nullptr;
+        const CaptureDisplay capture(frame_ ? frame_->CaptureHandle() : nullptr);
         // The capture thread makes the next pictures at the shown size, so they paint 1:1.
-        vcore_set_display_size(capture, rc.size());
+        capture.SetDisplaySize(rc.size());
         painter.save();
         painter.setClipRect(exposed);
-        vcore_draw_gdi(capture, &painter, rc, LiveFrameWidth(), LiveFrameHeight());
+        capture.Draw(&painter, rc, LiveFrameWidth(), LiveFrameHeight());
         painter.restore();
         return;
     }

@@ -4,8 +4,8 @@
 #include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
+#include "camera/capture_display.h"
 #include "platform/app_settings.h"
-#include "sdk/capture/vcore.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
@@ -363,7 +363,7 @@ void CScopeView::OnZoomOut() {
 // One step along the live or still ladder, keeping the pixel in the middle of the window there.
 void CScopeView::ZoomStep(bool zoomIn) {
     if (IsLiveKind(kind_)) {
-        if (!frame_ || !vcore_fsource(frame_->CaptureHandle()))
+        if (!frame_ || !CaptureDisplay(frame_->CaptureHandle()).IsFile())
             return;
         const ZoomRatio d = LiveGeometry().displayZoom;
         const int current = d.den ? d.num * 100 / d.den : 100;

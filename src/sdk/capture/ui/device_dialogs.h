@@ -3,6 +3,7 @@
 // the video device's driver controls (each applied at once, as a property page does), dialog 1 its
 // pixel formats and frame sizes (applied on OK).
 
+#include "platform/command_ids.h"
 #include "sdk/capture/vcore.h"
 
 #include <QString>
@@ -13,7 +14,7 @@
 class QDialog;
 class QWidget;
 
-inline constexpr unsigned kVcoreFirstDialogCommand = 30801;
+inline constexpr unsigned kVcoreFirstDialogCommand = cmd::ID_DEVICE_PROPERTIES;
 inline constexpr int kVcoreDialogCount = 2;
 
 // A menu entry of the library's dialogs as its update handler sees it.

@@ -1,6 +1,7 @@
 #pragma once
-// A main window with the camera module and the simulated microscope camera live in a camera window:
-// the setting most camera-window tests start from.
+// A main window with the camera module and the capture library started, image, camera and playback
+// windows registered, and the simulated cameras at their smallest preview size: the setting camera
+// tests start from. A test that starts its cameras otherwise sets its own starter after SetUp.
 
 #include "camera/camera_list.h"
 #include "camera/capture_library.h"
@@ -31,6 +32,8 @@ protected:
                 TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
             if (kind == FrameKind::Video)
                 TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
+            if (kind == FrameKind::Playback)
+                TheMainHost().SetChildFrameFactory(ChildFrameClass::PlaybackFrame, factory);
         });
         app.Start<CameraModule>();
         main = std::make_unique<CMainFrame>(false);
@@ -59,12 +62,13 @@ protected:
         QCoreApplication::sendPostedEvents();
     }
 
-    // The simulated microscope camera live in a camera window; null when it did not start.
-    CameraWindowController* OpenMicroscope() {
+    // The listed camera whose identifier is `id` live in a camera window, after its first frame; null
+    // when it did not start.
+    CameraWindowController* OpenCamera(const QString& id) {
         EnumerateCameras();
         const auto& rows = Cameras().rows();
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].id != QStringLiteral("sim:microscope"))
+            if (rows[i].id != id)
                 continue;
             QMdiSubWindow* w = OpenListedCamera(TheMainHost(), int(i));
             CameraWindowController* c = w ? CameraWindowController::Of(w) : nullptr;
@@ -76,6 +80,7 @@ protected:
         }
         return nullptr;
     }
+    CameraWindowController* OpenMicroscope() { return OpenCamera(QStringLiteral("sim:microscope")); }
 
     CameraBench bench; // small sensors keep the simulated frames quick
     AppBench app;

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""scripts/check-layers passes on the tree and fails on each offence planted in a scratch copy of it.
+
+Each case writes one offence into the copy (a new file or a line added to a CMakeLists.txt), runs the
+script on the copy, expects failure with the offending file named, and takes the offence out again.
+"""
+
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+SCRIPT = ROOT / "scripts" / "check-layers"
+
+# (case, file relative to the copy, text appended to it or written as a new file, words the report
+# carries)
+OFFENCES = [
+    ("relative include upward", "src/sdk/capture/planted.cpp", '#include "../../view/view_gestures.h"\n',
+     "against the folder order"),
+    ("angle-bracket include upward", "src/platform/planted.cpp", "#include <view/view_gestures.h>\n",
+     "against the folder order"),
+    ("upward target_link_libraries", "src/platform/CMakeLists.txt",
+     "target_link_libraries(scope_platform PUBLIC scope_view)\n", "links scope_view against the folder order"),
+    ("widget library linked outside ui/", "src/view/CMakeLists.txt",
+     "target_link_libraries(scope_view PUBLIC Qt6::OpenGLWidgets)\n", "outside a ui/ folder"),
+    ("OpenGL widget header outside ui/", "src/view/planted.cpp", "#include <QOpenGLWidget>\n",
+     "outside a ui/ folder"),
+    ("five-digit command number in a test", "tests/planted/planted_test.cpp",
+     "void Planted(Frame& frame) { frame.RunCommand(57601); }\n", "command 57601 written as a number"),
+    ("command number as an object name in a test", "tests/planted/planted_test.cpp",
+     'auto* zoom = bar->findChild<QComboBox*>(QStringLiteral("30980"));\n', "command 30980 written as text"),
+    ("raw profile key", "src/files/planted.cpp",
+     'int Planted() { return AppProfile().GetInt(QStringLiteral("Camera"), QStringLiteral("Gain"), 0); }\n',
+     "past the settings table"),
+    ("profile key entry outside the table", "src/camera/planted.cpp",
+     'constexpr settings::IntKey kPlanted{"Camera", "Gain", 0};\n', "outside the settings table"),
+    ("capture-library call in camera/ui", "src/camera/ui/planted.cpp", "void Planted(HVCORE h) { vcore_reset(h); }\n",
+     "calls the capture library (vcore_reset)"),
+    ("capture-library call in view/ui", "src/view/ui/planted.cpp",
+     "bool Planted(HVCORE h) { return vcore_fsource(h) != 0; }\n", "calls the capture library (vcore_fsource)"),
+]
+
+# Look like offences but are none: a comment, a text holding more than the number, a number that is no
+# command, the capture library's own dialogs opened from a ui/ folder, the camera session's folder.
+HARMLESS = [
+    ("src/platform/harmless.cpp", "// RunCommand(57601) was the old way\nconstexpr int kLimit = 65535;\n"),
+    ("tests/planted/harmless_test.cpp", 'const char* kSaved = "57601,0,30771";\n'),
+    ("src/camera/ui/harmless.cpp", "void Open(HVCORE h) { vcore_dialog(h, 0); }\n"),
+    ("src/camera/harmless.cpp", "void Reset(HVCORE h) { vcore_reset(h); }\n"),
+]
+
+
+def run_check(root):
+    return subprocess.run([sys.executable, str(SCRIPT), str(root)], capture_output=True, text=True)
+
+
+class CheckLayersTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory(prefix="check-layers-")
+        cls.copy = pathlib.Path(cls.scratch.name)
+        shutil.copytree(ROOT / "src", cls.copy / "src")
+        (cls.copy / "tests").mkdir()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def plant(self, relative, text):
+        """Adds text to the copy's file (made when absent); returns the undo."""
+        path = self.copy / relative
+        before = path.read_text() if path.exists() else None
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text((before or "") + text)
+
+        def undo():
+            if before is None:
+                path.unlink()
+            else:
+                path.write_text(before)
+        return undo
+
+    def test_the_tree_passes(self):
+        result = run_check(ROOT)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_the_scratch_copy_passes_before_planting(self):
+        result = run_check(self.copy)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_each_planted_offence_fails(self):
+        for case, relative, text, words in OFFENCES:
+            with self.subTest(case):
+                undo = self.plant(relative, text)
+                try:
+                    result = run_check(self.copy)
+                finally:
+                    undo()
+                self.assertEqual(result.returncode, 1, f"{case} passed:\n{result.stdout}")
+                reported = [line for line in result.stdout.splitlines() if line.startswith(relative)]
+                self.assertTrue(any(words in line for line in reported),
+                                f"{case}: no report of {relative} ({words}):\n{result.stdout}")
+
+    def test_look_alikes_pass(self):
+        undos = [self.plant(relative, text) for relative, text in HARMLESS]
+        try:
+            result = run_check(self.copy)
+        finally:
+            for undo in undos:
+                undo()
+        self.assertEqual(result.returncode, 0, result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
