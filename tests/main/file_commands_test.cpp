@@ -17,6 +17,7 @@
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
 #include "support/app_bench.h"
+#include "support/main_app_fixture.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
@@ -70,63 +71,12 @@ int TopLeftGrey(const PackedDib& dib) {
     return dib.topRow(0)[0];
 }
 
-class FileCommandsTest : public ::testing::Test {
+class FileCommandsTest : public MainAppFixture {
 protected:
-    void SetUp() override {
-        SetConfigurationLoaderForTesting([] {
-            MutableAppIdentity().productName = QStringLiteral("ScopeFileTest");
-            MutableAppIdentity().companyName = QStringLiteral("ScopeTests");
-            return std::optional<QString>();
-        });
-        AppBench::ClearProfile();
-        MutableAppIdentity().astronomyMode = astronomy_;
-        saved_ = TheFileCommandDialogs();
-        FileCommandDialogs& d = TheFileCommandDialogs();
-        d.warn = [this](const QString& text) { warnings_.push_back(text); };
-        d.inform = [this](const QString& text) { informs_.push_back(text); };
-        d.ask = [this](const QString&, bool) { return answer_; };
-        d.chooseOpenFiles = [this](QWidget*, bool) { return toOpen_; };
-        d.chooseSaveAs = [this](QWidget*, const PackedDib&, QString* path, ImageFileInfo* record) {
-            if (saveAsPath_.isEmpty())
-                return false;
-            *path = saveAsPath_;
-            record->FormatId = Fotrix_GetExtFmt(std::filesystem::path(saveAsPath_.toStdString()));
-            return true;
-        };
-        d.quickSaveRename = [this](QString* name, const QString&) {
-            if (rename_.isEmpty())
-                return false;
-            *name = rename_;
-            return true;
-        };
-        RegisterImageWindows();
-        ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
-    }
-    void TearDown() override {
-        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
-            if (auto* f = qobject_cast<CScopeFrame*>(w); f && f->View())
-                SendScopeMessage(f, 1147 /* close without asking */, 0, 0);
-        Pump();
-        main().close();
-        core_.ExitInstance(0);
-        TheFileCommandDialogs() = saved_;
-        MutableAppIdentity().astronomyMode = false;
-    }
+    FileCommandsTest() : MainAppFixture("ScopeFileTest") {}
 
-    CMainFrame& main() { return *core_.mainFrame(); }
-    std::vector<CScopeFrame*> Frames() {
-        std::vector<CScopeFrame*> frames;
-        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
-            if (auto* f = qobject_cast<CScopeFrame*>(w))
-                frames.push_back(f);
-        return frames;
-    }
-    void Run(unsigned id) {
-        main().RunCommand(id);
-        Pump();
-    }
     CScopeView* OpenOne(const QString& path) {
-        toOpen_ = {path};
+        answers().toOpen = {path};
         Run(cmd::ID_FILE_OPEN);
         const auto frames = Frames();
         if (frames.empty())
@@ -143,25 +93,16 @@ protected:
     void ExpectTruncated(const std::vector<QString>& paths) {
         for (const QString& path : paths) {
             ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() / 3)) << path.toStdString();
-            warnings_.clear();
-            toOpen_ = {path};
+            answers().warnings.clear();
+            answers().toOpen = {path};
             Run(cmd::ID_FILE_OPEN);
             EXPECT_TRUE(Frames().empty()) << path.toStdString();
-            ASSERT_EQ(warnings_.size(), 1u) << path.toStdString();
-            EXPECT_TRUE(warnings_[0].contains(path)) << warnings_[0].toStdString();
+            ASSERT_EQ(answers().warnings.size(), 1u) << path.toStdString();
+            EXPECT_TRUE(answers().warnings[0].contains(path)) << answers().warnings[0].toStdString();
         }
     }
 
-    bool astronomy_ = false;
     QTemporaryDir dir_;
-    ScopeAppCore core_;
-    FileCommandDialogs saved_;
-    std::vector<QString> warnings_;
-    std::vector<QString> informs_;
-    int answer_ = 3;
-    QStringList toOpen_;
-    QString saveAsPath_;
-    QString rename_;
 };
 
 TEST_F(FileCommandsTest, OpenReadsAFileWrittenByOpenCvIntoANewWindow) {
@@ -176,7 +117,7 @@ TEST_F(FileCommandsTest, OpenReadsAFileWrittenByOpenCvIntoANewWindow) {
 
     // The same file again activates its window; an empty choice or Cancel opens nothing.
     OpenOne(tiff);
-    toOpen_ = {};
+    answers().toOpen = {};
     Run(cmd::ID_FILE_OPEN);
     EXPECT_EQ(Frames().size(), 1u);
 }
@@ -187,11 +128,11 @@ TEST_F(FileCommandsTest, OpenOfADamagedFileSaysSoAndLeavesNoWindow) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("\x89PNG\r\n\x1a\n garbage");
     f.close();
-    toOpen_ = {bad};
+    answers().toOpen = {bad};
     Run(cmd::ID_FILE_OPEN);
     EXPECT_TRUE(Frames().empty());
-    ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_TRUE(warnings_[0].contains(bad));
+    ASSERT_EQ(answers().warnings.size(), 1u);
+    EXPECT_TRUE(answers().warnings[0].contains(bad));
 }
 
 // Every format's file cut to a third of its length: the Open command names the file in one warning
@@ -214,23 +155,23 @@ TEST_F(FileCommandsTest, SaveAsPngWritesWhatOpenCvReadsAndTheWindowTakesThePath)
     const cv::Mat picture = TestPicture(40, 30);
     CScopeView* view = OpenOne(WriteTiff(QStringLiteral("in.tif"), picture));
     ASSERT_NE(view, nullptr);
-    saveAsPath_ = dir_.filePath(QStringLiteral("out.png"));
+    answers().saveAsPath = dir_.filePath(QStringLiteral("out.png"));
     Run(cmd::ID_FILE_SAVE_AS);
-    const cv::Mat back = cv::imread(saveAsPath_.toStdString(), cv::IMREAD_UNCHANGED);
+    const cv::Mat back = cv::imread(answers().saveAsPath.toStdString(), cv::IMREAD_UNCHANGED);
     EXPECT_TRUE(SameImage(back, picture));
-    EXPECT_EQ(view->FilePath(), saveAsPath_);
+    EXPECT_EQ(view->FilePath(), answers().saveAsPath);
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("out.png"));
-    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(answers().warnings.empty());
 
     // Cancel writes nothing and keeps the path.
-    saveAsPath_.clear();
+    answers().saveAsPath.clear();
     Run(cmd::ID_FILE_SAVE_AS);
     EXPECT_EQ(view->FilePath(), dir_.filePath(QStringLiteral("out.png")));
 }
 
 // The real Save As dialog: a user picks PNG and an existing name, says No to replacing it, then Yes.
 TEST_F(FileCommandsTest, SaveAsDialogAsksBeforeReplacingAnExistingFile) {
-    TheFileCommandDialogs().chooseSaveAs = saved_.chooseSaveAs;
+    TheFileCommandDialogs().chooseSaveAs = bench_.DialogsBeforeAnswering().chooseSaveAs;
     const cv::Mat picture = TestPicture(16, 8);
     CScopeView* view = OpenOne(WriteTiff(QStringLiteral("pick.tif"), picture));
     ASSERT_NE(view, nullptr);
@@ -277,10 +218,10 @@ TEST_F(FileCommandsTest, SaveAsDialogAsksBeforeReplacingAnExistingFile) {
 TEST_F(FileCommandsTest, FailedSaveAsNamesThePathAndKeepsTheWindowsFile) {
     CScopeView* view = OpenOne(WriteTiff(QStringLiteral("keep.tif"), TestPicture(8, 8)));
     ASSERT_NE(view, nullptr);
-    saveAsPath_ = dir_.filePath(QStringLiteral("no-such-folder/out.png"));
+    answers().saveAsPath = dir_.filePath(QStringLiteral("no-such-folder/out.png"));
     Run(cmd::ID_FILE_SAVE_AS);
-    ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_TRUE(warnings_[0].contains(saveAsPath_));
+    ASSERT_EQ(answers().warnings.size(), 1u);
+    EXPECT_TRUE(answers().warnings[0].contains(answers().saveAsPath));
     EXPECT_EQ(view->FilePath(), dir_.filePath(QStringLiteral("keep.tif")));
 }
 
@@ -348,12 +289,12 @@ TEST_F(FileCommandsTest, QuickSaveRenameStepNamesTheFileAndCancelWritesNothing) 
     frame->View()->SetImageModified();
     main().mdiArea()->setActiveSubWindow(frame);
 
-    rename_.clear(); // Cancel
+    answers().rename.reset(); // Cancel
     Run(cmd::ID_FILE_QUICK_SAVE);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(frame->View()->FilePath().isEmpty());
 
-    rename_ = QStringLiteral("sub/plate: 7");
+    answers().rename = QStringLiteral("sub/plate: 7");
     Run(cmd::ID_FILE_QUICK_SAVE);
     const QStringList files = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -366,11 +307,11 @@ TEST_F(FileCommandsTest, SaveAsTftGoesThroughTheOwnWriterAndReadsBack) {
     const cv::Mat picture = TestPicture(24, 16);
     CScopeView* view = OpenOne(WriteTiff(QStringLiteral("own.tif"), picture));
     ASSERT_NE(view, nullptr);
-    saveAsPath_ = dir_.filePath(QStringLiteral("own.tft"));
+    answers().saveAsPath = dir_.filePath(QStringLiteral("own.tft"));
     Run(cmd::ID_FILE_SAVE_AS);
-    EXPECT_TRUE(warnings_.empty());
-    EXPECT_EQ(view->FilePath(), saveAsPath_);
-    const TftLoadResult back = LoadTftFile(std::filesystem::path(saveAsPath_.toStdString()), false);
+    EXPECT_TRUE(answers().warnings.empty());
+    EXPECT_EQ(view->FilePath(), answers().saveAsPath);
+    const TftLoadResult back = LoadTftFile(std::filesystem::path(answers().saveAsPath.toStdString()), false);
     ASSERT_TRUE(back.image);
     EXPECT_TRUE(SameImage(MatOf(back.image), picture));
 }
@@ -395,24 +336,24 @@ TEST_F(SerCommandsTest, ARecordingCutShortOpensWithItsWholeFramesAndSaysSo) {
     CScopeView* view = OpenOne(ser);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->Kind(), FrameKind::Ser);
-    EXPECT_TRUE(warnings_.empty());
-    ASSERT_EQ(informs_.size(), 1u);
-    EXPECT_TRUE(informs_[0].contains(ser));
+    EXPECT_TRUE(answers().warnings.empty());
+    ASSERT_EQ(answers().informs.size(), 1u);
+    EXPECT_TRUE(answers().informs[0].contains(ser));
     EXPECT_EQ(view->Frame()->PlaybackSlider()->maximum(), 3);
     for (int i = 0; i < 3; ++i)
         Run(cmd::ID_NEXT_FRAME); // the last one stays on the last whole frame
     EXPECT_EQ(TopLeftGrey(*view->Image()), 30);
-    EXPECT_EQ(informs_.size(), 1u);
+    EXPECT_EQ(answers().informs.size(), 1u);
 }
 
 TEST_F(SerCommandsTest, SaveAsFitsGoesThroughTheFitsWriterAndReadsBack) {
     const cv::Mat picture = TestPicture(24, 16);
     CScopeView* view = OpenOne(WriteTiff(QStringLiteral("sky.tif"), picture));
     ASSERT_NE(view, nullptr);
-    saveAsPath_ = dir_.filePath(QStringLiteral("sky.fits"));
+    answers().saveAsPath = dir_.filePath(QStringLiteral("sky.fits"));
     Run(cmd::ID_FILE_SAVE_AS);
-    EXPECT_TRUE(warnings_.empty());
-    const PackedDib back = ReadFitsFile(std::filesystem::path(saveAsPath_.toStdString()));
+    EXPECT_TRUE(answers().warnings.empty());
+    const PackedDib back = ReadFitsFile(std::filesystem::path(answers().saveAsPath.toStdString()));
     ASSERT_TRUE(back);
     ASSERT_EQ(back.bitCount(), 24);
     EXPECT_TRUE(SameImage(MatOf(back), picture));
@@ -448,10 +389,10 @@ TEST_F(SerCommandsTest, SerWindowStepsAndDeletesFramesWithTheCounter) {
 
     // Delete asks; No keeps the file.
     Run(cmd::ID_PREVIOUS_FRAME);
-    answer_ = 2;
+    answers().answer = 2;
     Run(cmd::ID_EDIT_DELETE);
     EXPECT_EQ(QFileInfo(ser).size(), 178 + 3 * 16 * 12);
-    answer_ = 1;
+    answers().answer = 1;
     Run(cmd::ID_EDIT_DELETE); // frame 1 (value 20) goes; the following frame shows in its place
     EXPECT_EQ(QFileInfo(ser).size(), 178 + 2 * 16 * 12);
     EXPECT_EQ(TopLeftGrey(*view->Image()), 30);
@@ -477,12 +418,12 @@ TEST_F(FileCommandsTest, ClosingAModifiedWindowAsksAndCancelKeepsIt) {
     view->SetImage(std::move(changed));
     CScopeFrame* frame = view->Frame();
 
-    answer_ = 3; // Cancel
+    answers().answer = 3; // Cancel
     frame->close();
     Pump();
     ASSERT_EQ(Frames().size(), 1u);
 
-    answer_ = 1; // Yes: saved in place, then closed
+    answers().answer = 1; // Yes: saved in place, then closed
     frame->close();
     Pump();
     EXPECT_TRUE(Frames().empty());

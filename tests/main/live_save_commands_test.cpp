@@ -24,6 +24,7 @@
 #include "sdk/lngx/lngx.h"
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
+#include "support/main_app_fixture.h"
 #include "support/test_support.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
@@ -63,38 +64,20 @@ std::string RunCapture(const std::string& command) {
     return out;
 }
 
-class LiveSaveCommandsTest : public ::testing::Test {
+class LiveSaveCommandsTest : public MainAppFixture {
 protected:
+    LiveSaveCommandsTest() : MainAppFixture("ScopeLiveSaveTest") {}
+
     void SetUp() override {
-        SetConfigurationLoaderForTesting([] {
-            MutableAppIdentity().productName = QStringLiteral("ScopeLiveSaveTest");
-            MutableAppIdentity().companyName = QStringLiteral("ScopeTests");
-            return std::optional<QString>();
-        });
-        AppBench::ClearProfile();
-        saved_ = TheFileCommandDialogs();
-        FileCommandDialogs& d = TheFileCommandDialogs();
-        d.warn = [this](const QString& text) { warnings_.push_back(text); };
-        d.chooseSaveAs = [this](QWidget*, const PackedDib&, QString* path, ImageFileInfo* record) {
-            ++saveAsShown_;
-            if (saveAsPath_.isEmpty())
-                return false;
-            *path = saveAsPath_;
-            record->FormatId = Fotrix_GetExtFmt(std::filesystem::path(saveAsPath_.toStdString()));
-            return true;
-        };
-        d.quickSaveRename = [this](QString*, const QString&) {
-            ++renames_;
-            return true;
-        };
+        Configure();
+        answers().rename = QString(); // the rename step keeps the name
         // The smallest preview size keeps the simulated frames quick.
         CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
             if (NativeCameraInterface* camera = vcore_get_interface(h)) // network cameras have none
                 camera->PutResolutionIndex(2);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });
-        RegisterImageWindows();
-        ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
+        ASSERT_TRUE(StartApplication());
         // Start-up reads the profile afresh: the test's settings go in afterwards.
         AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"),
                                  dir_.filePath(QStringLiteral("quick")));
@@ -109,19 +92,10 @@ protected:
     }
     void TearDown() override {
         CameraWindowController::SetStarter(nullptr);
-        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
-            if (auto* f = qobject_cast<CScopeFrame*>(w); f && f->View())
-                SendScopeMessage(f, 1147 /* close without asking */, 0, 0);
-        Pump();
-        main().close();
-        core_.ExitInstance(0);
-        TheFileCommandDialogs() = saved_;
-        MutableAppIdentity().astronomyMode = false;
+        MainAppFixture::TearDown();
         TheCaptureNaming().prefix.clear();
         TheCaptureNaming().nameStyle = 4;
     }
-
-    CMainFrame& main() { return *core_.mainFrame(); }
 
     // The live window of a listed camera (by default the simulated microscope camera), active, with
     // frames arriving.
@@ -137,21 +111,11 @@ protected:
         main().mdiArea()->setActiveSubWindow(w);
         return qobject_cast<CScopeFrame*>(w)->View();
     }
-    void Run(unsigned id) {
-        main().RunCommand(id);
-        Pump();
-    }
     QString Quick(const QString& name) const { return dir_.filePath(QStringLiteral("quick/") + name); }
 
-    CameraBench bench_; // small sensors, the network camera's too
+    CameraBench cameras_; // small sensors, the network camera's too
     QTemporaryDir dir_;
-    ScopeAppCore core_;
-    FileCommandDialogs saved_;
     CameraWindowController* camera_ = nullptr;
-    std::vector<QString> warnings_;
-    QString saveAsPath_;
-    int saveAsShown_ = 0;
-    int renames_ = 0;
 };
 
 TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetadata) {
@@ -164,7 +128,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
     EXPECT_EQ(quickSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     quickSave->trigger();
     Pump();
-    ASSERT_TRUE(warnings_.empty()) << warnings_[0].toStdString();
+    ASSERT_TRUE(answers().warnings.empty()) << answers().warnings[0].toStdString();
 
     const QString expected = Quick(
         QStringLiteral("live-%1.tif").arg(std::max(live->UntitledNumber(), 1u), 4, 10, QLatin1Char('0')));
@@ -172,7 +136,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
     ASSERT_EQ(files.size(), 1) << RunCapture("find '" + dir_.path().toStdString() + "'");
     EXPECT_EQ(Quick(files[0]), expected);
     EXPECT_TRUE(live->FilePath().isEmpty()) << "the live window keeps no file";
-    EXPECT_EQ(renames_, 0) << "the rename step is off by default";
+    EXPECT_EQ(answers().renames, 0) << "the rename step is off by default";
 
     const cv::Mat back = cv::imread(expected.toStdString(), cv::IMREAD_UNCHANGED);
     EXPECT_EQ(back.cols, LiveFrameWidth());
@@ -203,7 +167,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfASnapshotWritesTheCameraMetadataItCarrie
     main().mdiArea()->setActiveSubWindow(snapshot);
     Pump();
     Run(cmd::ID_FILE_QUICK_SAVE);
-    ASSERT_TRUE(warnings_.empty()) << warnings_[0].toStdString();
+    ASSERT_TRUE(answers().warnings.empty()) << answers().warnings[0].toStdString();
 
     const QStringList files = QDir(Quick(QString())).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1) << RunCapture("find '" + dir_.path().toStdString() + "'");
@@ -250,38 +214,38 @@ TEST_F(LiveSaveCommandsTest, ExitWithALiveCameraAndImageWindowsStopsTheSourceAnd
 TEST_F(LiveSaveCommandsTest, QuickSaveAsksForTheNameWhenTheRenameStepIsOn) {
     AppProfile().WriteInt(QStringLiteral("QuickSave"), QStringLiteral("ShowRenameDlg"), 1);
     TheFileCommandDialogs().quickSaveRename = [this](QString* name, const QString&) {
-        ++renames_;
+        ++answers().renames;
         *name = QStringLiteral("slide 4");
         return true;
     };
     ASSERT_NE(OpenCamera(), nullptr);
     Run(cmd::ID_FILE_QUICK_SAVE);
-    EXPECT_EQ(renames_, 1);
+    EXPECT_EQ(answers().renames, 1);
     EXPECT_TRUE(QFileInfo::exists(Quick(QStringLiteral("slide 4.tif"))));
 }
 
 TEST_F(LiveSaveCommandsTest, SaveAsOfTheLiveWindowWritesWhereTheDialogSays) {
     CScopeView* live = OpenCamera();
     ASSERT_NE(live, nullptr);
-    saveAsPath_ = dir_.filePath(QStringLiteral("frame.png"));
+    answers().saveAsPath = dir_.filePath(QStringLiteral("frame.png"));
     Run(cmd::ID_FILE_SAVE_AS);
-    EXPECT_EQ(saveAsShown_, 1);
-    ASSERT_TRUE(warnings_.empty());
-    const cv::Mat back = cv::imread(saveAsPath_.toStdString(), cv::IMREAD_UNCHANGED);
+    EXPECT_EQ(answers().saveAsShown, 1);
+    ASSERT_TRUE(answers().warnings.empty());
+    const cv::Mat back = cv::imread(answers().saveAsPath.toStdString(), cv::IMREAD_UNCHANGED);
     EXPECT_EQ(back.cols, LiveFrameWidth());
     EXPECT_EQ(back.rows, LiveFrameHeight());
     ImageFileInfo info{};
-    ASSERT_TRUE(Fotrix_Open(saveAsPath_.toStdString(), &info));
+    ASSERT_TRUE(Fotrix_Open(answers().saveAsPath.toStdString(), &info));
     EXPECT_EQ(InfoText(info.CameraModel), "Simulated Microscope Camera");
     EXPECT_TRUE(live->FilePath().isEmpty());
 
     // FITS through the same road carries the frame's metadata as keywords.
-    saveAsPath_ = dir_.filePath(QStringLiteral("frame.fits"));
+    answers().saveAsPath = dir_.filePath(QStringLiteral("frame.fits"));
     Run(cmd::ID_FILE_SAVE_AS);
-    ASSERT_TRUE(warnings_.empty());
+    ASSERT_TRUE(answers().warnings.empty());
     fitsfile* f = nullptr;
     int status = 0;
-    ASSERT_EQ(fits_open_diskfile(&f, saveAsPath_.toStdString().c_str(), READONLY, &status), 0);
+    ASSERT_EQ(fits_open_diskfile(&f, answers().saveAsPath.toStdString().c_str(), READONLY, &status), 0);
     char model[FLEN_VALUE] = {};
     double exposure = 0;
     fits_read_key(f, TSTRING, "INSTRUME", model, nullptr, &status);
@@ -292,9 +256,9 @@ TEST_F(LiveSaveCommandsTest, SaveAsOfTheLiveWindowWritesWhereTheDialogSays) {
     EXPECT_GT(exposure, 0);
 
     // Cancel writes nothing.
-    saveAsPath_.clear();
+    answers().saveAsPath.clear();
     Run(cmd::ID_FILE_SAVE_AS);
-    EXPECT_EQ(saveAsShown_, 3);
+    EXPECT_EQ(answers().saveAsShown, 3);
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 1);
 }
 
@@ -309,11 +273,11 @@ TEST_F(LiveSaveCommandsTest, LongCameraModelNamesSurviveEveryFormat) {
     ASSERT_NE(row, rows.end());
     ASSERT_NE(OpenCamera(int(row - rows.begin())), nullptr);
     for (const char* name : {"long.tif", "long.png", "long.jpg", "long.fits"}) {
-        saveAsPath_ = dir_.filePath(QString::fromUtf8(name));
+        answers().saveAsPath = dir_.filePath(QString::fromUtf8(name));
         Run(cmd::ID_FILE_SAVE_AS);
-        ASSERT_TRUE(warnings_.empty()) << name << ": " << warnings_[0].toStdString();
-        const std::string path = saveAsPath_.toStdString();
-        if (QFileInfo(saveAsPath_).suffix() == QStringLiteral("fits")) {
+        ASSERT_TRUE(answers().warnings.empty()) << name << ": " << answers().warnings[0].toStdString();
+        const std::string path = answers().saveAsPath.toStdString();
+        if (QFileInfo(answers().saveAsPath).suffix() == QStringLiteral("fits")) {
             fitsfile* f = nullptr;
             int status = 0;
             ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READONLY, &status), 0);
@@ -349,8 +313,8 @@ TEST_F(LiveSaveCommandsTest, UnwritableQuickSaveFolderSaysSoAndWritesNothing) {
                              dir_.filePath(QStringLiteral("blocker/quick")));
     ASSERT_NE(OpenCamera(), nullptr);
     Run(cmd::ID_FILE_QUICK_SAVE);
-    ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_EQ(warnings_[0], lngx_string("ids_savefilefail3"));
+    ASSERT_EQ(answers().warnings.size(), 1u);
+    EXPECT_EQ(answers().warnings[0], lngx_string("ids_savefilefail3"));
     EXPECT_EQ(QFileInfo(dir_.filePath(QStringLiteral("blocker"))).size(), 0);
 }
 
@@ -398,12 +362,12 @@ TEST_P(RawLiveFramesTest, RawFramesReadBackAsTheCaptureLibraryHoldsThem) {
         };
         LiveQuickSaveRequest request;
         request.rename = [&](QString*) {
-            ++renames_;
+            ++answers().renames;
             return true;
         };
         const LiveSaveOutcome out = QuickSaveLiveFrame(MakeSaveEnvironment(*live), source, request, astro);
         ASSERT_TRUE(out.written);
-        EXPECT_EQ(renames_, 0);
+        EXPECT_EQ(answers().renames, 0);
         EXPECT_TRUE(out.path.endsWith(astro ? QStringLiteral(".fit") : QStringLiteral(".dng")))
             << out.path.toStdString();
         if (!astro) {
@@ -470,7 +434,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfANetworkCameraWritesTheArrivingStill) {
     Run(cmd::ID_FILE_QUICK_SAVE);
     ASSERT_TRUE(WaitFor([&] { return !camera_->session().stillPending; }));
     Pump();
-    ASSERT_TRUE(warnings_.empty()) << warnings_[0].toStdString();
+    ASSERT_TRUE(answers().warnings.empty()) << answers().warnings[0].toStdString();
     const QStringList files = QDir(Quick(QString())).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     ImageFileInfo info{};

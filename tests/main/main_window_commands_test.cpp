@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "support/main_app_fixture.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
@@ -46,52 +47,15 @@ using testsupport::Pump;
 using testsupport::RandomDib;
 using testsupport::SameImage;
 
-class MainWindowCommandsTest : public ::testing::Test {
+class MainWindowCommandsTest : public MainAppFixture {
 protected:
-    void SetUp() override {
-        SetConfigurationLoaderForTesting([] {
-            MutableAppIdentity().productName = QStringLiteral("ScopeCommandsTest");
-            MutableAppIdentity().companyName = QStringLiteral("ScopeTests");
-            return std::optional<QString>();
-        });
-        Profile& p = AppProfile();
-        for (const QString& s : p.Sections())
-            p.RemoveSection(s);
-        MutableAppIdentity().astronomyMode = astronomy_;
-        RegisterImageWindows();
-        ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
-    }
-    void TearDown() override {
-        if (!exited_)
-            Exit();
-        MutableAppIdentity().astronomyMode = false;
-    }
-    // Closes the windows and runs the shutdown steps.
-    void Exit() {
-        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
-            SendScopeMessage(w, msg::MSG_CLOSE_FRAME, 0, 0);
-        Pump();
-        main().close();
-        core_.ExitInstance(0);
-        exited_ = true;
-    }
-    CMainFrame& main() { return *core_.mainFrame(); }
-    std::vector<CScopeFrame*> Frames() {
-        std::vector<CScopeFrame*> frames;
-        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
-            if (auto* f = qobject_cast<CScopeFrame*>(w))
-                frames.push_back(f);
-        return frames;
-    }
+    MainWindowCommandsTest() : MainAppFixture("ScopeCommandsTest") {}
+
     void PostImage(int message, PackedDib image, long long lParam = 0) {
         PostScopeMessage(&main(), message, 0, lParam,
                          MakePayload(std::make_unique<PackedDib>(std::move(image))));
         Pump();
     }
-
-    bool astronomy_ = false;
-    bool exited_ = false;
-    ScopeAppCore core_;
 };
 
 TEST_F(MainWindowCommandsTest, TypedZoomZoomsTheActiveImageView) {

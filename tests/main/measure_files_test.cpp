@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
+#include "support/main_app_fixture.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -109,70 +110,35 @@ void FillToSize(LayerSet& set, std::uint32_t target) {
     ASSERT_EQ(set.GetSerializedSize(), target);
 }
 
-class MeasureFilesTest : public ::testing::Test {
+class MeasureFilesTest : public MainAppFixture {
 protected:
+    MeasureFilesTest() : MainAppFixture("ScopeMeasureFileTest") {}
+
     void SetUp() override {
-        SetConfigurationLoaderForTesting([] {
-            MutableAppIdentity().productName = QStringLiteral("ScopeMeasureFileTest");
-            MutableAppIdentity().companyName = QStringLiteral("ScopeTests");
-            return std::optional<QString>();
-        });
-        Profile& p = AppProfile();
-        for (const QString& s : p.Sections())
-            p.RemoveSection(s);
-        MutableAppIdentity().astronomyMode = false;
-        saved_ = TheFileCommandDialogs();
-        FileCommandDialogs& d = TheFileCommandDialogs();
-        d.warn = [this](const QString& text) { warnings_.push_back(text); };
-        d.ask = [this](const QString&, bool) {
-            ++questions_;
-            return 3;
+        Configure();
+        answers().saveAsOptions = [this](ImageFileInfo& record) {
+            record.TftCompress = tftVariant_;
+            record.TftCompressRatio = 90;
         };
-        d.chooseOpenFiles = [this](QWidget*, bool) { return toOpen_; };
-        d.chooseSaveAs = [this](QWidget*, const PackedDib&, QString* path, ImageFileInfo* record) {
-            if (saveAsPath_.isEmpty())
-                return false;
-            *path = saveAsPath_;
-            record->FormatId = Fotrix_GetExtFmt(std::filesystem::path(saveAsPath_.toStdString()));
-            record->TftCompress = tftVariant_;
-            record->TftCompressRatio = 90;
-            return true;
-        };
-        d.quickSaveRename = {};
-        RegisterImageWindows();
         savedHooks_ = LayerHooks();
-        ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
+        ASSERT_TRUE(StartApplication());
         // Start-up installs the message boxes; the test answers instead.
         LayerHooks().showError = [this](const char* key) { errors_.push_back(key); };
         LayerHooks().askYesNo = [](const char*) { return false; };
     }
     void TearDown() override {
-        CloseAll();
-        main().close();
-        core_.ExitInstance(0);
-        TheFileCommandDialogs() = saved_;
+        MainAppFixture::TearDown();
         LayerHooks() = savedHooks_;
     }
+    void CloseWindows() override { CloseAll(); }
 
-    CMainFrame& main() { return *core_.mainFrame(); }
-    std::vector<CScopeFrame*> Frames() {
-        std::vector<CScopeFrame*> frames;
-        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
-            if (auto* f = qobject_cast<CScopeFrame*>(w))
-                frames.push_back(f);
-        return frames;
-    }
     void CloseAll() {
         for (CScopeFrame* f : Frames())
             SendScopeMessage(f, kCloseWithoutAsking, 0, 0);
         Pump();
     }
-    void Run(unsigned id) {
-        main().RunCommand(id);
-        Pump();
-    }
     CScopeView* OpenOne(const QString& path) {
-        toOpen_ = {path};
+        answers().toOpen = {path};
         Run(cmd::ID_FILE_OPEN);
         const auto frames = Frames();
         if (frames.empty())
@@ -197,20 +163,14 @@ protected:
     }
     QString SaveAs(CScopeView* view, const QString& name) {
         main().mdiArea()->setActiveSubWindow(view->Frame());
-        saveAsPath_ = dir_.filePath(name);
+        answers().saveAsPath = dir_.filePath(name);
         Run(cmd::ID_FILE_SAVE_AS);
-        return saveAsPath_;
+        return answers().saveAsPath;
     }
 
     QTemporaryDir dir_;
-    ScopeAppCore core_;
-    FileCommandDialogs saved_;
     LayerSetHooks savedHooks_;
     std::vector<std::string> errors_;
-    std::vector<QString> warnings_;
-    int questions_ = 0;
-    QStringList toOpen_;
-    QString saveAsPath_;
     int tftVariant_ = 0;
 };
 
@@ -278,7 +238,7 @@ TEST_F(MeasureFilesTest, SaveAsTiffAndEachTftVariantKeepsShapesAndCalibrationByt
         tftVariant_ = c.tftVariant;
         const QString path = SaveAs(view, QString::fromLatin1(c.name));
         EXPECT_EQ(view->FilePath(), path);
-        EXPECT_TRUE(warnings_.empty());
+        EXPECT_TRUE(answers().warnings.empty());
         view = Reopen(path);
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(Serialized(view->Layers()), before);
@@ -349,7 +309,7 @@ TEST_F(MeasureFilesTest, DamagedEmbeddedLayersOpenThePictureWithAnEmptySetAndOne
         EXPECT_EQ(view->GetMeasurementDataSize(), 0u);
         ASSERT_EQ(errors_.size(), 1u);
         EXPECT_EQ(errors_[0], c.error);
-        EXPECT_TRUE(warnings_.empty());
+        EXPECT_TRUE(answers().warnings.empty());
         view->viewport()->grab(); // paints without the damaged layers
     }
 }
@@ -377,7 +337,7 @@ TEST_F(MeasureFilesTest, SaveWritesAddedLayersAndClearsTheModifiedSign) {
     view = Reopen(tiff);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Serialized(view->Layers()), layers);
-    EXPECT_EQ(questions_, 0);
+    EXPECT_EQ(answers().questions, 0);
 }
 
 TEST_F(MeasureFilesTest, ClosingAsksOnlyWhenTheMeasurementsCount) {
@@ -388,14 +348,14 @@ TEST_F(MeasureFilesTest, ClosingAsksOnlyWhenTheMeasurementsCount) {
     view->Frame()->close();
     Pump();
     EXPECT_TRUE(Frames().empty());
-    EXPECT_EQ(questions_, 0);
+    EXPECT_EQ(answers().questions, 0);
 
     view = OpenOne(tiff);
     ASSERT_NE(view, nullptr);
     view->Layers().AddLayer(nullptr); // an empty layer counts
     view->Frame()->close();
     Pump();
-    EXPECT_EQ(questions_, 1);
+    EXPECT_EQ(answers().questions, 1);
     EXPECT_EQ(Frames().size(), 1u); // Cancel keeps the window
 }
 

@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
+#include "support/main_app_fixture.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
@@ -152,50 +153,27 @@ protected:
     }
 };
 
-class OpenDropsTest : public ::testing::Test {
+class OpenDropsTest : public MainAppFixture {
 protected:
+    OpenDropsTest() : MainAppFixture("ScopeDropTest") {}
+
     void SetUp() override {
-        SetConfigurationLoaderForTesting([] {
-            MutableAppIdentity().productName = QStringLiteral("ScopeDropTest");
-            MutableAppIdentity().companyName = QStringLiteral("ScopeTests");
-            return std::optional<QString>();
-        });
-        Profile& p = AppProfile();
-        for (const QString& s : p.Sections())
-            p.RemoveSection(s);
-        MutableAppIdentity().astronomyMode = astronomy_;
-        saved_ = TheFileCommandDialogs();
-        FileCommandDialogs& d = TheFileCommandDialogs();
-        d.warn = [this](const QString& text) { warnings_.push_back(text); };
-        d.inform = [this](const QString& text) { informs_.push_back(text); };
-        d.ask = [](const QString&, bool) { return 3; };
-        RegisterImageWindows();
-        ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
+        MainAppFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         main().installEventFilter(&videos_);
     }
     void TearDown() override {
         main().setCurrentVideoFrame(nullptr);
-        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
-            if (auto* f = qobject_cast<CScopeFrame*>(w); f && f->View())
-                SendScopeMessage(f, 1147 /* close without asking */, 0, 0);
-        Pump();
-        main().removeEventFilter(&videos_);
-        main().close();
-        core_.ExitInstance(0);
-        TheFileCommandDialogs() = saved_;
-        MutableAppIdentity().astronomyMode = false;
+        MainAppFixture::TearDown();
         SetDownloadLimitForTesting(kDefaultDownloadLimit);
         SetDownloadPatienceForTesting({});
     }
-
-    CMainFrame& main() { return *core_.mainFrame(); }
-    std::vector<CScopeFrame*> Frames() {
-        std::vector<CScopeFrame*> frames;
-        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
-            if (auto* f = qobject_cast<CScopeFrame*>(w))
-                frames.push_back(f);
-        return frames;
+    void CloseWindows() override {
+        MainAppFixture::CloseWindows();
+        main().removeEventFilter(&videos_);
     }
+
     QString WritePicture(const QString& name, const cv::Mat& picture) {
         const QString path = dir_.filePath(name);
         EXPECT_TRUE(cv::imwrite(path.toStdString(), picture));
@@ -251,13 +229,8 @@ protected:
         Pump();
     }
 
-    bool astronomy_ = false;
     QTemporaryDir dir_;
-    ScopeAppCore core_;
-    FileCommandDialogs saved_;
     VideoRequests videos_;
-    std::vector<QString> warnings_;
-    std::vector<QString> informs_;
 };
 
 class AstronomyDropsTest : public OpenDropsTest {
@@ -274,10 +247,10 @@ TEST_F(OpenDropsTest, DroppedListOpensOnlyTheImageAndTheStatusBarTakesDropsToo) 
     // A file of no kind this program opens is taken only to say so.
     EXPECT_TRUE(Drop(&main(), *FileDrag({txt})));
     Pump();
-    ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_EQ(warnings_[0], RefusedFilesMessage({txt}, false));
+    ASSERT_EQ(answers().warnings.size(), 1u);
+    EXPECT_EQ(answers().warnings[0], RefusedFilesMessage({txt}, false));
     EXPECT_TRUE(Frames().empty());
-    warnings_.clear();
+    answers().warnings.clear();
     // Accepted because of the second file; the source is told "copy", never "move".
     EXPECT_EQ(Enter(&main(), *mime), Qt::CopyAction);
     {
@@ -295,8 +268,8 @@ TEST_F(OpenDropsTest, DroppedListOpensOnlyTheImageAndTheStatusBarTakesDropsToo) 
     ASSERT_NE(view->Image(), nullptr);
     EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture));
     EXPECT_EQ(view->FilePath(), png);
-    ASSERT_EQ(warnings_.size(), 1u); // the text file of the list
-    EXPECT_EQ(warnings_[0], RefusedFilesMessage({txt}, false));
+    ASSERT_EQ(answers().warnings.size(), 1u); // the text file of the list
+    EXPECT_EQ(answers().warnings[0], RefusedFilesMessage({txt}, false));
 
     const QString second = WritePicture(QStringLiteral("second.png"), picture);
     EXPECT_EQ(Enter(main().statusBarEx(), *FileDrag({second})), Qt::CopyAction);
@@ -316,11 +289,12 @@ TEST_F(OpenDropsTest, AstronomyFilesSayTheyOpenInTheAstronomyConfiguration) {
     const QString ser = Touch(QStringLiteral("jupiter.SER"));
     EXPECT_TRUE(Drop(&main(), *FileDrag({fits})));
     OpenPath(ser); // the command line's and the open-path message's road
-    ASSERT_EQ(informs_.size(), 2u);
-    EXPECT_TRUE(informs_[0].contains(QStringLiteral("astronomy configuration"))) << informs_[0].toStdString();
-    EXPECT_TRUE(informs_[0].contains(fits));
-    EXPECT_TRUE(informs_[1].contains(ser));
-    EXPECT_TRUE(warnings_.empty());
+    ASSERT_EQ(answers().informs.size(), 2u);
+    EXPECT_TRUE(answers().informs[0].contains(QStringLiteral("astronomy configuration")))
+        << answers().informs[0].toStdString();
+    EXPECT_TRUE(answers().informs[0].contains(fits));
+    EXPECT_TRUE(answers().informs[1].contains(ser));
+    EXPECT_TRUE(answers().warnings.empty());
     EXPECT_TRUE(Frames().empty()) << "no window opens, not even an empty one";
 }
 
@@ -333,8 +307,8 @@ TEST_F(OpenDropsTest, NamesThatAreNotUtf8KeepTheirBytesAndShowLossily) {
     mime->setUrls({QUrl::fromEncoded("file://" + raw.toPercentEncoding("/"))});
     EXPECT_TRUE(Drop(&main(), *mime));
     Pump();
-    EXPECT_TRUE(warnings_.empty());
-    EXPECT_TRUE(informs_.empty()) << "never 'File not found.'";
+    EXPECT_TRUE(answers().warnings.empty());
+    EXPECT_TRUE(answers().informs.empty()) << "never 'File not found.'";
     ASSERT_EQ(Frames().size(), 1u);
     const CScopeView* view = Frames()[0]->View();
     ASSERT_NE(view->Image(), nullptr);
@@ -346,8 +320,8 @@ TEST_F(AstronomyDropsTest, OwnFormatsFollowTheMode) {
     const QString tft = dir_.filePath(QStringLiteral("a.tft"));
     EXPECT_TRUE(Drop(&main(), *FileDrag({tft})));
     Pump();
-    ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_EQ(warnings_[0], RefusedFilesMessage({tft}, true));
+    ASSERT_EQ(answers().warnings.size(), 1u);
+    EXPECT_EQ(answers().warnings[0], RefusedFilesMessage({tft}, true));
     for (const char* name : {"a.fit", "a.fits", "a.SER"})
         EXPECT_EQ(Enter(&main(), *FileDrag({dir_.filePath(QString::fromLatin1(name))})), Qt::CopyAction)
             << name;
@@ -370,19 +344,19 @@ TEST_F(OpenDropsTest, AlreadyOpenPathActivatesItsWindowAndOpensNothingNew) {
          *FileDrag({first.toUpper().replace(QStringLiteral("FIRST.PNG"), QStringLiteral("FIRST.png"))}));
     EXPECT_EQ(Frames().size(), 2u);
     EXPECT_EQ(main().mdiArea()->activeSubWindow(), firstFrame);
-    EXPECT_TRUE(informs_.empty());
+    EXPECT_TRUE(answers().informs.empty());
 }
 
 TEST_F(OpenDropsTest, MissingFileIsReportedWithItsPathAndOpensNoWindow) {
     const QString missing = dir_.filePath(QStringLiteral("gone.png"));
     OpenPath(missing);
     EXPECT_TRUE(Frames().empty());
-    ASSERT_EQ(informs_.size(), 1u);
-    EXPECT_EQ(informs_[0], QStringLiteral("%1\n%2").arg(lngx_string("ids_filenofound"), missing));
+    ASSERT_EQ(answers().informs.size(), 1u);
+    EXPECT_EQ(answers().informs[0], QStringLiteral("%1\n%2").arg(lngx_string("ids_filenofound"), missing));
 
     // An empty path is ignored without a word.
     OpenPath(QString());
-    EXPECT_EQ(informs_.size(), 1u);
+    EXPECT_EQ(answers().informs.size(), 1u);
 }
 
 TEST_F(OpenDropsTest, SymbolicLinkOpensItsTargetAndABrokenLinkOpensAsItself) {
@@ -404,9 +378,9 @@ TEST_F(OpenDropsTest, SymbolicLinkOpensItsTargetAndABrokenLinkOpensAsItself) {
     const QString dead = dir_.filePath(QStringLiteral("dead.png"));
     ASSERT_TRUE(QFile::link(dir_.filePath(QStringLiteral("nowhere.png")), dead));
     OpenPath(dead);
-    EXPECT_TRUE(informs_.empty()); // the link exists: its reader reports, not the existence check
-    ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_TRUE(warnings_[0].contains(dead));
+    EXPECT_TRUE(answers().informs.empty()); // the link exists: its reader reports, not the existence check
+    ASSERT_EQ(answers().warnings.size(), 1u);
+    EXPECT_TRUE(answers().warnings[0].contains(dead));
     EXPECT_EQ(Frames().size(), 1u);
 }
 
@@ -568,7 +542,7 @@ TEST_F(UrlOpenTest, DownloadedImageOpensUnderItsUnescapedName) {
     server_.Add("/pics/my%20cells.png?size=full", {OkHead(png_.size()), png_});
     const QString url = server_.Url(QStringLiteral("/pics/my%20cells.png?size=full"));
     OpenPath(url);
-    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(answers().warnings.empty());
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->Image(), nullptr);
@@ -627,10 +601,10 @@ TEST_F(UrlOpenTest, FailedDownloadsSayWhyAndLeaveTheWindowEmpty) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         server_.Add(c.path, c.answer);
-        warnings_.clear();
+        answers().warnings.clear();
         OpenPath(server_.Url(QString::fromLatin1(c.path)));
-        ASSERT_EQ(warnings_.size(), 1u);
-        EXPECT_EQ(warnings_[0], c.expected);
+        ASSERT_EQ(answers().warnings.size(), 1u);
+        EXPECT_EQ(answers().warnings[0], c.expected);
         CScopeView* view = OnlyView();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->Image(), nullptr);
@@ -643,10 +617,10 @@ TEST_F(UrlOpenTest, FailedDownloadsSayWhyAndLeaveTheWindowEmpty) {
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const QString url = QStringLiteral("http://127.0.0.1:%1/x.png").arg(probe.serverPort());
     probe.close();
-    warnings_.clear();
+    answers().warnings.clear();
     OpenPath(url);
-    ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_EQ(warnings_[0], CurlErrorText(7));
+    ASSERT_EQ(answers().warnings.size(), 1u);
+    EXPECT_EQ(answers().warnings[0], CurlErrorText(7));
 }
 
 TEST_F(UrlOpenTest, OversizedFilesAreRefusedWhetherAnnouncedOrNot) {
@@ -656,10 +630,11 @@ TEST_F(UrlOpenTest, OversizedFilesAreRefusedWhetherAnnouncedOrNot) {
     server_.Add("/unannounced.png", {"HTTP/1.1 200 OK\r\nConnection: close", big});
     for (const char* path : {"/announced.png", "/unannounced.png"}) {
         SCOPED_TRACE(path);
-        warnings_.clear();
+        answers().warnings.clear();
         OpenPath(server_.Url(QString::fromLatin1(path)));
-        ASSERT_EQ(warnings_.size(), 1u);
-        EXPECT_TRUE(warnings_[0].contains(QStringLiteral("1000 bytes"))) << warnings_[0].toStdString();
+        ASSERT_EQ(answers().warnings.size(), 1u);
+        EXPECT_TRUE(answers().warnings[0].contains(QStringLiteral("1000 bytes")))
+            << answers().warnings[0].toStdString();
         CScopeView* view = OnlyView();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->Image(), nullptr);
@@ -681,7 +656,7 @@ TEST_F(UrlOpenTest, CancelStopsTheTransferSilently) {
     };
     OpenPath(server_.Url(QStringLiteral("/slow.png")));
     EXPECT_TRUE(clicked);
-    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(answers().warnings.empty());
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Image(), nullptr);
@@ -691,9 +666,9 @@ TEST_F(UrlOpenTest, CancelStopsTheTransferSilently) {
 TEST_F(UrlOpenTest, EmptyResponseMakesNoImageAndUndecodableBytesCloseTheWindow) {
     server_.Add("/empty.png", {OkHead(0), {}});
     OpenPath(server_.Url(QStringLiteral("/empty.png")));
-    ASSERT_EQ(warnings_.size(), 1u); // said, not silent
-    EXPECT_EQ(warnings_[0], lngx_string("ids_downloadempty"));
-    warnings_.clear();
+    ASSERT_EQ(answers().warnings.size(), 1u); // said, not silent
+    EXPECT_EQ(answers().warnings[0], lngx_string("ids_downloadempty"));
+    answers().warnings.clear();
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Image(), nullptr);
@@ -704,16 +679,16 @@ TEST_F(UrlOpenTest, EmptyResponseMakesNoImageAndUndecodableBytesCloseTheWindow) 
     server_.Add("/junk.png", {OkHead(junk.size()), junk});
     const QString url = server_.Url(QStringLiteral("/junk.png"));
     OpenPath(url);
-    ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_TRUE(warnings_[0].contains(url));
+    ASSERT_EQ(answers().warnings.size(), 1u);
+    EXPECT_TRUE(answers().warnings[0].contains(url));
     EXPECT_TRUE(Frames().empty());
 }
 
 TEST_F(UrlOpenTest, OnlyWebAddressesAreFetched) {
     const QString png = WritePicture(QStringLiteral("local.png"), picture_);
     OpenPath(QUrl::fromLocalFile(png).toString()); // file://...: a URL, but no web address
-    ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_EQ(warnings_[0], CurlErrorText(1)); // unsupported protocol
+    ASSERT_EQ(answers().warnings.size(), 1u);
+    EXPECT_EQ(answers().warnings[0], CurlErrorText(1)); // unsupported protocol
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Image(), nullptr);
@@ -730,7 +705,7 @@ TEST_F(UrlOpenTest, RedirectsWithinTheWebAreFollowed) {
     server_.Add("/moved.png",
                 {RedirectHead(server_.Url(QStringLiteral("/pics/cells.png")).toLatin1(), 307), {}});
     OpenPath(server_.Url(QStringLiteral("/old.png")));
-    EXPECT_TRUE(warnings_.empty());
+    EXPECT_TRUE(answers().warnings.empty());
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->Image(), nullptr);
@@ -752,13 +727,14 @@ TEST_F(UrlOpenTest, EndlessRedirectsAndRedirectsOutOfTheWebAreRefusedWithAWord) 
     for (const Case& c : {Case{"/loop.png", CurlErrorText(47)}, Case{"/local.png", CurlErrorText(1)},
                           Case{"/page.png", QString()}}) {
         SCOPED_TRACE(c.path);
-        warnings_.clear();
+        answers().warnings.clear();
         const QString url = server_.Url(QString::fromLatin1(c.path));
         OpenPath(url);
-        ASSERT_EQ(warnings_.size(), 1u);
-        EXPECT_FALSE(warnings_[0].isEmpty());
-        EXPECT_TRUE(c.said.isEmpty() ? warnings_[0].contains(url) : warnings_[0].startsWith(c.said))
-            << warnings_[0].toStdString();
+        ASSERT_EQ(answers().warnings.size(), 1u);
+        EXPECT_FALSE(answers().warnings[0].isEmpty());
+        EXPECT_TRUE(c.said.isEmpty() ? answers().warnings[0].contains(url)
+                                     : answers().warnings[0].startsWith(c.said))
+            << answers().warnings[0].toStdString();
         for (CScopeFrame* frame : Frames()) {
             EXPECT_EQ(frame->View()->Image(), nullptr);
             SendScopeMessage(frame, 1147, 0, 0);
@@ -772,8 +748,8 @@ TEST_F(UrlOpenTest, AServerThatStopsSendingEndsTheWaitWithAWord) {
     server_.Add("/stalled.png", {OkHead(png_.size()), png_, 10, true});
     OpenPath(server_.Url(QStringLiteral("/stalled.png")));
     SetDownloadPatienceForTesting({});
-    ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_EQ(warnings_[0], CurlErrorText(28)); // timed out
+    ASSERT_EQ(answers().warnings.size(), 1u);
+    EXPECT_EQ(answers().warnings[0], CurlErrorText(28)); // timed out
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "support/main_app_fixture.h"
 #include "support/test_support.h"
 #include "view/child_view_state.h"
 #include "view/ui/scope_frame.h"
@@ -60,21 +61,10 @@ void CloseModalBoxesSoon() {
     });
 }
 
-class ScopeAppTest : public ::testing::Test {
+// Each test starts its own application objects.
+class ScopeAppTest : public MainAppFixture {
 protected:
-    void SetUp() override {
-        // As a configuration file would: names fixed before the single-instance step.
-        SetConfigurationLoaderForTesting([] {
-            MutableAppIdentity().productName = QStringLiteral("ScopeTest");
-            MutableAppIdentity().companyName = QStringLiteral("ScopeTests");
-            return std::optional<QString>();
-        });
-        Profile& p = AppProfile();
-        for (const QString& s : p.Sections())
-            p.RemoveSection(s);
-        MutableAppIdentity().astronomyMode = false;
-    }
-    void TearDown() override { MutableAppIdentity().astronomyMode = false; }
+    ScopeAppTest() : MainAppFixture("ScopeTest", false) {}
 
     static std::ptrdiff_t Pos(const std::vector<std::string>& trace, const char* step) {
         const auto it = std::find(trace.begin(), trace.end(), step);
