@@ -2,8 +2,8 @@
 
 #include "camera/bridge_chip_access.h"
 #include "camera/camera_session.h"
+#include "camera/capture_device.h"
 #include "platform/camera_source_kind.h"
-#include "sdk/capture/vcore_device.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ CameraOrientation ReadRoiOrientation(const CameraSession& s, int rotation) {
     case CameraSourceKind::UsbCamera:
         return ReadCameraOrientation(s, nullptr);
     case CameraSourceKind::VideoDevice:
-        return DeviceRoiOrientation(s.capture ? vcore_get_flip(s.capture) : -1, rotation);
+        return DeviceRoiOrientation(s.capture ? CaptureDevice(s.capture).Flip() : -1, rotation);
     default:
         return {};
     }

@@ -18,3 +18,8 @@ void CaptureDisplay::Draw(QPainter* painter, const QRect& rect, int liveWidth, i
 std::uint64_t CaptureDisplay::FrameCount() const {
     return vcore_frame_count(capture_);
 }
+
+bool CaptureDisplay::CopyFrame(void* block, FrameGrabInfo* info, std::size_t pixelBytes, int format,
+                               bool still) const {
+    return vcore_grabber(capture_, block, info, pixelBytes, format, still ? 1 : 0, 0, 0, 0, 0) != 0;
+}

@@ -1,5 +1,6 @@
 #include "camera/frame_grab.h"
 
+#include "camera/capture_display.h"
 #include "files/metadata_fields.h"
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
@@ -164,7 +165,7 @@ PackedDib GrabFrame(HVCORE capture, bool still, int format, FrameMetadata* metad
         return {};
     FrameGrabInfo info{};
     const std::size_t pixelBytes = full.size() - dib_bits_offset(*full.header());
-    if (!vcore_grabber(capture, full.data(), &info, pixelBytes, format, still ? 1 : 0, 0, 0, 0, 0))
+    if (!CaptureDisplay(capture).CopyFrame(full.data(), &info, pixelBytes, format, still))
         return {};
     if (format == kCaptureRAW && !(full = RawImageOf(full)))
         return {};

@@ -1,5 +1,6 @@
 #include "camera/library_named_recording.h"
 
+#include "camera/capture_recorder.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 
@@ -25,11 +26,11 @@ EncodedVideoOptions RecordEncodingOfProfile(const Profile& profile) {
 }
 
 void UseRecordEncodingOfProfile(const Profile& profile) {
-    vcore_set_record_encoding(RecordEncodingOfProfile(profile));
+    CaptureRecorder::UseEncoding(RecordEncodingOfProfile(profile));
 }
 
 void SetLibraryRecordPrompts(MicroRecordPrompts prompts) {
-    vcore_set_micro_record_prompts(std::move(prompts));
+    CaptureRecorder::SetNamingPrompts(std::move(prompts));
 }
 
 RecordSettings& TheRecordSettings() {
@@ -52,7 +53,7 @@ void FillRecordSettings(RecordSettings& block, CaptureNaming& naming) {
 
 int StartLibraryNamedRecording(HVCORE h, RecordSettings& block, Profile& profile, CaptureNaming& naming) {
     const std::uint8_t before = block.showRenameDialog;
-    const int result = vcore_start_capture_micro(h, block.quickRecord, &block);
+    const int result = CaptureRecorder(h).StartNamed(block, block.quickRecord != 0);
     if (result >= 0 && block.showRenameDialog != before) {
         settings::Put(profile, settings::kRecordShowRename, block.showRenameDialog != 0);
         naming.recordShowRename = block.showRenameDialog != 0;

@@ -39,17 +39,19 @@ OFFENCES = [
      'constexpr settings::IntKey kPlanted{"Camera", "Gain", 0};\n', "outside the settings table"),
     ("capture-library call in camera/ui", "src/camera/ui/planted.cpp", "void Planted(HVCORE h) { vcore_reset(h); }\n",
      "calls the capture library (vcore_reset)"),
+    ("capture-library call in camera/ beside the session", "src/camera/planted.cpp",
+     "int Planted(HVCORE h) { return vcore_get_flip(h); }\n", "calls the capture library (vcore_get_flip)"),
     ("capture-library call in view/ui", "src/view/ui/planted.cpp",
      "bool Planted(HVCORE h) { return vcore_fsource(h) != 0; }\n", "calls the capture library (vcore_fsource)"),
 ]
 
 # Look like offences but are none: a comment, a text holding more than the number, a number that is no
-# command, the capture library's own dialogs opened from a ui/ folder, the camera session's folder.
+# command, the capture library's own dialogs opened from a ui/ folder, a capture class of the session.
 HARMLESS = [
     ("src/platform/harmless.cpp", "// RunCommand(57601) was the old way\nconstexpr int kLimit = 65535;\n"),
     ("tests/planted/harmless_test.cpp", 'const char* kSaved = "57601,0,30771";\n'),
     ("src/camera/ui/harmless.cpp", "void Open(HVCORE h) { vcore_dialog(h, 0); }\n"),
-    ("src/camera/harmless.cpp", "void Reset(HVCORE h) { vcore_reset(h); }\n"),
+    ("src/camera/capture_harmless.cpp", "void Reset(HVCORE h) { vcore_reset(h); }\n"),
 ]
 
 
