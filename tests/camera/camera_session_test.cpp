@@ -1,23 +1,19 @@
-#include "platform/app_settings.h"
-#include "view/live_geometry.h"
-#include "view/ruler_scale.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "camera/camera_list.h"
 #include "camera/capture_library.h"
-#include "camera/ui/camera_commands.h"
-#include "camera/ui/camera_module.h"
-#include "camera/ui/camera_window.h"
 #include "camera/device_change.h"
 #include "camera/live_calibration.h"
 #include "camera/network_still.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_module.h"
 #include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_window.h"
 #include "files/live_frame_saving.h"
 #include "files/metadata_fields.h"
-#include "platform/main_messages.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "measure/objects/units.h"
+#include "platform/app_settings.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
@@ -29,6 +25,10 @@
 #include "support/camera_bench.h"
 #include "support/fake_v4l2_device.h"
 #include "support/test_support.h"
+#include "view/live_geometry.h"
+#include "view/ruler_scale.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -263,7 +263,7 @@ TEST_F(CameraSessionTest, StartHandsTheCameraOverStartsTimersAndCloseUndoesItInO
 TEST_F(CameraSessionTest, CameraEventsFromTheCameraThreadReachTheWindowOnTheUiThread) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
-    auto* camera = static_cast<SimulatedCamera*>(c->session().camera); // opened as sim:microscope
+    auto* camera = static_cast<SimulatedCamera*>(c->session().camera);  // opened as sim:microscope
     std::thread sdkThread([camera] { camera->WhiteBalanceOnePush(); }); // notifies on this thread
     sdkThread.join();
     ASSERT_TRUE(WaitFor([&] { return c->cameraEventsHandled() >= 1; }, 5000));
@@ -444,7 +444,7 @@ TEST_F(CameraSessionTest, MagnificationChangeCalibratesTheLiveVideoAndItsScaleBa
     QMdiSubWindow* snap = c->SnapFromStream(false);
     ASSERT_NE(snap, nullptr);
     const ResolutionPair pair = c->GetLiveResolution();
-    EXPECT_DOUBLE_EQ(qobject_cast<CScopeFrame*>(snap)->View()->Calibration(),
+    EXPECT_DOUBLE_EQ(qobject_cast<CScopeFrame*>(snap)->View()->Document().Calibration(),
                      2e6 * double(pair.second) / double(pair.first));
     SetCurrentLengthUnit(0);
 }
@@ -476,7 +476,7 @@ TEST_F(CameraSessionTest, StillAtItsOwnResolutionOpensInANewWindow) {
     EXPECT_TRUE(main->action(30835)->isEnabled());
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 2);
-    const PackedDib* still = qobject_cast<CScopeFrame*>(windows.back())->View()->Image();
+    const PackedDib* still = qobject_cast<CScopeFrame*>(windows.back())->View()->Document().Image();
     ASSERT_NE(still, nullptr);
     EXPECT_EQ(still->header()->biWidth, sw);
     EXPECT_EQ(still->header()->biHeight, sh);
@@ -488,7 +488,7 @@ TEST_F(CameraSessionTest, ASnapshotFromTheStreamTakesTheViewsSelection) {
     c->frame()->View()->SetSelection(QRectF(10, 20, 40, 30));
     QMdiSubWindow* snap = c->SnapFromStream(false);
     ASSERT_NE(snap, nullptr);
-    const PackedDib* image = qobject_cast<CScopeFrame*>(snap)->View()->Image();
+    const PackedDib* image = qobject_cast<CScopeFrame*>(snap)->View()->Document().Image();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->header()->biWidth, 40);
     EXPECT_EQ(image->header()->biHeight, 30);
@@ -508,11 +508,11 @@ TEST_F(CameraSessionTest, EachStillTargetGoesItsOwnRoad) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
     std::vector<QString> roads;
-    LiveFrameSavers().saveLiveFrameAs = [&](CScopeView&, bool still) {
+    LiveFrameSavers().saveLiveFrameAs = [&](ImageDocument&, bool still) {
         roads.push_back(QStringLiteral("saveas %1").arg(still));
         return true;
     };
-    LiveFrameSavers().quickSaveLiveFrame = [&](CScopeView&, QString* path, bool still) {
+    LiveFrameSavers().quickSaveLiveFrame = [&](ImageDocument&, QString* path, bool still) {
         roads.push_back(QStringLiteral("quick %1").arg(still));
         if (path)
             *path = QStringLiteral("/tmp/quick.tif");
@@ -576,14 +576,14 @@ TEST_F(CameraSessionTest, NetworkCameraStillsArriveThroughTheMainWindow) {
     ASSERT_TRUE(WaitFor([&] { return !c->session().stillPending; }));
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 2);
-    const PackedDib* still = qobject_cast<CScopeFrame*>(windows.back())->View()->Image();
+    const PackedDib* still = qobject_cast<CScopeFrame*>(windows.back())->View()->Document().Image();
     ASSERT_NE(still, nullptr);
     EXPECT_EQ(still->header()->biBitCount, 24);
     EXPECT_GT(still->header()->biWidth, 0);
 
     // Target 2: the quick-save road of a finished image.
     int quick = 0;
-    LiveFrameSavers().quickSaveImage = [&](CScopeView&, PackedDib& image, double, const FrameMetadata&,
+    LiveFrameSavers().quickSaveImage = [&](ImageDocument&, PackedDib& image, double, const FrameMetadata&,
                                            bool captured, QString*, bool still) {
         EXPECT_FALSE(image.empty());
         EXPECT_TRUE(captured);
@@ -762,7 +762,8 @@ TEST_F(CameraSessionTest, FolderCommandsOpenTheCaptureFoldersWithoutACamera) {
     EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 30502));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_FALSE(opened[1].isEmpty());
-    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 31457)) << "no camera: the button's own menu, nothing opened";
+    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 31457))
+        << "no camera: the button's own menu, nothing opened";
     EXPECT_EQ(opened.size(), 2u);
     SetFolderOpener(nullptr);
 }

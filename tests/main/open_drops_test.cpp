@@ -3,23 +3,23 @@
 // server, and pictures checked against what OpenCV wrote.
 
 #include "config/app_identity.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
-#include "files/ui/file_command_dialogs.h"
 #include "files/refused_files.h"
+#include "files/ui/file_command_dialogs.h"
 #include "files/ui/file_drops.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/download.h"
 #include "mainframe/ui/download_dialog.h"
-#include "platform/main_messages.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -291,9 +291,9 @@ TEST_F(OpenDropsTest, DroppedListOpensOnlyTheImageAndTheStatusBarTakesDropsToo) 
     EXPECT_TRUE(Drop(&main(), *mime));
     ASSERT_EQ(Frames().size(), 1u);
     const CScopeView* view = Frames()[0]->View();
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture));
-    EXPECT_EQ(view->FilePath(), png);
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture));
+    EXPECT_EQ(view->Document().Path(), png);
     ASSERT_EQ(warnings_.size(), 1u); // the text file of the list
     EXPECT_EQ(warnings_[0], RefusedFilesMessage({txt}, false));
 
@@ -336,8 +336,8 @@ TEST_F(OpenDropsTest, NamesThatAreNotUtf8KeepTheirBytesAndShowLossily) {
     EXPECT_TRUE(informs_.empty()) << "never 'File not found.'";
     ASSERT_EQ(Frames().size(), 1u);
     const CScopeView* view = Frames()[0]->View();
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture));
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture));
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("cells-\uFFFD\uFFFD.png"));
 }
 
@@ -392,9 +392,9 @@ TEST_F(OpenDropsTest, SymbolicLinkOpensItsTargetAndABrokenLinkOpensAsItself) {
     OpenPath(link);
     ASSERT_EQ(Frames().size(), 1u);
     const CScopeView* view = Frames()[0]->View();
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture));
-    EXPECT_EQ(view->FilePath(), target);
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture));
+    EXPECT_EQ(view->Document().Path(), target);
     // The target itself is now open: the link and the target both activate that window.
     OpenPath(target);
     OpenPath(link);
@@ -419,7 +419,7 @@ TEST_F(OpenDropsTest, DroppedPictureOpensANewWindowWithItsPixels) {
     EXPECT_EQ(Enter(&main(), mime), Qt::CopyAction);
     EXPECT_TRUE(Drop(&main(), mime));
     ASSERT_EQ(Frames().size(), 1u);
-    const PackedDib* image = Frames()[0]->View()->Image();
+    const PackedDib* image = Frames()[0]->View()->Document().Image();
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->width(), 23);
     ASSERT_EQ(std::abs(image->height()), 17);
@@ -441,8 +441,8 @@ TEST_F(OpenDropsTest, DroppedPictureOpensANewWindowWithItsPixels) {
                    QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size())));
     EXPECT_TRUE(Drop(main().statusBarEx(), bitmap));
     ASSERT_EQ(Frames().size(), 2u);
-    ASSERT_NE(Frames()[1]->View()->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*Frames()[1]->View()->Image()), written));
+    ASSERT_NE(Frames()[1]->View()->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*Frames()[1]->View()->Document().Image()), written));
 
     QMimeData empty;
     empty.setImageData(QImage());
@@ -570,10 +570,10 @@ TEST_F(UrlOpenTest, DownloadedImageOpensUnderItsUnescapedName) {
     EXPECT_TRUE(warnings_.empty());
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture_));
-    EXPECT_TRUE(view->IsUrlPath());
-    EXPECT_EQ(view->FilePath(), url);
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture_));
+    EXPECT_TRUE(view->Document().IsUrl());
+    EXPECT_EQ(view->Document().Path(), url);
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("my cells.png"));
     EXPECT_TRUE(server_.lastRequest().toLower().contains("accept-encoding:"));
 
@@ -587,7 +587,7 @@ TEST_F(UrlOpenTest, SavingADownloadedImageAsksForAFileInsteadOfWritingToTheAddre
     OpenPath(server_.Url(QStringLiteral("/web.png")));
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->Image(), nullptr);
+    ASSERT_NE(view->Document().Image(), nullptr);
     QString proposed;
     TheFileCommandDialogs().chooseSaveAs = [&proposed](QWidget*, const PackedDib&, QString* path,
                                                        ImageFileInfo*) {
@@ -607,8 +607,8 @@ TEST_F(UrlOpenTest, CompressedResponseArrivesDecoded) {
     OpenPath(server_.Url(QStringLiteral("/z.png")));
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture_));
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture_));
 }
 
 TEST_F(UrlOpenTest, FailedDownloadsSayWhyAndLeaveTheWindowEmpty) {
@@ -632,7 +632,7 @@ TEST_F(UrlOpenTest, FailedDownloadsSayWhyAndLeaveTheWindowEmpty) {
         EXPECT_EQ(warnings_[0], c.expected);
         CScopeView* view = OnlyView();
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->Image(), nullptr);
+        EXPECT_EQ(view->Document().Image(), nullptr);
         EXPECT_EQ(view->Frame()->windowTitle(), QString::fromLatin1(c.path + 1));
         SendScopeMessage(view->Frame(), 1147, 0, 0);
         Pump();
@@ -661,7 +661,7 @@ TEST_F(UrlOpenTest, OversizedFilesAreRefusedWhetherAnnouncedOrNot) {
         EXPECT_TRUE(warnings_[0].contains(QStringLiteral("1000 bytes"))) << warnings_[0].toStdString();
         CScopeView* view = OnlyView();
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->Image(), nullptr);
+        EXPECT_EQ(view->Document().Image(), nullptr);
         SendScopeMessage(view->Frame(), 1147, 0, 0);
         Pump();
     }
@@ -683,7 +683,7 @@ TEST_F(UrlOpenTest, CancelStopsTheTransferSilently) {
     EXPECT_TRUE(warnings_.empty());
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Image(), nullptr);
+    EXPECT_EQ(view->Document().Image(), nullptr);
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("slow.png"));
 }
 
@@ -695,7 +695,7 @@ TEST_F(UrlOpenTest, EmptyResponseMakesNoImageAndUndecodableBytesCloseTheWindow) 
     warnings_.clear();
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Image(), nullptr);
+    EXPECT_EQ(view->Document().Image(), nullptr);
     SendScopeMessage(view->Frame(), 1147, 0, 0);
     Pump();
 
@@ -715,7 +715,7 @@ TEST_F(UrlOpenTest, OnlyWebAddressesAreFetched) {
     EXPECT_EQ(warnings_[0], CurlErrorText(1)); // unsupported protocol
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Image(), nullptr);
+    EXPECT_EQ(view->Document().Image(), nullptr);
 }
 
 QByteArray RedirectHead(const QByteArray& location, int status = 302) {
@@ -732,8 +732,8 @@ TEST_F(UrlOpenTest, RedirectsWithinTheWebAreFollowed) {
     EXPECT_TRUE(warnings_.empty());
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture_));
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture_));
 }
 
 TEST_F(UrlOpenTest, EndlessRedirectsAndRedirectsOutOfTheWebAreRefusedWithAWord) {
@@ -759,7 +759,7 @@ TEST_F(UrlOpenTest, EndlessRedirectsAndRedirectsOutOfTheWebAreRefusedWithAWord) 
         EXPECT_TRUE(c.said.isEmpty() ? warnings_[0].contains(url) : warnings_[0].startsWith(c.said))
             << warnings_[0].toStdString();
         for (CScopeFrame* frame : Frames()) {
-            EXPECT_EQ(frame->View()->Image(), nullptr);
+            EXPECT_EQ(frame->View()->Document().Image(), nullptr);
             SendScopeMessage(frame, 1147, 0, 0);
         }
         Pump();
@@ -788,8 +788,8 @@ TEST_F(OpenDropsTest, TallAndWidePicturesOpenWhollyInView) {
          {Case{"tall.png", 300, 3000}, Case{"wide.png", 2500, 300}, Case{"both.png", 2600, 2000}}) {
         OpenPath(WritePicture(QString::fromLatin1(c.name), TestPicture(c.w, c.h)));
         const CScopeView* view = Frames().back()->View();
-        ASSERT_NE(view->Image(), nullptr) << c.name;
-        const ZoomRatio zoom = view->Zoom();
+        ASSERT_NE(view->Document().Image(), nullptr) << c.name;
+        const ZoomRatio zoom = view->Zooming().Zoom();
         EXPECT_LE(double(c.h) * zoom.num / zoom.den, area.height()) << c.name << " cut at the bottom";
         EXPECT_LE(double(c.w) * zoom.num / zoom.den, area.width()) << c.name << " cut at the side";
         EXPECT_GE(double(std::max(c.w, c.h)) * zoom.num / zoom.den,

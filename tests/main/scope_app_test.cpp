@@ -1,18 +1,18 @@
 #include "config/app_identity.h"
-#include "view/child_view_state.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "files/refused_files.h"
 #include "files/ui/file_command_dialogs.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
-#include "platform/main_messages.h"
 #include "mainframe/main_host.h"
-#include "mainframe/ui/mainframe.h"
 #include "mainframe/startup_rules.h"
+#include "mainframe/ui/mainframe.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "support/test_support.h"
+#include "view/child_view_state.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -298,7 +298,7 @@ TEST_F(ScopeAppTest, PasteAsNewFileOpensTheClipboardPictureInAnImageWindow) {
     ASSERT_EQ(int(windows.size()), before + 1);
     auto* frame = qobject_cast<CScopeFrame*>(windows.back());
     ASSERT_NE(frame, nullptr);
-    const PackedDib* image = frame->View()->Image();
+    const PackedDib* image = frame->View()->Document().Image();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width(), 64);
     EXPECT_EQ(image->height(), 48);

@@ -6,6 +6,6 @@
 // Runs a file command for the active image window (or for none, for Open); false for any other id.
 bool RunFileCommand(unsigned id);
 
-// Gives the image windows and the camera window their save roads and the question before a
-// modified window closes.
+// Gives the camera window its frame savers and the image windows the question before a modified
+// window closes.
 void InstallFileRoads();

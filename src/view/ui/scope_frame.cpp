@@ -1,4 +1,5 @@
 #include "view/ui/scope_frame.h"
+#include "view/save_modified_prompt.h"
 
 #include "platform/message_ids.h"
 #include "platform/messages.h"
@@ -63,7 +64,8 @@ CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, QWidget* parent)
                     emit activationChanged(now & Qt::WindowActive);
                 // After the main window has put up this window's status layout.
                 if ((now & ~before) & Qt::WindowActive)
-                    QMetaObject::invokeMethod(this, [this] { ShowOwnStatusPanes(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { ShowOwnStatusPanes(); }, Qt::QueuedConnection);
             });
     layoutReady_ = true;
     RecalcLayout();
@@ -202,7 +204,7 @@ std::uint32_t CScopeFrame::ViewFlags() const {
 }
 
 QString CScopeFrame::ViewPath() const {
-    return view_ ? view_->FilePath() : QString();
+    return view_ ? view_->Document().Path() : QString();
 }
 
 bool CScopeFrame::event(QEvent* event) {
@@ -279,7 +281,7 @@ void CScopeFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!closeWithoutPrompt_ && !view_->SaveModified()) {
+    if (!closeWithoutPrompt_ && !SaveModifiedPrompt::MayClose(view_->Document())) {
         event->ignore();
         return;
     }
