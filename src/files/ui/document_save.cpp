@@ -5,7 +5,7 @@
 #include "files/fits_metadata.h"
 #include "files/image_document.h"
 #include "files/image_save.h"
-#include "files/save_roads.h"
+#include "files/save_rules.h"
 #include "files/tft_file.h"
 #include "files/ui/file_command_dialogs.h"
 #include "files/ui/file_command_host.h"

@@ -3,7 +3,7 @@
 #include "config/app_identity.h"
 #include "files/image_document.h"
 #include "files/quick_save.h"
-#include "files/save_roads.h"
+#include "files/save_rules.h"
 #include "files/ser_file.h"
 #include "files/ser_playback.h"
 #include "files/ui/document_open.h"
