@@ -1,19 +1,23 @@
+#include "platform/app_settings.h"
+#include "view/live_geometry.h"
+#include "view/ruler_scale.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 #include "camera/camera_list.h"
 #include "camera/capture_library.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_module.h"
+#include "camera/ui/camera_window.h"
 #include "camera/device_change.h"
 #include "camera/live_calibration.h"
 #include "camera/network_still.h"
-#include "camera/ui/camera_commands.h"
-#include "camera/ui/camera_module.h"
 #include "camera/ui/camera_pane.h"
-#include "camera/ui/camera_window.h"
 #include "files/live_frame_saving.h"
 #include "files/metadata_fields.h"
+#include "platform/main_messages.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "measure/objects/units.h"
-#include "platform/app_settings.h"
-#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
@@ -25,10 +29,6 @@
 #include "support/camera_bench.h"
 #include "support/fake_v4l2_device.h"
 #include "support/test_support.h"
-#include "view/live_geometry.h"
-#include "view/ruler_scale.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -263,7 +263,7 @@ TEST_F(CameraSessionTest, StartHandsTheCameraOverStartsTimersAndCloseUndoesItInO
 TEST_F(CameraSessionTest, CameraEventsFromTheCameraThreadReachTheWindowOnTheUiThread) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
-    auto* camera = static_cast<SimulatedCamera*>(c->session().camera);  // opened as sim:microscope
+    auto* camera = static_cast<SimulatedCamera*>(c->session().camera); // opened as sim:microscope
     std::thread sdkThread([camera] { camera->WhiteBalanceOnePush(); }); // notifies on this thread
     sdkThread.join();
     ASSERT_TRUE(WaitFor([&] { return c->cameraEventsHandled() >= 1; }, 5000));
@@ -762,8 +762,7 @@ TEST_F(CameraSessionTest, FolderCommandsOpenTheCaptureFoldersWithoutACamera) {
     EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 30502));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_FALSE(opened[1].isEmpty());
-    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 31457))
-        << "no camera: the button's own menu, nothing opened";
+    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 31457)) << "no camera: the button's own menu, nothing opened";
     EXPECT_EQ(opened.size(), 2u);
     SetFolderOpener(nullptr);
 }

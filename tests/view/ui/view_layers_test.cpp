@@ -1,11 +1,11 @@
 // Every image view owns measurement layers: created and gone with the view, told the view's zoom,
 // scroll position, image and calibration, and drawn over the picture only when something shows.
 
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/objects/rect_shape.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QScrollBar>
