@@ -97,8 +97,12 @@ public:
     // The measurements-modified flag while measurements count (never in astronomy mode).
     bool HasUnsavedMeasurements() const;
 
-    // Drops the picture, the name, the calibration and every flag; the layers, the file record and
-    // the SER file stay.
+    // The colour composite writes into the document while set; its window then refuses to close.
+    bool IsCompositeOutput() const { return compositeOutput_; }
+    void SetCompositeOutput(bool on) { compositeOutput_ = on; }
+
+    // Drops the picture, the name, the calibration and the unsaved and from-file flags; the layers,
+    // the file record, the SER file and the composite mark stay.
     void Clear();
 
 private:
@@ -123,4 +127,5 @@ private:
     bool imageModified_ = false;
     bool measurementsModified_ = false;
     bool openedFromFile_ = false;
+    bool compositeOutput_ = false;
 };

@@ -276,7 +276,7 @@ void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_
 
 void CScopeFrame::closeEvent(QCloseEvent* event) {
     // The colour composite still writes into this window's view.
-    if (!closeWithoutPrompt_ && view_->IsCompositeOutput()) {
+    if (!closeWithoutPrompt_ && view_->Document().IsCompositeOutput()) {
         errorBox()(this, lngx_string("ids_filelock"));
         event->ignore();
         return;

@@ -144,10 +144,6 @@ public:
         (void)imageRect;
     }
 
-    // The colour composite writes into this view while set; the window then refuses to close.
-    bool IsCompositeOutput() const { return compositeOutput_; }
-    void SetCompositeOutput(bool on) { compositeOutput_ = on; }
-
 signals:
     void titleChanged(const QString& title);
 
@@ -197,5 +193,4 @@ private:
     QRectF greyArea_;
     std::array<std::shared_ptr<ViewOverlay>, 7> overlays_;
     std::optional<QPoint> panFrom_; // Track mode: where the last pan step ended
-    bool compositeOutput_ = false;
 };

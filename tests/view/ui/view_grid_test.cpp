@@ -191,7 +191,7 @@ TEST(FrameCloseTest, CompositeOutputRefusesToCloseButTheStripClosesIt) {
     auto* frame = new CScopeFrame(FrameKind::Image, 130);
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     frame->show();
-    frame->View()->SetCompositeOutput(true);
+    frame->View()->Document().SetCompositeOutput(true);
     EXPECT_FALSE(frame->close());
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_TRUE(frame->isVisible());
