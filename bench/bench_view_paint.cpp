@@ -54,7 +54,7 @@ struct Window {
         target = QImage(view->viewport()->size(), QImage::Format_RGB32);
     }
     void Fit() {
-        view->FitZoom(-3);
+        view->Zooming().FitZoom(-3);
         QApplication::processEvents();
     }
     void Paint() { view->viewport()->render(&target); }
@@ -82,7 +82,7 @@ void RepaintAtFit(benchmark::State& state, int bits) {
 
 void RepaintAtActualSize(benchmark::State& state, int bits) {
     Window& w = WindowFor(bits);
-    w.view->SetZoom(1, 1);
+    w.view->Zooming().SetZoom(1, 1);
     w.view->horizontalScrollBar()->setValue(1000);
     w.view->verticalScrollBar()->setValue(1000);
     w.Paint();
@@ -96,7 +96,7 @@ void FloorDrawImage(benchmark::State& state, bool fit) {
     if (fit)
         w.Fit();
     else
-        w.view->SetZoom(1, 1);
+        w.view->Zooming().SetZoom(1, 1);
     const QRect shown = w.view->GetImageRect().intersected(QRect(QPoint(0, 0), w.view->ClientSize()));
     QImage prescaled(shown.size(), QImage::Format_RGB32);
     prescaled.fill(Qt::darkGray);
@@ -120,7 +120,7 @@ void CvResizeArea(benchmark::State& state) {
     Window& w = WindowFor(24);
     w.Fit();
     const QSize shown = w.view->GetImageRect().size();
-    const PackedDib& dib = *w.view->Image();
+    const PackedDib& dib = *w.view->Document().Image();
     const cv::Mat src(kHeight, kWidth, CV_8UC3, const_cast<std::uint8_t*>(dib.bits()), dib.stride());
     cv::Mat dst;
     for (auto _ : state)

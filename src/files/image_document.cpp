@@ -8,13 +8,12 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 
-ImageDocument::ImageDocument(QObject* layerWindow, std::function<void()> measurementsChanged)
-    : layers_(
-          std::make_unique<LayerSet>(layerWindow, [this, changed = std::move(measurementsChanged)](QObject*) {
-              measurementsModified_ = true;
-              if (changed)
-                  changed();
-          })) {
+ImageDocument::ImageDocument(QObject* window, std::function<void()> changed, FrameKind kind)
+    : window_(window), kind_(kind), changed_(std::move(changed)),
+      layers_(std::make_unique<LayerSet>(window, [this](QObject*) {
+          measurementsModified_ = true;
+          notifyChanged();
+      })) {
     // Opening a TFT file gives the variant of the file; until then the TFT save options decide.
     optionsTftVariant_ = settings::Get(AppProfile(), settings::kTftCompress);
 }
@@ -59,11 +58,32 @@ void ImageDocument::SetPath(const QString& path, const QString& title) {
     imageModified_ = false;
     const int slash = path.lastIndexOf(u'/');
     title_ = !title.isEmpty() ? title : slash >= 0 ? path.mid(slash + 1) : path;
+    notifyChanged();
 }
 
 void ImageDocument::SetUntitledNumber(std::uint32_t number) {
     untitledNumber_ = number;
     title_ = QString::asprintf("%04u", number);
+    notifyChanged();
+}
+
+void ImageDocument::SetImageModified(bool modified) {
+    if (imageModified_ == modified)
+        return;
+    imageModified_ = modified;
+    notifyChanged();
+}
+
+void ImageDocument::SetMeasurementsModified(bool modified) {
+    if (measurementsModified_ == modified)
+        return;
+    measurementsModified_ = modified;
+    notifyChanged();
+}
+
+void ImageDocument::notifyChanged() const {
+    if (changed_)
+        changed_();
 }
 
 void ImageDocument::SetSer(std::unique_ptr<SerFile> ser) {

@@ -5,6 +5,7 @@
 // document; the file code opens into documents and saves from them.
 
 #include "image/packed_dib.h"
+#include "platform/frame_kind.h"
 #include "sdk/imagefile/image_file_info.h"
 
 #include <QByteArray>
@@ -21,13 +22,18 @@ class SerFile;
 
 class ImageDocument {
 public:
-    // layerWindow: the window the measurement layers repaint and are found by (the view that shows
-    // the document). measurementsChanged runs after each change of the layers, once the document
-    // has marked its measurements modified.
-    ImageDocument(QObject* layerWindow, std::function<void()> measurementsChanged);
+    // window: the window that shows the document, which the measurement layers repaint and are found
+    // by. changed runs after each change of the layers (once the document has marked its measurements
+    // modified) and of the name or the unsaved state, so that the window can retitle. kind: the kind
+    // of window the document is shown in (a live window's document holds no file's image).
+    ImageDocument(QObject* window, std::function<void()> changed, FrameKind kind = FrameKind::Image);
     ~ImageDocument();
     ImageDocument(const ImageDocument&) = delete;
     ImageDocument& operator=(const ImageDocument&) = delete;
+
+    FrameKind Kind() const { return kind_; }
+    // The window showing the document; the camera side finds a live window's camera through it.
+    QObject* Window() const { return window_; }
 
     // The picture; null while there is none. The layers read it (mean intensities) and are handed
     // every new one; an empty picture counts as none.
@@ -81,9 +87,9 @@ public:
 
     // What is unsaved.
     bool ImageModified() const { return imageModified_; }
-    void SetImageModified(bool modified) { imageModified_ = modified; }
+    void SetImageModified(bool modified);
     bool MeasurementsModified() const { return measurementsModified_; }
-    void SetMeasurementsModified(bool modified) { measurementsModified_ = modified; }
+    void SetMeasurementsModified(bool modified);
     // Set on every image read from a file: its measurements then count as modified only while the
     // document holds a layer.
     bool OpenedFromFile() const { return openedFromFile_; }
@@ -91,11 +97,20 @@ public:
     // The measurements-modified flag while measurements count (never in astronomy mode).
     bool HasUnsavedMeasurements() const;
 
-    // Drops the picture, the name, the calibration and every flag; the layers, the file record and
-    // the SER file stay.
+    // The colour composite writes into the document while set; its window then refuses to close.
+    bool IsCompositeOutput() const { return compositeOutput_; }
+    void SetCompositeOutput(bool on) { compositeOutput_ = on; }
+
+    // Drops the picture, the name, the calibration and the unsaved and from-file flags; the layers,
+    // the file record, the SER file and the composite mark stay.
     void Clear();
 
 private:
+    void notifyChanged() const;
+
+    QObject* window_;
+    FrameKind kind_;
+    std::function<void()> changed_;
     std::unique_ptr<LayerSet> layers_;
     std::unique_ptr<PackedDib> image_;
     QString path_;
@@ -112,4 +127,5 @@ private:
     bool imageModified_ = false;
     bool measurementsModified_ = false;
     bool openedFromFile_ = false;
+    bool compositeOutput_ = false;
 };

@@ -7,7 +7,7 @@
 #include "image/packed_dib.h"
 #include "files/frame_metadata.h"
 #include "files/image_save.h"
-#include "files/save_roads.h"
+#include "files/save_rules.h"
 
 #include <QString>
 

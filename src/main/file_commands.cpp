@@ -61,14 +61,20 @@ void PostWithText(CMainFrame* main, int message, const QString& text) {
 
 } // namespace
 
+// A document's window, for the camera side of a live window.
+static CScopeFrame* WindowOf(const ImageDocument& document) {
+    auto* view = qobject_cast<CScopeView*>(document.Window());
+    return view ? view->Frame() : nullptr;
+}
+
 // The file commands reach live windows' cameras only through these.
 static void ConnectLiveCameraWindows(FileCommandHost& host) {
-    host.canGrabLiveFrame = [](CScopeView& view) {
-        CameraWindowController* camera = CameraWindowController::Of(view.Frame());
+    host.canGrabLiveFrame = [](ImageDocument& document) {
+        CameraWindowController* camera = CameraWindowController::Of(WindowOf(document));
         return camera && camera->CanGrabFrame();
     };
-    host.liveFrameSource = [](CScopeView& view, LiveFrameSource* source) {
-        CameraWindowController* camera = CameraWindowController::Of(view.Frame());
+    host.liveFrameSource = [](ImageDocument& document, LiveFrameSource* source) {
+        CameraWindowController* camera = CameraWindowController::Of(WindowOf(document));
         if (!camera)
             return false;
         source->captureFormat = SideBarCaptureFormat();
@@ -80,12 +86,19 @@ static void ConnectLiveCameraWindows(FileCommandHost& host) {
         };
         return true;
     };
-    host.currentCameraView = []() -> CScopeView* {
+    host.currentCameraDocument = []() -> ImageDocument* {
         CameraWindowController* camera = CameraWindowController::Current();
-        return camera ? camera->frame()->View() : nullptr;
+        CScopeView* view = camera ? camera->frame()->View() : nullptr;
+        return view ? &view->Document() : nullptr;
     };
-    host.needsCameraStill = [](const CScopeFrame& frame) { return NeedsCameraStill(frame); };
-    host.requestCameraStill = [](CScopeFrame& frame, int target) { return RequestStillImage(frame, target); };
+    host.needsCameraStill = [](const ImageDocument& document) {
+        const CScopeFrame* frame = WindowOf(document);
+        return frame && NeedsCameraStill(*frame);
+    };
+    host.requestCameraStill = [](ImageDocument& document, int target) {
+        CScopeFrame* frame = WindowOf(document);
+        return frame && RequestStillImage(*frame, target);
+    };
 }
 
 void InstallFileCommands() {

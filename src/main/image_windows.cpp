@@ -9,6 +9,7 @@
 #include "measure/model/ui/unit_dialogs.h"
 #include "measure/objects/units.h"
 #include "platform/messages.h"
+#include "view/ui/active_image_window.h"
 #include "view/ui/open_image.h"
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_frame.h"
@@ -81,7 +82,10 @@ void RegisterImageWindows() {
     });
     InstallFileCommands();
     InstallRulerServices();
-    CScopeView::SetComputeFitZoom([](CScopeView& view, int width, int height, bool cover, bool extended) {
+    // Commands on "the active image" find its document and mapping here, not through the view class.
+    static ActiveImageWindow activeImage(TheMainHost());
+    TheMainHost().Offer<ActiveDocument>(&activeImage);
+    ViewZoom::SetComputeFitZoom([](CScopeView& view, int width, int height, bool cover, bool extended) {
         CMainFrame* main = MainFrame();
         return main ? main->ComputeFitZoom(&view, width, height, cover, extended) : ZoomRatio{1, 1};
     });

@@ -51,7 +51,7 @@ public:
         auto* frame = qobject_cast<CScopeFrame*>(window);
         if (!frame || !frame->View())
             return false;
-        frame->View()->SetZoomPercent(value);
+        frame->View()->Zooming().SetZoomPercent(value);
         return true;
     }
 };

@@ -4,6 +4,7 @@
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
+#include "view/save_modified_prompt.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -111,14 +112,14 @@ void ReportSnapshot(CMainFrame& frame) {
         capture->trigger();
     for (QMdiSubWindow* w : frame.mdiArea()->subWindowList()) {
         auto* image = qobject_cast<CScopeFrame*>(w);
-        if (!image || image->Kind() != FrameKind::Image || !image->View()->Image())
+        if (!image || image->Kind() != FrameKind::Image || !image->View()->Document().Image())
             continue;
-        const PackedDib& dib = *image->View()->Image();
+        const PackedDib& dib = *image->View()->Document().Image();
         SmokeCameraRun().lines << QStringLiteral("snapshot %1x%2 %3 metadata %4")
                                       .arg(dib.header()->biWidth)
                                       .arg(dib.header()->biHeight)
                                       .arg(DistinctSamples(dib))
-                                      .arg(image->View()->FrameMetadataBytes().size());
+                                      .arg(image->View()->Document().FrameMetadataBytes().size());
     }
     if (const QString dir = qEnvironmentVariable("SCOPE_SMOKE_DIR"); !dir.isEmpty())
         frame.grab().save(QDir(dir).filePath(QStringLiteral("camera.png")));
@@ -221,6 +222,6 @@ void StartSmokeCameraRun(CMainFrame& frame) {
     SmokeCameraRun().requested = true;
     // The snapshot is an unsaved image: the run discards it at the close instead of asking.
     frame.setPromptSaveHook([] { return PromptSaveAnswer::No; });
-    CScopeView::SetSaveModifiedPrompt([](CScopeView&) { return true; });
+    SaveModifiedPrompt::Install([](ImageDocument&) { return true; });
     (new CameraTour(frame))->Start();
 }

@@ -96,7 +96,7 @@ protected:
 TEST_F(AutofocusZoneOverlayTest, ThePickedZoneIsOutlinedInRedWhileItIsShown) {
     AutofocusZoneOverlay overlay([this]() -> const CameraSession& { return session; });
     EXPECT_FALSE(overlay.HasSomethingToDraw(view)) << "no zone picked";
-    view.SetAfZone(5);
+    view.GridMarkers().SetAfZone(5);
     ASSERT_TRUE(overlay.HasSomethingToDraw(view));
     const QImage image = Painted(overlay);
     const QRgb red = qRgb(255, 0, 0);
@@ -118,11 +118,11 @@ TEST_F(AutofocusZoneOverlayTest, AClickOnANetworkCamerasPicturePicksTheZone) {
     AutofocusZoneOverlay overlay([this]() -> const CameraSession& { return session; });
     const QPoint corner = view.GetImageRect().topLeft() - view.ScrollPosition();
     ASSERT_TRUE(overlay.PickZone(view, corner + QPoint(500, 400)));
-    EXPECT_EQ(view.AfZone(), 11);
-    EXPECT_TRUE(view.AfZoneShown());
+    EXPECT_EQ(view.GridMarkers().AfZone(), 11);
+    EXPECT_TRUE(view.GridMarkers().AfZoneShown());
     PutWord(NetCameraDevice::kFlagsAt, session.networkDevice.Flags() & ~NetCameraFlag::Autofocus);
     EXPECT_FALSE(overlay.PickZone(view, corner + QPoint(10, 10))) << "a camera without autofocus";
-    EXPECT_EQ(view.AfZone(), 11);
+    EXPECT_EQ(view.GridMarkers().AfZone(), 11);
 }
 
 } // namespace

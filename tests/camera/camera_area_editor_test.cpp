@@ -90,7 +90,7 @@ TEST_F(CameraAreaEditorTest, AShownAreaIsDraggedIntoTheCameraThroughItsHandle) {
     ASSERT_TRUE(native);
     ASSERT_EQ(native->PutWhiteBalanceArea({100, 100, 300, 250}), 0);
     camera->ApplyBinning(2, true);
-    view->SetLiveZoom(1, 1, false);
+    view->Zooming().SetLiveZoom(1, 1, false);
     ASSERT_EQ(LiveGeometry().displayZoom, (ZoomRatio{1, 1}));
     ASSERT_EQ(LiveGeometry().binningDivisor, 2);
     camera->ReloadCameraAreas();
@@ -124,7 +124,7 @@ TEST_F(CameraAreaEditorTest, AShownAreaIsDraggedIntoTheCameraThroughItsHandle) {
 TEST_F(CameraAreaEditorTest, DraggingPastTheOppositeCornerTurnsTheAreaOver) {
     NativeCameraInterface* native = camera->session().camera;
     ASSERT_EQ(native->PutExposureArea({100, 100, 200, 160}), 0);
-    view->SetLiveZoom(1, 1, false);
+    view->Zooming().SetLiveZoom(1, 1, false);
     camera->ReloadCameraAreas();
     Show(CameraArea::Exposure, true);
     const AreaBox b = editor->DocumentBox(CameraArea::Exposure);
@@ -206,7 +206,7 @@ TEST_F(CameraAreaEditorTest, TheRoiGroupShowsTheRoiAreaWhileItIsDraggedAndTypedS
     auto* width = group->findChild<QPushButton*>(QStringLiteral("1572"));
     auto* height = group->findChild<QPushButton*>(QStringLiteral("1574"));
     ASSERT_TRUE(width && height);
-    view->SetLiveZoom(1, 1, false);
+    view->Zooming().SetLiveZoom(1, 1, false);
     Show(CameraArea::Roi, true);
     int changes = 0;
     QObject::connect(editor, &CameraAreaEditor::roiAreaChanged, editor, [&] { ++changes; });

@@ -405,7 +405,7 @@ TEST_F(CameraSessionTest, MagnificationChangeCalibratesTheLiveVideoAndItsScaleBa
     QMdiSubWindow* snap = c->SnapFromStream(false);
     ASSERT_NE(snap, nullptr);
     const ResolutionPair pair = c->GetLiveResolution();
-    EXPECT_DOUBLE_EQ(qobject_cast<CScopeFrame*>(snap)->View()->Calibration(),
+    EXPECT_DOUBLE_EQ(qobject_cast<CScopeFrame*>(snap)->View()->Document().Calibration(),
                      2e6 * double(pair.second) / double(pair.first));
     SetCurrentLengthUnit(0);
 }
@@ -437,7 +437,7 @@ TEST_F(CameraSessionTest, StillAtItsOwnResolutionOpensInANewWindow) {
     EXPECT_TRUE(main->action(cmd::ID_CAPTURE_IMAGE)->isEnabled());
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 2);
-    const PackedDib* still = qobject_cast<CScopeFrame*>(windows.back())->View()->Image();
+    const PackedDib* still = qobject_cast<CScopeFrame*>(windows.back())->View()->Document().Image();
     ASSERT_NE(still, nullptr);
     EXPECT_EQ(still->header()->biWidth, sw);
     EXPECT_EQ(still->header()->biHeight, sh);
@@ -449,7 +449,7 @@ TEST_F(CameraSessionTest, ASnapshotFromTheStreamTakesTheViewsSelection) {
     c->frame()->View()->SetSelection(QRectF(10, 20, 40, 30));
     QMdiSubWindow* snap = c->SnapFromStream(false);
     ASSERT_NE(snap, nullptr);
-    const PackedDib* image = qobject_cast<CScopeFrame*>(snap)->View()->Image();
+    const PackedDib* image = qobject_cast<CScopeFrame*>(snap)->View()->Document().Image();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->header()->biWidth, 40);
     EXPECT_EQ(image->header()->biHeight, 30);
@@ -469,11 +469,11 @@ TEST_F(CameraSessionTest, EachStillTargetGoesItsOwnRoad) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
     std::vector<QString> roads;
-    LiveFrameSavers().saveLiveFrameAs = [&](CScopeView&, bool still) {
+    LiveFrameSavers().saveLiveFrameAs = [&](ImageDocument&, bool still) {
         roads.push_back(QStringLiteral("saveas %1").arg(still));
         return true;
     };
-    LiveFrameSavers().quickSaveLiveFrame = [&](CScopeView&, QString* path, bool still) {
+    LiveFrameSavers().quickSaveLiveFrame = [&](ImageDocument&, QString* path, bool still) {
         roads.push_back(QStringLiteral("quick %1").arg(still));
         if (path)
             *path = QStringLiteral("/tmp/quick.tif");
@@ -537,14 +537,14 @@ TEST_F(CameraSessionTest, NetworkCameraStillsArriveThroughTheMainWindow) {
     ASSERT_TRUE(WaitFor([&] { return !c->session().stillPending; }));
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 2);
-    const PackedDib* still = qobject_cast<CScopeFrame*>(windows.back())->View()->Image();
+    const PackedDib* still = qobject_cast<CScopeFrame*>(windows.back())->View()->Document().Image();
     ASSERT_NE(still, nullptr);
     EXPECT_EQ(still->header()->biBitCount, 24);
     EXPECT_GT(still->header()->biWidth, 0);
 
     // Target 2: the quick-save road of a finished image.
     int quick = 0;
-    LiveFrameSavers().quickSaveImage = [&](CScopeView&, PackedDib& image, double, const FrameMetadata&,
+    LiveFrameSavers().quickSaveImage = [&](ImageDocument&, PackedDib& image, double, const FrameMetadata&,
                                            bool captured, QString*, bool still) {
         EXPECT_FALSE(image.empty());
         EXPECT_TRUE(captured);

@@ -226,14 +226,14 @@ TEST_F(CameraWindowTest, CaptureImageOpensTheSnapshotInANewWindow) {
     auto* snap = qobject_cast<CScopeFrame*>(windows.back());
     ASSERT_NE(snap, nullptr);
     EXPECT_EQ(snap->Kind(), FrameKind::Image);
-    const PackedDib* image = snap->View()->Image();
+    const PackedDib* image = snap->View()->Document().Image();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->header()->biXPelsPerMeter, 150);
     EXPECT_GT(DistinctSamples(*image), 8u);
-    EXPECT_TRUE(snap->View()->Captured());
-    ASSERT_EQ(snap->View()->FrameMetadataBytes().size(), qsizetype(sizeof(FrameMetadata)));
+    EXPECT_TRUE(snap->View()->Document().Captured());
+    ASSERT_EQ(snap->View()->Document().FrameMetadataBytes().size(), qsizetype(sizeof(FrameMetadata)));
     FrameMetadata m{};
-    std::memcpy(&m, snap->View()->FrameMetadataBytes().constData(), sizeof m);
+    std::memcpy(&m, snap->View()->Document().FrameMetadataBytes().constData(), sizeof m);
     EXPECT_GT(m.FrameCounter + m.TimeStamp, 0u);
     AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 0);
 }

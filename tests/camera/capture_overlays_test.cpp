@@ -89,7 +89,7 @@ protected:
     }
 
     static void AddRectangle(CScopeView& view, RECT r) {
-        LayerSet& set = view.Layers();
+        LayerSet& set = view.Document().Layers();
         CLayer* layer = set.layers().empty() ? set.AddLayer(nullptr) : set.layers().front().get();
         layer->AddShape(std::make_unique<Rect>(kRectRectangle, r));
     }
@@ -165,12 +165,12 @@ TEST_F(CaptureOverlaysTest, GridLinesAreBurntIntoTheSnapshot) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     CScopeView* live = c->frame()->View();
-    ASSERT_EQ(live->GridMode(), 2);
-    live->SetGridLines({{GridLineFlags::Vertical, 20, 0}, {0, 15, 0}});
+    ASSERT_EQ(live->GridMarkers().GridMode(), 2);
+    live->GridMarkers().SetGridLines({{GridLineFlags::Vertical, 20, 0}, {0, 15, 0}});
 
     QMdiSubWindow* snap = c->SnapFromStream(false);
     ASSERT_NE(snap, nullptr);
-    const PackedDib* image = qobject_cast<CScopeFrame*>(snap)->View()->Image();
+    const PackedDib* image = qobject_cast<CScopeFrame*>(snap)->View()->Document().Image();
     ASSERT_NE(image, nullptr);
     const std::uint32_t colour = Settings().gridColor;
     const std::array<int, 3> grid{int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF)};
@@ -246,31 +246,31 @@ TEST_F(CaptureOverlaysTest, LiveLayersFollowCalibrationAndSizeChanges) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     CScopeView* live = c->frame()->View();
-    EXPECT_EQ(live->Layers().calibration(), 0);
+    EXPECT_EQ(live->Document().Layers().calibration(), 0);
 
     Magnifications()[3] = {QStringLiteral("10x"), 2e6};
     Magnifications().SetCurrentIndex(3);
     PostScopeMessage(main.get(), msg::MSG_MAGNIFICATION_CHANGED);
-    ASSERT_TRUE(WaitFor([&] { return live->Layers().calibration() > 0; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return live->Document().Layers().calibration() > 0; }, 5000));
     const ResolutionPair pair = c->GetLiveResolution();
-    EXPECT_DOUBLE_EQ(live->Layers().calibration(), GetCalibrationScale(&pair));
+    EXPECT_DOUBLE_EQ(live->Document().Layers().calibration(), GetCalibrationScale(&pair));
 
     // A size change empties the layers and keeps them calibrated on the new size.
     AddRectangle(*live, {10, 10, 60, 40});
     ASSERT_EQ(MeasurementObjectCount(*live), 1);
     SendScopeMessage(live, CameraMsg::LiveSizeChanged, 0, 0);
     EXPECT_EQ(MeasurementObjectCount(*live), 0);
-    const RECT r = live->Layers().imageRect();
+    const RECT r = live->Document().Layers().imageRect();
     EXPECT_EQ(r.right, LiveFrameWidth());
     EXPECT_EQ(r.bottom, LiveFrameHeight());
-    EXPECT_DOUBLE_EQ(live->Layers().calibration(), GetCalibrationScale(&pair));
+    EXPECT_DOUBLE_EQ(live->Document().Layers().calibration(), GetCalibrationScale(&pair));
 }
 
 TEST_F(CaptureOverlaysTest, TheLiveZoomIsRememberedUntilTheFrameSizeChanges) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     CScopeView* live = c->frame()->View();
-    live->SetLiveZoom(1, 2, false); // 2:1
+    live->Zooming().SetLiveZoom(1, 2, false); // 2:1
     ASSERT_EQ(LiveGeometry().displayZoom, (ZoomRatio{2, 1}));
     SendScopeMessage(live, CameraMsg::LiveSizeChanged, 0, 0);
     EXPECT_EQ(LiveGeometry().displayZoom, (ZoomRatio{2, 1})) << "the remembered zoom comes back";
@@ -278,10 +278,9 @@ TEST_F(CaptureOverlaysTest, TheLiveZoomIsRememberedUntilTheFrameSizeChanges) {
     int w = 0, h = 0;
     ASSERT_TRUE(vcore_video_size(c->session().capture, &w, &h));
     SendScopeMessage(live, CameraMsg::LiveSizeChanged, w, h);
-    const ZoomRatio fit =
-        CScopeView::ComputeFitZoom(*live, LiveFrameWidth(), LiveFrameHeight(), false, false);
+    const ZoomRatio fit = ViewZoom::ComputeFitZoom(*live, LiveFrameWidth(), LiveFrameHeight(), false, false);
     EXPECT_EQ(LiveGeometry().displayZoom, ClampZoom(fit)) << "a new size fits the window";
-    EXPECT_EQ(live->RememberedLiveZoom(), ClampZoom(fit));
+    EXPECT_EQ(live->Zooming().RememberedLiveZoom(), ClampZoom(fit));
 }
 
 TEST_F(CaptureOverlaysTest, SnapshotHotKeyAndCaptureImageGrabTheVideoFileFrame) {
@@ -325,7 +324,7 @@ TEST_F(CaptureOverlaysTest, SnapshotHotKeyAndCaptureImageGrabTheVideoFileFrame) 
     ASSERT_EQ(snapshots(), 2);
 
     const PackedDib* image =
-        qobject_cast<CScopeFrame*>(main->mdiArea()->subWindowList().back())->View()->Image();
+        qobject_cast<CScopeFrame*>(main->mdiArea()->subWindowList().back())->View()->Document().Image();
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->width(), decoded.cols);
     ASSERT_EQ(image->height(), decoded.rows);

@@ -75,15 +75,15 @@ TEST_F(DocumentOpenTest, ASerWindowStepsThroughTheFileItsDocumentKeepsOpen) {
     CScopeView& view = *frame.View();
     const SerFile* ser = view.Document().Ser();
     ASSERT_NE(ser, nullptr);
-    ASSERT_NE(view.Image(), nullptr);
+    ASSERT_NE(view.Document().Image(), nullptr);
     ASSERT_NE(frame.PlaybackSlider(), nullptr);
     EXPECT_EQ(frame.PlaybackSlider()->maximum(), 3);
     EXPECT_EQ(ser->Index(), 0);
 
-    StepSerFrame(view, 1);
+    StepSerFrame(frame, 1);
     EXPECT_EQ(ser->Index(), 1);
     EXPECT_EQ(frame.PlaybackSlider()->value(), 2);
-    ASSERT_NE(view.Image(), nullptr);
+    ASSERT_NE(view.Document().Image(), nullptr);
     // The slider picks frames too (1-based).
     frame.PlaybackSlider()->setValue(3);
     EXPECT_EQ(ser->Index(), 2);

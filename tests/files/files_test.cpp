@@ -521,11 +521,11 @@ TEST(Drops, OnlySupportedFilesOpen) {
 
 } // namespace
 
-#include "files/save_roads.h"
+#include "files/save_rules.h"
 
 namespace {
 
-TEST(SaveRoads, SaveInPlaceAndCommandState) {
+TEST(SaveRules, SaveInPlaceAndCommandState) {
     QuickSaveView v;
     v.hasFile = true;
     v.path = QStringLiteral("/x/a.bmp");
@@ -548,7 +548,7 @@ TEST(SaveRoads, SaveInPlaceAndCommandState) {
     EXPECT_EQ(r.RecordBuilt, 1);
 }
 
-TEST(SaveRoads, ExitPromptQuestions) {
+TEST(SaveRules, ExitPromptQuestions) {
     ExitSaveView v;
     v.measurementsModified = true;
     EXPECT_TRUE(NeedsSavingAtExit(v, false));
@@ -562,7 +562,7 @@ TEST(SaveRoads, ExitPromptQuestions) {
     EXPECT_STREQ(ExitQuestionKey(v, true), "ids_saveimage");
 }
 
-TEST(SaveRoads, ReminderListsFormatsThatKeepMeasurements) {
+TEST(SaveRules, ReminderListsFormatsThatKeepMeasurements) {
     const QString small = MeasurementReminderText(QStringLiteral("T"), 100);
     EXPECT_TRUE(small.contains(QStringLiteral("JPEG (*.jpg;*.jpeg;*.jpe;*.jfif)")));
     EXPECT_TRUE(small.endsWith(QStringLiteral("TFT (*.tft)")));
@@ -601,7 +601,7 @@ TEST_F(FilesTest, QuickSaveImageWritesIntoTheQuickSaveFolder) {
     EXPECT_TRUE(QuickSaveImageFile(env, q, false).cancelled);
 }
 
-TEST(SaveRoads, SaveAsLoopReselectsAndStops) {
+TEST(SaveRules, SaveAsLoopReselectsAndStops) {
     int shown = 0;
     int writes = 0;
     QString chosen;

@@ -17,6 +17,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -85,6 +86,33 @@ TEST_F(ImageDocumentTest, PathNamesTheDocumentAndTheImageThenCountsAsSaved) {
         EXPECT_FALSE(document.ImageModified());
     }
     EXPECT_EQ(document.UntitledNumber(), 7u);
+}
+
+TEST_F(ImageDocumentTest, EachChangeOfNameOrUnsavedStateReachesTheWindowOnce) {
+    // The window retitles on each report; a repeated value is no change.
+    struct Step {
+        const char* what;
+        std::function<void(ImageDocument&)> change;
+        int reports;
+    };
+    const Step steps[] = {
+        {"image modified", [](ImageDocument& d) { d.SetImageModified(true); }, 1},
+        {"again", [](ImageDocument& d) { d.SetImageModified(true); }, 0},
+        {"named by a path", [](ImageDocument& d) { d.SetPath(QStringLiteral("/data/a.tif")); }, 1},
+        {"measurements modified", [](ImageDocument& d) { d.SetMeasurementsModified(true); }, 1},
+        {"again", [](ImageDocument& d) { d.SetMeasurementsModified(true); }, 0},
+        {"measurements saved", [](ImageDocument& d) { d.SetMeasurementsModified(false); }, 1},
+        {"untitled number", [](ImageDocument& d) { d.SetUntitledNumber(3); }, 1},
+        {"calibration", [](ImageDocument& d) { d.SetCalibration(2e5); }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = changes;
+        step.change(document);
+        EXPECT_EQ(changes - before, step.reports);
+    }
+    EXPECT_EQ(document.Kind(), FrameKind::Image);
+    EXPECT_EQ(document.Window(), &window);
 }
 
 TEST_F(ImageDocumentTest, LayersReadThePictureShownAndLetGoOfIt) {

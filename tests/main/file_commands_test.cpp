@@ -2,6 +2,7 @@
 // window, the file code, and files read back by OpenCV.
 
 #include "config/app_identity.h"
+#include "files/active_document.h"
 #include "files/fits_file.h"
 #include "files/ser_file.h"
 #include "files/tft_file.h"
@@ -10,6 +11,7 @@
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/close_windows.h"
+#include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
@@ -105,14 +107,41 @@ protected:
     QTemporaryDir dir_;
 };
 
+TEST_F(FileCommandsTest, TheActiveDocumentServiceFollowsTheActiveWindowAndMapsAsItsViewDoes) {
+    ActiveDocument* active = TheMainHost().Find<ActiveDocument>();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->Document(), nullptr);
+    EXPECT_TRUE(active->Mapping().pictureSize.isEmpty());
+    CScopeView* first = OpenOne(WriteTiff(QStringLiteral("first.tif"), TestPicture(64, 48)));
+    CScopeView* second = OpenOne(WriteTiff(QStringLiteral("second.tif"), TestPicture(80, 60)));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(active->Document(), &second->Document());
+    main().mdiArea()->setActiveSubWindow(first->Frame());
+    EXPECT_EQ(active->Document(), &first->Document());
+
+    first->Zooming().SetZoom(2, 1);
+    const DocumentMapping mapping = active->Mapping();
+    EXPECT_EQ(mapping.pictureSize, QSize(64, 48));
+    EXPECT_EQ(double(mapping.zoomNum) / mapping.zoomDen, 2.0);
+    for (const QPoint image : {QPoint(0, 0), QPoint(10, 7), QPoint(63, 47)}) {
+        const QPoint window = mapping.ImageToWindow(image);
+        QPoint viewsOwn = window;
+        ASSERT_TRUE(first->ClientToImagePoint(viewsOwn));
+        EXPECT_EQ(viewsOwn, image);
+        EXPECT_EQ(mapping.WindowToImage(window), image);
+        EXPECT_TRUE(mapping.ContainsImagePoint(image));
+    }
+    EXPECT_FALSE(mapping.ContainsImagePoint(QPoint(64, 0)));
+}
+
 TEST_F(FileCommandsTest, OpenReadsAFileWrittenByOpenCvIntoANewWindow) {
     const cv::Mat picture = TestPicture(37, 21);
     const QString tiff = WriteTiff(QStringLiteral("sample.tif"), picture);
     CScopeView* view = OpenOne(tiff);
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture));
-    EXPECT_EQ(view->FilePath(), tiff);
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture));
+    EXPECT_EQ(view->Document().Path(), tiff);
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("sample.tif"));
 
     // The same file again activates its window; an empty choice or Cancel opens nothing.
@@ -159,14 +188,14 @@ TEST_F(FileCommandsTest, SaveAsPngWritesWhatOpenCvReadsAndTheWindowTakesThePath)
     Run(cmd::ID_FILE_SAVE_AS);
     const cv::Mat back = cv::imread(answers().saveAsPath.toStdString(), cv::IMREAD_UNCHANGED);
     EXPECT_TRUE(SameImage(back, picture));
-    EXPECT_EQ(view->FilePath(), answers().saveAsPath);
+    EXPECT_EQ(view->Document().Path(), answers().saveAsPath);
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("out.png"));
     EXPECT_TRUE(answers().warnings.empty());
 
     // Cancel writes nothing and keeps the path.
     answers().saveAsPath.clear();
     Run(cmd::ID_FILE_SAVE_AS);
-    EXPECT_EQ(view->FilePath(), dir_.filePath(QStringLiteral("out.png")));
+    EXPECT_EQ(view->Document().Path(), dir_.filePath(QStringLiteral("out.png")));
 }
 
 // The real Save As dialog: a user picks PNG and an existing name, says No to replacing it, then Yes.
@@ -205,14 +234,14 @@ TEST_F(FileCommandsTest, SaveAsDialogAsksBeforeReplacingAnExistingFile) {
     Run(cmd::ID_FILE_SAVE_AS);
     EXPECT_EQ(replaceQuestions, 1);
     EXPECT_EQ(cv::imread(target.toStdString()).cols, 4); // kept
-    EXPECT_NE(view->FilePath(), target);
+    EXPECT_NE(view->Document().Path(), target);
 
     replace = true;
     QTimer::singleShot(0, &polling, user);
     Run(cmd::ID_FILE_SAVE_AS);
     EXPECT_EQ(replaceQuestions, 2);
     EXPECT_TRUE(SameImage(cv::imread(target.toStdString(), cv::IMREAD_UNCHANGED), picture));
-    EXPECT_EQ(view->FilePath(), target);
+    EXPECT_EQ(view->Document().Path(), target);
 }
 
 TEST_F(FileCommandsTest, FailedSaveAsNamesThePathAndKeepsTheWindowsFile) {
@@ -222,7 +251,7 @@ TEST_F(FileCommandsTest, FailedSaveAsNamesThePathAndKeepsTheWindowsFile) {
     Run(cmd::ID_FILE_SAVE_AS);
     ASSERT_EQ(answers().warnings.size(), 1u);
     EXPECT_TRUE(answers().warnings[0].contains(answers().saveAsPath));
-    EXPECT_EQ(view->FilePath(), dir_.filePath(QStringLiteral("keep.tif")));
+    EXPECT_EQ(view->Document().Path(), dir_.filePath(QStringLiteral("keep.tif")));
 }
 
 TEST_F(FileCommandsTest, SaveRewritesTheWindowsOwnFileAndClearsTheModifiedSign) {
@@ -235,7 +264,7 @@ TEST_F(FileCommandsTest, SaveRewritesTheWindowsOwnFileAndClearsTheModifiedSign) 
     ASSERT_TRUE(QFile::remove(png));
     Run(cmd::ID_FILE_SAVE);
     EXPECT_FALSE(QFileInfo::exists(png));
-    auto changed = std::make_unique<PackedDib>(view->Image()->Clone());
+    auto changed = std::make_unique<PackedDib>(view->Document().Image()->Clone());
     changed->topRow(0)[0] = 1;
     changed->topRow(0)[1] = 2;
     changed->topRow(0)[2] = 3;
@@ -270,7 +299,7 @@ TEST_F(FileCommandsTest, QuickSaveOfAnUntitledImageUsesTheAutomaticNameInTheQuic
     const QStringList files = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     const QString saved = QDir(folder).filePath(files[0]);
-    EXPECT_EQ(frame->View()->FilePath(), saved);
+    EXPECT_EQ(frame->View()->Document().Path(), saved);
     EXPECT_TRUE(SameImage(cv::imread(saved.toStdString(), cv::IMREAD_UNCHANGED), picture));
     EXPECT_FALSE(frame->View()->Flags() & ViewFlags::ImageModified);
 
@@ -292,14 +321,14 @@ TEST_F(FileCommandsTest, QuickSaveRenameStepNamesTheFileAndCancelWritesNothing) 
     answers().rename.reset(); // Cancel
     Run(cmd::ID_FILE_QUICK_SAVE);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
-    EXPECT_TRUE(frame->View()->FilePath().isEmpty());
+    EXPECT_TRUE(frame->View()->Document().Path().isEmpty());
 
     answers().rename = QStringLiteral("sub/plate: 7");
     Run(cmd::ID_FILE_QUICK_SAVE);
     const QStringList files = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0].startsWith(QStringLiteral("subplate 7."))) << files[0].toStdString();
-    EXPECT_EQ(frame->View()->FilePath(), QDir(folder).filePath(files[0]));
+    EXPECT_EQ(frame->View()->Document().Path(), QDir(folder).filePath(files[0]));
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("sub")}, QDir::Dirs).isEmpty()); // no subfolder made
 }
 
@@ -310,7 +339,7 @@ TEST_F(FileCommandsTest, SaveAsTftGoesThroughTheOwnWriterAndReadsBack) {
     answers().saveAsPath = dir_.filePath(QStringLiteral("own.tft"));
     Run(cmd::ID_FILE_SAVE_AS);
     EXPECT_TRUE(answers().warnings.empty());
-    EXPECT_EQ(view->FilePath(), answers().saveAsPath);
+    EXPECT_EQ(view->Document().Path(), answers().saveAsPath);
     const TftLoadResult back = LoadTftFile(std::filesystem::path(answers().saveAsPath.toStdString()), false);
     ASSERT_TRUE(back.image);
     EXPECT_TRUE(SameImage(MatOf(back.image), picture));
@@ -342,7 +371,7 @@ TEST_F(SerCommandsTest, ARecordingCutShortOpensWithItsWholeFramesAndSaysSo) {
     EXPECT_EQ(view->Frame()->PlaybackSlider()->maximum(), 3);
     for (int i = 0; i < 3; ++i)
         Run(cmd::ID_NEXT_FRAME); // the last one stays on the last whole frame
-    EXPECT_EQ(TopLeftGrey(*view->Image()), 30);
+    EXPECT_EQ(TopLeftGrey(*view->Document().Image()), 30);
     EXPECT_EQ(answers().informs.size(), 1u);
 }
 
@@ -364,8 +393,8 @@ TEST_F(SerCommandsTest, SerWindowStepsAndDeletesFramesWithTheCounter) {
     CScopeView* view = OpenOne(ser);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->Kind(), FrameKind::Ser);
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_EQ(TopLeftGrey(*view->Image()), 10);
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_EQ(TopLeftGrey(*view->Document().Image()), 10);
     CMFCStatusBarMoreClick* bar = main().statusBarEx();
     auto counter = [bar] {
         const int pane = bar->PaneIndex(159);
@@ -374,18 +403,18 @@ TEST_F(SerCommandsTest, SerWindowStepsAndDeletesFramesWithTheCounter) {
     EXPECT_EQ(counter(), QStringLiteral("1 / 3"));
 
     Run(cmd::ID_NEXT_FRAME);
-    EXPECT_EQ(TopLeftGrey(*view->Image()), 20);
+    EXPECT_EQ(TopLeftGrey(*view->Document().Image()), 20);
     EXPECT_EQ(counter(), QStringLiteral("2 / 3"));
     EXPECT_EQ(view->Frame()->PlaybackSlider()->value(), 2);
     Run(cmd::ID_PREVIOUS_FRAME);
-    EXPECT_EQ(TopLeftGrey(*view->Image()), 10);
+    EXPECT_EQ(TopLeftGrey(*view->Document().Image()), 10);
     Run(cmd::ID_PREVIOUS_FRAME); // stays on the first frame
     EXPECT_EQ(counter(), QStringLiteral("1 / 3"));
 
     // The slider picks a frame too.
     view->Frame()->PlaybackSlider()->setValue(3);
     Pump();
-    EXPECT_EQ(TopLeftGrey(*view->Image()), 30);
+    EXPECT_EQ(TopLeftGrey(*view->Document().Image()), 30);
 
     // Delete asks; No keeps the file.
     Run(cmd::ID_PREVIOUS_FRAME);
@@ -395,11 +424,11 @@ TEST_F(SerCommandsTest, SerWindowStepsAndDeletesFramesWithTheCounter) {
     answers().answer = 1;
     Run(cmd::ID_EDIT_DELETE); // frame 1 (value 20) goes; the following frame shows in its place
     EXPECT_EQ(QFileInfo(ser).size(), 178 + 2 * 16 * 12);
-    EXPECT_EQ(TopLeftGrey(*view->Image()), 30);
+    EXPECT_EQ(TopLeftGrey(*view->Document().Image()), 30);
     EXPECT_EQ(counter(), QStringLiteral("2 / 2"));
     EXPECT_EQ(view->Frame()->PlaybackSlider()->maximum(), 2);
     Run(cmd::ID_PREVIOUS_FRAME);
-    EXPECT_EQ(TopLeftGrey(*view->Image()), 10);
+    EXPECT_EQ(TopLeftGrey(*view->Document().Image()), 10);
     Run(cmd::ID_EDIT_DELETE);
     Run(cmd::ID_EDIT_DELETE); // the last remaining frame is kept
     EXPECT_EQ(QFileInfo(ser).size(), 178 + 16 * 12);
@@ -413,7 +442,7 @@ TEST_F(FileCommandsTest, ClosingAModifiedWindowAsksAndCancelKeepsIt) {
     ASSERT_TRUE(cv::imwrite(png.toStdString(), TestPicture(6, 6)));
     CScopeView* view = OpenOne(png);
     ASSERT_NE(view, nullptr);
-    auto changed = std::make_unique<PackedDib>(view->Image()->Clone());
+    auto changed = std::make_unique<PackedDib>(view->Document().Image()->Clone());
     changed->topRow(0)[0] = 200;
     view->SetImage(std::move(changed));
     CScopeFrame* frame = view->Frame();
@@ -440,15 +469,15 @@ TEST_F(SerCommandsTest, SerFromAnIndependentWriterStepsThroughItsFrames) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser"), copy));
     CScopeView* view = OpenOne(copy);
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->Image(), nullptr);
-    const PackedDib first = view->Image()->Clone();
+    ASSERT_NE(view->Document().Image(), nullptr);
+    const PackedDib first = view->Document().Image()->Clone();
     Run(cmd::ID_NEXT_FRAME);
     Run(cmd::ID_NEXT_FRAME);
     Run(cmd::ID_NEXT_FRAME);
     EXPECT_EQ(view->Frame()->PlaybackSlider()->value(), 3);
     EXPECT_EQ(view->Frame()->PlaybackSlider()->maximum(), 3);
-    EXPECT_EQ(view->Image()->width(), first.width());
-    EXPECT_EQ(view->Image()->height(), 12);
+    EXPECT_EQ(view->Document().Image()->width(), first.width());
+    EXPECT_EQ(view->Document().Image()->height(), 12);
     Run(cmd::ID_PREVIOUS_FRAME);
     EXPECT_EQ(view->Frame()->PlaybackSlider()->value(), 2);
 }

@@ -27,6 +27,7 @@
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
 #include "view/live_geometry.h"
+#include "view/save_modified_prompt.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -121,7 +122,7 @@ protected:
 TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetadata) {
     CScopeView* live = OpenCamera();
     ASSERT_NE(live, nullptr);
-    ASSERT_TRUE(live->CanQuickSave());
+    ASSERT_TRUE(CanQuickSave(DescribeDocument(live->Document()), false));
     // Ctrl+Q, as the menu entry and its shortcut reach the program.
     QAction* quickSave = main().action(cmd::ID_FILE_QUICK_SAVE);
     ASSERT_NE(quickSave, nullptr);
@@ -130,12 +131,13 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
     Pump();
     ASSERT_TRUE(answers().warnings.empty()) << answers().warnings[0].toStdString();
 
-    const QString expected = Quick(
-        QStringLiteral("live-%1.tif").arg(std::max(live->UntitledNumber(), 1u), 4, 10, QLatin1Char('0')));
+    const QString expected =
+        Quick(QStringLiteral("live-%1.tif")
+                  .arg(std::max(live->Document().UntitledNumber(), 1u), 4, 10, QLatin1Char('0')));
     const QStringList files = QDir(Quick(QString())).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1) << RunCapture("find '" + dir_.path().toStdString() + "'");
     EXPECT_EQ(Quick(files[0]), expected);
-    EXPECT_TRUE(live->FilePath().isEmpty()) << "the live window keeps no file";
+    EXPECT_TRUE(live->Document().Path().isEmpty()) << "the live window keeps no file";
     EXPECT_EQ(answers().renames, 0) << "the rename step is off by default";
 
     const cv::Mat back = cv::imread(expected.toStdString(), cv::IMREAD_UNCHANGED);
@@ -196,7 +198,7 @@ TEST_F(LiveSaveCommandsTest, ExitWithALiveCameraAndImageWindowsStopsTheSourceAnd
 
     // The snapshots are unsaved: the close discards them instead of asking.
     main().setPromptSaveHook([] { return PromptSaveAnswer::No; });
-    CScopeView::SetSaveModifiedPrompt([](CScopeView&) { return true; });
+    SaveModifiedPrompt::Install([](ImageDocument&) { return true; });
     const QSize frameSize(LiveFrameWidth(), LiveFrameHeight());
     QElapsedTimer timer;
     timer.start();
@@ -207,7 +209,7 @@ TEST_F(LiveSaveCommandsTest, ExitWithALiveCameraAndImageWindowsStopsTheSourceAnd
                 frameSize.height(), static_cast<long long>(closeMs));
     EXPECT_TRUE(main().mdiArea()->subWindowList().empty());
     EXPECT_EQ(main().currentVideoFrame(), nullptr) << "the camera window is gone and its source stopped";
-    CScopeView::SetSaveModifiedPrompt(nullptr);
+    SaveModifiedPrompt::Install(nullptr);
     vcore_set_simulated_sensor_divisor(CameraBench::kSmallSensors);
 }
 
@@ -237,7 +239,7 @@ TEST_F(LiveSaveCommandsTest, SaveAsOfTheLiveWindowWritesWhereTheDialogSays) {
     ImageFileInfo info{};
     ASSERT_TRUE(Fotrix_Open(answers().saveAsPath.toStdString(), &info));
     EXPECT_EQ(InfoText(info.CameraModel), "Simulated Microscope Camera");
-    EXPECT_TRUE(live->FilePath().isEmpty());
+    EXPECT_TRUE(live->Document().Path().isEmpty());
 
     // FITS through the same road carries the frame's metadata as keywords.
     answers().saveAsPath = dir_.filePath(QStringLiteral("frame.fits"));
@@ -365,7 +367,8 @@ TEST_P(RawLiveFramesTest, RawFramesReadBackAsTheCaptureLibraryHoldsThem) {
             ++answers().renames;
             return true;
         };
-        const LiveSaveOutcome out = QuickSaveLiveFrame(MakeSaveEnvironment(*live), source, request, astro);
+        const LiveSaveOutcome out =
+            QuickSaveLiveFrame(MakeSaveEnvironment(live->Document()), source, request, astro);
         ASSERT_TRUE(out.written);
         EXPECT_EQ(answers().renames, 0);
         EXPECT_TRUE(out.path.endsWith(astro ? QStringLiteral(".fit") : QStringLiteral(".dng")))

@@ -68,10 +68,10 @@ TEST_F(MainWindowCommandsTest, TypedZoomZoomsTheActiveImageView) {
     ASSERT_NE(zoom, nullptr);
     zoom->lineEdit()->setText(QStringLiteral(" 150 % "));
     QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(view->Zoom().num * 100, 150 * view->Zoom().den);
+    EXPECT_EQ(view->Zooming().Zoom().num * 100, 150 * view->Zooming().Zoom().den);
     zoom->lineEdit()->setText(QStringLiteral("150x"));
     QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(view->Zoom().num * 100, 150 * view->Zoom().den);
+    EXPECT_EQ(view->Zooming().Zoom().num * 100, 150 * view->Zooming().Zoom().den);
 }
 
 TEST_F(MainWindowCommandsTest, HandedImagesOpenAndEmptyOnesDoNot) {
@@ -82,8 +82,8 @@ TEST_F(MainWindowCommandsTest, HandedImagesOpenAndEmptyOnesDoNot) {
     Pump();
     ASSERT_EQ(Frames().size(), 2u);
     for (CScopeFrame* f : Frames())
-        EXPECT_TRUE(SameImage(MatOf(*f->View()->Image()), MatOf(image)));
-    EXPECT_TRUE(Frames()[1]->View()->Captured());
+        EXPECT_TRUE(SameImage(MatOf(*f->View()->Document().Image()), MatOf(image)));
+    EXPECT_TRUE(Frames()[1]->View()->Document().Captured());
 }
 
 TEST_F(MainWindowCommandsTest, CompositeOutputToAClosedWindowOpensANewOne) {
@@ -99,14 +99,14 @@ TEST_F(MainWindowCommandsTest, CompositeOutputToAClosedWindowOpensANewOne) {
     EXPECT_EQ(record.window, view);
     EXPECT_EQ(record.answer, 0);
     EXPECT_TRUE(view->property("compositeOutput").toBool());
-    EXPECT_DOUBLE_EQ(view->Calibration(), 2000);
+    EXPECT_DOUBLE_EQ(view->Document().Calibration(), 2000);
 
     // The same window takes the next result in place.
     PackedDib next = RandomDib(32, 20, 24, 4);
     record.image = &next;
     SendScopeMessage(&main(), msg::MSG_COMPOSITE_OUTPUT, reinterpret_cast<std::intptr_t>(&record), 0);
     ASSERT_EQ(Frames().size(), 1u);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), MatOf(next)));
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), MatOf(next)));
 
     SendScopeMessage(&main(), msg::MSG_COMPOSITE_OUTPUT, reinterpret_cast<std::intptr_t>(&record), 1);
     EXPECT_FALSE(view->property("compositeOutput").toBool());

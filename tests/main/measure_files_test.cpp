@@ -189,16 +189,16 @@ TEST_F(MeasureFilesTest, OpeningATiffWithEmbeddedLayersShowsTheShapesOverThePict
                                          LayersImage(kCalibration, AddLineAndRect));
     CScopeView* view = OpenOne(tiff);
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_EQ(view->Layers().CountShapes(), 2);
-    EXPECT_DOUBLE_EQ(view->Calibration(), kCalibration);
-    EXPECT_DOUBLE_EQ(view->Layers().calibration(), kCalibration);
-    EXPECT_EQ(ActiveLayerSet(), &view->Layers());
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_EQ(view->Document().Layers().CountShapes(), 2);
+    EXPECT_DOUBLE_EQ(view->Document().Calibration(), kCalibration);
+    EXPECT_DOUBLE_EQ(view->Document().Layers().calibration(), kCalibration);
+    EXPECT_EQ(ActiveLayerSet(), &view->Document().Layers());
     EXPECT_TRUE(errors_.empty());
-    EXPECT_FALSE(view->IsMeasurementModified()); // just read, nothing changed
+    EXPECT_FALSE(view->Document().HasUnsavedMeasurements()); // just read, nothing changed
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("layers.tif"));
 
-    view->SetZoom(1, 1);
+    view->Zooming().SetZoom(1, 1);
     Pump();
     const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint origin = view->GetImageRect().topLeft() - view->ScrollPosition();
@@ -212,7 +212,7 @@ TEST_F(MeasureFilesTest, OpeningATiffWithEmbeddedLayersShowsTheShapesOverThePict
     EXPECT_EQ(shot.pixel(origin + QPoint(100, 40)), grey);
 
     // At half size the shapes follow the zoom.
-    view->SetZoom(1, 2);
+    view->Zooming().SetZoom(1, 2);
     Pump();
     const QImage half = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint o2 = view->GetImageRect().topLeft() - view->ScrollPosition();
@@ -225,7 +225,7 @@ TEST_F(MeasureFilesTest, SaveAsTiffAndEachTftVariantKeepsShapesAndCalibrationByt
                                          LayersImage(kCalibration, AddLineAndRect));
     CScopeView* view = OpenOne(tiff);
     ASSERT_NE(view, nullptr);
-    const std::vector<std::uint8_t> before = Serialized(view->Layers());
+    const std::vector<std::uint8_t> before = Serialized(view->Document().Layers());
     ASSERT_GT(before.size(), 36u);
 
     struct Case {
@@ -237,13 +237,13 @@ TEST_F(MeasureFilesTest, SaveAsTiffAndEachTftVariantKeepsShapesAndCalibrationByt
         SCOPED_TRACE(c.name);
         tftVariant_ = c.tftVariant;
         const QString path = SaveAs(view, QString::fromLatin1(c.name));
-        EXPECT_EQ(view->FilePath(), path);
+        EXPECT_EQ(view->Document().Path(), path);
         EXPECT_TRUE(answers().warnings.empty());
         view = Reopen(path);
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(Serialized(view->Layers()), before);
-        EXPECT_DOUBLE_EQ(view->Calibration(), kCalibration);
-        EXPECT_FALSE(view->IsMeasurementModified());
+        EXPECT_EQ(Serialized(view->Document().Layers()), before);
+        EXPECT_DOUBLE_EQ(view->Document().Calibration(), kCalibration);
+        EXPECT_FALSE(view->Document().HasUnsavedMeasurements());
     }
     EXPECT_TRUE(errors_.empty());
 }
@@ -255,30 +255,30 @@ TEST_F(MeasureFilesTest, JpegKeeps65000BytesOfLayersButNot65001) {
         const QString source = WriteWithLayers(QStringLiteral("big.png"), GreyPicture(64, 48, 120), {});
         CScopeView* view = Reopen(source);
         ASSERT_NE(view, nullptr);
-        FillToSize(view->Layers(), size);
-        ASSERT_EQ(view->GetMeasurementDataSize(), size);
-        EXPECT_TRUE(view->IsMeasurementModified());
+        FillToSize(view->Document().Layers(), size);
+        ASSERT_EQ(view->Document().MeasurementDataSize(), size);
+        EXPECT_TRUE(view->Document().HasUnsavedMeasurements());
         EXPECT_TRUE(view->Frame()->windowTitle().endsWith(QLatin1Char('*')));
-        const std::vector<std::uint8_t> layers = Serialized(view->Layers());
+        const std::vector<std::uint8_t> layers = Serialized(view->Document().Layers());
 
         const QString jpeg = SaveAs(view, QStringLiteral("big%1.jpg").arg(size));
         const bool kept = size <= 65000;
         // Written either way; the measurements stay unsaved when the file could not take them.
-        EXPECT_EQ(view->FilePath(), jpeg);
-        EXPECT_EQ(view->IsMeasurementModified(), !kept);
+        EXPECT_EQ(view->Document().Path(), jpeg);
+        EXPECT_EQ(view->Document().HasUnsavedMeasurements(), !kept);
         view = Reopen(jpeg);
         ASSERT_NE(view, nullptr);
         if (kept)
-            EXPECT_EQ(Serialized(view->Layers()), layers);
+            EXPECT_EQ(Serialized(view->Document().Layers()), layers);
         else
-            EXPECT_TRUE(view->Layers().layers().empty());
+            EXPECT_TRUE(view->Document().Layers().layers().empty());
 
         // The same layers always fit in a PNG.
         const QString png =
             WriteWithLayers(QStringLiteral("fits%1.png").arg(size), GreyPicture(8, 8, 1), layers);
         view = Reopen(png);
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(Serialized(view->Layers()), layers);
+        EXPECT_EQ(Serialized(view->Document().Layers()), layers);
     }
     EXPECT_TRUE(errors_.empty());
 }
@@ -302,11 +302,11 @@ TEST_F(MeasureFilesTest, DamagedEmbeddedLayersOpenThePictureWithAnEmptySetAndOne
         CScopeView* view =
             Reopen(WriteWithLayers(QString::fromLatin1(c.name), GreyPicture(32, 24, 70), c.bytes));
         ASSERT_NE(view, nullptr);
-        ASSERT_NE(view->Image(), nullptr);
-        EXPECT_TRUE(view->Layers().layers().empty());
-        EXPECT_EQ(view->Layers().CountShapes(), 0);
-        EXPECT_DOUBLE_EQ(view->Calibration(), 0);
-        EXPECT_EQ(view->GetMeasurementDataSize(), 0u);
+        ASSERT_NE(view->Document().Image(), nullptr);
+        EXPECT_TRUE(view->Document().Layers().layers().empty());
+        EXPECT_EQ(view->Document().Layers().CountShapes(), 0);
+        EXPECT_DOUBLE_EQ(view->Document().Calibration(), 0);
+        EXPECT_EQ(view->Document().MeasurementDataSize(), 0u);
         ASSERT_EQ(errors_.size(), 1u);
         EXPECT_EQ(errors_[0], c.error);
         EXPECT_TRUE(answers().warnings.empty());
@@ -318,25 +318,25 @@ TEST_F(MeasureFilesTest, SaveWritesAddedLayersAndClearsTheModifiedSign) {
     const QString tiff = WriteWithLayers(QStringLiteral("plain.tif"), GreyPicture(40, 30, 10), {});
     CScopeView* view = OpenOne(tiff);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->GetMeasurementDataSize(), 0u);
+    EXPECT_EQ(view->Document().MeasurementDataSize(), 0u);
 
     // Opened from a file: a modified flag without any layer does not count.
-    view->OnMeasurementsModified();
-    EXPECT_FALSE(view->IsMeasurementModified());
+    view->Document().SetMeasurementsModified(true);
+    EXPECT_FALSE(view->Document().HasUnsavedMeasurements());
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("plain.tif"));
 
-    AddLineAndRect(*view->Layers().AddLayer(nullptr));
-    EXPECT_TRUE(view->IsMeasurementModified());
+    AddLineAndRect(*view->Document().Layers().AddLayer(nullptr));
+    EXPECT_TRUE(view->Document().HasUnsavedMeasurements());
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("plain.tif*"));
     EXPECT_EQ(view->Frame()->LayerCount(), 1); // what the main window's close checks read
-    const std::vector<std::uint8_t> layers = Serialized(view->Layers());
+    const std::vector<std::uint8_t> layers = Serialized(view->Document().Layers());
 
     Run(cmd::ID_FILE_SAVE);
-    EXPECT_FALSE(view->IsMeasurementModified());
+    EXPECT_FALSE(view->Document().HasUnsavedMeasurements());
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("plain.tif"));
     view = Reopen(tiff);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(Serialized(view->Layers()), layers);
+    EXPECT_EQ(Serialized(view->Document().Layers()), layers);
     EXPECT_EQ(answers().questions, 0);
 }
 
@@ -344,7 +344,7 @@ TEST_F(MeasureFilesTest, ClosingAsksOnlyWhenTheMeasurementsCount) {
     const QString tiff = WriteWithLayers(QStringLiteral("ask.tif"), GreyPicture(40, 30, 10), {});
     CScopeView* view = OpenOne(tiff);
     ASSERT_NE(view, nullptr);
-    view->OnMeasurementsModified(); // no layer: nothing to ask about
+    view->Document().SetMeasurementsModified(true); // no layer: nothing to ask about
     view->Frame()->close();
     Pump();
     EXPECT_TRUE(Frames().empty());
@@ -352,7 +352,7 @@ TEST_F(MeasureFilesTest, ClosingAsksOnlyWhenTheMeasurementsCount) {
 
     view = OpenOne(tiff);
     ASSERT_NE(view, nullptr);
-    view->Layers().AddLayer(nullptr); // an empty layer counts
+    view->Document().Layers().AddLayer(nullptr); // an empty layer counts
     view->Frame()->close();
     Pump();
     EXPECT_EQ(answers().questions, 1);
@@ -366,7 +366,7 @@ TEST_F(MeasureFilesTest, QuickSaveOfABmpWithObjectsIsRefusedAndWithACalibrationM
     const QString bmp = WriteWithLayers(QStringLiteral("pic.bmp"), GreyPicture(20, 10, 33), {});
     CScopeView* view = OpenOne(bmp);
     ASSERT_NE(view, nullptr);
-    AddLineAndRect(*view->Layers().AddLayer(nullptr));
+    AddLineAndRect(*view->Document().Layers().AddLayer(nullptr));
     Run(cmd::ID_FILE_QUICK_SAVE);
     EXPECT_FALSE(QDir(folder).exists() && !QDir(folder).entryList(QDir::Files).isEmpty());
 
@@ -377,10 +377,10 @@ TEST_F(MeasureFilesTest, QuickSaveOfABmpWithObjectsIsRefusedAndWithACalibrationM
     Run(cmd::ID_FILE_QUICK_SAVE);
     const QStringList files = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(view->FilePath(), bmp); // a copy: the window keeps its own file
+    EXPECT_EQ(view->Document().Path(), bmp); // a copy: the window keeps its own file
     view = Reopen(QDir(folder).filePath(files[0]));
     ASSERT_NE(view, nullptr);
-    EXPECT_DOUBLE_EQ(view->Calibration(), kCalibration);
+    EXPECT_DOUBLE_EQ(view->Document().Calibration(), kCalibration);
 }
 
 // One object of each kind built so far, with labels, in a window; the picture goes into the build
@@ -428,9 +428,9 @@ TEST_F(MeasureFilesTest, EveryObjectKindOpensFromAFileAndIsDrawnInItsWindow) {
     CScopeView* view = OpenOne(tiff);
     ASSERT_NE(view, nullptr);
     view->Frame()->resize(560, 480);
-    view->SetZoom(1, 1);
+    view->Zooming().SetZoom(1, 1);
     Pump();
-    EXPECT_EQ(view->Layers().CountShapes(), 10);
+    EXPECT_EQ(view->Document().Layers().CountShapes(), 10);
     const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QString path = dir_.filePath(QStringLiteral("measure_view_objects.png")); // no leftover
     ASSERT_TRUE(shot.save(path));
@@ -448,20 +448,20 @@ TEST_F(MeasureFilesTest, WithoutCaptureWithMeasurementTheObjectsAreBurnedInAndTh
     CScopeView* view = OpenOne(tiff);
     ASSERT_NE(view, nullptr);
     view->SetImageCalibration(kCalibration);
-    AddLineAndRect(*view->Layers().AddLayer(nullptr));
-    view->SetZoom(1, 2); // the burn-in draws at the picture's own scale whatever the view shows
-    const std::vector<std::uint8_t> shown = Serialized(view->Layers());
+    AddLineAndRect(*view->Document().Layers().AddLayer(nullptr));
+    view->Zooming().SetZoom(1, 2); // the burn-in draws at the picture's own scale whatever the view shows
+    const std::vector<std::uint8_t> shown = Serialized(view->Document().Layers());
 
     const QString out = SaveAs(view, QStringLiteral("burned.tif"));
-    EXPECT_FALSE(view->IsMeasurementModified());
-    EXPECT_EQ(Serialized(view->Layers()), shown); // the window keeps its objects
-    EXPECT_EQ(view->Layers().selection().r2, 2);
+    EXPECT_FALSE(view->Document().HasUnsavedMeasurements());
+    EXPECT_EQ(Serialized(view->Document().Layers()), shown); // the window keeps its objects
+    EXPECT_EQ(view->Document().Layers().selection().r2, 2);
 
     view = Reopen(out);
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->Layers().layers().empty());
-    EXPECT_DOUBLE_EQ(view->Calibration(), kCalibration);
-    const PackedDib& pixels = *view->Image();
+    EXPECT_TRUE(view->Document().Layers().layers().empty());
+    EXPECT_DOUBLE_EQ(view->Document().Calibration(), kCalibration);
+    const PackedDib& pixels = *view->Document().Image();
     auto bgr = [&](int x, int y) {
         const std::uint8_t* p = pixels.topRow(y) + 3 * x;
         return qRgb(p[2], p[1], p[0]);
@@ -475,10 +475,10 @@ TEST_F(MeasureFilesTest, WithoutCaptureWithMeasurementTheObjectsAreBurnedInAndTh
 TEST_F(MeasureFilesTest, MakingALayerCurrentEndsImageSelectionAndNoLayerEndsMeasuring) {
     CScopeView* view = OpenOne(WriteWithLayers(QStringLiteral("modes.tif"), GreyPicture(40, 30, 10), {}));
     ASSERT_NE(view, nullptr);
-    view->OnImageSelect();
-    view->OnSelectAll();
+    view->OnCommand(cmd::ID_MODE_RECT_SELECT);
+    view->OnCommand(cmd::ID_EDIT_SELECT_ALL);
     ASSERT_TRUE(view->Flags() & ViewFlags::Selection);
-    view->Layers().AddLayer(nullptr);
+    view->Document().Layers().AddLayer(nullptr);
     EXPECT_EQ(view->Mode(), ViewMode::Track);
     EXPECT_FALSE(view->Flags() & ViewFlags::Selection);
     SetDefaultViewMode(ViewMode::Track);
@@ -488,27 +488,28 @@ TEST_F(MeasureFilesTest, MakingALayerCurrentEndsImageSelectionAndNoLayerEndsMeas
 TEST(ViewMeasurementFlags, CountOnlyWhilePresentAndNeverInAstronomyMode) {
     CScopeView view(nullptr, FrameKind::Image);
     view.AttachImage(std::make_unique<PackedDib>(GreyPicture(8, 8, 0)));
-    EXPECT_FALSE(view.IsMeasurementModified());
-    EXPECT_EQ(view.GetMeasurementDataSize(), 0u);
-    view.OnMeasurementsModified();
-    EXPECT_TRUE(view.IsMeasurementModified()); // an untitled image counts without layers
-    view.MarkOpenedFromFile();
-    EXPECT_FALSE(view.IsMeasurementModified());
-    view.Layers().AddLayer(nullptr);
-    EXPECT_TRUE(view.IsMeasurementModified());
-    EXPECT_EQ(view.GetMeasurementDataSize(), view.Layers().GetSerializedSize());
+    EXPECT_FALSE(view.Document().HasUnsavedMeasurements());
+    EXPECT_EQ(view.Document().MeasurementDataSize(), 0u);
+    view.Document().SetMeasurementsModified(true);
+    EXPECT_TRUE(view.Document().HasUnsavedMeasurements()); // an untitled image counts without layers
+    view.Document().MarkOpenedFromFile();
+    EXPECT_FALSE(view.Document().HasUnsavedMeasurements());
+    view.Document().Layers().AddLayer(nullptr);
+    EXPECT_TRUE(view.Document().HasUnsavedMeasurements());
+    EXPECT_EQ(view.Document().MeasurementDataSize(), view.Document().Layers().GetSerializedSize());
     MutableAppIdentity().astronomyMode = true;
-    EXPECT_FALSE(view.IsMeasurementModified());
+    EXPECT_FALSE(view.Document().HasUnsavedMeasurements());
     MutableAppIdentity().astronomyMode = false;
-    view.ClearMeasurementsModified();
-    EXPECT_FALSE(view.IsMeasurementModified());
+    view.Document().SetMeasurementsModified(false);
+    EXPECT_FALSE(view.Document().HasUnsavedMeasurements());
 
     // A calibration alone is measurement data too.
     CScopeView calibrated(nullptr, FrameKind::Image);
     calibrated.AttachImage(std::make_unique<PackedDib>(GreyPicture(8, 8, 0)), {}, 0, 0, false, kCalibration);
-    EXPECT_DOUBLE_EQ(calibrated.Layers().calibration(), kCalibration);
-    EXPECT_EQ(calibrated.GetMeasurementDataSize(), calibrated.Layers().GetSerializedSize());
-    EXPECT_GT(calibrated.GetMeasurementDataSize(), 0u);
+    EXPECT_DOUBLE_EQ(calibrated.Document().Layers().calibration(), kCalibration);
+    EXPECT_EQ(calibrated.Document().MeasurementDataSize(),
+              calibrated.Document().Layers().GetSerializedSize());
+    EXPECT_GT(calibrated.Document().MeasurementDataSize(), 0u);
 }
 
 } // namespace

@@ -265,9 +265,9 @@ TEST_F(OpenDropsTest, DroppedListOpensOnlyTheImageAndTheStatusBarTakesDropsToo) 
     EXPECT_TRUE(Drop(&main(), *mime));
     ASSERT_EQ(Frames().size(), 1u);
     const CScopeView* view = Frames()[0]->View();
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture));
-    EXPECT_EQ(view->FilePath(), png);
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture));
+    EXPECT_EQ(view->Document().Path(), png);
     ASSERT_EQ(answers().warnings.size(), 1u); // the text file of the list
     EXPECT_EQ(answers().warnings[0], RefusedFilesMessage({txt}, false));
 
@@ -311,8 +311,8 @@ TEST_F(OpenDropsTest, NamesThatAreNotUtf8KeepTheirBytesAndShowLossily) {
     EXPECT_TRUE(answers().informs.empty()) << "never 'File not found.'";
     ASSERT_EQ(Frames().size(), 1u);
     const CScopeView* view = Frames()[0]->View();
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture));
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture));
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("cells-\uFFFD\uFFFD.png"));
 }
 
@@ -367,9 +367,9 @@ TEST_F(OpenDropsTest, SymbolicLinkOpensItsTargetAndABrokenLinkOpensAsItself) {
     OpenPath(link);
     ASSERT_EQ(Frames().size(), 1u);
     const CScopeView* view = Frames()[0]->View();
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture));
-    EXPECT_EQ(view->FilePath(), target);
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture));
+    EXPECT_EQ(view->Document().Path(), target);
     // The target itself is now open: the link and the target both activate that window.
     OpenPath(target);
     OpenPath(link);
@@ -394,7 +394,7 @@ TEST_F(OpenDropsTest, DroppedPictureOpensANewWindowWithItsPixels) {
     EXPECT_EQ(Enter(&main(), mime), Qt::CopyAction);
     EXPECT_TRUE(Drop(&main(), mime));
     ASSERT_EQ(Frames().size(), 1u);
-    const PackedDib* image = Frames()[0]->View()->Image();
+    const PackedDib* image = Frames()[0]->View()->Document().Image();
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->width(), 23);
     ASSERT_EQ(std::abs(image->height()), 17);
@@ -416,8 +416,8 @@ TEST_F(OpenDropsTest, DroppedPictureOpensANewWindowWithItsPixels) {
                    QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size())));
     EXPECT_TRUE(Drop(main().statusBarEx(), bitmap));
     ASSERT_EQ(Frames().size(), 2u);
-    ASSERT_NE(Frames()[1]->View()->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*Frames()[1]->View()->Image()), written));
+    ASSERT_NE(Frames()[1]->View()->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*Frames()[1]->View()->Document().Image()), written));
 
     QMimeData empty;
     empty.setImageData(QImage());
@@ -545,10 +545,10 @@ TEST_F(UrlOpenTest, DownloadedImageOpensUnderItsUnescapedName) {
     EXPECT_TRUE(answers().warnings.empty());
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture_));
-    EXPECT_TRUE(view->IsUrlPath());
-    EXPECT_EQ(view->FilePath(), url);
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture_));
+    EXPECT_TRUE(view->Document().IsUrl());
+    EXPECT_EQ(view->Document().Path(), url);
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("my cells.png"));
     EXPECT_TRUE(server_.lastRequest().toLower().contains("accept-encoding:"));
 
@@ -562,7 +562,7 @@ TEST_F(UrlOpenTest, SavingADownloadedImageAsksForAFileInsteadOfWritingToTheAddre
     OpenPath(server_.Url(QStringLiteral("/web.png")));
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->Image(), nullptr);
+    ASSERT_NE(view->Document().Image(), nullptr);
     QString proposed;
     TheFileCommandDialogs().chooseSaveAs = [&proposed](QWidget*, const PackedDib&, QString* path,
                                                        ImageFileInfo*) {
@@ -582,8 +582,8 @@ TEST_F(UrlOpenTest, CompressedResponseArrivesDecoded) {
     OpenPath(server_.Url(QStringLiteral("/z.png")));
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture_));
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture_));
 }
 
 TEST_F(UrlOpenTest, FailedDownloadsSayWhyAndLeaveTheWindowEmpty) {
@@ -607,7 +607,7 @@ TEST_F(UrlOpenTest, FailedDownloadsSayWhyAndLeaveTheWindowEmpty) {
         EXPECT_EQ(answers().warnings[0], c.expected);
         CScopeView* view = OnlyView();
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->Image(), nullptr);
+        EXPECT_EQ(view->Document().Image(), nullptr);
         EXPECT_EQ(view->Frame()->windowTitle(), QString::fromLatin1(c.path + 1));
         SendScopeMessage(view->Frame(), 1147, 0, 0);
         Pump();
@@ -637,7 +637,7 @@ TEST_F(UrlOpenTest, OversizedFilesAreRefusedWhetherAnnouncedOrNot) {
             << answers().warnings[0].toStdString();
         CScopeView* view = OnlyView();
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->Image(), nullptr);
+        EXPECT_EQ(view->Document().Image(), nullptr);
         SendScopeMessage(view->Frame(), 1147, 0, 0);
         Pump();
     }
@@ -659,7 +659,7 @@ TEST_F(UrlOpenTest, CancelStopsTheTransferSilently) {
     EXPECT_TRUE(answers().warnings.empty());
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Image(), nullptr);
+    EXPECT_EQ(view->Document().Image(), nullptr);
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("slow.png"));
 }
 
@@ -671,7 +671,7 @@ TEST_F(UrlOpenTest, EmptyResponseMakesNoImageAndUndecodableBytesCloseTheWindow) 
     answers().warnings.clear();
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Image(), nullptr);
+    EXPECT_EQ(view->Document().Image(), nullptr);
     SendScopeMessage(view->Frame(), 1147, 0, 0);
     Pump();
 
@@ -691,7 +691,7 @@ TEST_F(UrlOpenTest, OnlyWebAddressesAreFetched) {
     EXPECT_EQ(answers().warnings[0], CurlErrorText(1)); // unsupported protocol
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Image(), nullptr);
+    EXPECT_EQ(view->Document().Image(), nullptr);
 }
 
 QByteArray RedirectHead(const QByteArray& location, int status = 302) {
@@ -708,8 +708,8 @@ TEST_F(UrlOpenTest, RedirectsWithinTheWebAreFollowed) {
     EXPECT_TRUE(answers().warnings.empty());
     CScopeView* view = OnlyView();
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->Image(), nullptr);
-    EXPECT_TRUE(SameImage(MatOf(*view->Image()), picture_));
+    ASSERT_NE(view->Document().Image(), nullptr);
+    EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture_));
 }
 
 TEST_F(UrlOpenTest, EndlessRedirectsAndRedirectsOutOfTheWebAreRefusedWithAWord) {
@@ -736,7 +736,7 @@ TEST_F(UrlOpenTest, EndlessRedirectsAndRedirectsOutOfTheWebAreRefusedWithAWord) 
                                      : answers().warnings[0].startsWith(c.said))
             << answers().warnings[0].toStdString();
         for (CScopeFrame* frame : Frames()) {
-            EXPECT_EQ(frame->View()->Image(), nullptr);
+            EXPECT_EQ(frame->View()->Document().Image(), nullptr);
             SendScopeMessage(frame, 1147, 0, 0);
         }
         Pump();
@@ -765,8 +765,8 @@ TEST_F(OpenDropsTest, TallAndWidePicturesOpenWhollyInView) {
          {Case{"tall.png", 300, 3000}, Case{"wide.png", 2500, 300}, Case{"both.png", 2600, 2000}}) {
         OpenPath(WritePicture(QString::fromLatin1(c.name), TestPicture(c.w, c.h)));
         const CScopeView* view = Frames().back()->View();
-        ASSERT_NE(view->Image(), nullptr) << c.name;
-        const ZoomRatio zoom = view->Zoom();
+        ASSERT_NE(view->Document().Image(), nullptr) << c.name;
+        const ZoomRatio zoom = view->Zooming().Zoom();
         EXPECT_LE(double(c.h) * zoom.num / zoom.den, area.height()) << c.name << " cut at the bottom";
         EXPECT_LE(double(c.w) * zoom.num / zoom.den, area.width()) << c.name << " cut at the side";
         EXPECT_GE(double(std::max(c.w, c.h)) * zoom.num / zoom.den,

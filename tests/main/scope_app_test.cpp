@@ -289,7 +289,7 @@ TEST_F(ScopeAppTest, PasteAsNewFileOpensTheClipboardPictureInAnImageWindow) {
     ASSERT_EQ(int(windows.size()), before + 1);
     auto* frame = qobject_cast<CScopeFrame*>(windows.back());
     ASSERT_NE(frame, nullptr);
-    const PackedDib* image = frame->View()->Image();
+    const PackedDib* image = frame->View()->Document().Image();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width(), 64);
     EXPECT_EQ(image->height(), 48);

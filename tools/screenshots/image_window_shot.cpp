@@ -43,7 +43,7 @@ bool ShootImageWindow(const QString& path) {
         return false;
     }
     frame->View()->AttachImage(Pattern(4000, 3000), {}, 4, 1);
-    frame->View()->SetGridLines({{GridLineFlags::Vertical, 1500, 0}, {0, 900, 0}});
+    frame->View()->GridMarkers().SetGridLines({{GridLineFlags::Vertical, 1500, 0}, {0, 900, 0}});
     PostScopeMessage(frame, msg::MSG_FRAME_CREATED);
     frame->View()->horizontalScrollBar()->setValue(80);
     const QPoint global = frame->View()->viewport()->mapToGlobal(QPoint(300, 200));

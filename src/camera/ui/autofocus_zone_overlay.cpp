@@ -33,15 +33,15 @@ bool AutofocusZoneOverlay::PickZone(CScopeView& view, QPoint client) const {
     if (zone < 0)
         return false;
     Orvipan_put_Para(s.network, NetParam::AutofocusZone, zone);
-    view.SetAfZone(zone);
+    view.GridMarkers().SetAfZone(zone);
     return true;
 }
 
 std::optional<AreaBox> AutofocusZoneOverlay::ShownBox(const CScopeView& view) const {
-    if (!session_ || view.Kind() != FrameKind::Video || !view.AfZoneShown())
+    if (!session_ || view.Kind() != FrameKind::Video || !view.GridMarkers().AfZoneShown())
         return std::nullopt;
-    return AutofocusZoneBox(view.AfZone(), GridOf(session_()), LiveFrameWidth(), LiveFrameHeight(),
-                            LiveGeometry().displayZoom);
+    return AutofocusZoneBox(view.GridMarkers().AfZone(), GridOf(session_()), LiveFrameWidth(),
+                            LiveFrameHeight(), LiveGeometry().displayZoom);
 }
 
 bool AutofocusZoneOverlay::HasSomethingToDraw(const CScopeView& view) const {

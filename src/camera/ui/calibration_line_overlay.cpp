@@ -47,7 +47,7 @@ bool CalibrationLineOverlay::HasSomethingToDraw(const CScopeView&) const {
 void CalibrationLineOverlay::Draw(QPainter& painter, const CScopeView& view) {
     if (!shown_)
         return;
-    const ZoomRatio zoom = view.Zoom();
+    const ZoomRatio zoom = view.Zooming().Zoom();
     const QPoint a = Shown(first_, zoom), b = Shown(second_, zoom);
     const QRect picture(QPoint(0, 0), view.GetImageRect().size());
     const QColor red(255, 0, 0);

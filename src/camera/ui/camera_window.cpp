@@ -215,7 +215,7 @@ void CameraWindowController::LeaveOldSource() {
         const ViewMode mode = view->Mode();
         if (mode == ViewMode::Crosshairs || mode == ViewMode::CircleMarker ||
             mode == ViewMode::CircleWithHole)
-            view->OnTrack();
+            view->OnCommand(cmd::ID_MODE_TRACK);
     }
 }
 
@@ -317,7 +317,7 @@ void CameraWindowController::SetSessionTitle(bool open) {
     const QString video = lngx_string("ids_video");
     if (open) {
         if (CScopeView* view = frame_->View())
-            view->ForgetLiveZoom();
+            view->Zooming().ForgetLiveZoom();
         if (!state().source.isEmpty()) {
             QString name = state().displayName;
             if (state().sourceKind == int(CameraSourceKind::VideoFile))
@@ -467,7 +467,7 @@ void CameraWindowController::OnLiveSizeChanged() {
 void CameraWindowController::OnViewLiveSizeChanged(std::intptr_t wParam, std::intptr_t lParam) {
     CScopeView* view = frame_->View();
     if (live_->ReadChangedSizes(wParam || lParam) && view)
-        view->ForgetLiveZoom(); // a zoom chosen for the old size does not fit the new one
+        view->Zooming().ForgetLiveZoom(); // a zoom chosen for the old size does not fit the new one
     if (view && !view->Selection().isEmpty())
         view->ClampSelection();
     SetCameraActivityFlags(false, 2);
@@ -482,11 +482,11 @@ void CameraWindowController::OnViewLiveSizeChanged(std::intptr_t wParam, std::in
     ReloadCameraAreas();
     if (!view || LiveFrameWidth() <= 0 || LiveFrameHeight() <= 0)
         return;
-    const ZoomRatio remembered = view->RememberedLiveZoom();
+    const ZoomRatio remembered = view->Zooming().RememberedLiveZoom();
     if (remembered.num != 0 && remembered.den != 0)
-        view->SetLiveZoom(remembered.den, remembered.num, false);
+        view->Zooming().SetLiveZoom(remembered.den, remembered.num, false);
     else
-        view->FitLiveVideo();
+        view->Zooming().FitLiveVideo();
 }
 
 void CameraWindowController::UpdateVideoScaleBar() {
@@ -531,7 +531,7 @@ void CameraWindowController::OnCameraNotify(int code, std::intptr_t wParam, std:
         break;
     case CameraNotice::SizeChanged:
         if (sizeChanged && frame_->View())
-            frame_->View()->FitLiveVideo();
+            frame_->View()->Zooming().FitLiveVideo();
         break;
     case CameraNotice::Handled:
         break;

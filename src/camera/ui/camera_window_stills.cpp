@@ -139,15 +139,15 @@ void CameraWindowController::OnStillReady(int target) {
         break;
     case SnapTarget::SaveAs:
         if (view && save.saveLiveFrameAs)
-            save.saveLiveFrameAs(*view, true);
+            save.saveLiveFrameAs(view->Document(), true);
         break;
     case SnapTarget::QuickSave:
         if (view && save.quickSaveLiveFrame)
-            save.quickSaveLiveFrame(*view, nullptr, true);
+            save.quickSaveLiveFrame(view->Document(), nullptr, true);
         break;
     case SnapTarget::QuickSaveExternal: {
         QString path;
-        if (view && save.quickSaveLiveFrame && save.quickSaveLiveFrame(*view, &path, true))
+        if (view && save.quickSaveLiveFrame && save.quickSaveLiveFrame(view->Document(), &path, true))
             OpenInExternalProgram(path);
         break;
     }
@@ -220,15 +220,15 @@ std::unique_ptr<QByteArray> CameraWindowController::ApplyCaptureOverlays(PackedD
         } else if (mode == 0 && hasObjects && !IsDeepColour(image)) {
             // The font options are the profile's as the export options keep them; their dialog is
             // not offered here.
-            PackedDib burnt = RenderMeasurementsInto(*view, image, DefaultExportPointSize(image.width()),
-                                                     DefaultExportWeight());
+            PackedDib burnt = RenderMeasurementsInto(
+                view->Document(), image, DefaultExportPointSize(image.width()), DefaultExportWeight());
             if (!burnt.empty())
                 image = std::move(burnt);
         }
     }
-    const int gridMode = view->GridMode();
+    const int gridMode = view->GridMarkers().GridMode();
     if (settings::Get(AppProfile(), settings::kCaptureWithGrid) && gridMode >= 1 && gridMode <= 3)
-        view->DrawGridIntoDib(image, still ? GetStillResolution() : GetLiveResolution());
+        view->GridMarkers().DrawGridIntoDib(image, still ? GetStillResolution() : GetLiveResolution());
     return blob;
 }
 
@@ -278,11 +278,11 @@ void CameraWindowController::DeliverNetworkStill(const std::vector<std::uint8_t>
             OpenImageWindow(image, std::move(args));
         } else if (target == SnapTarget::SaveAs) {
             if (view && save.saveImageAs)
-                save.saveImageAs(*view, image, calibration, false, true, metadata);
+                save.saveImageAs(view->Document(), image, calibration, false, true, metadata);
         } else if (target == SnapTarget::QuickSave || target == SnapTarget::QuickSaveExternal) {
             QString path;
             if (view && save.quickSaveImage &&
-                save.quickSaveImage(*view, image, calibration, metadata, true, &path, true) &&
+                save.quickSaveImage(view->Document(), image, calibration, metadata, true, &path, true) &&
                 target == SnapTarget::QuickSaveExternal)
                 OpenInExternalProgram(path);
         }

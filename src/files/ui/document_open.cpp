@@ -61,14 +61,15 @@ bool OpenSerIntoFrame(CScopeFrame& frame, const QString& path) {
         Inform(open.notice, path);
     if (open.first)
         view.AttachImage(std::make_unique<PackedDib>(std::move(open.first)));
-    view.SetFilePath(path);
-    view.MarkOpenedFromFile();
+    view.Document().SetPath(path);
+    view.Document().MarkOpenedFromFile();
     ActivateLayerSet(&view);
     frame.ShowPlaybackSlider(open.frames);
+    // The view goes with its window, so the connection never outlives the window.
     if (QSlider* slider = frame.PlaybackSlider())
         QObject::connect(slider, &QSlider::valueChanged, &view,
-                         [&view](int position) { StepSerFrame(view, -position); });
-    ShowSerPosition(view);
+                         [&frame](int position) { StepSerFrame(frame, -position); });
+    ShowSerPosition(frame);
     AddRecentFile(path);
     return true;
 }
@@ -77,7 +78,7 @@ bool OpenSerIntoFrame(CScopeFrame& frame, const QString& path) {
 // no image close it with a word why.
 void OpenUrlIntoFrame(CScopeFrame& frame, const QString& url) {
     const QString title = MakeWindowTitle(url, true, false);
-    frame.View()->SetFilePath(url, title);
+    frame.View()->Document().SetPath(url, title);
     const QPointer<CScopeFrame> guard(&frame);
     const FileCommandHost& host = FileHost();
     UrlDownload download = host.download ? host.download(url, FileDialogParent()) : UrlDownload{};
@@ -95,15 +96,16 @@ void OpenUrlIntoFrame(CScopeFrame& frame, const QString& url) {
         return;
     }
     view.AttachImage(std::make_unique<PackedDib>(std::move(read.image)), std::move(read.measurements));
-    view.SetFilePath(url, title);
+    view.Document().SetPath(url, title);
     AddRecentFile(url);
 }
 
 // The record and the layers agree on one calibration: the one the layers brought, else the file's.
-void ExchangeCalibration(CScopeView& view) {
+void ExchangeCalibration(CScopeFrame& frame) {
+    CScopeView& view = *frame.View();
     ImageFileInfo& record = view.Document().FileRecord();
-    if (view.Calibration() >= kMinCalibration)
-        record.Calibration = view.Calibration();
+    if (view.Document().Calibration() >= kMinCalibration)
+        record.Calibration = view.Document().Calibration();
     else
         view.SetImageCalibration(record.Calibration);
 }
@@ -177,9 +179,9 @@ void OpenFileIntoFrame(CScopeFrame& frame, const QString& path) {
     if (!read.notice.isEmpty())
         Inform(read.notice, path);
     view.AttachImage(std::make_unique<PackedDib>(std::move(read.image)), std::move(read.measurements));
-    ExchangeCalibration(view);
-    view.SetFilePath(path);
-    view.MarkOpenedFromFile();
+    ExchangeCalibration(frame);
+    view.Document().SetPath(path);
+    view.Document().MarkOpenedFromFile();
     ActivateLayerSet(&view);
     AddRecentFile(path);
 }

@@ -5,7 +5,7 @@
 #include "files/fits_metadata.h"
 #include "files/image_document.h"
 #include "files/image_save.h"
-#include "files/save_roads.h"
+#include "files/save_rules.h"
 #include "files/tft_file.h"
 #include "files/ui/file_command_dialogs.h"
 #include "files/ui/file_command_host.h"
@@ -15,8 +15,6 @@
 #include "measure/model/view_layers.h"
 #include "platform/snap_target.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "view/ui/view_measurements.h"
 
 #include <cstring>
@@ -55,51 +53,48 @@ private:
 
 // After a write: the measurements flag goes when they were written; the image flag goes with the
 // new path the callers give the window.
-void ApplyMeasurementsSaved(CScopeView& view, SaveResult result) {
+void ApplyMeasurementsSaved(ImageDocument& document, SaveResult result) {
     if (result & kSavedMeasurements)
-        view.ClearMeasurementsModified();
+        document.SetMeasurementsModified(false);
 }
 
 // The image is saved as it stands; the copy leaves the shown image untouched by the write step's
 // colour-table completion.
-SaveResult WriteViewImage(CScopeView& view, const QString& path, ImageFileInfo& record) {
-    const ImageDocument& document = view.Document();
+SaveResult WriteDocumentImage(const ImageDocument& document, const QString& path, ImageFileInfo& record) {
     PackedDib image = document.Image()->Clone();
     record.Calibration = document.Calibration();
-    return SaveWithMeasurements(MakeSaveEnvironment(view), path, image, record, document.Captured(), false,
-                                false);
+    return SaveWithMeasurements(MakeSaveEnvironment(document), path, image, record, document.Captured(),
+                                false, false);
 }
 
 } // namespace
 
-QuickSaveView DescribeView(CScopeView& view) {
-    const ImageDocument& document = view.Document();
+QuickSaveView DescribeDocument(ImageDocument& document) {
     QuickSaveView v;
-    v.kind = view.Kind();
+    v.kind = document.Kind();
     v.path = document.Path();
     // An image from a web address has nothing to write back to: saving it asks for a file.
     v.hasFile = !v.path.isEmpty() && !document.IsUrl();
     v.formatId = document.FileRecord().FormatId;
-    v.hasImageData = view.HasImageData();
+    v.hasImageData = document.Image() != nullptr;
     v.imageModified = document.ImageModified();
     v.measurementsModifiedAndPresent = document.HasUnsavedMeasurements();
     v.layerSetSize = document.MeasurementDataSize();
     v.objectCount = document.Layers().CountShapes();
-    v.canGrabFrame = IsLiveKind(v.kind) && CanGrabLiveFrame(view);
+    v.canGrabFrame = IsLiveKind(v.kind) && CanGrabLiveFrame(document);
     return v;
 }
 
-SaveEnvironment MakeSaveEnvironment(const CScopeView& view) {
-    const ImageDocument& document = view.Document();
+SaveEnvironment MakeSaveEnvironment(const ImageDocument& document) {
     SaveEnvironment env;
     env.astronomyMode = Astronomy();
     env.viewCaptured = document.Captured();
     env.serializeMeasurements = [&document] { return SerializeLayers(document); };
     env.calibrationBlob = [](double calibration) { return BuildCalibrationBlob(calibration); };
     // Burned in at the label size the export options give without asking; their dialog is not here.
-    env.renderMeasurements = [&view](const PackedDib& image, bool* cancelled) {
+    env.renderMeasurements = [&document](const PackedDib& image, bool* cancelled) {
         *cancelled = false;
-        return RenderMeasurementsInto(view, image, DefaultExportPointSize(image.width()),
+        return RenderMeasurementsInto(document, image, DefaultExportPointSize(image.width()),
                                       DefaultExportWeight());
     };
     env.writeTft = [&document](const QString& path, const PackedDib& image, const ImageFileInfo& record,
@@ -129,11 +124,10 @@ SaveEnvironment MakeSaveEnvironment(const CScopeView& view) {
     return env;
 }
 
-bool SaveImageAs(CScopeView& view) {
-    if (!view.HasImageData())
+bool SaveImageAs(ImageDocument& document) {
+    if (!document.Image())
         return true;
     const FileCommandDialogs& dialogs = TheFileCommandDialogs();
-    ImageDocument& document = view.Document();
     const QString proposed =
         document.Path().isEmpty() || document.IsUrl() ? document.Title() : document.Path();
     QString chosen;
@@ -143,83 +137,82 @@ bool SaveImageAs(CScopeView& view) {
             return dialogs.chooseSaveAs &&
                    dialogs.chooseSaveAs(FileDialogParent(), *document.Image(), path, record);
         },
-        [&](const QString& path, ImageFileInfo& record) { return WriteViewImage(view, path, record); },
+        [&](const QString& path, ImageFileInfo& record) {
+            return WriteDocumentImage(document, path, record);
+        },
         &chosen);
     if (!(result & (kSavedImage | kSavedMeasurements)))
         return false;
-    ApplyMeasurementsSaved(view, result);
+    ApplyMeasurementsSaved(document, result);
     // A SER window stays bound to its video file; image windows now show the saved file.
-    if (IsImageWindowKind(view.Kind())) {
+    if (IsImageWindowKind(document.Kind())) {
         ImageFileInfo written = document.FileRecord();
         written.MeasurementData = nullptr;
         written.MeasurementDataLength = 0;
         document.FileRecord() = written;
-        view.SetFilePath(chosen);
+        document.SetPath(chosen);
     }
     AddRecentFile(chosen);
     return true;
 }
 
-bool SaveInPlace(CScopeView& view) {
-    const QuickSaveView described = DescribeView(view);
+bool SaveInPlace(ImageDocument& document) {
+    const QuickSaveView described = DescribeDocument(document);
     switch (ChooseSaveInPlaceAction(described, Astronomy())) {
     case SaveInPlaceAction::NothingToDo:
         return true;
     case SaveInPlaceAction::SaveAs:
-        return SaveImageAs(view);
+        return SaveImageAs(document);
     case SaveInPlaceAction::Write:
         break;
     }
-    const ImageDocument& document = view.Document();
     ImageFileInfo record = SaveInPlaceRecord(document.FileRecord(), document.FileTftVariant());
-    const SaveResult result = WriteViewImage(view, document.Path(), record);
+    const SaveResult result = WriteDocumentImage(document, document.Path(), record);
     if (!(result & (kSavedImage | kSavedMeasurements)))
         return false;
-    ApplyMeasurementsSaved(view, result);
-    if (IsImageWindowKind(view.Kind()))
-        view.SetFilePath(document.Path()); // clears the modified sign
+    ApplyMeasurementsSaved(document, result);
+    if (IsImageWindowKind(document.Kind()))
+        document.SetPath(QString(document.Path())); // clears the modified sign
     return true;
 }
 
-bool QuickSave(CScopeView& view) {
+bool QuickSave(ImageDocument& document) {
     const bool astro = Astronomy();
-    const QuickSaveView described = DescribeView(view);
+    const QuickSaveView described = DescribeDocument(document);
     if (!CanQuickSave(described, astro))
         return false;
     const FileCommandHost& host = FileHost();
-    const bool needsStill = view.Frame() && IsLiveKind(view.Kind()) && host.needsCameraStill &&
-                            host.needsCameraStill(*view.Frame());
+    const bool needsStill =
+        IsLiveKind(document.Kind()) && host.needsCameraStill && host.needsCameraStill(document);
     switch (ChooseQuickSaveAction(described, astro, needsStill)) {
     case QuickSaveAction::SaveInPlace:
-        return SaveInPlace(view);
+        return SaveInPlace(document);
     case QuickSaveAction::RequestStill:
         if (host.requestCameraStill)
-            host.requestCameraStill(*view.Frame(), SnapTarget::QuickSave);
+            host.requestCameraStill(document, SnapTarget::QuickSave);
         return true;
     case QuickSaveAction::SaveLiveFrame:
-        return QuickSaveLiveView(view, nullptr, false);
+        return QuickSaveLiveView(document, nullptr, false);
     case QuickSaveAction::SaveNewImage:
     case QuickSaveAction::SaveCopy:
         break;
     default:
         return false;
     }
-    const ImageDocument& document = view.Document();
     PackedDib image = document.Image()->Clone();
     // A snapshot carries the description of the frame it was taken from; the file keeps it.
     FrameMetadata metadata{};
     const QByteArray& carried = document.FrameMetadataBytes();
     if (carried.size() == qsizetype(sizeof metadata))
         std::memcpy(&metadata, carried.constData(), sizeof metadata);
-    return QuickSaveImageOfView(view, &image, document.Calibration(), &metadata, document.Captured(), nullptr,
-                                false, nullptr);
+    return QuickSaveImageOf(document, &image, document.Calibration(), &metadata, document.Captured(), nullptr,
+                            false, nullptr);
 }
 
-bool AskToSaveModified(CScopeView& view) {
+bool AskToSaveModified(ImageDocument& document) {
     const bool astro = Astronomy();
-    const ImageDocument& document = view.Document();
     ExitSaveView exit;
-    exit.kind = view.Kind();
+    exit.kind = document.Kind();
     exit.imageModified = document.ImageModified();
     exit.measurementsModified = document.MeasurementsModified();
     exit.openedFromFile = document.OpenedFromFile();
@@ -229,7 +222,7 @@ bool AskToSaveModified(CScopeView& view) {
     const FileCommandHost& host = FileHost();
     switch (host.standingSaveAnswer ? host.standingSaveAnswer() : StandingSaveAnswer::Ask) {
     case StandingSaveAnswer::Save:
-        return SaveInPlace(view);
+        return SaveInPlace(document);
     case StandingSaveAnswer::Discard:
         return true;
     case StandingSaveAnswer::Cancel:
@@ -240,6 +233,6 @@ bool AskToSaveModified(CScopeView& view) {
     const auto& ask = TheFileCommandDialogs().ask;
     const int answer = ask ? ask(lngx_string(ExitQuestionKey(exit, astro)), true) : 3;
     if (answer == 1)
-        return SaveInPlace(view);
+        return SaveInPlace(document);
     return answer == 2;
 }

@@ -13,8 +13,7 @@
 #include <vector>
 
 class CRecentFileListEx;
-class CScopeFrame;
-class CScopeView;
+class ImageDocument;
 struct LiveFrameSource;
 class QMdiArea;
 class QMdiSubWindow;
@@ -55,16 +54,17 @@ struct FileCommandHost {
     std::function<int()> captureFormat;
     // The File menu's recent-file list; null before it exists.
     std::function<CRecentFileListEx*()> recentFiles;
-    // The camera side of live windows, filled in by whoever owns the camera windows.
-    // Whether the view's live window can hand over a frame now.
-    std::function<bool(CScopeView& view)> canGrabLiveFrame;
-    // The frames of the view's live camera session; false when the view shows no camera.
-    std::function<bool(CScopeView& view, LiveFrameSource* source)> liveFrameSource;
-    // The view of the current camera window; null when none.
-    std::function<CScopeView*()> currentCameraView;
+    // The camera side of live windows, filled in by whoever owns the camera windows; each names the
+    // live window by its document.
+    // Whether the document's live window can hand over a frame now.
+    std::function<bool(ImageDocument& document)> canGrabLiveFrame;
+    // The frames of the live window's camera session; false when the window shows no camera.
+    std::function<bool(ImageDocument& document, LiveFrameSource* source)> liveFrameSource;
+    // The document of the current camera window; null when none.
+    std::function<ImageDocument*()> currentCameraDocument;
     // Whether the window's camera takes its own stills, and asking it for one (a SnapTarget).
-    std::function<bool(const CScopeFrame& frame)> needsCameraStill;
-    std::function<bool(CScopeFrame& frame, int target)> requestCameraStill;
+    std::function<bool(const ImageDocument& document)> needsCameraStill;
+    std::function<bool(ImageDocument& document, int target)> requestCameraStill;
 };
 
 void SetFileCommandHost(FileCommandHost host);

@@ -3,7 +3,7 @@
 #include "config/app_identity.h"
 #include "files/image_document.h"
 #include "files/quick_save.h"
-#include "files/save_roads.h"
+#include "files/save_rules.h"
 #include "files/ser_file.h"
 #include "files/ser_playback.h"
 #include "files/ui/document_open.h"
@@ -13,6 +13,7 @@
 #include "files/ui/live_file_commands.h"
 #include "files/ui/ser_commands.h"
 #include "platform/command_ids.h"
+#include "view/save_modified_prompt.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -25,11 +26,11 @@ bool Astronomy() {
     return Identity().astronomyMode;
 }
 
-CScopeView* ActiveView() {
+CScopeFrame* ActiveImageWindow() {
     const auto& windowArea = FileHost().windowArea;
     QMdiArea* area = windowArea ? windowArea() : nullptr;
     auto* frame = qobject_cast<CScopeFrame*>(area ? area->currentSubWindow() : nullptr);
-    return frame ? frame->View() : nullptr;
+    return frame && frame->View() ? frame : nullptr;
 }
 
 void OpenChosenFiles() {
@@ -45,36 +46,38 @@ bool RunFileCommand(unsigned id) {
         OpenChosenFiles();
         return true;
     }
-    CScopeView* view = ActiveView();
-    SerFile* ser = view && view->Kind() == FrameKind::Ser ? view->Document().Ser() : nullptr;
+    CScopeFrame* window = ActiveImageWindow();
+    ImageDocument* document = window ? &window->View()->Document() : nullptr;
+    SerFile* ser = document && document->Kind() == FrameKind::Ser ? document->Ser() : nullptr;
     switch (id) {
     case cmd::ID_FILE_SAVE:
         // The main window keeps every command enabled, so Save checks its own enable rule here.
-        if (view && !IsLiveKind(view->Kind()) && CanSaveCommand(DescribeView(*view), Astronomy()))
-            SaveInPlace(*view);
+        if (document && !IsLiveKind(document->Kind()) &&
+            CanSaveCommand(DescribeDocument(*document), Astronomy()))
+            SaveInPlace(*document);
         return true;
     case cmd::ID_FILE_SAVE_AS:
-        if (view && IsLiveKind(view->Kind()))
-            SaveAsFromLiveView(*view);
-        else if (view)
-            SaveImageAs(*view);
+        if (document && IsLiveKind(document->Kind()))
+            SaveAsFromLiveView(*document);
+        else if (document)
+            SaveImageAs(*document);
         return true;
     case cmd::ID_FILE_QUICK_SAVE:
-        if (view)
-            QuickSave(*view);
+        if (document)
+            QuickSave(*document);
         return true;
     case cmd::ID_NEXT_FRAME:
         if (ser && SerCanStepNext(*ser))
-            StepSerFrame(*view, 1);
+            StepSerFrame(*window, 1);
         return true;
     case cmd::ID_PREVIOUS_FRAME:
         if (ser && SerCanStepPrevious(*ser))
-            StepSerFrame(*view, SerFile::kPrevious);
+            StepSerFrame(*window, SerFile::kPrevious);
         return true;
     case cmd::ID_EDIT_DELETE:
-        if (!view || view->Kind() != FrameKind::Ser)
+        if (!document || document->Kind() != FrameKind::Ser)
             return false; // Delete means other things elsewhere
-        DeleteSerFrame(*view);
+        DeleteSerFrame(*window);
         return true;
     default:
         return false;
@@ -82,14 +85,6 @@ bool RunFileCommand(unsigned id) {
 }
 
 void InstallFileRoads() {
-    CScopeView::SaveRoads roads;
-    roads.canQuickSave = [](CScopeView& view) { return CanQuickSave(DescribeView(view), Astronomy()); };
-    roads.quickSave = [](CScopeView& view) { return QuickSave(view); };
-    roads.quickSaveImage = &QuickSaveImageOfView;
-    roads.quickSaveLiveFrame = &QuickSaveLiveView;
-    roads.saveLiveFrameAs = &SaveLiveViewFrameAs;
-    roads.saveImageAs = &SaveFrameImageAs;
-    CScopeView::SetSaveRoads(std::move(roads));
     InstallLiveFrameSavers();
-    CScopeView::SetSaveModifiedPrompt(&AskToSaveModified);
+    SaveModifiedPrompt::Install(&AskToSaveModified);
 }

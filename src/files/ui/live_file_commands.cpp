@@ -1,6 +1,7 @@
 #include "files/ui/live_file_commands.h"
 
 #include "config/app_identity.h"
+#include "files/image_document.h"
 #include "files/live_frame_saving.h"
 #include "files/live_save.h"
 #include "files/quick_save.h"
@@ -10,30 +11,27 @@
 #include "files/ui/fits_frame_dialog.h"
 #include "measure/model/view_layers.h"
 #include "platform/snap_target.h"
-#include "view/live_geometry.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 namespace {
 
 constexpr int kRawFormat = 1;
 
-// The frames of the view's camera session; false when the view shows no camera.
-bool SourceOf(CScopeView& view, LiveFrameSource* source) {
-    if (!view.Frame() || !IsLiveKind(view.Kind()))
+// The frames of the document's camera session; false when its window shows no camera.
+bool SourceOf(ImageDocument& document, LiveFrameSource* source) {
+    if (!IsLiveKind(document.Kind()))
         return false;
     const auto& sourceOf = FileHost().liveFrameSource;
-    return sourceOf && sourceOf(view, source);
+    return sourceOf && sourceOf(document, source);
 }
 
-bool NeedsStill(const CScopeFrame& frame) {
+bool NeedsStill(const ImageDocument& document) {
     const auto& needs = FileHost().needsCameraStill;
-    return needs && needs(frame);
+    return needs && needs(document);
 }
 
-void RequestStill(CScopeFrame& frame, int target) {
+void RequestStill(ImageDocument& document, int target) {
     if (const auto& request = FileHost().requestCameraStill)
-        request(frame, target);
+        request(document, target);
 }
 
 std::function<bool(QString*)> RenameStep() {
@@ -51,31 +49,31 @@ ShowSaveAs SaveAsDialogFor(const PackedDib& image) {
 }
 
 // The frame is a capture whatever the live view itself holds.
-SaveEnvironment FrameEnvironment(CScopeView& view) {
-    SaveEnvironment env = MakeSaveEnvironment(view);
+SaveEnvironment FrameEnvironment(const ImageDocument& document) {
+    SaveEnvironment env = MakeSaveEnvironment(document);
     env.viewCaptured = true;
     return env;
 }
 
 } // namespace
 
-bool CanGrabLiveFrame(CScopeView& view) {
+bool CanGrabLiveFrame(ImageDocument& document) {
     const auto& canGrab = FileHost().canGrabLiveFrame;
-    return view.Frame() && IsLiveKind(view.Kind()) && canGrab && canGrab(view);
+    return IsLiveKind(document.Kind()) && canGrab && canGrab(document);
 }
 
-bool QuickSaveLiveView(CScopeView& view, QString* output, bool still) {
+bool QuickSaveLiveView(ImageDocument& document, QString* output, bool still) {
     LiveFrameSource source;
-    if (!SourceOf(view, &source))
+    if (!SourceOf(document, &source))
         return false;
     LiveQuickSaveRequest request;
     request.still = still;
-    request.untitledNumber = view.UntitledNumber();
-    request.layerSetSize = view.GetMeasurementDataSize();
+    request.untitledNumber = document.UntitledNumber();
+    request.layerSetSize = document.MeasurementDataSize();
     request.calibrationOnlySize = [](double k) { return CalibrationBlobSize(k); };
     request.rename = RenameStep();
     const LiveSaveOutcome outcome =
-        QuickSaveLiveFrame(FrameEnvironment(view), source, request, Identity().astronomyMode);
+        QuickSaveLiveFrame(FrameEnvironment(document), source, request, Identity().astronomyMode);
     if (!outcome.written)
         return false;
     // A raw frame keeps out of the recent files, as it never opens in a window of its own.
@@ -86,29 +84,29 @@ bool QuickSaveLiveView(CScopeView& view, QString* output, bool still) {
     return true;
 }
 
-void SaveAsFromLiveView(CScopeView& view) {
-    if (!view.Frame() || !CanGrabLiveFrame(view))
+void SaveAsFromLiveView(ImageDocument& document) {
+    if (!CanGrabLiveFrame(document))
         return;
-    if (NeedsStill(*view.Frame())) {
-        RequestStill(*view.Frame(), SnapTarget::SaveAs);
+    if (NeedsStill(document)) {
+        RequestStill(document, SnapTarget::SaveAs);
         return;
     }
-    SaveLiveViewFrameAs(view, false);
+    SaveLiveViewFrameAs(document, false);
 }
 
-void SaveLiveViewFrameAs(CScopeView& view, bool still) {
+void SaveLiveViewFrameAs(ImageDocument& document, bool still) {
     LiveFrameSource source;
-    if (!SourceOf(view, &source))
+    if (!SourceOf(document, &source))
         return;
     FrameMetadata metadata{};
     PackedDib image = source.grab(still, source.captureFormat, &metadata);
     if (!image)
         return;
-    SaveFrameImageAs(view, image, source.calibration(still), source.captureFormat == kRawFormat, still,
+    SaveFrameImageAs(document, image, source.calibration(still), source.captureFormat == kRawFormat, still,
                      &metadata);
 }
 
-void SaveFrameImageAs(CScopeView& view, PackedDib& image, double calibration, bool raw, bool still,
+void SaveFrameImageAs(ImageDocument& document, PackedDib& image, double calibration, bool raw, bool still,
                       const FrameMetadata* metadata) {
     FrameSaveAsRequest request;
     request.image = &image;
@@ -117,18 +115,20 @@ void SaveFrameImageAs(CScopeView& view, PackedDib& image, double calibration, bo
     request.still = still;
     request.metadata = metadata;
     QString chosen;
-    const SaveResult result = SaveFrameAs(FrameEnvironment(view), request, SaveAsDialogFor(image), &chosen);
+    const SaveResult result =
+        SaveFrameAs(FrameEnvironment(document), request, SaveAsDialogFor(image), &chosen);
     if (!(result & (kSavedImage | kSavedMeasurements)))
         return;
-    // The frame is not the view's image: an image window only loses its modified sign, keeping its name.
-    if (IsImageKind(view.Kind()) && !view.FilePath().isEmpty())
-        view.SetFilePath(view.FilePath());
+    // The frame is not the document's image: an image window only loses its modified sign, keeping its
+    // name.
+    if (IsImageKind(document.Kind()) && !document.Path().isEmpty())
+        document.SetPath(QString(document.Path()));
     AddRecentFile(chosen);
 }
 
-bool QuickSaveImageOfView(CScopeView& view, PackedDib* image, double calibration,
-                          const FrameMetadata* metadata, bool captured, QString* output, bool still,
-                          const QDateTime* captureTime) {
+bool QuickSaveImageOf(ImageDocument& document, PackedDib* image, double calibration,
+                      const FrameMetadata* metadata, bool captured, QString* output, bool still,
+                      const QDateTime* captureTime) {
     if (!image || !*image)
         return false;
     QuickSaveRequest request;
@@ -138,20 +138,20 @@ bool QuickSaveImageOfView(CScopeView& view, PackedDib* image, double calibration
     request.captured = captured;
     request.still = still;
     request.captureTime = captureTime;
-    request.untitledNumber = view.UntitledNumber();
-    request.layerSetSize = view.GetMeasurementDataSize();
+    request.untitledNumber = document.UntitledNumber();
+    request.layerSetSize = document.MeasurementDataSize();
     request.calibrationOnlySize = [](double k) { return CalibrationBlobSize(k); };
     request.rename = RenameStep();
-    SaveEnvironment env = MakeSaveEnvironment(view);
+    SaveEnvironment env = MakeSaveEnvironment(document);
     env.viewCaptured = captured;
     const QuickSaveOutcome outcome = QuickSaveImageFile(env, request, Identity().astronomyMode);
     if (outcome.path.isEmpty())
         return false;
     // A window without a file takes the new one; a window with a file keeps its own.
-    if (IsImageKind(view.Kind()) && (outcome.result & kSavedMeasurements))
-        view.ClearMeasurementsModified();
-    if (IsImageKind(view.Kind()))
-        view.SetFilePath(view.FilePath().isEmpty() ? outcome.path : view.FilePath());
+    if (IsImageKind(document.Kind()) && (outcome.result & kSavedMeasurements))
+        document.SetMeasurementsModified(false);
+    if (IsImageKind(document.Kind()))
+        document.SetPath(document.Path().isEmpty() ? outcome.path : QString(document.Path()));
     AddRecentFile(outcome.path);
     if (output)
         *output = outcome.path;
@@ -161,18 +161,18 @@ bool QuickSaveImageOfView(CScopeView& view, PackedDib* image, double calibration
 void InstallLiveFrameSavers() {
     LiveFrameSaving& savers = LiveFrameSavers();
     savers.quickSaveLiveFrame = &QuickSaveLiveView;
-    savers.saveLiveFrameAs = [](CScopeView& view, bool still) {
-        SaveLiveViewFrameAs(view, still);
+    savers.saveLiveFrameAs = [](ImageDocument& document, bool still) {
+        SaveLiveViewFrameAs(document, still);
         return true;
     };
-    savers.quickSaveImage = [](CScopeView& view, PackedDib& image, double calibration,
+    savers.quickSaveImage = [](ImageDocument& document, PackedDib& image, double calibration,
                                const FrameMetadata& metadata, bool captured, QString* savedPath, bool still) {
-        return QuickSaveImageOfView(view, &image, calibration, &metadata, captured, savedPath, still,
-                                    nullptr);
+        return QuickSaveImageOf(document, &image, calibration, &metadata, captured, savedPath, still,
+                                nullptr);
     };
-    savers.saveImageAs = [](CScopeView& view, PackedDib& image, double calibration, bool raw, bool still,
-                            const FrameMetadata& metadata) {
-        SaveFrameImageAs(view, image, calibration, raw, still, &metadata);
+    savers.saveImageAs = [](ImageDocument& document, PackedDib& image, double calibration, bool raw,
+                            bool still, const FrameMetadata& metadata) {
+        SaveFrameImageAs(document, image, calibration, raw, still, &metadata);
         return true;
     };
     savers.saveRawFrame = [](PackedDib& frame, const FrameMetadata& metadata, bool astronomy) {
@@ -180,9 +180,8 @@ void InstallLiveFrameSavers() {
             SaveFrameAsFitsDialog(frame, metadata, true, QString(), FileDialogParent());
             return;
         }
-        const auto& current = FileHost().currentCameraView;
-        CScopeView* view = current ? current() : nullptr;
-        if (view)
-            SaveFrameImageAs(*view, frame, 0.0, true, false, &metadata);
+        const auto& current = FileHost().currentCameraDocument;
+        if (ImageDocument* document = current ? current() : nullptr)
+            SaveFrameImageAs(*document, frame, 0.0, true, false, &metadata);
     };
 }

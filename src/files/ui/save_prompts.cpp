@@ -1,6 +1,6 @@
 #include "files/ui/save_prompts.h"
 
-#include "files/save_roads.h"
+#include "files/save_rules.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"

@@ -12,43 +12,52 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-void ShowSerPosition(CScopeView& view) {
-    const SerFile* ser = view.Document().Ser();
+namespace {
+
+SerFile* SerOf(CScopeFrame& window) {
+    return window.View() ? window.View()->Document().Ser() : nullptr;
+}
+
+} // namespace
+
+void ShowSerPosition(CScopeFrame& window) {
+    const SerFile* ser = SerOf(window);
     if (!ser)
         return;
-    if (CScopeFrame* frame = view.Frame(); frame && frame->PlaybackSlider()) {
-        const QSignalBlocker quiet(frame->PlaybackSlider());
-        frame->PlaybackSlider()->setValue(SerSliderPosition(*ser));
+    if (QSlider* slider = window.PlaybackSlider()) {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(SerSliderPosition(*ser));
     }
     if (const auto& show = FileHost().showSerPosition)
         show(ser->Index(), std::int64_t(ser->FrameCount()));
 }
 
-void StepSerFrame(CScopeView& view, int move) {
-    SerFile* ser = view.Document().Ser();
+void StepSerFrame(CScopeFrame& window, int move) {
+    SerFile* ser = SerOf(window);
     if (!ser)
         return;
     // A frame that cannot be read leaves the shown one; the counter still follows the index.
     if (PackedDib frame = ser->ReadFrame(move))
-        view.SetImage(std::make_unique<PackedDib>(std::move(frame)));
-    ShowSerPosition(view);
+        window.View()->SetImage(std::make_unique<PackedDib>(std::move(frame)));
+    ShowSerPosition(window);
 }
 
-bool DeleteSerFrame(CScopeView& view) {
-    SerFile* ser = view.Document().Ser();
+bool DeleteSerFrame(CScopeFrame& window) {
+    SerFile* ser = SerOf(window);
     if (!ser || !SerCanDeleteFrame(*ser))
         return false;
     const auto& ask = TheFileCommandDialogs().ask;
     if (ask && ask(lngx_string("ids_pddeletesure"), false) != 1)
         return false;
     if (!ser->DeleteCurrentFrame()) {
-        WarnFileCommand(QStringLiteral("%1\n%2").arg(lngx_string("ids_savefilefail2"), view.FilePath()));
+        WarnFileCommand(
+            QStringLiteral("%1\n%2").arg(lngx_string("ids_savefilefail2"), window.View()->Document().Path()));
         return false;
     }
-    if (CScopeFrame* frame = view.Frame()) {
-        const QSignalBlocker quiet(frame->PlaybackSlider());
-        frame->ShowPlaybackSlider(int(ser->FrameCount()));
+    {
+        const QSignalBlocker quiet(window.PlaybackSlider());
+        window.ShowPlaybackSlider(int(ser->FrameCount()));
     }
-    StepSerFrame(view, 1);
+    StepSerFrame(window, 1);
     return true;
 }

@@ -17,17 +17,17 @@ void ShowImageStatusPanes(const CScopeView& view) {
     ModuleHost* host = ActiveModuleHost();
     if (!host || IsLiveKind(view.Kind()))
         return;
-    const PackedDib* image = view.Image();
+    const PackedDib* image = view.Document().Image();
     if (!image || image->empty()) {
         host->StatusPanes().SetText(kZoomPane, QString());
         host->StatusPanes().SetText(kBitsPane, QString());
         return;
     }
-    const ZoomRatio zoom = view.Zoom();
+    const ZoomRatio zoom = view.Zooming().Zoom();
     host->StatusPanes().SetText(kZoomPane, ZoomPaneText(zoom.num, zoom.den));
     const int slot = CurrentLengthUnit();
     const LengthUnit unit = slot >= 0 && slot < kUnitSlots ? LengthUnits()[std::size_t(slot)] : LengthUnit{};
-    const QString resolution = ResolutionText(view.Calibration(), unit, Options().decimals);
+    const QString resolution = ResolutionText(view.Document().Calibration(), unit, Options().decimals);
     host->StatusPanes().SetText(
         kBitsPane, BitsResolutionPaneText(image->bitCount(), Identity().astronomyMode, resolution));
 }

@@ -21,7 +21,7 @@ bool AttachImageToFrame(QMdiSubWindow* frame, PackedDib& image, AttachImageArgs&
         blob.assign(args.measurementBlob->begin(), args.measurementBlob->end());
     auto owned = std::make_unique<PackedDib>(std::move(image));
     if (args.frameMetadata)
-        scopeFrame->View()->SetFrameMetadataBytes(
+        scopeFrame->View()->Document().SetFrameMetadataBytes(
             QByteArray(reinterpret_cast<const char*>(args.frameMetadata), qsizetype(sizeof(FrameMetadata))));
     return scopeFrame->View()->AttachImage(std::move(owned), std::move(blob), args.zoomDenominator,
                                            args.zoomNumerator, args.captured != 0,

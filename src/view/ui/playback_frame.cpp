@@ -169,7 +169,7 @@ void CPlaybackFrame::OnStartSession() {
         playbackTimer_ = startTimer(kPlaybackTimerMs);
     }
     RecalcLayout();
-    View()->FitLiveVideo();
+    View()->Zooming().FitLiveVideo();
     UpdatePlaybackButtons();
     SyncPlayPauseButton();
     PostScopeMessage(MainWindow(), msg::MSG_STATUS_VIDEO, 2, 0);

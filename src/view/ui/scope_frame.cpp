@@ -1,4 +1,5 @@
 #include "view/ui/scope_frame.h"
+#include "view/save_modified_prompt.h"
 
 #include "platform/message_ids.h"
 #include "platform/messages.h"
@@ -63,7 +64,8 @@ CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, QWidget* parent)
                     emit activationChanged(now & Qt::WindowActive);
                 // After the main window has put up this window's status layout.
                 if ((now & ~before) & Qt::WindowActive)
-                    QMetaObject::invokeMethod(this, [this] { ShowOwnStatusPanes(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { ShowOwnStatusPanes(); }, Qt::QueuedConnection);
             });
     layoutReady_ = true;
     RecalcLayout();
@@ -202,7 +204,7 @@ std::uint32_t CScopeFrame::ViewFlags() const {
 }
 
 QString CScopeFrame::ViewPath() const {
-    return view_ ? view_->FilePath() : QString();
+    return view_ ? view_->Document().Path() : QString();
 }
 
 bool CScopeFrame::event(QEvent* event) {
@@ -274,12 +276,12 @@ void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_
 
 void CScopeFrame::closeEvent(QCloseEvent* event) {
     // The colour composite still writes into this window's view.
-    if (!closeWithoutPrompt_ && view_->IsCompositeOutput()) {
+    if (!closeWithoutPrompt_ && view_->Document().IsCompositeOutput()) {
         errorBox()(this, lngx_string("ids_filelock"));
         event->ignore();
         return;
     }
-    if (!closeWithoutPrompt_ && !view_->SaveModified()) {
+    if (!closeWithoutPrompt_ && !SaveModifiedPrompt::MayClose(view_->Document())) {
         event->ignore();
         return;
     }

@@ -263,15 +263,15 @@ std::unique_ptr<QMenu> CScopeRuler::BuildContextMenu(bool astronomyMode) {
 }
 
 bool CScopeRuler::manualGrid() const {
-    return view_ && view_->GridMode() == 2;
+    return view_ && view_->GridMarkers().GridMode() == 2;
 }
 
 std::vector<int> CScopeRuler::lineCoords() const {
     std::vector<int> coords;
     if (!view_)
         return coords;
-    const std::vector<int> screen =
-        orientation_ == 0 ? view_->GetVerticalGridLineXs() : view_->GetHorizontalGridLineYs();
+    const std::vector<int> screen = orientation_ == 0 ? view_->GridMarkers().GetVerticalGridLineXs()
+                                                      : view_->GridMarkers().GetHorizontalGridLineYs();
     for (int c : screen)
         coords.push_back(orientation_ == 0 ? mapFromGlobal(QPoint(c, 0)).x()
                                            : mapFromGlobal(QPoint(0, c)).y());
@@ -362,13 +362,13 @@ void CScopeRuler::mousePressEvent(QMouseEvent* event) {
         const QPoint start = mapToGlobal(p);
         dragPos_ = vertical ? start.x() : start.y();
     } else {
-        dragLine_ = view_->GridLineIndexFromOrdinal(hit, vertical);
-        const std::vector<int> screen =
-            vertical ? view_->GetVerticalGridLineXs() : view_->GetHorizontalGridLineYs();
+        dragLine_ = view_->GridMarkers().GridLineIndexFromOrdinal(hit, vertical);
+        const std::vector<int> screen = vertical ? view_->GridMarkers().GetVerticalGridLineXs()
+                                                 : view_->GridMarkers().GetHorizontalGridLineYs();
         dragPos_ = screen[std::size_t(hit)];
     }
     dragging_ = true;
-    view_->BeginGridLineDrag(dragPos_, vertical);
+    view_->GridMarkers().BeginGridLineDrag(dragPos_, vertical);
 }
 
 void CScopeRuler::mouseMoveEvent(QMouseEvent* event) {
@@ -385,7 +385,7 @@ void CScopeRuler::mouseMoveEvent(QMouseEvent* event) {
     update(handleStrip(orientation_ == 0 ? old.x() : old.y()));
     const QPoint global = mapToGlobal(p);
     const int next = orientation_ == 0 ? global.x() : global.y();
-    view_->MoveGridLineDrag(dragPos_, next, orientation_ == 0);
+    view_->GridMarkers().MoveGridLineDrag(dragPos_, next, orientation_ == 0);
     dragPos_ = next;
     update(handleStrip(orientation_ == 0 ? p.x() : p.y()));
 }
@@ -395,7 +395,7 @@ void CScopeRuler::endDrag() {
         return;
     dragging_ = false;
     if (view_)
-        view_->EndGridLineDrag(dragPos_, dragLine_, orientation_ == 0);
+        view_->GridMarkers().EndGridLineDrag(dragPos_, dragLine_, orientation_ == 0);
     update();
 }
 

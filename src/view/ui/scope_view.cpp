@@ -10,6 +10,8 @@
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
+#include "view/ui/view_measurements.h"
+#include "view/ui/view_notifications.h"
 
 #include <QScrollBar>
 
@@ -30,9 +32,11 @@ const std::vector<CScopeView*>& CScopeView::OpenViewList() {
 
 CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
     : QAbstractScrollArea(parent),
-      // The layers report to the view, which shows a change of them in its title.
-      document_(std::make_unique<ImageDocument>(this, [this] { retitle(); })), kind_(kind), frame_(frame),
-      mode_(InitialViewMode(kind, DefaultViewMode())) {
+      // The document reports a change of its layers, name or unsaved state; the title shows them.
+      document_(std::make_unique<ImageDocument>(
+          this, [this] { retitle(); }, kind)),
+      kind_(kind), frame_(frame), mode_(InitialViewMode(kind, DefaultViewMode())),
+      zooming_(std::make_unique<ViewZoom>(*this)), gridMarkers_(std::make_unique<ViewGridMarkers>(*this)) {
     setFrameShape(QFrame::NoFrame);
     setObjectName(QString::number(cmd::ID_FRAME_VIEW));
     setFocusPolicy(Qt::StrongFocus);
@@ -44,15 +48,14 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
         openViews().push_back(this);
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
-    // Out-of-range values are clamped; a missing one means no grid.
-    gridMode_ = settings::Get(AppProfile(), settings::kGridMode);
-    initMeasurementLayers();
+    InitMeasurementLayers(*this, overlays_[std::size_t(ViewOverlay::MeasurementLayers)]);
 }
 
 CScopeView::~CScopeView() {
     ClearImage();
-    notifyClosing();
-    writeCrossCircleCentre();
+    if (ViewNotify().viewClosing)
+        ViewNotify().viewClosing(*this);
+    gridMarkers_->WriteCrossCircleCentre();
     auto& views = openViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
 }
@@ -74,24 +77,24 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
                                          std::vector<std::uint8_t> measurementBlob, int zoomDen, int zoomNum,
                                          bool captured, double calibration) {
     ImageDocument& document = *document_;
-    document.SetUntitledNumber(NextUntitledNumber());
-    retitle();
+    document.SetUntitledNumber(NextUntitledNumber()); // retitles
     document.SetCaptured(captured);
     if (calibration >= kMinCalibration)
         document.SetCalibration(calibration);
     if (image && !*image)
         image.reset();
     if (zoomNum != 0 && zoomDen != 0) {
-        SetZoom(zoomNum, zoomDen);
+        zooming_->SetZoom(zoomNum, zoomDen);
     } else if (image) {
         // The first zoom shows the whole picture: the fit ladder, never the cover ladder that fills the
         // window with one side and cuts the other.
-        const ZoomRatio fit = ComputeFitZoom(*this, image->width(), std::abs(image->height()), false, false);
-        SetZoom(fit.num, fit.den);
+        const ZoomRatio fit =
+            ViewZoom::ComputeFitZoom(*this, image->width(), std::abs(image->height()), false, false);
+        zooming_->SetZoom(fit.num, fit.den);
     }
     document.SetImage(std::move(image));
     if (document.Image())
-        recordHistory(lngx_string("ids_open"), HistoryKind::WholeImage);
+        RecordViewHistory(*this, lngx_string("ids_open"), HistoryKind::WholeImage);
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
@@ -107,8 +110,9 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
 void CScopeView::SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel, int historyKind) {
     document_->SetImage(std::move(image));
     if (document_->Image() && historyKind != HistoryKind::NotRecorded)
-        recordHistory(historyKind == HistoryKind::WholeImage ? lngx_string("ids_open") : historyLabel,
-                      historyKind);
+        RecordViewHistory(*this,
+                          historyKind == HistoryKind::WholeImage ? lngx_string("ids_open") : historyLabel,
+                          historyKind);
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
@@ -117,7 +121,7 @@ void CScopeView::SetImage(std::unique_ptr<PackedDib> image, const QString& histo
 void CScopeView::ClearImage() {
     flags_ = 0;
     document_->Clear();
-    dropDisplayCopy();
+    displayCopy_.Drop();
 }
 
 bool CScopeView::HasImage() const {
@@ -126,30 +130,15 @@ bool CScopeView::HasImage() const {
     return document_->Image() != nullptr;
 }
 
-bool CScopeView::IsHighDepthColor() const {
-    return document_->Image() && dib_is_deep_color(document_->Image()->bitCount());
-}
-
 bool CScopeView::CanEditImage() const {
     return document_->Image() && kind_ != FrameKind::Ser;
 }
 
-bool CScopeView::hasContent() const {
-    return HasImage();
-}
-
-QSize CScopeView::pictureSize() const {
+QSize CScopeView::PictureSize() const {
     if (IsLiveKind(kind_))
         return {LiveFrameWidth(), LiveFrameHeight()};
     const PackedDib* image = document_->Image();
     if (!image)
         return {0, 0};
     return {image->width(), std::abs(image->height())};
-}
-
-bool CScopeView::hasSizedPicture() const {
-    const QSize s = pictureSize();
-    if (IsLiveKind(kind_))
-        return s.width() > 0 && s.height() > 0;
-    return document_->Image() != nullptr;
 }

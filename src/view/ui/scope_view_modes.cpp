@@ -12,11 +12,11 @@
 #include <QScrollBar>
 
 QRect CScopeView::SelectionToDocRect() const {
-    return SelectionToDoc(selection_, GetImageRect(), zoom_);
+    return SelectionToDoc(selection_, GetImageRect(), zooming_->Zoom());
 }
 
 void CScopeView::ClampSelection() {
-    if (!::ClampSelection(selection_, pictureSize()))
+    if (!::ClampSelection(selection_, PictureSize()))
         flags_ &= ~ViewFlags::Selection;
 }
 
@@ -30,95 +30,53 @@ void CScopeView::SetSelection(const QRectF& selection) {
 
 // ---- modes ---------------------------------------------------------------------------------------
 
-void CScopeView::OnTrack() {
-    if (!hasContent() || mode_ == ViewMode::Track)
+// Track (panning), the pipette (still images only) and image select, which also drops the selection.
+void CScopeView::setMode(ViewMode mode) {
+    if (!HasImage() || (mode == ViewMode::Pipette && IsLiveKind(kind_)))
         return;
-    splitMode_ = false;
-    mode_ = ViewMode::Track;
-    cursorLinesShown_ = false;
-    SetDefaultViewMode(mode_);
-    viewport()->update();
-}
-
-void CScopeView::OnPipette() {
-    if (!hasContent() || mode_ == ViewMode::Pipette || IsLiveKind(kind_))
-        return;
-    splitMode_ = false;
-    mode_ = ViewMode::Pipette;
-    cursorLinesShown_ = false;
-    SetDefaultViewMode(mode_);
-    viewport()->update();
-}
-
-void CScopeView::OnImageSelect() {
-    if (!hasContent())
-        return;
-    if (mode_ != ViewMode::ImageSelect) {
-        mode_ = ViewMode::ImageSelect;
-        splitMode_ = false;
+    if (mode_ != mode) {
+        mode_ = mode;
+        gridMarkers_->ForgetCursorLines();
         SetDefaultViewMode(mode_);
-        cursorLinesShown_ = false;
         viewport()->update();
     }
-    if (flags_ & ViewFlags::Selection) {
+    if (mode == ViewMode::ImageSelect && (flags_ & ViewFlags::Selection)) {
         flags_ &= ~ViewFlags::Selection;
         viewport()->update();
     }
 }
 
-void CScopeView::OnSelectAll() {
-    if (!hasContent())
-        return;
-    const QSize size = pictureSize();
-    selection_ = QRectF(0, 0, size.width(), size.height());
-    flags_ &= ~ViewFlags::RubberBand;
-    flags_ |= ViewFlags::Selection;
-    viewport()->update();
-}
-
-void CScopeView::OnSelectNone() {
-    if (flags_ & ViewFlags::Selection) {
+void CScopeView::selectAll(bool all) {
+    if (all && HasImage()) {
+        const QSize size = PictureSize();
+        selection_ = QRectF(0, 0, size.width(), size.height());
+        flags_ &= ~ViewFlags::RubberBand;
+        flags_ |= ViewFlags::Selection;
+        viewport()->update();
+    } else if (!all && (flags_ & ViewFlags::Selection)) {
         flags_ &= ~ViewFlags::Selection;
         viewport()->update();
     }
 }
 
 bool CScopeView::OnCommand(int id) {
-    if (const int percent = ZoomPercentOfCommand(id)) {
-        SetZoomPercent(percent);
+    if (zooming_->OnCommand(id))
         return true;
-    }
     switch (id) {
-    case cmd::ID_ZOOM_BEST_FIT:
-    case cmd::ID_ZOOM_BEST_FIT_2:
-        FitZoom(-3);
-        return true;
-    case cmd::ID_ZOOM_FIT_WIDTH:
-    case cmd::ID_ZOOM_FIT_HEIGHT:
-    case cmd::ID_ZOOM_FIT_WINDOW:
-        if (hasSizedPicture())
-            FitZoom(id == cmd::ID_ZOOM_FIT_WIDTH ? -1 : id == cmd::ID_ZOOM_FIT_HEIGHT ? -2 : -3);
-        return true;
-    case cmd::ID_ZOOM_IN:
-        OnZoomIn();
-        return true;
-    case cmd::ID_ZOOM_OUT:
-        OnZoomOut();
-        return true;
     case cmd::ID_MODE_TRACK:
-        OnTrack();
+        setMode(ViewMode::Track);
         return true;
     case cmd::ID_MODE_PIPETTE:
-        OnPipette();
+        setMode(ViewMode::Pipette);
         return true;
     case cmd::ID_MODE_RECT_SELECT:
-        OnImageSelect();
+        setMode(ViewMode::ImageSelect);
         return true;
     case cmd::ID_EDIT_SELECT_ALL:
-        OnSelectAll();
+        selectAll(true);
         return true;
     case cmd::ID_EDIT_SELECT_NONE:
-        OnSelectNone();
+        selectAll(false);
         return true;
     default:
         return false;
@@ -130,7 +88,7 @@ bool CScopeView::IsCommandEnabled(int id) const {
     case cmd::ID_VIEW_ACTUAL_SIZE:
         if (IsLiveKind(kind_))
             return frame_ && CaptureDisplay(frame_->CaptureHandle()).IsFile();
-        return Image() && !(zoom_.num == zoom_.den);
+        return document_->Image() && !(zooming_->Zoom().num == zooming_->Zoom().den);
     case cmd::ID_ZOOM_BEST_FIT:
     case cmd::ID_ZOOM_BEST_FIT_2:
     case cmd::ID_MODE_TRACK:
@@ -138,9 +96,9 @@ bool CScopeView::IsCommandEnabled(int id) const {
     case cmd::ID_EDIT_SELECT_ALL:
     case cmd::ID_MEASURE_SCALE_BAR:
     case cmd::ID_MEASURE_CUSTOM_OBJECT:
-        return hasContent();
+        return HasImage();
     case cmd::ID_MODE_PIPETTE:
-        return !IsLiveKind(kind_) && Image();
+        return !IsLiveKind(kind_) && document_->Image();
     case cmd::ID_EDIT_SELECT_NONE:
         return flags_ & ViewFlags::Selection;
     default:
@@ -185,7 +143,7 @@ void CScopeView::mousePressEvent(QMouseEvent* event) {
             mode_ = ViewMode::Track;
         }
     }
-    if (event->button() == Qt::LeftButton && mode_ == ViewMode::Track && hasContent())
+    if (event->button() == Qt::LeftButton && mode_ == ViewMode::Track && HasImage())
         panFrom_ = event->position().toPoint();
     QAbstractScrollArea::mousePressEvent(event);
 }
@@ -195,9 +153,9 @@ void CScopeView::mouseMoveEvent(QMouseEvent* event) {
     if (panFrom_ && (event->buttons() & Qt::LeftButton)) {
         const QPoint delta = pos - *panFrom_;
         panFrom_ = pos;
-        PanBy(delta.x(), delta.y());
+        zooming_->PanBy(delta.x(), delta.y());
     }
-    if (hasContent() && HitImage(pos)) {
+    if (HasImage() && HitImage(pos)) {
         const QPoint global = viewport()->mapToGlobal(pos);
         SendToFrame(frame_, msg::MSG_RULER_MOUSE, std::uintptr_t(std::intptr_t(global.x())), global.y());
     } else {
@@ -209,7 +167,7 @@ void CScopeView::mouseMoveEvent(QMouseEvent* event) {
 void CScopeView::CancelInteraction() {
     panFrom_.reset();
     flags_ &= ~ViewFlags::RubberBand;
-    gridDrag_.shown = false;
+    gridMarkers_->CancelGridDrag();
     if (QWidget::mouseGrabber() == viewport())
         viewport()->releaseMouse();
     viewport()->update();

@@ -11,7 +11,8 @@
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view_support.h"
-#include "view/ui/view_display.h"
+#include "view/ui/view_measurements.h"
+#include "view/ui/view_notifications.h"
 #include "view/ui_styles.h"
 
 #include <QPaintEvent>
@@ -20,14 +21,20 @@
 
 #include <utility>
 
+namespace {
+
+void fillBackground(QPainter& painter, const QRect& imageRectClient, const QRect& exposed) {
+    const QRegion outside = QRegion(exposed).subtracted(QRegion(imageRectClient));
+    for (const QRect& r : outside)
+        painter.fillRect(r, WorkspaceColour(CurrentUiStyle()));
+}
+
+} // namespace
+
 bool CScopeView::HasOverlay() const {
     if (flags_ & (ViewFlags::Selection | ViewFlags::RubberBand))
         return true;
-    if (gridMode_ == 1)
-        return true;
-    if ((gridMode_ == 2 || gridMode_ == 3) && (!gridLines_.empty() || gridDrag_.shown))
-        return true;
-    if ((kind_ == FrameKind::Video && markerMode_ != 0) || AfZoneShown())
+    if (gridMarkers_->HasSomethingToDraw())
         return true;
     for (const auto& overlay : overlays_)
         if (overlay && overlay->HasSomethingToDraw(*this))
@@ -52,68 +59,27 @@ void CScopeView::drawOverlays(QPainter& painter, const QRect& rc, int fromSlot, 
     }
 }
 
-void CScopeView::ShowCursorLines(QPoint client) {
-    cursorPoint_ = client;
-    cursorLinesShown_ = Settings().measuringCursorLines >= 0;
-    viewport()->update();
-}
-
-void CScopeView::HideCursorLines() {
-    cursorLinesShown_ = false;
-    viewport()->update();
-}
-
-void CScopeView::drawCursorLines(QPainter& painter) const {
-    const int style = Settings().measuringCursorLines;
-    if (style < 0)
-        return;
-    const QRect client(QPoint(0, 0), ClientSize());
-    painter.save();
-    // Inverted, so the lines show on any picture.
-    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    painter.setPen(QPen(Qt::black, 0));
-    const int x = cursorPoint_.x(), y = cursorPoint_.y();
-    const int offsets[] = {style == 0 ? 0 : -style, style == 0 ? 0 : style};
-    for (int i = 0; i < (style == 0 ? 1 : 2); ++i) {
-        painter.drawLine(x + offsets[i], 0, x + offsets[i], client.bottom());
-        painter.drawLine(0, y + offsets[i], client.right(), y + offsets[i]);
-    }
-    painter.restore();
-}
-
-void CScopeView::dropDisplayCopy() {
-    if (!scaledCopy_.isNull())
-        recycledCopy_ = std::exchange(scaledCopy_, QImage());
-    conversion_ = PackedDib();
-}
-
 void CScopeView::RedrawImage() {
-    dropDisplayCopy();
-    notifyThumbnailCell();
+    displayCopy_.Drop();
+    NotifyThumbnailCell(*this);
     viewport()->update();
-}
-
-void CScopeView::fillBackground(QPainter& painter, const QRect& imageRectClient, const QRect& exposed) const {
-    const QRegion outside = QRegion(exposed).subtracted(QRegion(imageRectClient));
-    for (const QRect& r : outside)
-        painter.fillRect(r, WorkspaceColour(CurrentUiStyle()));
 }
 
 void CScopeView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect exposed = event->rect();
     const QRect rc = GetImageRect().translated(-ScrollPosition());
-    fillBackground(painter, hasContent() ? rc : QRect(), exposed);
-    if (!hasContent() || rc.isEmpty())
+    fillBackground(painter, HasImage() ? rc : QRect(), exposed);
+    if (!HasImage() || rc.isEmpty())
         return;
-    syncLayerMapping();
+    SyncLayerMapping(*this);
     if (HasOverlay())
         composeOverlay(painter, rc, exposed);
     else
         paintPicture(painter, rc, exposed.intersected(rc));
     // The paint covered the lines; drawing them again keeps the shown state true.
-    if (cursorLinesShown_)
-        drawCursorLines(painter);
+    if (gridMarkers_->CursorLinesShown())
+        gridMarkers_->DrawCursorLines(painter);
 }
 
 void CScopeView::paintPicture(QPainter& painter, const QRect& rc, const QRect& exposed) {
@@ -129,45 +95,8 @@ void CScopeView::paintPicture(QPainter& painter, const QRect& rc, const QRect& e
         painter.restore();
         return;
     }
-    paintStill(painter, rc, exposed);
-}
-
-void CScopeView::paintStill(QPainter& painter, const QRect& rc, const QRect& exposed) {
-    const PackedDib& image = *Image();
-    const QSize shown = rc.size();
-    const DisplayCopyPlan plan =
-        ChooseDisplayCopy(image.bitCount(), pictureSize(), shown, DisplayCopyBudget());
-    const PackedDib* source = &image;
-    displaySource_ = DisplaySource::Image;
-    if (plan == DisplayCopyPlan::ScaledCopy) {
-        conversion_ = PackedDib();
-        if (scaledCopy_.size() != shown) {
-            scaledCopy_ = ScaledDisplayCopy(image, shown, std::exchange(recycledCopy_, QImage()));
-            ++copyBuilds_;
-        }
-        if (!scaledCopy_.isNull()) {
-            displaySource_ = DisplaySource::ScaledCopy;
-            painter.drawImage(exposed.topLeft(), scaledCopy_, exposed.translated(-rc.topLeft()));
-            return;
-        }
-    } else if (plan == DisplayCopyPlan::FullConversion) {
-        scaledCopy_ = QImage();
-        recycledCopy_ = QImage();
-        if (!conversion_) {
-            conversion_ = ConvertForDisplay(image);
-            ++copyBuilds_;
-        }
-        if (conversion_) {
-            source = &conversion_;
-            displaySource_ = DisplaySource::FullConversion;
-        }
-    } else if (!scaledCopy_.isNull() || conversion_) {
-        dropDisplayCopy();
-        notifyThumbnailCell();
-    }
-    const QImage part = StretchRegion(*source, zoom_, exposed.translated(-rc.topLeft()));
-    if (!part.isNull())
-        painter.drawImage(exposed.topLeft(), part);
+    if (displayCopy_.Paint(painter, *document_->Image(), zooming_->Zoom(), rc, exposed))
+        NotifyThumbnailCell(*this);
 }
 
 void CScopeView::composeOverlay(QPainter& painter, const QRect& rc, const QRect& exposed) {
@@ -186,7 +115,7 @@ void CScopeView::composeOverlay(QPainter& painter, const QRect& rc, const QRect&
         else
             DrawLive(bp, rc);
         drawOverlays(bp, rc, ViewOverlay::MeasurementLayers, ViewOverlay::Grid);
-        drawManualGrid(bp, rc);
+        gridMarkers_->DrawManualGrid(bp, rc);
         drawSelection(bp, rc);
         drawOverlays(bp, rc, ViewOverlay::CameraAreas, ViewOverlay::AutofocusZone);
     }

@@ -1,5 +1,5 @@
 // What an image view tells other subsystems about itself (the undo history, the thumbnail strip,
-// tool windows attached to it) and the state they set for the window's lifetime (composite output).
+// tool windows attached to it), and what it takes when its window first shows.
 
 #include "view/ui/scope_view.h"
 #include "view/ui/view_history.h"
@@ -24,14 +24,15 @@ const ImageHistoryService& ImageHistory() {
 
 // The document is registered under the title and shown, then the state recorded: the whole image
 // with the image itself, other kinds with the label alone.
-void CScopeView::recordHistory(const QString& label, int kind) {
+void RecordViewHistory(CScopeView& view, const QString& label, int kind) {
     const ImageHistoryService& history = ImageHistory();
+    const ImageDocument& document = view.Document();
     if (history.registerDocument)
-        history.registerDocument(Title(), this);
+        history.registerDocument(document.Title(), &view);
     if (history.showDocument)
-        history.showDocument(this);
+        history.showDocument(&view);
     if (history.pushItem)
-        history.pushItem(this, label, kind == HistoryKind::WholeImage ? Image() : nullptr, kind);
+        history.pushItem(&view, label, kind == HistoryKind::WholeImage ? document.Image() : nullptr, kind);
 }
 
 namespace {
@@ -50,22 +51,16 @@ const ViewNotifications& ViewNotify() {
 }
 
 // Only image windows have a cell in the strip of open images.
-void CScopeView::notifyThumbnailCell() {
-    if (kind_ == FrameKind::Image && ViewNotify().thumbnailCellChanged)
-        ViewNotify().thumbnailCellChanged(*this);
-}
-
-void CScopeView::notifyClosing() {
-    if (ViewNotify().viewClosing)
-        ViewNotify().viewClosing(*this);
+void NotifyThumbnailCell(CScopeView& view) {
+    if (view.Kind() == FrameKind::Image && ViewNotify().thumbnailCellChanged)
+        ViewNotify().thumbnailCellChanged(view);
 }
 
 // Grid lines are read and gestures taken when the window first shows.
 void CScopeView::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
-    if (gridLinesLoaded_)
+    if (!gridMarkers_->LoadGridLinesOnce())
         return;
-    LoadGridLines();
     viewport()->grabGesture(Qt::PinchGesture);
     viewport()->grabGesture(Qt::PanGesture);
 }

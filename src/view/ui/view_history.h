@@ -28,3 +28,7 @@ struct ImageHistoryService {
 
 void SetImageHistoryService(ImageHistoryService service);
 const ImageHistoryService& ImageHistory();
+
+// Records the view's document in the history: registered under its title and shown, then the state
+// (the whole image with the image itself, other kinds with the label alone).
+void RecordViewHistory(CScopeView& view, const QString& label, int kind);

@@ -6,9 +6,6 @@
 #include "platform/settings_keys.h"
 
 #include "config/app_identity.h"
-#include "view/live_geometry.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "measure/model/burn_in.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
@@ -16,6 +13,9 @@
 #include "measure/objects/measure_options.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
+#include "view/live_geometry.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -53,10 +53,10 @@ void RelayoutLabels(LayerSet& set) {
 class MeasurementLayersOverlay final : public ViewOverlay {
 public:
     bool HasSomethingToDraw(const CScopeView& view) const override {
-        return !Astronomy() && VisibleObjectCount(view.Layers()) > 0;
+        return !Astronomy() && VisibleObjectCount(view.Document().Layers()) > 0;
     }
     void Draw(QPainter& painter, const CScopeView& view) override {
-        LayerSet& set = view.Layers();
+        LayerSet& set = view.Document().Layers();
         painter.setBackgroundMode(Qt::TransparentMode);
         set.DrawScreen(&painter);
         RelayoutLabels(set);
@@ -83,36 +83,32 @@ void InstallMeasurementViewHooks() {
 }
 
 int CScopeFrame::LayerCount() const {
-    return view_ ? int(view_->Layers().layers().size()) : 0;
+    return view_ ? int(view_->Document().Layers().layers().size()) : 0;
 }
 
-void CScopeView::initMeasurementLayers() {
-    overlays_[std::size_t(ViewOverlay::MeasurementLayers)] = std::make_shared<MeasurementLayersOverlay>();
-    if (frame_)
-        connect(frame_, &CScopeFrame::activationChanged, this, [this](bool active) {
+void InitMeasurementLayers(CScopeView& view, std::shared_ptr<ViewOverlay>& overlaySlot) {
+    overlaySlot = std::make_shared<MeasurementLayersOverlay>();
+    if (CScopeFrame* frame = view.Frame())
+        QObject::connect(frame, &CScopeFrame::activationChanged, &view, [&view](bool active) {
             if (active)
-                ActivateLayerSet(this);
+                ActivateLayerSet(&view);
         });
-}
-
-void CScopeView::passCalibrationToLayers() {
-    document_->ShareCalibrationWithLayers();
 }
 
 void CScopeView::SetImageCalibration(double ppm) {
     document_->SetCalibration(ppm);
-    if (frame_ && Image())
+    if (frame_ && document_->Image())
         frame_->SetRulerScale(ppm);
-    passCalibrationToLayers();
+    document_->ShareCalibrationWithLayers();
 }
 
-void CScopeView::syncLayerMapping() {
-    LayerSet& layers = Layers();
+void SyncLayerMapping(const CScopeView& view) {
+    LayerSet& layers = view.Document().Layers();
     LayerSelection& mapping = layers.selection();
-    ZoomRatio z = zoom_;
-    if (IsLiveKind(kind_) && LiveGeometry().displayZoom.num > 0 && LiveGeometry().displayZoom.den > 0)
+    ZoomRatio z = view.Zooming().Zoom();
+    if (IsLiveKind(view.Kind()) && LiveGeometry().displayZoom.num > 0 && LiveGeometry().displayZoom.den > 0)
         z = LiveGeometry().displayZoom;
-    const QPoint origin = GetImageRect().topLeft() - ScrollPosition();
+    const QPoint origin = view.GetImageRect().topLeft() - view.ScrollPosition();
     if (mapping.r1 != z.num || mapping.r2 != z.den || mapping.originX != origin.x() ||
         mapping.originY != origin.y()) {
         mapping.r1 = z.num;
@@ -122,42 +118,24 @@ void CScopeView::syncLayerMapping() {
         // Label rectangles are kept in window coordinates.
         layers.layoutDirty = true;
     }
-    const QSize size = pictureSize();
+    const QSize size = view.PictureSize();
     const RECT r = layers.imageRect();
     if (size.width() > 0 && size.height() > 0 && (r.right != size.width() || r.bottom != size.height()))
         layers.SetImageRect({0, 0, size.width(), size.height()});
-}
-
-std::uint32_t CScopeView::GetMeasurementDataSize() const {
-    return document_->MeasurementDataSize();
-}
-
-bool CScopeView::IsMeasurementModified() const {
-    return document_->HasUnsavedMeasurements();
-}
-
-void CScopeView::ClearMeasurementsModified() {
-    if (!document_->MeasurementsModified())
-        return;
-    document_->SetMeasurementsModified(false);
-    retitle();
 }
 
 void CScopeView::OnMeasureEvent(int code) {
     constexpr int kCurrentLayerChanged = 8;
     if (code != kCurrentLayerChanged)
         return;
-    if (!Layers().currentLayer()) {
+    if (!document_->Layers().currentLayer()) {
         // Without a current layer no tool can take the mouse.
-        if (mode_ == ViewMode::Measure) {
+        if (mode_ == ViewMode::Measure)
             mode_ = ViewMode::Track;
-            splitMode_ = false;
-        }
-        cursorLinesShown_ = false;
+        gridMarkers_->ForgetCursorLines();
         viewport()->update();
     } else if (mode_ == ViewMode::ImageSelect) {
         mode_ = ViewMode::Track;
-        splitMode_ = false;
         SetDefaultViewMode(mode_);
         flags_ &= ~ViewFlags::Selection;
         viewport()->update();
@@ -167,19 +145,20 @@ void CScopeView::OnMeasureEvent(int code) {
 bool CScopeView::LoadMeasurements(std::span<const std::uint8_t> image) {
     // A damaged image leaves no layer and no calibration in the set.
     const bool ok = document_->LoadMeasurements(image);
-    if (ok && Layers().calibration() >= kMinCalibration) {
-        SetImageCalibration(Layers().calibration());
+    const LayerSet& layers = document_->Layers();
+    if (ok && layers.calibration() >= kMinCalibration) {
+        SetImageCalibration(layers.calibration());
     } else {
-        passCalibrationToLayers();
+        document_->ShareCalibrationWithLayers();
     }
-    syncLayerMapping();
+    SyncLayerMapping(*this);
     viewport()->update();
     return ok;
 }
 
-PackedDib RenderMeasurementsInto(const CScopeView& view, const PackedDib& picture, int pointSize,
+PackedDib RenderMeasurementsInto(const ImageDocument& document, const PackedDib& picture, int pointSize,
                                  int weight) {
-    return BurnMeasurementsInto(view.Layers(), picture, BurnInOptions{pointSize, weight});
+    return BurnMeasurementsInto(document.Layers(), picture, BurnInOptions{pointSize, weight});
 }
 
 int DefaultExportPointSize(int width) {
@@ -192,11 +171,11 @@ int DefaultExportWeight() {
 }
 
 int MeasurementObjectCount(const CScopeView& view) {
-    return view.Layers().CountShapes();
+    return view.Document().Layers().CountShapes();
 }
 
 std::unique_ptr<QByteArray> SerializeMeasurementsForCapture(const CScopeView& view) {
-    const LayerSet& layers = view.Layers();
+    const LayerSet& layers = view.Document().Layers();
     if (layers.CountShapes() <= 0)
         return nullptr;
     std::vector<std::uint8_t> bytes;
@@ -208,14 +187,14 @@ std::unique_ptr<QByteArray> SerializeMeasurementsForCapture(const CScopeView& vi
 
 void SetLiveLayerCalibration(CScopeView& view, double pixelsPerMetre) {
     view.SetImageCalibration(pixelsPerMetre);
-    LayerSet& layers = view.Layers();
+    LayerSet& layers = view.Document().Layers();
     layers.RepaintView();
     // No change mark: a calibration the camera gives is no edit a live view should ask to save.
     BroadcastMeasureEvent(&layers, MeasureEvent::CalibrationChanged, nullptr);
 }
 
 void ResetLiveLayers(CScopeView& view, int width, int height) {
-    LayerSet& layers = view.Layers();
+    LayerSet& layers = view.Document().Layers();
     layers.Clear();
     layers.Reset();
     layers.SetImageRect({0, 0, width, height});

@@ -9,14 +9,23 @@
 #include <memory>
 
 class CScopeView;
+class ImageDocument;
+class ViewOverlay;
 
 // Installs the layer model's hooks (repaint of a view, error box, yes/no question).
 void InstallMeasurementViewHooks();
 
-// The picture with the view's measurement objects burned in: a new 24-bit image of the same size,
+// A new view draws its document's layers in the overlay slot and activates them with its window.
+void InitMeasurementLayers(CScopeView& view, std::shared_ptr<ViewOverlay>& overlaySlot);
+// Hands the layers the view's zoom, picture position and image rectangle, by which they map image
+// pixels to the window.
+void SyncLayerMapping(const CScopeView& view);
+
+// The picture with the document's measurement objects burned in: a new 24-bit image of the same size,
 // the layers drawn at 1:1 in export mode with labels of `pointSize` points and `weight` (0 normal,
 // 1 bold, 2 heavy). Empty for a picture of a kind that cannot be converted.
-PackedDib RenderMeasurementsInto(const CScopeView& view, const PackedDib& picture, int pointSize, int weight);
+PackedDib RenderMeasurementsInto(const ImageDocument& document, const PackedDib& picture, int pointSize,
+                                 int weight);
 // The label size the export options give a picture of this width without asking: width x 16 / 1024
 // scaled by `ExportOptions`/`fontzoom` (25..400 %).
 int DefaultExportPointSize(int width);

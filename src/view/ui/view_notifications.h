@@ -16,3 +16,6 @@ struct ViewNotifications {
 
 void SetViewNotifications(ViewNotifications notifications);
 const ViewNotifications& ViewNotify();
+
+// Tells the strip of open images that the view's cell is out of date (image windows only).
+void NotifyThumbnailCell(CScopeView& view);

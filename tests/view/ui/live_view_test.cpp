@@ -36,7 +36,7 @@ TEST(LiveViewTest, PaintsTheCameraPictureAndZoomsAlongTheLiveLadder) {
     ASSERT_TRUE(vcore_video_size(h, &w, &hgt));
     LiveGeometry().videoWidth = LiveGeometry().largestWidth = w;
     LiveGeometry().videoHeight = LiveGeometry().largestHeight = hgt;
-    view->SetZoomPercent(100);
+    view->Zooming().SetZoomPercent(100);
     EXPECT_EQ(LiveGeometry().displayZoom, (ZoomRatio{100, 100}));
     EXPECT_EQ(view->GetImageRect().size(), QSize(LiveFrameWidth(), LiveFrameHeight()));
 

@@ -161,7 +161,7 @@ TEST_F(PlaybackFrameTest, PlaysPausesStepsSeeksAndClampsTheSpeed) {
     EXPECT_TRUE(WaitFor([&] { return main.Received(msg::MSG_STATUS_VIDEO); }));
 
     // A live kind: the view zooms along the live ladder over the file's picture.
-    frame->View()->SetZoomPercent(100);
+    frame->View()->Zooming().SetZoomPercent(100);
     frame->OnCommand(cmd::ID_ZOOM_IN);
     EXPECT_EQ(LiveGeometry().displayZoom, ClampZoom({150, 100}));
     EXPECT_EQ(frame->View()->GetImageRect().size(), QSize(240, 180));

@@ -70,7 +70,7 @@ std::unique_ptr<PackedDib> MakePattern48(int w, int h) {
 class ImageWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CScopeView::SetComputeFitZoom({});
+        ViewZoom::SetComputeFitZoom({});
         frame = new CScopeFrame(FrameKind::Image, 130);
         frame->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         frame->resize(1040, 820);
@@ -100,7 +100,7 @@ protected:
         std::vector<QPoint> out;
         const QRect r = view->GetImageRect();
         const QPoint scroll = view->ScrollPosition();
-        const ZoomRatio z = view->Zoom();
+        const ZoomRatio z = view->Zooming().Zoom();
         const QRect client(QPoint(0, 0), view->ClientSize());
         for (QPoint ip : imagePoints) {
             const QPoint c(MulDiv(ip.x(), z.num, z.den) + r.left() - scroll.x(),
@@ -128,36 +128,36 @@ TEST_F(ImageWindowTest, LayoutPutsRulersAlongTopAndLeft) {
 TEST_F(ImageWindowTest, OpensZoomsAndScrolls4000x3000) {
     const int W = 4000, H = 3000;
     ASSERT_NE(view->AttachImage(MakePattern24(W, H), {}, 4, 1), nullptr);
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 4}));
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{1, 4}));
     EXPECT_TRUE(view->Flags() & ViewFlags::ImageModified);
     EXPECT_TRUE(frame->windowTitle().endsWith("*"));
 
     // 1/4: a 1000 x 750 area-filtered copy, built once and reused while scrolling and repainting.
     QImage shot = Grab();
-    EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::ScaledCopy);
-    EXPECT_EQ(view->ScaledCopyForTesting().size(), QSize(1000, 750));
+    EXPECT_EQ(view->DisplayCopy().CurrentSource(), ViewDisplayCopy::Source::ScaledCopy);
+    EXPECT_EQ(view->DisplayCopy().ScaledCopyForTesting().size(), QSize(1000, 750));
     ExpectPatternAt(shot, PointsInside({{400, 400}, {1200, 800}, {3000, 400}, {600, 2500}, {3600, 2800}}), W,
                     H);
-    const auto builds = view->DisplayCopyBuilds();
+    const auto builds = view->DisplayCopy().Builds();
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
     shot = Grab();
     shot = Grab();
-    EXPECT_EQ(view->DisplayCopyBuilds(), builds);
+    EXPECT_EQ(view->DisplayCopy().Builds(), builds);
     ExpectPatternAt(shot, PointsInside({{3600, 2800}, {3000, 400}}), W, H);
 
     // Commands: zoom in from 1/4 takes the next ladder step.
     frame->OnCommand(cmd::ID_ZOOM_IN);
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{3, 10}));
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{3, 10}));
     frame->OnCommand(cmd::ID_ZOOM_OUT);
     frame->OnCommand(cmd::ID_ZOOM_OUT);
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 5}));
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{1, 5}));
 
     // 1:1 paints from the image itself, no copy.
     frame->OnCommand(cmd::ID_ZOOM_100);
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{100, 100}));
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{100, 100}));
     shot = Grab();
-    EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::Image);
-    EXPECT_TRUE(view->ScaledCopyForTesting().isNull());
+    EXPECT_EQ(view->DisplayCopy().CurrentSource(), ViewDisplayCopy::Source::Image);
+    EXPECT_TRUE(view->DisplayCopy().ScaledCopyForTesting().isNull());
     view->horizontalScrollBar()->setValue(1000);
     view->verticalScrollBar()->setValue(600);
     shot = Grab();
@@ -168,9 +168,9 @@ TEST_F(ImageWindowTest, OpensZoomsAndScrolls4000x3000) {
                     W, H);
 
     // 3/1 stretches the visible part of the image directly.
-    view->SetZoom(3, 1);
+    view->Zooming().SetZoom(3, 1);
     shot = Grab();
-    EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::Image);
+    EXPECT_EQ(view->DisplayCopy().CurrentSource(), ViewDisplayCopy::Source::Image);
     QPoint centre;
     ASSERT_TRUE(view->GetVisibleCentre(centre));
     ExpectPatternAt(shot, {{5, 5}, {view->ClientSize().width() / 2, view->ClientSize().height() / 2}}, W, H);
@@ -183,22 +183,22 @@ TEST_F(ImageWindowTest, WheelZoomsWithCtrlAndScrollsWithout) {
     QWheelEvent ctrlUp(at, view->viewport()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier,
                        Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &ctrlUp);
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{3, 2}));
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{3, 2}));
     QWheelEvent ctrlDown(at, view->viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton,
                          Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &ctrlDown);
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 1}));
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{1, 1}));
 
     const QPoint before = view->ScrollPosition();
     QWheelEvent plainDown(at, view->viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &plainDown);
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 1}));
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{1, 1}));
     EXPECT_GT(view->ScrollPosition().y(), before.y()) << "the wheel scrolls without Ctrl";
 
     MutableAppSettings().ctrlZoom = false;
     QApplication::sendEvent(view->viewport(), &plainDown);
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{9, 10}));
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{9, 10}));
     MutableAppSettings().ctrlZoom = true;
 }
 
@@ -208,12 +208,12 @@ TEST_F(ImageWindowTest, ZoomInKeepsTheCentrePixel) {
     view->verticalScrollBar()->setValue(900);
     QPoint before, after;
     ASSERT_TRUE(view->GetVisibleCentre(before));
-    view->OnZoomIn();
+    view->Zooming().ZoomIn();
     ASSERT_TRUE(view->GetVisibleCentre(after));
     EXPECT_NEAR(after.x(), before.x(), 2);
     EXPECT_NEAR(after.y(), before.y(), 2);
-    view->OnZoomOut();
-    view->OnZoomOut();
+    view->Zooming().ZoomOut();
+    view->Zooming().ZoomOut();
     ASSERT_TRUE(view->GetVisibleCentre(after));
     EXPECT_NEAR(after.x(), before.x(), 3);
     EXPECT_NEAR(after.y(), before.y(), 3);
@@ -227,32 +227,32 @@ TEST_F(ImageWindowTest, FitCommandsAndMiddleButton) {
     const int expected = int(std::min(float(c.width() + view->verticalScrollBar()->width()) / 4000.f,
                                       float(c.height() + view->horizontalScrollBar()->height()) / 3000.f) *
                              100.f);
-    EXPECT_EQ(view->Zoom(), ClampZoom({expected, 100}));
+    EXPECT_EQ(view->Zooming().Zoom(), ClampZoom({expected, 100}));
     EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
 
     QTest::mouseClick(view->viewport(), Qt::MiddleButton, Qt::ControlModifier, {50, 50});
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{100, 100}));
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{100, 100}));
     QTest::mouseClick(view->viewport(), Qt::MiddleButton, Qt::NoModifier, {50, 50});
-    EXPECT_EQ(view->Zoom(), ClampZoom({expected, 100}));
+    EXPECT_EQ(view->Zooming().Zoom(), ClampZoom({expected, 100}));
 }
 
 TEST_F(ImageWindowTest, DeepColourPaintsThroughOneConversion) {
     const int W = 4000, H = 3000;
     view->AttachImage(MakePattern48(W, H), {}, 2, 1);
-    EXPECT_TRUE(view->IsHighDepthColor());
+    EXPECT_TRUE(dib_is_deep_color(view->Document().Image()->bitCount()));
     QImage shot = Grab();
-    EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::ScaledCopy);
+    EXPECT_EQ(view->DisplayCopy().CurrentSource(), ViewDisplayCopy::Source::ScaledCopy);
     ExpectPatternAt(shot, PointsInside({{400, 400}, {1200, 800}, {3000, 400}, {600, 2500}}), W, H);
 
-    view->SetZoom(4, 1);
+    view->Zooming().SetZoom(4, 1);
     view->horizontalScrollBar()->setValue(4000);
     view->verticalScrollBar()->setValue(2400);
     shot = Grab();
-    EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::FullConversion);
-    const auto builds = view->DisplayCopyBuilds();
+    EXPECT_EQ(view->DisplayCopy().CurrentSource(), ViewDisplayCopy::Source::FullConversion);
+    const auto builds = view->DisplayCopy().Builds();
     view->horizontalScrollBar()->setValue(4400);
     shot = Grab();
-    EXPECT_EQ(view->DisplayCopyBuilds(), builds) << "the full-size conversion is reused while scrolling";
+    EXPECT_EQ(view->DisplayCopy().Builds(), builds) << "the full-size conversion is reused while scrolling";
     ExpectPatternAt(shot, {{10, 10}, {300, 300}}, W, H);
 }
 
@@ -274,7 +274,7 @@ TEST_F(ImageWindowTest, EmptyViewPaintsOnlyTheBackground) {
     EXPECT_EQ(shot.pixel(10, 10), qRgb(0xAB, 0xAB, 0xAB));
     EXPECT_FALSE(view->IsCommandEnabled(cmd::ID_ZOOM_BEST_FIT));
     frame->OnCommand(cmd::ID_ZOOM_200);
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 1})) << "a percentage needs a picture";
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{1, 1})) << "a percentage needs a picture";
 }
 
 TEST_F(ImageWindowTest, RulersDrawTicksOnlyAfterTheFrameWasCreated) {
@@ -306,7 +306,7 @@ TEST_F(ImageWindowTest, RulersDrawTicksOnlyAfterTheFrameWasCreated) {
     EXPECT_GT(checked, 20);
 
     // Zooming moves the ticks with the picture.
-    view->SetZoom(1, 4);
+    view->Zooming().SetZoom(1, 4);
     EXPECT_EQ(ruler->Zoom(), (ZoomRatio{1, 4}));
     EXPECT_EQ(frame->VerticalRuler()->Zoom(), (ZoomRatio{1, 4}));
 }
@@ -326,11 +326,11 @@ TEST_F(ImageWindowTest, RulerMouseLineFollowsAndHides) {
 
 TEST_F(ImageWindowTest, UntitledImagesAreNumberedForTheProcess) {
     view->AttachImage(MakePattern24(10, 10), {}, 1, 1);
-    const std::uint32_t first = view->UntitledNumber();
-    EXPECT_EQ(view->Title(), QString::asprintf("%04u", first));
+    const std::uint32_t first = view->Document().UntitledNumber();
+    EXPECT_EQ(view->Document().Title(), QString::asprintf("%04u", first));
     CScopeFrame other(FrameKind::Image, 130);
     other.View()->AttachImage(nullptr);
-    EXPECT_EQ(other.View()->UntitledNumber(), first + 1);
+    EXPECT_EQ(other.View()->Document().UntitledNumber(), first + 1);
     EXPECT_FALSE(other.View()->HasImage());
 }
 
@@ -397,17 +397,17 @@ TEST_F(SmallViewTest, ImageRectangleCentresAndScrolls) {
     EXPECT_TRUE(view->HitImageOrHandles({97, 72}));
     EXPECT_FALSE(view->HitImageOrHandles({96, 80}));
 
-    view->SetZoom(4, 1);
+    view->Zooming().SetZoom(4, 1);
     EXPECT_EQ(view->GetImageRect().topLeft(), QPoint(0, 0));
     EXPECT_EQ(view->GetImageRect().size(), QSize(400, 200));
     EXPECT_GT(view->horizontalScrollBar()->maximum(), 0) << "scrolls horizontally";
 
-    view->SetZoom(1, 25);
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 20}));
-    view->SetZoom(17, 1);
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{16, 1}));
-    view->OnZoomIn();
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{16, 1}));
+    view->Zooming().SetZoom(1, 25);
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{1, 20}));
+    view->Zooming().SetZoom(17, 1);
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{16, 1}));
+    view->Zooming().ZoomIn();
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{16, 1}));
 }
 
 TEST_F(SmallViewTest, SelectionClampsAndDropsWhenEmpty) {
@@ -418,17 +418,17 @@ TEST_F(SmallViewTest, SelectionClampsAndDropsWhenEmpty) {
     view->SetSelection(QRectF(QPointF(10, 10), QPointF(5, 40)));
     EXPECT_FALSE(view->Flags() & ViewFlags::Selection);
     frame->OnCommand(cmd::ID_EDIT_SELECT_ALL);
-    view->OnImageSelect();
+    view->OnCommand(cmd::ID_MODE_RECT_SELECT);
     EXPECT_EQ(view->Mode(), ViewMode::ImageSelect);
     EXPECT_FALSE(view->Flags() & ViewFlags::Selection) << "Image Select drops the selection";
     EXPECT_EQ(DefaultViewMode(), ViewMode::ImageSelect);
-    view->OnTrack();
+    view->OnCommand(cmd::ID_MODE_TRACK);
     EXPECT_EQ(DefaultViewMode(), ViewMode::Track);
 }
 
 TEST_F(SmallViewTest, TrackModePansWithTheLeftButton) {
     view->AttachImage(MakePattern24(1000, 1000), {}, 1, 1);
-    view->OnTrack();
+    view->OnCommand(cmd::ID_MODE_TRACK);
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, {150, 100});
     QMouseEvent move(QEvent::MouseMove, QPointF(110, 70), view->viewport()->mapToGlobal(QPointF(110, 70)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -439,7 +439,7 @@ TEST_F(SmallViewTest, TrackModePansWithTheLeftButton) {
 
 TEST_F(SmallViewTest, LosingTheApplicationInputEndsAPanInProgress) {
     view->AttachImage(MakePattern24(1000, 1000), {}, 1, 1);
-    view->OnTrack();
+    view->OnCommand(cmd::ID_MODE_TRACK);
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, {150, 100});
     SendScopeMessage(view, msg::MSG_CANCEL_MOUSE);
     QMouseEvent move(QEvent::MouseMove, QPointF(110, 70), view->viewport()->mapToGlobal(QPointF(110, 70)),
@@ -456,7 +456,8 @@ TEST_F(SmallViewTest, PaletteImagesPaintThroughTheirColourTable) {
     view->AttachImage(std::move(dib), {}, 1, 2);
     QApplication::processEvents();
     const QImage shot = view->viewport()->grab().toImage();
-    EXPECT_EQ(view->CurrentDisplaySource(), CScopeView::DisplaySource::Image) << "never copied for display";
+    EXPECT_EQ(view->DisplayCopy().CurrentSource(), ViewDisplayCopy::Source::Image)
+        << "never copied for display";
     const QRect r = view->GetImageRect();
     EXPECT_EQ(shot.pixel(r.center()), qRgb(30, 20, 10));
 }
@@ -515,7 +516,7 @@ TEST_F(ImageWindowTest, ZoomMenuItemsDriveTheView) {
         ++count;
         frame->OnCommand(a->data().toInt());
         if (const int p = ZoomPercentOfCommand(a->data().toInt())) {
-            EXPECT_EQ(view->Zoom(), ClampZoom({p, 100})) << a->text().toStdString();
+            EXPECT_EQ(view->Zooming().Zoom(), ClampZoom({p, 100})) << a->text().toStdString();
         }
     }
     EXPECT_EQ(count, 13);
@@ -555,13 +556,13 @@ TEST_F(ImageWindowTest, MeasuringCursorLinesSurviveARepaint) {
     view->AttachImage(MakePattern24(4000, 3000), {}, 4, 1);
     MutableAppSettings().measuringCursorLines = 0;
     const QImage plain = Grab();
-    view->ShowCursorLines({200, 150});
-    EXPECT_TRUE(view->CursorLinesShown());
+    view->GridMarkers().ShowCursorLines({200, 150});
+    EXPECT_TRUE(view->GridMarkers().CursorLinesShown());
     QImage shot = Grab();
     EXPECT_NE(shot.pixel(200, 40), plain.pixel(200, 40));
     EXPECT_NE(shot.pixel(40, 150), plain.pixel(40, 150));
     EXPECT_EQ(shot.pixel(201, 40), plain.pixel(201, 40));
-    view->HideCursorLines();
+    view->GridMarkers().HideCursorLines();
     shot = Grab();
     EXPECT_EQ(shot.pixel(200, 40), plain.pixel(200, 40));
     MutableAppSettings().measuringCursorLines = -1;
@@ -591,13 +592,13 @@ TEST(LiveAutoGridTest, DrawsGridColourAtEveryTenthTick) {
 
 TEST_F(ImageWindowTest, RightButtonDropsTheSelectionInImageSelect) {
     view->AttachImage(MakePattern24(400, 300), {}, 1, 1);
-    view->OnImageSelect();
+    view->OnCommand(cmd::ID_MODE_RECT_SELECT);
     frame->OnCommand(cmd::ID_EDIT_SELECT_ALL);
     QTest::mousePress(view->viewport(), Qt::RightButton, {}, {50, 50});
     EXPECT_FALSE(view->Flags() & ViewFlags::Selection);
-    view->OnMeasurementsModified();
+    view->Document().SetMeasurementsModified(true);
     EXPECT_TRUE(view->Flags() & ViewFlags::MeasurementsModified);
-    view->OnTrack();
+    view->OnCommand(cmd::ID_MODE_TRACK);
 }
 
 } // namespace
@@ -611,7 +612,7 @@ TEST(ScopeViewFileTest, AFileNameTitlesTheWindowAndCountsAsSaved) {
     auto image = std::make_unique<PackedDib>(PackedDib::Create(40, 30, 24));
     ASSERT_NE(view->AttachImage(std::move(image)), nullptr);
     EXPECT_TRUE(frame->windowTitle().endsWith(u'*')) << "an untitled image is unsaved";
-    view->SetFilePath(QStringLiteral("/data/run/slide 3.tif"));
+    view->Document().SetPath(QStringLiteral("/data/run/slide 3.tif"));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("slide 3.tif"));
     EXPECT_EQ(frame->ViewPath(), QStringLiteral("/data/run/slide 3.tif"));
     EXPECT_TRUE(frame->HasView());

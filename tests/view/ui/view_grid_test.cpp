@@ -77,40 +77,40 @@ TEST_F(GridDragTest, NewLinesComeFromTheRulersInnerEnds) {
     CScopeRuler* v = frame->VerticalRuler();
     // Horizontal ruler x = T + 120 lies over view x 120: image column 120 at 1:1.
     Drag(h, {T + 2, 10}, {T + 120, 10});
-    ASSERT_EQ(view->GridLines().size(), 1u);
-    EXPECT_EQ(view->GridLines()[0].flags, GridLineFlags::Vertical);
-    EXPECT_EQ(view->GridLines()[0].position, 120);
+    ASSERT_EQ(view->GridMarkers().GridLines().size(), 1u);
+    EXPECT_EQ(view->GridMarkers().GridLines()[0].flags, GridLineFlags::Vertical);
+    EXPECT_EQ(view->GridMarkers().GridLines()[0].position, 120);
     // The vertical ruler starts at the view's top: its y is the view's y.
     Drag(v, {10, 1}, {10, 77});
-    ASSERT_EQ(view->GridLines().size(), 2u);
-    EXPECT_EQ(view->GridLines()[1].flags, 0u);
-    EXPECT_EQ(view->GridLines()[1].position, 77);
+    ASSERT_EQ(view->GridMarkers().GridLines().size(), 2u);
+    EXPECT_EQ(view->GridMarkers().GridLines()[1].flags, 0u);
+    EXPECT_EQ(view->GridMarkers().GridLines()[1].position, 77);
     EXPECT_EQ(Stored().size(), 2u) << "every change is saved";
     EXPECT_TRUE(view->HasOverlay());
     // The ruler reports the line at its screen position.
-    const std::vector<int> xs = view->GetVerticalGridLineXs();
+    const std::vector<int> xs = view->GridMarkers().GetVerticalGridLineXs();
     ASSERT_EQ(xs.size(), 1u);
     EXPECT_EQ(h->mapFromGlobal(QPoint(xs[0], 0)).x(), T + 120);
 }
 
 TEST_F(GridDragTest, AMovedLineFollowsAndOneDroppedOutsideGoes) {
     Open(2);
-    view->SetGridLines({{GridLineFlags::Vertical, 50, 0}, {GridLineFlags::Vertical, 90, 0}});
+    view->GridMarkers().SetGridLines({{GridLineFlags::Vertical, 50, 0}, {GridLineFlags::Vertical, 90, 0}});
     CScopeRuler* h = frame->HorizontalRuler();
     Drag(h, {T + 91, 12}, {T + 150, 12});
-    ASSERT_EQ(view->GridLines().size(), 2u);
-    EXPECT_EQ(view->GridLines()[1].position, 150);
+    ASSERT_EQ(view->GridMarkers().GridLines().size(), 2u);
+    EXPECT_EQ(view->GridMarkers().GridLines()[1].position, 150);
     // The corner left of the ruler's start is ignored: the line stays where the last move put it.
     SendMouse(h, QEvent::MouseButtonPress, {T + 50, 12}, Qt::LeftButton, Qt::LeftButton);
     SendMouse(h, QEvent::MouseMove, {T + 30, 12}, Qt::NoButton, Qt::LeftButton);
     SendMouse(h, QEvent::MouseMove, {T - 10, 12}, Qt::NoButton, Qt::LeftButton);
     SendMouse(h, QEvent::MouseButtonRelease, {T - 10, 12}, Qt::LeftButton, Qt::NoButton);
-    ASSERT_EQ(view->GridLines().size(), 2u);
-    EXPECT_EQ(view->GridLines()[0].position, 30);
+    ASSERT_EQ(view->GridMarkers().GridLines().size(), 2u);
+    EXPECT_EQ(view->GridMarkers().GridLines()[0].position, 30);
     // Released on the picture's left edge (not strictly inside): removed.
     Drag(h, {T + 30, 12}, {T, 12});
-    ASSERT_EQ(view->GridLines().size(), 1u);
-    EXPECT_EQ(view->GridLines()[0].position, 150);
+    ASSERT_EQ(view->GridMarkers().GridLines().size(), 1u);
+    EXPECT_EQ(view->GridMarkers().GridLines()[0].position, 150);
     EXPECT_EQ(Stored().size(), 1u);
 }
 
@@ -118,7 +118,7 @@ TEST_F(GridDragTest, PressesOutsideTheManualGridDoNothing) {
     Open(1);
     Drag(frame->HorizontalRuler(), {T + 2, 10}, {T + 120, 10});
     EXPECT_FALSE(frame->HorizontalRuler()->Dragging());
-    EXPECT_TRUE(view->GridLines().empty());
+    EXPECT_TRUE(view->GridMarkers().GridLines().empty());
 }
 
 TEST_F(GridDragTest, DraggedLineIsPaintedInTheView) {
@@ -126,13 +126,13 @@ TEST_F(GridDragTest, DraggedLineIsPaintedInTheView) {
     CScopeRuler* h = frame->HorizontalRuler();
     SendMouse(h, QEvent::MouseButtonPress, {T + 2, 10}, Qt::LeftButton, Qt::LeftButton);
     SendMouse(h, QEvent::MouseMove, {T + 100, 10}, Qt::NoButton, Qt::LeftButton);
-    EXPECT_TRUE(view->GridDragShown());
+    EXPECT_TRUE(view->GridMarkers().GridDragShown());
     const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     // The picture is black; the inverted drag line is white.
     EXPECT_EQ(shot.pixel(100, 50), qRgb(255, 255, 255));
     EXPECT_EQ(shot.pixel(104, 50), qRgb(0, 0, 0));
     SendMouse(h, QEvent::MouseButtonRelease, {T + 100, 10}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(view->GridDragShown());
+    EXPECT_FALSE(view->GridMarkers().GridDragShown());
     const QImage after = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(after.pixel(100, 50), qRgb(255, 0, 0)) << "the new line in the grid colour";
 }
@@ -145,7 +145,7 @@ TEST(GridLineStoreTest, StoredLinesBelongToTheirMode) {
         CScopeFrame frame(FrameKind::Image, 130);
         frame.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         frame.show(); // the view takes the stored lines when it is first shown
-        EXPECT_EQ(frame.View()->GridLines().size(), mode == 2 ? 3u : 0u) << "mode " << mode;
+        EXPECT_EQ(frame.View()->GridMarkers().GridLines().size(), mode == 2 ? 3u : 0u) << "mode " << mode;
     }
     AppProfile().WriteInt(kRuler, QStringLiteral("Grid"), 0);
     AppProfile().RemoveKey(kRuler, QStringLiteral("GridLineV2"));
@@ -178,9 +178,9 @@ TEST(FrameCommandTest, MainWindowCommandsReachTheViewThroughTheChildsWidget) {
     frame.View()->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(4000, 3000, 24)), {}, 1, 1);
     // What the main window does with a menu command: send it to the active child's widget.
     EXPECT_TRUE(SendScopeMessage(frame.widget(), msg::MSG_COMMAND, cmd::ID_ZOOM_25));
-    EXPECT_EQ(frame.View()->Zoom(), (ZoomRatio{25, 100}));
+    EXPECT_EQ(frame.View()->Zooming().Zoom(), (ZoomRatio{25, 100}));
     EXPECT_TRUE(SendScopeMessage(frame.widget(), msg::MSG_COMMAND, cmd::ID_ZOOM_IN));
-    EXPECT_EQ(frame.View()->Zoom(), (ZoomRatio{3, 10}));
+    EXPECT_EQ(frame.View()->Zooming().Zoom(), (ZoomRatio{3, 10}));
     EXPECT_FALSE(SendScopeMessage(frame.widget(), msg::MSG_COMMAND, cmd::ID_RESET_LAYOUT))
         << "not the window's: the main window runs it";
 }
@@ -191,7 +191,7 @@ TEST(FrameCloseTest, CompositeOutputRefusesToCloseButTheStripClosesIt) {
     auto* frame = new CScopeFrame(FrameKind::Image, 130);
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     frame->show();
-    frame->View()->SetCompositeOutput(true);
+    frame->View()->Document().SetCompositeOutput(true);
     EXPECT_FALSE(frame->close());
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_TRUE(frame->isVisible());
@@ -213,7 +213,7 @@ TEST(CrossCircleTest, ALiveViewInAstronomyModeKeepsItsMarkerCentre) {
     EXPECT_EQ(AppProfile().GetInt(s, QStringLiteral("ptxDrawCrossCircle"), -5), -5);
     {
         CScopeFrame frame(FrameKind::Video, 118);
-        frame.View()->SetCrossCircleCentre({320, 240});
+        frame.View()->GridMarkers().SetCrossCircleCentre({320, 240});
     }
     EXPECT_EQ(AppProfile().GetInt(s, QStringLiteral("ptxDrawCrossCircle"), -5), 320);
     EXPECT_EQ(AppProfile().GetInt(s, QStringLiteral("ptyDrawCrossCircle"), -5), 240);
@@ -224,13 +224,13 @@ TEST(ViewStateTest, MarkersAndTheAutofocusZoneNeedTheComposition) {
     CScopeFrame frame(FrameKind::Video, 118);
     CScopeView* view = frame.View();
     EXPECT_FALSE(view->HasOverlay());
-    view->SetMarkerMode(2);
+    view->GridMarkers().SetMarkerMode(2);
     EXPECT_TRUE(view->HasOverlay());
-    view->SetMarkerMode(0);
-    view->SetAfZone(4);
-    EXPECT_TRUE(view->AfZoneShown());
+    view->GridMarkers().SetMarkerMode(0);
+    view->GridMarkers().SetAfZone(4);
+    EXPECT_TRUE(view->GridMarkers().AfZoneShown());
     EXPECT_TRUE(view->HasOverlay());
-    view->SetAfZone(-1);
+    view->GridMarkers().SetAfZone(-1);
     EXPECT_FALSE(view->HasOverlay());
 }
 
@@ -249,13 +249,13 @@ TEST(GestureTest, TouchpadPinchZoomsInTenPercentSteps) {
     };
     send(Qt::BeginNativeGesture, 0);
     send(Qt::ZoomNativeGesture, 0.05);
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{1, 1})) << "less than one step";
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{1, 1})) << "less than one step";
     send(Qt::ZoomNativeGesture, 0.20); // 1.05 x 1.2 = 1.26
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{120, 100}));
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{120, 100}));
     send(Qt::EndNativeGesture, 0);
     send(Qt::BeginNativeGesture, 0);
     send(Qt::ZoomNativeGesture, -0.5); // 120 % x 0.5 = 60 %
-    EXPECT_EQ(view->Zoom(), (ZoomRatio{60, 100}));
+    EXPECT_EQ(view->Zooming().Zoom(), (ZoomRatio{60, 100}));
     send(Qt::EndNativeGesture, 0);
 }
 
@@ -293,7 +293,7 @@ TEST(ViewHistoryTest, ImagesArriveAsTheFirstStateAndReplacementsAsLabelledOnes) 
     EXPECT_TRUE(log.empty()) << "no image, nothing recorded";
     view->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), {}, 1, 1);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].name, view->Title());
+    EXPECT_EQ(log[0].name, view->Document().Title());
     EXPECT_EQ(log[0].shows, 1);
     EXPECT_TRUE(log[0].withImage);
     EXPECT_EQ(log[0].kind, HistoryKind::WholeImage);
@@ -338,11 +338,11 @@ TEST(ViewProfileTest, TftVariantComesFromTheSaveOptionsClamped) {
     AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("TftCompress"), 9);
     {
         CScopeFrame frame(FrameKind::Image, 130);
-        EXPECT_EQ(frame.View()->TftCompress(), 2);
+        EXPECT_EQ(frame.View()->Document().OptionsTftVariant(), 2);
     }
     AppProfile().RemoveKey(QStringLiteral("Settings"), QStringLiteral("TftCompress"));
     CScopeFrame frame(FrameKind::Image, 130);
-    EXPECT_EQ(frame.View()->TftCompress(), 1);
+    EXPECT_EQ(frame.View()->Document().OptionsTftVariant(), 1);
 }
 
 } // namespace

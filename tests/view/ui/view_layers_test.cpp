@@ -27,7 +27,7 @@ std::unique_ptr<PackedDib> Grey(int w, int h) {
 class ViewLayersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CScopeView::SetComputeFitZoom({});
+        ViewZoom::SetComputeFitZoom({});
         frame = new CScopeFrame(FrameKind::Image, 130);
         frame->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         frame->resize(420, 320);
@@ -43,9 +43,9 @@ protected:
 TEST_F(ViewLayersTest, LayersFollowZoomScrollImageAndCalibration) {
     view->AttachImage(Grey(1000, 800), {}, 1, 1, false, 4.0e5);
     QApplication::processEvents();
-    LayerSet& set = view->Layers();
+    LayerSet& set = view->Document().Layers();
     EXPECT_EQ(FindLayerSet(view), &set);
-    EXPECT_EQ(set.image(), view->Image());
+    EXPECT_EQ(set.image(), view->Document().Image());
     EXPECT_DOUBLE_EQ(set.calibration(), 4.0e5);
     const RECT r = set.imageRect();
     EXPECT_EQ(r.right, 1000);
@@ -61,7 +61,7 @@ TEST_F(ViewLayersTest, LayersFollowZoomScrollImageAndCalibration) {
     EXPECT_EQ(set.selection().originY, origin.y());
     EXPECT_EQ(set.selection().originX, view->GetImageRect().left() - 120);
 
-    view->SetZoom(1, 2);
+    view->Zooming().SetZoom(1, 2);
     QApplication::processEvents();
     EXPECT_EQ(set.selection().r1, 1);
     EXPECT_EQ(set.selection().r2, 2);
@@ -75,7 +75,7 @@ TEST_F(ViewLayersTest, LayersFollowZoomScrollImageAndCalibration) {
 TEST_F(ViewLayersTest, OnlyAVisibleObjectMakesTheViewComposeAnOverlay) {
     view->AttachImage(Grey(200, 150), {}, 1, 1);
     EXPECT_FALSE(view->HasOverlay());
-    CLayer* layer = view->Layers().AddLayer(nullptr);
+    CLayer* layer = view->Document().Layers().AddLayer(nullptr);
     EXPECT_FALSE(view->HasOverlay()); // an empty layer draws nothing
     layer->AddShape(std::make_unique<Rect>(kRectRectangle, RECT{10, 10, 60, 40}));
     EXPECT_TRUE(view->HasOverlay());
@@ -88,9 +88,9 @@ TEST(ViewLayers, EachViewHasItsOwnSetLiveViewsToo) {
     auto still = std::make_unique<CScopeView>(nullptr, FrameKind::Image);
     auto live = std::make_unique<CScopeView>(nullptr, FrameKind::Video);
     EXPECT_EQ(AllLayerSets().size(), before + 2);
-    EXPECT_NE(&still->Layers(), &live->Layers());
-    EXPECT_EQ(FindLayerSet(live.get()), &live->Layers());
-    SetActiveLayerSet(&live->Layers());
+    EXPECT_NE(&still->Document().Layers(), &live->Document().Layers());
+    EXPECT_EQ(FindLayerSet(live.get()), &live->Document().Layers());
+    SetActiveLayerSet(&live->Document().Layers());
     live.reset();
     EXPECT_EQ(ActiveLayerSet(), nullptr); // a view that goes takes its set out of use
     EXPECT_EQ(AllLayerSets().size(), before + 1);

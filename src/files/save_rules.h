@@ -1,7 +1,7 @@
 #pragma once
-// The save roads of an image window, as decisions and loops over seams: Save (in place), its
-// command state, the exit prompt, Quick Save of an image, and the Save As loop. The window supplies
-// what only it knows (its image, layers and dialogs) through the parameters.
+// The rules and loops of saving an image window's document: what Save (in place) does and when it
+// is enabled, the question at exit, Quick Save of an image, and the Save As loop. The caller supplies
+// what only it knows (the image, the layers, the dialogs) through the parameters.
 
 #include "files/frame_metadata.h"
 #include "files/image_save.h"

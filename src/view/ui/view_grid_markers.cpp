@@ -1,7 +1,10 @@
 // The overlays an image view keeps itself: the manual grid lines (loading and saving them, the line
-// drag that the rulers drive with screen coordinates, burning the grid into captures) and the live
-// markers (crosshairs and circles, the autofocus zone). Grid positions are image pixels (live views:
-// shown frame pixels, so that adding, drawing, the ruler handles and burning into captures all agree).
+// drag that the rulers drive with screen coordinates, burning the grid into captures), the live
+// markers (crosshairs and circles, the autofocus zone) and the measuring cursor lines. Grid positions
+// are image pixels (live views: shown frame pixels, so that adding, drawing, the ruler handles and
+// burning into captures all agree).
+
+#include "view/ui/view_grid_markers.h"
 
 #include "config/app_identity.h"
 #include "measure/objects/magnification_table.h"
@@ -12,6 +15,7 @@
 #include "view/live_geometry.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/view_zoom.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -26,37 +30,43 @@ std::uint32_t tickCount() {
 }
 } // namespace
 
-void CScopeView::SetGridLines(std::vector<GridLine> lines) {
+ViewGridMarkers::ViewGridMarkers(CScopeView& view)
+    : view_(view), gridMode_(settings::Get(AppProfile(), settings::kGridMode)) {}
+
+void ViewGridMarkers::SetGridLines(std::vector<GridLine> lines) {
     gridLines_ = std::move(lines);
-    viewport()->update();
+    view_.viewport()->update();
 }
 
-void CScopeView::LoadGridLines() {
+bool ViewGridMarkers::LoadGridLinesOnce() {
+    if (gridLinesLoaded_)
+        return false;
     gridLinesLoaded_ = true;
     if (gridMode_ != 2 && gridMode_ != 3)
-        return;
+        return true;
     QByteArray bytes;
     if (settings::Get(AppProfile(), settings::kGridLines, &bytes))
         gridLines_ = GridLinesForMode(GridLinesFromBytes(bytes), gridMode_);
+    return true;
 }
 
-void CScopeView::SaveGridLines() const {
+void ViewGridMarkers::SaveGridLines() const {
     settings::Put(AppProfile(), settings::kGridLines, GridLinesToBytes(gridLines_));
 }
 
-int CScopeView::gridAxisExtent(bool vertical) const {
-    const QSize size = pictureSize();
+int ViewGridMarkers::gridAxisExtent(bool vertical) const {
+    const QSize size = view_.PictureSize();
     return vertical ? size.width() : size.height();
 }
 
-int CScopeView::viewCoordFromScreen(int screen, bool vertical) const {
-    const QPoint client = viewport()->mapFromGlobal(vertical ? QPoint(screen, 0) : QPoint(0, screen));
-    const QPoint scroll = ScrollPosition();
+int ViewGridMarkers::viewCoordFromScreen(int screen, bool vertical) const {
+    const QPoint client = view_.viewport()->mapFromGlobal(vertical ? QPoint(screen, 0) : QPoint(0, screen));
+    const QPoint scroll = view_.ScrollPosition();
     return vertical ? client.x() + scroll.x() : client.y() + scroll.y();
 }
 
-bool CScopeView::insideAlongAxis(int coord, bool vertical) const {
-    const QRect r = GetImageRect();
+bool ViewGridMarkers::insideAlongAxis(int coord, bool vertical) const {
+    const QRect r = view_.GetImageRect();
     if (r.isEmpty())
         return false;
     // Strictly inside: a line on the picture's edge is not a line in it.
@@ -64,46 +74,44 @@ bool CScopeView::insideAlongAxis(int coord, bool vertical) const {
                     : coord > r.top() && coord < r.top() + r.height();
 }
 
-namespace {
-std::vector<int> screenCoords(const CScopeView& view, const std::vector<GridLine>& lines, bool vertical,
-                              int extent, ZoomRatio zoom) {
+std::vector<int> ViewGridMarkers::screenCoords(bool vertical) const {
     std::vector<int> out;
-    const QRect r = view.GetImageRect();
-    const QPoint scroll = view.ScrollPosition();
-    for (int index : GridLineIndicesAlong(lines, vertical, extent)) {
-        const int pos = lines[std::size_t(index)].position;
+    const ZoomRatio zoom = view_.Zooming().Zoom();
+    const QRect r = view_.GetImageRect();
+    const QPoint scroll = view_.ScrollPosition();
+    for (int index : GridLineIndicesAlong(gridLines_, vertical, gridAxisExtent(vertical))) {
+        const int pos = gridLines_[std::size_t(index)].position;
         if (vertical) {
             const int x = GridLineViewCoord(pos, r.left(), zoom) - scroll.x();
-            out.push_back(view.viewport()->mapToGlobal(QPoint(x, 0)).x());
+            out.push_back(view_.viewport()->mapToGlobal(QPoint(x, 0)).x());
         } else {
             const int y = GridLineViewCoord(pos, r.top(), zoom) - scroll.y();
-            out.push_back(view.viewport()->mapToGlobal(QPoint(0, y)).y());
+            out.push_back(view_.viewport()->mapToGlobal(QPoint(0, y)).y());
         }
     }
     return out;
 }
-} // namespace
 
-std::vector<int> CScopeView::GetVerticalGridLineXs() const {
-    return screenCoords(*this, gridLines_, true, gridAxisExtent(true), zoom_);
+std::vector<int> ViewGridMarkers::GetVerticalGridLineXs() const {
+    return screenCoords(true);
 }
 
-std::vector<int> CScopeView::GetHorizontalGridLineYs() const {
-    return screenCoords(*this, gridLines_, false, gridAxisExtent(false), zoom_);
+std::vector<int> ViewGridMarkers::GetHorizontalGridLineYs() const {
+    return screenCoords(false);
 }
 
-int CScopeView::GridLineIndexFromOrdinal(int n, bool vertical) const {
+int ViewGridMarkers::GridLineIndexFromOrdinal(int n, bool vertical) const {
     return ::GridLineIndexFromOrdinal(gridLines_, n, vertical, gridAxisExtent(vertical));
 }
 
-void CScopeView::BeginGridLineDrag(int screen, bool vertical) {
+void ViewGridMarkers::BeginGridLineDrag(int screen, bool vertical) {
     // The line is drawn by the next paint (never straight onto the window), so every kind keeps the
     // drag state while it is shown.
     gridDrag_ = {true, vertical, viewCoordFromScreen(screen, vertical)};
-    viewport()->update();
+    view_.viewport()->update();
 }
 
-void CScopeView::MoveGridLineDrag(int oldScreen, int newScreen, bool vertical) {
+void ViewGridMarkers::MoveGridLineDrag(int oldScreen, int newScreen, bool vertical) {
     if (!gridDrag_.shown)
         return;
     const int oldCoord = viewCoordFromScreen(oldScreen, vertical);
@@ -113,28 +121,29 @@ void CScopeView::MoveGridLineDrag(int oldScreen, int newScreen, bool vertical) {
         return;
     }
     gridDrag_ = {true, vertical, newCoord};
-    viewport()->update();
+    view_.viewport()->update();
 }
 
-void CScopeView::EndGridLineDrag(int screen, int index, bool vertical) {
+void ViewGridMarkers::EndGridLineDrag(int screen, int index, bool vertical) {
     gridDrag_.shown = false;
     const int coord = viewCoordFromScreen(screen, vertical);
-    const QRect r = GetImageRect();
-    const int position = GridLinePositionFromView(coord, vertical ? r.left() : r.top(), zoom_);
+    const QRect r = view_.GetImageRect();
+    const int position =
+        GridLinePositionFromView(coord, vertical ? r.left() : r.top(), view_.Zooming().Zoom());
     if (ApplyGridLineDrag(gridLines_, index, vertical, insideAlongAxis(coord, vertical), position))
         SaveGridLines();
-    viewport()->update();
+    view_.viewport()->update();
 }
 
 // The dragged line and the single manual lines, in the grid colour and style. The divided and the
 // automatic grid belong to the overlay grid installed in the Grid slot.
-void CScopeView::drawManualGrid(QPainter& painter, const QRect& rc) const {
+void ViewGridMarkers::DrawManualGrid(QPainter& painter, const QRect& rc) const {
     if (gridMode_ != 2 && gridMode_ != 3)
         return;
     const AppSettings& s = Settings();
     QPen pen(GridPenColour(s.gridColor), 0, GridPenStyle(s.gridStyle));
     painter.save();
-    const QPoint scroll = ScrollPosition();
+    const QPoint scroll = view_.ScrollPosition();
     if (gridDrag_.shown) {
         const int coord = gridDrag_.coord - (gridDrag_.vertical ? scroll.x() : scroll.y());
         if (insideAlongAxis(gridDrag_.coord, gridDrag_.vertical)) {
@@ -149,10 +158,11 @@ void CScopeView::drawManualGrid(QPainter& painter, const QRect& rc) const {
         }
     }
     painter.setPen(pen);
+    const ZoomRatio zoom = view_.Zooming().Zoom();
     for (const GridLine& line : gridLines_) {
         if ((line.flags & GridLineFlags::Divided) || line.position <= 0)
             continue;
-        const int d = MulDiv(line.position, zoom_.num, zoom_.den);
+        const int d = MulDiv(line.position, zoom.num, zoom.den);
         if (line.flags & GridLineFlags::Vertical)
             painter.drawLine(rc.left() + d, rc.top(), rc.left() + d, rc.bottom());
         else
@@ -161,7 +171,7 @@ void CScopeView::drawManualGrid(QPainter& painter, const QRect& rc) const {
     painter.restore();
 }
 
-bool CScopeView::DrawGridIntoDib(PackedDib& image, const ResolutionPair& resolution) const {
+bool ViewGridMarkers::DrawGridIntoDib(PackedDib& image, const ResolutionPair& resolution) const {
     if (gridMode_ < 1 || gridMode_ > 3)
         return false;
     GridBurner burner(image, Settings().gridColor);
@@ -191,31 +201,70 @@ bool CScopeView::DrawGridIntoDib(PackedDib& image, const ResolutionPair& resolut
 
 // ---- markers -------------------------------------------------------------------------------------
 
-void CScopeView::SetMarkerMode(int mode) {
+void ViewGridMarkers::SetMarkerMode(int mode) {
     markerMode_ = mode;
-    viewport()->update();
+    view_.viewport()->update();
 }
 
-void CScopeView::SetAfZone(int zone) {
+void ViewGridMarkers::SetAfZone(int zone) {
     afZone_ = zone;
     afZoneShownAt_ = tickCount();
-    viewport()->update();
+    view_.viewport()->update();
     // Once the zone is no longer shown the picture goes back to the plain path.
-    QTimer::singleShot(kAfZoneShownMs + 10, this, [this] { viewport()->update(); });
+    QTimer::singleShot(kAfZoneShownMs + 10, &view_, [this] { view_.viewport()->update(); });
 }
 
-bool CScopeView::AfZoneShown() const {
+bool ViewGridMarkers::AfZoneShown() const {
     // Unsigned subtraction keeps the test right across a wrap of the tick count.
     return afZone_ >= 0 && tickCount() - afZoneShownAt_ < kAfZoneShownMs;
 }
 
 // The next live view in astronomy mode starts its markers where this one left them.
-void CScopeView::writeCrossCircleCentre() const {
-    if (kind_ != FrameKind::Video || !Identity().astronomyMode)
+void ViewGridMarkers::WriteCrossCircleCentre() const {
+    if (view_.Kind() != FrameKind::Video || !Identity().astronomyMode)
         return;
     if (crossCircleCentre_.x() < 0 || crossCircleCentre_.y() < 0)
         return;
     Profile& profile = AppProfile();
     settings::Put(profile, settings::kCrossCircleX, crossCircleCentre_.x());
     settings::Put(profile, settings::kCrossCircleY, crossCircleCentre_.y());
+}
+
+bool ViewGridMarkers::HasSomethingToDraw() const {
+    if (gridMode_ == 1)
+        return true;
+    if ((gridMode_ == 2 || gridMode_ == 3) && (!gridLines_.empty() || gridDrag_.shown))
+        return true;
+    return (view_.Kind() == FrameKind::Video && markerMode_ != 0) || AfZoneShown();
+}
+
+// ---- measuring cursor lines ----------------------------------------------------------------------
+
+void ViewGridMarkers::ShowCursorLines(QPoint client) {
+    cursorPoint_ = client;
+    cursorLinesShown_ = Settings().measuringCursorLines >= 0;
+    view_.viewport()->update();
+}
+
+void ViewGridMarkers::HideCursorLines() {
+    cursorLinesShown_ = false;
+    view_.viewport()->update();
+}
+
+void ViewGridMarkers::DrawCursorLines(QPainter& painter) const {
+    const int style = Settings().measuringCursorLines;
+    if (style < 0)
+        return;
+    const QRect client(QPoint(0, 0), view_.ClientSize());
+    painter.save();
+    // Inverted, so the lines show on any picture.
+    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    painter.setPen(QPen(Qt::black, 0));
+    const int x = cursorPoint_.x(), y = cursorPoint_.y();
+    const int offsets[] = {style == 0 ? 0 : -style, style == 0 ? 0 : style};
+    for (int i = 0; i < (style == 0 ? 1 : 2); ++i) {
+        painter.drawLine(x + offsets[i], 0, x + offsets[i], client.bottom());
+        painter.drawLine(0, y + offsets[i], client.right(), y + offsets[i]);
+    }
+    painter.restore();
 }

@@ -1,4 +1,4 @@
-#include "files/save_roads.h"
+#include "files/save_rules.h"
 #include "image/calibration.h"
 #include "platform/settings_keys.h"
 
