@@ -60,11 +60,15 @@ protected:
     }
 
     // The simulated microscope camera live in a camera window; null when it did not start.
-    CameraWindowController* OpenMicroscope() {
+    CameraWindowController* OpenMicroscope() { return OpenListed(QStringLiteral("sim:microscope")); }
+
+    // The listed camera with this identifier live in a camera window, its first frame shown; null
+    // when it is not listed or did not start.
+    CameraWindowController* OpenListed(const QString& id) {
         EnumerateCameras();
         const auto& rows = Cameras().rows();
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].id != QStringLiteral("sim:microscope"))
+            if (rows[i].id != id)
                 continue;
             QMdiSubWindow* w = OpenListedCamera(TheMainHost(), int(i));
             CameraWindowController* c = w ? CameraWindowController::Of(w) : nullptr;
