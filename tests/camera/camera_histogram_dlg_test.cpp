@@ -1,3 +1,4 @@
+#include "camera/camera_area.h"
 #include "camera/ui/camera_dialogs.h"
 #include "camera/ui/camera_histogram_dlg.h"
 #include "camera/ui/camera_pane.h"
@@ -178,12 +179,13 @@ TEST_F(HistogramGroupTest, TypedLevelsDefaultsAutoAndGrey) {
 TEST_F(HistogramGroupTest, ExpandingGroupsPostsAreaRequests) {
     QCoreApplication::processEvents();
     recorder.posts.clear();
-    Toggle(SidebarGroup::WhiteBalance);
+    Toggle(SidebarGroup::Roi);
     Toggle(SidebarGroup::Histogram);
-    Toggle(SidebarGroup::WhiteBalance);
+    Toggle(SidebarGroup::Roi);
     QCoreApplication::processEvents();
     const int area = msg::MSG_SHOW_CAMERA_AREA;
-    EXPECT_EQ(recorder.posts, (std::vector<Post>{{area, 1, 1}, {area, 0, 1}}));
+    const int roi = int(CameraArea::Roi);
+    EXPECT_EQ(recorder.posts, (std::vector<Post>{{area, 1, roi}, {area, 0, roi}}));
 }
 
 // Counts the calls that register or withdraw callbacks.

@@ -43,14 +43,20 @@ TEST_F(CameraSideBarViewTest, GroupsHostTheirDialogsAndKeepCollapseState) {
     const auto groups = SideBarGroups(flags, SideBarMode{}, [](SidebarGroup) { return true; });
     view.RebuildGroups(groups);
     view.RestoreCollapseState();
-    ASSERT_EQ(view.Groups().size(), groups.size());
-    for (std::size_t i = 0; i < groups.size(); ++i) {
+    // Only the groups whose dialog is built are shown, in the variant's order.
+    std::vector<SideBarGroupEntry> built;
+    for (const SideBarGroupEntry& entry : groups)
+        if (view.Dialog(entry.dialog))
+            built.push_back(entry);
+    ASSERT_EQ(view.Groups().size(), built.size());
+    for (std::size_t i = 0; i < built.size(); ++i) {
         auto* dialog = view.Groups()[i]->content();
-        EXPECT_EQ(dialog, view.Dialog(groups[i].dialog));
-        EXPECT_EQ(dialog->objectName(), QString::number(DialogInfo(groups[i].dialog).templateId));
-        EXPECT_EQ(dialog->property("dialogClass").toString(), DialogInfo(groups[i].dialog).className);
+        EXPECT_EQ(dialog, view.Dialog(built[i].dialog));
+        EXPECT_EQ(dialog->objectName(), QString::number(DialogInfo(built[i].dialog).templateId));
+        EXPECT_EQ(dialog->property("dialogClass").toString(), DialogInfo(built[i].dialog).className);
     }
-    EXPECT_FALSE(Group(view, SidebarGroup::Capture)->collapsed());
+    EXPECT_EQ(Group(view, SidebarGroup::Capture), nullptr) << "its preview dialog is not built yet";
+    EXPECT_EQ(Group(view, SidebarGroup::WhiteBalance), nullptr) << "its dialog is not built yet";
     EXPECT_FALSE(Group(view, SidebarGroup::ExposureGain)->collapsed()) << "left open by the user";
     EXPECT_TRUE(Group(view, SidebarGroup::Flip)->collapsed());
     EXPECT_TRUE(Group(view, SidebarGroup::Histogram)->collapsed()) << "no key: collapsed";
@@ -61,13 +67,13 @@ TEST_F(CameraSideBarViewTest, GroupsHostTheirDialogsAndKeepCollapseState) {
     EXPECT_EQ(AppProfile().GetInt("CameraPane", "Collapse13", -1), 0);
     view.SaveState();
     EXPECT_EQ(AppProfile().GetInt("CameraPane", "Collapse1", -1), 0);
-    EXPECT_EQ(AppProfile().GetInt("CameraPane", "Collapse3", -1), 1);
+    EXPECT_EQ(AppProfile().GetInt("CameraPane", "Collapse4", -1), 1);
 
     // A rebuild re-adds every group collapsed but the capture group, reusing the dialogs.
     QWidget* flipDialog = view.Dialog(CameraDialog::Flip);
     flags.variant = SideBarVariant::NetOnePush;
     view.RebuildGroups(SideBarGroups(flags, SideBarMode{}, [](SidebarGroup) { return true; }));
-    EXPECT_EQ(Ids(view), (std::vector<int>{0, 1, 3, 4, 5, 7, 8, 14, 18}));
+    EXPECT_EQ(Ids(view), (std::vector<int>{1, 4, 8, 14})) << "exposure, colour, flip and dark field";
     for (const SideBarGroupBox* g : view.Groups())
         EXPECT_EQ(g->collapsed(), g->groupId() != 0) << g->groupId();
     EXPECT_EQ(Group(view, SidebarGroup::Flip)->content(), flipDialog);

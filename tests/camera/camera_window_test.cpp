@@ -107,6 +107,50 @@ TEST_F(CameraWindowTest, CameraMenuListsTheSimulatedCamerasAndOpensOneLive) {
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
 }
 
+// Another camera chosen while one is live is refused with a message naming both and what to do; the
+// live camera runs on. The live camera chosen again only brings its window forward.
+TEST_F(CameraWindowTest, AnotherCameraChosenWhileOneIsLiveIsRefusedWithAMessage) {
+    // The English texts beside the test program, put away again however the test ends.
+    struct EnglishTexts {
+        EnglishTexts() {
+            lngx_init(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/lang"),
+                      QStringLiteral("en"));
+        }
+        ~EnglishTexts() { lngx_init(QString(), QString()); }
+    } english;
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    QMdiSubWindow* live = main->currentVideoFrame();
+    const HVCORE capture = c->session().capture;
+    const auto& rows = Cameras().rows();
+    const auto row = [&](const char* id) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].id == QLatin1String(id))
+                return int(i);
+        return -1;
+    };
+    const struct {
+        const char* id;
+        bool refused;
+    } cases[] = {{"sim:microscope", false}, {"sim:astronomy", true}, {"sim:network", true}};
+    for (const auto& choice : cases) {
+        failures.clear();
+        ASSERT_GE(row(choice.id), 0) << choice.id;
+        EXPECT_EQ(OpenListedCamera(TheMainHost(), row(choice.id)), live) << choice.id;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1) << choice.id;
+        EXPECT_EQ(c->session().capture, capture) << choice.id << ": the live camera runs on";
+        EXPECT_EQ(vcore_get_state(capture), 2) << choice.id;
+        ASSERT_EQ(failures.size(), choice.refused ? 1u : 0u) << choice.id;
+        if (choice.refused) {
+            const QString& text = failures.front();
+            EXPECT_TRUE(text.contains(rows[std::size_t(row(choice.id))].name)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String("Simulated Microscope Camera"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String("Close the camera window"))) << text.toStdString();
+        }
+    }
+}
+
 TEST_F(CameraWindowTest, ClosingTheWindowStopsTheSession) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);

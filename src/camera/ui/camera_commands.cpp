@@ -100,21 +100,26 @@ int OnNetworkStillCaptured(void* mainWindow, const std::uint8_t* bytes, std::siz
 }
 
 QMdiSubWindow* OpenListedCamera(ModuleHost& host, int n) {
+    const std::vector<CameraDeviceInfo>& rows = Cameras().rows();
+    const CameraDeviceInfo* chosen =
+        n >= 0 && static_cast<std::size_t>(n) < rows.size() ? &rows[static_cast<std::size_t>(n)] : nullptr;
     if (QMdiSubWindow* current = host.VideoFrame().Get()) {
         CameraWindowController* camera = CameraWindowController::Of(current);
         const int kind = camera ? camera->session().sourceKind : int(CameraSourceKind::NoSource);
         if (IsDeviceKind(kind)) {
             if (QMdiArea* mdi = host.Window().MdiArea())
                 mdi->setActiveSubWindow(current);
+            // Another camera goes to the camera window, which takes it or says why not.
+            if (chosen && chosen->id != camera->session().source)
+                camera->OnOpenCamera(*chosen);
             return current;
         }
         if (kind != int(CameraSourceKind::NoSource))
             return nullptr; // a file, broadcast or stream window keeps its source
     }
-    const std::vector<CameraDeviceInfo>& rows = Cameras().rows();
-    if (n < 0 || static_cast<std::size_t>(n) >= rows.size())
+    if (!chosen)
         return nullptr;
-    const CameraDeviceInfo& row = rows[static_cast<std::size_t>(n)];
+    const CameraDeviceInfo& row = *chosen;
     if (row.kind == int(CameraSourceKind::NetworkCamera) && row.id.contains(QStringLiteral("(!)")))
         return nullptr;
     QMdiSubWindow* window = host.VideoFrame().Get();

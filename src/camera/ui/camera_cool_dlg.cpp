@@ -50,6 +50,7 @@ CCameraCoolDlg::CCameraCoolDlg(const CameraContext& context)
     apply_->setText(QStringLiteral("Apply"));
     powerLabel_->setText(QStringLiteral("Power:"));
     fanBox_->setTitle(QStringLiteral("Fan"));
+    fan_->setAccessibleName(QStringLiteral("Fan Speed"));
     fanOff_->setGeometry(14, 168, 60, 18);
     fanOff_->setText(off_->text());
     fanHigh_->setText(QStringLiteral("High"));

@@ -56,7 +56,7 @@ CorrectionDialogs& TheCorrectionDialogs() {
 CCameraCorrectionDlg::CCameraCorrectionDlg(const CameraContext& context, CorrectionGroupKind kind)
     : CCameraBaseDlg(context), traits_(TraitsOf(kind)),
       description_(Make<QLabel>(this, CorrectionControl::Description, {8, 4, 204, 30})),
-      enable_(Make<QCheckBox>(this, traits_.enableId, {8, 38, 96, 20})),
+      enable_(Make<QCheckBox>(this, traits_.enableId, {8, 38, 90, 20})),
       quantityLabel_(Make<QLabel>(this, CorrectionControl::QuantityLabel, {110, 38, 60, 20})),
       quantity_(Make<QLineEdit>(this, CorrectionControl::Quantity, {172, 38, 26, 20})),
       upDown_(Make<QScrollBar>(this, CorrectionControl::QuantityUpDown, {198, 38, 14, 20})),
@@ -81,7 +81,7 @@ CCameraCorrectionDlg::CCameraCorrectionDlg(const CameraContext& context, Correct
     AddAnchors({{traits_.enableId, Anchor::LeftHalf},
                 {traits_.captureId, Anchor::LeftHalf},
                 {CorrectionControl::Progress, Anchor::RightHalf},
-                {CorrectionControl::QuantityLabel, Anchor::RightOfCentre},
+                {CorrectionControl::QuantityLabel, Anchor::Right}, // keeps its whole text
                 {CorrectionControl::QuantityUpDown, Anchor::Right},
                 {CorrectionControl::Quantity, Anchor::Right},
                 {CorrectionControl::Description, Anchor::Stretch},

@@ -16,12 +16,6 @@
 
 namespace {
 
-// A group's dialog that has no controls yet.
-class CCameraEmptyDlg final : public CCameraBaseDlg {
-public:
-    explicit CCameraEmptyDlg(const CameraContext& context) : CCameraBaseDlg(context) { setFixedHeight(8); }
-};
-
 std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraContext& context) {
     switch (dialog) {
     case CameraDialog::ExposureNtv:
@@ -53,7 +47,7 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
     case CameraDialog::Format:
         return std::make_unique<CCameraFormatDlg>(context);
     default:
-        return std::make_unique<CCameraEmptyDlg>(context);
+        return nullptr;
     }
 }
 
@@ -62,6 +56,8 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
 std::unique_ptr<CCameraBaseDlg> MakeCameraDialog(CameraDialog dialog, const CameraContext& context) {
     const CameraDialogInfo& info = DialogInfo(dialog);
     std::unique_ptr<CCameraBaseDlg> window = Construct(dialog, context);
+    if (!window)
+        return nullptr;
     window->setObjectName(QString::number(info.templateId));
     window->setProperty("dialogClass", QString::fromLatin1(info.className));
     window->InitDialogLayout(info.translationName);

@@ -26,14 +26,17 @@ constexpr std::uint32_t kRereadBits = 2 | 32;
 
 CCameraExposureUvcDlg::CCameraExposureUvcDlg(const CameraContext& context)
     : CCameraBaseDlg(context), auto_(MakeDialogControl<QCheckBox>(this, 1129, {8, 4, 150, 20})),
-      lowLight_(MakeDialogControl<QCheckBox>(this, 1411, {8, 28, 200, 20})),
-      exposure_(MakeDialogSlider(this, 1137, {8, 54, 130, 20})),
-      time_(MakeDialogControl<QLabel>(this, 1144, {142, 54, 70, 20})),
-      gain_(MakeDialogSlider(this, 1142, {8, 82, 160, 20})),
-      gainValue_(MakeDialogControl<QLabel>(this, 1157, {176, 82, 36, 20})),
-      defaults_(MakeDialogControl<QPushButton>(this, 1316, {70, 108, 80, 24})), poll_(new QTimer(this)) {
-    resize(220, 138);
-    setFixedHeight(138);
+      lowLight_(MakeDialogControl<QCheckBox>(this, 1411, {8, 26, 180, 20})),
+      exposure_(MakeDialogSlider(this, 1137, {8, 70, 204, 20})),
+      time_(MakeDialogControl<QLabel>(this, 1144, {142, 52, 70, 18})),
+      gain_(MakeDialogSlider(this, 1142, {8, 114, 204, 20})),
+      gainValue_(MakeDialogControl<QLabel>(this, 1157, {176, 96, 36, 18})),
+      defaults_(MakeDialogControl<QPushButton>(this, 1316, {70, 140, 80, 24})), poll_(new QTimer(this)) {
+    resize(220, 170);
+    setFixedHeight(170);
+    // Captions above the sliders, values at their right, as in the native group.
+    MakeCaption(this, QStringLiteral("Exposure Time:"), exposure_, {8, 52, 110, 18});
+    MakeCaption(this, QStringLiteral("Gain:"), gain_, {8, 96, 140, 18});
     auto_->setText(QStringLiteral("Auto Exposure"));
     lowLight_->setText(QStringLiteral("Low Light Compensation"));
     defaults_->setText(QStringLiteral("Defaults"));

@@ -16,8 +16,8 @@ enum FlipChange : int { FlipReread = 0, FlipHorizontal = 1, FlipVertical = 2 };
 } // namespace
 
 CCameraFlipDlg::CCameraFlipDlg(const CameraContext& context)
-    : CCameraBaseDlg(context), horizontal_(MakeDialogControl<QCheckBox>(this, 1396, {14, 4, 96, 20})),
-      vertical_(MakeDialogControl<QCheckBox>(this, 1398, {114, 4, 96, 20})) {
+    : CCameraBaseDlg(context), horizontal_(MakeDialogControl<QCheckBox>(this, 1396, {8, 4, 92, 20})),
+      vertical_(MakeDialogControl<QCheckBox>(this, 1398, {108, 4, 92, 20})) {
     resize(220, 28);
     setFixedHeight(28);
     horizontal_->setText(QStringLiteral("Horizontal"));

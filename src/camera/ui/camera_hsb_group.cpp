@@ -25,6 +25,7 @@ CCameraHSBGroup::CCameraHSBGroup(const CameraContext& context, std::span<const C
         auto* caption = new QLabel(QString::fromLatin1(row.caption), this);
         caption->setGeometry(6, y, 72, 20);
         QSlider* slider = MakeDialogSlider(this, row.sliderId, {80, y, 98, 20});
+        caption->setBuddy(slider);
         SetSliderRangeQuietly(slider, row.minimum, row.maximum);
         QLabel* text = MakeDialogControl<QLabel>(this, row.textId, {180, y, 34, 20});
         text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -58,6 +58,7 @@ CCameraHSBNtvDlg::CCameraHSBNtvDlg(const CameraContext& context)
         auto* caption = new QLabel(QString::fromLatin1(q.caption), this);
         caption->setGeometry(6, y, 72, 20);
         QSlider* slider = MakeDialogSlider(this, q.sliderId, {80, y, 98, 20});
+        caption->setBuddy(slider);
         slider->setRange(q.minimum, q.maximum);
         QLabel* text = MakeDialogControl<QLabel>(this, q.textId, {180, y, 34, 20});
         text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr std::array<int, 4> kButtonIds = {1197, 1207, 1206, 1029};
-constexpr int kButtonWidth = 48;
+constexpr int kButtonWidth = 44; // four side by side in the narrowest pane
 
 CCameraRotateDlg::RotationApplier& Applier() {
     static CCameraRotateDlg::RotationApplier applier;

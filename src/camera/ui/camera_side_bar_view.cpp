@@ -2,6 +2,7 @@
 
 #include "camera/ui/camera_dialogs.h"
 #include "camera/ui/side_bar_group.h"
+#include "controls/ui/wrapping_tool_button.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
@@ -93,10 +94,8 @@ void CameraSideBarView::FillCameraList(const std::vector<QString>& names, const 
         delete entry;
     auto* layout = static_cast<QVBoxLayout*>(list->layout());
     auto addEntry = [&](const QString& text, int index) {
-        auto* entry = new QToolButton(list);
-        entry->setText(text);
-        entry->setAutoRaise(true);
-        entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Long names wrap, so that cameras differing only at the end can be told apart.
+        auto* entry = new WrappingToolButton(text, list);
         entry->setEnabled(index >= 0);
         entry->setObjectName(index >= 0 ? QString::number(cmd::ID_CAMERA_FIRST + index)
                                         : QStringLiteral("nodevice"));

@@ -24,7 +24,8 @@ public:
     CameraSideBarView(const CameraContext& context, const SideBarMode& mode, QWidget* parent = nullptr);
     ~CameraSideBarView() override;
 
-    // Removes the variant's groups and adds those of `groups`, all collapsed but the capture group.
+    // Removes the variant's groups and adds those of `groups` whose dialog has a window, all collapsed
+    // but the capture group.
     void RebuildGroups(const std::vector<SideBarGroupEntry>& groups);
     // Collapses each hosted group whose key in section CameraPane is not 0 (default collapsed).
     void RestoreCollapseState();
@@ -36,7 +37,7 @@ public:
     // The variant's groups in order, the camera list not counted.
     std::vector<SideBarGroupBox*> Groups() const;
     SideBarGroupBox* cameraList() const { return cameraList_; }
-    // The dialog, or null when this mode does not create it.
+    // The dialog, or null when this mode does not create it or it is not built yet.
     CCameraBaseDlg* Dialog(CameraDialog dialog) const { return dialogs_[std::size_t(dialog)].get(); }
 
     // Every hosted dialog, from the capture group on.

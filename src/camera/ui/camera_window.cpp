@@ -224,8 +224,11 @@ void CameraWindowController::OnOpenCamera(std::optional<CameraDeviceInfo> row) {
     if (!row)
         return;
     if (state().capture) {
-        if (live_->Busy())
-            return; // busy: the request is dropped
+        if (live_->Busy()) {
+            // The live camera keeps running; the user learns how to change cameras.
+            ShowFailure(lngx_string("ids_camerabusy").arg(row->name, state().displayName));
+            return;
+        }
         CloseSession();
     }
     state().source = row->id;

@@ -66,8 +66,8 @@ public:
     LiveCameraSession& liveSession() const { return *live_; }
     CScopeFrame* frame() const { return frame_; }
 
-    // Source requests (the session starts from the event loop). A camera request is dropped while
-    // the current source is paused or running.
+    // Source requests (the session starts from the event loop). A camera request is refused, with a
+    // message, while the current source is paused or running.
     void OnOpenCamera(std::optional<CameraDeviceInfo> row);
     void OnOpenBroadcast(const QString& url);
     void OnOpenFileOrUrl(const QString& path, bool isUrl);

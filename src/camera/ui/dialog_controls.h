@@ -2,6 +2,7 @@
 // Making and setting the controls of the camera dialogs: each control carries its id as objectName
 // and sits at its template place; programmatic slider moves do not echo back to the camera.
 
+#include <QLabel>
 #include <QRect>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -21,6 +22,14 @@ inline QSlider* MakeDialogSlider(QWidget* parent, int id, const QRect& place) {
     auto* slider = MakeDialogControl<QSlider>(parent, id, place);
     slider->setOrientation(Qt::Horizontal);
     return slider;
+}
+
+// A caption that names the control for the eye and, as its buddy, for assistive tools.
+inline QLabel* MakeCaption(QWidget* parent, const QString& text, QWidget* control, const QRect& place) {
+    auto* caption = new QLabel(text, parent);
+    caption->setGeometry(place);
+    caption->setBuddy(control);
+    return caption;
 }
 
 inline void SetSliderQuietly(QSlider* slider, int value) {

@@ -74,11 +74,13 @@ struct SimulatedCamera::State {
     unsigned frameMultiplier = 1; // exposures summed into one delivered frame
 };
 
+// The two default cameras are plain cameras, adjusted from the side bar's own exposure group; a
+// trigger capability would hand them to the trigger groups instead (the trigger camera is separate).
 CameraModel SimulatedCamera::MicroscopeModel() {
     CameraModel m;
     m.name = L"Simulated Microscope Camera";
     m.flags = CameraCaps::Temperature | CameraCaps::Raw12 | CameraCaps::Rgb888 | CameraCaps::Raw8 |
-              CameraCaps::TriggerSoftware | CameraCaps::Autofocus;
+              CameraCaps::Autofocus;
     m.resolutions = {{2592, 1944}, {1296, 972}, {864, 648}};
     m.stills = {{2592, 1944}, {1296, 972}};
     m.pixelSizeUm = 2.2;
@@ -91,8 +93,7 @@ CameraModel SimulatedCamera::AstronomyModel() {
     CameraModel m;
     m.name = L"Simulated Cooled Astronomy Camera";
     m.flags = CameraCaps::Cooler | CameraCaps::CoolerSwitch | CameraCaps::Fan | CameraCaps::Temperature |
-              CameraCaps::St4 | CameraCaps::Raw16 | CameraCaps::Rgb888 | CameraCaps::Raw8 |
-              CameraCaps::TriggerSoftware | CameraCaps::TriggerExternal;
+              CameraCaps::St4 | CameraCaps::Raw16 | CameraCaps::Rgb888 | CameraCaps::Raw8;
     m.resolutions = {{3096, 2080}, {1548, 1040}};
     m.stills = {{3096, 2080}};
     m.pixelSizeUm = 2.4;

@@ -216,7 +216,12 @@ TEST_F(SimCameraTest, AutoExposureReachesItsTarget) {
     EXPECT_NEAR(mean, 120, 12);
 }
 
-TEST_F(SimCameraTest, SoftwareTriggerDeliversExactlyTheRequestedFrames) {
+TEST(SimCameraTriggerTest, SoftwareTriggerDeliversExactlyTheRequestedFrames) {
+    CameraModel model = SimulatedCamera::MicroscopeModel();
+    model.flags |= CameraCaps::TriggerSoftware;
+    SimulatedCamera cam{model, SimSceneKind::MicroscopeSlide};
+    cam.PutAutoExposure(0);
+    cam.PutResolutionIndex(2);
     ASSERT_EQ(cam.PutOption(CameraOption::TriggerMode, 1), 0);
     std::atomic<int> frames{0};
     ASSERT_TRUE(cam.Start([&](const FramePtr&) { ++frames; }));
