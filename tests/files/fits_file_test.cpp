@@ -244,6 +244,22 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_zero_tile.fits"));
     EXPECT_FALSE(
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_gzip_declared_1300mb.fits"));
+    // A 4 x 4 cube of 2^28 planes in one tile with a stream of 64 bytes: cfitsio would ask for the
+    // whole tile (17 GB) before inflating it.
+    const FitsRead huge =
+        ReadFitsImage(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_gzip_huge_tile.fits");
+    EXPECT_FALSE(huge.image);
+    EXPECT_NE(huge.problem, FitsReadProblem::None);
+    {
+        const std::string path = SCOPE_FILES_FIXTURES "/fpack_gzip_huge_tile.fits";
+        fitsfile* f = nullptr;
+        int status = 0, type = 0;
+        ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READONLY, &status), 0);
+        ASSERT_EQ(fits_movabs_hdu(f, 2, &type, &status), 0);
+        EXPECT_FALSE(CompressedTilesAreSafe(f, std::filesystem::file_size(path)))
+            << "refused before decoding";
+        fits_close_file(f, &status);
+    }
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_garbage_axis.fits"));
     EXPECT_FALSE(
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_unquoted_ttype.fits"));
@@ -535,7 +551,7 @@ TEST_F(FitsTest, RawFramesKeepTheirMosaicAndDepth) {
 
     ASSERT_EQ(WriteFitsMono(Path("stretched.fits"), raw, {}, FitsWriteOptions{.stretch = true}), 0);
     Opened o(Path("stretched.fits"));
-    EXPECT_FALSE(o.Has("BITDEPTH"));
+    EXPECT_EQ(o.Number("BITDEPTH"), 16) << "widened samples have 16 significant bits";
     EXPECT_EQ(o.Pixel(2, 2), 101 * 16);
 }
 
@@ -543,13 +559,16 @@ TEST_F(FitsTest, ColourRoundTrips) {
     for (int bits : {24, 36, 48}) {
         SCOPED_TRACE(bits);
         const PackedDib image = Colour(5, 3, bits);
-        ASSERT_EQ(WriteFitsColor(Path(), image, {}, FitsWriteOptions{}), 0);
+        ASSERT_EQ(WriteFitsColor(Path(), image, {}, FitsWriteOptions{.stretch = false}), 0);
         {
             Opened o(Path());
             EXPECT_EQ(o.Axes(), (std::vector<long>{5, 3, 3}));
             EXPECT_EQ(o.Text("COLORTYP"), "RGB");
             EXPECT_EQ(o.Text("ROWORDER"), "BOTTOM-UP");
             EXPECT_EQ(o.Has("BITDEPTH"), bits != 24);
+            if (bits != 24) {
+                EXPECT_EQ(o.Number("BITDEPTH"), bits / 3) << "the bits of a sample, as for grey";
+            }
             EXPECT_EQ(o.Pixel(2, 1, 1), bits == 24 ? 2021 % 251 : 2021); // red of the bottom row
             EXPECT_EQ(o.Pixel(2, 3, 3), 1);                              // blue of the top row
         }

@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
+#include "sdk/lngx/lngx.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -124,6 +125,7 @@ protected:
         saved_ = TheFileCommandDialogs();
         FileCommandDialogs& d = TheFileCommandDialogs();
         d.warn = [this](const QString& text) { warnings_.push_back(text); };
+        d.inform = [this](const QString& text) { informs_.push_back(text); };
         d.ask = [this](const QString&, bool) {
             ++questions_;
             return 3;
@@ -208,6 +210,7 @@ protected:
     LayerSetHooks savedHooks_;
     std::vector<std::string> errors_;
     std::vector<QString> warnings_;
+    std::vector<QString> informs_;
     int questions_ = 0;
     QStringList toOpen_;
     QString saveAsPath_;
@@ -323,7 +326,9 @@ TEST_F(MeasureFilesTest, JpegKeeps65000BytesOfLayersButNot65001) {
     EXPECT_TRUE(errors_.empty());
 }
 
-TEST_F(MeasureFilesTest, DamagedEmbeddedLayersOpenThePictureWithAnEmptySetAndOneError) {
+// A picture whose stored measurements are damaged opens; the user reads once, with the file's name,
+// that the measurements were dropped (not "The file could not be read.").
+TEST_F(MeasureFilesTest, DamagedEmbeddedLayersOpenThePictureAndSayTheMeasurementsWereDropped) {
     std::vector<std::uint8_t> good = LayersImage(kCalibration, AddLineAndRect);
     std::vector<std::uint8_t> flipped = good;
     flipped[60] ^= 0x40; // inside the checked body
@@ -332,23 +337,25 @@ TEST_F(MeasureFilesTest, DamagedEmbeddedLayersOpenThePictureWithAnEmptySetAndOne
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
-        const char* error;
     };
     for (const Case& c :
-         {Case{"flipped.tif", flipped, "ids_errordata"}, Case{"truncated.png", truncated, "ids_errordata"},
-          Case{"foreign.tif", notLayers, "ids_errorfile"}}) {
+         {Case{"flipped.tif", flipped}, Case{"truncated.png", truncated}, Case{"foreign.tif", notLayers}}) {
         SCOPED_TRACE(c.name);
         errors_.clear();
-        CScopeView* view =
-            Reopen(WriteWithLayers(QString::fromLatin1(c.name), GreyPicture(32, 24, 70), c.bytes));
+        informs_.clear();
+        const QString path = WriteWithLayers(QString::fromLatin1(c.name), GreyPicture(32, 24, 70), c.bytes);
+        CScopeView* view = Reopen(path);
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->Image(), nullptr);
         EXPECT_TRUE(view->Layers().layers().empty());
         EXPECT_EQ(view->Layers().CountShapes(), 0);
         EXPECT_DOUBLE_EQ(view->Calibration(), 0);
         EXPECT_EQ(view->GetMeasurementDataSize(), 0u);
-        ASSERT_EQ(errors_.size(), 1u);
-        EXPECT_EQ(errors_[0], c.error);
+        EXPECT_TRUE(errors_.empty()) << errors_.front();
+        ASSERT_EQ(informs_.size(), 1u);
+        EXPECT_TRUE(informs_[0].contains(lngx_string("ids_measurementsdropped")))
+            << informs_[0].toStdString();
+        EXPECT_TRUE(informs_[0].contains(path)) << informs_[0].toStdString();
         EXPECT_TRUE(warnings_.empty());
         view->viewport()->grab(); // paints without the damaged layers
     }
