@@ -130,6 +130,8 @@ long Parameter(fitsfile* f, const char* name, long fallback) {
 constexpr std::size_t kBlock = 2880;
 // 4 GiB of the 8-byte values cfitsio decodes floating-point tiles into.
 constexpr std::uint64_t kMostTileSamples = std::uint64_t(1) << 29;
+// A tile this small may hold more planes than are shown (a whole cube in one tile).
+constexpr std::uint64_t kSmallTileSamples = std::uint64_t(1) << 24;
 constexpr std::size_t kCard = 80;
 
 // The cards of one header: keyword -> value text (quotes and comment removed, trimmed).
@@ -495,14 +497,14 @@ bool CompressedTilesAreSafe(fitsfile* f, std::uint64_t fileSize) {
             return false;
     }
     // cfitsio allocates a whole tile of 4- or 8-byte values before it decodes any of it, the size
-    // taken from the header: a tile larger than the picture planes shown (three at most) is refused
-    // before that allocation.
+    // taken from the header: a tile much larger than the picture planes shown (three at most) is
+    // refused before that allocation.
     std::uint64_t tileSamples = 1;
     for (long i = 0; i < naxis; ++i)
         tileSamples *= std::uint64_t(std::min(tile[i], size[i]));
     const std::uint64_t shownSamples =
         std::uint64_t(size[0]) * std::uint64_t(size[1]) * std::uint64_t(std::min<long>(size[2], 3));
-    if (tileSamples > shownSamples || tileSamples > kMostTileSamples)
+    if (tileSamples > std::max(shownSamples, kSmallTileSamples) || tileSamples > kMostTileSamples)
         return false;
     const long across = (size[0] + tile[0] - 1) / tile[0];
     const long down = (size[1] + tile[1] - 1) / tile[1];
