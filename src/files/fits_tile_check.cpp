@@ -314,8 +314,14 @@ bool AxesAreSane(const Cards& c, const std::string& countKey, const std::string&
     return true;
 }
 
+// FITS tables have at most 999 fields; cfitsio allocates a column record for each field a header
+// counts before it reads any.
+constexpr long long kMostTableFields = 999;
+
 bool ImageCardsAreSane(const Cards& c) {
     if (c.find("BITPIX") != c.end() && !IsSampleBits(Number(c, "BITPIX", 0)))
+        return false;
+    if (const long long fields = Number(c, "TFIELDS", 0); fields < 0 || fields > kMostTableFields)
         return false;
     return AxesAreSane(c, "NAXIS", "NAXIS") && AxesAreSane(c, "ZNAXIS", "ZNAXIS");
 }
@@ -497,14 +503,15 @@ bool CompressedTilesAreSafe(fitsfile* f, std::uint64_t fileSize) {
             return false;
     }
     // cfitsio allocates a whole tile of 4- or 8-byte values before it decodes any of it, the size
-    // taken from the header: a tile much larger than the picture planes shown (three at most) is
-    // refused before that allocation.
-    std::uint64_t tileSamples = 1;
+    // taken from the header as it stands (a tile side longer than the image is not cut to it): a
+    // tile much larger than the picture planes shown (three at most) is refused before that.
+    long double tileSamples = 1;
     for (long i = 0; i < naxis; ++i)
-        tileSamples *= std::uint64_t(std::min(tile[i], size[i]));
+        tileSamples *= (long double)tile[i];
     const std::uint64_t shownSamples =
         std::uint64_t(size[0]) * std::uint64_t(size[1]) * std::uint64_t(std::min<long>(size[2], 3));
-    if (tileSamples > std::max(shownSamples, kSmallTileSamples) || tileSamples > kMostTileSamples)
+    if (tileSamples > (long double)std::max(shownSamples, kSmallTileSamples) ||
+        tileSamples > (long double)kMostTileSamples)
         return false;
     const long across = (size[0] + tile[0] - 1) / tile[0];
     const long down = (size[1] + tile[1] - 1) / tile[1];

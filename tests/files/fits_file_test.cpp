@@ -244,14 +244,24 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_zero_tile.fits"));
     EXPECT_FALSE(
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_gzip_declared_1300mb.fits"));
-    // A 4 x 4 cube of 2^28 planes in one tile with a stream of 64 bytes: cfitsio would ask for the
-    // whole tile (17 GB) before inflating it.
-    const FitsRead huge =
-        ReadFitsImage(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_gzip_huge_tile.fits");
-    EXPECT_FALSE(huge.image);
-    EXPECT_NE(huge.problem, FitsReadProblem::None);
-    {
-        const std::string path = SCOPE_FILES_FIXTURES "/fpack_gzip_huge_tile.fits";
+    // Sizes cfitsio allocates from before it reads anything (found by fuzzing, about 1e11 to 1e16
+    // bytes): a tile of 4 x 4 x 2^28 samples with a stream of 64 bytes, a tile side of 2^28 in an
+    // image of 7 planes (cfitsio does not cut a tile to its image), a table of 2^28 fields.
+    struct Case {
+        const char* name;
+        bool headersSane; // the header check lets it through to the tile check
+    };
+    for (const Case& c :
+         {Case{"fpack_gzip_huge_tile.fits", true}, Case{"fpack_gzip_tile_longer_than_image.fits", true},
+          Case{"fits_tfields_268m.fits", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string(SCOPE_FILES_FIXTURES "/") + c.name;
+        const FitsRead read = ReadFitsImage(path);
+        EXPECT_FALSE(read.image);
+        EXPECT_NE(read.problem, FitsReadProblem::None);
+        EXPECT_EQ(FitsHeadersAreSane(path), c.headersSane);
+        if (!c.headersSane)
+            continue;
         fitsfile* f = nullptr;
         int status = 0, type = 0;
         ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READONLY, &status), 0);
