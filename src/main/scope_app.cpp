@@ -189,7 +189,8 @@ bool ScopeAppCore::RunSingleInstanceStep(const QStringList& arguments) {
         return true;
     const AppIdentity& id = Identity();
     instance_ = std::make_unique<SingleInstance>(id.companyName + u'-' + id.productName + u'-' + kInstanceId);
-    const QString handed = arguments.size() == 2 ? arguments.at(1) : QString();
+    // Every file named goes to the running instance, which decides what it opens.
+    const QStringList handed = SortCommandLineFiles(arguments, [](const QString&) { return true; }).opened;
     if (instance_->Acquire(handed) == SingleInstance::Outcome::HandedOver) {
         exitCode_ = 0; // the running instance came forward; this start is done
         return false;
