@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -65,9 +66,10 @@ bool CameraWindowController::OnSaveFailed(const QString& path) {
     const QString text =
         lngx_format("ids_timelapsepaused", {QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
                                             SaveFailureCauseText(FindSaveFailureCause(path))});
+    const QPointer<CameraWindowController> guard(this);
     const bool resume = AskToResume(text);
-    if (!timeLapse_.active)
-        return true; // stopped from the menu while the question was open
+    if (!guard || !timeLapse_.active)
+        return true; // the window closed, or the series stopped from the menu, while it was asked
     if (resume)
         timeLapse_.Resume();
     else
