@@ -1,6 +1,9 @@
 #include "camera/target_list.h"
 
 #include "camera/target_file.h"
+#include "measure/model/user_files.h"
+
+#include <QFileInfo>
 
 const std::vector<QString>& DefaultTargetNames() {
     static const std::vector<QString> names = {QStringLiteral("Sun"),     QStringLiteral("Moon"),
@@ -20,8 +23,12 @@ bool TargetList::LoadFile(const QString& path) {
 }
 
 void TargetList::LoadOrDefault(const QString& path) {
-    if (!LoadFile(path))
-        names_ = DefaultTargetNames();
+    if (LoadFile(path))
+        return;
+    names_ = DefaultTargetNames();
+    // The user's own list is set aside before the next edit could write the defaults over it.
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        KeepDamagedFileAside(path);
 }
 
 TargetListChange TargetList::Apply(const std::vector<QString>& names, const QString& path, QString* error) {

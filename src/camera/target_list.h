@@ -1,7 +1,7 @@
 #pragma once
 // The astronomy target list: the names the toolbar's target box offers, in the user's order, kept in
-// the per-user ".tgt" file. Start-up reads the file and falls back to the planets; an edited list
-// replaces the file only when it differs.
+// the per-user ".tgt" file. Start-up reads the file and falls back to the planets, keeping a damaged
+// file aside; an edited list replaces the file only when it differs.
 
 #include <QString>
 
@@ -23,7 +23,8 @@ public:
 
     // Reads the file into the list; on failure the list is unchanged and the result false.
     bool LoadFile(const QString& path);
-    // Start-up: the file's names, or the default names when it cannot be read.
+    // Start-up: the file's names, or the default names when it cannot be read; a file that is there
+    // but does not read is kept as "<path>.bad" and the user told (KeepDamagedFileAside).
     void LoadOrDefault(const QString& path);
     // Takes an edited list (names compared case-sensitively) and writes it to path (no path: not
     // written); a write failure's reason goes to *error.

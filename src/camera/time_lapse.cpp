@@ -5,6 +5,9 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -52,11 +55,25 @@ void TimeLapseRun::Start(const TimeLapseSettings& chosen) {
     remaining = chosen.limit;
     nextNumber = chosen.firstNumber;
     active = true;
+    paused = false;
+}
+
+TimeLapseFailure TimeLapseRun::OnSaveFailed(const QString& path) {
+    const QString folder = QDir::cleanPath(QDir(settings.folder).absolutePath());
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!active || settings.folder.isEmpty() || !file.startsWith(folder + u'/'))
+        return TimeLapseFailure::NotOurs;
+    if (paused)
+        return TimeLapseFailure::AlreadyPaused;
+    paused = true;
+    return TimeLapseFailure::Paused;
 }
 
 TimeLapseTickResult RunTimeLapseTick(TimeLapseRun& run, const TimeLapseShot& shot) {
     if (!run.active)
         return TimeLapseTickResult::Stopped;
+    if (run.paused)
+        return TimeLapseTickResult::Paused;
     if (shot.queueHasRoom && !shot.queueHasRoom())
         return TimeLapseTickResult::Skipped;
     --run.remaining;

@@ -32,15 +32,26 @@ std::optional<TimeLapseSettings> AskTimeLapseSettings(bool rawFormats);
 // resolved; none when the folder cannot be made.
 std::optional<TimeLapseSettings> StoredTimeLapseSettings(bool astronomyMode);
 
+// What a failed frame of the background writers means for the series.
+enum class TimeLapseFailure {
+    NotOurs,       // no series runs, or the file was not the series'
+    Paused,        // the series pauses now: the user is asked once to resume or stop it
+    AlreadyPaused, // the series was paused for an earlier frame: nothing more is said
+};
+
 struct TimeLapseRun {
     bool active = false;
+    bool paused = false; // a frame could not be written: no shot is taken until resumed
     TimeLapseSettings settings;
     int remaining = 0;
     std::uint32_t nextNumber = 0;
 
     void Start(const TimeLapseSettings& chosen);
-    void Stop() { active = false; }
+    void Stop() { active = paused = false; }
+    void Resume() { paused = false; }
     int ShotsTaken() const { return settings.limit - remaining; }
+    // A writer failed on path: a file in the series' folder (or a folder below it) pauses the series.
+    TimeLapseFailure OnSaveFailed(const QString& path);
 };
 
 // The window's part of one shot.
@@ -60,5 +71,6 @@ enum class TimeLapseTickResult {
     Taken,       // one frame queued
     TakenLast,   // the last frame queued: the series ends
     GrabFailed,  // the series ends with a message
+    Paused,      // a frame could not be written: not counted, nothing taken
 };
 TimeLapseTickResult RunTimeLapseTick(TimeLapseRun& run, const TimeLapseShot& shot);

@@ -3,8 +3,10 @@
 #include "files/fits_file.h"
 #include "files/image_document.h"
 #include "files/image_open.h"
+#include "files/open_failure.h"
 #include "files/ser_file.h"
 #include "files/tft_file.h"
+#include "measure/model/measure_file.h"
 #include "sdk/lngx/lngx.h"
 
 #include <filesystem>
@@ -24,7 +26,17 @@ DocumentRead ReadWithLibrary(ImageDocument& document, const QString& path,
     info.MeasurementData = nullptr;
     info.MeasurementDataLength = 0;
     document.FileRecord() = info;
-    return {std::move(r.image), std::move(r.measurement), r.errorText, {}};
+    const QString cause = r.image ? QString() : LibraryOpenCause(r.errorText, path);
+    return {std::move(r.image), std::move(r.measurement), cause, {}};
+}
+
+// A picture whose measurement block is damaged still opens: the block is dropped before any layer
+// reads it, and the user is told once.
+void DropDamagedMeasurements(DocumentRead& read) {
+    if (read.measurements.empty() || CheckMeasureImage(read.measurements) == MeasureImageCheck::Intact)
+        return;
+    read.measurements.clear();
+    read.notice = lngx_string("ids_measurementsdropped");
 }
 
 } // namespace
@@ -34,37 +46,47 @@ DocumentRead ReadImageFileInto(ImageDocument& document, const QString& path, boo
     switch (ChooseOpenReader(path, astronomyMode)) {
     case OpenReader::Ser:
         read.image = ReadSerFirstFrame(FilePath(path));
+        if (!read.image)
+            read.error = SerOpenCause(SerFile().Open(FilePath(path)), path);
         break;
     case OpenReader::Fits: {
         FitsRead fits = ReadFitsImage(FilePath(path));
         read.image = std::move(fits.image);
         if (read.image && fits.planesInFile != 1 && fits.planesInFile != 3)
             read.notice = lngx_string("ids_fitsfirstplane").arg(fits.planesInFile);
+        if (!read.image)
+            read.error = FitsOpenCause(fits.problem);
         break;
     }
     case OpenReader::Tft: {
         TftLoadResult r = LoadTftFile(FilePath(path), astronomyMode);
         read.image = std::move(r.image);
         read.measurements = std::move(r.measurements);
-        read.error = QString::fromStdString(r.message);
+        if (!read.image && !r.message.empty())
+            read.error = LibraryOpenCause(QString::fromStdString(r.message), path);
         document.SetFileTftVariant(r.variant);
         break;
     }
     case OpenReader::Library:
         break;
     }
-    if (read.image)
+    if (read.image) {
+        DropDamagedMeasurements(read);
         return read;
+    }
     // The library's text only when the own reader had none.
     DocumentRead library = ReadWithLibrary(document, path, nullptr, astronomyMode);
     if (!read.error.isEmpty())
         library.error = read.error;
+    DropDamagedMeasurements(library);
     return library;
 }
 
 DocumentRead ReadDownloadedImageInto(ImageDocument& document, const QString& url,
                                      const std::vector<std::uint8_t>& bytes, bool astronomyMode) {
-    return ReadWithLibrary(document, url, &bytes, astronomyMode);
+    DocumentRead read = ReadWithLibrary(document, url, &bytes, astronomyMode);
+    DropDamagedMeasurements(read);
+    return read;
 }
 
 SerOpen OpenSerInto(ImageDocument& document, const QString& path) {

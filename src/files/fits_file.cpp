@@ -6,6 +6,7 @@
 #include "files/ser_demosaic.h"
 #include "files/tft_work_file.h"
 #include "image/grey_table.h"
+#include "image/sample_bits.h"
 
 #include <fitsio.h>
 #include <opencv2/core.hpp>
@@ -125,7 +126,11 @@ template <typename T> void FillColour(PackedDib& dib, const T* samples, FitsRowO
     }
 }
 
+// BITDEPTH gives the significant bits of each sample; files of older versions of ours gave the bits
+// of a colour pixel (30..48) instead.
 int ColourBitCount(int bitDepth) {
+    if (bitDepth >= 10 && bitDepth <= 16 && dib_is_deep_color(3 * bitDepth))
+        return 3 * bitDepth;
     return dib_is_deep_color(bitDepth) ? bitDepth : 48;
 }
 
@@ -213,6 +218,13 @@ bool IsValidKeyword(const std::string& name) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
                c == '_';
     });
+}
+
+// The significant bits of each stored sample, the same for grey and colour: the picture's own bits,
+// or 16 once widened to the full range.
+void WriteBitDepth(fitsfile* f, int sampleBits, int* status) {
+    unsigned depth = unsigned(sampleBits);
+    fits_update_key(f, TUINT, "BITDEPTH", &depth, "Significant bits of each sample", status);
 }
 
 void WriteRowOrder(fitsfile* f, FitsRowOrder order, int* status) {
@@ -304,6 +316,12 @@ PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, Fits
     return dib;
 }
 
+FitsRead Refused(FitsReadProblem problem) {
+    FitsRead read;
+    read.problem = problem;
+    return read;
+}
+
 } // namespace
 
 void FlipRows(void* samples, std::size_t rowWidth, std::size_t height, std::size_t bytesPerSample) {
@@ -317,28 +335,28 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
     int status = 0;
     fitsfile* raw = nullptr;
     if (!FitsHeadersAreSane(path) || fits_open_diskfile(&raw, path.c_str(), READONLY, &status) != 0)
-        return {};
+        return Refused(FitsReadProblem::Damaged);
     FitsPtr f(raw);
     int naxis = 0;
     long long dims[3] = {};
     if (!MoveToImage(f.get(), &naxis, dims))
-        return {};
+        return Refused(FitsReadProblem::NoPicture);
     const long long planesInFile = naxis == 3 ? dims[2] : 1;
     if (dims[0] < 1 || dims[1] < 1 || dims[0] > 65535 || dims[1] > 65535 || planesInFile < 1)
-        return {};
+        return Refused(FitsReadProblem::TooLarge);
     // Three planes are red, green and blue; of any other cube the first plane is shown as grey.
     const int planes = planesInFile == 3 ? 3 : 1;
     int bitpix = 0, equiv = 0;
     if (fits_get_img_type(f.get(), &bitpix, &status) != 0 ||
         fits_get_img_equivtype(f.get(), &equiv, &status) != 0)
-        return {};
+        return Refused(FitsReadProblem::Damaged);
     const std::uint64_t pixels = std::uint64_t(dims[0]) * std::uint64_t(dims[1]);
     const std::uint64_t count = pixels * std::uint64_t(planes);
     // Plain data must be in the file; compressed tiles are checked before cfitsio decodes them.
     const bool compressed = fits_is_compressed_image(f.get(), &status);
     if (!compressed &&
         double(pixels) * double(planesInFile) * double(std::abs(bitpix) / 8) > double(FileSize(path)))
-        return {};
+        return Refused(FitsReadProblem::CutShort);
     const FitsLayout layout = ReadFitsLayout(f.get(), planesInFile == 1 ? 2 : naxis);
     const bool plainGrey = planes == 1 && layout.mosaic == 0;
     // Row-tiled RICE grey images are decoded by our own checked decoder; other compressed images
@@ -346,12 +364,12 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
     RiceRowsPlan ricePlan;
     const bool ownRice = compressed && plainGrey && PlanRiceRows(f.get(), equiv, &ricePlan);
     if (compressed && !ownRice && !CompressedTilesAreSafe(f.get(), FileSize(path)))
-        return {};
+        return Refused(FitsReadProblem::Damaged);
     const int width = int(dims[0]), height = int(dims[1]);
     // The picture made from it must fit in an image block before anything is decoded.
     if (std::uint64_t(dib_stride(width, equiv == BYTE_IMG ? 24 : 48)) * std::uint64_t(height) >
         kMaxSampleBytes)
-        return {};
+        return Refused(FitsReadProblem::TooLarge);
     FitsRead read;
     read.planesInFile = int(std::min<long long>(planesInFile, INT_MAX));
     std::optional<RiceRowReader> rice;
@@ -375,7 +393,7 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
         unsigned char blank = 0;
         if (!samples || fits_read_pixll(f.get(), TBYTE, first, LONGLONG(count), &blank, samples.get(),
                                         &anyBlank, &status))
-            return {};
+            return Refused(FitsReadProblem::Damaged);
         read.image =
             MakeImage(samples.get(), width, height, planes, FitsLayout{layout.rowOrder, layout.mosaic, 0});
         return read;
@@ -385,7 +403,7 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
         unsigned short blank = 0;
         if (!samples || fits_read_pixll(f.get(), TUSHORT, first, LONGLONG(count), &blank, samples.get(),
                                         &anyBlank, &status))
-            return {};
+            return Refused(FitsReadProblem::Damaged);
         read.image = MakeImage(samples.get(), width, height, planes, layout);
         return read;
     }
@@ -393,11 +411,13 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
     double blank = std::numeric_limits<double>::quiet_NaN();
     if (!values ||
         fits_read_pixll(f.get(), TDOUBLE, first, LONGLONG(count), &blank, values.get(), &anyBlank, &status))
-        return {};
+        return Refused(FitsReadProblem::Damaged);
     auto samples = ToUnsigned16(values.get(), count, equiv == FLOAT_IMG || equiv == DOUBLE_IMG);
     if (!samples)
-        return {};
+        return Refused(FitsReadProblem::Damaged);
     read.image = MakeImage(samples.get(), width, height, planes, layout);
+    if (!read.image)
+        read.problem = FitsReadProblem::Damaged;
     return read;
 }
 
@@ -527,11 +547,11 @@ int WriteFitsMono(const std::filesystem::path& path, const PackedDib& image, con
         auto samples = AllocateSamples<std::uint16_t>(w * h);
         if (!samples)
             return FinishFile(std::move(f), work, kFitsNoMemory);
-        const int shift = stretch ? 16 - bits : 0;
+        const int from = stretch ? bits : 16;
         for (std::size_t y = 0; y < h; ++y) {
             const auto* src = reinterpret_cast<const std::uint16_t*>(sourceRow(y));
             for (std::size_t x = 0; x < w; ++x)
-                samples[y * w + x] = std::uint16_t(src[x] << shift);
+                samples[y * w + x] = WidenSampleBits(src[x], from);
         }
         fits_write_img(f.get(), TUSHORT, 1, LONGLONG(w * h), samples.get(), &status);
     } else {
@@ -554,10 +574,8 @@ int WriteFitsMono(const std::filesystem::path& path, const PackedDib& image, con
         fits_update_key(f.get(), TSTRING, "BAYERPAT", const_cast<char*>(pattern.c_str()), "Bayer mosaic",
                         &status);
     }
-    if (wide && bits <= 15 && !stretch) {
-        unsigned depth = unsigned(bits);
-        fits_update_key(f.get(), TUINT, "BITDEPTH", &depth, "Bit Depth", &status);
-    }
+    if (wide)
+        WriteBitDepth(f.get(), stretch ? 16 : bits, &status);
     return FinishFile(std::move(f), work, status);
 }
 
@@ -588,6 +606,9 @@ int WriteFitsColor(const std::filesystem::path& path, const PackedDib& image, co
     if (!f)
         return status;
     // Bottom row first: FITS row 1 is the bottom of the picture.
+    const int channelBits = bits / 3;
+    const bool stretch = deep && options.stretch && channelBits < 16;
+    const int from = stretch ? channelBits : 16;
     if (deep) {
         auto samples = AllocateSamples<std::uint16_t>(plane * 3);
         if (!samples)
@@ -595,9 +616,9 @@ int WriteFitsColor(const std::filesystem::path& path, const PackedDib& image, co
         for (std::size_t y = 0; y < h; ++y) {
             const auto* src = reinterpret_cast<const std::uint16_t*>(image.row(int(y)));
             for (std::size_t x = 0; x < w; ++x) {
-                samples[y * w + x] = src[3 * x + 2];
-                samples[plane + y * w + x] = src[3 * x + 1];
-                samples[2 * plane + y * w + x] = src[3 * x];
+                samples[y * w + x] = WidenSampleBits(src[3 * x + 2], from);
+                samples[plane + y * w + x] = WidenSampleBits(src[3 * x + 1], from);
+                samples[2 * plane + y * w + x] = WidenSampleBits(src[3 * x], from);
             }
         }
         fits_write_img(f.get(), TUSHORT, 1, LONGLONG(plane * 3), samples.get(), &status);
@@ -619,10 +640,8 @@ int WriteFitsColor(const std::filesystem::path& path, const PackedDib& image, co
         return FinishFile(std::move(f), work, status);
     WriteRowOrder(f.get(), FitsRowOrder::BottomUp, &status);
     fits_update_key(f.get(), TSTRING, "COLORTYP", const_cast<char*>("RGB"), "Color type", &status);
-    if (deep) {
-        unsigned depth = unsigned(bits);
-        fits_update_key(f.get(), TUINT, "BITDEPTH", &depth, "Bit Depth", &status);
-    }
+    if (deep)
+        WriteBitDepth(f.get(), stretch ? 16 : channelBits, &status);
     WriteFitsKeywords(f.get(), options.keywords, values, options.fields, &status);
     return FinishFile(std::move(f), work, status);
 }

@@ -29,9 +29,17 @@ struct FitsWriteOptions {
 
 // A picture read from a FITS file: FITS row 1 at the bottom unless ROWORDER says TOP-DOWN; a cube
 // of three planes is red, green and blue, of any other number the first plane is the picture.
+enum class FitsReadProblem {
+    None,
+    Damaged,   // a header or data unit that cannot be read (or an absurd one)
+    NoPicture, // no image of two or three axes (a table, a 1-D spectrum, a cube of more axes)
+    CutShort,  // the data end before the image does
+    TooLarge,  // more pixels than a picture of this program holds
+};
 struct FitsRead {
     PackedDib image;      // empty when the file is not a FITS image this reader understands
     int planesInFile = 1; // the planes of the image in the file (NAXIS3, 1 for a 2-D image)
+    FitsReadProblem problem = FitsReadProblem::None; // why there is no image
 };
 FitsRead ReadFitsImage(const std::filesystem::path& path);
 // The picture alone.

@@ -128,6 +128,10 @@ long Parameter(fitsfile* f, const char* name, long fallback) {
 }
 
 constexpr std::size_t kBlock = 2880;
+// 4 GiB of the 8-byte values cfitsio decodes floating-point tiles into.
+constexpr std::uint64_t kMostTileSamples = std::uint64_t(1) << 29;
+// A tile this small may hold more planes than are shown (a whole cube in one tile).
+constexpr std::uint64_t kSmallTileSamples = std::uint64_t(1) << 24;
 constexpr std::size_t kCard = 80;
 
 // The cards of one header: keyword -> value text (quotes and comment removed, trimmed).
@@ -310,8 +314,14 @@ bool AxesAreSane(const Cards& c, const std::string& countKey, const std::string&
     return true;
 }
 
+// FITS tables have at most 999 fields; cfitsio allocates a column record for each field a header
+// counts before it reads any.
+constexpr long long kMostTableFields = 999;
+
 bool ImageCardsAreSane(const Cards& c) {
     if (c.find("BITPIX") != c.end() && !IsSampleBits(Number(c, "BITPIX", 0)))
+        return false;
+    if (const long long fields = Number(c, "TFIELDS", 0); fields < 0 || fields > kMostTableFields)
         return false;
     return AxesAreSane(c, "NAXIS", "NAXIS") && AxesAreSane(c, "ZNAXIS", "ZNAXIS");
 }
@@ -492,6 +502,17 @@ bool CompressedTilesAreSafe(fitsfile* f, std::uint64_t fileSize) {
         if (size[i] < 1 || tile[i] < 1)
             return false;
     }
+    // cfitsio allocates a whole tile of 4- or 8-byte values before it decodes any of it, the size
+    // taken from the header as it stands (a tile side longer than the image is not cut to it): a
+    // tile much larger than the picture planes shown (three at most) is refused before that.
+    long double tileSamples = 1;
+    for (long i = 0; i < naxis; ++i)
+        tileSamples *= (long double)tile[i];
+    const std::uint64_t shownSamples =
+        std::uint64_t(size[0]) * std::uint64_t(size[1]) * std::uint64_t(std::min<long>(size[2], 3));
+    if (tileSamples > (long double)std::max(shownSamples, kSmallTileSamples) ||
+        tileSamples > (long double)kMostTileSamples)
+        return false;
     const long across = (size[0] + tile[0] - 1) / tile[0];
     const long down = (size[1] + tile[1] - 1) / tile[1];
     const long bytePix = Parameter(f, "BYTEPIX", 4);

@@ -4,6 +4,7 @@
 #include "files/file_info_copy.h"
 #include "files/metadata_fields.h"
 #include "files/mono_frame_picture.h"
+#include "files/save_failure.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/imagefile/fotrix.h"
@@ -52,11 +53,11 @@ SaveResult WriteThroughLibrary(const SaveEnvironment& env, const QString& path, 
                                ImageFileInfo& record, SaveResult success, bool withLibraryText) {
     if (SaveImageViaLibrary(path, image, &record, true))
         return success;
-    QString text = FormatLngx("ids_savefilefail2", path);
-    const std::u16string error = InfoErrorText(record);
-    if (withLibraryText && !error.empty())
-        text += QStringLiteral("\r\n") + QString::fromStdU16String(error);
-    Warn(env, text);
+    // "TIFFAppendToStrip: Write error at scanline 62" helps whoever reads the log; the user reads the
+    // cause found in the folder.
+    if (withLibraryText)
+        LogLibraryText(path, QString::fromStdU16String(InfoErrorText(record)));
+    Warn(env, SaveFailureText(path));
     return 0;
 }
 
@@ -116,7 +117,7 @@ SaveResult WriteImageFile(const SaveEnvironment& env, const QString& path, const
     if (HasSuffix(path, ".tft")) {
         if (env.writeTft && env.writeTft(path, image, record, withMeasurements))
             return kSavedImage | kSavedMeasurements;
-        Warn(env, FormatLngx("ids_savefilefail2", path));
+        Warn(env, SaveFailureText(path));
         return 0;
     }
     if (HasSuffix(path, ".fits") || (env.astronomyMode && HasSuffix(path, ".fit"))) {
@@ -127,7 +128,7 @@ SaveResult WriteImageFile(const SaveEnvironment& env, const QString& path, const
             exposure = double(record.ExposureNumerator) / double(record.ExposureDenominator);
         if (env.writeFits && env.writeFits(path, image, metadata, raw, captured, exposure, record) == 0)
             return kSavedImage;
-        Warn(env, FormatLngx("ids_savefilefail2", path));
+        Warn(env, SaveFailureText(path));
         return 0;
     }
     // The block lives for this call only; the record never keeps a pointer to it afterwards.

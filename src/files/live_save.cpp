@@ -1,5 +1,7 @@
 #include "files/live_save.h"
 
+#include "files/save_failure.h"
+
 #include "files/auto_names.h"
 #include "files/file_info_copy.h"
 #include "files/fits_metadata.h"
@@ -65,7 +67,7 @@ LiveSaveOutcome QuickSaveLiveFrame(const SaveEnvironment& env, const LiveFrameSo
         name.raw = true;
         const QString path = BuildAutoFileName(name, &record, astro);
         if (!WriteRawFrameWith(path, image, metadata, astro, record)) {
-            Warn(env, FormatLngx("ids_savefilefail2", path));
+            Warn(env, SaveFailureText(path));
             return out;
         }
         out.written = true;

@@ -178,7 +178,7 @@ int SerFile::Open(const std::filesystem::path& path) {
         return fail(kNotSer);
     if (h.Width() < kMinSide || h.Width() > kMaxSide || h.Height() < kMinSide || h.Height() > kMaxSide ||
         h.FrameCount() == 0 || h.Depth() < 1 || h.Depth() > 16)
-        return fail(kNotSer);
+        return fail(kImpossibleHeader);
     if (!h.IsSupportedColour())
         return fail(kUnsupportedColour);
     const std::int64_t size = FileSize(fd);
@@ -186,7 +186,7 @@ int SerFile::Open(const std::filesystem::path& path) {
         return fail(kNotSer);
     const std::uint64_t wholeFrames = (std::uint64_t(size) - SerHeader::kSize) / h.FrameBytes();
     if (wholeFrames == 0)
-        return fail(kNotSer);
+        return fail(kNoWholeFrame);
     fd_ = fd;
     header_ = h;
     frames_ = std::uint32_t(std::min<std::uint64_t>(wholeFrames, h.FrameCount()));

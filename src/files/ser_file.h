@@ -50,6 +50,8 @@ public:
     static constexpr int kCannotOpen = -1;
     static constexpr int kNotSer = -2;
     static constexpr int kUnsupportedColour = -3;
+    static constexpr int kImpossibleHeader = -4; // a size, depth or frame count no recording has
+    static constexpr int kNoWholeFrame = -5;     // the file ends before its first frame does
     // ReadFrame's move code for the previous frame.
     static constexpr std::int32_t kPrevious = INT32_MIN;
 

@@ -5,14 +5,15 @@
 #include "files/ui/file_command_dialogs.h"
 #include "files/ui/file_commands.h"
 #include "main/app_modules.h"
-#include "main/recent_documents.h"
 #include "main/file_commands.h"
 #include "main/image_windows.h"
 #include "main/main_window_wiring.h"
+#include "main/recent_documents.h"
 #include "main/smoke_report.h"
 #include "main/startup_foundation.h"
 #include "main/startup_notices.h"
 #include "main/subsystem_wiring.h"
+#include "mainframe/command_line_files.h"
 #include "mainframe/main_host.h"
 #include "mainframe/single_instance.h"
 #include "mainframe/ui/input_filter.h"
@@ -161,10 +162,14 @@ bool ScopeAppCore::RunOwnStartupStep(StartupStep step, const QStringList& argume
     case StartupStep::SplashFinish:
         FinishStartupForSplash();
         return true;
-    case StartupStep::CommandLine:
-        if (arguments.size() == 2)
-            OpenCommandLineFile(arguments.at(1));
+    case StartupStep::CommandLine: {
+        const CommandLineFiles files = SortCommandLineFiles(arguments, &IsCommandLineDocument);
+        for (const QString& file : files.opened)
+            OpenDocumentFile(file);
+        if (!files.refused.isEmpty() && mainFrame_)
+            WarnFileCommand(RefusedFilesMessage(files.refused, Identity().astronomyMode));
         return true;
+    }
     default:
         return true;
     }
@@ -184,7 +189,8 @@ bool ScopeAppCore::RunSingleInstanceStep(const QStringList& arguments) {
         return true;
     const AppIdentity& id = Identity();
     instance_ = std::make_unique<SingleInstance>(id.companyName + u'-' + id.productName + u'-' + kInstanceId);
-    const QString handed = arguments.size() == 2 ? arguments.at(1) : QString();
+    // Every file named goes to the running instance, which decides what it opens.
+    const QStringList handed = SortCommandLineFiles(arguments, [](const QString&) { return true; }).opened;
     if (instance_->Acquire(handed) == SingleInstance::Outcome::HandedOver) {
         exitCode_ = 0; // the running instance came forward; this start is done
         return false;

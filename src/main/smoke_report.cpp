@@ -76,6 +76,12 @@ void WriteSmokeReport(CMainFrame& frame, const QString& dir) {
              .arg(frame.hotKeyActive(0) ? 1 : 0)
              .arg(frame.hotKeyActive(1) ? 1 : 0));
     line(QStringLiteral("mdi-tabbed %1").arg(frame.mdiArea()->viewMode() == QMdiArea::TabbedView ? 1 : 0));
+    // The windows open before any camera (the command line's files), with whether each shows a picture.
+    for (QMdiSubWindow* w : frame.mdiArea()->subWindowList()) {
+        auto* image = qobject_cast<CScopeFrame*>(w);
+        const bool shown = image && image->View() && image->View()->Document().Image();
+        line(QStringLiteral("window %1 %2").arg(shown ? 1 : 0).arg(w->windowTitle()));
+    }
     line(QStringLiteral("startup-ms %1").arg(SmokeCameraRun().startupMs));
 }
 

@@ -119,17 +119,52 @@ QString CurlErrorText(int code) {
     return QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
 }
 
+QString DownloadCauseText(int code, long httpStatus) {
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return lngx_string("ids_downloadcause_notweb");
+    case CURLE_TOO_MANY_REDIRECTS:
+        return lngx_string("ids_downloadcause_redirects");
+    case CURLE_OPERATION_TIMEDOUT:
+        return lngx_string("ids_downloadcause_timeout");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return lngx_string("ids_downloadcause_unreachable");
+    case CURLE_HTTP_RETURNED_ERROR:
+        return lngx_format("ids_downloadcause_refused", {QString::number(httpStatus)});
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return lngx_string("ids_downloadcause_broken");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return lngx_string("ids_downloadcause_identity");
+    default:
+        return lngx_string("ids_downloadcause_other");
+    }
+}
+
 QString DownloadFailureText(const DownloadTransfer& t) {
-    if (t.tooLarge)
-        return lngx_string("ids_downloadtoolarge")
-            .arg(QLocale::c().formattedDataSize(qint64(t.limit), 0, QLocale::DataSizeTraditionalFormat));
-    if (t.result == kDownloadOk && t.buffer.empty())
-        return lngx_string("ids_downloadempty");
-    if (t.result == kDownloadOk || t.result == kDownloadAborted)
+    QString cause;
+    if (t.tooLarge) {
+        cause = lngx_format(
+            "ids_downloadtoolarge",
+            {QLocale::c().formattedDataSize(qint64(t.limit), 0, QLocale::DataSizeTraditionalFormat)});
+    } else if (t.result == kDownloadOk && t.buffer.empty()) {
+        cause = lngx_string("ids_downloadempty");
+    } else if (t.result == kDownloadOk || t.result == kDownloadAborted) {
         return {};
-    if (t.result == kDownloadHttpError && t.httpStatus != 0)
-        return QStringLiteral("%1 (HTTP %2)").arg(CurlErrorText(t.result)).arg(t.httpStatus);
-    return CurlErrorText(t.result);
+    } else {
+        // The transfer library's own words help whoever reads the log, not the user.
+        qWarning("download of %s: %s (HTTP %ld)", t.url.c_str(), qPrintable(CurlErrorText(t.result)),
+                 t.httpStatus);
+        cause = DownloadCauseText(t.result, t.httpStatus);
+    }
+    return lngx_format("ids_downloadfailed", {QString::fromStdString(t.url), cause});
 }
 
 std::size_t DownloadLimit() {

@@ -64,7 +64,10 @@ int DownloadPercent(std::int64_t downloaded, std::int64_t total);
 
 // libcurl's text for a result code.
 QString CurlErrorText(int code);
-// What the user is told about a finished transfer; empty for a file received and for a cancel.
+// Why a transfer failed, in the program's words ("the server stopped answering").
+QString DownloadCauseText(int code, long httpStatus);
+// What the user is told about a finished transfer: the address and the cause in the program's words
+// (libcurl's own text goes to the log); empty for a file received and for a cancel.
 QString DownloadFailureText(const DownloadTransfer& transfer);
 
 // The limit new downloads get (tests lower it).

@@ -61,7 +61,7 @@ SingleInstance::~SingleInstance() {
     }
 }
 
-SingleInstance::Outcome SingleInstance::Acquire(const QString& fileToHandOver) {
+SingleInstance::Outcome SingleInstance::Acquire(const QStringList& filesToHandOver) {
     lock_ = std::make_unique<QLockFile>(lockPath_);
     lock_->setStaleLockTime(0); // a lock whose process is gone is stale at once
     if (lock_->tryLock(0)) {
@@ -72,8 +72,11 @@ SingleInstance::Outcome SingleInstance::Acquire(const QString& fileToHandOver) {
     lock_.reset();
     // The holder listens right after taking the lock; give a start that is just under way a moment.
     for (int attempt = 0; attempt < (heldByOther ? 10 : 1); ++attempt) {
-        if (HandOver(fileToHandOver))
+        if (HandOver(filesToHandOver.value(0))) {
+            for (qsizetype i = 1; i < filesToHandOver.size(); ++i)
+                HandOver(filesToHandOver.at(i));
             return Outcome::HandedOver;
+        }
         if (heldByOther)
             QThread::msleep(200);
     }

@@ -1,12 +1,13 @@
 #pragma once
 // One running instance per user outside astronomy mode: a lock file in the user's runtime folder
 // decides who runs, and a local socket that only the same user may open lets a second start hand
-// its command-line file to the first and bring it forward. Only a path text crosses: no memory and
+// its command-line files to the first and bring it forward. Only a path text crosses: no memory and
 // no window identity is taken from outside the process.
 
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,8 +23,9 @@ public:
     ~SingleInstance() override;
 
     // First: this process holds the lock and listens. HandedOver: another instance runs and was given
-    // the file (which may be empty); this process should end.
-    Outcome Acquire(const QString& fileToHandOver);
+    // the files, each in a message of its own (none: it is only brought forward); this process
+    // should end.
+    Outcome Acquire(const QStringList& filesToHandOver);
 
     QString lockPath() const { return lockPath_; }
     QString serverName() const { return serverName_; }

@@ -87,7 +87,21 @@ int Profile::GetIntClamped(const QString& section, const QString& key, int def, 
 }
 
 bool Profile::GetBool(const QString& section, const QString& key, bool def) const {
-    return GetInt(section, key, def ? 1 : 0) != 0;
+    return FindBool(section, key).value_or(def);
+}
+
+std::optional<bool> Profile::FindBool(const QString& section, const QString& key) const {
+    if (const std::optional<int> n = FindInt(section, key))
+        return *n != 0;
+    const QVariant v = settings_->value(Path(section, key));
+    if (!v.isValid())
+        return std::nullopt;
+    const QString word = v.toString().trimmed();
+    if (word.compare(u"true", Qt::CaseInsensitive) == 0)
+        return true;
+    if (word.compare(u"false", Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
 }
 
 QString Profile::GetString(const QString& section, const QString& key, const QString& def) const {

@@ -35,6 +35,9 @@ public:
     // The value clamped to lo..hi (a missing or unreadable value gives def, unclamped).
     int GetIntClamped(const QString& section, const QString& key, int def, int lo, int hi) const;
     bool GetBool(const QString& section, const QString& key, bool def) const;
+    // A flag stored as a number (any non-zero is on) or as true/false, as hand-edited files have it;
+    // none when the value is missing or neither.
+    std::optional<bool> FindBool(const QString& section, const QString& key) const;
     QString GetString(const QString& section, const QString& key, const QString& def = {}) const;
     // True with the stored bytes; false (and out untouched) when the key is absent.
     bool GetBinary(const QString& section, const QString& key, QByteArray* out) const;

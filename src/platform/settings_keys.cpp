@@ -53,10 +53,7 @@ std::optional<int> FindNumber(const Profile& profile, const IntKey& key, const P
 }
 
 std::optional<bool> FindFlag(const Profile& profile, const Place& place) {
-    const std::optional<int> stored = profile.FindInt(place.section, place.name);
-    if (!stored)
-        return std::nullopt;
-    return *stored != 0;
+    return profile.FindBool(place.section, place.name);
 }
 
 template <class Key> void WriteNumber(Profile& profile, const Key& key, int value) {

@@ -4,7 +4,7 @@
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/side_bar_group.h"
-#include "live_camera_fixture.h"
+#include "support/live_camera_fixture.h"
 #include "sdk/capture/sim_devices.h"
 #include "sdk/lngx/lngx.h"
 

@@ -3,8 +3,13 @@
 
 #include "camera/target_file.h"
 #include "camera/target_list.h"
+#include "camera/ui/astronomy_targets.h"
+#include "config/app_identity.h"
+#include "config/display_helpers.h"
 #include "config/md5.h"
 #include "files/auto_names.h"
+#include "measure/model/user_files.h"
+#include "platform/paths.h"
 #include "support/test_support.h"
 
 #include <QDate>
@@ -157,6 +162,47 @@ TEST(TargetList, StartUpFallsBackToTheDefaultNames) {
     ASSERT_TRUE(WriteTargetFile(path, {QStringLiteral("M42")}));
     list.LoadOrDefault(path);
     EXPECT_EQ(list.names(), std::vector<QString>{QStringLiteral("M42")});
+}
+
+// Start-up through the program's own per-user path: a target file that is there but does not read is
+// kept as "<name>.bad" byte for byte, the user is told once, and the next edit of the list writes a
+// new file beside it instead of over it.
+TEST(TargetList, ADamagedFileIsKeptAsideAndToldOnce) {
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    const AppIdentity saved = Identity();
+    MutableAppIdentity().companyName = QStringLiteral("Acme Optics");
+    MutableAppIdentity().productName = QStringLiteral("Lumivora Astro");
+    SetExecutablePathForTesting(QStringLiteral("/opt/lumivora/bin/scope"));
+    QString path;
+    ASSERT_TRUE(GetUserDataFilePath(&path, QStringLiteral(".tgt")));
+
+    std::vector<std::uint8_t> wrongDigest = Vec(TargetFileBytes({QStringLiteral("M42")}));
+    wrongDigest.back() ^= 0xff;
+    std::vector<std::uint8_t> cut = Vec(TargetFileBytes({QStringLiteral("M42"), QStringLiteral("M31")}));
+    cut.resize(cut.size() - 20);
+    const std::vector<std::uint8_t> cases[] = {wrongDigest, cut, Claiming(1000000, 1), {}, {'x', 'y'}};
+    for (const std::vector<std::uint8_t>& bytes : cases) {
+        TakeDamagedFileNotices();
+        QFile::remove(path + QStringLiteral(".bad"));
+        testsupport::WriteFileBytes(path.toStdString(), bytes);
+        AstronomyTargetService service(nullptr);
+        service.Load();
+        EXPECT_EQ(service.Names(), DefaultTargetNames());
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(ReadFileBytes((path + QStringLiteral(".bad")).toStdString()), bytes);
+        EXPECT_EQ(TakeDamagedFileNotices(), std::vector<QString>{path + QStringLiteral(".bad")});
+
+        TargetList list;
+        list.LoadOrDefault(path);
+        EXPECT_TRUE(TakeDamagedFileNotices().empty()) << "told once";
+        std::vector<QString> edited = DefaultTargetNames();
+        edited.push_back(QStringLiteral("M42"));
+        ASSERT_EQ(list.Apply(edited, path), TargetListChange::Saved);
+        EXPECT_EQ(ReadFileBytes((path + QStringLiteral(".bad")).toStdString()), bytes);
+    }
+    MutableAppIdentity() = saved;
+    SetExecutablePathForTesting(QString());
 }
 
 TEST(TargetList, ApplyingWritesOnlyAChangedList) {

@@ -10,11 +10,14 @@
 #include "sdk/lngx/lngx.h"
 #include "support/live_camera_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +33,11 @@ struct TickScript {
                 }};
     }
 };
+
+QByteArray ReadWhole(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 TimeLapseSettings LimitOf(int limit, bool numbered = false) {
     TimeLapseSettings s;
@@ -117,6 +125,7 @@ protected:
     void TearDown() override {
         SetTimeLapseSettingsSource({});
         CameraWindowController::SetNextBatchRecordingStarter({});
+        CameraWindowController::SetResumeQuestion({});
         settings::Put(AppProfile(), settings::kCaptureLogEnable, false);
         LiveCameraFixture::TearDown();
     }
@@ -249,4 +258,103 @@ TEST_F(TimeLapseWindowTest, AWritersFailureReachesTheUserOnlyThroughThePostedMes
     ASSERT_TRUE(testsupport::WaitFor([&] { return !failures.empty(); }));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_TRUE(failures.front().contains(QStringLiteral("/nowhere/0001.tif")));
+}
+
+// Folders a frame cannot be written to: a full and a read-only disk when the test runs inside its own
+// mount namespace (ctest's time_lapse_full_and_read_only_disks entry mounts them), else a folder
+// without write permission for a user other than root.
+struct FailingFolder {
+    QString path;
+    const char* cause; // the plain words the message carries
+};
+
+std::vector<FailingFolder> FailingFolders(const QTemporaryDir& scratch) {
+    std::vector<FailingFolder> folders;
+    if (const QString full = qEnvironmentVariable("SCOPE_TEST_FULL_FOLDER"); !full.isEmpty())
+        folders.push_back({full, "ids_savecause_full"});
+    if (const QString ro = qEnvironmentVariable("SCOPE_TEST_READ_ONLY_FOLDER"); !ro.isEmpty())
+        folders.push_back({ro, "ids_savecause_readonly"});
+    if (::geteuid() != 0) {
+        const QString locked = scratch.filePath(QStringLiteral("locked"));
+        QDir().mkpath(locked);
+        QFile kept(locked + QStringLiteral("/kept.txt"));
+        if (kept.open(QIODevice::WriteOnly))
+            kept.write("kept");
+        kept.close();
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+        folders.push_back({locked, "ids_savecause_permission"});
+    }
+    return folders;
+}
+
+TEST_F(TimeLapseWindowTest, AFailedFramePausesTheSeriesWithOneQuestionAndTheUserResumesOrStops) {
+    QTemporaryDir scratch;
+    const std::vector<FailingFolder> folders = FailingFolders(scratch);
+    if (folders.empty())
+        GTEST_SKIP() << "root outside a mount namespace: no folder refuses a frame";
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    for (const FailingFolder& folder : folders) {
+        SCOPED_TRACE(folder.path.toStdString());
+        const QByteArray keptBefore = ReadWhole(folder.path + QStringLiteral("/kept.txt"));
+        ASSERT_FALSE(keptBefore.isEmpty()) << "the folder holds a file written before the series";
+        SetTimeLapseSettingsSource([&](bool) {
+            TimeLapseSettings s;
+            s.folder = folder.path;
+            s.intervalSeconds = 1;
+            return std::optional(s);
+        });
+        std::vector<QString> questions;
+        std::vector<bool> answers = {true, false}; // resume once, then stop
+        CameraWindowController::SetResumeQuestion([&](const QString& text) {
+            questions.push_back(text);
+            // The box's own event loop: the failures of frames queued behind this one arrive meanwhile.
+            QCoreApplication::processEvents();
+            const bool answer = answers.at(questions.size() - 1);
+            return answer;
+        });
+        failures.clear();
+        c->ToggleTimeLapse();
+        ASSERT_TRUE(c->timeLapse().active);
+        for (int shot = 0; shot < 3; ++shot)
+            c->OnTimer(CameraTimer::TimeLapse); // three frames queued before the first failure is heard
+        TheSaveQueue().WaitUntilWritten();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !questions.empty(); }));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(questions.size(), 1u) << "one question for the frames that failed together";
+        EXPECT_TRUE(questions[0].contains(QDir::toNativeSeparators(folder.path)))
+            << questions[0].toStdString();
+        EXPECT_TRUE(questions[0].contains(lngx_string(folder.cause))) << questions[0].toStdString();
+        EXPECT_TRUE(failures.empty()) << "no further boxes: " << failures.front().toStdString();
+        EXPECT_TRUE(c->timeLapse().active) << "resumed";
+        EXPECT_FALSE(c->timeLapse().paused);
+
+        c->OnTimer(CameraTimer::TimeLapse);
+        TheSaveQueue().WaitUntilWritten();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return questions.size() == 2; }));
+        EXPECT_FALSE(c->timeLapse().active) << "stopped by the second answer";
+        EXPECT_FALSE(c->TimerRunning(CameraTimer::TimeLapse));
+        EXPECT_TRUE(failures.empty());
+        EXPECT_EQ(ReadWhole(folder.path + QStringLiteral("/kept.txt")), keptBefore);
+        QFile::setPermissions(folder.path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+TEST(TimeLapseTickTest, APausedSeriesTakesNoShotUntilResumed) {
+    TimeLapseRun run;
+    TimeLapseSettings s = LimitOf(5);
+    s.folder = QStringLiteral("/data/series");
+    run.Start(s);
+    EXPECT_EQ(run.OnSaveFailed(QStringLiteral("/data/other/0001.tif")), TimeLapseFailure::NotOurs);
+    EXPECT_EQ(run.OnSaveFailed(QStringLiteral("/data/series-2/0001.tif")), TimeLapseFailure::NotOurs);
+    EXPECT_EQ(run.OnSaveFailed(QStringLiteral("/data/series/2026-12-14/0001.tif")), TimeLapseFailure::Paused);
+    EXPECT_EQ(run.OnSaveFailed(QStringLiteral("/data/series/0002.tif")), TimeLapseFailure::AlreadyPaused);
+    TickScript script;
+    EXPECT_EQ(RunTimeLapseTick(run, script.Shot()), TimeLapseTickResult::Paused);
+    EXPECT_EQ(run.remaining, 5) << "a paused tick is not counted";
+    EXPECT_TRUE(script.queued.empty());
+    run.Resume();
+    EXPECT_EQ(RunTimeLapseTick(run, script.Shot()), TimeLapseTickResult::Taken);
+    run.Stop();
+    EXPECT_EQ(run.OnSaveFailed(QStringLiteral("/data/series/0003.tif")), TimeLapseFailure::NotOurs);
 }

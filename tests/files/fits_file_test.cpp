@@ -244,6 +244,32 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_zero_tile.fits"));
     EXPECT_FALSE(
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_gzip_declared_1300mb.fits"));
+    // Sizes cfitsio allocates from before it reads anything (found by fuzzing, about 1e11 to 1e16
+    // bytes): a tile of 4 x 4 x 2^28 samples with a stream of 64 bytes, a tile side of 2^28 in an
+    // image of 7 planes (cfitsio does not cut a tile to its image), a table of 2^28 fields.
+    struct Case {
+        const char* name;
+        bool headersSane; // the header check lets it through to the tile check
+    };
+    for (const Case& c :
+         {Case{"fpack_gzip_huge_tile.fits", true}, Case{"fpack_gzip_tile_longer_than_image.fits", true},
+          Case{"fits_tfields_268m.fits", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string(SCOPE_FILES_FIXTURES "/") + c.name;
+        const FitsRead read = ReadFitsImage(path);
+        EXPECT_FALSE(read.image);
+        EXPECT_NE(read.problem, FitsReadProblem::None);
+        EXPECT_EQ(FitsHeadersAreSane(path), c.headersSane);
+        if (!c.headersSane)
+            continue;
+        fitsfile* f = nullptr;
+        int status = 0, type = 0;
+        ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READONLY, &status), 0);
+        ASSERT_EQ(fits_movabs_hdu(f, 2, &type, &status), 0);
+        EXPECT_FALSE(CompressedTilesAreSafe(f, std::filesystem::file_size(path)))
+            << "refused before decoding";
+        fits_close_file(f, &status);
+    }
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_garbage_axis.fits"));
     EXPECT_FALSE(
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_unquoted_ttype.fits"));
@@ -535,7 +561,7 @@ TEST_F(FitsTest, RawFramesKeepTheirMosaicAndDepth) {
 
     ASSERT_EQ(WriteFitsMono(Path("stretched.fits"), raw, {}, FitsWriteOptions{.stretch = true}), 0);
     Opened o(Path("stretched.fits"));
-    EXPECT_FALSE(o.Has("BITDEPTH"));
+    EXPECT_EQ(o.Number("BITDEPTH"), 16) << "widened samples have 16 significant bits";
     EXPECT_EQ(o.Pixel(2, 2), 101 * 16);
 }
 
@@ -543,13 +569,16 @@ TEST_F(FitsTest, ColourRoundTrips) {
     for (int bits : {24, 36, 48}) {
         SCOPED_TRACE(bits);
         const PackedDib image = Colour(5, 3, bits);
-        ASSERT_EQ(WriteFitsColor(Path(), image, {}, FitsWriteOptions{}), 0);
+        ASSERT_EQ(WriteFitsColor(Path(), image, {}, FitsWriteOptions{.stretch = false}), 0);
         {
             Opened o(Path());
             EXPECT_EQ(o.Axes(), (std::vector<long>{5, 3, 3}));
             EXPECT_EQ(o.Text("COLORTYP"), "RGB");
             EXPECT_EQ(o.Text("ROWORDER"), "BOTTOM-UP");
             EXPECT_EQ(o.Has("BITDEPTH"), bits != 24);
+            if (bits != 24) {
+                EXPECT_EQ(o.Number("BITDEPTH"), bits / 3) << "the bits of a sample, as for grey";
+            }
             EXPECT_EQ(o.Pixel(2, 1, 1), bits == 24 ? 2021 % 251 : 2021); // red of the bottom row
             EXPECT_EQ(o.Pixel(2, 3, 3), 1);                              // blue of the top row
         }

@@ -153,6 +153,15 @@ TEST_F(FitsAstropy, BayerPatternKeywordDemosaics) {
     }
 }
 
+// The reader's lines, each under the file name it starts with.
+std::map<std::string, std::string> LinesByFile(const fs::path& report) {
+    std::ifstream seen(report);
+    std::map<std::string, std::string> lines;
+    for (std::string line; std::getline(seen, line);)
+        lines[line.substr(0, line.find(' '))] = line;
+    return lines;
+}
+
 // What astropy makes of our files: one line per file, ROWORDER, the shape and every value in the
 // file's order.
 constexpr char kAstropyReader[] = R"(
@@ -217,13 +226,11 @@ TEST_F(FitsAstropy, SeesOurFilesTheRightWayUp) {
         }
     }
     ASSERT_TRUE(outside::RunPython(python_, Folder(), kAstropyReader, names));
-    std::ifstream seen(Folder() / "seen.txt");
-    std::map<std::string, std::string> lines;
-    for (std::string line; std::getline(seen, line);)
-        lines[line.substr(0, line.find(' '))] = line;
+    const std::map<std::string, std::string> lines = LinesByFile(Folder() / "seen.txt");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::istringstream line(lines[c.name]);
+        ASSERT_TRUE(lines.count(c.name)) << "astropy read it";
+        std::istringstream line(lines.at(c.name));
         std::string name, rowOrder, shape;
         line >> name >> rowOrder >> shape;
         EXPECT_EQ(rowOrder, "BOTTOM-UP");
@@ -266,6 +273,125 @@ TEST(FitsImageMagick, SeesOurColourTheSameWayUp) {
             for (int channel = 0; channel < 3; ++channel)
                 wrong += rgb[std::size_t((y * 7 + x) * 3 + channel)] != Sample(picture, x, y, channel);
     EXPECT_EQ(wrong, 0);
+}
+
+// Deep pictures as other programs see them: 12-bit grey and 36-bit colour, widened or not. Widened,
+// full white is 65535 (the top bits repeated, as the PNG writer does) for grey and colour alike;
+// BITDEPTH names the significant bits of each sample in both kinds: 16 once widened, else 12.
+constexpr char kAstropyDepthReader[] = R"(
+import sys
+from astropy.io import fits
+with open('depth.txt', 'w') as out:
+    for name in sys.argv[1:]:
+        with fits.open(name) as f:
+            data = f[0].data
+            out.write('%s %s %d %s\n' % (name, f[0].header.get('BITDEPTH', '-'), int(data.max()),
+                      ' '.join(str(int(v)) for v in data.flatten())))
+)";
+
+// Samples of 12 bits: black, full white and values between, in every channel.
+int Sample12(int x, int topY, int channel) {
+    if (x == 0)
+        return 4095; // full white
+    if (x == 1)
+        return 0;
+    return (channel * 1000 + topY * 300 + x * 97) % 4096;
+}
+
+PackedDib Deep12Picture(bool colour) {
+    PackedDib d = PackedDib::Create(7, 5, colour ? 36 : 12);
+    for (int y = 0; y < 5; ++y) {
+        auto* row = reinterpret_cast<std::uint16_t*>(d.topRow(y));
+        for (int x = 0; x < 7; ++x) {
+            if (!colour) {
+                row[x] = std::uint16_t(Sample12(x, y, 0));
+                continue;
+            }
+            for (int channel = 0; channel < 3; ++channel)
+                row[3 * x + 2 - channel] = std::uint16_t(Sample12(x, y, channel));
+        }
+    }
+    return d;
+}
+
+// 12 significant bits at 16-bit scale: the top bits repeated in the low ones.
+int Widened12(int v) {
+    return (v << 4) | (v >> 8);
+}
+
+TEST_F(FitsAstropy, DeepGreyAndColourAreWidenedAndNamedAlike) {
+    struct Case {
+        const char* name;
+        bool colour, stretch;
+        const char* bitDepth;
+        int top;
+    };
+    const Case cases[] = {
+        {"grey12_stretched.fits", false, true, "16", 65535},
+        {"grey12_plain.fits", false, false, "12", 4095},
+        {"colour36_stretched.fits", true, true, "16", 65535},
+        {"colour36_plain.fits", true, false, "12", 4095},
+    };
+    std::string names;
+    for (const Case& c : cases) {
+        ASSERT_EQ(WriteFitsColor(Folder() / c.name, Deep12Picture(c.colour), {},
+                                 FitsWriteOptions{.stretch = c.stretch}),
+                  0)
+            << c.name;
+        names += std::string(" ") + c.name;
+    }
+    ASSERT_TRUE(outside::RunPython(python_, Folder(), kAstropyDepthReader, names));
+    const std::map<std::string, std::string> lines = LinesByFile(Folder() / "depth.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(lines.count(c.name)) << "astropy read it";
+        std::istringstream line(lines.at(c.name));
+        std::string name, bitDepth;
+        int top = -1;
+        line >> name >> bitDepth >> top;
+        EXPECT_EQ(bitDepth, c.bitDepth);
+        EXPECT_EQ(top, c.top);
+        int wrong = 0;
+        for (int plane = 0; plane < (c.colour ? 3 : 1); ++plane)
+            for (int fitsRow = 0; fitsRow < 5; ++fitsRow)
+                for (int x = 0; x < 7; ++x) {
+                    long value = -1;
+                    line >> value;
+                    const int v = Sample12(x, 4 - fitsRow, plane);
+                    wrong += value != (c.stretch ? Widened12(v) : v);
+                }
+        EXPECT_EQ(wrong, 0);
+        // Read back by us: the same picture as written, widened or not.
+        const PackedDib back = ReadFitsFile(Folder() / c.name);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(Sample(back, 0, 0, 0), c.top);
+        EXPECT_EQ(Sample(back, 2, 1, 0), c.stretch ? Widened12(Sample12(2, 1, 0)) : Sample12(2, 1, 0));
+    }
+}
+
+// ImageMagick's statistics of the same files: a widened 12-bit picture reaches full white, 65535 of
+// a 16-bit quantum, in grey and in colour.
+TEST(FitsImageMagick, WidenedDeepPicturesReachFullWhite) {
+    if (!testsupport::HaveTool("identify"))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    const fs::path folder(dir.path().toStdString());
+    for (const bool colour : {false, true}) {
+        SCOPED_TRACE(colour);
+        const fs::path file = folder / (colour ? "c36.fits" : "g12.fits");
+        ASSERT_EQ(WriteFitsColor(file, Deep12Picture(colour), {}, FitsWriteOptions{.stretch = true}), 0);
+        const fs::path out = folder / "max.txt";
+        const std::string command = "identify -format '%[fx:maxima*65535] %[fx:minima*65535]\\n' '" +
+                                    file.string() + "' > '" + out.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(out);
+        int frames = 0;
+        for (double top = 0, bottom = 0; in >> top >> bottom; ++frames) {
+            EXPECT_NEAR(top, 65535, 0.5) << "frame " << frames;
+            EXPECT_NEAR(bottom, 0, 0.5) << "frame " << frames;
+        }
+        EXPECT_EQ(frames, colour ? 3 : 1);
+    }
 }
 
 } // namespace

@@ -88,11 +88,11 @@ TEST_F(SerTest, OpenChecksHeaderFields) {
     };
     const Case cases[] = {
         {"mono", SerLayout{}, SerFile::kOpened},
-        {"width 7", SerLayout{.width = 7}, SerFile::kNotSer},
-        {"height 8193", SerLayout{.height = 8193}, SerFile::kNotSer},
-        {"depth 17", SerLayout{.depth = 17}, SerFile::kNotSer},
-        {"depth 0", SerLayout{.depth = 0}, SerFile::kNotSer},
-        {"no frames", SerLayout{.frames = 0}, SerFile::kNotSer},
+        {"width 7", SerLayout{.width = 7}, SerFile::kImpossibleHeader},
+        {"height 8193", SerLayout{.height = 8193}, SerFile::kImpossibleHeader},
+        {"depth 17", SerLayout{.depth = 17}, SerFile::kImpossibleHeader},
+        {"depth 0", SerLayout{.depth = 0}, SerFile::kImpossibleHeader},
+        {"no frames", SerLayout{.frames = 0}, SerFile::kImpossibleHeader},
         {"RGB", SerLayout{.colorId = 100}, SerFile::kOpened},
         {"BGR", SerLayout{.colorId = 101}, SerFile::kOpened},
         {"colour id 102", SerLayout{.colorId = 102}, SerFile::kUnsupportedColour},
@@ -129,7 +129,7 @@ TEST_F(SerTest, ARecordingCutShortOpensWithTheFramesItHolds) {
     f.ReadFrame(-100);
     EXPECT_EQ(f.Index(), 8);
     bytes.resize(178 + 307199);
-    EXPECT_EQ(f.Open(Write(bytes)), SerFile::kNotSer);
+    EXPECT_EQ(f.Open(Write(bytes)), SerFile::kNoWholeFrame);
 }
 
 // Deleting a frame of a recording cut short leaves a whole file: the header counts what is left and

@@ -13,6 +13,7 @@
 #include "files/outside_python.h"
 #include "files/ui/document_save.h"
 #include "files/ui/file_command_dialogs.h"
+#include "image/sample_bits.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/main_host.h"
@@ -398,11 +399,15 @@ TEST_P(RawLiveFramesTest, RawFramesReadBackAsTheCaptureLibraryHoldsThem) {
         fits_close_file(f, &status);
         ASSERT_EQ(status, 0);
         const std::uint8_t* lastRow = block.data() + 40 + std::size_t(hgt - 1) * stride;
-        const int stretch = header.biBitCount > 8 && header.biBitCount < 16 ? 16 - header.biBitCount : 0;
+        // Deep samples are widened to the full range by repeating their top bits (full white stays
+        // full white).
+        const bool widened = header.biBitCount > 8 && header.biBitCount < 16;
         for (int x = 0; x < header.biWidth; ++x) {
             const unsigned sample =
                 header.biBitCount > 8 ? reinterpret_cast<const std::uint16_t*>(lastRow)[x] : lastRow[x];
-            ASSERT_EQ(top[std::size_t(x)], sample << stretch) << x;
+            ASSERT_EQ(top[std::size_t(x)],
+                      widened ? WidenSampleBits(std::uint16_t(sample), header.biBitCount) : sample)
+                << x;
         }
         if (HaveTool("fitsverify")) {
             EXPECT_EQ(

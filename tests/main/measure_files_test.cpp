@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
+#include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
@@ -283,7 +284,9 @@ TEST_F(MeasureFilesTest, JpegKeeps65000BytesOfLayersButNot65001) {
     EXPECT_TRUE(errors_.empty());
 }
 
-TEST_F(MeasureFilesTest, DamagedEmbeddedLayersOpenThePictureWithAnEmptySetAndOneError) {
+// A picture whose stored measurements are damaged opens; the user reads once, with the file's name,
+// that the measurements were dropped (not "The file could not be read.").
+TEST_F(MeasureFilesTest, DamagedEmbeddedLayersOpenThePictureAndSayTheMeasurementsWereDropped) {
     std::vector<std::uint8_t> good = LayersImage(kCalibration, AddLineAndRect);
     std::vector<std::uint8_t> flipped = good;
     flipped[60] ^= 0x40; // inside the checked body
@@ -292,23 +295,25 @@ TEST_F(MeasureFilesTest, DamagedEmbeddedLayersOpenThePictureWithAnEmptySetAndOne
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
-        const char* error;
     };
     for (const Case& c :
-         {Case{"flipped.tif", flipped, "ids_errordata"}, Case{"truncated.png", truncated, "ids_errordata"},
-          Case{"foreign.tif", notLayers, "ids_errorfile"}}) {
+         {Case{"flipped.tif", flipped}, Case{"truncated.png", truncated}, Case{"foreign.tif", notLayers}}) {
         SCOPED_TRACE(c.name);
         errors_.clear();
-        CScopeView* view =
-            Reopen(WriteWithLayers(QString::fromLatin1(c.name), GreyPicture(32, 24, 70), c.bytes));
+        answers().informs.clear();
+        const QString path = WriteWithLayers(QString::fromLatin1(c.name), GreyPicture(32, 24, 70), c.bytes);
+        CScopeView* view = Reopen(path);
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->Document().Image(), nullptr);
         EXPECT_TRUE(view->Document().Layers().layers().empty());
         EXPECT_EQ(view->Document().Layers().CountShapes(), 0);
         EXPECT_DOUBLE_EQ(view->Document().Calibration(), 0);
         EXPECT_EQ(view->Document().MeasurementDataSize(), 0u);
-        ASSERT_EQ(errors_.size(), 1u);
-        EXPECT_EQ(errors_[0], c.error);
+        EXPECT_TRUE(errors_.empty()) << errors_.front();
+        ASSERT_EQ(answers().informs.size(), 1u);
+        EXPECT_TRUE(answers().informs[0].contains(lngx_string("ids_measurementsdropped")))
+            << answers().informs[0].toStdString();
+        EXPECT_TRUE(answers().informs[0].contains(path)) << answers().informs[0].toStdString();
         EXPECT_TRUE(answers().warnings.empty());
         view->viewport()->grab(); // paints without the damaged layers
     }

@@ -294,6 +294,9 @@ TEST_F(OpenDropsTest, AstronomyFilesSayTheyOpenInTheAstronomyConfiguration) {
         << answers().informs[0].toStdString();
     EXPECT_TRUE(answers().informs[0].contains(fits));
     EXPECT_TRUE(answers().informs[1].contains(ser));
+    for (const QString& said : answers().informs)
+        for (const char* developers : {"SCOPE_CONFIG", "scripts/", "build/"})
+            EXPECT_FALSE(said.contains(QLatin1String(developers))) << said.toStdString();
     EXPECT_TRUE(answers().warnings.empty());
     EXPECT_TRUE(Frames().empty()) << "no window opens, not even an empty one";
 }
@@ -586,63 +589,6 @@ TEST_F(UrlOpenTest, CompressedResponseArrivesDecoded) {
     EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture_));
 }
 
-TEST_F(UrlOpenTest, FailedDownloadsSayWhyAndLeaveTheWindowEmpty) {
-    struct Case {
-        const char* path;
-        TinyHttpServer::Answer answer;
-        QString expected;
-    };
-    const std::vector<Case> cases = {
-        {"/missing.png",
-         {"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close", "not found"},
-         CurlErrorText(kDownloadHttpError) + QStringLiteral(" (HTTP 404)")},
-        {"/short.png", {OkHead(png_.size()), png_, png_.size() / 2}, CurlErrorText(18)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        server_.Add(c.path, c.answer);
-        answers().warnings.clear();
-        OpenPath(server_.Url(QString::fromLatin1(c.path)));
-        ASSERT_EQ(answers().warnings.size(), 1u);
-        EXPECT_EQ(answers().warnings[0], c.expected);
-        CScopeView* view = OnlyView();
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->Document().Image(), nullptr);
-        EXPECT_EQ(view->Frame()->windowTitle(), QString::fromLatin1(c.path + 1));
-        SendScopeMessage(view->Frame(), 1147, 0, 0);
-        Pump();
-    }
-    // Nothing listens here any more: libcurl's own text for the refused connection.
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const QString url = QStringLiteral("http://127.0.0.1:%1/x.png").arg(probe.serverPort());
-    probe.close();
-    answers().warnings.clear();
-    OpenPath(url);
-    ASSERT_EQ(answers().warnings.size(), 1u);
-    EXPECT_EQ(answers().warnings[0], CurlErrorText(7));
-}
-
-TEST_F(UrlOpenTest, OversizedFilesAreRefusedWhetherAnnouncedOrNot) {
-    SetDownloadLimitForTesting(1000);
-    const QByteArray big(5000, 'x');
-    server_.Add("/announced.png", {OkHead(big.size()), big});
-    server_.Add("/unannounced.png", {"HTTP/1.1 200 OK\r\nConnection: close", big});
-    for (const char* path : {"/announced.png", "/unannounced.png"}) {
-        SCOPED_TRACE(path);
-        answers().warnings.clear();
-        OpenPath(server_.Url(QString::fromLatin1(path)));
-        ASSERT_EQ(answers().warnings.size(), 1u);
-        EXPECT_TRUE(answers().warnings[0].contains(QStringLiteral("1000 bytes")))
-            << answers().warnings[0].toStdString();
-        CScopeView* view = OnlyView();
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->Document().Image(), nullptr);
-        SendScopeMessage(view->Frame(), 1147, 0, 0);
-        Pump();
-    }
-}
-
 TEST_F(UrlOpenTest, CancelStopsTheTransferSilently) {
     server_.Add("/slow.png", {OkHead(png_.size()), png_, png_.size() / 3, true});
     bool clicked = false;
@@ -657,24 +603,10 @@ TEST_F(UrlOpenTest, CancelStopsTheTransferSilently) {
     OpenPath(server_.Url(QStringLiteral("/slow.png")));
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(answers().warnings.empty());
-    CScopeView* view = OnlyView();
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Document().Image(), nullptr);
-    EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("slow.png"));
+    EXPECT_TRUE(Frames().empty()) << "no window for a download the user cancelled";
 }
 
-TEST_F(UrlOpenTest, EmptyResponseMakesNoImageAndUndecodableBytesCloseTheWindow) {
-    server_.Add("/empty.png", {OkHead(0), {}});
-    OpenPath(server_.Url(QStringLiteral("/empty.png")));
-    ASSERT_EQ(answers().warnings.size(), 1u); // said, not silent
-    EXPECT_EQ(answers().warnings[0], lngx_string("ids_downloadempty"));
-    answers().warnings.clear();
-    CScopeView* view = OnlyView();
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Document().Image(), nullptr);
-    SendScopeMessage(view->Frame(), 1147, 0, 0);
-    Pump();
-
+TEST_F(UrlOpenTest, UndecodableBytesCloseTheWindow) {
     const QByteArray junk = "\x89PNG\r\n\x1a\n this is no picture";
     server_.Add("/junk.png", {OkHead(junk.size()), junk});
     const QString url = server_.Url(QStringLiteral("/junk.png"));
@@ -682,16 +614,6 @@ TEST_F(UrlOpenTest, EmptyResponseMakesNoImageAndUndecodableBytesCloseTheWindow) 
     ASSERT_EQ(answers().warnings.size(), 1u);
     EXPECT_TRUE(answers().warnings[0].contains(url));
     EXPECT_TRUE(Frames().empty());
-}
-
-TEST_F(UrlOpenTest, OnlyWebAddressesAreFetched) {
-    const QString png = WritePicture(QStringLiteral("local.png"), picture_);
-    OpenPath(QUrl::fromLocalFile(png).toString()); // file://...: a URL, but no web address
-    ASSERT_EQ(answers().warnings.size(), 1u);
-    EXPECT_EQ(answers().warnings[0], CurlErrorText(1)); // unsupported protocol
-    CScopeView* view = OnlyView();
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Document().Image(), nullptr);
 }
 
 QByteArray RedirectHead(const QByteArray& location, int status = 302) {
@@ -712,44 +634,62 @@ TEST_F(UrlOpenTest, RedirectsWithinTheWebAreFollowed) {
     EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture_));
 }
 
-TEST_F(UrlOpenTest, EndlessRedirectsAndRedirectsOutOfTheWebAreRefusedWithAWord) {
+// Every failed transfer: no window is made, before or after, and the user reads the address and the
+// cause in the program's words, never libcurl's.
+TEST_F(UrlOpenTest, FailedDownloadsOpenNoWindowAndSayWhyInTheProgramsWords) {
     const QString png = WritePicture(QStringLiteral("local.png"), picture_);
+    SetDownloadLimitForTesting(1000);
+    SetDownloadPatienceForTesting({2, 1});
+    const QByteArray big(5000, 'x');
+    server_.Add("/missing.png",
+                {"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close", "not found"});
+    server_.Add("/short.png", {OkHead(png_.size()), png_, png_.size() / 2});
     server_.Add("/loop.png", {RedirectHead("/loop.png"), {}});
     server_.Add("/local.png", {RedirectHead(QUrl::fromLocalFile(png).toEncoded()), {}});
-    server_.Add(
-        "/page.png",
-        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 6\r\nConnection: close", "<html>"});
-    struct Case {
-        const char* path;
-        QString said;
-    };
-    // A page instead of a picture: the reader's own word, with the address.
-    for (const Case& c : {Case{"/loop.png", CurlErrorText(47)}, Case{"/local.png", CurlErrorText(1)},
-                          Case{"/page.png", QString()}}) {
-        SCOPED_TRACE(c.path);
-        answers().warnings.clear();
-        const QString url = server_.Url(QString::fromLatin1(c.path));
-        OpenPath(url);
-        ASSERT_EQ(answers().warnings.size(), 1u);
-        EXPECT_FALSE(answers().warnings[0].isEmpty());
-        EXPECT_TRUE(c.said.isEmpty() ? answers().warnings[0].contains(url)
-                                     : answers().warnings[0].startsWith(c.said))
-            << answers().warnings[0].toStdString();
-        for (CScopeFrame* frame : Frames()) {
-            EXPECT_EQ(frame->View()->Document().Image(), nullptr);
-            SendScopeMessage(frame, 1147, 0, 0);
-        }
-        Pump();
-    }
-}
-
-TEST_F(UrlOpenTest, AServerThatStopsSendingEndsTheWaitWithAWord) {
-    SetDownloadPatienceForTesting({2, 1});
+    server_.Add("/empty.png", {OkHead(0), {}});
     server_.Add("/stalled.png", {OkHead(png_.size()), png_, 10, true});
-    OpenPath(server_.Url(QStringLiteral("/stalled.png")));
+    server_.Add("/announced.png", {OkHead(big.size()), big});
+    server_.Add("/unannounced.png", {"HTTP/1.1 200 OK\r\nConnection: close", big});
+    QTcpServer probe; // nothing listens here once it is closed
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString unreachable = QStringLiteral("http://127.0.0.1:%1/x.png").arg(probe.serverPort());
+    probe.close();
+    std::size_t windowsWhileWaiting = 99;
+    server_.onHeld = [&] { windowsWhileWaiting = Frames().size(); };
+    struct Case {
+        QString url;
+        QString cause;
+        int curlCode;
+    };
+    const auto cause = [](const char* key) { return lngx_string(key); };
+    const QString tooLarge = cause("ids_downloadtoolarge").arg(QStringLiteral("1000 bytes"));
+    const std::vector<Case> cases = {
+        {server_.Url(QStringLiteral("/missing.png")), cause("ids_downloadcause_refused").arg(404), 22},
+        {server_.Url(QStringLiteral("/short.png")), cause("ids_downloadcause_broken"), 18},
+        {server_.Url(QStringLiteral("/loop.png")), cause("ids_downloadcause_redirects"), 47},
+        {server_.Url(QStringLiteral("/local.png")), cause("ids_downloadcause_notweb"), 1},
+        {QUrl::fromLocalFile(png).toString(), cause("ids_downloadcause_notweb"), 1},
+        {server_.Url(QStringLiteral("/empty.png")), cause("ids_downloadempty"), 0},
+        {server_.Url(QStringLiteral("/stalled.png")), cause("ids_downloadcause_timeout"), 28},
+        {server_.Url(QStringLiteral("/announced.png")), tooLarge, 0},
+        {server_.Url(QStringLiteral("/unannounced.png")), tooLarge, 0},
+        {unreachable, cause("ids_downloadcause_unreachable"), 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        answers().warnings.clear();
+        OpenPath(c.url);
+        ASSERT_EQ(answers().warnings.size(), 1u);
+        EXPECT_EQ(answers().warnings[0], lngx_string("ids_downloadfailed").arg(c.url, c.cause));
+        if (c.curlCode != 0) {
+            EXPECT_FALSE(answers().warnings[0].contains(CurlErrorText(c.curlCode)))
+                << answers().warnings[0].toStdString();
+        }
+        EXPECT_TRUE(Frames().empty()) << "no empty window named after the address";
+    }
+    EXPECT_EQ(windowsWhileWaiting, 0u) << "no window while the transfer runs";
     SetDownloadPatienceForTesting({});
-    ASSERT_EQ(answers().warnings.size(), 1u);
-    EXPECT_EQ(answers().warnings[0], CurlErrorText(28)); // timed out
+    SetDownloadLimitForTesting(kDefaultDownloadLimit);
 }
 
 } // namespace

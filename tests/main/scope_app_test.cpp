@@ -230,17 +230,37 @@ TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
     TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
 }
 
-TEST_F(ScopeAppTest, TwoArgumentsOpenNothing) {
-    int made = 0;
-    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, [&made](int) {
-        ++made;
-        return std::make_unique<QMdiSubWindow>();
+// Every file named on the command line opens, in order; those this program does not open are named
+// together in one message.
+TEST_F(ScopeAppTest, EveryFileNamedOnTheCommandLineOpens) {
+    std::vector<FakeView*> views;
+    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, [&views](int) {
+        auto frame = std::make_unique<QMdiSubWindow>();
+        auto* view = new FakeView;
+        frame->setWidget(view);
+        views.push_back(view);
+        return frame;
     });
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("a.tft")),
+                  second = dir.filePath(QStringLiteral("b.tft"));
+    for (const QString& path : {first, second}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString notes = dir.filePath(QStringLiteral("notes.doc"));
+    const FileCommandDialogs saved = TheFileCommandDialogs();
+    std::vector<QString> warnings;
+    TheFileCommandDialogs().warn = [&warnings](const QString& text) { warnings.push_back(text); };
     ScopeAppCore core;
-    ASSERT_TRUE(
-        core.InitInstance({QStringLiteral("scope"), QStringLiteral("a.tft"), QStringLiteral("b.tft")}));
+    ASSERT_TRUE(core.InitInstance({QStringLiteral("scope"), first, notes, second}));
     Pump();
-    EXPECT_EQ(made, 0);
+    TheFileCommandDialogs() = saved;
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0]->path, first);
+    EXPECT_EQ(views[1]->path, second);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], RefusedFilesMessage({notes}, false));
     core.mainFrame()->close();
     core.ExitInstance(0);
     TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, {});

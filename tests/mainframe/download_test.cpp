@@ -2,8 +2,8 @@
 
 #include "mainframe/download.h"
 #include "mainframe/ui/download_dialog.h"
-#include "platform/main_messages.h"
 #include "mainframe/ui/open_url_dlg.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
 
@@ -108,25 +108,58 @@ TEST(Download, PercentUsesWideArithmetic) {
     EXPECT_EQ(DownloadPercent(big / 2, big), 50);
 }
 
-TEST(Download, FailureTextsFollowTheResult) {
-    DownloadTransfer t;
-    lngx_load_text_for_testing(QStringLiteral("ids_downloadempty = nothing came\n"));
-    EXPECT_EQ(DownloadFailureText(t), QStringLiteral("nothing came")); // done, but no byte arrived
-    const std::uint8_t byte = 1;
-    t.buffer.Append(&byte, 1);
-    EXPECT_TRUE(DownloadFailureText(t).isEmpty());
-    t.result = kDownloadAborted;
-    EXPECT_TRUE(DownloadFailureText(t).isEmpty()); // the user's own cancel
-    t.result = CURLE_COULDNT_RESOLVE_HOST;
-    EXPECT_EQ(DownloadFailureText(t), QString::fromUtf8(curl_easy_strerror(CURLE_COULDNT_RESOLVE_HOST)));
-    t.result = kDownloadHttpError;
-    t.httpStatus = 403;
-    EXPECT_TRUE(DownloadFailureText(t).endsWith(QStringLiteral("(HTTP 403)")));
-    t.result = kDownloadWriteError;
-    t.limit = std::size_t(512) << 20;
-    t.tooLarge = true;
-    lngx_load_text_for_testing(QStringLiteral("ids_downloadtoolarge = larger than %1\n"));
-    EXPECT_TRUE(DownloadFailureText(t).contains(QStringLiteral("512 MB")));
+TEST(Download, FailureTextsNameTheAddressAndTheCauseInPlainWords) {
+    lngx_load_text_for_testing(QStringLiteral("ids_downloadfailed = %1 failed: %2\n"
+                                              "ids_downloadempty = nothing came\n"
+                                              "ids_downloadtoolarge = larger than %1\n"
+                                              "ids_downloadcause_notweb = not a web address\n"
+                                              "ids_downloadcause_redirects = endless redirections\n"
+                                              "ids_downloadcause_timeout = no answer\n"
+                                              "ids_downloadcause_unreachable = unreachable\n"
+                                              "ids_downloadcause_refused = refused %1\n"
+                                              "ids_downloadcause_broken = broken off\n"
+                                              "ids_downloadcause_identity = unverified\n"
+                                              "ids_downloadcause_other = failed\n"));
+    struct Case {
+        int result;
+        long httpStatus;
+        bool tooLarge, empty;
+        const char* said; // after "<address> failed: "; none: nothing is said
+    };
+    const Case cases[] = {
+        {kDownloadOk, 0, false, false, nullptr},         // a file arrived
+        {kDownloadAborted, 0, false, true, nullptr},     // the user's own cancel
+        {kDownloadOk, 200, false, true, "nothing came"}, // done, but no byte arrived
+        {kDownloadWriteError, 200, true, true, "larger than 512 MB"},
+        {CURLE_UNSUPPORTED_PROTOCOL, 0, false, true, "not a web address"},
+        {CURLE_TOO_MANY_REDIRECTS, 302, false, true, "endless redirections"},
+        {CURLE_OPERATION_TIMEDOUT, 200, false, true, "no answer"},
+        {CURLE_COULDNT_RESOLVE_HOST, 0, false, true, "unreachable"},
+        {CURLE_COULDNT_CONNECT, 0, false, true, "unreachable"},
+        {kDownloadHttpError, 403, false, true, "refused 403"},
+        {CURLE_PARTIAL_FILE, 200, false, true, "broken off"},
+        {CURLE_PEER_FAILED_VERIFICATION, 0, false, true, "unverified"},
+        {CURLE_SEND_ERROR, 0, false, true, "failed"},
+    };
+    for (const Case& c : cases) {
+        DownloadTransfer t;
+        t.url = "http://127.0.0.1:9/x.png";
+        t.result = c.result;
+        t.httpStatus = c.httpStatus;
+        t.tooLarge = c.tooLarge;
+        t.limit = std::size_t(512) << 20;
+        const std::uint8_t byte = 1;
+        if (!c.empty)
+            t.buffer.Append(&byte, 1);
+        const QString text = DownloadFailureText(t);
+        if (!c.said) {
+            EXPECT_TRUE(text.isEmpty()) << c.result;
+            continue;
+        }
+        EXPECT_EQ(text, QStringLiteral("http://127.0.0.1:9/x.png failed: ") + QString::fromLatin1(c.said))
+            << c.result;
+        EXPECT_FALSE(text.contains(CurlErrorText(c.result))) << "libcurl's words go to the log";
+    }
 }
 
 TEST(Download, DialogFollowsTheWorkersMessagesAndCancelSetsTheFlag) {

@@ -20,9 +20,26 @@ TEST(SingleInstanceTest, SecondStartHandsItsFileToTheFirst) {
 
     // The second start runs in this process too; its socket talks to the first's server.
     SingleInstance second(QStringLiteral("test-{1330F37E}"));
-    EXPECT_EQ(second.Acquire(QStringLiteral("/data/\u00e9t\u00e9.tif")), SingleInstance::Outcome::HandedOver);
+    EXPECT_EQ(second.Acquire({QStringLiteral("/data/\u00e9t\u00e9.tif")}),
+              SingleInstance::Outcome::HandedOver);
     ASSERT_TRUE(spy.wait(3000) || spy.count() == 1);
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/data/\u00e9t\u00e9.tif"));
+}
+
+TEST(SingleInstanceTest, SecondStartHandsEveryFileNamedToTheFirst) {
+    SingleInstance first(QStringLiteral("test-{5A0C2E11}"));
+    ASSERT_EQ(first.Acquire({}), SingleInstance::Outcome::First);
+    QSignalSpy spy(&first, &SingleInstance::activationRequested);
+    SingleInstance second(QStringLiteral("test-{5A0C2E11}"));
+    const QStringList files = {QStringLiteral("/data/a.tif"), QStringLiteral("/data/b.tft"),
+                               QStringLiteral("/data/c.png")};
+    EXPECT_EQ(second.Acquire(files), SingleInstance::Outcome::HandedOver);
+    for (int i = 0; i < 50 && spy.count() < 3; ++i)
+        spy.wait(100);
+    QStringList seen;
+    for (const QList<QVariant>& call : spy)
+        seen << call.at(0).toString();
+    EXPECT_EQ(seen, files);
 }
 
 TEST(SingleInstanceTest, SocketIsForThisUserOnly) {
@@ -88,7 +105,7 @@ TEST(SingleInstanceTest, IdleConnectionsAreBoundedAndTimedOut) {
     QTest::qWait(SingleInstance::kConnectionMs + 500);
     EXPECT_EQ(first.openConnections(), 0);
     SingleInstance second(QStringLiteral("test-idle"));
-    EXPECT_EQ(second.Acquire(QStringLiteral("/data/a.tif")), SingleInstance::Outcome::HandedOver);
+    EXPECT_EQ(second.Acquire({QStringLiteral("/data/a.tif")}), SingleInstance::Outcome::HandedOver);
     ASSERT_TRUE(spy.wait(3000) || spy.count() == 1);
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/data/a.tif"));
 }

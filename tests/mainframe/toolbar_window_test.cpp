@@ -15,6 +15,7 @@
 #include "sdk/lngx/lngx.h"
 #include "support/test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
@@ -297,6 +298,29 @@ TEST_F(ToolbarWindowTest, UnchangedToolbarSavesNothingAndARemovedButtonIsSaved) 
     EXPECT_EQ(ToolbarIds(), shipped);
     EXPECT_FALSE(AppProfile().HasKey(QString::fromLatin1(settings::kToolbarButtons.section),
                                      QString::fromLatin1(settings::kToolbarButtons.name)));
+}
+
+// What a screen reader says for each button: its tooltip, never the command's number.
+TEST_F(ToolbarWindowTest, EveryButtonIsNamedByItsTooltip) {
+    for (const bool astronomy : {false, true}) {
+        Make(astronomy);
+        frame->AddToolbarButton(cmd::ID_PROCESS_AUTO_CORRECTION, nullptr); // a text button dropped from the menus
+        int buttons = 0;
+        for (QAction* a : frame->mainToolBar()->actions()) {
+            auto* button = qobject_cast<QToolButton*>(frame->mainToolBar()->widgetForAction(a));
+            if (!button)
+                continue;
+            ++buttons;
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(button);
+            ASSERT_NE(read, nullptr);
+            const QString name = read->text(QAccessible::Name);
+            bool number = false;
+            name.toUInt(&number);
+            EXPECT_FALSE(number || name.isEmpty()) << a->data().toUInt() << ": " << name.toStdString();
+            EXPECT_EQ(name, a->toolTip()) << a->data().toUInt();
+        }
+        EXPECT_GT(buttons, 10) << astronomy;
+    }
 }
 
 TEST_F(ToolbarWindowTest, DroppedTextButtonLosesItsDots) {

@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,28 @@ TEST_F(SettingsKeysTest, FlagsAreStoredAsOneAndZeroAndAnyOtherNumberIsTrue) {
     EXPECT_TRUE(Get(profile, kFlag));
 }
 
+TEST(SettingsFlagsTest, FlagsWrittenByHandAsWordsOrNumbersAreRead) {
+    struct Case {
+        const char* stored;
+        std::optional<bool> read;
+    };
+    const Case cases[] = {{"true", true},     {"false", false},      {"TRUE", true},
+                          {" False ", false}, {"1", true},           {"0", false},
+                          {"7", true},        {"yes", std::nullopt}, {"", std::nullopt}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.conf");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[Timestamp]\nTxt=") + c.stored + "\n");
+        file.close();
+        const Profile profile(path);
+        EXPECT_EQ(Find(profile, kCaptureLogEnable), c.read) << c.stored;
+        EXPECT_EQ(Get(profile, kCaptureLogEnable), c.read.value_or(kCaptureLogEnable.def)) << c.stored;
+        EXPECT_EQ(profile.GetBool("Timestamp", "Txt", false), c.read.value_or(false)) << c.stored;
+    }
+}
+
 TEST_F(SettingsKeysTest, FamilyMembersReplaceTheMarkInTheName) {
     Put(profile, Of(kRecentFile, 3), QStringLiteral("/a.tif"));
     EXPECT_EQ(profile.GetString("Recent File List", "File3"), "/a.tif");
@@ -95,8 +118,9 @@ TEST_F(SettingsKeysTest, StringsAndBytes) {
 }
 
 TEST(SettingsKeys, DefaultsLieInTheirRange) {
-    for (const IntKey* key : {&kTftCompress, &kTftCompressRatio, &kFitsStretch, &kRecordSubfolder,
-                              &kAutoastroSubfolder, &kMaxRecentFiles, &kGridMode, &kExportFontZoom, &kMaxImageMegapixels})
+    for (const IntKey* key :
+         {&kTftCompress, &kTftCompressRatio, &kFitsStretch, &kRecordSubfolder, &kAutoastroSubfolder,
+          &kMaxRecentFiles, &kGridMode, &kExportFontZoom, &kMaxImageMegapixels})
         EXPECT_TRUE(key->def >= key->lo && key->def <= key->hi) << key->name;
 }
 

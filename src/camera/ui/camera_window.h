@@ -47,6 +47,10 @@ public:
     using FailureHandler = std::function<void(const QString& text)>;
     static void SetFailureHandler(FailureHandler handler);
     static void ShowFailure(const QString& text);
+    // Asks whether a paused time lapse goes on (true) or stops; the default is a box over the main
+    // window with the two choices.
+    using ResumeQuestion = std::function<bool(const QString& text)>;
+    static void SetResumeQuestion(ResumeQuestion question);
     // Replaces vcore_start for tests; null restores it.
     using Starter = LiveCameraSession::Starter;
     static void SetStarter(Starter starter);
@@ -146,6 +150,9 @@ public:
     // One shot of the series: timer 3, or each frame event of an every-frame series.
     void OnTimeLapseTick();
     const TimeLapseRun& timeLapse() const { return timeLapse_; }
+    // A background writer could not write path: a file of the running series pauses it and asks
+    // the user once; true when the failure was the series' (nothing more is to be said).
+    bool OnSaveFailed(const QString& path);
     // The work of each live frame event: triggered frames counted, every-frame time-lapse shots.
     void OnFrameEvent();
     // The folder the running capture writes to (time lapse, recording, the played file's); empty

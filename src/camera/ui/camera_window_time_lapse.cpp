@@ -8,6 +8,7 @@
 #include "camera/ui/camera_host_services.h"
 #include "files/auto_names.h"
 #include "files/queue_save_job.h"
+#include "files/save_failure.h"
 #include "platform/activity_flags.h"
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
@@ -17,7 +18,11 @@
 #include "view/ui/scope_frame.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -28,7 +33,49 @@ std::function<void(CameraWindowController&)>& BatchStarterSlot() {
     return starter;
 }
 
+CameraWindowController::ResumeQuestion& ResumeQuestionSlot() {
+    static CameraWindowController::ResumeQuestion question;
+    return question;
+}
+
+bool AskToResume(const QString& text) {
+    if (ResumeQuestionSlot())
+        return ResumeQuestionSlot()(text);
+    QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::NoButton, CameraMainWindowWidget());
+    QPushButton* resume = box.addButton(lngx_string("ids_timelapseresume"), QMessageBox::AcceptRole);
+    box.addButton(lngx_string("ids_timelapsestop"), QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == resume;
+}
+
 } // namespace
+
+void CameraWindowController::SetResumeQuestion(ResumeQuestion question) {
+    ResumeQuestionSlot() = std::move(question);
+}
+
+bool CameraWindowController::OnSaveFailed(const QString& path) {
+    switch (timeLapse_.OnSaveFailed(path)) {
+    case TimeLapseFailure::NotOurs:
+        return false;
+    case TimeLapseFailure::AlreadyPaused:
+        return true;
+    case TimeLapseFailure::Paused:
+        break;
+    }
+    const QString text =
+        lngx_format("ids_timelapsepaused", {QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
+                                            SaveFailureCauseText(FindSaveFailureCause(path))});
+    const QPointer<CameraWindowController> guard(this);
+    const bool resume = AskToResume(text);
+    if (!guard || !timeLapse_.active)
+        return true; // the window closed, or the series stopped from the menu, while it was asked
+    if (resume)
+        timeLapse_.Resume();
+    else
+        StopTimeLapse();
+    return true;
+}
 
 void CameraWindowController::ToggleTimeLapse() {
     if (timeLapse_.active) {

@@ -2,7 +2,7 @@
 
 #include "camera/ui/camera_host_services.h"
 #include "camera/ui/camera_window.h"
-#include "files/image_save.h"
+#include "files/save_failure.h"
 #include "files/save_job_writer.h"
 #include "files/save_queue.h"
 #include "platform/message_ids.h"
@@ -31,9 +31,16 @@ bool SaveFailureSink::event(QEvent* event) {
     if (event->type() != ScopeMessageEvent::EventType())
         return QObject::event(event);
     auto* m = static_cast<ScopeMessageEvent*>(event);
-    if (m->message() == msg::MSG_SAVE_FAILED)
-        if (const std::unique_ptr<QString> path = m->takePayload<QString>())
-            CameraWindowController::ShowFailure(FormatLngx("ids_savefilefail2", *path));
+    if (m->message() != msg::MSG_SAVE_FAILED)
+        return true;
+    const std::unique_ptr<QString> path = m->takePayload<QString>();
+    if (!path)
+        return true;
+    // A time lapse pauses on its first failed frame and asks once; the frames queued behind it fail
+    // quietly.
+    CameraWindowController* camera = CameraWindowController::Current();
+    if (!camera || !camera->OnSaveFailed(*path))
+        CameraWindowController::ShowFailure(SaveFailureText(*path));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "files/image_document.h"
 #include "files/image_open.h"
 #include "files/image_save.h"
+#include "files/open_failure.h"
 #include "files/open_requests.h"
 #include "files/ser_file.h"
 #include "files/ui/file_command_dialogs.h"
@@ -25,14 +26,17 @@
 #include <QPointer>
 #include <QSlider>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 bool Astronomy() {
     return Identity().astronomyMode;
 }
 
-void WarnWithPath(const QString& text, const QString& path) {
-    WarnFileCommand(QStringLiteral("%1\n%2").arg(text, path));
+void WarnOpenFailure(const QString& path, const QString& cause) {
+    WarnFileCommand(OpenFailureText(path, cause));
 }
 
 void Inform(const QString& text, const QString& path) {
@@ -44,17 +48,8 @@ void Inform(const QString& text, const QString& path) {
 bool OpenSerIntoFrame(CScopeFrame& frame, const QString& path) {
     CScopeView& view = *frame.View();
     SerOpen open = OpenSerInto(view.Document(), path);
-    switch (open.status) {
-    case SerFile::kOpened:
-        break;
-    case SerFile::kNotSer:
-        WarnWithPath(lngx_string("ids_errorfile"), path);
-        return false;
-    case SerFile::kUnsupportedColour:
-        WarnWithPath(lngx_string("ids_unsupportformat"), path);
-        return false;
-    default:
-        WarnWithPath(lngx_string("ids_erropenfile"), path);
+    if (open.status != SerFile::kOpened) {
+        WarnOpenFailure(path, SerOpenCause(open.status, path));
         return false;
     }
     if (!open.notice.isEmpty())
@@ -74,30 +69,64 @@ bool OpenSerIntoFrame(CScopeFrame& frame, const QString& path) {
     return true;
 }
 
-// A failed or cancelled download leaves the window open and empty under the address; bytes that give
-// no image close it with a word why.
-void OpenUrlIntoFrame(CScopeFrame& frame, const QString& url) {
-    const QString title = MakeWindowTitle(url, true, false);
-    frame.View()->Document().SetPath(url, title);
-    const QPointer<CScopeFrame> guard(&frame);
+// The whole file at a web address, or none when the transfer failed (the user was told why) or was
+// cancelled.
+std::optional<std::vector<std::uint8_t>> FetchUrl(const QString& url) {
     const FileCommandHost& host = FileHost();
     UrlDownload download = host.download ? host.download(url, FileDialogParent()) : UrlDownload{};
     if (!download.failure.isEmpty())
         WarnFileCommand(download.failure);
-    if (!download.complete || !guard || !guard->View())
-        return;
+    if (!download.complete)
+        return std::nullopt;
+    return std::move(download.bytes);
+}
+
+// Bytes that give no image close the window with a word why.
+void ShowDownloadedImage(CScopeFrame& frame, const QString& url, std::vector<std::uint8_t> bytes) {
     CScopeView& view = *frame.View();
-    DocumentRead read = ReadDownloadedImageInto(view.Document(), url, download.bytes, Astronomy());
-    std::vector<std::uint8_t>().swap(download.bytes);
+    DocumentRead read = ReadDownloadedImageInto(view.Document(), url, bytes, Astronomy());
+    std::vector<std::uint8_t>().swap(bytes);
     if (!read.image) {
         // Whatever the server sent (a page, a redirect's note), the user learns why no image came.
-        WarnWithPath(read.error.isEmpty() ? lngx_string("ids_downloadnoimage") : read.error, url);
+        WarnOpenFailure(url, read.error.isEmpty() ? lngx_string("ids_downloadnoimage") : read.error);
         frame.close();
         return;
     }
+    if (!read.notice.isEmpty())
+        Inform(read.notice, url);
     view.AttachImage(std::make_unique<PackedDib>(std::move(read.image)), std::move(read.measurements));
-    view.Document().SetPath(url, title);
+    view.Document().SetPath(url, MakeWindowTitle(url, true, false));
     AddRecentFile(url);
+}
+
+// A window that was given a web address goes again when no file arrives.
+void OpenUrlIntoFrame(CScopeFrame& frame, const QString& url) {
+    const QPointer<CScopeFrame> guard(&frame);
+    std::optional<std::vector<std::uint8_t>> bytes = FetchUrl(url);
+    if (!guard || !guard->View())
+        return;
+    if (!bytes) {
+        frame.close();
+        return;
+    }
+    ShowDownloadedImage(frame, url, std::move(*bytes));
+}
+
+// A web address is fetched before any window is made: a failed transfer leaves no empty window.
+bool OpenUrlInNewWindow(const QString& url) {
+    std::optional<std::vector<std::uint8_t>> bytes = FetchUrl(url);
+    if (!bytes)
+        return true;
+    const FileCommandHost& host = FileHost();
+    QMdiSubWindow* window = host.createImageWindow ? host.createImageWindow(false) : nullptr;
+    auto* frame = qobject_cast<CScopeFrame*>(window);
+    if (!frame || !frame->View()) {
+        if (window)
+            window->close();
+        return false;
+    }
+    ShowDownloadedImage(*frame, url, std::move(*bytes));
+    return true;
 }
 
 // The record and the layers agree on one calibration: the one the layers brought, else the file's.
@@ -112,6 +141,8 @@ void ExchangeCalibration(CScopeFrame& frame) {
 
 // Image windows open the path themselves; a window of another kind is sent the path.
 bool OpenInNewWindow(const QString& target, bool serWindow) {
+    if (IsUrl(target))
+        return OpenUrlInNewWindow(target);
     const FileCommandHost& host = FileHost();
     QMdiSubWindow* window = host.createImageWindow ? host.createImageWindow(serWindow) : nullptr;
     if (!window)
@@ -172,7 +203,7 @@ void OpenFileIntoFrame(CScopeFrame& frame, const QString& path) {
     }
     DocumentRead read = ReadImageFileInto(view.Document(), path, astronomy);
     if (!read.image) {
-        WarnWithPath(read.error.isEmpty() ? lngx_string("ids_erropenfile") : read.error, path);
+        WarnOpenFailure(path, read.error);
         frame.close();
         return;
     }

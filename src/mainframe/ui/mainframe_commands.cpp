@@ -70,6 +70,13 @@ void ClearToolbar(QToolBar* toolbar) {
     }
 }
 
+// A button is read out by its tooltip: a command without menu text would otherwise be named by its
+// number.
+void NameToolbarButton(QToolBar* toolbar, QAction* action) {
+    if (QWidget* button = toolbar->widgetForAction(action); button && !action->toolTip().isEmpty())
+        button->setAccessibleName(action->toolTip());
+}
+
 } // namespace
 
 void CMainFrame::FillToolbar(const std::vector<unsigned>& ids) {
@@ -85,7 +92,9 @@ void CMainFrame::FillToolbar(const std::vector<unsigned>& ids) {
             toolbar_->addWidget(combo)->setData(id);
             continue;
         }
-        toolbar_->addAction(MakeAction(id));
+        QAction* button = MakeAction(id);
+        toolbar_->addAction(button);
+        NameToolbarButton(toolbar_, button);
     }
     InstallDropMenus();
 }
@@ -121,6 +130,7 @@ void CMainFrame::AddToolbarButton(unsigned commandId, QAction* before) {
     QAction* command = MakeAction(commandId);
     if (!command->icon().isNull()) {
         toolbar_->insertAction(before, command);
+        NameToolbarButton(toolbar_, command);
         return;
     }
     // A text button: its own short label, the command's menu entry unchanged.
@@ -129,6 +139,7 @@ void CMainFrame::AddToolbarButton(unsigned commandId, QAction* before) {
     textButton->setToolTip(command->toolTip());
     connect(textButton, &QAction::triggered, this, [this, commandId] { RunCommand(commandId); });
     toolbar_->insertAction(before, textButton);
+    NameToolbarButton(toolbar_, textButton);
 }
 
 namespace {

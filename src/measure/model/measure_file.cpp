@@ -29,7 +29,7 @@ constexpr std::uint8_t kTags[12][16] = {
     {0x7b, 0x1f, 0x50, 0x89, 0x4e, 0x95, 0xb5, 0x4d, 0x8e, 0x54, 0xc4, 0x04, 0x08, 0x38, 0x00, 0xba},
 };
 constexpr int kWrittenVersion = 12;
-constexpr std::uint32_t kBodyHeadSize = 20;   // layer count, current index, reserved, calibration
+constexpr std::uint32_t kBodyHeadSize = 20;       // layer count, current index, reserved, calibration
 constexpr std::uint32_t kLayerHeadSize = 136 + 4; // shape count, visible, name; group count
 
 void ShowError(const char* key) {
@@ -302,25 +302,32 @@ bool LayerSet::FailLoad() {
     return false;
 }
 
-bool LayerSet::Parse(std::span<const std::uint8_t> image) {
-    const int version = MeasureImageVersion(image);
-    if (version == 0) {
-        ShowError("ids_errorfile");
-        return false;
-    }
+MeasureImageCheck CheckMeasureImage(std::span<const std::uint8_t> image) {
+    if (MeasureImageVersion(image) == 0)
+        return MeasureImageCheck::UnknownTag;
     ByteReader head(image);
     std::uint32_t total = 0;
     head.Seek(32);
     // The stated length must lie inside what we were given, so no read can pass the end.
-    if (!head.U32(&total) || total < kMeasureImageHeaderSize || total > image.size()) {
-        ShowError("ids_errordata");
-        return false;
-    }
+    if (!head.U32(&total) || total < kMeasureImageHeaderSize || total > image.size())
+        return MeasureImageCheck::BadLength;
     const MD5Digest digest = MD5Of(image.subspan(32, total - 32));
-    if (!std::equal(digest.begin(), digest.end(), image.begin() + 16)) {
-        ShowError("ids_errordata");
+    if (!std::equal(digest.begin(), digest.end(), image.begin() + 16))
+        return MeasureImageCheck::BadDigest;
+    return MeasureImageCheck::Intact;
+}
+
+bool LayerSet::Parse(std::span<const std::uint8_t> image) {
+    const MeasureImageCheck check = CheckMeasureImage(image);
+    if (check != MeasureImageCheck::Intact) {
+        ShowError(check == MeasureImageCheck::UnknownTag ? "ids_errorfile" : "ids_errordata");
         return false;
     }
+    const int version = MeasureImageVersion(image);
+    ByteReader head(image);
+    std::uint32_t total = 0;
+    head.Seek(32);
+    head.U32(&total);
     bool ok = false;
     {
         MeasureEventMute mute;

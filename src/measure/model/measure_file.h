@@ -12,6 +12,10 @@ constexpr std::size_t kMaxGroupTextLength = 255;
 int MeasureImageVersion(std::span<const std::uint8_t> tag);
 constexpr std::size_t kMeasureImageHeaderSize = 36;
 
+// How the outer layer of a measurement image checks out: its tag, its stated length and its digest.
+enum class MeasureImageCheck { Intact, UnknownTag, BadLength, BadDigest };
+MeasureImageCheck CheckMeasureImage(std::span<const std::uint8_t> image);
+
 // Reads one group record. The whole record is always consumed, so a group that cannot be resolved
 // does not misplace what follows; false when a member index addresses no shape in `shapes` (the
 // group is then left out) or when the bytes run out (`in` failed).

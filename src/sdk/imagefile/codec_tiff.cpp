@@ -156,6 +156,23 @@ void StoreRow(const TiffLayout& l, const std::uint8_t* src, std::uint8_t* dst, i
             d[1] = s[1];
             d[2] = s[0];
         }
+    } else if (l.bps > 8 && l.bps < 16) {
+        // Packed grey of 9 to 15 bits, first sample in the highest bits: unpacked to one 16-bit word
+        // each, at its own depth.
+        const int bps = l.bps;
+        const std::uint32_t mask = (1u << bps) - 1;
+        const std::size_t lineBytes = (std::size_t(w) * std::size_t(bps) + 7) / 8;
+        auto* d = reinterpret_cast<std::uint16_t*>(dst);
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const std::size_t bit = std::size_t(x) * std::size_t(bps);
+            const std::size_t at = bit / 8;
+            std::uint32_t window = std::uint32_t(src[at]) << 16;
+            if (at + 1 < lineBytes)
+                window |= std::uint32_t(src[at + 1]) << 8;
+            if (at + 2 < lineBytes)
+                window |= src[at + 2];
+            d[x] = std::uint16_t((window >> (24 - int(bit % 8) - bps)) & mask);
+        }
     } else if (l.bps == 16 || l.bps == 8) {
         const std::size_t bytes = l.bps / 8;
         if (l.spp == 1) {
@@ -413,8 +430,11 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
     const bool cfa = l.photometric == PHOTOMETRIC_CFA && uint && l.spp == 1 && (l.bps == 8 || l.bps == 16);
     if (cfa)
         l.photometric = PHOTOMETRIC_MINISBLACK;
+    // Camera programs write 10-, 12- and 14-bit frames packed: such a file reads at its own depth.
+    const bool packedGrey = l.bps >= 9 && l.bps <= 15 && l.spp == 1;
     const bool grey = (l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE) &&
-                      uint && contig && (l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8 || l.bps == 16);
+                      uint && contig &&
+                      (l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8 || l.bps == 16 || packedGrey);
     const bool palette = l.photometric == PHOTOMETRIC_PALETTE && uint && l.spp == 1 &&
                          (l.bps == 1 || l.bps == 2 || l.bps == 4 || l.bps == 8);
     const bool rgb =
@@ -425,7 +445,7 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
     const bool hasStoredBits = TIFFGetField(tif.get(), kTagBitCount, &storedBits) != 0;
     int outBits = 24;
     if (grey || palette)
-        outBits = l.bps == 16 ? 16 : 8;
+        outBits = l.bps == 16 ? 16 : packedGrey ? l.bps : 8;
     else if (rgb || separate)
         outBits = l.bps == 16 ? 48 : 24;
     else if (numeric)
@@ -484,8 +504,9 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
                     row[x] = std::uint8_t(255 - row[x]);
             } else {
                 auto* row = reinterpret_cast<std::uint16_t*>(image.row(int(y)));
+                const int white = outBits >= 16 ? 65535 : (1 << outBits) - 1;
                 for (std::uint32_t x = 0; x < samples; ++x)
-                    row[x] = std::uint16_t(65535 - row[x]);
+                    row[x] = std::uint16_t(white - row[x]);
             }
         }
     }

@@ -5,6 +5,8 @@
 
 #include "sdk/imagefile/codec_internal.h"
 
+#include "image/sample_bits.h"
+
 #include <algorithm>
 
 namespace fotrix {
@@ -32,9 +34,7 @@ int SignificantSampleBits(const PackedDib& image) {
 }
 
 std::uint16_t ScaleSampleUp(std::uint16_t value, int bits) {
-    const int shift = 16 - bits;
-    const std::uint32_t v = std::min<std::uint32_t>(value, (1u << bits) - 1);
-    return std::uint16_t((v << shift) | (v >> (bits - shift)));
+    return WidenSampleBits(value, bits);
 }
 
 void ScaleSamplesUp(PackedDib& image, int bits) {

@@ -25,8 +25,8 @@ bool ReadTiffRows(TIFF* tif, const TiffLayout& l, const TiffRowSink& sink, std::
         if (tw == 0 || th == 0 || tileSize <= 0)
             return false;
         const std::size_t pixelBytes = std::size_t(l.spp) * l.bps / 8;
-        if (pixelBytes == 0) {
-            error = "TIFF: tiled images below 8 bits per sample are not supported";
+        if (pixelBytes == 0 || (std::size_t(l.spp) * l.bps) % 8 != 0) {
+            error = "TIFF: tiled images of packed samples (not whole bytes a pixel) are not supported";
             return false;
         }
         // Tile sizes come from the file: refuse ones no file of this size can fill.

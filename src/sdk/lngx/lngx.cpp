@@ -98,6 +98,24 @@ QString lngx_string(const char* key) {
     return lngx_string(QString::fromUtf8(key));
 }
 
+QString lngx_format(const char* key, const QStringList& arguments) {
+    const QString text = lngx_string(key);
+    if (!text.contains(u"%1"))
+        return arguments.isEmpty() ? text : text + u'\n' + arguments.join(u'\n');
+    // One pass, so that an argument holding "%2" (a file name may) stays as it is.
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = i + 1 < text.size() ? text.at(i + 1).digitValue() : -1;
+        if (text.at(i) == u'%' && n >= 1 && n <= arguments.size()) {
+            out += arguments.at(n - 1);
+            ++i;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+
 std::vector<LngxLanguage> lngx_list() {
     std::vector<LngxLanguage> list;
     QString folder;

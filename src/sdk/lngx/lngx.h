@@ -4,6 +4,7 @@
 // so callers never test for a missing text.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 struct LngxLanguage {
@@ -20,6 +21,9 @@ const LngxLanguage& lngx_current();
 QString lngx_string(const char* key);
 QString lngx_string(const QString& key);
 std::vector<LngxLanguage> lngx_list();
+// The text of key with %1, %2, ... filled in. A text without them (a key missing from the table)
+// is followed by the arguments, one a line, so that nothing to be said is lost.
+QString lngx_format(const char* key, const QStringList& arguments);
 
 // Test helper: replaces the table with the given "key=text" lines.
 void lngx_load_text_for_testing(const QString& text);

@@ -11,6 +11,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -218,6 +219,45 @@ TEST_F(OutsideFiles, TiffKindsOfScientificProgramsAreRead) {
         if (k.spread)
             expected = Spread(expected);
         EXPECT_LE(LargestDifference(PictureSamples(picture), expected), k.spread ? 2 : 0) << k.options;
+    }
+}
+
+// Grey frames of 10, 12 and 14 bits packed without padding, as camera programs write them: read at
+// their own depth with the values ImageMagick decodes (which it gives at 16-bit scale).
+TEST_F(OutsideFiles, PackedDeepGreyTiffIsReadAtItsOwnDepth) {
+    struct Kind {
+        int bits;
+        const char* options;
+    };
+    const Kind kinds[] = {{12, "-compress none"},
+                          {12, "-compress lzw"},
+                          {10, "-compress none"},
+                          {14, "-compress zip"},
+                          {12, "-compress none -define tiff:photometric=min-is-white"}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.options);
+        const fs::path path = Path("packed.tif");
+        ASSERT_TRUE(Shell("convert -size 37x9 gradient:white-black -colorspace gray -depth " +
+                          std::to_string(k.bits) + " " + k.options + " " + Quoted(path)));
+        ASSERT_EQ(outside::ShellOutput("tiffinfo " + Quoted(path) + " 2>/dev/null | grep -c 'Bits/Sample: " +
+                                       std::to_string(k.bits) + "'"),
+                  "1\n")
+            << "ImageMagick wrote packed samples";
+        PackedDib picture = Open(path);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture.bitCount(), k.bits);
+        const std::vector<std::uint16_t> seen = MagickSamples(path, "gray", 16);
+        ASSERT_EQ(seen.size(), 37u * 9);
+        const double top = double((1 << k.bits) - 1);
+        int wrong = 0;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const int ours = reinterpret_cast<const std::uint16_t*>(picture.topRow(y))[x];
+                const int theirs = int(std::lround(seen[std::size_t(y * 37 + x)] * top / 65535.0));
+                wrong += ours != theirs;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(picture.topRow(0))[0], int(top)) << "white on top";
     }
 }
 
