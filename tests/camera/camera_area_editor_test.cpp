@@ -26,6 +26,7 @@
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/view_module.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -47,10 +48,7 @@ using testsupport::WaitFor;
 class CameraAreaEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
-            if (kind == FrameKind::Video)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
-        });
+        app.Start<ViewModule>();
         app.Start<CameraModule>();
         main = std::make_unique<CMainFrame>(false);
         ASSERT_TRUE(main->Create());
@@ -183,7 +181,8 @@ namespace {
 // whole frame leaves the ROI off; an area below 33 pixels a side is refused with a message.
 TEST_F(CameraAreaEditorTest, TheRoiSwitchTakesTheRoiAreaAsTheCamerasRoi) {
     std::vector<QString> failures;
-    CameraWindowController::SetFailureHandler([&](const QString& text) { failures.push_back(text); });
+    CameraWindowController::SetFailureHandlerForTesting(
+        [&](const QString& text) { failures.push_back(text); });
     NativeCameraInterface* native = camera->session().camera;
     Show(CameraArea::Roi, true);
     editor->areas()[CameraArea::Roi].rect = {101, 60, 302, 201};
@@ -214,7 +213,7 @@ TEST_F(CameraAreaEditorTest, TheRoiSwitchTakesTheRoiAreaAsTheCamerasRoi) {
     editor->areas()[CameraArea::Roi].rect = {0, 0, float(g.videoWidth), float(g.videoHeight)};
     ASSERT_TRUE(camera->ApplyRoi(true));
     EXPECT_FALSE(LiveGeometry().roiSet) << "the whole frame leaves the ROI off";
-    CameraWindowController::SetFailureHandler(nullptr);
+    CameraWindowController::SetFailureHandlerForTesting(nullptr);
 }
 
 } // namespace

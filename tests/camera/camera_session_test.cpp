@@ -1,23 +1,19 @@
-#include "platform/app_settings.h"
-#include "view/live_geometry.h"
-#include "view/ruler_scale.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "camera/camera_list.h"
 #include "camera/capture_library.h"
-#include "camera/ui/camera_commands.h"
-#include "camera/ui/camera_module.h"
-#include "camera/ui/camera_window.h"
 #include "camera/device_change.h"
 #include "camera/live_calibration.h"
 #include "camera/network_still.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_module.h"
 #include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_window.h"
 #include "files/live_frame_saving.h"
 #include "files/metadata_fields.h"
-#include "platform/main_messages.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "measure/objects/units.h"
+#include "platform/app_settings.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
@@ -29,6 +25,11 @@
 #include "support/camera_bench.h"
 #include "support/fake_v4l2_device.h"
 #include "support/test_support.h"
+#include "view/live_geometry.h"
+#include "view/ruler_scale.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+#include "view/ui/view_module.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,12 +66,7 @@ std::shared_ptr<FakeV4l2Device> RecordedUvcCamera() {
 class CameraSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
-            if (kind == FrameKind::Image)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
-            if (kind == FrameKind::Video)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
-        });
+        app.Start<ViewModule>();
         app.Start<CameraModule>();
         main = std::make_unique<CMainFrame>(false);
         ASSERT_TRUE(main->Create());
@@ -79,20 +75,22 @@ protected:
         main->show();
         CameraPane() = CameraPaneState{};
         // The smallest preview size keeps the simulated frames quick.
-        CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
+        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
             vcore_set_esize(h, 2, 0);
             vcore_set_esize(h, 1, 1);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });
-        CameraWindowController::SetFailureHandler([this](const QString& text) { failures.push_back(text); });
-        CameraWindowController::SetExternalLauncher([this](const QString& program, const QString& path) {
-            launched.push_back(program + "|" + path);
-        });
+        CameraWindowController::SetFailureHandlerForTesting(
+            [this](const QString& text) { failures.push_back(text); });
+        CameraWindowController::SetExternalLauncherForTesting(
+            [this](const QString& program, const QString& path) {
+                launched.push_back(program + "|" + path);
+            });
     }
     void TearDown() override {
-        CameraWindowController::SetFailureHandler(nullptr);
-        CameraWindowController::SetStarter(nullptr);
-        CameraWindowController::SetExternalLauncher(nullptr);
+        CameraWindowController::SetFailureHandlerForTesting(nullptr);
+        CameraWindowController::SetStarterForTesting(nullptr);
+        CameraWindowController::SetExternalLauncherForTesting(nullptr);
         LiveFrameSavers() = LiveFrameSaving{};
         vcore_fail_next_start(0);
         main->CloseImageWindows(nullptr);
@@ -202,7 +200,7 @@ TEST_F(CameraSessionTest, RecordedV4l2CameraThatCannotStreamFailsWithItsName) {
     auto device = RecordedUvcCamera();
     device->failStreamOn = true;
     vcore_set_v4l2_io(device);
-    CameraWindowController::SetStarter(nullptr);
+    CameraWindowController::SetStarterForTesting(nullptr);
     EnumerateCameras();
     int index = -1;
     for (std::size_t i = 0; i < Cameras().rows().size(); ++i)
@@ -263,7 +261,7 @@ TEST_F(CameraSessionTest, StartHandsTheCameraOverStartsTimersAndCloseUndoesItInO
 TEST_F(CameraSessionTest, CameraEventsFromTheCameraThreadReachTheWindowOnTheUiThread) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
-    auto* camera = static_cast<SimulatedCamera*>(c->session().camera); // opened as sim:microscope
+    auto* camera = static_cast<SimulatedCamera*>(c->session().camera);  // opened as sim:microscope
     std::thread sdkThread([camera] { camera->WhiteBalanceOnePush(); }); // notifies on this thread
     sdkThread.join();
     ASSERT_TRUE(WaitFor([&] { return c->cameraEventsHandled() >= 1; }, 5000));
@@ -684,7 +682,7 @@ TEST(DeviceChangeTimersTest, ABurstOfRemovalsAsksForRepeatedEnumerations) {
 TEST_F(CameraSessionTest, DeviceChangeReEnumeratesAndTheRemovedCameraClosesItsWindow) {
     auto device = RecordedUvcCamera();
     vcore_set_v4l2_io(device);
-    CameraWindowController::SetStarter(nullptr);
+    CameraWindowController::SetStarterForTesting(nullptr);
     EnumerateCameras();
     FillCameraMenu(TheMainHost());
     const std::size_t withDevice = Cameras().rows().size();
@@ -755,16 +753,17 @@ TEST_F(CameraSessionTest, CommandUpdateRules) {
 
 TEST_F(CameraSessionTest, FolderCommandsOpenTheCaptureFoldersWithoutACamera) {
     std::vector<QString> opened;
-    SetFolderOpener([&](const QString& folder) { opened.push_back(folder); });
+    SetFolderOpenerForTesting([&](const QString& folder) { opened.push_back(folder); });
     EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 30501));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(QDir(opened[0]).exists()) << "the image folder is made when missing";
     EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 30502));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_FALSE(opened[1].isEmpty());
-    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 31457)) << "no camera: the button's own menu, nothing opened";
+    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), 31457))
+        << "no camera: the button's own menu, nothing opened";
     EXPECT_EQ(opened.size(), 2u);
-    SetFolderOpener(nullptr);
+    SetFolderOpenerForTesting(nullptr);
 }
 
 } // namespace

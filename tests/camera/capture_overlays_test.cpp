@@ -1,28 +1,29 @@
-#include "platform/app_settings.h"
-#include "view/grid_lines.h"
-#include "view/live_geometry.h"
-#include "view/ui/playback_frame.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
-#include "view/ui/view_measurements.h"
 #include "camera/camera_list.h"
 #include "camera/capture_library.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_module.h"
-#include "camera/ui/camera_window.h"
 #include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_window.h"
 #include "files/metadata_fields.h"
-#include "platform/main_messages.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "measure/model/layer_set.h"
 #include "measure/objects/rect_shape.h"
+#include "platform/app_settings.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
 #include "support/test_support.h"
+#include "view/grid_lines.h"
+#include "view/live_geometry.h"
+#include "view/ui/playback_frame.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+#include "view/ui/view_measurements.h"
+#include "view/ui/view_module.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,14 +59,7 @@ std::array<int, 3> Bgr(const PackedDib& dib, int x, int y) {
 class CaptureOverlaysTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
-            if (kind == FrameKind::Image)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
-            if (kind == FrameKind::Video)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
-            if (kind == FrameKind::Playback)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::PlaybackFrame, factory);
-        });
+        app.Start<ViewModule>();
         app.Start<CameraModule>();
         main = std::make_unique<CMainFrame>(false);
         ASSERT_TRUE(main->Create());
@@ -73,18 +67,18 @@ protected:
         StartCaptureLibrary(main.get());
         main->show();
         CameraPane() = CameraPaneState{};
-        CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
+        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
             vcore_set_esize(h, 2, 0);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });
-        CameraWindowController::SetFailureHandler([](const QString&) {});
+        CameraWindowController::SetFailureHandlerForTesting([](const QString&) {});
     }
     void TearDown() override {
         for (const char* key : {"CaptureWithMeasurement", "CaptureWithGrid"})
             AppProfile().RemoveKey(kSettings, QString::fromLatin1(key));
         AppProfile().WriteInt(QStringLiteral("Ruler"), QStringLiteral("Grid"), 0);
-        CameraWindowController::SetFailureHandler(nullptr);
-        CameraWindowController::SetStarter(nullptr);
+        CameraWindowController::SetFailureHandlerForTesting(nullptr);
+        CameraWindowController::SetStarterForTesting(nullptr);
         // Snapshots with measurements would ask to be saved: they go without asking.
         for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
             if (auto* f = qobject_cast<CScopeFrame*>(w); f && f->Kind() == FrameKind::Image)

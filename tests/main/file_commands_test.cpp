@@ -99,7 +99,6 @@ protected:
             *name = rename_;
             return true;
         };
-        RegisterImageWindows();
         ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
     }
     void TearDown() override {

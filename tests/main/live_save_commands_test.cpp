@@ -88,12 +88,11 @@ protected:
             return true;
         };
         // The smallest preview size keeps the simulated frames quick.
-        CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
+        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
             if (NativeCameraInterface* camera = vcore_get_interface(h)) // network cameras have none
                 camera->PutResolutionIndex(2);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });
-        RegisterImageWindows();
         ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
         // Start-up reads the profile afresh: the test's settings go in afterwards.
         AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"),
@@ -108,7 +107,7 @@ protected:
         n.subdirMode = 0;
     }
     void TearDown() override {
-        CameraWindowController::SetStarter(nullptr);
+        CameraWindowController::SetStarterForTesting(nullptr);
         for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
             if (auto* f = qobject_cast<CScopeFrame*>(w); f && f->View())
                 SendScopeMessage(f, 1147 /* close without asking */, 0, 0);
@@ -219,7 +218,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfASnapshotWritesTheCameraMetadataItCarrie
 // record (a speed goal is no test's business).
 TEST_F(LiveSaveCommandsTest, ExitWithALiveCameraAndImageWindowsStopsTheSourceAndClosesEverything) {
     vcore_set_simulated_sensor_divisor(CameraBench::kBuiltSensors);
-    CameraWindowController::SetStarter(
+    CameraWindowController::SetStarterForTesting(
         [](HVCORE h, QObject* frame) { return vcore_start(h, frame, 2125, 0, 0, 0, 0); });
     ASSERT_NE(OpenCamera(), nullptr);
     for (int i = 0; i < 3; ++i)

@@ -2,6 +2,7 @@
 // image view, finished images handed to the main window, the colour composite's output window, a
 // magnification entry's unit, the dark style of astronomy mode and its target box.
 
+#include "camera/astronomy_targets.h"
 #include "camera/target_file.h"
 #include "composite/composite_output.h"
 #include "config/app_identity.h"
@@ -21,6 +22,7 @@
 #include "platform/settings_keys.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
+#include "view/ui/handed_images.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui_styles.h"
@@ -57,7 +59,6 @@ protected:
         for (const QString& s : p.Sections())
             p.RemoveSection(s);
         MutableAppIdentity().astronomyMode = astronomy_;
-        RegisterImageWindows();
         ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
     }
     void TearDown() override {

@@ -139,7 +139,6 @@ protected:
             return true;
         };
         d.quickSaveRename = {};
-        RegisterImageWindows();
         savedHooks_ = LayerHooks();
         ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
         // Start-up installs the message boxes; the test answers instead.

@@ -3,23 +3,23 @@
 // server, and pictures checked against what OpenCV wrote.
 
 #include "config/app_identity.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
-#include "files/ui/file_command_dialogs.h"
 #include "files/refused_files.h"
+#include "files/ui/file_command_dialogs.h"
 #include "files/ui/file_drops.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/download.h"
 #include "mainframe/ui/download_dialog.h"
-#include "platform/main_messages.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -168,7 +168,6 @@ protected:
         d.warn = [this](const QString& text) { warnings_.push_back(text); };
         d.inform = [this](const QString& text) { informs_.push_back(text); };
         d.ask = [](const QString&, bool) { return 3; };
-        RegisterImageWindows();
         ASSERT_TRUE(core_.InitInstance({QStringLiteral("scope")}));
         main().installEventFilter(&videos_);
     }

@@ -1,18 +1,19 @@
 #include "config/app_identity.h"
-#include "view/child_view_state.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "files/refused_files.h"
 #include "files/ui/file_command_dialogs.h"
+#include "main/measure_event_route.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
-#include "platform/main_messages.h"
 #include "mainframe/main_host.h"
-#include "mainframe/ui/mainframe.h"
 #include "mainframe/startup_rules.h"
+#include "mainframe/ui/mainframe.h"
+#include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "support/test_support.h"
+#include "view/child_view_state.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +29,22 @@
 #include <algorithm>
 
 namespace {
+
+// A test's image-window factory, put in place during start-up once the image-window module has
+// registered its own, before the command line opens.
+class TestImageFactory final : public Module {
+public:
+    explicit TestImageFactory(ChildFrameFactory factory) : factory_(std::move(factory)) {}
+    void Start(ModuleHost& host) override {
+        host.AddStartupStep(StartupStep::MainWindow, [this, &host] {
+            host.SetChildFrameFactory(ChildFrameClass::ImageFrame, factory_);
+            return true;
+        });
+    }
+
+private:
+    ChildFrameFactory factory_;
+};
 
 using testsupport::Pump;
 
@@ -161,7 +178,7 @@ TEST_F(ScopeAppTest, ResetLayoutRequestResetsOnceAtNextStart) {
         ScopeAppCore core;
         ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
         CloseModalBoxesSoon();
-        core.OnCommand(30251);
+        core.mainFrame()->RunCommand(30251);
         EXPECT_EQ(AppProfile().GetInt(QStringLiteral("Ui"), QStringLiteral("ResetLayout"), 0), 305419896);
         core.mainFrame()->close();
         core.ExitInstance(0);
@@ -195,13 +212,14 @@ TEST_F(ScopeAppTest, StoredLayoutSurvivesButToolbarStateDoesNot) {
 
 TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
     std::vector<FakeView*> views;
-    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, [&views](int) {
+    TestImageFactory fakes([&views](int) {
         auto frame = std::make_unique<QMdiSubWindow>();
         auto* view = new FakeView;
         frame->setWidget(view);
         views.push_back(view);
         return frame;
     });
+    TheMainHost().StartModule(fakes);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("sample.tft"));
     QFile f(file);
@@ -236,15 +254,17 @@ TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
     EXPECT_EQ(views.size(), 1u);
     core.mainFrame()->close();
     core.ExitInstance(0);
+    TheMainHost().StopModule(fakes);
     TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
 }
 
 TEST_F(ScopeAppTest, TwoArgumentsOpenNothing) {
     int made = 0;
-    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, [&made](int) {
+    TestImageFactory fakes([&made](int) {
         ++made;
         return std::make_unique<QMdiSubWindow>();
     });
+    TheMainHost().StartModule(fakes);
     ScopeAppCore core;
     ASSERT_TRUE(
         core.InitInstance({QStringLiteral("scope"), QStringLiteral("a.tft"), QStringLiteral("b.tft")}));
@@ -252,6 +272,7 @@ TEST_F(ScopeAppTest, TwoArgumentsOpenNothing) {
     EXPECT_EQ(made, 0);
     core.mainFrame()->close();
     core.ExitInstance(0);
+    TheMainHost().StopModule(fakes);
     TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
 }
 
@@ -271,9 +292,9 @@ TEST_F(ScopeAppTest, UnitChangesReachEveryWindowThenTheMainWindow) {
         }
     };
     auto* deep = new Counter(core.mainFrame()->mdiArea());
-    ScopeAppCore::OnAppMeasureEvent(17, nullptr);
+    RouteMeasureEvent(MeasureEvent::UnitTableChanged, nullptr);
     EXPECT_EQ(deep->units, 1);
-    ScopeAppCore::OnAppMeasureEvent(6, nullptr);
+    RouteMeasureEvent(MeasureEvent::LayerRemoved, nullptr);
     EXPECT_EQ(deep->units, 1);
     core.mainFrame()->close();
     core.ExitInstance(0);
@@ -284,7 +305,6 @@ TEST_F(ScopeAppTest, UnitChangesReachEveryWindowThenTheMainWindow) {
 namespace {
 
 TEST_F(ScopeAppTest, PasteAsNewFileOpensTheClipboardPictureInAnImageWindow) {
-    RegisterImageWindows();
     ScopeAppCore core;
     ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
     QImage picture(64, 48, QImage::Format_RGB32);
@@ -292,7 +312,7 @@ TEST_F(ScopeAppTest, PasteAsNewFileOpensTheClipboardPictureInAnImageWindow) {
     picture.setPixelColor(5, 0, QColor(250, 0, 0)); // top row: stays on top in the window
     QGuiApplication::clipboard()->setImage(picture);
     const int before = int(core.mainFrame()->mdiArea()->subWindowList().size());
-    core.OnCommand(30773);
+    core.mainFrame()->RunCommand(30773);
     Pump();
     const auto windows = core.mainFrame()->mdiArea()->subWindowList();
     ASSERT_EQ(int(windows.size()), before + 1);
@@ -308,7 +328,7 @@ TEST_F(ScopeAppTest, PasteAsNewFileOpensTheClipboardPictureInAnImageWindow) {
     EXPECT_EQ(top[0 * 3 + 1], 200);
 
     QGuiApplication::clipboard()->clear();
-    core.OnCommand(30773);
+    core.mainFrame()->RunCommand(30773);
     Pump();
     EXPECT_EQ(core.mainFrame()->mdiArea()->subWindowList().size(), windows.size())
         << "an empty clipboard opens nothing";

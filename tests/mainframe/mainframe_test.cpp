@@ -1,10 +1,10 @@
-#include "view/child_view_state.h"
-#include "platform/main_messages.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
-#include "platform/messages.h"
 #include "mainframe/ui/status_bar.h"
+#include "platform/main_messages.h"
+#include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
+#include "view/child_view_state.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -175,7 +175,7 @@ TEST_F(MainFrameTest, StatusBarFollowsCreatedAndActivatedChildren) {
 
 TEST_F(MainFrameTest, FailedChildCreationPostsNothing) {
     TheMainHost().SetChildFrameFactory(ChildFrameClass::ThumbnailFrame,
-                         [](int) { return std::unique_ptr<QMdiSubWindow>(); });
+                                       [](int) { return std::unique_ptr<QMdiSubWindow>(); });
     EXPECT_EQ(frame->CreateChildFrame(ChildFrameClass::ThumbnailFrame, 117), nullptr);
     EXPECT_EQ(frame->CreateChildFrame(ChildFrameClass::EdfFrame, 556), nullptr); // no factory at all
     Pump();
@@ -260,14 +260,27 @@ TEST_F(MainFrameTest, ActivityWordAndZoomText) {
     EXPECT_EQ(zoom->currentText(), u"33%");
 }
 
+// Records the commands it is asked to run.
+class RecordingModule final : public Module {
+public:
+    explicit RecordingModule(unsigned id) : id_(id) {}
+    void Start(ModuleHost& host) override {
+        host.AddCommand({id_, [this] { ran.push_back(id_); }, nullptr});
+    }
+    std::vector<unsigned> ran;
+
+private:
+    unsigned id_;
+};
+
 TEST_F(MainFrameTest, PaneDoubleClickPostsTheRealCommand) {
-    std::vector<unsigned> requested;
-    QObject::connect(frame.get(), &CMainFrame::commandRequested,
-                     [&](unsigned id) { requested.push_back(id); });
+    RecordingModule actualSize(30780);
+    TheMainHost().StartModule(actualSize);
     frame->RunCommand(152);
-    EXPECT_TRUE(requested.empty()); // posted, not run at once
+    EXPECT_TRUE(actualSize.ran.empty()); // posted, not run at once
     Pump();
-    EXPECT_EQ(requested, std::vector<unsigned>{30780});
+    EXPECT_EQ(actualSize.ran, std::vector<unsigned>{30780});
+    TheMainHost().StopModule(actualSize);
 }
 
 TEST_F(MainFrameTest, FitZoomUsesTheMdiClientOrTheScreen) {

@@ -56,7 +56,7 @@ bool ShootPlaybackWindow(const QString& path) {
     const std::map<int, const char*> names = {
         {31591, "media-seek-backward"}, {31592, "media-seek-forward"},   {31593, "media-playlist-normal"},
         {31594, "media-skip-forward"},  {31596, "media-playback-start"}, {31597, "media-playback-pause"}};
-    CPlaybackFrame::SetIconProvider(
+    CPlaybackFrame::SetIconProviderForTesting(
         [&](int id) { return QIcon::fromTheme(QString::fromLatin1(names.at(id))); });
     vcore_init({});
     QTemporaryDir dir;
@@ -87,7 +87,7 @@ bool ShootPlaybackWindow(const QString& path) {
         }
         delete frame;
     }
-    CPlaybackFrame::SetIconProvider(nullptr);
+    CPlaybackFrame::SetIconProviderForTesting(nullptr);
     vcore_fini();
     return written;
 }

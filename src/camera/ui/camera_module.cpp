@@ -1,9 +1,11 @@
 #include "camera/ui/camera_module.h"
+#include "view/source_failure_report.h"
 
 #include "camera/capture_library.h"
 #include "camera/ui/astronomy_targets.h"
 #include "camera/ui/camera_area_messages.h"
 #include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_frames_service.h"
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_window.h"
 #include "camera/ui/capture_dialog_commands.h"
@@ -14,6 +16,7 @@
 #include "platform/app_settings.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
+#include "platform/pane_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 
@@ -25,7 +28,7 @@ public:
 
 namespace {
 
-constexpr int kCameraPane = 21;
+constexpr int kCameraPane = pane::Camera;
 
 void RegisterCommands(ModuleHost& host) {
     for (unsigned id : CameraCommandIds()) {
@@ -75,6 +78,8 @@ void CameraModule::Start(ModuleHost& host) {
     saveFailures_ = std::make_unique<SaveFailureSink>();
     host.Offer<CameraSideBar>(sideBar_.get());
     host.Offer<SourceFailureReport>(failures_.get());
+    frames_ = std::make_unique<CameraFramesService>();
+    host.Offer<LiveCameraFrames>(frames_.get());
     CameraSideBar* bar = sideBar_.get();
     host.SetActivityTaskGroups([bar] { return bar->TaskGroups(); });
 
@@ -99,6 +104,7 @@ void CameraModule::Start(ModuleHost& host) {
 
 void CameraModule::Stop() {
     targets_.reset();
+    frames_.reset();
     saveFailures_.reset();
     failures_.reset();
     sideBar_.reset();

@@ -3,12 +3,14 @@
 #include "config/app_identity.h"
 #include "files/document_read.h"
 #include "files/image_document.h"
+#include "files/image_file_formats.h"
 #include "files/image_open.h"
 #include "files/image_save.h"
 #include "files/open_requests.h"
+#include "files/refused_files.h"
 #include "files/ser_file.h"
 #include "files/ui/file_command_dialogs.h"
-#include "files/ui/file_command_host.h"
+#include "files/ui/file_window_access.h"
 #include "files/ui/ser_commands.h"
 #include "image/calibration.h"
 #include "measure/model/view_layers.h"
@@ -79,8 +81,7 @@ void OpenUrlIntoFrame(CScopeFrame& frame, const QString& url) {
     const QString title = MakeWindowTitle(url, true, false);
     frame.View()->SetFilePath(url, title);
     const QPointer<CScopeFrame> guard(&frame);
-    const FileCommandHost& host = FileHost();
-    UrlDownload download = host.download ? host.download(url, FileDialogParent()) : UrlDownload{};
+    UrlDownload download = DownloadUrl(url, FileDialogParent());
     if (!download.failure.isEmpty())
         WarnFileCommand(download.failure);
     if (!download.complete || !guard || !guard->View())
@@ -110,8 +111,7 @@ void ExchangeCalibration(CScopeView& view) {
 
 // Image windows open the path themselves; a window of another kind is sent the path.
 bool OpenInNewWindow(const QString& target, bool serWindow) {
-    const FileCommandHost& host = FileHost();
-    QMdiSubWindow* window = host.createImageWindow ? host.createImageWindow(serWindow) : nullptr;
+    QMdiSubWindow* window = CreateImageWindow(serWindow);
     if (!window)
         return false;
     if (auto* frame = qobject_cast<CScopeFrame*>(window)) {
@@ -126,8 +126,7 @@ bool OpenInNewWindow(const QString& target, bool serWindow) {
 } // namespace
 
 void OpenDocumentPath(const QString& path) {
-    const FileCommandHost& host = FileHost();
-    QMdiArea* area = host.windowArea ? host.windowArea() : nullptr;
+    QMdiArea* area = ImageWindowArea();
     if (path.isEmpty() || !area)
         return;
     const QList<QMdiSubWindow*> windows = area->subWindowList();
@@ -150,6 +149,13 @@ void OpenDocumentPath(const QString& path) {
             inform(text);
     };
     HandleOpenPath(path, open);
+}
+
+void OpenNamedDocument(const QString& argument) {
+    if (AcceptCommandLineFile(argument, Astronomy(), ImageLibraryKnowsExtension))
+        OpenDocumentPath(argument);
+    else if (!argument.isEmpty() && FileDialogParent())
+        WarnFileCommand(RefusedFilesMessage({argument}, Astronomy()));
 }
 
 void OpenFileIntoFrame(CScopeFrame& frame, const QString& path) {

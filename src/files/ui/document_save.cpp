@@ -5,10 +5,11 @@
 #include "files/fits_metadata.h"
 #include "files/image_document.h"
 #include "files/image_save.h"
+#include "files/live_camera_frames.h"
 #include "files/save_roads.h"
 #include "files/tft_file.h"
 #include "files/ui/file_command_dialogs.h"
-#include "files/ui/file_command_host.h"
+#include "files/ui/file_window_access.h"
 #include "files/ui/live_file_commands.h"
 #include "files/ui/save_prompts.h"
 #include "measure/model/layer_set.h"
@@ -186,15 +187,15 @@ bool QuickSave(CScopeView& view) {
     const QuickSaveView described = DescribeView(view);
     if (!CanQuickSave(described, astro))
         return false;
-    const FileCommandHost& host = FileHost();
-    const bool needsStill = view.Frame() && IsLiveKind(view.Kind()) && host.needsCameraStill &&
-                            host.needsCameraStill(*view.Frame());
+    LiveCameraFrames* cameras = LiveCameras();
+    const bool needsStill =
+        view.Frame() && IsLiveKind(view.Kind()) && cameras && cameras->NeedsCameraStill(*view.Frame());
     switch (ChooseQuickSaveAction(described, astro, needsStill)) {
     case QuickSaveAction::SaveInPlace:
         return SaveInPlace(view);
     case QuickSaveAction::RequestStill:
-        if (host.requestCameraStill)
-            host.requestCameraStill(*view.Frame(), SnapTarget::QuickSave);
+        if (cameras)
+            cameras->RequestCameraStill(*view.Frame(), SnapTarget::QuickSave);
         return true;
     case QuickSaveAction::SaveLiveFrame:
         return QuickSaveLiveView(view, nullptr, false);
@@ -226,8 +227,7 @@ bool AskToSaveModified(CScopeView& view) {
     exit.layerCount = int(document.Layers().layers().size());
     if (!NeedsSavingAtExit(exit, astro))
         return true;
-    const FileCommandHost& host = FileHost();
-    switch (host.standingSaveAnswer ? host.standingSaveAnswer() : StandingSaveAnswer::Ask) {
+    switch (CloseAllAnswer()) {
     case StandingSaveAnswer::Save:
         return SaveInPlace(view);
     case StandingSaveAnswer::Discard:

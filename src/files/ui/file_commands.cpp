@@ -9,10 +9,11 @@
 #include "files/ui/document_open.h"
 #include "files/ui/document_save.h"
 #include "files/ui/file_command_dialogs.h"
-#include "files/ui/file_command_host.h"
+#include "files/ui/file_window_access.h"
 #include "files/ui/live_file_commands.h"
 #include "files/ui/ser_commands.h"
 #include "platform/command_ids.h"
+#include "platform/module_host.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -26,10 +27,15 @@ bool Astronomy() {
 }
 
 CScopeView* ActiveView() {
-    const auto& windowArea = FileHost().windowArea;
-    QMdiArea* area = windowArea ? windowArea() : nullptr;
+    QMdiArea* area = ImageWindowArea();
     auto* frame = qobject_cast<CScopeFrame*>(area ? area->currentSubWindow() : nullptr);
     return frame ? frame->View() : nullptr;
+}
+
+// The SER file of the active window; null for any other window.
+SerFile* ActiveSer() {
+    CScopeView* view = ActiveView();
+    return view && view->Kind() == FrameKind::Ser ? view->Document().Ser() : nullptr;
 }
 
 void OpenChosenFiles() {
@@ -38,47 +44,76 @@ void OpenChosenFiles() {
         OpenDocumentPath(path);
 }
 
+bool CanSaveActive() {
+    CScopeView* view = ActiveView();
+    return view && !IsLiveKind(view->Kind()) && CanSaveCommand(DescribeView(*view), Astronomy());
+}
+
+bool CanQuickSaveActive() {
+    CScopeView* view = ActiveView();
+    return view && CanQuickSave(DescribeView(*view), Astronomy());
+}
+
+void Add(ModuleHost& host, unsigned id, std::function<void()> run, std::function<bool()> enabled) {
+    CommandRegistration command;
+    command.id = id;
+    command.run = std::move(run);
+    command.update = [enabled = std::move(enabled)] { return CommandState{enabled(), false, {}}; };
+    host.AddCommand(std::move(command));
+}
+
 } // namespace
 
-bool RunFileCommand(unsigned id) {
-    if (id == cmd::ID_FILE_OPEN) {
-        OpenChosenFiles();
-        return true;
-    }
-    CScopeView* view = ActiveView();
-    SerFile* ser = view && view->Kind() == FrameKind::Ser ? view->Document().Ser() : nullptr;
-    switch (id) {
-    case cmd::ID_FILE_SAVE:
-        // The main window keeps every command enabled, so Save checks its own enable rule here.
-        if (view && !IsLiveKind(view->Kind()) && CanSaveCommand(DescribeView(*view), Astronomy()))
-            SaveInPlace(*view);
-        return true;
-    case cmd::ID_FILE_SAVE_AS:
-        if (view && IsLiveKind(view->Kind()))
-            SaveAsFromLiveView(*view);
-        else if (view)
-            SaveImageAs(*view);
-        return true;
-    case cmd::ID_FILE_QUICK_SAVE:
-        if (view)
-            QuickSave(*view);
-        return true;
-    case cmd::ID_NEXT_FRAME:
-        if (ser && SerCanStepNext(*ser))
-            StepSerFrame(*view, 1);
-        return true;
-    case cmd::ID_PREVIOUS_FRAME:
-        if (ser && SerCanStepPrevious(*ser))
-            StepSerFrame(*view, SerFile::kPrevious);
-        return true;
-    case cmd::ID_EDIT_DELETE:
-        if (!view || view->Kind() != FrameKind::Ser)
-            return false; // Delete means other things elsewhere
-        DeleteSerFrame(*view);
-        return true;
-    default:
-        return false;
-    }
+// Each command checks its own rule again when run: a command may arrive by id from elsewhere than
+// an enabled menu entry.
+void RegisterFileCommands(ModuleHost& host) {
+    Add(host, cmd::ID_FILE_OPEN, &OpenChosenFiles, [] { return true; });
+    Add(
+        host, cmd::ID_FILE_SAVE,
+        [] {
+            if (CanSaveActive())
+                SaveInPlace(*ActiveView());
+        },
+        &CanSaveActive);
+    Add(
+        host, cmd::ID_FILE_SAVE_AS,
+        [] {
+            CScopeView* view = ActiveView();
+            if (view && IsLiveKind(view->Kind()))
+                SaveAsFromLiveView(*view);
+            else if (view)
+                SaveImageAs(*view);
+        },
+        [] { return ActiveView() != nullptr; });
+    Add(
+        host, cmd::ID_FILE_QUICK_SAVE,
+        [] {
+            if (CScopeView* view = ActiveView())
+                QuickSave(*view);
+        },
+        &CanQuickSaveActive);
+    Add(
+        host, cmd::ID_NEXT_FRAME,
+        [] {
+            if (SerFile* ser = ActiveSer(); ser && SerCanStepNext(*ser))
+                StepSerFrame(*ActiveView(), 1);
+        },
+        [] { return ActiveSer() && SerCanStepNext(*ActiveSer()); });
+    Add(
+        host, cmd::ID_PREVIOUS_FRAME,
+        [] {
+            if (SerFile* ser = ActiveSer(); ser && SerCanStepPrevious(*ser))
+                StepSerFrame(*ActiveView(), SerFile::kPrevious);
+        },
+        [] { return ActiveSer() && SerCanStepPrevious(*ActiveSer()); });
+    // Delete of a SER window drops its current frame.
+    Add(
+        host, cmd::ID_EDIT_DELETE,
+        [] {
+            if (ActiveSer())
+                DeleteSerFrame(*ActiveView());
+        },
+        [] { return ActiveSer() != nullptr; });
 }
 
 void InstallFileRoads() {

@@ -1,12 +1,13 @@
 #include "files/ui/live_file_commands.h"
 
 #include "config/app_identity.h"
+#include "files/live_camera_frames.h"
 #include "files/live_frame_saving.h"
 #include "files/live_save.h"
 #include "files/quick_save.h"
 #include "files/ui/document_save.h"
 #include "files/ui/file_command_dialogs.h"
-#include "files/ui/file_command_host.h"
+#include "files/ui/file_window_access.h"
 #include "files/ui/fits_frame_dialog.h"
 #include "measure/model/view_layers.h"
 #include "platform/snap_target.h"
@@ -22,18 +23,18 @@ constexpr int kRawFormat = 1;
 bool SourceOf(CScopeView& view, LiveFrameSource* source) {
     if (!view.Frame() || !IsLiveKind(view.Kind()))
         return false;
-    const auto& sourceOf = FileHost().liveFrameSource;
-    return sourceOf && sourceOf(view, source);
+    LiveCameraFrames* cameras = LiveCameras();
+    return cameras && cameras->FrameSource(*view.Frame(), source);
 }
 
 bool NeedsStill(const CScopeFrame& frame) {
-    const auto& needs = FileHost().needsCameraStill;
-    return needs && needs(frame);
+    LiveCameraFrames* cameras = LiveCameras();
+    return cameras && cameras->NeedsCameraStill(frame);
 }
 
 void RequestStill(CScopeFrame& frame, int target) {
-    if (const auto& request = FileHost().requestCameraStill)
-        request(frame, target);
+    if (LiveCameraFrames* cameras = LiveCameras())
+        cameras->RequestCameraStill(frame, target);
 }
 
 std::function<bool(QString*)> RenameStep() {
@@ -60,8 +61,8 @@ SaveEnvironment FrameEnvironment(CScopeView& view) {
 } // namespace
 
 bool CanGrabLiveFrame(CScopeView& view) {
-    const auto& canGrab = FileHost().canGrabLiveFrame;
-    return view.Frame() && IsLiveKind(view.Kind()) && canGrab && canGrab(view);
+    LiveCameraFrames* cameras = LiveCameras();
+    return view.Frame() && IsLiveKind(view.Kind()) && cameras && cameras->CanGrabFrame(*view.Frame());
 }
 
 bool QuickSaveLiveView(CScopeView& view, QString* output, bool still) {
@@ -180,8 +181,9 @@ void InstallLiveFrameSavers() {
             SaveFrameAsFitsDialog(frame, metadata, true, QString(), FileDialogParent());
             return;
         }
-        const auto& current = FileHost().currentCameraView;
-        CScopeView* view = current ? current() : nullptr;
+        LiveCameraFrames* cameras = LiveCameras();
+        auto* window = qobject_cast<CScopeFrame*>(cameras ? cameras->CurrentCameraWindow() : nullptr);
+        CScopeView* view = window ? window->View() : nullptr;
         if (view)
             SaveFrameImageAs(*view, frame, 0.0, true, false, &metadata);
     };

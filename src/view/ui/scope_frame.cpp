@@ -1,5 +1,6 @@
 #include "view/ui/scope_frame.h"
 
+#include "measure/objects/measure_event_types.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
@@ -63,7 +64,8 @@ CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, QWidget* parent)
                     emit activationChanged(now & Qt::WindowActive);
                 // After the main window has put up this window's status layout.
                 if ((now & ~before) & Qt::WindowActive)
-                    QMetaObject::invokeMethod(this, [this] { ShowOwnStatusPanes(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { ShowOwnStatusPanes(); }, Qt::QueuedConnection);
             });
     layoutReady_ = true;
     RecalcLayout();
@@ -158,6 +160,17 @@ bool CScopeFrame::IsCommandEnabled(int id) const {
     return id == cmd::ID_FILE_CLOSE ? true : view_->IsCommandEnabled(id);
 }
 
+bool CScopeFrame::HandlesCommand(int id) const {
+    return id == cmd::ID_FILE_CLOSE || IsViewCommand(id);
+}
+
+std::optional<CommandState> CScopeFrame::CommandStateOf(unsigned commandId) const {
+    const int id = int(commandId);
+    if (!HandlesCommand(id))
+        return std::nullopt;
+    return CommandState{IsCommandEnabled(id), view_ && view_->IsCommandChecked(id), {}};
+}
+
 void CScopeFrame::repaintAll() {
     hRuler_->update();
     vRuler_->update();
@@ -165,7 +178,7 @@ void CScopeFrame::repaintAll() {
 }
 
 namespace {
-constexpr std::uintptr_t kCurrentUnitChanged = 18;
+constexpr std::uintptr_t kCurrentUnitChanged = std::uintptr_t(MeasureEvent::LengthUnitChanged);
 
 CScopeFrame::Services& frameServices() {
     static CScopeFrame::Services services;
@@ -189,7 +202,7 @@ void CScopeFrame::UpdateVideoScaleBar() {
         frameServices().updateVideoScaleBar(*this);
 }
 
-void CScopeFrame::SetErrorBox(ErrorBox box) {
+void CScopeFrame::SetErrorBoxForTesting(ErrorBox box) {
     errorBox() = std::move(box);
 }
 

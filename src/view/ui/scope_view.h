@@ -54,6 +54,8 @@ public:
 
 // Percentage of a fixed-percentage zoom command; 0 for other ids.
 int ZoomPercentOfCommand(int id);
+// Whether the view's OnCommand takes the command (zoom, mode and selection commands).
+bool IsViewCommand(int id);
 
 // The percentage menu of the zoom box (10% to 400% and the three fits); each action's data is its
 // command id, for the active view's OnCommand.
@@ -62,11 +64,9 @@ std::unique_ptr<QMenu> BuildImageZoomMenu();
 class CScopeView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // The first zoom of a new window. The main window supplies it (it knows the space the window gets);
-    // without one, the view fits the picture into its own frame's parent area, never enlarging.
-    using FitZoomProvider =
-        std::function<ZoomRatio(CScopeView& view, int width, int height, bool cover, bool extended)>;
-    static void SetComputeFitZoom(FitZoomProvider provider);
+    // The first zoom of a new window. The main window supplies it through the module host (it knows
+    // the space the window gets); without one, the view fits the picture into its own frame's parent
+    // area, never enlarging.
     static ZoomRatio ComputeFitZoom(CScopeView& view, int width, int height, bool cover, bool extended);
 
     // Asks whether a modified image may be discarded or saved; the file subsystem installs it.

@@ -2,6 +2,7 @@
 // still and live views, fitting, the zoom menu, and the scroll bars, wheel and resizes that move it.
 
 #include "platform/message_ids.h"
+#include "platform/module_host.h"
 #include "view/ui/scope_view.h"
 
 #include "platform/app_settings.h"
@@ -21,14 +22,7 @@
 
 #include <algorithm>
 
-namespace {
-
-CScopeView::FitZoomProvider& fitZoomProvider() {
-    static CScopeView::FitZoomProvider provider;
-    return provider;
-}
-
-} // namespace
+namespace {} // namespace
 
 int ZoomPercentOfCommand(int id) {
     switch (id) {
@@ -100,13 +94,10 @@ std::unique_ptr<QMenu> BuildImageZoomMenu() {
     return menu;
 }
 
-void CScopeView::SetComputeFitZoom(FitZoomProvider provider) {
-    fitZoomProvider() = std::move(provider);
-}
-
 ZoomRatio CScopeView::ComputeFitZoom(CScopeView& view, int width, int height, bool cover, bool extended) {
-    if (fitZoomProvider())
-        return fitZoomProvider()(view, width, height, cover, extended);
+    if (ModuleHost* host = ActiveModuleHost())
+        if (const auto fit = host->Window().FitZoom(&view, width, height, cover, extended))
+            return {fit->first, fit->second};
     if (width <= 0 || height <= 0)
         return {1, 1};
     // The space the window gets: its frame's parent area, else a maximised window.

@@ -157,7 +157,7 @@ void FakeUnitMenu(QMenu* menu) {
 
 TEST(RulerMenuTest, UnitsAngleAndGridsOrTheGridsAloneInAstronomyMode) {
     CScopeFrame frame(FrameKind::Image, 130);
-    SetRulerUnitMenuBuilder(&FakeUnitMenu);
+    SetRulerUnitMenuBuilderForTesting(&FakeUnitMenu);
     auto menu = frame.HorizontalRuler()->BuildContextMenu(false);
     const QList<QAction*> top = menu->actions();
     ASSERT_EQ(top.size(), 3);
@@ -169,7 +169,7 @@ TEST(RulerMenuTest, UnitsAngleAndGridsOrTheGridsAloneInAstronomyMode) {
     auto astro = frame.HorizontalRuler()->BuildContextMenu(true);
     EXPECT_EQ(astro->actions().front()->data().toInt(), int(cmd::ID_GRID_SETTINGS)) << "grid items directly";
     EXPECT_EQ(astro->findChild<QAction*>(QString::number(cmd::ID_ANGLE_UNIT)), nullptr);
-    SetRulerUnitMenuBuilder(nullptr);
+    SetRulerUnitMenuBuilderForTesting(nullptr);
 }
 
 TEST(FrameCommandTest, MainWindowCommandsReachTheViewThroughTheChildsWidget) {
@@ -187,7 +187,7 @@ TEST(FrameCommandTest, MainWindowCommandsReachTheViewThroughTheChildsWidget) {
 
 TEST(FrameCloseTest, CompositeOutputRefusesToCloseButTheStripClosesIt) {
     QString shown;
-    CScopeFrame::SetErrorBox([&](QWidget*, const QString& text) { shown = text; });
+    CScopeFrame::SetErrorBoxForTesting([&](QWidget*, const QString& text) { shown = text; });
     auto* frame = new CScopeFrame(FrameKind::Image, 130);
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     frame->show();
@@ -200,7 +200,7 @@ TEST(FrameCloseTest, CompositeOutputRefusesToCloseButTheStripClosesIt) {
     EXPECT_FALSE(frame->isVisible());
     EXPECT_TRUE(shown.isEmpty()) << "closed without the lock check";
     delete frame;
-    CScopeFrame::SetErrorBox({});
+    CScopeFrame::SetErrorBoxForTesting({});
 }
 
 TEST(CrossCircleTest, ALiveViewInAstronomyModeKeepsItsMarkerCentre) {
