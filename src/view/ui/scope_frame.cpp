@@ -3,10 +3,12 @@
 #include "measure/objects/measure_event_types.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
+#include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 #include "view/frame_layout.h"
 #include "view/live_geometry.h"
 #include "view/ui/image_status_panes.h"
+#include "view/ui/image_window_services.h"
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
@@ -180,9 +182,10 @@ void CScopeFrame::repaintAll() {
 namespace {
 constexpr std::uintptr_t kCurrentUnitChanged = std::uintptr_t(MeasureEvent::LengthUnitChanged);
 
-CScopeFrame::Services& frameServices() {
-    static CScopeFrame::Services services;
-    return services;
+// The image-window services a module offers; null without them.
+ImageWindowServices* Services() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Find<ImageWindowServices>() : nullptr;
 }
 
 CScopeFrame::ErrorBox& errorBox() {
@@ -193,13 +196,9 @@ CScopeFrame::ErrorBox& errorBox() {
 }
 } // namespace
 
-void CScopeFrame::SetServices(Services services) {
-    frameServices() = std::move(services);
-}
-
 void CScopeFrame::UpdateVideoScaleBar() {
-    if (frameServices().updateVideoScaleBar)
-        frameServices().updateVideoScaleBar(*this);
+    if (ImageWindowServices* services = Services())
+        services->UpdateVideoScaleBar(*this);
 }
 
 void CScopeFrame::SetErrorBoxForTesting(ErrorBox box) {
@@ -245,12 +244,12 @@ void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_
         repaintAll();
         if (IsLiveKind(kind_))
             UpdateVideoScaleBar();
-        if (wparam == kCurrentUnitChanged && frameServices().relabelCounting)
-            frameServices().relabelCounting(*view_);
+        if (ImageWindowServices* services = Services(); services && wparam == kCurrentUnitChanged)
+            services->RelabelCounting(*view_);
         break;
     case msg::MSG_DARK_FIELD_PROGRESS:
-        if (frameServices().darkFieldProgress)
-            frameServices().darkFieldProgress(unsigned(wparam), unsigned(lparam));
+        if (ImageWindowServices* services = Services())
+            services->ShowDarkFieldProgress(unsigned(wparam), unsigned(lparam));
         break;
     case msg::MSG_CLOSE_FRAME:
         closeWithoutPrompt_ = true;

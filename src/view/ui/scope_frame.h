@@ -23,15 +23,8 @@ class QWidget;
 class CScopeFrame : public QMdiSubWindow, public ChildViewState, public ChildCommandTarget {
     Q_OBJECT
 public:
-    // What later subsystems do for an image window when its messages arrive: the live scale bar
-    // follows zoom and unit changes, counting labels are stamped again in a new current unit, and
-    // the camera side bar shows the dark-field correction's progress.
-    struct Services {
-        std::function<void(CScopeFrame& frame)> updateVideoScaleBar;
-        std::function<void(CScopeView& view)> relabelCounting;
-        std::function<void(unsigned done, unsigned total)> darkFieldProgress;
-    };
-    static void SetServices(Services services);
+    // The live scale bar follows zoom and unit changes through the image-window services a module
+    // offers (view/ui/image_window_services.h); nothing without them.
     void UpdateVideoScaleBar();
 
     // Shows an error box over the frame; tests replace it.
