@@ -28,8 +28,6 @@ public:
 
 namespace {
 
-constexpr int kCameraPane = pane::Camera;
-
 void RegisterCommands(ModuleHost& host) {
     for (unsigned id : CameraCommandIds()) {
         CommandRegistration command;
@@ -53,7 +51,7 @@ void RegisterSteps(ModuleHost& host) {
         FillCameraMenu(host);
         PostScopeMessage(main, msg::MSG_FILL_CAMERA_LIST, 0, 1);
         if (settings::Get(AppProfile(), settings::kStartupCameraPane) != 0)
-            PostScopeMessage(main, msg::MSG_SHOW_PANE, kCameraPane);
+            PostScopeMessage(main, msg::MSG_SHOW_PANE, pane::Camera);
         return true;
     });
     host.AddStartupStep(StartupStep::DeviceNotifications, [&host] {
@@ -83,12 +81,12 @@ void CameraModule::Start(ModuleHost& host) {
     CameraSideBar* bar = sideBar_.get();
     host.SetActivityTaskGroups([bar] { return bar->TaskGroups(); });
 
-    PaneRegistration pane;
-    pane.paneId = kCameraPane;
-    pane.captionKey = "ids_camera";
-    pane.side = PaneSide::Left;
-    pane.content = &CreateCameraPaneContent;
-    host.AddPane(std::move(pane));
+    PaneRegistration sideBarPane;
+    sideBarPane.paneId = pane::Camera;
+    sideBarPane.captionKey = "ids_camera";
+    sideBarPane.side = PaneSide::Left;
+    sideBarPane.content = &CreateCameraPaneContent;
+    host.AddPane(std::move(sideBarPane));
 
     RegisterCommands(host);
     RegisterCameraMessageHandlers(host);
