@@ -1,13 +1,14 @@
 #pragma once
 // The module host: how the subsystems join the main window. The main window calls no subsystem;
 // each subsystem offers a Module, and when the application starts it, the module registers with the
-// host what it brings: commands with their update rules, docking panes, handlers of the main
-// window's private messages, child-window factories, and its bodies of the start-up and shutdown
-// steps. What one subsystem asks of another passes through typed services the host hands out: the
-// main window's own (its child windows, the current video window, status texts, the activity word,
-// the main toolbar's boxes) and those a module offers (the camera side bar, the measurement
-// drawing). Widgets are only named here; the interface sits below every subsystem. A service one
-// module offers another has a header of its own beside the subsystem that defines it.
+// host what it brings: commands with their update rules, menu entries, docking panes, status panes,
+// option pages, handlers of the main window's private messages, child-window factories, and its
+// bodies of the start-up and shutdown steps. What one subsystem asks of another passes through typed
+// services the host hands out: the main window's own (its child windows, the current video window,
+// status texts, the activity word, the main toolbar's boxes) and those a module offers (the camera
+// side bar, the measurement drawing). Widgets are only named here; the interface sits below every
+// subsystem. A service one module offers another has a header of its own in the lowest folder that
+// can hold it (docs/ARCHITECTURE.md lists them).
 
 #include "platform/activity_flags.h"
 #include "platform/child_frame_class.h"

@@ -2,8 +2,9 @@
 // CMainFrame: the one main window. Menu bar, main toolbar, status bar, docking panes and an MDI area
 // in tabbed mode; every child window is made through CreateChildFrame; the activity word, the status
 // layouts and Close All live here. The window calls no subsystem: it reads what the modules
-// registered with the module host (commands, panes, message handlers, child-window factories) and
-// serves the host's main-window services while it is the process's main window.
+// registered with the module host (commands, menu entries, panes, status panes, message handlers,
+// child-window factories), routes every command (mainframe_route.cpp) and serves the host's
+// main-window services while it is the process's main window.
 
 #include "mainframe/activity.h"
 #include "mainframe/close_windows.h"
