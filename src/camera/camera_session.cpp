@@ -129,7 +129,7 @@ void RemoveLiveCameraWindow(QObject* window) {
 
 // ---- the session ---------------------------------------------------------------------------------
 
-void LiveCameraSession::SetStarter(Starter starter) {
+void LiveCameraSession::SetStarterForTesting(Starter starter) {
     StarterSlot() = std::move(starter);
 }
 

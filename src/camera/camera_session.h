@@ -114,7 +114,7 @@ class LiveCameraSession : public QObject {
 public:
     // Replaces vcore_start for tests; null restores it.
     using Starter = std::function<int(HVCORE h, QObject* frame)>;
-    static void SetStarter(Starter starter);
+    static void SetStarterForTesting(Starter starter);
 
     // frame receives the capture library's messages; borrowed sessions only use a handle that the
     // frame itself opened and never stop it.

@@ -1,11 +1,27 @@
 #include "files/open_requests.h"
 
 #include "files/image_open.h"
+#include "platform/fits_names.h"
 #include "platform/paths.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QFileInfo>
+
+bool AcceptCommandLineFile(const QString& argument, bool astronomy,
+                           const std::function<bool(const QString&)>& imageLibraryKnows) {
+    if (argument.isEmpty())
+        return false;
+    const QString name = IsUrl(argument) ? argument.section(u'?', 0, 0) : argument;
+    const QString ext = QFileInfo(name).suffix().toLower();
+    if (ext.isEmpty())
+        return false;
+    if (imageLibraryKnows && imageLibraryKnows(ext))
+        return true;
+    if (astronomy)
+        return ext == u"ser" || IsFitsName(name);
+    return ext == u"tft";
+}
 
 const QStringList& VideoFilePatterns() {
     static const QStringList patterns = {

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <functional>
 
+// Whether a lone command-line argument names a file this program opens: a known image extension,
+// "*.ser" and FITS names (IsFitsName) in astronomy mode, "*.tft" in microscope mode.
+bool AcceptCommandLineFile(const QString& argument, bool astronomy,
+                           const std::function<bool(const QString& extension)>& imageLibraryKnows);
+
 const QStringList& VideoFilePatterns();
 bool IsVideoFile(const QString& path);
 // The mode's own formats: TFT (microscope); SER, FITS (astronomy).

@@ -1,14 +1,12 @@
 #include "main/scope_app.h"
+
 #include "config/app_identity.h"
 #include "files/refused_files.h"
 #include "files/ui/document_open.h"
 #include "files/ui/file_command_dialogs.h"
-#include "files/ui/file_commands.h"
 #include "main/app_modules.h"
-#include "main/file_commands.h"
-#include "main/image_windows.h"
 #include "main/main_window_wiring.h"
-#include "main/recent_documents.h"
+#include "main/measure_event_route.h"
 #include "main/smoke_report.h"
 #include "main/startup_foundation.h"
 #include "main/startup_notices.h"
@@ -23,6 +21,7 @@
 #include "platform/command_ids.h"
 #include "platform/file_name_bytes.h"
 #include "platform/main_messages.h"
+#include "platform/measure_drawing.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
@@ -49,7 +48,7 @@ const QString kInstanceId = QStringLiteral("{1330F37E-709F-44BF-850A-EF43FBFD166
 
 } // namespace
 
-ScopeAppCore::ScopeAppCore() : modules_(ApplicationModules(&ScopeAppCore::OnAppMeasureEvent)) {}
+ScopeAppCore::ScopeAppCore() : modules_(ApplicationModules(&RouteMeasureEvent)) {}
 
 ScopeAppCore::~ScopeAppCore() {
     if (MainFrame() == mainFrame_.get())
@@ -136,7 +135,6 @@ bool ScopeAppCore::RunOwnStartupStep(StartupStep step, const QStringList& argume
         return true;
     case StartupStep::MainWindow:
         InstallToolbarBoxSource();
-        InstallImageMessageHandlers();
         // The style the first settings chose (stored, else the mode's default) until the Misc page
         // changes it.
         ApplyUiStyle(Settings().uiStyle);
@@ -163,9 +161,9 @@ bool ScopeAppCore::RunOwnStartupStep(StartupStep step, const QStringList& argume
         FinishStartupForSplash();
         return true;
     case StartupStep::CommandLine: {
-        const CommandLineFiles files = SortCommandLineFiles(arguments, &IsCommandLineDocument);
+        const CommandLineFiles files = SortCommandLineFiles(arguments, &IsNamedDocument);
         for (const QString& file : files.opened)
-            OpenDocumentFile(file);
+            OpenDocumentPath(file);
         if (!files.refused.isEmpty() && mainFrame_)
             WarnFileCommand(RefusedFilesMessage(files.refused, Identity().astronomyMode));
         return true;
@@ -245,11 +243,7 @@ bool ScopeAppCore::CreateMainWindow() {
         SetMainFrame(nullptr);
         return false;
     }
-    connect(frame.get(), &CMainFrame::commandRequested, this, &ScopeAppCore::OnCommand);
-    connect(frame.get(), &CMainFrame::openPathRequested, this, &ScopeAppCore::OpenDocumentFile);
-    ConnectFileCommands(*frame);
     mainFrame_ = std::move(frame);
-    StartRecentFileMenu(*mainFrame_, this, [this](const QString& path) { OpenCommandLineFile(path); });
     // The filter every input of the user-interface thread passes first; the measurement tools' drawing
     // window, when they offer one, keeps the input while an object is drawn.
     inputFilter_ = std::make_unique<ScopeInputFilter>(
@@ -326,49 +320,8 @@ void ScopeAppCore::OnActivationRequested(const QString& file) {
 }
 
 void ScopeAppCore::OpenCommandLineFile(const QString& argument) {
-    if (IsCommandLineDocument(argument))
-        OpenDocumentFile(argument);
-    else if (!argument.isEmpty() && mainFrame_)
-        WarnFileCommand(RefusedFilesMessage({argument}, Identity().astronomyMode));
-}
-
-void ScopeAppCore::OpenDocumentFile(const QString& argument) {
-    if (argument.isEmpty() || !mainFrame_)
-        return;
-    OpenDocumentPath(argument);
-}
-
-void ScopeAppCore::OnAppMeasureEvent(int code, QObject* window) {
-    CMainFrame* frame = MainFrame();
-    if (!frame)
-        return;
-    if (code == 17 || code == 18) {
-        SendToWindowTree(frame, msg::MSG_UNITS_CHANGED, code);
-        return;
-    }
-    if ((code == 10 || code == 15) && settings::Get(AppProfile(), settings::kAutoMeasurePane) != 0)
-        PostScopeMessage(frame, msg::MSG_SHOW_PANE, 12);
-    // Only a view of an image window still open reacts.
-    DeliverMeasureEventToView(*frame, window, code);
-}
-
-void ScopeAppCore::OnCommand(unsigned commandId) {
-    if (commandId == cmd::ID_EDIT_PASTE_AS_NEW_FILE) {
-        PasteAsNewFile();
-        return;
-    }
-    // The modules' commands (the camera's) come before the file commands.
-    if (const CommandRegistration* command = TheMainHost().FindCommand(commandId); command && command->run) {
-        const std::function<void()> run = command->run; // the command may replace itself
-        run();
-        return;
-    }
-    if (mainFrame_ && RunFileCommand(commandId))
-        return;
-    if (commandId == cmd::ID_RESET_LAYOUT) {
-        settings::Put(AppProfile(), settings::kResetLayout, static_cast<int>(kResetLayoutRequest));
-        QMessageBox::information(mainFrame_.get(), QString(), lngx_string("ids_resetlayout"));
-    }
+    if (mainFrame_)
+        OpenNamedDocument(argument);
 }
 
 // The main window is gone before the application takes the rest down; every step then runs the
@@ -398,9 +351,6 @@ void ScopeAppCore::RunOwnShutdownStep(ShutdownStep step) {
         WriteExitSettings();
         SaveFileFormats();
         return;
-    case ShutdownStep::RecentFiles:
-        WriteRecentFileList(settings::Get(AppProfile(), settings::kClearRecentFiles));
-        return;
     case ShutdownStep::ProfileFlush:
         SaveSettingsOrTell();
         return;
@@ -426,7 +376,6 @@ CScopeApp::CScopeApp(int& argc, char** argv) : QApplication(argc, argv) {
     // What Qt left of the arguments after taking its own.
     for (int i = 0; i < argc; ++i)
         arguments_ << FileNameFromBytes(QByteArray(argv[i]));
-    RegisterImageWindows();
 }
 
 CScopeApp::~CScopeApp() = default;

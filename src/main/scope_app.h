@@ -39,11 +39,6 @@ public:
 
     // Opens a file named on the command line (or handed over by a second start).
     void OpenCommandLineFile(const QString& argument);
-    // Opens a path or URL into a new image window, or activates the window that already shows it.
-    void OpenDocumentFile(const QString& path);
-    // The measurement module's application callback.
-    static void OnAppMeasureEvent(int code, QObject* window);
-    void OnCommand(unsigned commandId);
 
 private:
     bool RunStartup(const QStringList& arguments);
@@ -90,13 +85,3 @@ private:
     ScopeAppCore core_;
     QStringList arguments_;
 };
-
-// Opens the clipboard's bitmap in a new image window; nothing when it holds none.
-void PasteAsNewFile();
-
-class CRecentFileListEx;
-// The File menu's recent-file list (null before the main window exists).
-CRecentFileListEx* RecentFiles();
-
-// Makes the image windows of every kind through the main window's child-frame factories.
-void RegisterImageWindows();

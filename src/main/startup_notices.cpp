@@ -1,5 +1,7 @@
 #include "main/startup_notices.h"
 
+#include "mainframe/main_host.h"
+#include "measure/model/damaged_file_notice.h"
 #include "measure/model/user_files.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
@@ -26,6 +28,18 @@ QString DamagedDataFileText(const QString& keptAs) {
     return lngx_string("ids_datafiledamaged").arg(QDir::toNativeSeparators(keptAs));
 }
 
+// Each newly damaged data file, told over the main window.
+class WarningNotice final : public DamagedFileNotice {
+public:
+    void Tell(const QString& keptAs) override {
+        TakeDamagedFileNotices(); // told here, not again
+        // Told once the loader that found the damage has returned.
+        QTimer::singleShot(
+            0, qApp, [guard = parent, text = DamagedDataFileText(keptAs)] { ShowWarning(guard, text); });
+    }
+    QPointer<QWidget> parent;
+};
+
 } // namespace
 
 void ShowStartupNotices(QWidget* parent) {
@@ -34,17 +48,15 @@ void ShowStartupNotices(QWidget* parent) {
         lines << lngx_string("ids_settingsdamaged").arg(QDir::toNativeSeparators(copy));
     for (const QString& keptAs : TakeDamagedFileNotices())
         lines << DamagedDataFileText(keptAs);
-    const QPointer<QWidget> guard(parent);
-    SetDamagedFileHook([guard](const QString& keptAs) {
-        TakeDamagedFileNotices(); // told here, not again
-        // Told once the loader that found the damage has returned.
-        QTimer::singleShot(0, qApp,
-                           [guard, text = DamagedDataFileText(keptAs)] { ShowWarning(guard, text); });
-    });
+    static WarningNotice notice;
+    notice.parent = parent;
+    TheMainHost().Offer<DamagedFileNotice>(&notice);
     if (lines.isEmpty())
         return;
     QTimer::singleShot(0, qApp,
-                       [guard, text = lines.join(QStringLiteral("\n\n"))] { ShowWarning(guard, text); });
+                       [guard = QPointer<QWidget>(parent), text = lines.join(QStringLiteral("\n\n"))] {
+                           ShowWarning(guard, text);
+                       });
 }
 
 void SaveSettingsOrTell() {

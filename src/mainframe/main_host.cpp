@@ -14,6 +14,9 @@ public:
     QAction* Action(unsigned) override { return nullptr; }
     QMenu* Menu(const QString&) override { return nullptr; }
     void RefreshCommandStates() override {}
+    QString CommandIconName(unsigned) override { return {}; }
+    std::optional<std::pair<int, int>> FitZoom(QWidget*, int, int, bool, bool) override { return {}; }
+    StandingSaveAnswer CloseAllAnswer() override { return StandingSaveAnswer::Ask; }
     QMdiSubWindow* Get() override { return nullptr; }
     void Set(QMdiSubWindow*) override {}
     void SetText(unsigned, const QString&) override {}
@@ -25,6 +28,7 @@ public:
     QComboBox* Box(unsigned) override { return nullptr; }
     QToolButton* Button(unsigned) override { return nullptr; }
     void RefillTargetBox() override {}
+    void ShowZoom(int, int) override {}
 };
 
 NoMainWindow& NoWindow() {
@@ -34,6 +38,17 @@ NoMainWindow& NoWindow() {
 
 template <class Map> void EraseOwnedBy(Map& map, const Module* owner) {
     std::erase_if(map, [owner](const auto& entry) { return entry.second.owner == owner; });
+}
+
+template <class List> void EraseListedBy(List& list, const Module* owner) {
+    std::erase_if(list, [owner](const auto& entry) { return entry.owner == owner; });
+}
+
+template <class T, class Owned> std::vector<T> ValuesOf(const std::vector<Owned>& list) {
+    std::vector<T> values;
+    for (const Owned& entry : list)
+        values.push_back(entry.value);
+    return values;
 }
 
 } // namespace
@@ -61,6 +76,9 @@ void MainHost::StopModule(Module& module) {
 void MainHost::Withdraw(const Module& module) {
     EraseOwnedBy(commands_, &module);
     EraseOwnedBy(panes_, &module);
+    EraseListedBy(menuEntries_, &module);
+    EraseListedBy(statusPanes_, &module);
+    EraseListedBy(optionPages_, &module);
     EraseOwnedBy(handlers_, &module);
     EraseOwnedBy(factories_, &module);
     EraseOwnedBy(services_, &module);
@@ -78,6 +96,18 @@ void MainHost::AddCommand(CommandRegistration command) {
 void MainHost::AddPane(PaneRegistration pane) {
     const int id = pane.paneId;
     panes_[id] = {std::move(pane), starting_};
+}
+
+void MainHost::AddMenuEntry(MenuEntryRegistration entry) {
+    menuEntries_.push_back({entry, starting_});
+}
+
+void MainHost::AddStatusPane(StatusPaneRegistration pane) {
+    statusPanes_.push_back({pane, starting_});
+}
+
+void MainHost::AddOptionPage(OptionPageRegistration page) {
+    optionPages_.push_back({std::move(page), starting_});
 }
 
 void MainHost::SetMessageHandler(int message, MessageHandler handler) {
@@ -144,6 +174,18 @@ std::vector<PaneRegistration> MainHost::Panes() const {
     for (const auto& [id, pane] : panes_)
         panes.push_back(pane.value);
     return panes;
+}
+
+std::vector<MenuEntryRegistration> MainHost::MenuEntries() const {
+    return ValuesOf<MenuEntryRegistration>(menuEntries_);
+}
+
+std::vector<StatusPaneRegistration> MainHost::RegisteredStatusPanes() const {
+    return ValuesOf<StatusPaneRegistration>(statusPanes_);
+}
+
+std::vector<OptionPageRegistration> MainHost::OptionPages() const {
+    return ValuesOf<OptionPageRegistration>(optionPages_);
 }
 
 MessageHandler MainHost::HandlerFor(int message) const {

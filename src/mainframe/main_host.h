@@ -30,6 +30,9 @@ public:
 
     void AddCommand(CommandRegistration command) override;
     void AddPane(PaneRegistration pane) override;
+    void AddMenuEntry(MenuEntryRegistration entry) override;
+    void AddStatusPane(StatusPaneRegistration pane) override;
+    void AddOptionPage(OptionPageRegistration page) override;
     void SetMessageHandler(int message, MessageHandler handler) override;
     void SetChildFrameFactory(ChildFrameClass frameClass, ChildFrameFactory factory) override;
     void AddStartupStep(StartupStep step, StartupHandler body) override;
@@ -47,6 +50,10 @@ public:
     std::vector<CommandRegistration> CommandsWithUpdateRules() const;
     const PaneRegistration* FindPane(int paneId) const;
     std::vector<PaneRegistration> Panes() const;
+    // In the order the modules added them.
+    std::vector<MenuEntryRegistration> MenuEntries() const;
+    std::vector<StatusPaneRegistration> RegisteredStatusPanes() const;
+    std::vector<OptionPageRegistration> OptionPages() const;
     // Copies: a handler or factory may replace itself while it runs.
     MessageHandler HandlerFor(int message) const;
     ChildFrameFactory FactoryFor(ChildFrameClass frameClass) const;
@@ -84,6 +91,9 @@ private:
     const Module* starting_ = nullptr;
     std::map<unsigned, Owned<CommandRegistration>> commands_;
     std::map<int, Owned<PaneRegistration>> panes_;
+    std::vector<Owned<MenuEntryRegistration>> menuEntries_;
+    std::vector<Owned<StatusPaneRegistration>> statusPanes_;
+    std::vector<Owned<OptionPageRegistration>> optionPages_;
     std::map<int, Owned<MessageHandler>> handlers_;
     std::map<ChildFrameClass, Owned<ChildFrameFactory>> factories_;
     std::vector<StepBody<StartupHandler>> startup_;

@@ -15,21 +15,6 @@ LayoutCheckResult CheckWorkspaceLayout(const LayoutCheckInput& in) {
     return {LayoutCheckAction::KeepDockingResetToolbars, false};
 }
 
-bool AcceptCommandLineFile(const QString& argument, bool astronomy,
-                           const std::function<bool(const QString&)>& imageLibraryKnows) {
-    if (argument.isEmpty())
-        return false;
-    const QString name = IsUrl(argument) ? argument.section(u'?', 0, 0) : argument;
-    const QString ext = QFileInfo(name).suffix().toLower();
-    if (ext.isEmpty())
-        return false;
-    if (imageLibraryKnows && imageLibraryKnows(ext))
-        return true;
-    if (astronomy)
-        return ext == u"ser" || IsFitsName(name);
-    return ext == u"tft";
-}
-
 DefaultAutoExposure DefaultAutoExposureFrom(bool entryExists, int result, std::uint32_t timeUs,
                                             std::uint16_t gain) {
     if (!entryExists || result < 0)

@@ -31,11 +31,6 @@ inline constexpr int kUiVersion = 13;
 inline constexpr std::int64_t kResetLayoutRequest = 0x12345678;
 LayoutCheckResult CheckWorkspaceLayout(const LayoutCheckInput& input);
 
-// Whether a lone command-line argument names a file this program opens: a known image extension,
-// "*.ser" and FITS names (IsFitsName) in astronomy mode, "*.tft" in microscope mode.
-bool AcceptCommandLineFile(const QString& argument, bool astronomy,
-                           const std::function<bool(const QString& extension)>& imageLibraryKnows);
-
 // Only one instance runs outside astronomy mode.
 inline bool NeedsSingleInstance(bool astronomy) {
     return !astronomy;

@@ -1,15 +1,19 @@
 #pragma once
 // The module host: how the subsystems join the main window. The main window calls no subsystem;
 // each subsystem offers a Module, and when the application starts it, the module registers with the
-// host what it brings: commands with their update rules, docking panes, handlers of the main
-// window's private messages, child-window factories, and its bodies of the start-up and shutdown
-// steps. What one subsystem asks of another passes through typed services the host hands out: the
-// main window's own (its child windows, the current video window, status texts, the activity word,
-// the main toolbar's boxes) and those a module offers (the camera side bar, the measurement
-// drawing). Widgets are only named here; the interface sits below every subsystem.
+// host what it brings: commands with their update rules, menu entries, docking panes, status panes,
+// option pages, handlers of the main window's private messages, child-window factories, and its
+// bodies of the start-up and shutdown steps. What one subsystem asks of another passes through typed
+// services the host hands out: the main window's own (its child windows, the current video window,
+// status texts, the activity word, the main toolbar's boxes) and those a module offers (the camera
+// side bar, the measurement drawing). Widgets are only named here; the interface sits below every
+// subsystem. A service one module offers another has a header of its own in the lowest folder that
+// can hold it (docs/ARCHITECTURE.md lists them).
 
 #include "platform/activity_flags.h"
 #include "platform/child_frame_class.h"
+#include "platform/command_state.h"
+#include "platform/standing_save_answer.h"
 
 #include <QString>
 
@@ -17,7 +21,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -101,25 +107,40 @@ inline constexpr int kShutdownStepCount = int(ShutdownStep::ProfileFlush) + 1;
 using StartupHandler = std::function<bool()>;
 using ShutdownHandler = std::function<void()>;
 
-// What a command's update rule decides for its menu entry and toolbar button.
-struct CommandState {
-    bool enabled = false;
-    bool checked = false;
-    QString text; // empty: the menu's own text
-};
-
-// A command a module handles: run when chosen and neither the active child nor the main window took
-// it; its rule applied when the command states are refreshed.
+// A command a module handles: run when chosen and the active child did not take it; its rule
+// applied when the command states are refreshed. A command nobody handles is shown disabled.
 struct CommandRegistration {
     unsigned id = 0;
     std::function<void()> run;
-    std::function<CommandState()> update; // null: the command keeps its state
+    std::function<CommandState()> update; // null: enabled while registered
+};
+
+// A menu entry a module adds to the main window's menus; the command table keeps the window's own.
+struct MenuEntryRegistration {
+    const char* menuKey = nullptr; // translation key of the menu or submenu ("mnu_file")
+    unsigned commandId = 0;        // 0: a separator
+    unsigned before = 0;           // the entry it goes before; 0 or one not in the menu: the end
+};
+
+// A status-bar pane a module adds at the end of the layouts it names; its texts are set through
+// the status pane service, a double click runs the command of the same id.
+struct StatusPaneRegistration {
+    unsigned paneId = 0;
+    std::uint32_t layouts = 0; // bit n: status layout n (Idle 0, Image 1, Video 2, ...)
+    int width = 0;             // pixels at 96 DPI
+};
+
+// A page of the preferences: its caption and the widget that edits its settings.
+struct OptionPageRegistration {
+    const char* captionKey = nullptr; // translation key of the caption
+    std::function<QWidget*(QWidget* parent)> page;
 };
 
 enum class PaneSide { Left, Right, Top, Bottom };
 
-// A docking pane. The main window lays out its fixed panes (camera 21, folders 22, undo 23,
-// histogram 30) itself and takes a registered pane's content for them; other ids become new panes.
+// A docking pane (ids in platform/pane_ids.h). The main window lays out its fixed panes (camera,
+// folders, undo, histogram) itself and takes a registered pane's content for them; other ids become new
+// panes.
 struct PaneRegistration {
     int paneId = 0;
     const char* captionKey = nullptr; // translation key of the caption
@@ -153,6 +174,13 @@ public:
     virtual QMenu* Menu(const QString& key) = 0;
     // Applies the registered update rules to the menu entries and toolbar buttons.
     virtual void RefreshCommandStates() = 0;
+    // The theme icon name of a command's image; empty when it has none.
+    virtual QString CommandIconName(unsigned commandId) = 0;
+    // The zoom (numerator, denominator) that fits a picture of the size into the window area.
+    virtual std::optional<std::pair<int, int>> FitZoom(QWidget* view, int width, int height, bool cover,
+                                                       bool extended) = 0;
+    // What the running Close All already answered for every modified window.
+    virtual StandingSaveAnswer CloseAllAnswer() = 0;
 };
 
 // The one live-camera or video-file window.
@@ -192,33 +220,8 @@ public:
     virtual QToolButton* Button(unsigned commandId) = 0;
     // Empties and refills the astronomy target box from the target list (nothing without the box).
     virtual void RefillTargetBox() = 0;
-};
-
-// ---- services a module offers -----------------------------------------------------------------------
-
-// The measurement tools' drawing: the window an object is being drawn in (null when none), and the
-// end of every half-drawn shape before a new child window appears.
-class MeasureDrawing {
-public:
-    virtual ~MeasureDrawing() = default;
-    virtual QWidget* DrawingWindow() = 0;
-    virtual void CancelToolShapes() = 0;
-};
-
-// Shows why a camera or video source could not start.
-class SourceFailureReport {
-public:
-    virtual ~SourceFailureReport() = default;
-    virtual void ShowSourceFailure(const QString& text) = 0;
-};
-
-// The astronomy target list (astronomy mode): the names the target box offers in the user's order,
-// and taking an edited list, which is stored and refills the box when it differs.
-class AstronomyTargets {
-public:
-    virtual ~AstronomyTargets() = default;
-    virtual std::vector<QString> Names() = 0;
-    virtual void Apply(const std::vector<QString>& names) = 0;
+    // Shows the active image window's zoom in the zoom box.
+    virtual void ShowZoom(int numerator, int denominator) = 0;
 };
 
 class ModuleHost {
@@ -228,6 +231,9 @@ public:
     // Registrations; a later one for the same command, message or frame class replaces the earlier.
     virtual void AddCommand(CommandRegistration command) = 0;
     virtual void AddPane(PaneRegistration pane) = 0;
+    virtual void AddMenuEntry(MenuEntryRegistration entry) = 0;
+    virtual void AddStatusPane(StatusPaneRegistration pane) = 0;
+    virtual void AddOptionPage(OptionPageRegistration page) = 0;
     // A null handler removes the message's handler.
     virtual void SetMessageHandler(int message, MessageHandler handler) = 0;
     // A null factory removes the class's factory.

@@ -27,6 +27,7 @@
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/view_module.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -49,7 +50,7 @@ class CameraAreaEditorTest : public LiveCameraFixture {
 protected:
     void SetUp() override {
         LiveCameraFixture::SetUp();
-        CameraWindowController::SetStarter(nullptr); // the camera's own preview size
+        CameraWindowController::SetStarterForTesting(nullptr); // the camera's own preview size
         main->resize(1000, 800);
         camera = OpenMicroscope();
         ASSERT_TRUE(camera);
@@ -158,7 +159,8 @@ namespace {
 // whole frame leaves the ROI off; an area below 33 pixels a side is refused with a message.
 TEST_F(CameraAreaEditorTest, TheRoiSwitchTakesTheRoiAreaAsTheCamerasRoi) {
     std::vector<QString> failures;
-    CameraWindowController::SetFailureHandler([&](const QString& text) { failures.push_back(text); });
+    CameraWindowController::SetFailureHandlerForTesting(
+        [&](const QString& text) { failures.push_back(text); });
     NativeCameraInterface* native = camera->session().camera;
     Show(CameraArea::Roi, true);
     editor->areas()[CameraArea::Roi].rect = {101, 60, 302, 201};
@@ -189,7 +191,7 @@ TEST_F(CameraAreaEditorTest, TheRoiSwitchTakesTheRoiAreaAsTheCamerasRoi) {
     editor->areas()[CameraArea::Roi].rect = {0, 0, float(g.videoWidth), float(g.videoHeight)};
     ASSERT_TRUE(camera->ApplyRoi(true));
     EXPECT_FALSE(LiveGeometry().roiSet) << "the whole frame leaves the ROI off";
-    CameraWindowController::SetFailureHandler(nullptr);
+    CameraWindowController::SetFailureHandlerForTesting(nullptr);
 }
 
 } // namespace

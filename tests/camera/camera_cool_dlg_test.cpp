@@ -21,11 +21,11 @@ class CoolingGroupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MutableAppSettings().centigrade = true;
-        SetCameraNoticeHandler(
+        SetCameraNoticeHandlerForTesting(
             [this](QWidget*, QMessageBox::Icon, const QString& text) { notices.push_back(text); });
     }
     void TearDown() override {
-        SetCameraNoticeHandler({});
+        SetCameraNoticeHandlerForTesting({});
         MutableAppSettings().centigrade = true;
     }
     void Open(std::uint64_t dropCaps = 0) {

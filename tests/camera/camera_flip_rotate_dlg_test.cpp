@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override {
         SetCameraMessageTarget(nullptr);
-        CCameraRotateDlg::SetRotationApplier({});
+        CCameraRotateDlg::SetRotationApplierForTesting({});
     }
     std::vector<std::pair<int, std::intptr_t>> Posted() {
         QCoreApplication::sendPostedEvents(&log);
@@ -123,7 +123,7 @@ TEST_F(FlipRotateTest, RotationButtonMasks) {
 
 TEST_F(FlipRotateTest, RotationGroupFollowsTheCamera) {
     std::vector<std::pair<unsigned, bool>> applied;
-    CCameraRotateDlg::SetRotationApplier([&](unsigned degrees, bool force) {
+    CCameraRotateDlg::SetRotationApplierForTesting([&](unsigned degrees, bool force) {
         applied.emplace_back(degrees, force);
         int current = 0;
         camera.GetOption(CameraOption::Rotation, &current);

@@ -31,6 +31,7 @@
 #include "view/ruler_scale.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/view_module.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,17 +71,18 @@ protected:
         LiveCameraFixture::SetUp();
         CameraPane() = CameraPaneState{};
         // Small video and still sizes keep the simulated frames quick.
-        CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
+        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
             vcore_set_esize(h, 2, 0);
             vcore_set_esize(h, 1, 1);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });
-        CameraWindowController::SetExternalLauncher([this](const QString& program, const QString& path) {
-            launched.push_back(program + "|" + path);
-        });
+        CameraWindowController::SetExternalLauncherForTesting(
+            [this](const QString& program, const QString& path) {
+                launched.push_back(program + "|" + path);
+            });
     }
     void TearDown() override {
-        CameraWindowController::SetExternalLauncher(nullptr);
+        CameraWindowController::SetExternalLauncherForTesting(nullptr);
         LiveFrameSavers() = LiveFrameSaving{};
         vcore_fail_next_start(0);
         LiveCameraFixture::TearDown();
@@ -163,7 +165,7 @@ TEST_F(CameraSessionTest, RecordedV4l2CameraThatCannotStreamFailsWithItsName) {
     auto device = RecordedUvcCamera();
     device->failStreamOn = true;
     vcore_set_v4l2_io(device);
-    CameraWindowController::SetStarter(nullptr);
+    CameraWindowController::SetStarterForTesting(nullptr);
     EnumerateCameras();
     int index = -1;
     for (std::size_t i = 0; i < Cameras().rows().size(); ++i)
@@ -645,7 +647,7 @@ TEST(DeviceChangeTimersTest, ABurstOfRemovalsAsksForRepeatedEnumerations) {
 TEST_F(CameraSessionTest, DeviceChangeReEnumeratesAndTheRemovedCameraClosesItsWindow) {
     auto device = RecordedUvcCamera();
     vcore_set_v4l2_io(device);
-    CameraWindowController::SetStarter(nullptr);
+    CameraWindowController::SetStarterForTesting(nullptr);
     EnumerateCameras();
     FillCameraMenu(TheMainHost());
     const std::size_t withDevice = Cameras().rows().size();
@@ -716,7 +718,7 @@ TEST_F(CameraSessionTest, CommandUpdateRules) {
 
 TEST_F(CameraSessionTest, FolderCommandsOpenTheCaptureFoldersWithoutACamera) {
     std::vector<QString> opened;
-    SetFolderOpener([&](const QString& folder) { opened.push_back(folder); });
+    SetFolderOpenerForTesting([&](const QString& folder) { opened.push_back(folder); });
     EXPECT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_OPEN_IMAGE_FOLDER));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(QDir(opened[0]).exists()) << "the image folder is made when missing";
@@ -726,7 +728,7 @@ TEST_F(CameraSessionTest, FolderCommandsOpenTheCaptureFoldersWithoutACamera) {
     EXPECT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_GO_TO_FOLDER))
         << "no camera: the button's own menu, nothing opened";
     EXPECT_EQ(opened.size(), 2u);
-    SetFolderOpener(nullptr);
+    SetFolderOpenerForTesting(nullptr);
 }
 
 } // namespace

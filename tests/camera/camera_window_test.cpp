@@ -78,11 +78,8 @@ TEST_F(CameraWindowTest, CameraMenuListsTheSimulatedCamerasAndOpensOneLive) {
         listed += a->objectName() == QString::number(cmd::ID_CAMERA_FIRST);
     EXPECT_EQ(listed, 1);
 
-    menu->actions().front()->trigger(); // through the main window's command routing
+    menu->actions().front()->trigger(); // the main window runs the camera module's command
     QMdiSubWindow* live = main->currentVideoFrame();
-    ASSERT_EQ(live, nullptr) << "the application routes list commands; the main window alone does not";
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_CAMERA_FIRST));
-    live = main->currentVideoFrame();
     ASSERT_NE(live, nullptr);
     CameraWindowController* c = CameraWindowController::Of(live);
     ASSERT_NE(c, nullptr);
@@ -187,7 +184,7 @@ TEST_F(CameraWindowTest, UnknownDeviceGivesNoSessionAndAFailedStartIsShown) {
     EXPECT_EQ(c->session().capture, nullptr);
 
     QPointer<QMdiSubWindow> failing = main->CreateChildFrame(ChildFrameClass::VideoFrame, 407);
-    CameraWindowController::SetStarter([](HVCORE, QObject*) { return int(0x80040216u); });
+    CameraWindowController::SetStarterForTesting([](HVCORE, QObject*) { return int(0x80040216u); });
     CameraWindowController::Of(failing)->OnOpenCamera(kMicroscope);
     ASSERT_TRUE(WaitFor(
         [&] {

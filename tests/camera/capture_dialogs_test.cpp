@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         LiveCameraFixture::SetUp();
         SetFurtherSimulatedCamerasListed(true);
-        CameraWindowController::SetStarter(
+        CameraWindowController::SetStarterForTesting(
             [](HVCORE h, QObject* frame) { return vcore_start(h, frame, 2125, 0, 0, 0, 0); });
         SetVcoreDialogRunner([this](QDialog& dialog) { shown.push_back(dialog.objectName()); });
         TheMainHost().SetActivityTaskGroups([this] {
@@ -162,7 +162,7 @@ TEST_F(CaptureDialogsTest, TheFormatGroupsButtonsReachTheDialogsThroughTheMainWi
     CameraContext context;
     context.sourceKind = int(CameraSourceKind::VideoDevice);
     context.capture = c->session().capture;
-    CCameraFormatDlg::SetCommandSender(&Run);
+    CCameraFormatDlg::SetCommandSenderForTesting(&Run);
     auto group = std::make_unique<CCameraFormatDlg>(context);
     group->InitDialogLayout(nullptr);
     auto* properties = qobject_cast<QPushButton*>(group->Control(1092));
@@ -171,7 +171,7 @@ TEST_F(CaptureDialogsTest, TheFormatGroupsButtonsReachTheDialogsThroughTheMainWi
     EXPECT_TRUE(properties->isEnabled());
     properties->click();
     format->click();
-    CCameraFormatDlg::SetCommandSender(nullptr);
+    CCameraFormatDlg::SetCommandSenderForTesting(nullptr);
     EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("DevicePropertiesDialog"),
                                            QStringLiteral("DeviceFormatDialog")}));
     // A bridge-chip device or no handle: both buttons off.

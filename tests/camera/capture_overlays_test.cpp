@@ -25,6 +25,7 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_measurements.h"
+#include "view/ui/view_module.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,7 +63,7 @@ protected:
     void SetUp() override {
         LiveCameraFixture::SetUp();
         CameraPane() = CameraPaneState{};
-        CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
+        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
             vcore_set_esize(h, 2, 0);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });

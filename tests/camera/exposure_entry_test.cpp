@@ -123,12 +123,12 @@ TEST(ExposureEntryTest, WholeAndCompactMillisecondsAndGain) {
 class EntryDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetCameraNoticeHandler([this](QWidget*, QMessageBox::Icon icon, const QString& text) {
+        SetCameraNoticeHandlerForTesting([this](QWidget*, QMessageBox::Icon icon, const QString& text) {
             notices.push_back(text);
             icons.push_back(icon);
         });
     }
-    void TearDown() override { SetCameraNoticeHandler({}); }
+    void TearDown() override { SetCameraNoticeHandlerForTesting({}); }
 
     std::vector<QString> notices;
     std::vector<QMessageBox::Icon> icons;

@@ -1,5 +1,5 @@
-#include "view/live_geometry.h"
 #include "camera/camera_list.h"
+#include "view/live_geometry.h"
 
 #include <gtest/gtest.h>
 

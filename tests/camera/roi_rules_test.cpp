@@ -124,7 +124,8 @@ namespace {
 // The question keeps itself open on a refused entry, telling why, and closes on a good one.
 TEST(RoiSizeQuestion, ARefusedSideIsToldAndTheQuestionStaysOpen) {
     std::vector<QString> told;
-    SetCameraNoticeHandler([&](QWidget*, QMessageBox::Icon, const QString& text) { told.push_back(text); });
+    SetCameraNoticeHandlerForTesting(
+        [&](QWidget*, QMessageBox::Icon, const QString& text) { told.push_back(text); });
     CRoiDlg question(nullptr, 640, 200);
     EXPECT_EQ(question.entry()->text(), QString("200"));
     question.entry()->setText(QStringLiteral("63"));
@@ -137,7 +138,7 @@ TEST(RoiSizeQuestion, ARefusedSideIsToldAndTheQuestionStaysOpen) {
     question.accept();
     EXPECT_EQ(question.result(), QDialog::Accepted);
     EXPECT_EQ(question.value(), 96u);
-    SetCameraNoticeHandler(nullptr);
+    SetCameraNoticeHandlerForTesting(nullptr);
 }
 
 } // namespace

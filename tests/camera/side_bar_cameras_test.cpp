@@ -4,9 +4,9 @@
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/side_bar_group.h"
-#include "support/live_camera_fixture.h"
 #include "sdk/capture/sim_devices.h"
 #include "sdk/lngx/lngx.h"
+#include "support/live_camera_fixture.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -32,7 +32,7 @@ protected:
         SetFurtherSimulatedCamerasListed(true);
         LiveCameraFixture::SetUp();
         // Video devices and network cameras have no native camera object: the smallest size by index.
-        CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
+        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
             vcore_set_esize(h, 2, 0);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });

@@ -124,7 +124,7 @@ class TimeLapseWindowTest : public LiveCameraFixture {
 protected:
     void TearDown() override {
         SetTimeLapseSettingsSource({});
-        CameraWindowController::SetNextBatchRecordingStarter({});
+        CameraWindowController::SetNextBatchRecordingStarterForTesting({});
         CameraWindowController::SetResumeQuestion({});
         settings::Put(AppProfile(), settings::kCaptureLogEnable, false);
         LiveCameraFixture::TearDown();
@@ -225,7 +225,8 @@ TEST_F(TimeLapseWindowTest, TimerSixtySixStartsTheNextRecordingOnceWhenTheWindow
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     int starts = 0;
-    CameraWindowController::SetNextBatchRecordingStarter([&](CameraWindowController&) { ++starts; });
+    CameraWindowController::SetNextBatchRecordingStarterForTesting(
+        [&](CameraWindowController&) { ++starts; });
     c->liveSession().state().sourceKind = 1; // the batch records USB cameras only
     const struct {
         const char* what;

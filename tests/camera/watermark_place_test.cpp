@@ -37,15 +37,7 @@ constexpr unsigned kPlaceCommands[] = {kRotateTo, kRotateToZero, kMoveTo, kMoveT
 
 class WatermarkPlaceTest : public LiveCameraFixture {
 protected:
-    void SetUp() override {
-        LiveCameraFixture::SetUp();
-        // The menu's road: the main window passes the modules' commands on, and the application
-        // object runs them.
-        QObject::connect(main.get(), &CMainFrame::commandRequested, main.get(), [](unsigned id) {
-            if (const CommandRegistration* command = TheMainHost().FindCommand(id); command && command->run)
-                command->run();
-        });
-    }
+    void SetUp() override { LiveCameraFixture::SetUp(); }
     bool Enabled(unsigned id) {
         const CommandRegistration* command = TheMainHost().FindCommand(id);
         return command && command->update && command->update().enabled;

@@ -143,7 +143,7 @@ protected:
         TheCaptureNaming().prefix = saved.prefix;
         TheCaptureNaming().nameStyle = saved.style;
         TheCaptureNaming().counter = 0;
-        SetFitsFrameErrorHandler(nullptr);
+        SetFitsFrameErrorHandlerForTesting(nullptr);
     }
     QString Path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
 
@@ -445,7 +445,7 @@ TEST_F(LiveSaveTest, SaveAsOfARawFrameWritesDngAndCancelWritesNothing) {
 
 TEST_F(LiveSaveTest, FitsFrameSaveWritesOrSaysItFailed) {
     std::vector<QString> errors;
-    SetFitsFrameErrorHandler([&](const QString& text) { errors.push_back(text); });
+    SetFitsFrameErrorHandlerForTesting([&](const QString& text) { errors.push_back(text); });
     const PackedDib frame = Mosaic12(8, 6);
     QString written;
     ASSERT_TRUE(

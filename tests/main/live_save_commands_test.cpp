@@ -74,7 +74,7 @@ protected:
         Configure();
         answers().rename = QString(); // the rename step keeps the name
         // The smallest preview size keeps the simulated frames quick.
-        CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
+        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
             if (NativeCameraInterface* camera = vcore_get_interface(h)) // network cameras have none
                 camera->PutResolutionIndex(2);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
@@ -93,7 +93,7 @@ protected:
         n.subdirMode = 0;
     }
     void TearDown() override {
-        CameraWindowController::SetStarter(nullptr);
+        CameraWindowController::SetStarterForTesting(nullptr);
         MainAppFixture::TearDown();
         TheCaptureNaming().prefix.clear();
         TheCaptureNaming().nameStyle = 4;
@@ -186,7 +186,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfASnapshotWritesTheCameraMetadataItCarrie
 // record (a speed goal is no test's business).
 TEST_F(LiveSaveCommandsTest, ExitWithALiveCameraAndImageWindowsStopsTheSourceAndClosesEverything) {
     vcore_set_simulated_sensor_divisor(CameraBench::kBuiltSensors);
-    CameraWindowController::SetStarter(
+    CameraWindowController::SetStarterForTesting(
         [](HVCORE h, QObject* frame) { return vcore_start(h, frame, 2125, 0, 0, 0, 0); });
     ASSERT_NE(OpenCamera(), nullptr);
     for (int i = 0; i < 3; ++i)

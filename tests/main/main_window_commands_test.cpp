@@ -2,6 +2,7 @@
 // image view, finished images handed to the main window, the colour composite's output window, a
 // magnification entry's unit, the dark style of astronomy mode and its target box.
 
+#include "camera/astronomy_targets.h"
 #include "camera/target_file.h"
 #include "composite/composite_output.h"
 #include "config/app_identity.h"
@@ -23,6 +24,7 @@
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
+#include "view/ui/handed_images.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui_styles.h"

@@ -1,6 +1,7 @@
 #include "config/app_identity.h"
 #include "files/refused_files.h"
 #include "files/ui/file_command_dialogs.h"
+#include "main/measure_event_route.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/main_host.h"
@@ -30,6 +31,22 @@
 #include <algorithm>
 
 namespace {
+
+// A test's image-window factory, put in place during start-up once the image-window module has
+// registered its own, before the command line opens.
+class TestImageFactory final : public Module {
+public:
+    explicit TestImageFactory(ChildFrameFactory factory) : factory_(std::move(factory)) {}
+    void Start(ModuleHost& host) override {
+        host.AddStartupStep(StartupStep::MainWindow, [this, &host] {
+            host.SetChildFrameFactory(ChildFrameClass::ImageFrame, factory_);
+            return true;
+        });
+    }
+
+private:
+    ChildFrameFactory factory_;
+};
 
 using testsupport::Pump;
 
@@ -152,7 +169,7 @@ TEST_F(ScopeAppTest, ResetLayoutRequestResetsOnceAtNextStart) {
         ScopeAppCore core;
         ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
         CloseModalBoxesSoon();
-        core.OnCommand(cmd::ID_RESET_LAYOUT);
+        core.mainFrame()->RunCommand(cmd::ID_RESET_LAYOUT);
         EXPECT_EQ(AppProfile().GetInt(QStringLiteral("Ui"), QStringLiteral("ResetLayout"), 0), 305419896);
         core.mainFrame()->close();
         core.ExitInstance(0);
@@ -186,13 +203,14 @@ TEST_F(ScopeAppTest, StoredLayoutSurvivesButToolbarStateDoesNot) {
 
 TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
     std::vector<FakeView*> views;
-    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, [&views](int) {
+    TestImageFactory fakes([&views](int) {
         auto frame = std::make_unique<QMdiSubWindow>();
         auto* view = new FakeView;
         frame->setWidget(view);
         views.push_back(view);
         return frame;
     });
+    TheMainHost().StartModule(fakes);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("sample.tft"));
     QFile f(file);
@@ -227,6 +245,7 @@ TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
     EXPECT_EQ(views.size(), 1u);
     core.mainFrame()->close();
     core.ExitInstance(0);
+    TheMainHost().StopModule(fakes);
     TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
 }
 
@@ -234,13 +253,14 @@ TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
 // together in one message.
 TEST_F(ScopeAppTest, EveryFileNamedOnTheCommandLineOpens) {
     std::vector<FakeView*> views;
-    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, [&views](int) {
+    TestImageFactory fakes([&views](int) {
         auto frame = std::make_unique<QMdiSubWindow>();
         auto* view = new FakeView;
         frame->setWidget(view);
         views.push_back(view);
         return frame;
     });
+    TheMainHost().StartModule(fakes);
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("a.tft")),
                   second = dir.filePath(QStringLiteral("b.tft"));
@@ -263,6 +283,7 @@ TEST_F(ScopeAppTest, EveryFileNamedOnTheCommandLineOpens) {
     EXPECT_EQ(warnings[0], RefusedFilesMessage({notes}, false));
     core.mainFrame()->close();
     core.ExitInstance(0);
+    TheMainHost().StopModule(fakes);
     TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
 }
 
@@ -282,9 +303,9 @@ TEST_F(ScopeAppTest, UnitChangesReachEveryWindowThenTheMainWindow) {
         }
     };
     auto* deep = new Counter(core.mainFrame()->mdiArea());
-    ScopeAppCore::OnAppMeasureEvent(17, nullptr);
+    RouteMeasureEvent(MeasureEvent::UnitTableChanged, nullptr);
     EXPECT_EQ(deep->units, 1);
-    ScopeAppCore::OnAppMeasureEvent(6, nullptr);
+    RouteMeasureEvent(MeasureEvent::LayerRemoved, nullptr);
     EXPECT_EQ(deep->units, 1);
     core.mainFrame()->close();
     core.ExitInstance(0);
@@ -295,7 +316,6 @@ TEST_F(ScopeAppTest, UnitChangesReachEveryWindowThenTheMainWindow) {
 namespace {
 
 TEST_F(ScopeAppTest, PasteAsNewFileOpensTheClipboardPictureInAnImageWindow) {
-    RegisterImageWindows();
     ScopeAppCore core;
     ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
     QImage picture(64, 48, QImage::Format_RGB32);
@@ -303,7 +323,7 @@ TEST_F(ScopeAppTest, PasteAsNewFileOpensTheClipboardPictureInAnImageWindow) {
     picture.setPixelColor(5, 0, QColor(250, 0, 0)); // top row: stays on top in the window
     QGuiApplication::clipboard()->setImage(picture);
     const int before = int(core.mainFrame()->mdiArea()->subWindowList().size());
-    core.OnCommand(cmd::ID_EDIT_PASTE_AS_NEW_FILE);
+    core.mainFrame()->RunCommand(cmd::ID_EDIT_PASTE_AS_NEW_FILE);
     Pump();
     const auto windows = core.mainFrame()->mdiArea()->subWindowList();
     ASSERT_EQ(int(windows.size()), before + 1);
@@ -319,7 +339,7 @@ TEST_F(ScopeAppTest, PasteAsNewFileOpensTheClipboardPictureInAnImageWindow) {
     EXPECT_EQ(top[0 * 3 + 1], 200);
 
     QGuiApplication::clipboard()->clear();
-    core.OnCommand(cmd::ID_EDIT_PASTE_AS_NEW_FILE);
+    core.mainFrame()->RunCommand(cmd::ID_EDIT_PASTE_AS_NEW_FILE);
     Pump();
     EXPECT_EQ(core.mainFrame()->mdiArea()->subWindowList().size(), windows.size())
         << "an empty clipboard opens nothing";

@@ -2,6 +2,8 @@
 // that could not be saved.
 
 #include "main/startup_notices.h"
+#include "mainframe/main_host.h"
+#include "measure/model/damaged_file_notice.h"
 #include "measure/model/user_files.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
@@ -44,10 +46,11 @@ protected:
                                                   "ids_datafiledamaged = data damaged, kept as %1\n"
                                                   "ids_settingsnotsaved = not saved to %1\n"));
         TakeDamagedFileNotices();
-        SetDamagedFileHook({}); // an earlier start-up in this process installed its own
+        TheMainHost().Offer<DamagedFileNotice>(
+            nullptr); // an earlier start-up in this process offered its own
     }
     void TearDown() override {
-        SetDamagedFileHook({});
+        TheMainHost().Offer<DamagedFileNotice>(nullptr);
         SetAppProfile(nullptr);
     }
     QTemporaryDir dir_;

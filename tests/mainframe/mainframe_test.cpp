@@ -261,14 +261,27 @@ TEST_F(MainFrameTest, ActivityWordAndZoomText) {
     EXPECT_EQ(zoom->currentText(), u"33%");
 }
 
+// Records the commands it is asked to run.
+class RecordingModule final : public Module {
+public:
+    explicit RecordingModule(unsigned id) : id_(id) {}
+    void Start(ModuleHost& host) override {
+        host.AddCommand({id_, [this] { ran.push_back(id_); }, nullptr});
+    }
+    std::vector<unsigned> ran;
+
+private:
+    unsigned id_;
+};
+
 TEST_F(MainFrameTest, PaneDoubleClickPostsTheRealCommand) {
-    std::vector<unsigned> requested;
-    QObject::connect(frame.get(), &CMainFrame::commandRequested,
-                     [&](unsigned id) { requested.push_back(id); });
+    RecordingModule actualSize(cmd::ID_VIEW_ACTUAL_SIZE);
+    TheMainHost().StartModule(actualSize);
     frame->RunCommand(152);
-    EXPECT_TRUE(requested.empty()); // posted, not run at once
+    EXPECT_TRUE(actualSize.ran.empty()); // posted, not run at once
     Pump();
-    EXPECT_EQ(requested, std::vector<unsigned>{cmd::ID_VIEW_ACTUAL_SIZE});
+    EXPECT_EQ(actualSize.ran, std::vector<unsigned>{cmd::ID_VIEW_ACTUAL_SIZE});
+    TheMainHost().StopModule(actualSize);
 }
 
 TEST_F(MainFrameTest, FitZoomUsesTheMdiClientOrTheScreen) {

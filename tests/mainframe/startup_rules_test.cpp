@@ -1,3 +1,4 @@
+#include "files/open_requests.h"
 #include "mainframe/file_format_table.h"
 #include "mainframe/startup_rules.h"
 #include "platform/profile.h"

@@ -14,6 +14,7 @@
 #include "support/camera_bench.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
+#include "view/ui/view_module.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -27,14 +28,7 @@
 class LiveCameraFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterImageFrameFactories([](FrameKind kind, ChildFrameFactory factory) {
-            if (kind == FrameKind::Image)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, factory);
-            if (kind == FrameKind::Video)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::VideoFrame, factory);
-            if (kind == FrameKind::Playback)
-                TheMainHost().SetChildFrameFactory(ChildFrameClass::PlaybackFrame, factory);
-        });
+        app.Start<ViewModule>();
         app.Start<CameraModule>();
         main = std::make_unique<CMainFrame>(false);
         ASSERT_TRUE(main->Create());
@@ -42,15 +36,16 @@ protected:
         StartCaptureLibrary(main.get());
         main->show();
         // The smallest preview size keeps the simulated frames quick.
-        CameraWindowController::SetStarter([](HVCORE h, QObject* frame) {
+        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
             vcore_get_interface(h)->PutResolutionIndex(2);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });
-        CameraWindowController::SetFailureHandler([this](const QString& text) { failures.push_back(text); });
+        CameraWindowController::SetFailureHandlerForTesting(
+            [this](const QString& text) { failures.push_back(text); });
     }
     void TearDown() override {
-        CameraWindowController::SetFailureHandler(nullptr);
-        CameraWindowController::SetStarter(nullptr);
+        CameraWindowController::SetFailureHandlerForTesting(nullptr);
+        CameraWindowController::SetStarterForTesting(nullptr);
         main->CloseImageWindows(nullptr);
         for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
             w->close();

@@ -56,7 +56,6 @@ protected:
         bench_.AnswerFileDialogs();
     }
     bool StartApplication() {
-        RegisterImageWindows();
         started_ = core_.InitInstance({QStringLiteral("scope")});
         return started_;
     }

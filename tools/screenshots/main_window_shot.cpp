@@ -55,7 +55,6 @@ bool Save(QWidget& widget, const QString& path) {
 } // namespace
 
 bool StartProgram(ScopeAppCore& core) {
-    RegisterImageWindows();
     // The shot needs no sealed configuration: the identity is the program's default one.
     SetConfigurationLoaderForTesting([] {
         MutableAppIdentity().productName = QStringLiteral("Lumivora");

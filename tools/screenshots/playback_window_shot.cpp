@@ -59,7 +59,7 @@ bool ShootPlaybackWindow(const QString& path) {
                                               {cmd::ID_PLAYBACK_STEP, "media-skip-forward"},
                                               {cmd::ID_PLAY, "media-playback-start"},
                                               {cmd::ID_PAUSE, "media-playback-pause"}};
-    CPlaybackFrame::SetIconProvider(
+    CPlaybackFrame::SetIconProviderForTesting(
         [&](int id) { return QIcon::fromTheme(QString::fromLatin1(names.at(id))); });
     vcore_init({});
     QTemporaryDir dir;
@@ -90,7 +90,7 @@ bool ShootPlaybackWindow(const QString& path) {
         }
         delete frame;
     }
-    CPlaybackFrame::SetIconProvider(nullptr);
+    CPlaybackFrame::SetIconProviderForTesting(nullptr);
     vcore_fini();
     return written;
 }

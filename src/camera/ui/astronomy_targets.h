@@ -3,6 +3,7 @@
 // from the per-user ".tgt" file (the default names when that cannot be read), and an edited list
 // stored in that file and shown in the main toolbar's target box.
 
+#include "camera/astronomy_targets.h"
 #include "camera/target_list.h"
 #include "platform/module_host.h"
 
@@ -20,7 +21,9 @@ public:
 
     // For tests: the file instead of the per-user one, and the failure text instead of its box.
     void SetFilePath(const QString& path) { path_ = path; }
-    void SetFailureHook(std::function<void(const QString&)> hook) { failureHook_ = std::move(hook); }
+    void SetFailureHookForTesting(std::function<void(const QString&)> hook) {
+        failureHook_ = std::move(hook);
+    }
 
 private:
     QString FilePath() const;

@@ -267,7 +267,7 @@ bool HandleCameraCommand(ModuleHost& host, unsigned commandId) {
     }
 }
 
-void SetFolderOpener(FolderOpener opener) {
+void SetFolderOpenerForTesting(FolderOpener opener) {
     FolderOpenerSlot() = std::move(opener);
 }
 
@@ -293,6 +293,7 @@ void FillCameraMenu(ModuleHost& host) {
         const unsigned id = kFirstCameraCommand + static_cast<unsigned>(i);
         auto* a = new QAction(rows[i].name, menu);
         a->setObjectName(QString::number(id));
+        a->setData(id);
         a->setProperty("cameraListEntry", true);
         QObject::connect(a, &QAction::triggered, menu, [&host, id] { host.Window().RunCommand(id); });
         menu->insertAction(first, a);

@@ -27,7 +27,7 @@ bool HandleCameraCommand(ModuleHost& host, unsigned commandId);
 std::optional<CommandState> CameraCommandUpdate(ModuleHost& host, unsigned commandId);
 // Shows a folder in the desktop's file manager; the default opens it through the desktop services.
 using FolderOpener = std::function<void(const QString& folder)>;
-void SetFolderOpener(FolderOpener opener);
+void SetFolderOpenerForTesting(FolderOpener opener);
 // Puts the camera list (commands cmd::ID_CAMERA_FIRST and up) at the top of the Camera menu.
 void FillCameraMenu(ModuleHost& host);
 // Opens the listed camera n in the current camera window or a new one; the window, or null.

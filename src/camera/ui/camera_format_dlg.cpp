@@ -21,7 +21,7 @@ CCameraFormatDlg::CommandSender& Sender() {
 
 } // namespace
 
-void CCameraFormatDlg::SetCommandSender(CommandSender sender) {
+void CCameraFormatDlg::SetCommandSenderForTesting(CommandSender sender) {
     Sender() = std::move(sender);
 }
 

@@ -13,7 +13,7 @@ class CCameraFormatDlg final : public CCameraBaseDlg {
 public:
     // Where the buttons send their command; the default posts it to the main window.
     using CommandSender = std::function<void(unsigned commandId)>;
-    static void SetCommandSender(CommandSender sender);
+    static void SetCommandSenderForTesting(CommandSender sender);
 
     explicit CCameraFormatDlg(const CameraContext& context);
 

@@ -1,9 +1,11 @@
 #include "camera/ui/camera_module.h"
+#include "view/source_failure_report.h"
 
 #include "camera/capture_library.h"
 #include "camera/ui/astronomy_targets.h"
 #include "camera/ui/camera_area_messages.h"
 #include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_frames_service.h"
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_window.h"
 #include "camera/ui/capture_dialog_commands.h"
@@ -14,6 +16,7 @@
 #include "platform/app_settings.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
+#include "platform/pane_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 
@@ -24,8 +27,6 @@ public:
 };
 
 namespace {
-
-constexpr int kCameraPane = 21;
 
 void RegisterCommands(ModuleHost& host) {
     for (unsigned id : CameraCommandIds()) {
@@ -50,7 +51,7 @@ void RegisterSteps(ModuleHost& host) {
         FillCameraMenu(host);
         PostScopeMessage(main, msg::MSG_FILL_CAMERA_LIST, 0, 1);
         if (settings::Get(AppProfile(), settings::kStartupCameraPane) != 0)
-            PostScopeMessage(main, msg::MSG_SHOW_PANE, kCameraPane);
+            PostScopeMessage(main, msg::MSG_SHOW_PANE, pane::Camera);
         return true;
     });
     host.AddStartupStep(StartupStep::DeviceNotifications, [&host] {
@@ -75,15 +76,17 @@ void CameraModule::Start(ModuleHost& host) {
     saveFailures_ = std::make_unique<SaveFailureSink>();
     host.Offer<CameraSideBar>(sideBar_.get());
     host.Offer<SourceFailureReport>(failures_.get());
+    frames_ = std::make_unique<CameraFramesService>();
+    host.Offer<LiveCameraFrames>(frames_.get());
     CameraSideBar* bar = sideBar_.get();
     host.SetActivityTaskGroups([bar] { return bar->TaskGroups(); });
 
-    PaneRegistration pane;
-    pane.paneId = kCameraPane;
-    pane.captionKey = "ids_camera";
-    pane.side = PaneSide::Left;
-    pane.content = &CreateCameraPaneContent;
-    host.AddPane(std::move(pane));
+    PaneRegistration sideBarPane;
+    sideBarPane.paneId = pane::Camera;
+    sideBarPane.captionKey = "ids_camera";
+    sideBarPane.side = PaneSide::Left;
+    sideBarPane.content = &CreateCameraPaneContent;
+    host.AddPane(std::move(sideBarPane));
 
     RegisterCommands(host);
     RegisterCameraMessageHandlers(host);
@@ -99,6 +102,7 @@ void CameraModule::Start(ModuleHost& host) {
 
 void CameraModule::Stop() {
     targets_.reset();
+    frames_.reset();
     saveFailures_.reset();
     failures_.reset();
     sideBar_.reset();

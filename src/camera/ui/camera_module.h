@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CameraFramesService;
 class CameraPaneSideBar;
 class CameraFailureReport;
 class AstronomyTargetService;
@@ -25,4 +26,5 @@ private:
     std::unique_ptr<CameraFailureReport> failures_;
     std::unique_ptr<AstronomyTargetService> targets_;
     std::unique_ptr<SaveFailureSink> saveFailures_;
+    std::unique_ptr<CameraFramesService> frames_;
 };

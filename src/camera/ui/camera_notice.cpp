@@ -20,7 +20,7 @@ QPointer<QObject>& MessageTarget() {
 
 } // namespace
 
-void SetCameraNoticeHandler(CameraNoticeHandler handler) {
+void SetCameraNoticeHandlerForTesting(CameraNoticeHandler handler) {
     NoticeHandler() = std::move(handler);
 }
 

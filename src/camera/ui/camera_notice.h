@@ -14,7 +14,7 @@ class QWidget;
 
 using CameraNoticeHandler = std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& text)>;
 // Replaces the message box; an empty handler restores it.
-void SetCameraNoticeHandler(CameraNoticeHandler handler);
+void SetCameraNoticeHandlerForTesting(CameraNoticeHandler handler);
 void ShowCameraNotice(QWidget* parent, QMessageBox::Icon icon, const QString& text);
 
 // Receives the messages the camera dialogs post to the main window; null restores the main window.

@@ -39,7 +39,7 @@ bool CurrentWindowHasNativeCamera() {
 
 } // namespace
 
-void CCameraRotateDlg::SetRotationApplier(RotationApplier applier) {
+void CCameraRotateDlg::SetRotationApplierForTesting(RotationApplier applier) {
     Applier() = std::move(applier);
 }
 

@@ -16,7 +16,7 @@ public:
     // Turns the current camera window's picture (force: even when the camera holds that angle).
     using RotationApplier = std::function<void(unsigned degrees, bool force)>;
     // Replaces the camera window as the one that rotates; an empty applier restores it.
-    static void SetRotationApplier(RotationApplier applier);
+    static void SetRotationApplierForTesting(RotationApplier applier);
 
     explicit CCameraRotateDlg(const CameraContext& context);
 

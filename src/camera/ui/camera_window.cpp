@@ -56,7 +56,7 @@ CameraWindowController::FailureHandler& FailureSlot() {
 
 // ---- the controller ------------------------------------------------------------------------------
 
-void CameraWindowController::SetFailureHandler(FailureHandler handler) {
+void CameraWindowController::SetFailureHandlerForTesting(FailureHandler handler) {
     FailureSlot() = std::move(handler);
 }
 
@@ -68,8 +68,8 @@ void CameraWindowController::ShowFailure(const QString& text) {
     QMessageBox::warning(CameraMainWindowWidget(), QString(), text);
 }
 
-void CameraWindowController::SetStarter(Starter starter) {
-    LiveCameraSession::SetStarter(std::move(starter));
+void CameraWindowController::SetStarterForTesting(Starter starter) {
+    LiveCameraSession::SetStarterForTesting(std::move(starter));
 }
 
 CameraWindowController* CameraWindowController::Of(QMdiSubWindow* window) {

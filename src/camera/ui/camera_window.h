@@ -45,7 +45,7 @@ class CameraWindowController : public QObject {
 public:
     // Shows a failure text; the default is a warning box over the main window.
     using FailureHandler = std::function<void(const QString& text)>;
-    static void SetFailureHandler(FailureHandler handler);
+    static void SetFailureHandlerForTesting(FailureHandler handler);
     static void ShowFailure(const QString& text);
     // Asks whether a paused time lapse goes on (true) or stops; the default is a box over the main
     // window with the two choices.
@@ -53,10 +53,10 @@ public:
     static void SetResumeQuestion(ResumeQuestion question);
     // Replaces vcore_start for tests; null restores it.
     using Starter = LiveCameraSession::Starter;
-    static void SetStarter(Starter starter);
+    static void SetStarterForTesting(Starter starter);
     // Opens the external program with a saved file; the default starts it detached.
     using ExternalLauncher = std::function<void(const QString& program, const QString& path)>;
-    static void SetExternalLauncher(ExternalLauncher launcher);
+    static void SetExternalLauncherForTesting(ExternalLauncher launcher);
 
     // The controller of a live or playback window, made on first use; null for other windows.
     static CameraWindowController* Of(QMdiSubWindow* window);
@@ -162,7 +162,7 @@ public:
     void UpdateVideoPaneStatus();
     // Timer 66 (a one-shot timer armed at the end of a recording of a batch) starts the next one
     // when the window may record; a test may put a starter of its own.
-    static void SetNextBatchRecordingStarter(std::function<void(CameraWindowController&)> starter);
+    static void SetNextBatchRecordingStarterForTesting(std::function<void(CameraWindowController&)> starter);
     void ArmNextBatchRecording(int intervalSeconds);
     // Triggered frames counted since the sequence started (the frame-rate text shows them).
     unsigned triggerFrames() const { return triggerFrames_; }

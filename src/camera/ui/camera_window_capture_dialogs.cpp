@@ -6,11 +6,11 @@
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
+#include "platform/pane_ids.h"
 #include "sdk/capture/ui/device_dialogs.h"
 
 namespace {
 
-constexpr int kCameraPane = 21;
 // The side bar hears through these (cleared) activity bits that a device dialog closed.
 constexpr std::uint32_t kFirstDeviceDialogClosed = 32;
 constexpr std::uint32_t kOtherDeviceDialogClosed = 256;
@@ -24,7 +24,7 @@ void CameraWindowController::OnCaptureDialog(unsigned commandId) {
     // USB and network cameras are adjusted in the camera side bar.
     if (state().camera || state().network) {
         if (QWidget* main = CameraMainWindowWidget())
-            PostScopeMessage(main, msg::MSG_SHOW_PANE, kCameraPane);
+            PostScopeMessage(main, msg::MSG_SHOW_PANE, pane::Camera);
         return;
     }
     const int index = int(commandId - kVcoreFirstDialogCommand);

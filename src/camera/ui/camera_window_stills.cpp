@@ -66,7 +66,7 @@ bool IsDeepColour(const PackedDib& image) {
 
 } // namespace
 
-void CameraWindowController::SetExternalLauncher(ExternalLauncher launcher) {
+void CameraWindowController::SetExternalLauncherForTesting(ExternalLauncher launcher) {
     LauncherSlot() = std::move(launcher);
 }
 

@@ -196,7 +196,7 @@ QString CameraWindowController::CaptureFolder() const {
     return {};
 }
 
-void CameraWindowController::SetNextBatchRecordingStarter(
+void CameraWindowController::SetNextBatchRecordingStarterForTesting(
     std::function<void(CameraWindowController&)> starter) {
     BatchStarterSlot() = std::move(starter);
 }

@@ -3,13 +3,15 @@
 #include "config/app_identity.h"
 #include "files/document_read.h"
 #include "files/image_document.h"
+#include "files/image_file_formats.h"
 #include "files/image_open.h"
 #include "files/image_save.h"
 #include "files/open_failure.h"
 #include "files/open_requests.h"
+#include "files/refused_files.h"
 #include "files/ser_file.h"
 #include "files/ui/file_command_dialogs.h"
-#include "files/ui/file_command_host.h"
+#include "files/ui/file_window_access.h"
 #include "files/ui/ser_commands.h"
 #include "image/calibration.h"
 #include "measure/model/view_layers.h"
@@ -72,8 +74,7 @@ bool OpenSerIntoFrame(CScopeFrame& frame, const QString& path) {
 // The whole file at a web address, or none when the transfer failed (the user was told why) or was
 // cancelled.
 std::optional<std::vector<std::uint8_t>> FetchUrl(const QString& url) {
-    const FileCommandHost& host = FileHost();
-    UrlDownload download = host.download ? host.download(url, FileDialogParent()) : UrlDownload{};
+    UrlDownload download = DownloadUrl(url, FileDialogParent());
     if (!download.failure.isEmpty())
         WarnFileCommand(download.failure);
     if (!download.complete)
@@ -117,8 +118,7 @@ bool OpenUrlInNewWindow(const QString& url) {
     std::optional<std::vector<std::uint8_t>> bytes = FetchUrl(url);
     if (!bytes)
         return true;
-    const FileCommandHost& host = FileHost();
-    QMdiSubWindow* window = host.createImageWindow ? host.createImageWindow(false) : nullptr;
+    QMdiSubWindow* window = CreateImageWindow(false);
     auto* frame = qobject_cast<CScopeFrame*>(window);
     if (!frame || !frame->View()) {
         if (window)
@@ -143,8 +143,7 @@ void ExchangeCalibration(CScopeFrame& frame) {
 bool OpenInNewWindow(const QString& target, bool serWindow) {
     if (IsUrl(target))
         return OpenUrlInNewWindow(target);
-    const FileCommandHost& host = FileHost();
-    QMdiSubWindow* window = host.createImageWindow ? host.createImageWindow(serWindow) : nullptr;
+    QMdiSubWindow* window = CreateImageWindow(serWindow);
     if (!window)
         return false;
     if (auto* frame = qobject_cast<CScopeFrame*>(window)) {
@@ -159,8 +158,7 @@ bool OpenInNewWindow(const QString& target, bool serWindow) {
 } // namespace
 
 void OpenDocumentPath(const QString& path) {
-    const FileCommandHost& host = FileHost();
-    QMdiArea* area = host.windowArea ? host.windowArea() : nullptr;
+    QMdiArea* area = ImageWindowArea();
     if (path.isEmpty() || !area)
         return;
     const QList<QMdiSubWindow*> windows = area->subWindowList();
@@ -183,6 +181,17 @@ void OpenDocumentPath(const QString& path) {
             inform(text);
     };
     HandleOpenPath(path, open);
+}
+
+bool IsNamedDocument(const QString& argument) {
+    return AcceptCommandLineFile(argument, Astronomy(), ImageLibraryKnowsExtension);
+}
+
+void OpenNamedDocument(const QString& argument) {
+    if (IsNamedDocument(argument))
+        OpenDocumentPath(argument);
+    else if (!argument.isEmpty() && FileDialogParent())
+        WarnFileCommand(RefusedFilesMessage({argument}, Astronomy()));
 }
 
 void OpenFileIntoFrame(CScopeFrame& frame, const QString& path) {

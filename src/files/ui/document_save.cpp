@@ -5,10 +5,11 @@
 #include "files/fits_metadata.h"
 #include "files/image_document.h"
 #include "files/image_save.h"
+#include "files/live_camera_frames.h"
 #include "files/save_rules.h"
 #include "files/tft_file.h"
 #include "files/ui/file_command_dialogs.h"
-#include "files/ui/file_command_host.h"
+#include "files/ui/file_window_access.h"
 #include "files/ui/live_file_commands.h"
 #include "files/ui/save_prompts.h"
 #include "measure/model/layer_set.h"
@@ -181,15 +182,14 @@ bool QuickSave(ImageDocument& document) {
     const QuickSaveView described = DescribeDocument(document);
     if (!CanQuickSave(described, astro))
         return false;
-    const FileCommandHost& host = FileHost();
-    const bool needsStill =
-        IsLiveKind(document.Kind()) && host.needsCameraStill && host.needsCameraStill(document);
+    LiveCameraFrames* cameras = LiveCameras();
+    const bool needsStill = IsLiveKind(document.Kind()) && cameras && cameras->NeedsCameraStill(document);
     switch (ChooseQuickSaveAction(described, astro, needsStill)) {
     case QuickSaveAction::SaveInPlace:
         return SaveInPlace(document);
     case QuickSaveAction::RequestStill:
-        if (host.requestCameraStill)
-            host.requestCameraStill(document, SnapTarget::QuickSave);
+        if (cameras)
+            cameras->RequestCameraStill(document, SnapTarget::QuickSave);
         return true;
     case QuickSaveAction::SaveLiveFrame:
         return QuickSaveLiveView(document, nullptr, false);
@@ -219,8 +219,7 @@ bool AskToSaveModified(ImageDocument& document) {
     exit.layerCount = int(document.Layers().layers().size());
     if (!NeedsSavingAtExit(exit, astro))
         return true;
-    const FileCommandHost& host = FileHost();
-    switch (host.standingSaveAnswer ? host.standingSaveAnswer() : StandingSaveAnswer::Ask) {
+    switch (CloseAllAnswer()) {
     case StandingSaveAnswer::Save:
         return SaveInPlace(document);
     case StandingSaveAnswer::Discard:

@@ -1,7 +1,7 @@
 #include "files/ui/file_command_dialogs.h"
 
 #include "config/app_identity.h"
-#include "files/ui/file_command_host.h"
+#include "files/ui/file_window_access.h"
 #include "files/ui/open_dialog.h"
 #include "files/ui/quicksave_rename_dialog.h"
 #include "files/ui/save_dialog.h"

@@ -9,10 +9,11 @@
 #include "files/ui/document_open.h"
 #include "files/ui/document_save.h"
 #include "files/ui/file_command_dialogs.h"
-#include "files/ui/file_command_host.h"
+#include "files/ui/file_window_access.h"
 #include "files/ui/live_file_commands.h"
 #include "files/ui/ser_commands.h"
 #include "platform/command_ids.h"
+#include "platform/module_host.h"
 #include "view/save_modified_prompt.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -26,11 +27,22 @@ bool Astronomy() {
     return Identity().astronomyMode;
 }
 
-CScopeFrame* ActiveImageWindow() {
-    const auto& windowArea = FileHost().windowArea;
-    QMdiArea* area = windowArea ? windowArea() : nullptr;
+CScopeFrame* ActiveImageFrame() {
+    QMdiArea* area = ImageWindowArea();
     auto* frame = qobject_cast<CScopeFrame*>(area ? area->currentSubWindow() : nullptr);
     return frame && frame->View() ? frame : nullptr;
+}
+
+// The document of the active image window; null when none is active.
+ImageDocument* ActiveImageDocument() {
+    CScopeFrame* frame = ActiveImageFrame();
+    return frame ? &frame->View()->Document() : nullptr;
+}
+
+// The SER file of the active window; null for any other window.
+SerFile* ActiveSer() {
+    ImageDocument* document = ActiveImageDocument();
+    return document && document->Kind() == FrameKind::Ser ? document->Ser() : nullptr;
 }
 
 void OpenChosenFiles() {
@@ -39,52 +51,80 @@ void OpenChosenFiles() {
         OpenDocumentPath(path);
 }
 
-} // namespace
-
-bool RunFileCommand(unsigned id) {
-    if (id == cmd::ID_FILE_OPEN) {
-        OpenChosenFiles();
-        return true;
-    }
-    CScopeFrame* window = ActiveImageWindow();
-    ImageDocument* document = window ? &window->View()->Document() : nullptr;
-    SerFile* ser = document && document->Kind() == FrameKind::Ser ? document->Ser() : nullptr;
-    switch (id) {
-    case cmd::ID_FILE_SAVE:
-        // The main window keeps every command enabled, so Save checks its own enable rule here.
-        if (document && !IsLiveKind(document->Kind()) &&
-            CanSaveCommand(DescribeDocument(*document), Astronomy()))
-            SaveInPlace(*document);
-        return true;
-    case cmd::ID_FILE_SAVE_AS:
-        if (document && IsLiveKind(document->Kind()))
-            SaveAsFromLiveView(*document);
-        else if (document)
-            SaveImageAs(*document);
-        return true;
-    case cmd::ID_FILE_QUICK_SAVE:
-        if (document)
-            QuickSave(*document);
-        return true;
-    case cmd::ID_NEXT_FRAME:
-        if (ser && SerCanStepNext(*ser))
-            StepSerFrame(*window, 1);
-        return true;
-    case cmd::ID_PREVIOUS_FRAME:
-        if (ser && SerCanStepPrevious(*ser))
-            StepSerFrame(*window, SerFile::kPrevious);
-        return true;
-    case cmd::ID_EDIT_DELETE:
-        if (!document || document->Kind() != FrameKind::Ser)
-            return false; // Delete means other things elsewhere
-        DeleteSerFrame(*window);
-        return true;
-    default:
-        return false;
-    }
+bool CanSaveActive() {
+    ImageDocument* document = ActiveImageDocument();
+    return document && !IsLiveKind(document->Kind()) &&
+           CanSaveCommand(DescribeDocument(*document), Astronomy());
 }
 
-void InstallFileRoads() {
+bool CanQuickSaveActive() {
+    ImageDocument* document = ActiveImageDocument();
+    return document && CanQuickSave(DescribeDocument(*document), Astronomy());
+}
+
+void Add(ModuleHost& host, unsigned id, std::function<void()> run, std::function<bool()> enabled) {
+    CommandRegistration command;
+    command.id = id;
+    command.run = std::move(run);
+    command.update = [enabled = std::move(enabled)] { return CommandState{enabled(), false, {}}; };
+    host.AddCommand(std::move(command));
+}
+
+} // namespace
+
+// Each command checks its own rule again when run: a command may arrive by id from elsewhere than
+// an enabled menu entry.
+void RegisterFileCommands(ModuleHost& host) {
+    Add(host, cmd::ID_FILE_OPEN, &OpenChosenFiles, [] { return true; });
+    Add(
+        host, cmd::ID_FILE_SAVE,
+        [] {
+            if (CanSaveActive())
+                SaveInPlace(*ActiveImageDocument());
+        },
+        &CanSaveActive);
+    Add(
+        host, cmd::ID_FILE_SAVE_AS,
+        [] {
+            ImageDocument* document = ActiveImageDocument();
+            if (document && IsLiveKind(document->Kind()))
+                SaveAsFromLiveView(*document);
+            else if (document)
+                SaveImageAs(*document);
+        },
+        [] { return ActiveImageDocument() != nullptr; });
+    Add(
+        host, cmd::ID_FILE_QUICK_SAVE,
+        [] {
+            if (ImageDocument* document = ActiveImageDocument())
+                QuickSave(*document);
+        },
+        &CanQuickSaveActive);
+    Add(
+        host, cmd::ID_NEXT_FRAME,
+        [] {
+            if (SerFile* ser = ActiveSer(); ser && SerCanStepNext(*ser))
+                StepSerFrame(*ActiveImageFrame(), 1);
+        },
+        [] { return ActiveSer() && SerCanStepNext(*ActiveSer()); });
+    Add(
+        host, cmd::ID_PREVIOUS_FRAME,
+        [] {
+            if (SerFile* ser = ActiveSer(); ser && SerCanStepPrevious(*ser))
+                StepSerFrame(*ActiveImageFrame(), SerFile::kPrevious);
+        },
+        [] { return ActiveSer() && SerCanStepPrevious(*ActiveSer()); });
+    // Delete of a SER window drops its current frame.
+    Add(
+        host, cmd::ID_EDIT_DELETE,
+        [] {
+            if (ActiveSer())
+                DeleteSerFrame(*ActiveImageFrame());
+        },
+        [] { return ActiveSer() != nullptr; });
+}
+
+void InstallFileSavers() {
     InstallLiveFrameSavers();
     SaveModifiedPrompt::Install(&AskToSaveModified);
 }

@@ -4,10 +4,13 @@
 #include "files/open_requests.h"
 #include "files/refused_files.h"
 #include "files/ui/file_command_dialogs.h"
-#include "files/ui/file_command_host.h"
-#include "image/dib_convert.h"
+#include "files/ui/file_window_access.h"
 #include "platform/command_ids.h"
 #include "platform/file_name_bytes.h"
+#include "platform/main_messages.h"
+#include "platform/messages.h"
+#include "view/ui/open_image.h"
+#include "view/ui/paste_new_file.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -29,30 +32,12 @@ bool AstronomyMode() {
     return Identity().astronomyMode;
 }
 
-bool VideoWindowExists() {
-    const auto& exists = FileHost().videoWindowExists;
-    return exists && exists();
-}
-
 bool OffersPicture(const QMimeData& data) {
     return data.hasImage() || data.hasFormat(kBitmapMime);
 }
 
 // The dropped picture as an image block: a bitmap file's own bytes when offered (checked and
 // normalised), otherwise whatever picture Qt decodes. Empty when the drag carries no pixels.
-PackedDib PictureOf(const QMimeData& data) {
-    if (data.hasFormat(kBitmapMime)) {
-        const QByteArray bmp = data.data(kBitmapMime);
-        if (bmp.size() > kBitmapFileHeaderSize)
-            if (PackedDib dib = PrepareOutsideDib(bmp.constData() + kBitmapFileHeaderSize,
-                                                  std::size_t(bmp.size() - kBitmapFileHeaderSize)))
-                return dib;
-    }
-    if (data.hasImage())
-        return PackedDibFromQImage(qvariant_cast<QImage>(data.imageData()));
-    return {};
-}
-
 bool PictureHasPixels(const QMimeData& data) {
     if (data.hasFormat(kBitmapMime) && data.data(kBitmapMime).size() > kBitmapFileHeaderSize)
         return true;
@@ -148,13 +133,11 @@ bool COleDropTargetEx::DropFiles(const QStringList& files) {
     for (const QString& file : files) {
         switch (ClassifyDroppedFile(file, astronomy)) {
         case DropAction::OpenPath:
-            if (const auto& post = FileHost().postOpenPath)
-                post(file);
+            QueueOpenPath(file);
             posted = true;
             break;
         case DropAction::OpenVideo:
-            if (const auto& post = FileHost().postOpenVideo)
-                post(file);
+            QueueOpenVideo(file);
             posted = true;
             break;
         default:
@@ -165,12 +148,11 @@ bool COleDropTargetEx::DropFiles(const QStringList& files) {
 }
 
 bool COleDropTargetEx::DropPicture(const QMimeData& data) {
-    PackedDib picture = PictureOf(data);
+    PackedDib picture = PictureOfMimeData(data);
     if (!picture)
         return false;
     // Without a window the picture is simply dropped with this block.
-    if (const auto& open = FileHost().openImageWindow)
-        open(picture);
+    OpenImageWindow(picture, AttachImageArgs{});
     return true;
 }
 
@@ -180,16 +162,14 @@ void COleDropTargetEx::DropDraggedImage(const QMimeData& data) {
         return;
     quint64 id = 0;
     std::memcpy(&id, bytes.constData(), sizeof id);
-    const FileCommandHost& host = FileHost();
-    QMdiArea* area = host.windowArea ? host.windowArea() : nullptr;
+    QMdiArea* area = ImageWindowArea();
     if (!area)
         return;
     // The identity is honoured only when it names one of our own windows.
     for (QMdiSubWindow* w : area->subWindowList())
         if (reinterpret_cast<quintptr>(w) == id) {
             QObject* receiver = w->widget() ? static_cast<QObject*>(w->widget()) : w;
-            if (host.postCommand)
-                host.postCommand(receiver, cmd::ID_CAPTURE_IMAGE);
+            PostScopeMessage(receiver, msg::MSG_COMMAND, cmd::ID_CAPTURE_IMAGE, 0);
             return;
         }
 }

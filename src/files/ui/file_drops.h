@@ -2,7 +2,7 @@
 // The drop targets of the main window, one on the window and one on its status bar: dropped image,
 // own format and video files open in new windows, a dropped picture opens as a new image, and an
 // image window dragged out of the program asks its window for a capture. What they ask of the main
-// window goes through the file commands' host.
+// window goes through the module host (files/ui/file_window_access.h).
 
 #include <QObject>
 #include <QString>

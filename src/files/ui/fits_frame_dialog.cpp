@@ -30,7 +30,7 @@ std::filesystem::path FilePath(const QString& path) {
 
 } // namespace
 
-void SetFitsFrameErrorHandler(std::function<void(const QString& text)> handler) {
+void SetFitsFrameErrorHandlerForTesting(std::function<void(const QString& text)> handler) {
     ErrorHandler() = std::move(handler);
 }
 

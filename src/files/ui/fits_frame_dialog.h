@@ -2,8 +2,8 @@
 // Saving a captured frame as FITS, straight to a path or through the save dialog with the FITS
 // types only.
 
-#include "image/packed_dib.h"
 #include "files/frame_metadata.h"
+#include "image/packed_dib.h"
 
 #include <QString>
 
@@ -18,4 +18,4 @@ bool SaveFrameAsFitsDialog(const PackedDib& image, const FrameMetadata& metadata
                            const QString& path, QWidget* parent = nullptr, QString* written = nullptr);
 
 // Replaces the error box (tests); null restores it.
-void SetFitsFrameErrorHandler(std::function<void(const QString& text)> handler);
+void SetFitsFrameErrorHandlerForTesting(std::function<void(const QString& text)> handler);

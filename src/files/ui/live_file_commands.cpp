@@ -2,12 +2,13 @@
 
 #include "config/app_identity.h"
 #include "files/image_document.h"
+#include "files/live_camera_frames.h"
 #include "files/live_frame_saving.h"
 #include "files/live_save.h"
 #include "files/quick_save.h"
 #include "files/ui/document_save.h"
 #include "files/ui/file_command_dialogs.h"
-#include "files/ui/file_command_host.h"
+#include "files/ui/file_window_access.h"
 #include "files/ui/fits_frame_dialog.h"
 #include "measure/model/view_layers.h"
 #include "platform/snap_target.h"
@@ -20,18 +21,18 @@ constexpr int kRawFormat = 1;
 bool SourceOf(ImageDocument& document, LiveFrameSource* source) {
     if (!IsLiveKind(document.Kind()))
         return false;
-    const auto& sourceOf = FileHost().liveFrameSource;
-    return sourceOf && sourceOf(document, source);
+    LiveCameraFrames* cameras = LiveCameras();
+    return cameras && cameras->FrameSource(document, source);
 }
 
 bool NeedsStill(const ImageDocument& document) {
-    const auto& needs = FileHost().needsCameraStill;
-    return needs && needs(document);
+    LiveCameraFrames* cameras = LiveCameras();
+    return cameras && cameras->NeedsCameraStill(document);
 }
 
 void RequestStill(ImageDocument& document, int target) {
-    if (const auto& request = FileHost().requestCameraStill)
-        request(document, target);
+    if (LiveCameraFrames* cameras = LiveCameras())
+        cameras->RequestCameraStill(document, target);
 }
 
 std::function<bool(QString*)> RenameStep() {
@@ -58,8 +59,8 @@ SaveEnvironment FrameEnvironment(const ImageDocument& document) {
 } // namespace
 
 bool CanGrabLiveFrame(ImageDocument& document) {
-    const auto& canGrab = FileHost().canGrabLiveFrame;
-    return IsLiveKind(document.Kind()) && canGrab && canGrab(document);
+    LiveCameraFrames* cameras = LiveCameras();
+    return IsLiveKind(document.Kind()) && cameras && cameras->CanGrabFrame(document);
 }
 
 bool QuickSaveLiveView(ImageDocument& document, QString* output, bool still) {
@@ -180,8 +181,8 @@ void InstallLiveFrameSavers() {
             SaveFrameAsFitsDialog(frame, metadata, true, QString(), FileDialogParent());
             return;
         }
-        const auto& current = FileHost().currentCameraDocument;
-        if (ImageDocument* document = current ? current() : nullptr)
+        LiveCameraFrames* cameras = LiveCameras();
+        if (ImageDocument* document = cameras ? cameras->CurrentCameraDocument() : nullptr)
             SaveFrameImageAs(*document, frame, 0.0, true, false, &metadata);
     };
 }

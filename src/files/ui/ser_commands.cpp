@@ -4,7 +4,7 @@
 #include "files/ser_file.h"
 #include "files/ser_playback.h"
 #include "files/ui/file_command_dialogs.h"
-#include "files/ui/file_command_host.h"
+#include "files/ui/file_window_access.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -28,8 +28,7 @@ void ShowSerPosition(CScopeFrame& window) {
         const QSignalBlocker quiet(slider);
         slider->setValue(SerSliderPosition(*ser));
     }
-    if (const auto& show = FileHost().showSerPosition)
-        show(ser->Index(), std::int64_t(ser->FrameCount()));
+    QueueSerPosition(ser->Index(), std::int64_t(ser->FrameCount()));
 }
 
 void StepSerFrame(CScopeFrame& window, int move) {

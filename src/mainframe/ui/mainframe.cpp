@@ -1,4 +1,5 @@
 #include "mainframe/ui/mainframe.h"
+#include "platform/measure_drawing.h"
 
 #include "config/app_identity.h"
 #include "mainframe/command_table.h"
@@ -9,9 +10,11 @@
 #include "mainframe/ui/prompt_save_dlg.h"
 #include "mainframe/ui/status_bar.h"
 #include "mainframe/ui/toolbar_boxes.h"
+#include "mainframe/ui/url_downloader.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
+#include "platform/pane_ids.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
@@ -21,7 +24,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -33,13 +35,16 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 namespace {
 
 CMainFrame* g_mainFrame = nullptr;
+
+// How often the toolbar's buttons take their commands' states.
+constexpr int kCommandStateIntervalMs = 300;
 
 int ScaledX(int px) {
     return MulDiv(px, qApp->primaryScreen() ? qRound(qApp->primaryScreen()->logicalDotsPerInchX()) : 96, 96);
@@ -81,6 +86,26 @@ public:
     QAction* Action(unsigned commandId) override { return frame_.action(commandId); }
     QMenu* Menu(const QString& key) override { return frame_.menuBar()->findChild<QMenu*>(key); }
     void RefreshCommandStates() override { frame_.RefreshCommandStates(); }
+    QString CommandIconName(unsigned commandId) override { return IconNameForCommand(commandId); }
+    std::optional<std::pair<int, int>> FitZoom(QWidget* view, int width, int height, bool cover,
+                                               bool extended) override {
+        const ZoomRatio zoom = frame_.ComputeFitZoom(view, width, height, cover, extended);
+        return std::pair{zoom.num, zoom.den};
+    }
+    StandingSaveAnswer CloseAllAnswer() override {
+        switch (CurrentPromptSaveAnswer()) {
+        case PromptSaveAnswer::Yes:
+        case PromptSaveAnswer::YesToAll:
+            return StandingSaveAnswer::Save;
+        case PromptSaveAnswer::No:
+        case PromptSaveAnswer::NoToAll:
+            return StandingSaveAnswer::Discard;
+        case PromptSaveAnswer::Cancel:
+            return StandingSaveAnswer::Cancel;
+        default:
+            return StandingSaveAnswer::Ask;
+        }
+    }
 
     QMdiSubWindow* Get() override { return frame_.currentVideoFrame(); }
     void Set(QMdiSubWindow* frame) override { frame_.setCurrentVideoFrame(frame); }
@@ -112,6 +137,7 @@ public:
         return bar && action ? qobject_cast<QToolButton*>(bar->widgetForAction(action)) : nullptr;
     }
     void RefillTargetBox() override { frame_.toolbarBoxes().RefillTargetCombo(); }
+    void ShowZoom(int numerator, int denominator) override { frame_.SetZoomText(numerator, denominator); }
 
 private:
     CMainFrame& frame_;
@@ -157,7 +183,8 @@ QString FindHelpPdf(const QString& executablePath, const QString& languageCode) 
 }
 
 CMainFrame::CMainFrame(bool astronomy)
-    : host_(TheMainHost()), services_(std::make_unique<MainFrameServices>(*this)), astronomy_(astronomy) {
+    : host_(TheMainHost()), services_(std::make_unique<MainFrameServices>(*this)),
+      downloader_(std::make_unique<DialogUrlDownloader>()), astronomy_(astronomy) {
     // The main window's fixed class name, by which tools and tests find it.
     setObjectName(QStringLiteral("{514CAF40-BC61-4056-A7FD-D9B6252DC724}"));
     // Icons come from the desktop's theme; Breeze draws whatever it lacks, and everything when the
@@ -187,12 +214,17 @@ CMainFrame::~CMainFrame() {
     // The window's destruction: hot keys released.
     hotKeys_.reset();
     host_.DetachWindow(services_.get());
+    if (host_.Find<UrlDownloader>() == downloader_.get())
+        host_.Offer<UrlDownloader>(nullptr);
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
 }
 
 bool CMainFrame::Create() {
+    host_.Offer<UrlDownloader>(downloader_.get());
+    BuildOwnCommands();
     BuildMenus();
+    AddModuleMenuEntries();
     setWindowIcon(QIcon::fromTheme(QStringLiteral("camera-photo")));
     setWindowTitle(CaptionText());
 
@@ -207,6 +239,7 @@ bool CMainFrame::Create() {
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::RefreshCommandStates);
 
     BuildStatusBar();
     if (!BuildToolbar())
@@ -220,6 +253,16 @@ bool CMainFrame::Create() {
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     BuildPanes();
     RefreshThemeColors();
+
+    // Toolbar buttons follow their commands' states while the window is shown, as menus do when
+    // they open.
+    auto* states = new QTimer(this);
+    connect(states, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            RefreshToolbarStates();
+    });
+    states->start(kCommandStateIntervalMs);
+    RefreshCommandStates();
 
     hotKeys_ = std::make_unique<GlobalHotKeys>();
     connect(hotKeys_.get(), &GlobalHotKeys::hotKeyPressed, this, [this](int key) { OnHotKey(key); });
@@ -274,6 +317,7 @@ void CMainFrame::BuildMenus() {
             for (const MenuItemDef& item : items) {
                 if (!item.children.empty()) {
                     QMenu* sub = menu->addMenu(lngx_string(item.key));
+                    sub->setObjectName(QString::fromLatin1(item.key));
                     sub->menuAction()->setObjectName(QString::fromLatin1(item.key));
                     fill(sub, item.children);
                 } else if (item.id == 0) {
@@ -286,6 +330,7 @@ void CMainFrame::BuildMenus() {
     for (const MenuItemDef& top : MainMenuDefinition(astronomy_)) {
         QMenu* menu = bar->addMenu(lngx_string(top.key));
         menu->setObjectName(QString::fromLatin1(top.key));
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RefreshCommandStates);
         menu->menuAction()->setObjectName(QString::fromLatin1(top.key));
         fill(menu, top.children);
     }
@@ -320,7 +365,7 @@ void CMainFrame::RemoveHelpContentsWhenNoHelp(QMenu* help, QAction* helpTop) {
     // The Help menu would hold only About: a plain top-level entry with its text replaces it.
     auto* plain = new QAction(text, this);
     plain->setObjectName(QStringLiteral("mnu_help_about"));
-    plain->setData(0u);
+    plain->setData(cmd::ID_APP_ABOUT);
     connect(plain, &QAction::triggered, this, [this] { RunCommand(cmd::ID_APP_ABOUT); });
     menuBar()->insertAction(helpTop, plain);
     menuBar()->removeAction(helpTop);
@@ -373,9 +418,9 @@ QDockWidget* CMainFrame::MakePane(int paneId, const char* captionKey, Qt::DockWi
 }
 
 void CMainFrame::BuildPanes() {
-    QDockWidget* camera = MakePane(21, "ids_camera", Qt::LeftDockWidgetArea);
-    QDockWidget* folders = MakePane(22, "ids_folders", Qt::LeftDockWidgetArea);
-    QDockWidget* undo = MakePane(23, "ids_undoredo", Qt::LeftDockWidgetArea);
+    QDockWidget* camera = MakePane(pane::Camera, "ids_camera", Qt::LeftDockWidgetArea);
+    QDockWidget* folders = MakePane(pane::Folders, "ids_folders", Qt::LeftDockWidgetArea);
+    QDockWidget* undo = MakePane(pane::UndoRedo, "ids_undoredo", Qt::LeftDockWidgetArea);
     camera->setWindowIcon(QIcon::fromTheme(QStringLiteral("camera-web")));
     folders->setWindowIcon(QIcon::fromTheme(QStringLiteral("folder")));
     undo->setWindowIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
@@ -383,7 +428,7 @@ void CMainFrame::BuildPanes() {
     tabifyDockWidget(folders, undo);
     undo->raise();
     if (astronomy_) {
-        QDockWidget* histogram = MakePane(30, "ids_histogram", Qt::BottomDockWidgetArea);
+        QDockWidget* histogram = MakePane(pane::Histogram, "ids_histogram", Qt::BottomDockWidgetArea);
         histogram->setWindowIcon(QIcon::fromTheme(QStringLiteral("view-statistics")));
         histogram->setMinimumHeight(ScaledX(120));
     }
@@ -408,7 +453,7 @@ void CMainFrame::BuildPanes() {
     bindCheck(cmd::ID_VIEW_CAMERA, camera);
     bindCheck(cmd::ID_VIEW_FOLDERS, folders);
     bindCheck(cmd::ID_VIEW_UNDO, undo);
-    bindCheck(cmd::ID_VIEW_HISTOGRAM, pane(30));
+    bindCheck(cmd::ID_VIEW_HISTOGRAM, pane(pane::Histogram));
 }
 
 QDockWidget* CMainFrame::pane(int paneId) const {
@@ -434,7 +479,15 @@ bool CMainFrame::hotKeyActive(int key) const {
 }
 
 void CMainFrame::BuildStatusPanes(StatusLayout layout) {
-    const std::vector<StatusPaneSpec> specs = StatusPanesFor(layout, astronomy_);
+    std::vector<StatusPaneSpec> specs = StatusPanesFor(layout, astronomy_);
+    for (const StatusPaneRegistration& added : host_.RegisteredStatusPanes())
+        if (added.layouts & (1u << unsigned(layout))) {
+            StatusPaneSpec spec;
+            spec.id = added.paneId;
+            spec.base = ScaledX(added.width);
+            spec.clearText = true;
+            specs.push_back(spec);
+        }
     PaneMetrics metrics;
     const QScreen* screen = qApp->primaryScreen();
     metrics.maximizedWidth = screen ? screen->availableGeometry().width() : 1920;
@@ -527,20 +580,6 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
 
 void CMainFrame::SetActivityFlags(bool set, std::uint32_t bits) {
     activity_.Set(set, bits, host_.ActivityTaskGroups());
-}
-
-void CMainFrame::RefreshCommandStates() {
-    for (const CommandRegistration& command : host_.CommandsWithUpdateRules()) {
-        QAction* a = action(command.id);
-        if (!a)
-            continue;
-        const CommandState state = command.update();
-        a->setEnabled(state.enabled);
-        if (a->isCheckable())
-            a->setChecked(state.checked);
-        if (!state.text.isEmpty())
-            a->setText(SplitMenuText(state.text).text);
-    }
 }
 
 namespace {
@@ -649,7 +688,8 @@ void CMainFrame::ShowPane(int which) {
             toolbar_->show();
         return;
     }
-    const int paneId = which == 2 ? 22 : which == 3 ? 23 : which;
+    // The old short numbers of the folder and undo panes still arrive.
+    const int paneId = which == 2 ? pane::Folders : which == 3 ? pane::UndoRedo : which;
     QDockWidget* dock = pane(paneId);
     if (!dock || dock->isVisible())
         return;
@@ -725,77 +765,6 @@ ZoomRatio CMainFrame::ComputeFitZoom(QWidget* view, int width, int height, bool 
     return ::ComputeFitZoom(area, width, height, cover, extended);
 }
 
-void CMainFrame::RunCommand(unsigned id) {
-    // The active child sees the command first, as the window system routes commands.
-    if (QMdiSubWindow* active = mdi_ ? mdi_->currentSubWindow() : nullptr) {
-        QWidget* target = active->widget() ? active->widget() : active;
-        if (SendScopeMessage(target, msg::MSG_COMMAND, id, 0))
-            return;
-    }
-    static const std::map<unsigned, unsigned> paneCommands = {
-        {149, cmd::ID_FILE_PROPERTIES},
-        {152, cmd::ID_VIEW_ACTUAL_SIZE},
-        {154, cmd::ID_IMAGE_SIZE},
-        {158, cmd::ID_IMAGE_RESOLUTION},
-        {173, cmd::ID_CAMERA_DIAGNOSE},
-        {cmd::ID_PANE_UNIT, cmd::ID_CUSTOMIZE_UNITS},
-        {cmd::ID_PANE_MAGNIFICATION, cmd::ID_MAGNIFICATION},
-    };
-    if (const auto it = paneCommands.find(id); it != paneCommands.end()) {
-        const unsigned real = it->second;
-        QMetaObject::invokeMethod(
-            this, [this, real] { RunCommand(real); }, Qt::QueuedConnection);
-        return;
-    }
-    switch (id) {
-    case cmd::ID_VIEW_CAMERA:
-        TogglePane(pane(21));
-        return;
-    case cmd::ID_VIEW_FOLDERS:
-        TogglePane(pane(22));
-        return;
-    case cmd::ID_VIEW_UNDO:
-        TogglePane(pane(23));
-        return;
-    case cmd::ID_VIEW_HISTOGRAM:
-    case cmd::ID_VIEW_HISTOGRAM2:
-        TogglePane(pane(30));
-        return;
-    case cmd::ID_VIEW_MEASURE_SHEET:
-        TogglePane(pane(10));
-        return;
-    case cmd::ID_VIEW_LAYER:
-        TogglePane(pane(11));
-        return;
-    case cmd::ID_VIEW_PROPERTY:
-        TogglePane(pane(12));
-        return;
-    case cmd::ID_CLOSE_ALL:
-        CloseImageWindows(nullptr);
-        return;
-    case kOpenVideoCommand:
-        RunOpenVideo(*this);
-        return;
-    case cmd::ID_CLOSE_ALL_BUT_THIS:
-        CloseImageWindows(mdi_->currentSubWindow());
-        return;
-    case cmd::ID_APP_EXIT:
-        close();
-        return;
-    case cmd::ID_OPEN_URL:
-        OnOpenUrl();
-        return;
-    case cmd::ID_HELP_CONTENTS:
-        if (const QString pdf = FindHelpPdf(ExecutablePath(), lngx_current().name); !pdf.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
-        return;
-    default:
-        if (!RunFrameCommand(id))
-            emit commandRequested(id);
-        return;
-    }
-}
-
 void CMainFrame::OnOpenUrl() {
     COpenurlDlg dialog(this);
     if (dialog.exec() != QDialog::Accepted || dialog.address().isEmpty())
@@ -850,10 +819,6 @@ bool CMainFrame::event(QEvent* e) {
         CloseImageWindows(keep);
         return true;
     }
-    case msg::MSG_OPEN_PATH:
-        if (const std::unique_ptr<QString> path = m->takePayload<QString>(); path && !path->isEmpty())
-            emit openPathRequested(*path);
-        return true;
     default:
         // Messages of later subsystems; any attached memory is freed with the event.
         m->ignore();

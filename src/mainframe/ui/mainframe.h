@@ -2,13 +2,15 @@
 // CMainFrame: the one main window. Menu bar, main toolbar, status bar, docking panes and an MDI area
 // in tabbed mode; every child window is made through CreateChildFrame; the activity word, the status
 // layouts and Close All live here. The window calls no subsystem: it reads what the modules
-// registered with the module host (commands, panes, message handlers, child-window factories) and
-// serves the host's main-window services while it is the process's main window.
+// registered with the module host (commands, menu entries, panes, status panes, message handlers,
+// child-window factories), routes every command (mainframe_route.cpp) and serves the host's
+// main-window services while it is the process's main window.
 
 #include "mainframe/activity.h"
 #include "mainframe/close_windows.h"
 #include "mainframe/fit_zoom.h"
 #include "mainframe/status_layout.h"
+#include "platform/command_state.h"
 
 #include <QMainWindow>
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 class CMFCStatusBarMoreClick;
+class DialogUrlDownloader;
 class GlobalHotKeys;
 class MainHost;
 class ToolbarBoxSet;
@@ -88,10 +91,14 @@ public:
     // repaint of every custom-drawn child.
     void RefreshThemeColors();
 
-    // Runs a command by id as a menu, toolbar or pane double click does.
+    // Runs a command by id as a menu, toolbar or pane double click does: the active child first, then
+    // the modules' registrations, then the window's own commands.
     void RunCommand(unsigned commandId);
-    // Applies the update rules the modules registered to their menu entries and toolbar buttons.
+    // Gives every menu entry and toolbar button the state of whoever handles its command, in the
+    // same order; a command nobody handles is disabled.
     void RefreshCommandStates();
+    // Whether the active child, a module or the window itself handles the command.
+    bool IsCommandHandled(unsigned commandId) const;
     // The services this window gives the module host.
     MainWindowServices& services() const { return *services_; }
     // For tests: the save prompt's answer instead of a modal dialog.
@@ -102,13 +109,8 @@ public:
     void OnHotKey(int key);
 
 signals:
-    // Commands the main window does not handle itself (the application's and the modules').
-    void commandRequested(unsigned commandId);
     // The user asked to close and every window agreed; the window is about to close.
     void closeAccepted();
-    // MSG_OPEN_PATH reached the main window: open the path or URL in a new still-image window, or
-    // activate the window that shows it.
-    void openPathRequested(const QString& path);
 
 protected:
     bool event(QEvent* event) override;
@@ -135,8 +137,17 @@ private:
     bool HasModifiedImageView() const;
     void OnSubWindowActivated(QMdiSubWindow* window);
     void OnOpenUrl();
-    // Commands and messages of the toolbar, the tabs and the dialogs of this window.
-    bool RunFrameCommand(unsigned id);
+    // The window's own commands, and who decides a command's state.
+    void BuildOwnCommands();
+    void AskAndResetToolbar();
+    enum class CommandSource { ActiveChild, ModuleRule, ModuleWithoutRule, MainWindow, None };
+    CommandSource StateOf(unsigned id, CommandState* state) const;
+    void ApplyCommandState(unsigned id, QAction* action) const;
+    // The toolbar's buttons alone: they show their states without a menu opening.
+    void RefreshToolbarStates();
+    // Entries the modules add to the menus the command table built.
+    void AddModuleMenuEntries();
+    // Messages of the toolbar, the tabs and the dialogs of this window.
     bool HandleFrameMessage(ScopeMessageEvent& message);
     void InstallDropMenus();
     void InstallTabMenu();
@@ -147,6 +158,7 @@ private:
 
     MainHost& host_;
     std::unique_ptr<MainWindowServices> services_;
+    std::unique_ptr<DialogUrlDownloader> downloader_;
     bool astronomy_;
     QMdiArea* mdi_ = nullptr;
     CMFCStatusBarMoreClick* status_ = nullptr;
@@ -154,6 +166,11 @@ private:
     ToolbarBoxSet* boxes_ = nullptr;
     std::function<bool()> resetHook_;
     std::map<unsigned, QAction*> actions_;
+    struct OwnCommand {
+        std::function<void()> run;
+        std::function<bool()> enabled;
+    };
+    std::map<unsigned, OwnCommand> own_;
     std::map<int, QDockWidget*> panes_;
     ActivityWord activity_;
     StatusLayoutState statusState_;

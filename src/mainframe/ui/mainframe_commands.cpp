@@ -290,43 +290,6 @@ void CMainFrame::OpenWindowsDialog() {
     dialog.exec();
 }
 
-bool CMainFrame::RunFrameCommand(unsigned id) {
-    switch (id) {
-    case cmd::ID_CLOSE_WINDOW:
-        if (QMdiSubWindow* active = mdi_->currentSubWindow())
-            active->close();
-        return true;
-    case cmd::ID_CUSTOMIZE_TOOLBAR:
-        OpenCustomizeDialog();
-        return true;
-    case cmd::ID_TOOLBAR_RESET: {
-        const bool reset =
-            resetHook_ ? resetHook_()
-                       : QMessageBox::warning(this, QString(), lngx_string("ids_resetask"),
-                                              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-        if (reset)
-            ResetToolbar();
-        return true;
-    }
-    case cmd::ID_WINDOWS_DIALOG:
-        OpenWindowsDialog();
-        return true;
-    case cmd::ID_MEASURE_CIRCLE:
-    case cmd::ID_MEASURE_ANNULUS:
-    case cmd::ID_MEASURE_TWO_CIRCLES:
-    case cmd::ID_MEASURE_VERTICAL:
-    case cmd::ID_MEASURE_ELLIPSE:
-    case cmd::ID_MEASURE_RECTANGLE:
-    case cmd::ID_MEASURE_ANGLE:
-    case cmd::ID_MEASURE_CUSTOM_OBJECT:
-        // No image window took the tool: the button's menu of variants opens.
-        DropDownToolbarMenu(id);
-        return true;
-    default:
-        return false;
-    }
-}
-
 void CMainFrame::OnApplicationDeactivated() {
     // Whatever a view was doing with the mouse ends when the application loses the input.
     for (QWidget* w : findChildren<QWidget*>())

@@ -1,4 +1,5 @@
 #include "mainframe/ui/open_video.h"
+#include "view/source_failure_report.h"
 
 #include "config/app_identity.h"
 #include "mainframe/main_host.h"

@@ -5,18 +5,27 @@
 #include "platform/module_host.h"
 
 #include <functional>
+#include <memory>
 
 class QObject;
 
-// The application's measurement callback: the event code, the view of the changed layer set (or
-// none) and the event's detail.
-using MeasureEventCallback = std::function<void(int code, QObject* view)>;
+#include "measure/objects/measure_event_types.h"
+
+// The application's measurement callback: the event and the view of the changed layer set (or
+// none).
+using MeasureEventCallback = std::function<void(MeasureEvent code, QObject* view)>;
+
+class LengthUnitMenu;
 
 class MeasureModule final : public Module {
 public:
-    explicit MeasureModule(MeasureEventCallback callback);
+    // The unit picker comes from the measurement windows (measure/model/ui), which the model does not
+    // see; none leaves the rulers without a unit menu.
+    MeasureModule(MeasureEventCallback callback, std::unique_ptr<LengthUnitMenu> unitMenu);
+    ~MeasureModule() override;
     void Start(ModuleHost& host) override;
 
 private:
     MeasureEventCallback callback_;
+    std::unique_ptr<LengthUnitMenu> unitMenu_;
 };

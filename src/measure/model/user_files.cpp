@@ -1,6 +1,8 @@
 #include "measure/model/user_files.h"
 
 #include "config/app_identity.h"
+#include "measure/model/damaged_file_notice.h"
+#include "platform/module_host.h"
 #include "platform/paths.h"
 
 #include <QCoreApplication>
@@ -13,10 +15,6 @@ namespace {
 std::vector<QString>& Notices() {
     static std::vector<QString> notices;
     return notices;
-}
-std::function<void(const QString&)>& Hook() {
-    static std::function<void(const QString&)> hook;
-    return hook;
 }
 } // namespace
 
@@ -72,16 +70,13 @@ void KeepDamagedFileAside(const QString& path) {
     if (!QFile::rename(path, aside))
         return;
     Notices().push_back(aside);
-    if (Hook())
-        Hook()(aside);
+    ModuleHost* host = ActiveModuleHost();
+    if (DamagedFileNotice* notice = host ? host->Find<DamagedFileNotice>() : nullptr)
+        notice->Tell(aside);
 }
 
 std::vector<QString> TakeDamagedFileNotices() {
     std::vector<QString> out;
     out.swap(Notices());
     return out;
-}
-
-void SetDamagedFileHook(std::function<void(const QString&)> hook) {
-    Hook() = std::move(hook);
 }

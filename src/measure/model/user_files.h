@@ -25,6 +25,6 @@ bool RemoveUserFile(const QString& path);
 
 // Renames a file that failed to load to "<path>.bad" (replacing an older one) and tells the user.
 void KeepDamagedFileAside(const QString& path);
-// The notices not yet shown, and the hook that shows them when a user interface is up.
+// The notices not yet shown; once a user interface is up, the damaged-file notice it offers
+// (measure/model/damaged_file_notice.h) tells each at once.
 std::vector<QString> TakeDamagedFileNotices();
-void SetDamagedFileHook(std::function<void(const QString& keptAs)> hook);

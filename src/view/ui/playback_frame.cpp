@@ -3,6 +3,7 @@
 #include "camera/capture_playback.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
+#include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_view.h"
@@ -18,13 +19,18 @@
 
 namespace {
 
-CPlaybackFrame::IconProvider& IconSlot() {
+CPlaybackFrame::IconProvider& TestIcons() {
     static CPlaybackFrame::IconProvider provider;
     return provider;
 }
 
+// The image the main window shows for the command (its one icon table); none without a host.
 QIcon IconOf(int commandId) {
-    return IconSlot() ? IconSlot()(commandId) : QIcon();
+    if (TestIcons())
+        return TestIcons()(commandId);
+    ModuleHost* host = ActiveModuleHost();
+    const QString name = host ? host->Window().CommandIconName(unsigned(commandId)) : QString();
+    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
 }
 
 const char* ToolTipKey(int commandId) {
@@ -43,10 +49,6 @@ const char* ToolTipKey(int commandId) {
 }
 
 } // namespace
-
-void CPlaybackFrame::SetIconProvider(IconProvider provider) {
-    IconSlot() = std::move(provider);
-}
 
 CPlaybackFrame::CPlaybackFrame(int resourceId, QWidget* parent)
     : CScopeFrame(FrameKind::Playback, resourceId, parent) {
@@ -227,6 +229,23 @@ bool CPlaybackFrame::IsCommandEnabled(int id) const {
     }
     default:
         return CScopeFrame::IsCommandEnabled(id);
+    }
+}
+
+void CPlaybackFrame::SetIconProviderForTesting(IconProvider provider) {
+    TestIcons() = std::move(provider);
+}
+
+bool CPlaybackFrame::HandlesCommand(int id) const {
+    switch (id) {
+    case cmd::ID_PLAYBACK_SLOWER:
+    case cmd::ID_PLAYBACK_FASTER:
+    case cmd::ID_PLAYBACK_NORMAL_SPEED:
+    case cmd::ID_PLAYBACK_STEP:
+    case cmd::ID_PAUSE:
+        return true;
+    default:
+        return CScopeFrame::HandlesCommand(id);
     }
 }
 

@@ -29,9 +29,10 @@ constexpr int kPlaybackFrameResource = 119;
 class CPlaybackFrame : public CScopeFrame {
     Q_OBJECT
 public:
-    // The images of the playback buttons by command id (the main window's one icon table).
+    // The playback buttons take the main window's images of their commands through the module host;
+    // a test gives its own instead.
     using IconProvider = std::function<QIcon(int commandId)>;
-    static void SetIconProvider(IconProvider provider);
+    static void SetIconProviderForTesting(IconProvider provider);
 
     explicit CPlaybackFrame(int resourceId = kPlaybackFrameResource, QWidget* parent = nullptr);
     ~CPlaybackFrame() override;
@@ -45,6 +46,7 @@ public:
 
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const override;
+    bool HandlesCommand(int id) const override;
 
     // Moves the slider to the position as a percentage of the duration (nothing without one).
     void UpdateSeekBar();

@@ -1,12 +1,15 @@
 #include "view/ui/scope_frame.h"
 #include "view/save_modified_prompt.h"
 
+#include "measure/objects/measure_event_types.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
+#include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 #include "view/frame_layout.h"
 #include "view/live_geometry.h"
 #include "view/ui/image_status_panes.h"
+#include "view/ui/image_window_services.h"
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
@@ -160,6 +163,17 @@ bool CScopeFrame::IsCommandEnabled(int id) const {
     return id == cmd::ID_FILE_CLOSE ? true : view_->IsCommandEnabled(id);
 }
 
+bool CScopeFrame::HandlesCommand(int id) const {
+    return id == cmd::ID_FILE_CLOSE || IsViewCommand(id);
+}
+
+std::optional<CommandState> CScopeFrame::CommandStateOf(unsigned commandId) const {
+    const int id = int(commandId);
+    if (!HandlesCommand(id))
+        return std::nullopt;
+    return CommandState{IsCommandEnabled(id), view_ && view_->IsCommandChecked(id), {}};
+}
+
 void CScopeFrame::repaintAll() {
     hRuler_->update();
     vRuler_->update();
@@ -167,11 +181,12 @@ void CScopeFrame::repaintAll() {
 }
 
 namespace {
-constexpr std::uintptr_t kCurrentUnitChanged = 18;
+constexpr std::uintptr_t kCurrentUnitChanged = std::uintptr_t(MeasureEvent::LengthUnitChanged);
 
-CScopeFrame::Services& frameServices() {
-    static CScopeFrame::Services services;
-    return services;
+// The image-window services a module offers; null without them.
+ImageWindowServices* Services() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Find<ImageWindowServices>() : nullptr;
 }
 
 CScopeFrame::ErrorBox& errorBox() {
@@ -182,16 +197,12 @@ CScopeFrame::ErrorBox& errorBox() {
 }
 } // namespace
 
-void CScopeFrame::SetServices(Services services) {
-    frameServices() = std::move(services);
-}
-
 void CScopeFrame::UpdateVideoScaleBar() {
-    if (frameServices().updateVideoScaleBar)
-        frameServices().updateVideoScaleBar(*this);
+    if (ImageWindowServices* services = Services())
+        services->UpdateVideoScaleBar(*this);
 }
 
-void CScopeFrame::SetErrorBox(ErrorBox box) {
+void CScopeFrame::SetErrorBoxForTesting(ErrorBox box) {
     errorBox() = std::move(box);
 }
 
@@ -234,12 +245,12 @@ void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_
         repaintAll();
         if (IsLiveKind(kind_))
             UpdateVideoScaleBar();
-        if (wparam == kCurrentUnitChanged && frameServices().relabelCounting)
-            frameServices().relabelCounting(*view_);
+        if (ImageWindowServices* services = Services(); services && wparam == kCurrentUnitChanged)
+            services->RelabelCounting(*view_);
         break;
     case msg::MSG_DARK_FIELD_PROGRESS:
-        if (frameServices().darkFieldProgress)
-            frameServices().darkFieldProgress(unsigned(wparam), unsigned(lparam));
+        if (ImageWindowServices* services = Services())
+            services->ShowDarkFieldProgress(unsigned(wparam), unsigned(lparam));
         break;
     case msg::MSG_CLOSE_FRAME:
         closeWithoutPrompt_ = true;

@@ -4,6 +4,7 @@
 // mouse and zoom messages to the rulers and offers every command to the view first.
 
 #include "platform/command_ids.h"
+#include "platform/command_state.h"
 #include "sdk/capture/vcore.h"
 #include "view/child_view_state.h"
 #include "view/view_types.h"
@@ -19,23 +20,16 @@ class QSlider;
 class QToolBar;
 class QWidget;
 
-class CScopeFrame : public QMdiSubWindow, public ChildViewState {
+class CScopeFrame : public QMdiSubWindow, public ChildViewState, public ChildCommandTarget {
     Q_OBJECT
 public:
-    // What later subsystems do for an image window when its messages arrive: the live scale bar
-    // follows zoom and unit changes, counting labels are stamped again in a new current unit, and
-    // the camera side bar shows the dark-field correction's progress.
-    struct Services {
-        std::function<void(CScopeFrame& frame)> updateVideoScaleBar;
-        std::function<void(CScopeView& view)> relabelCounting;
-        std::function<void(unsigned done, unsigned total)> darkFieldProgress;
-    };
-    static void SetServices(Services services);
+    // The live scale bar follows zoom and unit changes through the image-window services a module
+    // offers (view/ui/image_window_services.h); nothing without them.
     void UpdateVideoScaleBar();
 
     // Shows an error box over the frame; tests replace it.
     using ErrorBox = std::function<void(QWidget* parent, const QString& text)>;
-    static void SetErrorBox(ErrorBox box);
+    static void SetErrorBoxForTesting(ErrorBox box);
 
     // What the main window's close checks ask of an image window.
     bool HasView() const override;
@@ -78,6 +72,9 @@ public:
     // Commands reach the view first, then the frame's own.
     virtual bool OnCommand(int id);
     virtual bool IsCommandEnabled(int id) const;
+    // Whether OnCommand takes the command.
+    virtual bool HandlesCommand(int id) const;
+    std::optional<CommandState> CommandStateOf(unsigned commandId) const override;
 
 signals:
     void zoomTextChanged(int num, int den);

@@ -2,10 +2,13 @@
 #include "config/display_helpers.h"
 
 #include "config/app_identity.h"
+#include "measure/model/length_unit_menu.h"
+#include "measure/objects/units.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
+#include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
 #include "view/live_geometry.h"
@@ -23,12 +26,15 @@
 
 namespace {
 
-LengthUnitProvider g_unitProvider = nullptr;
-UnitMenuBuilder g_unitMenuBuilder = nullptr;
+LengthUnitProvider g_testUnitProvider = nullptr;
+UnitMenuBuilder g_testUnitMenuBuilder = nullptr;
 
-std::function<void(int)>& commandRunner() {
-    static std::function<void(int)> runner;
-    return runner;
+double TableUnitsPerMetre() {
+    const int current = CurrentLengthUnit();
+    if (current < 0 || current >= kUnitSlots)
+        return 0.0;
+    const double perMetre = LengthUnits()[std::size_t(current)].unitsPerMetre;
+    return perMetre > 0 ? perMetre : 0.0; // the pixel unit has none
 }
 
 QFont labelFont() {
@@ -52,20 +58,16 @@ constexpr MenuItem kGridItems[] = {
 
 } // namespace
 
-void SetLengthUnitProvider(LengthUnitProvider provider) {
-    g_unitProvider = provider;
+void SetLengthUnitProviderForTesting(LengthUnitProvider provider) {
+    g_testUnitProvider = provider;
 }
 
 double CurrentUnitsPerMetre() {
-    return g_unitProvider ? g_unitProvider() : 0.0;
+    return g_testUnitProvider ? g_testUnitProvider() : TableUnitsPerMetre();
 }
 
-void SetRulerUnitMenuBuilder(UnitMenuBuilder builder) {
-    g_unitMenuBuilder = builder;
-}
-
-void SetRulerCommandRunner(std::function<void(int)> runner) {
-    commandRunner() = std::move(runner);
+void SetRulerUnitMenuBuilderForTesting(UnitMenuBuilder builder) {
+    g_testUnitMenuBuilder = builder;
 }
 
 CScopeRuler::CScopeRuler(int orientation, FrameKind kind, CScopeFrame* frame, CScopeView* view,
@@ -247,10 +249,15 @@ std::unique_ptr<QMenu> CScopeRuler::BuildContextMenu(bool astronomyMode) {
         lngx_menu(menu.get());
         return menu;
     }
-    if (g_unitMenuBuilder) {
+    ModuleHost* host = ActiveModuleHost();
+    LengthUnitMenu* picker = host ? host->Find<LengthUnitMenu>() : nullptr;
+    if (g_testUnitMenuBuilder || picker) {
         QMenu* units = menu->addMenu(QStringLiteral("Length &Unit"));
         units->setObjectName(QStringLiteral("ids_rulerunit"));
-        g_unitMenuBuilder(units);
+        if (g_testUnitMenuBuilder)
+            g_testUnitMenuBuilder(units);
+        else
+            picker->Fill(units);
     }
     QAction* angle = menu->addAction(QStringLiteral("&Angle Unit..."));
     angle->setData(cmd::ID_ANGLE_UNIT);
@@ -426,8 +433,11 @@ void CScopeRuler::mouseReleaseEvent(QMouseEvent* event) {
     if (!chosen || !chosen->data().isValid())
         return;
     const int id = chosen->data().toInt();
-    if (commandRunner())
-        commandRunner()(id);
+    // The main window runs it as it runs menu commands (the active view first); without one the
+    // ruler's own frame takes it.
+    ModuleHost* host = ActiveModuleHost();
+    if (host && host->Window().Widget())
+        host->Window().RunCommand(unsigned(id));
     else if (frame_)
         frame_->OnCommand(id);
 }

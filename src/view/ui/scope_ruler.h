@@ -19,19 +19,16 @@ class CScopeView;
 class QMenu;
 class QPainter;
 
-// The current length unit's units per metre; 0 for the pixel unit. The measurement subsystem
-// installs the real table; until then rulers show pixels.
-using LengthUnitProvider = double (*)();
-void SetLengthUnitProvider(LengthUnitProvider provider);
+// The current length unit's units per metre (the measurement unit table); 0 for the pixel unit.
 double CurrentUnitsPerMetre();
 
-// Fills the ruler menu's "Length Unit" popup with the unit picker; the measurement subsystem installs
-// it. Without one the popup is left out.
+// Test seams: a unit scale and a "Length Unit" popup of the test's own instead of the measurement
+// unit table and the picker the measurement module offers (null: the real ones again). Without
+// either the ruler menu has no "Length Unit" popup.
+using LengthUnitProvider = double (*)();
+void SetLengthUnitProviderForTesting(LengthUnitProvider provider);
 using UnitMenuBuilder = void (*)(QMenu* menu);
-void SetRulerUnitMenuBuilder(UnitMenuBuilder builder);
-// Runs a command chosen on a ruler's menu as the main window runs menu commands (the active view
-// first); without one the ruler's own frame takes it.
-void SetRulerCommandRunner(std::function<void(int id)> runner);
+void SetRulerUnitMenuBuilderForTesting(UnitMenuBuilder builder);
 
 class CScopeRuler : public QWidget {
     Q_OBJECT

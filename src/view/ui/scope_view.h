@@ -47,6 +47,9 @@ public:
     virtual void Draw(QPainter& painter, const CScopeView& view) = 0;
 };
 
+// Whether the view's OnCommand takes the command (zoom, mode and selection commands).
+bool IsViewCommand(int id);
+
 class CScopeView : public QAbstractScrollArea {
     Q_OBJECT
 public:

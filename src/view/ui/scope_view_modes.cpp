@@ -83,6 +83,28 @@ bool CScopeView::OnCommand(int id) {
     }
 }
 
+bool IsViewCommand(int id) {
+    if (ZoomPercentOfCommand(id))
+        return true;
+    switch (id) {
+    case cmd::ID_ZOOM_BEST_FIT:
+    case cmd::ID_ZOOM_BEST_FIT_2:
+    case cmd::ID_ZOOM_FIT_WIDTH:
+    case cmd::ID_ZOOM_FIT_HEIGHT:
+    case cmd::ID_ZOOM_FIT_WINDOW:
+    case cmd::ID_ZOOM_IN:
+    case cmd::ID_ZOOM_OUT:
+    case cmd::ID_MODE_TRACK:
+    case cmd::ID_MODE_PIPETTE:
+    case cmd::ID_MODE_RECT_SELECT:
+    case cmd::ID_EDIT_SELECT_ALL:
+    case cmd::ID_EDIT_SELECT_NONE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CScopeView::IsCommandEnabled(int id) const {
     switch (id) {
     case cmd::ID_VIEW_ACTUAL_SIZE:

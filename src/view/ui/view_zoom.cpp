@@ -4,10 +4,11 @@
 
 #include "view/ui/view_zoom.h"
 
+#include "camera/capture_display.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
-#include "camera/capture_display.h"
+#include "platform/module_host.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
@@ -27,15 +28,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-
-namespace {
-
-ViewZoom::FitZoomProvider& fitZoomProvider() {
-    static ViewZoom::FitZoomProvider provider;
-    return provider;
-}
-
-} // namespace
 
 int ZoomPercentOfCommand(int id) {
     switch (id) {
@@ -107,13 +99,10 @@ std::unique_ptr<QMenu> BuildImageZoomMenu() {
     return menu;
 }
 
-void ViewZoom::SetComputeFitZoom(FitZoomProvider provider) {
-    fitZoomProvider() = std::move(provider);
-}
-
 ZoomRatio ViewZoom::ComputeFitZoom(CScopeView& view, int width, int height, bool cover, bool extended) {
-    if (fitZoomProvider())
-        return fitZoomProvider()(view, width, height, cover, extended);
+    if (ModuleHost* host = ActiveModuleHost())
+        if (const auto fit = host->Window().FitZoom(&view, width, height, cover, extended))
+            return {fit->first, fit->second};
     if (width <= 0 || height <= 0)
         return {1, 1};
     // The space the window gets: its frame's parent area, else a maximised window.

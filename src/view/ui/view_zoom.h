@@ -23,11 +23,9 @@ std::unique_ptr<QMenu> BuildImageZoomMenu();
 
 class ViewZoom {
 public:
-    // The first zoom of a new window. The main window supplies it (it knows the space the window gets);
-    // without one, the view fits the picture into its own frame's parent area, never enlarging.
-    using FitZoomProvider =
-        std::function<ZoomRatio(CScopeView& view, int width, int height, bool cover, bool extended)>;
-    static void SetComputeFitZoom(FitZoomProvider provider);
+    // The first zoom of a new window. The main window supplies it through the module host (it knows
+    // the space the window gets); without one, the view fits the picture into its own frame's parent
+    // area, never enlarging.
     static ZoomRatio ComputeFitZoom(CScopeView& view, int width, int height, bool cover, bool extended);
 
     explicit ViewZoom(CScopeView& view) : view_(view) {}

@@ -82,7 +82,7 @@ protected:
 
     void SetUp() override {
         vcore_init({});
-        CPlaybackFrame::SetIconProvider([this](int id) {
+        CPlaybackFrame::SetIconProviderForTesting([this](int id) {
             return id == cmd::ID_PAUSE ? pause : id == cmd::ID_PLAY ? play : QIcon();
         });
         frame = new CPlaybackFrame();
@@ -94,7 +94,7 @@ protected:
     }
     void TearDown() override {
         delete frame;
-        CPlaybackFrame::SetIconProvider(nullptr);
+        CPlaybackFrame::SetIconProviderForTesting(nullptr);
         vcore_fini();
     }
     void Open(const QString& path) {

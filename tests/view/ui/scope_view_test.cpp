@@ -70,7 +70,6 @@ std::unique_ptr<PackedDib> MakePattern48(int w, int h) {
 class ImageWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ViewZoom::SetComputeFitZoom({});
         frame = new CScopeFrame(FrameKind::Image, 130);
         frame->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         frame->resize(1040, 820);
@@ -471,7 +470,7 @@ double Micrometres() {
 }
 
 TEST_F(ImageWindowTest, CalibratedRulerFollowsTheLengthUnit) {
-    SetLengthUnitProvider(&Micrometres);
+    SetLengthUnitProviderForTesting(&Micrometres);
     view->AttachImage(MakePattern24(4000, 3000), {}, 1, 1, false, 1e6);
     PostScopeMessage(frame, msg::MSG_FRAME_CREATED);
     QApplication::processEvents();
@@ -486,7 +485,7 @@ TEST_F(ImageWindowTest, CalibratedRulerFollowsTheLengthUnit) {
     ASSERT_GT(ticks.size(), 20u);
     for (const RulerTick& t : ticks)
         EXPECT_EQ(shot.pixelColor(T - 1, t.position), ink) << t.position;
-    SetLengthUnitProvider(nullptr);
+    SetLengthUnitProviderForTesting(nullptr);
     EXPECT_EQ(view->GreyArea(), QRectF(QPointF(4000 / 3.0f, 1000), QPointF(4000 - 4000 / 3.0f, 2000)));
 }
 

@@ -2,12 +2,14 @@
 // window-lifetime state of a view.
 
 #include "config/app_identity.h"
+#include "mainframe/main_host.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
+#include "view/ui/image_window_services.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
@@ -157,7 +159,7 @@ void FakeUnitMenu(QMenu* menu) {
 
 TEST(RulerMenuTest, UnitsAngleAndGridsOrTheGridsAloneInAstronomyMode) {
     CScopeFrame frame(FrameKind::Image, 130);
-    SetRulerUnitMenuBuilder(&FakeUnitMenu);
+    SetRulerUnitMenuBuilderForTesting(&FakeUnitMenu);
     auto menu = frame.HorizontalRuler()->BuildContextMenu(false);
     const QList<QAction*> top = menu->actions();
     ASSERT_EQ(top.size(), 3);
@@ -169,7 +171,7 @@ TEST(RulerMenuTest, UnitsAngleAndGridsOrTheGridsAloneInAstronomyMode) {
     auto astro = frame.HorizontalRuler()->BuildContextMenu(true);
     EXPECT_EQ(astro->actions().front()->data().toInt(), int(cmd::ID_GRID_SETTINGS)) << "grid items directly";
     EXPECT_EQ(astro->findChild<QAction*>(QString::number(cmd::ID_ANGLE_UNIT)), nullptr);
-    SetRulerUnitMenuBuilder(nullptr);
+    SetRulerUnitMenuBuilderForTesting(nullptr);
 }
 
 TEST(FrameCommandTest, MainWindowCommandsReachTheViewThroughTheChildsWidget) {
@@ -187,7 +189,7 @@ TEST(FrameCommandTest, MainWindowCommandsReachTheViewThroughTheChildsWidget) {
 
 TEST(FrameCloseTest, CompositeOutputRefusesToCloseButTheStripClosesIt) {
     QString shown;
-    CScopeFrame::SetErrorBox([&](QWidget*, const QString& text) { shown = text; });
+    CScopeFrame::SetErrorBoxForTesting([&](QWidget*, const QString& text) { shown = text; });
     auto* frame = new CScopeFrame(FrameKind::Image, 130);
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     frame->show();
@@ -200,7 +202,7 @@ TEST(FrameCloseTest, CompositeOutputRefusesToCloseButTheStripClosesIt) {
     EXPECT_FALSE(frame->isVisible());
     EXPECT_TRUE(shown.isEmpty()) << "closed without the lock check";
     delete frame;
-    CScopeFrame::SetErrorBox({});
+    CScopeFrame::SetErrorBoxForTesting({});
 }
 
 TEST(CrossCircleTest, ALiveViewInAstronomyModeKeepsItsMarkerCentre) {
@@ -349,13 +351,21 @@ TEST(ViewProfileTest, TftVariantComesFromTheSaveOptionsClamped) {
 
 namespace {
 
-TEST(FrameServicesTest, LiveWindowsFollowZoomAndUnitsAndCountingFollowsTheCurrentUnit) {
+// Counts what the image windows ask of the services a module offers.
+struct CountingWindowServices final : ImageWindowServices {
+    void UpdateVideoScaleBar(CScopeFrame&) override { ++scaleBars; }
+    void RelabelCounting(CScopeView&) override { ++relabels; }
+    void ShowDarkFieldProgress(unsigned done, unsigned total) override { progress = {done, total}; }
     int scaleBars = 0, relabels = 0;
     std::pair<unsigned, unsigned> progress{0, 0};
-    CScopeFrame::SetServices({[&](CScopeFrame&) { ++scaleBars; }, [&](CScopeView&) { ++relabels; },
-                              [&](unsigned done, unsigned total) {
-                                  progress = {done, total};
-                              }});
+};
+
+TEST(FrameServicesTest, LiveWindowsFollowZoomAndUnitsAndCountingFollowsTheCurrentUnit) {
+    CountingWindowServices services;
+    TheMainHost().Offer<ImageWindowServices>(&services);
+    int& scaleBars = services.scaleBars;
+    int& relabels = services.relabels;
+    std::pair<unsigned, unsigned>& progress = services.progress;
     CScopeFrame live(FrameKind::Video, 118);
     CScopeFrame still(FrameKind::Image, 130);
     for (CScopeFrame* f : {&live, &still}) {
@@ -367,7 +377,7 @@ TEST(FrameServicesTest, LiveWindowsFollowZoomAndUnitsAndCountingFollowsTheCurren
     EXPECT_EQ(relabels, 2) << "current-unit changes only, in both windows";
     SendScopeMessage(&live, msg::MSG_DARK_FIELD_PROGRESS, 3, 16);
     EXPECT_EQ(progress, (std::pair<unsigned, unsigned>{3, 16}));
-    CScopeFrame::SetServices({});
+    TheMainHost().Offer<ImageWindowServices>(nullptr);
 }
 
 TEST(RulerColourTest, OfficeLooksHaveTheirOwnBackground) {

@@ -1,11 +1,11 @@
 // Every image view owns measurement layers: created and gone with the view, told the view's zoom,
 // scroll position, image and calibration, and drawn over the picture only when something shows.
 
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/objects/rect_shape.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -27,7 +27,6 @@ std::unique_ptr<PackedDib> Grey(int w, int h) {
 class ViewLayersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ViewZoom::SetComputeFitZoom({});
         frame = new CScopeFrame(FrameKind::Image, 130);
         frame->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         frame->resize(420, 320);

@@ -2,6 +2,7 @@
 // The small user-interface pieces of the units: the unit picker menu, the add-unit dialog and the
 // angle-unit page. Their logic lives in the model (unit_input.h, option_pages.h).
 
+#include "measure/model/length_unit_menu.h"
 #include "measure/model/unit_input.h"
 
 #include <QDialog>
@@ -18,6 +19,12 @@ class QPushButton;
 
 // Rebuilds a popup menu as the unit picker; each action's data is its command number.
 void BuildUnitMenu(QMenu* menu);
+
+// The unit picker as the measurement module offers it.
+class UnitPickerMenu final : public LengthUnitMenu {
+public:
+    void Fill(QMenu* menu) override { BuildUnitMenu(menu); }
+};
 
 class CAddunitDlg : public QDialog {
     Q_OBJECT

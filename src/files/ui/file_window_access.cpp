@@ -1,0 +1,78 @@
+#include "files/ui/file_window_access.h"
+
+#include "files/recent_file_list.h"
+#include "platform/main_messages.h"
+#include "platform/messages.h"
+#include "platform/module_host.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// The resource id (icon and title) of the still-image and SER windows.
+constexpr int kImageWindowResource = 130;
+
+void PostWithText(int message, const QString& text) {
+    if (QWidget* main = FileDialogParent())
+        PostScopeMessage(main, message, 0, 0, MakePayload(std::make_unique<QString>(text)));
+}
+
+} // namespace
+
+QWidget* FileDialogParent() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Window().Widget() : nullptr;
+}
+
+QMdiArea* ImageWindowArea() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Window().MdiArea() : nullptr;
+}
+
+QMdiSubWindow* CreateImageWindow(bool ser) {
+    ModuleHost* host = ActiveModuleHost();
+    const ChildFrameClass kind = ser ? ChildFrameClass::SerFrame : ChildFrameClass::ImageFrame;
+    return host ? host->Window().CreateChildFrame(kind, kImageWindowResource) : nullptr;
+}
+
+bool VideoWindowExists() {
+    ModuleHost* host = ActiveModuleHost();
+    return host && host->VideoFrame().Get() != nullptr;
+}
+
+void QueueOpenPath(const QString& path) {
+    PostWithText(msg::MSG_OPEN_PATH, path);
+}
+
+void QueueOpenVideo(const QString& path) {
+    PostWithText(msg::MSG_OPEN_VIDEO, path);
+}
+
+void QueueSerPosition(std::int64_t index, std::int64_t count) {
+    if (QWidget* main = FileDialogParent())
+        PostScopeMessage(main, msg::MSG_SER_FRAME_INDEX, std::intptr_t(index), std::intptr_t(count));
+}
+
+StandingSaveAnswer CloseAllAnswer() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Window().CloseAllAnswer() : StandingSaveAnswer::Ask;
+}
+
+UrlDownload DownloadUrl(const QString& url, QWidget* parent) {
+    ModuleHost* host = ActiveModuleHost();
+    UrlDownloader* downloader = host ? host->Find<UrlDownloader>() : nullptr;
+    return downloader ? downloader->Download(url, parent) : UrlDownload{};
+}
+
+void AddRecentFile(const QString& path) {
+    ModuleHost* host = ActiveModuleHost();
+    if (CRecentFileListEx* recent = host ? host->Find<CRecentFileListEx>() : nullptr)
+        recent->Add(path);
+}
+
+LiveCameraFrames* LiveCameras() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Find<LiveCameraFrames>() : nullptr;
+}

@@ -1,0 +1,224 @@
+// CMainFrame: the one route of a command. The active child window sees it first, then the commands
+// the modules registered, then the window's own. The same order decides each entry's state: the
+// child's, else the module's update rule, else the window's own; a command nobody handles is
+// disabled.
+
+#include "mainframe/ui/mainframe.h"
+
+#include "mainframe/command_table.h"
+#include "mainframe/main_host.h"
+#include "mainframe/startup_rules.h"
+#include "mainframe/ui/open_video.h"
+#include "platform/command_ids.h"
+#include "platform/main_messages.h"
+#include "platform/messages.h"
+#include "platform/pane_ids.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QUrl>
+#include <QWidgetAction>
+
+namespace {
+
+// The active child's command handling: the child frame, else its content.
+const ChildCommandTarget* CommandTargetOf(const QMdiSubWindow* child) {
+    if (!child)
+        return nullptr;
+    if (auto* target = dynamic_cast<const ChildCommandTarget*>(child))
+        return target;
+    return dynamic_cast<const ChildCommandTarget*>(child->widget());
+}
+
+} // namespace
+
+void CMainFrame::BuildOwnCommands() {
+    const auto always = [] { return true; };
+    const auto add = [this, always](unsigned id, std::function<void()> run,
+                                    std::function<bool()> enabled = nullptr) {
+        own_[id] = {std::move(run), enabled ? std::move(enabled) : always};
+    };
+    // A double click on a status pane runs the command behind the pane, once the click is over.
+    static const std::map<unsigned, unsigned> paneCommands = {
+        {149, cmd::ID_FILE_PROPERTIES},
+        {152, cmd::ID_VIEW_ACTUAL_SIZE},
+        {154, cmd::ID_IMAGE_SIZE},
+        {158, cmd::ID_IMAGE_RESOLUTION},
+        {173, cmd::ID_CAMERA_DIAGNOSE},
+        {cmd::ID_PANE_UNIT, cmd::ID_CUSTOMIZE_UNITS},
+        {cmd::ID_PANE_MAGNIFICATION, cmd::ID_MAGNIFICATION},
+    };
+    for (const auto& [paneId, real] : paneCommands)
+        add(paneId, [this, real = real] {
+            QMetaObject::invokeMethod(
+                this, [this, real] { RunCommand(real); }, Qt::QueuedConnection);
+        });
+    // The pane toggles; a pane no module brought has nothing to toggle.
+    const std::pair<unsigned, int> paneToggles[] = {
+        {cmd::ID_VIEW_CAMERA, pane::Camera},        {cmd::ID_VIEW_FOLDERS, pane::Folders},
+        {cmd::ID_VIEW_UNDO, pane::UndoRedo},        {cmd::ID_VIEW_HISTOGRAM, pane::Histogram},
+        {cmd::ID_VIEW_HISTOGRAM2, pane::Histogram}, {cmd::ID_VIEW_MEASURE_SHEET, pane::MeasureSheet},
+        {cmd::ID_VIEW_LAYER, pane::Layers},         {cmd::ID_VIEW_PROPERTY, pane::Properties},
+    };
+    for (const auto& [id, paneId] : paneToggles)
+        add(
+            id, [this, paneId = paneId] { TogglePane(pane(paneId)); },
+            [this, paneId = paneId] { return pane(paneId) != nullptr; });
+    add(cmd::ID_CLOSE_ALL, [this] { CloseImageWindows(nullptr); });
+    add(cmd::ID_CLOSE_ALL_BUT_THIS, [this] { CloseImageWindows(mdi_->currentSubWindow()); });
+    add(cmd::ID_CLOSE_WINDOW, [this] {
+        if (QMdiSubWindow* active = mdi_->currentSubWindow())
+            active->close();
+    });
+    add(kOpenVideoCommand, [this] { RunOpenVideo(*this); });
+    add(cmd::ID_APP_EXIT, [this] { close(); });
+    add(cmd::ID_OPEN_URL, [this] { OnOpenUrl(); });
+    add(
+        cmd::ID_HELP_CONTENTS,
+        [] {
+            if (const QString pdf = FindHelpPdf(ExecutablePath(), lngx_current().name); !pdf.isEmpty())
+                QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
+        },
+        [] { return !FindHelpPdf(ExecutablePath(), lngx_current().name).isEmpty(); });
+    add(cmd::ID_CUSTOMIZE_TOOLBAR, [this] { OpenCustomizeDialog(); });
+    add(cmd::ID_TOOLBAR_RESET, [this] { AskAndResetToolbar(); });
+    add(cmd::ID_WINDOWS_DIALOG, [this] { OpenWindowsDialog(); });
+    // The workspace layout goes back to the program's own at the next start.
+    add(cmd::ID_RESET_LAYOUT, [this] {
+        settings::Put(AppProfile(), settings::kResetLayout, static_cast<int>(kResetLayoutRequest));
+        QMessageBox::information(this, QString(), lngx_string("ids_resetlayout"));
+    });
+    // A measuring tool no image window took: the button's menu of variants opens.
+    for (unsigned tool : {cmd::ID_MEASURE_CIRCLE, cmd::ID_MEASURE_ANNULUS, cmd::ID_MEASURE_TWO_CIRCLES,
+                          cmd::ID_MEASURE_VERTICAL, cmd::ID_MEASURE_ELLIPSE, cmd::ID_MEASURE_RECTANGLE,
+                          cmd::ID_MEASURE_ANGLE, cmd::ID_MEASURE_CUSTOM_OBJECT})
+        add(tool, [this, tool] { DropDownToolbarMenu(tool); });
+}
+
+void CMainFrame::AskAndResetToolbar() {
+    const bool reset = resetHook_
+                           ? resetHook_()
+                           : QMessageBox::warning(this, QString(), lngx_string("ids_resetask"),
+                                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    if (reset)
+        ResetToolbar();
+}
+
+void CMainFrame::RunCommand(unsigned id) {
+    // The active child sees the command first, as the window system routes commands.
+    if (QMdiSubWindow* active = mdi_ ? mdi_->currentSubWindow() : nullptr) {
+        QWidget* target = active->widget() ? active->widget() : active;
+        if (SendScopeMessage(target, msg::MSG_COMMAND, id, 0))
+            return;
+    }
+    if (const CommandRegistration* command = host_.FindCommand(id); command && command->run) {
+        const std::function<void()> run = command->run; // the command may replace itself
+        run();
+        return;
+    }
+    if (const auto own = own_.find(id); own != own_.end()) {
+        const std::function<void()> run = own->second.run;
+        run();
+    }
+}
+
+CMainFrame::CommandSource CMainFrame::StateOf(unsigned id, CommandState* state) const {
+    if (const ChildCommandTarget* child = CommandTargetOf(mdi_ ? mdi_->currentSubWindow() : nullptr))
+        if (const std::optional<CommandState> childState = child->CommandStateOf(id)) {
+            *state = *childState;
+            return CommandSource::ActiveChild;
+        }
+    if (const CommandRegistration* command = host_.FindCommand(id); command && command->run) {
+        if (!command->update) {
+            *state = CommandState{true, false, {}};
+            return CommandSource::ModuleWithoutRule;
+        }
+        *state = command->update();
+        return CommandSource::ModuleRule;
+    }
+    if (const auto own = own_.find(id); own != own_.end()) {
+        *state = CommandState{own->second.enabled(), false, {}};
+        return CommandSource::MainWindow;
+    }
+    *state = CommandState{};
+    return CommandSource::None;
+}
+
+bool CMainFrame::IsCommandHandled(unsigned commandId) const {
+    CommandState ignored;
+    return StateOf(commandId, &ignored) != CommandSource::None;
+}
+
+void CMainFrame::ApplyCommandState(unsigned id, QAction* a) const {
+    CommandState state;
+    const CommandSource source = StateOf(id, &state);
+    a->setEnabled(state.enabled);
+    // Pane toggles follow their pane's visibility; the rest follow their rule.
+    const bool ruled = source == CommandSource::ActiveChild || source == CommandSource::ModuleRule;
+    if (ruled && a->isCheckable())
+        a->setChecked(state.checked);
+    if (ruled && !state.text.isEmpty())
+        a->setText(SplitMenuText(state.text).text);
+}
+
+// Every entry that names its command: the window's actions, the entries others put into the menus
+// (the camera list, the recent files, a command alone in the menu bar) and the toolbar's.
+void CMainFrame::RefreshCommandStates() {
+    for (const auto& [id, a] : actions_)
+        ApplyCommandState(id, a);
+    std::vector<QAction*> entries;
+    const std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions)
+            if (a->menu())
+                collect(a->menu()->actions());
+            else if (!a->isSeparator() && action(a->data().toUInt()) != a)
+                entries.push_back(a);
+    };
+    collect(menuBar()->actions());
+    for (QAction* a : entries)
+        if (const unsigned id = a->data().toUInt(); id != 0)
+            ApplyCommandState(id, a);
+    RefreshToolbarStates();
+}
+
+// The toolbar's own actions (text buttons) and the entries of its drop-down menus; the boxes keep
+// their own states.
+void CMainFrame::RefreshToolbarStates() {
+    if (!toolbar_)
+        return;
+    const QList<QAction*> buttons = toolbar_->actions();
+    std::vector<QAction*> entries(buttons.begin(), buttons.end());
+    for (const QMenu* drop : toolbar_->findChildren<QMenu*>())
+        for (QAction* a : drop->actions())
+            entries.push_back(a);
+    for (QAction* a : entries)
+        if (const unsigned id = a->data().toUInt();
+            id != 0 && !a->isSeparator() && !qobject_cast<QWidgetAction*>(a))
+            ApplyCommandState(id, a);
+}
+
+void CMainFrame::AddModuleMenuEntries() {
+    for (const MenuEntryRegistration& entry : host_.MenuEntries()) {
+        QMenu* menu =
+            entry.menuKey ? menuBar()->findChild<QMenu*>(QString::fromLatin1(entry.menuKey)) : nullptr;
+        if (!menu)
+            continue;
+        QAction* before = entry.before ? action(entry.before) : nullptr;
+        if (before && !menu->actions().contains(before))
+            before = nullptr;
+        if (entry.commandId == 0)
+            menu->insertSeparator(before);
+        else
+            menu->insertAction(before, MakeAction(entry.commandId));
+    }
+}

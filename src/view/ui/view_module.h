@@ -1,0 +1,22 @@
+#pragma once
+// The image-window module: the factories of every image-window kind (image, live video, playback,
+// SER, stitch, EDF), whose zoom shows in the main window's zoom box, the finished images handed to
+// the main window, Paste as New File, and the active-document service.
+
+#include "platform/module_host.h"
+
+#include <memory>
+
+class ActiveImageWindow;
+
+class ViewModule final : public Module {
+public:
+    ViewModule();
+    ~ViewModule() override;
+    void Start(ModuleHost& host) override;
+    void Stop() override;
+
+private:
+    ModuleHost* host_ = nullptr;
+    std::unique_ptr<ActiveImageWindow> activeImage_;
+};
