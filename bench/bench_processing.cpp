@@ -1,9 +1,9 @@
 // Heavy image operations on a 20-megapixel 24-bit image against OpenCV's nearest equivalent, with
 // one thread and with every thread; after the runs the ratio of the medians ours / OpenCV is printed
-// per pair. Both sides get the same memory: OpenCV's matrices come from our image allocator, an
-// operation of ours that works in place is matched by OpenCV writing into a destination it keeps, and
-// one that makes a new image (and frees the old) by OpenCV making a new destination each time from
-// a fresh copy of the source that it then frees.
+// per pair. Each side allocates as it normally does (ours through its image blocks, OpenCV through
+// its own allocator); an operation of ours that works in place is matched by OpenCV writing into a
+// destination it keeps, and one that makes a new image (and frees the old) by OpenCV making a new
+// destination each time from a fresh copy of the source that it then frees.
 
 #include "processing/dib_colour.h"
 #include "processing/dib_geometry.h"
@@ -177,7 +177,6 @@ std::vector<Pair> pairs() {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::use_same_allocation();
     for (const Pair& p : pairs()) {
         for (bool all : {false, true}) {
             const std::string suffix = all ? "/all" : "/1";

@@ -29,6 +29,7 @@ bool SerRecorder::Start(const std::filesystem::path& path, const RecordingReques
         return false;
     }
     std::unique_lock lock(offerLock_);
+    encoded_ = dynamic_cast<EncodedVideoWriter*>(writer.get()) != nullptr;
     writer_ = std::move(writer);
     path_ = path;
     request_ = request;
@@ -71,7 +72,8 @@ void SerRecorder::Offer(const CameraFrame& frame, std::uint64_t ticks) {
             return;
         }
         const std::size_t frameBytes = std::size_t(layout->FrameBytes());
-        const std::size_t byBytes = options_.poolBytes / std::max<std::size_t>(frameBytes, 1);
+        const std::size_t poolBytes = encoded_ ? options_.encodedPoolBytes : options_.poolBytes;
+        const std::size_t byBytes = poolBytes / std::max<std::size_t>(frameBytes, 1);
         layout_ = layout;
         pool_ = std::make_unique<FramePool>(std::max<std::size_t>(2, std::min(options_.poolFrames, byBytes)),
                                             frameBytes);

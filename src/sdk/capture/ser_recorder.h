@@ -23,10 +23,12 @@
 #include <thread>
 
 struct RecorderOptions {
-    // The pool holds at most this many frames and this many bytes (but always two frames). The bytes
-    // bound keeps a large sensor's recording, encoder included, within a few hundred megabytes.
+    // The pool holds at most this many frames and this many bytes (but always two frames).
     std::size_t poolFrames = 64;
-    std::size_t poolBytes = std::size_t(128) << 20;
+    std::size_t poolBytes = std::size_t(512) << 20;
+    // The bytes bound of AVI and MP4 recordings, whose encoders hold frames of their own: it keeps a
+    // large sensor's recording, encoder included, within a few hundred megabytes.
+    std::size_t encodedPoolBytes = std::size_t(128) << 20;
 };
 
 // What one recording writes: its limits (0 for none) and how AVI and MP4 files are encoded.
@@ -92,6 +94,7 @@ private:
     std::function<void()> ended_;
     std::atomic<bool> endReported_{false};
     std::filesystem::path path_;
+    bool encoded_ = false; // an AVI or MP4 file
     std::thread thread_;
     std::atomic<bool> recording_{false};
     std::atomic<std::uint64_t> written_{0};
