@@ -2,7 +2,8 @@
 // Chooses libx264's speed preset for a live recording: the preset asked for when this machine's cores
 // keep up with the stream at it, else the slowest faster preset that does (the fastest when none
 // does). An encoder that falls behind loses frames, which costs more than the bits a slower preset
-// saves. The speeds are measured ones (bench/bench_recording.cpp prints them again).
+// saves. The speeds are measured ones; bench/bench_recording.cpp shows the preset each case gets and
+// whether every frame is kept at it.
 
 #include <string>
 
