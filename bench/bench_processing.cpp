@@ -1,9 +1,9 @@
 // Heavy image operations on a 20-megapixel 24-bit image against OpenCV's nearest equivalent, with
-// one thread and with every thread; after the runs the ratio of the medians ours / OpenCV is printed
-// per pair. Both sides get the same memory: OpenCV's matrices come from our image allocator, an
-// operation of ours that works in place is matched by OpenCV writing into a destination it keeps, and
-// one that makes a new image (and frees the old) by OpenCV making a new destination each time from
-// a fresh copy of the source that it then frees.
+// one thread and with four; after the runs the ratio of the medians ours / OpenCV is printed
+// per pair. Each side allocates as it normally does (ours through its image blocks, OpenCV through
+// its own allocator); an operation of ours that works in place is matched by OpenCV writing into a
+// destination it keeps, and one that makes a new image (and frees the old) by OpenCV making a new
+// destination each time from a fresh copy of the source that it then frees.
 
 #include "processing/dib_colour.h"
 #include "processing/dib_geometry.h"
@@ -55,9 +55,12 @@ struct Pair {
     std::function<void(const cv::Mat&, cv::Mat&)> opencv;
 };
 
+// The many-thread runs use four threads on both sides, a common desktop's cores.
+constexpr int kThreads = 4;
+
 void set_threads(bool all) {
-    dib_set_thread_count(all ? 0 : 1);
-    cv::setNumThreads(all ? -1 : 1);
+    dib_set_thread_count(all ? kThreads : 1);
+    cv::setNumThreads(all ? kThreads : 1);
 }
 
 void run_ours(benchmark::State& state, const Pair& pair, bool all) {
@@ -177,10 +180,9 @@ std::vector<Pair> pairs() {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::use_same_allocation();
     for (const Pair& p : pairs()) {
         for (bool all : {false, true}) {
-            const std::string suffix = all ? "/all" : "/1";
+            const std::string suffix = all ? "/4" : "/1";
             benchmark::RegisterBenchmark((p.name + "/ours" + suffix).c_str(),
                                          [p, all](benchmark::State& s) { run_ours(s, p, all); })
                 ->Unit(benchmark::kMillisecond)
@@ -197,8 +199,8 @@ int main(int argc, char** argv) {
     bench::run_benchmarks(argc, argv, reporter);
     reporter.print_heading("OpenCV");
     for (const Pair& p : pairs())
-        for (const char* threads : {"1", "all"})
-            reporter.print_ratio(p.name + (threads[0] == '1' ? ", 1 thread" : ", all threads"),
+        for (const char* threads : {"1", "4"})
+            reporter.print_ratio(p.name + (threads[0] == '1' ? ", 1 thread" : ", 4 threads"),
                                  p.name + "/ours/" + threads, p.name + "/opencv/" + threads, 1.0,
                                  threads[0] == '1');
     benchmark::Shutdown();

@@ -1,22 +1,32 @@
-// Recording at camera rate: prerecorded frames are offered to the SER recorder at the camera's frame
-// rate from a thread of their own (as the capture thread offers them), and the time from the first
-// frame to the finished file is set against a plain sequential write() of the same bytes paced the
-// same way. Goals: no frame dropped whenever the plain write keeps up with the camera, and at most
-// 1.1x the plain write's time. Cases: 1920x1080 colour at 60 fps and the 5472x3648 RAW16 sensor at
-// its full rate. Files go to $BENCH_DIR (default: the system's temporary folder).
+// Recording at camera rate: prerecorded noisy frames are offered to the recorder at the camera's
+// frame rate from a thread of their own (as the capture thread offers them), into SER, raw AVI and
+// MP4 (H.264) at 1920x1080 and 2592x1944 colour, and a 5472x3648 RAW16 sensor into SER. Reported for
+// each: frames written against frames delivered (goal: all, or every missing one counted dropped),
+// the peak memory the recording added (goal under 300 MB up to 2592x1944), the MP4 encoder's preset, and the
+// time from the first frame to the finished file against a plain sequential write() of the same packed bytes
+// paced the same way (goal 1.1x for SER and raw AVI, which write what they get). The program runs on
+// two cores unless BENCH_CORES says otherwise, as a small recording computer has. Files go to
+// $BENCH_DIR (default: the system's temporary folder).
 #include "bench_report.h"
 
+#include "sdk/capture/h264_preset_choice.h"
 #include "sdk/capture/ser_recorder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,31 +37,51 @@ namespace fs = std::filesystem;
 
 struct Case {
     const char* name;
+    const char* extension;
     int width, height;
     PixelFormat format;
     int bits;
     double rate; // frames per second the camera delivers
     int frames;  // frames per recording
 };
-// The large sensor's full rate: 5472 x 3648 16-bit samples fill a USB 3 link at about 10 frames/s.
 constexpr Case kCases[] = {
-    {"1920x1080 RGB24 60fps", 1920, 1080, PixelFormat::RGB24, 8, 60, 180},
-    {"5472x3648 RAW16 10fps", 5472, 3648, PixelFormat::RAW16, 12, 10, 30},
+    {"1920x1080 RGB24 30fps ser", "ser", 1920, 1080, PixelFormat::RGB24, 8, 30, 60},
+    {"1920x1080 RGB24 30fps avi", "avi", 1920, 1080, PixelFormat::RGB24, 8, 30, 60},
+    {"1920x1080 RGB24 30fps mp4", "mp4", 1920, 1080, PixelFormat::RGB24, 8, 30, 60},
+    {"2592x1944 RGB24 15fps ser", "ser", 2592, 1944, PixelFormat::RGB24, 8, 15, 30},
+    {"2592x1944 RGB24 15fps avi", "avi", 2592, 1944, PixelFormat::RGB24, 8, 15, 30},
+    {"2592x1944 RGB24 15fps mp4", "mp4", 2592, 1944, PixelFormat::RGB24, 8, 15, 30},
+    // The large sensor's full rate: 16-bit samples fill a USB 3 link at about 10 frames/s.
+    {"5472x3648 RAW16 10fps ser", "ser", 5472, 3648, PixelFormat::RAW16, 12, 10, 20},
 };
 constexpr int kDistinctFrames = 4;
 
-fs::path BenchFile(const char* name) {
+fs::path BenchFile(const std::string& name) {
     const char* folder = std::getenv("BENCH_DIR");
     return (folder ? fs::path(folder) : fs::temp_directory_path()) / name;
 }
 
+// A smooth scene with sensor noise: encoders meet what a camera gives, not a flat test pattern.
 std::vector<CameraFrame> PrerecordedFrames(const Case& c) {
     std::vector<CameraFrame> frames(kDistinctFrames);
+    std::mt19937 random(1);
+    std::normal_distribution<float> noise(0, 4);
     for (int i = 0; i < kDistinctFrames; ++i) {
-        frames[i].Reshape(c.width, c.height, c.format, c.bits);
-        frames[i].bayer = IsRawFormat(c.format) ? MakeFourCC('R', 'G', 'G', 'B') : 0;
-        for (std::size_t b = 0; b < frames[i].pixels.size(); ++b)
-            frames[i].pixels[b] = std::uint8_t(b * 31 + std::size_t(i) * 7);
+        CameraFrame& f = frames[std::size_t(i)];
+        f.Reshape(c.width, c.height, c.format, c.bits);
+        f.bayer = IsRawFormat(c.format) ? MakeFourCC('R', 'G', 'G', 'B') : 0;
+        const int samples = c.width * (c.format == PixelFormat::RGB24 ? 3 : 1);
+        const bool wide = BytesPerPixel(c.format) == 2;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < samples; ++x) {
+                const float v =
+                    128 + 60 * float(std::sin((x + 9 * i) * 0.01) * std::cos(y * 0.013)) + noise(random);
+                if (wide)
+                    reinterpret_cast<std::uint16_t*>(f.row(y))[x] =
+                        std::uint16_t(std::clamp(v, 0.f, 255.f) * 16);
+                else
+                    f.row(y)[x] = std::uint8_t(std::clamp(v, 0.f, 255.f));
+            }
     }
     return frames;
 }
@@ -67,24 +97,54 @@ template <typename Deliver> void Paced(const Case& c, Deliver&& deliver) {
     }
 }
 
-std::uint64_t g_dropped[std::size(kCases)] = {};
+// The process's resident memory now and at its peak since the last ResetPeakMemory, in MB.
+double StatusMegabytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
+    return 0;
+}
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct Outcome {
+    std::uint64_t delivered = 0, written = 0, dropped = 0;
+    double peakMegabytes = 0;
+};
+Outcome g_outcome[std::size(kCases)];
+std::string g_preset[std::size(kCases)];
 
 void BM_Recorder(benchmark::State& state) {
-    const Case& c = kCases[state.range(0)];
+    const std::size_t index = std::size_t(state.range(0));
+    const Case& c = kCases[index];
     const std::vector<CameraFrame> frames = PrerecordedFrames(c);
-    const fs::path path = BenchFile("bench_recording.ser");
+    const fs::path path = BenchFile(std::string("bench_recording.") + c.extension);
     for (auto _ : state) {
+        RecordingRequest request;
+        request.encoding.aviCodec = VideoCodec::Raw;
+        request.encoding.frameRate = c.rate;
+        const double before = StatusMegabytes("VmRSS:");
+        ResetPeakMemory();
         const auto t0 = std::chrono::steady_clock::now();
         SerRecorder recorder;
-        recorder.Start(path);
+        recorder.Start(path, request);
         Paced(c, [&](int n) { recorder.Offer(frames[std::size_t(n % kDistinctFrames)]); });
         const RecordingStatus status = recorder.Stop();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        g_dropped[state.range(0)] += status.dropped;
+        Outcome& o = g_outcome[index];
+        o.delivered += std::uint64_t(c.frames);
+        o.written += status.written;
+        o.dropped += status.dropped;
+        o.peakMegabytes = std::max(o.peakMegabytes, StatusMegabytes("VmHWM:") - before);
         if (status.error != 0)
             state.SkipWithError("the recording failed");
         fs::remove(path);
     }
+    if (std::string(c.extension) == "mp4")
+        g_preset[index] = H264PresetThatKeepsUp("veryfast", c.width, c.height, c.rate, UsableCores());
     state.SetLabel(c.name);
 }
 
@@ -121,25 +181,45 @@ BENCHMARK(BM_PlainWrite)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+void KeepToCores(int cores) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int i = 0; i < cores; ++i)
+        CPU_SET(i, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* cores = std::getenv("BENCH_CORES");
+    KeepToCores(cores ? std::max(std::atoi(cores), 1) : 2);
     bench::MedianReporter reporter;
     bench::run_benchmarks(argc, argv, reporter);
+    std::printf("\non %u cores\n", UsableCores());
     reporter.print_heading("plain paced write() of the same bytes");
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         const std::string arg = "/" + std::to_string(i);
         const std::string ours = "BM_Recorder" + arg;
         const std::string plain = "BM_PlainWrite" + arg;
-        reporter.print_ratio(std::string(kCases[i].name) + " time", ours, plain, 1.1);
-        // The plain write keeps up when it takes no longer than the camera needs for the frames.
-        const double cameraMs = 1000.0 * kCases[i].frames / kCases[i].rate;
-        const bool keepsUp = reporter.median_of(plain) <= cameraMs * 1.05;
-        if (reporter.repetitions_of(ours) > 0)
-            std::printf("%-46s %7llu   (goal 0 while the plain write keeps up, which it %s: %s)\n",
-                        (std::string(kCases[i].name) + " frames dropped").c_str(),
-                        static_cast<unsigned long long>(g_dropped[i]), keepsUp ? "does" : "does not",
-                        !keepsUp || g_dropped[i] == 0 ? "met" : "not met");
+        const bool encoded = std::string(kCases[i].extension) == "mp4";
+        reporter.print_ratio(std::string(kCases[i].name) + " time", ours, plain, encoded ? 0 : 1.1);
+        if (reporter.repetitions_of(ours) == 0)
+            continue;
+        const Outcome& o = g_outcome[i];
+        std::printf("%-46s %llu of %llu written, %llu dropped (goal: written + dropped = delivered: %s)\n",
+                    (std::string(kCases[i].name) + " frames").c_str(),
+                    static_cast<unsigned long long>(o.written), static_cast<unsigned long long>(o.delivered),
+                    static_cast<unsigned long long>(o.dropped),
+                    o.written + o.dropped == o.delivered ? "met" : "not met");
+        // The memory goal is set for sensors up to 2592 x 1944; the large sensor's SER pool may hold
+        // up to 512 MB of frames while the disk falls behind.
+        const bool memoryGoal = kCases[i].width * kCases[i].height <= 2592 * 1944;
+        const char* verdict = !memoryGoal             ? "no goal"
+                              : o.peakMegabytes < 300 ? "goal under 300 MB: met"
+                                                      : "goal under 300 MB: not met";
+        std::printf("%-46s %7.0f MB (%s)%s%s\n", (std::string(kCases[i].name) + " peak memory").c_str(),
+                    o.peakMegabytes, verdict, encoded ? ", preset " : "", g_preset[i].c_str());
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What every benchmark program here shares so that its verdicts are honest:
-// - the same memory on both sides: OpenCV's matrices are allocated the way our image blocks are
-//   (through PackedDib, which asks for huge pages), so neither side gains from a cheaper allocator;
+// - each side allocates as it normally does: OpenCV through its own allocator, ours through its
+//   image blocks, so a cost of our allocation shows instead of being handed to the reference;
 // - at least five repetitions of every benchmark, and ratios of the medians of those repetitions,
 //   printed with their goal and whether it is met.
 
@@ -22,53 +22,6 @@
 namespace bench {
 
 constexpr int kMinRepetitions = 5;
-
-// OpenCV's matrices in blocks made by PackedDib::Allocate, the allocation our images use.
-class SameAllocator : public cv::MatAllocator {
-public:
-    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, std::size_t* step,
-                           cv::AccessFlag, cv::UMatUsageFlags) const override {
-        std::size_t total = CV_ELEM_SIZE(type);
-        for (int i = dims - 1; i >= 0; --i) {
-            if (step) {
-                if (data && step[i] != cv::Mat::AUTO_STEP)
-                    total = step[i];
-                else
-                    step[i] = total;
-            }
-            total *= std::size_t(sizes[i]);
-        }
-        auto* u = new cv::UMatData(this);
-        if (data) {
-            u->flags |= cv::UMatData::USER_ALLOCATED;
-        } else {
-            auto* block = new PackedDib(PackedDib::Allocate(std::max<std::size_t>(total, 1)));
-            if (!*block) {
-                delete block;
-                delete u;
-                CV_Error(cv::Error::StsNoMem, "no memory for a matrix");
-            }
-            u->handle = block;
-            data = block->data();
-        }
-        u->data = u->origdata = static_cast<uchar*>(data);
-        u->size = total;
-        return u;
-    }
-    bool allocate(cv::UMatData* u, cv::AccessFlag, cv::UMatUsageFlags) const override { return u != nullptr; }
-    void deallocate(cv::UMatData* u) const override {
-        if (!u)
-            return;
-        delete static_cast<PackedDib*>(u->handle);
-        delete u;
-    }
-};
-
-// Makes every cv::Mat created from now on use SameAllocator. Call first thing in main().
-inline void use_same_allocation() {
-    static SameAllocator* allocator = new SameAllocator; // outlives every matrix, static ones too
-    cv::Mat::setDefaultAllocator(allocator);
-}
 
 // Arguments with --benchmark_repetitions=5 added unless the caller chose a number.
 class Arguments {
@@ -174,9 +127,8 @@ private:
     std::map<std::string, std::vector<double>> samples_, cpuSamples_;
 };
 
-// Runs the benchmarks registered so far with the shared allocation and at least five repetitions.
+// Runs the benchmarks registered so far with at least five repetitions.
 inline void run_benchmarks(int argc, char** argv, MedianReporter& reporter) {
-    use_same_allocation();
     Arguments args(argc, argv);
     benchmark::Initialize(&args.argc(), args.argv());
     benchmark::RunSpecifiedBenchmarks(&reporter);

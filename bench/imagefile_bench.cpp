@@ -1,9 +1,11 @@
 // Open and save of 20-megapixel 24- and 48-bit TIFF, PNG and JPEG files through the image-file
 // library, timed against OpenCV's imread/imwrite of the same files in the same run. The goal is
-// a ratio (ours / OpenCV) of at most 1 for every case, of the medians over five or more repetitions.
-// OpenCV's matrices are allocated as our images are, so that opening a file costs both sides the
-// same to fill fresh memory. Our saves flush the new file to disk before it takes its name (a crash
-// never leaves half a picture under it), so OpenCV's written file is flushed to disk as well.
+// a ratio (ours / OpenCV) of at most 1 for every case, of the medians over five or more repetitions,
+// each side allocating as it normally does. Our saves replace the file safely (written beside it,
+// flushed to disk, renamed over it: a crash never leaves half a picture under its name), so OpenCV's
+// written file is flushed to disk as well. TIFF saves are also set against libtiff writing the same
+// file (the same strips, compression and predictor) through its strip call, alone and with fsync and
+// rename (goal 1.2x against the latter).
 
 #include "bench_report.h"
 
@@ -14,12 +16,16 @@
 
 #include <QTemporaryDir>
 
+#include <opencv2/imgproc.hpp>
+#include <tiffio.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -117,6 +123,7 @@ void OursSave(benchmark::State& state, Case c) {
     }
     SetInfoEncoderOptions(info, options);
     const std::string path = PathOf("ours_" + CaseName(c) + "." + c.ext);
+    Fotrix_Save(path, img, &info); // every save replaces a file that exists
     for (auto _ : state)
         if (!Fotrix_Save(path, img, &info))
             state.SkipWithError("save failed");
@@ -136,6 +143,63 @@ void OpenCvSave(benchmark::State& state, Case c) {
     for (auto _ : state)
         if (!cv::imwrite(path, m) || !FlushToDisk(path))
             state.SkipWithError("imwrite failed");
+}
+
+// libtiff writing the file ours writes: red-green-blue rows, LZW with the horizontal predictor,
+// strips of about 1 MiB, each handed to its strip call.
+bool LibtiffWrite(const std::string& path, const cv::Mat& rgb) {
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    if (!t)
+        return false;
+    const std::size_t lineBytes = std::size_t(rgb.cols) * rgb.elemSize();
+    const auto rowsPerStrip = std::uint32_t(
+        std::max<std::size_t>(1, std::min<std::size_t>(std::size_t(rgb.rows), (1u << 20) / lineBytes)));
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(rgb.cols));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(rgb.rows));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, std::uint16_t(rgb.elemSize1() * 8));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(3));
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    // The predictor works in the buffer it is given, so each strip goes through one reused copy.
+    std::vector<std::uint8_t> strip(lineBytes * rowsPerStrip);
+    bool ok = true;
+    for (std::uint32_t first = 0, index = 0; ok && first < std::uint32_t(rgb.rows);
+         first += rowsPerStrip, ++index) {
+        const std::uint32_t rows = std::min(rowsPerStrip, std::uint32_t(rgb.rows) - first);
+        std::memcpy(strip.data(), rgb.ptr(int(first)), lineBytes * rows);
+        ok = TIFFWriteEncodedStrip(t, index, strip.data(), tmsize_t(lineBytes * rows)) >= 0;
+    }
+    TIFFClose(t);
+    return ok;
+}
+
+const cv::Mat& PictureRgb(int bits) {
+    static std::map<int, cv::Mat> cache;
+    auto it = cache.find(bits);
+    if (it == cache.end()) {
+        cv::Mat rgb;
+        cv::cvtColor(PictureMat(bits), rgb, cv::COLOR_BGR2RGB);
+        it = cache.emplace(bits, rgb).first;
+    }
+    return it->second;
+}
+
+// safe: written beside the file, flushed and renamed over it, as ours does.
+void LibtiffSave(benchmark::State& state, Case c, bool safe) {
+    const cv::Mat& rgb = PictureRgb(c.bits);
+    const std::string path = PathOf("libtiff_" + CaseName(c) + (safe ? "_safe." : ".") + c.ext);
+    const std::string work = path + ".new";
+    LibtiffWrite(path, rgb); // every save replaces a file that exists
+    for (auto _ : state) {
+        const bool written =
+            safe ? LibtiffWrite(work, rgb) && FlushToDisk(work) && ::rename(work.c_str(), path.c_str()) == 0
+                 : LibtiffWrite(path, rgb);
+        if (!written)
+            state.SkipWithError("libtiff failed");
+    }
 }
 
 void OursOpen(benchmark::State& state, Case c) {
@@ -172,6 +236,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("opencv_save/" + name).c_str(), OpenCvSave, c)
             ->Unit(benchmark::kMillisecond);
+        if (c.ext != "tif")
+            continue;
+        benchmark::RegisterBenchmark(("libtiff_save/" + name).c_str(), LibtiffSave, c, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("libtiff_safe_save/" + name).c_str(), LibtiffSave, c, true)
+            ->Unit(benchmark::kMillisecond);
     }
     bench::MedianReporter reporter;
     bench::run_benchmarks(argc, argv, reporter);
@@ -180,6 +250,10 @@ int main(int argc, char** argv) {
         for (const char* op : {"open", "save"}) {
             const std::string key = std::string(op) + "/" + CaseName(c);
             reporter.print_ratio(key, "ours_" + key, "opencv_" + key, 1.0);
+            if (c.ext != "tif" || std::string(op) != "save")
+                continue;
+            reporter.print_ratio("  vs libtiff", "ours_" + key, "libtiff_" + key, 0);
+            reporter.print_ratio("  vs libtiff + fsync + rename", "ours_" + key, "libtiff_safe_" + key, 1.2);
         }
     benchmark::Shutdown();
     return 0;

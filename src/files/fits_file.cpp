@@ -101,13 +101,17 @@ std::uint8_t* PictureRow(PackedDib& dib, int fitsRow, FitsRowOrder order) {
 }
 
 // Grey samples (FITS row 1 first) into all three channels.
-template <typename T> void FillGrey(PackedDib& dib, T* samples, FitsRowOrder order) {
-    constexpr int depth = sizeof(T) == 2 ? CV_16U : CV_8U;
-    if (order == FitsRowOrder::TopDown)
-        FlipRows(samples, std::size_t(dib.width()), std::size_t(dib.height()), sizeof(T));
-    const cv::Mat grey(dib.height(), dib.width(), CV_MAKETYPE(depth, 1), samples);
-    cv::Mat out(dib.height(), dib.width(), CV_MAKETYPE(depth, 3), dib.bits(), dib.stride());
-    cv::cvtColor(grey, out, cv::COLOR_GRAY2BGR);
+// Grey samples into a grey picture of one sample a pixel.
+template <typename T> void FillGrey(PackedDib& dib, const T* samples, FitsRowOrder order) {
+    const std::size_t rowBytes = std::size_t(dib.width()) * sizeof(T);
+    for (int y = 0; y < dib.height(); ++y)
+        std::memcpy(PictureRow(dib, y, order), samples + std::size_t(y) * std::size_t(dib.width()), rowBytes);
+}
+
+// A grey image stays grey: 8 bits with the grey colour table, or 16-bit samples of their significant
+// bits (BITDEPTH when the file gives one, else all 16).
+int GreyBitCount(bool wide, int bitDepth) {
+    return !wide ? 8 : (bitDepth > 8 && bitDepth <= 16 ? bitDepth : 16);
 }
 
 // Red, green and blue planes.
@@ -153,7 +157,7 @@ PackedDib MakeImage(T* samples, int width, int height, int planes, const FitsLay
     if (planes == 1) {
         if (layout.mosaic != 0 && width >= 2 && height >= 2)
             return Demosaic(samples, width, height, layout);
-        PackedDib dib = PackedDib::Create(width, height, wide ? 48 : 24);
+        PackedDib dib = PackedDib::Create(width, height, GreyBitCount(wide, layout.bitDepth));
         if (dib)
             FillGrey(dib, samples, layout.rowOrder);
         return dib;
@@ -285,10 +289,11 @@ PackedDib GreyFrameOf(const PackedDib& image) {
 // A plain grey image read a band of rows at a time straight into the picture: no sample buffer of
 // the whole image is made. The bands are a multiple of the usual tile heights of compressed files.
 template <typename T>
-PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, FitsRowOrder order,
+PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, const FitsLayout& layout,
                           RiceRowReader* rice, int* status) {
     constexpr int kBandRows = 256;
-    PackedDib dib = PackedDib::Create(width, height, sizeof(T) == 2 ? 48 : 24);
+    const FitsRowOrder order = layout.rowOrder;
+    PackedDib dib = PackedDib::Create(width, height, GreyBitCount(sizeof(T) == 2, layout.bitDepth));
     auto band = AllocateSamples<T>(std::uint64_t(width) * std::uint64_t(std::min(height, kBandRows)));
     if (!dib || !band)
         return {};
@@ -310,8 +315,8 @@ PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, Fits
             firstMemoryRow = height - y - rows;
         }
         const cv::Mat grey(rows, width, CV_MAKETYPE(depth, 1), band.get());
-        cv::Mat out(rows, width, CV_MAKETYPE(depth, 3), dib.row(firstMemoryRow), dib.stride());
-        cv::cvtColor(grey, out, cv::COLOR_GRAY2BGR);
+        cv::Mat out(rows, width, CV_MAKETYPE(depth, 1), dib.row(firstMemoryRow), dib.stride());
+        grey.copyTo(out);
     }
     return dib;
 }
@@ -377,13 +382,13 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
         rice.emplace(f.get(), ricePlan, FileSize(path));
     RiceRowReader* riceReader = rice ? &*rice : nullptr;
     if (plainGrey && equiv == BYTE_IMG) {
-        read.image = ReadGreyInBands<std::uint8_t>(f.get(), width, height, TBYTE, layout.rowOrder, riceReader,
-                                                   &status);
+        read.image =
+            ReadGreyInBands<std::uint8_t>(f.get(), width, height, TBYTE, layout, riceReader, &status);
         return read;
     }
     if (plainGrey && equiv == USHORT_IMG) {
-        read.image = ReadGreyInBands<std::uint16_t>(f.get(), width, height, TUSHORT, layout.rowOrder,
-                                                    riceReader, &status);
+        read.image =
+            ReadGreyInBands<std::uint16_t>(f.get(), width, height, TUSHORT, layout, riceReader, &status);
         return read;
     }
     long long first[3] = {1, 1, 1};

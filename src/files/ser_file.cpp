@@ -38,14 +38,15 @@ bool ReadAt(int fd, void* buffer, std::uint64_t size, std::uint64_t offset) {
 
 // Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
 // into the buffer's last: one vectored read per batch of rows turns the frame over on its way in.
-bool ReadRowsTurnedOver(int fd, std::uint8_t* buffer, std::size_t rowBytes, std::size_t rows,
-                        std::uint64_t offset) {
+// Rows in the buffer are `stride` bytes apart (rowBytes or more).
+bool ReadRowsTurnedOver(int fd, std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
+                        std::size_t rows, std::uint64_t offset) {
     constexpr std::size_t kBatch = IOV_MAX;
     iovec pieces[kBatch];
     for (std::size_t done = 0; done < rows;) {
         const std::size_t count = std::min(kBatch, rows - done);
         for (std::size_t i = 0; i < count; ++i)
-            pieces[i] = iovec{buffer + (rows - 1 - done - i) * rowBytes, rowBytes};
+            pieces[i] = iovec{buffer + (rows - 1 - done - i) * stride, rowBytes};
         const ssize_t got = ::preadv(fd, pieces, int(count), off_t(offset + done * rowBytes));
         if (got < 0 && errno == EINTR)
             continue;
@@ -196,8 +197,36 @@ int SerFile::Open(const std::filesystem::path& path) {
 }
 
 PackedDib SerFile::ReadFrame(std::int32_t move) {
-    if (fd_ < 0)
+    PackedDib picture;
+    if (!ReadFrameInto(move, picture))
         return {};
+    return picture;
+}
+
+bool SerFile::ReadGreyFrame(PackedDib& picture) {
+    const int width = int(header_.Width()), height = int(header_.Height());
+    const int bitCount =
+        header_.BytesPerSample() == 1 ? 8 : int(std::clamp<std::uint32_t>(header_.Depth(), 9, 16));
+    const bool reusable = picture && picture.width() == width && picture.height() == height &&
+                          picture.bitCount() == bitCount && picture.header()->biCompression == BI_RGB;
+    if (!reusable)
+        picture = PackedDib::Create(width, height, bitCount);
+    if (!picture)
+        return false;
+    // Straight into the picture's rows, bottom row first as it keeps them: no copy of the frame.
+    const std::uint64_t frameBytes = header_.FrameBytes();
+    if (!ReadRowsTurnedOver(fd_, picture.bits(), std::size_t(frameBytes / std::uint64_t(height)),
+                            std::size_t(picture.stride()), std::size_t(height),
+                            SerHeader::kSize + std::uint64_t(index_) * frameBytes))
+        return false;
+    if (header_.LittleEndian() != 0 && header_.BytesPerSample() == 2)
+        SwapSampleBytes(picture.bits(), std::uint64_t(picture.stride()) * std::uint64_t(height));
+    return true;
+}
+
+bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
+    if (fd_ < 0)
+        return false;
     std::int64_t index = index_;
     if (move == 0)
         index = 0;
@@ -208,6 +237,8 @@ PackedDib SerFile::ReadFrame(std::int32_t move) {
     else if (move < 0)
         index = std::int64_t(~move);
     index_ = std::clamp<std::int64_t>(index, 0, std::int64_t(frames_) - 1);
+    if (header_.Pattern() == kFourCC_YYYY)
+        return ReadGreyFrame(picture);
 
     const std::uint64_t frameBytes = header_.FrameBytes();
     // One buffer for every frame of the file: fresh memory is slow to touch. Not zeroed first: the
@@ -219,19 +250,23 @@ PackedDib SerFile::ReadFrame(std::int32_t move) {
     std::uint8_t* const samples = samples_.get();
     // The picture keeps its bottom row first: the rows arrive in that order, ready for one conversion.
     const std::uint32_t height = header_.Height();
-    if (!samples || !ReadRowsTurnedOver(fd_, samples, std::size_t(frameBytes / height), height,
+    const std::size_t rowBytes = std::size_t(frameBytes / height);
+    if (!samples || !ReadRowsTurnedOver(fd_, samples, rowBytes, rowBytes, height,
                                         SerHeader::kSize + std::uint64_t(index_) * frameBytes))
-        return {};
+        return false;
     // Capture programs write 16-bit samples low byte first and mostly leave this flag 0; a set flag
     // marks the other byte order.
     if (header_.LittleEndian() != 0 && header_.BytesPerSample() == 2)
         SwapSampleBytes(samples, frameBytes);
     if (header_.IsColour())
-        return ColourSamplesToDib(samples, int(header_.Width()), int(height), int(header_.Depth()),
-                                  header_.ColorId() == SerHeader::kRgb ? SampleOrder::Rgb : SampleOrder::Bgr,
-                                  SampleRows::BottomFirst);
-    return DemosaicToDib(header_.Pattern(), int(header_.Width()), int(height), samples, int(header_.Depth()),
-                         SampleRows::BottomFirst);
+        picture =
+            ColourSamplesToDib(samples, int(header_.Width()), int(height), int(header_.Depth()),
+                               header_.ColorId() == SerHeader::kRgb ? SampleOrder::Rgb : SampleOrder::Bgr,
+                               SampleRows::BottomFirst);
+    else
+        picture = DemosaicToDib(header_.Pattern(), int(header_.Width()), int(height), samples,
+                                int(header_.Depth()), SampleRows::BottomFirst);
+    return bool(picture);
 }
 
 bool SerFile::DeleteCurrentFrame() {

@@ -70,8 +70,13 @@ public:
 
     // move: 0 first frame, 1 next, kPrevious previous, another negative v frame ~v (so a 1-based
     // slider position p is passed as -p), any other positive value the current frame. The index is
-    // clamped and kept whether or not the read succeeds. Empty when the frame cannot be read.
+    // clamped and kept whether or not the read succeeds. Empty when the frame cannot be read. A mono
+    // frame is a grey picture: 8 bits with the grey colour table, or its significant bits (9..16) of
+    // grey; colour and mosaic frames are 24-bit or deep colour.
     PackedDib ReadFrame(std::int32_t move);
+    // The same into `picture`, whose memory is used again when it already has the frame's size and
+    // kind (playback reads every frame into one picture). False when the frame cannot be read.
+    bool ReadFrameInto(std::int32_t move, PackedDib& picture);
 
     // Removes the current frame (the last remaining frame is kept). The new file is built beside the old one
     // and renamed over it, so any failure leaves the original untouched. False when nothing changed.
@@ -84,6 +89,8 @@ public:
     std::int64_t Index() const { return index_; }
 
 private:
+    bool ReadGreyFrame(PackedDib& picture);
+
     int fd_ = -1;
     std::filesystem::path path_;
     SerHeader header_;

@@ -65,8 +65,15 @@ std::vector<double> Ramp(std::size_t n, double start, double step) {
     return v;
 }
 
+// A 16-bit sample; a grey picture (one sample a pixel) has the same in every channel.
 std::uint16_t Wide(const PackedDib& d, int memoryRow, int x, int channel) {
-    return reinterpret_cast<const std::uint16_t*>(d.row(memoryRow))[3 * x + channel];
+    const auto* row = reinterpret_cast<const std::uint16_t*>(d.row(memoryRow));
+    return d.bitCount() <= 16 ? row[x] : row[3 * x + channel];
+}
+
+// An 8-bit sample, the same way.
+std::uint8_t Narrow(const PackedDib& d, int memoryRow, int x, int channel) {
+    return d.bitCount() == 8 ? d.row(memoryRow)[x] : d.row(memoryRow)[3 * x + channel];
 }
 
 // ---- reading what ours does not write ----
@@ -88,14 +95,14 @@ TEST_F(FitsTest, ReadsEverySampleType) {
     };
     const std::size_t n = 12;
     const Case cases[] = {
-        {"u8", {8, {4, 3}, Ramp(n, 0, 20), {}, {}}, 24, 0, 220},
-        {"u16 via BZERO", {16, {4, 3}, Ramp(n, -32768, 5000), {{"BZERO", 32768}}, {}}, 48, 0, 55000},
-        {"i16 positive", {16, {4, 3}, Ramp(n, 0, 300), {}, {}}, 48, 0, 3300},
-        {"i16 negative spreads", {16, {4, 3}, Ramp(n, -110, 20), {}, {}}, 48, 0, 65535},
-        {"i32 beyond 16 bits", {32, {4, 3}, Ramp(n, 0, 100000), {}, {}}, 48, 0, 65535},
-        {"f32 normalised", {-32, {4, 3}, Ramp(n, 0, 1.0 / 11), {}, {}}, 48, 0, 65535},
-        {"f64 other range", {-64, {4, 3}, Ramp(n, 10, 1), {}, {}}, 48, 0, 65535},
-        {"u8 scaled to integers", {8, {4, 3}, Ramp(n, 0, 1), {{"BSCALE", 2}, {"BZERO", 10}}, {}}, 48, 10, 32},
+        {"u8", {8, {4, 3}, Ramp(n, 0, 20), {}, {}}, 8, 0, 220},
+        {"u16 via BZERO", {16, {4, 3}, Ramp(n, -32768, 5000), {{"BZERO", 32768}}, {}}, 16, 0, 55000},
+        {"i16 positive", {16, {4, 3}, Ramp(n, 0, 300), {}, {}}, 16, 0, 3300},
+        {"i16 negative spreads", {16, {4, 3}, Ramp(n, -110, 20), {}, {}}, 16, 0, 65535},
+        {"i32 beyond 16 bits", {32, {4, 3}, Ramp(n, 0, 100000), {}, {}}, 16, 0, 65535},
+        {"f32 normalised", {-32, {4, 3}, Ramp(n, 0, 1.0 / 11), {}, {}}, 16, 0, 65535},
+        {"f64 other range", {-64, {4, 3}, Ramp(n, 10, 1), {}, {}}, 16, 0, 65535},
+        {"u8 scaled to integers", {8, {4, 3}, Ramp(n, 0, 1), {{"BSCALE", 2}, {"BZERO", 10}}, {}}, 16, 10, 32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,11 +112,10 @@ TEST_F(FitsTest, ReadsEverySampleType) {
         EXPECT_EQ(d.width(), 4);
         EXPECT_EQ(d.height(), 3);
         ASSERT_EQ(d.bitCount(), c.bitCount);
-        // Grey: FITS row 1 is the bottom row of the picture.
-        if (c.bitCount == 24) {
+        // Grey stays grey; FITS row 1 is the bottom row of the picture.
+        if (c.bitCount == 8) {
             EXPECT_EQ(d.row(0)[0], c.first);
-            EXPECT_EQ(d.row(2)[9], c.last);
-            EXPECT_EQ(d.row(2)[10], c.last);
+            EXPECT_EQ(d.row(2)[3], c.last);
         } else {
             EXPECT_EQ(Wide(d, 0, 0, 0), c.first);
             EXPECT_EQ(Wide(d, 2, 3, 2), c.last);
@@ -163,14 +169,14 @@ TEST_F(FitsTest, RowOneIsTheBottomUnlessTheFileSaysOtherwise) {
         WriteForeign(Path(), img);
         PackedDib d = ReadFitsFile(Path());
         ASSERT_TRUE(d);
-        ASSERT_EQ(d.bitCount(), 24);
+        ASSERT_EQ(d.bitCount(), planes == 3 ? 24 : 8);
         // FITS pixel (1, 1) and the last pixel of row 3.
-        const std::uint8_t* first = c.rowOneOnTop ? d.topRow(0) : d.row(0);
-        const std::uint8_t* last = c.rowOneOnTop ? d.topRow(2) : d.row(2);
-        EXPECT_EQ(first[2], 0); // red
-        EXPECT_EQ(first[1], planes == 3 ? 50 : 0);
-        EXPECT_EQ(first[0], planes == 3 ? 100 : 0);
-        EXPECT_EQ(last[3 * 3 + 2], 11);
+        const int firstRow = c.rowOneOnTop ? 2 : 0;
+        const int lastRow = c.rowOneOnTop ? 0 : 2;
+        EXPECT_EQ(Narrow(d, firstRow, 0, 2), 0); // red
+        EXPECT_EQ(Narrow(d, firstRow, 0, 1), planes == 3 ? 50 : 0);
+        EXPECT_EQ(Narrow(d, firstRow, 0, 0), planes == 3 ? 100 : 0);
+        EXPECT_EQ(Narrow(d, lastRow, 3, 2), 11);
         fs::remove(Path());
     }
 }
@@ -183,7 +189,7 @@ TEST_F(FitsTest, CubesOfOtherPlaneCountsShowTheirFirstPlane) {
         const FitsRead read = ReadFitsImage(Path());
         ASSERT_TRUE(read.image);
         EXPECT_EQ(read.planesInFile, planes);
-        EXPECT_EQ(read.image.bitCount(), 48);
+        EXPECT_EQ(read.image.bitCount(), 16);
         for (int i = 0; i < 12; ++i)
             EXPECT_EQ(Wide(read.image, i / 4, i % 4, 1), 300 * i);
         fs::remove(Path());
@@ -220,8 +226,8 @@ TEST_F(FitsTest, MosaicKeywordDemosaicsAndBitDepthCarries) {
     WriteForeign(Path("lower.fits"), img);
     d = ReadFitsFile(Path("lower.fits"));
     ASSERT_TRUE(d);
-    EXPECT_EQ(d.bitCount(), 48);
-    EXPECT_EQ(Wide(d, 0, 0, 0), 4000); // grey, row 1 at the bottom
+    EXPECT_EQ(d.bitCount(), 12);       // grey of the significant bits BITDEPTH gives
+    EXPECT_EQ(Wide(d, 0, 0, 0), 4000); // row 1 at the bottom
 }
 
 TEST(FitsInterop, ReadsTileCompressedFilesOfFpack) {
@@ -497,7 +503,7 @@ TEST_F(FitsTest, GreyWrittenByUsReadsBackTheRightWayUp) {
     ASSERT_TRUE(back);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(back.topRow(y)[3 * x], image.topRow(y)[x]);
+            EXPECT_EQ(back.topRow(y)[x], image.topRow(y)[x]);
 
     const PackedDib wide = Samples16(6, 4, 16, BI_RGB);
     const PackedDib before = wide.Clone();
@@ -505,8 +511,8 @@ TEST_F(FitsTest, GreyWrittenByUsReadsBackTheRightWayUp) {
     ASSERT_EQ(std::memcmp(before.data(), wide.data(), wide.size()), 0) << "the writer changed the image";
     back = ReadFitsFile(Path("w.fits"));
     ASSERT_TRUE(back);
-    EXPECT_EQ(back.bitCount(), 48);
-    EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(back.topRow(3))[3 * 5], 305);
+    EXPECT_EQ(back.bitCount(), 16);
+    EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(back.topRow(3))[5], 305);
     EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(back.topRow(0))[0], 0);
 }
 
@@ -617,7 +623,7 @@ TEST_F(FitsTest, GreyPicturesBecomeTwoDimensionalImages) {
         ASSERT_TRUE(back);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
-                EXPECT_EQ(bits == 24 ? back.row(y)[3 * x + 2] : Wide(back, y, x, 2),
+                EXPECT_EQ(bits == 24 ? Narrow(back, y, x, 2) : Wide(back, y, x, 2),
                           bits == 24 ? image.row(y)[3 * x] : Wide(image, y, x, 0));
         ASSERT_EQ(WriteFitsColor(Path("cube.fits"), image, {}, FitsWriteOptions{.greyAsOnePlane = false}), 0);
         EXPECT_EQ(Opened(Path("cube.fits")).Axes(), (std::vector<long>{4, 4, 3}));
@@ -637,7 +643,7 @@ TEST_F(FitsTest, DeepGreyPicturesAreWritten) {
             EXPECT_EQ(o.Pixel(3, 1), (100 * 4 + 2) % (1 << bits)); // row 1 is the bottom
             const PackedDib back = ReadFitsFile(Path());
             ASSERT_TRUE(back);
-            EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(back.topRow(0))[3 * 2],
+            EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(back.topRow(0))[2],
                       reinterpret_cast<const std::uint16_t*>(image.topRow(0))[2]);
         }
 }
@@ -703,7 +709,7 @@ TEST_F(FitsTest, RiceRoundTripsOfEveryKind) {
     ASSERT_EQ(WriteFitsColor(Path("g.fits"), GreyRamp8(33, 17), {}, FitsWriteOptions{.compression = 2}), 0);
     PackedDib grey = ReadFitsFile(Path("g.fits"));
     ASSERT_TRUE(grey);
-    EXPECT_EQ(grey.topRow(16)[3 * 32], 10 * 16 + 32);
+    EXPECT_EQ(grey.topRow(16)[32], 10 * 16 + 32);
     const PackedDib colour = Colour(33, 17, 48);
     ASSERT_EQ(WriteFitsColor(Path("c.fits"), colour, {}, FitsWriteOptions{.compression = 2}), 0);
     PackedDib back = ReadFitsFile(Path("c.fits"));
@@ -746,18 +752,14 @@ TEST_F(FitsTest, TallGreyImagesReadEveryRowInPlace) {
 
             const PackedDib back = ReadFitsFile(Path());
             ASSERT_TRUE(back);
-            ASSERT_EQ(back.bitCount(), bitpix == BYTE_IMG ? 24 : 48);
+            ASSERT_EQ(back.bitCount(), bitpix == BYTE_IMG ? 8 : 16);
             int wrong = 0;
             for (int row = 0; row < kHeight; ++row)
-                for (int x = 0; x < kWidth; ++x)
-                    for (int c = 0; c < 3; ++c) {
-                        // FITS row 1 is the bottom row, the first in memory.
-                        const int got =
-                            bitpix == BYTE_IMG
-                                ? back.row(row)[3 * x + c]
-                                : reinterpret_cast<const std::uint16_t*>(back.row(row))[3 * x + c];
-                        wrong += got != sample(x, row);
-                    }
+                for (int x = 0; x < kWidth; ++x) {
+                    // FITS row 1 is the bottom row, the first in memory.
+                    const int got = bitpix == BYTE_IMG ? Narrow(back, row, x, 0) : Wide(back, row, x, 0);
+                    wrong += got != sample(x, row);
+                }
             EXPECT_EQ(wrong, 0);
         }
 }
@@ -780,8 +782,7 @@ TEST_F(FitsTest, TileCompressionRoundTripsLosslessly) {
         ASSERT_TRUE(back);
         for (int y = 0; y < 30; y += 7)
             for (int x = 0; x < 40; x += 9)
-                EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(back.topRow(y))[3 * x],
-                          (100 * y + x) % 65536);
+                EXPECT_EQ(reinterpret_cast<const std::uint16_t*>(back.topRow(y))[x], (100 * y + x) % 65536);
     }
 }
 

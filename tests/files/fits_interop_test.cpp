@@ -28,11 +28,12 @@ namespace fs = std::filesystem;
 
 // Sample (x, y) of a picture as the FITS data holds it: channel 0 red, 1 green, 2 blue; y counts
 // rows from the picture's top.
+// A grey picture (one sample a pixel) answers the same for every channel.
 int Sample(const PackedDib& d, int x, int topY, int channel) {
-    const int memoryChannel = 2 - channel;
-    if (d.bitCount() == 24)
-        return d.topRow(topY)[3 * x + memoryChannel];
-    return reinterpret_cast<const std::uint16_t*>(d.topRow(topY))[3 * x + memoryChannel];
+    const int at = d.bitCount() <= 16 ? x : 3 * x + 2 - channel;
+    if (d.bitCount() == 24 || d.bitCount() == 8)
+        return d.topRow(topY)[at];
+    return reinterpret_cast<const std::uint16_t*>(d.topRow(topY))[at];
 }
 
 // Files astropy writes: numpy row 0 is FITS row 1. Each value names its plane, row and column.

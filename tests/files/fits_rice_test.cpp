@@ -95,8 +95,9 @@ int Mismatches(const PackedDib& d, const std::vector<std::uint16_t>& expected, i
     int wrong = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            const int got = bitpix == BYTE_IMG ? d.row(y)[3 * x]
-                                               : reinterpret_cast<const std::uint16_t*>(d.row(y))[3 * x];
+            // Grey stays grey: one sample a pixel.
+            const int got =
+                bitpix == BYTE_IMG ? d.row(y)[x] : reinterpret_cast<const std::uint16_t*>(d.row(y))[x];
             wrong += got != expected[std::size_t(y) * kWidth + std::size_t(x)];
         }
     return wrong;

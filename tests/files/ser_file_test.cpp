@@ -178,14 +178,32 @@ TEST_F(SerTest, MonoFramesKeepTopRowOnTop) {
     ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{}))), SerFile::kOpened);
     PackedDib d = f.ReadFrame(0);
     ASSERT_TRUE(d);
-    EXPECT_EQ(d.bitCount(), 24);
+    // Grey stays grey: one 8-bit sample a pixel under the grey colour table.
+    EXPECT_EQ(d.bitCount(), 8);
+    EXPECT_EQ(d.colorTable()[200].rgbGreen, 200);
     EXPECT_EQ(d.width(), 16);
     EXPECT_EQ(d.height(), 12);
     EXPECT_EQ(d.header()->biSizeImage, d.stride() * 12);
     EXPECT_EQ(FirstSample8(d, 0), 10);
     EXPECT_EQ(FirstSample8(d, 11), 21);
     EXPECT_EQ(d.topRow(3)[1], 13);
-    EXPECT_EQ(d.topRow(3)[2], 13);
+}
+
+// Playback reads every frame into one picture; a frame of odd width keeps its padded rows apart.
+TEST_F(SerTest, FramesReadIntoOnePictureReuseItsMemory) {
+    SerFile f;
+    ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{.width = 13, .frames = 3}))), SerFile::kOpened);
+    PackedDib picture;
+    ASSERT_TRUE(f.ReadFrameInto(0, picture));
+    const std::uint8_t* memory = picture.data();
+    ASSERT_TRUE(f.ReadFrameInto(1, picture));
+    EXPECT_EQ(picture.data(), memory);
+    EXPECT_EQ(picture.width(), 13);
+    // The same rows as the frame read into a picture of its own (index 1 is slider position 2).
+    const PackedDib alone = f.ReadFrame(-2);
+    ASSERT_TRUE(alone);
+    for (int y = 0; y < 12; ++y)
+        EXPECT_EQ(std::memcmp(picture.topRow(y), alone.topRow(y), 13), 0) << "row " << y;
 }
 
 TEST_F(SerTest, DeepFramesCarryTheirDepth) {
@@ -194,7 +212,8 @@ TEST_F(SerTest, DeepFramesCarryTheirDepth) {
         int bitCount;
         int scale;
     };
-    for (const Case c : {Case{12, 36, 1}, Case{16, 48, 1}, Case{10, 30, 1}, Case{11, 48, 32}}) {
+    // Grey of 9 to 16 bits keeps its samples and says how many bits are significant.
+    for (const Case c : {Case{12, 12, 1}, Case{16, 16, 1}, Case{10, 10, 1}, Case{11, 11, 1}}) {
         SCOPED_TRACE(c.depth);
         SerFile f;
         ASSERT_EQ(f.Open(Write(MakeSer(SerLayout{.depth = c.depth}))), SerFile::kOpened);
@@ -301,7 +320,7 @@ TEST_F(SerTest, TallFramesKeepEveryRowInPlace) {
         const PackedDib d = f.ReadFrame(move);
         ASSERT_TRUE(d);
         for (int y = 0; y < int(s.height); ++y)
-            ASSERT_EQ(d.topRow(y)[3 * 7 + 2], (y + 7 * move) % 251) << "row " << y;
+            ASSERT_EQ(d.topRow(y)[7], (y + 7 * move) % 251) << "row " << y;
     }
 }
 
@@ -396,7 +415,7 @@ TEST(SerInterop, ReadsFramesOfAnIndependentWriter) {
     for (int frame = 0; frame < 3; ++frame) {
         PackedDib d = f.ReadFrame(frame == 0 ? 0 : 1);
         ASSERT_TRUE(d);
-        EXPECT_EQ(d.bitCount(), 48);
+        EXPECT_EQ(d.bitCount(), 16);
         EXPECT_EQ(d.width(), 16);
         EXPECT_EQ(d.height(), 12);
         const auto sample = [&d](int topRow) {

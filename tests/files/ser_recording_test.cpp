@@ -151,15 +151,14 @@ TEST_F(SerRecordingTest, OurReaderOpensEveryKindOfRecording) {
             ASSERT_EQ(d.height(), kHeight);
             if (kind.format == PixelFormat::RAW16)
                 continue; // shown demosaiced; its samples are checked by the outside readers
+            // Grey stays one sample a pixel; colour keeps blue, green, red.
+            const int channels = kind.format == PixelFormat::RGB24 ? 3 : 1;
+            ASSERT_EQ(d.bitCount(), 8 * channels);
             int wrong = 0;
             for (int y = 0; y < kHeight; ++y)
                 for (int x = 0; x < kWidth; ++x)
-                    for (int c = 0; c < 3; ++c) {
-                        // Grey shows in all three channels; colour keeps blue, green, red.
-                        const int expected =
-                            SampleValue(x, y, kind.format == PixelFormat::RGB24 ? c : 0, n, 8);
-                        wrong += d.topRow(y)[3 * x + c] != expected;
-                    }
+                    for (int c = 0; c < channels; ++c)
+                        wrong += d.topRow(y)[channels * x + c] != SampleValue(x, y, c, n, 8);
             EXPECT_EQ(wrong, 0) << "frame " << n;
         }
     }

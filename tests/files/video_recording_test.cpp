@@ -1,8 +1,11 @@
 // Recordings into AVI (uncompressed and Motion JPEG) and MP4 (H.264) read back by ffprobe (codec,
 // frame count, duration) and one frame decoded by ffmpeg compared with the picture it was made from
-// by ImageMagick's PSNR; recordings of the simulated camera in every container and sample kind read
-// by ffprobe, and the SER ones by the program's own reader too.
+// by ImageMagick's PSNR; every container's duration against the time its frames were recorded over
+// (SER's through a short outside parser of its time stamps); MP4 on the disk while it is recorded;
+// recordings of the simulated camera in every container and sample kind read by ffprobe, and the SER
+// ones by the program's own reader too.
 
+#include "files/outside_python.h"
 #include "files/ser_file.h"
 #include "platform/messages.h"
 #include "sdk/camera/sim_camera.h"
@@ -21,7 +24,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +38,7 @@ constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 constexpr int kFrames = 12;
 constexpr double kRate = 10;
+constexpr std::uint64_t kTicksPerSecond = 10'000'000;
 
 // The standard output of a shell command, empty when it fails.
 std::string Output(const std::string& command) {
@@ -77,10 +84,42 @@ RecordingStatus Record(const fs::path& path, PixelFormat format, VideoCodec aviC
     SerRecorder recorder;
     if (!recorder.Start(path, request))
         return recorder.Status();
+    const std::uint64_t start = SerTicksNow();
     for (int n = 0; n < kFrames; ++n)
-        recorder.Offer(MakeFrame(format, n));
+        recorder.Offer(MakeFrame(format, n), start + std::uint64_t(n * kTicksPerSecond / kRate));
     return recorder.Stop();
 }
+
+// A video file's frame count (every frame decoded) and duration as ffprobe reads them.
+struct Probed {
+    int frames = -1;
+    double seconds = -1;
+};
+Probed Probe(const fs::path& path) {
+    Probed p;
+    const std::string frames = Output("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                      "stream=nb_read_frames -of csv=p=0 '" +
+                                      path.string() + "'");
+    const std::string seconds =
+        Output("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path.string() + "'");
+    if (!frames.empty())
+        p.frames = std::stoi(frames);
+    if (!seconds.empty() && seconds != "N/A\n")
+        p.seconds = std::stod(seconds);
+    return p;
+}
+
+// Reads a SER file's frame count from its header and its first and last time stamps from its trailer,
+// as the published layout describes them.
+constexpr char kSerTimeStamps[] = R"(
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+colour, endian, width, height, depth, count = struct.unpack_from('<6I', data, 18)
+frame = width * height * (3 if colour in (100, 101) else 1) * (1 if depth <= 8 else 2)
+end = 178 + count * frame
+stamps = struct.unpack_from('<%dQ' % count, data, end) if len(data) == end + 8 * count else (0,)
+open('stamps.txt', 'w').write('%d %d %d' % (count, stamps[0], stamps[-1]))
+)";
 
 // ImageMagick's PSNR of two pictures in decibels ("inf" for equal ones as a large number).
 double Psnr(const fs::path& a, const fs::path& b) {
@@ -150,6 +189,85 @@ TEST_F(VideoRecordingTest, OutsideToolsReadWhatEachEncoderWrote) {
     }
 }
 
+// A camera that promised 30 frames/s delivers about 11.8, unevenly: each file lasts as long as its
+// frames took to arrive, within 2 %, and holds every frame.
+TEST_F(VideoRecordingTest, EveryContainerLastsAsLongAsItsFramesTookToArrive) {
+    const std::string python = outside::PythonWith("struct");
+    if (!HaveOutsideTools() || python.empty())
+        GTEST_SKIP() << "ffmpeg or python3 is not installed";
+    constexpr int kCount = 40;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> jitter(0.7, 1.3);
+    std::vector<std::uint64_t> ticks{SerTicksNow()};
+    while (ticks.size() < kCount)
+        ticks.push_back(ticks.back() + std::uint64_t(jitter(random) * kTicksPerSecond / 11.8));
+    // The time recorded: from the first frame to the end of the last, which lasts as long as the mean.
+    const double recorded = double(ticks.back() - ticks.front()) / kTicksPerSecond * kCount / (kCount - 1);
+    struct Container {
+        const char* name;
+        const char* extension;
+        VideoCodec aviCodec;
+    };
+    for (const Container c :
+         {Container{"ser", "ser", VideoCodec::Raw}, Container{"raw avi", "avi", VideoCodec::Raw},
+          Container{"motion jpeg avi", "avi", VideoCodec::Mjpeg},
+          Container{"mp4", "mp4", VideoCodec::Mjpeg}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Folder() / (std::string("timed.") + c.extension);
+        RecordingRequest request;
+        request.encoding.aviCodec = c.aviCodec;
+        request.encoding.frameRate = 30;
+        SerRecorder recorder(RecorderOptions{.poolFrames = kCount});
+        ASSERT_TRUE(recorder.Start(path, request));
+        for (int n = 0; n < kCount; ++n)
+            recorder.Offer(MakeFrame(PixelFormat::RGB24, n), ticks[std::size_t(n)]);
+        const RecordingStatus status = recorder.Stop();
+        ASSERT_EQ(status.error, 0);
+        EXPECT_EQ(status.written, std::uint64_t(kCount));
+        EXPECT_NEAR(status.rate, (kCount - 1) / (recorded * (kCount - 1) / kCount), 0.01);
+        if (std::string(c.extension) == "ser") {
+            ASSERT_TRUE(outside::RunPython(python, Folder(), kSerTimeStamps, "'" + path.string() + "'"));
+            std::ifstream in(Folder() / "stamps.txt");
+            std::uint64_t count = 0, first = 0, last = 0;
+            in >> count >> first >> last;
+            EXPECT_EQ(count, std::uint64_t(kCount));
+            EXPECT_NEAR(double(last - first) / kTicksPerSecond * kCount / (kCount - 1), recorded,
+                        0.02 * recorded);
+            continue;
+        }
+        const Probed probed = Probe(path);
+        EXPECT_EQ(probed.frames, kCount);
+        EXPECT_NEAR(probed.seconds, recorded, 0.02 * recorded);
+    }
+}
+
+// MP4 reaches the disk a fragment at a time while recording: with 4 s of frames handed over, what is
+// on the disk before Stop plays at least the first 3 s.
+TEST_F(VideoRecordingTest, Mp4IsOnTheDiskInFragmentsBeforeItEnds) {
+    if (!HaveOutsideTools())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    constexpr int kCount = 80;
+    constexpr double kFrameRate = 20;
+    const fs::path path = Folder() / "growing.mp4";
+    RecordingRequest request;
+    request.encoding.frameRate = kFrameRate;
+    request.encoding.keyFrameInterval = 1000; // the fragments' length comes from the time alone
+    SerRecorder recorder(RecorderOptions{.poolFrames = kCount});
+    ASSERT_TRUE(recorder.Start(path, request));
+    const std::uint64_t start = SerTicksNow();
+    for (int n = 0; n < kCount; ++n)
+        recorder.Offer(MakeFrame(PixelFormat::RGB24, n),
+                       start + std::uint64_t(n * kTicksPerSecond / kFrameRate));
+    ASSERT_TRUE(WaitFor([&] { return recorder.Status().written == std::uint64_t(kCount); }));
+    const fs::path copy = Folder() / "so-far.mp4";
+    fs::copy_file(path, copy);
+    const Probed soFar = Probe(copy);
+    EXPECT_GE(soFar.frames, int(3 * kFrameRate));
+    EXPECT_LT(soFar.frames, kCount);
+    recorder.Stop();
+    EXPECT_EQ(Probe(path).frames, kCount);
+}
+
 TEST_F(VideoRecordingTest, AnEncoderRefusesAFolderThatDoesNotExist) {
     SerRecorder recorder;
     EXPECT_FALSE(recorder.Start(Folder() / "missing" / "a.mp4"));
@@ -205,13 +323,23 @@ TEST_F(SimulatedRecordingTest, EveryKindAndContainerIsReadByFfprobe) {
             vcore_stop(h);
             EXPECT_EQ(status.written, std::uint64_t(kLimit));
             EXPECT_EQ(status.error, 0);
-            const std::string frames = Output(
-                "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
-                "-of csv=p=0 '" +
-                path.string() + "'");
-            EXPECT_EQ(frames, std::to_string(kLimit) + "\n");
-            if (std::string(extension) != "ser")
+            const Probed probed = Probe(path);
+            EXPECT_EQ(probed.frames, kLimit);
+            if (std::string(extension) != "ser") {
+                // The file plays at the rate the frames were written at.
+                ASSERT_GT(status.rate, 0);
+                EXPECT_NEAR(probed.seconds, kLimit / status.rate, 0.02 * kLimit / status.rate);
                 continue;
+            }
+            if (const std::string python = outside::PythonWith("struct"); !python.empty()) {
+                ASSERT_TRUE(outside::RunPython(python, Folder(), kSerTimeStamps, "'" + path.string() + "'"));
+                std::ifstream in(Folder() / "stamps.txt");
+                std::uint64_t count = 0, first = 0, last = 0;
+                in >> count >> first >> last;
+                EXPECT_EQ(count, std::uint64_t(kLimit));
+                EXPECT_NEAR(double(kLimit - 1) * kTicksPerSecond / double(last - first), status.rate,
+                            0.02 * status.rate);
+            }
             SerFile f;
             ASSERT_EQ(f.Open(path), SerFile::kOpened);
             EXPECT_EQ(f.FrameCount(), std::uint32_t(kLimit));

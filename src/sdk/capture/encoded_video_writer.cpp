@@ -1,5 +1,7 @@
 #include "sdk/capture/encoded_video_writer.h"
 
+#include "sdk/capture/avi_frame_rate.h"
+#include "sdk/capture/h264_preset_choice.h"
 #include "sdk/capture/packed_frame_picture.h"
 
 extern "C" {
@@ -12,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 namespace {
 
@@ -38,6 +41,11 @@ int MjpegScale(int quality) {
     return 2 + (100 - std::clamp(quality, 1, 100)) * 29 / 99;
 }
 
+// MP4 frames carry time stamps in microseconds; AVI frames are numbered at one rate.
+constexpr AVRational kMicroseconds{1, 1000000};
+constexpr std::uint64_t kTicksPerMicrosecond = 10;
+constexpr std::uint64_t kTicksPerSecond = 10'000'000;
+
 } // namespace
 
 struct EncodedVideoWriter::Encoder {
@@ -47,12 +55,15 @@ struct EncodedVideoWriter::Encoder {
     SwsContext* scaler = nullptr;
     AVFrame* picture = nullptr;
     AVPacket* packet = nullptr;
+    AVPacket* held = nullptr; // the last packet out, written once the next one says how long it lasts
+    bool holding = false;
     bool headerWritten = false;
 
     ~Encoder() {
         sws_freeContext(scaler);
         av_frame_free(&picture);
         av_packet_free(&packet);
+        av_packet_free(&held);
         avcodec_free_context(&codec);
         if (format && format->pb)
             avio_closep(&format->pb);
@@ -87,6 +98,7 @@ bool EncodedVideoWriter::Create(const std::filesystem::path& path) {
     if (result < 0)
         return Fail(result);
     encoder_ = std::move(e);
+    path_ = path;
     return true;
 }
 
@@ -105,15 +117,17 @@ bool EncodedVideoWriter::Begin(const SerLayout& layout, std::uint64_t /*startTic
     e.codec = avcodec_alloc_context3(codec);
     e.picture = av_frame_alloc();
     e.packet = av_packet_alloc();
-    if (!e.codec || !e.picture || !e.packet)
+    e.held = av_packet_alloc();
+    if (!e.codec || !e.picture || !e.packet || !e.held)
         return Fail(AVERROR(ENOMEM));
     // Chroma halved in both directions needs even sizes: an odd last column or row is left off.
     const bool halvedChroma = pixelFormat == AV_PIX_FMT_YUV420P || pixelFormat == AV_PIX_FMT_YUVJ420P;
     e.codec->width = int(layout.width) & (halvedChroma ? ~1 : ~0);
     e.codec->height = int(layout.height) & (halvedChroma ? ~1 : ~0);
     e.codec->pix_fmt = pixelFormat;
-    e.codec->time_base = av_inv_q(av_d2q(std::clamp(options_.frameRate, 0.01, 1000.0), 100000));
-    e.codec->framerate = av_inv_q(e.codec->time_base);
+    const AVRational nominalRate = av_d2q(std::clamp(options_.frameRate, 0.01, 1000.0), 100000);
+    e.codec->time_base = codec_ == VideoCodec::H264 ? kMicroseconds : av_inv_q(nominalRate);
+    e.codec->framerate = nominalRate;
     e.codec->gop_size = std::max(1, options_.keyFrameInterval);
     if (e.format->oformat->flags & AVFMT_GLOBALHEADER)
         e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -125,7 +139,12 @@ bool EncodedVideoWriter::Begin(const SerLayout& layout, std::uint64_t /*startTic
         e.codec->qmin = e.codec->qmax = scale;
     } else if (codec_ == VideoCodec::H264) {
         av_dict_set_int(&codecOptions, "crf", std::clamp(options_.h264Quality, 0, 51), 0);
-        av_dict_set(&codecOptions, "preset", options_.h264Preset.c_str(), 0);
+        preset_ = H264PresetThatKeepsUp(options_.h264Preset, e.codec->width, e.codec->height,
+                                        options_.frameRate, UsableCores());
+        av_dict_set(&codecOptions, "preset", preset_.c_str(), 0);
+        // No look-ahead and no reordered frames: few pictures held inside the encoder, and each frame's
+        // packet comes out while the next one is being made.
+        av_dict_set(&codecOptions, "tune", "zerolatency", 0);
     }
     int result = avcodec_open2(e.codec, codec, &codecOptions);
     av_dict_free(&codecOptions);
@@ -146,6 +165,8 @@ bool EncodedVideoWriter::Begin(const SerLayout& layout, std::uint64_t /*startTic
     if (result < 0)
         return Fail(result);
     e.headerWritten = true;
+    // The header reaches the disk now: a file that is being written is already a valid start.
+    avio_flush(e.format->pb);
 
     e.picture->format = pixelFormat;
     e.picture->width = e.codec->width;
@@ -166,20 +187,60 @@ bool EncodedVideoWriter::Encode(bool endOfStream) {
     int result = avcodec_send_frame(e.codec, endOfStream ? nullptr : e.picture);
     if (result < 0)
         return Fail(result);
-    while ((result = avcodec_receive_packet(e.codec, e.packet)) >= 0) {
-        av_packet_rescale_ts(e.packet, e.codec->time_base, e.stream->time_base);
-        e.packet->stream_index = e.stream->index;
-        result = av_interleaved_write_frame(e.format, e.packet);
+    while ((result = avcodec_receive_packet(e.codec, e.packet)) >= 0)
+        if (!WriteHeldPacket(e.packet->pts, e.packet))
+            return false;
+    if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
+        return Fail(result);
+    return !endOfStream || WriteHeldPacket(e.held->pts + MeanFrameDuration(), nullptr);
+}
+
+bool EncodedVideoWriter::WriteHeldPacket(std::int64_t nextPts, AVPacket* packet) {
+    Encoder& e = *encoder_;
+    if (e.holding) {
+        e.held->duration = std::max<std::int64_t>(nextPts - e.held->pts, 1);
+        const bool key = (e.held->flags & AV_PKT_FLAG_KEY) != 0;
+        av_packet_rescale_ts(e.held, e.codec->time_base, e.stream->time_base);
+        e.held->stream_index = e.stream->index;
+        const int result = av_interleaved_write_frame(e.format, e.held);
+        e.holding = false;
         if (result < 0)
             return Fail(result);
+        // A key frame closes the MP4 fragment before it: it goes to the disk now, not when the file
+        // layer's buffer fills.
+        if (key && codec_ == VideoCodec::H264)
+            avio_flush(e.format->pb);
         // The file layer keeps a write error to itself until it is asked.
         if (e.format->pb->error < 0)
             return Fail(e.format->pb->error);
     }
-    return result == AVERROR(EAGAIN) || result == AVERROR_EOF || Fail(result);
+    if (packet) {
+        av_packet_move_ref(e.held, packet);
+        e.holding = true;
+    }
+    return true;
 }
 
-bool EncodedVideoWriter::Append(const std::uint8_t* samples, std::uint64_t /*ticks*/) {
+std::int64_t EncodedVideoWriter::MeanFrameDuration() const {
+    if (codec_ != VideoCodec::H264)
+        return 1;
+    if (frames_ >= 2 && lastTicks_ > firstTicks_)
+        return std::max<std::int64_t>(
+            std::int64_t((lastTicks_ - firstTicks_) / kTicksPerMicrosecond / (frames_ - 1)), 1);
+    return std::max<std::int64_t>(std::llround(1e6 / std::clamp(options_.frameRate, 0.01, 1000.0)), 1);
+}
+
+void EncodedVideoWriter::StateRecordedAviRate() {
+    if (codec_ == VideoCodec::H264 || frames_ < 2 || lastTicks_ <= firstTicks_)
+        return;
+    const double rate = double(frames_ - 1) * double(kTicksPerSecond) / double(lastTicks_ - firstTicks_);
+    constexpr std::uint32_t kScale = 10000;
+    const double scaled = std::round(rate * kScale);
+    if (scaled >= 1 && scaled < 4e9 && !SetAviFrameRate(path_, std::uint32_t(scaled), kScale) && error_ == 0)
+        error_ = EIO;
+}
+
+bool EncodedVideoWriter::Append(const std::uint8_t* samples, std::uint64_t ticks) {
     if (!begun_ || error_ != 0)
         return false;
     Encoder& e = *encoder_;
@@ -190,7 +251,23 @@ bool EncodedVideoWriter::Append(const std::uint8_t* samples, std::uint64_t /*tic
     const std::uint8_t* rows[1] = {source.data};
     const int strides[1] = {int(source.step[0])};
     sws_scale(e.scaler, rows, strides, 0, e.codec->height, e.picture->data, e.picture->linesize);
-    e.picture->pts = frames_;
+    if (frames_ == 0)
+        firstTicks_ = lastKeyTicks_ = ticks;
+    ticks = std::max(ticks, lastTicks_);
+    if (codec_ == VideoCodec::H264) {
+        // Time stamps strictly increase, even for frames that arrive within one microsecond.
+        e.picture->pts =
+            std::max<std::int64_t>(std::int64_t((ticks - firstTicks_) / kTicksPerMicrosecond), lastPts_ + 1);
+        // A key frame at least every 1.5 s starts a fragment, so the file on disk is never older.
+        const bool key = frames_ == 0 || ticks - lastKeyTicks_ >= kMaxFragmentTicks;
+        e.picture->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        if (key)
+            lastKeyTicks_ = ticks;
+    } else {
+        e.picture->pts = frames_;
+    }
+    lastPts_ = e.picture->pts;
+    lastTicks_ = ticks;
     if (!Encode(false))
         return false;
     ++frames_;
@@ -214,7 +291,10 @@ bool EncodedVideoWriter::Finish() {
         avio_flush(e.format->pb);
         if (e.format->pb->error < 0 && error_ == 0)
             valid = Fail(e.format->pb->error);
+        avio_closep(&e.format->pb);
     }
     encoder_.reset();
-    return valid && frames_ > 0;
+    if (valid)
+        StateRecordedAviRate();
+    return valid && error_ == 0 && frames_ > 0;
 }

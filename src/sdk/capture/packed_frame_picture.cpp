@@ -33,11 +33,9 @@ cv::Mat PackedFramePicture(const SerLayout& layout, const std::uint8_t* samples)
         cv::cvtColor(packed, colour, OpenCvBayerToBgr(MosaicOfColourId(layout.colourId)));
     else
         colour = packed;
+    if (!wide)
+        return colour;
     cv::Mat picture;
-    if (wide)
-        colour.convertTo(picture, CV_MAKETYPE(CV_8U, colour.channels()),
-                         1.0 / double(1u << (layout.depth - 8)));
-    else
-        picture = colour.clone();
+    colour.convertTo(picture, CV_MAKETYPE(CV_8U, colour.channels()), 1.0 / double(1u << (layout.depth - 8)));
     return picture;
 }

@@ -9,5 +9,6 @@
 
 #include <cstdint>
 
-// 8-bit grey (one channel) or blue-green-red (three channels), its own copy of the samples.
+// 8-bit grey (one channel) or blue-green-red (three channels). Samples already in that form are
+// shown as they are (no copy: the picture lives only as long as `samples`); others are converted.
 cv::Mat PackedFramePicture(const SerLayout& layout, const std::uint8_t* samples);

@@ -29,6 +29,7 @@ bool SerRecorder::Start(const std::filesystem::path& path, const RecordingReques
         return false;
     }
     std::unique_lock lock(offerLock_);
+    encoded_ = dynamic_cast<EncodedVideoWriter*>(writer.get()) != nullptr;
     writer_ = std::move(writer);
     path_ = path;
     request_ = request;
@@ -40,12 +41,14 @@ bool SerRecorder::Start(const std::filesystem::path& path, const RecordingReques
     written_ = 0;
     dropped_ = 0;
     error_ = 0;
+    firstWrittenTicks_ = 0;
+    lastWrittenTicks_ = 0;
     accepting_ = true;
     recording_ = true;
     return true;
 }
 
-void SerRecorder::Offer(const CameraFrame& frame) {
+void SerRecorder::Offer(const CameraFrame& frame, std::uint64_t ticks) {
     std::shared_lock lock(offerLock_);
     // After a write error the recording is over: later frames are neither written nor dropped.
     if (!accepting_ || !recording_)
@@ -62,21 +65,21 @@ void SerRecorder::Offer(const CameraFrame& frame) {
             dropped_ += 1;
             return;
         }
-        if (!writer_->Begin(*layout, SerTicksNow())) {
+        if (!writer_->Begin(*layout, ticks)) {
             // Not even the header could be written: the recording ends as a write error does.
             error_ = writer_->Error();
             EndByItself();
             return;
         }
         const std::size_t frameBytes = std::size_t(layout->FrameBytes());
-        const std::size_t byBytes = options_.poolBytes / std::max<std::size_t>(frameBytes, 1);
+        const std::size_t poolBytes = encoded_ ? options_.encodedPoolBytes : options_.poolBytes;
+        const std::size_t byBytes = poolBytes / std::max<std::size_t>(frameBytes, 1);
         layout_ = layout;
         pool_ = std::make_unique<FramePool>(std::max<std::size_t>(2, std::min(options_.poolFrames, byBytes)),
                                             frameBytes);
         thread_ = std::thread([this] { WriteLoop(); });
     }
-    if (layout != layout_ ||
-        !pool_->Put(SerTicksNow(), [&](std::uint8_t* out) { PackFrameSamples(frame, out); }))
+    if (layout != layout_ || !pool_->Put(ticks, [&](std::uint8_t* out) { PackFrameSamples(frame, out); }))
         dropped_ += 1;
     else
         accepted_ += 1;
@@ -99,10 +102,14 @@ void SerRecorder::EndByItself() {
 
 void SerRecorder::WriteLoop() {
     while (FramePool::Buffer* buffer = pool_->Take()) {
-        if (error_ == 0) {
-            if (writer_->Append(buffer->samples.data(), buffer->ticks)) {
-                written_ += 1;
-            } else {
+        if (error_ == 0 && writer_->Append(buffer->samples.data(), buffer->ticks)) {
+            if (written_ == 0)
+                firstWrittenTicks_ = buffer->ticks;
+            lastWrittenTicks_ = buffer->ticks;
+            written_ += 1;
+        } else {
+            dropped_ += 1;
+            if (error_ == 0) {
                 error_ = writer_->Error();
                 // The recording ends: later frames are refused instead of queued.
                 EndByItself();
@@ -143,5 +150,8 @@ RecordingStatus SerRecorder::Status() const {
     s.written = written_;
     s.dropped = dropped_;
     s.error = error_;
+    const std::uint64_t first = firstWrittenTicks_, last = lastWrittenTicks_;
+    if (s.written >= 2 && last > first)
+        s.rate = double(s.written - 1) * 1e7 / double(last - first);
     return s;
 }

@@ -26,6 +26,9 @@ struct RecorderOptions {
     // The pool holds at most this many frames and this many bytes (but always two frames).
     std::size_t poolFrames = 64;
     std::size_t poolBytes = std::size_t(512) << 20;
+    // The bytes bound of AVI and MP4 recordings, whose encoders hold frames of their own: it keeps a
+    // large sensor's recording, encoder included, within a few hundred megabytes.
+    std::size_t encodedPoolBytes = std::size_t(128) << 20;
 };
 
 // What one recording writes: its limits (0 for none) and how AVI and MP4 files are encoded.
@@ -42,8 +45,9 @@ std::unique_ptr<FrameFileWriter> MakeFrameFileWriter(const std::filesystem::path
 struct RecordingStatus {
     bool recording = false;
     std::uint64_t written = 0;
-    std::uint64_t dropped = 0;
-    int error = 0; // the system error number that ended the recording, 0 without one
+    std::uint64_t dropped = 0; // every frame offered and not written
+    int error = 0;             // the system error number that ended the recording, 0 without one
+    double rate = 0;           // frames per second written, by the frames' time stamps (0 before two frames)
 };
 
 class SerRecorder {
@@ -62,7 +66,11 @@ public:
     void SetEndedHandler(std::function<void()> handler) { ended_ = std::move(handler); }
     // Capture thread: copies the frame when the pool has room, else counts it dropped. A frame whose
     // size or format differs from the first one's is dropped too.
-    void Offer(const CameraFrame& frame);
+    // The frame's time stamp is the time it arrives.
+    void Offer(const CameraFrame& frame) { Offer(frame, SerTicksNow()); }
+    // The same with a time stamp of the caller's (SerTicksNow's units), for frames replayed at a
+    // rate of their own.
+    void Offer(const CameraFrame& frame, std::uint64_t ticks);
     // Writes what the pool holds, finishes the file and ends the writer thread.
     RecordingStatus Stop();
     RecordingStatus Status() const;
@@ -86,9 +94,11 @@ private:
     std::function<void()> ended_;
     std::atomic<bool> endReported_{false};
     std::filesystem::path path_;
+    bool encoded_ = false; // an AVI or MP4 file
     std::thread thread_;
     std::atomic<bool> recording_{false};
     std::atomic<std::uint64_t> written_{0};
     std::atomic<std::uint64_t> dropped_{0};
     std::atomic<int> error_{0};
+    std::atomic<std::uint64_t> firstWrittenTicks_{0}, lastWrittenTicks_{0};
 };

@@ -382,7 +382,7 @@ VcoreRecordStatus vcore_stop_capture(HVCORE h) {
     if (!h)
         return {};
     const RecordingStatus s = h->recorder.Stop();
-    return VcoreRecordStatus{s.recording, s.written, s.dropped, s.error, 0};
+    return VcoreRecordStatus{s.recording, s.written, s.dropped, s.error, 0, s.rate};
 }
 
 VcoreRecordStatus vcore_capture_status(HVCORE h) {
@@ -390,9 +390,13 @@ VcoreRecordStatus vcore_capture_status(HVCORE h) {
         return {};
     const RecordingStatus s = h->recorder.Status();
     const auto elapsed = std::chrono::steady_clock::now() - h->recordStart;
-    return VcoreRecordStatus{s.recording, s.written, s.dropped, s.error,
+    return VcoreRecordStatus{s.recording,
+                             s.written,
+                             s.dropped,
+                             s.error,
                              s.recording ? std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()
-                                         : 0};
+                                         : 0,
+                             s.rate};
 }
 int vcore_fbroadcasting(HVCORE) {
     return 0;
@@ -677,11 +681,15 @@ int vcore_notify(HVCORE h, int, std::intptr_t, std::intptr_t) {
 int vcore_get_property(HVCORE h, QString* frames, QString* rate) {
     if (!h || h->state.load() != 2)
         return 0;
+    // While recording, the rate shown is the rate going into the file, which a slow disk or encoder
+    // holds below the camera's.
+    const RecordingStatus recording = h->recorder.Status();
     std::lock_guard lock(h->mutex);
     if (frames)
         *frames = QString::number(h->frames);
     if (rate)
-        *rate = QString::number(h->fps, 'f', 1);
+        *rate =
+            QString::number(recording.recording && recording.written >= 2 ? recording.rate : h->fps, 'f', 1);
     return 1;
 }
 

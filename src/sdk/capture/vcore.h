@@ -95,6 +95,7 @@ struct VcoreRecordStatus {
     std::uint64_t dropped = 0; // frames that found the recorder's buffers full
     int error = 0;             // the system error number that ended it, 0 without one
     std::int64_t seconds = 0;  // since the recording started
+    double rate = 0;           // frames per second written, by the frames' time stamps
 };
 // Writes what is still buffered, finishes the file and answers how the recording went.
 VcoreRecordStatus vcore_stop_capture(HVCORE h);
@@ -159,7 +160,8 @@ VcoreScaleBar vcore_get_scale(HVCORE h);
 void vcore_reset(HVCORE h);
 // A camera notification the application leaves to the library; nonzero when it was taken.
 int vcore_notify(HVCORE h, int code, std::intptr_t wParam, std::intptr_t lParam);
-// The frame count and frame rate as texts; nonzero when the source runs.
+// The frame count and frame rate as texts (while recording, the rate written); nonzero when the
+// source runs.
 int vcore_get_property(HVCORE h, QString* frames, QString* rate);
 // The network camera handle of a network source; null for other sources.
 OrvipanCamera* vcore_get_network_camera(HVCORE h);

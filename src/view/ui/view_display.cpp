@@ -115,7 +115,13 @@ QImage StretchRegion(const PackedDib& source, ZoomRatio zoom, const QRect& regio
     const int bits = source.bitCount();
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
         return {};
-    QImage out(region.size(), QImage::Format_RGB32);
+    // Painting the same region again (a played video's next frame, a repaint) writes over the last
+    // picture once its painter has let it go, instead of making and touching fresh memory each time.
+    thread_local QImage reusable;
+    if (reusable.size() != region.size() || !reusable.isDetached())
+        reusable = QImage(region.size(), QImage::Format_RGB32);
+    // Written while nobody else holds it; what is returned shares it until the caller lets it go.
+    QImage& out = reusable;
     if (out.isNull())
         return {};
     const int w = source.width(), h = source.height();

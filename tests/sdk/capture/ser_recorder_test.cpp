@@ -1,6 +1,7 @@
-// The recorder's bounded frame pool and its drop count.
+// The recorder's bounded frame pool and its drop count; the MP4 encoder's choice of preset.
 
 #include "sdk/capture/frame_pool.h"
+#include "sdk/capture/h264_preset_choice.h"
 #include "sdk/capture/ser_recorder.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,31 @@ TEST(SerRecorder, FramesOfAnotherShapeThanTheFirstAreDropped) {
     const RecordingStatus status = recorder.Stop();
     EXPECT_EQ(status.written, 2u);
     EXPECT_EQ(status.dropped, 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(H264PresetChoice, ASlowerPresetGivesWayWhenTheCoresCannotKeepUp) {
+    struct Case {
+        const char* what;
+        const char* requested;
+        int width, height;
+        double rate;
+        unsigned cores;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"small frames keep the preset asked for", "veryfast", 640, 480, 30, 2, "veryfast"},
+        {"a large sensor on two cores", "veryfast", 2592, 1944, 15, 2, "ultrafast"},
+        {"full HD on two cores steps down", "medium", 1920, 1080, 30, 2, "ultrafast"},
+        {"full HD on eight cores", "medium", 1920, 1080, 30, 8, "faster"},
+        {"beyond any preset: the fastest", "slow", 5472, 3648, 60, 2, "ultrafast"},
+        {"an unknown name is left for the encoder to refuse", "warp", 640, 480, 30, 2, "warp"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(H264PresetThatKeepsUp(c.requested, c.width, c.height, c.rate, c.cores), c.chosen) << c.what;
 }
 
 } // namespace

@@ -117,6 +117,25 @@ TEST(StretchRegionTest, EachShownPixelTakesTheImagePixelItFallsOn) {
     EXPECT_EQ(part.pixel(4, 1), qRgb(7, 100, 120));
 }
 
+// A repaint of the same region writes over the last picture once nobody holds it, never over one
+// that is still held.
+TEST(StretchRegionTest, RepaintsReuseOnlyThePictureNobodyHolds) {
+    const PackedDib a = RandomDib(64, 48, 24, 1), b = RandomDib(64, 48, 24, 2);
+    const QRect region(0, 0, 64, 48);
+    const QImage held = StretchRegion(a, {1, 1}, region);
+    const QImage heldBefore = held.copy();
+    const uchar* memory = nullptr;
+    {
+        const QImage other = StretchRegion(b, {1, 1}, region);
+        EXPECT_NE(other.constBits(), held.constBits());
+        memory = other.constBits();
+    }
+    EXPECT_EQ(held, heldBefore);
+    const QImage again = StretchRegion(a, {1, 1}, region);
+    EXPECT_EQ(again.constBits(), memory);
+    EXPECT_EQ(again, heldBefore);
+}
+
 TEST(StretchRegionTest, PaletteDepthsUseTheirColourTable) {
     PackedDib one = PackedDib::Create(10, 1, 1);
     one.row(0)[0] = 0b10100000;
