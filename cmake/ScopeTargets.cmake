@@ -7,6 +7,68 @@ function(scope_warnings target)
   endif()
 endfunction()
 
+# Precompiled headers: the outside headers most files include, parsed once for the whole build instead
+# of once per file (a test file spent about half of its compile reading them). Only outside headers,
+# which change with a package update, never our own, so that editing a header of ours rebuilds as
+# before. Three of them, each built once by a host target and reused by every target of its kind:
+#   std     - the standard library, for the libraries below ui/. Qt stays out of them: its keyword
+#             macros (slots, signals, emit) would rewrite plain C++ that happens to use those names,
+#             and a model library should not see widget headers.
+#   widgets - std, Qt Core, Gui and Widgets, for ui/ libraries and the application.
+#   test    - widgets, GoogleTest, OpenCV's core and the test helpers' headers, for test programs.
+# One per kind rather than one per target: building a header set costs as much as a dozen files.
+set(SCOPE_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <functional> <map>
+  <memory> <mutex> <optional> <string> <vector>)
+set(SCOPE_PCH_WIDGETS ${SCOPE_PCH_STD} <QApplication> <QByteArray> <QDialog> <QImage> <QLabel> <QLineEdit>
+  <QMdiArea> <QMdiSubWindow> <QObject> <QPainter> <QPushButton> <QString> <QVBoxLayout> <QWidget>)
+set(SCOPE_PCH_TEST ${SCOPE_PCH_WIDGETS} <gtest/gtest.h> <QDir> <QTemporaryDir> <filesystem> <random>
+  <opencv2/core.hpp> <opencv2/imgproc.hpp>)
+
+# A host: an object library of one empty file whose only product is the precompiled header. It links
+# what its users link (Qt brings -fPIC and the Qt defines), because a header is used only by compiles
+# with matching flags; -Winvalid-pch with -Werror fails the build where one is not.
+function(_scope_pch_host host)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+  set(source ${CMAKE_BINARY_DIR}/pch/${host}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Builds the precompiled header that other targets reuse.\n")
+  add_library(${host} OBJECT ${source})
+  target_link_libraries(${host} PRIVATE ${ARG_LIBS})
+  scope_warnings(${host})
+  target_precompile_headers(${host} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+if(SCOPE_PCH)
+  _scope_pch_host(scope_pch_std HEADERS ${SCOPE_PCH_STD} LIBS Qt6::Core)
+  _scope_pch_host(scope_pch_widgets HEADERS ${SCOPE_PCH_WIDGETS} LIBS Qt6::Widgets)
+  _scope_pch_host(scope_pch_test HEADERS ${SCOPE_PCH_TEST} LIBS Qt6::Widgets GTest::gtest opencv_imgproc)
+endif()
+
+# scope_precompile(<target> std|widgets|test): the target reuses that kind's precompiled header.
+function(scope_precompile target kind)
+  if(NOT SCOPE_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM scope_pch_${kind})
+  # GCC 12 reports out-of-bounds reads and writes inside inlined libstdc++ string code in two test
+  # files when the standard library comes from a precompiled header; without one they compile cleanly.
+  if(kind STREQUAL "test" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow)
+  endif()
+  # A file compiled with options of its own (-O3, other maths flags) reads the headers itself.
+  # (EVAL: a deferred call reads its arguments when it runs, after this function's variables are gone.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _scope_skip_pch_for_own_options [[${target}]])")
+endfunction()
+
+function(_scope_skip_pch_for_own_options target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_source_file_property(options ${source} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+    if(options)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 # scope_library(<name> [DEPS targets...]): a static library from every .cpp in the calling folder
 # (a ui/ subfolder builds a library of its own); headers are included relative to src/.
 function(scope_library name)
@@ -16,7 +78,15 @@ function(scope_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   scope_warnings(${name})
+  if("Qt6::Widgets" IN_LIST ARG_DEPS)
+    scope_precompile(${name} widgets)
+  else()
+    scope_precompile(${name} std)
+  endif()
   set_property(GLOBAL APPEND PROPERTY SCOPE_LIBRARIES ${name})
+  # Which library a folder builds, for programs that link by the headers they include (fuzz/).
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL PROPERTY SCOPE_LIBRARY_OF_${folder} ${name})
 endfunction()
 
 # scope_test(<name> [LIBS targets...] [ENV VAR=VALUE...] [SLOW suites...]): one GoogleTest program
@@ -30,6 +100,7 @@ function(scope_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} scope_testsupport GTest::gtest GTest::gmock)
   scope_warnings(${name})
+  scope_precompile(${name} test)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(PROGRAM [==[$<TARGET_FILE:${name}>]==])
