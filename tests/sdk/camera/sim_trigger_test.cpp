@@ -1,0 +1,130 @@
+#include "sdk/camera/sim_camera.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+CameraModel TriggerModel(std::uint64_t extra = 0) {
+    CameraModel m = SimulatedCamera::MicroscopeModel();
+    m.resolutions = {{320, 240}};
+    m.stills = {{320, 240}};
+    m.flags |= CameraCaps::TriggerSoftware | CameraCaps::TriggerExternal | extra;
+    return m;
+}
+
+template <class Done> void WaitFor(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+}
+
+// A camera streaming into a list of the delivered frames' exposures, with the events it told of.
+struct Recorder {
+    explicit Recorder(SimulatedCamera& cam) {
+        cam.SetEventCallback([this](unsigned code) {
+            if (code == CameraEventCode::TriggerFrameDone)
+                ++notices;
+        });
+        cam.Start([this](const FramePtr& f) {
+            std::lock_guard lock(m);
+            exposures.push_back(f->exposureUs);
+        });
+    }
+    std::size_t count() {
+        std::lock_guard lock(m);
+        return exposures.size();
+    }
+    std::mutex m;
+    std::vector<unsigned> exposures;
+    std::atomic<int> notices{0};
+};
+
+TEST(SimTrigger, TriggeredFramesTakeTheTriggerExposureAndAreFollowedByTheNotice) {
+    SimulatedCamera cam{TriggerModel(), SimSceneKind::MicroscopeSlide};
+    ASSERT_EQ(cam.PutTriggerExposure(TriggerExposureKind::Video, 15000), 0);
+    ASSERT_EQ(cam.PutTriggerExposure(TriggerExposureKind::Trigger, 4000), 0);
+    EXPECT_LT(cam.PutTriggerExposure(TriggerExposureKind::Trigger, 0), 0) << "below the range";
+    unsigned video = 0;
+    cam.GetExposureTime(&video);
+    EXPECT_EQ(video, 15000u) << "which 0 is the video exposure";
+    ASSERT_EQ(cam.PutOption(CameraOption::TriggerMode, 1), 0);
+    Recorder rec(cam);
+    ASSERT_EQ(cam.Trigger(2), 0);
+    WaitFor([&] { return rec.count() >= 2 && rec.notices >= 2; });
+    std::this_thread::sleep_for(100ms);
+    cam.Stop();
+    ASSERT_EQ(rec.count(), 2u);
+    EXPECT_EQ(rec.exposures[0], 4000u);
+    EXPECT_EQ(rec.notices, 2);
+    TriggerTiming timing{1, 2, 3};
+    ASSERT_EQ(cam.GetTriggerTiming(&timing), 0);
+    EXPECT_EQ(timing.percent, 102);
+    EXPECT_EQ(timing.baseMs, 4000);
+    EXPECT_EQ(timing.minimumMs, 8000);
+}
+
+TEST(SimTrigger, ContinuousTriggeringRunsUntilStoppedAndSingleFrameCamerasTakeOne) {
+    struct Case {
+        std::uint64_t flags;
+        bool continuous;
+    };
+    for (const Case& c : {Case{0, true}, Case{CameraCaps::TriggerSingleFrame, false}}) {
+        SimulatedCamera cam{TriggerModel(c.flags), SimSceneKind::MicroscopeSlide};
+        ASSERT_EQ(cam.PutOption(CameraOption::TriggerMode, 1), 0);
+        Recorder rec(cam);
+        ASSERT_EQ(cam.Trigger(kTriggerContinuous), 0);
+        if (c.continuous)
+            WaitFor([&] { return rec.count() >= 5; });
+        else
+            std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(cam.Trigger(0), 0);
+        std::this_thread::sleep_for(100ms);
+        const std::size_t stopped = rec.count();
+        std::this_thread::sleep_for(150ms);
+        cam.Stop();
+        if (c.continuous)
+            EXPECT_GE(stopped, 5u);
+        else
+            EXPECT_EQ(stopped, 1u) << "one frame per trigger";
+        EXPECT_EQ(rec.count(), stopped) << "0 stops the triggers";
+    }
+}
+
+TEST(SimTrigger, ExternalPulsesTakeTheirBurstOfFrames) {
+    SimulatedCamera cam{TriggerModel(), SimSceneKind::MicroscopeSlide};
+    ASSERT_EQ(cam.PutOption(CameraOption::TriggerMode, 2), 0);
+    ASSERT_EQ(cam.IoControl(0, CameraIo::BurstCount, 3, nullptr), 0);
+    Recorder rec(cam);
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(rec.count(), 0u) << "the pulse generator is off by default";
+    cam.SetExternalPulseInterval(10s); // one pulse now, the next long after the test
+    WaitFor([&] { return rec.count() >= 3; });
+    std::this_thread::sleep_for(200ms);
+    cam.Stop();
+    EXPECT_EQ(rec.count(), 3u);
+
+    SimulatedCamera single{TriggerModel(CameraCaps::TriggerSingleFrame), SimSceneKind::MicroscopeSlide};
+    EXPECT_LT(single.IoControl(0, CameraIo::BurstCount, 2, nullptr), 0) << "one frame per pulse only";
+}
+
+TEST(SimTrigger, RawFormatFollowsTheBitDepth) {
+    SimulatedCamera cam{TriggerModel(), SimSceneKind::MicroscopeSlide};
+    std::uint32_t fourcc = 0;
+    int bits = 0;
+    ASSERT_EQ(cam.GetRawFormat(&fourcc, &bits), 0);
+    EXPECT_EQ(fourcc, 0x42474752u); // "RGGB" read as a little-endian word
+    EXPECT_EQ(bits, 8);
+    ASSERT_EQ(cam.PutOption(CameraOption::BitDepth, 1), 0);
+    cam.GetRawFormat(&fourcc, &bits);
+    EXPECT_EQ(bits, cam.model().maxBitDepth);
+}
+
+} // namespace
