@@ -518,6 +518,8 @@ void CCameraTriggerDlg::OnRunButton(TriggerRun run) {
         return;
     if (state.runState == int(run)) { // pressed again: stop
         runs_.Stop();
+        if (run == TriggerRun::Record) // the recording ends with its triggers
+            RunMainCommand(cmd::ID_RECORD);
         OnRunEnded(run);
         return;
     }

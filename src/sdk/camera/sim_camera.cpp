@@ -61,9 +61,14 @@ struct SimulatedCamera::State {
     int bitDepthOption = 0;
     int triggerMode = 0;
     int pendingTriggers = 0;
-    unsigned triggerExposureUs = 20000;         // the exposure of triggered frames; exposureUs is video's
-    std::uint16_t blackBalance[3] = {0, 0, 0};  // red, green, blue, in output codes
-    int channelGain[3] = {0, 0, 0};             // red, green, blue, -127..127
+    unsigned triggerExposureUs = 20000;        // the exposure of triggered frames; exposureUs is video's
+    std::uint16_t blackBalance[3] = {0, 0, 0}; // red, green, blue, in output codes
+    int channelGain[3] = {0, 0, 0};            // red, green, blue, -127..127
+    // The hardware sequencer: its length (step 0 is the trigger settings), each step's exposure and
+    // gain, and the step the next triggered frame takes.
+    int sequencerLength = 1;
+    std::map<int, std::pair<unsigned, int>> sequencerSteps;
+    int sequencerStep = 0;
     int triggerSource = 0;                      // the I/O input external pulses arrive on
     int burstCount = 1;                         // frames an external pulse takes
     std::chrono::milliseconds pulseInterval{0}; // the external pulse generator; 0 is off
@@ -180,7 +185,16 @@ std::chrono::microseconds SimulatedCamera::FrameInterval(const State& s) const {
 
 // Triggered frames use the trigger exposure time, free-running ones the video exposure time.
 unsigned SimulatedCamera::ExposureOf(const State& s) {
-    return s.triggerMode != 0 ? s.triggerExposureUs : s.exposureUs;
+    if (s.triggerMode == 0)
+        return s.exposureUs;
+    const auto step = s.sequencer ? s.sequencerSteps.find(s.sequencerStep) : s.sequencerSteps.end();
+    return step != s.sequencerSteps.end() ? step->second.first : s.triggerExposureUs;
+}
+
+int SimulatedCamera::GainOf(const State& s) {
+    const bool stepped = s.triggerMode != 0 && s.sequencer;
+    const auto step = stepped ? s.sequencerSteps.find(s.sequencerStep) : s.sequencerSteps.end();
+    return step != s.sequencerSteps.end() ? step->second.second : s.gain;
 }
 
 void SimulatedCamera::StreamLoop() {
@@ -230,8 +244,13 @@ void SimulatedCamera::StreamLoop() {
         }
         if (cb)
             cb(frame);
-        if (triggered)
+        if (triggered) {
+            {
+                std::lock_guard lock(mutex_);
+                state_->sequencerStep = (state_->sequencerStep + 1) % std::max(1, state_->sequencerLength);
+            }
             Notify(CameraEventCode::TriggerFrameDone);
+        }
     }
 }
 
@@ -267,7 +286,7 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
     // Defocused away from the focus position; the scene blurs in quarter-pixel steps.
     key.defocusQuarters = int(std::lround(std::abs(s.focusPosition - kInFocus) * 0.04 * 4));
     key.exposureUs = ExposureOf(s) * std::max(1u, s.frameMultiplier);
-    key.gain = s.gain;
+    key.gain = GainOf(s);
     key.blackLevel = s.blackLevel;
     key.wbTemperature = s.wbTemperature;
     key.wbTint = s.wbTint;
@@ -826,6 +845,37 @@ int SimulatedCamera::PutOption(int id, int value) {
         return kOk;
     case CameraOption::Sequencer:
         s.sequencer = value != 0;
+        s.sequencerStep = 0;
+        return kOk;
+    case CameraOption::SequencerLength:
+        if (value < 1 || value > 256)
+            return kInvalidArg;
+        s.sequencerLength = value;
+        s.sequencerStep = 0;
+        return kOk;
+    default:
+        return PutSequencerStep(s, id, value);
+    }
+}
+
+int SimulatedCamera::PutSequencerStep(State& s, int id, int value) {
+    const int step = id & 0xFFFFFF;
+    const int kind = id & ~0xFFFFFF;
+    if (step < 1 || step > 255 || value < 0)
+        return kNotImplemented;
+    switch (kind) {
+    case CameraOption::SequencerStepExposure: {
+        unsigned lo = 0, hi = 0;
+        GetExposureRange(&lo, &hi, nullptr);
+        if (unsigned(value) < lo || unsigned(value) > hi)
+            return kInvalidArg;
+        s.sequencerSteps.try_emplace(step, s.triggerExposureUs, s.gain).first->second.first = unsigned(value);
+        return kOk;
+    }
+    case CameraOption::SequencerStepGain:
+        if (value < 100 || value > 5000)
+            return kInvalidArg;
+        s.sequencerSteps.try_emplace(step, s.triggerExposureUs, s.gain).first->second.second = value;
         return kOk;
     default:
         return kNotImplemented;

@@ -204,6 +204,9 @@ private:
     std::shared_ptr<const SimRenderPlan> PlanFor(const SimRenderKey& key, bool still);
     std::chrono::microseconds FrameInterval(const State& s) const;
     static unsigned ExposureOf(const State& s);
+    static int GainOf(const State& s);
+    // Options 0x1000000 + k and 0x2000000 + k: exposure and gain of sequencer step k.
+    int PutSequencerStep(State& s, int id, int value);
     // Sets the video or the trigger exposure time when it lies in the exposure range.
     int PutExposure(unsigned State::*field, unsigned us);
     void UpdateAutoExposure(const CameraFrame& frame);

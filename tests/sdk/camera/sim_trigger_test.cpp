@@ -115,6 +115,37 @@ TEST(SimTrigger, ExternalPulsesTakeTheirBurstOfFrames) {
     EXPECT_LT(single.IoControl(0, CameraIo::BurstCount, 2, nullptr), 0) << "one frame per pulse only";
 }
 
+TEST(SimTrigger, SequencerFramesTakeTheirStepsExposureAndGain) {
+    SimulatedCamera cam{TriggerModel(), SimSceneKind::MicroscopeSlide};
+    ASSERT_EQ(cam.PutTriggerExposure(TriggerExposureKind::Trigger, 3000), 0);
+    ASSERT_EQ(cam.PutOption(CameraOption::TriggerMode, 1), 0);
+    ASSERT_EQ(cam.PutOption(CameraOption::Sequencer, 1), 0);
+    ASSERT_EQ(cam.PutOption(CameraOption::SequencerLength, 3), 0);
+    ASSERT_EQ(cam.PutOption(CameraOption::SequencerStepExposure | 1, 1000), 0);
+    ASSERT_EQ(cam.PutOption(CameraOption::SequencerStepGain | 1, 200), 0);
+    ASSERT_EQ(cam.PutOption(CameraOption::SequencerStepExposure | 2, 2000), 0);
+    EXPECT_LT(cam.PutOption(CameraOption::SequencerStepExposure | 2, 0), 0) << "outside the exposure range";
+    std::vector<int> gains;
+    std::mutex m;
+    cam.Start([&](const FramePtr& f) {
+        std::lock_guard lock(m);
+        gains.push_back(f->gainPercent);
+    });
+    std::vector<unsigned> exposures;
+    for (int i = 0; i < 4; ++i) { // one at a time: each frame is the next step's
+        ASSERT_EQ(cam.Trigger(1), 0);
+        WaitFor([&] {
+            std::lock_guard lock(m);
+            return gains.size() > std::size_t(i);
+        });
+        exposures.push_back(cam.LatestFrame()->exposureUs);
+    }
+    cam.Stop();
+    EXPECT_EQ(exposures, (std::vector<unsigned>{3000, 1000, 2000, 3000}));
+    EXPECT_EQ(gains[1], 200);
+    EXPECT_EQ(gains[2], gains[0]) << "a step without its own gain keeps the camera's";
+}
+
 TEST(SimTrigger, RawFormatFollowsTheBitDepth) {
     SimulatedCamera cam{TriggerModel(), SimSceneKind::MicroscopeSlide};
     std::uint32_t fourcc = 0;
