@@ -423,5 +423,7 @@ inline constexpr IntKey kTriggerIoSource{kCameraTriggerSection, "IoSource", 0, 0
 inline constexpr IntKey kTriggerSource{kCameraTriggerSection, "Source", 0, 0, 1};
 inline constexpr IntKey kTriggerSequenceCount{kCameraTriggerSection, "SeqNum", 1};
 inline constexpr BoolKey kTriggerMix{kSettingsSection, "TriggerMix", false};
+// The ST4 test's pulse length in milliseconds.
+inline constexpr IntKey kSt4PulseDuration{kSettingsSection, "St4DlgDuration", 2000, 100, 60000};
 
 } // namespace settings

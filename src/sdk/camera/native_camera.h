@@ -226,4 +226,10 @@ public:
     virtual int GetTempTint(int* /*temperature*/, int* /*tint*/) const { return -1; }
     virtual int PutTempTint(int /*temperature*/, int /*tint*/) { return -1; }
     virtual int TempTintOnePush(TempTintDone) { return -1; }
+
+    // The ST4 guide port: a pulse moves the mount in a direction (0 north, 1 south, 2 east, 3 west)
+    // for a number of milliseconds; direction 4 stops a running pulse. St4Idle is 1 while no pulse
+    // runs and 0 while one does. Cameras without the port fail (negative).
+    virtual int St4Pulse(int /*direction*/, int /*milliseconds*/) { return -1; }
+    virtual int St4Idle() const { return -1; }
 };

@@ -79,6 +79,8 @@ struct SimulatedCamera::State {
     int focusMode = 0;
     bool sequencer = false;
     double stageX = 0, stageY = 0;
+    int guideDirection = -1; // the running ST4 pulse's direction, -1 when none runs
+    std::chrono::steady_clock::time_point guideMoved, guideEnd;
     // The cooler's state at its last change, from which the temperature now follows.
     double tempAtChangeC = kAmbientC;
     std::chrono::steady_clock::time_point tempChange = std::chrono::steady_clock::now();
@@ -335,6 +337,7 @@ std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrameWhile(bool still,
             return nullptr;
         frame->number = still ? 0 : ++frameNumber_;
         frame->temperatureC = SensorTemperature(std::chrono::steady_clock::now());
+        SettleGuidePulse(*state_, std::chrono::steady_clock::now());
         key = RenderKey(*state_, still, frame->temperatureC);
     }
     const std::shared_ptr<const SimRenderPlan> plan = PlanFor(key, still);
@@ -1012,8 +1015,45 @@ void SimulatedCamera::SetStagePosition(double x, double y) {
     state_->stageY = y;
 }
 
+void SimulatedCamera::SettleGuidePulse(State& s, std::chrono::steady_clock::time_point now) {
+    if (s.guideDirection < 0)
+        return;
+    const auto until = std::min(now, s.guideEnd);
+    const double pixels =
+        std::chrono::duration<double>(until - s.guideMoved).count() * kGuideRatePixelsPerSecond;
+    s.guideMoved = until;
+    constexpr double kDx[4] = {0, 0, 1, -1}, kDy[4] = {-1, 1, 0, 0};
+    s.stageX += kDx[s.guideDirection] * pixels;
+    s.stageY += kDy[s.guideDirection] * pixels;
+    if (now >= s.guideEnd)
+        s.guideDirection = -1;
+}
+
+int SimulatedCamera::St4Pulse(int direction, int milliseconds) {
+    if (!(model_.flags & CameraCaps::St4))
+        return kNotImplemented;
+    if (direction < 0 || direction > 4 || milliseconds < 0)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    SettleGuidePulse(*state_, now);
+    state_->guideDirection = direction == 4 ? -1 : direction;
+    state_->guideMoved = now;
+    state_->guideEnd = now + std::chrono::milliseconds(milliseconds);
+    return kOk;
+}
+
+int SimulatedCamera::St4Idle() const {
+    if (!(model_.flags & CameraCaps::St4))
+        return kNotImplemented;
+    std::lock_guard lock(mutex_);
+    SettleGuidePulse(*state_, std::chrono::steady_clock::now());
+    return state_->guideDirection < 0 ? 1 : 0;
+}
+
 void SimulatedCamera::GetStagePosition(double* x, double* y) const {
     std::lock_guard lock(mutex_);
+    SettleGuidePulse(*state_, std::chrono::steady_clock::now());
     if (x)
         *x = state_->stageX;
     if (y)

@@ -147,6 +147,10 @@ public:
     int GetTempTint(int* temperature, int* tint) const override;
     int PutTempTint(int temperature, int tint) override;
     int TempTintOnePush(TempTintDone done) override;
+    // Guide pulses move the stage (the view) at the guide rate while they run.
+    int St4Pulse(int direction, int milliseconds) override;
+    int St4Idle() const override;
+    static constexpr double kGuideRatePixelsPerSecond = 40;
     int WriteUart(const std::uint8_t* data, int length);
     int ReadUart(std::uint8_t* data, int capacity);
 
@@ -204,6 +208,8 @@ private:
     std::shared_ptr<const SimRenderPlan> PlanFor(const SimRenderKey& key, bool still);
     std::chrono::microseconds FrameInterval(const State& s) const;
     static unsigned ExposureOf(const State& s);
+    // Moves the stage by the part of the running guide pulse up to `now`; the caller holds mutex_.
+    static void SettleGuidePulse(State& s, std::chrono::steady_clock::time_point now);
     static int GainOf(const State& s);
     // Options 0x1000000 + k and 0x2000000 + k: exposure and gain of sequencer step k.
     int PutSequencerStep(State& s, int id, int value);

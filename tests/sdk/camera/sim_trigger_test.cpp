@@ -146,6 +146,30 @@ TEST(SimTrigger, SequencerFramesTakeTheirStepsExposureAndGain) {
     EXPECT_EQ(gains[2], gains[0]) << "a step without its own gain keeps the camera's";
 }
 
+TEST(SimSt4, GuidePulsesMoveTheStageAndStopOnRequest) {
+    CameraModel model = SimulatedCamera::AstronomyModel();
+    model.resolutions = {{320, 240}};
+    SimulatedCamera cam{model, SimSceneKind::StarField};
+    ASSERT_EQ(cam.St4Pulse(2, 250), 0); // east
+    EXPECT_EQ(cam.St4Idle(), 0);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(cam.St4Idle(), 1);
+    double x = 0, y = 0;
+    cam.GetStagePosition(&x, &y);
+    EXPECT_NEAR(x, 0.25 * SimulatedCamera::kGuideRatePixelsPerSecond, 1.0);
+    EXPECT_EQ(y, 0);
+
+    ASSERT_EQ(cam.St4Pulse(1, 60000), 0); // south, stopped at once
+    ASSERT_EQ(cam.St4Pulse(4, 0), 0);
+    EXPECT_EQ(cam.St4Idle(), 1);
+    cam.GetStagePosition(&x, &y);
+    EXPECT_LT(y, 1.0);
+    EXPECT_LT(cam.St4Pulse(5, 100), 0);
+
+    SimulatedCamera noPort{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
+    EXPECT_LT(noPort.St4Pulse(0, 100), 0);
+}
+
 TEST(SimTrigger, RawFormatFollowsTheBitDepth) {
     SimulatedCamera cam{TriggerModel(), SimSceneKind::MicroscopeSlide};
     std::uint32_t fourcc = 0;
