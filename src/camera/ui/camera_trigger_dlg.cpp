@@ -179,6 +179,14 @@ void CCameraTriggerDlg::BuildControls() {
         }
     });
     connect(resolutions_, &QComboBox::activated, this, &CCameraTriggerDlg::OnResolutionChange);
+    if (stills_)
+        connect(stills_, &QComboBox::activated, this, [this](int index) {
+            NativeCameraInterface* camera = Camera();
+            if (filling_ || !camera || camera->GetStillResolutionIndex() == index)
+                return;
+            if (QWidget* main = CameraMainWindowWidget())
+                PostScopeMessage(main, msg::MSG_SET_RESOLUTION, index, 1); // 1: the still resolution
+        });
     connect(formats_, &QComboBox::activated, this, &CCameraTriggerDlg::OnFormatChange);
 }
 
