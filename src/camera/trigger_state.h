@@ -18,7 +18,8 @@ inline SequenceMode SequenceModeOf(int stored) {
 struct TriggerState {
     TriggerMode mode = TriggerMode::Video;
     int runState = 0;
-    bool mix = false; // the trigger-mix flag: a sequence run also counts in video mode
+    bool mix = false;                // the trigger-mix flag: a sequence run also counts in video mode
+    bool sequencerAvailable = false; // the camera has the hardware sequencer
 };
 
 // A software-trigger sequence is under way.

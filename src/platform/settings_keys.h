@@ -414,4 +414,16 @@ inline constexpr IntKey kRecordMp4Quality{kRecordSection, "Mp4Quality", 23, 0, 5
 inline constexpr IntKey kRecordMp4Speed{kRecordSection, "Mp4Speed", 2, 0, 8}; // libx264 preset index
 inline constexpr IntKey kRecordMp4KeyInterval{kRecordSection, "Mp4KeyInterval", 50, 1, 1000};
 
+// The trigger group: capture format (3 and above read as 0), trigger source (with and without I/O
+// lines), the sequence count and whether software triggers mix into external mode.
+inline constexpr char kCameraTriggerSection[] = "CameraTrigger";
+inline constexpr IntKey kTriggerCaptureFormat{kCameraTriggerSection, "eCapture", 0, 0, 2,
+                                              OutOfRange::UseDefault};
+inline constexpr IntKey kTriggerIoSource{kCameraTriggerSection, "IoSource", 0, 0, 5};
+inline constexpr IntKey kTriggerSource{kCameraTriggerSection, "Source", 0, 0, 1};
+inline constexpr IntKey kTriggerSequenceCount{kCameraTriggerSection, "SeqNum", 1};
+inline constexpr BoolKey kTriggerMix{kSettingsSection, "TriggerMix", false};
+// The ST4 test's pulse length in milliseconds.
+inline constexpr IntKey kSt4PulseDuration{kSettingsSection, "St4DlgDuration", 2000, 100, 60000};
+
 } // namespace settings

@@ -56,7 +56,6 @@ TEST_F(CameraSideBarViewTest, GroupsHostTheirDialogsAndKeepCollapseState) {
         EXPECT_EQ(dialog->property("dialogClass").toString(), DialogInfo(built[i].dialog).className);
     }
     EXPECT_EQ(Group(view, SidebarGroup::Capture), nullptr) << "its preview dialog is not built yet";
-    EXPECT_EQ(Group(view, SidebarGroup::WhiteBalance), nullptr) << "its dialog is not built yet";
     EXPECT_FALSE(Group(view, SidebarGroup::ExposureGain)->collapsed()) << "left open by the user";
     EXPECT_TRUE(Group(view, SidebarGroup::Flip)->collapsed());
     EXPECT_TRUE(Group(view, SidebarGroup::Histogram)->collapsed()) << "no key: collapsed";

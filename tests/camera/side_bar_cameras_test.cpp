@@ -148,8 +148,13 @@ TEST_F(SideBarCamerasTest, EveryGroupFitsTheNarrowestPane) {
         for (QWidget* w : view->cameraList()->content()->findChildren<QWidget*>())
             controls.push_back(w);
         for (QWidget* w : controls) {
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(w))
+                text = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                text = button->text();
             const std::string where = id.toStdString() + " control " + w->objectName().toStdString() + " (" +
-                                      w->metaObject()->className() + ")";
+                                      w->metaObject()->className() + " \"" + text.toStdString() + "\")";
             const QPoint left = w->mapTo(view->viewport(), QPoint(0, 0));
             EXPECT_GE(left.x(), 0) << where;
             EXPECT_LE(left.x() + w->width(), right) << where << " runs past the pane's edge";

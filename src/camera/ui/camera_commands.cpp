@@ -3,6 +3,7 @@
 #include "camera/camera_list.h"
 #include "camera/camera_side_bar.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/st4_test_dialog.h"
 #include "config/app_identity.h"
 #include "files/auto_names.h"
 #include "platform/camera_source_kind.h"
@@ -33,6 +34,7 @@ constexpr unsigned kBatchRecord = cmd::ID_BATCH_RECORD;
 constexpr unsigned kTimeLapse = cmd::ID_TIME_LAPSE;
 constexpr unsigned kBroadcast = cmd::ID_BROADCAST;
 constexpr unsigned kActivateVideoWindow = cmd::ID_ACTIVATE_VIDEO_WINDOW;
+constexpr unsigned kSt4Test = cmd::ID_ST4_GUIDING;
 constexpr unsigned kOpenImageFolder = cmd::ID_OPEN_IMAGE_FOLDER;
 constexpr unsigned kOpenRecordFolder = cmd::ID_OPEN_RECORD_FOLDER;
 constexpr unsigned kAstronomyGoTo = cmd::ID_GO_TO_FOLDER;
@@ -147,6 +149,10 @@ std::optional<CommandState> CameraCommandUpdate(ModuleHost& host, unsigned id) {
     case kActivateVideoWindow:
         state.enabled = camera != nullptr;
         return state;
+    case kSt4Test:
+        state.enabled = s && s->sourceKind == int(CameraSourceKind::UsbCamera) && s->camera &&
+                        (s->model.flags & CameraCaps::St4);
+        return state;
     case kBroadcast:
         // The capture stand-in has no streaming server: the command is shown but never offered.
         state.enabled = false;
@@ -189,14 +195,15 @@ std::vector<unsigned> CameraCommandIds() {
     for (unsigned id = kFirstCameraCommand; id <= kLastCameraCommand; ++id)
         ids.push_back(id);
     for (unsigned id : {kActivateVideoWindow, kCaptureImage, kBroadcast, kRecord, kBatchRecord, kTimeLapse,
-                        kOpenRecordFolder, kOpenImageFolder, kAstronomyGoTo, kVideoPaneCommand,
+                        kOpenRecordFolder, kOpenImageFolder, kAstronomyGoTo, kVideoPaneCommand, kSt4Test,
                         unsigned(cmd::ID_CAMERA_DIAGNOSE)})
         ids.push_back(id);
     return ids;
 }
 
 bool CameraCommandHasUpdateRule(unsigned commandId) {
-    for (unsigned id : {kCaptureImage, kActivateVideoWindow, kBroadcast, kRecord, kBatchRecord, kTimeLapse})
+    for (unsigned id :
+         {kCaptureImage, kActivateVideoWindow, kBroadcast, kRecord, kBatchRecord, kTimeLapse, kSt4Test})
         if (id == commandId)
             return true;
     return false;
@@ -230,6 +237,10 @@ bool HandleCameraCommand(ModuleHost& host, unsigned commandId) {
         if (camera)
             camera->ToggleRecording();
         host.Window().RefreshCommandStates();
+        return true;
+    case kSt4Test:
+        if (camera && camera->session().camera && (camera->session().model.flags & CameraCaps::St4))
+            ToggleSt4TestDialog(camera->session().camera, host.Window().Widget());
         return true;
     case kVideoPaneCommand:
         if (camera)

@@ -1,5 +1,6 @@
 #include "camera/ui/camera_dialogs.h"
 
+#include "camera/ui/camera_abb_dlg.h"
 #include "camera/ui/camera_cool_dlg.h"
 #include "camera/ui/camera_correction_dlg.h"
 #include "camera/ui/camera_exposure_chip_dlg.h"
@@ -13,6 +14,8 @@
 #include "camera/ui/camera_hsb_uvc_dlg.h"
 #include "camera/ui/camera_roi_dlg.h"
 #include "camera/ui/camera_rotate_dlg.h"
+#include "camera/ui/camera_trigger_dlg.h"
+#include "camera/ui/camera_wb_ntv_dlg.h"
 
 namespace {
 
@@ -46,6 +49,16 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraRoiDlg>(context);
     case CameraDialog::Format:
         return std::make_unique<CCameraFormatDlg>(context);
+    case CameraDialog::Trigger:
+    case CameraDialog::TriggerWithStills:
+        return std::make_unique<CCameraTriggerDlg>(context, dialog == CameraDialog::TriggerWithStills);
+    case CameraDialog::AbbRgb:
+    case CameraDialog::AbbMono:
+        return std::make_unique<CCameraAbbDlg>(context, dialog == CameraDialog::AbbRgb);
+    case CameraDialog::WbNtvTempTint:
+        return std::make_unique<CCameraWBNtvTemptintDlg>(context);
+    case CameraDialog::WbNtvRgbGain:
+        return std::make_unique<CCameraWBNtvRgbgainDlg>(context);
     default:
         return nullptr;
     }

@@ -6,6 +6,7 @@
 
 #include "camera/triggered_frame_saver.h"
 #include "camera/ui/camera_host_services.h"
+#include "camera/ui/camera_trigger_dlg.h"
 #include "files/auto_names.h"
 #include "files/queue_save_job.h"
 #include "files/save_failure.h"
@@ -146,6 +147,10 @@ void CameraWindowController::OnFrameEvent() {
         UpdateExposureProgress();
     }
     const TriggerState& trigger = CurrentTriggerState();
+    // The trigger group counts the frame first: its run may end or trigger the next one.
+    if (state().sourceKind == int(CameraSourceKind::UsbCamera) && trigger.mode != TriggerMode::Video)
+        if (CCameraTriggerDlg* group = CurrentTriggerGroup())
+            group->OnTriggerFrame();
     if (state().sourceKind == int(CameraSourceKind::UsbCamera) && IsTriggeredFrame(trigger)) {
         ++triggerFrames_;
         const auto mode = SequenceModeOf(settings::Get(AppProfile(), settings::kSequenceMode));

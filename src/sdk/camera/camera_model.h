@@ -20,6 +20,7 @@ constexpr std::uint64_t Fan = 0x10000;
 constexpr std::uint64_t CoolerSwitch = 0x20000;
 constexpr std::uint64_t TriggerSoftware = 1ull << 19;
 constexpr std::uint64_t TriggerExternal = 1ull << 20;
+constexpr std::uint64_t TriggerSingleFrame = 1ull << 21; // one frame per software trigger
 constexpr std::uint64_t Rgb888 = 1ull << 30;
 constexpr std::uint64_t Raw8 = 1ull << 31;
 constexpr std::uint64_t Autofocus = 1ull << 37;

@@ -47,6 +47,32 @@ namespace CameraOption {
 constexpr int TecVoltage = 32;
 constexpr int TecMaxVoltage = 33;
 } // namespace CameraOption
+// Trigger runs: the hardware sequencer's length and, per step k (1 based), its exposure time in
+// microseconds and its gain; the event that follows each triggered frame.
+namespace CameraOption {
+constexpr int SequencerLength = 52;
+constexpr int SequencerStepExposure = 0x1000000; // + k
+constexpr int SequencerStepGain = 0x2000000;     // + k
+} // namespace CameraOption
+namespace CameraEventCode {
+constexpr unsigned TriggerFrameDone = 7;
+} // namespace CameraEventCode
+// Which exposure time of a trigger camera a call means.
+enum class TriggerExposureKind : int { Video = 0, Trigger = 1 };
+// I/O control operations of a trigger camera.
+namespace CameraIo {
+constexpr int TriggerSource = 14;
+constexpr int BurstCount = 18;
+} // namespace CameraIo
+// Software-trigger counts: 0 stops, 1 takes one frame, kContinuous keeps taking frames.
+constexpr int kTriggerContinuous = 65535;
+// How long a trigger may take before the application re-issues it: a percentage of the exposure,
+// a base and a minimum beyond the exposure, both in milliseconds.
+struct TriggerTiming {
+    int percent = 102;
+    int baseMs = 4000;
+    int minimumMs = 8000;
+};
 
 // A measuring area of the camera: left, top, right, bottom in pixels of the current resolution,
 // before ROI, binning, flips and rotation.
@@ -172,4 +198,38 @@ public:
     virtual int PutContrast(int) { return -1; }
     virtual int GetGamma(int*) const { return -1; }
     virtual int PutGamma(int) { return -1; }
+
+    // Trigger cameras: software triggers, the separate video and trigger exposure times, the
+    // trigger timing, I/O control and the raw output format (FOURCC and bits). Cameras without
+    // them fail (negative).
+    virtual int Trigger(int /*count*/) { return -1; }
+    virtual int GetTriggerExposure(TriggerExposureKind, unsigned* /*us*/) const { return -1; }
+    virtual int PutTriggerExposure(TriggerExposureKind, unsigned /*us*/) { return -1; }
+    virtual int GetTriggerTiming(TriggerTiming*) const { return -1; }
+    virtual int IoControl(int /*line*/, int /*operation*/, int /*value*/, int* /*out*/) { return -1; }
+    virtual int GetRawFormat(std::uint32_t* /*fourcc*/, int* /*bits*/) const { return -1; }
+
+    // Black and white balance of the control groups. Black balance: the offsets the camera subtracts
+    // per channel (red, green, blue), in codes of its output depth. Channel gains: red, green, blue,
+    // -127..127. Each one push measures its area of the newest frame; `done` runs afterwards on a
+    // camera thread. Cameras without them fail (negative).
+    using OnePushDone = std::function<void()>;
+    virtual int GetBlackBalance(std::uint16_t* /*rgb3*/) const { return -1; }
+    virtual int PutBlackBalance(const std::uint16_t* /*rgb3*/) { return -1; }
+    virtual int BlackBalanceOnePush(OnePushDone) { return -1; }
+    virtual int GetWhiteBalanceGain(int* /*rgb3*/) const { return -1; }
+    virtual int PutWhiteBalanceGain(const int* /*rgb3*/) { return -1; }
+    virtual int WhiteBalanceGainOnePush(OnePushDone) { return -1; }
+    // Colour temperature (2000..15000 K) and tint (1000 neutral); the one push hands what it set to
+    // `done`.
+    using TempTintDone = std::function<void(int temperature, int tint)>;
+    virtual int GetTempTint(int* /*temperature*/, int* /*tint*/) const { return -1; }
+    virtual int PutTempTint(int /*temperature*/, int /*tint*/) { return -1; }
+    virtual int TempTintOnePush(TempTintDone) { return -1; }
+
+    // The ST4 guide port: a pulse moves the mount in a direction (0 north, 1 south, 2 east, 3 west)
+    // for a number of milliseconds; direction 4 stops a running pulse. St4Idle is 1 while no pulse
+    // runs and 0 while one does. Cameras without the port fail (negative).
+    virtual int St4Pulse(int /*direction*/, int /*milliseconds*/) { return -1; }
+    virtual int St4Idle() const { return -1; }
 };

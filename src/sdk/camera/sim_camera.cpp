@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "image/packed_dib.h"
 #include "platform/win32_types.h"
 
 #include <opencv2/core.hpp>
@@ -60,6 +61,17 @@ struct SimulatedCamera::State {
     int bitDepthOption = 0;
     int triggerMode = 0;
     int pendingTriggers = 0;
+    unsigned triggerExposureUs = 20000;        // the exposure of triggered frames; exposureUs is video's
+    std::uint16_t blackBalance[3] = {0, 0, 0}; // red, green, blue, in output codes
+    int channelGain[3] = {0, 0, 0};            // red, green, blue, -127..127
+    // The hardware sequencer: its length (step 0 is the trigger settings), each step's exposure and
+    // gain, and the step the next triggered frame takes.
+    int sequencerLength = 1;
+    std::map<int, std::pair<unsigned, int>> sequencerSteps;
+    int sequencerStep = 0;
+    int triggerSource = 0;                      // the I/O input external pulses arrive on
+    int burstCount = 1;                         // frames an external pulse takes
+    std::chrono::milliseconds pulseInterval{0}; // the external pulse generator; 0 is off
     int binning = 1;
     int rotation = 0;
     int pixelFormatId = 8;
@@ -67,6 +79,8 @@ struct SimulatedCamera::State {
     int focusMode = 0;
     bool sequencer = false;
     double stageX = 0, stageY = 0;
+    int guideDirection = -1; // the running ST4 pulse's direction, -1 when none runs
+    std::chrono::steady_clock::time_point guideMoved, guideEnd;
     // The cooler's state at its last change, from which the temperature now follows.
     double tempAtChangeC = kAmbientC;
     std::chrono::steady_clock::time_point tempChange = std::chrono::steady_clock::now();
@@ -168,22 +182,46 @@ std::chrono::microseconds SimulatedCamera::FrameInterval(const State& s) const {
     if (model_.linkBytesPerSecond > 0)
         readoutUs = std::max(readoutUs, 1e6 * pixels * SimBytesPerPixel(s) / model_.linkBytesPerSecond);
     const double frameUs =
-        std::max({readoutUs, double(s.exposureUs), 8000.0}) * std::max(1u, s.frameMultiplier);
+        std::max({readoutUs, double(ExposureOf(s)), 8000.0}) * std::max(1u, s.frameMultiplier);
     return std::chrono::microseconds(std::int64_t(frameUs));
+}
+
+// Triggered frames use the trigger exposure time, free-running ones the video exposure time.
+unsigned SimulatedCamera::ExposureOf(const State& s) {
+    if (s.triggerMode == 0)
+        return s.exposureUs;
+    const auto step = s.sequencer ? s.sequencerSteps.find(s.sequencerStep) : s.sequencerSteps.end();
+    return step != s.sequencerSteps.end() ? step->second.first : s.triggerExposureUs;
+}
+
+int SimulatedCamera::GainOf(const State& s) {
+    const bool stepped = s.triggerMode != 0 && s.sequencer;
+    const auto step = stepped ? s.sequencerSteps.find(s.sequencerStep) : s.sequencerSteps.end();
+    return step != s.sequencerSteps.end() ? step->second.second : s.gain;
 }
 
 void SimulatedCamera::StreamLoop() {
     auto next = std::chrono::steady_clock::now();
+    auto nextPulse = next;
     while (running_) {
+        bool triggered = false;
         {
             std::unique_lock lock(mutex_);
-            const bool triggered = state_->triggerMode != 0;
+            triggered = state_->triggerMode != 0;
             if (triggered) {
-                wake_.wait_for(lock, std::chrono::milliseconds(50),
+                const auto now = std::chrono::steady_clock::now();
+                const bool pulses = state_->triggerMode == 2 && state_->pulseInterval.count() > 0;
+                if (pulses && now >= nextPulse) { // an external pulse takes its burst of frames
+                    nextPulse = now + state_->pulseInterval;
+                    if (state_->pendingTriggers < kTriggerContinuous)
+                        state_->pendingTriggers += state_->burstCount;
+                }
+                wake_.wait_for(lock, std::chrono::milliseconds(pulses ? 5 : 50),
                                [&] { return !running_ || state_->pendingTriggers > 0; });
                 if (!running_ || state_->pendingTriggers == 0)
                     continue;
-                --state_->pendingTriggers;
+                if (state_->pendingTriggers != kTriggerContinuous)
+                    --state_->pendingTriggers;
             } else {
                 wake_.wait_until(lock, next, [&] { return !running_; });
                 if (!running_)
@@ -209,6 +247,13 @@ void SimulatedCamera::StreamLoop() {
         }
         if (cb)
             cb(frame);
+        if (triggered) {
+            {
+                std::lock_guard lock(mutex_);
+                state_->sequencerStep = (state_->sequencerStep + 1) % std::max(1, state_->sequencerLength);
+            }
+            Notify(CameraEventCode::TriggerFrameDone);
+        }
     }
 }
 
@@ -243,8 +288,8 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
     key.sensorSize = {full.width, full.height};
     // Defocused away from the focus position; the scene blurs in quarter-pixel steps.
     key.defocusQuarters = int(std::lround(std::abs(s.focusPosition - kInFocus) * 0.04 * 4));
-    key.exposureUs = s.exposureUs * std::max(1u, s.frameMultiplier);
-    key.gain = s.gain;
+    key.exposureUs = ExposureOf(s) * std::max(1u, s.frameMultiplier);
+    key.gain = GainOf(s);
     key.blackLevel = s.blackLevel;
     key.wbTemperature = s.wbTemperature;
     key.wbTint = s.wbTint;
@@ -261,6 +306,11 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
     key.output = raw ? SimOutputKind::Raw : mono ? SimOutputKind::Grey : SimOutputKind::Colour;
     const bool deep = s.bitDepthOption != 0 || (raw && s.pixelFormatId != 0);
     key.bits = deep ? model_.maxBitDepth : 8;
+    const double maxCode = double((1 << key.bits) - 1);
+    for (int c = 0; c < 3; ++c) { // the key's channels run blue, green, red
+        key.blackOffsets[std::size_t(c)] = s.blackBalance[2 - c] / maxCode;
+        key.channelGains[std::size_t(c)] = ChannelGainFactor(s.channelGain[2 - c]);
+    }
     key.temperatureHalves = int(std::lround(temperatureC * 2));
     return key;
 }
@@ -288,6 +338,7 @@ std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrameWhile(bool still,
             return nullptr;
         frame->number = still ? 0 : ++frameNumber_;
         frame->temperatureC = SensorTemperature(std::chrono::steady_clock::now());
+        SettleGuidePulse(*state_, std::chrono::steady_clock::now());
         key = RenderKey(*state_, still, frame->temperatureC);
     }
     const std::shared_ptr<const SimRenderPlan> plan = PlanFor(key, still);
@@ -477,14 +528,18 @@ SIM_GET(GetFrameMultiplier, unsigned, frameMultiplier)
 #undef SIM_GET
 #undef SIM_PUT_RANGE
 
-int SimulatedCamera::PutExposureTime(unsigned us) {
+int SimulatedCamera::PutExposure(unsigned State::*field, unsigned us) {
     unsigned lo = 0, hi = 0;
     GetExposureRange(&lo, &hi, nullptr);
     if (us < lo || us > hi)
         return kInvalidArg;
     std::lock_guard lock(mutex_);
-    state_->exposureUs = us;
+    (*state_).*field = us;
     return kOk;
+}
+
+int SimulatedCamera::PutExposureTime(unsigned us) {
+    return PutExposure(&State::exposureUs, us);
 }
 
 int SimulatedCamera::GetExposureRange(unsigned* min, unsigned* max, unsigned* def) const {
@@ -533,6 +588,31 @@ int SimulatedCamera::PutWhiteBalance(int temperature, int tint) {
     std::lock_guard lock(mutex_);
     state_->wbTemperature = temperature;
     state_->wbTint = tint;
+    return kOk;
+}
+
+constexpr int kNeutralTint = 1000;
+
+int SimulatedCamera::GetTempTint(int* temperature, int* tint) const {
+    int t = 0, tn = 0;
+    GetWhiteBalance(&t, &tn);
+    if (temperature)
+        *temperature = t;
+    if (tint)
+        *tint = tn + kNeutralTint;
+    return kOk;
+}
+
+int SimulatedCamera::PutTempTint(int temperature, int tint) {
+    return PutWhiteBalance(temperature, tint - kNeutralTint);
+}
+
+int SimulatedCamera::TempTintOnePush(TempTintDone done) {
+    WhiteBalanceOnePush();
+    int t = 0, tint = 0;
+    GetTempTint(&t, &tint);
+    if (done)
+        done(t, tint);
     return kOk;
 }
 
@@ -769,6 +849,37 @@ int SimulatedCamera::PutOption(int id, int value) {
         return kOk;
     case CameraOption::Sequencer:
         s.sequencer = value != 0;
+        s.sequencerStep = 0;
+        return kOk;
+    case CameraOption::SequencerLength:
+        if (value < 1 || value > 256)
+            return kInvalidArg;
+        s.sequencerLength = value;
+        s.sequencerStep = 0;
+        return kOk;
+    default:
+        return PutSequencerStep(s, id, value);
+    }
+}
+
+int SimulatedCamera::PutSequencerStep(State& s, int id, int value) {
+    const int step = id & 0xFFFFFF;
+    const int kind = id & ~0xFFFFFF;
+    if (step < 1 || step > 255 || value < 0)
+        return kNotImplemented;
+    switch (kind) {
+    case CameraOption::SequencerStepExposure: {
+        unsigned lo = 0, hi = 0;
+        GetExposureRange(&lo, &hi, nullptr);
+        if (unsigned(value) < lo || unsigned(value) > hi)
+            return kInvalidArg;
+        s.sequencerSteps.try_emplace(step, s.triggerExposureUs, s.gain).first->second.first = unsigned(value);
+        return kOk;
+    }
+    case CameraOption::SequencerStepGain:
+        if (value < 100 || value > 5000)
+            return kInvalidArg;
+        s.sequencerSteps.try_emplace(step, s.triggerExposureUs, s.gain).first->second.second = value;
         return kOk;
     default:
         return kNotImplemented;
@@ -776,12 +887,19 @@ int SimulatedCamera::PutOption(int id, int value) {
 }
 
 int SimulatedCamera::IoControl(int line, int command, int value, int* out) {
-    if (line < 0 || line >= model_.ioLineCount)
+    if (line < 0 || line >= model_.ioLineCount || command <= 0)
         return kInvalidArg;
     std::lock_guard lock(mutex_);
-    // Odd commands set a value, the even command before each reads it back.
-    auto& slot = state_->io[{line, command & ~1}];
-    if (command & 1)
+    // Commands come in pairs: the odd one reads a value, the even one after it sets it.
+    if (command == CameraIo::TriggerSource)
+        state_->triggerSource = value;
+    if (command == CameraIo::BurstCount) {
+        if (value < 1 || ((model_.flags & CameraCaps::TriggerSingleFrame) && value > 1))
+            return kInvalidArg;
+        state_->burstCount = value;
+    }
+    auto& slot = state_->io[{line, (command + 1) / 2}];
+    if (command % 2 == 0)
         slot = value;
     else if (out)
         *out = slot;
@@ -790,11 +908,86 @@ int SimulatedCamera::IoControl(int line, int command, int value, int* out) {
 
 int SimulatedCamera::Trigger(int frames) {
     std::lock_guard lock(mutex_);
-    if (state_->triggerMode == 0 || frames < 0)
+    if (state_->triggerMode == 0 || frames < 0 || frames > kTriggerContinuous)
         return kInvalidArg;
-    state_->pendingTriggers = frames == 0 ? 0 : state_->pendingTriggers + frames;
+    // A single-frame trigger camera takes one frame whatever count it is given.
+    if ((model_.flags & CameraCaps::TriggerSingleFrame) && frames > 1)
+        frames = 1;
+    if (frames == 0 || frames == kTriggerContinuous)
+        state_->pendingTriggers = frames;
+    else
+        state_->pendingTriggers = std::min(kTriggerContinuous - 1, state_->pendingTriggers + frames);
     wake_.notify_all();
     return kOk;
+}
+
+int SimulatedCamera::GetBlackBalance(std::uint16_t* rgb) const {
+    if (!rgb)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    std::copy_n(state_->blackBalance, 3, rgb);
+    return kOk;
+}
+
+int SimulatedCamera::PutBlackBalance(const std::uint16_t* rgb) {
+    if (!rgb)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    std::copy_n(rgb, 3, state_->blackBalance);
+    return kOk;
+}
+
+int SimulatedCamera::GetWhiteBalanceGain(int* rgb) const {
+    if (!rgb)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    std::copy_n(state_->channelGain, 3, rgb);
+    return kOk;
+}
+
+int SimulatedCamera::PutWhiteBalanceGain(const int* rgb) {
+    if (!rgb || std::any_of(rgb, rgb + 3, [](int g) { return g < -127 || g > 127; }))
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    std::copy_n(rgb, 3, state_->channelGain);
+    return kOk;
+}
+
+int SimulatedCamera::GetTriggerExposure(TriggerExposureKind kind, unsigned* us) const {
+    if (!us)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    *us = kind == TriggerExposureKind::Trigger ? state_->triggerExposureUs : state_->exposureUs;
+    return kOk;
+}
+
+int SimulatedCamera::PutTriggerExposure(TriggerExposureKind kind, unsigned us) {
+    return kind == TriggerExposureKind::Video ? PutExposureTime(us)
+                                              : PutExposure(&State::triggerExposureUs, us);
+}
+
+int SimulatedCamera::GetTriggerTiming(TriggerTiming* timing) const {
+    if (!timing)
+        return kInvalidArg;
+    *timing = TriggerTiming{};
+    return (model_.flags & (CameraCaps::TriggerSoftware | CameraCaps::TriggerExternal)) ? kOk
+                                                                                        : kNotImplemented;
+}
+
+int SimulatedCamera::GetRawFormat(std::uint32_t* fourcc, int* bits) const {
+    std::lock_guard lock(mutex_);
+    const bool mono = model_.flags & CameraCaps::Monochrome;
+    if (fourcc)
+        *fourcc = mono ? MakeFourCC('Y', 'Y', 'Y', 'Y') : kFourCC_RGGB;
+    if (bits)
+        *bits = state_->bitDepthOption ? model_.maxBitDepth : 8;
+    return kOk;
+}
+
+void SimulatedCamera::SetExternalPulseInterval(std::chrono::milliseconds interval) {
+    std::lock_guard lock(mutex_);
+    state_->pulseInterval = interval;
+    wake_.notify_all();
 }
 
 int SimulatedCamera::WriteUart(const std::uint8_t* data, int length) {
@@ -823,8 +1016,45 @@ void SimulatedCamera::SetStagePosition(double x, double y) {
     state_->stageY = y;
 }
 
+void SimulatedCamera::SettleGuidePulse(State& s, std::chrono::steady_clock::time_point now) {
+    if (s.guideDirection < 0)
+        return;
+    const auto until = std::min(now, s.guideEnd);
+    const double pixels =
+        std::chrono::duration<double>(until - s.guideMoved).count() * kGuideRatePixelsPerSecond;
+    s.guideMoved = until;
+    constexpr double kDx[4] = {0, 0, 1, -1}, kDy[4] = {-1, 1, 0, 0};
+    s.stageX += kDx[s.guideDirection] * pixels;
+    s.stageY += kDy[s.guideDirection] * pixels;
+    if (now >= s.guideEnd)
+        s.guideDirection = -1;
+}
+
+int SimulatedCamera::St4Pulse(int direction, int milliseconds) {
+    if (!(model_.flags & CameraCaps::St4))
+        return kNotImplemented;
+    if (direction < 0 || direction > 4 || milliseconds < 0)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    SettleGuidePulse(*state_, now);
+    state_->guideDirection = direction == 4 ? -1 : direction;
+    state_->guideMoved = now;
+    state_->guideEnd = now + std::chrono::milliseconds(milliseconds);
+    return kOk;
+}
+
+int SimulatedCamera::St4Idle() const {
+    if (!(model_.flags & CameraCaps::St4))
+        return kNotImplemented;
+    std::lock_guard lock(mutex_);
+    SettleGuidePulse(*state_, std::chrono::steady_clock::now());
+    return state_->guideDirection < 0 ? 1 : 0;
+}
+
 void SimulatedCamera::GetStagePosition(double* x, double* y) const {
     std::lock_guard lock(mutex_);
+    SettleGuidePulse(*state_, std::chrono::steady_clock::now());
     if (x)
         *x = state_->stageX;
     if (y)

@@ -124,8 +124,33 @@ public:
     // Options, I/O, UART, trigger.
     int GetOption(int id, int* value) const override;
     int PutOption(int id, int value) override;
-    int IoControl(int line, int command, int value, int* out);
-    int Trigger(int frames);
+    int IoControl(int line, int command, int value, int* out) override;
+    int Trigger(int frames) override;
+    int GetTriggerExposure(TriggerExposureKind kind, unsigned* us) const override;
+    int PutTriggerExposure(TriggerExposureKind kind, unsigned us) override;
+    int GetTriggerTiming(TriggerTiming* timing) const override;
+    int GetRawFormat(std::uint32_t* fourcc, int* bits) const override;
+    // The pulse generator wired to the trigger input: in external trigger mode each pulse takes the
+    // burst count's frames. Off (0) until set.
+    void SetExternalPulseInterval(std::chrono::milliseconds interval);
+
+    // Black balance and channel gains (sim_camera_areas.cpp for the one pushes, which measure the
+    // black-balance and the white-balance area). A gain g multiplies its channel by 2^(g / 127).
+    int GetBlackBalance(std::uint16_t* rgb) const override;
+    int PutBlackBalance(const std::uint16_t* rgb) override;
+    int BlackBalanceOnePush(OnePushDone done) override;
+    int GetWhiteBalanceGain(int* rgb) const override;
+    int PutWhiteBalanceGain(const int* rgb) override;
+    int WhiteBalanceGainOnePush(OnePushDone done) override;
+    static double ChannelGainFactor(int gain);
+    // Temperature and tint as the control groups see them: the tint 1000 is neutral.
+    int GetTempTint(int* temperature, int* tint) const override;
+    int PutTempTint(int temperature, int tint) override;
+    int TempTintOnePush(TempTintDone done) override;
+    // Guide pulses move the stage (the view) at the guide rate while they run.
+    int St4Pulse(int direction, int milliseconds) override;
+    int St4Idle() const override;
+    static constexpr double kGuideRatePixelsPerSecond = 40;
     int WriteUart(const std::uint8_t* data, int length);
     int ReadUart(std::uint8_t* data, int capacity);
 
@@ -170,6 +195,8 @@ private:
     // without such a frame.
     bool MeasureWhiteBalance(int* temperature, int* tint) const;
     int GetArea(SimAreaKind kind, CameraAreaRect* area) const;
+    // The mean (blue, green, red, of full scale) of the area in the newest frame; false without one.
+    bool NewestAreaMean(SimAreaKind kind, cv::Vec3d* bgr, bool* colour) const;
     int PutArea(SimAreaKind kind, const CameraAreaRect& area);
     SimAreaSet areas_;
 
@@ -180,6 +207,14 @@ private:
     // The plan for the key, reused while the settings stay; live frames and stills keep one each.
     std::shared_ptr<const SimRenderPlan> PlanFor(const SimRenderKey& key, bool still);
     std::chrono::microseconds FrameInterval(const State& s) const;
+    static unsigned ExposureOf(const State& s);
+    // Moves the stage by the part of the running guide pulse up to `now`; the caller holds mutex_.
+    static void SettleGuidePulse(State& s, std::chrono::steady_clock::time_point now);
+    static int GainOf(const State& s);
+    // Options 0x1000000 + k and 0x2000000 + k: exposure and gain of sequencer step k.
+    int PutSequencerStep(State& s, int id, int value);
+    // Sets the video or the trigger exposure time when it lies in the exposure range.
+    int PutExposure(unsigned State::*field, unsigned us);
     void UpdateAutoExposure(const CameraFrame& frame);
     double SensorTemperature(std::chrono::steady_clock::time_point now) const;
     void Notify(unsigned code);

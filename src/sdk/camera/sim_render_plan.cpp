@@ -71,6 +71,8 @@ ChannelResponse Response(const SimRenderKey& key) {
     for (int c = 0; c < 3; ++c) {
         r.a[c] = toned ? wb[c] * k : wb[c];
         r.b[c] = toned ? (black * wb[c] - 0.5) * k + 0.5 + key.brightness / 255.0 : black * wb[c];
+        r.a[c] *= key.channelGains[std::size_t(c)];
+        r.b[c] -= key.blackOffsets[std::size_t(c)];
     }
     return r;
 }

@@ -15,6 +15,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -43,8 +44,10 @@ struct SimRenderKey {
     bool vflip = false;       //
     int rotation = 0;         // degrees clockwise
     SimOutputKind output = SimOutputKind::Colour;
-    int bits = 8;              // significant bits per output sample
-    int temperatureHalves = 0; // sensor temperature in half degrees
+    int bits = 8;                         // significant bits per output sample
+    int temperatureHalves = 0;            // sensor temperature in half degrees
+    std::array<double, 3> blackOffsets{}; // subtracted per channel (blue, green, red), of full scale
+    std::array<double, 3> channelGains{1, 1, 1};
 
     bool operator==(const SimRenderKey&) const = default;
 };

@@ -156,6 +156,42 @@ TEST_F(SimAreasTest, OnePushBlackBalanceSetsTheBlackLevelFromItsArea) {
     EXPECT_LT(brightLevel, level);
 }
 
+TEST_F(SimAreasTest, OnePushChannelGainsMakeAGreyPatchNeutralWithinTwoPercent) {
+    cam.PutExposureTime(2000);
+    const double luma = Luma(MeanOf(*cam.RenderFrame(), bright));
+    cam.PutExposureTime(unsigned(2000 * 120 / std::max(luma, 1.0)));
+    ASSERT_EQ(cam.PutWhiteBalance(3000, 0), 0); // far off: a strong cast to take out
+    ASSERT_TRUE(cam.Start(nullptr));
+    ASSERT_EQ(cam.PutWhiteBalanceArea(bright), 0);
+    ASSERT_TRUE(FreshFrame());
+    bool done = false;
+    ASSERT_EQ(cam.WhiteBalanceGainOnePush([&] { done = true; }), 0);
+    EXPECT_TRUE(done);
+    const FramePtr f = FreshFrame();
+    ASSERT_TRUE(f);
+    const cv::Vec3d m = MeanOf(*f, bright);
+    EXPECT_NEAR(m[2] / m[1], 1.0, 0.02) << "red against green";
+    EXPECT_NEAR(m[0] / m[1], 1.0, 0.02) << "blue against green";
+}
+
+TEST_F(SimAreasTest, OnePushBlackOffsetsBringEveryChannelToTheTarget) {
+    cam.PutOption(CameraOption::BitDepth, 1);
+    cam.PutExposureTime(100);
+    cam.PutBlackLevel(200);
+    ASSERT_TRUE(cam.Start(nullptr));
+    ASSERT_EQ(cam.PutBlackBalanceArea(dark), 0);
+    ASSERT_TRUE(FreshFrame());
+    ASSERT_EQ(cam.BlackBalanceOnePush(NativeCameraInterface::OnePushDone{}), 0);
+    std::uint16_t rgb[3] = {};
+    cam.GetBlackBalance(rgb);
+    EXPECT_GT(rgb[0], 0);
+    const FramePtr f = FreshFrame();
+    ASSERT_TRUE(f);
+    const cv::Vec3d m = MeanOf(*f, dark) * 4095.0;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(m[c], 16, 6) << "channel " << c;
+}
+
 TEST(SimAreasDevice, AreasOutsideThePictureAreRefusedAndANewResolutionForgetsThem) {
     SimulatedCamera cam{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
     ASSERT_EQ(cam.PutResolutionIndex(2), 0); // 864 x 648

@@ -264,10 +264,10 @@ TEST(SimCameraDevice, UartEchoesIoLinesKeepValuesCoolerMovesTowardTarget) {
     EXPECT_EQ(cam.ReadUart(back, 8), 0);
 
     int out = -1;
-    EXPECT_EQ(cam.IoControl(1, 3, 7, nullptr), 0);
-    EXPECT_EQ(cam.IoControl(1, 2, 0, &out), 0);
+    EXPECT_EQ(cam.IoControl(1, 4, 7, nullptr), 0) << "even commands set";
+    EXPECT_EQ(cam.IoControl(1, 3, 0, &out), 0) << "the odd command before reads";
     EXPECT_EQ(out, 7);
-    EXPECT_LT(cam.IoControl(5, 2, 0, &out), 0);
+    EXPECT_LT(cam.IoControl(5, 3, 0, &out), 0);
 
     short t0 = 0, t1 = 0;
     ASSERT_EQ(cam.GetTemperature(&t0), 0);
