@@ -28,10 +28,7 @@ cv::Mat BandWeights(cv::Size size) {
             sum += w;
         }
     band *= double(size.area()) / sum;
-    cv::Mat pair[] = {band, band};
-    cv::Mat complexBand;
-    cv::merge(pair, 2, complexBand);
-    return complexBand;
+    return band;
 }
 
 } // namespace
@@ -50,17 +47,21 @@ EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference) {
 }
 
 EdfPhaseMatch EdfPhaseReference::Match(const cv::Mat& moving) const {
-    cv::Mat cross;
-    cv::mulSpectrums(spectrum_, WindowedSpectrum(moving, window_), cross, 0, true);
-    cv::Mat parts[2];
-    cv::split(cross, parts);
-    cv::Mat magnitude;
-    cv::magnitude(parts[0], parts[1], magnitude);
-    magnitude += 1e-20f;
-    cv::divide(parts[0], magnitude, parts[0]);
-    cv::divide(parts[1], magnitude, parts[1]);
-    cv::merge(parts, 2, cross);
-    cross = cross.mul(band_);
+    const cv::Mat spectrum = WindowedSpectrum(moving, window_);
+    // The cross-power spectrum, whitened and band-limited, in one pass.
+    cv::Mat cross(spectrum.size(), CV_32FC2);
+    for (int y = 0; y < cross.rows; ++y) {
+        const cv::Vec2f* a = spectrum_.ptr<cv::Vec2f>(y);
+        const cv::Vec2f* b = spectrum.ptr<cv::Vec2f>(y);
+        const float* w = band_.ptr<float>(y);
+        cv::Vec2f* c = cross.ptr<cv::Vec2f>(y);
+        for (int x = 0; x < cross.cols; ++x) {
+            const float re = a[x][0] * b[x][0] + a[x][1] * b[x][1];
+            const float im = a[x][1] * b[x][0] - a[x][0] * b[x][1];
+            const float scale = w[x] / (std::sqrt(re * re + im * im) + 1e-20f);
+            c[x] = {re * scale, im * scale};
+        }
+    }
     cv::Mat surface;
     cv::idft(cross, surface, cv::DFT_REAL_OUTPUT | cv::DFT_SCALE);
     double peak = 0;

@@ -67,22 +67,22 @@ bool EdfMisregistered(const EdfResidualShift& shift, const EdfRegistrationLimits
 
 namespace {
 
-// Which cells of the frame came from the frame itself rather than from outside it.
-std::vector<bool> InsideCells(const std::uint32_t* cells, const EdfFrameGeometry& frame) {
-    std::vector<bool> inside(std::size_t(frame.width) * std::size_t(frame.height));
+// Which cells of the frame came from the frame itself (1) rather than from outside it (0).
+std::vector<std::uint8_t> InsideCells(const std::uint32_t* cells, const EdfFrameGeometry& frame) {
+    std::vector<std::uint8_t> inside(std::size_t(frame.width) * std::size_t(frame.height));
     for (int y = 0; y < frame.height; ++y) {
         const std::uint32_t* row = cells + frame.cell(frame.margin, frame.margin + y);
+        std::uint8_t* out = inside.data() + std::size_t(y) * std::size_t(frame.width);
         for (int x = 0; x < frame.width; ++x)
-            inside[std::size_t(y) * std::size_t(frame.width) + std::size_t(x)] =
-                ((row[x] >> 24) & kStateOutside) == 0;
+            out[x] = std::uint8_t(((row[x] >> 24) & kStateOutside) == 0);
     }
     return inside;
 }
 
-double SharedShare(const std::vector<bool>& a, const std::vector<bool>& b) {
+double SharedShare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     std::size_t both = 0;
     for (std::size_t i = 0; i < a.size(); ++i)
-        both += a[i] && b[i] ? 1 : 0;
+        both += a[i] & b[i];
     return a.empty() ? 1.0 : double(both) / double(a.size());
 }
 
@@ -105,6 +105,12 @@ std::string EdfDescribeVerdict(const EdfRegistrationVerdict& v) {
         break;
     }
     return frame + " does not lie on " + neighbour;
+}
+
+EdfPairAlignment EdfPairAlignmentOf(const std::vector<bool>& matched, std::size_t frame) {
+    if (frame >= matched.size())
+        return EdfPairAlignment::NotAligned;
+    return matched[frame] ? EdfPairAlignment::Matched : EdfPairAlignment::Unmatched;
 }
 
 EdfRegistrationVerdict EdfJudgeNeighbours(const cv::Mat& previous, const cv::Mat& grey, int fullWidth,
@@ -131,13 +137,13 @@ EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrame
                                             int frameCount, const std::vector<bool>& matched,
                                             const EdfRegistrationLimits& limits) {
     cv::Mat previous;
-    std::vector<bool> previousInside;
+    std::vector<std::uint8_t> previousInside;
     for (int k = 0; k < frameCount; ++k) {
         const EdfPlaneLease plane(planes, k);
         if (!plane)
             return {}; // the run's memory failure is reported on its own
         cv::Mat grey = EdfReducedGreyOfPlane(plane.cells(), frame);
-        std::vector<bool> inside = InsideCells(plane.cells(), frame);
+        std::vector<std::uint8_t> inside = InsideCells(plane.cells(), frame);
         if (k > 0) {
             const EdfPairAlignment alignment = std::size_t(k) >= matched.size() ? EdfPairAlignment::NotAligned
                                                : matched[std::size_t(k)]        ? EdfPairAlignment::Matched

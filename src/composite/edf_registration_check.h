@@ -61,6 +61,8 @@ EdfResidualShift EdfMeasureResidualShift(const cv::Mat& reference, const cv::Mat
 // True when the measured shift is larger than the limit and its peak clear enough to trust.
 bool EdfMisregistered(const EdfResidualShift& shift, const EdfRegistrationLimits& limits = {});
 enum class EdfPairAlignment { NotAligned, Matched, Unmatched };
+// From alignment's per-frame matches (empty when alignment was off).
+EdfPairAlignment EdfPairAlignmentOf(const std::vector<bool>& matched, std::size_t frame);
 
 // The verdict on frame k against frame k - 1 (reduced greys as above), given the share of the
 // picture both cover and what alignment made of the pair.

@@ -134,16 +134,11 @@ bool SinglePassStack::Allocate() {
 
 bool SinglePassStack::Register() {
     registration_ = {};
-    if (options_.align.mode == EdfAlignNone || count_ < 2)
+    if (options_.align.mode == EdfAlignNone)
         return true;
-    std::vector<cv::Mat> greys;
-    for (std::uint64_t j = 0; j < count_; ++j)
-        greys.push_back(GreyOf(frames_[j]));
-    EdfStackRegistrationOptions r;
-    r.rotation = options_.align.mode == EdfAlignShiftScaleRotate;
-    r.maxRotationRadians = options_.align.maxRotationTenths * 3.14159265358979 / 1800.0;
-    r.reference = options_.reference;
-    registration_ = EdfRegisterStack(greys, width_, height_, r, &EdfRunFlag);
+    registration_ = EdfRegisterStack(
+        int(count_), [this](int k) { return GreyOf(frames_[k]); }, width_, height_,
+        EdfRegistrationOptionsOf(options_.align, options_.reference), &EdfRunFlag);
     return edf_flag_set(&EdfRunFlag);
 }
 
@@ -164,9 +159,7 @@ const std::uint8_t* SinglePassStack::AlignedFrame(std::uint64_t j) {
     }
     cv::Mat grey = GreyOf(aligned_.data());
     if (j > 0) {
-        const EdfPairAlignment alignment = j >= registration_.matched.size() ? EdfPairAlignment::NotAligned
-                                           : registration_.matched[j]        ? EdfPairAlignment::Matched
-                                                                             : EdfPairAlignment::Unmatched;
+        const EdfPairAlignment alignment = EdfPairAlignmentOf(registration_.matched, j);
         const double shared = double(cv::countNonZero(inside_ & previousInside_)) / double(inside_.total());
         const EdfRegistrationVerdict verdict =
             EdfJudgeNeighbours(previousGrey_, grey, width_, shared, alignment, int(j));

@@ -6,17 +6,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <future>
+#include <numbers>
 #include <optional>
+#include <thread>
 
 namespace {
 
-constexpr int kCoarseSide = 256;       // the scale and angle are first searched at most this long
+constexpr int kCoarseSide = 128;       // the scale and angle are first searched at most this long
 constexpr double kMaxScaleStep = 1.06; // largest change of scale between neighbours
 // Weaker correlation peaks do not show where two frames match.
 constexpr double kMinResponse = 0.05;
 constexpr double kStillTolerance = 0.995; // share of the best peak a still frame must reach
 constexpr double kStillShift = 0.25;      // pixels of the reduced frame
 constexpr int kTiles = 4;                 // tiles a side of the finest level's refinement
+constexpr std::size_t kParallelPairs = 4; // neighbour pairs matched at once
 
 using Matrix = cv::Matx33d;
 
@@ -199,29 +204,32 @@ Similarity PreferStill(const LevelPair& level, const Similarity& best) {
 std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Mat& moving,
                                           const EdfStackRegistrationOptions& options,
                                           const EdfFlag* runFlag) {
-    const double coarse = std::min(1.0, double(kCoarseSide) / std::max(reference.cols, reference.rows));
+    // The levels, coarsest first, each twice the size of the one before.
+    std::vector<double> factors{1.0};
+    while (factors.back() * std::max(reference.cols, reference.rows) > kCoarseSide)
+        factors.push_back(factors.back() / 2);
+    std::reverse(factors.begin(), factors.end());
     const auto scaleBy = [](Similarity& s, double d) { s.scale *= std::exp(d); };
     const auto turnBy = [](Similarity& s, double d) { s.angle += d; };
     Similarity best;
-    for (const double factor : {coarse, 1.0}) {
+    for (std::size_t i = 0; i < factors.size(); ++i) {
         if (!edf_flag_set(runFlag))
             return std::nullopt;
-        const LevelPair level = LevelOf(reference, moving, factor);
-        // One step moves the frame's corners by about a pixel of this level.
+        const LevelPair level = LevelOf(reference, moving, factors[i]);
+        // One step moves the frame's corners by about a pixel of this level; a finer level looks
+        // a step either side of what the coarser one found (half a step of its own).
         const double step =
             1.0 / std::hypot(level.reference.size().width / 2.0, level.reference.size().height / 2.0);
-        const bool first = factor == coarse;
-        const int scaleSteps = first ? int(std::ceil(std::log(kMaxScaleStep) / step)) : 2;
+        const bool first = i == 0;
+        const int scaleSteps = first ? int(std::ceil(std::log(kMaxScaleStep) / step)) : 1;
         best = SearchAxis(level, best, step, scaleSteps, scaleBy);
         if (options.rotation) {
-            const int angleSteps = first ? int(std::ceil(options.maxRotationRadians / step)) : 2;
+            const int angleSteps = first ? int(std::ceil(options.maxRotationRadians / step)) : 1;
             best = SearchAxis(level, best, step, angleSteps, turnBy);
             best = SearchAxis(level, best, step, 1, scaleBy);
         }
-        if (factor == 1.0) {
+        if (i + 1 == factors.size())
             best = PreferStill(level, best);
-            break;
-        }
     }
     if (!(best.response >= kMinResponse))
         return std::nullopt;
@@ -274,31 +282,65 @@ int CommonViewReference(const std::vector<Matrix>& fromFirst, int width, int hei
 
 } // namespace
 
-EdfStackRegistration EdfRegisterStack(const std::vector<cv::Mat>& greys, int fullWidth, int fullHeight,
+EdfStackRegistrationOptions EdfRegistrationOptionsOf(const EdfAlignOptions& align, int reference) {
+    EdfStackRegistrationOptions r;
+    r.rotation = align.mode == EdfAlignShiftScaleRotate;
+    r.maxRotationRadians = align.maxRotationTenths * std::numbers::pi / 1800.0;
+    r.reference = reference;
+    return r;
+}
+
+EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int fullWidth, int fullHeight,
                                       const EdfStackRegistrationOptions& options, const EdfFlag* runFlag) {
-    EdfStackRegistration result;
-    const std::size_t count = greys.size();
-    result.matched.assign(count, true);
-    result.toFrame.assign(count, cv::Matx23d(1, 0, 0, 0, 1, 0));
-    if (count == 0)
-        return result;
-    const Matrix reduction = ReductionOf(greys[0].size(), fullWidth, fullHeight);
+    if (count < 1)
+        return {};
+    cv::Mat previous = greyOf(0);
+    if (previous.empty())
+        return {};
+    const Matrix reduction = ReductionOf(previous.size(), fullWidth, fullHeight);
     const Matrix expansion = reduction.inv();
+    // Pairs are matched on a few threads at once, each holding only its two greys (a stack may
+    // have hundreds of frames): the oldest pair's result is taken, and its greys let go, before
+    // another starts.
+    std::vector<std::optional<cv::Matx23d>> found(static_cast<std::size_t>(count));
+    std::deque<std::future<std::optional<cv::Matx23d>>> running;
+    const std::size_t parallel =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kParallelPairs);
+    int taken = 1; // pairs 1 .. taken - 1 have their results in `found`
+    const auto takeOldest = [&] {
+        found[std::size_t(taken++)] = running.front().get();
+        running.pop_front();
+    };
+    int started = 1;
+    for (; started < count; ++started) {
+        cv::Mat grey = edf_flag_set(runFlag) ? greyOf(started) : cv::Mat();
+        if (grey.empty())
+            break;
+        if (running.size() >= parallel)
+            takeOldest();
+        running.push_back(std::async(std::launch::async, [previous, grey, options, runFlag] {
+            return MatchNeighbour(previous, grey, options, runFlag);
+        }));
+        previous = std::move(grey);
+    }
+    while (!running.empty())
+        takeOldest();
+    if (started < count || !edf_flag_set(runFlag))
+        return {};
+    EdfStackRegistration result;
+    result.matched.assign(std::size_t(count), true);
     // fromFirst[k]: frame k's full-size coordinates of frame 0's pixels.
-    std::vector<Matrix> fromFirst(count, Matrix::eye());
-    for (std::size_t k = 1; k < count; ++k) {
-        std::optional<cv::Matx23d> pair;
-        if (edf_flag_set(runFlag))
-            pair = MatchNeighbour(greys[k - 1], greys[k], options, runFlag);
-        result.matched[k] = pair.has_value();
-        const Matrix step = pair ? expansion * Lift(*pair) * reduction : Matrix::eye();
+    std::vector<Matrix> fromFirst(std::size_t(count), Matrix::eye());
+    for (std::size_t k = 1; k < found.size(); ++k) {
+        result.matched[k] = found[k].has_value();
+        const Matrix step = found[k] ? expansion * Lift(*found[k]) * reduction : Matrix::eye();
         fromFirst[k] = step * fromFirst[k - 1];
     }
-    const bool chosen = options.reference >= 0 && std::size_t(options.reference) < count;
+    const bool chosen = options.reference >= 0 && options.reference < count;
     result.reference = chosen ? options.reference : CommonViewReference(fromFirst, fullWidth, fullHeight);
     const Matrix back = fromFirst[std::size_t(result.reference)].inv();
-    for (std::size_t k = 0; k < count; ++k)
-        result.toFrame[k] = Drop(fromFirst[k] * back);
+    for (const Matrix& m : fromFirst)
+        result.toFrame.push_back(Drop(m * back));
     return result;
 }
 

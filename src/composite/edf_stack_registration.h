@@ -6,17 +6,19 @@
 // common. The match runs coarse to fine on the reduced grey levels, with band-limited phase
 // correlation (edf_phase_correlation.h), which whitens the spectrum so that frames blurred
 // differently still match and which ignores gain and offset (exposure drift): on a level of at
-// most 256 pixels the scale (and angle) whose correlation peak is highest is searched over the
-// whole range neighbours can differ by (6 %), the shift read from the peak; the full reduced level
-// narrows the search, and a similarity fitted by least squares to the shifts of 4 x 4 tiles (without
-// the tiles that parallax leaves more than a pixel off) refines it. The neighbour maps are chained
-// onto one frame, by default the one whose view the others cover best (the most magnified), so
-// that the fewest cells come from outside a frame.
+// most 128 pixels the scale (and angle) whose correlation peak is highest is searched over the
+// whole range neighbours can differ by (6 %), the shift read from the peak; each level of twice the
+// size, up to the full reduced one, narrows the search, and a similarity fitted by least squares to the
+// shifts of 4 x 4 tiles (without the tiles that parallax leaves more than a pixel off) refines it. The
+// neighbour maps are chained onto one frame, by default the one whose view the others cover best (the most
+// magnified), so that the fewest cells come from outside a frame.
 
+#include "composite/edf_options.h"
 #include "composite/edf_types.h"
 
 #include <opencv2/core.hpp>
 
+#include <functional>
 #include <vector>
 
 struct EdfStackRegistrationOptions {
@@ -34,9 +36,16 @@ struct EdfStackRegistration {
     std::vector<bool> matched;
 };
 
-// The reduced grey level alignment matches on (edf_registration_check.h) is given per frame with
-// the full frame size; frames of another size than the first are an error of the caller.
-EdfStackRegistration EdfRegisterStack(const std::vector<cv::Mat>& greys, int fullWidth, int fullHeight,
+// The job's align options in these terms, with the frame the others go onto (-1 chooses).
+EdfStackRegistrationOptions EdfRegistrationOptionsOf(const EdfAlignOptions& align, int reference = -1);
+
+// Frame k's reduced grey level, as the registration check measures it (edf_registration_check.h);
+// empty when the frame could not be had.
+using EdfFrameGrey = std::function<cv::Mat(int)>;
+
+// Registers `count` frames of fullWidth x fullHeight pixels; no frames in the result when a grey
+// could not be had or the run was cancelled.
+EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int fullWidth, int fullHeight,
                                       const EdfStackRegistrationOptions& options, const EdfFlag* runFlag);
 
 // The map of frame k onto frame k - 1 as the shift, scale and angle about the frame centre (the
