@@ -1,9 +1,9 @@
 // Focus stacking of real photographic stacks taken by others (tests/data/composite/pcb-*: a
 // 10-frame series whose scale grows by about a quarter from the first frame to the last, and a
-// 7-frame series with parallax between near and far parts), with each method's default settings
-// as a client keeps them. Every method must stack both, sharper than every input frame, without
-// edges that no input frame has (ghosts of frames left off each other), and close to the free
-// stacker's result committed beside the frames. Our result and the free stacker's are compared
+// 7-frame series with parallax between near and far parts, also with its exposure made to drift),
+// with each method's default settings as a client keeps them. Every method must stack both, sharper than
+// every input frame, without edges that no input frame has (ghosts of frames left off each other), and close
+// to the free stacker's result committed beside the frames. Our result and the free stacker's are compared
 // after registering one onto the other with OpenCV's feature matcher, which shares nothing with
 // the alignment under test.
 
@@ -186,6 +186,30 @@ INSTANTIATE_TEST_SUITE_P(
                       OutsideCase{"pcb-parallax", Weighted, 20}, OutsideCase{"pcb-parallax", SinglePass, 20},
                       OutsideCase{"pcb-parallax", DepthStack, 20}),
     CaseName);
+
+class EdfOutsideStackExposure : public ::testing::TestWithParam<EdfMethod> {};
+
+// The parallax stack again with its exposure drifting by 8 % a frame (gain and offset), as under a
+// flickering lamp or an automatic exposure: alignment and the check go by detail, not brightness.
+TEST_P(EdfOutsideStackExposure, StacksFramesOfDriftingExposure) {
+    std::vector<cv::Mat> frames = Frames("pcb-parallax");
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        frames[k].convertTo(frames[k], -1, 0.76 + 0.08 * double(k), 12.0 - 4.0 * double(k));
+    EdfParams record;
+    if (GetParam() == DepthStack)
+        record = {{3, 5, 250, 750, 5, 10}};
+    const BufferJobResult r =
+        StackFrames(frames, edf_method_word(GetParam(), EdfAlignOptions{}.mode), record);
+    ASSERT_EQ(r.code, EDF_CODE_DONE) << "refused frame " << r.result << ", fault " << r.fault;
+    const double sharpness = Sharpness(r.image, Inner(r.image.size()));
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        EXPECT_GT(sharpness, Sharpness(frames[k], Inner(r.image.size()))) << "frame " << k;
+    const cv::Mat reference = cv::imread((StackDir("pcb-parallax") / "focus-stack-reference.jpg").string());
+    EXPECT_LT(GhostEdgeShare(r.image, Frames("pcb-parallax"), reference), 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, EdfOutsideStackExposure,
+                         ::testing::Values(Maximum, Weighted, SinglePass, DepthStack));
 
 // The measure of ghosts finds them: the stack fused with every second frame left 6 pixels off,
 // unaligned (the engine's steps alone, without the job's registration check), fails it.
