@@ -21,7 +21,7 @@ constexpr double kMinResponse = 0.05;
 constexpr double kStillTolerance = 0.995; // share of the best peak a still frame must reach
 constexpr double kStillShift = 0.25;      // pixels of the reduced frame
 constexpr int kTiles = 4;                 // tiles a side of the finest level's refinement
-constexpr std::size_t kParallelPairs = 4; // neighbour pairs matched at once
+constexpr std::size_t kParallelPairs = 2; // neighbour pairs matched at once (each thread holds ~8 MB)
 
 using Matrix = cv::Matx33d;
 
