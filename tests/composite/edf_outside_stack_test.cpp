@@ -136,13 +136,15 @@ struct OutsideCase {
     const char* stack;
     EdfMethod method;
     double floorDb; // PSNR against the free stacker's result
+    EdfAlignMode align = EdfAlignOptions{}.mode;
 };
 
 std::string CaseName(const ::testing::TestParamInfo<OutsideCase>& info) {
     static const char* const methods[] = {"Maximum", "Weighted", "SinglePass", "DepthStack"};
     std::string stack = info.param.stack;
     std::replace(stack.begin(), stack.end(), '-', '_');
-    return stack + "_" + methods[info.param.method];
+    return stack + "_" + methods[info.param.method] +
+           (info.param.align == EdfAlignShiftScaleRotate ? "_Rotation" : "");
 }
 
 } // namespace
@@ -158,7 +160,7 @@ TEST_P(EdfOutsideStack, StacksSharperThanEveryFrameWithoutGhostsCloseToTheFreeSt
     EdfParams record;
     if (c.method == DepthStack)
         record = {{3, 5, 250, 750, 5, 10}};
-    const BufferJobResult r = StackFrames(frames, edf_method_word(c.method, EdfAlignOptions{}.mode), record);
+    const BufferJobResult r = StackFrames(frames, edf_method_word(c.method, c.align), record);
     ASSERT_EQ(r.code, EDF_CODE_DONE) << "refused frame " << r.result << ", fault " << r.fault;
     if (const char* keep = std::getenv("EDF_TEST_KEEP_RESULTS"))
         cv::imwrite((fs::path(keep) / (CaseName({c, 0}) + ".png")).string(), r.image);
@@ -178,13 +180,17 @@ TEST_P(EdfOutsideStack, StacksSharperThanEveryFrameWithoutGhostsCloseToTheFreeSt
                 CaseName({c, 0}).c_str(), sharpness, ghosts, db);
 }
 
+// Floors: PSNR against the free stacker's result when the test was written, less about 1 dB. The
+// methods differ from it and from each other as fusion rules do (depth stacking sharpens most).
 INSTANTIATE_TEST_SUITE_P(
     Stacks, EdfOutsideStack,
-    ::testing::Values(OutsideCase{"pcb-breathing", Maximum, 20}, OutsideCase{"pcb-breathing", Weighted, 20},
-                      OutsideCase{"pcb-breathing", SinglePass, 20},
-                      OutsideCase{"pcb-breathing", DepthStack, 20}, OutsideCase{"pcb-parallax", Maximum, 20},
-                      OutsideCase{"pcb-parallax", Weighted, 20}, OutsideCase{"pcb-parallax", SinglePass, 20},
-                      OutsideCase{"pcb-parallax", DepthStack, 20}),
+    ::testing::Values(
+        OutsideCase{"pcb-breathing", Maximum, 25.5}, OutsideCase{"pcb-breathing", Weighted, 26.5},
+        OutsideCase{"pcb-breathing", SinglePass, 26.5}, OutsideCase{"pcb-breathing", DepthStack, 23.0},
+        OutsideCase{"pcb-parallax", Maximum, 27.0}, OutsideCase{"pcb-parallax", Weighted, 27.0},
+        OutsideCase{"pcb-parallax", SinglePass, 26.5}, OutsideCase{"pcb-parallax", DepthStack, 23.5},
+        OutsideCase{"pcb-breathing", Maximum, 25.0, EdfAlignShiftScaleRotate},
+        OutsideCase{"pcb-parallax", SinglePass, 26.0, EdfAlignShiftScaleRotate}),
     CaseName);
 
 class EdfOutsideStackExposure : public ::testing::TestWithParam<EdfMethod> {};
