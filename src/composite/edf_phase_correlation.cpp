@@ -41,9 +41,16 @@ double EdfParabolaPeak(double below, double centre, double above) {
 }
 
 EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference) {
-    cv::createHanningWindow(window_, reference.size(), CV_32F);
+    // Window and band depend on the size only, and a run measures a few sizes many times: each
+    // thread keeps the last ones it made (matrices share their data, so they are not copied).
+    thread_local cv::Mat lastWindow, lastBand;
+    if (lastWindow.size() != reference.size()) {
+        cv::createHanningWindow(lastWindow, reference.size(), CV_32F);
+        lastBand = BandWeights(reference.size());
+    }
+    window_ = lastWindow;
+    band_ = lastBand;
     spectrum_ = WindowedSpectrum(reference, window_);
-    band_ = BandWeights(reference.size());
 }
 
 EdfPhaseMatch EdfPhaseReference::Match(const cv::Mat& moving) const {

@@ -143,13 +143,14 @@ EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrame
         if (!plane)
             return {}; // the run's memory failure is reported on its own
         cv::Mat grey = EdfReducedGreyOfPlane(plane.cells(), frame);
-        std::vector<std::uint8_t> inside = InsideCells(plane.cells(), frame);
+        // Only alignment moves cells outside the frame: without it every frame covers the picture.
+        std::vector<std::uint8_t> inside;
+        if (!matched.empty())
+            inside = InsideCells(plane.cells(), frame);
         if (k > 0) {
-            const EdfPairAlignment alignment = std::size_t(k) >= matched.size() ? EdfPairAlignment::NotAligned
-                                               : matched[std::size_t(k)]        ? EdfPairAlignment::Matched
-                                                                                : EdfPairAlignment::Unmatched;
+            const double shared = matched.empty() ? 1.0 : SharedShare(previousInside, inside);
             const EdfRegistrationVerdict verdict = EdfJudgeNeighbours(
-                previous, grey, frame.width, SharedShare(previousInside, inside), alignment, k, limits);
+                previous, grey, frame.width, shared, EdfPairAlignmentOf(matched, std::size_t(k)), k, limits);
             if (verdict.refused())
                 return verdict;
         }
