@@ -6,9 +6,16 @@
 // files are read back and compared with the sharp scene the frames were made from (PSNR), so that a
 // fast but wrong result does not pass. Ratios are of medians over at least five repetitions.
 //
-// Frames: a synthetic 2048x1536 stack of 3 and 7 frames (depth rising from left to right), or the
-// frames named by EDF_BENCH_STACK (a folder of frames, all the same size), then compared with
-// enfuse's result instead of the sharp scene. EDF_BENCH_REPS sets the repetitions (5 at least).
+// Frames: a synthetic 2048x1536 stack of 3 and 7 frames (depth rising from left to right), still,
+// stacked unaligned on both sides; and real stacks taken by others, which move between frames
+// (focus breathing, parallax), stacked aligned as a user's job runs by default: the ones in
+// tests/data/composite (pcb-breathing, pcb-parallax) and any folders named in EDF_BENCH_STACK
+// (separated by ':'; frames are the images whose names do not contain "reference"). On real
+// stacks the results are compared by sharpness against the input frames (variance of the
+// Laplacian over the inner part, result / sharpest frame), and beside enfuse (which does not
+// align: its time is a floor, its result ghosted where frames moved) the free focus stacker
+// focus-stack runs too when EDF_BENCH_FOCUS_STACK names its program (built from its public
+// source; it aligns, with 4 threads as ours). EDF_BENCH_REPS sets the repetitions (5 at least).
 
 #include "composite/edf_options.h"
 #include "composite/edf_types.h"
@@ -30,7 +37,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,17 +172,70 @@ Stack MakeSyntheticStack(int w, int h, int n, const fs::path& dir) {
     return stack;
 }
 
-std::optional<Stack> OutsideStack() {
-    const char* dir = std::getenv("EDF_BENCH_STACK");
-    if (dir == nullptr || *dir == 0)
-        return std::nullopt;
+// Where a stack's frames come from: made here (a frame count), or a folder of real frames.
+struct StackSource {
+    int syntheticFrames = 0;
+    fs::path dir;
+};
+
+std::vector<StackSource>& Sources() {
+    static std::vector<StackSource> sources = [] {
+        std::vector<StackSource> list = {{3, {}}, {7, {}}};
+        const fs::path data = fs::path(EDF_BENCH_DATA_DIR) / "composite";
+        for (const char* name : {"pcb-breathing", "pcb-parallax"})
+            if (fs::is_directory(data / name))
+                list.push_back({0, data / name});
+        if (const char* more = std::getenv("EDF_BENCH_STACK")) {
+            std::string dirs = more;
+            for (std::size_t start = 0; start < dirs.size();) {
+                const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+                if (end > start)
+                    list.push_back({0, dirs.substr(start, end - start)});
+                start = end + 1;
+            }
+        }
+        return list;
+    }();
+    return sources;
+}
+
+Stack FolderStack(const fs::path& dir) {
     Stack stack;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file())
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_regular_file() && name.find("reference") == std::string::npos &&
+            name.find("README") == std::string::npos && name.find("LICENSE") == std::string::npos)
             stack.frames.push_back(e.path());
+    }
     std::sort(stack.frames.begin(), stack.frames.end());
-    stack.name = std::to_string(stack.frames.size()) + " frames of " + std::string(dir);
+    const cv::Mat first = stack.frames.empty() ? cv::Mat() : cv::imread(stack.frames[0].string());
+    stack.name = std::to_string(stack.frames.size()) + "x" + std::to_string(first.cols) + "x" +
+                 std::to_string(first.rows) + " " + dir.filename().string();
     return stack;
+}
+
+cv::Rect Inner(cv::Size s) {
+    return {s.width / 10, s.height / 10, s.width - s.width / 5, s.height - s.height / 5};
+}
+
+// Variance of the Laplacian of the grey picture over its inner part.
+double Sharpness(const cv::Mat& bgr) {
+    if (bgr.empty())
+        return 0;
+    cv::Mat grey, laplacian;
+    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+    cv::Laplacian(grey(Inner(grey.size())), laplacian, CV_64F);
+    cv::Scalar mean, deviation;
+    cv::meanStdDev(laplacian, mean, deviation);
+    return deviation[0] * deviation[0];
+}
+
+// A result's sharpness over the sharpest input frame's.
+double SharpnessGain(const fs::path& result, const Stack& stack) {
+    double sharpest = 0;
+    for (const fs::path& f : stack.frames)
+        sharpest = std::max(sharpest, Sharpness(cv::imread(f.string(), cv::IMREAD_COLOR)));
+    return sharpest > 0 ? Sharpness(cv::imread(result.string(), cv::IMREAD_COLOR)) / sharpest : 0;
 }
 
 double Psnr(const fs::path& a, const cv::Mat& b) {
@@ -207,9 +266,22 @@ std::vector<std::string> EnfuseCommand(const Stack& stack, const fs::path& outpu
 // Ours runs in a program of its own (edf_bench_child.cpp) that holds the engine and the file codecs
 // only: this program's OpenCV image codecs bring some 40 MB of libraries that enfuse does not load
 // and the engine does not use.
-std::vector<std::string> OursCommand(const Stack& stack, int method, const fs::path& output) {
+std::vector<std::string> OursCommand(const Stack& stack, int method, bool align, const fs::path& output) {
     std::vector<std::string> c = {(SelfPath().parent_path() / "edf_bench_child").string(),
-                                  std::to_string(method), output.string()};
+                                  std::to_string(method), align ? "1" : "0", output.string()};
+    for (const fs::path& f : stack.frames)
+        c.push_back(f.string());
+    return c;
+}
+
+std::string FocusStackPath() {
+    const char* p = std::getenv("EDF_BENCH_FOCUS_STACK");
+    return p != nullptr && access(p, X_OK) == 0 ? p : "";
+}
+
+std::vector<std::string> FocusStackCommand(const Stack& stack, const fs::path& output) {
+    std::vector<std::string> c = {FocusStackPath(), "--threads=4", "--no-opencl", "--align-keep-size",
+                                  "--output=" + output.string()};
     for (const fs::path& f : stack.frames)
         c.push_back(f.string());
     return c;
@@ -228,7 +300,9 @@ int Repetitions() {
 struct Case {
     Stack stack;
     fs::path dir;
+    bool real = false; // frames of a real stack: stacked aligned
     bool haveEnfuse = false;
+    bool haveFocusStack = false;
 };
 
 std::map<int, Case>& Cases() {
@@ -237,18 +311,21 @@ std::map<int, Case>& Cases() {
 }
 
 // Frames are made once per stack and kept for every method.
-Case& CaseFor(int frames) {
+Case& CaseFor(int index) {
     std::map<int, Case>& cases = Cases();
-    auto it = cases.find(frames);
+    auto it = cases.find(index);
     if (it != cases.end())
         return it->second;
-    Case& c = cases[frames];
+    Case& c = cases[index];
     c.dir =
-        fs::temp_directory_path() / ("edf_bench_" + std::to_string(getpid()) + "_" + std::to_string(frames));
+        fs::temp_directory_path() / ("edf_bench_" + std::to_string(getpid()) + "_" + std::to_string(index));
     fs::create_directories(c.dir);
-    std::optional<Stack> outside = frames == 0 ? OutsideStack() : std::nullopt;
-    c.stack = outside ? *outside : MakeSyntheticStack(2048, 1536, frames, c.dir);
+    const StackSource& source = Sources()[std::size_t(index)];
+    c.real = source.syntheticFrames == 0;
+    c.stack =
+        c.real ? FolderStack(source.dir) : MakeSyntheticStack(2048, 1536, source.syntheticFrames, c.dir);
     c.haveEnfuse = !EnfusePath().empty();
+    c.haveFocusStack = c.real && !FocusStackPath().empty();
     return c;
 }
 
@@ -256,65 +333,97 @@ const char* Verdict(bool met) {
     return met ? "met" : "not met";
 }
 
+void PrintRatios(const Case& c, int method, const Measured& ours, const Measured& other,
+                 const char* otherName, double oursGain, double otherGain) {
+    const double timeRatio = ours.medianSeconds / other.medianSeconds;
+    const double memoryRatio = ours.medianPeakMb / std::max(other.medianPeakMb, 1.0);
+    std::printf(
+        "%-10s %-28s time %.2f s / %s %.2f s = %.2fx (goal < %.1f: %s); peak %.0f MB / %.0f MB = %.2fx "
+        "(goal <= %.1f: %s); sharpness / sharpest frame %.2f (%s %.2f); %d of %zu runs failed\n",
+        MethodName(method), c.stack.name.c_str(), ours.medianSeconds, otherName, other.medianSeconds,
+        timeRatio, kTimeGoal, Verdict(ours.failures == 0 && timeRatio < kTimeGoal), ours.medianPeakMb,
+        other.medianPeakMb, memoryRatio, kMemoryGoal,
+        Verdict(ours.failures == 0 && memoryRatio <= kMemoryGoal), oursGain, otherName, otherGain,
+        ours.failures, ours.runs.size());
+}
+
 void BM_Stack(benchmark::State& state) {
-    const int frames = int(state.range(0)), method = int(state.range(1));
-    Case& c = CaseFor(frames);
+    const int index = int(state.range(0)), method = int(state.range(1));
+    Case& c = CaseFor(index);
     if (c.stack.frames.empty()) {
         state.SkipWithError("no frames");
         return;
     }
     const fs::path out = c.dir / (std::string(MethodName(method)) + ".tif");
     const fs::path enfuseOut = c.dir / "enfuse.tif";
-    Measured ours, enfuse;
+    const fs::path focusStackOut = c.dir / "focus-stack.tif";
+    Measured ours, enfuse, focusStack;
     for (auto _ : state) {
-        // Alternating, so that both sides see the same load of a shared machine.
+        // Alternating, so that all sides see the same load of a shared machine.
         for (int i = 0; i < Repetitions(); ++i) {
             fs::remove(out);
-            Record(ours, Spawn(OursCommand(c.stack, method, out), c.dir), out);
+            Record(ours, Spawn(OursCommand(c.stack, method, c.real, out), c.dir), out);
             if (c.haveEnfuse) {
                 fs::remove(enfuseOut);
                 Record(enfuse, Spawn(EnfuseCommand(c.stack, enfuseOut), c.dir), enfuseOut);
             }
+            if (c.haveFocusStack) {
+                fs::remove(focusStackOut);
+                Record(focusStack, Spawn(FocusStackCommand(c.stack, focusStackOut), c.dir), focusStackOut);
+            }
         }
         Summarise(ours);
         Summarise(enfuse);
+        Summarise(focusStack);
         state.SetIterationTime(ours.medianSeconds);
     }
-    if (c.stack.truth.empty())
-        c.stack.truth = cv::imread(enfuseOut.string(), cv::IMREAD_COLOR);
-    const double psnr = Psnr(out, c.stack.truth);
     state.counters["ours_s"] = ours.medianSeconds;
     state.counters["ours_MB"] = ours.medianPeakMb;
-    state.counters["psnr_dB"] = psnr;
     state.counters["failed"] = ours.failures;
     std::string verdict = std::string(MethodName(method)) + ", " + c.stack.name;
-    if (c.haveEnfuse && enfuse.medianSeconds > 0) {
+    if (!c.haveEnfuse || enfuse.medianSeconds <= 0) {
+        state.SetLabel(verdict + " (enfuse not installed: no ratios)");
+        return;
+    }
+    state.counters["enfuse_s"] = enfuse.medianSeconds;
+    state.counters["enfuse_MB"] = enfuse.medianPeakMb;
+    state.counters["time_ratio"] = ours.medianSeconds / enfuse.medianSeconds;
+    state.counters["memory_ratio"] = ours.medianPeakMb / std::max(enfuse.medianPeakMb, 1.0);
+    if (!c.real) {
+        // Synthetic frames: both results against the sharp scene they were made from.
+        const double psnr = Psnr(out, c.stack.truth);
+        state.counters["psnr_dB"] = psnr;
         const double timeRatio = ours.medianSeconds / enfuse.medianSeconds;
         const double memoryRatio = ours.medianPeakMb / std::max(enfuse.medianPeakMb, 1.0);
-        const double enfusePsnr = Psnr(enfuse.output, c.stack.truth);
-        state.counters["enfuse_s"] = enfuse.medianSeconds;
-        state.counters["enfuse_MB"] = enfuse.medianPeakMb;
-        state.counters["time_ratio"] = timeRatio;
-        state.counters["memory_ratio"] = memoryRatio;
         std::printf(
             "%-10s %-28s time %.2f s / enfuse %.2f s = %.2fx (goal < %.1f: %s); peak %.0f MB / %.0f MB = "
             "%.2fx (goal <= %.1f: %s); PSNR %.1f dB (enfuse %.1f dB); %d of %zu runs failed\n",
             MethodName(method), c.stack.name.c_str(), ours.medianSeconds, enfuse.medianSeconds, timeRatio,
             kTimeGoal, Verdict(ours.failures == 0 && timeRatio < kTimeGoal), ours.medianPeakMb,
             enfuse.medianPeakMb, memoryRatio, kMemoryGoal,
-            Verdict(ours.failures == 0 && memoryRatio <= kMemoryGoal), psnr, enfusePsnr, ours.failures,
-            ours.runs.size());
+            Verdict(ours.failures == 0 && memoryRatio <= kMemoryGoal), psnr,
+            Psnr(enfuse.output, c.stack.truth), ours.failures, ours.runs.size());
+        state.SetLabel(verdict);
+        return;
+    }
+    const double oursGain = ours.failures == 0 ? SharpnessGain(out, c.stack) : 0;
+    state.counters["sharpness_gain"] = oursGain;
+    PrintRatios(c, method, ours, enfuse, "enfuse", oursGain, SharpnessGain(enfuseOut, c.stack));
+    if (c.haveFocusStack && focusStack.medianSeconds > 0) {
+        state.counters["focus_stack_s"] = focusStack.medianSeconds;
+        state.counters["focus_stack_MB"] = focusStack.medianPeakMb;
+        PrintRatios(c, method, ours, focusStack, "focus-stack", oursGain,
+                    SharpnessGain(focusStackOut, c.stack));
     } else {
-        verdict += " (enfuse not installed: no ratios)";
+        verdict += " (focus-stack not given)";
     }
     state.SetLabel(verdict);
 }
 
 void StackCases(benchmark::internal::Benchmark* b) {
-    const bool outside = OutsideStack().has_value();
-    for (int n : outside ? std::vector<int>{0} : std::vector<int>{3, 7})
+    for (int i = 0; i < int(Sources().size()); ++i)
         for (int m : {Maximum, Weighted, SinglePass, DepthStack})
-            b->Args({n, m});
+            b->Args({i, m});
 }
 
 } // namespace

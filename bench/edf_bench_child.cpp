@@ -1,8 +1,9 @@
 // The stacking side of edf_bench: one file job of the focus-stacking engine, from frame files to a
 // written result file, in a process of its own so that its peak memory is the job's. It links the
 // engine and the file codecs only (not the OpenCV image codecs the bench itself uses).
-// Usage: edf_bench_child method output frames...; exit 0 with the file written, 2 when the job
-// failed, 3 when the file could not be written.
+// Usage: edf_bench_child method align output frames...; align 0 stacks the frames as they are
+// (the same work as enfuse's), 1 aligns them first as a user's job does by default. Exit 0 with
+// the file written, 2 when the job failed, 3 when the file could not be written.
 
 #include "composite/edf_frame_files.h"
 #include "composite/edf_options.h"
@@ -47,9 +48,10 @@ void* ChildCallback(std::uintptr_t result, std::uint32_t w, std::int32_t h, std:
 
 int StackChild(int argc, char** argv) {
     const int method = std::atoi(argv[1]);
-    const fs::path output = argv[2];
+    const bool align = std::atoi(argv[2]) != 0;
+    const fs::path output = argv[3];
     std::vector<std::wstring> names;
-    for (int i = 3; i < argc; ++i)
+    for (int i = 4; i < argc; ++i)
         names.push_back(fs::path(argv[i]).wstring());
     std::vector<const wchar_t*> paths;
     for (const std::wstring& n : names)
@@ -59,7 +61,10 @@ int StackChild(int argc, char** argv) {
     ChildState state;
     EdfOptions options;
     options.method = EdfMethod(method);
-    options.align.mode = EdfAlignNone; // the frames are aligned: the same work as enfuse's
+    if (!align)
+        options.align.mode = EdfAlignNone;
+    // A user's single pass starts from the frame of most entropy unless told otherwise.
+    options.chooseReferenceFrame = align;
     if (method == DepthStack)
         options.depth = {3, 2, 300, 800, 3};
     EdfRunFlag.store(1);
@@ -78,8 +83,8 @@ int StackChild(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: edf_bench_child method output frames...\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: edf_bench_child method align output frames...\n");
         return 1;
     }
     return StackChild(argc, argv);

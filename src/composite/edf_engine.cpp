@@ -191,13 +191,15 @@ void EdfEngine::EqualizeFrameColours() {
 }
 
 void EdfEngine::AlignFrames(const EdfAlignOptions& options) {
-    std::vector<EdfAlignTransform> found = AlignFrameStack(Step(), counts_.frames, options);
-    if (!found.empty())
-        transforms_ = std::move(found);
+    const EdfStackRegistration found = AlignFrameStack(Step(), counts_.frames, options);
+    if (found.toFrame.empty())
+        return;
+    transforms_ = EdfNeighbourTransforms(found, frame_.width, frame_.height);
+    matched_ = found.matched;
 }
 
-int EdfEngine::FirstMisregisteredFrame() {
-    return EdfFirstMisregisteredFrame(planes_, frame_, counts_.frames);
+EdfRegistrationVerdict EdfEngine::CheckRegistration() {
+    return EdfCheckRegistration(planes_, frame_, counts_.frames, matched_);
 }
 
 void EdfEngine::AlignFrames(int alignMode, int maxRotationTenths) {

@@ -12,7 +12,8 @@
 #include "composite/edf_plane_pool.h"
 #include "composite/edf_pyramid_compose.h"
 #include "composite/edf_pyramid_geometry.h"
-#include "composite/edf_shift_scale_search.h"
+#include "composite/edf_registration_check.h"
+#include "composite/edf_stack_registration.h"
 #include "composite/edf_step_context.h"
 #include "composite/edf_types.h"
 #include "composite/edf_worker_pool.h"
@@ -40,8 +41,8 @@ public:
     void EqualizeFrameColours();
     void AlignFrames(const EdfAlignOptions& options);
     void AlignFrames(int alignMode, int maxRotationTenths);
-    // The first frame that does not lie on the frame before it, or -1 (edf_registration_check.h).
-    int FirstMisregisteredFrame();
+    // Whether the (aligned) frames lie on each other; the first refused frame and why.
+    EdfRegistrationVerdict CheckRegistration();
     // False when the composite plane could not be had (nothing written).
     bool WriteResult(std::uint8_t* rows);
     void AppendResultFrame();
@@ -120,6 +121,7 @@ private:
     EdfPyramidGeometry pyramid_;
     BITMAPINFOHEADER firstHeader_{};
     std::vector<EdfAlignTransform> transforms_;
+    std::vector<bool> matched_; // per frame, from the last alignment
 
     bool fusionCleared_ = false;
     int forcedWorkers_ = -1;

@@ -7,6 +7,7 @@
 #include "composite/edf_engine.h"
 #include "composite/edf_frame_files.h"
 #include "composite/edf_options.h"
+#include "composite/edf_registration_check.h"
 #include "composite/edf_single_pass.h"
 #include "sdk/pixwork/pxwk_align.h"
 
@@ -78,8 +79,8 @@ bool StepsRunner::Run() {
         base = kProgressAligned;
     }
     // Frames that do not lie on each other would give every edge twice: a failure, not a result.
-    if (const int off = engine_.FirstMisregisteredFrame(); off >= 0) {
-        report_(std::uintptr_t(off), EDF_ERR_NOT_ALIGNED);
+    if (const EdfRegistrationVerdict v = engine_.CheckRegistration(); v.refused()) {
+        EdfReportNotAligned(report_, v);
         return false;
     }
     if (!FuseAndCompose(base))
@@ -92,11 +93,15 @@ std::uint8_t* OutputPixels(void* block) {
     return static_cast<std::uint8_t*>(block) + header->biSize;
 }
 
-// Single pass: the frame of most entropy goes first when asked, to be the one the others match.
-void ChooseReferenceFrame(const std::uint8_t** frames, std::uint64_t count, int width, int height) {
-    const int reference = pxwk_entropy(frames, count, width, height);
-    if (reference > 0 && std::uint64_t(reference) < count)
-        std::swap(frames[0], frames[reference]);
+// Single pass: the composite takes the geometry of the frame of most entropy when asked, else of
+// the first frame; frames keep their order, so that each is checked against its neighbour.
+EdfSinglePassOptions SinglePassOptionsOf(const EdfOptions& options, const std::uint8_t* const* frames,
+                                         std::uint64_t count, int width, int height) {
+    EdfSinglePassOptions s;
+    s.align = options.align;
+    if (options.chooseReferenceFrame && count > 0)
+        s.reference = std::max(0, pxwk_entropy(frames, count, width, height));
+    return s;
 }
 
 // The frames of a single-pass file job, opened at once: all are needed together.
@@ -147,19 +152,18 @@ void RunSinglePassFiles(const wchar_t** paths, std::uint64_t count, const EdfOpt
         return;
     }
     std::memcpy(block, &files.header, sizeof files.header);
-    if (options.chooseReferenceFrame)
-        ChooseReferenceFrame(files.pixels.data(), files.pixels.size(), files.width, files.height);
+    const EdfSinglePassOptions singlePass =
+        SinglePassOptionsOf(options, files.pixels.data(), files.pixels.size(), files.width, files.height);
     if (edf_single_pass(files.pixels.data(), files.pixels.size(), files.width, files.height,
-                        OutputPixels(block), report.callback, report.user, 90))
+                        OutputPixels(block), report.callback, report.user, 90, singlePass))
         report(reinterpret_cast<std::uintptr_t>(block), EDF_CODE_DONE, std::uint32_t(files.width),
                files.height);
 }
 
 void RunSinglePassBuffers(const std::uint8_t** frames, std::uint64_t count, int width, int height,
                           std::uint8_t* output, const EdfOptions& options, const EdfReporter& report) {
-    if (options.chooseReferenceFrame && count > 0)
-        ChooseReferenceFrame(frames, count, width, height);
-    if (edf_single_pass(frames, count, width, height, output, report.callback, report.user, 100))
+    const EdfSinglePassOptions singlePass = SinglePassOptionsOf(options, frames, count, width, height);
+    if (edf_single_pass(frames, count, width, height, output, report.callback, report.user, 100, singlePass))
         report(reinterpret_cast<std::uintptr_t>(output), EDF_CODE_DONE, std::uint32_t(width), height);
 }
 

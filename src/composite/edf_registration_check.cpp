@@ -1,5 +1,8 @@
 #include "composite/edf_registration_check.h"
 
+#include "composite/edf_cells.h"
+#include "composite/edf_phase_correlation.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -50,14 +53,11 @@ EdfResidualShift EdfMeasureResidualShift(const cv::Mat& reference, const cv::Mat
     EdfResidualShift shift;
     if (reference.empty() || reference.size() != moving.size() || reference.cols < 8 || reference.rows < 8)
         return shift;
-    // The window keeps the frame edges from correlating as a peak at no shift. OpenCV applies it
-    // to its inputs in place, so it gets copies.
-    cv::Mat window;
-    cv::createHanningWindow(window, reference.size(), CV_32F);
-    const cv::Point2d p = cv::phaseCorrelate(reference.clone(), moving.clone(), window, &shift.response);
+    const EdfPhaseMatch match = EdfPhaseReference(reference).Match(moving);
     const double scale = double(fullWidth) / double(reference.cols);
-    shift.dx = -p.x * scale;
-    shift.dy = -p.y * scale;
+    shift.dx = -match.shift.x * scale;
+    shift.dy = -match.shift.y * scale;
+    shift.response = match.peak;
     return shift;
 }
 
@@ -65,17 +65,97 @@ bool EdfMisregistered(const EdfResidualShift& shift, const EdfRegistrationLimits
     return shift.response >= limits.minResponse && std::hypot(shift.dx, shift.dy) > limits.maxShift;
 }
 
-int EdfFirstMisregisteredFrame(EdfPlanePool& planes, const EdfFrameGeometry& frame, int frameCount,
-                               const EdfRegistrationLimits& limits) {
+namespace {
+
+// Which cells of the frame came from the frame itself (1) rather than from outside it (0).
+std::vector<std::uint8_t> InsideCells(const std::uint32_t* cells, const EdfFrameGeometry& frame) {
+    std::vector<std::uint8_t> inside(std::size_t(frame.width) * std::size_t(frame.height));
+    for (int y = 0; y < frame.height; ++y) {
+        const std::uint32_t* row = cells + frame.cell(frame.margin, frame.margin + y);
+        std::uint8_t* out = inside.data() + std::size_t(y) * std::size_t(frame.width);
+        for (int x = 0; x < frame.width; ++x)
+            out[x] = std::uint8_t(((row[x] >> 24) & kStateOutside) == 0);
+    }
+    return inside;
+}
+
+double SharedShare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::size_t both = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        both += a[i] & b[i];
+    return a.empty() ? 1.0 : double(both) / double(a.size());
+}
+
+} // namespace
+
+std::string EdfDescribeVerdict(const EdfRegistrationVerdict& v) {
+    if (!v.refused())
+        return "all frames lie on each other";
+    const std::string frame = "frame " + std::to_string(v.frame),
+                      neighbour = "frame " + std::to_string(v.frame - 1);
+    switch (v.fault) {
+    case EdfRegistrationFault::ResidualShift:
+        return frame + " lies " + std::to_string(v.measure / 10) + "." + std::to_string(v.measure % 10) +
+               " pixels off " + neighbour + " after alignment";
+    case EdfRegistrationFault::TooLittleOverlap:
+        return frame + " shares only " + std::to_string(v.measure) + " % of the picture with " + neighbour;
+    case EdfRegistrationFault::NoCommonDetail:
+        return frame + " has no detail in common with " + neighbour;
+    case EdfRegistrationFault::None:
+        break;
+    }
+    return frame + " does not lie on " + neighbour;
+}
+
+EdfPairAlignment EdfPairAlignmentOf(const std::vector<bool>& matched, std::size_t frame) {
+    if (frame >= matched.size())
+        return EdfPairAlignment::NotAligned;
+    return matched[frame] ? EdfPairAlignment::Matched : EdfPairAlignment::Unmatched;
+}
+
+EdfRegistrationVerdict EdfJudgeNeighbours(const cv::Mat& previous, const cv::Mat& grey, int fullWidth,
+                                          double sharedShare, EdfPairAlignment alignment, int frame,
+                                          const EdfRegistrationLimits& limits) {
+    if (sharedShare < limits.minOverlap)
+        return {frame, EdfRegistrationFault::TooLittleOverlap, int(sharedShare * 100.0)};
+    const EdfResidualShift shift = EdfMeasureResidualShift(previous, grey, fullWidth);
+    EdfRegistrationLimits judged = limits;
+    if (alignment != EdfPairAlignment::NotAligned && !previous.empty())
+        judged.maxShift = std::max(limits.maxShift, limits.maxAlignedShift * fullWidth / previous.cols);
+    if (EdfMisregistered(shift, judged))
+        return {frame, EdfRegistrationFault::ResidualShift, int(std::hypot(shift.dx, shift.dy) * 10.0 + 0.5)};
+    if (alignment == EdfPairAlignment::Unmatched && shift.response < limits.minResponse)
+        return {frame, EdfRegistrationFault::NoCommonDetail, 0};
+    return {};
+}
+
+void EdfReportNotAligned(const EdfReporter& report, const EdfRegistrationVerdict& verdict) {
+    report(std::uintptr_t(verdict.frame), EDF_ERR_NOT_ALIGNED, std::uint32_t(verdict.fault), verdict.measure);
+}
+
+EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrameGeometry& frame,
+                                            int frameCount, const std::vector<bool>& matched,
+                                            const EdfRegistrationLimits& limits) {
     cv::Mat previous;
+    std::vector<std::uint8_t> previousInside;
     for (int k = 0; k < frameCount; ++k) {
         const EdfPlaneLease plane(planes, k);
         if (!plane)
-            return -1; // the run's memory failure is reported on its own
+            return {}; // the run's memory failure is reported on its own
         cv::Mat grey = EdfReducedGreyOfPlane(plane.cells(), frame);
-        if (k > 0 && EdfMisregistered(EdfMeasureResidualShift(previous, grey, frame.width), limits))
-            return k;
+        // Only alignment moves cells outside the frame: without it every frame covers the picture.
+        std::vector<std::uint8_t> inside;
+        if (!matched.empty())
+            inside = InsideCells(plane.cells(), frame);
+        if (k > 0) {
+            const double shared = matched.empty() ? 1.0 : SharedShare(previousInside, inside);
+            const EdfRegistrationVerdict verdict = EdfJudgeNeighbours(
+                previous, grey, frame.width, shared, EdfPairAlignmentOf(matched, std::size_t(k)), k, limits);
+            if (verdict.refused())
+                return verdict;
+        }
         previous = std::move(grey);
+        previousInside = std::move(inside);
     }
-    return -1;
+    return {};
 }

@@ -1,14 +1,18 @@
 #pragma once
-// Whether two frames of a focus series lie on each other: the shift left between them, measured by
-// phase correlation (Kuglin and Hines, 1975) of their grey levels reduced to at most 512 pixels
-// across. Phase correlation whitens the spectrum, so frames focused at different depths (blurred
-// differently, with the same phase) still give a clear peak where they match.
+// Whether the frames of a focus series lie on each other once aligned: the shift left between
+// neighbours, measured by band-limited phase correlation (edf_phase_correlation.h) of their grey
+// levels reduced to at most 512 pixels across, and the share of the picture they have in common. A stack is
+// refused only when a frame shares too little with its neighbour or still lies off it: fusing it would show
+// edges twice.
 
 #include "composite/edf_frame_geometry.h"
 #include "composite/edf_plane_pool.h"
+#include "composite/edf_types.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -19,9 +23,34 @@ struct EdfResidualShift {
 };
 
 struct EdfRegistrationLimits {
-    double maxShift = 1.5;    // full-size pixels
+    double maxShift = 1.5; // full-size pixels, between frames that were not aligned
+    // Between aligned frames, in pixels of the measured (reduced) frames: parallax leaves parts of
+    // a 3-D subject off by more than one similarity can take up, and alignment has done what it can.
+    double maxAlignedShift = 1.5;
     double minResponse = 0.1; // weaker peaks do not show where the frames match: no verdict
+    double minOverlap = 0.5;  // share of the frame two neighbours must both cover
 };
+
+// Why a frame was refused. The values travel in the not-aligned report (edf_types.h).
+enum class EdfRegistrationFault : std::int32_t {
+    None = 0,
+    ResidualShift = 1,    // still lies off its neighbour after alignment; measure: tenths of a pixel
+    TooLittleOverlap = 2, // shares too little of the picture with its neighbour; measure: percent
+    NoCommonDetail = 3,   // alignment found nothing in common with its neighbour; measure: 0
+};
+
+struct EdfRegistrationVerdict {
+    int frame = -1; // the first frame refused, -1 when all lie on their neighbours
+    EdfRegistrationFault fault = EdfRegistrationFault::None;
+    int measure = 0;
+
+    bool refused() const { return frame >= 0; }
+};
+
+// The verdict in words, for logs and messages: "frame 4 lies 3.2 pixels off frame 3 ...".
+std::string EdfDescribeVerdict(const EdfRegistrationVerdict& verdict);
+// The job's final not-aligned report: result = the frame, width = the fault, height = its measure.
+void EdfReportNotAligned(const EdfReporter& report, const EdfRegistrationVerdict& verdict);
 
 // The grey level of 24-bit bottom-up rows, reduced for the measurement.
 cv::Mat EdfReducedGreyOfRows(const std::uint8_t* rows, int width, int height, std::size_t stride);
@@ -31,7 +60,18 @@ cv::Mat EdfReducedGreyOfPlane(const std::uint32_t* cells, const EdfFrameGeometry
 EdfResidualShift EdfMeasureResidualShift(const cv::Mat& reference, const cv::Mat& moving, int fullWidth);
 // True when the measured shift is larger than the limit and its peak clear enough to trust.
 bool EdfMisregistered(const EdfResidualShift& shift, const EdfRegistrationLimits& limits = {});
-// The first frame plane k (1 .. frameCount - 1) found off frame k - 1, or -1 when all lie on
-// their neighbours (neighbours are focused alike, so they match best).
-int EdfFirstMisregisteredFrame(EdfPlanePool& planes, const EdfFrameGeometry& frame, int frameCount,
-                               const EdfRegistrationLimits& limits = {});
+enum class EdfPairAlignment { NotAligned, Matched, Unmatched };
+// From alignment's per-frame matches (empty when alignment was off).
+EdfPairAlignment EdfPairAlignmentOf(const std::vector<bool>& matched, std::size_t frame);
+
+// The verdict on frame k against frame k - 1 (reduced greys as above), given the share of the
+// picture both cover and what alignment made of the pair.
+EdfRegistrationVerdict EdfJudgeNeighbours(const cv::Mat& previous, const cv::Mat& grey, int fullWidth,
+                                          double sharedShare, EdfPairAlignment alignment, int frame,
+                                          const EdfRegistrationLimits& limits = {});
+// The first frame plane k (1 .. frameCount - 1) refused against frame k - 1 (neighbours are focused
+// alike, so they match best). `matched` (empty when alignment was off) says per frame whether
+// alignment found it on its neighbour.
+EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrameGeometry& frame,
+                                            int frameCount, const std::vector<bool>& matched,
+                                            const EdfRegistrationLimits& limits = {});

@@ -2,14 +2,13 @@
 
 #include "composite/edf_detail_activity.h"
 #include "composite/edf_registration_check.h"
-#include "sdk/pixwork/pxwk_align.h"
+#include "composite/edf_stack_registration.h"
 
 #include "image/huge_page_vector.h"
 #include "image/packed_dib.h"
 
 #include <opencv2/imgproc.hpp>
 
-#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -64,9 +63,9 @@ bool AverageColours(int width, int height, ColourSums& sums) {
 class SinglePassStack {
 public:
     SinglePassStack(const std::uint8_t* const* frames, std::uint64_t count, int width, int height,
-                    const EdfReporter& report, int scale)
+                    const EdfReporter& report, int scale, const EdfSinglePassOptions& options)
         : frames_(frames), count_(count), width_(width), height_(height), stride_(dib_stride(width, 24)),
-          report_(report), scale_(scale), filter_(&EdfRunFlag) {}
+          report_(report), scale_(scale), options_(options), filter_(&EdfRunFlag) {}
 
     bool Run(std::uint8_t* output);
 
@@ -84,11 +83,11 @@ private:
     cv::Mat GreyOf(const std::uint8_t* rows) const {
         return EdfReducedGreyOfRows(rows, width_, height_, stride_);
     }
-    // Moves the copy by the whole shift phase correlation finds: the matcher refines only nearby.
-    void ShiftRoughly(std::uint8_t* rows) const;
-    // The frame to fold in, matched to frame 0; null when it does not match, or when it matched
-    // but does not lie on frame 0 (then `failure` says so: folding it in would ghost the result).
-    const std::uint8_t* MatchedFrame(std::uint64_t j, std::int32_t& failure);
+    // Registers the frames onto the reference; false when cancelled.
+    bool Register();
+    // Frame j resampled onto the reference, with the cells that came from inside it marked in
+    // `inside_`; null with a report when it must not be folded in (it would ghost the result).
+    const std::uint8_t* AlignedFrame(std::uint64_t j);
     bool FoldFrame(std::uint64_t j, const std::uint8_t* frame);
     bool Sharpen(const std::uint8_t* frame, std::uint64_t j);
     bool Finish(std::uint8_t* output);
@@ -100,13 +99,16 @@ private:
     std::size_t stride_;
     const EdfReporter& report_;
     int scale_;
+    EdfSinglePassOptions options_;
+    EdfStackRegistration registration_;
     EdfSpectralFilter filter_;
     std::vector<std::int32_t> rows_[3];
     HugePageVector<std::int32_t> activity_;
     ColourSums sums_;
     HugePageVector<std::uint8_t> working_;
     HugePageVector<std::uint8_t> aligned_;
-    cv::Mat referenceGrey_;
+    cv::Mat inside_;
+    cv::Mat previousInside_;
     cv::Mat previousGrey_; // the last frame taken into the stack, as aligned
 };
 
@@ -123,55 +125,52 @@ bool SinglePassStack::Allocate() {
         sums_.blue.assign(pixels, 0.0f);
         sums_.redAverage.assign(pixels, 0.0f);
         working_.assign(stride_ * height_, 0);
+        aligned_.assign(stride_ * height_, 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
     return true;
 }
 
-const std::uint8_t* SinglePassStack::MatchedFrame(std::uint64_t j, std::int32_t& failure) {
-    failure = 0;
-    if (j == 0)
-        return frames_[0];
-    // The matcher refines only near where it starts: when it fails or leaves the frame off, it
-    // gets a second try from where phase correlation puts the frame.
-    bool misregistered = false;
-    for (const bool roughFirst : {false, true}) {
-        try {
-            aligned_.assign(frames_[j], frames_[j] + stride_ * height_);
-        } catch (const std::bad_alloc&) {
-            failure = EDF_ERR_MEMORY;
-            return nullptr;
-        }
-        if (roughFirst)
-            ShiftRoughly(aligned_.data());
-        if (pxwk_matcher(aligned_.data(), frames_[0], width_, height_) < 0) {
-            misregistered = false;
-            continue;
-        }
-        // Checked against the neighbour taken last, not the first frame: in a thick specimen frames
-        // far apart in focus show different structures, and their correlation peak wanders.
-        cv::Mat grey = GreyOf(aligned_.data());
-        misregistered = EdfMisregistered(EdfMeasureResidualShift(previousGrey_, grey, width_));
-        if (!misregistered) {
-            previousGrey_ = std::move(grey);
-            return aligned_.data();
-        }
-    }
-    if (misregistered)
-        failure = EDF_ERR_NOT_ALIGNED;
-    return nullptr;
+bool SinglePassStack::Register() {
+    registration_ = {};
+    if (options_.align.mode == EdfAlignNone)
+        return true;
+    registration_ = EdfRegisterStack(
+        int(count_), [this](int k) { return GreyOf(frames_[k]); }, width_, height_,
+        EdfRegistrationOptionsOf(options_.align, options_.reference), &EdfRunFlag);
+    return edf_flag_set(&EdfRunFlag);
 }
 
-void SinglePassStack::ShiftRoughly(std::uint8_t* rows) const {
-    const EdfResidualShift shift = EdfMeasureResidualShift(referenceGrey_, GreyOf(rows), width_);
-    if (shift.response < EdfRegistrationLimits{}.minResponse || std::hypot(shift.dx, shift.dy) < 1.0)
-        return;
-    const cv::Mat frame(height_, width_, CV_8UC3, rows, stride_);
-    const cv::Mat move = (cv::Mat_<double>(2, 3) << 1, 0, std::round(shift.dx), 0, 1, std::round(shift.dy));
-    cv::Mat moved;
-    cv::warpAffine(frame, moved, move, frame.size(), cv::INTER_NEAREST, cv::BORDER_REPLICATE);
-    moved.copyTo(frame);
+const std::uint8_t* SinglePassStack::AlignedFrame(std::uint64_t j) {
+    const cv::Mat source(height_, width_, CV_8UC3, const_cast<std::uint8_t*>(frames_[j]), stride_);
+    cv::Mat target(height_, width_, CV_8UC3, aligned_.data(), stride_);
+    const bool moved =
+        j < registration_.toFrame.size() && !EdfIsIdentity(registration_.toFrame[j], width_, height_);
+    if (moved) {
+        const cv::Mat map(registration_.toFrame[j]);
+        cv::warpAffine(source, target, map, target.size(), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP,
+                       cv::BORDER_REPLICATE);
+        cv::warpAffine(cv::Mat(height_, width_, CV_8U, cv::Scalar(1)), inside_, map, target.size(),
+                       cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(0));
+    } else {
+        source.copyTo(target);
+        inside_ = cv::Mat(height_, width_, CV_8U, cv::Scalar(1));
+    }
+    cv::Mat grey = GreyOf(aligned_.data());
+    if (j > 0) {
+        const EdfPairAlignment alignment = EdfPairAlignmentOf(registration_.matched, j);
+        const double shared = double(cv::countNonZero(inside_ & previousInside_)) / double(inside_.total());
+        const EdfRegistrationVerdict verdict =
+            EdfJudgeNeighbours(previousGrey_, grey, width_, shared, alignment, int(j));
+        if (verdict.refused()) {
+            EdfReportNotAligned(report_, verdict);
+            return nullptr;
+        }
+    }
+    previousGrey_ = std::move(grey);
+    previousInside_ = inside_.clone();
+    return aligned_.data();
 }
 
 // The sharpened frame goes to the working copy.
@@ -203,9 +202,13 @@ bool SinglePassStack::FoldFrame(std::uint64_t j, const std::uint8_t* frame) {
         if (!SmoothActivity(activity_.data(), width_, height_, rows_, &EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
     const std::size_t pixels = std::size_t(width_) * height_;
+    // Cells the frame does not cover (it was moved onto the reference) take no part.
+    const std::uint8_t* inside = inside_.ptr<std::uint8_t>();
     for (std::size_t i = 0; i < pixels; ++i) {
         if (activity_[i] == 0)
             activity_[i] = 1;
+        if (inside[i] == 0)
+            activity_[i] = 0;
         sums_.weights[i] += activity_[i];
     }
     if (!AccumulateColours(frame, stride_, activity_.data(), width_, height_, sums_))
@@ -232,45 +235,37 @@ bool SinglePassStack::Finish(std::uint8_t* output) {
 }
 
 bool SinglePassStack::Run(std::uint8_t* output) {
+    // One frame is no stack: nothing to fold it with.
+    if (count_ < 2)
+        return Fail(EDF_ERR_FAILED);
     if (!Allocate() || filter_.Setup(width_, height_) != 0)
         return Fail(EDF_ERR_MEMORY);
     Progress(100);
     if (const int rc = filter_.BuildMask(); rc < 0)
         return Fail(rc);
-    referenceGrey_ = GreyOf(frames_[0]);
-    previousGrey_ = referenceGrey_;
-    int matched = 0;
+    if (!Register())
+        return Fail(EDF_ERR_CANCELLED);
     for (std::uint64_t j = 0; j < count_; ++j) {
         if (!edf_flag_set(&EdfRunFlag))
             return Fail(EDF_ERR_CANCELLED);
-        std::int32_t failure = 0;
-        const std::uint8_t* frame = MatchedFrame(j, failure);
-        if (failure == EDF_ERR_NOT_ALIGNED) {
-            report_(std::uintptr_t(j), failure);
-            return false;
-        }
-        if (failure != 0)
-            return Fail(failure);
+        const std::uint8_t* frame = AlignedFrame(j);
         if (frame == nullptr)
-            continue;
-        if (j > 0)
-            ++matched;
+            return false;
         if (!FoldFrame(j, frame))
             return false;
     }
-    if (matched < 1)
-        return Fail(EDF_ERR_FAILED);
     return Finish(output);
 }
 
 } // namespace
 
 bool edf_single_pass(const std::uint8_t* const* frames, std::uint64_t count, int width, int height,
-                     std::uint8_t* output, EdfCallback callback, std::uint64_t user, int scale) {
+                     std::uint8_t* output, EdfCallback callback, std::uint64_t user, int scale,
+                     const EdfSinglePassOptions& options) {
     const EdfReporter report{callback, user};
     if (width < 1 || height < 1 || frames == nullptr) {
         report(0, EDF_ERR_FAILED);
         return false;
     }
-    return SinglePassStack(frames, count, width, height, report, scale).Run(output);
+    return SinglePassStack(frames, count, width, height, report, scale, options).Run(output);
 }

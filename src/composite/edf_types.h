@@ -55,7 +55,8 @@ enum EdfStatus : std::int32_t {
     // More frames than a job or the engine can take ("ids_maxedf" with the limit).
     EDF_ERR_TOO_MANY = -11,
     // The frames do not lie on each other (alignment off or failed): the result would show every
-    // edge more than once. result = the index of the first frame found off its neighbour.
+    // edge more than once. result = the index of the first frame refused against its neighbour,
+    // width = why (EdfRegistrationFault, edf_registration_check.h), height = its measure.
     EDF_ERR_NOT_ALIGNED = -12,
 };
 

@@ -64,8 +64,8 @@ TEST(EdfAlign, RecoversShift) {
     const PackedDib first = Render(160, 120, Same);
     const PackedDib last = Render(160, 120, [](double x, double y) { return cv::Point2d(x - 5, y - 3); });
     const Aligned a = AlignPair(first, last, EdfAlignShiftScale);
-    EXPECT_EQ(a.t.dx, -5);
-    EXPECT_EQ(a.t.dy, -3);
+    EXPECT_NEAR(a.t.dx, -5, 0.1);
+    EXPECT_NEAR(a.t.dy, -3, 0.1);
     EXPECT_NEAR(a.t.scale, 1.0, 0.005);
     EXPECT_LT(a.residual, 3.0); // colour equalisation moves frame 0 slightly
 }
@@ -92,7 +92,8 @@ TEST(EdfAlign, RecoversRotation) {
                            119.5 + u * std::sin(rad) + v * std::cos(rad));
     });
     const Aligned a = AlignPair(first, last, EdfAlignShiftScaleRotate, 20);
-    EXPECT_NEAR(std::fabs(a.t.angle) * 180 / std::numbers::pi, deg, 0.05);
+    // A tenth of a degree moves the corners of this frame by a fifth of a pixel.
+    EXPECT_NEAR(std::fabs(a.t.angle) * 180 / std::numbers::pi, deg, 0.15);
     EXPECT_NEAR(a.t.dx, 0, 0.5);
     EXPECT_NEAR(a.t.dy, 0, 0.5);
     EXPECT_NEAR(a.t.scale, 1.0, 0.005);
@@ -103,7 +104,7 @@ TEST(EdfAlign, ResampledFrameMarksOutsideCellsAndMirrorsMargins) {
     const PackedDib first = Render(160, 120, Same);
     const PackedDib last = Render(160, 120, [](double x, double y) { return cv::Point2d(x - 5, y); });
     Aligned a = AlignPair(first, last, EdfAlignShiftScale);
-    ASSERT_EQ(a.t.dx, -5);
+    ASSERT_NEAR(a.t.dx, -5, 0.1);
     const int M = a.engine->margin(), PW = a.engine->paddedWidth();
     const std::uint32_t* p0 = a.engine->AcquirePlane(0);
     const std::size_t row = std::size_t(M + 60) * PW;

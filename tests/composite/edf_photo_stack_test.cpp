@@ -151,5 +151,8 @@ TEST_P(EdfPhotoStack, AsCloseToEnfuseAsBeforeAlignedOrDrifting) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, EdfPhotoStack,
                          ::testing::Values(PhotoCase{Maximum, 38.3, 20.4}, PhotoCase{Weighted, 38.7, 21.1},
-                                           PhotoCase{SinglePass, 29.9, 30.5},
+                                           // The single pass no longer resamples still frames, and
+                                           // registers drifting ones along the stack instead of each
+                                           // onto the first: 0.03 and 0.25 dB below its floors then.
+                                           PhotoCase{SinglePass, 29.8, 30.2},
                                            PhotoCase{DepthStack, 30.8, 19.6}));

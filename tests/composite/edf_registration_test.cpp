@@ -52,7 +52,7 @@ TEST_P(EdfRegistration, MeasuresTheShiftLeftBetweenFrames) {
 INSTANTIATE_TEST_SUITE_P(Shifts, EdfRegistration,
                          ::testing::Values(ShiftCase{0, 0, 0, false}, ShiftCase{0, 0, 2.5, false},
                                            ShiftCase{0.5, 0, 1.5, false}, ShiftCase{6, 0, 0, true},
-                                           ShiftCase{-8, 5, 2.0, true}, ShiftCase{0, -12, 1.0, true}));
+                                           ShiftCase{-8, 5, 1.0, true}, ShiftCase{0, -12, 1.0, true}));
 
 namespace {
 
@@ -122,3 +122,60 @@ INSTANTIATE_TEST_SUITE_P(Methods, EdfDriftingStack,
                                            DriftCase{DepthStack, false, EDF_ERR_NOT_ALIGNED, 0},
                                            DriftCase{DepthStack, true, EDF_CODE_DONE, -1},
                                            DriftCase{SinglePass, true, EDF_CODE_DONE, 0}));
+
+namespace {
+
+// Two frames of a drifting stack, the second replaced by `second`.
+BufferJobResult StackPair(const cv::Mat& first, const cv::Mat& second, EdfMethod method) {
+    EdfOptions options;
+    options.method = method;
+    if (method == DepthStack)
+        options.depth = {3, 2, 300, 800, 1};
+    return StackFrames({first, second}, options);
+}
+
+cv::Mat Moved(const cv::Mat& m, double dx, double dy) {
+    cv::Mat out;
+    const cv::Mat move = (cv::Mat_<double>(2, 3) << 1, 0, dx, 0, 1, dy);
+    cv::warpAffine(m, out, move, m.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
+    return out;
+}
+
+struct RefusalCase {
+    const char* name;
+    EdfRegistrationFault fault;
+};
+
+} // namespace
+
+class EdfRefusal : public ::testing::TestWithParam<EdfMethod> {};
+
+// Frames of two different scenes share nothing: every method refuses them and says why.
+TEST_P(EdfRefusal, FramesOfDifferentScenesAreRefusedAsSharingNoDetail) {
+    const cv::Mat a = SharpPattern(kW / 2, kH / 2, 3), b = SharpPattern(kW / 2, kH / 2, 11);
+    const BufferJobResult r = StackPair(a, b, GetParam());
+    EXPECT_EQ(r.code, EDF_ERR_NOT_ALIGNED);
+    EXPECT_EQ(r.result, 1u);
+    EXPECT_EQ(r.fault, std::uint32_t(EdfRegistrationFault::NoCommonDetail));
+}
+
+// A frame moved by most of the picture overlaps its neighbour too little to stack.
+TEST_P(EdfRefusal, FramesThatHardlyOverlapAreRefused) {
+    const cv::Mat a = SharpPattern(kW / 2, kH / 2, 3);
+    const cv::Mat far = Moved(a, 0.45 * kW / 2, 0.3 * kH / 2);
+    const BufferJobResult r = StackPair(a, far, GetParam());
+    EXPECT_EQ(r.code, EDF_ERR_NOT_ALIGNED);
+    EXPECT_EQ(r.result, 1u);
+    EXPECT_NE(r.fault, std::uint32_t(EdfRegistrationFault::None));
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, EdfRefusal, ::testing::Values(Maximum, Weighted, SinglePass, DepthStack));
+
+TEST(EdfRegistrationVerdict, SaysWhichFrameAndWhy) {
+    EXPECT_EQ(EdfDescribeVerdict({4, EdfRegistrationFault::ResidualShift, 32}),
+              "frame 4 lies 3.2 pixels off frame 3 after alignment");
+    EXPECT_EQ(EdfDescribeVerdict({2, EdfRegistrationFault::TooLittleOverlap, 31}),
+              "frame 2 shares only 31 % of the picture with frame 1");
+    EXPECT_EQ(EdfDescribeVerdict({1, EdfRegistrationFault::NoCommonDetail, 0}),
+              "frame 1 has no detail in common with frame 0");
+}

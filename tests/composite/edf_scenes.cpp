@@ -116,6 +116,7 @@ void* Recorder::Callback(std::uintptr_t result, std::uint32_t w, std::int32_t h,
     }
     self->codes.push_back(code);
     self->results.push_back(result);
+    self->details.emplace_back(w, h);
     return nullptr;
 }
 
@@ -178,32 +179,43 @@ PackedDib RunEngine(const std::vector<PackedDib>& frames, int method, int align,
     return out;
 }
 
-BufferJobResult StackFrames(const std::vector<cv::Mat>& frames, EdfMethod method, bool align) {
+BufferJobResult StackFrames(const std::vector<cv::Mat>& frames, std::int32_t methodWord,
+                            const EdfParams& record) {
     std::vector<PackedDib> dibs;
     std::vector<const std::uint8_t*> bits;
     for (const cv::Mat& f : frames)
         dibs.push_back(FromMat(f));
     for (const PackedDib& d : dibs)
         bits.push_back(d.bits());
+    PackedDib out = PackedDib::Create(dibs[0].width(), dibs[0].height(), 24);
+    Recorder rec;
+    EdfRunFlag.store(1);
+    edf_run_buffer_job(bits.data(), bits.size(), out.width(), out.height(), out.bits(), methodWord, record,
+                       &Recorder::Callback, reinterpret_cast<std::uintptr_t>(&rec));
+    EdfRunFlag.store(0);
+    BufferJobResult r;
+    if (rec.finals() == 1) {
+        r.code = rec.codes.back();
+        r.result = rec.results.back();
+        r.fault = rec.details.back().first;
+    }
+    if (r.code == EDF_CODE_DONE)
+        r.image = ToMat(out);
+    return r;
+}
+
+BufferJobResult StackFrames(const std::vector<cv::Mat>& frames, const EdfOptions& options) {
+    return StackFrames(frames, edf_method_word(options), edf_record_from_options(options));
+}
+
+BufferJobResult StackFrames(const std::vector<cv::Mat>& frames, EdfMethod method, bool align) {
     EdfOptions options;
     options.method = method;
     if (!align)
         options.align.mode = EdfAlignNone;
     if (method == DepthStack)
         options.depth = {3, 2, 300, 800, 3};
-    PackedDib out = PackedDib::Create(dibs[0].width(), dibs[0].height(), 24);
-    Recorder rec;
-    EdfRunFlag.store(1);
-    edf_run_buffer_job(bits.data(), bits.size(), out.width(), out.height(), out.bits(),
-                       edf_method_word(options), edf_record_from_options(options), &Recorder::Callback,
-                       reinterpret_cast<std::uintptr_t>(&rec));
-    EdfRunFlag.store(0);
-    BufferJobResult r;
-    if (rec.finals() == 1)
-        r.code = rec.codes.back();
-    if (r.code == EDF_CODE_DONE)
-        r.image = ToMat(out);
-    return r;
+    return StackFrames(frames, options);
 }
 
 } // namespace edftest

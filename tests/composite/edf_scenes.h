@@ -33,7 +33,8 @@ double Sharpness(const cv::Mat& bgr, const cv::Rect& r);
 struct Recorder {
     std::vector<std::int32_t> codes;
     std::vector<std::uintptr_t> results;
-    std::vector<std::vector<std::uint8_t>> blocks; // output blocks handed out for file jobs
+    std::vector<std::pair<std::uint32_t, std::int32_t>> details; // width and height of each report
+    std::vector<std::vector<std::uint8_t>> blocks;               // output blocks handed out for file jobs
     std::mutex mutex;
     std::condition_variable changed;
     static void* Callback(std::uintptr_t result, std::uint32_t w, std::int32_t h, std::uintptr_t user,
@@ -52,9 +53,16 @@ PackedDib RunEngine(const std::vector<PackedDib>& frames, int method, int align,
 struct BufferJobResult {
     std::int32_t code = 1;
     cv::Mat image;
+    std::uintptr_t result = 0; // of the final report: for a refusal, the frame refused
+    std::uint32_t fault = 0;   // for a refusal, why (EdfRegistrationFault)
 };
 // Stacks BGR frames with a method's defaults; `align` false turns alignment off. DepthStack uses a
 // small depth window so the tests stay quick.
 BufferJobResult StackFrames(const std::vector<cv::Mat>& frames, EdfMethod method, bool align);
+// The same with options of the caller's, or with a method word and parameter record as a client
+// keeps them.
+BufferJobResult StackFrames(const std::vector<cv::Mat>& frames, const EdfOptions& options);
+BufferJobResult StackFrames(const std::vector<cv::Mat>& frames, std::int32_t methodWord,
+                            const EdfParams& record);
 
 } // namespace edftest

@@ -1,0 +1,31 @@
+#pragma once
+// Band-limited phase correlation (Kuglin and Hines, 1975; the band limit after Takita et al.,
+// 2003): the cross-power spectrum of two windowed pictures is whitened, so that pictures blurred
+// differently by defocus still match where their phases agree, and weighted by a Gaussian over
+// frequency, so that the highest frequencies (which defocus has left as noise, and whitening has
+// raised) do not scatter the peak. The peak gives the shift, its height how well the pictures
+// match: 1 for identical pictures, near 0 for unrelated ones.
+
+#include <opencv2/core.hpp>
+
+// The offset of the vertex of the parabola through three samples a step apart, from the middle
+// one, within half a step (0 when they do not bend down): where a sampled peak lies between samples.
+double EdfParabolaPeak(double below, double centre, double above);
+
+struct EdfPhaseMatch {
+    cv::Point2d shift; // moving(x + shift) = reference(x)
+    double peak = 0.0;
+};
+
+// The reference's side of the correlation, prepared once for many moving pictures of its size.
+class EdfPhaseReference {
+public:
+    explicit EdfPhaseReference(const cv::Mat& reference); // single-channel float
+    EdfPhaseMatch Match(const cv::Mat& moving) const;     // same size and type as the reference
+    cv::Size size() const { return window_.size(); }
+
+private:
+    cv::Mat window_;
+    cv::Mat spectrum_;
+    cv::Mat band_; // the frequency weights, scaled so that identical pictures peak at 1
+};

@@ -1,0 +1,373 @@
+#include "composite/edf_stack_registration.h"
+
+#include "composite/edf_phase_correlation.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <future>
+#include <numbers>
+#include <optional>
+#include <thread>
+
+namespace {
+
+constexpr int kCoarseSide = 128;       // the scale and angle are first searched at most this long
+constexpr double kMaxScaleStep = 1.06; // largest change of scale between neighbours
+// Weaker correlation peaks do not show where two frames match.
+constexpr double kMinResponse = 0.05;
+constexpr double kStillTolerance = 0.995; // share of the best peak a still frame must reach
+constexpr double kStillShift = 0.25;      // pixels of the reduced frame
+constexpr int kTiles = 4;                 // tiles a side of the finest level's refinement
+constexpr std::size_t kParallelPairs = 2; // neighbour pairs matched at once (each thread holds ~8 MB)
+
+using Matrix = cv::Matx33d;
+
+Matrix Lift(const cv::Matx23d& m) {
+    return {m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2), 0, 0, 1};
+}
+
+cv::Matx23d Drop(const Matrix& m) {
+    return {m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2)};
+}
+
+// A similarity about the centre of a level: the moving frame's coordinates of reference pixels.
+struct Similarity {
+    double scale = 1.0;
+    double angle = 0.0;
+    cv::Point2d shift; // of the moving frame after scale and rotation, in the level's pixels
+    double response = 0.0;
+
+    cv::Matx23d Map(cv::Size size) const {
+        const double cx = (size.width - 1) / 2.0, cy = (size.height - 1) / 2.0;
+        const double a = scale * std::cos(angle), b = scale * std::sin(angle);
+        // x_moving = c + s R (x_reference + shift - c)
+        return {a, -b, cx + a * (shift.x - cx) - b * (shift.y - cy),
+                b, a,  cy + b * (shift.x - cx) + a * (shift.y - cy)};
+    }
+};
+
+// One level of both frames.
+struct LevelPair {
+    cv::Mat moving;
+    EdfPhaseReference reference;
+};
+
+// The moving frame brought under the reference by scale and angle, and the shift and peak
+// height phase correlation then finds.
+Similarity Probe(const LevelPair& level, double scale, double angle) {
+    Similarity s{scale, angle, {}, 0.0};
+    cv::Mat turned;
+    cv::warpAffine(level.moving, turned, cv::Mat(s.Map(level.reference.size())), level.reference.size(),
+                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    const EdfPhaseMatch match = level.reference.Match(turned);
+    s.shift = match.shift;
+    s.response = match.peak;
+    return s;
+}
+
+// Searches one parameter (scale or angle) over `steps` either side of the best so far, then
+// refines between the grid points; the best similarity found.
+template <typename Set>
+Similarity SearchAxis(const LevelPair& level, Similarity best, double step, int steps, Set set) {
+    const Similarity centre = best;
+    std::vector<Similarity> probes;
+    for (int i = -steps; i <= steps; ++i) {
+        Similarity at = centre;
+        set(at, i * step);
+        probes.push_back(Probe(level, at.scale, at.angle));
+    }
+    std::size_t top = 0;
+    for (std::size_t i = 1; i < probes.size(); ++i)
+        if (probes[i].response > probes[top].response)
+            top = i;
+    best = probes[top];
+    if (top > 0 && top + 1 < probes.size()) {
+        const double offset =
+            EdfParabolaPeak(probes[top - 1].response, probes[top].response, probes[top + 1].response);
+        Similarity at = centre;
+        set(at, (double(top) - steps + offset) * step);
+        const Similarity refined = Probe(level, at.scale, at.angle);
+        if (refined.response >= best.response)
+            best = refined;
+    }
+    return best;
+}
+
+LevelPair LevelOf(const cv::Mat& reference, const cv::Mat& moving, double factor) {
+    if (factor >= 1.0)
+        return {moving, EdfPhaseReference(reference)};
+    cv::Mat smallReference, smallMoving;
+    cv::resize(reference, smallReference, cv::Size(), factor, factor, cv::INTER_AREA);
+    cv::resize(moving, smallMoving, smallReference.size(), 0, 0, cv::INTER_AREA);
+    return {smallMoving, EdfPhaseReference(smallReference)};
+}
+
+// The tiles of the finest level: where each lies and its reference side.
+struct Tile {
+    cv::Rect area;
+    EdfPhaseReference reference;
+};
+
+std::vector<Tile> TilesOf(const cv::Mat& reference) {
+    std::vector<Tile> tiles;
+    const int w = reference.cols / kTiles, h = reference.rows / kTiles;
+    if (w < 16 || h < 16)
+        return tiles;
+    for (int j = 0; j < kTiles; ++j)
+        for (int i = 0; i < kTiles; ++i) {
+            const cv::Rect area(i * w, j * h, w, h);
+            tiles.push_back({area, EdfPhaseReference(reference(area))});
+        }
+    return tiles;
+}
+
+struct TileShift {
+    cv::Point2d centre; // from the frame centre
+    cv::Point2d shift;
+    double weight;
+};
+
+// The similarity residual (x + shift(x) = (1 + a) x - b y + ex, b x + (1 + a) y + ey) fitted to
+// the tile shifts by weighted least squares; the fit's (a, b, ex, ey).
+cv::Vec4d FitResidual(const std::vector<TileShift>& shifts, bool rotation) {
+    const int unknowns = rotation ? 4 : 3;
+    cv::Mat A(int(shifts.size()) * 2, unknowns, CV_64F, cv::Scalar(0)), b(int(shifts.size()) * 2, 1, CV_64F);
+    for (std::size_t t = 0; t < shifts.size(); ++t) {
+        const TileShift& s = shifts[t];
+        const double w = std::sqrt(s.weight);
+        double* rx = A.ptr<double>(int(2 * t));
+        double* ry = A.ptr<double>(int(2 * t + 1));
+        rx[0] = w * s.centre.x, rx[1] = w, ry[0] = w * s.centre.y, ry[2] = w;
+        if (rotation)
+            rx[3] = -w * s.centre.y, ry[3] = w * s.centre.x;
+        b.at<double>(int(2 * t)) = w * s.shift.x;
+        b.at<double>(int(2 * t + 1)) = w * s.shift.y;
+    }
+    cv::Mat x;
+    if (!cv::solve(A, b, x, cv::DECOMP_SVD))
+        return {};
+    return {x.at<double>(0), rotation ? x.at<double>(3) : 0.0, x.at<double>(1), x.at<double>(2)};
+}
+
+// Refines the map on tiles: phase correlation gives each tile's shift left, and a similarity
+// fitted to them (twice, the second time without the tiles the first fit leaves more than a pixel
+// off: parallax of objects nearer or farther) corrects the map.
+cv::Matx23d RefineOnTiles(const cv::Mat& moving, const std::vector<Tile>& tiles, const cv::Matx23d& map,
+                          bool rotation) {
+    cv::Mat turned;
+    cv::warpAffine(moving, turned, cv::Mat(map), moving.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                   cv::BORDER_REPLICATE);
+    const cv::Point2d centre((moving.cols - 1) / 2.0, (moving.rows - 1) / 2.0);
+    std::vector<TileShift> shifts;
+    for (const Tile& tile : tiles) {
+        const EdfPhaseMatch m = tile.reference.Match(turned(tile.area));
+        if (m.peak >= kMinResponse)
+            shifts.push_back({cv::Point2d(tile.area.x + (tile.area.width - 1) / 2.0,
+                                          tile.area.y + (tile.area.height - 1) / 2.0) -
+                                  centre,
+                              m.shift, m.peak});
+    }
+    cv::Vec4d fit;
+    for (int round = 0; round < 2; ++round) {
+        if (shifts.size() < 4)
+            return map;
+        fit = FitResidual(shifts, rotation);
+        std::erase_if(shifts, [&](const TileShift& s) {
+            const double fx = fit[0] * s.centre.x - fit[1] * s.centre.y + fit[2];
+            const double fy = fit[1] * s.centre.x + fit[0] * s.centre.y + fit[3];
+            return std::hypot(s.shift.x - fx, s.shift.y - fy) > 1.0;
+        });
+    }
+    // x -> centre + (I + residual)(x - centre) + e, then through the map.
+    const Matrix residual(1 + fit[0], -fit[1],
+                          fit[2] + centre.x - (1 + fit[0]) * centre.x + fit[1] * centre.y, fit[1], 1 + fit[0],
+                          fit[3] + centre.y - fit[1] * centre.x - (1 + fit[0]) * centre.y, 0, 0, 1);
+    return Drop(Lift(map) * residual);
+}
+
+// Frames that did not move keep their pixels: resampling by a fraction of a pixel would only blur
+// them. A frame counts as still when its shift is below a quarter pixel and no scale or rotation
+// matches clearly better.
+Similarity PreferStill(const LevelPair& level, const Similarity& best) {
+    Similarity still = Probe(level, 1.0, 0.0);
+    if (still.response < best.response * kStillTolerance ||
+        std::hypot(still.shift.x, still.shift.y) >= kStillShift)
+        return best;
+    still.shift = {};
+    return still;
+}
+
+// Frame k's reduced coordinates of each reduced pixel of frame k - 1; nothing when unmatched.
+std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Mat& moving,
+                                          const EdfStackRegistrationOptions& options,
+                                          const EdfFlag* runFlag) {
+    // The levels, coarsest first, each twice the size of the one before.
+    std::vector<double> factors{1.0};
+    while (factors.back() * std::max(reference.cols, reference.rows) > kCoarseSide)
+        factors.push_back(factors.back() / 2);
+    std::reverse(factors.begin(), factors.end());
+    const auto scaleBy = [](Similarity& s, double d) { s.scale *= std::exp(d); };
+    const auto turnBy = [](Similarity& s, double d) { s.angle += d; };
+    Similarity best;
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+        if (!edf_flag_set(runFlag))
+            return std::nullopt;
+        const LevelPair level = LevelOf(reference, moving, factors[i]);
+        // One step moves the frame's corners by about a pixel of this level; a finer level looks
+        // a step either side of what the coarser one found (half a step of its own).
+        const double step =
+            1.0 / std::hypot(level.reference.size().width / 2.0, level.reference.size().height / 2.0);
+        const bool first = i == 0;
+        const int scaleSteps = first ? int(std::ceil(std::log(kMaxScaleStep) / step)) : 1;
+        best = SearchAxis(level, best, step, scaleSteps, scaleBy);
+        if (options.rotation) {
+            const int angleSteps = first ? int(std::ceil(options.maxRotationRadians / step)) : 1;
+            best = SearchAxis(level, best, step, angleSteps, turnBy);
+            best = SearchAxis(level, best, step, 1, scaleBy);
+        }
+        if (i + 1 == factors.size())
+            best = PreferStill(level, best);
+    }
+    if (!(best.response >= kMinResponse))
+        return std::nullopt;
+    cv::Matx23d map = best.Map(reference.size());
+    if (best.scale == 1.0 && best.angle == 0.0 && best.shift == cv::Point2d())
+        return map; // still
+    const std::vector<Tile> tiles = TilesOf(reference);
+    for (int round = 0; round < 2 && !tiles.empty(); ++round)
+        map = RefineOnTiles(moving, tiles, map, options.rotation);
+    return map;
+}
+
+// Full-size coordinates from reduced ones (pixel centres kept): x_reduced = P x_full.
+Matrix ReductionOf(cv::Size reduced, int fullWidth, int fullHeight) {
+    const double fx = double(reduced.width) / fullWidth, fy = double(reduced.height) / fullHeight;
+    return {fx, 0, 0.5 * fx - 0.5, 0, fy, 0.5 * fy - 0.5, 0, 0, 1};
+}
+
+// How much of the reference's view frame k leaves uncovered: the share of a grid of reference
+// points that falls outside frame k, summed over the frames.
+double UncoveredShare(const std::vector<Matrix>& fromFirst, int reference, int width, int height) {
+    const Matrix back = fromFirst[std::size_t(reference)].inv();
+    constexpr int kGrid = 16;
+    double outside = 0;
+    for (const Matrix& k : fromFirst) {
+        const Matrix m = k * back;
+        for (int i = 0; i <= kGrid; ++i)
+            for (int j = 0; j <= kGrid; ++j) {
+                const double x = (width - 1) * double(i) / kGrid, y = (height - 1) * double(j) / kGrid;
+                const double u = m(0, 0) * x + m(0, 1) * y + m(0, 2), v = m(1, 0) * x + m(1, 1) * y + m(1, 2);
+                if (u < -0.5 || v < -0.5 || u > width - 0.5 || v > height - 0.5)
+                    outside += 1;
+            }
+    }
+    return outside;
+}
+
+int CommonViewReference(const std::vector<Matrix>& fromFirst, int width, int height) {
+    int best = int(fromFirst.size()) - 1;
+    double bestShare = UncoveredShare(fromFirst, best, width, height);
+    for (int r = best - 1; r >= 0; --r) {
+        const double share = UncoveredShare(fromFirst, r, width, height);
+        if (share < bestShare - 0.5) {
+            best = r;
+            bestShare = share;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+EdfStackRegistrationOptions EdfRegistrationOptionsOf(const EdfAlignOptions& align, int reference) {
+    EdfStackRegistrationOptions r;
+    r.rotation = align.mode == EdfAlignShiftScaleRotate;
+    r.maxRotationRadians = align.maxRotationTenths * std::numbers::pi / 1800.0;
+    r.reference = reference;
+    return r;
+}
+
+EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int fullWidth, int fullHeight,
+                                      const EdfStackRegistrationOptions& options, const EdfFlag* runFlag) {
+    if (count < 1)
+        return {};
+    cv::Mat previous = greyOf(0);
+    if (previous.empty())
+        return {};
+    const Matrix reduction = ReductionOf(previous.size(), fullWidth, fullHeight);
+    const Matrix expansion = reduction.inv();
+    // Pairs are matched on a few threads at once, each holding only its two greys (a stack may
+    // have hundreds of frames): the oldest pair's result is taken, and its greys let go, before
+    // another starts.
+    std::vector<std::optional<cv::Matx23d>> found(static_cast<std::size_t>(count));
+    std::deque<std::future<std::optional<cv::Matx23d>>> running;
+    const std::size_t parallel =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kParallelPairs);
+    int taken = 1; // pairs 1 .. taken - 1 have their results in `found`
+    const auto takeOldest = [&] {
+        found[std::size_t(taken++)] = running.front().get();
+        running.pop_front();
+    };
+    int started = 1;
+    for (; started < count; ++started) {
+        cv::Mat grey = edf_flag_set(runFlag) ? greyOf(started) : cv::Mat();
+        if (grey.empty())
+            break;
+        if (running.size() >= parallel)
+            takeOldest();
+        running.push_back(std::async(std::launch::async, [previous, grey, options, runFlag] {
+            return MatchNeighbour(previous, grey, options, runFlag);
+        }));
+        previous = std::move(grey);
+    }
+    while (!running.empty())
+        takeOldest();
+    if (started < count || !edf_flag_set(runFlag))
+        return {};
+    EdfStackRegistration result;
+    result.matched.assign(std::size_t(count), true);
+    // fromFirst[k]: frame k's full-size coordinates of frame 0's pixels.
+    std::vector<Matrix> fromFirst(std::size_t(count), Matrix::eye());
+    for (std::size_t k = 1; k < found.size(); ++k) {
+        result.matched[k] = found[k].has_value();
+        const Matrix step = found[k] ? expansion * Lift(*found[k]) * reduction : Matrix::eye();
+        fromFirst[k] = step * fromFirst[k - 1];
+    }
+    const bool chosen = options.reference >= 0 && options.reference < count;
+    result.reference = chosen ? options.reference : CommonViewReference(fromFirst, fullWidth, fullHeight);
+    const Matrix back = fromFirst[std::size_t(result.reference)].inv();
+    for (const Matrix& m : fromFirst)
+        result.toFrame.push_back(Drop(m * back));
+    return result;
+}
+
+std::vector<EdfAlignTransform> EdfNeighbourTransforms(const EdfStackRegistration& registration, int fullWidth,
+                                                      int fullHeight) {
+    const std::size_t count = registration.toFrame.size();
+    std::vector<EdfAlignTransform> transforms(count);
+    const double cx = (fullWidth - 1) / 2.0, cy = (fullHeight - 1) / 2.0;
+    for (std::size_t k = 1; k < count; ++k) {
+        // Frame k - 1's coordinates of frame k's pixels.
+        const Matrix m = Lift(registration.toFrame[k - 1]) * Lift(registration.toFrame[k]).inv();
+        EdfAlignTransform& t = transforms[k];
+        t.scale = std::hypot(m(0, 0), m(1, 0));
+        t.angle = std::atan2(m(1, 0), m(0, 0));
+        t.dx = m(0, 0) * cx + m(0, 1) * cy + m(0, 2) - cx;
+        t.dy = m(1, 0) * cx + m(1, 1) * cy + m(1, 2) - cy;
+    }
+    return transforms;
+}
+
+bool EdfIsIdentity(const cv::Matx23d& map, int width, int height) {
+    for (const cv::Point2d corner : {cv::Point2d(0, 0), cv::Point2d(width - 1, 0), cv::Point2d(0, height - 1),
+                                     cv::Point2d(width - 1, height - 1)}) {
+        const double u = map(0, 0) * corner.x + map(0, 1) * corner.y + map(0, 2);
+        const double v = map(1, 0) * corner.x + map(1, 1) * corner.y + map(1, 2);
+        if (std::fabs(u - corner.x) > 0.01 || std::fabs(v - corner.y) > 0.01)
+            return false;
+    }
+    return true;
+}

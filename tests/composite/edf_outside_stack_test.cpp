@@ -1,0 +1,237 @@
+// Focus stacking of real photographic stacks taken by others (tests/data/composite/pcb-*: a
+// 10-frame series whose scale grows by about a quarter from the first frame to the last, and a
+// 7-frame series with parallax between near and far parts, also with its exposure made to drift),
+// with each method's default settings as a client keeps them. Every method must stack both, sharper than
+// every input frame, without edges that no input frame has (ghosts of frames left off each other), and close
+// to the free stacker's result committed beside the frames. Our result and the free stacker's are compared
+// after registering one onto the other with OpenCV's feature matcher, which shares nothing with
+// the alignment under test.
+
+#include "composite/edf_options.h"
+#include "edf_scenes.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace edftest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path StackDir(const char* name) {
+    return testsupport::DataDir() / "composite" / name;
+}
+
+std::vector<cv::Mat> Frames(const char* name) {
+    std::vector<fs::path> paths;
+    for (const auto& entry : fs::directory_iterator(StackDir(name)))
+        if (entry.path().filename().string().starts_with("pcb_"))
+            paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<cv::Mat> frames;
+    for (const fs::path& p : paths)
+        frames.push_back(cv::imread(p.string(), cv::IMREAD_COLOR));
+    return frames;
+}
+
+cv::Mat Grey(const cv::Mat& bgr) {
+    cv::Mat g;
+    cv::cvtColor(bgr, g, cv::COLOR_BGR2GRAY);
+    return g;
+}
+
+// The similarity carrying `moving` onto `target` from ORB features and RANSAC; empty when too few
+// features match.
+cv::Mat RegisterByFeatures(const cv::Mat& moving, const cv::Mat& target) {
+    const cv::Ptr<cv::ORB> orb = cv::ORB::create(3000);
+    std::vector<cv::KeyPoint> km, kt;
+    cv::Mat dm, dt;
+    orb->detectAndCompute(Grey(moving), cv::noArray(), km, dm);
+    orb->detectAndCompute(Grey(target), cv::noArray(), kt, dt);
+    if (dm.empty() || dt.empty())
+        return {};
+    std::vector<cv::DMatch> matches;
+    cv::BFMatcher(cv::NORM_HAMMING, true).match(dm, dt, matches);
+    std::vector<cv::Point2f> from, to;
+    for (const cv::DMatch& m : matches) {
+        from.push_back(km[std::size_t(m.queryIdx)].pt);
+        to.push_back(kt[std::size_t(m.trainIdx)].pt);
+    }
+    if (from.size() < 20)
+        return {};
+    return cv::estimateAffinePartial2D(from, to, cv::noArray(), cv::RANSAC, 2.0);
+}
+
+cv::Mat Warped(const cv::Mat& image, const cv::Mat& map, cv::Size size) {
+    cv::Mat out;
+    cv::warpAffine(image, out, map, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    return out;
+}
+
+// The inner part: 10 % in from each side, where every frame of the stacks covers the picture.
+cv::Rect Inner(cv::Size s) {
+    return {s.width / 10, s.height / 10, s.width - s.width / 5, s.height - s.height / 5};
+}
+
+cv::Mat GradientMagnitude(const cv::Mat& bgr) {
+    cv::Mat dx, dy, magnitude;
+    const cv::Mat grey = Grey(bgr);
+    cv::Sobel(grey, dx, CV_32F, 1, 0);
+    cv::Sobel(grey, dy, CV_32F, 0, 1);
+    cv::magnitude(dx, dy, magnitude);
+    return magnitude;
+}
+
+// The share of the result's strong edges (Canny) where no input frame has an edge of at least half
+// the strength within two pixels: edges a frame left off its neighbour draws a second time
+// (sharpening may raise an edge, up to twice, but not move it). Result and frames are compared on
+// the free stacker's geometry, each registered onto its result, which has one copy of every edge.
+double GhostEdgeShare(const cv::Mat& result, const std::vector<cv::Mat>& frames, const cv::Mat& reference) {
+    const cv::Mat resultMap = RegisterByFeatures(result, reference);
+    if (resultMap.empty())
+        return 1.0;
+    const cv::Size size = reference.size();
+    const cv::Mat registered = Warped(result, resultMap, size);
+    cv::Mat edges;
+    cv::Canny(Grey(registered), edges, 60, 150);
+    cv::Mat strongest(size, CV_32F, cv::Scalar(0));
+    for (const cv::Mat& frame : frames) {
+        const cv::Mat map = RegisterByFeatures(frame, reference);
+        if (map.empty())
+            continue;
+        cv::Mat near;
+        cv::dilate(GradientMagnitude(Warped(frame, map, size)), near,
+                   cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
+        strongest = cv::max(strongest, near);
+    }
+    const cv::Mat ghost = (GradientMagnitude(registered) > 2 * strongest) & edges;
+    const cv::Rect inner = Inner(size);
+    const int strong = cv::countNonZero(edges(inner));
+    return strong == 0 ? 1.0 : double(cv::countNonZero(ghost(inner))) / strong;
+}
+
+// PSNR against the free stacker's result over the inner part, once ours is registered onto it.
+double PsnrAgainstReference(const cv::Mat& result, const cv::Mat& reference) {
+    const cv::Mat map = RegisterByFeatures(result, reference);
+    if (map.empty())
+        return 0;
+    const cv::Rect inner = Inner(reference.size());
+    return cv::PSNR(Warped(result, map, reference.size())(inner), reference(inner));
+}
+
+struct OutsideCase {
+    const char* stack;
+    EdfMethod method;
+    double floorDb; // PSNR against the free stacker's result
+    EdfAlignMode align = EdfAlignOptions{}.mode;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<OutsideCase>& info) {
+    static const char* const methods[] = {"Maximum", "Weighted", "SinglePass", "DepthStack"};
+    std::string stack = info.param.stack;
+    std::replace(stack.begin(), stack.end(), '-', '_');
+    return stack + "_" + methods[info.param.method] +
+           (info.param.align == EdfAlignShiftScaleRotate ? "_Rotation" : "");
+}
+
+} // namespace
+
+class EdfOutsideStack : public ::testing::TestWithParam<OutsideCase> {};
+
+TEST_P(EdfOutsideStack, StacksSharperThanEveryFrameWithoutGhostsCloseToTheFreeStacker) {
+    const OutsideCase c = GetParam();
+    const std::vector<cv::Mat> frames = Frames(c.stack);
+    ASSERT_GE(frames.size(), 7u);
+    // The method word and record as a client keeps them by default: alignment on, for the single
+    // pass the start from the frame of most entropy, for depth stacking the settings' defaults.
+    EdfParams record;
+    if (c.method == DepthStack)
+        record = {{3, 5, 250, 750, 5, 10}};
+    const BufferJobResult r = StackFrames(frames, edf_method_word(c.method, c.align), record);
+    ASSERT_EQ(r.code, EDF_CODE_DONE) << "refused frame " << r.result << ", fault " << r.fault;
+    if (const char* keep = std::getenv("EDF_TEST_KEEP_RESULTS"))
+        cv::imwrite((fs::path(keep) / (CaseName({c, 0}) + ".png")).string(), r.image);
+
+    const cv::Rect inner = Inner(r.image.size());
+    const double sharpness = Sharpness(r.image, inner);
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        EXPECT_GT(sharpness, Sharpness(frames[k], inner)) << "frame " << k;
+
+    const cv::Mat reference = cv::imread((StackDir(c.stack) / "focus-stack-reference.jpg").string());
+    ASSERT_FALSE(reference.empty());
+    const double ghosts = GhostEdgeShare(r.image, frames, reference);
+    EXPECT_LT(ghosts, 0.02);
+    const double db = PsnrAgainstReference(r.image, reference);
+    EXPECT_GE(db, c.floorDb);
+    std::printf("%s: sharpness %.1f, ghost edges %.3f, %.2f dB against the free stacker\n",
+                CaseName({c, 0}).c_str(), sharpness, ghosts, db);
+}
+
+// Floors: PSNR against the free stacker's result when the test was written, less about 1 dB. The
+// methods differ from it and from each other as fusion rules do (depth stacking sharpens most).
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, EdfOutsideStack,
+    ::testing::Values(
+        OutsideCase{"pcb-breathing", Maximum, 25.5}, OutsideCase{"pcb-breathing", Weighted, 26.5},
+        OutsideCase{"pcb-breathing", SinglePass, 26.5}, OutsideCase{"pcb-breathing", DepthStack, 23.0},
+        OutsideCase{"pcb-parallax", Maximum, 27.0}, OutsideCase{"pcb-parallax", Weighted, 27.0},
+        OutsideCase{"pcb-parallax", SinglePass, 26.5}, OutsideCase{"pcb-parallax", DepthStack, 23.5},
+        OutsideCase{"pcb-breathing", Maximum, 25.0, EdfAlignShiftScaleRotate},
+        OutsideCase{"pcb-parallax", SinglePass, 26.0, EdfAlignShiftScaleRotate}),
+    CaseName);
+
+class EdfOutsideStackExposure : public ::testing::TestWithParam<EdfMethod> {};
+
+// The parallax stack again with its exposure drifting by 8 % a frame (gain and offset), as under a
+// flickering lamp or an automatic exposure: alignment and the check go by detail, not brightness.
+TEST_P(EdfOutsideStackExposure, StacksFramesOfDriftingExposure) {
+    std::vector<cv::Mat> frames = Frames("pcb-parallax");
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        frames[k].convertTo(frames[k], -1, 0.76 + 0.08 * double(k), 12.0 - 4.0 * double(k));
+    EdfParams record;
+    if (GetParam() == DepthStack)
+        record = {{3, 5, 250, 750, 5, 10}};
+    const BufferJobResult r =
+        StackFrames(frames, edf_method_word(GetParam(), EdfAlignOptions{}.mode), record);
+    ASSERT_EQ(r.code, EDF_CODE_DONE) << "refused frame " << r.result << ", fault " << r.fault;
+    const double sharpness = Sharpness(r.image, Inner(r.image.size()));
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        EXPECT_GT(sharpness, Sharpness(frames[k], Inner(r.image.size()))) << "frame " << k;
+    const cv::Mat reference = cv::imread((StackDir("pcb-parallax") / "focus-stack-reference.jpg").string());
+    EXPECT_LT(GhostEdgeShare(r.image, Frames("pcb-parallax"), reference), 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, EdfOutsideStackExposure,
+                         ::testing::Values(Maximum, Weighted, SinglePass, DepthStack));
+
+// The measure of ghosts finds them: the stack fused with every second frame left 6 pixels off,
+// unaligned (the engine's steps alone, without the job's registration check), fails it.
+TEST(EdfOutsideStack, GhostMeasureFindsFramesLeftOff) {
+    const std::vector<cv::Mat> frames = Frames("pcb-parallax");
+    const cv::Mat reference = cv::imread((StackDir("pcb-parallax") / "focus-stack-reference.jpg").string());
+    ASSERT_FALSE(reference.empty());
+    std::vector<PackedDib> offFrames;
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        offFrames.push_back(FromMat(
+            k % 2 == 0 ? frames[k]
+                       : Warped(frames[k], (cv::Mat_<double>(2, 3) << 1, 0, 5, 0, 1, 3), frames[k].size())));
+    const cv::Mat ghosted = ToMat(RunEngine(offFrames, Maximum, EdfAlignNone, EdfParams{}, 0));
+    const double clean = GhostEdgeShare(reference, frames, reference);
+    const double off = GhostEdgeShare(ghosted, frames, reference);
+    std::printf("ghost edges: free stacker %.3f, frames left off %.3f\n", clean, off);
+    EXPECT_LT(clean, 0.02);
+    EXPECT_GT(off, 0.03);
+}
