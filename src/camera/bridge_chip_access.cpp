@@ -8,11 +8,6 @@
 
 namespace {
 
-BridgeChipAccessProvider& ProviderSlot() {
-    static BridgeChipAccessProvider provider;
-    return provider;
-}
-
 // The capture library's chip calls on one handle; a chip the device does not have fails there.
 class CaptureLibraryChips final : public BridgeChipAccess {
 public:
@@ -60,12 +55,6 @@ BridgeChipAccess* CaptureLibraryAccess(HVCORE capture) {
 
 } // namespace
 
-void SetBridgeChipAccessProvider(BridgeChipAccessProvider provider) {
-    ProviderSlot() = std::move(provider);
-}
-
 BridgeChipAccess* BridgeChipAccessOf(HVCORE capture) {
-    if (ProviderSlot())
-        return ProviderSlot()(capture);
     return capture ? CaptureLibraryAccess(capture) : nullptr;
 }

@@ -14,11 +14,6 @@ struct LastActivation {
     LayerSet* set = nullptr;
 } g_last;
 
-std::function<void(LayerSet*)>& Refresher() {
-    static std::function<void(LayerSet*)> refresher;
-    return refresher;
-}
-
 // The calibration-only set is a scratch object: no pane or view may hear of it.
 std::vector<std::uint8_t> CalibrationOnlyImage(double ppm, std::uint32_t* size) {
     MeasureEventMute mute;
@@ -54,12 +49,6 @@ void ActivateLayerSet(QObject* view) {
     if (set == ActiveLayerSet())
         return;
     SetActiveLayerSet(set);
-    if (Refresher())
-        Refresher()(set);
-}
-
-void SetActiveLayerSetRefresher(std::function<void(LayerSet*)> refresher) {
-    Refresher() = std::move(refresher);
 }
 
 std::vector<std::uint8_t> BuildCalibrationBlob(double ppm) {

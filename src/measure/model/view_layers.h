@@ -4,17 +4,14 @@
 // themselves do not travel.
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class LayerSet;
 class QObject;
 
 // Makes the layer set of `view` the active one (none when the view owns no set, or without a view)
-// and switches its selection marks on; the panes refill only when the active set changes.
+// and switches its selection marks on.
 void ActivateLayerSet(QObject* view);
-// The panes' refill after the active set changed (installed by the panes; empty until they exist).
-void SetActiveLayerSetRefresher(std::function<void(LayerSet* active)> refresher);
 
 // The serialized image of a layer set that holds no layer and only this calibration (pixels per
 // metre); empty when the calibration is not above 2^-52.
