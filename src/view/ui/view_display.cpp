@@ -34,7 +34,7 @@ bool plainRows(const PackedDib& dib) {
 
 } // namespace
 
-PackedDib ConvertForDisplay(const PackedDib& image) {
+PackedDib ConvertForDisplay(const PackedDib& image, PackedDib recycled) {
     if (!plainRows(image))
         return {};
     const int bits = image.bitCount();
@@ -42,7 +42,12 @@ PackedDib ConvertForDisplay(const PackedDib& image) {
     const bool deepGrey = bits >= 9 && bits <= 16;
     if (!deepColour && !deepGrey)
         return {};
-    PackedDib out = PackedDib::Create(image.width(), image.height(), deepColour ? 24 : 8);
+    const int outBits = deepColour ? 24 : 8;
+    // The next frame of a played recording has the same size: its conversion takes the last one's memory.
+    const bool reusable = plainRows(recycled) && recycled.width() == image.width() &&
+                          recycled.height() == image.height() && recycled.bitCount() == outBits;
+    PackedDib out =
+        reusable ? std::move(recycled) : PackedDib::Create(image.width(), image.height(), outBits);
     if (!out)
         return {};
     const int shift = sampleShift(deepColour ? bits / 3 : bits);

@@ -93,6 +93,21 @@ TEST(ConvertForDisplayTest, ShiftsSamplesBySignificantBits) {
     EXPECT_FALSE(ConvertForDisplay(PackedDib::Create(4, 4, 24))) << "nothing to convert";
 }
 
+// A played recording's next frame is converted into the last frame's conversion, not fresh memory.
+TEST(ConvertForDisplayTest, TheNextFrameOfItsSizeIsWrittenOverTheLastConversion) {
+    const PackedDib first = RandomDib(64, 48, 16, 1), second = RandomDib(64, 48, 16, 2);
+    PackedDib shown = ConvertForDisplay(first);
+    ASSERT_TRUE(shown);
+    const std::uint8_t* memory = shown.data();
+    shown = ConvertForDisplay(second, std::move(shown));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown.data(), memory);
+    EXPECT_TRUE(testsupport::SameImage(MatOf(shown), MatOf(ConvertForDisplay(second))));
+    // Another size or kind gets a conversion of its own.
+    EXPECT_EQ(ConvertForDisplay(RandomDib(32, 48, 16, 3), std::move(shown)).width(), 32);
+    EXPECT_EQ(ConvertForDisplay(RandomDib(64, 48, 48, 4), ConvertForDisplay(second)).bitCount(), 24);
+}
+
 TEST(StretchRegionTest, EachShownPixelTakesTheImagePixelItFallsOn) {
     PackedDib dib = PackedDib::Create(9, 3, 24);
     for (int y = 0; y < 3; ++y)
