@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -149,6 +150,32 @@ TEST(StretchRegionTest, RepaintsReuseOnlyThePictureNobodyHolds) {
     const QImage again = StretchRegion(a, {1, 1}, region);
     EXPECT_EQ(again.constBits(), memory);
     EXPECT_EQ(again, heldBefore);
+}
+
+// At actual size an 8-bit grey frame (a played grey recording) is converted in one pass; a palette
+// picture still goes through its colour table. Odd width: padded rows.
+TEST(StretchRegionTest, ActualSizeGreyAndPaletteShowAsOpenCvConvertsThem) {
+    for (const bool palette : {false, true}) {
+        SCOPED_TRACE(palette ? "palette" : "grey");
+        PackedDib dib = RandomDib(37, 21, 8, palette ? 6 : 5);
+        cv::Mat lut(1, 256, CV_8UC4);
+        for (int i = 0; i < 256; ++i) {
+            if (palette)
+                dib.colorTable()[i] = RGBQUAD{BYTE(255 - i), BYTE(i / 2), BYTE(i), 0};
+            const RGBQUAD q = dib.colorTable()[i];
+            lut.at<cv::Vec4b>(0, i) = {q.rgbBlue, q.rgbGreen, q.rgbRed, 255};
+        }
+        const QRect region(3, 2, 30, 17);
+        const QImage shown = StretchRegion(dib, {1, 1}, region);
+        ASSERT_EQ(shown.size(), region.size());
+        cv::Mat four, expected;
+        cv::cvtColor(MatOf(dib)(cv::Rect(3, 2, 30, 17)), four, cv::COLOR_GRAY2BGRA);
+        cv::LUT(four, lut, expected);
+        int mismatches = 0;
+        for (int y = 0; y < expected.rows; ++y)
+            mismatches += std::memcmp(shown.constScanLine(y), expected.ptr(y), expected.cols * 4) != 0;
+        EXPECT_EQ(mismatches, 0);
+    }
 }
 
 TEST(StretchRegionTest, PaletteDepthsUseTheirColourTable) {
