@@ -9,7 +9,7 @@
 #include "files/fits_file.h"
 #include "files/ser_file.h"
 #include "files/tft_file.h"
-#include "view/ui/frame_display_picture.h"
+#include "view/ui/view_display.h"
 
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
@@ -178,24 +178,30 @@ const fs::path& SerPath() {
     return path;
 }
 
-// Ours: the reader's frame into one grey picture, then the screen picture of it, as playback does.
+// Ours: the reader's frame into one grey picture, then the screen picture of it as a SER window at
+// actual size paints it (the view's stretch of the visible part into its reused buffer).
 void BM_SerPlayback_Ours(benchmark::State& state) {
     SerFile file;
     file.Open(SerPath());
     PackedDib frame;
-    QImage shown;
+    const QRect whole(0, 0, kSerWidth, kSerHeight);
     // Only a read that gives the frame back counts: its top row's last sample, shown grey.
     const std::uint32_t last = std::uint8_t((kSerWidth - 1) * 7);
-    if (!file.ReadFrameInto(0, frame) || frame.bitCount() != 8 || !FrameToDisplayPicture(frame, shown) ||
-        reinterpret_cast<const std::uint32_t*>(shown.constScanLine(0))[kSerWidth - 1] !=
-            (0xFF000000u | last * 0x010101u)) {
+    if (!file.ReadFrameInto(0, frame) || frame.bitCount() != 8) {
         state.SkipWithError("the SER file does not read back");
+        return;
+    }
+    if (const QImage shown = StretchRegion(frame, {1, 1}, whole);
+        shown.isNull() || reinterpret_cast<const std::uint32_t*>(shown.constScanLine(0))[kSerWidth - 1] !=
+                              (0xFF000000u | last * 0x010101u)) {
+        state.SkipWithError("the SER frame does not show");
         return;
     }
     for (auto _ : state)
         for (int n = 0; n < kSerFrames; ++n) {
             file.ReadFrameInto(n == 0 ? 0 : 1, frame);
-            FrameToDisplayPicture(frame, shown);
+            // Let go before the next frame, as the painter does, so the buffer is written over.
+            const QImage shown = StretchRegion(frame, {1, 1}, whole);
             benchmark::DoNotOptimize(shown.constBits());
         }
     state.counters["fps"] =

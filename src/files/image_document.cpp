@@ -28,7 +28,12 @@ void ImageDocument::SetImage(std::unique_ptr<PackedDib> image) {
         image.reset();
     if (image.get() != image_.get())
         image_ = std::move(image);
-    // Every change of the picture passes through here, so the layers never see one that has gone.
+    PixelsChanged();
+}
+
+void ImageDocument::PixelsChanged() {
+    // Every change of the picture passes through here, so the layers never see one that has gone
+    // nor keep values measured on the last one.
     layers_->SetImage(image_ ? SharedDib(SharedDib(), image_.get()) : SharedDib());
 }
 

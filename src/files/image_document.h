@@ -39,6 +39,10 @@ public:
     // every new one; an empty picture counts as none.
     const PackedDib* Image() const { return image_.get(); }
     void SetImage(std::unique_ptr<PackedDib> image);
+    // The picture for writing new pixels into in place (a SER window reads every frame into it, so
+    // stepping makes no new picture); null while there is none. PixelsChanged() tells the layers.
+    PackedDib* ImageForWriting() { return image_.get(); }
+    void PixelsChanged();
 
     // The measurement layers drawn on the picture.
     LayerSet& Layers() const { return *layers_; }

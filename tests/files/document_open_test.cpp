@@ -16,14 +16,18 @@
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/view_zoom.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <fstream>
 
@@ -184,4 +188,135 @@ TEST_F(DocumentOpenTest, ASerWindowStepsThroughTheFileItsDocumentKeepsOpen) {
     EXPECT_TRUE(warnings_.empty());
 }
 
+// Stepping and sliding read every frame of a grey SER into the window's one picture, and each frame's
+// display copy is written over the last one's: nothing is made afresh per frame. The shown pixels are
+// the file's bytes as OpenCV reads them.
+TEST_F(DocumentOpenTest, SteppingAGreySerMakesNoNewPictureAndShowsEveryFrame) {
+    MutableAppIdentity().astronomyMode = true;
+    constexpr int kWidth = 64, kHeight = 48, kFrames = 5;
+    constexpr std::size_t kHeaderBytes = 178;
+    // The header another program wrote, made to say 8-bit mono frames of this size.
+    std::vector<std::uint8_t> bytes =
+        testsupport::ReadFileBytes(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser");
+    bytes.resize(kHeaderBytes);
+    bytes = Changed(Changed(Changed(Changed(bytes, 26, kWidth), 30, kHeight), 34, 8), 38, kFrames);
+    cv::RNG random(29);
+    for (int n = 0; n < kFrames; ++n) {
+        cv::Mat samples(kHeight, kWidth, CV_8UC1);
+        random.fill(samples, cv::RNG::UNIFORM, 0, 256);
+        bytes.insert(bytes.end(), samples.datastart, samples.dataend);
+    }
+    const QString path = dir_.filePath(QStringLiteral("grey8.ser"));
+    testsupport::WriteFileBytes(path.toStdString(), bytes);
+    auto frameInFile = [&](int n) {
+        return cv::Mat(kHeight, kWidth, CV_8UC1,
+                       bytes.data() + kHeaderBytes + std::size_t(n) * kWidth * kHeight);
+    };
+
+    CScopeFrame frame(FrameKind::Ser, 130);
+    frame.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    frame.resize(400, 300);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    OpenFileIntoFrame(frame, path);
+    CScopeView& view = *frame.View();
+    const PackedDib* picture = view.Document().Image();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->bitCount(), 8);
+    const std::uint8_t* pixels = picture->data();
+    auto grab = [&] {
+        QApplication::processEvents();
+        return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+
+    // Half size: each painted pixel is the frame's pixel under it, taken from the window's one picture.
+    view.Zooming().SetZoom(1, 2);
+    for (int n = 1; n < kFrames; ++n) {
+        SCOPED_TRACE(n);
+        StepSerFrame(frame, 1);
+        const QImage shot = grab();
+        EXPECT_EQ(view.DisplayCopy().CurrentSource(), ViewDisplayCopy::Source::Image);
+        EXPECT_EQ(view.Document().Image(), picture);
+        EXPECT_EQ(picture->data(), pixels);
+        const QPoint corner = view.GetImageRect().topLeft() - view.ScrollPosition();
+        const cv::Mat expected = frameInFile(n);
+        int mismatches = 0;
+        for (int y = 0; y < kHeight / 2; ++y)
+            for (int x = 0; x < kWidth / 2; ++x)
+                mismatches +=
+                    qGreen(shot.pixel(corner + QPoint(x, y))) != expected.at<std::uint8_t>(2 * y, 2 * x);
+        EXPECT_EQ(mismatches, 0);
+    }
+
+    // Actual size, sliding back: the screen shows the file's bytes exactly.
+    view.Zooming().SetZoom(1, 1);
+    frame.PlaybackSlider()->setValue(2);
+    EXPECT_EQ(view.Document().Ser()->Index(), 1);
+    const QImage shot = grab();
+    EXPECT_EQ(picture->data(), pixels);
+    const QPoint corner = view.GetImageRect().topLeft() - view.ScrollPosition();
+    const cv::Mat expected = frameInFile(1);
+    int mismatches = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            mismatches += shot.pixel(corner + QPoint(x, y)) != qRgb(expected.at<std::uint8_t>(y, x),
+                                                                    expected.at<std::uint8_t>(y, x),
+                                                                    expected.at<std::uint8_t>(y, x));
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(warnings_.empty());
+}
+
+// Deep grey enlarged beyond twice its size is painted from one 8-bit conversion, made again for each
+// frame in the same memory.
+TEST_F(DocumentOpenTest, SteppingADeepGreySerConvertsEachFrameIntoOneBuffer) {
+    MutableAppIdentity().astronomyMode = true;
+    const std::vector<std::uint8_t> bytes =
+        testsupport::ReadFileBytes(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser");
+    CScopeFrame frame(FrameKind::Ser, 130);
+    frame.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    frame.resize(400, 300);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    OpenFileIntoFrame(frame, QStringLiteral(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser"));
+    CScopeView& view = *frame.View();
+    const PackedDib* picture = view.Document().Image();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->bitCount(), 16);
+    // Actual size: a display copy of the frame's size, rebuilt for the next frame in the same memory.
+    view.Zooming().SetZoom(1, 1);
+    QApplication::processEvents();
+    view.viewport()->grab();
+    ASSERT_EQ(view.DisplayCopy().CurrentSource(), ViewDisplayCopy::Source::ScaledCopy);
+    const uchar* copyMemory = view.DisplayCopy().ScaledCopyForTesting().constBits();
+    StepSerFrame(frame, 1);
+    view.viewport()->grab();
+    EXPECT_EQ(view.Document().Image(), picture);
+    EXPECT_EQ(view.DisplayCopy().ScaledCopyForTesting().constBits(), copyMemory);
+    EXPECT_EQ(qGreen(view.DisplayCopy().ScaledCopyForTesting().pixel(3, 2)),
+              bytes[178 + 16 * 12 * 2 + (2 * 16 + 3) * 2 + 1]);
+
+    view.Zooming().SetZoom(4, 1);
+    frame.PlaybackSlider()->setValue(1);
+    QApplication::processEvents();
+    view.viewport()->grab();
+    ASSERT_EQ(view.DisplayCopy().CurrentSource(), ViewDisplayCopy::Source::FullConversion);
+    const std::uint8_t* conversionMemory = view.DisplayCopy().ConversionForTesting().data();
+    for (int n = 1; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        StepSerFrame(frame, 1);
+        view.viewport()->grab();
+        const PackedDib& conversion = view.DisplayCopy().ConversionForTesting();
+        ASSERT_TRUE(conversion);
+        EXPECT_EQ(view.Document().Image(), picture);
+        EXPECT_EQ(conversion.data(), conversionMemory);
+        // 16 significant bits: the shown sample is the high byte of the little-endian sample.
+        const cv::Mat samples(12, 16, CV_16UC1,
+                              const_cast<std::uint8_t*>(bytes.data()) + 178 + n * 16 * 12 * 2);
+        int mismatches = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                mismatches += conversion.topRow(y)[x] != samples.at<std::uint16_t>(y, x) >> 8;
+        EXPECT_EQ(mismatches, 0);
+    }
+}
 } // namespace

@@ -35,9 +35,19 @@ void StepSerFrame(CScopeFrame& window, int move) {
     SerFile* ser = SerOf(window);
     if (!ser)
         return;
-    // A frame that cannot be read leaves the shown one; the counter still follows the index.
-    if (PackedDib frame = ser->ReadFrame(move))
-        window.View()->SetImage(std::make_unique<PackedDib>(std::move(frame)));
+    CScopeView& view = *window.View();
+    ImageDocument& document = view.Document();
+    // Every frame is read into the window's one picture: stepping and sliding make no new picture, and
+    // the display copy rebuilt for it reuses its memory too. Zoom, scroll position, selection and
+    // measurements stay. The counter follows the index even when the frame cannot be read.
+    if (PackedDib* shown = document.ImageForWriting()) {
+        if (ser->ReadFrameInto(move, *shown)) {
+            document.PixelsChanged();
+            view.UpdateImageLayout(0);
+        }
+    } else if (PackedDib frame = ser->ReadFrame(move)) {
+        view.SetImage(std::make_unique<PackedDib>(std::move(frame)));
+    }
     ShowSerPosition(window);
 }
 

@@ -4,8 +4,9 @@
 
 class CScopeFrame;
 
-// Next (1), previous (SerFile::kPrevious) or a 1-based slider position p as -p. A frame that cannot
-// be read leaves the shown one.
+// Next (1), previous (SerFile::kPrevious) or a 1-based slider position p as -p, read into the picture
+// the window already shows. A frame that cannot be read is not painted (a grey picture may then hold
+// part of it until the next step).
 void StepSerFrame(CScopeFrame& window, int move);
 // Asks, then deletes the current frame; false when nothing was deleted.
 bool DeleteSerFrame(CScopeFrame& window);

@@ -28,13 +28,24 @@ cv::Mat rowsOf(const PackedDib& dib, int type) {
     return cv::Mat(dib.height(), dib.width(), type, const_cast<std::uint8_t*>(dib.bits()), dib.stride());
 }
 
+// An 8-bit picture whose colour table is the identity grey ramp (grey frames of cameras and SER files).
+bool greyTable(const PackedDib& dib) {
+    if (dib.bitCount() != 8 || dib.colorCount() < 256)
+        return false;
+    const RGBQUAD* table = dib.colorTable();
+    for (std::uint32_t i = 0; i < 256; ++i)
+        if (table[i].rgbBlue != i || table[i].rgbGreen != i || table[i].rgbRed != i)
+            return false;
+    return true;
+}
+
 bool plainRows(const PackedDib& dib) {
     return dib && dib.width() > 0 && dib.height() > 0 && dib.header()->biCompression == BI_RGB;
 }
 
 } // namespace
 
-PackedDib ConvertForDisplay(const PackedDib& image) {
+PackedDib ConvertForDisplay(const PackedDib& image, PackedDib recycled) {
     if (!plainRows(image))
         return {};
     const int bits = image.bitCount();
@@ -42,7 +53,12 @@ PackedDib ConvertForDisplay(const PackedDib& image) {
     const bool deepGrey = bits >= 9 && bits <= 16;
     if (!deepColour && !deepGrey)
         return {};
-    PackedDib out = PackedDib::Create(image.width(), image.height(), deepColour ? 24 : 8);
+    const int outBits = deepColour ? 24 : 8;
+    // The next frame of a played recording has the same size: its conversion takes the last one's memory.
+    const bool reusable = plainRows(recycled) && recycled.width() == image.width() &&
+                          recycled.height() == image.height() && recycled.bitCount() == outBits;
+    PackedDib out =
+        reusable ? std::move(recycled) : PackedDib::Create(image.width(), image.height(), outBits);
     if (!out)
         return {};
     const int shift = sampleShift(deepColour ? bits / 3 : bits);
@@ -125,14 +141,18 @@ QImage StretchRegion(const PackedDib& source, ZoomRatio zoom, const QRect& regio
     if (out.isNull())
         return {};
     const int w = source.width(), h = source.height();
-    if (zoom.num == zoom.den && (bits == 24 || bits == 32) && QRect(0, 0, w, h).contains(region)) {
-        // Actual size: a straight conversion of the visible rows, the common case while panning.
-        const cv::Mat rows = rowsOf(source, bits == 24 ? CV_8UC3 : CV_8UC4);
+    const bool grey = greyTable(source);
+    if (zoom.num == zoom.den && (bits == 24 || bits == 32 || grey) && QRect(0, 0, w, h).contains(region)) {
+        // Actual size: a straight conversion of the visible rows, the common case while panning and
+        // while a grey recording plays.
+        const cv::Mat rows = rowsOf(source, bits == 24 ? CV_8UC3 : bits == 32 ? CV_8UC4 : CV_8UC1);
         const cv::Mat part =
             rows(cv::Rect(region.left(), h - 1 - region.bottom(), region.width(), region.height()));
         cv::Mat dst(region.height(), region.width(), CV_8UC4, out.bits(), out.bytesPerLine());
         if (bits == 24)
             cv::cvtColor(part, dst, cv::COLOR_BGR2BGRA);
+        else if (grey)
+            cv::cvtColor(part, dst, cv::COLOR_GRAY2BGRA);
         else
             part.copyTo(dst);
         cv::flip(dst, dst, 0);

@@ -12,7 +12,8 @@
 
 // 8-bit version of a deep image: 24-bit for deep colour (30..48), 8-bit grey for grey 9..16, each
 // sample shifted down by its significant bits. Empty for anything else or when memory runs out.
-PackedDib ConvertForDisplay(const PackedDib& image);
+// A `recycled` conversion of that size and kind is written over instead of a new one.
+PackedDib ConvertForDisplay(const PackedDib& image, PackedDib recycled = {});
 
 // The picture (8-bit with its colour table, 24-bit, deep colour or deep grey) scaled to exactly
 // `size` with an area filter, top row first, in the format that paints fastest. Deep samples are

@@ -11,6 +11,8 @@
 void ViewDisplayCopy::Drop() {
     if (!scaled_.isNull())
         recycled_ = std::exchange(scaled_, QImage());
+    if (conversion_)
+        recycledConversion_ = std::move(conversion_);
     conversion_ = PackedDib();
 }
 
@@ -24,6 +26,7 @@ bool ViewDisplayCopy::Paint(QPainter& painter, const PackedDib& image, ZoomRatio
     source_ = Source::Image;
     if (plan == DisplayCopyPlan::ScaledCopy) {
         conversion_ = PackedDib();
+        recycledConversion_ = PackedDib();
         if (scaled_.size() != shown) {
             scaled_ = ScaledDisplayCopy(image, shown, std::exchange(recycled_, QImage()));
             ++builds_;
@@ -37,7 +40,7 @@ bool ViewDisplayCopy::Paint(QPainter& painter, const PackedDib& image, ZoomRatio
         scaled_ = QImage();
         recycled_ = QImage();
         if (!conversion_) {
-            conversion_ = ConvertForDisplay(image);
+            conversion_ = ConvertForDisplay(image, std::exchange(recycledConversion_, PackedDib()));
             ++builds_;
         }
         if (conversion_) {

@@ -22,18 +22,20 @@ public:
     // a copy was dropped because the picture now paints without one.
     bool Paint(QPainter& painter, const PackedDib& image, ZoomRatio zoom, const QRect& imageRect,
                const QRect& exposed);
-    // Forgets the copy; the memory of a scaled copy is reused by the next one of its size.
+    // Forgets the copy; its memory is reused by the next copy of its size (a played recording's frames).
     void Drop();
 
     // What the picture was last painted from (for tests and the benchmark).
     Source CurrentSource() const { return source_; }
     const QImage& ScaledCopyForTesting() const { return scaled_; }
+    const PackedDib& ConversionForTesting() const { return conversion_; }
     std::uint64_t Builds() const { return builds_; }
 
 private:
     QImage scaled_;
     QImage recycled_; // the last dropped scaled copy, whose memory the next one of its size reuses
     PackedDib conversion_;
+    PackedDib recycledConversion_; // the last dropped conversion, reused the same way
     Source source_ = Source::None;
     std::uint64_t builds_ = 0;
 };

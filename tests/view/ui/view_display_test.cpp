@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -93,6 +94,21 @@ TEST(ConvertForDisplayTest, ShiftsSamplesBySignificantBits) {
     EXPECT_FALSE(ConvertForDisplay(PackedDib::Create(4, 4, 24))) << "nothing to convert";
 }
 
+// A played recording's next frame is converted into the last frame's conversion, not fresh memory.
+TEST(ConvertForDisplayTest, TheNextFrameOfItsSizeIsWrittenOverTheLastConversion) {
+    const PackedDib first = RandomDib(64, 48, 16, 1), second = RandomDib(64, 48, 16, 2);
+    PackedDib shown = ConvertForDisplay(first);
+    ASSERT_TRUE(shown);
+    const std::uint8_t* memory = shown.data();
+    shown = ConvertForDisplay(second, std::move(shown));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown.data(), memory);
+    EXPECT_TRUE(testsupport::SameImage(MatOf(shown), MatOf(ConvertForDisplay(second))));
+    // Another size or kind gets a conversion of its own.
+    EXPECT_EQ(ConvertForDisplay(RandomDib(32, 48, 16, 3), std::move(shown)).width(), 32);
+    EXPECT_EQ(ConvertForDisplay(RandomDib(64, 48, 48, 4), ConvertForDisplay(second)).bitCount(), 24);
+}
+
 TEST(StretchRegionTest, EachShownPixelTakesTheImagePixelItFallsOn) {
     PackedDib dib = PackedDib::Create(9, 3, 24);
     for (int y = 0; y < 3; ++y)
@@ -134,6 +150,32 @@ TEST(StretchRegionTest, RepaintsReuseOnlyThePictureNobodyHolds) {
     const QImage again = StretchRegion(a, {1, 1}, region);
     EXPECT_EQ(again.constBits(), memory);
     EXPECT_EQ(again, heldBefore);
+}
+
+// At actual size an 8-bit grey frame (a played grey recording) is converted in one pass; a palette
+// picture still goes through its colour table. Odd width: padded rows.
+TEST(StretchRegionTest, ActualSizeGreyAndPaletteShowAsOpenCvConvertsThem) {
+    for (const bool palette : {false, true}) {
+        SCOPED_TRACE(palette ? "palette" : "grey");
+        PackedDib dib = RandomDib(37, 21, 8, palette ? 6 : 5);
+        cv::Mat lut(1, 256, CV_8UC4);
+        for (int i = 0; i < 256; ++i) {
+            if (palette)
+                dib.colorTable()[i] = RGBQUAD{BYTE(255 - i), BYTE(i / 2), BYTE(i), 0};
+            const RGBQUAD q = dib.colorTable()[i];
+            lut.at<cv::Vec4b>(0, i) = {q.rgbBlue, q.rgbGreen, q.rgbRed, 255};
+        }
+        const QRect region(3, 2, 30, 17);
+        const QImage shown = StretchRegion(dib, {1, 1}, region);
+        ASSERT_EQ(shown.size(), region.size());
+        cv::Mat four, expected;
+        cv::cvtColor(MatOf(dib)(cv::Rect(3, 2, 30, 17)), four, cv::COLOR_GRAY2BGRA);
+        cv::LUT(four, lut, expected);
+        int mismatches = 0;
+        for (int y = 0; y < expected.rows; ++y)
+            mismatches += std::memcmp(shown.constScanLine(y), expected.ptr(y), expected.cols * 4) != 0;
+        EXPECT_EQ(mismatches, 0);
+    }
 }
 
 TEST(StretchRegionTest, PaletteDepthsUseTheirColourTable) {
