@@ -10,6 +10,15 @@
 #include "view/grid_lines.h"
 
 #include <QFile>
+#include <QGuiApplication>
+
+// The program reads its settings with its application object running, and a stored value may be a
+// picture (a @Variant of a pixmap), which can only be made then.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Mending what it mended changes nothing more.
