@@ -414,4 +414,7 @@ inline constexpr IntKey kRecordMp4Quality{kRecordSection, "Mp4Quality", 23, 0, 5
 inline constexpr IntKey kRecordMp4Speed{kRecordSection, "Mp4Speed", 2, 0, 8}; // libx264 preset index
 inline constexpr IntKey kRecordMp4KeyInterval{kRecordSection, "Mp4KeyInterval", 50, 1, 1000};
 
+// The capture-resolution group's capture format of snapshots and recordings (0 RGB24, 1 RAW, 2 RGB48).
+inline constexpr IntKey kCameraPreviewCapture{"CameraPreview", "eCapture", 0, 0, 2, OutOfRange::UseDefault};
+
 } // namespace settings

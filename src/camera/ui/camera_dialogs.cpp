@@ -13,6 +13,14 @@
 #include "camera/ui/camera_hsb_uvc_dlg.h"
 #include "camera/ui/camera_roi_dlg.h"
 #include "camera/ui/camera_rotate_dlg.h"
+// The capture-resolution, output-format, frame-rate, level and binning groups.
+#include "camera/ui/camera_binning_dlg.h"
+#include "camera/ui/camera_black_level_dlg.h"
+#include "camera/ui/camera_color_mode_dlg.h"
+#include "camera/ui/camera_conversion_gain_dlg.h"
+#include "camera/ui/camera_output_format_dlg.h"
+#include "camera/ui/camera_preview_dlg.h"
+#include "camera/ui/camera_speed_dlg.h"
 
 namespace {
 
@@ -24,6 +32,29 @@ public:
 
 std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraContext& context) {
     switch (dialog) {
+    // The capture-resolution, output-format, frame-rate, level and binning groups.
+    case CameraDialog::Preview:
+        return std::make_unique<CCameraPreviewDlg>(context);
+    case CameraDialog::Mode:
+        return std::make_unique<CCameraModeDlg>(context);
+    case CameraDialog::ModeFbs:
+        return std::make_unique<CCameraModeFbsDlg>(context);
+    case CameraDialog::ConversionGain:
+        return std::make_unique<CCameraCGDlg>(context);
+    case CameraDialog::BitDepth:
+        return std::make_unique<CCameraBitDepthDlg>(context);
+    case CameraDialog::PixelFormat:
+        return std::make_unique<CCameraPixelFormatDlg>(context);
+    case CameraDialog::Speed:
+        return std::make_unique<CCameraSpeedDlg>(context);
+    case CameraDialog::Precise:
+        return std::make_unique<CCameraPreciseDlg>(context);
+    case CameraDialog::BlackLevel:
+        return std::make_unique<CCameraBlackLevelDlg>(context);
+    case CameraDialog::Sharpen:
+        return std::make_unique<CCameraUsmDlg>(context);
+    case CameraDialog::Binning:
+        return std::make_unique<CCameraBinningDlg>(context);
     case CameraDialog::ExposureNtv:
         return std::make_unique<CCameraExposureNtvDlg>(context);
     case CameraDialog::Histogram:

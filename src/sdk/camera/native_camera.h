@@ -42,6 +42,18 @@ namespace CameraEventCode {
 constexpr unsigned FlatFieldProgress = 9;
 constexpr unsigned DarkFieldProgress = 10;
 } // namespace CameraEventCode
+// Options of the output format, the read-out pace and the picture's tone.
+namespace CameraOption {
+constexpr int BlackLevel = 21;       // in steps of the output depth
+constexpr int ConversionGain = 25;   // 0 low, 1 high, 2 HDR
+constexpr int Sharpening = 30;       // strength in percent in the low 16 bits; a write adds kSharpeningTag
+constexpr int FrameRateHighest = 44; // tenths of a frame a second
+constexpr int FrameRate = 45;        // tenths of a frame a second; 0 as fast as the read-out goes
+constexpr int Bandwidth = 46;        // percent of the link
+constexpr int FrameRateLowest = 50;  // tenths of a frame a second
+constexpr int kSharpeningTag = 0x20000;
+constexpr int kBinningAverage = 0x80; // binning option: average instead of add
+} // namespace CameraOption
 // Options of the cooler's drive, in the camera's voltage units.
 namespace CameraOption {
 constexpr int TecVoltage = 32;
@@ -172,4 +184,14 @@ public:
     virtual int PutContrast(int) { return -1; }
     virtual int GetGamma(int*) const { return -1; }
     virtual int PutGamma(int) { return -1; }
+
+    // Raw output, read-out speed and colour or grey output. Cameras without them fail (negative).
+    // The raw format: the FOURCC of the raw frames ('YYYY' for grey sensors) and their bit depth.
+    virtual int GetRawFormat(std::uint32_t* /*fourcc*/, int* /*bitDepth*/) const { return -1; }
+    virtual int GetMaxSpeed(int*) const { return -1; }
+    virtual int GetSpeed(int*) const { return -1; }
+    virtual int PutSpeed(int) { return -1; }
+    // 0 colour, 1 grey.
+    virtual int GetChrome(int*) const { return -1; }
+    virtual int PutChrome(int) { return -1; }
 };

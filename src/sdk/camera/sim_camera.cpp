@@ -1,6 +1,8 @@
 #include "sdk/camera/sim_camera.h"
 
 #include "sdk/camera/sim_frame_render.h"
+#include "sdk/camera/sim_pace.h"
+#include "sdk/camera/sim_sharpen.h"
 #include "sdk/camera/sim_tec.h"
 
 #include <cstdio>
@@ -30,6 +32,12 @@ template <class S> int SimBytesPerPixel(const S& s) {
     const bool raw = s.pixelFormatId != 8;
     const bool deep = s.bitDepthOption != 0 || (raw && s.pixelFormatId != 0);
     return (raw ? 1 : 3) * (deep ? 2 : 1);
+}
+
+int OptionResult(std::optional<SimOptionResult> result) {
+    if (!result || *result == SimOptionResult::NotImplemented)
+        return kNotImplemented;
+    return *result == SimOptionResult::Ok ? kOk : kInvalidArg;
 }
 
 } // namespace
@@ -72,6 +80,9 @@ struct SimulatedCamera::State {
     std::chrono::steady_clock::time_point tempChange = std::chrono::steady_clock::now();
     std::map<std::pair<int, int>, int> io;
     unsigned frameMultiplier = 1; // exposures summed into one delivered frame
+    // Read-out pace, conversion gain, sharpening and how binned pixels combine.
+    SimPaceSettings pace;
+    bool binningAverage = false;
 };
 
 CameraModel SimulatedCamera::MicroscopeModel() {
@@ -99,6 +110,7 @@ CameraModel SimulatedCamera::AstronomyModel() {
     m.maxBitDepth = 16;
     m.ioLineCount = 2;
     m.maxFanSpeed = 3;
+    m.flags |= CameraCaps::SettableBlackLevel;
     return m;
 }
 
@@ -160,15 +172,19 @@ void SimulatedCamera::Notify(unsigned code) {
 
 std::chrono::microseconds SimulatedCamera::FrameInterval(const State& s) const {
     // Smaller frames read out faster; a link slower than the sensor sets the pace instead.
+    const double frameUs =
+        PacedFrameUs(s.pace, ReadoutUs(s), double(s.exposureUs)) * std::max(1u, s.frameMultiplier);
+    return std::chrono::microseconds(std::int64_t(frameUs));
+}
+
+double SimulatedCamera::ReadoutUs(const State& s) const {
     const Resolution full = model_.resolutions.front();
     const Resolution cur = model_.resolutions[std::size_t(s.resolutionIndex)];
     const double pixels = double(cur.width) * cur.height;
     double readoutUs = 1e6 / model_.fullFrameRate * pixels / (double(full.width) * full.height);
     if (model_.linkBytesPerSecond > 0)
         readoutUs = std::max(readoutUs, 1e6 * pixels * SimBytesPerPixel(s) / model_.linkBytesPerSecond);
-    const double frameUs =
-        std::max({readoutUs, double(s.exposureUs), 8000.0}) * std::max(1u, s.frameMultiplier);
-    return std::chrono::microseconds(std::int64_t(frameUs));
+    return PacedReadoutUs(s.pace, readoutUs);
 }
 
 void SimulatedCamera::StreamLoop() {
@@ -243,7 +259,9 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
     // Defocused away from the focus position; the scene blurs in quarter-pixel steps.
     key.defocusQuarters = int(std::lround(std::abs(s.focusPosition - kInFocus) * 0.04 * 4));
     key.exposureUs = s.exposureUs * std::max(1u, s.frameMultiplier);
-    key.gain = s.gain;
+    // Low conversion gain and averaged binning both lower the signal per electron.
+    const double averaged = s.binningAverage ? 1.0 / (key.binning * key.binning) : 1.0;
+    key.gain = std::max(1, int(std::lround(s.gain * ConversionGainFactor(s.pace) * averaged)));
     key.blackLevel = s.blackLevel;
     key.wbTemperature = s.wbTemperature;
     key.wbTint = s.wbTint;
@@ -258,8 +276,8 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
     const bool raw = s.pixelFormatId != 8;
     const bool mono = (model_.flags & CameraCaps::Monochrome) || s.greyMode;
     key.output = raw ? SimOutputKind::Raw : mono ? SimOutputKind::Grey : SimOutputKind::Colour;
-    const bool deep = s.bitDepthOption != 0 || (raw && s.pixelFormatId != 0);
-    key.bits = deep ? model_.maxBitDepth : 8;
+    key.bits = OutputBits(s);
+    key.sharpening = s.pace.sharpening;
     key.temperatureHalves = int(std::lround(temperatureC * 2));
     return key;
 }
@@ -307,6 +325,7 @@ std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrameWhile(bool still,
     const std::uint32_t frameKey = NoiseHash(
         seed_ ^ NoiseHash(std::uint32_t(still ? ++stillCount_ : frame->number) * 2u + (still ? 1u : 0u)));
     DrawFrameFromPlan(*plan, frameKey, *frame, keepGoing);
+    SharpenFrame(*frame, key.sharpening);
     if (!keepGoing || keepGoing->load()) // a frame given up on neither joins a capture nor is corrected
         CorrectAndReport(*frame, !still);
     return frame;
@@ -681,7 +700,10 @@ int SimulatedCamera::GetOption(int id, int* value) const {
         *value = s.aePolicy;
         return kOk;
     case CameraOption::Binning:
-        *value = s.binning;
+        *value = s.binning | (s.binningAverage ? CameraOption::kBinningAverage : 0);
+        return kOk;
+    case CameraOption::BlackLevel:
+        *value = (s.blackLevel << OutputBits(s)) >> 12; // stored in steps of 4096
         return kOk;
     case CameraOption::Rotation:
         *value = s.rotation;
@@ -708,7 +730,7 @@ int SimulatedCamera::GetOption(int id, int* value) const {
         return (model_.flags & CameraCaps::Cooler) && SimTecOption(id, tec, value) ? kOk : kNotImplemented;
     }
     default:
-        return kNotImplemented;
+        return OptionResult(GetPaceOption(s.pace, model_.flags, ReadoutUs(s), id, value));
     }
 }
 
@@ -738,11 +760,21 @@ int SimulatedCamera::PutOption(int id, int value) {
             return kInvalidArg;
         s.aePolicy = value;
         return kOk;
-    case CameraOption::Binning:
-        if (value < 1 || value > 4)
+    case CameraOption::Binning: {
+        const int factor = value & ~CameraOption::kBinningAverage;
+        if (factor < 1 || factor > 4)
             return kInvalidArg;
-        s.binning = value;
+        s.binning = factor;
+        s.binningAverage = (value & CameraOption::kBinningAverage) != 0;
         return kOk;
+    }
+    case CameraOption::BlackLevel: {
+        const int maximum = 31 << (OutputBits(s) - 8);
+        if (value < 0 || value > maximum)
+            return kInvalidArg;
+        s.blackLevel = (value << 12) >> OutputBits(s);
+        return kOk;
+    }
     case CameraOption::Rotation:
         if (value % 90 != 0 || value < 0 || value >= 360)
             return kInvalidArg;
@@ -770,7 +802,7 @@ int SimulatedCamera::PutOption(int id, int value) {
         s.sequencer = value != 0;
         return kOk;
     default:
-        return kNotImplemented;
+        return OptionResult(PutPaceOption(s.pace, model_.flags, id, value));
     }
 }
 
@@ -828,4 +860,55 @@ void SimulatedCamera::GetStagePosition(double* x, double* y) const {
         *x = state_->stageX;
     if (y)
         *y = state_->stageY;
+}
+
+// ---- Output format, read-out speed and chrome ----
+
+int SimulatedCamera::OutputBits(const State& s) const {
+    const bool raw = s.pixelFormatId != 8;
+    const bool deep = s.bitDepthOption != 0 || (raw && s.pixelFormatId != 0);
+    return deep ? model_.maxBitDepth : 8;
+}
+
+int SimulatedCamera::GetRawFormat(std::uint32_t* fourcc, int* bitDepth) const {
+    if (!fourcc || !bitDepth)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    *fourcc = (model_.flags & CameraCaps::Monochrome) ? MakeFourCC('Y', 'Y', 'Y', 'Y')
+                                                      : MakeFourCC('R', 'G', 'G', 'B');
+    *bitDepth = OutputBits(*state_);
+    return kOk;
+}
+
+int SimulatedCamera::GetMaxSpeed(int* speed) const {
+    if (!speed)
+        return kInvalidArg;
+    *speed = kSimMaxSpeed;
+    return kOk;
+}
+
+int SimulatedCamera::GetSpeed(int* speed) const {
+    if (!speed)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    *speed = state_->pace.speed;
+    return kOk;
+}
+
+int SimulatedCamera::PutSpeed(int speed) {
+    if (speed < 0 || speed > kSimMaxSpeed)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    state_->pace.speed = speed;
+    return kOk;
+}
+
+int SimulatedCamera::GetChrome(int* grey) const {
+    return GetColorMode(grey);
+}
+
+int SimulatedCamera::PutChrome(int grey) {
+    if (model_.flags & CameraCaps::Monochrome)
+        return grey == 1 ? kOk : kInvalidArg;
+    return PutGreyMode(grey);
 }

@@ -160,6 +160,14 @@ public:
     int SetExposureChangeCallback(NoticeCallback callback) override;
     std::uint64_t histogramsCounted() const;
 
+    // Raw output, read-out speed and colour or grey output.
+    int GetRawFormat(std::uint32_t* fourcc, int* bitDepth) const override;
+    int GetMaxSpeed(int* speed) const override;
+    int GetSpeed(int* speed) const override;
+    int PutSpeed(int speed) override;
+    int GetChrome(int* grey) const override;
+    int PutChrome(int grey) override;
+
 private:
     static constexpr int kInFocus = 500;
     struct State;
@@ -180,6 +188,10 @@ private:
     // The plan for the key, reused while the settings stay; live frames and stills keep one each.
     std::shared_ptr<const SimRenderPlan> PlanFor(const SimRenderKey& key, bool still);
     std::chrono::microseconds FrameInterval(const State& s) const;
+    // One frame's read-out at the current resolution, speed and bandwidth.
+    double ReadoutUs(const State& s) const;
+    // Bits per sample of the frames the settings give.
+    int OutputBits(const State& s) const;
     void UpdateAutoExposure(const CameraFrame& frame);
     double SensorTemperature(std::chrono::steady_clock::time_point now) const;
     void Notify(unsigned code);

@@ -45,6 +45,7 @@ struct SimRenderKey {
     SimOutputKind output = SimOutputKind::Colour;
     int bits = 8;              // significant bits per output sample
     int temperatureHalves = 0; // sensor temperature in half degrees
+    int sharpening = 0;        // unsharp-mask strength in percent, after the draw
 
     bool operator==(const SimRenderKey&) const = default;
 };
