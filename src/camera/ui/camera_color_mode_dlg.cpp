@@ -4,12 +4,7 @@
 #include "camera/capture_device.h"
 #include "camera/ui/dialog_radio_row.h"
 #include "platform/camera_source_kind.h"
-
-namespace {
-
-constexpr int kFbsColourMode = 1; // the fbs chip's property: 0 colour, 1 grey, 2 negative
-
-} // namespace
+#include "sdk/camera/bridge_chip.h"
 
 CCameraModeDlg::CCameraModeDlg(const CameraContext& context) : CCameraBaseDlg(context) {
     resize(190, 28);
@@ -53,7 +48,7 @@ CCameraModeFbsDlg::CCameraModeFbsDlg(const CameraContext& context) : CCameraBase
         8, 4, 87,
         [this](int place) {
             if (FbsDevice())
-                CaptureDevice(this->context().capture).PutFbs(kFbsColourMode, place);
+                CaptureDevice(this->context().capture).PutFbs(FbsProperty::ColourMode, place);
         },
         2);
 }
@@ -69,7 +64,7 @@ void CCameraModeFbsDlg::OnCameraUpdate() {
     if (!fbs)
         return;
     int mode = 0;
-    if (CaptureDevice(context().capture).GetFbs(kFbsColourMode, &mode) < 0)
+    if (CaptureDevice(context().capture).GetFbs(FbsProperty::ColourMode, &mode) < 0)
         mode = 0;
     CheckRadio(buttons_, mode);
 }

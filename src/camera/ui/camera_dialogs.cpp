@@ -19,7 +19,9 @@
 #include "camera/ui/camera_color_mode_dlg.h"
 #include "camera/ui/camera_conversion_gain_dlg.h"
 #include "camera/ui/camera_output_format_dlg.h"
+#include "camera/ui/camera_power_line_dlg.h"
 #include "camera/ui/camera_preview_dlg.h"
+#include "camera/ui/camera_sample_dlg.h"
 #include "camera/ui/camera_speed_dlg.h"
 
 namespace {
@@ -55,6 +57,12 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraUsmDlg>(context);
     case CameraDialog::Binning:
         return std::make_unique<CCameraBinningDlg>(context);
+    case CameraDialog::Sample:
+        return std::make_unique<CCameraSampleDlg>(context);
+    case CameraDialog::PowerLineNtv:
+        return std::make_unique<CCameraLsNtvDlg>(context);
+    case CameraDialog::PowerLineUvc:
+        return std::make_unique<CCameraLsUvcDlg>(context);
     case CameraDialog::ExposureNtv:
         return std::make_unique<CCameraExposureNtvDlg>(context);
     case CameraDialog::Histogram:

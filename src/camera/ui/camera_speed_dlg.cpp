@@ -35,13 +35,16 @@ QString Tenths(int tenths) {
 
 CCameraSpeedDlg::CCameraSpeedDlg(const CameraContext& context)
     : CCameraBaseDlg(context), slider_(MakeDialogSlider(this, 1409, {44, 4, 98, 22})) {
-    resize(190, 60);
-    setFixedHeight(60);
+    resize(190, 28);
     slider_->setAccessibleName(QStringLiteral("Speed"));
     MakeLabel(this, 0, {8, 4, 36, 22}, QStringLiteral("Low"));
     MakeLabel(this, 1314, {144, 4, 40, 22}, QStringLiteral("High"));
-    MakeLabel(this, 1104, {8, 28, 174, 30}, QStringLiteral("A lower speed suits slow computers."))
-        ->setWordWrap(true);
+    QLabel* help =
+        MakeLabel(this, 1104, {8, 28, 174, 16}, QStringLiteral("A lower speed suits slow computers."));
+    help->setWordWrap(true);
+    // As tall as the wrapped text needs at the narrowest width.
+    help->resize(help->width(), help->heightForWidth(help->width()));
+    setFixedHeight(help->y() + help->height() + 4);
     AddAnchors({{1314, Anchor::Right}, {1409, Anchor::Stretch}, {1104, Anchor::Stretch}});
     connect(slider_, &QSlider::valueChanged, this, [this](int speed) {
         if (NativeCameraInterface* camera = ServedCamera(); camera && camera->PutSpeed(speed & 0xFF) < 0)

@@ -194,4 +194,8 @@ public:
     // 0 colour, 1 grey.
     virtual int GetChrome(int*) const { return -1; }
     virtual int PutChrome(int) { return -1; }
+    // Power line: 0 60 Hz, 1 50 Hz, 2 DC. Sampling of reduced resolutions: 0 bin, 1 skip.
+    virtual int GetPowerLine(int*) const { return -1; }
+    virtual int GetSkip(int*) const { return -1; }
+    virtual int PutSkip(int) { return -1; }
 };

@@ -83,6 +83,7 @@ struct SimulatedCamera::State {
     // Read-out pace, conversion gain, sharpening and how binned pixels combine.
     SimPaceSettings pace;
     bool binningAverage = false;
+    bool skip = false; // reduced resolutions skip sensor pixels instead of binning them
 };
 
 CameraModel SimulatedCamera::MicroscopeModel() {
@@ -481,6 +482,8 @@ SIM_GET(GetGamma, int, gamma)
 SIM_PUT_RANGE(PutGamma, gamma, 20, 180)
 SIM_GET(GetGreyMode, int, greyMode)
 SIM_PUT_RANGE(StoreGreyMode, greyMode, 0, 1)
+SIM_GET(GetSkip, int, skip)
+SIM_PUT_RANGE(PutSkip, skip, 0, 1)
 SIM_GET(GetNegative, int, negative)
 SIM_PUT_RANGE(PutNegative, negative, 0, 1)
 SIM_GET(GetHFlip, int, hflip)

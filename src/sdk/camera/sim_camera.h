@@ -111,7 +111,7 @@ public:
     int PutRoi(const CameraRoi& roi) override;
 
     // Power line, temperature and cooling.
-    int GetPowerLine(int* v) const;
+    int GetPowerLine(int* v) const override;
     int PutPowerLine(int v) override;
     int GetTemperature(short* tenths) const override;
     int GetCooler(int* on) const override;
@@ -167,6 +167,8 @@ public:
     int PutSpeed(int speed) override;
     int GetChrome(int* grey) const override;
     int PutChrome(int grey) override;
+    int GetSkip(int* skip) const override;
+    int PutSkip(int skip) override;
 
 private:
     static constexpr int kInFocus = 500;
