@@ -190,6 +190,28 @@ TEST_F(CaptureFormatGroupsTest, ColorModeSwitchesTheCameraAndMonochromeCountsAsG
     EXPECT_TRUE(Get<QAbstractButton>(*dialog, 1018)->isChecked());
 }
 
+TEST_F(CaptureFormatGroupsTest, MiscGroupSwitchesNegativeAndToneMapping) {
+    auto dialog = MakeCameraDialog(CameraDialog::MiscMicro, context);
+    auto* tone = Get<QComboBox>(*dialog, 1143);
+    EXPECT_EQ(tone->currentData().toInt(), 0) << "the camera starts without tone mapping";
+    tone->setCurrentIndex(1);
+    emit tone->activated(1);
+    int value = -1;
+    camera.GetOption(CameraOption::ToneMapping, &value);
+    EXPECT_EQ(value, 1);
+    Get<QAbstractButton>(*dialog, 1351)->click();
+    camera.GetNegative(&value);
+    EXPECT_EQ(value, 1);
+    Get<QAbstractButton>(*dialog, 1352)->click(); // Defaults: no negative, logarithmic
+    camera.GetNegative(&value);
+    EXPECT_EQ(value, 0);
+    camera.GetOption(CameraOption::ToneMapping, &value);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(tone->currentData().toInt(), 2);
+    auto astro = MakeCameraDialog(CameraDialog::MiscAstro, context);
+    EXPECT_EQ(astro->Control(1143), nullptr) << "no tone mapping in astronomy mode";
+}
+
 TEST_F(CaptureFormatGroupsTest, BlackLevelRangeFollowsTheDepthAndRefusedWritesReadBack) {
     CameraModel model = SimulatedCamera::AstronomyModel(); // sixteen-bit output, settable level
     model.flags = (model.flags & ~CameraCaps::Raw16) | CameraCaps::Raw12;

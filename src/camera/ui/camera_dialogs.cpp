@@ -18,6 +18,7 @@
 #include "camera/ui/camera_black_level_dlg.h"
 #include "camera/ui/camera_color_mode_dlg.h"
 #include "camera/ui/camera_conversion_gain_dlg.h"
+#include "camera/ui/camera_misc_dlg.h"
 #include "camera/ui/camera_output_format_dlg.h"
 #include "camera/ui/camera_power_line_dlg.h"
 #include "camera/ui/camera_preview_dlg.h"
@@ -63,6 +64,10 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraLsNtvDlg>(context);
     case CameraDialog::PowerLineUvc:
         return std::make_unique<CCameraLsUvcDlg>(context);
+    case CameraDialog::MiscMicro:
+        return std::make_unique<CCameraMiscMicroDlg>(context);
+    case CameraDialog::MiscAstro:
+        return std::make_unique<CCameraMiscAstroDlg>(context);
     case CameraDialog::ExposureNtv:
         return std::make_unique<CCameraExposureNtvDlg>(context);
     case CameraDialog::Histogram:

@@ -44,6 +44,7 @@ constexpr unsigned DarkFieldProgress = 10;
 } // namespace CameraEventCode
 // Options of the output format, the read-out pace and the picture's tone.
 namespace CameraOption {
+constexpr int ToneMapping = 10;      // 0 none, 1 polynomial, 2 logarithmic
 constexpr int BlackLevel = 21;       // in steps of the output depth
 constexpr int ConversionGain = 25;   // 0 low, 1 high, 2 HDR
 constexpr int Sharpening = 30;       // strength in percent in the low 16 bits; a write adds kSharpeningTag
@@ -198,4 +199,6 @@ public:
     virtual int GetPowerLine(int*) const { return -1; }
     virtual int GetSkip(int*) const { return -1; }
     virtual int PutSkip(int) { return -1; }
+    virtual int GetNegative(int*) const { return -1; }
+    virtual int PutNegative(int) { return -1; }
 };

@@ -279,6 +279,7 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
     key.output = raw ? SimOutputKind::Raw : mono ? SimOutputKind::Grey : SimOutputKind::Colour;
     key.bits = OutputBits(s);
     key.sharpening = s.pace.sharpening;
+    key.toneMapping = s.pace.toneMapping;
     key.temperatureHalves = int(std::lround(temperatureC * 2));
     return key;
 }

@@ -99,8 +99,8 @@ public:
     int PutGamma(int v) override;
     int GetGreyMode(int* on) const;
     int PutGreyMode(int on);
-    int GetNegative(int* on) const;
-    int PutNegative(int on);
+    int GetNegative(int* on) const override;
+    int PutNegative(int on) override;
 
     // Geometry.
     int GetHFlip(int* on) const override;

@@ -47,6 +47,9 @@ std::optional<SimOptionResult> GetPaceOption(const SimPaceSettings& pace, std::u
     case CameraOption::Sharpening:
         *value = pace.sharpening;
         return SimOptionResult::Ok;
+    case CameraOption::ToneMapping:
+        *value = pace.toneMapping;
+        return SimOptionResult::Ok;
     case CameraOption::FrameRateHighest:
     case CameraOption::FrameRate:
     case CameraOption::Bandwidth:
@@ -84,6 +87,11 @@ std::optional<SimOptionResult> PutPaceOption(SimPaceSettings& pace, std::uint64_
         pace.sharpening = strength;
         return SimOptionResult::Ok;
     }
+    case CameraOption::ToneMapping:
+        if (value < 0 || value > 2)
+            return SimOptionResult::InvalidArgument;
+        pace.toneMapping = value;
+        return SimOptionResult::Ok;
     case CameraOption::FrameRate:
         if (!precise)
             return SimOptionResult::NotImplemented;

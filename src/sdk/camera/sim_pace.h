@@ -1,7 +1,7 @@
 #pragma once
 // The simulated camera's read-out pace and the small sensor settings beside it: the USB speed, the
-// precise frame rate and bandwidth, the conversion gain and the sharpening strength, as the numbered
-// options read and write them. The pace decides the time between streamed frames.
+// precise frame rate and bandwidth, the conversion gain, the sharpening strength and the tone
+// mapping, as the numbered options read and write them. The pace decides the time between frames.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +15,7 @@ struct SimPaceSettings {
     int bandwidthPercent = 100;
     int conversionGain = 1; // 0 low, 1 high, 2 HDR
     int sharpening = 0;     // percent, 0 to 500
+    int toneMapping = 0;    // 0 none, 1 polynomial, 2 logarithmic
 };
 
 // The read-out time of a frame at the settings' speed and bandwidth, from that at full speed.
@@ -27,7 +28,7 @@ int HighestFrameRateTenths(double readoutUs);
 // What an option call on one of these settings gives: the camera's result code.
 enum class SimOptionResult { Ok, InvalidArgument, NotImplemented };
 
-// Options 25, 30, 44, 45, 46 and 50; nothing when the id is none of them.
+// Options 10, 25, 30, 44, 45, 46 and 50; nothing when the id is none of them.
 std::optional<SimOptionResult> GetPaceOption(const SimPaceSettings& pace, std::uint64_t modelFlags,
                                              double readoutUs, int id, int* value);
 std::optional<SimOptionResult> PutPaceOption(SimPaceSettings& pace, std::uint64_t modelFlags, int id,

@@ -46,6 +46,7 @@ struct SimRenderKey {
     int bits = 8;              // significant bits per output sample
     int temperatureHalves = 0; // sensor temperature in half degrees
     int sharpening = 0;        // unsharp-mask strength in percent, after the draw
+    int toneMapping = 0;       // 0 none, 1 polynomial, 2 logarithmic
 
     bool operator==(const SimRenderKey&) const = default;
 };

@@ -114,6 +114,17 @@ TEST(SimPaceTest, PictureSettingsChangeTheFrames) {
     const double noOffset = grey();
     cam.PutOption(CameraOption::BlackLevel, 31);
     EXPECT_GT(grey(), noOffset + 5) << "the black level lifts the picture";
+
+    // Both tone curves lift the shadows, the logarithmic one more.
+    cam.PutOption(CameraOption::BlackLevel, 0);
+    const double linear = grey();
+    cam.PutOption(CameraOption::ToneMapping, 1);
+    const double polynomial = grey();
+    cam.PutOption(CameraOption::ToneMapping, 2);
+    const double logarithmic = grey();
+    EXPECT_GT(polynomial, linear + 10);
+    EXPECT_GT(logarithmic, polynomial);
+    EXPECT_LT(cam.PutOption(CameraOption::ToneMapping, 3), 0);
 }
 
 TEST(SimPaceTest, RawFormatFollowsTheDepthAndChromeSwitchesToGrey) {
