@@ -41,6 +41,7 @@ constexpr int kFrameCountTag = int(0xFF000000u);
 namespace CameraEventCode {
 constexpr unsigned FlatFieldProgress = 9;
 constexpr unsigned DarkFieldProgress = 10;
+constexpr unsigned FocusMoved = 132; // the focus motor's position changed
 } // namespace CameraEventCode
 // Options of the output format, the read-out pace and the picture's tone.
 namespace CameraOption {
@@ -52,6 +53,7 @@ constexpr int FrameRateHighest = 44; // tenths of a frame a second
 constexpr int FrameRate = 45;        // tenths of a frame a second; 0 as fast as the read-out goes
 constexpr int Bandwidth = 46;        // percent of the link
 constexpr int FrameRateLowest = 50;  // tenths of a frame a second
+constexpr int FocusState = 39;       // 0 idle, 1 searching, 2 focused, 3 out of focus
 constexpr int kSharpeningTag = 0x20000;
 constexpr int kBinningAverage = 0x80; // binning option: average instead of add
 } // namespace CameraOption

@@ -1,5 +1,6 @@
 #include "sdk/camera/sim_camera.h"
 
+#include "sdk/camera/sim_autofocus.h"
 #include "sdk/camera/sim_frame_render.h"
 #include "sdk/camera/sim_pace.h"
 #include "sdk/camera/sim_sharpen.h"
@@ -84,6 +85,12 @@ struct SimulatedCamera::State {
     SimPaceSettings pace;
     bool binningAverage = false;
     bool skip = false; // reduced resolutions skip sensor pixels instead of binning them
+    // The focus motor: where autofocus sends it, where it was for the newest live frame, and where
+    // the scene is sharp.
+    int focusTarget = 500;
+    int renderedFocus = 500;
+    int inFocus = 500;
+    SimAutofocus autofocus;
 };
 
 CameraModel SimulatedCamera::MicroscopeModel() {
@@ -119,6 +126,7 @@ SimulatedCamera::SimulatedCamera(CameraModel model, SimSceneKind scene, std::uin
     : model_(std::move(model)), scene_(std::make_unique<SimScene>(scene, 0, seed)),
       state_(std::make_unique<State>()), seed_(NoiseHash(seed)) {
     state_->focusPosition = kInFocus;
+    state_->focusTarget = state_->renderedFocus = state_->inFocus = kInFocus;
     if (scene == SimSceneKind::StarField) {
         state_->exposureUs = 200000;
         state_->gain = 300;
@@ -216,6 +224,7 @@ void SimulatedCamera::StreamLoop() {
         if (!frame)
             continue; // every buffer still held by a slow consumer: this frame is dropped
         UpdateAutoExposure(*frame);
+        StepAutofocus(*frame);
         DeliverExtras(frame);
         ring_.Publish(frame);
         FrameCallback cb;
@@ -258,7 +267,7 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
     key.sensorStep = std::max(1, int(std::lround(key.binning / scale)));
     key.sensorSize = {full.width, full.height};
     // Defocused away from the focus position; the scene blurs in quarter-pixel steps.
-    key.defocusQuarters = int(std::lround(std::abs(s.focusPosition - kInFocus) * 0.04 * 4));
+    key.defocusQuarters = int(std::lround(std::abs(s.focusPosition - s.inFocus) * 0.04 * 4));
     key.exposureUs = s.exposureUs * std::max(1u, s.frameMultiplier);
     // Low conversion gain and averaged binning both lower the signal per electron.
     const double averaged = s.binningAverage ? 1.0 / (key.binning * key.binning) : 1.0;
@@ -308,6 +317,8 @@ std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrameWhile(bool still,
         frame->number = still ? 0 : ++frameNumber_;
         frame->temperatureC = SensorTemperature(std::chrono::steady_clock::now());
         key = RenderKey(*state_, still, frame->temperatureC);
+        if (!still)
+            state_->renderedFocus = state_->focusPosition; // what autofocus judges this frame by
     }
     const std::shared_ptr<const SimRenderPlan> plan = PlanFor(key, still);
 
@@ -721,6 +732,9 @@ int SimulatedCamera::GetOption(int id, int* value) const {
     case CameraOption::FocusMode:
         *value = s.focusMode;
         return kOk;
+    case CameraOption::FocusState:
+        *value = int(s.autofocus.state());
+        return kOk;
     case CameraOption::AutoExposureThreshold:
         *value = s.aeThreshold;
         return kOk;
@@ -792,10 +806,15 @@ int SimulatedCamera::PutOption(int id, int value) {
     case CameraOption::FocusPosition:
         if (value < 0 || value > 1000)
             return kInvalidArg;
-        s.focusPosition = value;
+        s.focusPosition = s.focusTarget = value;
         return kOk;
     case CameraOption::FocusMode:
+        // 1 continuous and 2 one-push autofocus search; 0 manual and 3 calibration stop it.
         s.focusMode = value;
+        if (value == 1 || value == 2)
+            s.focusTarget = s.autofocus.Start(s.focusPosition, value == 1);
+        else
+            s.autofocus.Stop();
         return kOk;
     case CameraOption::AutoExposureThreshold:
         if (value < 2 || value > 15)
@@ -915,4 +934,42 @@ int SimulatedCamera::PutChrome(int grey) {
     if (model_.flags & CameraCaps::Monochrome)
         return grey == 1 ? kOk : kInvalidArg;
     return PutGreyMode(grey);
+}
+
+// ---- Focus motor and autofocus ----
+
+void SimulatedCamera::SetInFocusPosition(int position) {
+    std::lock_guard lock(mutex_);
+    state_->inFocus = position;
+}
+
+int SimulatedCamera::InFocusPosition() const {
+    std::lock_guard lock(mutex_);
+    return state_->inFocus;
+}
+
+void SimulatedCamera::StepAutofocus(const CameraFrame& frame) {
+    constexpr int kMotorStepPerFrame = 60; // the motor's speed
+    {
+        std::lock_guard lock(mutex_);
+        if (!state_->autofocus.running())
+            return;
+    }
+    const double sharpness = FrameSharpness(frame);
+    bool moved = false;
+    {
+        std::lock_guard lock(mutex_);
+        State& s = *state_;
+        if (!s.autofocus.running())
+            return;
+        // The search judges a frame only once the motor has arrived where it was sent.
+        if (s.renderedFocus == s.focusTarget && s.focusPosition == s.focusTarget)
+            s.focusTarget = s.autofocus.OnFrame(s.renderedFocus, sharpness);
+        const int toGo = s.focusTarget - s.focusPosition;
+        const int step = std::clamp(toGo, -kMotorStepPerFrame, kMotorStepPerFrame);
+        s.focusPosition += step;
+        moved = step != 0;
+    }
+    if (moved)
+        Notify(CameraEventCode::FocusMoved);
 }

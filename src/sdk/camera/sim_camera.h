@@ -148,7 +148,9 @@ public:
     // Stage and focus, for live stitching and focus stacking.
     void SetStagePosition(double x, double y);
     void GetStagePosition(double* x, double* y) const;
-    int InFocusPosition() const { return kInFocus; }
+    // Where the scene is sharp (the focus plane); tests move it.
+    int InFocusPosition() const;
+    void SetInFocusPosition(int position);
 
     // The camera's own histogram, output levels and notices (sim_camera_levels.cpp).
     int GetLevels(std::uint16_t low[4], std::uint16_t high[4]) const override;
@@ -195,6 +197,8 @@ private:
     // Bits per sample of the frames the settings give.
     int OutputBits(const State& s) const;
     void UpdateAutoExposure(const CameraFrame& frame);
+    // Moves the focus motor one frame's way and feeds the autofocus search the frame's sharpness.
+    void StepAutofocus(const CameraFrame& frame);
     double SensorTemperature(std::chrono::steady_clock::time_point now) const;
     void Notify(unsigned code);
 
