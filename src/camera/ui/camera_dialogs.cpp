@@ -14,6 +14,7 @@
 #include "camera/ui/camera_roi_dlg.h"
 #include "camera/ui/camera_rotate_dlg.h"
 // The capture-resolution, output-format, frame-rate, level and binning groups.
+#include "camera/ui/camera_af_dlg.h"
 #include "camera/ui/camera_binning_dlg.h"
 #include "camera/ui/camera_black_level_dlg.h"
 #include "camera/ui/camera_color_mode_dlg.h"
@@ -68,6 +69,8 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraMiscMicroDlg>(context);
     case CameraDialog::MiscAstro:
         return std::make_unique<CCameraMiscAstroDlg>(context);
+    case CameraDialog::Autofocus:
+        return std::make_unique<CCameraAfDlg>(context);
     case CameraDialog::ExposureNtv:
         return std::make_unique<CCameraExposureNtvDlg>(context);
     case CameraDialog::Histogram:

@@ -190,6 +190,11 @@ void CameraPaneSideBar::OnCameraEvent(unsigned code) {
     CameraSideBarView* view = ViewSlot();
     if (!view || CameraPane().sourceKind != int(CameraSourceKind::UsbCamera))
         return;
+    if (code == CameraEventCode::FocusMoved) {
+        if (CCameraBaseDlg* focus = view->Dialog(CameraDialog::Autofocus))
+            focus->OnNetParam(int(code), 0);
+        return;
+    }
     const CameraDialog dialog = code == CameraEventCode::DarkFieldProgress   ? CameraDialog::DarkField
                                 : code == CameraEventCode::FlatFieldProgress ? CameraDialog::FlatField
                                                                              : CameraDialog::Preview;

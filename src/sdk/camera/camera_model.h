@@ -36,6 +36,8 @@ constexpr std::uint64_t PreciseFrameRate = 1ull << 38;
 // The black-level option is written from the side bar (cameras with either bit, or monochrome ones).
 constexpr std::uint64_t BlackLevelFirst = 0x1;
 constexpr std::uint64_t SettableBlackLevel = 0x4;
+// The focus mode (manual, automatic) is chosen through the focus-mode option.
+constexpr std::uint64_t FocusModes = 1ull << 23;
 } // namespace CameraCaps
 
 struct Resolution {

@@ -203,4 +203,9 @@ public:
     virtual int PutSkip(int) { return -1; }
     virtual int GetNegative(int*) const { return -1; }
     virtual int PutNegative(int) { return -1; }
+    // The focus motor's travel and the focus distances (micrometres) at its two ends.
+    virtual int GetFocusRange(int* /*highest*/, int* /*lowest*/, int* /*distanceAtHighestUm*/,
+                              int* /*distanceAtLowestUm*/) const {
+        return -1;
+    }
 };

@@ -103,6 +103,7 @@ CameraModel SimulatedCamera::MicroscopeModel() {
     m.pixelSizeUm = 2.2;
     m.maxBitDepth = 12;
     m.ioLineCount = 4;
+    m.flags |= CameraCaps::FocusModes;
     return m;
 }
 
@@ -972,4 +973,16 @@ void SimulatedCamera::StepAutofocus(const CameraFrame& frame) {
     }
     if (moved)
         Notify(CameraEventCode::FocusMoved);
+}
+
+int SimulatedCamera::GetFocusRange(int* highest, int* lowest, int* distanceAtHighestUm,
+                                   int* distanceAtLowestUm) const {
+    if (!(model_.flags & CameraCaps::Autofocus))
+        return kNotImplemented;
+    // A C-mount lens focusing from 10 mm at one end of the travel to 30 mm at the other.
+    *highest = SimAutofocus::kMaxPosition;
+    *lowest = SimAutofocus::kMinPosition;
+    *distanceAtHighestUm = 30000;
+    *distanceAtLowestUm = 10000;
+    return kOk;
 }

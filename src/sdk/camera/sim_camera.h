@@ -170,6 +170,8 @@ public:
     int GetChrome(int* grey) const override;
     int PutChrome(int grey) override;
     int GetSkip(int* skip) const override;
+    int GetFocusRange(int* highest, int* lowest, int* distanceAtHighestUm,
+                      int* distanceAtLowestUm) const override;
     int PutSkip(int skip) override;
 
 private:
