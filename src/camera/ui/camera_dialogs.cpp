@@ -1,5 +1,18 @@
 #include "camera/ui/camera_dialogs.h"
 
+// The capture-resolution, output-format, frame-rate, level and binning groups.
+#include "camera/ui/camera_af_dlg.h"
+#include "camera/ui/camera_binning_dlg.h"
+#include "camera/ui/camera_black_level_dlg.h"
+#include "camera/ui/camera_color_mode_dlg.h"
+#include "camera/ui/camera_conversion_gain_dlg.h"
+#include "camera/ui/camera_misc_dlg.h"
+#include "camera/ui/camera_output_format_dlg.h"
+#include "camera/ui/camera_power_line_dlg.h"
+#include "camera/ui/camera_preview_dlg.h"
+#include "camera/ui/camera_sample_dlg.h"
+#include "camera/ui/camera_speed_dlg.h"
+
 #include "camera/ui/camera_cool_dlg.h"
 #include "camera/ui/camera_correction_dlg.h"
 #include "camera/ui/camera_exposure_chip_dlg.h"
@@ -13,18 +26,6 @@
 #include "camera/ui/camera_hsb_uvc_dlg.h"
 #include "camera/ui/camera_roi_dlg.h"
 #include "camera/ui/camera_rotate_dlg.h"
-// The capture-resolution, output-format, frame-rate, level and binning groups.
-#include "camera/ui/camera_af_dlg.h"
-#include "camera/ui/camera_binning_dlg.h"
-#include "camera/ui/camera_black_level_dlg.h"
-#include "camera/ui/camera_color_mode_dlg.h"
-#include "camera/ui/camera_conversion_gain_dlg.h"
-#include "camera/ui/camera_misc_dlg.h"
-#include "camera/ui/camera_output_format_dlg.h"
-#include "camera/ui/camera_power_line_dlg.h"
-#include "camera/ui/camera_preview_dlg.h"
-#include "camera/ui/camera_sample_dlg.h"
-#include "camera/ui/camera_speed_dlg.h"
 
 namespace {
 

@@ -132,6 +132,27 @@ public:
     virtual int BlackBalanceOnePush() { return -1; }
     virtual int GetFrameMultiplier(unsigned*) const { return -1; }
 
+    // Raw output, read-out speed and colour or grey output. Cameras without them fail (negative).
+    // The raw format: the FOURCC of the raw frames ('YYYY' for grey sensors) and their bit depth.
+    virtual int GetRawFormat(std::uint32_t* /*fourcc*/, int* /*bitDepth*/) const { return -1; }
+    virtual int GetMaxSpeed(int*) const { return -1; }
+    virtual int GetSpeed(int*) const { return -1; }
+    virtual int PutSpeed(int) { return -1; }
+    // 0 colour, 1 grey.
+    virtual int GetChrome(int*) const { return -1; }
+    virtual int PutChrome(int) { return -1; }
+    // Power line: 0 60 Hz, 1 50 Hz, 2 DC. Sampling of reduced resolutions: 0 bin, 1 skip.
+    virtual int GetPowerLine(int*) const { return -1; }
+    virtual int GetSkip(int*) const { return -1; }
+    virtual int PutSkip(int) { return -1; }
+    virtual int GetNegative(int*) const { return -1; }
+    virtual int PutNegative(int) { return -1; }
+    // The focus motor's travel and the focus distances (micrometres) at its two ends.
+    virtual int GetFocusRange(int* /*highest*/, int* /*lowest*/, int* /*distanceAtHighestUm*/,
+                              int* /*distanceAtLowestUm*/) const {
+        return -1;
+    }
+
     // The numbered options (CameraOption).
     virtual int GetOption(int id, int* value) const = 0;
     virtual int PutOption(int id, int value) = 0;
@@ -187,25 +208,4 @@ public:
     virtual int PutContrast(int) { return -1; }
     virtual int GetGamma(int*) const { return -1; }
     virtual int PutGamma(int) { return -1; }
-
-    // Raw output, read-out speed and colour or grey output. Cameras without them fail (negative).
-    // The raw format: the FOURCC of the raw frames ('YYYY' for grey sensors) and their bit depth.
-    virtual int GetRawFormat(std::uint32_t* /*fourcc*/, int* /*bitDepth*/) const { return -1; }
-    virtual int GetMaxSpeed(int*) const { return -1; }
-    virtual int GetSpeed(int*) const { return -1; }
-    virtual int PutSpeed(int) { return -1; }
-    // 0 colour, 1 grey.
-    virtual int GetChrome(int*) const { return -1; }
-    virtual int PutChrome(int) { return -1; }
-    // Power line: 0 60 Hz, 1 50 Hz, 2 DC. Sampling of reduced resolutions: 0 bin, 1 skip.
-    virtual int GetPowerLine(int*) const { return -1; }
-    virtual int GetSkip(int*) const { return -1; }
-    virtual int PutSkip(int) { return -1; }
-    virtual int GetNegative(int*) const { return -1; }
-    virtual int PutNegative(int) { return -1; }
-    // The focus motor's travel and the focus distances (micrometres) at its two ends.
-    virtual int GetFocusRange(int* /*highest*/, int* /*lowest*/, int* /*distanceAtHighestUm*/,
-                              int* /*distanceAtLowestUm*/) const {
-        return -1;
-    }
 };

@@ -188,16 +188,16 @@ private:
     SimAreaSet areas_;
 
     void StreamLoop();
+    // One frame's read-out at the current resolution, speed and bandwidth.
+    double ReadoutUs(const State& s) const;
+    // Bits per sample of the frames the settings give.
+    int OutputBits(const State& s) const;
     // RenderFrame that gives up on the frame once keepGoing turns false (the stream's stop).
     std::shared_ptr<CameraFrame> RenderFrameWhile(bool still, const std::atomic<bool>* keepGoing);
     SimRenderKey RenderKey(const State& s, bool still, double temperatureC) const;
     // The plan for the key, reused while the settings stay; live frames and stills keep one each.
     std::shared_ptr<const SimRenderPlan> PlanFor(const SimRenderKey& key, bool still);
     std::chrono::microseconds FrameInterval(const State& s) const;
-    // One frame's read-out at the current resolution, speed and bandwidth.
-    double ReadoutUs(const State& s) const;
-    // Bits per sample of the frames the settings give.
-    int OutputBits(const State& s) const;
     void UpdateAutoExposure(const CameraFrame& frame);
     // Moves the focus motor one frame's way and feeds the autofocus search the frame's sharpness.
     void StepAutofocus(const CameraFrame& frame);
