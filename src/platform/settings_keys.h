@@ -391,6 +391,8 @@ inline constexpr IntKey kSideBarSupportCG{kCameraPaneSection, "SupportCG", 0};
 inline constexpr IntKey kSideBarPrecise{kCameraPaneSection, "Precise", 0};
 inline constexpr IntKey kSideBarGroupCollapsed{kCameraPaneSection, "Collapse%1", 1};
 inline constexpr IntKey kSideBarGroupListed{"CameraSidebar", "%1", 1};
+// The capture-resolution group's capture format of snapshots and recordings (0 RGB24, 1 RAW, 2 RGB48).
+inline constexpr IntKey kCameraPreviewCapture{"CameraPreview", "eCapture", 0, 0, 2, OutOfRange::UseDefault};
 // The camera histogram's scale: 0 linear, otherwise logarithmic.
 inline constexpr IntKey kCameraHistogramScale{"CameraHistogram", "Type", 0};
 

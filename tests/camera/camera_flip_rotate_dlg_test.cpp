@@ -4,6 +4,7 @@
 #include "camera/ui/camera_rotate_dlg.h"
 #include "platform/activity_flags.h"
 #include "platform/messages.h"
+#include "posted_message_log.h"
 #include "sdk/camera/net_camera.h"
 #include "sdk/camera/sim_camera.h"
 #include "video_device_group_fixture.h"
@@ -16,21 +17,6 @@
 
 namespace {
 
-// Stands for the main window: keeps the messages posted to it.
-class MessageLog : public QObject {
-public:
-    std::vector<std::pair<int, std::intptr_t>> messages;
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() != ScopeMessageEvent::EventType())
-            return QObject::event(event);
-        const auto* message = static_cast<ScopeMessageEvent*>(event);
-        messages.emplace_back(message->message(), message->wParam());
-        return true;
-    }
-};
-
 class FlipRotateTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,12 +28,7 @@ protected:
         SetCameraMessageTarget(nullptr);
         CCameraRotateDlg::SetRotationApplierForTesting({});
     }
-    std::vector<std::pair<int, std::intptr_t>> Posted() {
-        QCoreApplication::sendPostedEvents(&log);
-        auto messages = std::move(log.messages);
-        log.messages.clear();
-        return messages;
-    }
+    std::vector<std::pair<int, std::intptr_t>> Posted() { return log.Take(); }
 
     SimulatedCamera camera{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
     CameraContext context;

@@ -72,7 +72,8 @@ TEST_F(CameraSideBarViewTest, GroupsHostTheirDialogsAndKeepCollapseState) {
     QWidget* flipDialog = view.Dialog(CameraDialog::Flip);
     flags.variant = SideBarVariant::NetOnePush;
     view.RebuildGroups(SideBarGroups(flags, SideBarMode{}, [](SidebarGroup) { return true; }));
-    EXPECT_EQ(Ids(view), (std::vector<int>{1, 4, 8, 14})) << "exposure, colour, flip and dark field";
+    EXPECT_EQ(Ids(view), (std::vector<int>{1, 4, 5, 7, 8, 14}))
+        << "exposure, colour, power line, colour/grey, flip and dark field";
     for (const SideBarGroupBox* g : view.Groups())
         EXPECT_EQ(g->collapsed(), g->groupId() != 0) << g->groupId();
     EXPECT_EQ(Group(view, SidebarGroup::Flip)->content(), flipDialog);

@@ -50,6 +50,8 @@ public:
         (void)bits;
     }
     virtual void OnPresetLoaded(bool factory) { (void)factory; }
+    // The camera's bit depth or pixel format changed (the output-format groups tell the others).
+    virtual void OnOutputFormatChanged() {}
     // A camera parameter this dialog shows changed (a network camera's notice, the focus notice).
     virtual void OnNetParam(int id, long long value) {
         (void)id;

@@ -1,6 +1,19 @@
 #include "camera/ui/camera_dialogs.h"
 
 #include "camera/ui/camera_abb_dlg.h"
+// The capture-resolution, output-format, frame-rate, level and binning groups.
+#include "camera/ui/camera_af_dlg.h"
+#include "camera/ui/camera_binning_dlg.h"
+#include "camera/ui/camera_black_level_dlg.h"
+#include "camera/ui/camera_color_mode_dlg.h"
+#include "camera/ui/camera_conversion_gain_dlg.h"
+#include "camera/ui/camera_misc_dlg.h"
+#include "camera/ui/camera_output_format_dlg.h"
+#include "camera/ui/camera_power_line_dlg.h"
+#include "camera/ui/camera_preview_dlg.h"
+#include "camera/ui/camera_sample_dlg.h"
+#include "camera/ui/camera_speed_dlg.h"
+
 #include "camera/ui/camera_cool_dlg.h"
 #include "camera/ui/camera_correction_dlg.h"
 #include "camera/ui/camera_exposure_chip_dlg.h"
@@ -21,6 +34,41 @@ namespace {
 
 std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraContext& context) {
     switch (dialog) {
+    // The output-format, frame-rate, level and binning groups. The capture-resolution group
+    // (CCameraPreviewDlg) is not offered yet: its still and format answers would change what Capture
+    // Image and Quick Save take from the default cameras before those paths follow it.
+    case CameraDialog::Mode:
+        return std::make_unique<CCameraModeDlg>(context);
+    case CameraDialog::ModeFbs:
+        return std::make_unique<CCameraModeFbsDlg>(context);
+    case CameraDialog::ConversionGain:
+        return std::make_unique<CCameraCGDlg>(context);
+    case CameraDialog::BitDepth:
+        return std::make_unique<CCameraBitDepthDlg>(context);
+    case CameraDialog::PixelFormat:
+        return std::make_unique<CCameraPixelFormatDlg>(context);
+    case CameraDialog::Speed:
+        return std::make_unique<CCameraSpeedDlg>(context);
+    case CameraDialog::Precise:
+        return std::make_unique<CCameraPreciseDlg>(context);
+    case CameraDialog::BlackLevel:
+        return std::make_unique<CCameraBlackLevelDlg>(context);
+    case CameraDialog::Sharpen:
+        return std::make_unique<CCameraUsmDlg>(context);
+    case CameraDialog::Binning:
+        return std::make_unique<CCameraBinningDlg>(context);
+    case CameraDialog::Sample:
+        return std::make_unique<CCameraSampleDlg>(context);
+    case CameraDialog::PowerLineNtv:
+        return std::make_unique<CCameraLsNtvDlg>(context);
+    case CameraDialog::PowerLineUvc:
+        return std::make_unique<CCameraLsUvcDlg>(context);
+    case CameraDialog::MiscMicro:
+        return std::make_unique<CCameraMiscMicroDlg>(context);
+    case CameraDialog::MiscAstro:
+        return std::make_unique<CCameraMiscAstroDlg>(context);
+    case CameraDialog::Autofocus:
+        return std::make_unique<CCameraAfDlg>(context);
     case CameraDialog::ExposureNtv:
         return std::make_unique<CCameraExposureNtvDlg>(context);
     case CameraDialog::Histogram:

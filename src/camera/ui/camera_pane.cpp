@@ -5,6 +5,7 @@
 #include "camera/network_param_route.h"
 #include "camera/ui/camera_correction_dlg.h"
 #include "camera/ui/camera_pane_areas.h"
+#include "camera/ui/camera_preview_dlg.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "config/app_identity.h"
 #include "platform/camera_source_kind.h"
@@ -136,12 +137,26 @@ void CameraPaneSideBar::OnCameraParam(int code, long long value) {
     RouteCameraParam(code, value);
 }
 
+// The side bar's capture answers, with the capture-resolution group's own when it shows.
+CaptureChoiceInput CurrentCaptureChoice() {
+    CaptureChoiceInput choice = CameraPane().choice;
+    CameraSideBarView* view = ViewSlot();
+    if (auto* preview =
+            view ? qobject_cast<CCameraPreviewDlg*>(view->Dialog(CameraDialog::Preview)) : nullptr;
+        preview && preview->parentWidget()) {
+        choice.deviceType = 0;
+        choice.previewNeedsStill = preview->NeedsStillCapture();
+        choice.previewFormat = preview->captureFormat();
+    }
+    return choice;
+}
+
 bool CameraPaneSideBar::NeedsStillCapture() const {
-    return ::NeedsStillCapture(CameraPane().choice);
+    return ::NeedsStillCapture(CurrentCaptureChoice());
 }
 
 int CameraPaneSideBar::CaptureFormat() const {
-    return ::GetCaptureFormat(CameraPane().choice);
+    return ::GetCaptureFormat(CurrentCaptureChoice());
 }
 
 void CameraPaneSideBar::FillCameraList() {
@@ -150,14 +165,36 @@ void CameraPaneSideBar::FillCameraList() {
         FillList(*view);
 }
 
+namespace {
+
+// Keeps the dialogs' activity word and tells every hosted dialog of each change.
+class ActivityFanOut final : public ActivityListener {
+public:
+    void OnActivityFlags(bool set, std::uint32_t bits) override {
+        std::uint32_t& word = CameraPane().context.activityFlags;
+        word = set ? (word | bits) : (word & ~bits);
+        if (CameraSideBarView* view = ViewSlot())
+            view->ForEachHostedDialog([&](CCameraBaseDlg& dialog) { dialog.OnActivityFlags(set, bits); });
+    }
+};
+
+} // namespace
+
 std::vector<ActivityTaskGroup> CameraPaneSideBar::TaskGroups() const {
-    return {};
+    // The fan-out passes over the first entry; the camera groups form the second.
+    static ActivityFanOut fanOut;
+    return {ActivityTaskGroup{}, ActivityTaskGroup{1, &fanOut}};
 }
 
 void CameraPaneSideBar::OnCameraEvent(unsigned code) {
     CameraSideBarView* view = ViewSlot();
     if (!view || CameraPane().sourceKind != int(CameraSourceKind::UsbCamera))
         return;
+    if (code == CameraEventCode::FocusMoved) {
+        if (CCameraBaseDlg* focus = view->Dialog(CameraDialog::Autofocus))
+            focus->OnNetParam(int(code), 0);
+        return;
+    }
     const CameraDialog dialog = code == CameraEventCode::DarkFieldProgress   ? CameraDialog::DarkField
                                 : code == CameraEventCode::FlatFieldProgress ? CameraDialog::FlatField
                                                                              : CameraDialog::Preview;
@@ -181,4 +218,17 @@ QWidget* CreateCameraPaneContent(QWidget* parent) {
 
 CameraSideBarView* CameraPaneView() {
     return ViewSlot();
+}
+
+void NotifyOutputFormatChanged() {
+    CameraSideBarView* view = ViewSlot();
+    if (!view)
+        return;
+    QMetaObject::invokeMethod(
+        view,
+        [] {
+            if (CameraSideBarView* current = ViewSlot())
+                current->ForEachHostedDialog([](CCameraBaseDlg& dialog) { dialog.OnOutputFormatChanged(); });
+        },
+        Qt::QueuedConnection);
 }

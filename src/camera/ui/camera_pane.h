@@ -50,5 +50,7 @@ public:
 
 // The pane's surface; it shows the side bar's current groups.
 QWidget* CreateCameraPaneContent(QWidget* parent);
+// Tells every hosted dialog, after the current event, that the camera's output format changed.
+void NotifyOutputFormatChanged();
 // The surface made last, or null when there is none.
 CameraSideBarView* CameraPaneView();

@@ -1,17 +1,25 @@
 #include "camera/ui/side_bar_group.h"
 
+#include <algorithm>
+
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 SideBarGroupBox::SideBarGroupBox(int groupId, const QString& caption, QWidget* parent)
-    : QWidget(parent), groupId_(groupId), caption_(new QToolButton(this)), layout_(new QVBoxLayout(this)) {
+    : QWidget(parent), groupId_(groupId), captionText_(caption), caption_(new QToolButton(this)),
+      layout_(new QVBoxLayout(this)) {
     setObjectName(groupId < 0 ? QStringLiteral("cameralist") : QStringLiteral("group%1").arg(groupId));
     caption_->setObjectName(QStringLiteral("caption"));
     caption_->setText(caption);
     caption_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     caption_->setArrowType(Qt::DownArrow);
     caption_->setAutoRaise(true);
-    caption_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A long caption must not widen the whole pane past its edge: it gives way and is elided, and
+    // screen readers and the tooltip keep it whole.
+    caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    caption_->setAccessibleName(caption);
+    caption_->setToolTip(caption);
     layout_->setContentsMargins(0, 0, 0, 2);
     layout_->setSpacing(0);
     layout_->addWidget(caption_);
@@ -43,4 +51,16 @@ void SideBarGroupBox::SetCollapsed(bool collapsed) {
     caption_->setArrowType(collapsed ? Qt::RightArrow : Qt::DownArrow);
     if (content_)
         content_->setVisible(!collapsed);
+}
+
+void SideBarGroupBox::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitCaption();
+}
+
+void SideBarGroupBox::FitCaption() {
+    // What the button needs beside its text: the arrow, the gap and its margins.
+    const int besideText = caption_->iconSize().width() + 16;
+    const int room = std::max(0, width() - besideText);
+    caption_->setText(caption_->fontMetrics().elidedText(captionText_, Qt::ElideRight, room));
 }

@@ -27,8 +27,15 @@ signals:
     // The user collapsed or expanded the group.
     void toggledByUser(bool collapsed);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Shows the caption whole, or elided where the pane is narrower than it.
+    void FitCaption();
+
     int groupId_;
+    QString captionText_;
     bool collapsed_ = false;
     QToolButton* caption_;
     QVBoxLayout* layout_;

@@ -9,6 +9,8 @@ namespace FbsProperty {
 constexpr int HFlip = 3, VFlip = 4, AutoExposure = 7, ExposureMs = 12, Gain = 14, Target = 68;
 constexpr int WbLeft = 113, WbRight = 114, WbTop = 115, WbBottom = 116;
 constexpr int Saturation = 66, Contrast = 67, Gamma = 72;
+constexpr int ColourMode = 1; // 0 colour, 1 grey, 2 negative
+constexpr int PowerLine = 6;  // 0 50 Hz, 1 60 Hz, 2 DC
 } // namespace FbsProperty
 namespace NxpProperty {
 constexpr int HFlip = 2, VFlip = 3, Target = 4, WbLeft = 6, WbWidth = 7, WbTop = 8, WbHeight = 10;

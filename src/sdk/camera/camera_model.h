@@ -26,6 +26,21 @@ constexpr std::uint64_t Raw8 = 1ull << 31;
 constexpr std::uint64_t Autofocus = 1ull << 37;
 } // namespace CameraCaps
 
+// Capability bits of the output formats, the conversion gain and the read-out pace.
+namespace CameraCaps {
+constexpr std::uint64_t ConversionGain = 1ull << 26;
+constexpr std::uint64_t Yuv411 = 1ull << 27;
+constexpr std::uint64_t Yuv422 = 1ull << 28;
+constexpr std::uint64_t Raw12Packed = 1ull << 33; // a further twelve-bit output
+constexpr std::uint64_t HdrGain = 1ull << 35;
+constexpr std::uint64_t PreciseFrameRate = 1ull << 38;
+// The black-level option is written from the side bar (cameras with either bit, or monochrome ones).
+constexpr std::uint64_t BlackLevelFirst = 0x1;
+constexpr std::uint64_t SettableBlackLevel = 0x4;
+// The focus mode (manual, automatic) is chosen through the focus-mode option.
+constexpr std::uint64_t FocusModes = 1ull << 23;
+} // namespace CameraCaps
+
 struct Resolution {
     int width = 0;
     int height = 0;

@@ -41,7 +41,22 @@ constexpr int kFrameCountTag = int(0xFF000000u);
 namespace CameraEventCode {
 constexpr unsigned FlatFieldProgress = 9;
 constexpr unsigned DarkFieldProgress = 10;
+constexpr unsigned FocusMoved = 132; // the focus motor's position changed
 } // namespace CameraEventCode
+// Options of the output format, the read-out pace and the picture's tone.
+namespace CameraOption {
+constexpr int ToneMapping = 10;      // 0 none, 1 polynomial, 2 logarithmic
+constexpr int BlackLevel = 21;       // in steps of the output depth
+constexpr int ConversionGain = 25;   // 0 low, 1 high, 2 HDR
+constexpr int Sharpening = 30;       // strength in percent in the low 16 bits; a write adds kSharpeningTag
+constexpr int FrameRateHighest = 44; // tenths of a frame a second
+constexpr int FrameRate = 45;        // tenths of a frame a second; 0 as fast as the read-out goes
+constexpr int Bandwidth = 46;        // percent of the link
+constexpr int FrameRateLowest = 50;  // tenths of a frame a second
+constexpr int FocusState = 39;       // 0 idle, 1 searching, 2 focused, 3 out of focus
+constexpr int kSharpeningTag = 0x20000;
+constexpr int kBinningAverage = 0x80; // binning option: average instead of add
+} // namespace CameraOption
 // Options of the cooler's drive, in the camera's voltage units.
 namespace CameraOption {
 constexpr int TecVoltage = 32;
@@ -143,6 +158,27 @@ public:
     virtual int BlackBalanceOnePush() { return -1; }
     virtual int GetFrameMultiplier(unsigned*) const { return -1; }
 
+    // Raw output, read-out speed and colour or grey output. Cameras without them fail (negative).
+    // The raw format: the FOURCC of the raw frames ('YYYY' for grey sensors) and their bit depth.
+    virtual int GetRawFormat(std::uint32_t* /*fourcc*/, int* /*bitDepth*/) const { return -1; }
+    virtual int GetMaxSpeed(int*) const { return -1; }
+    virtual int GetSpeed(int*) const { return -1; }
+    virtual int PutSpeed(int) { return -1; }
+    // 0 colour, 1 grey.
+    virtual int GetChrome(int*) const { return -1; }
+    virtual int PutChrome(int) { return -1; }
+    // Power line: 0 60 Hz, 1 50 Hz, 2 DC. Sampling of reduced resolutions: 0 bin, 1 skip.
+    virtual int GetPowerLine(int*) const { return -1; }
+    virtual int GetSkip(int*) const { return -1; }
+    virtual int PutSkip(int) { return -1; }
+    virtual int GetNegative(int*) const { return -1; }
+    virtual int PutNegative(int) { return -1; }
+    // The focus motor's travel and the focus distances (micrometres) at its two ends.
+    virtual int GetFocusRange(int* /*highest*/, int* /*lowest*/, int* /*distanceAtHighestUm*/,
+                              int* /*distanceAtLowestUm*/) const {
+        return -1;
+    }
+
     // The numbered options (CameraOption).
     virtual int GetOption(int id, int* value) const = 0;
     virtual int PutOption(int id, int value) = 0;
@@ -207,7 +243,6 @@ public:
     virtual int PutTriggerExposure(TriggerExposureKind, unsigned /*us*/) { return -1; }
     virtual int GetTriggerTiming(TriggerTiming*) const { return -1; }
     virtual int IoControl(int /*line*/, int /*operation*/, int /*value*/, int* /*out*/) { return -1; }
-    virtual int GetRawFormat(std::uint32_t* /*fourcc*/, int* /*bits*/) const { return -1; }
 
     // Black and white balance of the control groups. Black balance: the offsets the camera subtracts
     // per channel (red, green, blue), in codes of its output depth. Channel gains: red, green, blue,

@@ -66,6 +66,9 @@ constexpr int VFlip = 36;
 constexpr int HFlip = 37;
 // The picture's colour adjustment.
 constexpr int Contrast = 6, Hue = 7, Saturation = 8, Brightness = 9, Gamma = 10;
+// Sampling of reduced resolutions (0 bin, 1 skip) and the power line (0 60 Hz, 1 50 Hz, 2 DC).
+constexpr int Sampling = 13;
+constexpr int PowerLine = 14;
 } // namespace NetParam
 
 // The FOURCC of a JPEG still's header.

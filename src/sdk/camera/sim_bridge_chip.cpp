@@ -32,7 +32,9 @@ BridgeChipProperties::BridgeChipProperties(BridgeChip chip, SimulatedCamera& sen
                   {FbsProperty::WbBottom, {0, height, bottom}, Binding::Stored},
                   {FbsProperty::Saturation, {0, 15, 8}, Binding::Stored},
                   {FbsProperty::Contrast, {0, 15, 8}, Binding::Stored},
-                  {FbsProperty::Gamma, {0, 63, 32}, Binding::Stored}};
+                  {FbsProperty::Gamma, {0, 63, 32}, Binding::Stored},
+                  {FbsProperty::ColourMode, {0, 2, 0}, Binding::Stored},
+                  {FbsProperty::PowerLine, {0, 2, 0}, Binding::Stored}};
         break;
     case BridgeChip::Nxp:
         table_ = {{NxpProperty::HFlip, {0, 1, 0}, Binding::HFlip},

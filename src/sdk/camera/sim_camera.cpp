@@ -1,6 +1,9 @@
 #include "sdk/camera/sim_camera.h"
 
+#include "sdk/camera/sim_autofocus.h"
 #include "sdk/camera/sim_frame_render.h"
+#include "sdk/camera/sim_pace.h"
+#include "sdk/camera/sim_sharpen.h"
 #include "sdk/camera/sim_tec.h"
 
 #include <cstdio>
@@ -31,6 +34,12 @@ template <class S> int SimBytesPerPixel(const S& s) {
     const bool raw = s.pixelFormatId != 8;
     const bool deep = s.bitDepthOption != 0 || (raw && s.pixelFormatId != 0);
     return (raw ? 1 : 3) * (deep ? 2 : 1);
+}
+
+int OptionResult(std::optional<SimOptionResult> result) {
+    if (!result || *result == SimOptionResult::NotImplemented)
+        return kNotImplemented;
+    return *result == SimOptionResult::Ok ? kOk : kInvalidArg;
 }
 
 } // namespace
@@ -86,6 +95,16 @@ struct SimulatedCamera::State {
     std::chrono::steady_clock::time_point tempChange = std::chrono::steady_clock::now();
     std::map<std::pair<int, int>, int> io;
     unsigned frameMultiplier = 1; // exposures summed into one delivered frame
+    // Read-out pace, conversion gain, sharpening and how binned pixels combine.
+    SimPaceSettings pace;
+    bool binningAverage = false;
+    bool skip = false; // reduced resolutions skip sensor pixels instead of binning them
+    // The focus motor: where autofocus sends it, where it was for the newest live frame, and where
+    // the scene is sharp.
+    int focusTarget = 500;
+    int renderedFocus = 500;
+    int inFocus = 500;
+    SimAutofocus autofocus;
 };
 
 // The two default cameras are plain cameras, adjusted from the side bar's own exposure group; a
@@ -100,6 +119,7 @@ CameraModel SimulatedCamera::MicroscopeModel() {
     m.pixelSizeUm = 2.2;
     m.maxBitDepth = 12;
     m.ioLineCount = 4;
+    m.flags |= CameraCaps::FocusModes;
     return m;
 }
 
@@ -114,6 +134,7 @@ CameraModel SimulatedCamera::AstronomyModel() {
     m.maxBitDepth = 16;
     m.ioLineCount = 2;
     m.maxFanSpeed = 3;
+    m.flags |= CameraCaps::SettableBlackLevel;
     return m;
 }
 
@@ -121,6 +142,7 @@ SimulatedCamera::SimulatedCamera(CameraModel model, SimSceneKind scene, std::uin
     : model_(std::move(model)), scene_(std::make_unique<SimScene>(scene, 0, seed)),
       state_(std::make_unique<State>()), seed_(NoiseHash(seed)) {
     state_->focusPosition = kInFocus;
+    state_->focusTarget = state_->renderedFocus = state_->inFocus = kInFocus;
     if (scene == SimSceneKind::StarField) {
         state_->exposureUs = 200000;
         state_->gain = 300;
@@ -175,15 +197,19 @@ void SimulatedCamera::Notify(unsigned code) {
 
 std::chrono::microseconds SimulatedCamera::FrameInterval(const State& s) const {
     // Smaller frames read out faster; a link slower than the sensor sets the pace instead.
+    const double frameUs =
+        PacedFrameUs(s.pace, ReadoutUs(s), double(ExposureOf(s))) * std::max(1u, s.frameMultiplier);
+    return std::chrono::microseconds(std::int64_t(frameUs));
+}
+
+double SimulatedCamera::ReadoutUs(const State& s) const {
     const Resolution full = model_.resolutions.front();
     const Resolution cur = model_.resolutions[std::size_t(s.resolutionIndex)];
     const double pixels = double(cur.width) * cur.height;
     double readoutUs = 1e6 / model_.fullFrameRate * pixels / (double(full.width) * full.height);
     if (model_.linkBytesPerSecond > 0)
         readoutUs = std::max(readoutUs, 1e6 * pixels * SimBytesPerPixel(s) / model_.linkBytesPerSecond);
-    const double frameUs =
-        std::max({readoutUs, double(ExposureOf(s)), 8000.0}) * std::max(1u, s.frameMultiplier);
-    return std::chrono::microseconds(std::int64_t(frameUs));
+    return PacedReadoutUs(s.pace, readoutUs);
 }
 
 // Triggered frames use the trigger exposure time, free-running ones the video exposure time.
@@ -238,6 +264,7 @@ void SimulatedCamera::StreamLoop() {
         if (!frame)
             continue; // every buffer still held by a slow consumer: this frame is dropped
         UpdateAutoExposure(*frame);
+        StepAutofocus(*frame);
         DeliverExtras(frame);
         ring_.Publish(frame);
         FrameCallback cb;
@@ -287,9 +314,11 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
     key.sensorStep = std::max(1, int(std::lround(key.binning / scale)));
     key.sensorSize = {full.width, full.height};
     // Defocused away from the focus position; the scene blurs in quarter-pixel steps.
-    key.defocusQuarters = int(std::lround(std::abs(s.focusPosition - kInFocus) * 0.04 * 4));
+    key.defocusQuarters = int(std::lround(std::abs(s.focusPosition - s.inFocus) * 0.04 * 4));
     key.exposureUs = ExposureOf(s) * std::max(1u, s.frameMultiplier);
-    key.gain = GainOf(s);
+    // Low conversion gain and averaged binning both lower the signal per electron.
+    const double averaged = s.binningAverage ? 1.0 / (key.binning * key.binning) : 1.0;
+    key.gain = std::max(1, int(std::lround(GainOf(s) * ConversionGainFactor(s.pace) * averaged)));
     key.blackLevel = s.blackLevel;
     key.wbTemperature = s.wbTemperature;
     key.wbTint = s.wbTint;
@@ -304,13 +333,14 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
     const bool raw = s.pixelFormatId != 8;
     const bool mono = (model_.flags & CameraCaps::Monochrome) || s.greyMode;
     key.output = raw ? SimOutputKind::Raw : mono ? SimOutputKind::Grey : SimOutputKind::Colour;
-    const bool deep = s.bitDepthOption != 0 || (raw && s.pixelFormatId != 0);
-    key.bits = deep ? model_.maxBitDepth : 8;
+    key.bits = OutputBits(s);
     const double maxCode = double((1 << key.bits) - 1);
     for (int c = 0; c < 3; ++c) { // the key's channels run blue, green, red
         key.blackOffsets[std::size_t(c)] = s.blackBalance[2 - c] / maxCode;
         key.channelGains[std::size_t(c)] = ChannelGainFactor(s.channelGain[2 - c]);
     }
+    key.sharpening = s.pace.sharpening;
+    key.toneMapping = s.pace.toneMapping;
     key.temperatureHalves = int(std::lround(temperatureC * 2));
     return key;
 }
@@ -340,6 +370,8 @@ std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrameWhile(bool still,
         frame->temperatureC = SensorTemperature(std::chrono::steady_clock::now());
         SettleGuidePulse(*state_, std::chrono::steady_clock::now());
         key = RenderKey(*state_, still, frame->temperatureC);
+        if (!still)
+            state_->renderedFocus = state_->focusPosition; // what autofocus judges this frame by
     }
     const std::shared_ptr<const SimRenderPlan> plan = PlanFor(key, still);
 
@@ -359,6 +391,7 @@ std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrameWhile(bool still,
     const std::uint32_t frameKey = NoiseHash(
         seed_ ^ NoiseHash(std::uint32_t(still ? ++stillCount_ : frame->number) * 2u + (still ? 1u : 0u)));
     DrawFrameFromPlan(*plan, frameKey, *frame, keepGoing);
+    SharpenFrame(*frame, key.sharpening);
     if (!keepGoing || keepGoing->load()) // a frame given up on neither joins a capture nor is corrected
         CorrectAndReport(*frame, !still);
     return frame;
@@ -514,6 +547,8 @@ SIM_GET(GetGamma, int, gamma)
 SIM_PUT_RANGE(PutGamma, gamma, 20, 180)
 SIM_GET(GetGreyMode, int, greyMode)
 SIM_PUT_RANGE(StoreGreyMode, greyMode, 0, 1)
+SIM_GET(GetSkip, int, skip)
+SIM_PUT_RANGE(PutSkip, skip, 0, 1)
 SIM_GET(GetNegative, int, negative)
 SIM_PUT_RANGE(PutNegative, negative, 0, 1)
 SIM_GET(GetHFlip, int, hflip)
@@ -762,7 +797,10 @@ int SimulatedCamera::GetOption(int id, int* value) const {
         *value = s.aePolicy;
         return kOk;
     case CameraOption::Binning:
-        *value = s.binning;
+        *value = s.binning | (s.binningAverage ? CameraOption::kBinningAverage : 0);
+        return kOk;
+    case CameraOption::BlackLevel:
+        *value = (s.blackLevel << OutputBits(s)) >> 12; // stored in steps of 4096
         return kOk;
     case CameraOption::Rotation:
         *value = s.rotation;
@@ -775,6 +813,9 @@ int SimulatedCamera::GetOption(int id, int* value) const {
         return kOk;
     case CameraOption::FocusMode:
         *value = s.focusMode;
+        return kOk;
+    case CameraOption::FocusState:
+        *value = int(s.autofocus.state());
         return kOk;
     case CameraOption::AutoExposureThreshold:
         *value = s.aeThreshold;
@@ -789,7 +830,7 @@ int SimulatedCamera::GetOption(int id, int* value) const {
         return (model_.flags & CameraCaps::Cooler) && SimTecOption(id, tec, value) ? kOk : kNotImplemented;
     }
     default:
-        return kNotImplemented;
+        return OptionResult(GetPaceOption(s.pace, model_.flags, ReadoutUs(s), id, value));
     }
 }
 
@@ -819,11 +860,21 @@ int SimulatedCamera::PutOption(int id, int value) {
             return kInvalidArg;
         s.aePolicy = value;
         return kOk;
-    case CameraOption::Binning:
-        if (value < 1 || value > 4)
+    case CameraOption::Binning: {
+        const int factor = value & ~CameraOption::kBinningAverage;
+        if (factor < 1 || factor > 4)
             return kInvalidArg;
-        s.binning = value;
+        s.binning = factor;
+        s.binningAverage = (value & CameraOption::kBinningAverage) != 0;
         return kOk;
+    }
+    case CameraOption::BlackLevel: {
+        const int maximum = 31 << (OutputBits(s) - 8);
+        if (value < 0 || value > maximum)
+            return kInvalidArg;
+        s.blackLevel = (value << 12) >> OutputBits(s);
+        return kOk;
+    }
     case CameraOption::Rotation:
         if (value % 90 != 0 || value < 0 || value >= 360)
             return kInvalidArg;
@@ -837,10 +888,15 @@ int SimulatedCamera::PutOption(int id, int value) {
     case CameraOption::FocusPosition:
         if (value < 0 || value > 1000)
             return kInvalidArg;
-        s.focusPosition = value;
+        s.focusPosition = s.focusTarget = value;
         return kOk;
     case CameraOption::FocusMode:
+        // 1 continuous and 2 one-push autofocus search; 0 manual and 3 calibration stop it.
         s.focusMode = value;
+        if (value == 1 || value == 2)
+            s.focusTarget = s.autofocus.Start(s.focusPosition, value == 1);
+        else
+            s.autofocus.Stop();
         return kOk;
     case CameraOption::AutoExposureThreshold:
         if (value < 2 || value > 15)
@@ -882,7 +938,7 @@ int SimulatedCamera::PutSequencerStep(State& s, int id, int value) {
         s.sequencerSteps.try_emplace(step, s.triggerExposureUs, s.gain).first->second.second = value;
         return kOk;
     default:
-        return kNotImplemented;
+        return OptionResult(PutPaceOption(s.pace, model_.flags, id, value));
     }
 }
 
@@ -974,16 +1030,6 @@ int SimulatedCamera::GetTriggerTiming(TriggerTiming* timing) const {
                                                                                         : kNotImplemented;
 }
 
-int SimulatedCamera::GetRawFormat(std::uint32_t* fourcc, int* bits) const {
-    std::lock_guard lock(mutex_);
-    const bool mono = model_.flags & CameraCaps::Monochrome;
-    if (fourcc)
-        *fourcc = mono ? MakeFourCC('Y', 'Y', 'Y', 'Y') : kFourCC_RGGB;
-    if (bits)
-        *bits = state_->bitDepthOption ? model_.maxBitDepth : 8;
-    return kOk;
-}
-
 void SimulatedCamera::SetExternalPulseInterval(std::chrono::milliseconds interval) {
     std::lock_guard lock(mutex_);
     state_->pulseInterval = interval;
@@ -1059,4 +1105,105 @@ void SimulatedCamera::GetStagePosition(double* x, double* y) const {
         *x = state_->stageX;
     if (y)
         *y = state_->stageY;
+}
+
+// ---- Output format, read-out speed and chrome ----
+
+int SimulatedCamera::OutputBits(const State& s) const {
+    const bool raw = s.pixelFormatId != 8;
+    const bool deep = s.bitDepthOption != 0 || (raw && s.pixelFormatId != 0);
+    return deep ? model_.maxBitDepth : 8;
+}
+
+int SimulatedCamera::GetRawFormat(std::uint32_t* fourcc, int* bitDepth) const {
+    if (!fourcc || !bitDepth)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    *fourcc = (model_.flags & CameraCaps::Monochrome) ? MakeFourCC('Y', 'Y', 'Y', 'Y')
+                                                      : MakeFourCC('R', 'G', 'G', 'B');
+    *bitDepth = OutputBits(*state_);
+    return kOk;
+}
+
+int SimulatedCamera::GetMaxSpeed(int* speed) const {
+    if (!speed)
+        return kInvalidArg;
+    *speed = kSimMaxSpeed;
+    return kOk;
+}
+
+int SimulatedCamera::GetSpeed(int* speed) const {
+    if (!speed)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    *speed = state_->pace.speed;
+    return kOk;
+}
+
+int SimulatedCamera::PutSpeed(int speed) {
+    if (speed < 0 || speed > kSimMaxSpeed)
+        return kInvalidArg;
+    std::lock_guard lock(mutex_);
+    state_->pace.speed = speed;
+    return kOk;
+}
+
+int SimulatedCamera::GetChrome(int* grey) const {
+    return GetColorMode(grey);
+}
+
+int SimulatedCamera::PutChrome(int grey) {
+    if (model_.flags & CameraCaps::Monochrome)
+        return grey == 1 ? kOk : kInvalidArg;
+    return PutGreyMode(grey);
+}
+
+// ---- Focus motor and autofocus ----
+
+void SimulatedCamera::SetInFocusPosition(int position) {
+    std::lock_guard lock(mutex_);
+    state_->inFocus = position;
+}
+
+int SimulatedCamera::InFocusPosition() const {
+    std::lock_guard lock(mutex_);
+    return state_->inFocus;
+}
+
+void SimulatedCamera::StepAutofocus(const CameraFrame& frame) {
+    constexpr int kMotorStepPerFrame = 60; // the motor's speed
+    {
+        std::lock_guard lock(mutex_);
+        if (!state_->autofocus.running())
+            return;
+    }
+    const double sharpness = FrameSharpness(frame);
+    bool moved = false;
+    {
+        std::lock_guard lock(mutex_);
+        State& s = *state_;
+        if (!s.autofocus.running())
+            return;
+        // The search judges a frame only once the motor has arrived where it was sent.
+        if (s.renderedFocus == s.focusTarget && s.focusPosition == s.focusTarget)
+            s.focusTarget = s.autofocus.OnFrame(s.renderedFocus, sharpness);
+        const int toGo = s.focusTarget - s.focusPosition;
+        const int step = std::clamp(toGo, -kMotorStepPerFrame, kMotorStepPerFrame);
+        s.focusPosition += step;
+        moved = step != 0;
+    }
+    if (moved)
+        Notify(CameraEventCode::FocusMoved);
+}
+
+int SimulatedCamera::GetFocusRange(int* highest, int* lowest, int* distanceAtHighestUm,
+                                   int* distanceAtLowestUm) const {
+    if (!(model_.flags & CameraCaps::Autofocus))
+        return kNotImplemented;
+    // A C-mount lens focusing from 10 mm at one end of the travel to 30 mm at the other.
+    *highest = SimAutofocus::kMaxPosition;
+    *lowest = SimAutofocus::kMinPosition;
+    *distanceAtHighestUm = 30000;
+    *distanceAtLowestUm = 10000;
+    return kOk;
 }

@@ -99,8 +99,8 @@ public:
     int PutGamma(int v) override;
     int GetGreyMode(int* on) const;
     int PutGreyMode(int on);
-    int GetNegative(int* on) const;
-    int PutNegative(int on);
+    int GetNegative(int* on) const override;
+    int PutNegative(int on) override;
 
     // Geometry.
     int GetHFlip(int* on) const override;
@@ -111,7 +111,7 @@ public:
     int PutRoi(const CameraRoi& roi) override;
 
     // Power line, temperature and cooling.
-    int GetPowerLine(int* v) const;
+    int GetPowerLine(int* v) const override;
     int PutPowerLine(int v) override;
     int GetTemperature(short* tenths) const override;
     int GetCooler(int* on) const override;
@@ -129,7 +129,6 @@ public:
     int GetTriggerExposure(TriggerExposureKind kind, unsigned* us) const override;
     int PutTriggerExposure(TriggerExposureKind kind, unsigned us) override;
     int GetTriggerTiming(TriggerTiming* timing) const override;
-    int GetRawFormat(std::uint32_t* fourcc, int* bits) const override;
     // The pulse generator wired to the trigger input: in external trigger mode each pulse takes the
     // burst count's frames. Off (0) until set.
     void SetExternalPulseInterval(std::chrono::milliseconds interval);
@@ -173,7 +172,9 @@ public:
     // Stage and focus, for live stitching and focus stacking.
     void SetStagePosition(double x, double y);
     void GetStagePosition(double* x, double* y) const;
-    int InFocusPosition() const { return kInFocus; }
+    // Where the scene is sharp (the focus plane); tests move it.
+    int InFocusPosition() const;
+    void SetInFocusPosition(int position);
 
     // The camera's own histogram, output levels and notices (sim_camera_levels.cpp).
     int GetLevels(std::uint16_t low[4], std::uint16_t high[4]) const override;
@@ -184,6 +185,18 @@ public:
     int SetColorModeCallback(NoticeCallback callback) override;
     int SetExposureChangeCallback(NoticeCallback callback) override;
     std::uint64_t histogramsCounted() const;
+
+    // Raw output, read-out speed and colour or grey output.
+    int GetRawFormat(std::uint32_t* fourcc, int* bitDepth) const override;
+    int GetMaxSpeed(int* speed) const override;
+    int GetSpeed(int* speed) const override;
+    int PutSpeed(int speed) override;
+    int GetChrome(int* grey) const override;
+    int PutChrome(int grey) override;
+    int GetSkip(int* skip) const override;
+    int GetFocusRange(int* highest, int* lowest, int* distanceAtHighestUm,
+                      int* distanceAtLowestUm) const override;
+    int PutSkip(int skip) override;
 
 private:
     static constexpr int kInFocus = 500;
@@ -201,6 +214,10 @@ private:
     SimAreaSet areas_;
 
     void StreamLoop();
+    // One frame's read-out at the current resolution, speed and bandwidth.
+    double ReadoutUs(const State& s) const;
+    // Bits per sample of the frames the settings give.
+    int OutputBits(const State& s) const;
     // RenderFrame that gives up on the frame once keepGoing turns false (the stream's stop).
     std::shared_ptr<CameraFrame> RenderFrameWhile(bool still, const std::atomic<bool>* keepGoing);
     SimRenderKey RenderKey(const State& s, bool still, double temperatureC) const;
@@ -216,6 +233,8 @@ private:
     // Sets the video or the trigger exposure time when it lies in the exposure range.
     int PutExposure(unsigned State::*field, unsigned us);
     void UpdateAutoExposure(const CameraFrame& frame);
+    // Moves the focus motor one frame's way and feeds the autofocus search the frame's sharpness.
+    void StepAutofocus(const CameraFrame& frame);
     double SensorTemperature(std::chrono::steady_clock::time_point now) const;
     void Notify(unsigned code);
 

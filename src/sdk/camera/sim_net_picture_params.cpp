@@ -9,7 +9,7 @@ namespace {
 
 using N = NativeCameraInterface;
 
-constexpr std::array<NetPictureParam, 7> kParams = {{
+constexpr std::array<NetPictureParam, 9> kParams = {{
     {NetParam::Contrast, -100, 100, 0, &N::GetContrast, &N::PutContrast},
     {NetParam::Hue, -180, 180, 0, &N::GetHue, &N::PutHue},
     {NetParam::Saturation, 0, 255, 128, &N::GetSaturation, &N::PutSaturation},
@@ -17,6 +17,8 @@ constexpr std::array<NetPictureParam, 7> kParams = {{
     {NetParam::Gamma, 20, 180, 100, &N::GetGamma, &N::PutGamma},
     {NetParam::VFlip, 0, 1, 0, &N::GetVFlip, &N::PutVFlip},
     {NetParam::HFlip, 0, 1, 0, &N::GetHFlip, &N::PutHFlip},
+    {NetParam::Sampling, 0, 1, 0, &N::GetSkip, &N::PutSkip},
+    {NetParam::PowerLine, 0, 2, 1, &N::GetPowerLine, &N::PutPowerLine},
 }};
 
 } // namespace

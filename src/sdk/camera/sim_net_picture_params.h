@@ -1,7 +1,7 @@
 #pragma once
-// The picture parameters of the simulated network camera (colour adjustment 6 to 10, mirroring 36
-// and 37): each is a setting of the sensor behind the camera, with the range its device record
-// offers.
+// The picture parameters of the simulated network camera (colour adjustment 6 to 10, sampling 13,
+// power line 14, mirroring 36 and 37): each is a setting of the sensor behind the camera, with the
+// range its device record offers.
 
 #include "sdk/camera/native_camera.h"
 

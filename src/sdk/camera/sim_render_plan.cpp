@@ -169,12 +169,18 @@ std::shared_ptr<const SimRenderPlan> BuildRenderPlan(SimScene& scene, const SimR
 
     if (key.output == SimOutputKind::Colour)
         plan->saturationMix = float(key.saturation / 128.0);
-    if (key.output != SimOutputKind::Raw && (key.gamma != 100 || key.negative)) {
+    if (key.output != SimOutputKind::Raw && (key.gamma != 100 || key.negative || key.toneMapping != 0)) {
         plan->toneCurve.resize(SimRenderPlan::kToneSteps + 1);
         for (int i = 0; i <= SimRenderPlan::kToneSteps; ++i) {
             double v = double(i) / SimRenderPlan::kToneSteps;
             if (key.gamma != 100)
                 v = std::pow(v, 100.0 / std::max(1, key.gamma));
+            // Tone mapping lifts the shadows: a quadratic or a logarithmic curve through 0 and 1.
+            constexpr double kLogStrength = 10.0;
+            if (key.toneMapping == 1)
+                v = v * (2.0 - v);
+            else if (key.toneMapping == 2)
+                v = std::log1p(kLogStrength * v) / std::log1p(kLogStrength);
             if (key.negative)
                 v = 1.0 - v;
             plan->toneCurve[std::size_t(i)] = float(v * plan->scale.maxValue);

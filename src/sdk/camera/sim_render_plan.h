@@ -43,6 +43,8 @@ struct SimRenderKey {
     bool hflip = false;       //
     bool vflip = false;       //
     int rotation = 0;         // degrees clockwise
+    int sharpening = 0;       // unsharp-mask strength in percent, after the draw
+    int toneMapping = 0;      // 0 none, 1 polynomial, 2 logarithmic
     SimOutputKind output = SimOutputKind::Colour;
     int bits = 8;                         // significant bits per output sample
     int temperatureHalves = 0;            // sensor temperature in half degrees

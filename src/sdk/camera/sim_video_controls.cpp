@@ -13,6 +13,12 @@ VideoControlRange Manual(int min, int max, int def) {
     return {min, max, 1, def, VideoControlFlag::Manual};
 }
 
+// The sensor's power-line code (0 60 Hz, 1 50 Hz, 2 DC) and the device's (0 DC, 1 50 Hz, 2 60 Hz)
+// swap 0 and 2; the one table turns either into the other.
+int UvcPowerLine(int code) {
+    return code == 0 ? 2 : code == 2 ? 0 : code;
+}
+
 } // namespace
 
 unsigned ExposureLog2ToMicroseconds(int log2Seconds) {
@@ -103,6 +109,9 @@ int SimVideoControls::VideoAmpRange(int id, VideoControlRange* range) {
     case VideoAmpId::Gain:
         *range = Manual(0, 100, 0);
         return 0;
+    case VideoAmpId::PowerLineFrequency:
+        *range = Manual(0, 2, 1);
+        return 0;
     case VideoAmpId::WhiteBalance:
         if (!whiteBalance_)
             return kFail;
@@ -138,6 +147,13 @@ int SimVideoControls::GetVideoAmp(int id, int* value, int* flags) {
         if (flags && autoWhiteBalance_)
             *flags = VideoControlFlag::Auto;
         return sensor_.GetWhiteBalance(value, &tint);
+    case VideoAmpId::PowerLineFrequency: {
+        int native = 0;
+        if (sensor_.GetPowerLine(&native) < 0)
+            return kFail;
+        *value = UvcPowerLine(native);
+        return 0;
+    }
     case VideoAmpId::Gain: {
         int percent = 0;
         if (sensor_.GetGain(&percent) < 0)
@@ -177,6 +193,8 @@ int SimVideoControls::SetVideoAmp(int id, int value, int flags) {
         return sensor_.PutWhiteBalance(value, tint);
     case VideoAmpId::Gain:
         return sensor_.PutGain(100 + kGainStep * value);
+    case VideoAmpId::PowerLineFrequency:
+        return sensor_.PutPowerLine(UvcPowerLine(value));
     default:
         return kFail;
     }

@@ -26,6 +26,7 @@ constexpr int Gamma = 5;
 constexpr int WhiteBalance = 7;
 constexpr int BacklightCompensation = 8;
 constexpr int Gain = 9;
+constexpr int PowerLineFrequency = 13; // 0 off (DC), 1 50 Hz, 2 60 Hz
 } // namespace VideoAmpId
 
 struct VideoControlRange {

@@ -69,6 +69,7 @@ CameraModel NativeModel(const QString& id) {
         m.stills.clear(); // frames are taken in trigger mode, not at still resolutions
     } else {
         m.name = L"Simulated Plain Camera";
+        m.flags |= CameraCaps::PreciseFrameRate; // paced by its frame-rate group instead of its speed
     }
     return m;
 }

@@ -51,6 +51,8 @@ V4l2VideoControls::Mapping V4l2VideoControls::VideoAmpMapping(int id) {
         return {V4L2_CID_BACKLIGHT_COMPENSATION, 0};
     case VideoAmpId::Gain:
         return {V4L2_CID_GAIN, V4L2_CID_AUTOGAIN};
+    case VideoAmpId::PowerLineFrequency:
+        return {V4L2_CID_POWER_LINE_FREQUENCY, 0};
     default:
         return {};
     }
