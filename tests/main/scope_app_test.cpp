@@ -70,6 +70,17 @@ public:
     }
 };
 
+// Image windows holding a FakeView each, collected in `views`.
+ChildFrameFactory FakeViewFactory(std::vector<FakeView*>& views) {
+    return [&views](int) {
+        auto frame = std::make_unique<QMdiSubWindow>();
+        auto* view = new FakeView;
+        frame->setWidget(view);
+        views.push_back(view);
+        return frame;
+    };
+}
+
 // Closes whatever modal box start-up or a command shows, as a user would.
 void CloseModalBoxesSoon() {
     QTimer::singleShot(0, [] {
@@ -203,13 +214,7 @@ TEST_F(ScopeAppTest, StoredLayoutSurvivesButToolbarStateDoesNot) {
 
 TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
     std::vector<FakeView*> views;
-    TestImageFactory fakes([&views](int) {
-        auto frame = std::make_unique<QMdiSubWindow>();
-        auto* view = new FakeView;
-        frame->setWidget(view);
-        views.push_back(view);
-        return frame;
-    });
+    TestImageFactory fakes(FakeViewFactory(views));
     TheMainHost().StartModule(fakes);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("sample.tft"));
@@ -253,13 +258,7 @@ TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
 // together in one message.
 TEST_F(ScopeAppTest, EveryFileNamedOnTheCommandLineOpens) {
     std::vector<FakeView*> views;
-    TestImageFactory fakes([&views](int) {
-        auto frame = std::make_unique<QMdiSubWindow>();
-        auto* view = new FakeView;
-        frame->setWidget(view);
-        views.push_back(view);
-        return frame;
-    });
+    TestImageFactory fakes(FakeViewFactory(views));
     TheMainHost().StartModule(fakes);
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("a.tft")),
