@@ -4,6 +4,8 @@
 #include "composite/composite_module.h"
 #include "files/ui/files_module.h"
 #include "measure/model/ui/unit_dialogs.h"
+#include "scan/ui/scan_module.h"
+#include "updater/ui/updater_module.h"
 #include "view/ui/view_module.h"
 
 std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback measureEvents) {
@@ -14,5 +16,7 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(std::make_unique<FilesModule>());
     modules.push_back(std::make_unique<ViewModule>());
     modules.push_back(std::make_unique<CameraModule>());
+    modules.push_back(std::make_unique<UpdaterModule>());
+    modules.push_back(std::make_unique<ScanModule>());
     return modules;
 }

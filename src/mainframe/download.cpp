@@ -29,31 +29,36 @@ void RefuseAsTooLarge(DownloadTransfer& t) {
 }
 
 void ConfigureTransfer(CURL* curl, DownloadTransfer* t) {
-    curl_easy_setopt(curl, CURLOPT_URL, t->url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    ConfigureWebTransfer(curl, t->url, t->patience);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DownloadWriteCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, t);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &DownloadProgressCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, t);
-    // An address typed, dropped or passed on the command line reaches only web servers, never local
-    // files or other protocols libcurl happens to speak.
+}
+
+} // namespace
+
+void ConfigureWebTransfer(void* curlHandle, const std::string& url, const DownloadPatience& patience) {
+    CURL* curl = curlHandle;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // An address typed, dropped, passed on the command line or named by the update manifest reaches
+    // only web servers, never local files or other protocols libcurl happens to speak.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxDownloadRedirects);
     // A server that never answers or stops sending ends the transfer instead of the wait.
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, t->patience.connectSeconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, patience.connectSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, t->patience.stalledSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, patience.stalledSeconds);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    // An error page is no image: the server's status is reported instead of decoding its body.
+    // An error page is not the file asked for: the server's status is reported instead.
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
 }
-
-} // namespace
 
 void EnsureCurlGlobalInit() {
     static std::once_flag once;
@@ -86,7 +91,7 @@ int DownloadPercent(std::int64_t downloaded, std::int64_t total) {
 int DownloadProgressCallback(void* transfer, std::int64_t downloadTotal, std::int64_t downloaded,
                              std::int64_t, std::int64_t) {
     auto* t = static_cast<DownloadTransfer*>(transfer);
-    if (t->cancel.load())
+    if (t->cancel.load() || (t->stop && t->stop->load()))
         return -1;
     if (downloadTotal > 0 && std::uint64_t(downloadTotal) > t->limit) {
         // The announced length already says it will not fit: stop before receiving it.

@@ -41,6 +41,8 @@ struct DownloadTransfer {
     std::string url;
     DownloadPatience patience;
     std::atomic<int> cancel{0};
+    // An owner's stop flag, honoured like cancel (the updater's at exit); null when there is none.
+    const std::atomic<bool>* stop = nullptr;
     int result = kDownloadOk;
     long httpStatus = 0;
     std::size_t limit = kDefaultDownloadLimit; // the buffer follows it as bytes arrive
@@ -50,6 +52,10 @@ struct DownloadTransfer {
 
 // libcurl's global initialisation, once per process.
 void EnsureCurlGlobalInit();
+
+// The rules every web transfer of the program follows, set on a libcurl easy handle: http and https
+// only (redirects too), TLS peer and host checks, the patience's time-outs, HTTP errors as failures.
+void ConfigureWebTransfer(void* curlHandle, const std::string& url, const DownloadPatience& patience);
 
 // The thread procedure: one transfer of the record's URL, then "finished" posted to the dialog.
 void DownloadWorker(const std::shared_ptr<DownloadTransfer>& transfer);

@@ -134,6 +134,8 @@ inline constexpr char kWorkspaceSection[] = "Workspace";
 inline constexpr char kMetadataSection[] = "Metadata";
 inline constexpr char kRecentFilesSection[] = "Recent File List";
 inline constexpr char kFileFormatSection[] = "filefmt";
+inline constexpr char kUpdateSection[] = "Update";
+inline constexpr char kScanSection[] = "Scan";
 inline constexpr char kMeasureSection[] = "layerdll"; // inside the measurement module's key
 
 // ---- Settings ------------------------------------------------------------------------------------
@@ -186,6 +188,13 @@ inline constexpr IntKey kUartBaudRate{kSettingsSection, "UartBaudrate", 0, 0, 4}
 // Where the last astronomy live view left its cross and circle markers (-1: nowhere yet).
 inline constexpr IntKey kCrossCircleX{kSettingsSection, "ptxDrawCrossCircle", -1};
 inline constexpr IntKey kCrossCircleY{kSettingsSection, "ptyDrawCrossCircle", -1};
+
+// ---- updates and scanning ------------------------------------------------------------------------
+
+// Largest update manifest, in bytes, fetched at start-up; a longer answer is refused unread.
+inline constexpr IntKey kUpdateManifestLimit{kUpdateSection, "ManifestLimit", 1 << 20, 1024, 64 << 20};
+// The scanner Acquire opens (a SANE device name); empty: the first one found.
+inline constexpr StringKey kScanDevice{kScanSection, "Device"};
 
 // ---- capture names, folders and records -----------------------------------------------------------
 
