@@ -18,13 +18,14 @@ class ScanSessionTest : public ::testing::Test {
 protected:
     void SetUp() override { UseDevices("test\n"); }
     void UseDevices(const QByteArray& dllConf) {
-        QFile f(config_.filePath(QStringLiteral("dll.conf")));
+        // SANE reads SANE_CONFIG_DIR once a process; dll.conf in it at every start.
+        static QTemporaryDir config;
+        QFile f(config.filePath(QStringLiteral("dll.conf")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(dllConf);
         f.close();
-        qputenv("SANE_CONFIG_DIR", config_.path().toUtf8());
+        qputenv("SANE_CONFIG_DIR", config.path().toUtf8());
     }
-    QTemporaryDir config_;
 };
 
 // A PNM file as scanimage writes it: its kind, size, largest value and samples.

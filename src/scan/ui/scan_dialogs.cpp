@@ -62,17 +62,22 @@ ScanOptionsDialog::ScanOptionsDialog(const QString& deviceName, const std::vecto
         auto* box = new QComboBox;
         box->setObjectName(c.name);
         QStringList values = c.values;
+        QString value = c.value;
         if (values.isEmpty()) {
             // A free number: the usual resolutions within the device's range, and its own value.
             for (int dpi : {75, 100, 150, 200, 300, 600, 1200})
                 if (dpi >= c.min && dpi <= c.max)
                     values << QString::number(dpi);
             box->setEditable(true);
+            // A device may report a value outside its own range; the first usual one stands in.
+            const double number = value.toDouble();
+            if ((number < c.min || number > c.max) && !values.isEmpty())
+                value = values.first();
         }
-        if (!values.contains(c.value))
-            values.prepend(c.value);
+        if (!values.contains(value))
+            values.prepend(value);
         box->addItems(values);
-        box->setCurrentText(c.value);
+        box->setCurrentText(value);
         form->addRow(c.title + u':', box);
         boxes_.emplace_back(c.name, box);
     }
