@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr long kReceiveBuffer = 512L * 1024;
+
 struct CurlEasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -36,6 +38,8 @@ int Transfer(const FileDownloadRequest& request, QFile& file, long* httpStatus) 
         return kDownloadNoHandle;
     FileSink sink{&file, request.limit};
     ConfigureWebTransfer(curl.get(), request.url, request.patience);
+    // Large reads mean fewer writes of the file: a setup of hundreds of megabytes arrives at disk speed.
+    curl_easy_setopt(curl.get(), CURLOPT_BUFFERSIZE, kReceiveBuffer);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &WriteToFile);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);

@@ -2,6 +2,8 @@
 
 #include "config/app_identity.h"
 #include "platform/command_ids.h"
+#include "platform/message_ids.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
@@ -51,6 +53,11 @@ void UpdaterModule::Start(ModuleHost& host) {
             updater_->Stop(kExitWait);
     });
     host.AddCommand({cmd::ID_APP_ABOUT, [this, &host] { ShowAbout(host); }, nullptr});
+    // The same as About's "Software upgrade", asked for by a message.
+    host.SetMessageHandler(msg::MSG_UPDATE_CHECK, [this, &host](ScopeMessageEvent&) {
+        if (updater_ && !updater_->CheckRecordedSetup().empty())
+            RevealVerifiedSetup(*updater_, host.Window().Widget());
+    });
 }
 
 void UpdaterModule::Stop() {
