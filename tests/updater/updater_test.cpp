@@ -129,6 +129,11 @@ TEST_F(UpdaterTest, AFailedOrUnverifiedDownloadLeavesNothingBehind) {
              Manifest(QStringLiteral("2.0"), Md5Text(setup), name);
          },
          "empty"},
+        {"empty setup",
+         [&] {
+             Publish(name, QByteArray());
+             Manifest(QStringLiteral("2.0"), Md5Text(QByteArray()), name);
+         }},
         {"bad md5",
          [&] {
              Publish(name, setup);
