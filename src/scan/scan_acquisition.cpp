@@ -6,6 +6,27 @@ ScannedPage ReadDirectly(ScanSession& session) {
     return session.ReadPage();
 }
 
+// Sets what the program asks for; a refused value asks whether to go on without it.
+bool Negotiate(ScanSession& session, const AcquireSteps& steps) {
+    const ScanNegotiation& n = steps.negotiation;
+    const struct {
+        bool wanted;
+        const char* option;
+        QString value;
+        const char* question; // translation key
+    } asks[] = {
+        {!n.mode.isEmpty(), "mode", n.mode, "ids_scanaskmode"},
+        {n.resolution != 0, "resolution", QString::number(n.resolution), "ids_scanaskresolution"},
+    };
+    for (const auto& ask : asks) {
+        if (!ask.wanted || session.SetOption(QString::fromLatin1(ask.option), ask.value))
+            continue;
+        if (!steps.continueAnyway || !steps.continueAnyway(QString::fromLatin1(ask.question)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int AcquirePages(ScanSession& session, const QString& deviceName, const AcquireSteps& steps) {
@@ -18,6 +39,12 @@ int AcquirePages(ScanSession& session, const QString& deviceName, const AcquireS
         return 0;
     }
     if (!session.OpenSource(deviceName)) {
+        closeDown();
+        return 0;
+    }
+    if (!Negotiate(session, steps)) {
+        if (session.onError)
+            session.onError(ScanError::CannotOpen);
         closeDown();
         return 0;
     }
@@ -50,7 +77,8 @@ int AcquirePages(ScanSession& session, const QString& deviceName, const AcquireS
         ++pages;
         if (steps.openPage)
             steps.openPage(std::move(page.image));
-        if (session.state() != 5 || !session.FeedsSheets())
+        const int wanted = steps.negotiation.transferCount;
+        if ((wanted > 0 && pages >= wanted) || session.state() != 5 || !session.FeedsSheets())
             break;
     }
     closeDown();

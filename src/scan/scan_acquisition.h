@@ -12,6 +12,14 @@
 
 using ScanOptionValues = std::vector<std::pair<QString, QString>>;
 
+// What the program asks of the scanner before its dialog shows; the defaults leave the scanner's own
+// settings (nothing in the program changes them yet).
+struct ScanNegotiation {
+    int transferCount = 0; // pages to take at most; 0: as many as the scanner gives
+    QString mode;          // the scanner's mode name ("Gray", "Color"); empty: its own
+    int resolution = 0;    // dots per inch; 0: its own
+};
+
 struct AcquireSteps {
     // The scan dialog: the option values to scan with, or nothing when the user closed it.
     std::function<std::optional<ScanOptionValues>(const std::vector<ScanChoice>&)> chooseOptions;
@@ -19,6 +27,10 @@ struct AcquireSteps {
     std::function<ScannedPage(ScanSession&)> readPage;
     std::function<void(PackedDib)> openPage;
     std::function<void(const QString&)> reportFailure;
+    // Asked (by the question's translation key) when a negotiated value is refused: true goes on
+    // with the scanner's own value.
+    std::function<bool(const QString&)> continueAnyway;
+    ScanNegotiation negotiation;
 };
 
 // The number of pages handed on.

@@ -302,6 +302,8 @@ bool ScanSession::Step() {
         SetState(state_ - 1);
         return true;
     case 5:
+        // Ends a feeder's batch too, when pages were left in it.
+        sane_cancel(Handle(handle_));
         SetState(4);
         return true;
     case 4:

@@ -261,3 +261,52 @@ TEST(ScanPage, AnnouncedSizesAreCheckedBeforeMemoryIsTakenAndDataMustFitThePage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScanSessionTest, NegotiatedValuesLimitThePagesAndARefusedOneAsksWhetherToGoOn) {
+    struct Case {
+        const char* what;
+        ScanNegotiation negotiation;
+        bool goOn;
+        int pages;
+        int questions;
+    };
+    const Case cases[] = {
+        {"three sheets of the feeder", {3, {}, 0}, true, 3, 0},
+        {"a mode the scanner lacks, stop", {0, QStringLiteral("Infrared"), 0}, false, 0, 1},
+        {"a mode the scanner lacks, go on", {0, QStringLiteral("Infrared"), 0}, true, 10, 1},
+        {"colour at 100 dpi", {1, QStringLiteral("Color"), 100}, true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScanSession session;
+        ASSERT_TRUE(session.OpenDsm());
+        int opened = 0;
+        int questions = 0;
+        AcquireSteps steps;
+        steps.negotiation = c.negotiation;
+        steps.chooseOptions = [](const std::vector<ScanChoice>&) {
+            ScanOptionValues v = kPicture;
+            v.emplace_back(QStringLiteral("source"), QStringLiteral("Automatic Document Feeder"));
+            return std::optional(v);
+        };
+        steps.continueAnyway = [&](const QString& question) {
+            ++questions;
+            EXPECT_TRUE(question.startsWith(QStringLiteral("ids_scanask")));
+            return c.goOn;
+        };
+        steps.openPage = [&](PackedDib image) {
+            ++opened;
+            if (c.negotiation.mode == u"Color") {
+                EXPECT_EQ(image.bitCount(), 24);
+            }
+        };
+        EXPECT_EQ(AcquirePages(session, QStringLiteral("test:0"), steps), c.pages);
+        EXPECT_EQ(opened, c.pages);
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(session.state(), 3);
+    }
+}
+
+} // namespace

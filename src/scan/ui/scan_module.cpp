@@ -64,10 +64,13 @@ void ScanModule::Start(ModuleHost& host) {
         return true;
     });
     host.AddCommand({cmd::ID_TWAIN_SELECT_DEVICE, [this, &host] { SelectDevice(host); },
-                     [this] { return CommandState{session_->IsAvailable(), false, {}}; }});
-    host.AddCommand(
-        {cmd::ID_TWAIN_ACQUIRE, [this, &host] { Acquire(host); },
-         [this, &host] { return CommandState{!host.VideoFrame().Get() && session_->state() == 3, false, {}}; }});
+                     [this] {
+                         return CommandState{session_->IsAvailable(), false, {}};
+                     }});
+    host.AddCommand({cmd::ID_TWAIN_ACQUIRE, [this, &host] { Acquire(host); },
+                     [this, &host] {
+                         return CommandState{!host.VideoFrame().Get() && session_->state() == 3, false, {}};
+                     }});
 }
 
 void ScanModule::Stop() {
@@ -112,5 +115,10 @@ void ScanModule::Acquire(ModuleHost& host) {
     steps.reportFailure = [parent](const QString& why) {
         QMessageBox::warning(parent, lngx_string("ids_scantitle"), lngx_format("ids_scanfailed", {why}));
     };
+    steps.continueAnyway = [parent](const QString& question) {
+        return QMessageBox::warning(parent, lngx_string("ids_scantitle"), lngx_string(question),
+                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    steps.negotiation = negotiation_;
     AcquirePages(*session_, settings::Get(AppProfile(), settings::kScanDevice), steps);
 }

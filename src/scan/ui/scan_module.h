@@ -4,7 +4,7 @@
 // while a camera window is open.
 
 #include "platform/module_host.h"
-#include "scan/scan_session.h"
+#include "scan/scan_acquisition.h"
 
 #include <memory>
 
@@ -20,6 +20,8 @@ private:
     void Acquire(ModuleHost& host);
 
     std::unique_ptr<ScanSession> session_;
+    // Nothing changes these yet: Acquire leaves the scanner's own settings.
+    ScanNegotiation negotiation_;
 };
 
 // Reads one page on a worker while a progress dialog offers Cancel.
