@@ -1,6 +1,7 @@
 #include "main/app_modules.h"
 
 #include "camera/ui/camera_module.h"
+#include "camera/ui/camera_option_pages.h"
 #include "composite/composite_module.h"
 #include "files/ui/files_module.h"
 #include "measure/model/ui/unit_dialogs.h"
@@ -14,5 +15,6 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(std::make_unique<FilesModule>());
     modules.push_back(std::make_unique<ViewModule>());
     modules.push_back(std::make_unique<CameraModule>());
+    modules.push_back(std::make_unique<CameraOptionPagesModule>());
     return modules;
 }

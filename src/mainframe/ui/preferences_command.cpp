@@ -1,0 +1,30 @@
+#include "mainframe/ui/preferences_command.h"
+
+#include "mainframe/main_host.h"
+#include "mainframe/preference_page_order.h"
+#include "mainframe/ui/preferences_sheet.h"
+
+namespace {
+
+std::function<void(CPreferencesSheet&)>& Hook() {
+    static std::function<void(CPreferencesSheet&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void PreferencesOpener::Open(const QString& startCaptionKey) {
+    CPreferencesSheet sheet(window_, TheMainHost().OptionPages(), astronomy_, startCaptionKey);
+    if (Hook())
+        Hook()(sheet);
+    else
+        sheet.exec();
+}
+
+QString PreferencesOpener::FirstCaption() const {
+    return QString::fromLatin1(PreferencePageCaptions(astronomy_).front());
+}
+
+void SetPreferencesSheetHook(std::function<void(CPreferencesSheet& sheet)> hook) {
+    Hook() = std::move(hook);
+}
