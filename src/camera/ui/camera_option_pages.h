@@ -8,4 +8,5 @@
 class CameraOptionPagesModule final : public Module {
 public:
     void Start(ModuleHost& host) override;
+    void Stop() override;
 };
