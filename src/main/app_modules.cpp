@@ -4,6 +4,8 @@
 #include "camera/ui/camera_option_pages.h"
 #include "composite/composite_module.h"
 #include "files/ui/files_module.h"
+#include "files/ui/files_option_pages.h"
+#include "main/file_format_switches.h"
 #include "measure/model/ui/unit_dialogs.h"
 #include "view/ui/view_module.h"
 
@@ -13,6 +15,8 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(
         std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));
     modules.push_back(std::make_unique<FilesModule>());
+    static TableFileFormatSwitches fileFormats;
+    modules.push_back(std::make_unique<FilesOptionPagesModule>(&fileFormats));
     modules.push_back(std::make_unique<ViewModule>());
     modules.push_back(std::make_unique<CameraModule>());
     modules.push_back(std::make_unique<CameraOptionPagesModule>());
