@@ -9,6 +9,7 @@
 #include "camera/ui/integer_entry.h"
 #include "camera/ui/naming_controls.h"
 #include "camera/ui/quick_save_page.h"
+#include "camera/ui/record_pages.h"
 #include "camera/ui/sequence_options.h"
 #include "controls/ui/folder_edit.h"
 #include "files/auto_names.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -242,4 +244,48 @@ TEST_F(NamingTest, TheCameraWindowsTimeLapseAsksTheDialogInTheMicroscopeMode) {
     EXPECT_TRUE(shown);
     app.StopAll();
     EXPECT_TRUE(AskTimeLapseSettings(false).has_value()) << "the stored settings again without the module";
+}
+
+TEST_F(NamingTest, RecordPageOptionFollowsMp4AndLimitsAreCheckedOnlyWhenOn) {
+    CRecordPage page;
+    QComboBox* type = page.naming()->fileType();
+    EXPECT_EQ(Items(type),
+              (QStringList{QStringLiteral("SER"), QStringLiteral("AVI"), QStringLiteral("MP4")}));
+    for (int i = 0; i < 3; ++i) {
+        type->setCurrentIndex(i);
+        EXPECT_EQ(page.optionButton()->isEnabled(), i == 2) << i;
+    }
+    EXPECT_TRUE(page.naming()->sample()->text().endsWith(u".mp4"));
+    page.naming()->folder()->setText(dir.path());
+    page.limitTime()->setChecked(false);
+    page.seconds()->edit()->setText(QStringLiteral("0"));
+    page.limitFrames()->setChecked(true);
+    page.frames()->edit()->setText(QStringLiteral("1000001"));
+    EXPECT_FALSE(page.OnApply());
+    EXPECT_EQ(Last(), lngx_string("ids_outofrange"));
+    page.frames()->edit()->setText(QStringLiteral("500"));
+    EXPECT_TRUE(page.OnApply()) << "the time limit is off: its number is not checked";
+    const Profile& p = AppProfile();
+    EXPECT_EQ(settings::Get(p, settings::kRecordLimitFrames), 500);
+    EXPECT_FALSE(settings::Has(p, settings::kRecordLimitSeconds));
+    EXPECT_EQ(settings::Get(p, settings::kRecordExtension), 2);
+    EXPECT_EQ(TheCaptureNaming().recordLimitFrame, 500);
+    AppSettings restarted;
+    ReadStartupSettings(p, true, 0, AutoExposureDefaults{}, 0, restarted);
+    EXPECT_EQ(restarted.recordExt, 2);
+    EXPECT_TRUE(restarted.recordUseLimitFrame);
+    EXPECT_EQ(restarted.recordLimitFrame, 500);
+}
+
+TEST_F(NamingTest, QuickRecordEnableGovernsTheRenameCheck) {
+    CQuickRecordPage page;
+    page.enable()->setChecked(true);
+    EXPECT_TRUE(page.showRename()->isEnabled());
+    page.showRename()->setChecked(true);
+    page.enable()->setChecked(false);
+    EXPECT_FALSE(page.showRename()->isEnabled());
+    EXPECT_TRUE(page.OnApply());
+    EXPECT_FALSE(Settings().quickRecord);
+    EXPECT_TRUE(settings::Get(AppProfile(), settings::kRecordShowRename));
+    EXPECT_TRUE(settings::Has(AppProfile(), settings::kQuickRecord));
 }
