@@ -66,15 +66,14 @@ TEST(FileFormatsPage, AClickBesideTheCheckOnlySelectsAndApplyHandsTheSwitchesOve
     page.show();
     QTreeWidget* list = page.list();
     QTreeWidgetItem* gif = list->topLevelItem(1);
-    const QRect cell = list->visualItemRect(gif);
-    const int right = list->header()->sectionViewportPosition(CFilefmtPage::kSwitchColumn) +
-                      list->header()->sectionSize(CFilefmtPage::kSwitchColumn) - 3;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(right, cell.center().y()));
+    const QRect cell = list->visualRect(list->model()->index(1, CFilefmtPage::kSwitchColumn));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 2, cell.center().y()));
     EXPECT_TRUE(gif->isSelected());
-    EXPECT_EQ(page.enabledCopy(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(page.enabledCopy(), (std::vector<bool>{true, true, true})) << "beside the check: only selected";
     EXPECT_FALSE(page.modified());
 
-    gif->setCheckState(CFilefmtPage::kSwitchColumn, Qt::Unchecked); // as a click on the check does
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center()); // on the centred check
+    EXPECT_EQ(gif->checkState(CFilefmtPage::kSwitchColumn), Qt::Unchecked);
     EXPECT_EQ(page.enabledCopy(), (std::vector<bool>{true, false, true}));
     EXPECT_TRUE(page.modified());
     EXPECT_TRUE(formats.rows[1].enabled) << "the table waits for Apply";

@@ -1,5 +1,6 @@
 #include "files/ui/file_formats_page.h"
 
+#include "controls/ui/centered_check_delegate.h"
 #include "files/file_format_switches.h"
 #include "files/ui/fits_options_dialog.h"
 #include "files/ui/tft_options_dialog.h"
@@ -48,6 +49,7 @@ CFilefmtPage::CFilefmtPage(FileFormatSwitches* table, bool astronomy, QWidget* p
     for (int i = 0; i < 4; ++i)
         list_->header()->resizeSection(i, widths[i] * dpi / 96);
     list_->headerItem()->setTextAlignment(kSwitchColumn, Qt::AlignCenter);
+    list_->setItemDelegateForColumn(kSwitchColumn, new CenteredCheckDelegate(list_));
     if (table_)
         for (const FileFormatSwitch& row : table_->Rows()) {
             auto* item =

@@ -1,5 +1,6 @@
 #include "files/ui/metadata_page.h"
 
+#include "controls/ui/centered_check_delegate.h"
 #include "files/ui/metadata_value_dialog.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
@@ -48,6 +49,7 @@ CMetadataPage::CMetadataPage(bool astronomy, QWidget* parent)
     for (std::size_t i = 0; i < widths.size(); ++i)
         list_->header()->resizeSection(int(i), client * widths[i] / 100);
     list_->headerItem()->setTextAlignment(enabledColumn(), Qt::AlignCenter);
+    list_->setItemDelegateForColumn(enabledColumn(), new CenteredCheckDelegate(list_));
     auto* description = new QLabel(lngx_string(astronomy ? "ids_metadescascom" : "ids_metadescmicro"), this);
     description->setObjectName(QStringLiteral("1141"));
     description->setWordWrap(true);

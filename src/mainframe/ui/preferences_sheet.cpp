@@ -137,6 +137,7 @@ bool CPreferencesSheet::ApplyAll() {
         option->SetModified(false);
     }
     UpdateApplyButton();
+    emit applied();
     return true;
 }
 

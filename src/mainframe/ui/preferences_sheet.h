@@ -38,6 +38,10 @@ public:
 
     void accept() override;
 
+signals:
+    // Every made page applied (Apply or OK).
+    void applied();
+
 private:
     void FitListHeight();
     void UpdateApplyButton();
