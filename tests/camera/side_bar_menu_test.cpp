@@ -11,11 +11,13 @@
 #include "controls/ui/options_tree.h"
 #include "mainframe/ui/preferences_command.h"
 #include "mainframe/ui/preferences_sheet.h"
+#include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "sdk/camera/native_camera.h"
 #include "support/live_camera_fixture.h"
 
 #include <QMenu>
@@ -102,4 +104,22 @@ TEST_F(SideBarMenuTest, AGroupSwitchedOffOnTheMiscPageLeavesTheSideBar) {
     settings::Put(AppProfile(), settings::Of(settings::kSideBarGroupListed, int(SidebarGroup::Flip)), 1);
     SendScopeMessage(main.get(), msg::MSG_REBUILD_CAMERA_GROUPS);
     EXPECT_TRUE(Shows(SidebarGroup::Flip));
+}
+
+TEST_F(SideBarMenuTest, AChangedAutoExposurePolicyReachesTheCamera) {
+    ASSERT_NE(OpenMicroscope(), nullptr);
+    NativeCameraInterface* camera = CameraPane().camera;
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(CameraPane().sourceKind, int(CameraSourceKind::UsbCamera));
+    int before = -1;
+    ASSERT_GE(camera->GetOption(CameraOption::AutoExposurePolicy, &before), 0);
+    const int chosen = before == 3 ? 2 : 3;
+    std::unique_ptr<COptionPage> page(CreateMiscPage(nullptr, false));
+    auto* misc = static_cast<CMiscPage*>(page.get());
+    misc->tree()->SelectRadioItem(misc->Item("ids_policy")->child(chosen));
+    ASSERT_TRUE(misc->OnApply());
+    int now = -1;
+    camera->GetOption(CameraOption::AutoExposurePolicy, &now);
+    EXPECT_EQ(now, chosen);
+    EXPECT_EQ(settings::Get(AppProfile(), settings::kAutoExposurePolicy), chosen);
 }
