@@ -274,7 +274,7 @@ void MetadataFieldList::SetValue(std::uintptr_t which, const QString* text) {
 
 bool MetadataFieldList::AddCustomField(const QString& name, const QString& value, const char* typeName,
                                        bool enabled) {
-    if (name.isEmpty())
+    if (name.isEmpty() || int(custom_.size()) >= kMaxCustomFields)
         return false;
     for (const MetadataField& f : builtIn_)
         if (!f.fitsKeyword.isEmpty() && f.fitsKeyword == name)

@@ -32,6 +32,8 @@ struct CustomMetadataField {
 class MetadataFieldList {
 public:
     static constexpr int kBuiltInCount = 61;
+    // User fields are told from built-in ones by their position 1..254 where a key is expected.
+    static constexpr int kMaxCustomFields = 254;
 
     // Start-up: the table, then the two profile values.
     void Initialize(bool astronomyMode);
@@ -49,6 +51,7 @@ public:
     void SetValue(const char* key, const QString* text) {
         SetValue(reinterpret_cast<std::uintptr_t>(key), text);
     }
+    // False for an empty name, a name in use, or a list already holding kMaxCustomFields.
     bool AddCustomField(const QString& name, const QString& value, const char* typeName, bool enabled);
 
     std::vector<MetadataField>& builtIn() { return builtIn_; }

@@ -1,8 +1,11 @@
 #include "main/app_modules.h"
 
 #include "camera/ui/camera_module.h"
+#include "camera/ui/camera_option_pages.h"
 #include "composite/composite_module.h"
 #include "files/ui/files_module.h"
+#include "files/ui/files_option_pages.h"
+#include "main/file_format_switches.h"
 #include "measure/model/ui/unit_dialogs.h"
 #include "scan/ui/scan_module.h"
 #include "updater/ui/updater_module.h"
@@ -14,8 +17,11 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(
         std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));
     modules.push_back(std::make_unique<FilesModule>());
+    static TableFileFormatSwitches fileFormats;
+    modules.push_back(std::make_unique<FilesOptionPagesModule>(&fileFormats));
     modules.push_back(std::make_unique<ViewModule>());
     modules.push_back(std::make_unique<CameraModule>());
+    modules.push_back(std::make_unique<CameraOptionPagesModule>());
     modules.push_back(std::make_unique<UpdaterModule>());
     modules.push_back(std::make_unique<ScanModule>());
     return modules;

@@ -235,6 +235,10 @@ enum : unsigned {
     // The capture library's own device dialogs (its menu)
     ID_DEVICE_PROPERTIES = 30801,
     ID_DEVICE_FORMAT = 30802,
+    // The camera side bar's right-click menu
+    ID_SIDEBAR_EXPAND_ALL = 30240,
+    ID_SIDEBAR_COLLAPSE_ALL = 30241,
+    ID_SIDEBAR_SETTINGS = 30242, // opens the preferences on the Misc page
 
     // Fixed child windows, by object name
     ID_MAIN_TOOLBAR = 59392,

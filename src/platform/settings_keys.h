@@ -437,4 +437,19 @@ inline constexpr BoolKey kTriggerMix{kSettingsSection, "TriggerMix", false};
 // The ST4 test's pulse length in milliseconds.
 inline constexpr IntKey kSt4PulseDuration{kSettingsSection, "St4DlgDuration", 2000, 100, 60000};
 
+// The Misc preferences page's keys that nothing else declares (the others stand in their groups).
+inline constexpr IntKey kScreenSaver{kSettingsSection, "ScreenSaver", 1};
+inline constexpr BoolKey kCsvUtf8{kSettingsSection, "CSVUTF8", false};
+inline constexpr IntKey kSaveCurrentDirectory{kSettingsSection, "SaveCurrentDirectory", 1};
+inline constexpr StringKey kRememberedDirectory{kNamingSection, "dir"};
+inline constexpr BoolKey kStitchAutoCrop{kStitchSection, "AutoCrop", true};
+inline constexpr BoolKey kStitchNoAutoExposure{kStitchSection, "DisableAutoExpo", true};
+inline constexpr BoolKey kStitchResolution{kStitchSection, "Res", true};
+inline constexpr char kEdfSection[] = "EDF";
+inline constexpr BoolKey kEdfNoAutoExposure{kEdfSection, "DisableAutoExpo", true};
+inline constexpr BoolKey kEdfResolution{kEdfSection, "Res", true};
+inline constexpr IntKey kEdfMethod{kEdfSection, "Method", 0, 0, 2};
+inline constexpr IntKey kEdfSize{kEdfSection, "Size", 3, 0, 6};
+inline constexpr BoolKey kExportShowDialog{kExportSection, "ShowDlg", true};
+
 } // namespace settings

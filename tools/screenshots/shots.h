@@ -36,6 +36,8 @@ bool ShootRecordingWindow(const QString& path);
 bool ShootWatermarkPlace(const QString& what, const QString& path);
 // The capture library's device dialog (0 properties, 1 format) on the simulated video device.
 bool ShootDeviceDialog(int index, const QString& path);
+// "time-lapse-dialog" or "sequence-options", as the camera window opens them.
+bool ShootNamingDialog(const QString& what, const QString& path);
 
 // Runs the event loop until done holds or ms have passed; done's last answer.
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000);

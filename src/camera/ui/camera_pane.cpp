@@ -7,6 +7,7 @@
 #include "camera/ui/camera_pane_areas.h"
 #include "camera/ui/camera_preview_dlg.h"
 #include "camera/ui/camera_side_bar_view.h"
+#include "camera/ui/side_bar_menu.h"
 #include "config/app_identity.h"
 #include "platform/camera_source_kind.h"
 #include "platform/module_host.h"
@@ -209,6 +210,7 @@ QWidget* CreateCameraPaneContent(QWidget* parent) {
     ViewSlot() = view;
     ShowGroups(*view);
     view->RestoreCollapseState();
+    InstallSideBarContextMenu(*view);
     FillList(*view);
     // The live view's areas follow the groups the user opens and closes.
     ResetAreaOverlays();

@@ -7,6 +7,7 @@
 #include "mainframe/main_host.h"
 #include "mainframe/ui/open_url_dlg.h"
 #include "mainframe/ui/open_video.h"
+#include "mainframe/ui/preferences_command.h"
 #include "mainframe/ui/prompt_save_dlg.h"
 #include "mainframe/ui/status_bar.h"
 #include "mainframe/ui/toolbar_boxes.h"
@@ -184,7 +185,8 @@ QString FindHelpPdf(const QString& executablePath, const QString& languageCode) 
 
 CMainFrame::CMainFrame(bool astronomy)
     : host_(TheMainHost()), services_(std::make_unique<MainFrameServices>(*this)),
-      downloader_(std::make_unique<DialogUrlDownloader>()), astronomy_(astronomy) {
+      downloader_(std::make_unique<DialogUrlDownloader>()),
+      preferences_(std::make_unique<PreferencesOpener>(this, astronomy)), astronomy_(astronomy) {
     // The main window's fixed class name, by which tools and tests find it.
     setObjectName(QStringLiteral("{514CAF40-BC61-4056-A7FD-D9B6252DC724}"));
     // Icons come from the desktop's theme; Breeze draws whatever it lacks, and everything when the
@@ -216,12 +218,15 @@ CMainFrame::~CMainFrame() {
     host_.DetachWindow(services_.get());
     if (host_.Find<UrlDownloader>() == downloader_.get())
         host_.Offer<UrlDownloader>(nullptr);
+    if (host_.Find<PreferencesSheetAccess>() == preferences_.get())
+        host_.Offer<PreferencesSheetAccess>(nullptr);
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
 }
 
 bool CMainFrame::Create() {
     host_.Offer<UrlDownloader>(downloader_.get());
+    host_.Offer<PreferencesSheetAccess>(preferences_.get());
     BuildOwnCommands();
     BuildMenus();
     AddModuleMenuEntries();

@@ -26,6 +26,7 @@ class MainHost;
 class ToolbarBoxSet;
 class ScopeMessageEvent;
 class MainWindowServices;
+class PreferencesOpener;
 class QComboBox;
 class QDockWidget;
 class QMdiArea;
@@ -159,6 +160,7 @@ private:
     MainHost& host_;
     std::unique_ptr<MainWindowServices> services_;
     std::unique_ptr<DialogUrlDownloader> downloader_;
+    std::unique_ptr<PreferencesOpener> preferences_;
     bool astronomy_;
     QMdiArea* mdi_ = nullptr;
     CMFCStatusBarMoreClick* status_ = nullptr;

@@ -9,6 +9,7 @@
 #include "mainframe/main_host.h"
 #include "mainframe/startup_rules.h"
 #include "mainframe/ui/open_video.h"
+#include "mainframe/ui/preferences_command.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
@@ -83,6 +84,8 @@ void CMainFrame::BuildOwnCommands() {
     add(kOpenVideoCommand, [this] { RunOpenVideo(*this); });
     add(cmd::ID_APP_EXIT, [this] { close(); });
     add(cmd::ID_OPEN_URL, [this] { OnOpenUrl(); });
+    add(cmd::ID_PREFERENCES, [this] { preferences_->Open(preferences_->FirstCaption()); });
+    add(cmd::ID_GRID_SETTINGS, [this] { preferences_->Open(QStringLiteral("ids_grids")); });
     add(
         cmd::ID_HELP_CONTENTS,
         [] {

@@ -33,3 +33,10 @@ bool RunMp4OptionsDialog(QWidget* parent, Profile& profile);
 // The lines Diagnose shows for a handle (or none).
 QStringList DiagnoseLines(HVCORE h);
 void RunDiagnoseDialog(QWidget* parent, HVCORE h);
+
+// The library's record option dialogs as the preferences pages open them, each modal over the parent
+// and true on OK: the MP4 encoding options (Record page), and the prefix and folder that quick
+// recordings are named with (Quick Record page; the Record section's Title and Path).
+bool vcore_record_options(QWidget* parent);
+bool vcore_record_file_options(QWidget* parent);
+bool vcore_record_dir_options(QWidget* parent);
