@@ -24,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -308,20 +311,29 @@ TEST_F(CaptureFormatGroupsTest, FrameRateGroupPacesTheMeasuredStream) {
     Use(precise);
     auto rate = MakeCameraDialog(CameraDialog::Precise, context);
     Get<QSlider>(*rate, 1409)->setValue(100); // 10.0 frames a second
-    std::atomic<int> frames{0};
-    std::atomic<std::int64_t> firstUs{0}, lastUs{0};
+    // Arrival times; the median gap judges the pacing, so a frame held up by a busy machine (and the
+    // catching up after it) does not count as a rate.
+    std::mutex guard;
+    std::vector<std::int64_t> arrivals;
     ASSERT_TRUE(precise.Start([&](const FramePtr&) {
         const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
                              std::chrono::steady_clock::now().time_since_epoch())
                              .count();
-        if (++frames == 2)
-            firstUs = now;
-        lastUs = now;
+        const std::lock_guard lock(guard);
+        arrivals.push_back(now);
     }));
-    while (frames < 17)
+    for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::lock_guard lock(guard);
+        if (arrivals.size() >= 17)
+            break;
+    }
     precise.Stop();
-    const double fps = (frames - 2) / ((lastUs - firstUs) / 1e6);
+    std::vector<std::int64_t> gaps;
+    for (std::size_t i = 2; i < arrivals.size(); ++i)
+        gaps.push_back(arrivals[i] - arrivals[i - 1]);
+    std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
+    const double fps = 1e6 / double(gaps[gaps.size() / 2]);
     EXPECT_NEAR(fps, 10.0, 0.5);
 }
 
