@@ -2,7 +2,9 @@
 
 #include "camera/ui/camera_module.h"
 #include "composite/composite_module.h"
+#include "files/browser/ui/browser_module.h"
 #include "files/ui/files_module.h"
+#include "mainframe/file_format_table.h"
 #include "measure/model/ui/unit_dialogs.h"
 #include "view/ui/view_module.h"
 
@@ -12,6 +14,9 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(
         std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));
     modules.push_back(std::make_unique<FilesModule>());
+    // The browser shows the extensions the file-format table has switched on.
+    modules.push_back(std::make_unique<BrowserModule>(
+        [](const QString& extension) { return IsExtensionEnabled(FileFormatTable(), extension) != 0; }));
     modules.push_back(std::make_unique<ViewModule>());
     modules.push_back(std::make_unique<CameraModule>());
     return modules;

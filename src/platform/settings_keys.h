@@ -428,4 +428,10 @@ inline constexpr BoolKey kTriggerMix{kSettingsSection, "TriggerMix", false};
 // The ST4 test's pulse length in milliseconds.
 inline constexpr IntKey kSt4PulseDuration{kSettingsSection, "St4DlgDuration", 2000, 100, 60000};
 
+// The folder browser's order and icon size.
+inline constexpr char kBrowseSection[] = "browse";
+inline constexpr IntKey kBrowseSortBy{kBrowseSection, "sortby", 0, 0, 4, OutOfRange::UseDefault};
+inline constexpr IntKey kBrowseSortMode{kBrowseSection, "sortmode", 0, 0, 1, OutOfRange::UseDefault};
+inline constexpr IntKey kBrowseLargeMode{kBrowseSection, "bLargemode", 1};
+
 } // namespace settings

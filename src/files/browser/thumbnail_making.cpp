@@ -11,6 +11,13 @@
 #include <algorithm>
 #include <cstring>
 
+QImage ThumbnailImage(const Thumbnail& t) {
+    if (!t)
+        return {};
+    return QImage(t.pixels.data(), t.width, t.height, qsizetype(t.Stride()), QImage::Format_BGR888)
+        .mirrored();
+}
+
 QSize FitThumbnailSize(int width, int height, int boxWidth, int boxHeight) {
     if (width <= 0 || height <= 0 || boxWidth <= 0 || boxHeight <= 0)
         return {};

@@ -4,6 +4,7 @@
 
 #include "image/packed_dib.h"
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -27,6 +28,9 @@ struct Thumbnail {
     std::size_t Stride() const { return RowBytes(width); }
     static std::size_t RowBytes(int width) { return (std::size_t(width) * 24 + 31) / 32 * 4; }
 };
+
+// A thumbnail as a picture to draw, top row first; null for none.
+QImage ThumbnailImage(const Thumbnail& thumbnail);
 
 // The size a picture of width x height takes in a box: its own when it fits, else fitted keeping
 // its aspect ratio (truncating), each side at least 1.
