@@ -3,8 +3,9 @@
 // the cache files alone; the resampler against cv::resize INTER_AREA; and the longest wait of the
 // UI thread on the browse lock while a cold pass runs.
 //
-// SCOPE_BENCH_THUMB_FILES sets the number of 20-megapixel JPEGs (default 24; the full-size check
-// uses 1000).
+// SCOPE_BENCH_THUMB_FILES sets the number of 20-megapixel JPEGs of the cold pass (default 24; the
+// full-size check uses 1000). The warm pass runs over 1000 small JPEGs, whose cache files are made
+// before the clock: without a decode, the size of the images does not matter there.
 
 #include "bench_report.h"
 #include "files/browser/browse_model.h"
@@ -14,12 +15,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <atomic>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -32,14 +35,11 @@ struct Folder {
     QString images;
     QStringList files;
 
-    Folder() {
-        images = dir.path() + "/images";
+    Folder(int count, int width, int height, const char* name) {
+        images = dir.path() + "/" + name;
         QDir().mkpath(images);
-        const int count = qEnvironmentVariableIsSet("SCOPE_BENCH_THUMB_FILES")
-                              ? qEnvironmentVariableIntValue("SCOPE_BENCH_THUMB_FILES")
-                              : 24;
         // A camera-like picture: smooth shading with detail, so that the JPEG has real content.
-        cv::Mat picture(kHeight, kWidth, CV_8UC3);
+        cv::Mat picture(height, width, CV_8UC3);
         cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(255));
         cv::GaussianBlur(picture, picture, cv::Size(0, 0), 3);
         for (int i = 0; i < count; ++i) {
@@ -51,17 +51,25 @@ struct Folder {
 };
 
 Folder& TheFolder() {
-    static Folder folder;
+    static Folder folder(qEnvironmentVariableIsSet("SCOPE_BENCH_THUMB_FILES")
+                             ? qEnvironmentVariableIntValue("SCOPE_BENCH_THUMB_FILES")
+                             : 24,
+                         kWidth, kHeight, "camera");
     return folder;
 }
 
-std::unique_ptr<BrowseModel> MakeModel(const QString& cacheFolder) {
+Folder& WarmFolder() {
+    static Folder folder(1000, 640, 480, "small");
+    return folder;
+}
+
+std::unique_ptr<BrowseModel> MakeModel(const QString& cacheFolder, const Folder& folder = TheFolder()) {
     BrowseModelOptions options;
     options.browsable = [](const QString& ext) { return ext.compare("jpg", Qt::CaseInsensitive) == 0; };
     options.cache = std::make_shared<ThumbnailCache>(cacheFolder, [](const QString&) { return true; });
     auto model = std::make_unique<BrowseModel>(options);
     model->Start();
-    model->SetFolder(TheFolder().images);
+    model->SetFolder(folder.images);
     return model;
 }
 
@@ -92,25 +100,39 @@ void OpenCvCold(benchmark::State& state) {
         }
 }
 
+QString WarmCacheFolder() {
+    return WarmFolder().dir.path() + "/cache";
+}
+
+// Listing the folder and loading every item from its cache file; the worker is started before.
 void OursWarm(benchmark::State& state) {
     {
-        auto model = MakeModel(CacheFolder());
+        auto model = MakeModel(WarmCacheFolder(), WarmFolder());
         model->Rebuild(BrowseSortKey::Name, false);
         model->WaitAllLoaded(600000);
     }
     for (auto _ : state) {
-        auto model = MakeModel(CacheFolder());
+        state.PauseTiming();
+        auto model = MakeModel(WarmCacheFolder(), WarmFolder());
+        state.ResumeTiming();
         model->Rebuild(BrowseSortKey::Name, false);
         if (!model->WaitAllLoaded(600000) || model->DecodeCount() != 0)
             state.SkipWithError("the warm pass decoded");
+        state.PauseTiming();
+        state.counters["items"] = double(model->Items().size());
+        model.reset();
+        state.ResumeTiming();
     }
 }
 
 void ReadCacheFiles(benchmark::State& state) {
     QStringList files;
-    for (QDirIterator it(CacheFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    for (QDirIterator it(WarmCacheFolder(), QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
          it.hasNext();)
-        files << it.next();
+        if (const QString path = it.next(); QFileInfo(path).isFile())
+            files << path;
+    state.counters["files"] = double(files.size());
     for (auto _ : state)
         for (const QString& path : files) {
             QFile file(path);
@@ -164,10 +186,46 @@ double LongestLockWaitMillis() {
     return longest;
 }
 
+double ProcessCpuMillis() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The warm pass by the CPU time of the whole process (the idle-priority worker waits for free cores
+// on a loaded machine, which the wall time would count), against reading the cache files.
+void PrintWarmCpuRatio() {
+    std::vector<double> ours, reference;
+    QStringList files;
+    for (QDirIterator it(WarmCacheFolder(), QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        if (const QString path = it.next(); QFileInfo(path).isFile())
+            files << path;
+    for (int r = 0; r < bench::kMinRepetitions; ++r) {
+        auto model = MakeModel(WarmCacheFolder(), WarmFolder());
+        const double t0 = ProcessCpuMillis();
+        model->Rebuild(BrowseSortKey::Name, false);
+        model->WaitAllLoaded(600000);
+        ours.push_back(ProcessCpuMillis() - t0);
+        const double t1 = ProcessCpuMillis();
+        for (const QString& path : files) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            const QByteArray bytes = file.readAll();
+            benchmark::DoNotOptimize(bytes.constData());
+        }
+        reference.push_back(ProcessCpuMillis() - t1);
+    }
+    bench::print_ratio("  by process CPU time", bench::median(ours), bench::median(reference), 2.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     TheFolder();
+    std::printf("%lld small images in %s\n", (long long)WarmFolder().files.size(),
+                qPrintable(WarmFolder().images));
     benchmark::RegisterBenchmark("ours_cold_folder", OursCold)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("opencv_cold_folder", OpenCvCold)
         ->Unit(benchmark::kMillisecond)
@@ -183,6 +241,8 @@ int main(int argc, char** argv) {
                          "opencv_cold_folder", 1.0);
     reporter.print_ratio("warm folder vs reading the cache files", "ours_warm_folder", "read_cache_files",
                          2.0);
+    if (!std::isnan(reporter.median_of("ours_warm_folder")))
+        PrintWarmCpuRatio();
     reporter.print_ratio("ResampleRgb24 24 MP vs cv::resize INTER_AREA", "ours_resample_24mp",
                          "opencv_resample_24mp", 1.0);
     const double wait = LongestLockWaitMillis();

@@ -40,12 +40,13 @@ bool PutPath(std::vector<std::uint8_t>& out, const QString& path) {
 }
 
 QString GetPath(std::span<const std::uint8_t> field) {
-    QString path;
+    std::u16string units;
+    units.reserve(field.size() / 2);
     for (std::size_t i = 0; i + 1 < field.size(); i += 2) {
         const char16_t unit = char16_t(field[i] | (field[i + 1] << 8));
         if (unit == 0)
-            return path;
-        path.append(QChar(unit));
+            return QString::fromStdU16String(units);
+        units.push_back(unit);
     }
     return {}; // no terminator: damaged
 }
@@ -97,10 +98,14 @@ QString ThumbnailCacheName(const QString& imagePath) {
         units.push_back(std::uint8_t(c.unicode() >> 8));
     }
     const MD5Digest digest = MD5Of(units);
-    QString name = HexByte(digest[0]) + QLatin1Char('/');
-    for (std::size_t i = 1; i < digest.size(); ++i)
-        name += HexByte(digest[i]);
-    return name;
+    char name[33];
+    for (std::size_t i = 0, at = 0; i < digest.size(); ++i) {
+        name[at++] = kHexDigits[digest[i] >> 4];
+        name[at++] = kHexDigits[digest[i] & 15];
+        if (i == 0)
+            name[at++] = '/';
+    }
+    return QString::fromLatin1(name, 33);
 }
 
 bool IsOnLocalDisk(const QString& path) {
