@@ -433,5 +433,8 @@ inline constexpr char kBrowseSection[] = "browse";
 inline constexpr IntKey kBrowseSortBy{kBrowseSection, "sortby", 0, 0, 4, OutOfRange::UseDefault};
 inline constexpr IntKey kBrowseSortMode{kBrowseSection, "sortmode", 0, 0, 1, OutOfRange::UseDefault};
 inline constexpr IntKey kBrowseLargeMode{kBrowseSection, "bLargemode", 1};
+// The folder the Folders pane showed last, chosen again at the next start when SaveCurrentDirectory is set.
+inline constexpr StringKey kFoldersPaneFolder{kNamingSection, "dir"};
+inline constexpr BoolKey kSaveCurrentDirectory{kSettingsSection, "SaveCurrentDirectory", true};
 
 } // namespace settings

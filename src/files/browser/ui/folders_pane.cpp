@@ -1,17 +1,23 @@
 #include "files/browser/ui/folders_pane.h"
 
+#include "config/app_identity.h"
+#include "files/auto_names.h"
 #include "files/browser/ui/browse_view.h"
 #include "files/browser/ui/browser_context.h"
 #include "platform/command_ids.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIcon>
 #include <QToolBar>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 FoldersPane::FoldersPane(BrowserContext& context, QWidget* parent)
@@ -40,6 +46,19 @@ FoldersPane::FoldersPane(BrowserContext& context, QWidget* parent)
     add(cmd::ID_FOLDERS_FORWARD, "go-next", "ids_forward", [this] { GoForward(); });
     toolbar_->addSeparator();
     add(cmd::ID_FOLDERS_SHOW_BROWSER, "folder-open", "ids_browse", [this] { context_.ShowBrowser(); });
+    QAction* browseAuto = add(cmd::ID_FOLDERS_BROWSE_AUTO_FOLDER, "folder-pictures", "ids_browse", [this] {
+        if (const QString folder = AutoCaptureFolder(); !folder.isEmpty())
+            SelectFolder(folder);
+    });
+    toolbar_->addSeparator();
+    QAction* openAuto = add(cmd::ID_FOLDERS_OPEN_AUTO_FOLDER, "system-file-manager", "ids_open", [] {
+        if (const QString folder = AutoCaptureFolder(); !folder.isEmpty())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    });
+    // The tooltips name the folder.
+    const QString autoFolder = QDir::toNativeSeparators(AutoCaptureFolder());
+    browseAuto->setToolTip(lngx_string("ids_browse") + QLatin1Char(' ') + autoFolder);
+    openAuto->setToolTip(lngx_string("ids_open") + QLatin1Char(' ') + autoFolder);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(1);
@@ -51,8 +70,19 @@ FoldersPane::FoldersPane(BrowserContext& context, QWidget* parent)
         if (!CurrentFolder().isEmpty())
             context_.ShowBrowser();
     });
-    SelectFolder(QDir::homePath());
+    const QString saved = settings::Get(AppProfile(), settings::kFoldersPaneFolder);
+    const bool restore =
+        settings::Get(AppProfile(), settings::kSaveCurrentDirectory) && QFileInfo(saved).isDir();
+    SelectFolder(restore ? saved : QDir::homePath());
     updateButtons();
+}
+
+QString FoldersPane::AutoCaptureFolder() {
+    QString folder;
+    if (!ResolveSaveDirectory(Identity().astronomyMode ? QStringLiteral("Autoastro") : QStringLiteral("Auto"),
+                              &folder))
+        return {};
+    return folder;
 }
 
 QString FoldersPane::CurrentFolder() const {
@@ -74,8 +104,10 @@ void FoldersPane::SelectFolder(const QString& folder) {
 
 void FoldersPane::onSelectionChanged() {
     const QString folder = CurrentFolder();
-    if (!folder.isEmpty() && (back_.isEmpty() || back_.back() != folder))
+    if (!folder.isEmpty() && (back_.isEmpty() || back_.back() != folder)) {
         back_.push_back(folder);
+        settings::Put(AppProfile(), settings::kFoldersPaneFolder, folder);
+    }
     if (context_.view)
         context_.view->LoadFolder(folder);
     updateButtons();

@@ -24,6 +24,8 @@ public:
     bool CanGoForward() const { return !forward_.isEmpty(); }
     void GoBack();
     void GoForward();
+    // The automatic-capture folder (made when missing); empty when it cannot be determined.
+    static QString AutoCaptureFolder();
     QTreeView* Tree() const { return tree_; }
 
 private:
