@@ -55,8 +55,9 @@ FoldersPane::FoldersPane(BrowserContext& context, QWidget* parent)
         if (const QString folder = AutoCaptureFolder(); !folder.isEmpty())
             QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     });
-    // The tooltips name the folder.
-    const QString autoFolder = QDir::toNativeSeparators(AutoCaptureFolder());
+    // The tooltips name the folder without making it.
+    const QString autoFolder = QDir::toNativeSeparators(
+        SaveDirectoryPath(Identity().astronomyMode ? settings::kAutoastroFolder : settings::kAutoFolder));
     browseAuto->setToolTip(lngx_string("ids_browse") + QLatin1Char(' ') + autoFolder);
     openAuto->setToolTip(lngx_string("ids_open") + QLatin1Char(' ') + autoFolder);
     auto* layout = new QVBoxLayout(this);
