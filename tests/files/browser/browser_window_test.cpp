@@ -226,6 +226,7 @@ TEST_F(BrowserWindowTest, StripShowsStillImagesAndCloseKeepsFiles) {
     EXPECT_EQ(selection->SelectedWindowsInSelectionOrder().front(), second->Frame());
     // Untitled images have no file to copy.
     EXPECT_FALSE(strip->CommandStateOf(cmd::ID_EDIT_COPY)->enabled);
+    EXPECT_FALSE(strip->CommandStateOf(cmd::ID_BROWSE_CONTAINING_FOLDER)->enabled);
     strip->SetSelected(0, false);
     strip->OnCommand(cmd::ID_STRIP_CLOSE);
     testsupport::Pump();

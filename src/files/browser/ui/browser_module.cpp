@@ -183,8 +183,12 @@ void BrowserModule::Start(ModuleHost& host) {
     host.SetChildFrameFactory(ChildFrameClass::BrowseFrame, [&context](int resourceId) {
         return std::unique_ptr<QMdiSubWindow>(new BrowseFrame(context, resourceId));
     });
-    host.SetChildFrameFactory(ChildFrameClass::ThumbnailFrame, [&host](int resourceId) {
-        return std::unique_ptr<QMdiSubWindow>(new StripFrame(host, resourceId));
+    host.SetChildFrameFactory(ChildFrameClass::ThumbnailFrame, [&host, &context](int resourceId) {
+        auto frame = std::make_unique<StripFrame>(host, resourceId);
+        if (auto* strip = frame->findChild<StripView*>())
+            strip->SetFolderBrowser(
+                [&host, &context](const QString& folder) { ShowFolderInBrowser(host, context, folder); });
+        return std::unique_ptr<QMdiSubWindow>(frame.release());
     });
 
     host.AddCommand({cmd::ID_FILE_BROWSE,

@@ -18,5 +18,6 @@ StripFrame::StripFrame(ModuleHost& host, int resourceId) {
         view->Synchronize();
         if (QWidget* main = host.Window().Widget())
             PostScopeMessage(main, msg::MSG_STATUS_THUMBNAIL, 1, 0);
+        QMetaObject::invokeMethod(view, &StripView::UpdateStatusText, Qt::QueuedConnection);
     });
 }

@@ -10,6 +10,7 @@
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
+#include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -18,19 +19,29 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QDrag>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QUrl>
 
 #include <algorithm>
 
 namespace {
 
 StripView* theStrip = nullptr;
+
+constexpr unsigned kCountPane = 169;
+
+// Still images and the live stitching and depth-of-field results; camera and SER windows have no cell.
+bool ShownInStrip(FrameKind kind) {
+    return kind == FrameKind::Image || kind == FrameKind::Stitch || kind == FrameKind::Edf;
+}
 
 bool HasFile(const CScopeView& view) {
     return !view.Document().Path().isEmpty();
@@ -70,7 +81,7 @@ void StripView::Synchronize() {
     std::erase_if(cells_,
                   [&](const Cell& c) { return std::find(open.begin(), open.end(), c.view) == open.end(); });
     for (CScopeView* view : open) {
-        if (!view->HasImage() || IsLiveKind(view->Kind()))
+        if (!view->HasImage() || !ShownInStrip(view->Kind()))
             continue;
         if (std::none_of(cells_.begin(), cells_.end(), [view](const Cell& c) { return c.view == view; }))
             cells_.push_back(Cell{view, false, 0, QImage()});
@@ -113,6 +124,15 @@ void StripView::SetSelected(int index, bool selected) {
     if (selected)
         c.stamp = ++counter_;
     viewport()->update();
+    UpdateStatusText();
+}
+
+void StripView::UpdateStatusText() {
+    QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || !frame->mdiArea() || frame->mdiArea()->activeSubWindow() != frame)
+        return;
+    host_.StatusPanes().SetText(kCountPane,
+                                QStringLiteral("%1/%2").arg(SelectedViews().size()).arg(CellCount()));
 }
 
 bool StripView::IsSelected(int index) const {
@@ -249,8 +269,11 @@ void StripView::contextMenuEvent(QContextMenuEvent* event) {
     add(cmd::ID_STRIP_CLOSE_OTHERS);
     add(cmd::ID_EDIT_DELETE);
     menu.addSeparator();
-    add(cmd::ID_EDIT_COPY);
     add(cmd::ID_FILE_PROPERTIES);
+    menu.addSeparator();
+    add(cmd::ID_COPY_FULL_PATH);
+    add(cmd::ID_BROWSE_CONTAINING_FOLDER);
+    add(cmd::ID_OPEN_CONTAINING_FOLDER);
     menu.exec(event->globalPos());
 }
 
@@ -286,7 +309,14 @@ std::optional<CommandState> StripView::CommandStateOf(unsigned id) const {
     case cmd::ID_STRIP_CLOSE_OTHERS:
         return state(int(selected.size()) < CellCount());
     case cmd::ID_EDIT_COPY:
+    case cmd::ID_EDIT_CUT:
         return state(!SelectedFiles().isEmpty());
+    case cmd::ID_COPY_FULL_PATH:
+        return state(selected.size() == 1 && HasFile(*selected.front()));
+    case cmd::ID_BROWSE_CONTAINING_FOLDER:
+    case cmd::ID_OPEN_CONTAINING_FOLDER:
+        return state(selected.size() == 1 && HasFile(*selected.front()) &&
+                     !selected.front()->Document().IsUrl());
     case cmd::ID_FILE_PROPERTIES:
         return state(selected.size() == 1 && HasFile(*selected.front()));
     case cmd::ID_EDIT_SELECT_ALL:
@@ -323,7 +353,20 @@ bool StripView::OnCommand(unsigned id) {
             closeViews(true);
         break;
     case cmd::ID_EDIT_COPY:
-        QApplication::clipboard()->setMimeData(MakeFilesMimeData(SelectedFiles(), false).release());
+    case cmd::ID_EDIT_CUT:
+        QApplication::clipboard()->setMimeData(
+            MakeFilesMimeData(SelectedFiles(), id == cmd::ID_EDIT_CUT).release());
+        break;
+    case cmd::ID_COPY_FULL_PATH:
+        QApplication::clipboard()->setText(SelectedViews().front()->Document().Path());
+        break;
+    case cmd::ID_BROWSE_CONTAINING_FOLDER:
+        if (browseFolder_)
+            browseFolder_(QFileInfo(SelectedViews().front()->Document().Path()).absolutePath());
+        break;
+    case cmd::ID_OPEN_CONTAINING_FOLDER:
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QFileInfo(SelectedViews().front()->Document().Path()).absolutePath()));
         break;
     case cmd::ID_FILE_PROPERTIES:
         ShowFileProperties(SelectedViews().front()->Document().Path(), this);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,12 @@ public:
     // The files of the selected views that have one (untitled images are left out).
     QStringList SelectedFiles() const;
 
+    // Shows a folder in the folder browser (Browse Containing Folder).
+    void SetFolderBrowser(std::function<void(const QString& folder)> browse) {
+        browseFolder_ = std::move(browse);
+    }
+    void UpdateStatusText();
+
     bool OnCommand(unsigned id);
     std::optional<CommandState> CommandStateOf(unsigned id) const override;
 
@@ -78,4 +85,5 @@ private:
     int counter_ = 0;
     QPoint pressPoint_;
     bool mayDrag_ = false;
+    std::function<void(const QString&)> browseFolder_;
 };

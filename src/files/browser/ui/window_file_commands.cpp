@@ -47,17 +47,20 @@ CommandState Enabled(bool on) {
 
 } // namespace
 
+void ShowFolderInBrowser(ModuleHost& host, BrowserContext& context, const QString& folder) {
+    if (QWidget* main = host.Window().Widget())
+        PostScopeMessage(main, msg::MSG_SHOW_PANE, pane::Folders, 0);
+    context.SelectFolder(folder);
+    context.ShowBrowser();
+}
+
 void RegisterWindowFileCommands(ModuleHost& host, BrowserContext& context) {
     host.AddCommand({cmd::ID_COPY_FULL_PATH,
                      [&host] { QGuiApplication::clipboard()->setText(ActivePath(host)); },
                      [&host] { return Enabled(ActiveState(host).copyPath); }});
     host.AddCommand({cmd::ID_BROWSE_CONTAINING_FOLDER,
                      [&host, &context] {
-                         const QString folder = QFileInfo(ActivePath(host)).absolutePath();
-                         if (QWidget* main = host.Window().Widget())
-                             PostScopeMessage(main, msg::MSG_SHOW_PANE, pane::Folders, 0);
-                         context.SelectFolder(folder);
-                         context.ShowBrowser();
+                         ShowFolderInBrowser(host, context, QFileInfo(ActivePath(host)).absolutePath());
                      },
                      [&host] { return Enabled(ActiveState(host).browseFolder); }});
     host.AddCommand({cmd::ID_OPEN_CONTAINING_FOLDER,

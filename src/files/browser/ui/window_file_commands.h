@@ -19,4 +19,7 @@ struct WindowFileState {
 };
 WindowFileState WindowFileStateOf(const QString& path, bool isUrl);
 
+// Selects the folder in the Folders pane (shown) and brings up the browser on it.
+void ShowFolderInBrowser(ModuleHost& host, BrowserContext& context, const QString& folder);
+
 void RegisterWindowFileCommands(ModuleHost& host, BrowserContext& context);
