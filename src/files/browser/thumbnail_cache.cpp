@@ -7,12 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -176,12 +177,10 @@ std::optional<LoadedThumbnails> ParseThumbnailCacheFile(std::span<const std::uin
 }
 
 std::optional<std::int64_t> FileWriteTime(const QString& path) {
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(std::filesystem::path(path.toStdU16String()), error);
-    if (error)
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return std::int64_t(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
+    return std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
 bool ThumbnailCache::Write(const QString& imagePath, const LoadedThumbnails& thumbnails) const {
@@ -203,24 +202,56 @@ bool ThumbnailCache::Write(const QString& imagePath, const LoadedThumbnails& thu
     return whole;
 }
 
+namespace {
+
+// An open file descriptor, closed when it goes.
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The whole file when it is newer than `than` and no larger than `limit`; one fstat and one read.
+std::optional<std::vector<std::uint8_t>> ReadIfNewer(const QByteArray& path, std::int64_t than,
+                                                     std::size_t limit, bool* opened) {
+    FileDescriptor file{::open(path.constData(), O_RDONLY | O_CLOEXEC)};
+    *opened = file.fd >= 0;
+    struct stat info {};
+    if (!*opened || ::fstat(file.fd, &info) != 0)
+        return std::nullopt;
+    const std::int64_t time = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    if (time <= than || info.st_size < 0 || std::size_t(info.st_size) > limit)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+} // namespace
+
 std::optional<LoadedThumbnails> ThumbnailCache::Read(const QString& imagePath, std::int64_t imageTime,
                                                      ThumbnailBoxes boxes) const {
     const std::optional<QString> path = CachePath(imagePath);
     if (!path)
         return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt; // no cache file: nothing to delete
-    const std::optional<std::int64_t> cacheTime = FileWriteTime(*path);
-    std::optional<LoadedThumbnails> result;
+    bool opened = false;
     // The size is bounded by the boxes before anything is read.
-    if (cacheTime && *cacheTime > imageTime && std::size_t(file.size()) <= MaxThumbnailCacheFileSize(boxes)) {
-        const QByteArray bytes = file.readAll();
-        result = ParseThumbnailCacheFile(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())),
-            imagePath, boxes);
-    }
-    file.close();
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        ReadIfNewer(QFile::encodeName(*path), imageTime, MaxThumbnailCacheFileSize(boxes), &opened);
+    if (!opened)
+        return std::nullopt; // no cache file: nothing to delete
+    std::optional<LoadedThumbnails> result;
+    if (bytes)
+        result = ParseThumbnailCacheFile(*bytes, imagePath, boxes);
     if (!result)
         QFile::remove(*path);
     return result;

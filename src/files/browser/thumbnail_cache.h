@@ -70,5 +70,5 @@ std::vector<std::uint8_t> SerializeThumbnailCacheFile(const QString& imagePath,
 // The largest cache file thumbnails in these boxes can make.
 std::size_t MaxThumbnailCacheFileSize(ThumbnailBoxes boxes);
 
-// Last-write time of a file in nanoseconds; nothing when it cannot be read.
+// Last-write time of a file in nanoseconds since 1970; nothing when it cannot be read.
 std::optional<std::int64_t> FileWriteTime(const QString& path);
