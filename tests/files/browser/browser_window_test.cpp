@@ -155,6 +155,28 @@ TEST_F(BrowserWindowTest, CopyPasteKeepsTheClipboardCutPasteEmptiesIt) {
     EXPECT_FALSE(OffersFiles(QGuiApplication::clipboard()->mimeData()));
 }
 
+TEST_F(BrowserWindowTest, PasteShortcutMakesALinkWithTheSourcesName) {
+    SavePicture(30, 20, Path("a.png"));
+    const QString links = dir.path() + "/links";
+    QDir().mkpath(links);
+    BrowseView* view = OpenBrowserOn(folder);
+    ASSERT_TRUE(view);
+    view->SelectOnly({0});
+    view->OnCommand(cmd::ID_EDIT_COPY);
+    Pane()->SelectFolder(links);
+    testsupport::Pump();
+    ASSERT_TRUE(view->CommandStateOf(cmd::ID_BROWSE_PASTE_SHORTCUT)->enabled);
+    view->OnCommand(cmd::ID_BROWSE_PASTE_SHORTCUT);
+    const QFileInfo link(links + "/a.png");
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), Path("a.png"));
+    // The link shows as an item whose picture comes from its target.
+    view->Refresh();
+    ASSERT_TRUE(view->Context().Model()->WaitAllLoaded(10000));
+    ASSERT_EQ(view->Context().Model()->Items().size(), 1u);
+    EXPECT_EQ(view->Context().Model()->Items().front()->target, QFileInfo(Path("a.png")).canonicalFilePath());
+}
+
 TEST_F(BrowserWindowTest, DeleteSendsTheSelectionToTheTrash) {
     SavePicture(20, 10, Path("gone.png"));
     SavePicture(20, 10, Path("kept.png"));
