@@ -3,9 +3,11 @@
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_option_pages.h"
 #include "composite/composite_module.h"
+#include "files/browser/ui/browser_module.h"
 #include "files/ui/files_module.h"
 #include "files/ui/files_option_pages.h"
 #include "main/file_format_switches.h"
+#include "mainframe/file_format_table.h"
 #include "measure/model/ui/unit_dialogs.h"
 #include "scan/ui/scan_module.h"
 #include "updater/ui/updater_module.h"
@@ -19,6 +21,9 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(std::make_unique<FilesModule>());
     static TableFileFormatSwitches fileFormats;
     modules.push_back(std::make_unique<FilesOptionPagesModule>(&fileFormats));
+    // The browser shows the extensions the file-format table has switched on.
+    modules.push_back(std::make_unique<BrowserModule>(
+        [](const QString& extension) { return IsExtensionEnabled(FileFormatTable(), extension) != 0; }));
     modules.push_back(std::make_unique<ViewModule>());
     modules.push_back(std::make_unique<CameraModule>());
     modules.push_back(std::make_unique<CameraOptionPagesModule>());

@@ -441,6 +441,7 @@ inline constexpr IntKey kSt4PulseDuration{kSettingsSection, "St4DlgDuration", 20
 inline constexpr IntKey kScreenSaver{kSettingsSection, "ScreenSaver", 1};
 inline constexpr BoolKey kCsvUtf8{kSettingsSection, "CSVUTF8", false};
 inline constexpr IntKey kSaveCurrentDirectory{kSettingsSection, "SaveCurrentDirectory", 1};
+// The folder the Folders pane showed last, chosen again at the next start when SaveCurrentDirectory is set.
 inline constexpr StringKey kRememberedDirectory{kNamingSection, "dir"};
 inline constexpr BoolKey kStitchAutoCrop{kStitchSection, "AutoCrop", true};
 inline constexpr BoolKey kStitchNoAutoExposure{kStitchSection, "DisableAutoExpo", true};
@@ -451,5 +452,11 @@ inline constexpr BoolKey kEdfResolution{kEdfSection, "Res", true};
 inline constexpr IntKey kEdfMethod{kEdfSection, "Method", 0, 0, 2};
 inline constexpr IntKey kEdfSize{kEdfSection, "Size", 3, 0, 6};
 inline constexpr BoolKey kExportShowDialog{kExportSection, "ShowDlg", true};
+
+// The folder browser's order and icon size.
+inline constexpr char kBrowseSection[] = "browse";
+inline constexpr IntKey kBrowseSortBy{kBrowseSection, "sortby", 0, 0, 4, OutOfRange::UseDefault};
+inline constexpr IntKey kBrowseSortMode{kBrowseSection, "sortmode", 0, 0, 1, OutOfRange::UseDefault};
+inline constexpr IntKey kBrowseLargeMode{kBrowseSection, "bLargemode", 1};
 
 } // namespace settings

@@ -175,7 +175,7 @@ TEST_F(ModuleContributionsTest, ActiveChildComesBeforeTheModules) {
 
 TEST_F(ModuleContributionsTest, CommandsNobodyHandlesAreDisabled) {
     frame->RefreshCommandStates();
-    // Browse has no subsystem yet; Exit is the window's own.
+    // Browse belongs to a module not started here; Exit is the window's own.
     ASSERT_NE(frame->action(cmd::ID_FILE_BROWSE), nullptr);
     EXPECT_FALSE(frame->action(cmd::ID_FILE_BROWSE)->isEnabled());
     EXPECT_FALSE(frame->IsCommandHandled(cmd::ID_FILE_BROWSE));

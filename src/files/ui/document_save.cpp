@@ -15,6 +15,7 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/view_layers.h"
 #include "platform/snap_target.h"
+#include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/view_measurements.h"
 
@@ -174,6 +175,23 @@ bool SaveInPlace(ImageDocument& document) {
     ApplyMeasurementsSaved(document, result);
     if (IsImageWindowKind(document.Kind()))
         document.SetPath(QString(document.Path())); // clears the modified sign
+    return true;
+}
+
+bool SaveDocumentTo(ImageDocument& document, const QString& path) {
+    if (!document.Image())
+        return false;
+    ImageFileInfo record = document.FileRecord();
+    record.FormatId = Fotrix_GetExtFmt(path.toStdU16String());
+    record.MeasurementData = nullptr;
+    record.MeasurementDataLength = 0;
+    const SaveResult result = WriteDocumentImage(document, path, record);
+    if (!(result & (kSavedImage | kSavedMeasurements)))
+        return false;
+    ApplyMeasurementsSaved(document, result);
+    if (IsImageWindowKind(document.Kind()))
+        document.SetPath(path);
+    AddRecentFile(path);
     return true;
 }
 

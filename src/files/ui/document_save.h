@@ -5,6 +5,8 @@
 
 #include "files/quick_save.h"
 
+#include <QString>
+
 class ImageDocument;
 struct SaveEnvironment;
 
@@ -19,6 +21,9 @@ SaveEnvironment MakeSaveEnvironment(const ImageDocument& document);
 bool SaveInPlace(ImageDocument& document);
 bool SaveImageAs(ImageDocument& document);
 bool QuickSave(ImageDocument& document);
+// Writes the document under a new path in the type its extension names; the window then shows the
+// file written. False when nothing was written.
+bool SaveDocumentTo(ImageDocument& document, const QString& path);
 
 // The question before a modified window closes: true when it may close (saved, or not to be saved).
 bool AskToSaveModified(ImageDocument& document);

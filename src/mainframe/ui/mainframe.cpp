@@ -1,4 +1,5 @@
 #include "mainframe/ui/mainframe.h"
+#include "platform/batch_save_service.h"
 #include "platform/measure_drawing.h"
 
 #include "config/app_identity.h"
@@ -623,10 +624,18 @@ public:
         CPromptSaveDlg dialog(&frame_);
         return dialog.exec() == QDialog::Accepted ? dialog.answer() : PromptSaveAnswer::Cancel;
     }
-    bool BatchSaveViews(const std::vector<ChildId>&) override {
-        // Batch saving belongs to the file subsystem; until it exists nothing is saved, so the
-        // modified windows stay open.
-        return false;
+    bool BatchSaveViews(const std::vector<ChildId>& views) override {
+        // Batch saving belongs to the file subsystem; without it nothing is saved, so the modified
+        // windows stay open.
+        BatchSaveService* service =
+            ActiveModuleHost() ? ActiveModuleHost()->Find<BatchSaveService>() : nullptr;
+        if (!service)
+            return false;
+        std::vector<QMdiSubWindow*> windows;
+        for (ChildId id : views)
+            if (QMdiSubWindow* w = Find(id))
+                windows.push_back(w);
+        return service->SaveWindows(windows);
     }
 
 private:

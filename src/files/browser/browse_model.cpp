@@ -1,0 +1,351 @@
+#include "files/browser/browse_model.h"
+
+#include "sdk/imagefile/fotrix.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <set>
+
+BrowseModel::BrowseModel(BrowseModelOptions options) : options_(std::move(options)) {}
+
+BrowseModel::~BrowseModel() {
+    Stop();
+}
+
+bool BrowseModel::Start() {
+    if (worker_.joinable())
+        return true;
+    {
+        std::lock_guard guard(signalMutex_);
+        running_ = true;
+    }
+    try {
+        worker_ = std::thread([this] { WorkerLoop(); });
+    } catch (const std::system_error&) {
+        running_ = false;
+        return false; // the lock still works: the browser lists names without thumbnails
+    }
+    return true;
+}
+
+void BrowseModel::Stop() {
+    control_.store(Release);
+    {
+        std::lock_guard guard(signalMutex_);
+        running_ = false;
+    }
+    signal_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void BrowseModel::SetNotifications(std::function<void()> itemLoaded, std::function<void()> allLoaded) {
+    std::lock_guard guard(lock_);
+    itemLoaded_ = std::move(itemLoaded);
+    passDone_ = std::move(allLoaded);
+}
+
+void BrowseModel::BeginChange() {
+    control_.store(Release);
+    changeLock_ = std::unique_lock(lock_);
+}
+
+void BrowseModel::EndChange() {
+    ++generation_;
+    allLoaded_.store(false, std::memory_order_release);
+    changeLock_.unlock();
+    control_.store(Run);
+    {
+        std::lock_guard guard(signalMutex_);
+        signalled_ = true;
+    }
+    signal_.notify_all();
+}
+
+void BrowseModel::SetFirstVisible(int index) {
+    index = std::max(0, index);
+    if (AllLoaded() || firstVisible_.load() == index)
+        return;
+    firstVisible_.store(index);
+    control_.store(Restart);
+}
+
+bool BrowseModel::WaitAllLoaded(int milliseconds) {
+    std::unique_lock guard(waitMutex_);
+    return loadedSignal_.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                                  [this] { return AllLoaded(); });
+}
+
+void BrowseModel::WorkerLoop() {
+    // Idle priority: thumbnails never compete with the user's work.
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+    std::unique_lock guard(signalMutex_);
+    while (true) {
+        signal_.wait(guard, [this] { return signalled_ || !running_; });
+        if (!running_)
+            return;
+        signalled_ = false;
+        guard.unlock();
+        RunPass();
+        guard.lock();
+    }
+}
+
+void BrowseModel::RunPass() {
+    while (true) {
+        ItemList items;
+        std::uint64_t generation = 0;
+        {
+            std::lock_guard guard(lock_);
+            items = items_;
+            generation = generation_;
+        }
+        const std::size_t n = items.size();
+        const std::size_t first = std::min(std::size_t(std::max(0, firstVisible_.load())), n);
+        bool restart = false;
+        // The visible rows and those below first, then the whole list from the top.
+        for (std::size_t step = 0; step < (n - first) + n && !restart; ++step) {
+            const std::size_t index = step < n - first ? first + step : step - (n - first);
+            LoadItem(*items[index]);
+            int expected = Restart;
+            if (control_.load() == Release)
+                return;
+            restart = control_.compare_exchange_strong(expected, Run);
+        }
+        if (restart)
+            continue;
+        std::function<void()> done;
+        {
+            std::lock_guard guard(lock_);
+            if (generation != generation_)
+                return; // the list changed: the change's own signal starts the next pass
+            done = passDone_;
+        }
+        {
+            std::lock_guard guard(waitMutex_);
+            allLoaded_.store(true, std::memory_order_release);
+        }
+        loadedSignal_.notify_all();
+        if (done)
+            done();
+        return;
+    }
+}
+
+void BrowseModel::LoadItem(BrowseItem& item) {
+    if (item.IsReady())
+        return;
+    const QString& imagePath = item.ImagePath();
+    const std::optional<std::int64_t> time = FileWriteTime(imagePath);
+    std::optional<LoadedThumbnails> loaded;
+    if (options_.cache && time)
+        loaded = options_.cache->Read(imagePath, *time, options_.boxes);
+    if (!loaded) {
+        loaded = LoadThumbnail(imagePath, options_.astronomyMode, options_.boxes);
+        decodes_.fetch_add(1);
+        if (options_.cache && time && loaded->large && loaded->small)
+            options_.cache->Write(imagePath, *loaded);
+    }
+    auto picture = std::make_shared<ItemPicture>();
+    picture->thumbnails = std::move(*loaded);
+    picture->sourceTime = time.value_or(0);
+    std::function<void()> notify;
+    {
+        // The lock only to store the finished block; the decode ran outside it.
+        std::lock_guard guard(lock_);
+        item.sourceTime = time.value_or(0);
+        item.Publish(std::move(picture));
+        item.flags.fetch_or(BrowseItem::Ready, std::memory_order_acq_rel);
+        notify = itemLoaded_;
+    }
+    if (notify)
+        notify();
+}
+
+int BrowseModel::Classify(const QString& path, QString* target) const {
+    const QFileInfo info(path);
+    auto browsable = [this](const QFileInfo& file) {
+        const QString ext = file.suffix();
+        if (ext.isEmpty() || !file.fileName().contains(QLatin1Char('.')))
+            return false;
+        if (options_.browsable)
+            return options_.browsable(ext);
+        return Fotrix_FormatOfExtension(ext.toStdU16String()) >= 0;
+    };
+    if (info.isSymLink()) {
+        const QFileInfo resolved(info.canonicalFilePath());
+        if (resolved.exists() && resolved.isFile() && browsable(resolved)) {
+            if (target)
+                *target = resolved.absoluteFilePath();
+            return -1;
+        }
+        return 0;
+    }
+    if (!info.isFile())
+        return 0;
+    return browsable(info) ? 1 : 0;
+}
+
+void BrowseModel::AppendFiles(bool onlyNew) {
+    if (folder_.isEmpty())
+        return;
+    std::set<QString> known;
+    if (onlyNew)
+        for (const auto& item : items_)
+            known.insert(item->FileName().toCaseFolded());
+    const QDir dir(folder_);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort)) {
+        if (onlyNew && known.count(name.toCaseFolded()))
+            continue;
+        const QString path = dir.filePath(name);
+        QString target;
+        if (Classify(path, &target) != 0)
+            items_.push_back(std::make_shared<BrowseItem>(path, target));
+    }
+}
+
+void BrowseModel::Rebuild(BrowseSortKey key, bool descending) {
+    BeginChange();
+    items_.clear();
+    AppendFiles(false);
+    if (key == BrowseSortKey::Name || key == BrowseSortKey::Type)
+        SortItems(key, descending);
+    EndChange();
+}
+
+void BrowseModel::Clear() {
+    BeginChange();
+    items_.clear();
+    EndChange();
+}
+
+int BrowseModel::CheckItem(BrowseItem& item) {
+    if (item.sourceTime == 0)
+        return 0;
+    if (!item.target.isEmpty()) {
+        const QFileInfo link(item.path);
+        if (!link.isSymLink())
+            return 1;
+        if (QFileInfo(link.canonicalFilePath())
+                .absoluteFilePath()
+                .compare(item.target, Qt::CaseInsensitive) != 0)
+            return 1; // a link now pointing elsewhere becomes a new item at the next scan
+    }
+    const std::optional<std::int64_t> time = FileWriteTime(item.ImagePath());
+    if (!time)
+        return QFileInfo::exists(item.ImagePath()) ? 0 : 1;
+    if (*time != item.sourceTime) {
+        item.Reset();
+        if (options_.cache)
+            options_.cache->Remove(item.ImagePath());
+        return 2;
+    }
+    return 0;
+}
+
+BrowseCheckResult BrowseModel::Check() {
+    BrowseCheckResult result;
+    QElapsedTimer clock;
+    clock.start();
+    BeginChange();
+    const auto gone =
+        std::remove_if(items_.begin(), items_.end(), [&](const std::shared_ptr<BrowseItem>& item) {
+            const int state = CheckItem(*item);
+            result.changed += state == 2;
+            return state == 1;
+        });
+    result.removed = int(items_.end() - gone);
+    items_.erase(gone, items_.end());
+    // A slow disk skips the scan for new files this time.
+    if (clock.elapsed() < 2000) {
+        const std::size_t before = items_.size();
+        AppendFiles(true);
+        result.added = items_.size() != before;
+    }
+    EndChange();
+    return result;
+}
+
+int BrowseModel::RemoveItems(const std::function<bool(const BrowseItem&)>& pick) {
+    BeginChange();
+    const auto gone = std::remove_if(items_.begin(), items_.end(),
+                                     [&](const std::shared_ptr<BrowseItem>& i) { return pick(*i); });
+    const int removed = int(items_.end() - gone);
+    items_.erase(gone, items_.end());
+    EndChange();
+    return removed;
+}
+
+int ExtensionFormatIndex(const QString& path) {
+    const QString ext = QFileInfo(path).suffix();
+    if (ext.isEmpty())
+        return -1;
+    int index = 0;
+    for (const ExtFmtRow* row = Fotrix_ExtFmt(); row && row->ext; ++row, ++index)
+        if (ext.compare(QString::fromStdU16String(row->ext), Qt::CaseInsensitive) == 0)
+            return index;
+    return -1;
+}
+
+namespace {
+
+// -1, 0, 1 for a below, equal to, above b.
+template <class T> int Order(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int CompareItems(const BrowseItem& a, const BrowseItem& b, BrowseSortKey key) {
+    // Code unit by code unit, so upper case sorts before lower case.
+    const int byPath = Order(a.path.compare(b.path, Qt::CaseSensitive), 0);
+    const std::int64_t aw = a.ImageWidth(), ah = a.ImageHeight(), bw = b.ImageWidth(), bh = b.ImageHeight();
+    int first = 0;
+    int second = 0;
+    switch (key) {
+    case BrowseSortKey::Name:
+        return byPath;
+    case BrowseSortKey::Type:
+        first = Order(ExtensionFormatIndex(a.ImagePath()), ExtensionFormatIndex(b.ImagePath()));
+        break;
+    case BrowseSortKey::Size:
+        first = Order(aw * ah, bw * bh);
+        second = Order(aw, bw);
+        break;
+    case BrowseSortKey::Width:
+        first = Order(aw, bw);
+        second = Order(ah, bh);
+        break;
+    case BrowseSortKey::Height:
+        first = Order(ah, bh);
+        second = Order(aw, bw);
+        break;
+    }
+    return first ? first : (second ? second : byPath);
+}
+
+} // namespace
+
+bool BrowseItemLess(const BrowseItem& a, const BrowseItem& b, BrowseSortKey key) {
+    return CompareItems(a, b, key) < 0;
+}
+
+bool BrowseModel::Sort(BrowseSortKey key, bool descending) {
+    // The set of items stays: the worker's copy remains good, so no new pass is needed.
+    std::lock_guard guard(lock_);
+    return SortItems(key, descending);
+}
+
+bool BrowseModel::SortItems(BrowseSortKey key, bool descending) {
+    const ItemList before = items_;
+    std::sort(items_.begin(), items_.end(), [&](const auto& a, const auto& b) {
+        const int c = CompareItems(*a, *b, key);
+        return descending ? c > 0 : c < 0;
+    });
+    return before != items_;
+}

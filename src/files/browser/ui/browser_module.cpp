@@ -1,0 +1,258 @@
+#include "files/browser/ui/browser_module.h"
+
+#include "config/app_identity.h"
+#include "config/display_helpers.h"
+#include "files/browser/ui/batch_save.h"
+#include "files/browser/ui/browse_frame.h"
+#include "files/browser/ui/browse_view.h"
+#include "files/browser/ui/browser_context.h"
+#include "files/browser/ui/folders_pane.h"
+#include "files/browser/ui/mosaic_dialog.h"
+#include "files/browser/ui/strip_frame.h"
+#include "files/browser/ui/strip_view.h"
+#include "files/browser/ui/window_file_commands.h"
+#include "platform/batch_save_service.h"
+#include "platform/browser_selection.h"
+#include "platform/command_ids.h"
+#include "platform/message_ids.h"
+#include "platform/messages.h"
+#include "platform/pane_ids.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
+#include "platform/strip_selection.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+#include "view/ui/view_notifications.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+
+namespace {
+
+CommandState Enabled(bool on) {
+    return CommandState{on, false, {}};
+}
+
+CScopeView* ViewOfWindow(QMdiSubWindow* window) {
+    auto* frame = qobject_cast<CScopeFrame*>(window);
+    return frame ? frame->View() : nullptr;
+}
+
+std::vector<CScopeView*> OpenStillViews() {
+    std::vector<CScopeView*> views;
+    for (CScopeView* view : CScopeView::OpenViewList())
+        if (!IsLiveKind(view->Kind()))
+            views.push_back(view);
+    return views;
+}
+
+} // namespace
+
+// The selections and Batch Save the module offers the others.
+class BrowserModule::Services final : public BrowserSelection,
+                                      public StripSelection,
+                                      public BatchSaveService {
+public:
+    explicit Services(BrowserContext& context) : context_(context) {}
+
+    QStringList SelectedFiles() const override {
+        return context_.view ? context_.view->SelectedPaths(true) : QStringList();
+    }
+    QStringList SelectedFilesInSelectionOrder() const override {
+        std::vector<const BrowseItem*> chosen;
+        if (const BrowseModel* model = context_.Model(); model && context_.view)
+            for (const auto& item : model->Items())
+                if (item->IsSelected())
+                    chosen.push_back(item.get());
+        std::stable_sort(chosen.begin(), chosen.end(), [](const BrowseItem* a, const BrowseItem* b) {
+            return a->selectionStamp < b->selectionStamp;
+        });
+        QStringList files;
+        for (const BrowseItem* item : chosen)
+            files << item->ImagePath();
+        return files;
+    }
+    QStringList AllFiles() const override {
+        QStringList files;
+        if (const BrowseModel* model = context_.Model(); model && context_.view)
+            for (const auto& item : model->Items())
+                files << item->ImagePath();
+        return files;
+    }
+    QString Folder() const override {
+        const BrowseModel* model = context_.Model();
+        return model && context_.view ? model->Folder() : QString();
+    }
+
+    std::vector<QMdiSubWindow*> SelectedWindows() const override { return Windows(false); }
+    std::vector<QMdiSubWindow*> SelectedWindowsInSelectionOrder() const override { return Windows(true); }
+
+    bool SaveWindows(const std::vector<QMdiSubWindow*>& windows) override {
+        std::vector<CScopeView*> views;
+        for (QMdiSubWindow* window : windows)
+            if (CScopeView* view = ViewOfWindow(window))
+                views.push_back(view);
+        return BatchSaveViews(views, context_.Host().Window().Widget());
+    }
+
+private:
+    static std::vector<QMdiSubWindow*> Windows(bool inSelectionOrder) {
+        std::vector<QMdiSubWindow*> windows;
+        if (StripView* strip = StripView::Instance())
+            for (CScopeView* view : strip->SelectedViews(inSelectionOrder))
+                windows.push_back(view->Frame());
+        return windows;
+    }
+    BrowserContext& context_;
+};
+
+BrowserModule::BrowserModule(std::function<bool(const QString&)> browsable)
+    : browsable_(std::move(browsable)) {}
+
+BrowserModule::~BrowserModule() {
+    StopModel();
+}
+
+bool BrowserModule::StartModel() {
+    const Profile& profile = AppProfile();
+    BrowseSettings& s = context_->Settings();
+    s.sortKey = BrowseSortKey(settings::Get(profile, settings::kBrowseSortBy));
+    s.descending = settings::Get(profile, settings::kBrowseSortMode) != 0;
+    s.largeIcons = settings::Get(profile, settings::kBrowseLargeMode) != 0;
+    context_->SetAstronomyMode(Identity().astronomyMode);
+
+    BrowseModelOptions options;
+    options.boxes = {TheBrowseMetrics().largeBox, TheBrowseMetrics().smallBox};
+    options.astronomyMode = Identity().astronomyMode;
+    options.browsable = browsable_;
+    // Without a cache folder the browser still works: thumbnails are then made every time.
+    const QString root = LocalAppDataRoot();
+    const QString company = Identity().companyName;
+    if (!root.isEmpty() && !company.isEmpty() && !company.contains(QLatin1Char('/'))) {
+        const QString folder = QDir(root).filePath(company + QStringLiteral("/cache"));
+        if (QDir().mkpath(folder))
+            options.cache = std::make_shared<ThumbnailCache>(folder);
+    }
+    context_->SetCache(options.cache);
+    auto model = std::make_unique<BrowseModel>(options);
+    const bool started = model->Start();
+    context_->SetModel(std::move(model));
+    return started;
+}
+
+void BrowserModule::StopModel() {
+    if (!context_)
+        return;
+    if (std::unique_ptr<BrowseModel> model = context_->TakeModel())
+        model->Stop();
+}
+
+void BrowserModule::Start(ModuleHost& host) {
+    host_ = &host;
+    context_ = std::make_unique<BrowserContext>(host);
+    services_ = std::make_unique<Services>(*context_);
+    BrowserContext& context = *context_;
+
+    host.AddStartupStep(StartupStep::DpiSizes, [] {
+        ScaleBrowserMetrics([](int size) { return ScaleForDpi(size); });
+        return true;
+    });
+    // A browser that could not start its worker still lists names; start-up goes on either way.
+    host.AddStartupStep(StartupStep::FolderBrowser, [this] {
+        StartModel();
+        return true;
+    });
+    host.AddShutdownStep(ShutdownStep::FolderBrowser, [this] {
+        StopModel();
+        Profile& profile = AppProfile();
+        const BrowseSettings& s = context_->Settings();
+        settings::Put(profile, settings::kBrowseSortBy, int(s.sortKey));
+        settings::Put(profile, settings::kBrowseSortMode, s.descending ? 1 : 0);
+        settings::Put(profile, settings::kBrowseLargeMode, s.largeIcons ? 1 : 0);
+    });
+
+    host.AddPane({pane::Folders, "ids_folders", PaneSide::Left, 0, [&context](QWidget* parent) -> QWidget* {
+                      auto* pane = new FoldersPane(context, parent);
+                      context.folders = pane;
+                      return pane;
+                  }});
+    host.SetChildFrameFactory(ChildFrameClass::BrowseFrame, [&context](int resourceId) {
+        return std::unique_ptr<QMdiSubWindow>(new BrowseFrame(context, resourceId));
+    });
+    host.SetChildFrameFactory(ChildFrameClass::ThumbnailFrame, [&host, &context](int resourceId) {
+        auto frame = std::make_unique<StripFrame>(host, resourceId);
+        if (auto* strip = frame->findChild<StripView*>())
+            strip->SetFolderBrowser(
+                [&host, &context](const QString& folder) { ShowFolderInBrowser(host, context, folder); });
+        return std::unique_ptr<QMdiSubWindow>(frame.release());
+    });
+
+    host.AddCommand({cmd::ID_FILE_BROWSE,
+                     [&host, &context] {
+                         if (context.ShowBrowser() && settings::Get(AppProfile(), settings::kAutoFoldersPane))
+                             if (QWidget* main = host.Window().Widget())
+                                 PostScopeMessage(main, msg::MSG_SHOW_PANE, pane::Folders, 0);
+                     },
+                     nullptr});
+    host.AddCommand({cmd::ID_FILE_THUMBNAIL,
+                     [&host] {
+                         if (StripView* strip = StripView::Instance()) {
+                             if (auto* frame = qobject_cast<QMdiSubWindow*>(strip->parentWidget());
+                                 frame && frame->mdiArea())
+                                 frame->mdiArea()->setActiveSubWindow(frame);
+                             return;
+                         }
+                         if (QMdiSubWindow* frame =
+                                 host.Window().CreateChildFrame(ChildFrameClass::ThumbnailFrame, 117))
+                             frame->showMaximized();
+                     },
+                     nullptr});
+    host.AddCommand({cmd::ID_FILE_BATCH_SAVE,
+                     [&host] { BatchSaveViews(OpenStillViews(), host.Window().Widget()); },
+                     [] {
+                         const std::vector<CScopeView*> views = OpenStillViews();
+                         return Enabled(std::any_of(views.begin(), views.end(),
+                                                    [](CScopeView* v) { return NeedsSaving(*v); }));
+                     }});
+    host.AddCommand({cmd::ID_COMPOSITE_MOSAIC, [&host] { RunMosaic(host.Window().Widget()); },
+                     [] {
+                         const std::vector<CScopeView*> views = OpenStillViews();
+                         return Enabled(std::any_of(views.begin(), views.end(),
+                                                    [](CScopeView* v) { return IsMosaicCandidate(*v); }));
+                     }});
+    RegisterWindowFileCommands(host, context);
+
+    // The strip follows the image windows.
+    ViewNotifications notifications = ViewNotify();
+    notifications.thumbnailCellChanged = [chained = notifications.thumbnailCellChanged](CScopeView& view) {
+        if (chained)
+            chained(view);
+        if (StripView* strip = StripView::Instance())
+            strip->UpdateItem(view);
+    };
+    notifications.viewClosing = [chained = notifications.viewClosing](CScopeView& view) {
+        if (chained)
+            chained(view);
+        if (StripView* strip = StripView::Instance())
+            strip->RemoveView(view);
+    };
+    SetViewNotifications(std::move(notifications));
+
+    host.Offer<BrowserSelection>(services_.get());
+    host.Offer<StripSelection>(services_.get());
+    host.Offer<BatchSaveService>(services_.get());
+}
+
+void BrowserModule::Stop() {
+    if (host_) {
+        host_->Offer<BrowserSelection>(nullptr);
+        host_->Offer<StripSelection>(nullptr);
+        host_->Offer<BatchSaveService>(nullptr);
+    }
+    StopModel();
+    host_ = nullptr;
+}

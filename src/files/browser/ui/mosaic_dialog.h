@@ -1,0 +1,53 @@
+#pragma once
+// The Mosaic dialog: the open images to lay out (in the order added, the same image possibly more
+// than once), the grid (automatic or rows and columns), the page size, spacing, title and footer.
+// Its pages open as new image windows.
+
+#include "files/browser/mosaic_layout.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class CScopeView;
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QSpinBox;
+
+class MosaicDialog : public QDialog {
+    Q_OBJECT
+public:
+    MosaicDialog(std::vector<CScopeView*> candidates, QWidget* parent);
+
+    // Adds candidates (by index) to the selected list; the automatic grid follows.
+    void AddCandidates(const std::vector<int>& indices);
+    // The pages for the selected images; empty when nothing can be drawn.
+    std::vector<QImage> DrawPages() const;
+    void accept() override;
+
+    // Kept for the rest of the run, as the last layout chosen.
+    static MosaicLayout& Layout();
+
+private:
+    void updateGrid();
+
+    std::vector<CScopeView*> candidates_;
+    std::vector<int> selected_;
+    QListWidget* available_;
+    QListWidget* chosen_;
+    QCheckBox* automatic_;
+    QSpinBox* rows_;
+    QSpinBox* columns_;
+    QSpinBox* width_;
+    QSpinBox* height_;
+    QSpinBox* rowSpacing_;
+    QSpinBox* columnSpacing_;
+    QLineEdit* title_;
+    QLineEdit* footer_;
+};
+
+// Whether an open window can go on a mosaic (it holds an image that is not of deep colour).
+bool IsMosaicCandidate(const CScopeView& view);
+// Runs the dialog over the open images and opens its pages; nothing without candidates.
+void RunMosaic(QWidget* parent);

@@ -1,0 +1,25 @@
+#pragma once
+// The commands on the file behind the active image window: copy its full path, show its folder in
+// the folder browser, open its folder in the desktop's file manager, show the file's properties.
+
+#include "platform/command_state.h"
+
+#include <QString>
+
+class BrowserContext;
+class ModuleHost;
+
+// Which of the commands a window's file allows: a path (or web address) copies and has properties;
+// a local file's folder can be browsed and opened.
+struct WindowFileState {
+    bool copyPath = false;
+    bool browseFolder = false;
+    bool openFolder = false;
+    bool properties = false;
+};
+WindowFileState WindowFileStateOf(const QString& path, bool isUrl);
+
+// Selects the folder in the Folders pane (shown) and brings up the browser on it.
+void ShowFolderInBrowser(ModuleHost& host, BrowserContext& context, const QString& folder);
+
+void RegisterWindowFileCommands(ModuleHost& host, BrowserContext& context);

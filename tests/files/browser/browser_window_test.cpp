@@ -1,0 +1,348 @@
+#include "files/browser/file_transfer.h"
+#include "files/browser/mosaic_layout.h"
+#include "files/browser/thumbnail_making.h"
+#include "files/browser/ui/batch_save.h"
+#include "files/browser/ui/browse_view.h"
+#include "files/browser/ui/browser_context.h"
+#include "files/browser/ui/folders_pane.h"
+#include "files/browser/ui/strip_view.h"
+#include "files/browser/ui/window_file_commands.h"
+#include "files/image_document.h"
+#include "image/dib_convert.h"
+#include "mainframe/main_host.h"
+#include "platform/browser_selection.h"
+#include "platform/command_ids.h"
+#include "platform/strip_selection.h"
+#include "sdk/imagefile/fotrix.h"
+#include "support/main_app_fixture.h"
+#include "support/test_images.h"
+#include "view/ui/open_image.h"
+#include "view/ui/scope_view.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+void SavePicture(int width, int height, const QString& path) {
+    const PackedDib image = testsupport::RandomDib(width, height, 24, unsigned(width + height));
+    ImageFileInfo info{};
+    info.FormatId = -1;
+    ASSERT_TRUE(Fotrix_Save(path.toStdString(), image, &info));
+}
+
+class BrowserWindowTest : public MainAppFixture {
+protected:
+    BrowserWindowTest() : MainAppFixture("BrowserWindowTests") {}
+    void SetUp() override {
+        MainAppFixture::SetUp();
+        folder = dir.path() + "/pictures";
+        QDir().mkpath(folder);
+    }
+    void TearDown() override {
+        QGuiApplication::clipboard()->clear();
+        MainAppFixture::TearDown();
+    }
+    FoldersPane* Pane() { return main().findChild<FoldersPane*>(); }
+    // Ctrl+B, then the folder picked in the Folders pane, loaded.
+    BrowseView* OpenBrowserOn(const QString& path) {
+        Run(cmd::ID_FILE_BROWSE);
+        BrowseView* view = main().findChild<BrowseView*>();
+        if (!view || !Pane())
+            return nullptr;
+        Pane()->SelectFolder(path);
+        testsupport::Pump();
+        EXPECT_TRUE(view->Context().Model()->WaitAllLoaded(20000));
+        testsupport::Pump();
+        return view;
+    }
+    QStringList Names(BrowseView& view) {
+        QStringList names;
+        for (const auto& item : view.Context().Model()->Items())
+            names << item->FileName();
+        names.sort();
+        return names;
+    }
+    CScopeView* OpenPicture(int width, int height) {
+        PackedDib image = testsupport::RandomDib(width, height, 24, 5);
+        QMdiSubWindow* window = OpenImageWindow(image, {});
+        testsupport::Pump();
+        auto* frame = qobject_cast<CScopeFrame*>(window);
+        return frame ? frame->View() : nullptr;
+    }
+    QString Path(const QString& name) const { return folder + "/" + name; }
+    QTemporaryDir dir;
+    QString folder;
+};
+
+TEST_F(BrowserWindowTest, CtrlBShowsTheFoldersPaneFolderOnceAndItsThumbnails) {
+    SavePicture(400, 300, Path("a.png"));
+    SavePicture(50, 40, Path("b.png"));
+    BrowseView* view = OpenBrowserOn(folder);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(Names(*view), QStringList({"a.png", "b.png"}));
+    EXPECT_TRUE(view->Context().Model()->Items().front()->IsReady());
+    Run(cmd::ID_FILE_BROWSE); // a second Browse activates the same window
+    EXPECT_EQ(main().findChildren<BrowseView*>().size(), 1);
+
+    // The browser's selection is offered to the composite jobs.
+    view->SelectOnly({1});
+    BrowserSelection* selection = TheMainHost().Find<BrowserSelection>();
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->SelectedFiles().size(), 1);
+    EXPECT_EQ(selection->Folder(), folder);
+    EXPECT_EQ(selection->AllFiles().size(), 2);
+}
+
+TEST_F(BrowserWindowTest, BackAndForwardThroughTheFoldersChosen) {
+    for (const char* name : {"A", "B", "C"})
+        QDir(dir.path()).mkpath(name);
+    EXPECT_FALSE(Pane()->CanGoBack()); // only the first folder is recorded
+    Pane()->SelectFolder(dir.path() + "/A");
+    Pane()->SelectFolder(dir.path() + "/B");
+    Pane()->SelectFolder(dir.path() + "/C");
+    Pane()->GoBack();
+    EXPECT_EQ(Pane()->CurrentFolder(), dir.path() + "/B");
+    Pane()->GoBack();
+    EXPECT_EQ(Pane()->CurrentFolder(), dir.path() + "/A");
+    Pane()->GoForward();
+    EXPECT_EQ(Pane()->CurrentFolder(), dir.path() + "/B");
+    EXPECT_TRUE(Pane()->CanGoForward());
+}
+
+TEST_F(BrowserWindowTest, CopyPasteKeepsTheClipboardCutPasteEmptiesIt) {
+    SavePicture(20, 10, Path("a.png"));
+    const QString other = dir.path() + "/other";
+    QDir().mkpath(other);
+    BrowseView* view = OpenBrowserOn(folder);
+    ASSERT_TRUE(view);
+    view->SelectOnly({0});
+    ASSERT_TRUE(view->OnCommand(cmd::ID_EDIT_COPY));
+    EXPECT_EQ(ReadFilesMimeData(QGuiApplication::clipboard()->mimeData()).paths,
+              QStringList({Path("a.png")}));
+
+    Pane()->SelectFolder(other);
+    testsupport::Pump();
+    ASSERT_TRUE(view->OnCommand(cmd::ID_EDIT_PASTE));
+    EXPECT_TRUE(QFileInfo::exists(other + "/a.png"));
+    EXPECT_TRUE(QFileInfo::exists(Path("a.png")));
+    EXPECT_TRUE(OffersFiles(QGuiApplication::clipboard()->mimeData()));
+
+    Pane()->SelectFolder(folder);
+    testsupport::Pump();
+    ASSERT_TRUE(view->Context().Model()->WaitAllLoaded(10000));
+    view->SelectOnly({0});
+    view->OnCommand(cmd::ID_EDIT_CUT);
+    EXPECT_TRUE(ReadFilesMimeData(QGuiApplication::clipboard()->mimeData()).cut);
+    EXPECT_FALSE(view->CommandStateOf(cmd::ID_BROWSE_PASTE_SHORTCUT)->enabled); // links after Copy only
+    Pane()->SelectFolder(dir.path());
+    testsupport::Pump();
+    view->OnCommand(cmd::ID_EDIT_PASTE);
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/a.png"));
+    EXPECT_FALSE(QFileInfo::exists(Path("a.png")));
+    EXPECT_FALSE(OffersFiles(QGuiApplication::clipboard()->mimeData()));
+}
+
+TEST_F(BrowserWindowTest, PasteShortcutMakesALinkWithTheSourcesName) {
+    SavePicture(30, 20, Path("a.png"));
+    const QString links = dir.path() + "/links";
+    QDir().mkpath(links);
+    BrowseView* view = OpenBrowserOn(folder);
+    ASSERT_TRUE(view);
+    view->SelectOnly({0});
+    view->OnCommand(cmd::ID_EDIT_COPY);
+    Pane()->SelectFolder(links);
+    testsupport::Pump();
+    ASSERT_TRUE(view->CommandStateOf(cmd::ID_BROWSE_PASTE_SHORTCUT)->enabled);
+    view->OnCommand(cmd::ID_BROWSE_PASTE_SHORTCUT);
+    const QFileInfo link(links + "/a.png");
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), Path("a.png"));
+    // The link shows as an item whose picture comes from its target.
+    view->Refresh();
+    ASSERT_TRUE(view->Context().Model()->WaitAllLoaded(10000));
+    ASSERT_EQ(view->Context().Model()->Items().size(), 1u);
+    EXPECT_EQ(view->Context().Model()->Items().front()->target, QFileInfo(Path("a.png")).canonicalFilePath());
+}
+
+TEST_F(BrowserWindowTest, DeleteSendsTheSelectionToTheTrash) {
+    SavePicture(20, 10, Path("gone.png"));
+    SavePicture(20, 10, Path("kept.png"));
+    BrowseView* view = OpenBrowserOn(folder);
+    ASSERT_TRUE(view);
+    const auto& items = view->Context().Model()->Items();
+    view->SelectOnly({items[0]->FileName() == "gone.png" ? 0 : 1});
+    view->DeleteSelected(false);
+    EXPECT_FALSE(QFileInfo::exists(Path("gone.png")));
+    EXPECT_EQ(Names(*view), QStringList({"kept.png"}));
+    // The file sits in a freedesktop trash, with its origin recorded.
+    bool trashed = false;
+    const QStringList trashes = {
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash",
+        QStorageInfo(folder).rootPath() + QStringLiteral("/.Trash-%1").arg(getuid()),
+        QStorageInfo(folder).rootPath() + QStringLiteral("/.Trash/%1").arg(getuid())};
+    for (const QString& trash : trashes)
+        for (QDirIterator it(trash + "/info", {"gone*.trashinfo"}); it.hasNext();) {
+            QFile info(it.next());
+            info.open(QIODevice::ReadOnly);
+            trashed = trashed || info.readAll().contains("gone.png");
+        }
+    EXPECT_TRUE(trashed);
+}
+
+TEST_F(BrowserWindowTest, DropsFollowTheKeysAndRefuseOtherPlaces) {
+    struct Case {
+        bool own;
+        DropKeys keys;
+        DropEffect effect;
+    } cases[] = {
+        {false, {}, DropEffect::Move},
+        {false, {true, false, false}, DropEffect::Copy},
+        {false, {true, true, false}, DropEffect::Link},
+        {false, {false, false, true}, DropEffect::Link},
+        {false, {false, true, false}, DropEffect::Move},
+        {true, {}, DropEffect::None},
+        {true, {true, false, false}, DropEffect::None},
+        {true, {false, false, true}, DropEffect::Link},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseDropEffect(true, c.own, c.keys), c.effect);
+    EXPECT_EQ(ChooseDropEffect(false, false, {}), DropEffect::None);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/x/../a.png"), QUrl("http://example.com/b.png")});
+    const OfferedFiles offered = ReadFilesMimeData(&data);
+    EXPECT_EQ(offered.paths.size(), 1);
+    EXPECT_EQ(offered.refused, 1);
+    EXPECT_EQ(DestinationIn(folder, "/elsewhere/../../etc/passwd"), folder + "/passwd");
+    EXPECT_EQ(DestinationIn(folder, "/elsewhere/.."), QString());
+}
+
+TEST_F(BrowserWindowTest, StripShowsStillImagesAndCloseKeepsFiles) {
+    EXPECT_EQ(FitThumbnailSize(6000, 4000, 128, 128), QSize(128, 85));
+    CScopeView* first = OpenPicture(600, 400);
+    CScopeView* second = OpenPicture(100, 50);
+    ASSERT_TRUE(first && second);
+    Run(cmd::ID_FILE_THUMBNAIL);
+    StripView* strip = StripView::Instance();
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(strip->CellCount(), 2);
+    EXPECT_EQ(strip->PictureAt(1).size(), QSize(100, 50));
+    EXPECT_EQ(strip->PictureAt(0).size(), QSize(128, 85));
+    strip->SetSelected(1, true);
+    strip->SetSelected(0, true);
+    StripSelection* selection = TheMainHost().Find<StripSelection>();
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->SelectedWindowsInSelectionOrder().front(), second->Frame());
+    // Untitled images have no file to copy.
+    EXPECT_FALSE(strip->CommandStateOf(cmd::ID_EDIT_COPY)->enabled);
+    EXPECT_FALSE(strip->CommandStateOf(cmd::ID_BROWSE_CONTAINING_FOLDER)->enabled);
+    strip->SetSelected(0, false);
+    strip->OnCommand(cmd::ID_STRIP_CLOSE);
+    testsupport::Pump();
+    EXPECT_EQ(strip->CellCount(), 1);
+    Run(cmd::ID_FILE_THUMBNAIL); // the one strip is activated again
+    EXPECT_EQ(main().findChildren<StripView*>().size(), 1);
+}
+
+TEST_F(BrowserWindowTest, BatchSaveNumbersUntitledImagesAndCancelSavesNothing) {
+    CScopeView* a = OpenPicture(30, 20);
+    CScopeView* b = OpenPicture(30, 20);
+    ASSERT_TRUE(a && b);
+    a->SetImageModified();
+    b->SetImageModified();
+    ASSERT_TRUE(NeedsSaving(*a));
+    SetBatchSaveDialogRunner([](QWidget*) { return std::optional<BatchNaming>(); });
+    EXPECT_FALSE(BatchSaveViews({a, b}, nullptr));
+    EXPECT_TRUE(NeedsSaving(*a));
+
+    SetBatchSaveDialogRunner([this](QWidget*) {
+        BatchNaming naming;
+        naming.folder = folder;
+        naming.prefix = "shot";
+        naming.sequence = true;
+        naming.sequenceStart = 7;
+        return std::optional<BatchNaming>(naming);
+    });
+    EXPECT_TRUE(BatchSaveViews({a, b}, nullptr));
+    SetBatchSaveDialogRunner(nullptr);
+    EXPECT_EQ(a->Document().Path(), Path("shot0007.png"));
+    EXPECT_EQ(b->Document().Path(), Path("shot0008.png"));
+    EXPECT_TRUE(QFileInfo::exists(Path("shot0008.png")));
+    EXPECT_FALSE(NeedsSaving(*b));
+}
+
+TEST(WindowFileCommands, EnablingFollowsTheWindowsFile) {
+    struct Case {
+        const char* path;
+        bool url;
+        bool copy, browse, properties;
+    } cases[] = {{"", false, false, false, false},
+                 {"http://example.com/a.png", true, true, false, true},
+                 {"/data/a.png", false, true, true, true}};
+    for (const Case& c : cases) {
+        const WindowFileState s = WindowFileStateOf(QString::fromLatin1(c.path), c.url);
+        EXPECT_EQ(s.copyPath, c.copy) << c.path;
+        EXPECT_EQ(s.browseFolder, c.browse) << c.path;
+        EXPECT_EQ(s.openFolder, c.browse) << c.path;
+        EXPECT_EQ(s.properties, c.properties) << c.path;
+    }
+}
+
+TEST(MosaicPages, GridPagesAndNumbers) {
+    int rows = 0, columns = 0;
+    AutoMosaicGrid(5, &rows, &columns);
+    EXPECT_EQ(columns, 3);
+    EXPECT_EQ(rows, 2);
+    AutoMosaicGrid(4, &rows, &columns);
+    EXPECT_EQ(columns, 3);
+    EXPECT_EQ(rows, 2);
+    const MosaicLayout layout;
+    const auto plan = PlanMosaic(5, false, 2, 2, layout, 20);
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->pages.size(), 2u);
+    EXPECT_EQ(plan->pages[1].size(), 1u);
+    EXPECT_EQ(MosaicPageNumberText(2, 2), "Pg.   2/2");
+    // Cells under one pixel make no page.
+    EXPECT_FALSE(PlanMosaic(5, false, 1, 2000, layout, 20));
+    EXPECT_FALSE(PlanMosaic(0, true, 1, 1, layout, 20));
+}
+
+TEST(MosaicPages, PagesAreReadByImageMagick) {
+    if (QStandardPaths::findExecutable("identify").isEmpty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    std::vector<MosaicImage> images;
+    for (int i = 0; i < 5; ++i) {
+        QImage picture(300 + 50 * i, 200, QImage::Format_RGB888);
+        picture.fill(QColor(40 * i, 100, 200));
+        images.push_back({QStringLiteral("img%1.png").arg(i), picture});
+    }
+    const std::vector<QImage> pages = DrawMosaicPages(images, false, 2, 2, MosaicLayout{}, QFont());
+    ASSERT_EQ(pages.size(), 2u);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const QString path = dir.filePath(QStringLiteral("page%1.png").arg(i + 1));
+        ASSERT_TRUE(PackedDibToQImage(PackedDibFromQImage(pages[i])).save(path));
+        QProcess identify;
+        identify.start("identify", {"-format", "%m %w %h %[type]", path});
+        ASSERT_TRUE(identify.waitForFinished(20000));
+        EXPECT_EQ(QString::fromLatin1(identify.readAllStandardOutput()).section(' ', 0, 2), "PNG 1024 1280");
+    }
+    // The page holds the pictures: the first cell's middle is the first image's colour.
+    const QColor middle = pages[0].pixelColor(pages[0].width() / 4, pages[0].height() / 4);
+    EXPECT_EQ(middle.green(), 100);
+}
+
+} // namespace
