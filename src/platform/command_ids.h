@@ -236,6 +236,12 @@ enum : unsigned {
     ID_DEVICE_PROPERTIES = 30801,
     ID_DEVICE_FORMAT = 30802,
 
+    // The undo/redo pane's toolbar
+    ID_HISTORY_BACKWARD = 30913,
+    ID_HISTORY_FORWARD = 30912,
+    ID_HISTORY_COPY = 30247,
+    ID_HISTORY_REMOVE = 30246,
+
     // Fixed child windows, by object name
     ID_MAIN_TOOLBAR = 59392,
     ID_MAIN_STATUS_BAR = 59393,

@@ -53,6 +53,8 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
 
 CScopeView::~CScopeView() {
     ClearImage();
+    if (ImageHistory().removeDocument)
+        ImageHistory().removeDocument(this);
     if (ViewNotify().viewClosing)
         ViewNotify().viewClosing(*this);
     gridMarkers_->WriteCrossCircleCentre();

@@ -83,6 +83,9 @@ public:
     void SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel = {},
                   int historyKind = HistoryKind::NotRecorded);
     void ClearImage();
+    // Where the picture's top-left lies in the uncropped image (undoing a crop moves objects back).
+    QPoint ImageOrigin() const { return imageOrigin_; }
+    void SetImageOrigin(QPoint origin) { imageOrigin_ = origin; }
     // A still image, or a live window's camera.
     bool HasImage() const;
     virtual bool CanEditImage() const;
@@ -196,4 +199,5 @@ private:
     QRectF greyArea_;
     std::array<std::shared_ptr<ViewOverlay>, 7> overlays_;
     std::optional<QPoint> panFrom_; // Track mode: where the last pan step ended
+    QPoint imageOrigin_;
 };
