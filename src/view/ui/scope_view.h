@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -33,6 +34,7 @@
 class CScopeFrame;
 class CScopeView;
 class QPainter;
+class QMimeData;
 
 // Something a later subsystem draws over the picture of a view: measurement layers, counting marks,
 // the overlay grid, camera areas, the calibration line, markers, the autofocus zone.
@@ -110,6 +112,16 @@ public:
     // The application lost the input: a pan, a rubber band or a grid-line drag in progress ends
     // without taking effect.
     void CancelInteraction();
+    // Ends whatever drag the left button began: with commit it takes effect (the rubber band becomes
+    // the selection), without it the drag is dropped.
+    void EndMouseDrag(QPoint client, bool commit);
+    // What dragging the picture out offers: a still view its picture, a live view the dragged-view
+    // record naming its window; null without a picture.
+    std::unique_ptr<QMimeData> DragOutData() const;
+    // Runs a drag-out instead of QDrag (tests).
+    void SetDragOutRunner(std::function<void(std::unique_ptr<QMimeData>)> runner) {
+        dragRunner_ = std::move(runner);
+    }
 
     // Command entry points (zoom, mouse modes, selection); false when the id is not one of the view's.
     bool OnCommand(int id);
@@ -165,6 +177,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     friend class ViewZoom;
@@ -177,11 +192,17 @@ private:
     // Modes and selection (scope_view_modes.cpp).
     void setMode(ViewMode mode);
     void selectAll(bool all);
+    void chooseMarker(int kind, ViewMode mode);
     // Painting (scope_view_paint.cpp).
     void paintPicture(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
     void composeOverlay(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
     void drawSelection(QPainter& painter, const QRect& imageRectClient) const;
     void drawOverlays(QPainter& painter, const QRect& imageRectClient, int fromSlot, int toSlot);
+    // Mouse and keys (scope_view_mouse.cpp).
+    void sendRulerMouse(std::optional<QPoint> global);
+    int selectionHandleAt(QPoint client) const;
+    void dragSelectionHandle(QPoint doc);
+    void placeMarkerCentre(QPoint client);
     // The title with the unsaved sign (scope_view_save.cpp).
     void retitle();
 
@@ -200,4 +221,8 @@ private:
     std::array<std::shared_ptr<ViewOverlay>, 7> overlays_;
     std::optional<QPoint> panFrom_; // Track mode: where the last pan step ended
     QPoint imageOrigin_;
+    int dragHandle_ = -1;                // the selection handle being dragged (AreaHandle), -1 none
+    std::optional<QPoint> dragOutStart_; // Shift or Ctrl held: where a drag-out may start
+    bool dragOutStill_ = false;          // Shift: the receiver takes a still image
+    std::function<void(std::unique_ptr<QMimeData>)> dragRunner_;
 };

@@ -1,8 +1,12 @@
 #include "view/ui/view_module.h"
 
+#include "config/app_identity.h"
 #include "platform/command_ids.h"
 #include "platform/pane_ids.h"
+#include "view/grid_presets.h"
 #include "view/ui/active_image_window.h"
+#include "view/ui/grid_dialogs.h"
+#include "view/ui/grid_settings_page.h"
 #include "view/ui/handed_images.h"
 #include "view/ui/image_window_history.h"
 #include "view/ui/paste_new_file.h"
@@ -50,6 +54,25 @@ void RegisterFactories(ModuleHost& host, HistoryRegistry& history) {
     });
 }
 
+// The grid modes in the View menu (the image windows take them), the preset manager, the Grids page
+// and the presets of the last session.
+void RegisterGridParts(ModuleHost& host) {
+    host.AddMenuEntry({"mnu_view", 0, cmd::ID_CUSTOMIZE_TOOLBAR});
+    for (unsigned id : {cmd::ID_GRID_NONE, cmd::ID_GRID_AUTO, cmd::ID_GRID_MANUAL, cmd::ID_GRID_DIVIDE,
+                        cmd::ID_GRID_REMOVE_ALL, cmd::ID_GRID_ADD_PRESET})
+        host.AddMenuEntry({"mnu_view", id, cmd::ID_CUSTOMIZE_TOOLBAR});
+    host.AddMenuEntry({"mnu_view", 0, cmd::ID_CUSTOMIZE_TOOLBAR});
+    CommandRegistration manager;
+    manager.id = cmd::ID_GRID_PRESET_MANAGEMENT;
+    manager.run = [&host] { RunGridPresetManager(host.Window().Widget()); };
+    host.AddCommand(std::move(manager));
+    host.AddOptionPage({"ids_grids", [](QWidget* parent) -> QWidget* {
+                            return new CGridPage(Identity().astronomyMode, parent);
+                        }});
+    if (const QString path = GridPresetFilePath(); !path.isEmpty())
+        LoadGridPresets(path, TheGridPresets());
+}
+
 void RegisterUndoCommands(ModuleHost& host, HistoryRegistry& history) {
     CommandRegistration undo;
     undo.id = cmd::ID_EDIT_UNDO;
@@ -89,6 +112,10 @@ void ViewModule::Start(ModuleHost& host) {
     };
     host.AddPane(std::move(undoPane));
     RegisterUndoCommands(host, registry);
+    // The image windows take these commands themselves; the menus offer them.
+    host.AddMenuEntry({"mnu_view", cmd::ID_VIEW_FULL_SCREEN, cmd::ID_CUSTOMIZE_TOOLBAR});
+    host.AddMenuEntry({"mnu_image", cmd::ID_EXTERNAL_APPLICATION, 0});
+    RegisterGridParts(host);
     RegisterFactories(host, registry);
     RegisterHandedImageMessages(host);
     CommandRegistration paste;

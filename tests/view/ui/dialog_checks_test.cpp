@@ -1,5 +1,5 @@
-#include "view/ui/dialog_checks.h"
 #include "sdk/lngx/lngx.h"
+#include "view/ui/dialog_checks.h"
 
 #include <QApplication>
 #include <QMessageBox>
