@@ -127,3 +127,22 @@ TEST(GridPresets, CountsBeyondTheBytesAreRefusedEvenWithAMatchingDigest) {
 }
 
 } // namespace
+
+namespace {
+
+// A file written by Python (struct and hashlib), not by us: the same bytes both ways.
+TEST(GridPresets, GoldenFileFromAnotherWriter) {
+    const QByteArray golden = QByteArray::fromHex(
+        "e99419291063654599902361484c99ca0200000005000000430072006f007300730002000000010000007800000000000000"
+        "00000000000000005000000000000000000000000500000031003000200075006d0001000000060000000000000"
+        "0f168e388b5f8e43e2b1e7a07c34f20b49e5ce8084849e9db");
+    std::vector<GridPreset> read;
+    ASSERT_EQ(ParseGridPresetBytes(Span(golden), read), GridPresetResult::Ok);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].name, QStringLiteral("Cross"));
+    EXPECT_EQ(read[1].lines[0].flags, GridLineFlags::Divided | GridLineFlags::Metric);
+    EXPECT_DOUBLE_EQ(read[1].lines[0].spacing, 1e-5);
+    EXPECT_EQ(GridPresetFileBytes(read), golden);
+}
+
+} // namespace

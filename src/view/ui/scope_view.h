@@ -47,6 +47,23 @@ public:
     virtual bool HasSomethingToDraw(const CScopeView& view) const = 0;
     // Draws with the painter's origin at the picture's top-left (shown pixels).
     virtual void Draw(QPainter& painter, const CScopeView& view) = 0;
+    // A drag of something the overlay shows (the calibration line's ends): the view offers the left
+    // button to its overlays first; true takes the drag, which then gets the moves and the release
+    // (commit false when it is cancelled). Client points.
+    virtual bool MousePress(CScopeView& view, QPoint client) {
+        (void)view;
+        (void)client;
+        return false;
+    }
+    virtual void MouseDrag(CScopeView& view, QPoint client) {
+        (void)view;
+        (void)client;
+    }
+    virtual void MouseRelease(CScopeView& view, QPoint client, bool commit) {
+        (void)view;
+        (void)client;
+        (void)commit;
+    }
 };
 
 // Whether the view's OnCommand takes the command (zoom, mode and selection commands).
@@ -219,7 +236,8 @@ private:
     QPoint dragStart_, dragPoint_;
     QRectF greyArea_;
     std::array<std::shared_ptr<ViewOverlay>, 7> overlays_;
-    std::optional<QPoint> panFrom_; // Track mode: where the last pan step ended
+    std::optional<QPoint> panFrom_;            // Track mode: where the last pan step ended
+    std::shared_ptr<ViewOverlay> overlayDrag_; // the overlay whose drag the left button runs
     QPoint imageOrigin_;
     int dragHandle_ = -1;                // the selection handle being dragged (AreaHandle), -1 none
     std::optional<QPoint> dragOutStart_; // Shift or Ctrl held: where a drag-out may start

@@ -26,6 +26,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -136,6 +137,13 @@ void CScopeView::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    // An overlay's handles (the calibration line) come before the mode's own drags.
+    for (const auto& overlay : overlays_)
+        if (overlay && overlay->HasSomethingToDraw(*this) && overlay->MousePress(*this, pos)) {
+            overlayDrag_ = overlay;
+            event->accept();
+            return;
+        }
     const QPoint doc = pos + ScrollPosition();
     if (isMarkerMode(mode_)) {
         placeMarkerCentre(pos);
@@ -162,6 +170,8 @@ void CScopeView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CScopeView::EndMouseDrag(QPoint client, bool commit) {
+    if (const std::shared_ptr<ViewOverlay> overlay = std::exchange(overlayDrag_, nullptr))
+        overlay->MouseRelease(*this, client, commit);
     panFrom_.reset();
     dragOutStart_.reset();
     if (flags_ & ViewFlags::RubberBand) {
@@ -197,6 +207,10 @@ void CScopeView::mouseMoveEvent(QMouseEvent* event) {
             if (std::unique_ptr<QMimeData> data = DragOutData())
                 dragRunner_ ? dragRunner_(std::move(data)) : runDrag(this, std::move(data));
         }
+        return;
+    }
+    if (overlayDrag_ && (event->buttons() & Qt::LeftButton)) {
+        overlayDrag_->MouseDrag(*this, pos);
         return;
     }
     if (panFrom_ && (event->buttons() & Qt::LeftButton)) {

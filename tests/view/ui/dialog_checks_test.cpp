@@ -1,5 +1,5 @@
-#include "sdk/lngx/lngx.h"
 #include "view/ui/dialog_checks.h"
+#include "sdk/lngx/lngx.h"
 
 #include <QApplication>
 #include <QMessageBox>

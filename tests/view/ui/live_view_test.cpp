@@ -1,8 +1,8 @@
-#include "sdk/capture/vcore.h"
-#include "support/test_support.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "sdk/capture/vcore.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
