@@ -2,6 +2,7 @@
 // dragging the picture out past the drag distance.
 
 #include "view/dragged_view.h"
+#include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -119,6 +120,20 @@ TEST(DraggedView, BytesNameTheWindowAndTheStillFlag) {
     EXPECT_TRUE(read.still);
     EXPECT_EQ(read.processId, 4242u);
     EXPECT_FALSE(ReadDraggedView(QByteArray(11, '\0'), read));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ViewKeys, CtrlThreeOnALiveViewSetsTheLiveZoom) {
+    CScopeFrame frame(FrameKind::Video, 128); // a new live window starts from a fresh geometry
+    LiveGeometry().videoWidth = 640;
+    LiveGeometry().videoHeight = 480;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_3, Qt::ControlModifier);
+    QApplication::sendEvent(frame.View(), &key);
+    EXPECT_EQ(LiveGeometry().displayZoom.num * 100, LiveGeometry().displayZoom.den * 33);
+    ResetLiveGeometry();
 }
 
 } // namespace
