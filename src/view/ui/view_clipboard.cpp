@@ -1,9 +1,11 @@
 #include "view/ui/view_clipboard.h"
 
+#include "camera/frame_grab.h"
 #include "config/app_identity.h"
 #include "image/dib_convert.h"
 #include "measure/model/layer_set.h"
 #include "view/dib_rect_copy.h"
+#include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
 #include <QClipboard>
@@ -34,20 +36,42 @@ bool hasCurrentLayer(const CScopeView& view) {
     return !Identity().astronomyMode && view.Document().Layers().currentIndex() >= 0;
 }
 
+// A live window copies the frame the capture library grabs now, in 24 bits.
+bool canGrab(const CScopeView& view) {
+    const CScopeFrame* frame = view.Frame();
+    return frame && frame->CaptureHandle() && vcore_can_grabber(frame->CaptureHandle(), kCaptureRGB24);
+}
+
+PackedDib grabbedPart(const CScopeView& view) {
+    QRect crop;
+    if (view.Flags() & ViewFlags::Selection)
+        crop = SelectionCopyRect(view.Selection(), view.PictureSize());
+    return GrabFrame(view.Frame()->CaptureHandle(), false, kCaptureRGB24, nullptr, FrameSourceInfo{}, crop);
+}
+
 } // namespace
 
 bool CanCopyViewImage(const CScopeView& view) {
-    return !IsLiveKind(view.Kind()) && view.Document().Image() && !hasCurrentLayer(view);
+    if (hasCurrentLayer(view))
+        return false;
+    return IsLiveKind(view.Kind()) ? canGrab(view) : view.Document().Image() != nullptr;
 }
 
 bool CopyViewImage(const CScopeView& view) {
     if (!CanCopyViewImage(view))
         return false;
-    const PackedDib& image = *view.Document().Image();
-    const QSize picture(image.width(), std::abs(image.height()));
-    const QRect rect = (view.Flags() & ViewFlags::Selection) ? SelectionCopyRect(view.Selection(), picture)
-                                                             : QRect(QPoint(0, 0), picture);
-    const PackedDib part = CopyDibRect(image, rect);
+    PackedDib part;
+    if (IsLiveKind(view.Kind())) {
+        // The grab is already cropped to the selection.
+        part = grabbedPart(view);
+    } else {
+        const PackedDib& image = *view.Document().Image();
+        const QSize picture(image.width(), std::abs(image.height()));
+        const QRect rect = (view.Flags() & ViewFlags::Selection)
+                               ? SelectionCopyRect(view.Selection(), picture)
+                               : QRect(QPoint(0, 0), picture);
+        part = CopyDibRect(image, rect);
+    }
     if (!part)
         return false;
     auto data = std::make_unique<QMimeData>();
