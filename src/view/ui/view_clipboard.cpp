@@ -36,10 +36,10 @@ bool hasCurrentLayer(const CScopeView& view) {
     return !Identity().astronomyMode && view.Document().Layers().currentIndex() >= 0;
 }
 
-// A live window copies the frame the capture library grabs now, in 24 bits.
+// A live window copies the frame it grabs now, in 24 bits (a failed grab copies nothing).
 bool canGrab(const CScopeView& view) {
     const CScopeFrame* frame = view.Frame();
-    return frame && frame->CaptureHandle() && vcore_can_grabber(frame->CaptureHandle(), kCaptureRGB24);
+    return frame && frame->CaptureHandle();
 }
 
 PackedDib grabbedPart(const CScopeView& view) {
