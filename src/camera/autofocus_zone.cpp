@@ -2,6 +2,8 @@
 
 #include "platform/win32_math.h"
 
+#include <algorithm>
+
 AutofocusGrid GridOfZoneWord(std::uint32_t word) {
     return {int(word >> 16), int(word & 0xFFFF)};
 }
@@ -26,9 +28,11 @@ int AutofocusZoneAt(int x, int y, AutofocusGrid grid, int liveWidth, int liveHei
     if (cellWidth <= 0 || cellHeight <= 0)
         return -1;
     // Back to live-frame pixels, then to the cell.
-    const int column = MulDiv(x, zoom.den, zoom.num) / cellWidth;
-    const int row = MulDiv(y, zoom.den, zoom.num) / cellHeight;
-    if (column >= grid.columns || row >= grid.rows)
+    const int frameX = MulDiv(x, zoom.den, zoom.num), frameY = MulDiv(y, zoom.den, zoom.num);
+    if (frameX >= liveWidth || frameY >= liveHeight)
         return -1;
+    // The pixels the whole cells leave at the right and bottom edges belong to the last cells.
+    const int column = std::min(frameX / cellWidth, grid.columns - 1);
+    const int row = std::min(frameY / cellHeight, grid.rows - 1);
     return row * grid.columns + column;
 }

@@ -23,5 +23,6 @@ AutofocusGrid GridOfZoneWord(std::uint32_t word);
 std::optional<AreaBox> AutofocusZoneBox(int zone, AutofocusGrid grid, int liveWidth, int liveHeight,
                                         ZoomRatio zoom);
 
-// The zone under a point of the shown picture (view pixels from its corner); -1 outside the cells.
+// The zone under a point of the shown picture (view pixels from its corner); the pixels whole cells
+// leave at the right and bottom edges count to the last column and row; -1 outside the frame.
 int AutofocusZoneAt(int x, int y, AutofocusGrid grid, int liveWidth, int liveHeight, ZoomRatio zoom);

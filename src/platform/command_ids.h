@@ -240,6 +240,12 @@ enum : unsigned {
     ID_SIDEBAR_COLLAPSE_ALL = 30241,
     ID_SIDEBAR_SETTINGS = 30242, // opens the preferences on the Misc page
 
+    // The undo/redo pane's toolbar
+    ID_HISTORY_BACKWARD = 30913,
+    ID_HISTORY_FORWARD = 30912,
+    ID_HISTORY_COPY = 30247,
+    ID_HISTORY_REMOVE = 30246,
+
     // Fixed child windows, by object name
     ID_MAIN_TOOLBAR = 59392,
     ID_MAIN_STATUS_BAR = 59393,

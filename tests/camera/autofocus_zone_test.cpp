@@ -60,6 +60,10 @@ TEST(AutofocusZone, AClickFindsTheCellUnderItAtTheDisplayZoom) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(AutofocusZoneAt(c.x, c.y, {4, 3}, 640, 480, c.zoom), c.zone) << c.x << "," << c.y;
+    // A frame the cells do not fill: its right and bottom edges belong to the last column and row.
+    EXPECT_EQ(AutofocusZoneAt(641, 10, {4, 3}, 642, 481, {1, 1}), 3);
+    EXPECT_EQ(AutofocusZoneAt(10, 480, {4, 3}, 642, 481, {1, 1}), 8);
+    EXPECT_EQ(AutofocusZoneAt(642, 10, {4, 3}, 642, 481, {1, 1}), -1) << "beyond the frame";
 }
 
 class AutofocusZoneOverlayTest : public ::testing::Test {

@@ -3,7 +3,10 @@
 #include "camera/calibration_end_lines.h"
 #include "platform/app_settings.h"
 #include "platform/win32_math.h"
+#include "view/calibration_line_drag.h"
 #include "view/ui/scope_view_support.h"
+
+#include <cmath>
 
 #include <QPainter>
 
@@ -73,4 +76,46 @@ void CalibrationLineOverlay::Draw(QPainter& painter, const CScopeView& view) {
                          Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, text_);
     }
     painter.restore();
+}
+
+// ---- dragging ------------------------------------------------------------------------------------
+
+bool CalibrationLineOverlay::MousePress(CScopeView& view, QPoint client) {
+    if (!shown_)
+        return false;
+    const ZoomRatio zoom = view.Zooming().Zoom();
+    // Both in shown pixels relative to the picture's top-left.
+    const QPoint doc = client + view.ScrollPosition();
+    const QPointF at(doc - view.GetImageRect().topLeft());
+    const double half = ScaleForDpi(&view, 6);
+    dragPart_ = HitCalibrationLine(at, Shown(first_, zoom), Shown(second_, zoom), half);
+    if (dragPart_ == CalibrationPart::None)
+        return false;
+    dragPoint_ = doc;
+    view.viewport()->setCursor(dragPart_ == CalibrationPart::WholeLine ? Qt::SizeAllCursor
+                                                                       : Qt::SizeFDiagCursor);
+    return true;
+}
+
+void CalibrationLineOverlay::MouseDrag(CScopeView& view, QPoint client) {
+    const QPoint doc = client + view.ScrollPosition();
+    if (dragPart_ == CalibrationPart::None || doc == dragPoint_)
+        return;
+    const ZoomRatio zoom = view.Zooming().Zoom();
+    const double dx = double(doc.x() - dragPoint_.x()) * zoom.den / zoom.num;
+    const double dy = double(doc.y() - dragPoint_.y()) * zoom.den / zoom.num;
+    if (std::abs(dx) < 0.01 && std::abs(dy) < 0.01)
+        return;
+    dragPoint_ = doc;
+    MoveCalibrationLine(dragPart_, dx, dy, first_, second_, QSizeF(view.PictureSize()));
+    if (moved_)
+        moved_(first_, second_);
+    view.viewport()->update();
+}
+
+void CalibrationLineOverlay::MouseRelease(CScopeView& view, QPoint client, bool commit) {
+    if (commit)
+        MouseDrag(view, client);
+    dragPart_ = CalibrationPart::None;
+    view.viewport()->unsetCursor();
 }

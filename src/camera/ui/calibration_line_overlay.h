@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CalibrationLineOverlay final : public ViewOverlay {
@@ -28,7 +29,20 @@ public:
     bool HasSomethingToDraw(const CScopeView& view) const override;
     void Draw(QPainter& painter, const CScopeView& view) override;
 
+    // The ends and the line move by dragging; the handler hears the ends after every step.
+    void SetMovedHandler(std::function<void(QPointF first, QPointF second)> moved) {
+        moved_ = std::move(moved);
+    }
+    QPointF First() const { return first_; }
+    QPointF Second() const { return second_; }
+    bool MousePress(CScopeView& view, QPoint client) override;
+    void MouseDrag(CScopeView& view, QPoint client) override;
+    void MouseRelease(CScopeView& view, QPoint client, bool commit) override;
+
 private:
+    int dragPart_ = -1;
+    QPoint dragPoint_; // document pixels of the last step
+    std::function<void(QPointF, QPointF)> moved_;
     bool shown_ = false;
     QPointF first_, second_;
     QString text_;

@@ -4,6 +4,8 @@
 // image window dragged out of the program asks its window for a capture. What they ask of the main
 // window goes through the module host (files/ui/file_window_access.h).
 
+#include "view/dragged_view.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,9 +15,8 @@
 class QMimeData;
 class QWidget;
 
-// The drag format of an image window dragged by its picture (its window identity, 8 bytes, first).
-inline const QString kDraggedImageMime =
-    QStringLiteral("application/x-scope-{C78DE6ED-FB98-41ee-B8B9-6B88E12B65FD}");
+// The drag format of an image window dragged by its picture (view/dragged_view.h).
+inline const QString& kDraggedImageMime = kDraggedViewMime;
 
 // Drop effects as the drag answers them.
 enum DropEffect : int { kDropEffectNone = 0, kDropEffectCopy = 1, kDropEffectMove = 2 };

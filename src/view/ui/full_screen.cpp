@@ -1,6 +1,103 @@
 #include "view/ui/full_screen.h"
 
-// The views have no full-screen mode yet: none ever shows full screen.
+#include "platform/module_host.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QMdiArea>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace {
+
+struct FullScreenState {
+    QPointer<CScopeView> view;
+    QPointer<QWidget> parent; // where the view sat in its window
+    QPointer<QWidget> mainWindow;
+    QRect geometry;
+    ZoomRatio zoom;
+    QPoint scroll;
+};
+
+FullScreenState& state() {
+    static FullScreenState s;
+    return s;
+}
+
+QWidget* mainWindowOf(CScopeView& view) {
+    if (ModuleHost* host = ActiveModuleHost())
+        if (QMdiArea* area = host->Window().MdiArea())
+            return area->window();
+    return view.window();
+}
+
+void enter(CScopeView& view) {
+    FullScreenState& s = state();
+    s.view = &view;
+    s.parent = view.parentWidget();
+    s.geometry = view.geometry();
+    s.zoom = view.Zooming().Zoom();
+    s.scroll = view.ScrollPosition();
+    s.mainWindow = mainWindowOf(view);
+    QScreen* screen = s.mainWindow ? s.mainWindow->screen() : view.screen();
+    view.setParent(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    if (screen)
+        view.setGeometry(screen->geometry());
+    view.show();
+    view.activateWindow();
+    view.setFocus();
+    // The main window's floating toolbars and panes are its children: they hide with it.
+    if (s.mainWindow && s.mainWindow != &view)
+        s.mainWindow->hide();
+    view.Zooming().FitZoom(-3);
+}
+
+void leave(CScopeView& view) {
+    FullScreenState& s = state();
+    const FullScreenState saved = s;
+    s = {};
+    view.setParent(saved.parent, Qt::Widget);
+    view.setGeometry(saved.geometry);
+    view.show();
+    if (saved.mainWindow)
+        saved.mainWindow->show();
+    if (CScopeFrame* frame = view.Frame())
+        frame->RecalcLayout();
+    view.Zooming().SetZoom(saved.zoom.num, saved.zoom.den);
+    view.horizontalScrollBar()->setValue(saved.scroll.x());
+    view.verticalScrollBar()->setValue(saved.scroll.y());
+    view.UpdateImageOrigin();
+    view.setFocus();
+}
+
+} // namespace
+
 bool IsFullScreen() {
-    return false;
+    return state().view != nullptr;
+}
+
+CScopeView* FullScreenView() {
+    return state().view;
+}
+
+bool CanToggleFullScreen(const CScopeView& view) {
+    if (IsFullScreen())
+        return FullScreenView() == &view;
+    return IsLiveKind(view.Kind()) && view.HasImage();
+}
+
+void ToggleFullScreen(CScopeView& view) {
+    if (FullScreenView() == &view)
+        leave(view);
+    else if (!IsFullScreen())
+        enter(view);
+}
+
+void ForgetFullScreen(CScopeView& view) {
+    if (FullScreenView() != &view)
+        return;
+    if (QWidget* main = state().mainWindow)
+        main->show();
+    state() = {};
 }

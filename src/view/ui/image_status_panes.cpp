@@ -10,6 +10,7 @@ namespace {
 
 constexpr unsigned kZoomPane = 152;
 constexpr unsigned kBitsPane = 158;
+constexpr unsigned kPipettePane = 179;
 
 } // namespace
 
@@ -30,4 +31,9 @@ void ShowImageStatusPanes(const CScopeView& view) {
     const QString resolution = ResolutionText(view.Document().Calibration(), unit, Options().decimals);
     host->StatusPanes().SetText(
         kBitsPane, BitsResolutionPaneText(image->bitCount(), Identity().astronomyMode, resolution));
+}
+
+void ShowPipetteText(const QString& text) {
+    if (ModuleHost* host = ActiveModuleHost())
+        host->StatusPanes().SetText(kPipettePane, text);
 }

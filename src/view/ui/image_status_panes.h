@@ -3,5 +3,9 @@
 // 158 (empty without an image); live windows leave them alone.
 
 class CScopeView;
+class QString;
 
 void ShowImageStatusPanes(const CScopeView& view);
+
+// The pipette's read-out in status pane 179; an empty text clears it.
+void ShowPipetteText(const QString& text);

@@ -13,6 +13,7 @@
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/scope_view_support.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -114,7 +115,9 @@ void CScopeFrame::RecalcLayout() {
         playbackBackground_->setGeometry(*out.background);
     if (out.slider && slider_)
         slider_->setGeometry(*out.slider);
-    view_->setGeometry(out.view);
+    // A view shown full screen is a window of its own until it comes back.
+    if (!view_->isWindow())
+        view_->setGeometry(out.view);
 }
 
 void CScopeFrame::SetPlaybackBand(QToolBar* toolbar, QWidget* background) {
@@ -265,8 +268,10 @@ void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_
         break;
     case msg::MSG_RULER_MOUSE:
         if (layoutReady_) {
-            hRuler_->SetMouse(std::intptr_t(wparam), lparam);
-            vRuler_->SetMouse(std::intptr_t(wparam), lparam);
+            const std::optional<QPoint> at =
+                wparam ? std::optional<QPoint>(UnpackRulerPoint(lparam)) : std::nullopt;
+            hRuler_->SetMouse(at);
+            vRuler_->SetMouse(at);
         }
         break;
     case msg::MSG_ZOOM_RATIO: {

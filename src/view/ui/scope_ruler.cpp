@@ -1,5 +1,6 @@
 #include "view/ui/scope_ruler.h"
 #include "config/display_helpers.h"
+#include "view/grid_presets.h"
 
 #include "config/app_identity.h"
 #include "measure/model/length_unit_menu.h"
@@ -98,11 +99,11 @@ QRect CScopeRuler::mouseStrip() const {
     return orientation_ == 0 ? QRect(mouse_.x() - 2, 0, 5, height()) : QRect(0, mouse_.y() - 2, width(), 5);
 }
 
-void CScopeRuler::SetMouse(std::intptr_t x, std::intptr_t y) {
-    if (x != 0 && y > 0) {
+void CScopeRuler::SetMouse(std::optional<QPoint> global) {
+    if (global) {
         if (mouseShown_)
             update(mouseStrip());
-        mouse_ = mapFromGlobal(QPoint(int(x), int(y)));
+        mouse_ = mapFromGlobal(*global);
         mouseShown_ = true;
         update(mouseStrip());
     } else if (mouseShown_) {
@@ -236,9 +237,20 @@ void addGridItems(QMenu* menu) {
     }
     QMenu* presets = menu->addMenu(QStringLiteral("Prese&t"));
     presets->setObjectName(QStringLiteral("ids_rulerpreset"));
-    QAction* none = presets->addAction(QStringLiteral("No Preset"));
-    none->setData(int(cmd::ID_GRID_NO_PRESET));
-    none->setObjectName(QString::number(cmd::ID_GRID_NO_PRESET));
+    // One entry a preset (the menu reaches the first twenty), or a disabled "No Preset".
+    const std::vector<GridPreset>& list = TheGridPresets();
+    const int shown = std::min(int(list.size()), kMaxGridPresets);
+    for (int n = 0; n < shown; ++n) {
+        QAction* preset = presets->addAction(list[std::size_t(n)].name);
+        preset->setData(int(cmd::ID_GRID_NO_PRESET) + n);
+        preset->setObjectName(QString::number(int(cmd::ID_GRID_NO_PRESET) + n));
+    }
+    if (shown == 0) {
+        QAction* none = presets->addAction(QStringLiteral("No Preset"));
+        none->setData(int(cmd::ID_GRID_NO_PRESET));
+        none->setObjectName(QString::number(cmd::ID_GRID_NO_PRESET));
+        none->setEnabled(false);
+    }
 }
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CScopeFrame;
@@ -44,8 +45,8 @@ public:
 
     // MSG_IMAGE_ORIGIN: repaints only when the coordinate along this ruler changed.
     void SetOrigin(int x, int y);
-    // MSG_RULER_MOUSE: a screen point over the image, or (-1, -1) when the mouse left it.
-    void SetMouse(std::intptr_t x, std::intptr_t y);
+    // MSG_RULER_MOUSE: the pointer's screen point over the image, or none when it left the image.
+    void SetMouse(std::optional<QPoint> global);
     void SetZoom(int num, int den);
     void SetCalibration(double pixelsPerMetre);
 

@@ -9,6 +9,7 @@
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
+#include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/view_measurements.h"
 #include "view/ui/view_notifications.h"
@@ -52,7 +53,10 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
 }
 
 CScopeView::~CScopeView() {
+    ForgetFullScreen(*this);
     ClearImage();
+    if (ImageHistory().removeDocument)
+        ImageHistory().removeDocument(this);
     if (ViewNotify().viewClosing)
         ViewNotify().viewClosing(*this);
     gridMarkers_->WriteCrossCircleCentre();

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -33,6 +34,7 @@
 class CScopeFrame;
 class CScopeView;
 class QPainter;
+class QMimeData;
 
 // Something a later subsystem draws over the picture of a view: measurement layers, counting marks,
 // the overlay grid, camera areas, the calibration line, markers, the autofocus zone.
@@ -45,6 +47,23 @@ public:
     virtual bool HasSomethingToDraw(const CScopeView& view) const = 0;
     // Draws with the painter's origin at the picture's top-left (shown pixels).
     virtual void Draw(QPainter& painter, const CScopeView& view) = 0;
+    // A drag of something the overlay shows (the calibration line's ends): the view offers the left
+    // button to its overlays first; true takes the drag, which then gets the moves and the release
+    // (commit false when it is cancelled). Client points.
+    virtual bool MousePress(CScopeView& view, QPoint client) {
+        (void)view;
+        (void)client;
+        return false;
+    }
+    virtual void MouseDrag(CScopeView& view, QPoint client) {
+        (void)view;
+        (void)client;
+    }
+    virtual void MouseRelease(CScopeView& view, QPoint client, bool commit) {
+        (void)view;
+        (void)client;
+        (void)commit;
+    }
 };
 
 // Whether the view's OnCommand takes the command (zoom, mode and selection commands).
@@ -83,6 +102,9 @@ public:
     void SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel = {},
                   int historyKind = HistoryKind::NotRecorded);
     void ClearImage();
+    // Where the picture's top-left lies in the uncropped image (undoing a crop moves objects back).
+    QPoint ImageOrigin() const { return imageOrigin_; }
+    void SetImageOrigin(QPoint origin) { imageOrigin_ = origin; }
     // A still image, or a live window's camera.
     bool HasImage() const;
     virtual bool CanEditImage() const;
@@ -107,6 +129,16 @@ public:
     // The application lost the input: a pan, a rubber band or a grid-line drag in progress ends
     // without taking effect.
     void CancelInteraction();
+    // Ends whatever drag the left button began: with commit it takes effect (the rubber band becomes
+    // the selection), without it the drag is dropped.
+    void EndMouseDrag(QPoint client, bool commit);
+    // What dragging the picture out offers: a still view its picture, a live view the dragged-view
+    // record naming its window; null without a picture.
+    std::unique_ptr<QMimeData> DragOutData() const;
+    // Runs a drag-out instead of QDrag (tests).
+    void SetDragOutRunner(std::function<void(std::unique_ptr<QMimeData>)> runner) {
+        dragRunner_ = std::move(runner);
+    }
 
     // Command entry points (zoom, mouse modes, selection); false when the id is not one of the view's.
     bool OnCommand(int id);
@@ -162,6 +194,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     friend class ViewZoom;
@@ -174,11 +209,17 @@ private:
     // Modes and selection (scope_view_modes.cpp).
     void setMode(ViewMode mode);
     void selectAll(bool all);
+    void chooseMarker(int kind, ViewMode mode);
     // Painting (scope_view_paint.cpp).
     void paintPicture(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
     void composeOverlay(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
     void drawSelection(QPainter& painter, const QRect& imageRectClient) const;
     void drawOverlays(QPainter& painter, const QRect& imageRectClient, int fromSlot, int toSlot);
+    // Mouse and keys (scope_view_mouse.cpp).
+    void sendRulerMouse(std::optional<QPoint> global);
+    int selectionHandleAt(QPoint client) const;
+    void dragSelectionHandle(QPoint doc);
+    void placeMarkerCentre(QPoint client);
     // The title with the unsaved sign (scope_view_save.cpp).
     void retitle();
 
@@ -195,5 +236,11 @@ private:
     QPoint dragStart_, dragPoint_;
     QRectF greyArea_;
     std::array<std::shared_ptr<ViewOverlay>, 7> overlays_;
-    std::optional<QPoint> panFrom_; // Track mode: where the last pan step ended
+    std::optional<QPoint> panFrom_;            // Track mode: where the last pan step ended
+    std::shared_ptr<ViewOverlay> overlayDrag_; // the overlay whose drag the left button runs
+    QPoint imageOrigin_;
+    int dragHandle_ = -1;                // the selection handle being dragged (AreaHandle), -1 none
+    std::optional<QPoint> dragOutStart_; // Shift or Ctrl held: where a drag-out may start
+    bool dragOutStill_ = false;          // Shift: the receiver takes a still image
+    std::function<void(std::unique_ptr<QMimeData>)> dragRunner_;
 };

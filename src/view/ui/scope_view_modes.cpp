@@ -1,12 +1,17 @@
 // The image view's mouse modes and selection: track (panning), image select and the pipette, the
-// selection rectangle, the view's command ids, and the mouse buttons that drive them.
+// selection rectangle and the view's command ids (the mouse and keys drive them in scope_view_mouse.cpp).
 
 #include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
 #include "camera/capture_display.h"
+#include "view/marker_geometry.h"
+#include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view_support.h"
+#include "view/ui/view_clipboard.h"
+#include "view/ui/view_external_program.h"
+#include "view/ui/view_grid_commands.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -46,6 +51,23 @@ void CScopeView::setMode(ViewMode mode) {
     }
 }
 
+// The same marker command again switches the marker off and returns to Track; another mode command
+// leaves the marker shown.
+void CScopeView::chooseMarker(int kind, ViewMode mode) {
+    if (kind_ != FrameKind::Video)
+        return;
+    if (mode_ == mode) {
+        gridMarkers_->SetMarkerMode(MarkerKind::None);
+        mode_ = ViewMode::Track;
+        viewport()->update();
+        return;
+    }
+    mode_ = mode;
+    if (gridMarkers_->MarkerMode() != kind)
+        gridMarkers_->ChooseMarker(kind);
+    viewport()->update();
+}
+
 void CScopeView::selectAll(bool all) {
     if (all && HasImage()) {
         const QSize size = PictureSize();
@@ -62,6 +84,8 @@ void CScopeView::selectAll(bool all) {
 bool CScopeView::OnCommand(int id) {
     if (zooming_->OnCommand(id))
         return true;
+    if (IsGridCommand(id))
+        return RunGridCommand(*this, id);
     switch (id) {
     case cmd::ID_MODE_TRACK:
         setMode(ViewMode::Track);
@@ -78,13 +102,36 @@ bool CScopeView::OnCommand(int id) {
     case cmd::ID_EDIT_SELECT_NONE:
         selectAll(false);
         return true;
+    case cmd::ID_EDIT_COPY:
+        CopyViewImage(*this);
+        return true;
+    case cmd::ID_CROSSHAIR:
+        chooseMarker(MarkerKind::Crosshairs, ViewMode::Crosshairs);
+        return true;
+    case cmd::ID_CIRCLE_MARKER:
+        chooseMarker(MarkerKind::Circle, ViewMode::CircleMarker);
+        return true;
+    case cmd::ID_CIRCLE_HOLE:
+        chooseMarker(MarkerKind::CircleWithHole, ViewMode::CircleWithHole);
+        return true;
+    case cmd::ID_CENTER:
+        if (kind_ == FrameKind::Video)
+            gridMarkers_->CentreMarker();
+        return true;
+    case cmd::ID_VIEW_FULL_SCREEN:
+        if (CanToggleFullScreen(*this))
+            ToggleFullScreen(*this);
+        return true;
+    case cmd::ID_EXTERNAL_APPLICATION:
+        OpenInExternalApplication(*this);
+        return true;
     default:
         return false;
     }
 }
 
 bool IsViewCommand(int id) {
-    if (ZoomPercentOfCommand(id))
+    if (ZoomPercentOfCommand(id) || IsGridCommand(id))
         return true;
     switch (id) {
     case cmd::ID_ZOOM_BEST_FIT:
@@ -99,6 +146,13 @@ bool IsViewCommand(int id) {
     case cmd::ID_MODE_RECT_SELECT:
     case cmd::ID_EDIT_SELECT_ALL:
     case cmd::ID_EDIT_SELECT_NONE:
+    case cmd::ID_EDIT_COPY:
+    case cmd::ID_CROSSHAIR:
+    case cmd::ID_CIRCLE_MARKER:
+    case cmd::ID_CIRCLE_HOLE:
+    case cmd::ID_CENTER:
+    case cmd::ID_VIEW_FULL_SCREEN:
+    case cmd::ID_EXTERNAL_APPLICATION:
         return true;
     default:
         return false;
@@ -106,6 +160,8 @@ bool IsViewCommand(int id) {
 }
 
 bool CScopeView::IsCommandEnabled(int id) const {
+    if (IsGridCommand(id))
+        return IsGridCommandEnabled(*this, id);
     switch (id) {
     case cmd::ID_VIEW_ACTUAL_SIZE:
         if (IsLiveKind(kind_))
@@ -123,12 +179,25 @@ bool CScopeView::IsCommandEnabled(int id) const {
         return !IsLiveKind(kind_) && document_->Image();
     case cmd::ID_EDIT_SELECT_NONE:
         return flags_ & ViewFlags::Selection;
+    case cmd::ID_EDIT_COPY:
+        return CanCopyViewImage(*this);
+    case cmd::ID_VIEW_FULL_SCREEN:
+        return CanToggleFullScreen(*this);
+    case cmd::ID_CROSSHAIR:
+    case cmd::ID_CIRCLE_MARKER:
+    case cmd::ID_CIRCLE_HOLE:
+    case cmd::ID_CENTER:
+        return kind_ == FrameKind::Video;
+    case cmd::ID_EXTERNAL_APPLICATION:
+        return CanOpenInExternalApplication(*this);
     default:
         return true;
     }
 }
 
 bool CScopeView::IsCommandChecked(int id) const {
+    if (IsGridCommand(id))
+        return IsGridCommandChecked(*this, id);
     switch (id) {
     case cmd::ID_MODE_TRACK:
         return mode_ == ViewMode::Track;
@@ -136,66 +205,13 @@ bool CScopeView::IsCommandChecked(int id) const {
         return mode_ == ViewMode::ImageSelect;
     case cmd::ID_MODE_PIPETTE:
         return mode_ == ViewMode::Pipette;
+    case cmd::ID_CROSSHAIR:
+        return mode_ == ViewMode::Crosshairs;
+    case cmd::ID_CIRCLE_MARKER:
+        return mode_ == ViewMode::CircleMarker;
+    case cmd::ID_CIRCLE_HOLE:
+        return mode_ == ViewMode::CircleWithHole;
     default:
         return false;
     }
-}
-
-// ---- mouse ---------------------------------------------------------------------------------------
-
-void CScopeView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        panFrom_.reset();
-    QAbstractScrollArea::mouseReleaseEvent(event);
-}
-
-void CScopeView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::MiddleButton) {
-        const bool actual = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
-        OnCommand(actual ? cmd::ID_ZOOM_100 : cmd::ID_ZOOM_FIT_WINDOW);
-        event->accept();
-        return;
-    }
-    if (event->button() == Qt::RightButton) {
-        if (mode_ == ViewMode::ImageSelect && (flags_ & ViewFlags::Selection)) {
-            flags_ &= ~ViewFlags::Selection;
-            viewport()->update();
-        } else if (mode_ == ViewMode::Measure) {
-            // Without a current measurement layer there is no tool to take the button.
-            mode_ = ViewMode::Track;
-        }
-    }
-    if (event->button() == Qt::LeftButton && mode_ == ViewMode::Track && HasImage())
-        panFrom_ = event->position().toPoint();
-    QAbstractScrollArea::mousePressEvent(event);
-}
-
-void CScopeView::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    if (panFrom_ && (event->buttons() & Qt::LeftButton)) {
-        const QPoint delta = pos - *panFrom_;
-        panFrom_ = pos;
-        zooming_->PanBy(delta.x(), delta.y());
-    }
-    if (HasImage() && HitImage(pos)) {
-        const QPoint global = viewport()->mapToGlobal(pos);
-        SendToFrame(frame_, msg::MSG_RULER_MOUSE, std::uintptr_t(std::intptr_t(global.x())), global.y());
-    } else {
-        SendToFrame(frame_, msg::MSG_RULER_MOUSE, std::uintptr_t(std::intptr_t(-1)), -1);
-    }
-    QAbstractScrollArea::mouseMoveEvent(event);
-}
-
-void CScopeView::CancelInteraction() {
-    panFrom_.reset();
-    flags_ &= ~ViewFlags::RubberBand;
-    gridMarkers_->CancelGridDrag();
-    if (QWidget::mouseGrabber() == viewport())
-        viewport()->releaseMouse();
-    viewport()->update();
-}
-
-void CScopeView::leaveEvent(QEvent* event) {
-    SendToFrame(frame_, msg::MSG_RULER_MOUSE, std::uintptr_t(std::intptr_t(-1)), -1);
-    QAbstractScrollArea::leaveEvent(event);
 }

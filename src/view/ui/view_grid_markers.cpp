@@ -12,7 +12,11 @@
 #include "platform/app_settings.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "view/grid_presets.h"
+#include "view/grid_spacing.h"
 #include "view/live_geometry.h"
+#include "view/marker_geometry.h"
+#include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_zoom.h"
@@ -21,6 +25,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 constexpr std::uint32_t kAfZoneShownMs = 3000;
@@ -137,7 +143,91 @@ void ViewGridMarkers::EndGridLineDrag(int screen, int index, bool vertical) {
 
 // The dragged line and the single manual lines, in the grid colour and style. The divided and the
 // automatic grid belong to the overlay grid installed in the Grid slot.
+void ViewGridMarkers::SetGridMode(int mode) {
+    gridMode_ = std::clamp(mode, 0, 3);
+    if (gridMode_ == 2 && !gridLines_.empty() && (gridLines_.front().flags & GridLineFlags::Divided))
+        gridLines_.clear();
+    settings::Put(AppProfile(), settings::kGridMode, gridMode_);
+    gridChanged();
+}
+
+void ViewGridMarkers::RemoveAllGrids() {
+    if (gridMode_ != 2 && gridMode_ != 3)
+        return;
+    gridLines_.clear();
+    SaveGridLines();
+    gridChanged();
+}
+
+void ViewGridMarkers::SetDividedGrid(const GridLine& record) {
+    SetGridMode(3);
+    gridLines_ = {record};
+    SaveGridLines();
+    gridChanged();
+}
+
+void ViewGridMarkers::ApplyPreset(const std::vector<GridLine>& lines) {
+    const bool divided = !lines.empty() && (lines.front().flags & GridLineFlags::Divided);
+    SetGridMode(divided ? 3 : 2);
+    gridLines_ = lines;
+    gridChanged();
+}
+
+bool ViewGridMarkers::CanAddPreset(std::size_t presetCount) const {
+    return (gridMode_ == 2 || gridMode_ == 3) && !gridLines_.empty() &&
+           presetCount < std::size_t(kMaxGridPresets);
+}
+
+// The view and both rulers show the grid.
+void ViewGridMarkers::gridChanged() {
+    view_.viewport()->update();
+    if (CScopeFrame* frame = view_.Frame(); frame && frame->widget())
+        frame->widget()->update();
+}
+
+void ViewGridMarkers::drawAutoGrid(QPainter& painter, const QRect& rc) const {
+    if (IsLiveKind(view_.Kind())) {
+        DrawLiveAutoGrid(painter, rc, Identity().astronomyMode);
+        return;
+    }
+    const QSize picture = view_.PictureSize();
+    if (picture.isEmpty())
+        return;
+    const ZoomRatio zoom = view_.Zooming().Zoom();
+    const AppSettings& s = Settings();
+    painter.save();
+    painter.setPen(QPen(GridPenColour(s.gridColor), 0, GridPenStyle(s.gridStyle)));
+    for (int y : AutoGridPositions(zoom.num, zoom.den, picture.height(), view_.logicalDpiY())) {
+        const int d = rc.top() + MulDiv(y, zoom.num, zoom.den);
+        painter.drawLine(rc.left(), d, rc.right(), d);
+    }
+    for (int x : AutoGridPositions(zoom.num, zoom.den, picture.width(), view_.logicalDpiX())) {
+        const int d = rc.left() + MulDiv(x, zoom.num, zoom.den);
+        painter.drawLine(d, rc.top(), d, rc.bottom());
+    }
+    painter.restore();
+}
+
+void ViewGridMarkers::drawDividedGrid(QPainter& painter, const QRect& rc, const GridLine& record) const {
+    const double spacing =
+        DividedGridSpacing(record, view_.Document().Calibration(), Identity().astronomyMode);
+    const QSize picture = view_.PictureSize();
+    const ZoomRatio zoom = view_.Zooming().Zoom();
+    for (int x : DividedGridPositions(spacing, picture.width())) {
+        const int d = rc.left() + MulDiv(x, zoom.num, zoom.den);
+        painter.drawLine(d, rc.top(), d, rc.bottom());
+    }
+    for (int y : DividedGridPositions(spacing, picture.height())) {
+        const int d = rc.top() + MulDiv(y, zoom.num, zoom.den);
+        painter.drawLine(rc.left(), d, rc.right(), d);
+    }
+}
+
 void ViewGridMarkers::DrawManualGrid(QPainter& painter, const QRect& rc) const {
+    if (gridMode_ == 1) {
+        drawAutoGrid(painter, rc);
+        return;
+    }
     if (gridMode_ != 2 && gridMode_ != 3)
         return;
     const AppSettings& s = Settings();
@@ -160,7 +250,11 @@ void ViewGridMarkers::DrawManualGrid(QPainter& painter, const QRect& rc) const {
     painter.setPen(pen);
     const ZoomRatio zoom = view_.Zooming().Zoom();
     for (const GridLine& line : gridLines_) {
-        if ((line.flags & GridLineFlags::Divided) || line.position <= 0)
+        if (line.flags & GridLineFlags::Divided) {
+            drawDividedGrid(painter, rc, line);
+            continue;
+        }
+        if (line.position <= 0)
             continue;
         const int d = MulDiv(line.position, zoom.num, zoom.den);
         if (line.flags & GridLineFlags::Vertical)
@@ -200,6 +294,51 @@ bool ViewGridMarkers::DrawGridIntoDib(PackedDib& image, const ResolutionPair& re
 }
 
 // ---- markers -------------------------------------------------------------------------------------
+
+void ViewGridMarkers::DrawMarker(QPainter& painter, const QRect& rc) const {
+    if (view_.Kind() != FrameKind::Video || markerMode_ == MarkerKind::None || crossCircleCentre_.x() < 0 ||
+        crossCircleCentre_.y() < 0)
+        return;
+    ZoomRatio zoom = LiveGeometry().displayZoom;
+    if (zoom.num <= 0 || zoom.den <= 0)
+        zoom = view_.Zooming().Zoom();
+    const QPoint centre(rc.left() + MulDiv(crossCircleCentre_.x(), zoom.num, zoom.den),
+                        rc.top() + MulDiv(crossCircleCentre_.y(), zoom.num, zoom.den));
+    const int gx = MulDiv(3, view_.logicalDpiX(), 96), gy = MulDiv(3, view_.logicalDpiY(), 96);
+    const MarkerShapes shapes = MarkerShapesFor(markerMode_, rc, centre, gx, gy);
+    painter.save();
+    painter.setPen(QPen(GridPenColour(Settings().reticuleColor), 0, Qt::SolidLine));
+    painter.setBrush(Qt::NoBrush);
+    for (const QLine& line : shapes.lines)
+        painter.drawLine(line);
+    for (int radius : shapes.circleRadii)
+        painter.drawEllipse(centre, radius, radius);
+    painter.restore();
+}
+
+void ViewGridMarkers::CentreMarker() {
+    const QSize client = view_.ClientSize();
+    const QPoint doc = QPoint(client.width() / 2, client.height() / 2) + view_.ScrollPosition() -
+                       view_.GetImageRect().topLeft();
+    ZoomRatio zoom = LiveGeometry().displayZoom;
+    if (zoom.num <= 0 || zoom.den <= 0)
+        zoom = view_.Zooming().Zoom();
+    crossCircleCentre_ = QPoint(MulDiv(doc.x(), zoom.den, zoom.num), MulDiv(doc.y(), zoom.den, zoom.num));
+    view_.viewport()->update();
+}
+
+void ViewGridMarkers::ChooseMarker(int kind) {
+    if (markerMode_ == kind) {
+        SetMarkerMode(MarkerKind::None);
+        return;
+    }
+    SetMarkerMode(kind);
+    const QSize frame = view_.PictureSize();
+    const bool inside = crossCircleCentre_.x() >= 0 && crossCircleCentre_.y() >= 0 &&
+                        crossCircleCentre_.x() < frame.width() && crossCircleCentre_.y() < frame.height();
+    if (!inside)
+        CentreMarker();
+}
 
 void ViewGridMarkers::SetMarkerMode(int mode) {
     markerMode_ = mode;

@@ -23,8 +23,19 @@ public:
     ViewGridMarkers(const ViewGridMarkers&) = delete;
     ViewGridMarkers& operator=(const ViewGridMarkers&) = delete;
 
-    // 0 none, 1 the automatic grid, 2 and 3 manual lines.
+    // 0 none, 1 the automatic grid, 2 manual lines, 3 a divided grid.
     int GridMode() const { return gridMode_; }
+    // Stores the mode (the default of windows opened later too); manual mode drops a divided grid
+    // from the list in memory.
+    void SetGridMode(int mode);
+    // Modes 2 and 3: the list empties, and so does its stored value.
+    void RemoveAllGrids();
+    // Mode 3 with the one divided record, stored.
+    void SetDividedGrid(const GridLine& record);
+    // A preset's lines: mode 3 when its first line is a divided grid, else mode 2 (not stored).
+    void ApplyPreset(const std::vector<GridLine>& lines);
+    // Add Preset: modes 2 and 3 with lines, while fewer than the most presets exist.
+    bool CanAddPreset(std::size_t presetCount) const;
     const std::vector<GridLine>& GridLines() const { return gridLines_; }
     void SetGridLines(std::vector<GridLine> lines);
     // Takes the stored lines back when the grid mode is 2 or 3 and they are of that mode's kind; only
@@ -43,12 +54,19 @@ public:
     void EndGridLineDrag(int screen, int index, bool vertical);
     bool GridDragShown() const { return gridDrag_.shown; }
     void CancelGridDrag() { gridDrag_.shown = false; }
-    // The dragged line and the single manual lines; `imageRect` is the picture in client terms.
+    // The grid of the mode: the automatic grid, or the dragged line, the single lines and the
+    // divided grid; `imageRect` is the picture in client terms.
     void DrawManualGrid(QPainter& painter, const QRect& imageRect) const;
 
     // Live marker overlay of a video view: 0 none, 1 crosshairs, 2 circle, 3 circle with hole.
     int MarkerMode() const { return markerMode_; }
     void SetMarkerMode(int mode);
+    // Draws the marker of a video view over the picture (`imageRect` in client terms).
+    void DrawMarker(QPainter& painter, const QRect& imageRect) const;
+    // The marker commands: the same marker twice switches it off and the view returns to Track;
+    // another one puts its centre in the middle of the visible part unless it lies in the frame.
+    void ChooseMarker(int kind);
+    void CentreMarker();
     // Centre of the cross and circle markers in image pixels; (-1, -1) for none.
     QPoint CrossCircleCentre() const { return crossCircleCentre_; }
     void SetCrossCircleCentre(QPoint centre) { crossCircleCentre_ = centre; }
@@ -71,6 +89,9 @@ public:
     bool HasSomethingToDraw() const;
 
 private:
+    void drawAutoGrid(QPainter& painter, const QRect& imageRect) const;
+    void drawDividedGrid(QPainter& painter, const QRect& imageRect, const GridLine& record) const;
+    void gridChanged();
     int gridAxisExtent(bool vertical) const;
     int viewCoordFromScreen(int screen, bool vertical) const;
     bool insideAlongAxis(int viewCoord, bool vertical) const;

@@ -24,6 +24,8 @@ struct ImageHistoryService {
     std::function<void(CScopeView* view)> showDocument;
     // Records a state: HistoryKind::WholeImage with the image itself, other kinds a label alone.
     std::function<bool(CScopeView* view, const QString& label, const PackedDib* image, int kind)> pushItem;
+    // Forgets the view's document (the view is being destroyed).
+    std::function<void(CScopeView* view)> removeDocument;
 };
 
 void SetImageHistoryService(ImageHistoryService service);

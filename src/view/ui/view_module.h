@@ -1,13 +1,18 @@
 #pragma once
 // The image-window module: the factories of every image-window kind (image, live video, playback,
 // SER, stitch, EDF), whose zoom shows in the main window's zoom box, the finished images handed to
-// the main window, Paste as New File, and the active-document service.
+// the main window, Paste as New File, the active-document service, and the undo history with its
+// pane, its Undo and Redo commands and its edit-history service.
 
 #include "platform/module_host.h"
+
+#include <QPointer>
 
 #include <memory>
 
 class ActiveImageWindow;
+class ImageWindowHistory;
+class UndoPane;
 
 class ViewModule final : public Module {
 public:
@@ -19,4 +24,6 @@ public:
 private:
     ModuleHost* host_ = nullptr;
     std::unique_ptr<ActiveImageWindow> activeImage_;
+    std::unique_ptr<ImageWindowHistory> history_;
+    QPointer<UndoPane> undoPane_;
 };

@@ -9,6 +9,7 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/scope_view_support.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -314,11 +315,17 @@ TEST_F(ImageWindowTest, RulerMouseLineFollowsAndHides) {
     view->AttachImage(MakePattern24(4000, 3000), {}, 1, 1);
     CScopeRuler* ruler = frame->HorizontalRuler();
     const QPoint global = view->viewport()->mapToGlobal(QPoint(200, 150));
-    PostScopeMessage(frame, msg::MSG_RULER_MOUSE, global.x(), global.y());
+    PostScopeMessage(frame, msg::MSG_RULER_MOUSE, 1, PackRulerPoint(global));
     QApplication::processEvents();
     EXPECT_TRUE(ruler->MouseShown());
     EXPECT_EQ(ruler->MousePosition().x(), ruler->mapFromGlobal(global).x());
-    PostScopeMessage(frame, msg::MSG_RULER_MOUSE, -1, -1);
+    // A point left of the primary screen is a real point, not "left the picture".
+    const QPoint leftScreen(-1, -1);
+    PostScopeMessage(frame, msg::MSG_RULER_MOUSE, 1, PackRulerPoint(leftScreen));
+    QApplication::processEvents();
+    EXPECT_TRUE(ruler->MouseShown());
+    EXPECT_EQ(ruler->MousePosition(), ruler->mapFromGlobal(leftScreen));
+    PostScopeMessage(frame, msg::MSG_RULER_MOUSE, 0, 0);
     QApplication::processEvents();
     EXPECT_FALSE(ruler->MouseShown());
 }

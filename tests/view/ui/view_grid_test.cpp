@@ -288,6 +288,7 @@ TEST(ViewHistoryTest, ImagesArriveAsTheFirstStateAndReplacementsAsLabelledOnes) 
             log.back().kind = kind;
             return true;
         },
+        {},
     });
     CScopeFrame frame(FrameKind::Image, 130);
     CScopeView* view = frame.View();

@@ -1,0 +1,144 @@
+// The undo history of an image window against a plain copy of the same bytes: a push (the history's
+// copy of the new state) and an undo (the window's copy of the state it goes back to) of 100 and
+// 500 MB pictures, beside a fresh allocation with memcpy and OpenCV's cv::Mat::clone. Each side
+// allocates and frees its copy every time, as the history does. The first push of an unchanged
+// picture copies nothing.
+
+#include "view/history_registry.h"
+
+#include "bench_report.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace {
+
+// 24-bit pictures of about 100 and 500 MB.
+int SideFor(int megabytes) {
+    return megabytes == 500 ? 12910 : 5774;
+}
+
+const PackedDib& Picture(int megabytes) {
+    static std::map<int, PackedDib> pictures;
+    PackedDib& picture = pictures[megabytes];
+    if (!picture) {
+        const int side = SideFor(megabytes);
+        picture = PackedDib::Create(side, side, 24);
+        std::memset(picture.bits(), 0x5a, picture.stride() * std::size_t(side));
+    }
+    return picture;
+}
+
+// A window's stand-in: it shows a copy of every state the history restores.
+struct Owner {
+    std::unique_ptr<PackedDib> shown;
+    HistoryOwnerCallbacks Callbacks() {
+        HistoryOwnerCallbacks callbacks;
+        callbacks.restoreItem = [this](const HistoryItem& item, int) {
+            shown = std::make_unique<PackedDib>(item.image->Clone());
+            return !shown->empty();
+        };
+        callbacks.materialise = [this] { return std::make_unique<PackedDib>(shown->Clone()); };
+        return callbacks;
+    }
+};
+
+// Each push replaces the redo state left by the last one: one free and one copy, as the references.
+void HistoryPush(benchmark::State& state) {
+    const PackedDib& picture = Picture(int(state.range(0)));
+    int owner = 0;
+    HistoryOwnerCallbacks callbacks;
+    callbacks.restoreItem = [](const HistoryItem&, int) { return true; };
+    callbacks.materialise = [&picture] { return std::make_unique<PackedDib>(picture.Clone()); };
+    HistoryRegistry registry;
+    registry.RegisterDocument(QStringLiteral("bench"), &owner, callbacks);
+    registry.ShowDocument(&owner);
+    registry.PushItem(&owner, QStringLiteral("open"), &picture, HistoryItemKind::ImageSnapshot);
+    registry.PushItem(&owner, QStringLiteral("step"), &picture, HistoryItemKind::ImageSnapshot);
+    registry.Backward();
+    for (auto _ : state) {
+        registry.PushItem(&owner, QStringLiteral("step"), &picture, HistoryItemKind::ImageSnapshot);
+        state.PauseTiming();
+        registry.Backward();
+        state.ResumeTiming();
+    }
+}
+
+void HistoryUndo(benchmark::State& state) {
+    const PackedDib& picture = Picture(int(state.range(0)));
+    Owner owner;
+    owner.shown = std::make_unique<PackedDib>(picture.Clone());
+    HistoryRegistry registry;
+    registry.RegisterDocument(QStringLiteral("bench"), &owner, owner.Callbacks());
+    registry.ShowDocument(&owner);
+    registry.PushItem(&owner, QStringLiteral("open"), &picture, HistoryItemKind::ImageSnapshot);
+    registry.PushItem(&owner, QStringLiteral("step"), &picture, HistoryItemKind::ImageSnapshot);
+    bool back = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(back ? registry.Backward() : registry.Forward());
+        back = !back;
+    }
+}
+
+void MemcpyCopy(benchmark::State& state) {
+    const PackedDib& picture = Picture(int(state.range(0)));
+    for (auto _ : state) {
+        std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[picture.size()]);
+        std::memcpy(copy.get(), picture.data(), picture.size());
+        benchmark::DoNotOptimize(copy.get());
+    }
+}
+
+void MatClone(benchmark::State& state) {
+    const PackedDib& picture = Picture(int(state.range(0)));
+    const cv::Mat source(1, int(picture.size()), CV_8UC1, const_cast<std::uint8_t*>(picture.data()));
+    for (auto _ : state) {
+        cv::Mat copy = source.clone();
+        benchmark::DoNotOptimize(copy.data);
+    }
+}
+
+// A picture opened and never changed: its first state is the window's own picture.
+void HistoryFirstPush(benchmark::State& state) {
+    const PackedDib& picture = Picture(int(state.range(0)));
+    Owner owner;
+    HistoryRegistry registry;
+    for (auto _ : state) {
+        registry.RegisterDocument(QStringLiteral("bench"), &owner, owner.Callbacks());
+        registry.PushItem(&owner, QStringLiteral("open"), &picture, HistoryItemKind::ImageSnapshot);
+        registry.RemoveDocument(&owner);
+    }
+}
+
+BENCHMARK(HistoryPush)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HistoryUndo)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MemcpyCopy)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MatClone)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HistoryFirstPush)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::MedianReporter reporter;
+    bench::run_benchmarks(argc, argv, reporter);
+    reporter.print_heading("a fresh copy");
+    for (const char* size : {"100", "500"}) {
+        const std::string s(size);
+        reporter.print_ratio("history push " + s + " MB / memcpy", "HistoryPush/" + s, "MemcpyCopy/" + s,
+                             1.1);
+        reporter.print_ratio("history push " + s + " MB / cv::Mat::clone", "HistoryPush/" + s,
+                             "MatClone/" + s, 1.1);
+        reporter.print_ratio("history undo " + s + " MB / memcpy", "HistoryUndo/" + s, "MemcpyCopy/" + s,
+                             1.1);
+        reporter.print_ratio("history undo " + s + " MB / cv::Mat::clone", "HistoryUndo/" + s,
+                             "MatClone/" + s, 1.1);
+    }
+    std::printf("first push of an unchanged 100 MB picture: %.1f us (no copy)\n",
+                reporter.median_of("HistoryFirstPush/100"));
+    return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Image > External Application (F7) of a still image window: the picture is quick-saved first (an
+// untitled one gets its file that way), then the saved file opens in the program of
+// Settings/External. Live windows save their frame through the camera window; SER windows do
+// nothing.
+
+class CScopeView;
+
+bool CanOpenInExternalApplication(const CScopeView& view);
+void OpenInExternalApplication(CScopeView& view);

@@ -1,0 +1,126 @@
+// Image-window commands through the whole application: External Application quick-saves an
+// untitled picture and hands the saved path to the program as one argument; the Undo/Redo pane
+// follows the active window's history through Edit > Undo and Redo.
+
+#include "mainframe/main_host.h"
+#include "platform/app_settings.h"
+#include "platform/command_ids.h"
+#include "platform/profile.h"
+#include "support/main_app_fixture.h"
+#include "support/test_support.h"
+#include "view/image_history.h"
+#include "view/ui/scope_view.h"
+#include "view/ui/undo_pane.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstring>
+
+namespace {
+
+std::unique_ptr<PackedDib> Filled(std::uint8_t value) {
+    auto dib = std::make_unique<PackedDib>(PackedDib::Create(12, 9, 24));
+    for (int y = 0; y < 9; ++y)
+        std::memset(dib->row(y), value, dib->stride());
+    return dib;
+}
+
+class ImageWindowCommandsTest : public MainAppFixture {
+protected:
+    ImageWindowCommandsTest() : MainAppFixture("ScopeImageWindowTest") {}
+    void TearDown() override {
+        MutableAppSettings().externalProgram.clear();
+        MainAppFixture::TearDown();
+    }
+    CScopeView* NewImage(std::uint8_t value) {
+        auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+        if (!frame)
+            return nullptr;
+        frame->View()->AttachImage(Filled(value));
+        frame->View()->SetImageModified();
+        main().mdiArea()->setActiveSubWindow(frame);
+        testsupport::Pump();
+        return frame->View();
+    }
+    bool Enabled(unsigned id) {
+        main().RefreshCommandStates();
+        QAction* a = main().action(id);
+        return a && a->isEnabled();
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(ImageWindowCommandsTest, ExternalApplicationQuickSavesFirstAndPassesThePathWhole) {
+    const QString folder = dir_.filePath(QStringLiteral("quick saves"));
+    AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"), folder);
+    CScopeView* view = NewImage(40);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(Enabled(cmd::ID_EXTERNAL_APPLICATION)) << "no program set";
+
+    // The stub program writes how many arguments it got and the first one.
+    const QString out = dir_.filePath(QStringLiteral("args.txt"));
+    const QString stub = dir_.filePath(QStringLiteral("stub.sh"));
+    QFile script(stub);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                     .arg(out)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    MutableAppSettings().externalProgram = stub;
+    ASSERT_TRUE(Enabled(cmd::ID_EXTERNAL_APPLICATION));
+
+    Run(cmd::ID_EXTERNAL_APPLICATION);
+    const QStringList saved = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 1) << "quick-saved before the program ran";
+    const QString path = QDir(folder).filePath(saved[0]);
+    EXPECT_EQ(view->Document().Path(), path);
+
+    QElapsedTimer wait;
+    wait.start();
+    while (!QFile::exists(out) && wait.elapsed() < 10000)
+        QThread::msleep(20);
+    QFile result(out);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(result.readAll()).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("1"));
+    EXPECT_EQ(lines[1], path);
+}
+
+TEST_F(ImageWindowCommandsTest, UndoPaneFollowsTheActiveWindowAndUndoRedo) {
+    auto* history = TheMainHost().Find<ImageEditHistory>();
+    ASSERT_NE(history, nullptr);
+    CScopeView* view = NewImage(1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(Enabled(cmd::ID_EDIT_UNDO));
+    ASSERT_TRUE(history->Commit(view->Document(), QStringLiteral("Invert"), Filled(2)));
+    testsupport::Pump();
+    ASSERT_TRUE(Enabled(cmd::ID_EDIT_UNDO));
+    EXPECT_FALSE(Enabled(cmd::ID_EDIT_REDO));
+
+    auto* pane = main().findChild<UndoPane*>();
+    ASSERT_NE(pane, nullptr) << "pane 23 holds the history list";
+    EXPECT_EQ(pane->List()->rowCount(), 2);
+
+    Run(cmd::ID_EDIT_UNDO);
+    EXPECT_EQ(view->Document().Image()->bits()[0], 1);
+    EXPECT_TRUE(Enabled(cmd::ID_EDIT_REDO));
+    Run(cmd::ID_EDIT_REDO);
+    EXPECT_EQ(view->Document().Image()->bits()[0], 2);
+
+    // A second window shows its own history; closing it leaves the pane empty of it.
+    CScopeView* second = NewImage(5);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(pane->List()->rowCount(), 1);
+    CloseWindows();
+    EXPECT_EQ(pane->List()->rowCount(), 0);
+}
+
+} // namespace

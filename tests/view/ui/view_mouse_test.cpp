@@ -1,0 +1,139 @@
+// The image view's mouse and keys: the rubber band, the selection's handles, Ctrl+digit zoom, and
+// dragging the picture out past the drag distance.
+
+#include "view/dragged_view.h"
+#include "view/live_geometry.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+std::unique_ptr<PackedDib> Grey(int w, int h) {
+    auto dib = std::make_unique<PackedDib>(PackedDib::Create(w, h, 24));
+    for (int y = 0; y < h; ++y)
+        std::memset(dib->row(y), 128, dib->stride());
+    return dib;
+}
+
+class ViewMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame = std::make_unique<CScopeFrame>(FrameKind::Image, 130);
+        frame->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        frame->resize(520, 420);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        view = frame->View();
+        view->AttachImage(Grey(200, 150), {}, 1, 1);
+        QApplication::processEvents();
+        origin = view->GetImageRect().topLeft() - view->ScrollPosition();
+    }
+    void Send(QEvent::Type type, QPoint client, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = {}) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(client), QPointF(view->viewport()->mapToGlobal(client)), button,
+                          buttons, mods);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
+        Send(QEvent::MouseButtonPress, from, Qt::LeftButton, mods);
+        Send(QEvent::MouseMove, to, Qt::LeftButton, mods);
+        Send(QEvent::MouseButtonRelease, to, Qt::NoButton, mods);
+    }
+    void Key(int key, Qt::KeyboardModifiers mods) {
+        QKeyEvent event(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(view, &event);
+    }
+    std::unique_ptr<CScopeFrame> frame;
+    CScopeView* view = nullptr;
+    QPoint origin; // the picture's top-left in viewport pixels
+};
+
+TEST_F(ViewMouseTest, RubberBandGivesTheSameSelectionBothWaysAndAClickNone) {
+    view->OnCommand(cmd::ID_MODE_RECT_SELECT);
+    Send(QEvent::MouseButtonPress, origin + QPoint(30, 40), Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, origin + QPoint(30, 40), Qt::NoButton);
+    EXPECT_FALSE(view->Flags() & ViewFlags::Selection) << "a click without movement selects nothing";
+
+    Drag(origin + QPoint(10, 20), origin + QPoint(60, 50));
+    ASSERT_TRUE(view->Flags() & ViewFlags::Selection);
+    const QRectF forward = view->Selection();
+    EXPECT_EQ(forward, QRectF(QPointF(10, 20), QPointF(60, 50)));
+    view->OnCommand(cmd::ID_EDIT_SELECT_NONE);
+    Drag(origin + QPoint(60, 50), origin + QPoint(10, 20));
+    EXPECT_EQ(view->Selection(), forward);
+}
+
+TEST_F(ViewMouseTest, AHandleMovesByHalfAnImagePixelAtTwiceTheSize) {
+    view->Zooming().SetZoom(2, 1);
+    QApplication::processEvents();
+    origin = view->GetImageRect().topLeft() - view->ScrollPosition();
+    view->OnCommand(cmd::ID_MODE_RECT_SELECT);
+    view->SetSelection(QRectF(QPointF(20, 20), QPointF(60, 50)));
+    // The right edge's middle handle, in viewport pixels.
+    const QPoint handle = origin + QPoint(120, 70);
+    Drag(handle, handle + QPoint(1, 0));
+    EXPECT_DOUBLE_EQ(view->Selection().right(), 60.5);
+    EXPECT_DOUBLE_EQ(view->Selection().left(), 20);
+    // Moving the whole selection from inside.
+    Drag(origin + QPoint(80, 70), origin + QPoint(84, 70));
+    EXPECT_DOUBLE_EQ(view->Selection().left(), 22);
+}
+
+TEST_F(ViewMouseTest, CtrlDigitsZoomAndDigitsAloneDoNot) {
+    Key(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(view->Zooming().Zoom().num * 100, 33 * view->Zooming().Zoom().den);
+    Key(Qt::Key_1, Qt::NoModifier);
+    EXPECT_EQ(view->Zooming().Zoom().num * 100, 33 * view->Zooming().Zoom().den);
+    Key(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(view->Zooming().Zoom().num, view->Zooming().Zoom().den);
+    Key(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(view->Zooming().Zoom().num * 2, view->Zooming().Zoom().den);
+}
+
+TEST_F(ViewMouseTest, DragOutStartsOnlyPastTheDragDistance) {
+    std::vector<std::unique_ptr<QMimeData>> drags;
+    view->SetDragOutRunner([&](std::unique_ptr<QMimeData> data) { drags.push_back(std::move(data)); });
+    const QPoint start = origin + QPoint(50, 50);
+    Drag(start, start + QPoint(1, 0), Qt::ControlModifier);
+    EXPECT_TRUE(drags.empty()) << "released inside the drag distance: a plain click";
+    Drag(start, start + QPoint(QApplication::startDragDistance() + 1, 0), Qt::ControlModifier);
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_TRUE(drags[0]->hasImage());
+    const QImage picture = qvariant_cast<QImage>(drags[0]->imageData());
+    EXPECT_EQ(picture.size(), QSize(200, 150));
+}
+
+TEST(DraggedView, BytesNameTheWindowAndTheStillFlag) {
+    DraggedView read;
+    ASSERT_TRUE(ReadDraggedView(DraggedViewBytes(0x1122334455667788ull, true, 4242), read));
+    EXPECT_EQ(read.window, 0x1122334455667788ull);
+    EXPECT_TRUE(read.still);
+    EXPECT_EQ(read.processId, 4242u);
+    EXPECT_FALSE(ReadDraggedView(QByteArray(11, '\0'), read));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ViewKeys, CtrlThreeOnALiveViewSetsTheLiveZoom) {
+    CScopeFrame frame(FrameKind::Video, 128); // a new live window starts from a fresh geometry
+    LiveGeometry().videoWidth = 640;
+    LiveGeometry().videoHeight = 480;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_3, Qt::ControlModifier);
+    QApplication::sendEvent(frame.View(), &key);
+    EXPECT_EQ(LiveGeometry().displayZoom.num * 100, LiveGeometry().displayZoom.den * 33);
+    ResetLiveGeometry();
+}
+
+} // namespace
