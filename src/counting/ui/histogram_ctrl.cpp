@@ -1,0 +1,99 @@
+#include "counting/ui/histogram_ctrl.h"
+
+#include "counting/histogram_ticks.h"
+#include "counting/ui/histogram_graph.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+CHistogramCtrl::CHistogramCtrl(QWidget* parent) : QWidget(parent), axisFont_(HistogramAxisFont()) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    bandHeight_ = QFontMetrics(axisFont_, this).height() + HistogramScaled(4, this);
+}
+
+void CHistogramCtrl::SetChannels(std::vector<std::uint32_t> red, std::vector<std::uint32_t> green,
+                                 std::vector<std::uint32_t> blue) {
+    channels_[0] = std::move(red);
+    channels_[1] = std::move(green);
+    channels_[2] = std::move(blue);
+    update();
+}
+
+void CHistogramCtrl::Clear() {
+    for (auto& c : channels_)
+        c.clear();
+    update();
+}
+
+void CHistogramCtrl::SetLinear(bool linear) {
+    linear_ = linear;
+    update();
+}
+
+void CHistogramCtrl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Draw(painter);
+}
+
+void CHistogramCtrl::Draw(QPainter& painter) const {
+    const int bottom = height() - bandHeight_;
+    if (bottom <= 0)
+        return;
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const QColor text = palette().color(QPalette::WindowText);
+    const int w = width(), h = bottom;
+    const std::size_t n = channels_[0].size();
+    if (n > 0 && w > HistogramScaled(100, this)) {
+        painter.setFont(axisFont_);
+        painter.setPen(text);
+        const int tick = HistogramScaled(4, this);
+        const QRect band(2, bottom + tick, w - 4, bandHeight_ - tick);
+        for (std::uint32_t t : HistogramBinTicks(n)) {
+            const int x = int(std::uint64_t(w) * t / n);
+            painter.drawLine(x, bottom, x, bottom + tick);
+            painter.drawText(QRect(x - 100, band.top(), 200, band.height()), Qt::AlignHCenter | Qt::AlignTop,
+                             QString::number(t));
+        }
+        painter.drawText(band, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("0"));
+        painter.drawText(band, Qt::AlignRight | Qt::AlignTop, QString::number(n - 1));
+    }
+    if (n > 0 && w >= HistogramScaled(16, this)) {
+        const QColor colours[3] = {channels_[1].empty() ? text : QColor(255, 0, 0), QColor(0, 255, 0),
+                                   QColor(0, 0, 255)};
+        QPolygon curve;
+        std::vector<float> logs;
+        for (int c = 0; c < 3 && !channels_[c].empty(); ++c) {
+            const auto& counts = channels_[c];
+            const std::size_t m = counts.size();
+            curve.resize(qsizetype(m));
+            if (linear_) {
+                const std::uint32_t top = *std::max_element(counts.begin(), counts.end());
+                if (top == 0)
+                    continue;
+                for (std::size_t i = 0; i < m; ++i)
+                    curve[qsizetype(i)] = QPoint(int(std::uint64_t(i) * std::uint64_t(w) / m),
+                                                 bottom - int(std::uint64_t(h) * counts[i] / top) - 1);
+            } else {
+                logs.resize(m);
+                float top = 0;
+                for (std::size_t i = 0; i < m; ++i) {
+                    logs[i] = counts[i] >= 2 ? std::log10(float(counts[i])) : 0.0f;
+                    top = std::max(top, logs[i]);
+                }
+                if (!(top > 0))
+                    continue;
+                for (std::size_t i = 0; i < m; ++i)
+                    curve[qsizetype(i)] = QPoint(int(std::uint64_t(i) * std::uint64_t(w) / m),
+                                                 int(float(bottom) - float(h) * logs[i] / top - 1.0f));
+            }
+            painter.setPen(QPen(colours[c], 1));
+            painter.drawPolyline(curve);
+        }
+    }
+    painter.setPen(text);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(0, 0, w, h).adjusted(0, 0, -1, 0));
+}

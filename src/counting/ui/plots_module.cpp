@@ -1,0 +1,72 @@
+#include "counting/ui/plots_module.h"
+
+#include "counting/plot_image_source.h"
+#include "counting/ui/histogram_dialog.h"
+#include "counting/ui/profile_window.h"
+#include "image/packed_dib.h"
+#include "platform/command_ids.h"
+
+#include <QWidget>
+
+PlotsModule::PlotsModule(std::unique_ptr<PlotImageSource> source) : source_(std::move(source)) {}
+
+PlotsModule::~PlotsModule() {
+    delete profile_.data();
+}
+
+void PlotsModule::Start(ModuleHost& host) {
+    host_ = &host;
+    host.AddCommand({cmd::ID_IMAGE_HISTOGRAM,
+                     [this] { ShowHistogram(source_->ActiveImage(), source_->ActiveWindow()); },
+                     [this] { return HistogramState(); }});
+    host.AddCommand({cmd::ID_IMAGE_PROFILE, [this] { RunProfile(); }, [this] { return ProfileState(); }});
+    host.AddMenuEntry({"mnu_image", 0, 0});
+    host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_HISTOGRAM, 0});
+    host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_PROFILE, 0});
+    host.Offer<ProfilePlot>(this);
+    host.Offer<HistogramPlot>(this);
+}
+
+void PlotsModule::Stop() {
+    if (host_) {
+        if (host_->Find<ProfilePlot>() == this)
+            host_->Offer<ProfilePlot>(nullptr);
+        if (host_->Find<HistogramPlot>() == this)
+            host_->Offer<HistogramPlot>(nullptr);
+    }
+    delete profile_.data();
+    host_ = nullptr;
+}
+
+CommandState PlotsModule::HistogramState() const {
+    const PackedDib* image = source_->ActiveImage();
+    CommandState state;
+    state.enabled = image && !image->empty() && !dib_is_deep_color(image->bitCount());
+    return state;
+}
+
+CommandState PlotsModule::ProfileState() const {
+    const PackedDib* image = source_->ActiveImage();
+    CommandState state;
+    state.enabled = image && !image->empty();
+    state.checked = profile_ && profile_->isVisible();
+    return state;
+}
+
+bool PlotsModule::ShowHistogram(const PackedDib* image, QObject*) {
+    QWidget* parent = host_ ? host_->Window().Widget() : nullptr;
+    return ShowHistogramDialog(image, parent);
+}
+
+void PlotsModule::RunProfile() {
+    if (!source_->ActiveImage())
+        return;
+    if (!profile_)
+        profile_ = new CProfileDlg(*source_, host_ ? host_->Window().Widget() : nullptr);
+    profile_->ShowFor(source_->ActiveWindow());
+}
+
+void PlotsModule::RefreshProfile(QObject* window) {
+    if (profile_ && profile_->isVisible() && profile_->shownWindow() == window)
+        profile_->UpdateProfile();
+}

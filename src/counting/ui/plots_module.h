@@ -1,0 +1,37 @@
+#pragma once
+// Counting and plots in the main window: the Histogram and Profile commands of image windows in the
+// Image menu, the profile window, and the plots' services for the image windows.
+
+#include "counting/histogram_plot.h"
+#include "counting/profile_plot.h"
+#include "counting/ui/profile_window.h"
+#include "platform/module_host.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class PlotImageSource;
+
+class PlotsModule final : public Module, public ProfilePlot, public HistogramPlot {
+public:
+    // The active image comes from the image windows' module, which this folder does not see.
+    explicit PlotsModule(std::unique_ptr<PlotImageSource> source);
+    ~PlotsModule() override;
+    void Start(ModuleHost& host) override;
+    void Stop() override;
+
+    void RefreshProfile(QObject* window) override;
+    bool ShowHistogram(const PackedDib* image, QObject* window) override;
+
+    CProfileDlg* profileWindow() const { return profile_; }
+
+private:
+    void RunProfile();
+    CommandState ProfileState() const;
+    CommandState HistogramState() const;
+
+    std::unique_ptr<PlotImageSource> source_;
+    ModuleHost* host_ = nullptr;
+    QPointer<CProfileDlg> profile_;
+};
