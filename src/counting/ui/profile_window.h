@@ -4,6 +4,7 @@
 // saves the graph as a picture, exports the samples as text or a workbook, and picks the
 // background. While shown it follows the active window, its picture and its selection.
 
+#include "counting/profile_export.h"
 #include "counting/profile_sampling.h"
 
 #include <QPointer>
@@ -33,7 +34,7 @@ public:
     void CopyPicture();
     void CapturePicture();
     bool SavePicture(const QString& path, QString* why);
-    bool ExportText(const QString& path, const struct ProfileTextChannels& channels, QString* why);
+    bool ExportText(const QString& path, const ProfileTextChannels& channels, QString* why);
     bool ExportWorkbook(const QString& path, QString* why);
 
 protected:
