@@ -428,4 +428,10 @@ inline constexpr BoolKey kTriggerMix{kSettingsSection, "TriggerMix", false};
 // The ST4 test's pulse length in milliseconds.
 inline constexpr IntKey kSt4PulseDuration{kSettingsSection, "St4DlgDuration", 2000, 100, 60000};
 
+// The plots: the live histogram pane's scale (nonzero linear, 0 logarithmic) and the surface plot's
+// axes and lighting check boxes.
+inline constexpr BoolKey kHistogramPaneLinear{"Histogram", "Linear", false};
+inline constexpr BoolKey kSurfacePlotAxis{"3DDlg", "Axis", false};
+inline constexpr BoolKey kSurfacePlotEnableLight{"3DDlg", "EnableLight", false};
+
 } // namespace settings

@@ -3,6 +3,7 @@
 #include "counting/plot_image_source.h"
 #include "counting/ui/histogram_dialog.h"
 #include "counting/ui/profile_window.h"
+#include "counting/ui/surface_dialog.h"
 #include "image/packed_dib.h"
 #include "platform/command_ids.h"
 
@@ -20,9 +21,14 @@ void PlotsModule::Start(ModuleHost& host) {
                      [this] { ShowHistogram(source_->ActiveImage(), source_->ActiveWindow()); },
                      [this] { return HistogramState(); }});
     host.AddCommand({cmd::ID_IMAGE_PROFILE, [this] { RunProfile(); }, [this] { return ProfileState(); }});
+    host.AddCommand(
+        {cmd::ID_IMAGE_SURFACE_PLOT,
+         [this] { ShowSurfacePlot(source_->ActiveImage(), host_ ? host_->Window().Widget() : nullptr); },
+         [this] { return SurfaceState(); }});
     host.AddMenuEntry({"mnu_image", 0, 0});
     host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_HISTOGRAM, 0});
     host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_PROFILE, 0});
+    host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_SURFACE_PLOT, 0});
     host.Offer<ProfilePlot>(this);
     host.Offer<HistogramPlot>(this);
 }
@@ -50,6 +56,13 @@ CommandState PlotsModule::ProfileState() const {
     CommandState state;
     state.enabled = image && !image->empty();
     state.checked = profile_ && profile_->isVisible();
+    return state;
+}
+
+CommandState PlotsModule::SurfaceState() const {
+    const PackedDib* image = source_->ActiveImage();
+    CommandState state;
+    state.enabled = image && !image->empty() && image->bitCount() == 24;
     return state;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Counting and plots in the main window: the Histogram and Profile commands of image windows in the
-// Image menu, the profile window, and the plots' services for the image windows.
+// Counting and plots in the main window: the Histogram, Profile and Surface Plot commands of image
+// windows in the Image menu, the profile window, and the plots' services for the image windows.
 
 #include "counting/histogram_plot.h"
 #include "counting/profile_plot.h"
@@ -30,6 +30,7 @@ private:
     void RunProfile();
     CommandState ProfileState() const;
     CommandState HistogramState() const;
+    CommandState SurfaceState() const;
 
     std::unique_ptr<PlotImageSource> source_;
     ModuleHost* host_ = nullptr;
