@@ -3,6 +3,7 @@
 #include "counting/ui/histogram_dialog.h"
 #include "image/packed_dib.h"
 #include "support/test_images.h"
+#include "uniform_picture.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -26,18 +27,6 @@ std::array<std::uint64_t, 256> CalcHist(const cv::Mat& plane) {
     for (int i = 0; i < 256; ++i)
         out[std::size_t(i)] = std::uint64_t(hist.at<float>(i));
     return out;
-}
-
-PackedDib Uniform24(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    PackedDib dib = PackedDib::Create(w, h, 24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = dib.row(y) + x * 3;
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
-        }
-    return dib;
 }
 
 // The 8-bit image with only the first `entries` entries of its colour table.
@@ -76,13 +65,13 @@ TEST(ImageHistograms, ColourAndLuminosityTablesEqualOpenCvs) {
 }
 
 TEST(ImageHistograms, UniformPixelsAndPalettes) {
-    const ImageHistograms h = ComputeImageHistograms(Uniform24(7, 5, 200, 100, 50));
+    const ImageHistograms h = ComputeImageHistograms(UniformPicture(7, 5, 200, 100, 50));
     EXPECT_EQ(h.counts[0][200], 35u);
     EXPECT_EQ(h.counts[1][100], 35u);
     EXPECT_EQ(h.counts[2][50], 35u);
     EXPECT_EQ(h.counts[3][130], 35u) << "trunc(53 + 72 + 5.5)";
-    EXPECT_EQ(ComputeImageHistograms(Uniform24(2, 2, 255, 255, 255)).counts[3][255], 4u);
-    EXPECT_EQ(ComputeImageHistograms(Uniform24(2, 2, 0, 0, 0)).counts[3][0], 4u);
+    EXPECT_EQ(ComputeImageHistograms(UniformPicture(2, 2, 255, 255, 255)).counts[3][255], 4u);
+    EXPECT_EQ(ComputeImageHistograms(UniformPicture(2, 2, 0, 0, 0)).counts[3][0], 4u);
 
     // An 8-bit grey image: four equal tables. Indices past the colour count read black.
     PackedDib grey = PackedDib::Create(16, 16, 8);

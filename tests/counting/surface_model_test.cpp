@@ -3,6 +3,7 @@
 #include "counting/ui/surface_view.h"
 #include "image/packed_dib.h"
 #include "support/test_images.h"
+#include "uniform_picture.h"
 
 #include <QImage>
 #include <QPainter>
@@ -14,20 +15,8 @@
 
 namespace {
 
-PackedDib Uniform(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    PackedDib dib = PackedDib::Create(w, h, 24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = dib.row(y) + x * 3;
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
-        }
-    return dib;
-}
-
 TEST(SurfaceModel, GridCellsNormalsAndColours) {
-    const PackedDib image = Uniform(1000, 800, 90, 90, 90);
+    const PackedDib image = UniformPicture(1000, 800, 90, 90, 90);
     const SurfaceModel model(image);
     SurfaceSettings s = model.Defaults();
     EXPECT_EQ(SurfaceModel::Cells(1000, 10), 99);
@@ -54,7 +43,7 @@ TEST(SurfaceModel, GridCellsNormalsAndColours) {
 }
 
 TEST(SurfaceModel, AUniformImageScalesAsIfItsRangeWereOne) {
-    const SurfaceModel model(Uniform(40, 30, 7, 7, 7));
+    const SurfaceModel model(UniformPicture(40, 30, 7, 7, 7));
     const QMatrix4x4 m = model.Transform(model.Defaults());
     for (int i = 0; i < 16; ++i)
         EXPECT_TRUE(std::isfinite(m.constData()[i]));
