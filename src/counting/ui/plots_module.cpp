@@ -1,11 +1,14 @@
 #include "counting/ui/plots_module.h"
 
+#include "config/app_identity.h"
 #include "counting/plot_image_source.h"
 #include "counting/ui/histogram_dialog.h"
+#include "counting/ui/histogram_pane.h"
 #include "counting/ui/profile_window.h"
 #include "counting/ui/surface_dialog.h"
 #include "image/packed_dib.h"
 #include "platform/command_ids.h"
+#include "platform/pane_ids.h"
 
 #include <QWidget>
 
@@ -31,6 +34,20 @@ void PlotsModule::Start(ModuleHost& host) {
     host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_SURFACE_PLOT, 0});
     host.Offer<ProfilePlot>(this);
     host.Offer<HistogramPlot>(this);
+    host.Offer<LiveHistogramTarget>(this);
+    if (Identity().astronomyMode)
+        host.AddPane({pane::Histogram, "ids_histogram", PaneSide::Right, 0, [this](QWidget* parent) {
+                          pane_ = new CHistogramPane(parent);
+                          pane_->SetCamera(camera_, sourceKind_);
+                          return pane_.data();
+                      }});
+}
+
+void PlotsModule::SetHistogramCamera(NativeCameraInterface* camera, int sourceKind) {
+    camera_ = camera;
+    sourceKind_ = sourceKind;
+    if (pane_)
+        pane_->SetCamera(camera, sourceKind);
 }
 
 void PlotsModule::Stop() {
@@ -39,8 +56,13 @@ void PlotsModule::Stop() {
             host_->Offer<ProfilePlot>(nullptr);
         if (host_->Find<HistogramPlot>() == this)
             host_->Offer<HistogramPlot>(nullptr);
+        if (host_->Find<LiveHistogramTarget>() == this)
+            host_->Offer<LiveHistogramTarget>(nullptr);
     }
     delete profile_.data();
+    if (pane_)
+        pane_->SetCamera(nullptr, 0);
+    camera_ = nullptr;
     host_ = nullptr;
 }
 
