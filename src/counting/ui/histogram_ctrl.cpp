@@ -9,6 +9,38 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The polyline of the bins' heights across w pixels. More bins than twice the pixels are drawn as
+// each pixel column's first, lowest, highest and last point: the same picture, a fraction of the
+// points.
+QPolygon CurveOf(const std::vector<int>& ys, int w) {
+    const std::size_t m = ys.size();
+    QPolygon curve;
+    if (m <= std::size_t(2 * std::max(w, 1))) {
+        curve.resize(qsizetype(m));
+        for (std::size_t i = 0; i < m; ++i)
+            curve[qsizetype(i)] = QPoint(int(std::uint64_t(i) * std::uint64_t(w) / m), ys[i]);
+        return curve;
+    }
+    curve.reserve(qsizetype(4 * w));
+    std::size_t i = 0;
+    while (i < m) {
+        const int x = int(std::uint64_t(i) * std::uint64_t(w) / m);
+        const int first = ys[i];
+        int lo = first, hi = first, last = first;
+        for (; i < m && int(std::uint64_t(i) * std::uint64_t(w) / m) == x; ++i) {
+            last = ys[i];
+            lo = std::min(lo, last);
+            hi = std::max(hi, last);
+        }
+        curve << QPoint(x, first) << QPoint(x, lo) << QPoint(x, hi) << QPoint(x, last);
+    }
+    return curve;
+}
+
+} // namespace
+
 CHistogramCtrl::CHistogramCtrl(QWidget* parent) : QWidget(parent), axisFont_(HistogramAxisFont()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     bandHeight_ = QFontMetrics(axisFont_, this).height() + HistogramScaled(4, this);
@@ -63,19 +95,18 @@ void CHistogramCtrl::Draw(QPainter& painter) const {
     if (n > 0 && w >= HistogramScaled(16, this)) {
         const QColor colours[3] = {channels_[1].empty() ? text : QColor(255, 0, 0), QColor(0, 255, 0),
                                    QColor(0, 0, 255)};
-        QPolygon curve;
+        std::vector<int> ys;
         std::vector<float> logs;
         for (int c = 0; c < 3 && !channels_[c].empty(); ++c) {
             const auto& counts = channels_[c];
             const std::size_t m = counts.size();
-            curve.resize(qsizetype(m));
+            ys.resize(m);
             if (linear_) {
                 const std::uint32_t top = *std::max_element(counts.begin(), counts.end());
                 if (top == 0)
                     continue;
                 for (std::size_t i = 0; i < m; ++i)
-                    curve[qsizetype(i)] = QPoint(int(std::uint64_t(i) * std::uint64_t(w) / m),
-                                                 bottom - int(std::uint64_t(h) * counts[i] / top) - 1);
+                    ys[i] = bottom - int(std::uint64_t(h) * counts[i] / top) - 1;
             } else {
                 logs.resize(m);
                 float top = 0;
@@ -86,11 +117,10 @@ void CHistogramCtrl::Draw(QPainter& painter) const {
                 if (!(top > 0))
                     continue;
                 for (std::size_t i = 0; i < m; ++i)
-                    curve[qsizetype(i)] = QPoint(int(std::uint64_t(i) * std::uint64_t(w) / m),
-                                                 int(float(bottom) - float(h) * logs[i] / top - 1.0f));
+                    ys[i] = int(float(bottom) - float(h) * logs[i] / top - 1.0f);
             }
-            painter.setPen(QPen(colours[c], 1));
-            painter.drawPolyline(curve);
+            painter.setPen(QPen(colours[c], 0)); // cosmetic: the fast one-pixel path
+            painter.drawPolyline(CurveOf(ys, w));
         }
     }
     painter.setPen(text);
