@@ -141,15 +141,21 @@ TEST(ProfileExport, TextIsExact) {
 }
 
 TEST(ProfileExport, WorkbookReadByOpenpyxl) {
-    if (std::system("python3 -c 'import openpyxl' 2>/dev/null") != 0)
+    // Debian's own interpreter, which python3-openpyxl installs into, before any other on the path.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStringLiteral("python3");
+    if (std::system(
+            (python + QStringLiteral(" -c 'import openpyxl' 2>/dev/null")).toLocal8Bit().constData()) != 0)
         GTEST_SKIP() << "python3-openpyxl is not installed";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.xlsx"));
     QString why;
     ASSERT_TRUE(WriteProfileWorkbook(path, {{10, 20, 30}, {4095, 0, 7}}, 1000, &why)) << why.toStdString();
     const QString script =
+        python +
         QStringLiteral(
-            "python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+            " -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
             "print(';'.join(','.join(str(int(c.value)) for c in r) for r in ws.iter_rows()))\" %1 > %2")
             .arg(path, dir.filePath(QStringLiteral("out.txt")));
     ASSERT_EQ(std::system(script.toLocal8Bit().constData()), 0);

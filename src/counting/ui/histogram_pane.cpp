@@ -43,8 +43,8 @@ CHistogramPane::CHistogramPane(QWidget* parent)
         const char* icon;
     } buttons[] = {{cmd::ID_HISTOGRAM_PAUSE, "ids_pause", "media-playback-pause"},
                    {0, nullptr, nullptr},
-                   {cmd::ID_HISTOGRAM_LINEAR, "ids_linear", "labplot-xy-curve"},
-                   {cmd::ID_HISTOGRAM_LOG, "ids_log", "labplot-xy-curve-segments"}};
+                   {cmd::ID_HISTOGRAM_LINEAR, "ids_linear", "view-object-histogram-linear"},
+                   {cmd::ID_HISTOGRAM_LOG, "ids_log", "view-object-histogram-logarithmic"}};
     for (const auto& b : buttons) {
         if (!b.id) {
             toolbar_->addSeparator();
