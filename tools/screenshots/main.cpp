@@ -9,6 +9,8 @@
 //   options-tree)
 //   screenshots watermark-menu|watermark-rotate-dialog|watermark-move-dialog|exposure-progress OUT.png
 //   screenshots camera-side-bar:DEVICE OUT.png (DEVICE a simulated camera's identifier, e.g. sim:uvc)
+//   screenshots profile-window|histogram-dialog|histogram-pane|surface-MODE OUT.png (MODE quads,
+//   lines, triangles, false-colour, lit or axes)
 // Run it under an X server for the real style and fonts, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bin/screenshots image-window
 //   shot.png
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
         written = ShootRecordingWindow(args[2]);
     else if (args[1].startsWith(u"watermark-") || args[1] == u"exposure-progress")
         written = ShootWatermarkPlace(args[1], args[2]);
+    else if (args[1].startsWith(u"surface-") || args[1] == u"profile-window" ||
+             args[1] == u"histogram-dialog" || args[1] == u"histogram-pane")
+        written = ShootPlots(args[1], args[2]);
     else if (args[1].startsWith(u"device-dialog:"))
         written = ShootDeviceDialog(args[1].mid(int(qstrlen("device-dialog:"))).toInt(), args[2]);
     else if (const QStringList parts = args[1].split(u':');

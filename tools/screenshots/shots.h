@@ -37,5 +37,10 @@ bool ShootWatermarkPlace(const QString& what, const QString& path);
 // The capture library's device dialog (0 properties, 1 format) on the simulated video device.
 bool ShootDeviceDialog(int index, const QString& path);
 
+// The plots: "profile-window", "histogram-dialog", "histogram-pane", or the surface plot as
+// "surface-quads", "surface-lines", "surface-triangles", "surface-false-colour", "surface-lit" or
+// "surface-axes" (expanded, rulers shown).
+bool ShootPlots(const QString& what, const QString& path);
+
 // Runs the event loop until done holds or ms have passed; done's last answer.
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000);

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -274,6 +275,10 @@ void C3DDlg::Reset() {
 }
 
 void C3DDlg::SetAxesShown(bool shown) {
+    {
+        const QSignalBlocker quiet(axes_);
+        axes_->setChecked(shown);
+    }
     surface_->settings().axes = shown;
     settings::Put(AppProfile(), settings::kSurfacePlotAxis, shown);
     Repaint();
@@ -316,8 +321,12 @@ void C3DDlg::SetMode(int mode) {
 void C3DDlg::ToggleExpand() {
     expanded_ = !expanded_;
     expand_->setText(expanded_ ? QStringLiteral("<<") : QStringLiteral(">>"));
-    if (QWidget* panel = findChild<QWidget*>(QStringLiteral("expandedPanel")))
+    // The dialog grows by the pages' width rather than narrowing the surface.
+    if (QWidget* panel = findChild<QWidget*>(QStringLiteral("expandedPanel"))) {
+        const int extra = panel->sizeHint().width() + layout()->spacing();
         panel->setVisible(expanded_);
+        resize(width() + (expanded_ ? extra : -extra), height());
+    }
 }
 
 bool C3DDlg::OverSurface(QPoint p) const {
