@@ -11,19 +11,22 @@
 
 namespace {
 
-// The polyline of the bins' heights across w pixels. More bins than twice the pixels are drawn as
-// each pixel column's first, lowest, highest and last point: the same picture, a fraction of the
-// points.
-QPolygon CurveOf(const std::vector<int>& ys, int w) {
+// The curve of the bins' heights across w pixels, in the pen's colour. More bins than twice the
+// pixels are drawn as each pixel column's span from its lowest to its highest point, joined to the
+// next column: the same picture as the full polyline, drawn as fills of one-pixel spans.
+void DrawCurve(QPainter& painter, const std::vector<int>& ys, int w) {
     const std::size_t m = ys.size();
-    QPolygon curve;
     if (m <= std::size_t(2 * std::max(w, 1))) {
-        curve.resize(qsizetype(m));
+        QPolygon curve{qsizetype(m)};
         for (std::size_t i = 0; i < m; ++i)
             curve[qsizetype(i)] = QPoint(int(std::uint64_t(i) * std::uint64_t(w) / m), ys[i]);
-        return curve;
+        painter.drawPolyline(curve);
+        return;
     }
-    curve.reserve(qsizetype(4 * w));
+    const QColor colour = painter.pen().color();
+    std::vector<QLine> joins;
+    joins.reserve(std::size_t(w));
+    QPoint previous(-1, 0);
     std::size_t i = 0;
     while (i < m) {
         const int x = int(std::uint64_t(i) * std::uint64_t(w) / m);
@@ -34,9 +37,23 @@ QPolygon CurveOf(const std::vector<int>& ys, int w) {
             lo = std::min(lo, last);
             hi = std::max(hi, last);
         }
-        curve << QPoint(x, first) << QPoint(x, lo) << QPoint(x, hi) << QPoint(x, last);
+        painter.fillRect(x, lo, 1, hi - lo + 1, colour);
+        if (previous.x() >= 0)
+            joins.emplace_back(previous, QPoint(x, first));
+        previous = QPoint(x, last);
     }
-    return curve;
+    painter.drawLines(joins.data(), int(joins.size()));
+}
+
+// log10 of a count of 2 or more, else 0; the common small counts come from a table made once.
+float Log10OfCount(std::uint32_t count) {
+    static const std::vector<float> table = [] {
+        std::vector<float> t(65536, 0.0f);
+        for (std::size_t i = 2; i < t.size(); ++i)
+            t[i] = std::log10(float(i));
+        return t;
+    }();
+    return count < table.size() ? table[count] : std::log10(float(count));
 }
 
 } // namespace
@@ -105,13 +122,14 @@ void CHistogramCtrl::Draw(QPainter& painter) const {
                 const std::uint32_t top = *std::max_element(counts.begin(), counts.end());
                 if (top == 0)
                     continue;
+                const double scale = double(h) / double(top); // a multiply, not a division, per bin
                 for (std::size_t i = 0; i < m; ++i)
-                    ys[i] = bottom - int(std::uint64_t(h) * counts[i] / top) - 1;
+                    ys[i] = bottom - int(double(counts[i]) * scale) - 1;
             } else {
                 logs.resize(m);
                 float top = 0;
                 for (std::size_t i = 0; i < m; ++i) {
-                    logs[i] = counts[i] >= 2 ? std::log10(float(counts[i])) : 0.0f;
+                    logs[i] = Log10OfCount(counts[i]);
                     top = std::max(top, logs[i]);
                 }
                 if (!(top > 0))
@@ -120,7 +138,7 @@ void CHistogramCtrl::Draw(QPainter& painter) const {
                     ys[i] = int(float(bottom) - float(h) * logs[i] / top - 1.0f);
             }
             painter.setPen(QPen(colours[c], 0)); // cosmetic: the fast one-pixel path
-            painter.drawPolyline(CurveOf(ys, w));
+            DrawCurve(painter, ys, w);
         }
     }
     painter.setPen(text);
