@@ -9,6 +9,13 @@ namespace {
 
 constexpr int kViewportUnits = 8192;
 
+// The unit normal pointing up out of the surface; a degenerate one is straight up.
+QVector3D UnitUp(QVector3D n) {
+    if (n.y() < 0)
+        n = -n;
+    return n.isNull() ? QVector3D(0, 1, 0) : n.normalized();
+}
+
 int RoundedLuminance(int r, int g, int b) {
     return int(std::lround(0.587 * g + 0.299 * r + 0.114 * b));
 }
@@ -70,10 +77,50 @@ QVector3D SurfaceModel::QuadNormal(int c, int r, int columnStep, int rowStep) co
     const QVector3D o = Vertex(c, r);
     const QVector3D left = at(c - columnStep, r) - o, right = at(c + columnStep, r) - o;
     const QVector3D previous = at(c, r - rowStep) - o, next = at(c, r + rowStep) - o;
-    QVector3D n = QVector3D::crossProduct(left - right, previous - next);
-    if (n.y() < 0)
-        n = -n;
-    return n.isNull() ? QVector3D(0, 1, 0) : n.normalized();
+    return UnitUp(QVector3D::crossProduct(left - right, previous - next));
+}
+
+QVector3D SurfaceModel::HexRingNormal(int c, int r, int cs, int rs) const {
+    const bool hasPrevC = c - cs >= 0, hasNextC = c + cs < width_;
+    const bool hasPrevR = r - rs >= 0, hasNextR = r + rs < height_;
+    const int pr = hasPrevR ? r - rs : r, nr = hasNextR ? r + rs : r; // a missing row: the centre row's
+    const auto at = [&](int cc, int rr, int heightC, int heightR) {
+        return QVector3D(float(cc), float(Height(heightC, heightR)), float(-rr));
+    };
+    const QVector3D o = Vertex(c, r);
+    // A missing column takes the centre column's heights (of the same row).
+    const QVector3D ring[6] = {at(c + cs, r - rs, hasNextC ? c + cs : c, pr),
+                               at(c + cs, r, hasNextC ? c + cs : c, r),
+                               at(c, r + rs, c, nr),
+                               at(c - cs, r + rs, hasPrevC ? c - cs : c, nr),
+                               at(c - cs, r, hasPrevC ? c - cs : c, r),
+                               at(c, r - rs, c, pr)};
+    QVector3D sum;
+    for (int i = 0; i < 6; ++i)
+        sum += QVector3D::crossProduct(ring[i] - o, ring[(i + 1) % 6] - o);
+    return UnitUp(sum);
+}
+
+QVector3D SurfaceModel::DiagonalNormal(int c, int r, int cs, int rs) const {
+    const int pc = c - cs >= 0 ? c - cs : c, nc = c + cs < width_ ? c + cs : c;
+    const int pr = r - rs >= 0 ? r - rs : r, nr = r + rs < height_ ? r + rs : r;
+    const auto at = [&](int cc, int rr, int heightC, int heightR) {
+        return QVector3D(float(cc), float(Height(heightC, heightR)), float(-rr));
+    };
+    const QVector3D pl = at(c - cs, r - rs, pc, pr), prr = at(c + cs, r - rs, nc, pr);
+    const QVector3D nl = at(c - cs, r + rs, pc, nr), nrr = at(c + cs, r + rs, nc, nr);
+    return UnitUp(QVector3D::crossProduct(pl - nrr, nl - prr));
+}
+
+QVector3D SurfaceModel::NormalFor(const SurfaceSettings& s, int c, int r) const {
+    switch (s.mode) {
+    case SurfaceMode::Lines:
+        return DiagonalNormal(c, r, s.columnStep, s.rowStep);
+    case SurfaceMode::Triangles:
+        return HexRingNormal(c, r, s.columnStep, s.rowStep);
+    default:
+        return QuadNormal(c, r, s.columnStep, s.rowStep);
+    }
 }
 
 QVector3D SurfaceModel::Shade(const QVector3D& n, const QVector3D& p, const QVector3D& colour,
@@ -119,9 +166,7 @@ std::vector<SurfacePrimitive> SurfaceModel::Build(const SurfaceSettings& s) cons
             factor = Shade(normal, Vertex(c, r), Colour(c, r), s);
         return VertexColour(p[2], p[1], p[0], factor, s.trueColour);
     };
-    const auto normalOf = [&](int c, int r) {
-        return s.lighting ? QuadNormal(c, r, s.columnStep, s.rowStep) : QVector3D(0, 1, 0);
-    };
+    const auto normalOf = [&](int c, int r) { return s.lighting ? NormalFor(s, c, r) : QVector3D(0, 1, 0); };
     if (s.mode == SurfaceMode::Lines) {
         for (int r = 0; r < height_; r += s.rowStep)
             for (int c = 0; c + s.columnStep < width_; c += s.columnStep) {

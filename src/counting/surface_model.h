@@ -59,6 +59,14 @@ public:
     // Unit normal of a quad-mode grid point from its left, right, previous-row and next-row
     // neighbours (a missing one takes the centre's height).
     QVector3D QuadNormal(int c, int r, int columnStep, int rowStep) const;
+    // Triangle mode: the unit sum of the cross products of consecutive vectors to the six neighbours
+    // of the hexagonal ring (previous row and next column, next column, next row, next row and
+    // previous column, previous column, previous row).
+    QVector3D HexRingNormal(int c, int r, int columnStep, int rowStep) const;
+    // Line mode: from the four diagonal neighbours, (PL - NR) x (NL - PR).
+    QVector3D DiagonalNormal(int c, int r, int columnStep, int rowStep) const;
+    // The normal of the settings' mode.
+    QVector3D NormalFor(const SurfaceSettings& s, int c, int r) const;
     // The lighting factor of a vertex (per channel), as the lit colour's multiplier.
     static QVector3D Shade(const QVector3D& normal, const QVector3D& position, const QVector3D& colour,
                            const SurfaceSettings& s);

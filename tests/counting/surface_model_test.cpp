@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +27,9 @@ TEST(SurfaceModel, GridCellsNormalsAndColours) {
     EXPECT_EQ(model.Build(s).size(), 2u * 99u * 79u);
     EXPECT_EQ(model.QuadNormal(500, 400, 10, 10), QVector3D(0, 1, 0));
     EXPECT_EQ(model.QuadNormal(0, 0, 10, 10), QVector3D(0, 1, 0)) << "at the corner too";
+    EXPECT_EQ(model.HexRingNormal(500, 400, 10, 10), QVector3D(0, 1, 0));
+    EXPECT_EQ(model.HexRingNormal(999, 799, 10, 10), QVector3D(0, 1, 0));
+    EXPECT_EQ(model.DiagonalNormal(0, 400, 10, 10), QVector3D(0, 1, 0));
     EXPECT_EQ(model.maximumLuminance(), 90);
 
     EXPECT_EQ(SurfaceFalseColour(200, 10, 10), QVector3D(1, 1, 0));
@@ -40,6 +44,22 @@ TEST(SurfaceModel, GridCellsNormalsAndColours) {
     const QVector3D factor = SurfaceModel::Shade({0, 1, 0}, below, c, lit);
     EXPECT_NEAR(factor.x(), 1.8f * 0.5f, 1e-5);
     EXPECT_NEAR(SurfaceModel::VertexColour(255, 0, 0, factor, true).x(), 0.9f, 1e-5);
+}
+
+// A ramp rising along the columns: every mode's normal leans back against the slope alike.
+TEST(SurfaceModel, NormalsOfASlopeAgreeInEveryMode) {
+    PackedDib ramp = PackedDib::Create(200, 100, 24);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            std::memset(ramp.row(y) + 3 * x, x, 3);
+    const SurfaceModel model(ramp);
+    const QVector3D expected = QVector3D(-1, 1, 0).normalized();
+    for (const QVector3D& n : {model.QuadNormal(100, 50, 10, 10), model.HexRingNormal(100, 50, 10, 10),
+                               model.DiagonalNormal(100, 50, 10, 10)}) {
+        EXPECT_NEAR(n.x(), expected.x(), 1e-5);
+        EXPECT_NEAR(n.y(), expected.y(), 1e-5);
+        EXPECT_NEAR(n.z(), 0, 1e-5);
+    }
 }
 
 TEST(SurfaceModel, AUniformImageScalesAsIfItsRangeWereOne) {
