@@ -3,10 +3,12 @@
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_option_pages.h"
 #include "composite/composite_module.h"
+#include "counting/ui/plots_module.h"
 #include "files/browser/ui/browser_module.h"
 #include "files/ui/files_module.h"
 #include "files/ui/files_option_pages.h"
 #include "main/file_format_switches.h"
+#include "main/plot_image_source.h"
 #include "mainframe/file_format_table.h"
 #include "measure/model/ui/unit_dialogs.h"
 #include "scan/ui/scan_module.h"
@@ -18,6 +20,7 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(std::make_unique<CompositeModule>());
     modules.push_back(
         std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));
+    modules.push_back(std::make_unique<PlotsModule>(std::make_unique<ActiveDocumentPlotSource>()));
     modules.push_back(std::make_unique<FilesModule>());
     static TableFileFormatSwitches fileFormats;
     modules.push_back(std::make_unique<FilesOptionPagesModule>(&fileFormats));

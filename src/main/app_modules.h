@@ -1,6 +1,6 @@
 #pragma once
 // The application's modules in subsystem order: start-up starts them in this order, and their step
-// bodies run in it. Image processing, the line-profile window, the measurement panes and the updater
+// bodies run in it. Image processing, the measurement panes and the updater
 // are not built yet and bring no module.
 
 #include "measure/model/measure_module.h"

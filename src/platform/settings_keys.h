@@ -458,5 +458,10 @@ inline constexpr char kBrowseSection[] = "browse";
 inline constexpr IntKey kBrowseSortBy{kBrowseSection, "sortby", 0, 0, 4, OutOfRange::UseDefault};
 inline constexpr IntKey kBrowseSortMode{kBrowseSection, "sortmode", 0, 0, 1, OutOfRange::UseDefault};
 inline constexpr IntKey kBrowseLargeMode{kBrowseSection, "bLargemode", 1};
+// The plots: the live histogram pane's scale (nonzero linear, 0 logarithmic) and the surface plot's
+// axes and lighting check boxes.
+inline constexpr BoolKey kHistogramPaneLinear{"Histogram", "Linear", false};
+inline constexpr BoolKey kSurfacePlotAxis{"3DDlg", "Axis", false};
+inline constexpr BoolKey kSurfacePlotEnableLight{"3DDlg", "EnableLight", false};
 
 } // namespace settings

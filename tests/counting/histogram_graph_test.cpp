@@ -53,37 +53,49 @@ void Mouse(QWidget& w, QEvent::Type type, int x) {
     QCoreApplication::sendEvent(&w, &event);
 }
 
-TEST(HistogramGraph, DraggingALevelLineWritesItsChannelsNeverPastTheOther) {
+TEST(HistogramGraph, DroppedLinesWriteTheOwnersLevelsOnlyForEditableChannels) {
     Owner owner;
     owner.levels.low = {20, 30, 40, 0};
     owner.levels.high = {200, 210, 220, 255};
     CHistogramGraph graph(owner);
-    graph.resize(260, 80);
+    graph.resize(256, 80);
     graph.SetChannel(HistogramChannel::Red);
 
     // Inactive: no drags.
-    Mouse(graph, QEvent::MouseButtonPress, 42);
+    Mouse(graph, QEvent::MouseButtonPress, graph.XOf(40));
     Mouse(graph, QEvent::MouseButtonRelease, 100);
     EXPECT_EQ(owner.writes, 0);
 
     graph.SetActive(true);
-    const int lowX = 2 + (256 - 1) * 40 / 255; // the red low line
-    EXPECT_EQ(graph.LevelAt(lowX), 40);
-    Mouse(graph, QEvent::MouseButtonPress, lowX + 2);
-    Mouse(graph, QEvent::MouseMove, lowX + 30);
-    Mouse(graph, QEvent::MouseButtonRelease, lowX + 500);
-    EXPECT_EQ(owner.levels.low[2], 220) << "stops at the high line";
+    EXPECT_EQ(graph.HitTest({graph.XOf(40), 10}), CHistogramGraph::Grip::Low);
+    EXPECT_EQ(graph.HitTest({graph.XOf(220), 10}), CHistogramGraph::Grip::High);
+    EXPECT_EQ(graph.HitTest({graph.XOf(130), 10}), CHistogramGraph::Grip::None);
+    // The low line dropped right of the high one: the pair swaps.
+    Mouse(graph, QEvent::MouseButtonPress, graph.XOf(40));
+    Mouse(graph, QEvent::MouseMove, graph.XOf(60));
+    Mouse(graph, QEvent::MouseButtonRelease, graph.XOf(240));
+    EXPECT_EQ(owner.levels.low[2], 220);
+    EXPECT_EQ(owner.levels.high[2], graph.LevelAt(graph.XOf(240)));
     EXPECT_EQ(owner.levels.low[0], 20) << "other channels keep theirs";
+
+    // A colour owner's grey channel does not edit.
+    const int writes = owner.writes;
+    graph.SetChannel(HistogramChannel::Grey);
+    Mouse(graph, QEvent::MouseButtonPress, graph.XOf(0) + 1);
+    Mouse(graph, QEvent::MouseButtonRelease, 100);
+    EXPECT_EQ(owner.writes, writes);
 
     // All colours: the high line moves blue, green and red together.
     graph.SetChannel(HistogramChannel::AllColour);
-    const int highX = 2 + (256 - 1) * 220 / 255;
-    Mouse(graph, QEvent::MouseButtonPress, highX);
-    Mouse(graph, QEvent::MouseButtonRelease, 2 + 250);
-    EXPECT_EQ(owner.levels.high[0], 250);
-    EXPECT_EQ(owner.levels.high[1], 250);
-    EXPECT_EQ(owner.levels.high[2], 250);
+    Mouse(graph, QEvent::MouseButtonPress, graph.XOf(240));
+    Mouse(graph, QEvent::MouseButtonRelease, graph.XOf(250));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(owner.levels.high[std::size_t(c)], graph.LevelAt(graph.XOf(250)));
     EXPECT_EQ(owner.levels.high[3], 255);
+
+    // Narrower than 16 pixels: no grips.
+    graph.resize(15, 80);
+    EXPECT_EQ(graph.HitTest({0, 10}), CHistogramGraph::Grip::None);
 
     HistogramData data;
     data.counts[1][5] = 3;

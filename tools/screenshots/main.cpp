@@ -10,6 +10,8 @@
 //   screenshots watermark-menu|watermark-rotate-dialog|watermark-move-dialog|exposure-progress OUT.png
 //   screenshots camera-side-bar:DEVICE OUT.png (DEVICE a simulated camera's identifier, e.g. sim:uvc)
 //   screenshots time-lapse-dialog|sequence-options OUT.png
+//   screenshots profile-window|histogram-dialog|histogram-pane|surface-MODE OUT.png (MODE quads,
+//   lines, triangles, false-colour, lit or axes)
 // Run it under an X server for the real style and fonts, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bin/screenshots image-window
 //   shot.png
@@ -60,6 +62,9 @@ int main(int argc, char** argv) {
         written = ShootWatermarkPlace(args[1], args[2]);
     else if (args[1] == u"time-lapse-dialog" || args[1] == u"sequence-options")
         written = ShootNamingDialog(args[1], args[2]);
+    else if (args[1].startsWith(u"surface-") || args[1] == u"profile-window" ||
+             args[1] == u"histogram-dialog" || args[1] == u"histogram-pane")
+        written = ShootPlots(args[1], args[2]);
     else if (args[1].startsWith(u"device-dialog:"))
         written = ShootDeviceDialog(args[1].mid(int(qstrlen("device-dialog:"))).toInt(), args[2]);
     else if (const QStringList parts = args[1].split(u':');

@@ -39,5 +39,10 @@ bool ShootDeviceDialog(int index, const QString& path);
 // "time-lapse-dialog" or "sequence-options", as the camera window opens them.
 bool ShootNamingDialog(const QString& what, const QString& path);
 
+// The plots: "profile-window", "histogram-dialog", "histogram-pane", or the surface plot as
+// "surface-quads", "surface-lines", "surface-triangles", "surface-false-colour", "surface-lit" or
+// "surface-axes" (expanded, rulers shown).
+bool ShootPlots(const QString& what, const QString& path);
+
 // Runs the event loop until done holds or ms have passed; done's last answer.
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000);

@@ -3,6 +3,7 @@
 #include "camera/ui/camera_area_editor.h"
 
 #include "camera/camera_side_bar.h"
+#include "camera/live_histogram_target.h"
 #include "camera/triggered_frame_saver.h"
 #include "camera/ui/camera_host_services.h"
 #include "platform/camera_source_kind.h"
@@ -294,6 +295,7 @@ void CameraWindowController::OnSessionStarted() {
         handOver.model = state().camera ? &state().model : nullptr;
         bar->SetCamera(handOver);
     }
+    TellLiveHistogramCamera(state().camera, state().sourceKind);
 }
 
 void CameraWindowController::FailStart(int result) {
@@ -310,6 +312,7 @@ void CameraWindowController::StopCapture() {
         state().camera->SetEventCallback(nullptr);
     state().camera = nullptr;
     state().network = nullptr;
+    TellLiveHistogramCamera(nullptr, 0);
     if (CameraSideBar* bar = CameraSideBarOfHost())
         bar->SetCamera(CameraHandOver{});
     live_->Stop();

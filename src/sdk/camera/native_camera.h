@@ -197,6 +197,11 @@ public:
     // Callbacks run on the camera's own threads; an empty one withdraws the callback. The histogram
     // arrives for every streamed frame while its callback is set.
     virtual int SetHistogramCallback(HistogramCallback) { return -1; }
+    // The histogram at the camera's bit depth: 2^k counts per channel (red, green, blue one after
+    // another, or one grey channel), with the info word k | 0x8000 for grey. It arrives on the
+    // camera's thread for every streamed frame while set; the counts last only for the call.
+    using BinHistogramCallback = std::function<void(const std::uint32_t* counts, std::uint32_t info)>;
+    virtual int SetBinHistogramCallback(BinHistogramCallback) { return -1; }
     virtual int SetColorModeCallback(NoticeCallback) { return -1; }
     // The camera changed its exposure time or gain itself (auto exposure).
     virtual int SetExposureChangeCallback(NoticeCallback) { return -1; }

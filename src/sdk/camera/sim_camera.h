@@ -182,6 +182,7 @@ public:
     int AutoLevels() override;
     int GetColorMode(int* grey) const override;
     int SetHistogramCallback(HistogramCallback callback) override;
+    int SetBinHistogramCallback(BinHistogramCallback callback) override;
     int SetColorModeCallback(NoticeCallback callback) override;
     int SetExposureChangeCallback(NoticeCallback callback) override;
     std::uint64_t histogramsCounted() const;

@@ -95,6 +95,11 @@ int SimulatedCamera::SetHistogramCallback(HistogramCallback callback) {
     return kOk;
 }
 
+int SimulatedCamera::SetBinHistogramCallback(BinHistogramCallback callback) {
+    extras().histogram.SetBinCallback(std::move(callback));
+    return kOk;
+}
+
 int SimulatedCamera::SetColorModeCallback(NoticeCallback callback) {
     extras().colorMode.Set(std::move(callback));
     return kOk;

@@ -1,6 +1,9 @@
 #include "sdk/camera/sim_histogram.h"
 
+#include "sdk/camera/sim_histogram_bins.h"
 #include "sdk/camera/sim_histogram_count.h"
+
+#include <vector>
 
 SimHistogram::~SimHistogram() {
     {
@@ -16,7 +19,17 @@ SimHistogram::~SimHistogram() {
 void SimHistogram::SetCallback(Callback callback) {
     std::lock_guard lock(mutex_);
     callback_ = std::move(callback);
-    if (!callback_)
+    StartThread();
+}
+
+void SimHistogram::SetBinCallback(BinCallback callback) {
+    std::lock_guard lock(mutex_);
+    binCallback_ = std::move(callback);
+    StartThread();
+}
+
+void SimHistogram::StartThread() {
+    if (!Counting())
         pending_.reset();
     else if (!thread_.joinable())
         thread_ = std::thread(&SimHistogram::Loop, this);
@@ -24,13 +37,13 @@ void SimHistogram::SetCallback(Callback callback) {
 
 bool SimHistogram::on() const {
     std::lock_guard lock(mutex_);
-    return bool(callback_);
+    return Counting();
 }
 
 void SimHistogram::Offer(const FramePtr& frame) {
     {
         std::lock_guard lock(mutex_);
-        if (!callback_ || !frame)
+        if (!Counting() || !frame)
             return;
         if (pending_)
             ++skipped_;
@@ -42,7 +55,7 @@ void SimHistogram::Offer(const FramePtr& frame) {
 void SimHistogram::OfferCopy(const CameraFrame& frame) {
     {
         std::lock_guard lock(mutex_);
-        if (!callback_)
+        if (!Counting())
             return;
         // A copy is free when nobody but the unit holds it (neither waiting nor being counted).
         std::shared_ptr<CameraFrame>* free = nullptr;
@@ -76,6 +89,7 @@ std::uint64_t SimHistogram::skipped() const {
 
 void SimHistogram::Loop() {
     NativeCameraInterface::HistogramTables tables;
+    std::vector<std::uint32_t> bins;
     std::unique_lock lock(mutex_);
     while (true) {
         wake_.wait(lock, [&] { return stopping_ || pending_; });
@@ -83,14 +97,21 @@ void SimHistogram::Loop() {
             return;
         const FramePtr frame = std::move(pending_);
         pending_.reset();
+        const bool wantTables = bool(callback_), wantBins = bool(binCallback_);
         lock.unlock();
-        CountFrameHistogram(*frame, tables);
+        if (wantTables)
+            CountFrameHistogram(*frame, tables);
+        std::uint32_t info = 0;
+        if (wantBins)
+            info = CountFrameBins(*frame, bins);
         lock.lock();
         // The callback is called under the lock, so once SetCallback withdrew it, it is never
         // called again; callbacks therefore must not call back into this unit.
-        if (callback_) {
+        if (callback_ && wantTables) {
             ++counted_;
             callback_(tables);
         }
+        if (binCallback_ && wantBins)
+            binCallback_(bins.data(), info);
     }
 }

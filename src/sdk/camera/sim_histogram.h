@@ -16,6 +16,7 @@
 class SimHistogram {
 public:
     using Callback = NativeCameraInterface::HistogramCallback;
+    using BinCallback = NativeCameraInterface::BinHistogramCallback;
 
     SimHistogram() = default;
     ~SimHistogram();
@@ -24,6 +25,8 @@ public:
 
     // Sets the callback (the thread starts with the first one); an empty one stops the counting.
     void SetCallback(Callback callback);
+    // The same for the histogram at the frame's bit depth; either callback keeps the unit counting.
+    void SetBinCallback(BinCallback callback);
     bool on() const;
     // The stream's hand-over of a finished frame; ignored while off.
     void Offer(const FramePtr& frame);
@@ -36,10 +39,13 @@ public:
 
 private:
     void Loop();
+    bool Counting() const { return callback_ || binCallback_; }
+    void StartThread();
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     Callback callback_;
+    BinCallback binCallback_;
     FramePtr pending_;
     std::shared_ptr<CameraFrame> copies_[2];
     bool stopping_ = false;

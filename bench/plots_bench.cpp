@@ -1,0 +1,169 @@
+// Histograms, line profiles, the live histogram pane and the surface plot, each beside a reference:
+// OpenCV's calcHist of the three channels and of the luminosity (cv::transform), a profile that
+// copies the whole image first (as a copy into a drawable per refresh does), and for the pane and
+// the surface their goals in milliseconds.
+
+#include "bench_report.h"
+#include "counting/image_histograms.h"
+#include "counting/profile_sampling.h"
+#include "counting/profile_walk.h"
+#include "counting/surface_model.h"
+#include "counting/ui/histogram_ctrl.h"
+#include "counting/ui/surface_view.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <opencv2/imgproc.hpp>
+
+#include <random>
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000; // 24 megapixels
+
+const PackedDib& Picture() {
+    static const PackedDib picture = [] {
+        PackedDib dib = PackedDib::Create(kWidth, kHeight, 24);
+        std::mt19937 random(11);
+        for (int y = 0; y < kHeight; ++y) {
+            std::uint8_t* row = dib.row(y);
+            for (int x = 0; x < kWidth * 3; ++x)
+                row[x] = std::uint8_t((x / 3 + y) / 40 + (random() & 15));
+        }
+        return dib;
+    }();
+    return picture;
+}
+
+cv::Mat PictureMat() {
+    const PackedDib& p = Picture();
+    return cv::Mat(kHeight, kWidth, CV_8UC3, const_cast<std::uint8_t*>(p.bits()), p.stride());
+}
+
+void OurHistograms(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputeImageHistograms(Picture()));
+}
+
+void CvCalcHist(benchmark::State& state) {
+    const cv::Mat bgr = PictureMat();
+    const int size[] = {256};
+    const float range[] = {0, 256};
+    const float* ranges[] = {range};
+    cv::Mat hist[4], luminosity;
+    for (auto _ : state) {
+        for (int c = 0; c < 3; ++c)
+            cv::calcHist(&bgr, 1, &c, cv::Mat(), hist[c], 1, size, ranges);
+        cv::transform(bgr, luminosity, cv::Matx<float, 1, 3>(0.11f, 0.53f, 0.36f));
+        const int zero = 0;
+        cv::calcHist(&luminosity, 1, &zero, cv::Mat(), hist[3], 1, size, ranges);
+        benchmark::DoNotOptimize(hist[3].data);
+    }
+}
+
+std::vector<QPoint> LongLine() {
+    return WalkProfilePath({{100, 100}, {5100, 3100}}, false); // 5000 pixels
+}
+
+void ProfileRefresh(benchmark::State& state) {
+    const auto walk = LongLine();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SampleProfile(Picture(), walk));
+}
+
+void ProfileAfterWholeCopy(benchmark::State& state) {
+    const auto walk = LongLine();
+    for (auto _ : state) {
+        const PackedDib copy = Picture().Clone();
+        benchmark::DoNotOptimize(SampleProfile(copy, walk));
+    }
+}
+
+void PaneRepaint(benchmark::State& state) {
+    CHistogramCtrl ctrl;
+    ctrl.resize(1200, 200);
+    std::vector<std::uint32_t> counts(65536);
+    std::mt19937 random(3);
+    for (auto& c : counts)
+        c = random() % 5000;
+    ctrl.SetChannels(counts, counts, counts);
+    ctrl.SetLinear(state.range(0) != 0);
+    QImage target(ctrl.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        ctrl.Draw(painter);
+    }
+}
+
+const PackedDib& SurfacePicture() {
+    static const PackedDib picture = [] {
+        PackedDib dib = PackedDib::Create(2592, 1944, 24);
+        for (int y = 0; y < 1944; ++y)
+            for (int x = 0; x < 2592 * 3; ++x)
+                dib.row(y)[x] = std::uint8_t(128 + 100 * std::sin(x / 300.0) * std::cos(y / 200.0));
+        return dib;
+    }();
+    return picture;
+}
+
+void SurfaceFrame(benchmark::State& state) {
+    C3DSurface surface(SurfacePicture());
+    surface.settings().rowStep = surface.settings().columnStep = int(state.range(0));
+    surface.settings().lighting = state.range(1) != 0;
+    QImage target(800, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        surface.Render(painter, target.size());
+    }
+}
+
+BENCHMARK(OurHistograms)->Unit(benchmark::kMillisecond);
+BENCHMARK(CvCalcHist)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProfileRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProfileAfterWholeCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SurfaceFrame)
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({5, 0})
+    ->Args({5, 1})
+    ->Unit(benchmark::kMillisecond);
+// Millions of polygons a frame: one frame a repetition.
+BENCHMARK(SurfaceFrame)->Args({2, 0})->Args({1, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::MedianReporter reporter;
+    bench::run_benchmarks(argc, argv, reporter);
+    reporter.print_heading("reference");
+    reporter.print_ratio("histograms 24 MP / cv::calcHist x4", "OurHistograms", "CvCalcHist", 1.0, true);
+    reporter.print_ratio("profile 5000 px / after a whole-image copy", "ProfileRefresh",
+                         "ProfileAfterWholeCopy", 0);
+    const auto absolute = [&](const char* what, const std::string& name, double goalMs) {
+        const double ms = reporter.median_of(name);
+        if (std::isnan(ms))
+            return;
+        if (goalMs > 0)
+            std::printf("%-46s %7.2f ms  (goal <= %.0f ms: %s)\n", what, ms, goalMs,
+                        ms <= goalMs ? "met" : "not met");
+        else
+            std::printf("%-46s %7.2f ms\n", what, ms);
+    };
+    absolute("profile refresh, 5000 px on 24 MP", "ProfileRefresh", 5);
+    absolute("pane repaint, 65536 bins x 3, log", "PaneRepaint/0", 5);
+    absolute("pane repaint, 65536 bins x 3, linear", "PaneRepaint/1", 5);
+    absolute("surface frame, step 10", "SurfaceFrame/10/0", 16);
+    absolute("surface frame, step 10, lit", "SurfaceFrame/10/1", 16);
+    absolute("surface frame, step 5", "SurfaceFrame/5/0", 0);
+    absolute("surface frame, step 2", "SurfaceFrame/2/0", 0);
+    absolute("surface frame, step 1", "SurfaceFrame/1/0", 200);
+    std::fflush(stdout);
+    benchmark::Shutdown();
+    return 0;
+}

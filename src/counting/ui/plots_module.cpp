@@ -1,0 +1,107 @@
+#include "counting/ui/plots_module.h"
+
+#include "config/app_identity.h"
+#include "counting/plot_image_source.h"
+#include "counting/ui/histogram_dialog.h"
+#include "counting/ui/histogram_pane.h"
+#include "counting/ui/profile_window.h"
+#include "counting/ui/surface_dialog.h"
+#include "image/packed_dib.h"
+#include "platform/command_ids.h"
+#include "platform/pane_ids.h"
+
+#include <QWidget>
+
+PlotsModule::PlotsModule(std::unique_ptr<PlotImageSource> source) : source_(std::move(source)) {}
+
+PlotsModule::~PlotsModule() {
+    delete profile_.data();
+}
+
+void PlotsModule::Start(ModuleHost& host) {
+    host_ = &host;
+    host.AddCommand({cmd::ID_IMAGE_HISTOGRAM,
+                     [this] { ShowHistogram(source_->ActiveImage(), source_->ActiveWindow()); },
+                     [this] { return HistogramState(); }});
+    host.AddCommand({cmd::ID_IMAGE_PROFILE, [this] { RunProfile(); }, [this] { return ProfileState(); }});
+    host.AddCommand(
+        {cmd::ID_IMAGE_SURFACE_PLOT,
+         [this] { ShowSurfacePlot(source_->ActiveImage(), host_ ? host_->Window().Widget() : nullptr); },
+         [this] { return SurfaceState(); }});
+    host.AddMenuEntry({"mnu_image", 0, 0});
+    host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_HISTOGRAM, 0});
+    host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_PROFILE, 0});
+    host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_SURFACE_PLOT, 0});
+    host.Offer<ProfilePlot>(this);
+    host.Offer<HistogramPlot>(this);
+    host.Offer<LiveHistogramTarget>(this);
+    if (Identity().astronomyMode)
+        host.AddPane({pane::Histogram, "ids_histogram", PaneSide::Right, 0, [this](QWidget* parent) {
+                          pane_ = new CHistogramPane(parent);
+                          pane_->SetCamera(camera_, sourceKind_);
+                          return pane_.data();
+                      }});
+}
+
+void PlotsModule::SetHistogramCamera(NativeCameraInterface* camera, int sourceKind) {
+    camera_ = camera;
+    sourceKind_ = sourceKind;
+    if (pane_)
+        pane_->SetCamera(camera, sourceKind);
+}
+
+void PlotsModule::Stop() {
+    if (host_) {
+        if (host_->Find<ProfilePlot>() == this)
+            host_->Offer<ProfilePlot>(nullptr);
+        if (host_->Find<HistogramPlot>() == this)
+            host_->Offer<HistogramPlot>(nullptr);
+        if (host_->Find<LiveHistogramTarget>() == this)
+            host_->Offer<LiveHistogramTarget>(nullptr);
+    }
+    delete profile_.data();
+    if (pane_)
+        pane_->SetCamera(nullptr, 0);
+    camera_ = nullptr;
+    host_ = nullptr;
+}
+
+CommandState PlotsModule::HistogramState() const {
+    const PackedDib* image = source_->ActiveImage();
+    CommandState state;
+    state.enabled = image && !image->empty() && !dib_is_deep_color(image->bitCount());
+    return state;
+}
+
+CommandState PlotsModule::ProfileState() const {
+    const PackedDib* image = source_->ActiveImage();
+    CommandState state;
+    state.enabled = image && !image->empty();
+    state.checked = profile_ && profile_->isVisible();
+    return state;
+}
+
+CommandState PlotsModule::SurfaceState() const {
+    const PackedDib* image = source_->ActiveImage();
+    CommandState state;
+    state.enabled = image && !image->empty() && image->bitCount() == 24;
+    return state;
+}
+
+bool PlotsModule::ShowHistogram(const PackedDib* image, QObject*) {
+    QWidget* parent = host_ ? host_->Window().Widget() : nullptr;
+    return ShowHistogramDialog(image, parent);
+}
+
+void PlotsModule::RunProfile() {
+    if (!source_->ActiveImage())
+        return;
+    if (!profile_)
+        profile_ = new CProfileDlg(*source_, host_ ? host_->Window().Widget() : nullptr);
+    profile_->ShowFor(source_->ActiveWindow());
+}
+
+void PlotsModule::RefreshProfile(QObject* window) {
+    if (profile_ && profile_->isVisible() && profile_->shownWindow() == window)
+        profile_->UpdateProfile();
+}
