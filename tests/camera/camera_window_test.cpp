@@ -261,14 +261,19 @@ TEST_F(CameraWindowTest, CaptureImageOpensTheSnapshotInANewWindow) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(c->CanGrabFrame());
+    // The capture-resolution group's snap size is larger than the live size, so the snapshot is the
+    // camera's own still at that size.
     ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_CAPTURE_IMAGE));
+    ASSERT_TRUE(WaitFor([&] { return main->mdiArea()->subWindowList().size() == 2; }));
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
-    ASSERT_EQ(windows.size(), 2);
     auto* snap = qobject_cast<CScopeFrame*>(windows.back());
     ASSERT_NE(snap, nullptr);
     EXPECT_EQ(snap->Kind(), FrameKind::Image);
     const PackedDib* image = snap->View()->Document().Image();
     ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->header()->biWidth, LiveGeometry().stillWidth);
+    EXPECT_EQ(image->header()->biHeight, LiveGeometry().stillHeight);
+    EXPECT_NE(image->header()->biWidth, LiveGeometry().videoWidth);
     EXPECT_EQ(image->header()->biXPelsPerMeter, 150);
     EXPECT_GT(DistinctSamples(*image), 8u);
     EXPECT_TRUE(snap->View()->Document().Captured());
