@@ -9,6 +9,7 @@
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_window.h"
 #include "camera/ui/capture_dialog_commands.h"
+#include "camera/ui/grey_level_dlg.h"
 #include "camera/ui/library_record_prompts.h"
 #include "camera/ui/save_queue_notices.h"
 #include "camera/ui/watermark_command.h"
@@ -96,6 +97,7 @@ void CameraModule::Start(ModuleHost& host) {
     targets_ = std::make_unique<AstronomyTargetService>(&host);
     RegisterAstronomyTargets(host, *targets_);
     RegisterWatermarkCommand(host);
+    RegisterGreyLevelCommand(host);
     RegisterWatermarkPlaceCommands(host);
     RegisterCaptureDialogCommands(host);
 }

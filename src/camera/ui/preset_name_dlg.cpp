@@ -4,7 +4,9 @@
 #include "sdk/lngx/lngx.h"
 
 CCameraPresetNameDlg::CCameraPresetNameDlg(const QString& original, const QStringList& taken, QWidget* parent)
-    : CNameDlg(original, kNameCapacity, parent), original_(original), taken_(taken) {}
+    : CNameDlg(original, kNameCapacity, parent), original_(original), taken_(taken) {
+    setWindowTitle(lngx_string("ids_name"));
+}
 
 void CCameraPresetNameDlg::accept() {
     ValidateName();

@@ -3,6 +3,7 @@
 #include "sdk/camera/net_camera.h"
 #include "sdk/capture/dark_field.h"
 #include "sdk/capture/frame_convert.h"
+#include "sdk/capture/grey_level.h"
 #include "sdk/capture/ser_recorder.h"
 #include "sdk/capture/sim_devices.h"
 #include "sdk/capture/simulated_source.h"
@@ -135,6 +136,7 @@ struct VcoreSession {
     std::chrono::steady_clock::time_point recordStart;
     VideoOverlay overlay;
     bool displayBurnt = false; // the display picture holds the overlays meant for captures
+    LiveGreyLevel greyLevel;   // the grey-level window's measurement
 
     void OnFrame(const FramePtr& frame);
 };
@@ -143,6 +145,7 @@ void VcoreSession::OnFrame(const FramePtr& delivered) {
     if (state.load() != 2 && !camera->DeliversWhilePaused())
         return; // paused: the source runs on, the picture stands still
     FramePtr frame = camera->NativeCamera() ? delivered : darkField.Process(delivered);
+    greyLevel.OnFrame(*frame);
     // Overlays meant for captures go into a copy of the frame, which recordings and grabs then get.
     bool burnt = false;
     if (overlay.BurnsIntoCaptures()) {
@@ -768,4 +771,9 @@ int vcore_set_video_format(HVCORE h, const VideoFormatChoice& choice) {
     if (h->viewWindow)
         PostScopeMessage(h->viewWindow, Params().msgSize, size.width, size.height);
     return 0;
+}
+
+void vcore_set_greycalibration(HVCORE h, const QRect& area, QObject* receiver, int message) {
+    if (h)
+        h->greyLevel.Set(area, receiver, message);
 }
