@@ -400,6 +400,14 @@ TEST_F(CameraWindowTest, TheMarkerPaneFollowsTheWatermarkAndTheMarker) {
     EXPECT_EQ(angle, 12500);
     EXPECT_EQ(waterX, -5);
     EXPECT_EQ(waterY, 7);
+    // The video layout has the pane, and the window writes the text into it.
+    CMFCStatusBarMoreClick* bar = main->statusBarEx();
+    ASSERT_NE(bar, nullptr);
+    const int pane = bar->PaneIndex(cmd::ID_PANE_MARKER);
+    ASSERT_GE(pane, 0);
+    c->UpdateMarkerStatus();
+    EXPECT_EQ(bar->PaneText(pane), c->MarkerPaneText());
+    EXPECT_FALSE(bar->PaneText(pane).isEmpty());
 }
 
 TEST_F(CameraWindowTest, ShiftArrowsMoveAndCtrlShiftTurnTheWatermarkOnLiveVideo) {
