@@ -3,14 +3,19 @@
 
 #include "camera/overlay_records.h"
 #include "camera/ui/camera_notice.h"
+#include "camera/ui/video_capture_page.h"
 #include "camera/ui/video_overlay_sheet.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
+#include "sdk/lngx/lngx.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
 
@@ -170,6 +175,47 @@ TEST_F(VideoOverlaySheetTest, TheSheetShowsTextThenMarker) {
     sheet.ApplyPages();
     QCoreApplication::sendPostedEvents(&log);
     EXPECT_EQ(log.overlayChanges, (std::vector<std::intptr_t>{2, 1}));
+}
+
+} // namespace
+
+namespace {
+
+class VideoCapturePageTest : public VideoOverlaySheetTest {};
+
+TEST_F(VideoCapturePageTest, ApplyWritesTheCaptureOptionsAndRefusesABadDpi) {
+    std::vector<QString> notices;
+    SetCameraNoticeHandlerForTesting(
+        [&](QWidget*, QMessageBox::Icon, const QString& text) { notices.push_back(text); });
+    const int dpiBefore = settings::Get(AppProfile(), settings::kCaptureDpi);
+    CVideoMsicPage page;
+    auto* dpi = page.findChild<QLineEdit*>(QStringLiteral("1041"));
+    ASSERT_NE(dpi, nullptr);
+    dpi->setText(QStringLiteral("-5"));
+    EXPECT_FALSE(page.Apply());
+    EXPECT_EQ(notices, (std::vector<QString>{lngx_string("ids_integerinvalid")})) << "negative DPI refused";
+    EXPECT_EQ(settings::Get(AppProfile(), settings::kCaptureDpi), dpiBefore);
+
+    dpi->setText(QStringLiteral("300"));
+    page.findChild<QComboBox*>(QStringLiteral("1143"))->setCurrentIndex(2);
+    page.findChild<QCheckBox*>(QStringLiteral("1059"))->setChecked(true);
+    page.findChild<QCheckBox*>(QStringLiteral("1067"))->setChecked(true);
+    EXPECT_TRUE(page.Apply());
+    EXPECT_EQ(settings::Get(AppProfile(), settings::kCaptureDpi), 300);
+    EXPECT_EQ(settings::Get(AppProfile(), settings::kCaptureWithMeasurement), 2);
+    EXPECT_TRUE(settings::Get(AppProfile(), settings::kCaptureWithGrid));
+    MarkerGeometry geometry;
+    ASSERT_TRUE(marker_get_markergeo(0, &geometry));
+    EXPECT_TRUE(geometry.flags & MarkerFlag::CaptureAfter);
+    QCoreApplication::sendPostedEvents(&log);
+    EXPECT_EQ(log.overlayChanges, (std::vector<std::intptr_t>{3}));
+
+    page.findChild<QCheckBox*>(QStringLiteral("1059"))->setChecked(false);
+    page.findChild<QCheckBox*>(QStringLiteral("1067"))->setChecked(false);
+    page.findChild<QComboBox*>(QStringLiteral("1143"))->setCurrentIndex(1);
+    dpi->setText(QString::number(dpiBefore));
+    EXPECT_TRUE(page.Apply());
+    SetCameraNoticeHandlerForTesting({});
 }
 
 } // namespace

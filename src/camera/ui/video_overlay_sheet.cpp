@@ -1,6 +1,7 @@
 #include "camera/ui/video_overlay_sheet.h"
 
 #include "camera/ui/camera_notice.h"
+#include "camera/ui/video_capture_page.h"
 #include "config/app_identity.h"
 #include "controls/ui/color_button.h"
 #include "platform/command_ids.h"
@@ -325,4 +326,10 @@ void RegisterVideoOverlay(ModuleHost& host) {
     page.captionKey = "ids_markertxt";
     page.page = [](QWidget* parent) { return new CMarkerTxtPage(Identity().astronomyMode, parent); };
     host.AddOptionPage(std::move(page));
+    if (!Identity().astronomyMode) {
+        OptionPageRegistration capture;
+        capture.captionKey = "ids_capture";
+        capture.page = [](QWidget* parent) { return new CVideoMsicPage(parent); };
+        host.AddOptionPage(std::move(capture));
+    }
 }
