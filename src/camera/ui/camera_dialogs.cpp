@@ -5,6 +5,7 @@
 #include "camera/ui/camera_af_dlg.h"
 #include "camera/ui/camera_binning_dlg.h"
 #include "camera/ui/camera_black_level_dlg.h"
+#include "camera/ui/camera_bps_dlg.h"
 #include "camera/ui/camera_color_mode_dlg.h"
 #include "camera/ui/camera_conversion_gain_dlg.h"
 #include "camera/ui/camera_misc_dlg.h"
@@ -72,6 +73,8 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraAfDlg>(context);
     case CameraDialog::Preset:
         return std::make_unique<CCameraPresetDlg>(context);
+    case CameraDialog::Bandwidth:
+        return std::make_unique<CCameraBpsDlg>(context);
     case CameraDialog::ExposureNtv:
         return std::make_unique<CCameraExposureNtvDlg>(context);
     case CameraDialog::Histogram:
