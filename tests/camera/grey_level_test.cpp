@@ -100,6 +100,7 @@ TEST_F(GreyLevelWindowTest, TheLiveWindowShowsEachFramesLevelAndTheCommandCloses
     CGreycalibrationDlg* dialog = CGreycalibrationDlg::Of(frame);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(frame->View()->HasOverlay()) << "the view outlines the measured area";
     EXPECT_EQ(dialog->area(), QRect(QPoint(LiveFrameWidth() / 3, LiveFrameHeight() / 3),
                                     QPoint(LiveFrameWidth() - LiveFrameWidth() / 3 - 1,
                                            LiveFrameHeight() - LiveFrameHeight() / 3 - 1)));
@@ -119,6 +120,7 @@ TEST_F(GreyLevelWindowTest, TheLiveWindowShowsEachFramesLevelAndTheCommandCloses
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(open.isNull()) << "a second choice closes it";
     EXPECT_EQ(CGreycalibrationDlg::Of(frame), nullptr);
+    EXPECT_FALSE(frame->View()->HasOverlay()) << "and the outline goes with it";
 }
 
 TEST_F(GreyLevelWindowTest, ASnapshotIsMeasuredOnceFromItsImage) {

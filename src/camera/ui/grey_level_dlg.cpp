@@ -12,11 +12,13 @@
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/view_zoom.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -50,6 +52,30 @@ bool CanMeasure(CScopeFrame* frame) {
     return image && GreyLevelMeasurable(*image);
 }
 
+// The measured area outlined over the view while its grey-level window shows.
+class GreyLevelAreaOverlay final : public ViewOverlay {
+public:
+    explicit GreyLevelAreaOverlay(CGreycalibrationDlg* dialog) : dialog_(dialog) {}
+    bool HasSomethingToDraw(const CScopeView&) const override { return dialog_ && dialog_->isVisible(); }
+    void Draw(QPainter& painter, const CScopeView& view) override {
+        if (!HasSomethingToDraw(view))
+            return;
+        const double zoom =
+            IsLiveKind(view.Kind()) ? LiveGeometry().displayZoom.value() : view.Zooming().Zoom().value();
+        const QRect area = dialog_->area();
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(QColor(0, 255, 255), 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(
+            QRectF(area.left() * zoom, area.top() * zoom, area.width() * zoom - 1, area.height() * zoom - 1));
+        painter.restore();
+    }
+
+private:
+    QPointer<CGreycalibrationDlg> dialog_;
+};
+
 CScopeFrame* ActiveFrame(ModuleHost& host) {
     QMdiArea* mdi = host.Window().MdiArea();
     return mdi ? qobject_cast<CScopeFrame*>(mdi->activeSubWindow()) : nullptr;
@@ -73,6 +99,7 @@ CGreycalibrationDlg::CGreycalibrationDlg(CScopeFrame* frame)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::close);
     setAttribute(Qt::WA_DeleteOnClose);
     area_ = StartArea(frame);
+    frame->View()->SetOverlay(ViewOverlay::GreyLevelArea, std::make_shared<GreyLevelAreaOverlay>(this));
     level_->setText(GreyLevelText(std::nullopt));
     if (Live()) {
         if (camera_ && camera_->session().capture)
@@ -101,8 +128,11 @@ void CGreycalibrationDlg::StopLive() {
 }
 
 void CGreycalibrationDlg::MeasureRect(std::optional<QRect> area) {
-    if (area)
+    if (area) {
         area_ = *area;
+        if (frame_)
+            frame_->View()->viewport()->update();
+    }
     if (Live()) {
         if (camera_->session().capture && area)
             CaptureGreyLevel(camera_->session().capture).Start(area_, this);
@@ -112,6 +142,13 @@ void CGreycalibrationDlg::MeasureRect(std::optional<QRect> area) {
         return;
     const PackedDib* image = frame_->View()->Document().Image();
     level_->setText(GreyLevelText(image ? MeanGreyLevel(*image, area_) : std::nullopt));
+}
+
+void CGreycalibrationDlg::closeEvent(QCloseEvent* event) {
+    // The view drops the outline at its next paint.
+    if (frame_)
+        frame_->View()->viewport()->update();
+    QDialog::closeEvent(event);
 }
 
 QString CGreycalibrationDlg::levelText() const {

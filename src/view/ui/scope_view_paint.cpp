@@ -117,7 +117,7 @@ void CScopeView::composeOverlay(QPainter& painter, const QRect& rc, const QRect&
         drawOverlays(bp, rc, ViewOverlay::MeasurementLayers, ViewOverlay::Grid);
         gridMarkers_->DrawManualGrid(bp, rc);
         drawSelection(bp, rc);
-        drawOverlays(bp, rc, ViewOverlay::CameraAreas, ViewOverlay::AutofocusZone);
+        drawOverlays(bp, rc, ViewOverlay::CameraAreas, ViewOverlay::GreyLevelArea);
     }
     painter.drawImage(visible.topLeft(), buffer);
     // A live frame inside a still picture goes over the composition, as it would onto the window.
