@@ -77,3 +77,20 @@ bool WritePresetFile(const QString& path, const PresetHeader& header,
         *error = file.errorString();
     return written;
 }
+
+const char* PresetErrorKey(int code) {
+    switch (code) {
+    case -2:
+        return "ids_errnullname";
+    case -3:
+        return "ids_errsamename";
+    case -4:
+        return "ids_erropenfile";
+    case -5:
+        return "ids_errfileformat";
+    case -6:
+        return "ids_pstmsgproduct";
+    default:
+        return "ids_errgeneric";
+    }
+}

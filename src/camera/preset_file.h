@@ -37,3 +37,7 @@ QByteArray PresetFileBytes(const PresetHeader& header, const std::vector<CameraP
 // (the old file, if any, is then left as it was).
 bool WritePresetFile(const QString& path, const PresetHeader& header,
                      const std::vector<CameraPreset>& records, QString* error = nullptr);
+
+// The translation key of a failed preset operation's negative code: an empty or taken name, a file
+// that cannot be opened, a damaged file, another product's file, or a general failure.
+const char* PresetErrorKey(int code);

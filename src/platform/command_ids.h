@@ -226,6 +226,7 @@ enum : unsigned {
     ID_PANE_TEMPERATURE = 31260,
     ID_PANE_MAGNIFICATION = 31262,
     ID_PANE_EXPOSURE = 31263,
+    ID_PANE_MARKER = 31261, // the live overlays' offsets and the watermark's angle
 
     // The watermark's placement on live video (Camera menu, after Video Watermark)
     ID_WATERMARK_ROTATE_TO = 31049,

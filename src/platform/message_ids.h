@@ -43,6 +43,7 @@ enum : int {
     MSG_OPEN_FILE_OR_URL = 1150,
     MSG_OPEN_BROADCAST = 1158,
     MSG_CAMERA_EVENT = 2136, // a native camera event handed back to the camera
+    MSG_GREY_LEVEL = 2135,   // to the grey-level window: wParam ten times the area's mean grey level
     MSG_NETWORK_STILL = 2137,
 
     // To the main window

@@ -1,4 +1,5 @@
 #include "camera/camera_list.h"
+#include "camera/camera_side_bar.h"
 #include "camera/capture_library.h"
 #include "camera/device_change.h"
 #include "camera/live_calibration.h"
@@ -6,6 +7,7 @@
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/camera_window.h"
 #include "files/live_frame_saving.h"
 #include "files/metadata_fields.h"
@@ -34,6 +36,7 @@
 #include "view/ui/view_module.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMdiArea>
@@ -423,9 +426,10 @@ TEST_F(CameraSessionTest, StillAtItsOwnResolutionOpensInANewWindow) {
     EXPECT_EQ(LiveGeometry().stillHeight, sh);
     ASSERT_NE(sw, LiveFrameWidth()) << "the still differs from the preview";
 
-    EXPECT_FALSE(c->RequestStillImage(SnapTarget::NewWindow)) << "the side bar asks for no still";
-    CameraPane().choice.deviceType = 0;
-    CameraPane().choice.previewNeedsStill = true;
+    // The capture-resolution group's snap size differs from the live size: the side bar asks for the
+    // camera's own still.
+    ASSERT_NE(CameraPaneView()->Dialog(CameraDialog::Preview), nullptr);
+    ASSERT_TRUE(SideBarNeedsStill());
     ASSERT_TRUE(c->RequestStillImage(SnapTarget::NewWindow));
     EXPECT_TRUE(c->session().stillPending);
     EXPECT_TRUE(main->activity() & ActivityStillPending);
@@ -499,8 +503,14 @@ TEST_F(CameraSessionTest, RawFramesGoToTheSaveRoadAndNeverOpenAWindow) {
     c->session().camera->PutOption(CameraOption::PixelFormatId, 0); // RAW8
     const std::uint64_t seen = vcore_frame_count(c->session().capture);
     ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(c->session().capture) >= seen + 2; }));
-    CameraPane().choice.deviceType = 0;
-    CameraPane().choice.previewFormat = kCaptureRAW;
+    // RAW chosen in the capture-resolution group, whose format list offers it for raw output.
+    auto* format =
+        CameraPaneView()->Dialog(CameraDialog::Preview)->findChild<QComboBox*>(QStringLiteral("1152"));
+    ASSERT_NE(format, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return format->findData(kCaptureRAW) >= 0; }));
+    format->setCurrentIndex(format->findData(kCaptureRAW));
+    emit format->activated(format->currentIndex());
+    ASSERT_EQ(SideBarCaptureFormat(), kCaptureRAW);
     int saved = 0;
     LiveFrameSavers().saveRawFrame = [&](PackedDib& frame, const FrameMetadata&, bool) {
         EXPECT_EQ(frame.header()->biBitCount, 8);
@@ -509,6 +519,9 @@ TEST_F(CameraSessionTest, RawFramesGoToTheSaveRoadAndNeverOpenAWindow) {
     EXPECT_EQ(c->SnapFromStream(false), nullptr);
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    // The group stores its choice; later tests start from RGB24.
+    format->setCurrentIndex(format->findData(kCaptureRGB24));
+    emit format->activated(format->currentIndex());
 }
 
 TEST_F(CameraSessionTest, NetworkCameraStillsArriveThroughTheMainWindow) {

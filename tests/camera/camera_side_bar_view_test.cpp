@@ -55,7 +55,9 @@ TEST_F(CameraSideBarViewTest, GroupsHostTheirDialogsAndKeepCollapseState) {
         EXPECT_EQ(dialog->objectName(), QString::number(DialogInfo(built[i].dialog).templateId));
         EXPECT_EQ(dialog->property("dialogClass").toString(), DialogInfo(built[i].dialog).className);
     }
-    EXPECT_EQ(Group(view, SidebarGroup::Capture), nullptr) << "its preview dialog is not built yet";
+    ASSERT_NE(Group(view, SidebarGroup::Capture), nullptr) << "it holds the capture-resolution group";
+    EXPECT_EQ(Group(view, SidebarGroup::Capture)->content(), view.Dialog(CameraDialog::Preview));
+    EXPECT_FALSE(Group(view, SidebarGroup::Capture)->collapsed());
     EXPECT_FALSE(Group(view, SidebarGroup::ExposureGain)->collapsed()) << "left open by the user";
     EXPECT_TRUE(Group(view, SidebarGroup::Flip)->collapsed());
     EXPECT_TRUE(Group(view, SidebarGroup::Histogram)->collapsed()) << "no key: collapsed";
@@ -72,8 +74,8 @@ TEST_F(CameraSideBarViewTest, GroupsHostTheirDialogsAndKeepCollapseState) {
     QWidget* flipDialog = view.Dialog(CameraDialog::Flip);
     flags.variant = SideBarVariant::NetOnePush;
     view.RebuildGroups(SideBarGroups(flags, SideBarMode{}, [](SidebarGroup) { return true; }));
-    EXPECT_EQ(Ids(view), (std::vector<int>{1, 4, 5, 7, 8, 14}))
-        << "exposure, colour, power line, colour/grey, flip and dark field";
+    EXPECT_EQ(Ids(view), (std::vector<int>{0, 1, 4, 5, 7, 8, 14}))
+        << "capture, exposure, colour, power line, colour/grey, flip and dark field";
     for (const SideBarGroupBox* g : view.Groups())
         EXPECT_EQ(g->collapsed(), g->groupId() != 0) << g->groupId();
     EXPECT_EQ(Group(view, SidebarGroup::Flip)->content(), flipDialog);

@@ -261,14 +261,19 @@ TEST_F(CameraWindowTest, CaptureImageOpensTheSnapshotInANewWindow) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(c->CanGrabFrame());
+    // The capture-resolution group's snap size is larger than the live size, so the snapshot is the
+    // camera's own still at that size.
     ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_CAPTURE_IMAGE));
+    ASSERT_TRUE(WaitFor([&] { return main->mdiArea()->subWindowList().size() == 2; }));
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
-    ASSERT_EQ(windows.size(), 2);
     auto* snap = qobject_cast<CScopeFrame*>(windows.back());
     ASSERT_NE(snap, nullptr);
     EXPECT_EQ(snap->Kind(), FrameKind::Image);
     const PackedDib* image = snap->View()->Document().Image();
     ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->header()->biWidth, LiveGeometry().stillWidth);
+    EXPECT_EQ(image->header()->biHeight, LiveGeometry().stillHeight);
+    EXPECT_NE(image->header()->biWidth, LiveGeometry().videoWidth);
     EXPECT_EQ(image->header()->biXPelsPerMeter, 150);
     EXPECT_GT(DistinctSamples(*image), 8u);
     EXPECT_TRUE(snap->View()->Document().Captured());
@@ -395,6 +400,14 @@ TEST_F(CameraWindowTest, TheMarkerPaneFollowsTheWatermarkAndTheMarker) {
     EXPECT_EQ(angle, 12500);
     EXPECT_EQ(waterX, -5);
     EXPECT_EQ(waterY, 7);
+    // The video layout has the pane, and the window writes the text into it.
+    CMFCStatusBarMoreClick* bar = main->statusBarEx();
+    ASSERT_NE(bar, nullptr);
+    const int pane = bar->PaneIndex(cmd::ID_PANE_MARKER);
+    ASSERT_GE(pane, 0);
+    c->UpdateMarkerStatus();
+    EXPECT_EQ(bar->PaneText(pane), c->MarkerPaneText());
+    EXPECT_FALSE(bar->PaneText(pane).isEmpty());
 }
 
 TEST_F(CameraWindowTest, ShiftArrowsMoveAndCtrlShiftTurnTheWatermarkOnLiveVideo) {

@@ -114,6 +114,15 @@ protected:
         return qobject_cast<CScopeFrame*>(w)->View();
     }
     QString Quick(const QString& name) const { return dir_.filePath(QStringLiteral("quick/") + name); }
+    // Runs a command that takes a snapshot and waits for the camera's still to arrive: the simulated
+    // microscope camera's capture-resolution group snaps at a larger size than the live one, so the
+    // snapshot is the camera's own still.
+    bool RunAndWaitForStill(unsigned id) {
+        Run(id);
+        const bool arrived = WaitFor([&] { return !camera_->session().stillPending; });
+        testsupport::Pump();
+        return arrived;
+    }
 
     CameraBench cameras_; // small sensors, the network camera's too
     QTemporaryDir dir_;
@@ -129,6 +138,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
     ASSERT_NE(quickSave, nullptr);
     EXPECT_EQ(quickSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     quickSave->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !camera_->session().stillPending; }));
     Pump();
     ASSERT_TRUE(answers().warnings.empty()) << answers().warnings[0].toStdString();
 
@@ -142,8 +152,9 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
     EXPECT_EQ(answers().renames, 0) << "the rename step is off by default";
 
     const cv::Mat back = cv::imread(expected.toStdString(), cv::IMREAD_UNCHANGED);
-    EXPECT_EQ(back.cols, LiveFrameWidth());
-    EXPECT_EQ(back.rows, LiveFrameHeight());
+    EXPECT_EQ(back.cols, LiveGeometry().stillWidth) << "the still at the group's snap size";
+    EXPECT_EQ(back.rows, LiveGeometry().stillHeight);
+    EXPECT_NE(back.cols, LiveFrameWidth());
     ImageFileInfo info{};
     const PackedDib image = Fotrix_Open(expected.toStdString(), &info);
     ASSERT_TRUE(image);
@@ -162,7 +173,8 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
 
 TEST_F(LiveSaveCommandsTest, QuickSaveOfASnapshotWritesTheCameraMetadataItCarries) {
     ASSERT_NE(OpenCamera(), nullptr);
-    Run(cmd::ID_CAPTURE_IMAGE);
+    ASSERT_TRUE(RunAndWaitForStill(cmd::ID_CAPTURE_IMAGE));
+    ASSERT_EQ(main().mdiArea()->subWindowList().size(), 2);
     QMdiSubWindow* snapshot = main().mdiArea()->subWindowList().back();
     auto* frame = qobject_cast<CScopeFrame*>(snapshot);
     ASSERT_NE(frame, nullptr);
@@ -190,7 +202,7 @@ TEST_F(LiveSaveCommandsTest, ExitWithALiveCameraAndImageWindowsStopsTheSourceAnd
         [](HVCORE h, QObject* frame) { return vcore_start(h, frame, 2125, 0, 0, 0, 0); });
     ASSERT_NE(OpenCamera(), nullptr);
     for (int i = 0; i < 3; ++i)
-        Run(cmd::ID_CAPTURE_IMAGE);
+        ASSERT_TRUE(RunAndWaitForStill(cmd::ID_CAPTURE_IMAGE));
     ASSERT_EQ(main().mdiArea()->subWindowList().size(), 4);
     const HVCORE capture = camera_->session().capture;
     ASSERT_NE(capture, nullptr);
@@ -222,7 +234,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveAsksForTheNameWhenTheRenameStepIsOn) {
         return true;
     };
     ASSERT_NE(OpenCamera(), nullptr);
-    Run(cmd::ID_FILE_QUICK_SAVE);
+    ASSERT_TRUE(RunAndWaitForStill(cmd::ID_FILE_QUICK_SAVE));
     EXPECT_EQ(answers().renames, 1);
     EXPECT_TRUE(QFileInfo::exists(Quick(QStringLiteral("slide 4.tif"))));
 }
@@ -231,12 +243,12 @@ TEST_F(LiveSaveCommandsTest, SaveAsOfTheLiveWindowWritesWhereTheDialogSays) {
     CScopeView* live = OpenCamera();
     ASSERT_NE(live, nullptr);
     answers().saveAsPath = dir_.filePath(QStringLiteral("frame.png"));
-    Run(cmd::ID_FILE_SAVE_AS);
+    ASSERT_TRUE(RunAndWaitForStill(cmd::ID_FILE_SAVE_AS));
     EXPECT_EQ(answers().saveAsShown, 1);
     ASSERT_TRUE(answers().warnings.empty());
     const cv::Mat back = cv::imread(answers().saveAsPath.toStdString(), cv::IMREAD_UNCHANGED);
-    EXPECT_EQ(back.cols, LiveFrameWidth());
-    EXPECT_EQ(back.rows, LiveFrameHeight());
+    EXPECT_EQ(back.cols, LiveGeometry().stillWidth) << "the still at the group's snap size";
+    EXPECT_EQ(back.rows, LiveGeometry().stillHeight);
     ImageFileInfo info{};
     ASSERT_TRUE(Fotrix_Open(answers().saveAsPath.toStdString(), &info));
     EXPECT_EQ(InfoText(info.CameraModel), "Simulated Microscope Camera");
@@ -244,7 +256,7 @@ TEST_F(LiveSaveCommandsTest, SaveAsOfTheLiveWindowWritesWhereTheDialogSays) {
 
     // FITS through the same road carries the frame's metadata as keywords.
     answers().saveAsPath = dir_.filePath(QStringLiteral("frame.fits"));
-    Run(cmd::ID_FILE_SAVE_AS);
+    ASSERT_TRUE(RunAndWaitForStill(cmd::ID_FILE_SAVE_AS));
     ASSERT_TRUE(answers().warnings.empty());
     fitsfile* f = nullptr;
     int status = 0;
@@ -260,7 +272,7 @@ TEST_F(LiveSaveCommandsTest, SaveAsOfTheLiveWindowWritesWhereTheDialogSays) {
 
     // Cancel writes nothing.
     answers().saveAsPath.clear();
-    Run(cmd::ID_FILE_SAVE_AS);
+    ASSERT_TRUE(RunAndWaitForStill(cmd::ID_FILE_SAVE_AS));
     EXPECT_EQ(answers().saveAsShown, 3);
     EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 1);
 }
@@ -315,7 +327,7 @@ TEST_F(LiveSaveCommandsTest, UnwritableQuickSaveFolderSaysSoAndWritesNothing) {
     AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"),
                              dir_.filePath(QStringLiteral("blocker/quick")));
     ASSERT_NE(OpenCamera(), nullptr);
-    Run(cmd::ID_FILE_QUICK_SAVE);
+    ASSERT_TRUE(RunAndWaitForStill(cmd::ID_FILE_QUICK_SAVE));
     ASSERT_EQ(answers().warnings.size(), 1u);
     EXPECT_EQ(answers().warnings[0], lngx_string("ids_savefilefail3"));
     EXPECT_EQ(QFileInfo(dir_.filePath(QStringLiteral("blocker"))).size(), 0);

@@ -5,11 +5,13 @@
 #include "camera/ui/camera_af_dlg.h"
 #include "camera/ui/camera_binning_dlg.h"
 #include "camera/ui/camera_black_level_dlg.h"
+#include "camera/ui/camera_bps_dlg.h"
 #include "camera/ui/camera_color_mode_dlg.h"
 #include "camera/ui/camera_conversion_gain_dlg.h"
 #include "camera/ui/camera_misc_dlg.h"
 #include "camera/ui/camera_output_format_dlg.h"
 #include "camera/ui/camera_power_line_dlg.h"
+#include "camera/ui/camera_preset_dlg.h"
 #include "camera/ui/camera_preview_dlg.h"
 #include "camera/ui/camera_sample_dlg.h"
 #include "camera/ui/camera_speed_dlg.h"
@@ -34,9 +36,9 @@ namespace {
 
 std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraContext& context) {
     switch (dialog) {
-    // The output-format, frame-rate, level and binning groups. The capture-resolution group
-    // (CCameraPreviewDlg) is not offered yet: its still and format answers would change what Capture
-    // Image and Quick Save take from the default cameras before those paths follow it.
+    // The capture-resolution, output-format, frame-rate, level and binning groups.
+    case CameraDialog::Preview:
+        return std::make_unique<CCameraPreviewDlg>(context);
     case CameraDialog::Mode:
         return std::make_unique<CCameraModeDlg>(context);
     case CameraDialog::ModeFbs:
@@ -69,6 +71,10 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraMiscAstroDlg>(context);
     case CameraDialog::Autofocus:
         return std::make_unique<CCameraAfDlg>(context);
+    case CameraDialog::Preset:
+        return std::make_unique<CCameraPresetDlg>(context);
+    case CameraDialog::Bandwidth:
+        return std::make_unique<CCameraBpsDlg>(context);
     case CameraDialog::ExposureNtv:
         return std::make_unique<CCameraExposureNtvDlg>(context);
     case CameraDialog::Histogram:

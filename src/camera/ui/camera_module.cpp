@@ -9,11 +9,14 @@
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_window.h"
 #include "camera/ui/capture_dialog_commands.h"
+#include "camera/ui/grey_level_dlg.h"
 #include "camera/ui/library_record_prompts.h"
 #include "camera/ui/save_queue_notices.h"
+#include "camera/ui/video_overlay_sheet.h"
 #include "camera/ui/watermark_command.h"
 #include "camera/ui/watermark_place_commands.h"
 #include "platform/app_settings.h"
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/pane_ids.h"
@@ -96,6 +99,11 @@ void CameraModule::Start(ModuleHost& host) {
     targets_ = std::make_unique<AstronomyTargetService>(&host);
     RegisterAstronomyTargets(host, *targets_);
     RegisterWatermarkCommand(host);
+    RegisterGreyLevelCommand(host);
+    RegisterVideoOverlay(host);
+    // The overlays' offsets, at the end of the video layout (status layout 2).
+    constexpr std::uint32_t kVideoStatusLayout = 1u << 2;
+    host.AddStatusPane({cmd::ID_PANE_MARKER, kVideoStatusLayout, 300});
     RegisterWatermarkPlaceCommands(host);
     RegisterCaptureDialogCommands(host);
 }

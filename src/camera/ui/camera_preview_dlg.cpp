@@ -198,7 +198,11 @@ void CCameraPreviewDlg::FillNativeLists() {
 }
 
 void CCameraPreviewDlg::FillNetworkLists() {
-    NativeCameraInterface* camera = context().camera;
+    // The network camera's live size is that of the sensor object behind it.
+    OrvipanCamera* network = context().network;
+    NativeCameraInterface* camera = context().camera ? context().camera
+                                    : network        ? &network->camera()
+                                                     : nullptr;
     int captureWidth = 0, captureHeight = 0;
     const bool captureRead = Orvipan_get_CapSize(context().network, &captureWidth, &captureHeight) >= 0;
     snap_->clear();

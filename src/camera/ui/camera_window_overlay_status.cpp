@@ -8,14 +8,9 @@
 #include "camera/capture_playback.h"
 #include "camera/ui/camera_host_services.h"
 #include "platform/camera_source_kind.h"
+#include "platform/command_ids.h"
 
 #include <cstdint>
-
-namespace {
-
-constexpr unsigned kMarkerPane = 31261;
-
-} // namespace
 
 QString CameraWindowController::MarkerPaneText() const {
     HVCORE capture = session().capture;
@@ -37,5 +32,5 @@ QString CameraWindowController::MarkerPaneText() const {
 }
 
 void CameraWindowController::UpdateMarkerStatus() {
-    SetCameraStatusText(kMarkerPane, MarkerPaneText());
+    SetCameraStatusText(cmd::ID_PANE_MARKER, MarkerPaneText());
 }

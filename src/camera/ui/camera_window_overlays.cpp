@@ -19,5 +19,8 @@ void CameraWindowController::OnMarkersChanged(std::intptr_t which) {
         MarkerText text;
         if (marker_get_markertxt(0, &text))
             CaptureOverlays(capture).SetMarkerText(text);
+    } else if (which == 3) { // the capture options: both records' capture-after flags
+        OnMarkersChanged(1);
+        OnMarkersChanged(2);
     }
 }

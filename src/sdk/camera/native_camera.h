@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 // Option ids of the get/put option operations.
 namespace CameraOption {
@@ -72,6 +73,11 @@ constexpr int SequencerStepGain = 0x2000000;     // + k
 namespace CameraEventCode {
 constexpr unsigned TriggerFrameDone = 7;
 } // namespace CameraEventCode
+// Failure codes of the preset operations beside the general ones.
+namespace CameraPresetError {
+constexpr int EmptyName = -2;
+constexpr int SameName = -3;
+} // namespace CameraPresetError
 // Which exposure time of a trigger camera a call means.
 enum class TriggerExposureKind : int { Video = 0, Trigger = 1 };
 // I/O control operations of a trigger camera.
@@ -272,4 +278,18 @@ public:
     // runs and 0 while one does. Cameras without the port fail (negative).
     virtual int St4Pulse(int /*direction*/, int /*milliseconds*/) { return -1; }
     virtual int St4Idle() const { return -1; }
+
+    // Presets: named sets of the camera's own settings kept in the camera beside its factory
+    // settings. A record begins with its name, UTF-16LE and NUL-terminated; the header with the
+    // camera's product text; the rest of both is the camera's. LoadPreset takes -1 for the factory
+    // settings. Cameras without presets fail (negative); see CameraPresetError for the codes.
+    static constexpr int kPresetHeaderSize = 64;
+    static constexpr int kPresetRecordSize = 456;
+    virtual int GetPresetCount() const { return -1; }
+    virtual int GetPresetHeader(std::uint8_t* /*header*/) const { return -1; }
+    virtual int GetPreset(int /*index*/, std::uint8_t* /*record*/) const { return -1; }
+    virtual int SavePreset(const std::u16string& /*name*/) { return -1; }
+    virtual int LoadPreset(int /*index*/) { return -1; }
+    virtual int OverwritePreset(int /*index*/) { return -1; }
+    virtual int ReplacePresets(const std::uint8_t* /*records*/, int /*count*/) { return -1; }
 };

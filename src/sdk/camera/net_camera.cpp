@@ -167,6 +167,8 @@ int Orvipan_get_Device(HOrvipan h, NetCameraDevice* device) {
     PutRange(d, NetParam::AutoExposurePriority, 0, 1, 0, (flags & NetCameraFlag::UvcOverNetwork) ? 0 : 1);
     for (const NetPictureParam& p : NetPictureParams())
         PutRange(d, p.id, p.minimum, p.maximum, p.defaultValue);
+    PutRange(d, NetParam::Bandwidth, OrvipanCamera::kMinBandwidth, OrvipanCamera::kMaxBandwidth,
+             OrvipanCamera::kMaxBandwidth);
     *device = d;
     return 0;
 }
@@ -210,6 +212,9 @@ int Orvipan_get_Para(HOrvipan h, int id, int* value) {
         return h->camera_.GetVFlip(value);
     case NetParam::HFlip:
         return h->camera_.GetHFlip(value);
+    case NetParam::Bandwidth:
+        *value = h->bandwidth_;
+        return 0;
     default:
         if (const NetPictureParam* p = FindNetPictureParam(id))
             return (h->camera_.*p->get)(value);
@@ -250,6 +255,11 @@ int Orvipan_put_Para(HOrvipan h, int id, int value) {
         h->stillParams_[id] = value;
         return PutArea(h->camera_, h->stillParams_);
     }
+    case NetParam::Bandwidth:
+        if (value < OrvipanCamera::kMinBandwidth || value > OrvipanCamera::kMaxBandwidth)
+            return kFail;
+        h->bandwidth_ = value;
+        return 0;
     default:
         if (const NetPictureParam* p = FindNetPictureParam(id))
             return (h->camera_.*p->put)(value);

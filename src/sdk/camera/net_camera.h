@@ -69,6 +69,8 @@ constexpr int Contrast = 6, Hue = 7, Saturation = 8, Brightness = 9, Gamma = 10;
 // Sampling of reduced resolutions (0 bin, 1 skip) and the power line (0 60 Hz, 1 50 Hz, 2 DC).
 constexpr int Sampling = 13;
 constexpr int PowerLine = 14;
+// The link's bandwidth in kbit/s.
+constexpr int Bandwidth = 15;
 } // namespace NetParam
 
 // The FOURCC of a JPEG still's header.
@@ -110,6 +112,11 @@ private:
     std::atomic<std::uint32_t> deviceFlags_{NetCameraFlag::StillsThroughSdk | NetCameraFlag::CameraAreas};
     std::atomic<int> lowLight_{0};
     std::map<int, int> lastSeen_; // parameters reported by ChangedParams
+    std::atomic<int> bandwidth_{kMaxBandwidth};
+
+public:
+    // The bandwidth range the device record offers (kbit/s).
+    static constexpr int kMinBandwidth = 10240, kMaxBandwidth = 102400;
 };
 
 using HOrvipan = OrvipanCamera*;

@@ -153,6 +153,16 @@ public:
     int WriteUart(const std::uint8_t* data, int length);
     int ReadUart(std::uint8_t* data, int capacity);
 
+    // Presets of the exposure, gain, colour, level, pace and power-line settings (sim_camera_presets.cpp);
+    // the factory settings also undo ROI, binning and rotation.
+    int GetPresetCount() const override;
+    int GetPresetHeader(std::uint8_t* header) const override;
+    int GetPreset(int index, std::uint8_t* record) const override;
+    int SavePreset(const std::u16string& name) override;
+    int LoadPreset(int index) override;
+    int OverwritePreset(int index) override;
+    int ReplacePresets(const std::uint8_t* records, int count) override;
+
     // Measuring areas, one-push black balance, the frame multiplier and the deep-sky model (mostly
     // sim_camera_areas.cpp). The one-push balances and auto exposure measure only the pixels inside
     // their areas.

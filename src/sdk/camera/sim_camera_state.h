@@ -6,11 +6,13 @@
 #include "sdk/camera/sim_camera.h"
 #include "sdk/camera/sim_pace.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace sim_camera_detail {
 
@@ -89,4 +91,6 @@ struct SimulatedCamera::State {
     int renderedFocus = 500;
     int inFocus = 500;
     SimAutofocus autofocus;
+    // The presets' records, in the camera's order.
+    std::vector<std::array<std::uint8_t, NativeCameraInterface::kPresetRecordSize>> presets;
 };

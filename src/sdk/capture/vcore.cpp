@@ -3,6 +3,7 @@
 #include "sdk/camera/net_camera.h"
 #include "sdk/capture/dark_field.h"
 #include "sdk/capture/frame_convert.h"
+#include "sdk/capture/grey_level.h"
 #include "sdk/capture/ser_recorder.h"
 #include "sdk/capture/sim_devices.h"
 #include "sdk/capture/simulated_source.h"
@@ -135,6 +136,7 @@ struct VcoreSession {
     std::chrono::steady_clock::time_point recordStart;
     VideoOverlay overlay;
     bool displayBurnt = false; // the display picture holds the overlays meant for captures
+    LiveGreyLevel greyLevel;   // the grey-level window's measurement
 
     void OnFrame(const FramePtr& frame);
 };
@@ -143,6 +145,7 @@ void VcoreSession::OnFrame(const FramePtr& delivered) {
     if (state.load() != 2 && !camera->DeliversWhilePaused())
         return; // paused: the source runs on, the picture stands still
     FramePtr frame = camera->NativeCamera() ? delivered : darkField.Process(delivered);
+    greyLevel.OnFrame(*frame);
     // Overlays meant for captures go into a copy of the frame, which recordings and grabs then get.
     bool burnt = false;
     if (overlay.BurnsIntoCaptures()) {
@@ -614,6 +617,41 @@ std::vector<VcoreCapability> CapabilityList(const std::vector<Resolution>& sizes
     return list;
 }
 
+// A video device's frame sizes over all its formats, each once, in the order offered; the index
+// packs the size: the height in the high 16 bits, the width in the low.
+std::vector<VcoreCapability> DeviceSizeList(const std::vector<VideoFormatChoice>& formats) {
+    std::vector<VcoreCapability> list;
+    for (const VideoFormatChoice& f : formats) {
+        const auto same = [&](const VcoreCapability& c) {
+            return c.width == f.width && c.height == f.height;
+        };
+        if (f.width <= 0 || f.height <= 0 || f.width > 0xFFFF || f.height > 0xFFFF ||
+            std::any_of(list.begin(), list.end(), same))
+            continue;
+        VcoreCapability c;
+        c.index = std::int32_t(std::uint32_t(f.height) << 16 | std::uint32_t(f.width));
+        c.width = f.width;
+        c.height = f.height;
+        list.push_back(c);
+    }
+    return list;
+}
+
+// Switches a video device to a packed size: in its current format when that has the size, else in
+// the first format that has it.
+int ChooseDeviceSize(HVCORE h, int packed) {
+    const int width = packed & 0xFFFF, height = (packed >> 16) & 0xFFFF;
+    const std::vector<VideoFormatChoice> formats = vcore_get_video_formats(h);
+    const VideoFormatChoice current = vcore_get_video_format(h);
+    const auto fits = [&](const VideoFormatChoice& f) { return f.width == width && f.height == height; };
+    auto chosen = std::find_if(formats.begin(), formats.end(), [&](const VideoFormatChoice& f) {
+        return fits(f) && f.fourcc == current.fourcc;
+    });
+    if (chosen == formats.end())
+        chosen = std::find_if(formats.begin(), formats.end(), fits);
+    return chosen == formats.end() ? -1 : vcore_set_video_format(h, *chosen);
+}
+
 NativeCameraInterface* NativeOf(HVCORE h) {
     return h && h->camera ? h->camera->NativeCamera() : nullptr;
 }
@@ -622,7 +660,7 @@ NativeCameraInterface* NativeOf(HVCORE h) {
 
 std::vector<VcoreCapability> vcore_get_capability(HVCORE h) {
     const NativeCameraInterface* native = NativeOf(h);
-    return native ? CapabilityList(native->model().resolutions) : std::vector<VcoreCapability>{};
+    return native ? CapabilityList(native->model().resolutions) : DeviceSizeList(vcore_get_video_formats(h));
 }
 
 std::vector<VcoreCapability> vcore_get_stillimage_capability(HVCORE h) {
@@ -633,7 +671,7 @@ std::vector<VcoreCapability> vcore_get_stillimage_capability(HVCORE h) {
 int vcore_set_esize(HVCORE h, int index, int selector) {
     NativeCameraInterface* native = NativeOf(h);
     if (!native)
-        return -1;
+        return selector == 0 && h ? ChooseDeviceSize(h, index) : -1;
     if (selector != 0)
         return native->PutStillResolutionIndex(index);
     const int result = native->PutResolutionIndex(index);
@@ -768,4 +806,9 @@ int vcore_set_video_format(HVCORE h, const VideoFormatChoice& choice) {
     if (h->viewWindow)
         PostScopeMessage(h->viewWindow, Params().msgSize, size.width, size.height);
     return 0;
+}
+
+void vcore_set_greycalibration(HVCORE h, const QRect& area, QObject* receiver, int message) {
+    if (h)
+        h->greyLevel.Set(area, receiver, message);
 }

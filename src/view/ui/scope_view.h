@@ -41,7 +41,16 @@ class QMimeData;
 class ViewOverlay {
 public:
     // Slots in drawing order; the view's own selection is drawn between Grid and CameraAreas.
-    enum Slot { MeasurementLayers, CountingMarks, Grid, CameraAreas, CalibrationLine, Marker, AutofocusZone };
+    enum Slot {
+        MeasurementLayers,
+        CountingMarks,
+        Grid,
+        CameraAreas,
+        CalibrationLine,
+        Marker,
+        AutofocusZone,
+        GreyLevelArea
+    };
     virtual ~ViewOverlay() = default;
     // Whether the view must compose its picture off screen to draw this.
     virtual bool HasSomethingToDraw(const CScopeView& view) const = 0;
@@ -235,7 +244,7 @@ private:
     QRectF selection_;
     QPoint dragStart_, dragPoint_;
     QRectF greyArea_;
-    std::array<std::shared_ptr<ViewOverlay>, 7> overlays_;
+    std::array<std::shared_ptr<ViewOverlay>, 8> overlays_;
     std::optional<QPoint> panFrom_;            // Track mode: where the last pan step ended
     std::shared_ptr<ViewOverlay> overlayDrag_; // the overlay whose drag the left button runs
     QPoint imageOrigin_;

@@ -119,7 +119,7 @@ void CScopeView::composeOverlay(QPainter& painter, const QRect& rc, const QRect&
         drawSelection(bp, rc);
         drawOverlays(bp, rc, ViewOverlay::CameraAreas, ViewOverlay::CalibrationLine);
         gridMarkers_->DrawMarker(bp, rc);
-        drawOverlays(bp, rc, ViewOverlay::Marker, ViewOverlay::AutofocusZone);
+        drawOverlays(bp, rc, ViewOverlay::Marker, ViewOverlay::GreyLevelArea);
     }
     painter.drawImage(visible.topLeft(), buffer);
     // A live frame inside a still picture goes over the composition, as it would onto the window.

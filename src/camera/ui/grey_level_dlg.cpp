@@ -1,0 +1,191 @@
+#include "camera/ui/grey_level_dlg.h"
+
+#include "camera/capture_grey_level.h"
+#include "camera/grey_level_text.h"
+#include "camera/ui/camera_window.h"
+#include "files/image_document.h"
+#include "platform/command_ids.h"
+#include "platform/messages.h"
+#include "platform/module_host.h"
+#include "sdk/capture/grey_level.h"
+#include "sdk/lngx/lngx.h"
+#include "view/live_geometry.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+#include "view/ui/view_zoom.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+// The camera window's capture handle while its source is open; null otherwise.
+HVCORE OpenCapture(CScopeFrame* frame) {
+    CameraWindowController* camera = frame ? CameraWindowController::Of(frame) : nullptr;
+    return camera ? camera->session().capture : nullptr;
+}
+
+// The area the window measures: the view's grey-level area, or the middle third of the picture.
+QRect StartArea(CScopeFrame* frame) {
+    const QRectF area = frame->View()->GreyArea();
+    if (!area.isEmpty())
+        return area.toRect();
+    int width = LiveFrameWidth(), height = LiveFrameHeight();
+    if (!IsLiveKind(frame->Kind()))
+        if (const PackedDib* image = frame->View()->Document().Image()) {
+            width = image->width();
+            height = std::abs(image->height());
+        }
+    return QRect(QPoint(width / 3, height / 3), QPoint(width - width / 3 - 1, height - height / 3 - 1));
+}
+
+bool CanMeasure(CScopeFrame* frame) {
+    if (!frame)
+        return false;
+    if (IsLiveKind(frame->Kind()))
+        return OpenCapture(frame) != nullptr;
+    const PackedDib* image = frame->View()->Document().Image();
+    return image && GreyLevelMeasurable(*image);
+}
+
+// The measured area outlined over the view while its grey-level window shows.
+class GreyLevelAreaOverlay final : public ViewOverlay {
+public:
+    explicit GreyLevelAreaOverlay(CGreycalibrationDlg* dialog) : dialog_(dialog) {}
+    bool HasSomethingToDraw(const CScopeView&) const override { return dialog_ && dialog_->isVisible(); }
+    void Draw(QPainter& painter, const CScopeView& view) override {
+        if (!HasSomethingToDraw(view))
+            return;
+        const double zoom =
+            IsLiveKind(view.Kind()) ? LiveGeometry().displayZoom.value() : view.Zooming().Zoom().value();
+        const QRect area = dialog_->area();
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(QColor(0, 255, 255), 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(
+            QRectF(area.left() * zoom, area.top() * zoom, area.width() * zoom - 1, area.height() * zoom - 1));
+        painter.restore();
+    }
+
+private:
+    QPointer<CGreycalibrationDlg> dialog_;
+};
+
+CScopeFrame* ActiveFrame(ModuleHost& host) {
+    QMdiArea* mdi = host.Window().MdiArea();
+    return mdi ? qobject_cast<CScopeFrame*>(mdi->activeSubWindow()) : nullptr;
+}
+
+} // namespace
+
+CGreycalibrationDlg::CGreycalibrationDlg(CScopeFrame* frame)
+    : QDialog(frame->View(), Qt::Tool), frame_(frame),
+      camera_(IsLiveKind(frame->Kind()) ? CameraWindowController::Of(frame) : nullptr),
+      level_(new QLineEdit) {
+    setObjectName(QStringLiteral("387"));
+    setWindowTitle(lngx_string("IDD_GREYCALIBRATION"));
+    level_->setObjectName(QStringLiteral("1039"));
+    level_->setReadOnly(true);
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("Average Gray:"), level_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::close);
+    setAttribute(Qt::WA_DeleteOnClose);
+    area_ = StartArea(frame);
+    frame->View()->SetOverlay(ViewOverlay::GreyLevelArea, std::make_shared<GreyLevelAreaOverlay>(this));
+    level_->setText(GreyLevelText(std::nullopt));
+    if (Live()) {
+        if (camera_ && camera_->session().capture)
+            CaptureGreyLevel(camera_->session().capture).Start(area_, this);
+    } else {
+        MeasureRect(std::nullopt);
+    }
+}
+
+CGreycalibrationDlg::~CGreycalibrationDlg() {
+    StopLive();
+}
+
+CGreycalibrationDlg* CGreycalibrationDlg::Of(const CScopeFrame* frame) {
+    return frame ? frame->View()->findChild<CGreycalibrationDlg*>(QString(), Qt::FindDirectChildrenOnly)
+                 : nullptr;
+}
+
+bool CGreycalibrationDlg::Live() const {
+    return !camera_.isNull();
+}
+
+void CGreycalibrationDlg::StopLive() {
+    if (camera_ && camera_->session().capture)
+        CaptureGreyLevel(camera_->session().capture).Stop();
+}
+
+void CGreycalibrationDlg::MeasureRect(std::optional<QRect> area) {
+    if (area) {
+        area_ = *area;
+        if (frame_)
+            frame_->View()->viewport()->update();
+    }
+    if (Live()) {
+        if (camera_->session().capture && area)
+            CaptureGreyLevel(camera_->session().capture).Start(area_, this);
+        return;
+    }
+    if (!frame_)
+        return;
+    const PackedDib* image = frame_->View()->Document().Image();
+    level_->setText(GreyLevelText(image ? MeanGreyLevel(*image, area_) : std::nullopt));
+}
+
+void CGreycalibrationDlg::closeEvent(QCloseEvent* event) {
+    // The view drops the outline at its next paint.
+    if (frame_)
+        frame_->View()->viewport()->update();
+    QDialog::closeEvent(event);
+}
+
+QString CGreycalibrationDlg::levelText() const {
+    return level_->text();
+}
+
+bool CGreycalibrationDlg::event(QEvent* event) {
+    if (event->type() == ScopeMessageEvent::EventType()) {
+        auto* message = static_cast<ScopeMessageEvent*>(event);
+        if (message->message() == msg::MSG_GREY_LEVEL) {
+            level_->setText(GreyLevelTextOfMessage(message->wParam()));
+            return true;
+        }
+    }
+    return QDialog::event(event);
+}
+
+void RegisterGreyLevelCommand(ModuleHost& host) {
+    CommandRegistration command;
+    command.id = cmd::ID_GRAY_CALIBRATION;
+    command.run = [&host] {
+        CScopeFrame* frame = ActiveFrame(host);
+        if (CGreycalibrationDlg* open = CGreycalibrationDlg::Of(frame)) {
+            open->close();
+            return;
+        }
+        if (!CanMeasure(frame))
+            return;
+        auto* dialog = new CGreycalibrationDlg(frame);
+        dialog->show();
+        frame->View()->viewport()->update();
+    };
+    command.update = [&host] {
+        CScopeFrame* frame = ActiveFrame(host);
+        CommandState state;
+        state.enabled = CGreycalibrationDlg::Of(frame) != nullptr || CanMeasure(frame);
+        return state;
+    };
+    host.AddCommand(std::move(command));
+}

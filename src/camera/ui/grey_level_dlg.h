@@ -1,0 +1,48 @@
+#pragma once
+// The grey-level window: the mean grey level of the view's grey-level area, measured by the capture
+// library on every live frame or once from a still image. A modeless tool window owned by its view;
+// at most one per view. Gray Calibration... opens and closes it.
+
+#include <QDialog>
+#include <QPointer>
+#include <QRect>
+
+#include <optional>
+
+class CScopeFrame;
+class CameraWindowController;
+class ModuleHost;
+class QLineEdit;
+
+class CGreycalibrationDlg final : public QDialog {
+    Q_OBJECT
+public:
+    // A live frame measures its camera's frames; any other frame its image.
+    explicit CGreycalibrationDlg(CScopeFrame* frame);
+    ~CGreycalibrationDlg() override;
+
+    // The open window of the frame's view, or null.
+    static CGreycalibrationDlg* Of(const CScopeFrame* frame);
+    // Measures this area (image pixels); none: the area as it was, after an image or layout change.
+    void MeasureRect(std::optional<QRect> area);
+    QString levelText() const;
+    const QRect& area() const { return area_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool Live() const;
+    void StopLive();
+
+    QPointer<CScopeFrame> frame_;
+    // The live window's camera: its capture handle is asked afresh, as the source may have closed.
+    QPointer<CameraWindowController> camera_;
+    QRect area_;
+    QLineEdit* level_;
+};
+
+// Gray Calibration...: enabled for a live window with an open source and for images the window can
+// measure; a second choice closes the window.
+void RegisterGreyLevelCommand(ModuleHost& host);

@@ -1,0 +1,24 @@
+#pragma once
+// The preferences' capture page of the microscope: whether captures carry the measurements (merged
+// into the pixels, attached, or not), the marker and watermark, and the grids, and the DPI written
+// into captured images. Apply refuses a DPI that is no whole number.
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+class CVideoMsicPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CVideoMsicPage(QWidget* parent = nullptr);
+    // False (nothing written) when the DPI is no whole number.
+    bool Apply();
+
+private:
+    QComboBox* measurements_;
+    QCheckBox* markers_;
+    QCheckBox* grids_;
+    QLineEdit* dpi_;
+};
