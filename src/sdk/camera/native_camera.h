@@ -267,4 +267,9 @@ public:
     // runs and 0 while one does. Cameras without the port fail (negative).
     virtual int St4Pulse(int /*direction*/, int /*milliseconds*/) { return -1; }
     virtual int St4Idle() const { return -1; }
+
+    // The camera's UART: bytes sent, and bytes received up to the capacity (the count read).
+    // Cameras without it fail (negative).
+    virtual int WriteUart(const std::uint8_t* /*data*/, int /*length*/) { return -1; }
+    virtual int ReadUart(std::uint8_t* /*data*/, int /*capacity*/) { return -1; }
 };

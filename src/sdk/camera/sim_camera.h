@@ -150,8 +150,8 @@ public:
     int St4Pulse(int direction, int milliseconds) override;
     int St4Idle() const override;
     static constexpr double kGuideRatePixelsPerSecond = 40;
-    int WriteUart(const std::uint8_t* data, int length);
-    int ReadUart(std::uint8_t* data, int capacity);
+    int WriteUart(const std::uint8_t* data, int length) override;
+    int ReadUart(std::uint8_t* data, int capacity) override;
 
     // Measuring areas, one-push black balance, the frame multiplier and the deep-sky model (mostly
     // sim_camera_areas.cpp). The one-push balances and auto exposure measure only the pixels inside

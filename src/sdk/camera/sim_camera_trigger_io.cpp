@@ -39,6 +39,12 @@ int SimulatedCamera::IoControl(int line, int command, int value, int* out) {
     if (line < 0 || line >= model_.ioLineCount || command <= 0)
         return kInvalidArg;
     std::lock_guard lock(mutex_);
+    // The isolated input only takes, the isolated output only gives, the GPIO lines do both.
+    if (command == 1) {
+        if (out)
+            *out = line == 0 ? 1 : line == 1 ? 2 : 3;
+        return kOk;
+    }
     // Commands come in pairs: the odd one reads a value, the even one after it sets it.
     if (command == CameraIo::TriggerSource)
         state_->triggerSource = value;
