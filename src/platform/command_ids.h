@@ -235,6 +235,10 @@ enum : unsigned {
     // The capture library's own device dialogs (its menu)
     ID_DEVICE_PROPERTIES = 30801,
     ID_DEVICE_FORMAT = 30802,
+    // The live camera window's Start/Pause (the Pause key) and the two camera service dialogs
+    ID_START_PAUSE = 31246,
+    ID_SERVICE_DIALOG = 31585,
+    ID_VENDOR_REQUEST = 31586,
 
     // Fixed child windows, by object name
     ID_MAIN_TOOLBAR = 59392,

@@ -13,7 +13,9 @@
 #include "camera/ui/save_queue_notices.h"
 #include "camera/ui/watermark_command.h"
 #include "camera/ui/watermark_place_commands.h"
+#include "config/app_identity.h"
 #include "platform/app_settings.h"
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/pane_ids.h"
@@ -37,6 +39,9 @@ void RegisterCommands(ModuleHost& host) {
             command.update = [&host, id] { return CameraCommandUpdate(host, id).value_or(CommandState{}); };
         host.AddCommand(std::move(command));
     }
+    // Start/Pause of the live video sits before Record, with the Pause key.
+    host.AddMenuEntry(
+        {Identity().astronomyMode ? "mnu_capture" : "mnu_camera", cmd::ID_START_PAUSE, cmd::ID_RECORD});
 }
 
 void RegisterSteps(ModuleHost& host) {

@@ -76,7 +76,9 @@ void CIoAdvancedPage::Build() {
          lngx_string("ids_expti") + QStringLiteral(" (") + lngx_string("ids_us") + QStringLiteral(")"),
          lngx_string("ids_gain")});
     rows_->verticalHeader()->hide();
-    rows_->horizontalHeader()->setStretchLastSection(true);
+    rows_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    rows_->horizontalHeader()->setSectionResizeMode(kExposureColumn, QHeaderView::Stretch);
+    rows_->horizontalHeader()->setSectionResizeMode(kGainColumn, QHeaderView::Stretch);
     rows_->setSelectionBehavior(QAbstractItemView::SelectRows);
     uart_ = Named(new QCheckBox(QStringLiteral("UART: Enable"), this), 1172);
     baud_ = Named(new QComboBox(this), 1143);

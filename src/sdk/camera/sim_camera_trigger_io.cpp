@@ -53,7 +53,10 @@ int SimulatedCamera::IoControl(int line, int command, int value, int* out) {
             return kInvalidArg;
         state_->burstCount = value;
     }
-    auto& slot = state_->io[{line, (command + 1) / 2}];
+    // The pulse counter counts from 1 to its value: it starts at 1.
+    constexpr int kCounterValue = 11; // commands 21 and 22
+    const int setting = (command + 1) / 2;
+    auto& slot = state_->io.try_emplace({line, setting}, setting == kCounterValue ? 1 : 0).first->second;
     if (command % 2 == 0)
         slot = value;
     else if (out)
