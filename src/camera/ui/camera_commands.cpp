@@ -3,6 +3,7 @@
 #include "camera/camera_list.h"
 #include "camera/camera_side_bar.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/service_dialogs.h"
 #include "camera/ui/st4_test_dialog.h"
 #include "config/app_identity.h"
 #include "files/auto_names.h"
@@ -41,6 +42,8 @@ constexpr unsigned kOpenRecordFolder = cmd::ID_OPEN_RECORD_FOLDER;
 constexpr unsigned kAstronomyGoTo = cmd::ID_GO_TO_FOLDER;
 constexpr unsigned kStartPause = cmd::ID_START_PAUSE;
 constexpr unsigned kToolbarPause = cmd::ID_PAUSE;
+constexpr unsigned kServiceDialog = cmd::ID_SERVICE_DIALOG;
+constexpr unsigned kVendorRequest = cmd::ID_VENDOR_REQUEST;
 constexpr unsigned kFirstCameraCommand = cmd::ID_CAMERA_FIRST;
 constexpr unsigned kLastCameraCommand = cmd::ID_CAMERA_LAST;
 // A double click on the status bar's video pane.
@@ -222,9 +225,10 @@ std::vector<unsigned> CameraCommandIds() {
     std::vector<unsigned> ids;
     for (unsigned id = kFirstCameraCommand; id <= kLastCameraCommand; ++id)
         ids.push_back(id);
-    for (unsigned id : {kActivateVideoWindow, kCaptureImage, kBroadcast, kRecord, kBatchRecord, kTimeLapse,
-                        kOpenRecordFolder, kOpenImageFolder, kAstronomyGoTo, kVideoPaneCommand, kSt4Test,
-                        unsigned(cmd::ID_CAMERA_DIAGNOSE), kStartPause, kToolbarPause})
+    for (unsigned id :
+         {kActivateVideoWindow, kCaptureImage, kBroadcast, kRecord, kBatchRecord, kTimeLapse,
+          kOpenRecordFolder, kOpenImageFolder, kAstronomyGoTo, kVideoPaneCommand, kSt4Test,
+          unsigned(cmd::ID_CAMERA_DIAGNOSE), kStartPause, kToolbarPause, kServiceDialog, kVendorRequest})
         ids.push_back(id);
     return ids;
 }
@@ -265,6 +269,16 @@ bool HandleCameraCommand(ModuleHost& host, unsigned commandId) {
         if (camera)
             camera->ToggleRecording();
         host.Window().RefreshCommandStates();
+        return true;
+    case kServiceDialog:
+        RunServiceDialog(host.Window().Widget(), [&host] {
+            FillCameraMenu(host);
+            PostScopeMessage(host.Window().Widget(), msg::MSG_FILL_CAMERA_LIST, 0, 1);
+        });
+        return true;
+    case kVendorRequest:
+        if (camera && camera->session().sourceKind == int(CameraSourceKind::UsbCamera))
+            RunVendorRequestDialog(host.Window().Widget(), camera->session().camera);
         return true;
     case kStartPause:
     case kToolbarPause:

@@ -272,4 +272,12 @@ public:
     // Cameras without it fail (negative).
     virtual int WriteUart(const std::uint8_t* /*data*/, int /*length*/) { return -1; }
     virtual int ReadUart(std::uint8_t* /*data*/, int /*capacity*/) { return -1; }
+    // A USB vendor request: direction 0 sends `length` bytes of `data`, direction 1 reads up to
+    // `length` bytes into it; *transferred counts the bytes moved. 0 on success, else a negative
+    // HRESULT (0x80004005 for a request the camera refuses).
+    virtual int VendorRequest(bool /*obscure*/, std::uint8_t /*request*/, int /*direction*/,
+                              std::uint16_t /*index*/, std::uint16_t /*value*/, std::uint8_t* /*data*/,
+                              std::uint32_t /*length*/, std::uint32_t* /*transferred*/) {
+        return -1;
+    }
 };

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 class SimulatedCamera : public NativeCameraInterface {
@@ -152,6 +153,12 @@ public:
     static constexpr double kGuideRatePixelsPerSecond = 40;
     int WriteUart(const std::uint8_t* data, int length) override;
     int ReadUart(std::uint8_t* data, int capacity) override;
+    // Vendor requests (sim_camera_vendor.cpp): what a request sends to a request, index and value
+    // is kept and read back by a request of the other direction; request 1 reads the firmware
+    // version (01 ab ff); other reads fail.
+    int VendorRequest(bool obscure, std::uint8_t request, int direction, std::uint16_t index,
+                      std::uint16_t value, std::uint8_t* data, std::uint32_t length,
+                      std::uint32_t* transferred) override;
 
     // Measuring areas, one-push black balance, the frame multiplier and the deep-sky model (mostly
     // sim_camera_areas.cpp). The one-push balances and auto exposure measure only the pixels inside
@@ -251,6 +258,7 @@ private:
     std::condition_variable wake_;
     std::uint64_t frameNumber_ = 0;
     std::deque<std::uint8_t> uart_;
+    std::map<std::tuple<int, int, int>, std::vector<std::uint8_t>> vendorTable_; // guarded by mutex_
     std::uint32_t seed_ = 0;
     std::atomic<std::uint32_t> stillCount_{0};
     std::mutex planMutex_;
