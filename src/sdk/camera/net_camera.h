@@ -69,6 +69,8 @@ constexpr int Contrast = 6, Hue = 7, Saturation = 8, Brightness = 9, Gamma = 10;
 // Sampling of reduced resolutions (0 bin, 1 skip) and the power line (0 60 Hz, 1 50 Hz, 2 DC).
 constexpr int Sampling = 13;
 constexpr int PowerLine = 14;
+// White balance: colour temperature, tint and the automatic white balance's switch.
+constexpr int WbTemperature = 4, WbTint = 5, AutoWhiteBalance = 12;
 } // namespace NetParam
 
 // The FOURCC of a JPEG still's header.
