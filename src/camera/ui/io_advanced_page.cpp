@@ -4,6 +4,7 @@
 #include "camera/trigger_state.h"
 #include "camera/typed_unsigned.h"
 #include "camera/ui/camera_notice.h"
+#include "camera/ui/sequencer_presets_dlg.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/camera/camera_io_commands.h"
@@ -266,6 +267,7 @@ void CIoAdvancedPage::FillPresetMenu() {
     presetMenu_->clear();
     QAction* save = presetMenu_->addAction(QStringLiteral("&Save..."), this, &CIoAdvancedPage::SavePreset);
     save->setEnabled(int(presets_.size()) < kMaxSequencerPresets && ReadSequencerSteps(true).has_value());
+    presetMenu_->addAction(QStringLiteral("&Management..."), this, &CIoAdvancedPage::ManagePresets);
     if (!presets_.empty())
         presetMenu_->addSeparator();
     for (int i = 0; i < int(presets_.size()); ++i) {
@@ -289,13 +291,19 @@ void CIoAdvancedPage::SavePreset() {
                                  .left(kSequencerPresetNameUnits);
         if (!ok)
             return;
-        if (std::none_of(presets_.begin(), presets_.end(), [&](const auto& p) { return p.name == name; })) {
+        if (SequencerPresetNameFree(presets_, name, -1)) {
             presets_.push_back({name, *steps});
             StoreSequencerPresets(presets_);
             return;
         }
         ShowCameraNotice(this, QMessageBox::Information, lngx_string("ids_errsamename"));
     }
+}
+
+void CIoAdvancedPage::ManagePresets() {
+    CSequencerManDlg dialog(LoadSequencerPresets({}), this);
+    if (dialog.exec() == QDialog::Accepted)
+        presets_ = LoadSequencerPresets({});
 }
 
 void CIoAdvancedPage::LoadPreset(int index) {

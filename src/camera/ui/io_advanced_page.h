@@ -36,6 +36,8 @@ public:
     // The Preset menu's Save: asks for a name and keeps the current steps under it.
     void SavePreset();
     void LoadPreset(int index);
+    // The Preset menu's Management: renames and removes the stored presets.
+    void ManagePresets();
     const std::vector<SequencerPreset>& presets() const { return presets_; }
 
 private:
