@@ -394,6 +394,19 @@ bool LiveCameraSession::Previewing() const {
     return vcore_fpreviewing(state_.capture) && vcore_fsource(state_.capture);
 }
 
+bool LiveCameraSession::Paused() const {
+    return vcore_get_state(state_.capture) == 1;
+}
+
+bool LiveCameraSession::TogglePause() {
+    const int state = vcore_get_state(state_.capture);
+    if (state == 1)
+        return vcore_set_state(state_.capture, 2) == 0;
+    if (state == 2)
+        vcore_set_state(state_.capture, 1);
+    return false;
+}
+
 bool LiveCameraSession::ChooseResolution(int index, int selector) {
     if (IsDeviceKind(state_.sourceKind))
         vcore_set_esize(state_.capture, index, selector);

@@ -155,6 +155,10 @@ public:
     bool Previewing() const;
     bool Recording() const;
     bool Broadcasting() const;
+    // Start/Pause: the source is paused; TogglePause pauses running video or runs paused video again
+    // and answers whether it ran it again.
+    bool Paused() const;
+    bool TogglePause();
     // A resolution (index) chosen for the video (selector 0) or the still; true when the still size
     // changed.
     bool ChooseResolution(int index, int selector);

@@ -246,6 +246,10 @@ enum : unsigned {
     ID_HISTORY_FORWARD = 30912,
     ID_HISTORY_COPY = 30247,
     ID_HISTORY_REMOVE = 30246,
+    // The live camera window's Start/Pause (the Pause key) and the two camera service dialogs
+    ID_START_PAUSE = 31246,
+    ID_SERVICE_DIALOG = 31585,
+    ID_VENDOR_REQUEST = 31586,
 
     // Fixed child windows, by object name
     ID_MAIN_TOOLBAR = 59392,

@@ -436,6 +436,9 @@ inline constexpr IntKey kTriggerSequenceCount{kCameraTriggerSection, "SeqNum", 1
 inline constexpr BoolKey kTriggerMix{kSettingsSection, "TriggerMix", false};
 // The ST4 test's pulse length in milliseconds.
 inline constexpr IntKey kSt4PulseDuration{kSettingsSection, "St4DlgDuration", 2000, 100, 60000};
+// The camera I/O sheet's first page, and the sequencer's named step lists.
+inline constexpr IntKey kIoControlPage{"IoControl", "Page", 0, 0, 1};
+inline constexpr BinaryKey kSequencerPresets{"Sequencer", "save"};
 
 // The Misc preferences page's keys that nothing else declares (the others stand in their groups).
 inline constexpr IntKey kScreenSaver{kSettingsSection, "ScreenSaver", 1};

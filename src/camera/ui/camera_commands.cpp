@@ -3,6 +3,7 @@
 #include "camera/camera_list.h"
 #include "camera/camera_side_bar.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/service_dialogs.h"
 #include "camera/ui/st4_test_dialog.h"
 #include "config/app_identity.h"
 #include "files/auto_names.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -38,6 +40,10 @@ constexpr unsigned kSt4Test = cmd::ID_ST4_GUIDING;
 constexpr unsigned kOpenImageFolder = cmd::ID_OPEN_IMAGE_FOLDER;
 constexpr unsigned kOpenRecordFolder = cmd::ID_OPEN_RECORD_FOLDER;
 constexpr unsigned kAstronomyGoTo = cmd::ID_GO_TO_FOLDER;
+constexpr unsigned kStartPause = cmd::ID_START_PAUSE;
+constexpr unsigned kToolbarPause = cmd::ID_PAUSE;
+constexpr unsigned kServiceDialog = cmd::ID_SERVICE_DIALOG;
+constexpr unsigned kVendorRequest = cmd::ID_VENDOR_REQUEST;
 constexpr unsigned kFirstCameraCommand = cmd::ID_CAMERA_FIRST;
 constexpr unsigned kLastCameraCommand = cmd::ID_CAMERA_LAST;
 // A double click on the status bar's video pane.
@@ -83,7 +89,24 @@ struct NetworkStillPacket {
     bool hasHeader = false;
 };
 
+// The main toolbar's Start/Pause button shows Pause while the video runs and Start while it is paused.
+void SyncPauseButton(ModuleHost& host, int state) {
+    QToolButton* button = host.Toolbar().Button(kToolbarPause);
+    QAction* action = button ? button->defaultAction() : nullptr;
+    if (!action || (state != 1 && state != 2))
+        return;
+    action->setIcon(
+        QIcon::fromTheme(host.Window().CommandIconName(state == 2 ? kToolbarPause : cmd::ID_PLAY)));
+}
+
 } // namespace
+
+void ToggleLivePause(ModuleHost& host, CameraWindowController& camera) {
+    LiveCameraSession& live = camera.liveSession();
+    if (live.TogglePause())
+        PostScopeMessage(host.Window().Widget(), msg::MSG_UPDATE_COMMAND_UI, 1, 0);
+    SyncPauseButton(host, live.Paused());
+}
 
 int OnNetworkStillCaptured(void* mainWindow, const std::uint8_t* bytes, std::size_t count,
                            const BITMAPINFOHEADER* header, int target) {
@@ -149,6 +172,14 @@ std::optional<CommandState> CameraCommandUpdate(ModuleHost& host, unsigned id) {
     case kActivateVideoWindow:
         state.enabled = camera != nullptr;
         return state;
+    case kStartPause:
+    case kToolbarPause:
+        // A paused window stays enabled, or the video could not be run again.
+        state.enabled =
+            live && s->capture &&
+            (Identity().astronomyMode ? live->Recording()
+                                      : live->Paused() || live->Previewing() || live->Recording());
+        return state;
     case kSt4Test:
         state.enabled = s && s->sourceKind == int(CameraSourceKind::UsbCamera) && s->camera &&
                         (s->model.flags & CameraCaps::St4);
@@ -194,16 +225,17 @@ std::vector<unsigned> CameraCommandIds() {
     std::vector<unsigned> ids;
     for (unsigned id = kFirstCameraCommand; id <= kLastCameraCommand; ++id)
         ids.push_back(id);
-    for (unsigned id : {kActivateVideoWindow, kCaptureImage, kBroadcast, kRecord, kBatchRecord, kTimeLapse,
-                        kOpenRecordFolder, kOpenImageFolder, kAstronomyGoTo, kVideoPaneCommand, kSt4Test,
-                        unsigned(cmd::ID_CAMERA_DIAGNOSE)})
+    for (unsigned id :
+         {kActivateVideoWindow, kCaptureImage, kBroadcast, kRecord, kBatchRecord, kTimeLapse,
+          kOpenRecordFolder, kOpenImageFolder, kAstronomyGoTo, kVideoPaneCommand, kSt4Test,
+          unsigned(cmd::ID_CAMERA_DIAGNOSE), kStartPause, kToolbarPause, kServiceDialog, kVendorRequest})
         ids.push_back(id);
     return ids;
 }
 
 bool CameraCommandHasUpdateRule(unsigned commandId) {
-    for (unsigned id :
-         {kCaptureImage, kActivateVideoWindow, kBroadcast, kRecord, kBatchRecord, kTimeLapse, kSt4Test})
+    for (unsigned id : {kCaptureImage, kActivateVideoWindow, kBroadcast, kRecord, kBatchRecord, kTimeLapse,
+                        kSt4Test, kStartPause, kToolbarPause})
         if (id == commandId)
             return true;
     return false;
@@ -236,6 +268,22 @@ bool HandleCameraCommand(ModuleHost& host, unsigned commandId) {
     case kRecord:
         if (camera)
             camera->ToggleRecording();
+        host.Window().RefreshCommandStates();
+        return true;
+    case kServiceDialog:
+        RunServiceDialog(host.Window().Widget(), [&host] {
+            FillCameraMenu(host);
+            PostScopeMessage(host.Window().Widget(), msg::MSG_FILL_CAMERA_LIST, 0, 1);
+        });
+        return true;
+    case kVendorRequest:
+        if (camera && camera->session().sourceKind == int(CameraSourceKind::UsbCamera))
+            RunVendorRequestDialog(host.Window().Widget(), camera->session().camera);
+        return true;
+    case kStartPause:
+    case kToolbarPause:
+        if (camera && camera->session().capture)
+            ToggleLivePause(host, *camera);
         host.Window().RefreshCommandStates();
         return true;
     case kSt4Test:

@@ -14,7 +14,12 @@
 #include <optional>
 #include <vector>
 
+class CameraWindowController;
 class QMdiSubWindow;
+
+// Start/Pause of the live camera window: pauses running video or starts paused video again (and
+// tells the main window so); the toolbar's button follows.
+void ToggleLivePause(ModuleHost& host, CameraWindowController& camera);
 
 // The commands the camera handles: the camera list (cmd::ID_CAMERA_FIRST and up) and the camera and capture
 // commands.

@@ -31,6 +31,7 @@
 #include "camera/ui/camera_rotate_dlg.h"
 #include "camera/ui/camera_trigger_dlg.h"
 #include "camera/ui/camera_wb_ntv_dlg.h"
+#include "camera/ui/camera_wb_uvc_dlg.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraWBNtvTemptintDlg>(context);
     case CameraDialog::WbNtvRgbGain:
         return std::make_unique<CCameraWBNtvRgbgainDlg>(context);
+    case CameraDialog::WbUvc:
+        return std::make_unique<CCameraWBUvcDlg>(context);
     default:
         return nullptr;
     }

@@ -12,9 +12,11 @@
 #include "camera/ui/grey_level_dlg.h"
 #include "camera/ui/library_record_prompts.h"
 #include "camera/ui/save_queue_notices.h"
+#include "camera/ui/service_dialogs.h"
 #include "camera/ui/video_overlay_sheet.h"
 #include "camera/ui/watermark_command.h"
 #include "camera/ui/watermark_place_commands.h"
+#include "config/app_identity.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
@@ -22,6 +24,9 @@
 #include "platform/pane_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+
+#include <QKeySequence>
+#include <QShortcut>
 
 // A source that could not start is reported the way the camera window reports its failures.
 class CameraFailureReport final : public SourceFailureReport {
@@ -40,10 +45,29 @@ void RegisterCommands(ModuleHost& host) {
             command.update = [&host, id] { return CameraCommandUpdate(host, id).value_or(CommandState{}); };
         host.AddCommand(std::move(command));
     }
+    // Start/Pause of the live video sits before Record, with the Pause key.
+    host.AddMenuEntry(
+        {Identity().astronomyMode ? "mnu_capture" : "mnu_camera", cmd::ID_START_PAUSE, cmd::ID_RECORD});
+}
+
+// The service dialogs have no menu entries: only their keys reach them (with Space held).
+void AddServiceShortcuts(ModuleHost& host) {
+    QWidget* main = host.Window().Widget();
+    if (!main)
+        return;
+    WatchSpaceKey();
+    const std::pair<const char*, unsigned> keys[] = {{"Ctrl+Alt+Shift+S", cmd::ID_SERVICE_DIALOG},
+                                                     {"Ctrl+Alt+Shift+V", cmd::ID_VENDOR_REQUEST}};
+    for (const auto& [sequence, id] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(sequence)), main);
+        QObject::connect(shortcut, &QShortcut::activated, main,
+                         [&host, id] { host.Window().RunCommand(id); });
+    }
 }
 
 void RegisterSteps(ModuleHost& host) {
     host.AddStartupStep(StartupStep::MainWindow, [&host] {
+        AddServiceShortcuts(host);
         StartCaptureLibrary(host.Window().Widget());
         StartLibraryNamedRecordings(host.Window().Widget());
         return true;

@@ -1,5 +1,6 @@
 #include "camera/ui/camera_trigger_dlg.h"
 
+#include "camera/camera_io_state.h"
 #include "camera/exposure_scale.h"
 #include "camera/ui/camera_dialogs.h"
 #include "camera/ui/camera_host_services.h"
@@ -7,6 +8,7 @@
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/camera_window.h"
 #include "camera/ui/dialog_controls.h"
+#include "camera/ui/io_control_sheet.h"
 #include "image/packed_dib.h"
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
@@ -143,10 +145,12 @@ void CCameraTriggerDlg::BuildControls() {
     y += 30;
     sequence_ = MakeDialogControl<QPushButton>(this, 1471, {8, y, 72, 26});
     sequence_->setText(QStringLiteral("Sequence"));
-    count_ = MakeDialogControl<QLineEdit>(this, 1474, {84, y + 2, 128, 22});
+    count_ = MakeDialogControl<QLineEdit>(this, 1474, {84, y + 2, 60, 22});
     count_->setMaxLength(5);
     count_->setAccessibleName(QStringLiteral("Frames"));
     count_->setText(QString::number(settings::Get(AppProfile(), settings::kTriggerSequenceCount)));
+    options_ = MakeDialogControl<QPushButton>(this, 1478, {148, y, 64, 26});
+    options_->setText(QStringLiteral("Options..."));
     y += 30;
     resize(220, y);
     setFixedHeight(y);
@@ -164,7 +168,8 @@ void CCameraTriggerDlg::BuildControls() {
                 {1101, Anchor::RightHalf},
                 {1467, Anchor::LeftHalf},
                 {1468, Anchor::RightHalf},
-                {1474, Anchor::Stretch}});
+                {1474, Anchor::Stretch},
+                {1478, Anchor::Right}});
 
     connect(video_, &QRadioButton::clicked, this, &CCameraTriggerDlg::OnVideoMode);
     connect(trigger_, &QRadioButton::clicked, this, &CCameraTriggerDlg::OnTriggerModeClicked);
@@ -172,6 +177,10 @@ void CCameraTriggerDlg::BuildControls() {
     connect(single_, &QPushButton::clicked, this, [this] { OnRunButton(TriggerRun::Single); });
     connect(loop_, &QPushButton::clicked, this, [this] { OnRunButton(TriggerRun::Loop); });
     connect(sequence_, &QPushButton::clicked, this, &CCameraTriggerDlg::OnSequence);
+    connect(options_, &QPushButton::clicked, this, [this] {
+        ShowTriggerOptions(Camera(), CurrentTriggerState().sequencerAvailable, this);
+        UpdateModeControls(); // the sheet may have changed the trigger mix
+    });
     connect(snap_, &QPushButton::clicked, this, [] { RunMainCommand(cmd::ID_CAPTURE_IMAGE); });
     connect(record_, &QPushButton::clicked, this, [this] {
         if (CurrentTriggerState().mode == TriggerMode::Video) {
@@ -234,6 +243,8 @@ void CCameraTriggerDlg::OnCameraUpdate() {
     }
     int sequencer = 0;
     state.sequencerAvailable = camera->GetOption(CameraOption::Sequencer, &sequencer) >= 0;
+    ResetCameraIoState();
+    options_->setEnabled(HasTriggerOptions(camera, state.sequencerAvailable));
     camera->GetExposureRange(&minExposure_, &maxExposure_, &defExposure_);
     camera->GetTriggerExposure(TriggerExposureKind::Video, &videoExposureUs_);
     unsigned triggerUs = defExposure_;
@@ -434,7 +445,8 @@ void CCameraTriggerDlg::WriteVideoExposure() {
 
 void CCameraTriggerDlg::ApplyModeToCamera() {
     if (NativeCameraInterface* camera = Camera())
-        ApplyTriggerMode(*camera, CurrentTriggerState(), false, {});
+        ApplyTriggerMode(*camera, CurrentTriggerState(), CurrentCameraIoState().sequencerOn,
+                         CurrentCameraIoState().steps);
     SetCameraActivityFlags(false, 128); // tells every group the run state may have changed
 }
 

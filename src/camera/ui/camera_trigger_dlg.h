@@ -84,6 +84,7 @@ private:
     QPushButton* loop_;
     QPushButton* sequence_;
     QLineEdit* count_;
+    QPushButton* options_;
     QTimer* watchdog_;
     TriggerRuns runs_;
     bool filling_ = false;

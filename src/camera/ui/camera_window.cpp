@@ -4,6 +4,7 @@
 
 #include "camera/camera_side_bar.h"
 #include "camera/live_histogram_target.h"
+#include "camera/sleep_inhibitor.h"
 #include "camera/triggered_frame_saver.h"
 #include "camera/ui/camera_host_services.h"
 #include "platform/camera_source_kind.h"
@@ -348,6 +349,7 @@ void CameraWindowController::CloseSession() {
     KillWindowTimer(CameraTimer::BatchRecord);
     PublishTriggeredSaveSnapshot({}); // the capture thread saves nothing more of this source
     KillWindowTimer(CameraTimer::KeepAwake);
+    AppSleepInhibitor().Hold(false);
     KillWindowTimer(CameraTimer::Status);
     KillWindowTimer(CameraTimer::Temperature);
     SetCameraActivityFlags(false, 64); // tells every camera dialog that a camera window closes
@@ -391,7 +393,9 @@ bool CameraWindowController::TimerRunning(int id) const {
 void CameraWindowController::OnTimer(int id) {
     switch (id) {
     case CameraTimer::KeepAwake:
-        // No system sleep request exists here; the session only keeps its timer for the rule's sake.
+        // The desktop stays awake while frames are being written.
+        AppSleepInhibitor().Hold(live_->Recording() || state().timeLapseActive ||
+                                 state().batchRecordingActive);
         break;
     case CameraTimer::Status:
         UpdateFrameRateStatus();

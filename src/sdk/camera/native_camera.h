@@ -292,4 +292,16 @@ public:
     virtual int LoadPreset(int /*index*/) { return -1; }
     virtual int OverwritePreset(int /*index*/) { return -1; }
     virtual int ReplacePresets(const std::uint8_t* /*records*/, int /*count*/) { return -1; }
+    // The camera's UART: bytes sent, and bytes received up to the capacity (the count read).
+    // Cameras without it fail (negative).
+    virtual int WriteUart(const std::uint8_t* /*data*/, int /*length*/) { return -1; }
+    virtual int ReadUart(std::uint8_t* /*data*/, int /*capacity*/) { return -1; }
+    // A USB vendor request: direction 0 sends `length` bytes of `data`, direction 1 reads up to
+    // `length` bytes into it; *transferred counts the bytes moved. 0 on success, else a negative
+    // HRESULT (0x80004005 for a request the camera refuses).
+    virtual int VendorRequest(bool /*obscure*/, std::uint8_t /*request*/, int /*direction*/,
+                              std::uint16_t /*index*/, std::uint16_t /*value*/, std::uint8_t* /*data*/,
+                              std::uint32_t /*length*/, std::uint32_t* /*transferred*/) {
+        return -1;
+    }
 };

@@ -71,6 +71,8 @@ constexpr int Sampling = 13;
 constexpr int PowerLine = 14;
 // The link's bandwidth in kbit/s.
 constexpr int Bandwidth = 15;
+// White balance: colour temperature, tint and the automatic white balance's switch.
+constexpr int WbTemperature = 4, WbTint = 5, AutoWhiteBalance = 12;
 } // namespace NetParam
 
 // The FOURCC of a JPEG still's header.

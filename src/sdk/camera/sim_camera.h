@@ -25,6 +25,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 class SimulatedCamera : public NativeCameraInterface {
@@ -150,8 +151,14 @@ public:
     int St4Pulse(int direction, int milliseconds) override;
     int St4Idle() const override;
     static constexpr double kGuideRatePixelsPerSecond = 40;
-    int WriteUart(const std::uint8_t* data, int length);
-    int ReadUart(std::uint8_t* data, int capacity);
+    int WriteUart(const std::uint8_t* data, int length) override;
+    int ReadUart(std::uint8_t* data, int capacity) override;
+    // Vendor requests (sim_camera_vendor.cpp): what a request sends to a request, index and value
+    // is kept and read back by a request of the other direction; request 1 reads the firmware
+    // version (01 ab ff); other reads fail.
+    int VendorRequest(bool obscure, std::uint8_t request, int direction, std::uint16_t index,
+                      std::uint16_t value, std::uint8_t* data, std::uint32_t length,
+                      std::uint32_t* transferred) override;
 
     // Presets of the exposure, gain, colour, level, pace and power-line settings (sim_camera_presets.cpp);
     // the factory settings also undo ROI, binning and rotation.
@@ -262,6 +269,7 @@ private:
     std::condition_variable wake_;
     std::uint64_t frameNumber_ = 0;
     std::deque<std::uint8_t> uart_;
+    std::map<std::tuple<int, int, int>, std::vector<std::uint8_t>> vendorTable_; // guarded by mutex_
     std::uint32_t seed_ = 0;
     std::atomic<std::uint32_t> stillCount_{0};
     std::mutex planMutex_;

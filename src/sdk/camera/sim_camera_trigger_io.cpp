@@ -39,6 +39,12 @@ int SimulatedCamera::IoControl(int line, int command, int value, int* out) {
     if (line < 0 || line >= model_.ioLineCount || command <= 0)
         return kInvalidArg;
     std::lock_guard lock(mutex_);
+    // The isolated input only takes, the isolated output only gives, the GPIO lines do both.
+    if (command == 1) {
+        if (out)
+            *out = line == 0 ? 1 : line == 1 ? 2 : 3;
+        return kOk;
+    }
     // Commands come in pairs: the odd one reads a value, the even one after it sets it.
     if (command == CameraIo::TriggerSource)
         state_->triggerSource = value;
@@ -47,7 +53,10 @@ int SimulatedCamera::IoControl(int line, int command, int value, int* out) {
             return kInvalidArg;
         state_->burstCount = value;
     }
-    auto& slot = state_->io[{line, (command + 1) / 2}];
+    // The pulse counter counts from 1 to its value: it starts at 1.
+    constexpr int kCounterValue = 11; // commands 21 and 22
+    const int setting = (command + 1) / 2;
+    auto& slot = state_->io.try_emplace({line, setting}, setting == kCounterValue ? 1 : 0).first->second;
     if (command % 2 == 0)
         slot = value;
     else if (out)

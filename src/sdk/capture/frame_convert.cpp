@@ -1,6 +1,7 @@
 #include "sdk/capture/frame_convert.h"
 
 #include "platform/win32_types.h"
+#include "sdk/capture/vcore_service.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -19,6 +20,24 @@ int OpenCvBayerToBgr(std::uint32_t fourcc) {
     if (fourcc == MakeFourCC('G', 'R', 'B', 'G'))
         return cv::COLOR_BayerGB2BGR;
     return cv::COLOR_BayerGR2BGR;
+}
+
+void DemosaicToBgr(const cv::Mat& mosaic, cv::Mat& bgr, std::uint32_t fourcc) {
+    // The four mosaics' codes run in the same order from each method's first code.
+    const int mosaicOffset = OpenCvBayerToBgr(fourcc) - cv::COLOR_BayerBG2BGR;
+    int first = cv::COLOR_BayerBG2BGR;
+    switch (CurrentDemosaicMethod()) {
+    case DemosaicMethod::Vng:
+        if (mosaic.depth() == CV_8U)
+            first = cv::COLOR_BayerBG2BGR_VNG;
+        break;
+    case DemosaicMethod::EdgeAware:
+        first = cv::COLOR_BayerBG2BGR_EA;
+        break;
+    case DemosaicMethod::Bilinear:
+        break;
+    }
+    cv::cvtColor(mosaic, bgr, first + mosaicOffset);
 }
 
 cv::Mat FrameMat(const CameraFrame& f) {
@@ -43,7 +62,7 @@ cv::Mat ColourOf(const CameraFrame& f) {
     cv::Mat m = FrameMat(f);
     cv::Mat out;
     if (IsRawFormat(f.format))
-        cv::cvtColor(m, out, OpenCvBayerToBgr(f.bayer));
+        DemosaicToBgr(m, out, f.bayer);
     else if (m.channels() == 1)
         cv::cvtColor(m, out, cv::COLOR_GRAY2BGR);
     else
@@ -76,7 +95,7 @@ QImage FrameToDisplayImage(const CameraFrame& f) {
         src = reduced;
     }
     if (IsRawFormat(f.format))
-        cv::cvtColor(src, dst, OpenCvBayerToBgr(f.bayer));
+        DemosaicToBgr(src, dst, f.bayer);
     else if (src.channels() == 1)
         cv::cvtColor(src, dst, cv::COLOR_GRAY2BGR);
     else
@@ -173,7 +192,7 @@ void makeDisplayPicture(const CameraFrame& f, QImage& picture) {
         src = s.eight;
     }
     if (IsRawFormat(f.format)) {
-        cv::cvtColor(src, s.colour, OpenCvBayerToBgr(f.bayer));
+        DemosaicToBgr(src, s.colour, f.bayer);
         src = s.colour;
     }
     const cv::Size size(picture.width(), picture.height());

@@ -11,6 +11,10 @@
 
 // The OpenCV conversion code for a mosaic given as a FOURCC in reading order ("RGGB" ...).
 int OpenCvBayerToBgr(std::uint32_t fourcc);
+// Demosaics a raw mosaic into blue, green, red with the capture library's chosen method: OpenCV's
+// bilinear, variable number of gradients (8-bit samples only; deeper ones take bilinear) or
+// edge-aware interpolation.
+void DemosaicToBgr(const cv::Mat& mosaic, cv::Mat& bgr, std::uint32_t fourcc);
 // The frame's pixels as a matrix over its own buffer (no copy).
 cv::Mat FrameMat(const CameraFrame& f);
 // Colour picture (blue, green, red) at the frame's own sample depth; raw mosaics are demosaiced.

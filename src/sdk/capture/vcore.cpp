@@ -11,6 +11,7 @@
 #include "sdk/capture/vcore_device.h"
 #include "sdk/capture/vcore_overlay.h"
 #include "sdk/capture/vcore_playback.h"
+#include "sdk/capture/vcore_service.h"
 #include "sdk/capture/vcore_video_format.h"
 #include "sdk/capture/video_file_source.h"
 #include "sdk/capture/video_overlay.h"
@@ -126,6 +127,7 @@ struct VcoreSession {
     std::uint64_t frames = 0;
     double fps = 0;
     std::chrono::steady_clock::time_point lastFrame;
+    std::chrono::steady_clock::time_point lastPassed; // the frame-rate limit's last frame passed on
     std::shared_ptr<std::atomic<bool>> frameEventPending = std::make_shared<std::atomic<bool>>(false);
     std::future<void> stillJob;
     std::atomic<bool> stillBusy{false};
@@ -144,6 +146,8 @@ struct VcoreSession {
 void VcoreSession::OnFrame(const FramePtr& delivered) {
     if (state.load() != 2 && !camera->DeliversWhilePaused())
         return; // paused: the source runs on, the picture stands still
+    if (!vcore_framerate_passes(std::chrono::steady_clock::now(), &lastPassed))
+        return; // above the service dialog's frame-rate limit
     FramePtr frame = camera->NativeCamera() ? delivered : darkField.Process(delivered);
     greyLevel.OnFrame(*frame);
     // Overlays meant for captures go into a copy of the frame, which recordings and grabs then get.
