@@ -44,7 +44,7 @@ void SetMarkersIntoCaptures(bool on) {
 } // namespace
 
 CVideoMsicPage::CVideoMsicPage(QWidget* parent)
-    : QWidget(parent), measurements_(new QComboBox(this)),
+    : COptionPage(parent), measurements_(new QComboBox(this)),
       markers_(new QCheckBox(QStringLiteral("Capture with Marker and Watermark"), this)),
       grids_(new QCheckBox(QStringLiteral("Capture with grids"), this)), dpi_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("413"));
@@ -65,6 +65,7 @@ CVideoMsicPage::CVideoMsicPage(QWidget* parent)
     markers_->setChecked(MarkersIntoCaptures());
     grids_->setChecked(settings::Get(profile, settings::kCaptureWithGrid));
     dpi_->setText(QString::number(settings::Get(profile, settings::kCaptureDpi)));
+    MarkModifiedOnEdits();
 }
 
 bool CVideoMsicPage::Apply() {

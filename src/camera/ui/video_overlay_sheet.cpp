@@ -177,7 +177,7 @@ void CMarkerGeoPage::Apply() {
 // ---- text page ----
 
 CMarkerTxtPage::CMarkerTxtPage(bool astronomy, QWidget* parent)
-    : QWidget(parent), astronomy_(astronomy), record_(CurrentMarkerTxt()),
+    : COptionPage(parent), astronomy_(astronomy), record_(CurrentMarkerTxt()),
       position_(Combo(1143, {"ids_lefttop", "ids_righttop", "ids_leftbottom", "ids_rightbottom"}, this)),
       fontSize_(Combo(1147,
                       {"ids_smallest", "ids_smaller", "ids_small", "ids_medium", "ids_large", "ids_larger",
@@ -237,6 +237,7 @@ CMarkerTxtPage::CMarkerTxtPage(bool astronomy, QWidget* parent)
     connect(clarity_, &QCheckBox::toggled, this, &CMarkerTxtPage::UpdateEnabling);
     connect(date_, &QComboBox::currentIndexChanged, this, &CMarkerTxtPage::UpdateEnabling);
     UpdateEnabling();
+    MarkModifiedOnEdits();
 }
 
 void CMarkerTxtPage::UpdateEnabling() {

@@ -4,6 +4,7 @@
 // on to the live camera window. The text page is also the preferences' "Overlay Text" page.
 
 #include "camera/overlay_records.h"
+#include "controls/ui/option_page.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -40,12 +41,16 @@ private:
     CColorButton* colour_;
 };
 
-class CMarkerTxtPage final : public QWidget {
+class CMarkerTxtPage final : public COptionPage {
     Q_OBJECT
 public:
     // In astronomy mode the page has no scale-bar controls.
     explicit CMarkerTxtPage(bool astronomy, QWidget* parent = nullptr);
     void Apply();
+    bool OnApply() override {
+        Apply();
+        return true;
+    }
     const MarkerTxtRecord& record() const { return record_; }
 
 private:

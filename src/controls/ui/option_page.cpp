@@ -1,5 +1,13 @@
 #include "controls/ui/option_page.h"
 
+#include "controls/ui/color_button.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
 namespace {
 
 COptionPage::MessageHook& Hook() {
@@ -14,6 +22,23 @@ void COptionPage::SetModified(bool modified) {
         return;
     modified_ = modified;
     emit modifiedChanged(modified);
+}
+
+void COptionPage::MarkModifiedOnEdits() {
+    const auto mark = [this] { SetModified(); };
+    for (auto* combo : findChildren<QComboBox*>())
+        connect(combo, &QComboBox::activated, this, mark);
+    for (auto* button : findChildren<QAbstractButton*>())
+        if (button->isCheckable())
+            connect(button, &QAbstractButton::clicked, this, mark);
+    for (auto* spin : findChildren<QSpinBox*>())
+        connect(spin, &QSpinBox::valueChanged, this, mark);
+    for (auto* spin : findChildren<QDoubleSpinBox*>())
+        connect(spin, &QDoubleSpinBox::valueChanged, this, mark);
+    for (auto* edit : findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textEdited, this, mark);
+    for (auto* colour : findChildren<CColorButton*>())
+        connect(colour, &CColorButton::colorChosen, this, mark);
 }
 
 void ShowPreferenceMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {

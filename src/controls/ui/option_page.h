@@ -22,6 +22,9 @@ public:
     bool modified() const { return modified_; }
     // The page has edits to apply (the sheet's Apply button follows).
     void SetModified(bool modified = true);
+    // Every edit the user makes in the page's combo boxes, check boxes, spin boxes, line edits and
+    // colour buttons marks the page modified: for pages whose controls all feed the next Apply.
+    void MarkModifiedOnEdits();
 
     // A message box of the page; tests take the text instead (see SetMessageHook).
     void ShowMessage(const QString& text, QMessageBox::Icon icon = QMessageBox::Information);

@@ -49,7 +49,7 @@ void repaintImageWindows() {
 
 } // namespace
 
-CGridPage::CGridPage(bool astronomyMode, QWidget* parent) : QWidget(parent), astronomy_(astronomyMode) {
+CGridPage::CGridPage(bool astronomyMode, QWidget* parent) : COptionPage(parent), astronomy_(astronomyMode) {
     setObjectName(QStringLiteral("IDD_GRID"));
     const AppSettings& s = Settings();
     gridColor_ = colourButton(1092, s.gridColor, this);
@@ -87,9 +87,9 @@ CGridPage::CGridPage(bool astronomyMode, QWidget* parent) : QWidget(parent), ast
     layout->addWidget(presets, 0, Qt::AlignLeft);
     layout->addStretch();
 
-    connect(gridColor_, &CColorButton::colorChosen, this, [this] { OnApply(); });
-    connect(reticleColor_, &CColorButton::colorChosen, this, [this] { OnApply(); });
-    connect(style_, &QComboBox::currentIndexChanged, this, [this] { OnApply(); });
+    connect(gridColor_, &CColorButton::colorChosen, this, [this] { SetModified(); });
+    connect(reticleColor_, &CColorButton::colorChosen, this, [this] { SetModified(); });
+    connect(style_, &QComboBox::currentIndexChanged, this, [this] { SetModified(); });
     connect(presets, &QPushButton::clicked, this, [this] { RunGridPresetManager(this); });
 }
 
