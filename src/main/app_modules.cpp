@@ -4,10 +4,12 @@
 #include "composite/composite_module.h"
 #include "files/ui/files_module.h"
 #include "measure/model/ui/unit_dialogs.h"
+#include "processing/ui/processing_module.h"
 #include "view/ui/view_module.h"
 
 std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback measureEvents) {
     std::vector<std::unique_ptr<Module>> modules;
+    modules.push_back(std::make_unique<ProcessingModule>());
     modules.push_back(std::make_unique<CompositeModule>());
     modules.push_back(
         std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));
