@@ -28,6 +28,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/photo.hpp>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -354,8 +355,8 @@ TEST_F(ProcessingCommandsTest, DenoiseDialogPreviewsAtOnceAndCommitsTheDirectCal
     cv::Mat expected;
     cv::fastNlMeansDenoisingColored(picture, expected, 5, 5, 7, 21);
     RunWithDialog<AdjustDialog>(cmd::ID_PROCESS_NON_LOCAL_MEANS, [&](AdjustDialog& dialog) {
-        QTest::qWait(400);
-        EXPECT_TRUE(SameImage(Shown(view), expected)) << "the first preview, with the start values";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return SameImage(Shown(view), expected); }, 10000))
+            << "the first preview, with the start values";
         dialog.Commit();
     });
     EXPECT_TRUE(SameImage(Shown(view), expected));
@@ -397,6 +398,71 @@ TEST_F(ProcessingCommandsTest, WhiteBalanceMakesTheSelectionNeutral) {
         EXPECT_NEAR(mean[c], grey, grey * 0.02) << c;
     EXPECT_EQ(HistoryRows(), rows + 1);
     EXPECT_EQ(NewestLabel(), lngx_string("ids_whitebalance"));
+}
+
+// Which pictures each kind of command takes: every picture the window may change; all but deep
+// colour; 8 or 24 bits; 24 bits; colour pictures.
+TEST_F(ProcessingCommandsTest, CommandsFollowTheirPictureGates) {
+    struct Picture {
+        const char* name;
+        PackedDib dib;
+    };
+    std::vector<Picture> pictures;
+    pictures.push_back({"1 bit", PackedDib::Create(16, 8, 1)});
+    PackedDib palette = PackedDib::Create(16, 8, 8);
+    for (int i = 0; i < 256; ++i)
+        palette.colorTable()[i].rgbRed = std::uint8_t(255 - i);
+    pictures.push_back({"palette", std::move(palette)});
+    pictures.push_back({"identity grey", PackedDib::Create(16, 8, 8)});
+    pictures.push_back({"24 bits", testsupport::RandomDib(16, 8, 24, 4)});
+    pictures.push_back({"48 bits", testsupport::RandomDib(16, 8, 48, 5)});
+    struct Gate {
+        unsigned id;
+        std::array<bool, 5> enabled; // 1 bit, palette, identity grey, 24, 48
+    };
+    const std::vector<Gate> gates = {
+        {cmd::ID_IMAGE_INVERT, {true, true, true, true, true}},
+        {cmd::ID_PROCESS_COLOR_QUANTIZE, {true, true, true, true, true}},
+        {cmd::ID_ROTATE_90, {true, true, true, true, false}},
+        {cmd::ID_PROCESS_GAMMA, {true, true, true, true, false}},
+        {cmd::ID_PROCESS_RANGE, {true, true, true, true, false}},
+        {cmd::ID_PROCESS_NON_LOCAL_MEANS, {false, true, true, true, false}},
+        {cmd::ID_PROCESS_DECOLORIZATION, {false, false, false, true, false}},
+        {cmd::ID_PROCESS_GRAY_SCALE, {false, true, false, true, false}},
+    };
+    for (std::size_t p = 0; p < pictures.size(); ++p) {
+        SCOPED_TRACE(pictures[p].name);
+        auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+        ASSERT_NE(frame, nullptr);
+        frame->View()->AttachImage(std::make_unique<PackedDib>(pictures[p].dib.Clone()));
+        main().mdiArea()->setActiveSubWindow(frame);
+        testsupport::Pump();
+        for (const Gate& g : gates)
+            EXPECT_EQ(Enabled(g.id), g.enabled[p]) << g.id;
+        CloseWindows();
+    }
+}
+
+TEST_F(ProcessingCommandsTest, ColourQuantizeOfDeepColourTo24BitsKeepsTheHighBytes) {
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    const PackedDib deep = testsupport::RandomDib(20, 10, 48, 9);
+    frame->View()->AttachImage(std::make_unique<PackedDib>(deep.Clone()));
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    RunWithDialog<ChoiceDialog>(cmd::ID_PROCESS_COLOR_QUANTIZE, [](ChoiceDialog& dialog) {
+        EXPECT_EQ(dialog.Value(), 24) << "deep colour opens on 24 bits";
+        dialog.accept();
+    });
+    const PackedDib& image = *frame->View()->Document().Image();
+    ASSERT_EQ(image.bitCount(), 24);
+    const cv::Mat samples = MatOf(deep);
+    cv::Mat high(samples.size(), CV_8UC3);
+    for (int y = 0; y < samples.rows; ++y)
+        for (int x = 0; x < samples.cols * 3; ++x)
+            high.ptr<std::uint8_t>(y)[x] = std::uint8_t(samples.ptr<std::uint16_t>(y)[x] >> 8);
+    EXPECT_TRUE(SameImage(MatOf(image), high));
+    EXPECT_EQ(NewestLabel(), QStringLiteral("Color Quantize: 24 bits"));
 }
 
 } // namespace
