@@ -8,6 +8,7 @@
 #include "processing/dib_grey.h"
 #include "processing/dib_tone.h"
 #include "processing/ui/adjust_dialog.h"
+#include "processing/ui/auto_clipping.h"
 #include "processing/ui/choice_dialog.h"
 #include "processing/ui/enhance_specs.h"
 #include "processing/ui/geometry_dialogs.h"
@@ -21,9 +22,6 @@
 #include <cmath>
 
 namespace {
-
-// Auto Level and Auto Contrast clip half a percent at each end.
-constexpr double kAutoClip = 50 / 10000.0;
 
 QString degreesLabel(const char* key, const QString& angle) {
     return QStringLiteral("%1: %2%3").arg(lngx_string(key), angle, lngx_string("ids_anglesym1"));
@@ -199,10 +197,23 @@ void ProcessingModule::Start(ModuleHost& host) {
         [](PackedDib* slot) { return dib_gray_scale(slot); });
     addDirect(
         host, ID_PROCESS_AUTO_LEVEL, ImageGate::NotDeepColour, [] { return textOf("ids_pdautolevel"); },
-        [](PackedDib* slot) { return dib_auto_level(*slot, kAutoClip, 1 - kAutoClip); });
+        [](PackedDib* slot) {
+            const AutoClipping c = ReadAutoClipping();
+            return dib_auto_level(*slot, double(c.levelLow), 1 - double(c.levelHigh));
+        });
     addDirect(
         host, ID_PROCESS_AUTO_CONTRAST, ImageGate::NotDeepColour, [] { return textOf("ids_pdautocontrast"); },
-        [](PackedDib* slot) { return dib_auto_contrast(*slot, kAutoClip, 1 - kAutoClip); });
+        [](PackedDib* slot) {
+            const AutoClipping c = ReadAutoClipping();
+            return dib_auto_contrast(*slot, double(c.contrastLow), 1 - double(c.contrastHigh));
+        });
+    // The clipping is a setting of its own: the dialog needs no picture.
+    host.AddCommand({ID_PROCESS_AUTO_CORRECTION,
+                     [&host] {
+                         AutoClippingDialog dialog(ReadAutoClipping(), host.Window().Widget());
+                         dialog.exec();
+                     },
+                     nullptr});
     addCommand(host, ID_PROCESS_FILTER_COLOR, ImageGate::Any, [](const ImageEditTarget& target) {
         runChannelCommand(target, "ids_pdfiltercolor",
                           [](PackedDib* slot, int channel) { return dib_filter_color(*slot, channel); });

@@ -2,11 +2,15 @@
 // OpenCV's same operation, each command commits exactly one labelled undo state, and a dialog's
 // Cancel leaves the picture byte for byte as it was.
 
+#include "controls/ui/num_edit.h"
 #include "mainframe/main_host.h"
 #include "platform/command_ids.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "processing/dib_grey.h"
 #include "processing/dib_tone.h"
 #include "processing/ui/adjust_dialog.h"
+#include "processing/ui/auto_clipping.h"
 #include "processing/ui/choice_dialog.h"
 #include "processing/ui/geometry_dialogs.h"
 #include "processing/ui/level_dialogs.h"
@@ -463,6 +467,44 @@ TEST_F(ProcessingCommandsTest, ColourQuantizeOfDeepColourTo24BitsKeepsTheHighByt
             high.ptr<std::uint8_t>(y)[x] = std::uint8_t(samples.ptr<std::uint16_t>(y)[x] >> 8);
     EXPECT_TRUE(SameImage(MatOf(image), high));
     EXPECT_EQ(NewestLabel(), QStringLiteral("Color Quantize: 24 bits"));
+}
+
+TEST_F(ProcessingCommandsTest, AutoCorrectionStoresTruncatedTenThousandthsThatAutoLevelReads) {
+    {
+        const auto profile = OpenProcessingProfile();
+        ASSERT_NE(profile, nullptr);
+        settings::RemoveSection(*profile, settings::kAdjustSection);
+    }
+    RunWithDialog<AutoClippingDialog>(cmd::ID_PROCESS_AUTO_CORRECTION, [](AutoClippingDialog& dialog) {
+        EXPECT_FALSE(dialog.Ok()->isEnabled()) << "nothing changed yet";
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(dialog.Edit(i)->GetValue(), 0.005f) << "50 when missing";
+        dialog.Edit(1)->setText(QStringLiteral("0.2"));
+        AutoClipping refused;
+        EXPECT_FALSE(dialog.Values(refused)) << "outside 0 to 0.0999";
+        dialog.Edit(1)->setText(QStringLiteral("0.0999"));
+        dialog.Edit(0)->setText(QStringLiteral("0.0123"));
+        dialog.Edit(2)->setText(QStringLiteral("0.01"));
+        EXPECT_TRUE(dialog.Ok()->isEnabled());
+        dialog.accept();
+    });
+    const auto profile = OpenProcessingProfile();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(settings::Get(*profile, settings::kAutoLevelLowClip), 122);
+    EXPECT_EQ(settings::Get(*profile, settings::kAutoLevelHighClip), 999);
+    EXPECT_EQ(settings::Get(*profile, settings::kAutoContrastLowClip), 100);
+    EXPECT_EQ(settings::Get(*profile, settings::kAutoContrastHighClip), 50);
+
+    // Auto Level now clips what the dialog stored.
+    const cv::Mat picture = Picture();
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    PackedDib expected = view->Document().Image()->Clone();
+    ASSERT_TRUE(dib_auto_level(expected, 122 / 10000.0, 1 - 999 / 10000.0));
+    Run(cmd::ID_PROCESS_AUTO_LEVEL);
+    EXPECT_TRUE(SameImage(Shown(view), MatOf(expected)));
+    EXPECT_EQ(NewestLabel(), QStringLiteral("Auto Level"));
+    settings::RemoveSection(*OpenProcessingProfile(), settings::kAdjustSection);
 }
 
 } // namespace
