@@ -11,12 +11,14 @@
 #include "main/plot_image_source.h"
 #include "mainframe/file_format_table.h"
 #include "measure/model/ui/unit_dialogs.h"
+#include "processing/ui/processing_module.h"
 #include "scan/ui/scan_module.h"
 #include "updater/ui/updater_module.h"
 #include "view/ui/view_module.h"
 
 std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback measureEvents) {
     std::vector<std::unique_ptr<Module>> modules;
+    modules.push_back(std::make_unique<ProcessingModule>());
     modules.push_back(std::make_unique<CompositeModule>());
     modules.push_back(
         std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));

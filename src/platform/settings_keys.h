@@ -114,7 +114,7 @@ void RemoveSection(Profile& profile, const char* section);
 // ---- module keys: files beside the profile that a module keeps its own settings in --------------
 
 inline constexpr char kMeasureModule[] = "layerdll"; // the measurement module
-inline constexpr char kDadadModule[] = "dadad";      // reserved for a module; nothing reads it yet
+inline constexpr char kDadadModule[] = "dadad";      // the processing module
 
 // ---- sections ----------------------------------------------------------------------------------
 
@@ -466,5 +466,17 @@ inline constexpr IntKey kBrowseLargeMode{kBrowseSection, "bLargemode", 1};
 inline constexpr BoolKey kHistogramPaneLinear{"Histogram", "Linear", false};
 inline constexpr BoolKey kSurfacePlotAxis{"3DDlg", "Axis", false};
 inline constexpr BoolKey kSurfacePlotEnableLight{"3DDlg", "EnableLight", false};
+
+// The processing module's clipping of Auto Level and Auto Contrast, in ten-thousandths (50: 0.5 %),
+// kept in the "dadad" module key.
+inline constexpr char kAdjustSection[] = "Adjust";
+inline constexpr IntKey kAutoLevelLowClip{kAdjustSection,           "low_level", 50, 0, 9999,
+                                          OutOfRange::ClampUnsigned};
+inline constexpr IntKey kAutoLevelHighClip{kAdjustSection,           "high_level", 50, 0, 9999,
+                                           OutOfRange::ClampUnsigned};
+inline constexpr IntKey kAutoContrastLowClip{kAdjustSection, "low_contrast",           50, 0,
+                                             9999,           OutOfRange::ClampUnsigned};
+inline constexpr IntKey kAutoContrastHighClip{kAdjustSection, "high_contrast",          50, 0,
+                                              9999,           OutOfRange::ClampUnsigned};
 
 } // namespace settings

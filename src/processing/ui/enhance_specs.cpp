@@ -1,0 +1,90 @@
+#include "processing/ui/enhance_specs.h"
+
+#include "sdk/lngx/lngx.h"
+#include "sdk/pixwork/pxwk_enhance.h"
+
+namespace {
+
+AdjustDialogSpec startingAtOnce(const char* titleKey, std::vector<AdjustSlider> sliders,
+                                std::function<int(PackedDib&, const std::vector<int>&)> call) {
+    AdjustDialogSpec spec;
+    spec.titleKey = titleKey;
+    spec.sliders = std::move(sliders);
+    spec.previewAtStart = true;
+    spec.operation = [call](const std::vector<int>& v, int) -> ImageOperation {
+        return [call, v](PackedDib* slot) { return call(*slot, v) >= 0; };
+    };
+    return spec;
+}
+
+} // namespace
+
+int OddWindow(int value) {
+    if (value < 1)
+        return 1;
+    return value % 2 ? value : value + 1;
+}
+
+AdjustDialogSpec NonLocalMeansSpec() {
+    AdjustDialogSpec spec =
+        startingAtOnce("ids_nlm",
+                       {{"ids_strength", "1421", "1141", 1, 20, 5, 1},
+                        {"ids_templatewindow", "1425", "1182", 1, 28, 7, 1},
+                        {"ids_searchwindow", "1426", "1145", 5, 84, 21, 4}},
+                       [](PackedDib& image, const std::vector<int>& v) {
+                           // Strength 1 filters nothing: no state is committed for it.
+                           if (v[0] <= 1)
+                               return -1;
+                           return pxwk_nlm(image, float(v[0]), float(v[0]), OddWindow(v[1]), OddWindow(v[2]));
+                       });
+    spec.label = [](const std::vector<int>&) { return lngx_string("ids_den"); };
+    return spec;
+}
+
+AdjustDialogSpec BilateralSpec() {
+    AdjustDialogSpec spec = startingAtOnce(
+        "ids_bilateral",
+        {{"ids_valuedomain", "1421", "1141", 1, 10, 5, 1},
+         {"ids_spacedomain", "1425", "1182", 1, 100, 20, 10}},
+        [](PackedDib& image, const std::vector<int>& v) { return pxwk_bilateral(image, v[0], v[1]); });
+    spec.label = [](const std::vector<int>&) { return lngx_string("ids_den"); };
+    return spec;
+}
+
+AdjustDialogSpec HistogramEqualizationSpec() {
+    AdjustDialogSpec spec =
+        startingAtOnce("ids_pdhistogram", {{"ids_strength", "1421", "1141", 1, 200, 10, 10}},
+                       [](PackedDib& image, const std::vector<int>& v) { return pxwk_clahe(image, v[0]); });
+    return spec;
+}
+
+AdjustDialogSpec UnsharpMaskSpec() {
+    AdjustDialogSpec spec = startingAtOnce("ids_unsharpmask",
+                                           {{"ids_radius", "1421", "1141", 1, 5, 1, 1},
+                                            {"ids_threshold", "1425", "1182", 1, 255, 5, 16},
+                                            {"ids_amount", "1426", "1145", 1, 255, 1, 16}},
+                                           [](PackedDib& image, const std::vector<int>& v) {
+                                               return pxwk_unsharp_mask(image, v[0], v[1], v[2]);
+                                           });
+    spec.label = [](const std::vector<int>&) { return lngx_string("ids_sharpen"); };
+    return spec;
+}
+
+AdjustDialogSpec EdgePreservingSmoothSpec() {
+    AdjustDialogSpec spec = startingAtOnce("ids_smooth",
+                                           {{"ids_spatialsigma", "1421", "1141", 0, 200, 60, 20},
+                                            {"ids_rangesigma", "1425", "1182", 0, 100, 40, 10}},
+                                           [](PackedDib& image, const std::vector<int>& v) {
+                                               return pxwk_edgepreservingsmooth(image, 1, v[0], v[1]);
+                                           });
+    return spec;
+}
+
+AdjustDialogSpec DetailEnhanceSpec() {
+    AdjustDialogSpec spec = startingAtOnce(
+        "ids_detailenhance",
+        {{"ids_spatialsigma", "1421", "1141", 0, 200, 60, 20},
+         {"ids_rangesigma", "1425", "1182", 0, 100, 40, 10}},
+        [](PackedDib& image, const std::vector<int>& v) { return pxwk_detailenhance(image, v[0], v[1]); });
+    return spec;
+}

@@ -1,0 +1,60 @@
+#include "processing/ui/image_edit_target.h"
+
+#include "platform/module_host.h"
+#include "processing/dib_grey.h"
+#include "view/image_history.h"
+#include "view/ui/active_image_window.h"
+#include "view/ui/scope_view.h"
+
+const PackedDib& ImageEditTarget::Image() const {
+    return *view->Document().Image();
+}
+
+bool GateAccepts(const PackedDib& image, ImageGate gate) {
+    if (image.empty())
+        return false;
+    const int bits = image.bitCount();
+    switch (gate) {
+    case ImageGate::Any:
+        return true;
+    case ImageGate::NotDeepColour:
+        return !dib_is_deep_color(bits);
+    case ImageGate::FilterDepths:
+        return bits == 8 || bits == 24;
+    case ImageGate::Rgb24:
+        return bits == 24;
+    case ImageGate::Rgb24OrDeep:
+        return bits == 24 || dib_is_deep_color(bits);
+    case ImageGate::Colour:
+        return !dib_is_deep_color(bits) && dib_is_colour(&image);
+    case ImageGate::Grey:
+        return !dib_is_deep_color(bits) && !dib_is_colour(&image);
+    }
+    return false;
+}
+
+ImageEditTarget ActiveEditTarget(ModuleHost& host, ImageGate gate) {
+    auto* active = host.Find<ActiveDocument>();
+    auto* history = host.Find<ImageEditHistory>();
+    if (!active || !history)
+        return {};
+    ImageDocument* document = active->Document();
+    if (!document)
+        return {};
+    auto* view = qobject_cast<CScopeView*>(document->Window());
+    if (!view || !view->CanEditImage() || !document->Image() || !GateAccepts(*document->Image(), gate))
+        return {};
+    return {view, history};
+}
+
+bool CommitOperation(const ImageEditTarget& target, const QString& label, const ImageOperation& operation) {
+    if (!target)
+        return false;
+    auto copy = std::make_unique<PackedDib>(target.Image().Clone());
+    if (copy->empty() || !operation(copy.get()) || copy->empty())
+        return false;
+    if (!target.history->Commit(target.view->Document(), label, std::move(copy), target.view->ImageOrigin()))
+        return false;
+    target.view->RedrawImage();
+    return true;
+}

@@ -1,0 +1,289 @@
+#include "processing/ui/processing_module.h"
+
+#include "image/dib_convert.h"
+#include "platform/command_ids.h"
+#include "processing/dib_bits.h"
+#include "processing/dib_colour.h"
+#include "processing/dib_geometry.h"
+#include "processing/dib_grey.h"
+#include "processing/dib_tone.h"
+#include "processing/ui/adjust_dialog.h"
+#include "processing/ui/auto_clipping.h"
+#include "processing/ui/choice_dialog.h"
+#include "processing/ui/enhance_specs.h"
+#include "processing/ui/geometry_dialogs.h"
+#include "processing/ui/level_dialogs.h"
+#include "sdk/camera/image_white_balance.h"
+#include "sdk/lngx/lngx.h"
+#include "sdk/pixwork/pxwk_enhance.h"
+#include "view/image_history.h"
+#include "view/ui/scope_view.h"
+
+#include <cmath>
+
+namespace {
+
+QString degreesLabel(const char* key, const QString& angle) {
+    return QStringLiteral("%1: %2%3").arg(lngx_string(key), angle, lngx_string("ids_anglesym1"));
+}
+
+void addCommand(ModuleHost& host, unsigned id, ImageGate gate,
+                std::function<void(const ImageEditTarget&)> run) {
+    host.AddCommand({id,
+                     [&host, gate, run] {
+                         if (const ImageEditTarget target = ActiveEditTarget(host, gate))
+                             run(target);
+                     },
+                     [&host, gate] {
+                         CommandState state;
+                         state.enabled = bool(ActiveEditTarget(host, gate));
+                         return state;
+                     }});
+}
+
+// A command that runs one operation without a dialog.
+void addDirect(ModuleHost& host, unsigned id, ImageGate gate, std::function<QString()> label,
+               ImageOperation operation) {
+    addCommand(host, id, gate, [label, operation](const ImageEditTarget& target) {
+        CommitOperation(target, label(), operation);
+    });
+}
+
+QString textOf(const char* key) {
+    return lngx_string(key);
+}
+
+void addAdjustDialog(ModuleHost& host, unsigned id, AdjustDialogSpec (*spec)(),
+                     ImageGate gate = ImageGate::NotDeepColour) {
+    addCommand(host, id, gate, [spec](const ImageEditTarget& target) {
+        AdjustDialog dialog(target, spec(), target.view->window());
+        dialog.exec();
+    });
+}
+
+void addTurn(ModuleHost& host, unsigned id, int degrees) {
+    addDirect(
+        host, id, ImageGate::NotDeepColour,
+        [degrees] { return degreesLabel("ids_rotate", QString::number(degrees)); },
+        [degrees](PackedDib* slot) { return dib_rotate(slot, float(degrees), 3); });
+}
+
+void runRotate(const ImageEditTarget& target) {
+    RotateDialog dialog(0, target.view->window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const float angle = dialog.SignedAngle();
+    const int interpolation = dialog.Interpolation();
+    const QString label = degreesLabel(angle < 0 ? "ids_pdrotateccw" : "ids_pdrotatecw",
+                                       QString::number(std::fabs(angle), 'f', 2));
+    CommitOperation(target, label, [angle, interpolation](PackedDib* slot) {
+        return dib_rotate(slot, angle, interpolation);
+    });
+}
+
+void runImageSize(const ImageEditTarget& target) {
+    const PackedDib& image = target.Image();
+    ImageSizeDialog dialog(image.width(), std::abs(image.height()), 0, target.view->window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int width = dialog.NewWidth(), height = dialog.NewHeight(), method = dialog.Method();
+    const QString label = QStringLiteral("%1: %2 %3 %4")
+                              .arg(lngx_string("ids_pdimagescale"), QString::number(width),
+                                   lngx_string("ids_mul"), QString::number(height));
+    CommitOperation(target, label,
+                    [=](PackedDib* slot) { return dib_resize(slot, width, height, method + 1); });
+}
+
+// The selection as an inclusive pixel rectangle (each edge rounded); empty when there is none.
+QRect selectedPixels(const CScopeView& view) {
+    if (!(view.Flags() & ViewFlags::Selection))
+        return {};
+    const QRectF& s = view.Selection();
+    const int left = int(s.left() + 0.5), top = int(s.top() + 0.5);
+    const int right = int(s.right() + 0.5) - 1, bottom = int(s.bottom() + 0.5) - 1;
+    if (right < left || bottom < top)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void runCrop(const ImageEditTarget& target) {
+    const QRect r = selectedPixels(*target.view);
+    if (r.isEmpty() || r.left() < 0 || r.top() < 0)
+        return;
+    auto copy = std::make_unique<PackedDib>(target.Image().Clone());
+    if (copy->empty() || !dib_crop(copy.get(), r.left(), r.top(), r.right(), r.bottom()))
+        return;
+    target.view->SetSelection({});
+    const QPoint origin = target.view->ImageOrigin() + r.topLeft();
+    if (target.history->Commit(target.view->Document(), lngx_string("ids_pdcrop"), std::move(copy), origin))
+        target.view->RedrawImage();
+}
+
+// Filter Color and Extract Color: the channel chosen, then the operation.
+void runChannelCommand(const ImageEditTarget& target, const char* labelKey,
+                       bool (*operation)(PackedDib*, int)) {
+    ChoiceDialog dialog("ids_selectcolor", ChannelOptions(), 1, target.view->window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int channel = dialog.Value();
+    const QString label =
+        QStringLiteral("%1: %2").arg(lngx_string(labelKey), lngx_string(ChannelKey(channel)));
+    CommitOperation(target, label,
+                    [operation, channel](PackedDib* slot) { return operation(slot, channel); });
+}
+
+// Deep colour is first reduced to 24 bits; a bit count the picture has already commits nothing.
+bool quantize(PackedDib* slot, int bits) {
+    if (dib_is_deep_color(slot->bitCount())) {
+        PackedDib reduced = ConvertDib48To24(*slot);
+        if (reduced.empty() || (bits != 24 && !dib_convert_bits(&reduced, bits)))
+            return false;
+        *slot = std::move(reduced);
+        return true;
+    }
+    return dib_convert_bits(slot, bits);
+}
+
+void runColourQuantize(const ImageEditTarget& target) {
+    ChoiceDialog dialog("ids_colorbits", QuantizeOptions(), target.Image().bitCount(), target.view->window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int bits = dialog.Value();
+    CommitOperation(target, lngx_string("ids_pdcolorquantize").arg(bits),
+                    [bits](PackedDib* slot) { return quantize(slot, bits); });
+}
+
+// The selection is the reference area; the camera library counts rows as stored (bottom-up).
+bool whiteBalance(PackedDib* slot, QRect selection) {
+    const int height = std::abs(slot->height());
+    if (selection.bottom() >= height || selection.right() >= slot->width())
+        return false;
+    return DllAwbOnePush(slot->bits(), slot->width(), height, selection.left(),
+                         height - 1 - selection.bottom(), selection.right(), height - 1 - selection.top(),
+                         slot->bitCount() / 3) == 0;
+}
+
+} // namespace
+
+void ProcessingModule::Start(ModuleHost& host) {
+    using namespace cmd;
+    addDirect(
+        host, ID_IMAGE_INVERT, ImageGate::Any, [] { return textOf("ids_pdinvert"); },
+        [](PackedDib* slot) { return dib_invert(*slot); });
+    addDirect(
+        host, ID_FLIP_HORIZONTAL, ImageGate::Any, [] { return textOf("ids_pdfliphorz"); },
+        [](PackedDib* slot) { return dib_flip_horizontal(*slot); });
+    addDirect(
+        host, ID_FLIP_VERTICAL, ImageGate::Any, [] { return textOf("ids_pdflipvert"); },
+        [](PackedDib* slot) { return dib_flip_vertical(*slot); });
+    addTurn(host, ID_ROTATE_90, 90);
+    addTurn(host, ID_ROTATE_180, 180);
+    addTurn(host, ID_ROTATE_270, 270);
+    addCommand(host, ID_ROTATE_ARBITRARY, ImageGate::NotDeepColour, runRotate);
+    addCommand(host, ID_IMAGE_SIZE, ImageGate::NotDeepColour, runImageSize);
+    host.AddCommand({ID_IMAGE_CROP,
+                     [&host] {
+                         if (const ImageEditTarget target = ActiveEditTarget(host))
+                             runCrop(target);
+                     },
+                     [&host] {
+                         const ImageEditTarget target = ActiveEditTarget(host);
+                         CommandState state;
+                         state.enabled = target && !selectedPixels(*target.view).isEmpty();
+                         return state;
+                     }});
+    addDirect(
+        host, ID_PROCESS_GRAY_SCALE, ImageGate::Colour, [] { return textOf("ids_pdgray"); },
+        [](PackedDib* slot) { return dib_gray_scale(slot); });
+    addDirect(
+        host, ID_PROCESS_AUTO_LEVEL, ImageGate::NotDeepColour, [] { return textOf("ids_pdautolevel"); },
+        [](PackedDib* slot) {
+            const AutoClipping c = ReadAutoClipping();
+            return dib_auto_level(*slot, double(c.levelLow), 1 - double(c.levelHigh));
+        });
+    addDirect(
+        host, ID_PROCESS_AUTO_CONTRAST, ImageGate::NotDeepColour, [] { return textOf("ids_pdautocontrast"); },
+        [](PackedDib* slot) {
+            const AutoClipping c = ReadAutoClipping();
+            return dib_auto_contrast(*slot, double(c.contrastLow), 1 - double(c.contrastHigh));
+        });
+    // The clipping is a setting of its own: the dialog needs no picture.
+    host.AddCommand({ID_PROCESS_AUTO_CORRECTION,
+                     [&host] {
+                         AutoClippingDialog dialog(ReadAutoClipping(), host.Window().Widget());
+                         dialog.exec();
+                     },
+                     nullptr});
+    addCommand(host, ID_PROCESS_FILTER_COLOR, ImageGate::Any, [](const ImageEditTarget& target) {
+        runChannelCommand(target, "ids_pdfiltercolor",
+                          [](PackedDib* slot, int channel) { return dib_filter_color(*slot, channel); });
+    });
+    addCommand(host, ID_PROCESS_EXTRACT_COLOR, ImageGate::NotDeepColour, [](const ImageEditTarget& target) {
+        runChannelCommand(target, "ids_pdextractcolor",
+                          [](PackedDib* slot, int channel) { return dib_extract_color(slot, channel); });
+    });
+    addCommand(host, ID_PROCESS_COLOR_QUANTIZE, ImageGate::Any, runColourQuantize);
+    addAdjustDialog(host, ID_PROCESS_BRIGHTNESS_CONTRAST, BrightnessContrastSpec);
+    addAdjustDialog(host, ID_PROCESS_COLOR, ColourAdjustSpec);
+    addAdjustDialog(host, ID_PROCESS_HMS, HighlightsMidtonesShadowsSpec);
+    addAdjustDialog(host, ID_PROCESS_GAMMA, GammaSpec);
+    addCommand(host, ID_PROCESS_RANGE, ImageGate::NotDeepColour, [](const ImageEditTarget& target) {
+        RangeDialog dialog(target, target.view->window());
+        dialog.exec();
+    });
+    addCommand(host, ID_PROCESS_BINARY, ImageGate::NotDeepColour, [](const ImageEditTarget& target) {
+        BinaryDialog dialog(target, target.view->window());
+        dialog.exec();
+    });
+    addAdjustDialog(host, ID_PROCESS_NON_LOCAL_MEANS, NonLocalMeansSpec, ImageGate::FilterDepths);
+    addAdjustDialog(host, ID_PROCESS_BILATERAL, BilateralSpec, ImageGate::FilterDepths);
+    addAdjustDialog(host, ID_PROCESS_HISTOGRAM_EQUALIZATION, HistogramEqualizationSpec,
+                    ImageGate::FilterDepths);
+    addAdjustDialog(host, ID_PROCESS_UNSHARP_MASK, UnsharpMaskSpec, ImageGate::FilterDepths);
+    addAdjustDialog(host, ID_PROCESS_EDGE_PRESERVING_SMOOTH, EdgePreservingSmoothSpec, ImageGate::Rgb24);
+    addAdjustDialog(host, ID_PROCESS_DETAIL_ENHANCE, DetailEnhanceSpec, ImageGate::Rgb24);
+    addDirect(
+        host, ID_PROCESS_LAPLACIAN_SHARPEN, ImageGate::FilterDepths, [] { return textOf("ids_sharpen"); },
+        [](PackedDib* slot) { return pxwk_laplaciansharp(*slot) >= 0; });
+    addDirect(
+        host, ID_PROCESS_DECOLORIZATION, ImageGate::Rgb24, [] { return textOf("ids_decolor"); },
+        [](PackedDib* slot) {
+            int status = 0;
+            PackedDib grey = pxwk_decolor(*slot, &status);
+            if (grey.empty())
+                return false;
+            *slot = std::move(grey);
+            return true;
+        });
+    host.AddCommand({ID_PROCESS_WHITE_BALANCE,
+                     [&host] {
+                         const ImageEditTarget target = ActiveEditTarget(host, ImageGate::Rgb24OrDeep);
+                         const QRect area = target ? selectedPixels(*target.view) : QRect();
+                         if (area.isEmpty() || area.left() < 0 || area.top() < 0)
+                             return;
+                         CommitOperation(target, lngx_string("ids_whitebalance"),
+                                         [area](PackedDib* slot) { return whiteBalance(slot, area); });
+                     },
+                     [&host] {
+                         const ImageEditTarget target = ActiveEditTarget(host, ImageGate::Rgb24OrDeep);
+                         CommandState state;
+                         state.enabled = target && !selectedPixels(*target.view).isEmpty();
+                         return state;
+                     }});
+
+    host.AddMenuEntry({"mnu_image", ID_ROTATE_ARBITRARY, ID_IMAGE_INVERT});
+    host.AddMenuEntry({"mnu_image", ID_FLIP_HORIZONTAL, ID_IMAGE_INVERT});
+    host.AddMenuEntry({"mnu_image", ID_FLIP_VERTICAL, ID_IMAGE_INVERT});
+    host.AddMenuEntry({"mnu_image", 0, ID_IMAGE_INVERT});
+    host.AddMenuEntry({"mnu_image", ID_IMAGE_CROP, ID_IMAGE_INVERT});
+    host.AddMenuEntry({"mnu_image", 0, ID_IMAGE_INVERT});
+    host.AddMenuEntry({"mnu_process", 0});
+    host.AddMenuEntry({"mnu_process", ID_PROCESS_RANGE});
+    host.AddMenuEntry({"mnu_process", ID_PROCESS_BINARY});
+    host.AddMenuEntry({"mnu_process", 0});
+    for (unsigned id :
+         {ID_PROCESS_NON_LOCAL_MEANS, ID_PROCESS_BILATERAL, ID_PROCESS_HISTOGRAM_EQUALIZATION,
+          ID_PROCESS_LAPLACIAN_SHARPEN, ID_PROCESS_UNSHARP_MASK, ID_PROCESS_DECOLORIZATION,
+          ID_PROCESS_EDGE_PRESERVING_SMOOTH, ID_PROCESS_DETAIL_ENHANCE, ID_PROCESS_WHITE_BALANCE})
+        host.AddMenuEntry({"mnu_process", id});
+}

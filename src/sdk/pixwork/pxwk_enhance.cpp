@@ -1,0 +1,150 @@
+#include "sdk/pixwork/pxwk_enhance.h"
+
+#include "image/grey_table.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/photo.hpp>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+int matType(const PackedDib& image) {
+    return image.bitCount() == 24 ? CV_8UC3 : CV_8UC1;
+}
+
+// The picture top row first, as OpenCV holds pictures.
+cv::Mat pictureOf(const PackedDib& image) {
+    cv::Mat picture(std::abs(image.height()), image.width(), matType(image));
+    const std::size_t bytes = std::size_t(picture.cols) * std::size_t(picture.channels());
+    for (int y = 0; y < picture.rows; ++y)
+        std::memcpy(picture.ptr(y), image.topRow(y), bytes);
+    return picture;
+}
+
+void storePicture(const cv::Mat& picture, PackedDib& image) {
+    const std::size_t bytes = std::size_t(picture.cols) * std::size_t(picture.channels());
+    for (int y = 0; y < picture.rows; ++y)
+        std::memcpy(image.topRow(y), picture.ptr(y), bytes);
+}
+
+// Runs a filter on the picture and writes its result back; -1 for other formats, -2 without memory.
+int filterInPlace(PackedDib& image, bool colourOnly,
+                  const std::function<void(const cv::Mat&, cv::Mat&)>& filter) {
+    if (image.empty() || !(image.bitCount() == 24 || (!colourOnly && HasIdentityGreyTable(image))))
+        return -1;
+    try {
+        const cv::Mat source = pictureOf(image);
+        cv::Mat result;
+        filter(source, result);
+        if (result.size() != source.size() || result.type() != source.type())
+            return -1;
+        storePicture(result, image);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return -2;
+    } catch (const cv::Exception& e) {
+        return e.code == cv::Error::StsNoMem ? -2 : -1;
+    }
+}
+
+} // namespace
+
+int pxwk_nlm(PackedDib& image, float h, float hColour, int templateWindow, int searchWindow) {
+    return filterInPlace(image, false, [=](const cv::Mat& s, cv::Mat& d) {
+        if (s.channels() == 3)
+            cv::fastNlMeansDenoisingColored(s, d, h, hColour, templateWindow, searchWindow);
+        else
+            cv::fastNlMeansDenoising(s, d, h, templateWindow, searchWindow);
+    });
+}
+
+int pxwk_bilateral(PackedDib& image, int valueDomain, int spaceDomain) {
+    return filterInPlace(image, false, [=](const cv::Mat& s, cv::Mat& d) {
+        cv::bilateralFilter(s, d, 2 * valueDomain + 1, spaceDomain, spaceDomain);
+    });
+}
+
+int pxwk_clahe(PackedDib& image, int strength) {
+    return filterInPlace(image, false, [=](const cv::Mat& s, cv::Mat& d) {
+        auto clahe = cv::createCLAHE(strength / 10.0, cv::Size(8, 8));
+        if (s.channels() == 1) {
+            clahe->apply(s, d);
+            return;
+        }
+        cv::Mat lab;
+        cv::cvtColor(s, lab, cv::COLOR_BGR2Lab);
+        std::vector<cv::Mat> planes;
+        cv::split(lab, planes);
+        cv::Mat lightness;
+        clahe->apply(planes[0], lightness);
+        planes[0] = lightness;
+        cv::merge(planes, lab);
+        cv::cvtColor(lab, d, cv::COLOR_Lab2BGR);
+    });
+}
+
+int pxwk_unsharp_mask(PackedDib& image, int radius, int threshold, int amount) {
+    return filterInPlace(image, false, [=](const cv::Mat& s, cv::Mat& d) {
+        cv::Mat blurred, source16, difference, sharpened;
+        cv::GaussianBlur(s, blurred, cv::Size(), radius);
+        s.convertTo(source16, CV_16S);
+        cv::subtract(source16, blurred, difference, cv::noArray(), CV_16S);
+        cv::addWeighted(source16, 1.0, difference, amount / 10.0, 0, sharpened, CV_16S);
+        // Differences below the threshold are left alone, so that flat noise is not sharpened.
+        const cv::Mat small = cv::abs(difference) < threshold;
+        source16.copyTo(sharpened, small);
+        sharpened.convertTo(d, s.type());
+    });
+}
+
+int pxwk_laplaciansharp(PackedDib& image) {
+    return filterInPlace(image, false, [](const cv::Mat& s, cv::Mat& d) {
+        cv::Mat laplacian;
+        cv::Laplacian(s, laplacian, CV_16S, 3);
+        cv::Mat source16;
+        s.convertTo(source16, CV_16S);
+        cv::Mat sharpened = source16 - laplacian;
+        sharpened.convertTo(d, s.type());
+    });
+}
+
+int pxwk_edgepreservingsmooth(PackedDib& image, int filter, int spatialSigma, int rangeSigma) {
+    return filterInPlace(image, true, [=](const cv::Mat& s, cv::Mat& d) {
+        cv::edgePreservingFilter(s, d, filter == 2 ? cv::NORMCONV_FILTER : cv::RECURS_FILTER,
+                                 float(spatialSigma), rangeSigma / 100.0f);
+    });
+}
+
+int pxwk_detailenhance(PackedDib& image, int spatialSigma, int rangeSigma) {
+    return filterInPlace(image, true, [=](const cv::Mat& s, cv::Mat& d) {
+        cv::detailEnhance(s, d, float(spatialSigma), rangeSigma / 100.0f);
+    });
+}
+
+PackedDib pxwk_decolor(const PackedDib& image, int* status) {
+    auto fail = [status](int code) {
+        if (status)
+            *status = code;
+        return PackedDib();
+    };
+    if (image.empty() || image.bitCount() != 24)
+        return fail(-1);
+    try {
+        cv::Mat grey, boost;
+        cv::decolor(pictureOf(image), grey, boost);
+        PackedDib result = PackedDib::Create(image.width(), std::abs(image.height()), 8);
+        if (result.empty())
+            return fail(-2);
+        storePicture(grey, result);
+        if (status)
+            *status = 0;
+        return result;
+    } catch (const std::bad_alloc&) {
+        return fail(-2);
+    } catch (const cv::Exception&) {
+        return fail(-1);
+    }
+}

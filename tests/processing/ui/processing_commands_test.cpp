@@ -1,0 +1,510 @@
+// The Image and Process commands in an image window of the whole application: each result equals
+// OpenCV's same operation, each command commits exactly one labelled undo state, and a dialog's
+// Cancel leaves the picture byte for byte as it was.
+
+#include "controls/ui/num_edit.h"
+#include "mainframe/main_host.h"
+#include "platform/command_ids.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
+#include "processing/dib_grey.h"
+#include "processing/dib_tone.h"
+#include "processing/ui/adjust_dialog.h"
+#include "processing/ui/auto_clipping.h"
+#include "processing/ui/choice_dialog.h"
+#include "processing/ui/geometry_dialogs.h"
+#include "processing/ui/level_dialogs.h"
+#include "sdk/lngx/lngx.h"
+#include "support/main_app_fixture.h"
+#include "support/test_images.h"
+#include "support/test_support.h"
+#include "view/ui/scope_view.h"
+#include "view/ui/undo_pane.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/photo.hpp>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using testsupport::MatOf;
+using testsupport::SameImage;
+
+std::unique_ptr<PackedDib> DibOf(const cv::Mat& picture) {
+    auto dib = std::make_unique<PackedDib>(PackedDib::Create(picture.cols, picture.rows, 24));
+    for (int y = 0; y < picture.rows; ++y)
+        std::memcpy(dib->topRow(y), picture.ptr(y), std::size_t(picture.cols) * 3);
+    return dib;
+}
+
+// A picture with every tone, so that lookup tables show everywhere.
+cv::Mat Picture(int width = 64, int height = 48) {
+    cv::Mat picture(height, width, CV_8UC3);
+    cv::randu(picture, 0, 256);
+    return picture;
+}
+
+cv::Mat ToneTable(const std::function<int(int)>& f) {
+    cv::Mat table(1, 256, CV_8U);
+    for (int i = 0; i < 256; ++i)
+        table.at<std::uint8_t>(i) = std::uint8_t(std::clamp(f(i), 0, 255));
+    return table;
+}
+
+class ProcessingCommandsTest : public MainAppFixture {
+protected:
+    ProcessingCommandsTest() : MainAppFixture("ScopeProcessingTest") {}
+
+    CScopeView* NewImage(const cv::Mat& picture) {
+        auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+        if (!frame)
+            return nullptr;
+        frame->View()->AttachImage(DibOf(picture));
+        main().mdiArea()->setActiveSubWindow(frame);
+        testsupport::Pump();
+        return frame->View();
+    }
+    bool Enabled(unsigned id) {
+        main().RefreshCommandStates();
+        QAction* a = main().action(id);
+        return a && a->isEnabled();
+    }
+    int HistoryRows() {
+        auto* pane = main().findChild<UndoPane*>();
+        return pane ? pane->List()->rowCount() : -1;
+    }
+    QString NewestLabel() {
+        auto* pane = main().findChild<UndoPane*>();
+        if (!pane || pane->List()->rowCount() == 0)
+            return {};
+        QTableWidgetItem* item = pane->List()->item(pane->List()->rowCount() - 1, 2);
+        return item ? item->text() : QString();
+    }
+    cv::Mat Shown(CScopeView* view) { return MatOf(*view->Document().Image()).clone(); }
+
+    // Runs a command whose modal dialog the step drives once it is shown.
+    template <class Dialog> void RunWithDialog(unsigned id, std::function<void(Dialog&)> step) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            step(*dialog);
+        });
+        Run(id);
+        EXPECT_TRUE(seen) << "the dialog opened";
+    }
+};
+
+struct DirectCase {
+    unsigned id;
+    const char* label;
+    std::function<cv::Mat(const cv::Mat&)> reference;
+};
+
+TEST_F(ProcessingCommandsTest, DirectCommandsEqualOpenCvAndCommitOneLabelledState) {
+    const std::vector<DirectCase> cases = {
+        {cmd::ID_IMAGE_INVERT, "Invert",
+         [](const cv::Mat& m) {
+             cv::Mat r;
+             cv::bitwise_not(m, r);
+             return r;
+         }},
+        {cmd::ID_FLIP_HORIZONTAL, "Flip Horizontal",
+         [](const cv::Mat& m) {
+             cv::Mat r;
+             cv::flip(m, r, 1);
+             return r;
+         }},
+        {cmd::ID_FLIP_VERTICAL, "Flip Vertical",
+         [](const cv::Mat& m) {
+             cv::Mat r;
+             cv::flip(m, r, 0);
+             return r;
+         }},
+        {cmd::ID_ROTATE_90, "Rotate: 90°",
+         [](const cv::Mat& m) {
+             cv::Mat r;
+             cv::rotate(m, r, cv::ROTATE_90_CLOCKWISE);
+             return r;
+         }},
+        {cmd::ID_ROTATE_180, "Rotate: 180°",
+         [](const cv::Mat& m) {
+             cv::Mat r;
+             cv::rotate(m, r, cv::ROTATE_180);
+             return r;
+         }},
+        {cmd::ID_ROTATE_270, "Rotate: 270°",
+         [](const cv::Mat& m) {
+             cv::Mat r;
+             cv::rotate(m, r, cv::ROTATE_90_COUNTERCLOCKWISE);
+             return r;
+         }},
+    };
+    for (const DirectCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const cv::Mat picture = Picture(37, 21);
+        CScopeView* view = NewImage(picture);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(Enabled(c.id));
+        const int rows = HistoryRows();
+        Run(c.id);
+        EXPECT_TRUE(SameImage(Shown(view), c.reference(picture)));
+        EXPECT_EQ(HistoryRows(), rows + 1);
+        EXPECT_EQ(NewestLabel(), QString::fromUtf8(c.label));
+        Run(cmd::ID_EDIT_UNDO);
+        EXPECT_TRUE(SameImage(Shown(view), picture)) << "Undo brings the picture back";
+        CloseWindows();
+    }
+}
+
+TEST_F(ProcessingCommandsTest, CommandsNeedAnEditableImage) {
+    for (unsigned id : {cmd::ID_IMAGE_INVERT, cmd::ID_ROTATE_90, cmd::ID_IMAGE_SIZE, cmd::ID_PROCESS_GAMMA})
+        EXPECT_FALSE(Enabled(id)) << id;
+    CScopeView* view = NewImage(Picture());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Enabled(cmd::ID_PROCESS_GAMMA));
+    EXPECT_FALSE(Enabled(cmd::ID_IMAGE_CROP)) << "no selection";
+    view->SetSelection(QRectF(2, 2, 10, 10));
+    EXPECT_TRUE(Enabled(cmd::ID_IMAGE_CROP));
+    EXPECT_TRUE(Enabled(cmd::ID_PROCESS_GRAY_SCALE)) << "a colour picture";
+}
+
+TEST_F(ProcessingCommandsTest, CropTakesTheRoundedSelection) {
+    const cv::Mat picture = Picture(200, 100);
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    view->SetSelection(QRectF(QPointF(10.4, 20.6), QPointF(110.5, 70.5)));
+    const int rows = HistoryRows();
+    Run(cmd::ID_IMAGE_CROP);
+    const cv::Mat shown = Shown(view);
+    ASSERT_EQ(shown.cols, 101);
+    ASSERT_EQ(shown.rows, 50);
+    EXPECT_TRUE(SameImage(shown, picture(cv::Rect(10, 21, 101, 50))));
+    EXPECT_EQ(view->ImageOrigin(), QPoint(10, 21));
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), QStringLiteral("Crop"));
+}
+
+TEST_F(ProcessingCommandsTest, BrightnessPreviewsAsCvLutAndCancelRestoresEveryByte) {
+    const cv::Mat picture = Picture();
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    const PackedDib before = view->Document().Image()->Clone();
+    const int rows = HistoryRows();
+    // Brightness +100 (the library's table), then contrast 0.
+    const cv::Mat table = ToneTable([](int i) { return i - int(i * (1 - 255.0 / (255 - 100))); });
+    cv::Mat expected;
+    cv::LUT(picture, table, expected);
+    RunWithDialog<AdjustDialog>(cmd::ID_PROCESS_BRIGHTNESS_CONTRAST, [&](AdjustDialog& dialog) {
+        dialog.MoveSlider(0, 100);
+        EXPECT_TRUE(SameImage(Shown(view), expected)) << "the preview on the view's picture";
+        dialog.MoveSlider(0, 100);
+        dialog.reject();
+    });
+    const PackedDib& after = *view->Document().Image();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(std::memcmp(after.data(), before.data(), before.size()), 0);
+    EXPECT_EQ(HistoryRows(), rows);
+}
+
+TEST_F(ProcessingCommandsTest, AdjustOkCommitsOneStateEqualToCvLut) {
+    const cv::Mat picture = Picture();
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    const int rows = HistoryRows();
+    RunWithDialog<AdjustDialog>(cmd::ID_PROCESS_GAMMA, [&](AdjustDialog& dialog) {
+        dialog.MoveSlider(0, 20);
+        dialog.MoveSlider(0, 5);
+        dialog.Commit();
+    });
+    const cv::Mat table =
+        ToneTable([](int i) { return int(std::pow(i, 0.5) / (std::pow(255, 0.5) / 255) + 0.5); });
+    cv::Mat expected;
+    cv::LUT(picture, table, expected);
+    EXPECT_TRUE(SameImage(Shown(view), expected)) << "the last values, applied once";
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), QStringLiteral("Gamma: 0.5"));
+    Run(cmd::ID_EDIT_UNDO);
+    EXPECT_TRUE(SameImage(Shown(view), picture));
+}
+
+TEST_F(ProcessingCommandsTest, GammaZeroPreviewsWhite) {
+    CScopeView* view = NewImage(Picture());
+    ASSERT_NE(view, nullptr);
+    RunWithDialog<AdjustDialog>(cmd::ID_PROCESS_GAMMA, [&](AdjustDialog& dialog) {
+        dialog.MoveSlider(0, 0);
+        EXPECT_EQ(cv::countNonZero(Shown(view).reshape(1) != 255), 0);
+        dialog.reject();
+    });
+}
+
+TEST_F(ProcessingCommandsTest, ImageSizeKeepsTheAspectAndResizes) {
+    EXPECT_EQ(HeightForWidth(100, 400, 300), 75);
+    CScopeView* view = NewImage(Picture(400, 300));
+    ASSERT_NE(view, nullptr);
+    const int rows = HistoryRows();
+    RunWithDialog<ImageSizeDialog>(cmd::ID_IMAGE_SIZE, [](ImageSizeDialog& dialog) {
+        dialog.WidthEdit()->setValue(100);
+        EXPECT_EQ(dialog.HeightEdit()->value(), 75);
+        dialog.accept();
+    });
+    EXPECT_EQ(view->Document().Image()->width(), 100);
+    EXPECT_EQ(std::abs(view->Document().Image()->height()), 75);
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), QStringLiteral("Image Size: 100 %1 75").arg(lngx_string("ids_mul")));
+}
+
+TEST_F(ProcessingCommandsTest, ApplyTwiceAndUndoTwiceRestores) {
+    const cv::Mat picture = Picture();
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    Run(cmd::ID_IMAGE_INVERT);
+    Run(cmd::ID_IMAGE_INVERT);
+    EXPECT_TRUE(SameImage(Shown(view), picture));
+    Run(cmd::ID_EDIT_UNDO);
+    Run(cmd::ID_EDIT_UNDO);
+    EXPECT_TRUE(SameImage(Shown(view), picture));
+}
+
+TEST_F(ProcessingCommandsTest, RangeSwapsCrossedLevelsAndCommitsTheStretch) {
+    const cv::Mat picture = Picture();
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    const int rows = HistoryRows();
+    RunWithDialog<RangeDialog>(cmd::ID_PROCESS_RANGE, [](RangeDialog& dialog) {
+        dialog.High()->setValue(50);
+        dialog.Low()->setValue(200);
+        EXPECT_EQ(dialog.Low()->value(), 50);
+        EXPECT_EQ(dialog.High()->value(), 200);
+        dialog.PreviewInvert();
+        dialog.Accept();
+    });
+    cv::Mat expected;
+    cv::LUT(picture, ToneTable([](int v) { return dib_stretch(v, 50, 200); }), expected);
+    EXPECT_TRUE(SameImage(Shown(view), expected)) << "the range alone, not the inverted preview";
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), QStringLiteral("Range: 50 200"));
+}
+
+TEST_F(ProcessingCommandsTest, CancelLeavesThePictureByteIdenticalInEveryLevelDialog) {
+    CScopeView* view = NewImage(Picture());
+    ASSERT_NE(view, nullptr);
+    const PackedDib before = view->Document().Image()->Clone();
+    const int rows = HistoryRows();
+    RunWithDialog<RangeDialog>(cmd::ID_PROCESS_RANGE, [](RangeDialog& dialog) {
+        dialog.BestFit();
+        dialog.PreviewInvert();
+        dialog.reject();
+    });
+    RunWithDialog<BinaryDialog>(cmd::ID_PROCESS_BINARY, [](BinaryDialog& dialog) {
+        dialog.Threshold()->setValue(90);
+        testsupport::Pump();
+        dialog.reject();
+    });
+    const PackedDib& after = *view->Document().Image();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(std::memcmp(after.data(), before.data(), before.size()), 0);
+    EXPECT_EQ(HistoryRows(), rows);
+}
+
+TEST_F(ProcessingCommandsTest, BinaryOpensOnTheBestFitThreshold) {
+    const cv::Mat picture = Picture();
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    const int best = dib_best_threshold(*view->Document().Image());
+    const int rows = HistoryRows();
+    RunWithDialog<BinaryDialog>(cmd::ID_PROCESS_BINARY, [best](BinaryDialog& dialog) {
+        EXPECT_EQ(dialog.Threshold()->value(), best);
+        dialog.Accept();
+    });
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), QStringLiteral("Binary: %1").arg(best));
+}
+
+TEST_F(ProcessingCommandsTest, ExtractColorKeepsTheChosenChannelAsCvExtractChannel) {
+    const cv::Mat picture = Picture();
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    RunWithDialog<ChoiceDialog>(cmd::ID_PROCESS_EXTRACT_COLOR, [](ChoiceDialog& dialog) {
+        EXPECT_EQ(dialog.Value(), 1) << "opens on red";
+        dialog.Choose(2);
+        dialog.accept();
+    });
+    cv::Mat green;
+    cv::extractChannel(picture, green, 1);
+    EXPECT_TRUE(SameImage(Shown(view), green));
+    EXPECT_EQ(NewestLabel(), QStringLiteral("Extract Color: Green"));
+}
+
+TEST_F(ProcessingCommandsTest, DenoiseDialogPreviewsAtOnceAndCommitsTheDirectCall) {
+    cv::Mat picture = Picture();
+    cv::GaussianBlur(picture, picture, cv::Size(5, 5), 2);
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    const int rows = HistoryRows();
+    cv::Mat expected;
+    cv::fastNlMeansDenoisingColored(picture, expected, 5, 5, 7, 21);
+    RunWithDialog<AdjustDialog>(cmd::ID_PROCESS_NON_LOCAL_MEANS, [&](AdjustDialog& dialog) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return SameImage(Shown(view), expected); }, 10000))
+            << "the first preview, with the start values";
+        dialog.Commit();
+    });
+    EXPECT_TRUE(SameImage(Shown(view), expected));
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), QStringLiteral("Denoise"));
+}
+
+TEST_F(ProcessingCommandsTest, LaplacianAndDecolorizationFollowTheirGates) {
+    const cv::Mat picture = Picture();
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Enabled(cmd::ID_PROCESS_DECOLORIZATION));
+    Run(cmd::ID_PROCESS_DECOLORIZATION);
+    cv::Mat grey, boost;
+    cv::decolor(picture, grey, boost);
+    EXPECT_TRUE(SameImage(Shown(view), grey));
+    EXPECT_FALSE(Enabled(cmd::ID_PROCESS_DECOLORIZATION)) << "24 bits only";
+    EXPECT_TRUE(Enabled(cmd::ID_PROCESS_LAPLACIAN_SHARPEN)) << "an identity grey picture";
+    const int rows = HistoryRows();
+    Run(cmd::ID_PROCESS_LAPLACIAN_SHARPEN);
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), lngx_string("ids_sharpen"));
+}
+
+TEST_F(ProcessingCommandsTest, WhiteBalanceMakesTheSelectionNeutral) {
+    // A grey picture under a warm light, with a blue patch outside the reference area.
+    cv::Mat picture(60, 80, CV_8UC3, cv::Scalar(90, 120, 160));
+    picture(cv::Rect(0, 40, 80, 20)).setTo(cv::Scalar(200, 40, 40));
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(Enabled(cmd::ID_PROCESS_WHITE_BALANCE)) << "no selection";
+    view->SetSelection(QRectF(10, 5, 40, 20));
+    ASSERT_TRUE(Enabled(cmd::ID_PROCESS_WHITE_BALANCE));
+    const int rows = HistoryRows();
+    Run(cmd::ID_PROCESS_WHITE_BALANCE);
+    const cv::Scalar mean = cv::mean(Shown(view)(cv::Rect(10, 5, 40, 20)));
+    const double grey = (mean[0] + mean[1] + mean[2]) / 3;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(mean[c], grey, grey * 0.02) << c;
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), lngx_string("ids_whitebalance"));
+}
+
+// Which pictures each kind of command takes: every picture the window may change; all but deep
+// colour; 8 or 24 bits; 24 bits; colour pictures.
+TEST_F(ProcessingCommandsTest, CommandsFollowTheirPictureGates) {
+    struct Picture {
+        const char* name;
+        PackedDib dib;
+    };
+    std::vector<Picture> pictures;
+    pictures.push_back({"1 bit", PackedDib::Create(16, 8, 1)});
+    PackedDib palette = PackedDib::Create(16, 8, 8);
+    for (int i = 0; i < 256; ++i)
+        palette.colorTable()[i].rgbRed = std::uint8_t(255 - i);
+    pictures.push_back({"palette", std::move(palette)});
+    pictures.push_back({"identity grey", PackedDib::Create(16, 8, 8)});
+    pictures.push_back({"24 bits", testsupport::RandomDib(16, 8, 24, 4)});
+    pictures.push_back({"48 bits", testsupport::RandomDib(16, 8, 48, 5)});
+    struct Gate {
+        unsigned id;
+        std::array<bool, 5> enabled; // 1 bit, palette, identity grey, 24, 48
+    };
+    const std::vector<Gate> gates = {
+        {cmd::ID_IMAGE_INVERT, {true, true, true, true, true}},
+        {cmd::ID_PROCESS_COLOR_QUANTIZE, {true, true, true, true, true}},
+        {cmd::ID_ROTATE_90, {true, true, true, true, false}},
+        {cmd::ID_PROCESS_GAMMA, {true, true, true, true, false}},
+        {cmd::ID_PROCESS_RANGE, {true, true, true, true, false}},
+        {cmd::ID_PROCESS_NON_LOCAL_MEANS, {false, true, true, true, false}},
+        {cmd::ID_PROCESS_DECOLORIZATION, {false, false, false, true, false}},
+        {cmd::ID_PROCESS_GRAY_SCALE, {false, true, false, true, false}},
+    };
+    for (std::size_t p = 0; p < pictures.size(); ++p) {
+        SCOPED_TRACE(pictures[p].name);
+        auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+        ASSERT_NE(frame, nullptr);
+        frame->View()->AttachImage(std::make_unique<PackedDib>(pictures[p].dib.Clone()));
+        main().mdiArea()->setActiveSubWindow(frame);
+        testsupport::Pump();
+        for (const Gate& g : gates)
+            EXPECT_EQ(Enabled(g.id), g.enabled[p]) << g.id;
+        CloseWindows();
+    }
+}
+
+TEST_F(ProcessingCommandsTest, ColourQuantizeOfDeepColourTo24BitsKeepsTheHighBytes) {
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    const PackedDib deep = testsupport::RandomDib(20, 10, 48, 9);
+    frame->View()->AttachImage(std::make_unique<PackedDib>(deep.Clone()));
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    RunWithDialog<ChoiceDialog>(cmd::ID_PROCESS_COLOR_QUANTIZE, [](ChoiceDialog& dialog) {
+        EXPECT_EQ(dialog.Value(), 24) << "deep colour opens on 24 bits";
+        dialog.accept();
+    });
+    const PackedDib& image = *frame->View()->Document().Image();
+    ASSERT_EQ(image.bitCount(), 24);
+    const cv::Mat samples = MatOf(deep);
+    cv::Mat high(samples.size(), CV_8UC3);
+    for (int y = 0; y < samples.rows; ++y)
+        for (int x = 0; x < samples.cols * 3; ++x)
+            high.ptr<std::uint8_t>(y)[x] = std::uint8_t(samples.ptr<std::uint16_t>(y)[x] >> 8);
+    EXPECT_TRUE(SameImage(MatOf(image), high));
+    EXPECT_EQ(NewestLabel(), QStringLiteral("Color Quantize: 24 bits"));
+}
+
+TEST_F(ProcessingCommandsTest, AutoCorrectionStoresTruncatedTenThousandthsThatAutoLevelReads) {
+    {
+        const auto profile = OpenProcessingProfile();
+        ASSERT_NE(profile, nullptr);
+        settings::RemoveSection(*profile, settings::kAdjustSection);
+    }
+    RunWithDialog<AutoClippingDialog>(cmd::ID_PROCESS_AUTO_CORRECTION, [](AutoClippingDialog& dialog) {
+        EXPECT_FALSE(dialog.Ok()->isEnabled()) << "nothing changed yet";
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(dialog.Edit(i)->GetValue(), 0.005f) << "50 when missing";
+        dialog.Edit(1)->setText(QStringLiteral("0.2"));
+        AutoClipping refused;
+        EXPECT_FALSE(dialog.Values(refused)) << "outside 0 to 0.0999";
+        dialog.Edit(1)->setText(QStringLiteral("0.0999"));
+        dialog.Edit(0)->setText(QStringLiteral("0.0123"));
+        dialog.Edit(2)->setText(QStringLiteral("0.01"));
+        EXPECT_TRUE(dialog.Ok()->isEnabled());
+        dialog.accept();
+    });
+    const auto profile = OpenProcessingProfile();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(settings::Get(*profile, settings::kAutoLevelLowClip), 122);
+    EXPECT_EQ(settings::Get(*profile, settings::kAutoLevelHighClip), 999);
+    EXPECT_EQ(settings::Get(*profile, settings::kAutoContrastLowClip), 100);
+    EXPECT_EQ(settings::Get(*profile, settings::kAutoContrastHighClip), 50);
+
+    // Auto Level now clips what the dialog stored.
+    const cv::Mat picture = Picture();
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    PackedDib expected = view->Document().Image()->Clone();
+    ASSERT_TRUE(dib_auto_level(expected, 122 / 10000.0, 1 - 999 / 10000.0));
+    Run(cmd::ID_PROCESS_AUTO_LEVEL);
+    EXPECT_TRUE(SameImage(Shown(view), MatOf(expected)));
+    EXPECT_EQ(NewestLabel(), QStringLiteral("Auto Level"));
+    settings::RemoveSection(*OpenProcessingProfile(), settings::kAdjustSection);
+}
+
+} // namespace
