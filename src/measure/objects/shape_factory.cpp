@@ -1,8 +1,10 @@
 #include "measure/objects/shape_factory.h"
 
 #include "measure/objects/angle_shape.h"
+#include "measure/objects/circle_shape.h"
 #include "measure/objects/object_kind.h"
 #include "measure/objects/point_shape.h"
+#include "measure/objects/poly_shape.h"
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/shape_record.h"
 
@@ -18,7 +20,7 @@ std::unique_ptr<Shape> OpaqueShape::CloneShape() const {
 }
 
 bool OpaqueShape::Serialize(ByteWriter& out, int originX, int originY) const {
-    if (version_ != kRecordVersion || originX != 0 || originY != 0)
+    if (version_ < kRecordVersion || originX != 0 || originY != 0)
         return false;
     out.Raw(record_.data(), record_.size());
     return true;
@@ -96,8 +98,16 @@ std::unique_ptr<Shape> CreateShapeFromRecord(ByteReader& in, int version, ShapeO
         shape = Angle::MakeForRecord();
         break;
     case KindClass::RectOrPoly:
-        if (!EndsWithPolyTag(whole))
+        if (EndsWithPolyTag(whole))
+            shape = Poly::MakeForRecord(frame.storedKind);
+        else
             shape = Rect::MakeForRecord();
+        break;
+    case KindClass::Poly:
+        shape = Poly::MakeForRecord(frame.storedKind);
+        break;
+    case KindClass::Circle:
+        shape = Circle::MakeForRecord();
         break;
     case KindClass::Unknown:
         return nullptr; // the cursor already stands behind the record

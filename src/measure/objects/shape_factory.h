@@ -35,7 +35,8 @@ public:
     bool SetCoordinate(int, POINT) override { return false; }
     std::unique_ptr<Shape> CloneShape() const override;
     // Writes the kept record; fails for a record of an older version (its layout would not match
-    // the version written) and for a shifted origin, rather than writing a damaged record.
+    // the version written; the wide-curve version differs only in curves, which are never kept) and for a
+    // shifted origin, rather than writing a damaged record.
     bool Serialize(ByteWriter& out, int originX, int originY) const override;
     bool Deserialize(ByteReader& in, std::uint32_t recordSize, int version) override;
     std::uint32_t GetSerializedSize() const override { return std::uint32_t(record_.size()); }

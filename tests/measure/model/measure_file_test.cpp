@@ -3,7 +3,9 @@
 #include "measure/model/measure_file.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/angle_shape.h"
+#include "measure/objects/object_kind.h"
 #include "measure/objects/point_shape.h"
+#include "measure/objects/poly_shape.h"
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/shape_factory.h"
 #include "measure/objects/test_shapes.h"
@@ -185,12 +187,30 @@ TEST_F(MeasureFileTest, CurrentIndexBeyondTheLayersLoadsWithNone) {
     EXPECT_EQ(back.currentIndex(), -1);
 }
 
+TEST_F(MeasureFileTest, OnlyAFarRandomCurveMakesTheWideCurveVersion) {
+    LayerSet set(nullptr, {});
+    Fill(set);
+    EXPECT_EQ(MeasureImageVersion(Image(set)), kRecordVersion);
+    auto curve = std::make_unique<Poly>(ObjectKind::RandomCurve, POINT{0, 0});
+    curve->SetPoints({{0, 0}, {40000, -40000}});
+    set.layers()[1]->AddShape(std::move(curve));
+    const auto bytes = Image(set);
+    EXPECT_EQ(MeasureImageVersion(bytes), kWideCurveRecordVersion);
+    LayerSet back(nullptr, {});
+    ASSERT_TRUE(back.Parse(bytes));
+    const auto* read = dynamic_cast<const Poly*>(back.layers()[1]->shapes().front().get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->outer[1].x, 40000);
+    EXPECT_EQ(read->outer[1].y, -40000);
+    EXPECT_EQ(Image(back), bytes);
+}
+
 TEST_F(MeasureFileTest, UnknownKindIsKeptByteForByte) {
-    // A layer with one record of a kind this build has no class for (a circle, kind 10).
+    // A layer with one record of a kind this build has no class for (a text, kind 7).
     BoxShape box({1, 2, 3, 4});
     ByteWriter rec;
     box.Serialize(rec, 0, 0);
-    rec.bytes()[4] = 10;
+    rec.bytes()[4] = 7;
     rec.U32(0xDEADBEEF);
     const std::uint32_t size = std::uint32_t(rec.size());
     std::memcpy(rec.bytes().data(), &size, 4);

@@ -2,6 +2,9 @@
 // A plain rectangle object and a stand-in layer for testing the Shape base without the model.
 
 #include "measure/objects/shape.h"
+#include "measure/objects/shape_factory.h"
+
+#include <gtest/gtest.h>
 
 #include <QPainter>
 
@@ -138,3 +141,18 @@ public:
     }
     void NotifyShapeChanged(const Shape*, const ShapeChangeInfo& info) override { changes.push_back(info); }
 };
+
+// The record an object writes, checked against the size it states.
+inline std::vector<std::uint8_t> RecordBytes(const Shape& s, int ox = 0, int oy = 0) {
+    ByteWriter w;
+    EXPECT_TRUE(s.Serialize(w, ox, oy));
+    EXPECT_EQ(w.size(), s.GetSerializedSize());
+    return w.bytes();
+}
+
+// The object the factory makes of a record, or none.
+inline std::unique_ptr<Shape> ReadRecordBytes(const std::vector<std::uint8_t>& bytes, ShapeOwner* layer,
+                                              int version = kRecordVersion) {
+    ByteReader in(bytes.data(), bytes.size());
+    return CreateShapeFromRecord(in, version, layer);
+}
