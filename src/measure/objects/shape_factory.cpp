@@ -2,6 +2,7 @@
 
 #include "measure/objects/angle_shape.h"
 #include "measure/objects/circle_shape.h"
+#include "measure/objects/line2_shape.h"
 #include "measure/objects/object_kind.h"
 #include "measure/objects/point_shape.h"
 #include "measure/objects/poly_shape.h"
@@ -108,6 +109,9 @@ std::unique_ptr<Shape> CreateShapeFromRecord(ByteReader& in, int version, ShapeO
         break;
     case KindClass::Circle:
         shape = Circle::MakeForRecord();
+        break;
+    case KindClass::Line2:
+        shape = Line2::MakeForRecord();
         break;
     case KindClass::Unknown:
         return nullptr; // the cursor already stands behind the record
