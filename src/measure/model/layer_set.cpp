@@ -25,6 +25,14 @@ LayerSetHooks& LayerHooks() {
     return hooks;
 }
 
+void ShowFileError(const char* key, const QString& path) {
+    const LayerSetHooks& hooks = LayerHooks();
+    if (hooks.showFileError)
+        hooks.showFileError(key, path);
+    else if (hooks.showError)
+        hooks.showError(key);
+}
+
 int PointsToPixels(int points) {
     return MulDiv(points, Options().dpiY, 72);
 }

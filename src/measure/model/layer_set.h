@@ -204,5 +204,9 @@ struct LayerSetHooks {
     std::function<void(QObject* view)> repaintView; // invalidate and erase the view
     std::function<void(const char* key)> showError; // error box with a translated text
     std::function<bool(const char* key)> askYesNo;  // question box; no answer means No
+    // Error box with a translated text naming a file; without it the plain error box.
+    std::function<void(const char* key, const QString& path)> showFileError;
 };
+// The error box naming a file, through whichever hook is installed.
+void ShowFileError(const char* key, const QString& path);
 LayerSetHooks& LayerHooks();
