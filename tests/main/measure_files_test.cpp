@@ -94,10 +94,10 @@ void FillToSize(LayerSet& set, std::uint32_t target) {
         std::vector<std::uint8_t> record = w.bytes();
         record.push_back(0);
         const std::uint32_t size = std::uint32_t(record.size());
-        const std::int32_t textKind = 7;
+        const std::int32_t keptKind = 15; // a scale bar: kept as read
         std::memcpy(record.data(), &size, 4);
-        std::memcpy(record.data() + 4, &textKind, 4);
-        layer->AddShape(std::make_unique<OpaqueShape>(textKind, record, kRecordVersion));
+        std::memcpy(record.data() + 4, &keptKind, 4);
+        layer->AddShape(std::make_unique<OpaqueShape>(keptKind, record, kRecordVersion));
     }
     const std::uint32_t rest = target - set.GetSerializedSize();
     ASSERT_EQ(rest % 2, 0u);

@@ -8,6 +8,7 @@
 #include "measure/objects/poly_shape.h"
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/shape_record.h"
+#include "measure/objects/text_shape.h"
 
 #include <cstring>
 
@@ -112,6 +113,9 @@ std::unique_ptr<Shape> CreateShapeFromRecord(ByteReader& in, int version, ShapeO
         break;
     case KindClass::Line2:
         shape = Line2::MakeForRecord();
+        break;
+    case KindClass::Text:
+        shape = Text::MakeForRecord();
         break;
     case KindClass::Unknown:
         return nullptr; // the cursor already stands behind the record

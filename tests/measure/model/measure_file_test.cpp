@@ -206,11 +206,11 @@ TEST_F(MeasureFileTest, OnlyAFarRandomCurveMakesTheWideCurveVersion) {
 }
 
 TEST_F(MeasureFileTest, UnknownKindIsKeptByteForByte) {
-    // A layer with one record of a kind this build has no class for (a text, kind 7).
+    // A layer with one record of a kind this build has no class for (a scale bar, kind 15).
     BoxShape box({1, 2, 3, 4});
     ByteWriter rec;
     box.Serialize(rec, 0, 0);
-    rec.bytes()[4] = 7;
+    rec.bytes()[4] = 15;
     rec.U32(0xDEADBEEF);
     const std::uint32_t size = std::uint32_t(rec.size());
     std::memcpy(rec.bytes().data(), &size, 4);

@@ -265,16 +265,16 @@ TEST_F(TwoPointTest, Version3LineHasEightIgnoredBytes) {
 }
 
 TEST_F(TwoPointTest, FactoryKeepsRecordsOfKindsNotBuiltByteForByte) {
-    BoxShape box({1, 2, 3, 4}); // stands in for a text record: kind 7 with a tail
+    BoxShape box({1, 2, 3, 4}); // stands in for a scale-bar record: kind 15 with a tail
     box.extra = 0x5A5A5A5A;
     auto bytes = RecordOf(box);
-    bytes[4] = 7;
+    bytes[4] = 15;
     bytes.push_back(0xEE); // a tail we know nothing of
     bytes.push_back(0x01);
     bytes[0] = std::uint8_t(bytes.size());
     auto kept = Read(bytes, &layer);
     ASSERT_TRUE(dynamic_cast<OpaqueShape*>(kept.get()));
-    EXPECT_EQ(kept->storedKind(), 7);
+    EXPECT_EQ(kept->storedKind(), 15);
     EXPECT_EQ(kept->bounds.right, 3);
     EXPECT_EQ(RecordOf(*kept), bytes);
     ByteWriter shifted;
