@@ -3,12 +3,16 @@
 #include "measure/model/measure_file.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/angle_shape.h"
+#include "measure/objects/circle_shape.h"
+#include "measure/objects/line2_shape.h"
 #include "measure/objects/object_kind.h"
 #include "measure/objects/point_shape.h"
 #include "measure/objects/poly_shape.h"
 #include "measure/objects/rect_shape.h"
+#include "measure/objects/scalebar_shape.h"
 #include "measure/objects/shape_factory.h"
 #include "measure/objects/test_shapes.h"
+#include "measure/objects/text_shape.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -205,27 +209,28 @@ TEST_F(MeasureFileTest, OnlyAFarRandomCurveMakesTheWideCurveVersion) {
     EXPECT_EQ(Image(back), bytes);
 }
 
-TEST_F(MeasureFileTest, UnknownKindIsKeptByteForByte) {
-    // A layer with one record of a kind this build has no class for (a scale bar, kind 15).
-    BoxShape box({1, 2, 3, 4});
-    ByteWriter rec;
-    box.Serialize(rec, 0, 0);
-    rec.bytes()[4] = 15;
-    rec.U32(0xDEADBEEF);
-    const std::uint32_t size = std::uint32_t(rec.size());
-    std::memcpy(rec.bytes().data(), &size, 4);
-
+TEST_F(MeasureFileTest, EveryKindRoundTripsByteForByte) {
     LayerSet set(nullptr, {});
     Fill(set);
-    ByteReader in(rec.bytes().data(), rec.size());
     CLayer* layer = set.layers()[1].get();
-    auto kept = CreateShapeFromRecord(in, 12, layer);
-    ASSERT_TRUE(kept);
-    layer->AddShape(std::move(kept));
+    auto poly = std::make_unique<Poly>(ObjectKind::Polygon, POINT{1, 2});
+    poly->SetPoints({{1, 2}, {30, 2}, {30, 40}});
+    layer->AddShape(std::move(poly));
+    auto circle = std::make_unique<Circle>(kAnnulusCentre, POINT{50, 50});
+    circle->SetPoints({{50, 50}, {60, 50}, {80, 50}});
+    layer->AddShape(std::move(circle));
+    auto parallel = std::make_unique<Line2>(kLine2Parallel, POINT{0, 0});
+    parallel->SetPoints({{0, 0}, {100, 0}, {0, 20}, {100, 20}});
+    layer->AddShape(std::move(parallel));
+    auto text = std::make_unique<Text>(POINT{5, 5});
+    text->text = QStringLiteral("note");
+    layer->AddShape(std::move(text));
+    layer->AddShape(std::make_unique<Scalebar>(POINT{300, 400}, 100, 0.0));
     const auto bytes = Image(set);
-    ASSERT_NE(std::search(bytes.begin(), bytes.end(), rec.bytes().begin(), rec.bytes().end()), bytes.end());
     LayerSet back(nullptr, {});
     ASSERT_TRUE(back.Parse(bytes));
+    EXPECT_EQ(back.layers()[1]->shapes().size(), 5u);
+    EXPECT_TRUE(dynamic_cast<const Scalebar*>(back.layers()[1]->shapes().back().get()));
     EXPECT_EQ(Image(back), bytes);
 }
 
