@@ -110,3 +110,90 @@ TEST_F(ScalebarTest, RotationPutsTheTextBesideTheBar) {
     EXPECT_TRUE(textRight);
     EXPECT_TRUE(bar->HitTest({100 + 10 + 3, 100}));
 }
+
+#include "measure/objects/circle_shape.h"
+#include "measure/objects/line2_shape.h"
+#include "measure/objects/poly_shape.h"
+#include "measure/objects/text_shape.h"
+
+#include <QDir>
+
+// Every kind of this set of objects with its label on one picture, written beside the test for a
+// look by eye.
+TEST_F(ScalebarTest, GalleryOfObjectsWithLabels) {
+    layer.imageRect = {0, 0, 640, 480};
+    layer.calibration = 4000000; // 4 pixels per micrometre
+    SetCurrentLengthUnit(4);
+    Options().labelFont = QFont(QStringLiteral("DejaVu Sans"), 9);
+    QImage img(640, 480, QImage::Format_RGB32);
+    img.fill(QColor(235, 235, 225));
+    std::vector<Shape*> shapes;
+    auto add = [&](std::unique_ptr<Shape> s, std::uint8_t labelType, COLORREF color) {
+        s->labelType = labelType;
+        s->pen = LOGPEN{0, {2, 0}, color};
+        s->complete = true;
+        shapes.push_back(layer.Add(std::move(s)));
+    };
+    auto poly = [&](int kind, std::vector<POINT> pts, std::vector<POINT> in = {}) {
+        auto p = std::make_unique<Poly>(kind, pts[0]);
+        p->SetPoints(std::move(pts), std::move(in));
+        return p;
+    };
+    auto circle = [&](std::int32_t v, std::vector<POINT> pts) {
+        auto c = std::make_unique<Circle>(v, pts[0]);
+        c->SetPoints(pts);
+        return c;
+    };
+    auto line2 = [&](std::int32_t v, std::vector<POINT> pts) {
+        auto l = std::make_unique<Line2>(v, pts[0]);
+        l->SetPoints(pts);
+        return l;
+    };
+    add(poly(ObjectKind::Polygon, {{20, 20}, {120, 30}, {90, 110}, {30, 90}}), 14, 0x0000FF);
+    add(poly(ObjectKind::Rectangle, {{150, 30}, {230, 50}, {222, 82}}), 9, 0x008000);
+    add(poly(ObjectKind::Ellipse, {{340, 70}, {260, 70}, {300, 90}, {300, 50}, {324, 86}}), 5, 0x800000);
+    add(poly(ObjectKind::MultipointCurve, {{380, 30}, {420, 80}, {470, 40}, {520, 90}}), 15, 0x008080);
+    add(poly(ObjectKind::MultiSegmentLine, {{20, 150}, {80, 150}, {140, 150}}), 13, 0x800080);
+    add(poly(ObjectKind::RandomCurve, {{540, 30}, {560, 50}, {580, 40}, {600, 70}}), 3, 0x404040);
+    add(poly(ObjectKind::PolygonHollowness, {{170, 130}, {260, 130}, {260, 210}, {170, 210}},
+             {{195, 150}, {235, 150}, {235, 190}, {195, 190}}),
+        21, 0x0000FF);
+    add(circle(kCircleCentre, {{330, 170}, {370, 170}}), 14, 0x008000);
+    add(circle(kCircleArc, {{460, 170}, {420, 130}, {380, 170}}), 8, 0x800000);
+    auto ring = circle(kAnnulusCentre, {{540, 170}, {560, 170}, {590, 170}});
+    ring->fillFlag = 1;
+    ring->brush.lbColor = 0xA0E0A0;
+    add(std::move(ring), 6, 0x008000);
+    add(circle(kTwoCirclesCentre, {{60, 260}, {85, 260}, {150, 300}, {165, 300}}), 2, 0x0000FF);
+    add(circle(kCircleHollowness, {{200, 250}, {260, 250}, {200, 310}, {300, 250}, {340, 250}, {300, 290}}),
+        21, 0x800080);
+    auto parallel = line2(kLine2Parallel, {{380, 240}, {600, 250}, {380, 300}, {600, 310}});
+    parallel->measureLine = 1;
+    parallel->measurePen = LOGPEN{2, {1, 0}, 0x000000};
+    add(std::move(parallel), 4, 0x0000FF);
+    auto vertical = line2(kLine2Perpendicular3, {{30, 360}, {150, 360}, {190, 420}, {0, 0}});
+    vertical->measureLine = 1;
+    vertical->measurePen = LOGPEN{2, {1, 0}, 0x000000};
+    add(std::move(vertical), 1, 0x008000);
+    add(line2(kLine2ProfileDegree, {{220, 350}, {320, 350}, {220, 380}, {300, 380}}), 20, 0x800000);
+    auto text = std::make_unique<Text>(POINT{360, 340});
+    text->bounds = {360, 340, 500, 400};
+    text->text = QStringLiteral("Sample 7\nobjective 40X");
+    text->font.faceName = QStringLiteral("DejaVu Sans");
+    text->font.height = 10;
+    text->frameFlag = 1;
+    text->textColor = 0x000000;
+    add(std::move(text), 0, 0x404040);
+    auto bar = std::make_unique<Scalebar>(POINT{560, 440}, -1, 0.000025); // 25 um
+    bar->pen.lopnWidth.x = 100;
+    bar->styleFlags = 0;
+    shapes.push_back(layer.Add(std::move(bar)));
+    {
+        QPainter painter(&img);
+        for (Shape* s : shapes)
+            s->Draw(painter, true);
+    }
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("measure_more_objects.png"));
+    ASSERT_TRUE(img.save(path));
+    EXPECT_EQ(img.pixelColor(560, 440), QColor(255, 0, 0)); // the scale bar's middle
+}
