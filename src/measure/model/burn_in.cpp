@@ -30,6 +30,11 @@ QRgb PaletteColour(const std::uint8_t* row, int x, int bits, const RGBQUAD* tabl
 // any other kind.
 QImage PictureAsImage(const PackedDib& dib) {
     const int bits = dib.bitCount();
+    // Deep colour draws on its 8-bit-per-sample copy.
+    if (bits == 30 || bits == 36 || bits == 42 || bits == 48) {
+        const PackedDib shallow = ConvertDib48To24(dib);
+        return shallow ? PictureAsImage(shallow) : QImage();
+    }
     if (bits == 16 || bits == 24 || bits == 32)
         return PackedDibToQImage(dib).convertToFormat(QImage::Format_RGB32);
     if (bits != 1 && bits != 4 && bits != 8)

@@ -1,4 +1,5 @@
 #include "config/md5.h"
+#include "measure/model/layer_file_commands.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_file.h"
 #include "measure/model/user_lists.h"
@@ -290,4 +291,20 @@ TEST_F(MeasureFileTest, Version4KeepsTheCalibrationAndVersion5SetsIt) {
     LayerSet empty(nullptr, {});
     ASSERT_TRUE(set.Parse(Image(empty))); // version 12 with calibration 0
     EXPECT_DOUBLE_EQ(set.calibration(), 0.0);
+}
+
+// Import replaces the objects and keeps the set's own calibration; a failed export says so.
+TEST_F(MeasureFileTest, ImportKeepsTheViewsCalibration) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("objects.msm"));
+    LayerSet source(nullptr, {});
+    Fill(source);
+    source.SetCalibration(0);
+    ASSERT_TRUE(ExportMeasurementFile(source, path));
+    EXPECT_FALSE(ExportMeasurementFile(source, dir.path()));
+    LayerSet view(nullptr, {});
+    view.SetCalibration(4000000);
+    ASSERT_TRUE(ImportMeasurementFile(view, path));
+    EXPECT_EQ(view.CountShapes(), source.CountShapes());
+    EXPECT_DOUBLE_EQ(view.calibration(), 4000000);
 }
