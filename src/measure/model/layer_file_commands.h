@@ -12,7 +12,8 @@ class LayerSet;
 // (the file that was there stays whole).
 bool ExportMeasurementFile(const LayerSet& set, const QString& path);
 // Replaces the set's objects with a measurement file's; the set keeps its own calibration whatever
-// the file holds (a picture's scale does not come from a measurement file).
+// the file holds (a picture's scale does not come from a measurement file) and stays the active set
+// when it was.
 bool ImportMeasurementFile(LayerSet& set, const QString& path);
 // The set's picture with its visible objects burned in, labels of `pointSize` points and `weight`;
 // empty without a picture or objects.

@@ -145,6 +145,22 @@ TEST_F(BurnInTest, DeepColourPictureIsMerged) {
     EXPECT_EQ(PixelAt(out, 50, 50), RGB(0x80, 0x80, 0x80));
 }
 
+// A 16-bit grey picture keeps its grey levels (its top 8 bits) around the objects.
+TEST_F(BurnInTest, DeepGreyPictureKeepsItsGreys) {
+    Add(kRectRectangle, {10, 10, 30, 20}, kRed);
+    PackedDib grey = PackedDib::Create(kWidth, kHeight, 16);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* p = grey.topRow(y) + 2 * x;
+            p[0] = 0x34;
+            p[1] = 0x12; // 0x1234 -> 0x12
+        }
+    const PackedDib out = BurnMeasurementsInto(set, grey, {});
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(PixelAt(out, 50, 50), RGB(0x12, 0x12, 0x12));
+    EXPECT_EQ(PixelAt(out, 20, 10), kRed);
+}
+
 // What is burned in is what the view shows: a hidden layer stays out; labels keep at least a point.
 TEST_F(BurnInTest, HiddenLayersStayOutAndLabelsKeepAPoint) {
     Add(kRectRectangle, {10, 10, 30, 20}, kRed);

@@ -1,6 +1,7 @@
 #include "config/md5.h"
 #include "measure/model/layer_file_commands.h"
 #include "measure/model/layer_set.h"
+#include "measure/model/measure_events.h"
 #include "measure/model/measure_file.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/angle_shape.h"
@@ -304,7 +305,10 @@ TEST_F(MeasureFileTest, ImportKeepsTheViewsCalibration) {
     EXPECT_FALSE(ExportMeasurementFile(source, dir.path()));
     LayerSet view(nullptr, {});
     view.SetCalibration(4000000);
+    SetActiveLayerSet(&view);
     ASSERT_TRUE(ImportMeasurementFile(view, path));
     EXPECT_EQ(view.CountShapes(), source.CountShapes());
     EXPECT_DOUBLE_EQ(view.calibration(), 4000000);
+    EXPECT_EQ(ActiveLayerSet(), &view); // the commands that follow still find it
+    SetActiveLayerSet(nullptr);
 }

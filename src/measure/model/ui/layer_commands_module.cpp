@@ -83,8 +83,13 @@ void LayerCommandsModule::Start(ModuleHost& host) {
                      [this] {
                          LayerSet* set = ActiveLayerSet();
                          const QString path = set ? askImportPath() : QString();
-                         if (!path.isEmpty())
-                             ImportMeasurementFile(*set, path);
+                         if (path.isEmpty())
+                             return;
+                         ImportMeasurementFile(*set, path);
+                         // Merge to Image and Export... now have objects to act on: their keys work
+                         // at once, before a menu opens.
+                         if (ModuleHost* active = ActiveModuleHost())
+                             active->Window().RefreshCommandStates();
                      },
                      [] { return EnabledWhen(ActiveLayerSet() != nullptr); }});
     host.AddMenuEntry({"mnu_layer", 0, 0});
