@@ -248,38 +248,19 @@ bool Circle::GetDistance(double* v) const {
 
 // ---- mean intensity ----
 
-namespace {
-
-// Pixels at distances in [inner, outer] from the centre. The box takes the last column and row the
-// disc reaches (cx + R itself), which a box ending at trunc(cx + R + 0.5), excluded, would drop.
-bool MeanInRing(const PackedDib& image, PointD c, double inner, double outer, double* mean) {
-    const RECT box{LONG(std::floor(c.x - outer)), LONG(std::floor(c.y - outer)),
-                   LONG(std::floor(c.x + outer)) + 1, LONG(std::floor(c.y + outer)) + 1};
-    const double in2 = inner * inner, out2 = outer * outer;
-    return MeanIntensityInBox(
-        image, box,
-        [&](int x, int y) {
-            const double d2 = (x - c.x) * (x - c.x) + (y - c.y) * (y - c.y);
-            return d2 <= out2 && d2 >= in2;
-        },
-        mean);
-}
-
-} // namespace
-
 bool Circle::GetMeanIntensity(double* v) const {
     if (!complete || !layer || !layer->Image())
         return false;
     const PackedDib& image = *layer->Image();
     CircleFit c;
     if (variant_ <= kCircleThreePoints && GetCircle(&c))
-        return MeanInRing(image, c.centre, 0, c.radius, v);
+        return MeanIntensityInRing(image, c.centre, 0, c.radius, v);
     if ((variant_ == kTwoCirclesCentre || variant_ == kTwoCirclesThreePoints) && GetFirstCircle(&c))
-        return MeanInRing(image, c.centre, 0, c.radius, v);
+        return MeanIntensityInRing(image, c.centre, 0, c.radius, v);
     PointD centre;
     double rin = 0, rout = 0;
     if (IsAnnulus() && GetAnnulusCenter(&centre) && GetInnerRadius(&rin) && GetOuterRadius(&rout))
-        return MeanInRing(image, centre, std::min(rin, rout), std::max(rin, rout), v);
+        return MeanIntensityInRing(image, centre, std::min(rin, rout), std::max(rin, rout), v);
     return false;
 }
 
@@ -288,7 +269,7 @@ bool Circle::GetSecondMeanIntensity(double* v) const {
         return false;
     CircleFit c;
     if ((variant_ == kTwoCirclesCentre || variant_ == kTwoCirclesThreePoints) && GetSecondCircle(&c))
-        return MeanInRing(*layer->Image(), c.centre, 0, c.radius, v);
+        return MeanIntensityInRing(*layer->Image(), c.centre, 0, c.radius, v);
     return false;
 }
 
