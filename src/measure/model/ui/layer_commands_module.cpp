@@ -1,11 +1,14 @@
 #include "measure/model/ui/layer_commands_module.h"
 
+#include "measure/model/ui/resolution_dialog.h"
+
 #include "measure/model/layer_file_commands.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/open_image.h"
+#include "view/ui/scope_view.h"
 #include "view/ui/view_measurements.h"
 
 #include <QApplication>
@@ -13,6 +16,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+
+#include <cmath>
 
 namespace {
 
@@ -58,6 +63,23 @@ void MergeToImage() {
     OpenImageWindow(merged, std::move(args));
 }
 
+// The image view showing the active layer set, when it shows a picture.
+CScopeView* ActiveImageView() {
+    LayerSet* set = ActiveLayerSet();
+    return set && set->image() ? qobject_cast<CScopeView*>(set->ViewWindow()) : nullptr;
+}
+
+void EditResolution() {
+    CScopeView* view = ActiveImageView();
+    if (!view)
+        return;
+    const double current = ActiveLayerSet()->calibration();
+    CResDlg dialog(current, DialogParent());
+    if (dialog.exec() != QDialog::Accepted || std::abs(dialog.value() - current) < kDblEpsilon)
+        return;
+    view->SetImageCalibration(dialog.value());
+}
+
 } // namespace
 
 void LayerCommandsModule::Start(ModuleHost& host) {
@@ -92,6 +114,8 @@ void LayerCommandsModule::Start(ModuleHost& host) {
                              active->Window().RefreshCommandStates();
                      },
                      [] { return EnabledWhen(ActiveLayerSet() != nullptr); }});
+    host.AddCommand(
+        {cmd::ID_IMAGE_RESOLUTION, EditResolution, [] { return EnabledWhen(ActiveImageView()); }});
     host.AddMenuEntry({"mnu_layer", 0, 0});
     host.AddMenuEntry({"mnu_layer", cmd::ID_LAYER_MERGE_TO_IMAGE, 0});
     host.AddMenuEntry({"mnu_layer", cmd::ID_LAYER_EXPORT, 0});

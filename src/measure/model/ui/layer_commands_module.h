@@ -1,7 +1,7 @@
 #pragma once
-// The Layer menu's file commands on the active image window's layers: Merge to Image (F2), which
-// opens the picture with the objects burned in as a new image window, and Export... and Import... of
-// measurement files. Failed writes name the file.
+// The measurement commands on the active image window's layers: Merge to Image (F2), which opens the
+// picture with the objects burned in as a new image window, Export... and Import... of measurement
+// files (failed writes name the file), and Image > Resolution..., the picture's calibration.
 
 #include "platform/module_host.h"
 
