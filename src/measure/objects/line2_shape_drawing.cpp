@@ -250,26 +250,17 @@ void Line2::CollectResults(MeasureResults& r, bool useCache) {
 
 bool Line2::ApplyProperty(const PropertyItem& item) {
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
-    auto set = [this](auto& field, auto value) {
-        if (field == value)
-            return true;
-        Invalidate();
-        field = value;
-        NotifyEvent(MeasureEvent::ShapePropertyChanged);
-        Invalidate();
-        return true;
-    };
     switch (item.id) {
     case 17:
-        return set(labelType, std::uint8_t(item.values[1]));
+        return SetProperty(labelType, std::uint8_t(item.values[1]));
     case 12:
-        return set(measureLine, BOOL(v ? 1 : 0));
+        return SetProperty(measureLine, BOOL(v ? 1 : 0));
     case 13:
-        return set(measurePen.lopnWidth.x, LONG(std::clamp(v, 0, 8)));
+        return SetProperty(measurePen.lopnWidth.x, LONG(std::clamp(v, 0, 8)));
     case 14:
-        return set(measurePen.lopnColor, COLORREF(v));
+        return SetProperty(measurePen.lopnColor, COLORREF(v));
     case 15:
-        return set(measurePen.lopnStyle, UINT(std::clamp(v, 0, 4)));
+        return SetProperty(measurePen.lopnStyle, UINT(std::clamp(v, 0, 4)));
     default:
         return ApplyPenProperty(item);
     }

@@ -332,11 +332,15 @@ bool MeanIntensityInFocalEllipse(const PackedDib& image, const EllipseFit& fit, 
 
 namespace {
 
-// The columns [*x0, *x1) of row offset dy whose squared distance dx^2 + dy^2 lies within r2: an
-// estimate from the square root, corrected against the exact test at both ends.
-void DiscSpan(double cx, double dy2, double r2, int* x0, int* x1) {
+// The columns [*x0, *x1) of a row dy2 away (squared) whose squared distance dx^2 + dy2 lies within
+// r2 (below it when strict): an estimate from the square root, corrected against the exact test at
+// both ends.
+void DiscSpan(double cx, double dy2, double r2, bool strict, int* x0, int* x1) {
     const double half = std::sqrt(std::max(0.0, r2 - dy2));
-    auto inside = [&](int x) { return (x - cx) * (x - cx) + dy2 <= r2; };
+    auto inside = [&](int x) {
+        const double d2 = (x - cx) * (x - cx) + dy2;
+        return strict ? d2 < r2 : d2 <= r2;
+    };
     int lo = int(std::ceil(cx - half)), hi = int(std::floor(cx + half));
     while (inside(lo - 1))
         --lo;
@@ -377,24 +381,11 @@ bool MeanIntensityInRing(const PackedDib& image, PointD c, double inner, double 
         if (dy2 > out2)
             continue;
         int a = 0, b = 0;
-        DiscSpan(c.x, dy2, out2, &a, &b);
+        DiscSpan(c.x, dy2, out2, false, &a, &b);
         // Pixels strictly inside the inner circle are left out (d^2 < inner^2).
         int ia = 0, ib = 0;
-        if (inner > 0 && dy2 < in2) {
-            const double half = std::sqrt(in2 - dy2);
-            auto hole = [&](int x) { return (x - c.x) * (x - c.x) + dy2 < in2; };
-            ia = int(std::ceil(c.x - half));
-            ib = int(std::floor(c.x + half));
-            while (hole(ia - 1))
-                --ia;
-            while (ia <= ib && !hole(ia))
-                ++ia;
-            while (hole(ib + 1))
-                ++ib;
-            while (ib >= ia && !hole(ib))
-                --ib;
-            ++ib;
-        }
+        if (inner > 0 && dy2 < in2)
+            DiscSpan(c.x, dy2, in2, true, &ia, &ib);
         if (ia < ib) {
             add(y, a, ia);
             add(y, ib, b);

@@ -366,31 +366,24 @@ bool Scalebar::SetCoordinate(int i, POINT edited) {
 
 bool Scalebar::ApplyProperty(const PropertyItem& item) {
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
-    auto set = [this](auto& field, auto value) {
-        if (field == value)
-            return true;
-        field = value;
-        NotifyEvent(MeasureEvent::ShapePropertyChanged);
-        Invalidate();
-        return true;
-    };
     switch (item.id) {
     case 9:
-        return set(textColor, COLORREF(v));
+        return SetProperty(textColor, COLORREF(v));
     case 18:
-        return set(fontPercent, std::int32_t(std::clamp(v, 25, 400)));
+        return SetProperty(fontPercent, std::int32_t(std::clamp(v, 25, 400)));
     case 20:
-        return set(backgroundColor, COLORREF(v));
+        return SetProperty(backgroundColor, COLORREF(v));
     case 26:
-        return set(rotation, std::int32_t(std::clamp(v, 0, 3)));
+        return SetProperty(rotation, std::int32_t(std::clamp(v, 0, 3)));
     case 27:
-        return set(pen.lopnWidth.x, LONG(std::clamp(v, 25, 400)));
+        return SetProperty(pen.lopnWidth.x, LONG(std::clamp(v, 25, 400)));
     case 21:
-        return set(styleFlags, v ? (styleFlags | kTransparent) : (styleFlags & ~std::uint32_t(kTransparent)));
+        return SetProperty(styleFlags,
+                           v ? (styleFlags | kTransparent) : (styleFlags & ~std::uint32_t(kTransparent)));
     case 22: {
         const std::uint32_t weight = v == 1 ? kWeightBold : v == 2 ? kWeightHeavy : kWeightNormal;
-        return set(styleFlags,
-                   (styleFlags & ~std::uint32_t(kWeightNormal | kWeightBold | kWeightHeavy)) | weight);
+        return SetProperty(
+            styleFlags, (styleFlags & ~std::uint32_t(kWeightNormal | kWeightBold | kWeightHeavy)) | weight);
     }
     default:
         return ApplyPenProperty(item);

@@ -302,6 +302,17 @@ public:
     RECT LayerImageRect() const;
 
 protected:
+    // Sets a property field from the property pane: a change is repainted and announced (event 13);
+    // true either way, as a handled item is.
+    template <typename Field, typename Value> bool SetProperty(Field& field, Value value) {
+        if (field == Field(value))
+            return true;
+        Invalidate();
+        field = Field(value);
+        NotifyEvent(MeasureEvent::ShapePropertyChanged);
+        Invalidate();
+        return true;
+    }
     // Clamps a move of a label (window coordinates) so that it stays within the image's window
     // rectangle; false when nothing of the move remains.
     bool ClampLabelMove(const QRect& label, POINT* offset) const;

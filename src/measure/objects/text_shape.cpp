@@ -215,25 +215,17 @@ bool Text::SetCoordinate(int i, POINT edited) {
 
 bool Text::ApplyProperty(const PropertyItem& item) {
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
-    auto set = [this](auto& field, auto value) {
-        if (field == value)
-            return true;
-        field = value;
-        NotifyEvent(MeasureEvent::ShapePropertyChanged);
-        Invalidate();
-        return true;
-    };
     switch (item.id) {
     case 17:
-        return set(labelType, std::uint8_t(item.values[1]));
+        return SetProperty(labelType, std::uint8_t(item.values[1]));
     case 8:
-        return set(font, LogFont::FromQFont(item.font));
+        return SetProperty(font, LogFont::FromQFont(item.font));
     case 9:
-        return set(textColor, COLORREF(v));
+        return SetProperty(textColor, COLORREF(v));
     case 10:
-        return set(alignment, std::int32_t(std::clamp(v, 0, 2)));
+        return SetProperty(alignment, std::int32_t(std::clamp(v, 0, 2)));
     case 11:
-        return set(frameFlag, BOOL(v ? 1 : 0));
+        return SetProperty(frameFlag, BOOL(v ? 1 : 0));
     default:
         return ApplyPenProperty(item) || ApplyFillProperty(item);
     }

@@ -22,24 +22,14 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-class CircleTest : public ::testing::Test {
+class CircleTest : public CalibratedShapesTest {
 protected:
-    void SetUp() override {
-        Options() = MeasureOptions{};
-        Options().ScaleToDpi(96, 96);
-        FillBuiltInUnits(LengthUnits());
-        SetCurrentLengthUnit(4); // micrometres
-        SetCurrentAngleUnit(1);
-        layer.imageRect = {0, 0, 400, 400};
-        layer.calibration = 4000000; // 4 pixels per micrometre
-    }
     Circle* Make(std::int32_t variant, const std::vector<POINT>& pts) {
         auto c = std::make_unique<Circle>(variant, pts[0]);
         c->SetPoints(pts);
         c->complete = true;
         return static_cast<Circle*>(layer.Add(std::move(c)));
     }
-    FakeLayer layer;
 };
 
 } // namespace

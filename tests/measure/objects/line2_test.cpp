@@ -17,23 +17,13 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-class Line2Test : public ::testing::Test {
+class Line2Test : public CalibratedShapesTest {
 protected:
-    void SetUp() override {
-        Options() = MeasureOptions{};
-        Options().ScaleToDpi(96, 96);
-        FillBuiltInUnits(LengthUnits());
-        SetCurrentLengthUnit(4); // micrometres
-        SetCurrentAngleUnit(1);
-        layer.imageRect = {0, 0, 400, 400};
-        layer.calibration = 4000000; // 4 pixels per micrometre
-    }
     Line2* Make(std::int32_t variant, const std::vector<POINT>& pts) {
         auto l = std::make_unique<Line2>(variant, pts[0]);
         l->SetPoints(pts);
         return static_cast<Line2*>(layer.Add(std::move(l)));
     }
-    FakeLayer layer;
 };
 
 } // namespace

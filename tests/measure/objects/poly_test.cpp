@@ -19,24 +19,14 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-class PolyTest : public ::testing::Test {
+class PolyTest : public CalibratedShapesTest {
 protected:
-    void SetUp() override {
-        Options() = MeasureOptions{};
-        Options().ScaleToDpi(96, 96);
-        FillBuiltInUnits(LengthUnits());
-        SetCurrentLengthUnit(4); // micrometres
-        SetCurrentAngleUnit(1);
-        layer.imageRect = {0, 0, 400, 400};
-        layer.calibration = 4000000; // 4 pixels per micrometre
-    }
     void TearDown() override { Tools() = ToolState{}; }
     Poly* Make(int kind, std::vector<POINT> pts, std::vector<POINT> in = {}) {
         auto p = std::make_unique<Poly>(kind, pts.empty() ? POINT{0, 0} : pts[0]);
         p->SetPoints(std::move(pts), std::move(in));
         return static_cast<Poly*>(layer.Add(std::move(p)));
     }
-    FakeLayer layer;
 };
 
 // A version 10 record: the common part lacks its last byte, the label position.

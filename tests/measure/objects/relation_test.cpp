@@ -14,17 +14,8 @@
 
 namespace {
 
-class RelationTest : public ::testing::Test {
+class RelationTest : public CalibratedShapesTest {
 protected:
-    void SetUp() override {
-        Options() = MeasureOptions{};
-        Options().ScaleToDpi(96, 96);
-        FillBuiltInUnits(LengthUnits());
-        SetCurrentLengthUnit(4); // micrometres
-        SetCurrentAngleUnit(1);
-        layer.imageRect = {0, 0, 400, 400};
-        layer.calibration = 4000000; // 4 pixels per micrometre
-    }
     template <typename T> T* Add(std::unique_ptr<T> s) { return static_cast<T*>(layer.Add(std::move(s))); }
     Rect* Line(RECT r) { return Add(std::make_unique<Rect>(kRectLine, r)); }
     Circle* MakeCircle(std::int32_t variant, const std::vector<POINT>& pts) {
@@ -51,7 +42,6 @@ protected:
             EXPECT_EQ(ab.rows[i].value, ba.rows[i].value) << i;
         return ab.rows;
     }
-    FakeLayer layer;
 };
 
 QString Value(const std::vector<ResultRow>& rows, const char* key) {

@@ -3,6 +3,7 @@
 
 #include "measure/objects/shape.h"
 #include "measure/objects/shape_factory.h"
+#include "measure/objects/units.h"
 
 #include <gtest/gtest.h>
 
@@ -156,3 +157,19 @@ inline std::unique_ptr<Shape> ReadRecordBytes(const std::vector<std::uint8_t>& b
     ByteReader in(bytes.data(), bytes.size());
     return CreateShapeFromRecord(in, version, layer);
 }
+
+// Objects in a 400 x 400 picture at 4,000,000 pixels per metre, shown in micrometres (4 pixels
+// each), angles in degrees.
+class CalibratedShapesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Options() = MeasureOptions{};
+        Options().ScaleToDpi(96, 96);
+        FillBuiltInUnits(LengthUnits());
+        SetCurrentLengthUnit(4);
+        SetCurrentAngleUnit(1);
+        layer.imageRect = {0, 0, 400, 400};
+        layer.calibration = 4000000;
+    }
+    FakeLayer layer;
+};
