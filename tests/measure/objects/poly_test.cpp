@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <opencv2/imgproc.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -339,4 +341,31 @@ TEST_F(PolyTest, DrawsEveryKindWithinItsBounds) {
         vertex = vertex || image.pixelColor(x, 300) == QColor(255, 0, 0);
     EXPECT_TRUE(vertex);
     EXPECT_EQ(image.pixelColor(300, 300), QColor(Qt::white));
+}
+
+// The same figures measured by OpenCV: polygon area and perimeter, and the ellipse through five
+// points (in pixels; the object's values are in micrometres, 4 pixels each).
+TEST_F(PolyTest, AgreesWithOpenCv) {
+    const std::vector<POINT> pts{{20, 20}, {120, 30}, {90, 110}, {30, 90}, {10, 50}};
+    Poly* p = Make(ObjectKind::Polygon, pts);
+    std::vector<cv::Point> contour;
+    for (const POINT& q : pts)
+        contour.emplace_back(q.x, q.y);
+    double v = 0;
+    ASSERT_TRUE(p->GetArea(&v));
+    EXPECT_NEAR(v * 16, cv::contourArea(contour), 1e-9);
+    ASSERT_TRUE(p->GetLength(&v));
+    EXPECT_NEAR(v * 4, cv::arcLength(contour, true), 1e-5); // OpenCV sums in single precision
+    const std::vector<POINT> onEllipse{{140, 100}, {60, 100}, {100, 120}, {100, 80}, {124, 116}};
+    Poly* e = Make(ObjectKind::Ellipse, onEllipse);
+    std::vector<cv::Point2f> five;
+    for (const POINT& q : onEllipse)
+        five.emplace_back(float(q.x), float(q.y));
+    const cv::RotatedRect fit = cv::fitEllipse(five);
+    double a = 0, b = 0;
+    ASSERT_TRUE(e->GetRadiusPair(&a, &b));
+    EXPECT_NEAR(a * 4 * 2, std::max(fit.size.width, fit.size.height), 0.01);
+    EXPECT_NEAR(b * 4 * 2, std::min(fit.size.width, fit.size.height), 0.01);
+    EXPECT_NEAR(e->fit.centre.x, fit.center.x, 0.01);
+    EXPECT_NEAR(e->fit.centre.y, fit.center.y, 0.01);
 }
