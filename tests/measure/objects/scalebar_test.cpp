@@ -118,8 +118,8 @@ TEST_F(ScalebarTest, RotationPutsTheTextBesideTheBar) {
 
 #include <QDir>
 
-// Every kind of this set of objects with its label on one picture, written beside the test for a
-// look by eye.
+// Every kind of this set of objects with its label on one picture, written to the temporary folder
+// for a look by eye.
 TEST_F(ScalebarTest, GalleryOfObjectsWithLabels) {
     layer.imageRect = {0, 0, 640, 480};
     layer.calibration = 4000000; // 4 pixels per micrometre
@@ -193,7 +193,7 @@ TEST_F(ScalebarTest, GalleryOfObjectsWithLabels) {
         for (Shape* s : shapes)
             s->Draw(painter, true);
     }
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("measure_more_objects.png"));
+    const QString path = QDir::temp().absoluteFilePath(QStringLiteral("measure_more_objects.png"));
     ASSERT_TRUE(img.save(path));
     EXPECT_EQ(img.pixelColor(560, 440), QColor(255, 0, 0)); // the scale bar's middle
 }
