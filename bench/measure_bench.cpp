@@ -76,6 +76,54 @@ double OpenCvOnce() {
     return cv::mean(s.grey, s.mask)[0];
 }
 
+// A disc and a ring of radius 1000 in the middle of the picture, against a circle mask.
+constexpr double kRingOuter = 1000, kRingInner = 500;
+
+double OursDiscOnce(double inner) {
+    const Scene& s = TheScene();
+    double mean = 0;
+    MeanIntensityInRing(s.dib, {kW / 2.0, kH / 2.0}, inner, kRingOuter, &mean);
+    return mean;
+}
+
+double OpenCvDiscOnce(double inner) {
+    const Scene& s = TheScene();
+    s.mask.create(kH, kW, CV_8UC1);
+    s.mask.setTo(cv::Scalar(0));
+    cv::circle(s.mask, {kW / 2, kH / 2}, int(kRingOuter), cv::Scalar(255), cv::FILLED);
+    if (inner > 0)
+        cv::circle(s.mask, {kW / 2, kH / 2}, int(inner), cv::Scalar(0), cv::FILLED);
+    return cv::mean(s.grey, s.mask)[0];
+}
+
+void BM_MeanIntensityDisc(benchmark::State& state) {
+    TheScene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OursDiscOnce(0));
+}
+BENCHMARK(BM_MeanIntensityDisc)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCvMeanDisc(benchmark::State& state) {
+    TheScene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OpenCvDiscOnce(0));
+}
+BENCHMARK(BM_OpenCvMeanDisc)->Unit(benchmark::kMillisecond);
+
+void BM_MeanIntensityRing(benchmark::State& state) {
+    TheScene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OursDiscOnce(kRingInner));
+}
+BENCHMARK(BM_MeanIntensityRing)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCvMeanRing(benchmark::State& state) {
+    TheScene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OpenCvDiscOnce(kRingInner));
+}
+BENCHMARK(BM_OpenCvMeanRing)->Unit(benchmark::kMillisecond);
+
 void BM_HitTest10000(benchmark::State& state) {
     LayerSet set(nullptr, {});
     CLayer* layer = set.AddLayer(nullptr);
@@ -113,6 +161,11 @@ int main(int argc, char** argv) {
     reporter.print_ratio("mean intensity under a polygon / cv::mean", "BM_MeanIntensityPolygon",
                          "BM_OpenCvMeanWithMask", 1.0);
     std::printf("(means %.3f and %.3f)\n", OursOnce(), OpenCvOnce());
+    reporter.print_ratio("mean intensity of a disc, r = 1000 / cv::mean", "BM_MeanIntensityDisc",
+                         "BM_OpenCvMeanDisc", 1.0);
+    reporter.print_ratio("mean intensity of a ring, r = 500..1000 / cv::mean", "BM_MeanIntensityRing",
+                         "BM_OpenCvMeanRing", 1.0);
+    std::printf("(disc means %.3f and %.3f)\n", OursDiscOnce(0), OpenCvDiscOnce(0));
     benchmark::Shutdown();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "main/file_format_switches.h"
 #include "main/plot_image_source.h"
 #include "mainframe/file_format_table.h"
+#include "measure/model/ui/layer_commands_module.h"
 #include "measure/model/ui/unit_dialogs.h"
 #include "processing/ui/processing_module.h"
 #include "scan/ui/scan_module.h"
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(std::make_unique<CompositeModule>());
     modules.push_back(
         std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));
+    modules.push_back(std::make_unique<LayerCommandsModule>());
     modules.push_back(std::make_unique<PlotsModule>(std::make_unique<ActiveDocumentPlotSource>()));
     modules.push_back(std::make_unique<FilesModule>());
     static TableFileFormatSwitches fileFormats;

@@ -151,8 +151,11 @@ enum : unsigned {
     ID_LAYER_NEW = 30505,
     ID_LAYER_REMOVE = 31105,
     ID_LAYER_CURRENT = 31106,
-    ID_LAYER_SHOW_HIDE = 30200,
+    ID_LAYER_SHOW_HIDE = 31104,
     ID_LAYER_RENAME = 30503,
+    ID_LAYER_MERGE_TO_IMAGE = 31108,
+    ID_LAYER_EXPORT = 31588,
+    ID_LAYER_IMPORT = 31587,
 
     // Measure (menu items and the microscope toolbar's drawing tools)
     ID_MEASURE_OBJECT_SELECT = 30864,

@@ -9,6 +9,7 @@
 #include "mainframe/ui/mainframe.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
+#include "measure/model/user_lists.h"
 #include "measure/objects/angle_shape.h"
 #include "measure/objects/point_shape.h"
 #include "measure/objects/rect_shape.h"
@@ -80,32 +81,28 @@ std::vector<std::uint8_t> Serialized(const LayerSet& set) {
     return image;
 }
 
-// Fills a layer so that the whole set serializes to exactly `target` bytes: lines, a kept record of
-// a kind this build only carries (its odd length sets the parity), then two groups whose names take
-// up the rest.
+// Fills a layer so that the whole set serializes to exactly `target` bytes: lines, then two groups
+// whose names (and for an odd remainder a one-character type) take up the rest.
 void FillToSize(LayerSet& set, std::uint32_t target) {
     CLayer* layer = set.AddLayer(nullptr);
     Rect* first = AddRect(*layer, kRectLine, {10, 10, 60, 40}, 0x0000FF);
     for (int i = 1; set.GetSerializedSize() + 500 < target; ++i)
         AddRect(*layer, kRectLine, {10 + i % 50, 10, 60 + i % 50, 40}, 0x0000FF);
-    if ((target - set.GetSerializedSize()) % 2) {
-        ByteWriter w;
-        ASSERT_TRUE(first->Serialize(w, 0, 0));
-        std::vector<std::uint8_t> record = w.bytes();
-        record.push_back(0);
-        const std::uint32_t size = std::uint32_t(record.size());
-        const std::int32_t textKind = 7;
-        std::memcpy(record.data(), &size, 4);
-        std::memcpy(record.data() + 4, &textKind, 4);
-        layer->AddShape(std::make_unique<OpaqueShape>(textKind, record, kRecordVersion));
-    }
+    // An odd remainder goes into a one-character group type (every object record has an even size);
+    // the user lists must know that type for it to be read back.
+    if (!FindObjectType(MeasureLists(), "g"))
+        MeasureLists().objectTypes.push_back({"g", QStringLiteral("padding"), {}});
     const std::uint32_t rest = target - set.GetSerializedSize();
-    ASSERT_EQ(rest % 2, 0u);
-    const std::uint32_t units = (rest - 20) / 2; // two groups of one member each
+    const std::uint32_t odd = rest % 2;
+    const std::uint32_t units = (rest - 20 - odd) / 2; // two groups of one member each
+    bool firstGroup = true;
     for (const std::uint32_t n : {std::min(units, 255u), units - std::min(units, 255u)}) {
         ShapeGroup group;
         group.name = QString(int(n), QLatin1Char('n'));
         group.members = {first};
+        if (firstGroup && odd)
+            group.typeGuid = "g";
+        firstGroup = false;
         layer->groups().push_back(group);
     }
     ASSERT_EQ(set.GetSerializedSize(), target);

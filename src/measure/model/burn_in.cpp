@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -26,11 +27,35 @@ QRgb PaletteColour(const std::uint8_t* row, int x, int bits, const RGBQUAD* tabl
     return qRgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
 }
 
+// Deep grey (9 to 16 significant bits in 16-bit samples) shown as its top 8 bits.
+QImage DeepGreyAsImage(const PackedDib& dib) {
+    const int w = dib.width(), h = std::abs(dib.height()), shift = dib.bitCount() - 8;
+    QImage out(w, h, QImage::Format_RGB32);
+    if (out.isNull())
+        return {};
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = dib.topRow(y);
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int v = std::min(255, (row[2 * x] | (row[2 * x + 1] << 8)) >> shift);
+            line[x] = qRgb(v, v, v);
+        }
+    }
+    return out;
+}
+
 // The picture as 32-bit pixels, top row first; palette images through their colour table. Null for
 // any other kind.
 QImage PictureAsImage(const PackedDib& dib) {
     const int bits = dib.bitCount();
-    if (bits == 16 || bits == 24 || bits == 32)
+    // Deep colour draws on its 8-bit-per-sample copy.
+    if (bits == 30 || bits == 36 || bits == 42 || bits == 48) {
+        const PackedDib shallow = ConvertDib48To24(dib);
+        return shallow ? PictureAsImage(shallow) : QImage();
+    }
+    if (bits >= 9 && bits <= 16)
+        return DeepGreyAsImage(dib);
+    if (bits == 24 || bits == 32)
         return PackedDibToQImage(dib).convertToFormat(QImage::Format_RGB32);
     if (bits != 1 && bits != 4 && bits != 8)
         return {};

@@ -16,7 +16,7 @@ struct BurnInOptions {
 // A 24-bit bottom-up copy of the picture with the set's objects drawn in as for an export (every
 // layer, no selection marks or frames), keeping the picture's resolution fields. The calibration
 // the labels are written in and the image rectangle are the set's own, as its view set them for
-// the picture it shows. The set's view mapping is put back afterwards. Empty for a top-down
-// picture and for pixel kinds it cannot draw on (deep colour among them); the picture itself is
-// never changed.
+// the picture it shows. Hidden layers stay out; deep colour is drawn on its 8-bit-per-sample copy.
+// The set's view mapping is put back afterwards. Empty for a top-down picture and for pixel kinds it
+// cannot draw on; the picture itself is never changed.
 PackedDib BurnMeasurementsInto(LayerSet& set, const PackedDib& picture, const BurnInOptions& options);

@@ -25,6 +25,14 @@ LayerSetHooks& LayerHooks() {
     return hooks;
 }
 
+void ShowFileError(const char* key, const QString& path) {
+    const LayerSetHooks& hooks = LayerHooks();
+    if (hooks.showFileError)
+        hooks.showFileError(key, path);
+    else if (hooks.showError)
+        hooks.showError(key);
+}
+
 int PointsToPixels(int points) {
     return MulDiv(points, Options().dpiY, 72);
 }
@@ -340,12 +348,14 @@ void LayerSet::Draw(QPainter* painter, bool exportMode, int pointSize, int weigh
     if (exportMode) {
         QFont font(Options().labelFont.family().isEmpty() ? Options().labelFace
                                                           : Options().labelFont.family());
-        font.setPixelSize(std::max(1, PointsToPixels(pointSize)));
+        // Labels are never smaller than a point, whatever size the export asked for.
+        font.setPixelSize(std::max(1, PointsToPixels(std::max(1, pointSize))));
         font.setWeight(weight == 1 ? QFont::Bold : (weight == 2 ? QFont::Black : QFont::Normal));
         exportFont_ = std::make_unique<QFont>(font);
     }
+    // A hidden layer stays out of a picture too: what is burned in is what the view shows.
     for (const auto& layer : layers_) {
-        if (!layer->visible && !exportMode)
+        if (!layer->visible)
             continue;
         for (const auto& s : layer->shapes()) {
             s->Draw(*painter, exportMode);

@@ -143,9 +143,11 @@ public:
     void CallChangeCallback();
 
     // ---- the measurement image (the .msm file and the block inside image files) ----
-    // Exact length of the version-12 image Serialize writes now.
+    // The version Serialize writes: 12, or 13 when a random curve reaches past 16-bit coordinates.
+    int WrittenVersion() const;
+    // Exact length of the image Serialize writes now.
     std::uint32_t GetSerializedSize() const;
-    // The whole version-12 image; false when a shape or group cannot be written (nothing then).
+    // The whole image; false when a shape or group cannot be written (nothing then).
     bool Serialize(std::vector<std::uint8_t>* image) const;
     // Writes the image at the device's position; false when serializing or writing fails.
     bool SaveToDevice(QIODevice& device) const;
@@ -202,5 +204,9 @@ struct LayerSetHooks {
     std::function<void(QObject* view)> repaintView; // invalidate and erase the view
     std::function<void(const char* key)> showError; // error box with a translated text
     std::function<bool(const char* key)> askYesNo;  // question box; no answer means No
+    // Error box with a translated text naming a file; without it the plain error box.
+    std::function<void(const char* key, const QString& path)> showFileError;
 };
+// The error box naming a file, through whichever hook is installed.
+void ShowFileError(const char* key, const QString& path);
 LayerSetHooks& LayerHooks();

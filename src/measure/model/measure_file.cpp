@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::uint8_t kTags[12][16] = {
+constexpr std::uint8_t kTags[13][16] = {
     {0x90, 0x53, 0xa2, 0xa5, 0x9a, 0xc8, 0x56, 0x47, 0xa9, 0xce, 0x03, 0xa8, 0xf4, 0x2b, 0x2e, 0x6a},
     {0x8a, 0x3e, 0x26, 0x26, 0x15, 0xf6, 0x65, 0x4f, 0x87, 0x68, 0xc7, 0xd7, 0xda, 0x92, 0xe9, 0x08},
     {0x4b, 0x96, 0x6d, 0xdc, 0x6c, 0x6e, 0x0c, 0x45, 0x88, 0xb6, 0xa9, 0x3c, 0x52, 0x44, 0x29, 0x48},
@@ -27,8 +27,10 @@ constexpr std::uint8_t kTags[12][16] = {
     {0x06, 0x1c, 0x60, 0xa3, 0xda, 0x86, 0x57, 0x40, 0xb0, 0xe1, 0xbd, 0x64, 0x65, 0xfc, 0x6a, 0xb6},
     {0x78, 0x2d, 0xb7, 0xb5, 0xcb, 0xef, 0xef, 0x47, 0x90, 0x6d, 0x0b, 0xe7, 0xe9, 0x51, 0x94, 0xb5},
     {0x7b, 0x1f, 0x50, 0x89, 0x4e, 0x95, 0xb5, 0x4d, 0x8e, 0x54, 0xc4, 0x04, 0x08, 0x38, 0x00, 0xba},
+    // Random curves with 32-bit points; otherwise the same as the one before.
+    {0x2e, 0xef, 0xc0, 0x49, 0xb0, 0x1e, 0xd8, 0xcc, 0x4f, 0x6e, 0xd9, 0xd9, 0x0d, 0xe5, 0xd4, 0x15},
 };
-constexpr int kWrittenVersion = 12;
+static_assert(std::size(kTags) == kWideCurveRecordVersion);
 constexpr std::uint32_t kBodyHeadSize = 20;       // layer count, current index, reserved, calibration
 constexpr std::uint32_t kLayerHeadSize = 136 + 4; // shape count, visible, name; group count
 
@@ -49,7 +51,7 @@ std::vector<Shape*> ShapeList(const CLayer& layer) {
 int MeasureImageVersion(std::span<const std::uint8_t> tag) {
     if (tag.size() < 16)
         return 0;
-    for (int v = 0; v < 12; ++v)
+    for (int v = 0; v < int(std::size(kTags)); ++v)
         if (std::memcmp(tag.data(), kTags[v], 16) == 0)
             return v + 1;
     return 0;
@@ -207,6 +209,15 @@ bool CLayer::Load(ByteReader& in, int version) {
 
 // ---- the set ----
 
+// Files stay at the common version unless an object needs the wider one.
+int LayerSet::WrittenVersion() const {
+    int version = kRecordVersion;
+    for (const auto& layer : layers_)
+        for (const auto& s : layer->shapes())
+            version = std::max(version, s->RequiredRecordVersion());
+    return version;
+}
+
 std::uint32_t LayerSet::GetSerializedSize() const {
     std::uint32_t size = kMeasureImageHeaderSize + kBodyHeadSize;
     for (const auto& layer : layers_)
@@ -216,7 +227,7 @@ std::uint32_t LayerSet::GetSerializedSize() const {
 
 bool LayerSet::Serialize(std::vector<std::uint8_t>* image) const {
     ByteWriter out;
-    out.Raw(kTags[kWrittenVersion - 1], 16);
+    out.Raw(kTags[WrittenVersion() - 1], 16);
     out.Zeros(16);
     out.U32(GetSerializedSize());
     out.I32(std::int32_t(layers_.size()));

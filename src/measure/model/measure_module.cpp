@@ -1,9 +1,12 @@
 #include "measure/model/measure_module.h"
 
+#include "measure/model/layer_set.h"
 #include "measure/model/length_unit_menu.h"
+#include "measure/model/magnification_file.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/measure_manager.h"
 #include "measure/model/unit_file.h"
+#include "measure/model/user_files.h"
 
 MeasureModule::MeasureModule(MeasureEventCallback callback, std::unique_ptr<LengthUnitMenu> unitMenu)
     : callback_(std::move(callback)), unitMenu_(std::move(unitMenu)) {}
@@ -23,5 +26,21 @@ void MeasureModule::Start(ModuleHost& host) {
     host.AddShutdownStep(ShutdownStep::MeasureSettings, [] {
         SaveLengthUnits();
         SaveMeasureSettings();
+    });
+    // The magnification table: read before the main window shows its list, written back at exit.
+    host.AddStartupStep(StartupStep::Magnification, [this] {
+        const QString path = MagnificationFilePath();
+        damagedSnapshot_.clear();
+        if (LoadMagnifications(&Magnifications(), path) == MagnificationLoad::Damaged)
+            damagedSnapshot_ = SerializeMagnificationFile(Magnifications());
+        return true;
+    });
+    host.AddShutdownStep(ShutdownStep::Magnification, [this] {
+        const std::vector<std::uint8_t> bytes = SerializeMagnificationFile(Magnifications());
+        if (!damagedSnapshot_.empty() && bytes == damagedSnapshot_)
+            return;
+        const QString path = MagnificationFilePath();
+        if (path.isEmpty() || !WriteUserFileAtomically(path, bytes))
+            ShowFileError("ids_errorfile", path);
     });
 }

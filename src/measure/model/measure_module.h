@@ -4,8 +4,10 @@
 
 #include "platform/module_host.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QObject;
 
@@ -27,5 +29,8 @@ public:
 
 private:
     MeasureEventCallback callback_;
+    // The table as read from a damaged file (emptied); exit leaves the file alone while the table is
+    // still that.
+    std::vector<std::uint8_t> damagedSnapshot_;
     std::unique_ptr<LengthUnitMenu> unitMenu_;
 };

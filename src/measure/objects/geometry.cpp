@@ -3,6 +3,7 @@
 #include <boost/qvm/all.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -191,4 +192,19 @@ bool FitEllipseFivePoints(const POINT pts[5], EllipseFit* out) {
     out->semiMinor = b;
     out->angle = theta;
     return true;
+}
+
+bool ClampMoveInto(RECT r, const POINT* points, std::size_t count, POINT* offset) {
+    if (count == 0)
+        return false;
+    LONG minDx = INT_MIN, maxDx = INT_MAX, minDy = INT_MIN, maxDy = INT_MAX;
+    for (std::size_t i = 0; i < count; ++i) {
+        minDx = std::max(minDx, r.left - points[i].x);
+        maxDx = std::min(maxDx, r.right - points[i].x);
+        minDy = std::max(minDy, r.top - points[i].y);
+        maxDy = std::min(maxDy, r.bottom - points[i].y);
+    }
+    offset->x = std::clamp(offset->x, minDx, std::max(minDx, maxDx));
+    offset->y = std::clamp(offset->y, minDy, std::max(minDy, maxDy));
+    return offset->x != 0 || offset->y != 0;
 }

@@ -4,6 +4,8 @@
 
 #include "platform/win32_types.h"
 
+#include <cstddef>
+
 struct PointD {
     double x = 0;
     double y = 0;
@@ -21,6 +23,9 @@ RECT NormalisedRect(RECT r);
 bool ContainsInclusive(RECT r, POINT p);
 // p moved onto the nearest point of r, edges included.
 POINT ClampPointInto(RECT r, POINT p);
+// Clamps a move so that every point stays within r (edges included); true when something of the
+// move remains. The points are known to lie inside r.
+bool ClampMoveInto(RECT r, const POINT* points, std::size_t count, POINT* offset);
 
 // p is known to lie on the line through a and b: whether it lies between them (closed [a, b] for
 // a <= b, half-open (b, a] ... see the rule in the source).

@@ -7,6 +7,28 @@ const MagnificationEntry* MagnificationTable::Current() const {
     return e.name.isEmpty() ? nullptr : &e;
 }
 
+int MagnificationTable::Count() const {
+    int n = 0;
+    while (n < kMagnificationSlots && !entries_[std::size_t(n)].name.isEmpty())
+        ++n;
+    return n;
+}
+
+void MagnificationTable::Clear() {
+    entries_.assign(kMagnificationSlots, MagnificationEntry{});
+    current_ = -1;
+}
+
+void MagnificationTable::ClampCurrentIndex() {
+    const int n = Count();
+    if (n == 0)
+        return;
+    if (current_ < 0)
+        current_ = -1;
+    else if (current_ >= n)
+        current_ = n - 1;
+}
+
 MagnificationTable& Magnifications() {
     static MagnificationTable table;
     return table;

@@ -11,7 +11,8 @@
 struct MagnificationEntry {
     QString name;
     double pixelsPerMetre = 0;
-    QString unitAbbreviation = {}; // the length unit the entry was calibrated in; choosing it selects that unit
+    QString unitAbbreviation =
+        {}; // the length unit the entry was calibrated in; choosing it selects that unit
 };
 
 constexpr int kMagnificationSlots = 1024;
@@ -20,6 +21,14 @@ class MagnificationTable {
 public:
     MagnificationTable() : entries_(kMagnificationSlots) {}
     MagnificationEntry& operator[](int index) { return entries_[std::size_t(index)]; }
+    const MagnificationEntry& operator[](int index) const { return entries_[std::size_t(index)]; }
+    // The length of the leading run of named entries.
+    int Count() const;
+    // Every slot empty and no current entry.
+    void Clear();
+    // Keeps the current index within the list: below 0 it is -1, past the end the last entry; an
+    // empty list leaves it (no entry is current anyway).
+    void ClampCurrentIndex();
     int currentIndex() const { return current_; }
     void SetCurrentIndex(int index) { current_ = index; }
     // The current entry when it is valid (an index below the slot count with a name); else null.

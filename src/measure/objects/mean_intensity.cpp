@@ -329,3 +329,72 @@ bool MeanIntensityInFocalEllipse(const PackedDib& image, const EllipseFit& fit, 
         },
         mean);
 }
+
+namespace {
+
+// The columns [*x0, *x1) of a row dy2 away (squared) whose squared distance dx^2 + dy2 lies within
+// r2 (below it when strict): an estimate from the square root, corrected against the exact test at
+// both ends.
+void DiscSpan(double cx, double dy2, double r2, bool strict, int* x0, int* x1) {
+    const double half = std::sqrt(std::max(0.0, r2 - dy2));
+    auto inside = [&](int x) {
+        const double d2 = (x - cx) * (x - cx) + dy2;
+        return strict ? d2 < r2 : d2 <= r2;
+    };
+    int lo = int(std::ceil(cx - half)), hi = int(std::floor(cx + half));
+    while (inside(lo - 1))
+        --lo;
+    while (lo <= hi && !inside(lo))
+        ++lo;
+    while (inside(hi + 1))
+        ++hi;
+    while (hi >= lo && !inside(hi))
+        --hi;
+    *x0 = lo;
+    *x1 = hi + 1;
+}
+
+} // namespace
+
+// Each row is one run of the outer disc with the inner disc's run taken out, so the pixels are
+// summed as runs, not tested one by one.
+bool MeanIntensityInRing(const PackedDib& image, PointD c, double inner, double outer, double* mean) {
+    if (!Usable(image) || !(outer >= 0))
+        return false;
+    EnsureLuminanceTables();
+    const RowSummer rows(image);
+    const double out2 = outer * outer, in2 = inner * inner;
+    const int w = image.width(), h = image.height();
+    const int y0 = std::max(0, int(std::floor(c.y - outer))),
+              y1 = std::min(h - 1, int(std::floor(c.y + outer)));
+    std::uint64_t sum = 0, count = 0;
+    auto add = [&](int y, int a, int b) {
+        a = std::max(a, 0);
+        b = std::min(b, w);
+        if (a < b) {
+            sum += rows.Sum(y, a, b);
+            count += std::uint64_t(b - a);
+        }
+    };
+    for (int y = y0; y <= y1; ++y) {
+        const double dy2 = (y - c.y) * (y - c.y);
+        if (dy2 > out2)
+            continue;
+        int a = 0, b = 0;
+        DiscSpan(c.x, dy2, out2, false, &a, &b);
+        // Pixels strictly inside the inner circle are left out (d^2 < inner^2).
+        int ia = 0, ib = 0;
+        if (inner > 0 && dy2 < in2)
+            DiscSpan(c.x, dy2, in2, true, &ia, &ib);
+        if (ia < ib) {
+            add(y, a, ia);
+            add(y, ib, b);
+        } else {
+            add(y, a, b);
+        }
+    }
+    if (count == 0)
+        return false;
+    *mean = double(sum) / double(count);
+    return true;
+}

@@ -28,3 +28,6 @@ bool MeanIntensityInRotatedRect(const PackedDib& image, POINT p0, POINT p1, POIN
                                 double* mean);
 // Pixels whose distances to the two foci sum to less than 2a.
 bool MeanIntensityInFocalEllipse(const PackedDib& image, const EllipseFit& fit, double* mean);
+// Pixels whose distance from the centre lies in [inner, outer] (a disc for inner 0), over the box
+// from the last column and row the disc reaches.
+bool MeanIntensityInRing(const PackedDib& image, PointD centre, double inner, double outer, double* mean);

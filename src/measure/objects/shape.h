@@ -73,6 +73,8 @@ enum DrawType : int {
 // Record versions the readers accept and the one the writers produce.
 constexpr int kRecordVersionMin = 1;
 constexpr int kRecordVersion = 12;
+// The version whose only change is 32-bit random-curve points; written only by files that need it.
+constexpr int kWideCurveRecordVersion = 13;
 // Bytes of the common part of a record by version.
 int CommonRecordSize(int version);
 constexpr int kShapeNameUnits = 64;
@@ -145,6 +147,8 @@ public:
     // the record's remaining bytes.
     virtual bool Deserialize(ByteReader& in, std::uint32_t recordSize, int version);
     virtual std::uint32_t GetSerializedSize() const = 0;
+    // The lowest file version that can carry this object's record.
+    virtual int RequiredRecordVersion() const { return kRecordVersion; }
     virtual bool ShowEditDialog() { return false; }
     virtual int GetCalibratedPoints(std::vector<PointD>*) const { return 0; }
     virtual bool GetAreaPair(double*, double*) const { return false; }
@@ -298,6 +302,17 @@ public:
     RECT LayerImageRect() const;
 
 protected:
+    // Sets a property field from the property pane: a change is repainted and announced (event 13);
+    // true either way, as a handled item is.
+    template <typename Field, typename Value> bool SetProperty(Field& field, Value value) {
+        if (field == Field(value))
+            return true;
+        Invalidate();
+        field = Field(value);
+        NotifyEvent(MeasureEvent::ShapePropertyChanged);
+        Invalidate();
+        return true;
+    }
     // Clamps a move of a label (window coordinates) so that it stays within the image's window
     // rectangle; false when nothing of the move remains.
     bool ClampLabelMove(const QRect& label, POINT* offset) const;

@@ -1,35 +1,17 @@
 #include "measure/objects/shape_factory.h"
 
 #include "measure/objects/angle_shape.h"
+#include "measure/objects/circle_shape.h"
+#include "measure/objects/line2_shape.h"
 #include "measure/objects/object_kind.h"
 #include "measure/objects/point_shape.h"
+#include "measure/objects/poly_shape.h"
 #include "measure/objects/rect_shape.h"
+#include "measure/objects/scalebar_shape.h"
 #include "measure/objects/shape_record.h"
+#include "measure/objects/text_shape.h"
 
 #include <cstring>
-
-OpaqueShape::OpaqueShape(int storedKind, std::vector<std::uint8_t> record, int version)
-    : Shape(storedKind), record_(std::move(record)), version_(version) {}
-
-std::unique_ptr<Shape> OpaqueShape::CloneShape() const {
-    auto c = std::make_unique<OpaqueShape>(storedKind(), record_, version_);
-    c->CopyFrom(*this);
-    return c;
-}
-
-bool OpaqueShape::Serialize(ByteWriter& out, int originX, int originY) const {
-    if (version_ != kRecordVersion || originX != 0 || originY != 0)
-        return false;
-    out.Raw(record_.data(), record_.size());
-    return true;
-}
-
-bool OpaqueShape::Deserialize(ByteReader& in, std::uint32_t recordSize, int version) {
-    if (!Shape::Deserialize(in, recordSize, version))
-        return false;
-    // The tail belongs to a class we do not have; it is kept in record_.
-    return in.Skip(in.remaining());
-}
 
 namespace {
 
@@ -96,23 +78,34 @@ std::unique_ptr<Shape> CreateShapeFromRecord(ByteReader& in, int version, ShapeO
         shape = Angle::MakeForRecord();
         break;
     case KindClass::RectOrPoly:
-        if (!EndsWithPolyTag(whole))
+        if (EndsWithPolyTag(whole))
+            shape = Poly::MakeForRecord(frame.storedKind);
+        else
             shape = Rect::MakeForRecord();
+        break;
+    case KindClass::Poly:
+        shape = Poly::MakeForRecord(frame.storedKind);
+        break;
+    case KindClass::Circle:
+        shape = Circle::MakeForRecord();
+        break;
+    case KindClass::Line2:
+        shape = Line2::MakeForRecord();
+        break;
+    case KindClass::Text:
+        shape = Text::MakeForRecord();
+        break;
+    case KindClass::ScaleBar:
+        shape = Scalebar::MakeForRecord();
         break;
     case KindClass::Unknown:
         return nullptr; // the cursor already stands behind the record
-    default:
-        break;
     }
-    if (!shape)
-        shape = std::make_unique<OpaqueShape>(frame.storedKind,
-                                              std::vector<std::uint8_t>(whole.begin(), whole.end()), version);
     if (!layer)
         return nullptr;
     shape->layer = layer;
     if (!DeserializeRecord(*shape, frame, version))
         return nullptr;
-    if (!dynamic_cast<OpaqueShape*>(shape.get()))
-        shape->labelType = std::uint8_t(ClampLabelType(shape->labelType, shape->GetObjectKind()));
+    shape->labelType = std::uint8_t(ClampLabelType(shape->labelType, shape->GetObjectKind()));
     return shape;
 }

@@ -20,7 +20,7 @@ bool ReadRecordFrame(ByteReader& in, RecordFrame* frame) {
 }
 
 bool DeserializeRecord(Shape& shape, RecordFrame& frame, int version) {
-    if (version < kRecordVersionMin || version > kRecordVersion)
+    if (version < kRecordVersionMin || version > kWideCurveRecordVersion)
         return false;
     if (!shape.Deserialize(frame.body, frame.size, version))
         return false;

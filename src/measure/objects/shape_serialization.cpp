@@ -39,7 +39,7 @@ bool Shape::Serialize(ByteWriter& out, int ox, int oy) const {
 
 bool Shape::Deserialize(ByteReader& in, std::uint32_t, int version) {
     ReleaseData();
-    if (version < kRecordVersionMin || version > kRecordVersion) {
+    if (version < kRecordVersionMin || version > kWideCurveRecordVersion) {
         in.Fail();
         return false;
     }

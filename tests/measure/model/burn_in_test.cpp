@@ -131,6 +131,45 @@ TEST_F(BurnInTest, PicturesThatCannotBeDrawnOnGiveNothing) {
     PackedDib topDown = Picture(24, 255);
     topDown.header()->biHeight = -kHeight;
     EXPECT_TRUE(BurnMeasurementsInto(set, topDown, {}).empty());
-    EXPECT_TRUE(BurnMeasurementsInto(set, PackedDib::Create(kWidth, kHeight, 48), {}).empty());
     EXPECT_TRUE(BurnMeasurementsInto(set, PackedDib(), {}).empty());
+}
+
+// A 48-bit picture is drawn on its 8-bit-per-sample copy: the result is 24-bit with the object in.
+TEST_F(BurnInTest, DeepColourPictureIsMerged) {
+    Add(kRectRectangle, {10, 10, 30, 20}, kRed);
+    PackedDib deep = Picture(48, 0x80);
+    const PackedDib out = BurnMeasurementsInto(set, deep, {});
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.bitCount(), 24);
+    EXPECT_EQ(PixelAt(out, 20, 10), kRed);
+    EXPECT_EQ(PixelAt(out, 50, 50), RGB(0x80, 0x80, 0x80));
+}
+
+// A 16-bit grey picture keeps its grey levels (its top 8 bits) around the objects.
+TEST_F(BurnInTest, DeepGreyPictureKeepsItsGreys) {
+    Add(kRectRectangle, {10, 10, 30, 20}, kRed);
+    PackedDib grey = PackedDib::Create(kWidth, kHeight, 16);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* p = grey.topRow(y) + 2 * x;
+            p[0] = 0x34;
+            p[1] = 0x12; // 0x1234 -> 0x12
+        }
+    const PackedDib out = BurnMeasurementsInto(set, grey, {});
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(PixelAt(out, 50, 50), RGB(0x12, 0x12, 0x12));
+    EXPECT_EQ(PixelAt(out, 20, 10), kRed);
+}
+
+// What is burned in is what the view shows: a hidden layer stays out; labels keep at least a point.
+TEST_F(BurnInTest, HiddenLayersStayOutAndLabelsKeepAPoint) {
+    Add(kRectRectangle, {10, 10, 30, 20}, kRed);
+    layer->visible = false;
+    EXPECT_EQ(CountColour(BurnMeasurementsInto(set, Picture(24, 255), {}), kRed), 0);
+    layer->visible = true;
+    Rect* line = Add(kRectLine, {10, 60, 150, 60}, RGB(0, 160, 0));
+    line->labelType = 2;
+    const PackedDib tiny = BurnMeasurementsInto(set, Picture(24, 255), BurnInOptions{0, 0});
+    ASSERT_FALSE(tiny.empty());
+    EXPECT_GT(CountColour(tiny, Options().labelColor), 0);
 }

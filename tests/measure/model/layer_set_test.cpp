@@ -162,7 +162,8 @@ TEST_F(LayerSetTest, EmptyImageRectangleIsIgnored) {
     EXPECT_EQ(rec.codes, (std::vector<int>{4}));
 }
 
-TEST_F(LayerSetTest, ExportDrawsHiddenLayersWithoutMarks) {
+// A hidden layer stays out of the screen and of exports alike: a picture shows what the view shows.
+TEST_F(LayerSetTest, ExportLeavesHiddenLayersOutAndDrawsNoMarks) {
     QObject view;
     LayerSet set(&view, {});
     int drawsHidden = 0, drawsShown = 0;
@@ -179,7 +180,7 @@ TEST_F(LayerSetTest, ExportDrawsHiddenLayersWithoutMarks) {
     set.Draw(&p, false, 10, 0);
     EXPECT_EQ(drawsHidden, 0);
     set.Draw(&p, true, 10, 1);
-    EXPECT_EQ(drawsHidden, 1);
+    EXPECT_EQ(drawsHidden, 0);
     EXPECT_EQ(drawsShown, 3);
     EXPECT_EQ(set.exportFont(), nullptr); // only while the export draws
 }

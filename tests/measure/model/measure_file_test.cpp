@@ -1,12 +1,20 @@
 #include "config/md5.h"
+#include "measure/model/layer_file_commands.h"
 #include "measure/model/layer_set.h"
+#include "measure/model/measure_events.h"
 #include "measure/model/measure_file.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/angle_shape.h"
+#include "measure/objects/circle_shape.h"
+#include "measure/objects/line2_shape.h"
+#include "measure/objects/object_kind.h"
 #include "measure/objects/point_shape.h"
+#include "measure/objects/poly_shape.h"
 #include "measure/objects/rect_shape.h"
+#include "measure/objects/scalebar_shape.h"
 #include "measure/objects/shape_factory.h"
 #include "measure/objects/test_shapes.h"
+#include "measure/objects/text_shape.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -185,27 +193,46 @@ TEST_F(MeasureFileTest, CurrentIndexBeyondTheLayersLoadsWithNone) {
     EXPECT_EQ(back.currentIndex(), -1);
 }
 
-TEST_F(MeasureFileTest, UnknownKindIsKeptByteForByte) {
-    // A layer with one record of a kind this build has no class for (a circle, kind 10).
-    BoxShape box({1, 2, 3, 4});
-    ByteWriter rec;
-    box.Serialize(rec, 0, 0);
-    rec.bytes()[4] = 10;
-    rec.U32(0xDEADBEEF);
-    const std::uint32_t size = std::uint32_t(rec.size());
-    std::memcpy(rec.bytes().data(), &size, 4);
-
+TEST_F(MeasureFileTest, OnlyAFarRandomCurveMakesTheWideCurveVersion) {
     LayerSet set(nullptr, {});
     Fill(set);
-    ByteReader in(rec.bytes().data(), rec.size());
-    CLayer* layer = set.layers()[1].get();
-    auto kept = CreateShapeFromRecord(in, 12, layer);
-    ASSERT_TRUE(kept);
-    layer->AddShape(std::move(kept));
+    EXPECT_EQ(MeasureImageVersion(Image(set)), kRecordVersion);
+    auto curve = std::make_unique<Poly>(ObjectKind::RandomCurve, POINT{0, 0});
+    curve->SetPoints({{0, 0}, {40000, -40000}});
+    set.layers()[1]->AddShape(std::move(curve));
     const auto bytes = Image(set);
-    ASSERT_NE(std::search(bytes.begin(), bytes.end(), rec.bytes().begin(), rec.bytes().end()), bytes.end());
+    EXPECT_EQ(MeasureImageVersion(bytes), kWideCurveRecordVersion);
     LayerSet back(nullptr, {});
     ASSERT_TRUE(back.Parse(bytes));
+    const auto* read = dynamic_cast<const Poly*>(back.layers()[1]->shapes().front().get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->outer[1].x, 40000);
+    EXPECT_EQ(read->outer[1].y, -40000);
+    EXPECT_EQ(Image(back), bytes);
+}
+
+TEST_F(MeasureFileTest, EveryKindRoundTripsByteForByte) {
+    LayerSet set(nullptr, {});
+    Fill(set);
+    CLayer* layer = set.layers()[1].get();
+    auto poly = std::make_unique<Poly>(ObjectKind::Polygon, POINT{1, 2});
+    poly->SetPoints({{1, 2}, {30, 2}, {30, 40}});
+    layer->AddShape(std::move(poly));
+    auto circle = std::make_unique<Circle>(kAnnulusCentre, POINT{50, 50});
+    circle->SetPoints({{50, 50}, {60, 50}, {80, 50}});
+    layer->AddShape(std::move(circle));
+    auto parallel = std::make_unique<Line2>(kLine2Parallel, POINT{0, 0});
+    parallel->SetPoints({{0, 0}, {100, 0}, {0, 20}, {100, 20}});
+    layer->AddShape(std::move(parallel));
+    auto text = std::make_unique<Text>(POINT{5, 5});
+    text->text = QStringLiteral("note");
+    layer->AddShape(std::move(text));
+    layer->AddShape(std::make_unique<Scalebar>(POINT{300, 400}, 100, 0.0));
+    const auto bytes = Image(set);
+    LayerSet back(nullptr, {});
+    ASSERT_TRUE(back.Parse(bytes));
+    EXPECT_EQ(back.layers()[1]->shapes().size(), 5u);
+    EXPECT_TRUE(dynamic_cast<const Scalebar*>(back.layers()[1]->shapes().back().get()));
     EXPECT_EQ(Image(back), bytes);
 }
 
@@ -265,4 +292,23 @@ TEST_F(MeasureFileTest, Version4KeepsTheCalibrationAndVersion5SetsIt) {
     LayerSet empty(nullptr, {});
     ASSERT_TRUE(set.Parse(Image(empty))); // version 12 with calibration 0
     EXPECT_DOUBLE_EQ(set.calibration(), 0.0);
+}
+
+// Import replaces the objects and keeps the set's own calibration; a failed export says so.
+TEST_F(MeasureFileTest, ImportKeepsTheViewsCalibration) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("objects.msm"));
+    LayerSet source(nullptr, {});
+    Fill(source);
+    source.SetCalibration(0);
+    ASSERT_TRUE(ExportMeasurementFile(source, path));
+    EXPECT_FALSE(ExportMeasurementFile(source, dir.path()));
+    LayerSet view(nullptr, {});
+    view.SetCalibration(4000000);
+    SetActiveLayerSet(&view);
+    ASSERT_TRUE(ImportMeasurementFile(view, path));
+    EXPECT_EQ(view.CountShapes(), source.CountShapes());
+    EXPECT_DOUBLE_EQ(view.calibration(), 4000000);
+    EXPECT_EQ(ActiveLayerSet(), &view); // the commands that follow still find it
+    SetActiveLayerSet(nullptr);
 }

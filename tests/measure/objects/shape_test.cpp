@@ -495,7 +495,7 @@ TEST_F(ShapeTest, RecordsStopAtTheirStatedSize) {
     bytes[1] = 0;
     ByteReader in3(bytes);
     EXPECT_FALSE(ReadRecordFrame(in3, &f3));
-    EXPECT_FALSE(DeserializeRecord(r, f1, 13));
+    EXPECT_FALSE(DeserializeRecord(r, f1, kWideCurveRecordVersion + 1));
 }
 
 TEST_F(ShapeTest, PointArraysAndCountsAreBounded) {

@@ -2,6 +2,10 @@
 // A plain rectangle object and a stand-in layer for testing the Shape base without the model.
 
 #include "measure/objects/shape.h"
+#include "measure/objects/shape_factory.h"
+#include "measure/objects/units.h"
+
+#include <gtest/gtest.h>
 
 #include <QPainter>
 
@@ -137,4 +141,35 @@ public:
         events.push_back({code, info});
     }
     void NotifyShapeChanged(const Shape*, const ShapeChangeInfo& info) override { changes.push_back(info); }
+};
+
+// The record an object writes, checked against the size it states.
+inline std::vector<std::uint8_t> RecordBytes(const Shape& s, int ox = 0, int oy = 0) {
+    ByteWriter w;
+    EXPECT_TRUE(s.Serialize(w, ox, oy));
+    EXPECT_EQ(w.size(), s.GetSerializedSize());
+    return w.bytes();
+}
+
+// The object the factory makes of a record, or none.
+inline std::unique_ptr<Shape> ReadRecordBytes(const std::vector<std::uint8_t>& bytes, ShapeOwner* layer,
+                                              int version = kRecordVersion) {
+    ByteReader in(bytes.data(), bytes.size());
+    return CreateShapeFromRecord(in, version, layer);
+}
+
+// Objects in a 400 x 400 picture at 4,000,000 pixels per metre, shown in micrometres (4 pixels
+// each), angles in degrees.
+class CalibratedShapesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Options() = MeasureOptions{};
+        Options().ScaleToDpi(96, 96);
+        FillBuiltInUnits(LengthUnits());
+        SetCurrentLengthUnit(4);
+        SetCurrentAngleUnit(1);
+        layer.imageRect = {0, 0, 400, 400};
+        layer.calibration = 4000000;
+    }
+    FakeLayer layer;
 };

@@ -264,28 +264,22 @@ TEST_F(TwoPointTest, Version3LineHasEightIgnoredBytes) {
     EXPECT_EQ(r->bounds.right, 30);
 }
 
-TEST_F(TwoPointTest, FactoryKeepsRecordsOfKindsNotBuiltByteForByte) {
-    BoxShape box({1, 2, 3, 4}); // stands in for a circle record: kind 10 with a tail
+TEST_F(TwoPointTest, FactoryRefusesTailsThatDoNotFitTheirClass) {
+    BoxShape box({1, 2, 3, 4}); // a scale-bar record whose tail is not a scale bar's
     box.extra = 0x5A5A5A5A;
     auto bytes = RecordOf(box);
-    bytes[4] = 10;
-    bytes.push_back(0xEE); // a tail we know nothing of
+    bytes[4] = 15;
+    bytes.push_back(0xEE);
     bytes.push_back(0x01);
     bytes[0] = std::uint8_t(bytes.size());
-    auto kept = Read(bytes, &layer);
-    ASSERT_TRUE(dynamic_cast<OpaqueShape*>(kept.get()));
-    EXPECT_EQ(kept->storedKind(), 10);
-    EXPECT_EQ(kept->bounds.right, 3);
-    EXPECT_EQ(RecordOf(*kept), bytes);
-    ByteWriter shifted;
-    EXPECT_FALSE(kept->Serialize(shifted, 5, 5)); // refuses rather than write a misplaced record
-    EXPECT_FALSE(kept->HitTest({2, 3}));
+    EXPECT_FALSE(Read(bytes, &layer));
 
-    // A rectangle-kind record ending in the polygon tag is a three-point rectangle.
+    // A rectangle-kind record ending in the polygon tag is a three-point rectangle, never read as a
+    // two-point one (this one's tail is no point list and fails).
     Rect* r = AddRect(kRectRectangle, {0, 0, 5, 5});
     auto rb = RecordOf(*r);
     std::memcpy(rb.data() + rb.size() - 4, "POLY", 4);
-    EXPECT_TRUE(dynamic_cast<OpaqueShape*>(Read(rb, &layer).get()));
+    EXPECT_FALSE(dynamic_cast<Rect*>(Read(rb, &layer).get()));
 }
 
 TEST_F(TwoPointTest, FactoryRejectsUnknownKindsAndDamagedRecords) {

@@ -1,0 +1,123 @@
+#include "measure/model/ui/layer_commands_module.h"
+
+#include "measure/model/ui/resolution_dialog.h"
+
+#include "measure/model/layer_file_commands.h"
+#include "measure/model/layer_set.h"
+#include "measure/model/measure_events.h"
+#include "platform/command_ids.h"
+#include "sdk/lngx/lngx.h"
+#include "view/ui/open_image.h"
+#include "view/ui/scope_view.h"
+#include "view/ui/view_measurements.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <cmath>
+
+namespace {
+
+QWidget* DialogParent() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Window().Widget() : QApplication::activeWindow();
+}
+
+QString AskExportPath() {
+    QString path =
+        QFileDialog::getSaveFileName(DialogParent(), QString(), QString(), lngx_string("ids_msmfilter"));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".msm");
+    return path;
+}
+
+QString AskImportPath() {
+    return QFileDialog::getOpenFileName(DialogParent(), QString(), QString(), lngx_string("ids_msmfilter"));
+}
+
+CommandState EnabledWhen(bool enabled) {
+    CommandState s;
+    s.enabled = enabled;
+    return s;
+}
+
+bool HasObjects() {
+    const LayerSet* set = ActiveLayerSet();
+    return set && set->CountShapes() > 0;
+}
+
+void MergeToImage() {
+    LayerSet* set = ActiveLayerSet();
+    if (!set || !set->image())
+        return;
+    const int width = set->image()->width();
+    PackedDib merged =
+        MergeMeasurementsIntoPicture(*set, DefaultExportPointSize(width), DefaultExportWeight());
+    if (merged.empty())
+        return;
+    AttachImageArgs args;
+    args.calibration = set->calibration();
+    OpenImageWindow(merged, std::move(args));
+}
+
+// The image view showing the active layer set, when it shows a picture.
+CScopeView* ActiveImageView() {
+    LayerSet* set = ActiveLayerSet();
+    return set && set->image() ? qobject_cast<CScopeView*>(set->ViewWindow()) : nullptr;
+}
+
+void EditResolution() {
+    CScopeView* view = ActiveImageView();
+    if (!view)
+        return;
+    const double current = ActiveLayerSet()->calibration();
+    CResDlg dialog(current, DialogParent());
+    if (dialog.exec() != QDialog::Accepted || std::abs(dialog.value() - current) < kDblEpsilon)
+        return;
+    view->SetImageCalibration(dialog.value());
+}
+
+} // namespace
+
+void LayerCommandsModule::Start(ModuleHost& host) {
+    if (!askExportPath)
+        askExportPath = AskExportPath;
+    if (!askImportPath)
+        askImportPath = AskImportPath;
+    // A failed write names the file it could not write.
+    LayerHooks().showFileError = [](const char* key, const QString& path) {
+        QMessageBox::warning(DialogParent(), QString(),
+                             lngx_string(key) + QStringLiteral("\n") + QDir::toNativeSeparators(path));
+    };
+    host.AddCommand({cmd::ID_LAYER_MERGE_TO_IMAGE, MergeToImage, [] { return EnabledWhen(HasObjects()); }});
+    host.AddCommand({cmd::ID_LAYER_EXPORT,
+                     [this] {
+                         LayerSet* set = ActiveLayerSet();
+                         const QString path = set ? askExportPath() : QString();
+                         if (!path.isEmpty() && !ExportMeasurementFile(*set, path))
+                             ShowFileError("ids_errorfile", path);
+                     },
+                     [] { return EnabledWhen(HasObjects()); }});
+    host.AddCommand({cmd::ID_LAYER_IMPORT,
+                     [this] {
+                         LayerSet* set = ActiveLayerSet();
+                         const QString path = set ? askImportPath() : QString();
+                         if (path.isEmpty())
+                             return;
+                         ImportMeasurementFile(*set, path);
+                         // Merge to Image and Export... now have objects to act on: their keys work
+                         // at once, before a menu opens.
+                         if (ModuleHost* active = ActiveModuleHost())
+                             active->Window().RefreshCommandStates();
+                     },
+                     [] { return EnabledWhen(ActiveLayerSet() != nullptr); }});
+    host.AddCommand(
+        {cmd::ID_IMAGE_RESOLUTION, EditResolution, [] { return EnabledWhen(ActiveImageView()); }});
+    host.AddMenuEntry({"mnu_layer", 0, 0});
+    host.AddMenuEntry({"mnu_layer", cmd::ID_LAYER_MERGE_TO_IMAGE, 0});
+    host.AddMenuEntry({"mnu_layer", cmd::ID_LAYER_EXPORT, 0});
+    host.AddMenuEntry({"mnu_layer", cmd::ID_LAYER_IMPORT, 0});
+}

@@ -1,0 +1,455 @@
+// Circle: measured values in the current unit, the mean grey level of discs and rings, the rows,
+// items and points it reports to the result panes, typed coordinates and the property pane's edits.
+
+#include "measure/objects/circle_shape.h"
+
+#include "measure/objects/mean_intensity.h"
+#include "sdk/lngx/lngx.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+QString Tr(const char* key) {
+    return lngx_string(key);
+}
+
+QString Numbered(const char* key, int n) {
+    return QStringLiteral("%1.%2").arg(Tr(key)).arg(n);
+}
+
+} // namespace
+
+bool Circle::GetAreaPair(double* a, double* b) const {
+    CircleFit c1, c2;
+    if (!IsTwoCircles() || !GetBothCircles(&c1, &c2))
+        return false;
+    const double s = GetUnitScale();
+    *a = kPi * c1.radius * c1.radius / (s * s);
+    *b = kPi * c2.radius * c2.radius / (s * s);
+    return true;
+}
+
+bool Circle::GetArea(double* v) const {
+    const double s = GetUnitScale();
+    CircleFit c;
+    if (variant_ <= kCircleThreePoints && GetCircle(&c)) {
+        *v = kPi * c.radius * c.radius / (s * s);
+        return true;
+    }
+    double rin = 0, rout = 0;
+    if (IsAnnulus() && GetInnerRadius(&rin) && GetOuterRadius(&rout)) {
+        *v = kPi * std::fabs(rin * rin - rout * rout) / (s * s);
+        return true;
+    }
+    if (IsTwoCircles() && GetFirstCircle(&c)) {
+        *v = kPi * c.radius * c.radius / (s * s);
+        return true;
+    }
+    return false;
+}
+
+bool Circle::GetLength(double* v) const {
+    const double s = GetUnitScale();
+    CircleFit c;
+    ArcSpan span;
+    if (variant_ == kCircleArc) {
+        if (!GetArc(&c, &span))
+            return false;
+        *v = c.radius * span.theta / s;
+        return true;
+    }
+    if (variant_ <= kCircleThreePoints && GetCircle(&c)) {
+        *v = 2 * kPi * c.radius / s;
+        return true;
+    }
+    double r = 0;
+    if (IsAnnulus() && GetInnerRadius(&r)) {
+        *v = 2 * kPi * r / s;
+        return true;
+    }
+    if (IsTwoCircles() && GetFirstCircle(&c)) {
+        *v = 2 * kPi * c.radius / s;
+        return true;
+    }
+    return false;
+}
+
+bool Circle::GetSecondLength(double* v) const {
+    const double s = GetUnitScale();
+    double r = 0;
+    CircleFit c;
+    if (IsAnnulus() && GetOuterRadius(&r)) {
+        *v = 2 * kPi * r / s;
+        return true;
+    }
+    if (IsTwoCircles() && GetSecondCircle(&c)) {
+        *v = 2 * kPi * c.radius / s;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The direction of the line from c2 to c1 in [0, pi), counter-clockwise on the screen.
+double CentreLineDirection(PointD c1, PointD c2) {
+    const double x = std::atan2(c1.y - c2.y, c1.x - c2.x);
+    return x > 0 ? kPi - x : -x;
+}
+
+} // namespace
+
+bool Circle::GetAngle(double* v) const {
+    CircleFit c, c1, c2;
+    ArcSpan span;
+    if (variant_ == kCircleArc) {
+        if (!GetArc(&c, &span))
+            return false;
+        *v = span.theta;
+        return true;
+    }
+    if (variant_ == kTwoCirclesCentre) {
+        if (pointCount < 4)
+            return false;
+        if (p[0].y == q[0].y)
+            *v = 0;
+        else if (p[0].x == q[0].x)
+            *v = kPi / 2;
+        else
+            *v = CentreLineDirection(ToPointD(p[0]), ToPointD(q[0]));
+        return true;
+    }
+    if (variant_ == kTwoCirclesThreePoints) {
+        if (pointCount != 6 || !GetBothCircles(&c1, &c2))
+            return false;
+        if (c1.centre.x == c2.centre.x)
+            *v = kPi / 2;
+        else if (c1.centre.y == c2.centre.y)
+            *v = 0;
+        else
+            *v = CentreLineDirection(c1.centre, c2.centre);
+        return true;
+    }
+    return false;
+}
+
+bool Circle::GetEndPoint1(PointD* v) const {
+    const double s = GetUnitScale();
+    CircleFit c;
+    ArcSpan span;
+    if (variant_ == kCircleArc && GetArc(&c, &span)) {
+        const POINT e = span.startIsFirst ? p[0] : p[2];
+        *v = {e.x / s, e.y / s};
+        return true;
+    }
+    if (variant_ == kTwoCirclesCentre && pointCount >= 2) {
+        *v = {p[0].x / s, p[0].y / s};
+        return true;
+    }
+    if (variant_ == kTwoCirclesThreePoints && pointCount >= 3 && GetFirstCircle(&c)) {
+        *v = {c.centre.x / s, c.centre.y / s};
+        return true;
+    }
+    return false;
+}
+
+bool Circle::GetEndPoint2(PointD* v) const {
+    const double s = GetUnitScale();
+    CircleFit c;
+    ArcSpan span;
+    if (variant_ == kCircleArc && GetArc(&c, &span)) {
+        const POINT e = span.startIsFirst ? p[2] : p[0];
+        *v = {e.x / s, e.y / s};
+        return true;
+    }
+    if (variant_ == kTwoCirclesCentre && pointCount >= 4) {
+        *v = {q[0].x / s, q[0].y / s};
+        return true;
+    }
+    if (variant_ == kTwoCirclesThreePoints && pointCount >= 6 && GetSecondCircle(&c)) {
+        *v = {c.centre.x / s, c.centre.y / s};
+        return true;
+    }
+    return false;
+}
+
+bool Circle::GetCenter(PointD* v) const {
+    const double s = GetUnitScale();
+    CircleFit c;
+    PointD centre;
+    if (variant_ <= kCircleArc && GetCircle(&c)) {
+        *v = {c.centre.x / s, c.centre.y / s};
+        return true;
+    }
+    if (IsAnnulus() && GetAnnulusCenter(&centre)) {
+        *v = {centre.x / s, centre.y / s};
+        return true;
+    }
+    return false;
+}
+
+bool Circle::GetCenterPair(PointD* a, PointD* b) const {
+    CircleFit c1, c2;
+    if (!IsTwoCircles() || !GetBothCircles(&c1, &c2))
+        return false;
+    const double s = GetUnitScale();
+    *a = {c1.centre.x / s, c1.centre.y / s};
+    *b = {c2.centre.x / s, c2.centre.y / s};
+    return true;
+}
+
+bool Circle::GetRadius(double* v) const {
+    const double s = GetUnitScale();
+    CircleFit c;
+    double r = 0;
+    if (variant_ <= kCircleArc && GetCircle(&c)) {
+        *v = c.radius / s;
+        return true;
+    }
+    if (IsAnnulus() && GetInnerRadius(&r)) {
+        *v = r / s;
+        return true;
+    }
+    if (IsTwoCircles() && GetFirstCircle(&c)) {
+        *v = c.radius / s;
+        return true;
+    }
+    return false;
+}
+
+bool Circle::GetRadiusPair(double* a, double* b) const {
+    const double s = GetUnitScale();
+    double rin = 0, rout = 0;
+    CircleFit c1, c2;
+    if (IsAnnulus() && GetInnerRadius(&rin) && GetOuterRadius(&rout)) {
+        *a = rin / s;
+        *b = rout / s;
+        return true;
+    }
+    if (IsTwoCircles() && GetBothCircles(&c1, &c2)) {
+        *a = c1.radius / s;
+        *b = c2.radius / s;
+        return true;
+    }
+    return false;
+}
+
+bool Circle::GetDistance(double* v) const {
+    CircleFit c1, c2;
+    if ((variant_ != kTwoCirclesCentre && variant_ != kTwoCirclesThreePoints) || !GetBothCircles(&c1, &c2))
+        return false;
+    *v = std::hypot(c1.centre.x - c2.centre.x, c1.centre.y - c2.centre.y) / GetUnitScale();
+    return true;
+}
+
+// ---- mean intensity ----
+
+bool Circle::GetMeanIntensity(double* v) const {
+    if (!complete || !layer || !layer->Image())
+        return false;
+    const PackedDib& image = *layer->Image();
+    CircleFit c;
+    if (variant_ <= kCircleThreePoints && GetCircle(&c))
+        return MeanIntensityInRing(image, c.centre, 0, c.radius, v);
+    if ((variant_ == kTwoCirclesCentre || variant_ == kTwoCirclesThreePoints) && GetFirstCircle(&c))
+        return MeanIntensityInRing(image, c.centre, 0, c.radius, v);
+    PointD centre;
+    double rin = 0, rout = 0;
+    if (IsAnnulus() && GetAnnulusCenter(&centre) && GetInnerRadius(&rin) && GetOuterRadius(&rout))
+        return MeanIntensityInRing(image, centre, std::min(rin, rout), std::max(rin, rout), v);
+    return false;
+}
+
+bool Circle::GetSecondMeanIntensity(double* v) const {
+    if (!complete || !layer || !layer->Image())
+        return false;
+    CircleFit c;
+    if ((variant_ == kTwoCirclesCentre || variant_ == kTwoCirclesThreePoints) && GetSecondCircle(&c))
+        return MeanIntensityInRing(*layer->Image(), c.centre, 0, c.radius, v);
+    return false;
+}
+
+// ---- results ----
+
+namespace {
+
+void AddItems(const Circle& s, MeasureResults& r) {
+    StyleGroup g = StyleGroup::Circle;
+    switch (s.variant()) {
+    case kCircleArc:
+        g = StyleGroup::Arc;
+        break;
+    case kAnnulusCentre:
+    case kAnnulusThreePoints:
+        g = StyleGroup::Annulus;
+        break;
+    case kTwoCirclesCentre:
+    case kTwoCirclesThreePoints:
+        g = StyleGroup::TwoCircle;
+        break;
+    case kCircleHollowness:
+        g = StyleGroup::CircleHollowness;
+        break;
+    default:
+        break;
+    }
+    const KindStyle& style = Options().style(g);
+    s.AddNameItem(r);
+    s.AddLabelTypeItem(r);
+    s.AddPenItems(r, style.pen.lopnColor);
+    if (s.variant() != kCircleArc && s.variant() != kCircleHollowness)
+        s.AddFillItems(r, style.brushColor);
+}
+
+void AddPointRefs(const Circle& s, MeasureResults& r) {
+    const QString f = Tr("ids_pointname");
+    switch (s.variant()) {
+    case kCircleCentre:
+        r.AddPointRef(Tr("ids_center"), s.p[0]);
+        r.AddPointRef(Tr("ids_point"), s.p[1]);
+        return;
+    case kCircleTwoPoints:
+        r.AddPointRef(f.arg(1), s.p[0]);
+        r.AddPointRef(f.arg(2), s.p[1]);
+        return;
+    case kAnnulusCentre:
+        if (s.pointCount >= 1)
+            r.AddPointRef(Tr("ids_center"), s.p[0]);
+        for (int k = 1; k < s.pointCount && k < 3; ++k)
+            r.AddPointRef(f.arg(k), s.p[k]);
+        return;
+    default:
+        for (int k = 0; k < s.pointCount; ++k)
+            r.AddPointRef(f.arg(k + 1), s.Slot(k));
+        return;
+    }
+}
+
+void AddTwoCircleRows(Circle& s, MeasureResults& r, bool useCache) {
+    QString t;
+    double r1 = 0, r2 = 0;
+    const bool both = s.GetRadiusPair(&r1, &r2);
+    auto orNA = [](bool ok, const QString& v) { return ok ? v : QStringLiteral("NA"); };
+    auto avg = [&](double v, int kind) {
+        if (both)
+            r.AddRow(Tr("ids_avg"), FormatSingle(v), kind);
+    };
+    r.AddRow(Numbered("ids_center", 1), orNA(s.FormatEndPoint1(&t), t), 6);
+    r.AddRow(Numbered("ids_center", 2), orNA(s.FormatEndPoint2(&t), t), 6);
+    r.AddRow(Numbered("ids_sheet3", 1), orNA(s.FormatFirstDiameter(&t), t), 8);
+    r.AddRow(Numbered("ids_sheet3", 2), orNA(s.FormatSecondDiameter(&t), t), 8);
+    avg(r1 + r2, 20);
+    r.AddRow(Numbered("ids_radius", 1), orNA(s.FormatFirstRadius(&t), t), 7);
+    r.AddRow(Numbered("ids_radius", 2), orNA(s.FormatSecondRadius(&t), t), 7);
+    avg((r1 + r2) / 2, 21);
+    double v = 0;
+    r.AddRow(Numbered("ids_perimeter", 1), s.GetLength(&v) ? FormatSingle(v) : QStringLiteral("NA"), 0);
+    r.AddRow(Numbered("ids_perimeter", 2), s.GetSecondLength(&v) ? FormatSingle(v) : QStringLiteral("NA"), 0);
+    avg(kPi * (r1 + r2), 17);
+    r.AddRow(Numbered("ids_sheet4", 1), orNA(s.FormatFirstArea(&t), t), 1);
+    r.AddRow(Numbered("ids_sheet4", 2), orNA(s.FormatSecondArea(&t), t), 1);
+    avg(kPi * (r1 * r1 + r2 * r2) / 2, 19);
+    s.AddDistanceRow(r);
+    if (s.variant() == kTwoCirclesThreePoints) {
+        CircleFit c1, c2;
+        if (s.GetBothCircles(&c1, &c2)) {
+            const double dx = c1.centre.x - c2.centre.x;
+            // Centres on one vertical have no finite slope.
+            r.AddRow(Tr("ids_slope"),
+                     dx == 0 ? QStringLiteral("NA") : FormatSingle(-(c1.centre.y - c2.centre.y) / dx), 3);
+            s.AddAngleRows(r);
+        } else {
+            r.AddRow(Tr("ids_slope"), QStringLiteral("NA"), 3);
+            r.AddRow(Tr("ids_angle"), QStringLiteral("NA"), 2);
+        }
+    } else if (s.pointCount == 4) {
+        s.AddSlopeRow(r, s.p[0].x - s.q[0].x, s.p[0].y - s.q[0].y);
+        s.AddAngleRows(r);
+    }
+    s.AddMeanIntensityRow(r, useCache);
+}
+
+void AddHollownessRows(Circle& s, MeasureResults& r) {
+    QString t;
+    auto orNA = [](bool ok, const QString& v) { return ok ? v : QStringLiteral("NA"); };
+    r.AddRow(Numbered("ids_sheet3", 1), orNA(s.FormatFirstDiameter(&t), t), 8);
+    r.AddRow(Numbered("ids_sheet3", 2), orNA(s.FormatSecondDiameter(&t), t), 8);
+    r.AddRow(Numbered("ids_radius", 1), orNA(s.FormatFirstRadius(&t), t), 7);
+    r.AddRow(Numbered("ids_radius", 2), orNA(s.FormatSecondRadius(&t), t), 7);
+    r.AddRow(Numbered("ids_sheet4", 1), orNA(s.FormatFirstArea(&t), t), 1);
+    r.AddRow(Numbered("ids_sheet4", 2), orNA(s.FormatSecondArea(&t), t), 1);
+    s.AddHollownessRow(r);
+}
+
+void AddRows(Circle& s, MeasureResults& r, bool useCache) {
+    switch (s.variant()) {
+    case kCircleArc:
+        s.AddCenterRow(r, Tr("ids_center"));
+        s.AddDiameterRow(r);
+        s.AddRadiusRow(r);
+        s.AddLengthRow(r, Tr("ids_arclength"));
+        s.AddAngleRows(r);
+        return;
+    case kTwoCirclesCentre:
+    case kTwoCirclesThreePoints:
+        AddTwoCircleRows(s, r, useCache);
+        return;
+    case kCircleHollowness:
+        AddHollownessRows(s, r);
+        return;
+    default:
+        s.AddCenterRow(r, Tr("ids_center"));
+        s.AddDiameterRow(r);
+        s.AddRadiusRow(r);
+        s.AddLengthRow(r, Tr("ids_perimeter"));
+        s.AddAreaRow(r);
+        s.AddMeanIntensityRow(r, useCache);
+        return;
+    }
+}
+
+} // namespace
+
+void Circle::CollectResults(MeasureResults& r, bool useCache) {
+    if (r.request & MeasureResults::kItems)
+        AddItems(*this, r);
+    if (r.request & MeasureResults::kPointRefs)
+        AddPointRefs(*this, r);
+    if (r.request & MeasureResults::kRows)
+        AddRows(*this, r, useCache);
+    Shape::CollectResults(r, useCache);
+}
+
+bool Circle::SetCoordinate(int i, POINT edited) {
+    const int limit = (variant_ == kCircleCentre || variant_ == kCircleTwoPoints) ? 2 : pointCount;
+    if (i < 0 || i >= limit)
+        return false;
+    POINT& target = Slot(i);
+    if (target.x == edited.x && target.y == edited.y)
+        return false;
+    Invalidate();
+    target = edited;
+    Invalidate();
+    NotifyChanged(false);
+    return true;
+}
+
+bool Circle::ApplyProperty(const PropertyItem& item) {
+    if (item.id == 17) {
+        const int v = item.values[1];
+        if (labelType != v) {
+            Invalidate();
+            labelType = std::uint8_t(v);
+            NotifyEvent(MeasureEvent::ShapePropertyChanged);
+            Invalidate();
+        }
+        return true;
+    }
+    if (ApplyPenProperty(item))
+        return true;
+    return variant_ != kCircleArc && variant_ != kCircleHollowness && ApplyFillProperty(item);
+}

@@ -1,0 +1,259 @@
+// Poly: editing: the point that follows the mouse while drawing, handles (one a point), moves of
+// the whole object or of one list, and the hit tests of outlines, filled figures and fitted ellipses.
+
+#include "measure/objects/poly_shape.h"
+
+#include "measure/objects/object_kind.h"
+
+#include <QPolygonF>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+int Poly::GetHandleCount() const {
+    if (storedKind() == ObjectKind::RandomCurve)
+        return 1;
+    return int(outer.size() + inner.size());
+}
+
+PointD Poly::GetHandlePoint(int i) const {
+    const std::size_t k = std::size_t(std::max(i, 1) - 1);
+    if (k < outer.size())
+        return ToPointD(outer[k]);
+    if (k - outer.size() < inner.size())
+        return ToPointD(inner[k - outer.size()]);
+    return {};
+}
+
+void Poly::TrackPoint(POINT p, unsigned flags) {
+    std::vector<POINT>& list = DrawnList();
+    const std::size_t n = list.size();
+    if (n == 0)
+        return;
+    const POINT last = list[n - 1];
+    if (last.x == p.x && last.y == p.y && !(flags & kMoveFlagEndDrag))
+        return;
+    Invalidate();
+    const bool shift = flags & 4, control = flags & 8;
+    switch (storedKind()) {
+    case ObjectKind::Polygon:
+    case ObjectKind::MultipointCurve:
+        if (n == 2 && shift)
+            p.x = list[0].x;
+        else if (n == 2 && control)
+            p.y = list[0].y;
+        else if (n >= 3 && shift)
+            p = ProjectOntoPerpendicular(list[n - 3], list[n - 2], p);
+        else if (n >= 3 && control)
+            p = ProjectOntoLine(list[n - 3], list[n - 2], p);
+        break;
+    case ObjectKind::PolygonHollowness:
+        if (n >= 3 && control)
+            p = ProjectOntoLine(list[n - 3], list[n - 2], p);
+        break;
+    case ObjectKind::Rectangle:
+        if (n >= 3)
+            p = ProjectOntoPerpendicular(list[0], list[1], p);
+        break;
+    case ObjectKind::MultiSegmentLine:
+        if (n == 2 && shift)
+            p.x = list[0].x;
+        else if (n == 2 && control)
+            p.y = list[0].y;
+        else if (n >= 3)
+            p = ProjectOntoLine(list[0], list[1], p);
+        break;
+    default:
+        break;
+    }
+    list[n - 1] = p;
+    Refit();
+    RecalcBounds();
+    NotifyChanged(RefreshesRowOnly(flags));
+    Invalidate();
+}
+
+void Poly::MoveHandle(int i, POINT p, unsigned flags) {
+    p = ClampPointInto(LayerImageRect(), p);
+    const PointD current = GetHandlePoint(i);
+    if (current.x == p.x && current.y == p.y)
+        return;
+    const std::size_t k = std::size_t(std::max(i, 1) - 1);
+    const int kind = storedKind();
+    Invalidate();
+    if (kind == ObjectKind::MultiSegmentLine && outer.size() > 2) {
+        const std::size_t n = outer.size();
+        POINT a = outer[0], b = outer[1];
+        if (i == 1) {
+            a = outer[1];
+            b = outer[n - 1];
+        } else if (i == 2) {
+            a = outer[n - 1];
+            b = outer[0];
+        }
+        if (a.y == b.y)
+            p.y = a.y;
+        else if (a.x == b.x)
+            p.x = a.x;
+        else
+            p.y = LONG((double(p.x) - a.x) * (double(b.y) - a.y) / (double(b.x) - a.x) + a.y + 0.5);
+        if (k < n)
+            outer[k] = p;
+    } else if (k < outer.size()) {
+        outer[k] = p;
+        if (kind == ObjectKind::Rectangle && outer.size() >= 3)
+            outer[2] = ProjectOntoPerpendicular(outer[0], outer[1], outer[2]);
+    } else if (k - outer.size() < inner.size()) {
+        inner[k - outer.size()] = p;
+    }
+    Refit();
+    RecalcBounds();
+    NotifyChanged(RefreshesRowOnly(flags));
+    Invalidate();
+}
+
+bool Poly::ClampOffset(POINT* offset) const {
+    const RECT img = LayerImageRect();
+    for (const auto* list : {&outer, &inner})
+        for (const POINT& p : *list)
+            if (!ContainsInclusive(img, p))
+                return true;
+    if (outer.empty())
+        return offset->x != 0 || offset->y != 0;
+    return ClampMoveInto(img, outer.data(), outer.size(), offset);
+}
+
+namespace {
+
+void Shift(std::vector<POINT>& list, POINT d) {
+    for (POINT& p : list) {
+        p.x += d.x;
+        p.y += d.y;
+    }
+}
+
+} // namespace
+
+void Poly::Move(POINT offset, unsigned flags) {
+    if ((offset.x == 0 && offset.y == 0) || !ClampOffset(&offset))
+        return;
+    Invalidate();
+    Shift(outer, offset);
+    Shift(inner, offset);
+    bounds.left += offset.x;
+    bounds.right += offset.x;
+    bounds.top += offset.y;
+    bounds.bottom += offset.y;
+    Refit();
+    RedrawView();
+    if (layer)
+        layer->CallChangeCallback();
+    NotifyChanged(RefreshesRowOnly(flags));
+}
+
+void Poly::MovePart(POINT offset, int part, unsigned flags) {
+    if ((offset.x == 0 && offset.y == 0) || !ClampOffset(&offset))
+        return;
+    Invalidate();
+    Shift(part == 1 ? inner : outer, offset);
+    Refit();
+    RedrawView();
+    if (layer)
+        layer->CallChangeCallback();
+    NotifyChanged(RefreshesRowOnly(flags));
+    RecalcBounds();
+}
+
+// ---- hit tests ----
+
+bool Poly::SegmentHitPath(const std::vector<POINT>& pts, bool closed, POINT p) const {
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i)
+        if (SegmentHit(ToPointD(pts[i]), ToPointD(pts[i + 1]), p))
+            return true;
+    return closed && pts.size() > 2 && SegmentHit(ToPointD(pts.back()), ToPointD(pts.front()), p);
+}
+
+namespace {
+
+// The alternate (odd-even) filling rule.
+bool InsidePolygon(const std::vector<POINT>& pts, POINT p) {
+    QPolygonF poly;
+    for (const POINT& q : pts)
+        poly << QPointF(q.x, q.y);
+    return poly.containsPoint(QPointF(p.x, p.y), Qt::OddEvenFill);
+}
+
+PointD Rotated(PointD p, double phi) {
+    return {p.x * std::cos(phi) - p.y * std::sin(phi), p.y * std::cos(phi) + p.x * std::sin(phi)};
+}
+
+bool StrictlyBetween(double v, double a, double b) {
+    return v > std::min(a, b) && v < std::max(a, b);
+}
+
+} // namespace
+
+bool Poly::HitTest(POINT p) const {
+    const int kind = storedKind();
+    const double hit = Options().hitSize / ZoomRatio();
+    const int d = pen.lopnWidth.x / 2;
+    if (kind == ObjectKind::Ellipse) {
+        if (fitValid) {
+            // The square also takes the band of the outline test, which reaches past a.
+            const double a = fit.semiMajor + std::max(double(d), hit);
+            if (std::abs(p.x - fit.centre.x) > a || std::abs(p.y - fit.centre.y) > a)
+                return false;
+            const double r = std::hypot(p.x - fit.focus1.x, p.y - fit.focus1.y) +
+                             std::hypot(p.x - fit.focus2.x, p.y - fit.focus2.y);
+            return fillFlag ? r <= 2 * fit.semiMajor : std::abs(2 * fit.semiMajor - r) <= hit;
+        }
+        const LONG reach = LONG(d + hit);
+        return std::any_of(outer.begin(), outer.end(), [&](POINT q) {
+            return std::labs(p.x - q.x) <= reach && std::labs(p.y - q.y) <= reach;
+        });
+    }
+    if (outer.size() >= 3 && fillFlag) {
+        if (kind == ObjectKind::Rectangle) {
+            double phi = 0;
+            GetAngle(&phi);
+            const PointD q = Rotated(ToPointD(p), phi);
+            const PointD a = Rotated(ToPointD(outer[0]), phi), c = Rotated(ToPointD(outer[2]), phi);
+            return StrictlyBetween(q.x, a.x, c.x) && StrictlyBetween(q.y, a.y, c.y);
+        }
+        return InsidePolygon(outer, p);
+    }
+    if (outer.size() >= 3) {
+        const bool closed = kind == ObjectKind::Polygon || kind == ObjectKind::PolygonHollowness;
+        if (SegmentHitPath(outer, closed, p))
+            return true;
+        if (kind == ObjectKind::Rectangle) {
+            const PointD p3 = ToPointD(FourthCorner());
+            return SegmentHit(ToPointD(outer[2]), p3, p) || SegmentHit(ToPointD(outer[0]), p3, p);
+        }
+        return kind == ObjectKind::PolygonHollowness && SegmentHitPath(inner, true, p);
+    }
+    if (outer.size() == 2)
+        return SegmentHit(ToPointD(outer[0]), ToPointD(outer[1]), p);
+    return false;
+}
+
+bool Poly::IsInRect(RECT r) const {
+    const RECT n = NormalisedRect(r);
+    auto inside = [&](const std::vector<POINT>& list) {
+        return std::all_of(list.begin(), list.end(), [&](POINT p) { return ContainsInclusive(n, p); });
+    };
+    if (!inside(outer) || !inside(inner))
+        return false;
+    if (storedKind() == ObjectKind::Rectangle && outer.size() >= 3)
+        return ContainsInclusive(n, FourthCorner());
+    return true;
+}
+
+int Poly::HitTestPart(POINT p) const {
+    if (storedKind() != ObjectKind::PolygonHollowness)
+        return -1;
+    if (SegmentHitPath(inner, true, p))
+        return 1;
+    return SegmentHitPath(outer, true, p) ? 0 : -1;
+}
