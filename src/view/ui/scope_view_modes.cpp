@@ -7,6 +7,7 @@
 #include "camera/capture_display.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view_support.h"
+#include "view/ui/view_measure_tools.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -60,7 +61,7 @@ void CScopeView::selectAll(bool all) {
 }
 
 bool CScopeView::OnCommand(int id) {
-    if (zooming_->OnCommand(id))
+    if (zooming_->OnCommand(id) || RunMeasureToolCommand(*this, id))
         return true;
     switch (id) {
     case cmd::ID_MODE_TRACK:
@@ -84,7 +85,7 @@ bool CScopeView::OnCommand(int id) {
 }
 
 bool IsViewCommand(int id) {
-    if (ZoomPercentOfCommand(id))
+    if (ZoomPercentOfCommand(id) || IsMeasureToolCommand(id))
         return true;
     switch (id) {
     case cmd::ID_ZOOM_BEST_FIT:
@@ -106,6 +107,8 @@ bool IsViewCommand(int id) {
 }
 
 bool CScopeView::IsCommandEnabled(int id) const {
+    if (IsMeasureToolCommand(id))
+        return MeasureToolCommandEnabled(*this, id);
     switch (id) {
     case cmd::ID_VIEW_ACTUAL_SIZE:
         if (IsLiveKind(kind_))
@@ -129,6 +132,8 @@ bool CScopeView::IsCommandEnabled(int id) const {
 }
 
 bool CScopeView::IsCommandChecked(int id) const {
+    if (IsMeasureToolCommand(id))
+        return MeasureToolCommandChecked(*this, id);
     switch (id) {
     case cmd::ID_MODE_TRACK:
         return mode_ == ViewMode::Track;
