@@ -11,6 +11,8 @@
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/text_shape.h"
 
+#include <algorithm>
+
 namespace {
 
 int PolyKindOf(int drawType) {
@@ -433,7 +435,7 @@ void DrawingTools::SelectPress(LayerSet& set, POINT client, POINT image, unsigne
         }
     }
     anchor_ = image;
-    band_ = QRect(QPoint(client.x, client.y), QSize(0, 0));
+    bandStart_ = bandCorner_ = QPoint(client.x, client.y);
     dragFlags_ = flags;
 }
 
@@ -442,7 +444,7 @@ void DrawingTools::SelectMove(LayerSet& set, POINT client, POINT image) {
     const POINT offset{image.x - anchor_.x, image.y - anchor_.y};
     switch (drag_) {
     case Drag::Band:
-        band_.setBottomRight(QPoint(client.x, client.y));
+        bandCorner_ = QPoint(client.x, client.y);
         set.RepaintView();
         break;
     case Drag::Move:
@@ -484,14 +486,19 @@ void DrawingTools::SelectHover(LayerSet& set, POINT client, POINT image) {
         cursor_ = Qt::ArrowCursor;
 }
 
+QRect DrawingTools::Band() const {
+    return QRect(
+        QPoint(std::min(bandStart_.x(), bandCorner_.x()), std::min(bandStart_.y(), bandCorner_.y())),
+        QPoint(std::max(bandStart_.x(), bandCorner_.x()), std::max(bandStart_.y(), bandCorner_.y())));
+}
+
 void DrawingTools::LButtonUp(LayerSet& set) {
     const Drag ended = drag_;
     drag_ = Drag::None;
     if (ended == Drag::Band) {
-        const QRect band = band_.normalized();
-        band_ = QRect();
+        const QRect band = Band();
         set.RepaintView();
-        if (!band.isEmpty()) {
+        if (band.width() > 1 && band.height() > 1) {
             const POINT a = set.selection().ClientToImage({band.left(), band.top()});
             const POINT b = set.selection().ClientToImage({band.right(), band.bottom()});
             SelectInRect(set, RECT{a.x, a.y, b.x, b.y}, (dragFlags_ & 4) != 0);

@@ -40,8 +40,9 @@ public:
     QObject* DrawingView() const { return ShapeInProgress() ? drawingView_ : nullptr; }
 
     // The rubber band in client coordinates while one is dragged.
-    bool BandShown() const { return drag_ == Drag::Band && !band_.isEmpty(); }
-    QRect Band() const { return band_; }
+    // The band from its start to its corner, whichever way it was dragged.
+    QRect Band() const;
+    bool BandShown() const { return drag_ == Drag::Band && Band().width() > 1 && Band().height() > 1; }
     Drag drag() const { return drag_; }
     // The cursor the last mouse event asks for.
     Qt::CursorShape Cursor() const { return cursor_; }
@@ -76,7 +77,8 @@ private:
     int handle_ = 0;
     int label_ = 0;
     POINT anchor_{0, 0};
-    QRect band_;
+    QPoint bandStart_;
+    QPoint bandCorner_;
     unsigned dragFlags_ = 0;
     Qt::CursorShape cursor_ = Qt::ArrowCursor;
 };

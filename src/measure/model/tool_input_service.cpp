@@ -74,5 +74,5 @@ Qt::CursorShape ToolInputService::Cursor() const {
 
 QRect ToolInputService::Band() const {
     const DrawingTools& tools = TheDrawingTools();
-    return tools.BandShown() ? tools.Band().normalized() : QRect();
+    return tools.BandShown() ? tools.Band() : QRect();
 }

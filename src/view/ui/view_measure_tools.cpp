@@ -1,5 +1,6 @@
 #include "view/ui/view_measure_tools.h"
 
+#include "measure/model/layer_selection_ops.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_tool_input.h"
 #include "measure/objects/shape.h"
@@ -94,8 +95,9 @@ public:
         MeasureToolInput* input = view_.Mode() == ViewMode::Measure ? Input() : nullptr;
         if (!input)
             return false;
+        const QEvent::Type type = event->type();
         const bool used = Hand(*input, watched, event);
-        if (used)
+        if (used || (type == QEvent::MouseMove && watched == view_.viewport()))
             ShowFeedback(*input);
         return used;
     }
@@ -158,7 +160,23 @@ bool IsMeasureToolCommand(int id) {
     return SingleTools().count(id) || ToolGroups().count(id);
 }
 
+// Select All and Select None act on the objects of a current layer; Select All then leaves the
+// selection rectangle alone, Select None clears both.
+bool SelectObjects(CScopeView& view, int id) {
+    LayerSet& set = view.Document().Layers();
+    if (!set.currentLayer() || !view.HasImage())
+        return false;
+    if (id == cmd::ID_EDIT_SELECT_ALL) {
+        SelectAllInLayer(set);
+        return true;
+    }
+    set.selection().Select(nullptr);
+    return false;
+}
+
 bool RunMeasureToolCommand(CScopeView& view, int id) {
+    if (id == cmd::ID_EDIT_SELECT_ALL || id == cmd::ID_EDIT_SELECT_NONE)
+        return SelectObjects(view, id);
     const auto it = SingleTools().find(id);
     if (it == SingleTools().end() || !Input())
         return false;

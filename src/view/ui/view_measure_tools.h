@@ -7,7 +7,8 @@ class CScopeView;
 
 // A single tool, Object Select or a toolbar group of tools (whose buttons open their menus).
 bool IsMeasureToolCommand(int id);
-// Runs a single tool or Object Select; false for anything else (a group button included).
+// Runs a single tool or Object Select, and Select All on a current layer's objects; false for
+// anything else (a group button included).
 bool RunMeasureToolCommand(CScopeView& view, int id);
 bool MeasureToolCommandEnabled(const CScopeView& view, int id);
 bool MeasureToolCommandChecked(const CScopeView& view, int id);

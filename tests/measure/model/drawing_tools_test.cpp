@@ -288,6 +288,8 @@ TEST_F(SelectToolTest, RubberBandSelectsTheSameEitherWay) {
     EXPECT_EQ(set.selection().selected.size(), 2u);
     Press(75, 35);
     Move(5, 5);
+    EXPECT_TRUE(tools.BandShown());
+    EXPECT_EQ(tools.Band().topLeft(), QPoint(Client(5, 5).x, Client(5, 5).y));
     Release();
     EXPECT_EQ(set.selection().selected.size(), 2u);
     EXPECT_FALSE(set.selection().Contains(At(2)));

@@ -153,4 +153,19 @@ TEST_F(ViewMeasureToolsTest, SelectToolDragsAndArrowKeysNudge) {
     EXPECT_EQ(box->bounds.right, 73);
 }
 
+TEST_F(ViewMeasureToolsTest, SelectAllTakesTheLayersObjectsAndLeavesTheRectangle) {
+    frame->OnCommand(cmd::ID_MEASURE_POINT);
+    Click(10, 10);
+    Click(30, 30);
+    frame->OnCommand(cmd::ID_MODE_RECT_SELECT);
+    view->SetSelection(QRectF(5, 5, 50, 50));
+    LayerSelection& sel = view->Document().Layers().selection();
+    sel.Select(nullptr);
+    EXPECT_TRUE(frame->OnCommand(cmd::ID_EDIT_SELECT_ALL));
+    EXPECT_EQ(sel.selected.size(), 2u);
+    EXPECT_EQ(view->Selection(), QRectF(5, 5, 50, 50));
+    EXPECT_TRUE(frame->OnCommand(cmd::ID_EDIT_SELECT_NONE));
+    EXPECT_TRUE(sel.selected.empty());
+}
+
 } // namespace
