@@ -339,9 +339,27 @@ bool DrawingTools::PolyRightClick(LayerSet& set) {
     return true;
 }
 
-void DrawingTools::RButtonDown(LayerSet& set, POINT, unsigned) {
+// With nothing being drawn, a right click on a vertex of the only selected polygon removes it.
+bool DrawingTools::DeleteVertexAt(LayerSet& set, POINT client) {
+    const LayerSelection& sel = set.selection();
+    auto* poly = sel.selected.size() == 1 ? dynamic_cast<Poly*>(sel.selected.front()) : nullptr;
+    if (!poly ||
+        (poly->storedKind() != ObjectKind::Polygon && poly->storedKind() != ObjectKind::PolygonHollowness))
+        return false;
+    const int handle = poly->HitTestHandle(sel.ClientToImage(client), true);
+    if (handle <= 0)
+        return false;
+    const int outer = int(poly->outer.size());
+    if (handle <= outer)
+        poly->DeletePoint(handle - 1, 0);
+    else if (handle - outer <= int(poly->inner.size()))
+        poly->DeletePoint(handle - outer - 1, 1);
+    return true;
+}
+
+void DrawingTools::RButtonDown(LayerSet& set, POINT client, unsigned) {
     lastPolyClient_ = {-1, -1};
-    if (IsPolyTool(drawType_) && PolyRightClick(set))
+    if (IsPolyTool(drawType_) && (PolyRightClick(set) || DeleteVertexAt(set, client)))
         return;
     if (ShapeInProgress()) {
         DeleteInProgress(set);

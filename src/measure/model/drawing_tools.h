@@ -63,6 +63,7 @@ private:
     void FinishText(LayerSet& set, Shape* shape);
     void PolyPress(LayerSet& set, POINT client, POINT image, unsigned flags);
     bool PolyRightClick(LayerSet& set);
+    bool DeleteVertexAt(LayerSet& set, POINT client);
     void SelectPress(LayerSet& set, POINT client, POINT image, unsigned flags);
     void SelectMove(LayerSet& set, POINT client, POINT image);
     void SelectHover(LayerSet& set, POINT client, POINT image);

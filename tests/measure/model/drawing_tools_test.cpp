@@ -180,6 +180,25 @@ TEST_F(DrawingToolsTest, PolygonFinishesOnTheRightButtonAndIgnoresARepeatedClick
     EXPECT_EQ(tools.drawType(), DT_POLY);
 }
 
+TEST_F(DrawingToolsTest, RightClickOnAVertexOfTheSelectedPolygonRemovesIt) {
+    tools.SetDrawType(DT_POLY);
+    const POINT corners[] = {{10, 10}, {60, 10}, {60, 60}, {10, 60}};
+    for (const POINT& c : corners) {
+        Move(c.x, c.y);
+        Press(c.x, c.y);
+    }
+    RightClick(30, 80);
+    auto* poly = dynamic_cast<Poly*>(Last());
+    ASSERT_NE(poly, nullptr);
+    ASSERT_EQ(poly->outer.size(), 4u);
+    ASSERT_TRUE(set.selection().Contains(poly));
+    RightClick(60, 10);
+    ASSERT_EQ(poly->outer.size(), 3u);
+    EXPECT_EQ(poly->outer[1].x, 60);
+    EXPECT_EQ(poly->outer[1].y, 60);
+    EXPECT_EQ(tools.drawType(), DT_POLY);
+}
+
 TEST_F(DrawingToolsTest, FreehandCurveKeepsSamplesNineUnitsApart) {
     tools.SetDrawType(DT_CURVE1);
     Press(10, 10);
