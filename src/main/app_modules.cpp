@@ -11,6 +11,7 @@
 #include "main/plot_image_source.h"
 #include "mainframe/file_format_table.h"
 #include "measure/model/ui/layer_commands_module.h"
+#include "measure/model/ui/measure_tools_module.h"
 #include "measure/model/ui/unit_dialogs.h"
 #include "processing/ui/processing_module.h"
 #include "scan/ui/scan_module.h"
@@ -24,6 +25,7 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(
         std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));
     modules.push_back(std::make_unique<LayerCommandsModule>());
+    modules.push_back(std::make_unique<MeasureToolsModule>());
     modules.push_back(std::make_unique<PlotsModule>(std::make_unique<ActiveDocumentPlotSource>()));
     modules.push_back(std::make_unique<FilesModule>());
     static TableFileFormatSwitches fileFormats;

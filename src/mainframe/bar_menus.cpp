@@ -96,14 +96,18 @@ std::vector<unsigned> ToolbarButtonsFromText(const QString& text, const std::vec
 
 const std::vector<ToolbarDropMenu>& ToolbarDropMenus(bool astronomy) {
     static const std::vector<ToolbarDropMenu> microscope{
-        {cmd::ID_MEASURE_CIRCLE, "ids_circle", {30928, 30930, 30931}},
-        {cmd::ID_MEASURE_ANNULUS, "ids_annulus", {31589, 31590}},
-        {cmd::ID_MEASURE_TWO_CIRCLES, "ids_twocircles", {31434, 31433}},
-        {cmd::ID_MEASURE_VERTICAL, "ids_vertical", {30924, 30934}},
-        {cmd::ID_MEASURE_ANGLE, "ids_angle", {30851, 30850}},
+        {cmd::ID_MEASURE_CIRCLE,
+         "ids_circle",
+         {cmd::ID_MEASURE_CIRCLE_CENTRE, cmd::ID_MEASURE_CIRCLE_2, cmd::ID_MEASURE_CIRCLE_3}},
+        {cmd::ID_MEASURE_ANNULUS, "ids_annulus", {cmd::ID_MEASURE_ANNULUS_CENTRE, cmd::ID_MEASURE_ANNULUS_3}},
+        {cmd::ID_MEASURE_TWO_CIRCLES,
+         "ids_twocircles",
+         {cmd::ID_MEASURE_TWO_CIRCLES_CENTRE, cmd::ID_MEASURE_TWO_CIRCLES_3}},
+        {cmd::ID_MEASURE_VERTICAL, "ids_vertical", {cmd::ID_MEASURE_VERTICAL_4, cmd::ID_MEASURE_VERTICAL_3}},
+        {cmd::ID_MEASURE_ANGLE, "ids_angle", {cmd::ID_MEASURE_ANGLE_3, cmd::ID_MEASURE_ANGLE_4}},
         {cmd::ID_MEASURE_CUSTOM_OBJECT, "ids_custommo", {}, true},
-        {cmd::ID_MEASURE_ELLIPSE, "ids_ellipse", {31621, 31622}},
-        {cmd::ID_MEASURE_RECTANGLE, "ids_rect", {31624, 31623}},
+        {cmd::ID_MEASURE_ELLIPSE, "ids_ellipse", {cmd::ID_MEASURE_ELLIPSE_2, cmd::ID_MEASURE_ELLIPSE_5}},
+        {cmd::ID_MEASURE_RECTANGLE, "ids_rect", {cmd::ID_MEASURE_RECTANGLE_2, cmd::ID_MEASURE_RECTANGLE_3}},
     };
     static const std::vector<ToolbarDropMenu> sky{
         {cmd::ID_GO_TO_FOLDER, "ids_toolbargoto", {cmd::ID_OPEN_RECORD_FOLDER, cmd::ID_OPEN_IMAGE_FOLDER}},

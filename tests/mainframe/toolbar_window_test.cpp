@@ -225,7 +225,7 @@ TEST_F(ToolbarWindowTest, ToolButtonsOpenTheirVariantMenus) {
         frame->mainToolBar()->widgetForAction(frame->action(cmd::ID_MEASURE_ELLIPSE)));
     ASSERT_NE(button, nullptr);
     ASSERT_NE(button->menu(), nullptr);
-    EXPECT_EQ(Ids(*button->menu()), (std::vector<unsigned>{31621, 31622}));
+    EXPECT_EQ(Ids(*button->menu()), (std::vector<unsigned>{cmd::ID_MEASURE_ELLIPSE_2, cmd::ID_MEASURE_ELLIPSE_5}));
     EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
     // The button's own command, taken by no image window, opens the button's own menu.
     bool shown = false;

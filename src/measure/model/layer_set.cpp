@@ -120,6 +120,17 @@ void CLayer::DeleteShape(Shape* shape) {
     BroadcastMeasureEvent(owner_, MeasureEvent::ShapesRemoved, &info);
 }
 
+bool CLayer::MoveShapes(int first, int last, int to) {
+    const int n = int(shapes_.size());
+    if (first < 0 || last < first || last >= n || to < 0 || to > n - (last - first + 1))
+        return false;
+    std::list<std::unique_ptr<Shape>> moved;
+    moved.splice(moved.end(), shapes_, std::next(shapes_.begin(), first),
+                 std::next(shapes_.begin(), last + 1));
+    shapes_.splice(std::next(shapes_.begin(), to), moved);
+    return true;
+}
+
 double CLayer::Calibration() const {
     return owner_->calibration();
 }

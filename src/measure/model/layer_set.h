@@ -70,6 +70,9 @@ public:
     void AddShape(std::unique_ptr<Shape> shape) override;
     void DestroyShape(Shape* shape);
     void DeleteShape(Shape* shape);
+    // Moves the objects at positions first..last (inclusive) so that the first lands at `to`
+    // (a position in the list without them); false for a range or target outside the list.
+    bool MoveShapes(int first, int last, int to);
 
     const std::list<std::unique_ptr<Shape>>& shapes() const { return shapes_; }
     std::list<ShapeGroup>& groups() { return groups_; }

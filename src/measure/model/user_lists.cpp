@@ -54,6 +54,11 @@ constexpr Keyword kDrawTypeWords[] = {
     {35, "POLYHOLLOWNESS"},
     {36, "FLATNESSRATIO"},
     {37, "MEAOBJ"},
+    // Words of the types older lists had none for (they read back as NONE there); "ELLIPSE2P"
+    // keeps naming the five-point ellipse.
+    {7, "ELLIPSE2POINT"},
+    {9, "TEXT"},
+    {26, "ARROW"},
 };
 
 constexpr Keyword kValueKindWords[] = {

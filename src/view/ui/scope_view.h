@@ -153,6 +153,9 @@ public:
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
     bool IsCommandChecked(int id) const;
+    // A measurement tool's draw type becomes current and the view goes into Measure mode
+    // (view_measure_tools.cpp); nothing without an image, and Object Select needs a layer.
+    void SetDrawType(int drawType);
 
     // Paint.
     virtual bool HasOverlay() const;

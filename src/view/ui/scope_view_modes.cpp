@@ -12,6 +12,7 @@
 #include "view/ui/view_clipboard.h"
 #include "view/ui/view_external_program.h"
 #include "view/ui/view_grid_commands.h"
+#include "view/ui/view_measure_tools.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -82,7 +83,7 @@ void CScopeView::selectAll(bool all) {
 }
 
 bool CScopeView::OnCommand(int id) {
-    if (zooming_->OnCommand(id))
+    if (zooming_->OnCommand(id) || RunMeasureToolCommand(*this, id))
         return true;
     if (IsGridCommand(id))
         return RunGridCommand(*this, id);
@@ -131,7 +132,7 @@ bool CScopeView::OnCommand(int id) {
 }
 
 bool IsViewCommand(int id) {
-    if (ZoomPercentOfCommand(id) || IsGridCommand(id))
+    if (ZoomPercentOfCommand(id) || IsGridCommand(id) || IsMeasureToolCommand(id))
         return true;
     switch (id) {
     case cmd::ID_ZOOM_BEST_FIT:
@@ -162,6 +163,8 @@ bool IsViewCommand(int id) {
 bool CScopeView::IsCommandEnabled(int id) const {
     if (IsGridCommand(id))
         return IsGridCommandEnabled(*this, id);
+    if (IsMeasureToolCommand(id))
+        return MeasureToolCommandEnabled(*this, id);
     switch (id) {
     case cmd::ID_VIEW_ACTUAL_SIZE:
         if (IsLiveKind(kind_))
@@ -198,6 +201,8 @@ bool CScopeView::IsCommandEnabled(int id) const {
 bool CScopeView::IsCommandChecked(int id) const {
     if (IsGridCommand(id))
         return IsGridCommandChecked(*this, id);
+    if (IsMeasureToolCommand(id))
+        return MeasureToolCommandChecked(*this, id);
     switch (id) {
     case cmd::ID_MODE_TRACK:
         return mode_ == ViewMode::Track;

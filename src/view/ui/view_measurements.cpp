@@ -16,6 +16,7 @@
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/view_measure_tools.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -88,6 +89,7 @@ int CScopeFrame::LayerCount() const {
 
 void InitMeasurementLayers(CScopeView& view, std::shared_ptr<ViewOverlay>& overlaySlot) {
     overlaySlot = std::make_shared<MeasurementLayersOverlay>();
+    InstallMeasureInput(view);
     if (CScopeFrame* frame = view.Frame())
         QObject::connect(frame, &CScopeFrame::activationChanged, &view, [&view](bool active) {
             if (active)

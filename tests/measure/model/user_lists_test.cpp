@@ -87,8 +87,8 @@ TEST(UserLists, ObjectTypesAndPresetsRoundTrip) {
     std::list<CustomObjectType> types = {{"{T}", QStringLiteral("pair"), {DT_LINE, DT_CIRCLE3, 7}}};
     const auto t = ParseObjectTypes(SerializeObjectTypes(types));
     ASSERT_TRUE(t);
-    // 7 has no keyword: it is written as "NONE" and comes back as 0.
-    EXPECT_EQ(t->front().members, (std::vector<int>{DT_LINE, DT_CIRCLE3, 0}));
+    // The two-point ellipse (7) has a word of its own and survives the round trip.
+    EXPECT_EQ(t->front().members, (std::vector<int>{DT_LINE, DT_CIRCLE3, 7}));
 
     std::vector<ColumnPreset> presets = {{QStringLiteral("p"), {{0, 40, 1, ""}, {128, 90, 0, "{C}"}}}};
     const auto p = ParsePresets(SerializePresets(presets));
@@ -210,4 +210,20 @@ TEST(UserLists, FilesAreWrittenDeletedAndKeptAside) {
     EXPECT_EQ(TakeDamagedFileNotices().size(), 1u);
     QFile::remove(cols + QStringLiteral(".bad"));
     lists = UserLists{};
+}
+
+TEST(DrawTypeKeywords, EveryDrawnTypeKeepsItsOwnWordThroughAWriteAndRead) {
+    for (int type = 2; type <= 37; ++type) {
+        if (type == 31 || type == 1)
+            continue;
+        SCOPED_TRACE(type);
+        const char* word = DrawTypeKeyword(type);
+        EXPECT_STRNE(word, "NONE");
+        EXPECT_EQ(DrawTypeFromKeyword(word), type);
+    }
+    // The older word of the five-point ellipse still reads as that.
+    EXPECT_EQ(DrawTypeFromKeyword("ELLIPSE2P"), 31);
+    EXPECT_STREQ(DrawTypeKeyword(31), "ELLIPSE2P");
+    EXPECT_EQ(DrawTypeFromKeyword("TEXT"), 9);
+    EXPECT_EQ(DrawTypeFromKeyword("ARROW"), 26);
 }

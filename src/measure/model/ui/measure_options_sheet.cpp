@@ -1,0 +1,208 @@
+#include "measure/model/ui/measure_options_sheet.h"
+
+#include "measure/model/ui/unit_dialogs.h"
+#include "measure/objects/measure_options.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor FromColorRef(int c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+int ToColorRef(const QColor& c) {
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+QCheckBox* Check(const char* key, bool on, QWidget* parent) {
+    auto* box = new QCheckBox(lngx_string(key), parent);
+    box->setChecked(on);
+    return box;
+}
+
+} // namespace
+
+CGeneralOptionsPage::CGeneralOptionsPage(QWidget* parent) : QWidget(parent) {
+    const MeasureOptions& o = Options();
+    decimals = new QSpinBox(this);
+    decimals->setRange(0, 6);
+    decimals->setValue(o.decimals);
+    fontSize = new QSpinBox(this);
+    fontSize->setRange(4, 144);
+    fontSize->setValue(o.labelFontSize);
+    colour_ = int(o.labelColor);
+    automaticColour = Check("ids_opt_autocolor", false, this);
+    colourButton = new QPushButton(lngx_string("ids_opt_color"), this);
+    labelName = Check("ids_opt_labelname", o.labelName, this);
+    autoName = Check("ids_opt_autoname", o.autoName, this);
+    drawSizeUnit = Check("ids_opt_drawsizeunit", o.drawSizeUnit, this);
+    hideMoving = Check("ids_opt_hidemoving", o.hideMoving, this);
+    auto* form = new QFormLayout(this);
+    form->addRow(lngx_string("ids_opt_decimals"), decimals);
+    form->addRow(lngx_string("ids_opt_fontsize"), fontSize);
+    auto* colourRow = new QHBoxLayout;
+    colourRow->addWidget(colourButton);
+    colourRow->addWidget(automaticColour);
+    form->addRow(lngx_string("ids_opt_labelcolor"), colourRow);
+    for (QCheckBox* box : {labelName, autoName, drawSizeUnit, hideMoving})
+        form->addRow(box);
+    connect(colourButton, &QPushButton::clicked, this, [this] {
+        const QColor chosen = QColorDialog::getColor(FromColorRef(colour_), this);
+        if (chosen.isValid()) {
+            colour_ = ToColorRef(chosen);
+            ShowColour();
+        }
+    });
+    connect(automaticColour, &QCheckBox::toggled, colourButton, &QWidget::setDisabled);
+    ShowColour();
+}
+
+void CGeneralOptionsPage::ShowColour() {
+    colourButton->setStyleSheet(QStringLiteral("background-color: %1").arg(FromColorRef(colour_).name()));
+}
+
+GeneralPageValues CGeneralOptionsPage::Values() const {
+    GeneralPageValues v;
+    v.decimals = decimals->value();
+    v.labelFontSize = fontSize->value();
+    v.labelColor = automaticColour->isChecked() ? -1 : colour_;
+    v.labelName = labelName->isChecked();
+    v.autoName = autoName->isChecked();
+    v.drawSizeUnit = drawSizeUnit->isChecked();
+    v.hideMoving = hideMoving->isChecked();
+    return v;
+}
+
+void CGeneralOptionsPage::OnApply() {
+    ApplyGeneralPage(Values());
+}
+
+CLengthUnitPage::CLengthUnitPage(QWidget* parent) : QWidget(parent), state_(UnitPageFromModule()) {
+    list = new QListWidget(this);
+    list->setAccessibleName(lngx_string("ids_opt_units"));
+    auto* add = new QPushButton(lngx_string("ids_opt_addunit"), this);
+    auto* remove = new QPushButton(lngx_string("ids_opt_deleteunit"), this);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(list, 1);
+    row->addLayout(buttons);
+    connect(add, &QPushButton::clicked, this, &CLengthUnitPage::AskNewUnit);
+    connect(remove, &QPushButton::clicked, this, &CLengthUnitPage::DeleteSelected);
+    connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            state_.current = row;
+    });
+    Refill();
+}
+
+void CLengthUnitPage::Refill() {
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (const LengthUnit& unit : state_.table) {
+        if (!unit.inUse)
+            break;
+        list->addItem(unit.abbreviation.isEmpty()
+                          ? unit.name
+                          : QStringLiteral("%1 (%2)").arg(unit.name, unit.abbreviation));
+    }
+    list->setCurrentRow(state_.current);
+}
+
+bool CLengthUnitPage::AddUnit(const QString& name, const QString& symbol, double factor) {
+    UnitInputVerdict unit;
+    unit.ok = true;
+    unit.name = name;
+    unit.symbol = symbol;
+    unit.factor = factor;
+    const char* refusal = nullptr;
+    if (!AddUnitToPage(state_, unit, &refusal)) {
+        if (refusal)
+            QMessageBox::information(this, QString(), lngx_string(refusal));
+        return false;
+    }
+    Refill();
+    return true;
+}
+
+void CLengthUnitPage::AskNewUnit() {
+    CAddunitDlg dialog(state_.table, this);
+    if (dialog.exec() == QDialog::Accepted)
+        AddUnit(dialog.name(), dialog.symbol(), dialog.factor());
+}
+
+bool CLengthUnitPage::DeleteSelected() {
+    if (!DeleteUnitFromPage(state_, list->currentRow()))
+        return false;
+    Refill();
+    return true;
+}
+
+void CLengthUnitPage::OnApply() {
+    ApplyUnitPage(state_);
+}
+
+CMeasureOptionsSheet::CMeasureOptionsSheet(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(lngx_string("ids_opt_sheet"));
+    pages = new QListWidget(this);
+    stack = new QStackedWidget(this);
+    general = new CGeneralOptionsPage(stack);
+    lengthUnit = new CLengthUnitPage(stack);
+    angleUnit = new CAunitPage(stack);
+    const std::pair<const char*, QWidget*> all[] = {
+        {"ids_opt_general", general}, {"ids_opt_lengthunit", lengthUnit}, {"ids_opt_angleunit", angleUnit}};
+    for (const auto& [key, page] : all) {
+        pages->addItem(lngx_string(key));
+        stack->addWidget(page);
+    }
+    pages->setFixedWidth(140);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+    applyButton = buttons->button(QDialogButtonBox::Apply);
+    auto* body = new QHBoxLayout;
+    body->addWidget(pages);
+    body->addWidget(stack, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body);
+    layout->addWidget(buttons);
+    connect(pages, &QListWidget::currentRowChanged, stack, &QStackedWidget::setCurrentIndex);
+    // Accessibility tools select an item without making it current.
+    connect(pages, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = pages->selectedItems();
+        if (!chosen.isEmpty())
+            stack->setCurrentIndex(pages->row(chosen.front()));
+    });
+    connect(buttons, &QDialogButtonBox::accepted, this, &CMeasureOptionsSheet::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(applyButton, &QPushButton::clicked, this, &CMeasureOptionsSheet::Apply);
+    pages->setCurrentRow(0);
+}
+
+void CMeasureOptionsSheet::ShowPage(int index) {
+    pages->setCurrentRow(index);
+}
+
+void CMeasureOptionsSheet::Apply() {
+    general->OnApply();
+    lengthUnit->OnApply();
+    angleUnit->OnApply();
+}
+
+void CMeasureOptionsSheet::accept() {
+    Apply();
+    QDialog::accept();
+}

@@ -1,0 +1,89 @@
+#include "measure/model/ui/measure_tools_module.h"
+
+#include "measure/model/drawing_tools.h"
+#include "measure/model/layer_selection_ops.h"
+#include "measure/model/layer_set.h"
+#include "measure/model/measure_events.h"
+#include "measure/model/ui/measure_options_sheet.h"
+#include "platform/command_ids.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QWidget>
+
+MeasureToolsModule::MeasureToolsModule() = default;
+MeasureToolsModule::~MeasureToolsModule() = default;
+
+QWidget* MeasureToolsModule::Drawing::DrawingWindow() {
+    QObject* view = TheDrawingTools().DrawingView();
+    return view && view->isWidgetType() ? qobject_cast<QWidget*>(view) : nullptr;
+}
+
+void MeasureToolsModule::Drawing::CancelToolShapes() {
+    for (LayerSet* set : AllLayerSets())
+        TheDrawingTools().CancelToolShapes(*set);
+}
+
+namespace {
+
+void InstallToolDialogs(DrawingTools& tools) {
+    tools.beep = [] { QApplication::beep(); };
+    tools.askRemove = [] {
+        return QMessageBox::question(QApplication::activeWindow(), QString(), lngx_string("ids_removeitem"),
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    tools.editText = [](QString* text) {
+        bool ok = false;
+        const QString entered = QInputDialog::getMultiLineText(
+            QApplication::activeWindow(), lngx_string("ids_text"), lngx_string("ids_text"), *text, &ok);
+        if (ok)
+            *text = entered;
+        return ok;
+    };
+}
+
+void AddZOrderCommand(ModuleHost& host, unsigned id, ZOrderMove move) {
+    host.AddCommand({id,
+                     [move] {
+                         if (LayerSet* set = ActiveLayerSet())
+                             MoveSelectionInZOrder(*set, move);
+                     },
+                     [] {
+                         const LayerSet* set = ActiveLayerSet();
+                         int first = 0, last = 0;
+                         return CommandState{set && SingleSelectionRange(*set, &first, &last), false, {}};
+                     }});
+    host.AddMenuEntry({"mnu_layer", id, 0});
+}
+
+} // namespace
+
+void MeasureToolsModule::Start(ModuleHost& host) {
+    DrawingTools& tools = TheDrawingTools();
+    tools.InstallObjectHooks();
+    InstallToolDialogs(tools);
+    host.Offer<MeasureToolInput>(&input_);
+    host.Offer<MeasureDrawing>(&drawing_);
+    host.AddCommand({cmd::ID_MEASURE_OPTIONS,
+                     [] {
+                         CMeasureOptionsSheet sheet(QApplication::activeWindow());
+                         sheet.exec();
+                     },
+                     {}});
+    host.AddMenuEntry({"mnu_layer", 0, 0});
+    AddZOrderCommand(host, cmd::ID_ZORDER_TOP, ZOrderMove::Top);
+    AddZOrderCommand(host, cmd::ID_ZORDER_BOTTOM, ZOrderMove::Bottom);
+    AddZOrderCommand(host, cmd::ID_ZORDER_UP, ZOrderMove::Up);
+    AddZOrderCommand(host, cmd::ID_ZORDER_DOWN, ZOrderMove::Down);
+}
+
+void MeasureToolsModule::Stop() {
+    drawing_.CancelToolShapes();
+    Tools() = ToolState{};
+    DrawingTools& tools = TheDrawingTools();
+    tools.beep = nullptr;
+    tools.askRemove = nullptr;
+    tools.editText = nullptr;
+}

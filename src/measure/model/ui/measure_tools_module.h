@@ -1,0 +1,25 @@
+#pragma once
+// The drawing tools' module: offers the tools' input to the image views and their drawing window to
+// the main window, gives the tools their beep, removal question and text dialog, and registers the
+// z-order commands of Layer > Arrangement and the measurement options sheet.
+
+#include "measure/model/tool_input_service.h"
+#include "platform/measure_drawing.h"
+#include "platform/module_host.h"
+
+class MeasureToolsModule final : public Module {
+public:
+    MeasureToolsModule();
+    ~MeasureToolsModule() override;
+    void Start(ModuleHost& host) override;
+    void Stop() override;
+
+private:
+    class Drawing final : public MeasureDrawing {
+    public:
+        QWidget* DrawingWindow() override;
+        void CancelToolShapes() override;
+    };
+    ToolInputService input_;
+    Drawing drawing_;
+};

@@ -1,0 +1,228 @@
+#include "view/ui/view_measure_tools.h"
+
+#include "measure/model/layer_selection_ops.h"
+#include "measure/model/layer_set.h"
+#include "measure/model/measure_tool_input.h"
+#include "measure/objects/shape.h"
+#include "platform/command_ids.h"
+#include "platform/module_host.h"
+#include "view/ui/scope_view.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRubberBand>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+MeasureToolInput* Input() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Find<MeasureToolInput>() : nullptr;
+}
+
+const std::map<int, int>& SingleTools() {
+    static const std::map<int, int> tools = {
+        {cmd::ID_MEASURE_OBJECT_SELECT, DT_SELECT},
+        {cmd::ID_MEASURE_POINT, DT_POINT},
+        {cmd::ID_MEASURE_ANGLE_3, DT_ANGLE3},
+        {cmd::ID_MEASURE_ANGLE_4, DT_ANGLE4},
+        {cmd::ID_MEASURE_LINE, DT_LINE},
+        {cmd::ID_MEASURE_LINE_HORIZONTAL, DT_HLINE},
+        {cmd::ID_MEASURE_LINE_VERTICAL, DT_VLINE},
+        {cmd::ID_MEASURE_LINE_MULTIPOINT, DT_LINEMULTI},
+        {cmd::ID_MEASURE_ARBITRARY_LINE, DT_LINE3P},
+        {cmd::ID_MEASURE_LINE3P_HORIZONTAL, DT_HLINE3P},
+        {cmd::ID_MEASURE_LINE3P_VERTICAL, DT_VLINE3P},
+        {cmd::ID_MEASURE_PARALLEL, DT_PARALLEL2},
+        {cmd::ID_MEASURE_TWO_PARALLELS, DT_PARALLEL4},
+        {cmd::ID_MEASURE_VERTICAL_4, DT_VERTICAL4},
+        {cmd::ID_MEASURE_VERTICAL_3, DT_VERTICAL3},
+        {cmd::ID_MEASURE_RECTANGLE_2, DT_RECT2},
+        {cmd::ID_MEASURE_RECTANGLE_3, DT_RECT3},
+        {cmd::ID_MEASURE_ELLIPSE_2, DT_ELLIPSE2P},
+        {cmd::ID_MEASURE_ELLIPSE_5, DT_ELLIPSE5P},
+        {cmd::ID_MEASURE_CIRCLE_CENTRE, DT_CIRCLE1},
+        {cmd::ID_MEASURE_CIRCLE_2, DT_CIRCLE2},
+        {cmd::ID_MEASURE_CIRCLE_3, DT_CIRCLE3},
+        {cmd::ID_MEASURE_ANNULUS_CENTRE, DT_ANNULUS},
+        {cmd::ID_MEASURE_ANNULUS_3, DT_ANNULUS3},
+        {cmd::ID_MEASURE_TWO_CIRCLES_CENTRE, DT_TWOCIRCLE1},
+        {cmd::ID_MEASURE_TWO_CIRCLES_3, DT_TWOCIRCLE3},
+        {cmd::ID_MEASURE_ARC, DT_ARC},
+        {cmd::ID_MEASURE_TEXT, DT_TEXT},
+        {cmd::ID_MEASURE_POLYGON, DT_POLY},
+        {cmd::ID_MEASURE_CURVE_RANDOM, DT_CURVE1},
+        {cmd::ID_MEASURE_CURVE_MULTIPOINT, DT_CURVE2},
+        {cmd::ID_MEASURE_PROFILE_DEGREE, DT_PROFILEDEGREE},
+        {cmd::ID_MEASURE_FLATNESS_RATIO, DT_FLATNESSRATIO},
+        {cmd::ID_MEASURE_CIRCLE_HOLLOWNESS, DT_CIRCLEHOLLOWNESS},
+        {cmd::ID_MEASURE_POLYGON_HOLLOWNESS, DT_POLYHOLLOWNESS},
+        {cmd::ID_MEASURE_ARROW, DT_ARROW},
+    };
+    return tools;
+}
+
+const std::map<int, std::vector<int>>& ToolGroups() {
+    static const std::map<int, std::vector<int>> groups = {
+        {cmd::ID_MEASURE_ANGLE, {DT_ANGLE3, DT_ANGLE4}},
+        {cmd::ID_MEASURE_RECTANGLE, {DT_RECT2, DT_RECT3}},
+        {cmd::ID_MEASURE_ELLIPSE, {DT_ELLIPSE2P, DT_ELLIPSE5P}},
+        {cmd::ID_MEASURE_CIRCLE, {DT_CIRCLE1, DT_CIRCLE2, DT_CIRCLE3}},
+        {cmd::ID_MEASURE_ANNULUS, {DT_ANNULUS, DT_ANNULUS3}},
+        {cmd::ID_MEASURE_VERTICAL, {DT_VERTICAL4, DT_VERTICAL3}},
+        {cmd::ID_MEASURE_TWO_CIRCLES, {DT_TWOCIRCLE3, DT_TWOCIRCLE1}},
+    };
+    return groups;
+}
+
+unsigned KeyFlags(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 4u : 0u) | (m & Qt::ControlModifier ? 8u : 0u);
+}
+
+// Hands the view's input to the tools while the view is in Measure mode, and shows the cursor and
+// rubber band they ask for.
+class MeasureInputHandOver final : public QObject {
+public:
+    explicit MeasureInputHandOver(CScopeView& view)
+        : QObject(&view), view_(view), band_(new QRubberBand(QRubberBand::Rectangle, view.viewport())) {
+        band_->hide();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        MeasureToolInput* input = view_.Mode() == ViewMode::Measure ? Input() : nullptr;
+        if (!input)
+            return false;
+        const QEvent::Type type = event->type();
+        const bool used = Hand(*input, watched, event);
+        if (used || (type == QEvent::MouseMove && watched == view_.viewport()))
+            ShowFeedback(*input);
+        return used;
+    }
+
+private:
+    bool Hand(MeasureToolInput& input, QObject* watched, QEvent* event) {
+        QObject* window = &view_;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            if (watched != view_.viewport())
+                return false;
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton && !view_.viewport()->hasFocus())
+                view_.setFocus();
+            return input.Press(window, e->button(), e->position().toPoint(), KeyFlags(e->modifiers()));
+        }
+        case QEvent::MouseMove: {
+            if (watched != view_.viewport())
+                return false;
+            auto* e = static_cast<QMouseEvent*>(event);
+            input.Move(window, e->position().toPoint(), KeyFlags(e->modifiers()),
+                       e->buttons() & Qt::LeftButton);
+            // The rulers and the view's own hover still see the move.
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (watched != view_.viewport())
+                return false;
+            auto* e = static_cast<QMouseEvent*>(event);
+            return input.Release(window, e->button());
+        }
+        case QEvent::KeyPress: {
+            auto* e = static_cast<QKeyEvent*>(event);
+            return input.Key(window, e->key(), std::max(1, e->count()), KeyFlags(e->modifiers()));
+        }
+        default:
+            return false;
+        }
+    }
+
+    void ShowFeedback(MeasureToolInput& input) {
+        const QRect band = input.Band();
+        if (band.isEmpty()) {
+            band_->hide();
+        } else {
+            band_->setGeometry(band);
+            band_->show();
+        }
+        view_.viewport()->setCursor(input.Cursor());
+    }
+
+    CScopeView& view_;
+    QRubberBand* band_;
+};
+
+} // namespace
+
+bool IsMeasureToolCommand(int id) {
+    return SingleTools().count(id) || ToolGroups().count(id);
+}
+
+// Select All and Select None act on the objects of a current layer; Select All then leaves the
+// selection rectangle alone, Select None clears both.
+bool SelectObjects(CScopeView& view, int id) {
+    LayerSet& set = view.Document().Layers();
+    if (!set.currentLayer() || !view.HasImage())
+        return false;
+    if (id == cmd::ID_EDIT_SELECT_ALL) {
+        SelectAllInLayer(set);
+        return true;
+    }
+    set.selection().Select(nullptr);
+    return false;
+}
+
+bool RunMeasureToolCommand(CScopeView& view, int id) {
+    if (id == cmd::ID_EDIT_SELECT_ALL || id == cmd::ID_EDIT_SELECT_NONE)
+        return SelectObjects(view, id);
+    const auto it = SingleTools().find(id);
+    if (it == SingleTools().end() || !Input())
+        return false;
+    view.SetDrawType(it->second);
+    return true;
+}
+
+bool MeasureToolCommandEnabled(const CScopeView& view, int id) {
+    if (!Input() || !view.HasImage())
+        return false;
+    if (id == cmd::ID_MEASURE_OBJECT_SELECT)
+        return !view.Document().Layers().layers().empty();
+    return true;
+}
+
+bool MeasureToolCommandChecked(const CScopeView& view, int id) {
+    const MeasureToolInput* input = Input();
+    if (!input || !view.HasImage())
+        return false;
+    if (const auto group = ToolGroups().find(id); group != ToolGroups().end()) {
+        const std::vector<int>& types = group->second;
+        return std::find(types.begin(), types.end(), input->DrawType()) != types.end();
+    }
+    const auto it = SingleTools().find(id);
+    return it != SingleTools().end() && view.Mode() == ViewMode::Measure && input->DrawType() == it->second;
+}
+
+void InstallMeasureInput(CScopeView& view) {
+    auto* handOver = new MeasureInputHandOver(view);
+    view.viewport()->installEventFilter(handOver);
+    view.installEventFilter(handOver);
+}
+
+// The draw type becomes current for every view, this view goes into Measure mode, and so do new
+// views.
+void CScopeView::SetDrawType(int drawType) {
+    MeasureToolInput* input = Input();
+    if (!input || !HasImage())
+        return;
+    LayerSet& set = document_->Layers();
+    if (drawType == DT_SELECT && set.layers().empty())
+        return;
+    mode_ = ViewMode::Measure;
+    SetDefaultViewMode(mode_);
+    input->SetDrawType(drawType);
+    if (drawType == DT_SELECT && !set.currentLayer())
+        set.SetCurrentLayer(0);
+    viewport()->update();
+}

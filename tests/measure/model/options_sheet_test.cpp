@@ -1,0 +1,99 @@
+// The measurement options sheet over the model's apply steps: what each page's Apply changes and
+// announces, Cancel after Apply, and units added and removed on the length-unit page.
+
+#include "measure/model/measure_events.h"
+#include "measure/model/ui/measure_options_sheet.h"
+#include "measure/model/ui/unit_dialogs.h"
+#include "measure/objects/measure_options.h"
+#include "measure/objects/units.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+struct Codes {
+    Codes() {
+        id = AddMeasureEventReceiver(
+            [this](LayerSet*, MeasureEvent c, const void*) { list.push_back(int(c)); });
+    }
+    ~Codes() { RemoveMeasureEventReceiver(id); }
+    bool Has(MeasureEvent e) const { return std::count(list.begin(), list.end(), int(e)) > 0; }
+    int id;
+    std::vector<int> list;
+};
+
+class OptionsSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Options() = MeasureOptions{};
+        FillBuiltInUnits(LengthUnits());
+        SetCurrentLengthUnit(0);
+        SetCurrentAngleUnit(1);
+    }
+};
+
+TEST_F(OptionsSheetTest, GeneralPageAppliesClampedValuesAndAnnouncesDecimals) {
+    CMeasureOptionsSheet sheet;
+    EXPECT_EQ(sheet.pages->count(), 3);
+    EXPECT_EQ(sheet.general->decimals->maximum(), 6);
+    EXPECT_EQ(sheet.general->fontSize->minimum(), 4);
+    sheet.general->decimals->setValue(9); // the box holds it at 6
+    sheet.general->labelName->setChecked(false);
+    sheet.general->automaticColour->setChecked(true);
+    Codes codes;
+    sheet.Apply();
+    EXPECT_EQ(Options().decimals, 6);
+    EXPECT_FALSE(Options().labelName);
+    EXPECT_EQ(Options().labelColor, COLORREF(0x0000FF));
+    EXPECT_TRUE(codes.Has(MeasureEvent::DecimalsChanged));
+}
+
+TEST_F(OptionsSheetTest, CancelAfterApplyKeepsWhatWasApplied) {
+    CMeasureOptionsSheet sheet;
+    sheet.general->decimals->setValue(4);
+    sheet.Apply();
+    sheet.general->decimals->setValue(1);
+    sheet.reject();
+    EXPECT_EQ(Options().decimals, 4);
+}
+
+TEST_F(OptionsSheetTest, AngleUnitPageAnnouncesItsUnit) {
+    CMeasureOptionsSheet sheet;
+    sheet.ShowPage(2);
+    auto* combo = sheet.angleUnit->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(0);
+    Codes codes;
+    sheet.accept();
+    EXPECT_EQ(CurrentAngleUnit(), 0);
+    EXPECT_TRUE(codes.Has(MeasureEvent::AngleUnitChanged));
+}
+
+TEST_F(OptionsSheetTest, UnitsAreAddedAndDeletedOnlyWhenApplied) {
+    CMeasureOptionsSheet sheet;
+    const int before = CountUnitsInUse(LengthUnits());
+    ASSERT_TRUE(sheet.lengthUnit->AddUnit("furlong", "fur", 0.00497));
+    EXPECT_EQ(sheet.lengthUnit->list->count(), before + 1);
+    EXPECT_EQ(CountUnitsInUse(LengthUnits()), before); // not yet applied
+    Codes codes;
+    sheet.Apply();
+    EXPECT_EQ(CountUnitsInUse(LengthUnits()), before + 1);
+    EXPECT_TRUE(codes.Has(MeasureEvent::UnitTableChanged));
+
+    // A built-in unit cannot go; the user's can.
+    sheet.lengthUnit->list->setCurrentRow(0);
+    EXPECT_FALSE(sheet.lengthUnit->DeleteSelected());
+    sheet.lengthUnit->list->setCurrentRow(before);
+    EXPECT_TRUE(sheet.lengthUnit->DeleteSelected());
+    sheet.Apply();
+    EXPECT_EQ(CountUnitsInUse(LengthUnits()), before);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// An image view in Measure mode hands its mouse and keys to the measurement tools: tool commands
+// choose the draw type, and synthetic clicks, moves and keys on the view draw and edit objects.
+
+#include "mainframe/main_host.h"
+#include "measure/model/drawing_tools.h"
+#include "measure/model/layer_set.h"
+#include "measure/model/tool_input_service.h"
+#include "measure/objects/circle_shape.h"
+#include "measure/objects/poly_shape.h"
+#include "measure/objects/rect_shape.h"
+#include "platform/command_ids.h"
+#include "support/test_images.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToolInputModule final : public Module {
+public:
+    void Start(ModuleHost& host) override { host.Offer<MeasureToolInput>(&input_); }
+
+private:
+    ToolInputService input_;
+};
+
+class ViewMeasureToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TheMainHost().StartModule(tools);
+        TheDrawingTools().InstallObjectHooks();
+        frame = new CScopeFrame(FrameKind::Image, 130);
+        frame->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        frame->resize(420, 320);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        view = frame->View();
+        view->AttachImage(std::make_unique<PackedDib>(testsupport::RandomDib(200, 150, 24, 7)), {}, 1, 1);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        delete frame;
+        TheMainHost().StopModule(tools);
+        Tools() = ToolState{};
+        TheDrawingTools().SetDrawType(DT_NONE);
+    }
+    // The window point over an image pixel.
+    QPoint At(int x, int y) const {
+        const LayerSelection& m = view->Document().Layers().selection();
+        return {m.originX + x * m.r1 / m.r2, m.originY + y * m.r1 / m.r2};
+    }
+    void Click(int x, int y, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers k = {}) {
+        QTest::mouseClick(view->viewport(), b, k, At(x, y));
+    }
+    void MoveTo(int x, int y) { QTest::mouseMove(view->viewport(), At(x, y)); }
+    CLayer* Layer() const { return view->Document().Layers().currentLayer(); }
+    Shape* Last() const { return Layer()->shapes().back().get(); }
+
+    ToolInputModule tools;
+    CScopeFrame* frame = nullptr;
+    CScopeView* view = nullptr;
+};
+
+TEST_F(ViewMeasureToolsTest, ToolCommandsChooseTheDrawTypeAndMeasureMode) {
+    EXPECT_TRUE(frame->IsCommandEnabled(cmd::ID_MEASURE_LINE));
+    // Object Select needs a layer.
+    EXPECT_FALSE(frame->IsCommandEnabled(cmd::ID_MEASURE_OBJECT_SELECT));
+    EXPECT_TRUE(frame->OnCommand(cmd::ID_MEASURE_OBJECT_SELECT));
+    EXPECT_NE(view->Mode(), ViewMode::Measure);
+
+    EXPECT_TRUE(frame->OnCommand(cmd::ID_MEASURE_ELLIPSE_5));
+    EXPECT_EQ(view->Mode(), ViewMode::Measure);
+    EXPECT_EQ(TheDrawingTools().drawType(), DT_ELLIPSE5P);
+    EXPECT_TRUE(view->IsCommandChecked(cmd::ID_MEASURE_ELLIPSE_5));
+    EXPECT_TRUE(view->IsCommandChecked(cmd::ID_MEASURE_ELLIPSE));
+    // A group button opens its menu: the view does not run it.
+    EXPECT_FALSE(frame->OnCommand(cmd::ID_MEASURE_ELLIPSE));
+
+    // In Track mode the group stays checked, the single tool does not.
+    frame->OnCommand(cmd::ID_MODE_TRACK);
+    EXPECT_TRUE(view->IsCommandChecked(cmd::ID_MEASURE_ELLIPSE));
+    EXPECT_FALSE(view->IsCommandChecked(cmd::ID_MEASURE_ELLIPSE_5));
+}
+
+TEST_F(ViewMeasureToolsTest, ClicksOnTheViewDrawALineIntoANewLayer) {
+    frame->OnCommand(cmd::ID_MEASURE_LINE);
+    Click(20, 30);
+    ASSERT_NE(Layer(), nullptr); // the first press made a layer
+    MoveTo(80, 30);
+    Click(80, 30);
+    auto* line = dynamic_cast<Rect*>(Last());
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->complete);
+    EXPECT_EQ(line->bounds.left, 20);
+    EXPECT_EQ(line->bounds.right, 80);
+    double length = 0;
+    ASSERT_TRUE(line->GetLength(&length));
+    EXPECT_NEAR(length, 60.0, 1e-9);
+}
+
+TEST_F(ViewMeasureToolsTest, PolygonFinishesOnARightClickAndCircleOnTheSecondClick) {
+    frame->OnCommand(cmd::ID_MEASURE_POLYGON);
+    Click(10, 10);
+    MoveTo(60, 10);
+    Click(60, 10);
+    MoveTo(60, 60);
+    Click(60, 60);
+    Click(60, 60, Qt::RightButton);
+    auto* poly = dynamic_cast<Poly*>(Last());
+    ASSERT_NE(poly, nullptr);
+    EXPECT_TRUE(poly->complete);
+    EXPECT_EQ(poly->outer.size(), 3u);
+
+    frame->OnCommand(cmd::ID_MEASURE_CIRCLE_CENTRE);
+    Click(100, 70);
+    MoveTo(120, 70);
+    Click(120, 70);
+    auto* circle = dynamic_cast<Circle*>(Last());
+    ASSERT_NE(circle, nullptr);
+    double r = 0;
+    ASSERT_TRUE(circle->GetRadius(&r));
+    EXPECT_NEAR(r, 20.0, 1e-9);
+}
+
+TEST_F(ViewMeasureToolsTest, SelectToolDragsAndArrowKeysNudge) {
+    frame->OnCommand(cmd::ID_MEASURE_RECTANGLE_2);
+    Click(20, 20);
+    MoveTo(60, 50);
+    Click(60, 50);
+    Shape* box = Last();
+    frame->OnCommand(cmd::ID_MEASURE_OBJECT_SELECT);
+    EXPECT_EQ(TheDrawingTools().drawType(), DT_SELECT);
+    // On the left edge, away from its middle handle.
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, At(20, 25));
+    QTest::mouseMove(view->viewport(), At(30, 30));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, At(30, 30));
+    EXPECT_EQ(box->bounds.left, 30);
+    EXPECT_EQ(box->bounds.top, 25);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true, 3);
+    QApplication::sendEvent(view, &right);
+    EXPECT_EQ(box->bounds.left, 33);
+    EXPECT_EQ(box->bounds.right, 73);
+
+    // The middle handle of the left edge moves only that edge.
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, At(33, 40));
+    QTest::mouseMove(view->viewport(), At(23, 40));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, At(23, 40));
+    EXPECT_EQ(box->bounds.left, 23);
+    EXPECT_EQ(box->bounds.right, 73);
+}
+
+TEST_F(ViewMeasureToolsTest, SelectAllTakesTheLayersObjectsAndLeavesTheRectangle) {
+    frame->OnCommand(cmd::ID_MEASURE_POINT);
+    Click(10, 10);
+    Click(30, 30);
+    frame->OnCommand(cmd::ID_MODE_RECT_SELECT);
+    view->SetSelection(QRectF(5, 5, 50, 50));
+    LayerSelection& sel = view->Document().Layers().selection();
+    sel.Select(nullptr);
+    EXPECT_TRUE(frame->OnCommand(cmd::ID_EDIT_SELECT_ALL));
+    EXPECT_EQ(sel.selected.size(), 2u);
+    EXPECT_EQ(view->Selection(), QRectF(5, 5, 50, 50));
+    EXPECT_TRUE(frame->OnCommand(cmd::ID_EDIT_SELECT_NONE));
+    EXPECT_TRUE(sel.selected.empty());
+}
+
+} // namespace
