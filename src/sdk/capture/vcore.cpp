@@ -172,6 +172,10 @@ void VcoreSession::OnFrame(const FramePtr& delivered) {
     const auto now = std::chrono::steady_clock::now();
     {
         std::lock_guard lock(mutex);
+        // Asked again under the lock that counts frames: a frame that was on its way when the video
+        // paused is not shown, so the count read after pausing stays.
+        if (state.load() != 2 && !camera->DeliversWhilePaused())
+            return;
         latest = frame;
         displayBurnt = burnt;
         std::swap(display, spare);
