@@ -76,7 +76,7 @@ CommandState PlotsModule::HistogramState() const {
 CommandState PlotsModule::ProfileState() const {
     const PackedDib* image = source_->ActiveImage();
     CommandState state;
-    state.enabled = image && !image->empty();
+    state.enabled = (image && !image->empty()) || source_->ActiveIsLive();
     state.checked = profile_ && profile_->isVisible();
     return state;
 }
@@ -94,7 +94,7 @@ bool PlotsModule::ShowHistogram(const PackedDib* image, QObject*) {
 }
 
 void PlotsModule::RunProfile() {
-    if (!source_->ActiveImage())
+    if (!source_->ActiveImage() && !source_->ActiveIsLive())
         return;
     if (!profile_)
         profile_ = new CProfileDlg(*source_, host_ ? host_->Window().Widget() : nullptr);

@@ -131,6 +131,8 @@ void CProfileDlg::UpdateProfile() {
         LayerSet* layers = source_.ActiveLayers();
         if (image && layers)
             samples = SampleProfile(*image, SelectedProfileWalk(*layers));
+        else if (layers)
+            source_.SampleLive(SelectedProfileWalk(*layers), &samples);
     }
     if (samples.values == last_.values && samples.maximum == last_.maximum &&
         graph_->view().count() == samples.values.size())
