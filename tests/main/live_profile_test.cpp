@@ -1,5 +1,6 @@
-// Profile... on a live camera window: the profile is read from the camera's newest frame at the
-// selected line's pixels and follows the frames as they arrive.
+// Profile... on live camera and image windows: the profile is read from the camera's newest frame at
+// the selected line's pixels and follows the frames as they arrive; an image window's profile follows
+// the line's edits and the picture's edits as they happen.
 
 #include "camera/frame_grab.h"
 #include "camera/ui/camera_commands.h"
@@ -17,6 +18,7 @@
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
+#include "view/image_history.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -117,6 +119,58 @@ TEST_F(LiveProfileTest, ProfileOfTheLiveWindowReadsTheNewestFrameAtTheLinesPixel
         return vcore_frame_count(camera->session().capture) > seen + 2 &&
                profile->graph()->GetData(&m) != samples;
     })) << "the simulated scene moves and is noisy: the profile changes";
+}
+
+// An image window of w x h whose pixel (x, y) has red x, green y and blue value.
+std::unique_ptr<PackedDib> Ramp(int w, int h, std::uint8_t value) {
+    auto dib = std::make_unique<PackedDib>(PackedDib::Create(w, h, 24));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = dib->topRow(y) + 3 * x;
+            p[0] = value;
+            p[1] = std::uint8_t(y);
+            p[2] = std::uint8_t(x);
+        }
+    return dib;
+}
+
+TEST_F(LiveProfileTest, ProfileOfAnImageWindowFollowsTheLinesAndThePicturesEditsAtOnce) {
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    CScopeView* view = frame->View();
+    view->AttachImage(Ramp(80, 40, 7));
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    LayerSet& layers = view->Document().Layers();
+    CLayer* layer = layers.AddLayer(nullptr);
+    layer->AddShape(std::make_unique<Rect>(kRectLine, RECT{10, 5, 30, 5}));
+    Shape* line = layer->shapes().back().get();
+    layers.selection().selected = {line};
+    layers.selection().currentItem = 0;
+    Run(cmd::ID_IMAGE_PROFILE);
+    CProfileDlg* profile = ProfileWindow();
+    ASSERT_NE(profile, nullptr);
+    unsigned maximum = 0;
+    ASSERT_EQ(profile->graph()->GetData(&maximum).size(), 20u);
+    EXPECT_EQ(profile->graph()->GetData(&maximum)[0].green, 5);
+
+    // The line moves: the shape's change reaches the profile through the measurement events.
+    static_cast<Rect*>(line)->bounds = RECT{10, 25, 40, 25};
+    line->NotifyChanged(false);
+    testsupport::Pump();
+    auto samples = profile->graph()->GetData(&maximum);
+    ASSERT_EQ(samples.size(), 30u);
+    EXPECT_EQ(samples[0].green, 25);
+    EXPECT_EQ(samples[3].red, 13);
+
+    // The picture is edited: the new picture's pixels are shown.
+    auto* history = TheMainHost().Find<ImageEditHistory>();
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(history->Commit(view->Document(), QStringLiteral("Edit"), Ramp(80, 40, 99)));
+    testsupport::Pump();
+    samples = profile->graph()->GetData(&maximum);
+    ASSERT_EQ(samples.size(), 30u);
+    EXPECT_EQ(samples[0].blue, 99);
 }
 
 } // namespace
