@@ -9,6 +9,7 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/camera/bridge_chip.h"
+#include "sdk/capture/frame_pixels.h"
 #include "sdk/capture/marker.h"
 #include "sdk/capture/vcore_device.h"
 #include "sdk/lngx/lngx.h"
@@ -495,4 +496,26 @@ void LiveCameraSession::CorrectNetworkStill(PackedDib& image) const {
         marker_flip(pixels, w, h, stride, 1);
     if (vflip)
         marker_flip(pixels, w, h, stride, 2);
+}
+
+bool LiveCameraSession::SamplePixels(const std::vector<QPoint>& points, std::vector<COLORREF16>* samples,
+                                     std::uint16_t* maximum) const {
+    std::vector<std::int32_t> pairs;
+    pairs.reserve(points.size() * 2);
+    for (const QPoint& p : points) {
+        pairs.push_back(p.x());
+        pairs.push_back(p.y());
+    }
+    samples->resize(points.size());
+    *maximum = 0;
+    const int written =
+        vcore_get_pixel(state_.capture, pairs.data(), int(points.size()), samples->data(), maximum);
+    if (written < 0) {
+        samples->clear();
+        samples->shrink_to_fit();
+        *maximum = 0;
+        return false;
+    }
+    samples->resize(std::size_t(written));
+    return true;
 }

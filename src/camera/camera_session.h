@@ -10,6 +10,7 @@
 #include "sdk/capture/vcore.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -179,6 +180,10 @@ public:
     bool RequestDeviceStill(int target);
     // The network camera's still settings applied to a 24-bit still.
     void CorrectNetworkStill(PackedDib& image) const;
+    // The newest frame at the points (frame pixels): a sample for each point inside the frame, in
+    // order, and the frame's value maximum. False when the session has no frame.
+    bool SamplePixels(const std::vector<QPoint>& points, std::vector<COLORREF16>* samples,
+                      std::uint16_t* maximum) const;
 
 signals:
     void started();

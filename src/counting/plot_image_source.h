@@ -2,7 +2,12 @@
 // What the plots read of the active image window: its picture and its measurement layers. The
 // module that owns the image windows stands behind it; the application hands it to the plots.
 
+#include <QPoint>
+
+#include <vector>
+
 class LayerSet;
+struct ProfileSamples;
 class PackedDib;
 class QObject;
 
@@ -14,4 +19,9 @@ public:
     // Its picture and layers; null while it has none.
     virtual const PackedDib* ActiveImage() = 0;
     virtual LayerSet* ActiveLayers() = 0;
+    // Whether the active window shows a camera's live frames (it holds no picture of its own).
+    virtual bool ActiveIsLive() { return false; }
+    // The active live window's newest frame at the walk points; false when it is no live window or
+    // has no frame yet.
+    virtual bool SampleLive(const std::vector<QPoint>&, ProfileSamples*) { return false; }
 };

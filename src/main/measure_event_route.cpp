@@ -1,8 +1,10 @@
 #include "main/measure_event_route.h"
 
+#include "counting/profile_plot.h"
 #include "mainframe/ui/mainframe.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
+#include "platform/module_host.h"
 #include "platform/pane_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
@@ -48,4 +50,8 @@ void RouteMeasureEvent(MeasureEvent code, QObject* window) {
         settings::Get(AppProfile(), settings::kAutoMeasurePane) != 0)
         PostScopeMessage(frame, msg::MSG_SHOW_PANE, pane::Properties);
     DeliverToView(*frame, window, code);
+    // A drawn, moved or selected line changes the profile of its window.
+    if (ModuleHost* host = ActiveModuleHost())
+        if (ProfilePlot* profile = host->Find<ProfilePlot>())
+            profile->RefreshProfile(window);
 }

@@ -8,4 +8,6 @@ public:
     QObject* ActiveWindow() override;
     const PackedDib* ActiveImage() override;
     LayerSet* ActiveLayers() override;
+    bool ActiveIsLive() override;
+    bool SampleLive(const std::vector<QPoint>& walk, ProfileSamples* samples) override;
 };

@@ -4,11 +4,17 @@
 #include "sdk/camera/sim_camera.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <numeric>
+#include <random>
 #include <thread>
 
 namespace {
@@ -81,3 +87,62 @@ TEST(HistogramPane, GreyDeliveriesAndRefusedOnes) {
 }
 
 } // namespace
+
+namespace {
+
+// The top and bottom rows of column x inside rows 1..bottom - 2 that differ from the background; -1
+// when none does.
+std::pair<int, int> PaintedRows(const QImage& image, int x, int bottom, QRgb background) {
+    int top = -1, low = -1;
+    for (int y = 1; y < bottom - 1; ++y)
+        if (image.pixel(x, y) != background) {
+            if (top < 0)
+                top = y;
+            low = y;
+        }
+    return {top, low};
+}
+
+} // namespace
+
+// 65,536 bins on 600 pixels are drawn per pixel column; each column covers the rows Qt's own full
+// polyline of every bin covers there (a join may fall into the next column: one row of slack).
+TEST(HistogramPane, ManyBinsDrawTheSamePictureAsTheFullPolyline) {
+    CHistogramCtrl ctrl;
+    ctrl.resize(600, 220);
+    ctrl.SetLinear(true);
+    std::vector<std::uint32_t> counts(65536);
+    std::mt19937 random(9);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        counts[i] = std::uint32_t(1000 + 800 * std::sin(double(i) / 3000.0) + random() % 200);
+    ctrl.SetChannels(counts, {}, {});
+    QImage ours(ctrl.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&ours);
+        ctrl.Draw(painter);
+    }
+    const int bottom = ctrl.height() - ctrl.bandHeight(), w = ctrl.width();
+    QImage reference(ctrl.size(), QImage::Format_RGB32);
+    const QRgb background = ctrl.palette().color(QPalette::Window).rgb();
+    reference.fill(background);
+    {
+        const std::uint32_t top = *std::max_element(counts.begin(), counts.end());
+        QPolygon curve(qsizetype(counts.size()));
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            curve[qsizetype(i)] = QPoint(int(std::uint64_t(i) * std::uint64_t(w) / counts.size()),
+                                         bottom - int(double(counts[i]) * double(bottom) / double(top)) - 1);
+        QPainter painter(&reference);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawPolyline(curve);
+    }
+    int compared = 0;
+    for (int x = 2; x < w - 2; ++x) {
+        const auto [ourTop, ourLow] = PaintedRows(ours, x, bottom, background);
+        const auto [refTop, refLow] = PaintedRows(reference, x, bottom, background);
+        ASSERT_GE(refTop, 0) << x;
+        EXPECT_NEAR(ourTop, refTop, 1) << "column " << x;
+        EXPECT_NEAR(ourLow, refLow, 1) << "column " << x;
+        ++compared;
+    }
+    EXPECT_GT(compared, 500);
+}

@@ -6,6 +6,7 @@
 #include "measure/objects/measure_options.h"
 #include "measure/objects/rect_shape.h"
 #include "platform/command_ids.h"
+#include "sdk/lngx/lngx.h"
 #include "support/test_images.h"
 
 #include <QAction>
@@ -84,6 +85,39 @@ TEST(ProfileWindow, ShowsTheSelectedLineFollowsItsEditsAndExports) {
     source.active = false;
     window.UpdateProfile();
     EXPECT_FALSE(window.graph()->view().HasData());
+}
+
+} // namespace
+
+namespace {
+
+// Each toolbar button says what it does; the four zoom buttons name their axis first.
+TEST(ProfileWindow, ToolbarButtonsCarryTheirTooltips) {
+    OneImage source;
+    CProfileDlg window(source);
+    const struct {
+        unsigned id;
+        const char* prefix;
+        const char* key;
+    } table[] = {
+        {cmd::ID_PROFILE_BEST_FIT, "", "ids_pdbestfit"},
+        {cmd::ID_PROFILE_ZOOM_IN_X, "X ", "ids_zoomin"},
+        {cmd::ID_PROFILE_ZOOM_OUT_X, "X ", "ids_zoomout"},
+        {cmd::ID_PROFILE_ZOOM_IN_Y, "Y ", "ids_zoomin"},
+        {cmd::ID_PROFILE_ZOOM_OUT_Y, "Y ", "ids_zoomout"},
+        {cmd::ID_PROFILE_COPY, "", "ids_urtoolbarcopy"},
+        {cmd::ID_PROFILE_CAPTURE, "", "ids_capture"},
+        {cmd::ID_PROFILE_SAVE_AS, "", "ids_saveas"},
+        {cmd::ID_PROFILE_EXPORT_WORKBOOK, "", "ids_exportexcel"},
+        {cmd::ID_PROFILE_EXPORT_TEXT, "", "ids_export"},
+        {cmd::ID_PROFILE_BACKGROUND, "", "ids_background"},
+    };
+    for (const auto& row : table) {
+        QAction* a = window.action(row.id);
+        ASSERT_NE(a, nullptr) << row.key;
+        EXPECT_EQ(a->toolTip(), QString::fromLatin1(row.prefix) + lngx_string(row.key)) << row.key;
+        EXPECT_FALSE(a->toolTip().trimmed().isEmpty()) << row.key;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "counting/ui/histogram_graph.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -11,38 +12,55 @@
 
 namespace {
 
-// The curve of the bins' heights across w pixels, in the pen's colour. More bins than twice the
-// pixels are drawn as each pixel column's span from its lowest to its highest point, joined to the
-// next column: the same picture as the full polyline, drawn as fills of one-pixel spans.
+// Whether a curve of m bins across w pixels is drawn decimated (more than two bins a pixel).
+bool Decimated(std::size_t m, int w) {
+    return m > std::size_t(2 * std::max(w, 1));
+}
+
+// The curve of the bins' heights across w pixels as a polyline in the pen's colour.
 void DrawCurve(QPainter& painter, const std::vector<int>& ys, int w) {
     const std::size_t m = ys.size();
-    if (m <= std::size_t(2 * std::max(w, 1))) {
-        QPolygon curve{qsizetype(m)};
-        for (std::size_t i = 0; i < m; ++i)
-            curve[qsizetype(i)] = QPoint(int(std::uint64_t(i) * std::uint64_t(w) / m), ys[i]);
-        painter.drawPolyline(curve);
-        return;
-    }
-    const QColor colour = painter.pen().color();
-    std::vector<QLine> joins;
-    joins.reserve(std::size_t(w));
-    QPoint previous(-1, 0);
+    QPolygon curve{qsizetype(m)};
+    for (std::size_t i = 0; i < m; ++i)
+        curve[qsizetype(i)] = QPoint(int(std::uint64_t(i) * std::uint64_t(w) / m), ys[i]);
+    painter.drawPolyline(curve);
+}
+
+// Sets the pixels of column x from row a to row b (either order), clipped to the picture.
+void FillColumn(QImage& layer, int x, int a, int b, QRgb colour) {
+    const int top = std::max(0, std::min(a, b)), end = std::min(layer.height() - 1, std::max(a, b));
+    const qsizetype stride = layer.bytesPerLine() / qsizetype(sizeof(QRgb));
+    QRgb* p = reinterpret_cast<QRgb*>(layer.bits()) + qsizetype(top) * stride + x;
+    for (int y = top; y <= end; ++y, p += stride)
+        *p = colour;
+}
+
+// The curve of many bins decimated to the picture's pixel columns: each column is the span from its
+// bins' lowest to their highest point, joined to the next column's first point (the same picture as
+// the full polyline), written straight into the pixels: per-column painter calls cost more than
+// the drawing.
+void PlotColumns(QImage& layer, const std::vector<int>& ys, int w, QRgb colour) {
+    const std::size_t m = ys.size();
     std::size_t i = 0;
-    while (i < m) {
-        const int x = int(std::uint64_t(i) * std::uint64_t(w) / m);
-        const int first = ys[i];
-        int lo = first, hi = first, last = first;
-        for (; i < m && int(std::uint64_t(i) * std::uint64_t(w) / m) == x; ++i) {
-            last = ys[i];
-            lo = std::min(lo, last);
-            hi = std::max(hi, last);
+    int previous = -1;
+    for (int x = 0; x < w && x < layer.width() && i < m; ++x) {
+        // The bins of column x are those with i * w / m == x: i below ceil((x + 1) * m / w).
+        const std::size_t end =
+            std::min(m, std::size_t((std::uint64_t(x + 1) * m + std::uint64_t(w) - 1) / std::uint64_t(w)));
+        if (end <= i)
+            continue;
+        const auto [lo, hi] =
+            std::minmax_element(ys.begin() + std::ptrdiff_t(i), ys.begin() + std::ptrdiff_t(end));
+        FillColumn(layer, x, *lo, *hi, colour);
+        if (previous >= 0) {
+            // A one-column step of a line: its first half stays in the previous column.
+            const int middle = (previous + ys[i]) / 2;
+            FillColumn(layer, x - 1, previous, middle, colour);
+            FillColumn(layer, x, middle, ys[i], colour);
         }
-        painter.fillRect(x, lo, 1, hi - lo + 1, colour);
-        if (previous.x() >= 0)
-            joins.emplace_back(previous, QPoint(x, first));
-        previous = QPoint(x, last);
+        previous = ys[end - 1];
+        i = end;
     }
-    painter.drawLines(joins.data(), int(joins.size()));
 }
 
 // log10 of a count of 2 or more, else 0; the common small counts come from a table made once.
@@ -114,6 +132,7 @@ void CHistogramCtrl::Draw(QPainter& painter) const {
                                    QColor(0, 0, 255)};
         std::vector<int> ys;
         std::vector<float> logs;
+        QImage columns; // the decimated curves, laid over the graph at once
         for (int c = 0; c < 3 && !channels_[c].empty(); ++c) {
             const auto& counts = channels_[c];
             const std::size_t m = counts.size();
@@ -137,9 +156,19 @@ void CHistogramCtrl::Draw(QPainter& painter) const {
                 for (std::size_t i = 0; i < m; ++i)
                     ys[i] = int(float(bottom) - float(h) * logs[i] / top - 1.0f);
             }
+            if (Decimated(m, w)) {
+                if (columns.isNull()) {
+                    columns = QImage(w, bottom, QImage::Format_ARGB32_Premultiplied);
+                    columns.fill(Qt::transparent);
+                }
+                PlotColumns(columns, ys, w, colours[c].rgb());
+                continue;
+            }
             painter.setPen(QPen(colours[c], 0)); // cosmetic: the fast one-pixel path
             DrawCurve(painter, ys, w);
         }
+        if (!columns.isNull())
+            painter.drawImage(0, 0, columns);
     }
     painter.setPen(text);
     painter.setBrush(Qt::NoBrush);

@@ -9,6 +9,8 @@
 #include "image/packed_dib.h"
 #include "platform/command_ids.h"
 #include "platform/pane_ids.h"
+#include "view/ui/scope_view.h"
+#include "view/ui/view_notifications.h"
 
 #include <QWidget>
 
@@ -35,6 +37,17 @@ void PlotsModule::Start(ModuleHost& host) {
     host.Offer<ProfilePlot>(this);
     host.Offer<HistogramPlot>(this);
     host.Offer<LiveHistogramTarget>(this);
+    // An image window's new picture (an edit, undo, redo) takes its profile again.
+    alive_ = std::make_shared<PlotsModule*>(this);
+    ViewNotifications notifications = ViewNotify();
+    notifications.thumbnailCellChanged = [chained = notifications.thumbnailCellChanged,
+                                          module = std::weak_ptr<PlotsModule*>(alive_)](CScopeView& view) {
+        if (chained)
+            chained(view);
+        if (const auto plots = module.lock(); plots && *plots)
+            (*plots)->RefreshProfile(&view);
+    };
+    SetViewNotifications(std::move(notifications));
     if (Identity().astronomyMode)
         host.AddPane({pane::Histogram, "ids_histogram", PaneSide::Right, 0, [this](QWidget* parent) {
                           pane_ = new CHistogramPane(parent);
@@ -59,6 +72,9 @@ void PlotsModule::Stop() {
         if (host_->Find<LiveHistogramTarget>() == this)
             host_->Offer<LiveHistogramTarget>(nullptr);
     }
+    if (alive_)
+        *alive_ = nullptr; // the view's chained notification outlives this start
+    alive_.reset();
     delete profile_.data();
     if (pane_)
         pane_->SetCamera(nullptr, 0);
@@ -76,7 +92,7 @@ CommandState PlotsModule::HistogramState() const {
 CommandState PlotsModule::ProfileState() const {
     const PackedDib* image = source_->ActiveImage();
     CommandState state;
-    state.enabled = image && !image->empty();
+    state.enabled = (image && !image->empty()) || source_->ActiveIsLive();
     state.checked = profile_ && profile_->isVisible();
     return state;
 }
@@ -94,7 +110,7 @@ bool PlotsModule::ShowHistogram(const PackedDib* image, QObject*) {
 }
 
 void PlotsModule::RunProfile() {
-    if (!source_->ActiveImage())
+    if (!source_->ActiveImage() && !source_->ActiveIsLive())
         return;
     if (!profile_)
         profile_ = new CProfileDlg(*source_, host_ ? host_->Window().Widget() : nullptr);
@@ -102,6 +118,6 @@ void PlotsModule::RunProfile() {
 }
 
 void PlotsModule::RefreshProfile(QObject* window) {
-    if (profile_ && profile_->isVisible() && profile_->shownWindow() == window)
-        profile_->UpdateProfile();
+    if (profile_ && profile_->isVisible() && window && profile_->shownWindow() == window)
+        profile_->ScheduleUpdate(); // after the change that asked has finished
 }

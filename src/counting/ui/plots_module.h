@@ -46,4 +46,5 @@ private:
     QPointer<CHistogramPane> pane_;
     NativeCameraInterface* camera_ = nullptr;
     int sourceKind_ = 0;
+    std::shared_ptr<PlotsModule*> alive_; // null inside while stopped: the view's hook asks it
 };

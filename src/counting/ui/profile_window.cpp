@@ -28,7 +28,9 @@
 
 namespace {
 
-constexpr int kFollowMs = 200; // how often a shown window looks at the active window's selection
+// How often a shown window looks for another active window and samples a live window's newest
+// frame (frames reach no hook the plots can hear; edits of a picture or a selection do).
+constexpr int kFollowMs = 200;
 
 struct Button {
     unsigned id;
@@ -131,6 +133,8 @@ void CProfileDlg::UpdateProfile() {
         LayerSet* layers = source_.ActiveLayers();
         if (image && layers)
             samples = SampleProfile(*image, SelectedProfileWalk(*layers));
+        else if (layers)
+            source_.SampleLive(SelectedProfileWalk(*layers), &samples);
     }
     if (samples.values == last_.values && samples.maximum == last_.maximum &&
         graph_->view().count() == samples.values.size())
@@ -146,15 +150,31 @@ void CProfileDlg::UpdateProfile() {
     RefreshButtons();
 }
 
-// Follows the active image window and any change of its picture or selection while shown.
+void CProfileDlg::ScheduleUpdate() {
+    if (updatePending_)
+        return;
+    updatePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            updatePending_ = false;
+            UpdateProfile();
+        },
+        Qt::QueuedConnection);
+}
+
+// Follows the active image window, and a live window's frames, while shown.
 void CProfileDlg::Follow() {
     if (!isVisible()) {
         follow_->stop();
         return;
     }
-    if (QObject* active = source_.ActiveWindow(); active && active != window_)
+    if (QObject* active = source_.ActiveWindow(); active && active != window_) {
         window_ = active;
-    UpdateProfile();
+        UpdateProfile();
+    } else if (window_ && source_.ActiveIsLive()) {
+        UpdateProfile();
+    }
 }
 
 void CProfileDlg::closeEvent(QCloseEvent* event) {

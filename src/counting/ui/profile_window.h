@@ -2,7 +2,8 @@
 // The line-profile window: the profile of the active image window's selected line, polyline or
 // polygon in a graph, under a toolbar that zooms the axes, resets the view, copies, captures or
 // saves the graph as a picture, exports the samples as text or a workbook, and picks the
-// background. While shown it follows the active window, its picture and its selection.
+// background. While shown it follows the active window; the window's picture and selection edits
+// reach it through RefreshProfile, a live window's frames by looking again a few times a second.
 
 #include "counting/profile_export.h"
 #include "counting/profile_sampling.h"
@@ -23,6 +24,8 @@ public:
 
     // Takes the profile of the shown window again and shows it.
     void UpdateProfile();
+    // Takes it once the events waiting now are handled (many changes in a row make one refresh).
+    void ScheduleUpdate();
     // Shows the window for the image window and takes its profile.
     void ShowFor(QObject* window);
     QObject* shownWindow() const { return window_; }
@@ -54,4 +57,5 @@ private:
     QTimer* follow_;
     QPointer<QObject> window_;
     ProfileSamples last_;
+    bool updatePending_ = false;
 };

@@ -1,5 +1,8 @@
 #include "counting/ui/surface_view.h"
 
+#include "counting/polygon_scan_fill.h"
+
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -44,10 +47,21 @@ void C3DSurface::paintEvent(QPaintEvent*) {
     Render(painter, size());
 }
 
-void C3DSurface::Render(QPainter& painter, QSize size) const {
-    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-    if (model_.width() <= 0)
+void C3DSurface::Render(QPainter& target, QSize size) const {
+    if (model_.width() <= 0 || size.isEmpty()) {
+        target.fillRect(QRect(QPoint(0, 0), size), Qt::white);
         return;
+    }
+    // The scene is drawn into a picture of its own: filled polygons go straight into its pixels.
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    RenderInto(picture);
+    target.drawImage(0, 0, picture);
+}
+
+void C3DSurface::RenderInto(QImage& picture) const {
+    QPainter painter(&picture);
+    const QSize size = picture.size();
     const SurfaceViewport v =
         SurfaceViewportFor(size.width(), size.height(), model_.width(), model_.height(), kViewportLimit);
     SurfaceSettings s = settings_;
@@ -91,9 +105,7 @@ void C3DSurface::Render(QPainter& painter, QSize size) const {
             else
                 painter.drawPolygon(at, primitive.count);
         } else {
-            painter.setPen(QPen(c, 1));
-            painter.setBrush(c);
-            painter.drawPolygon(at, primitive.count);
+            ScanFillPolygon(picture, at, primitive.count, c.rgb());
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "sdk/camera/net_camera.h"
 #include "sdk/capture/dark_field.h"
 #include "sdk/capture/frame_convert.h"
+#include "sdk/capture/frame_pixels.h"
 #include "sdk/capture/grey_level.h"
 #include "sdk/capture/ser_recorder.h"
 #include "sdk/capture/sim_devices.h"
@@ -819,4 +820,21 @@ int vcore_set_video_format(HVCORE h, const VideoFormatChoice& choice) {
 void vcore_set_greycalibration(HVCORE h, const QRect& area, QObject* receiver, int message) {
     if (h)
         h->greyLevel.Set(area, receiver, message);
+}
+
+int vcore_get_pixel(HVCORE h, const std::int32_t* points, int count, COLORREF16* samples,
+                    std::uint16_t* maximum) {
+    if (!h || count < 0 || (count > 0 && (!points || !samples)))
+        return -1;
+    FramePtr frame;
+    {
+        std::lock_guard lock(h->mutex);
+        frame = h->latest; // shared: the capture thread replaces it, never writes into it
+    }
+    if (!frame)
+        return -1;
+    const int written = SampleFramePixels(*frame, points, count, samples);
+    if (maximum)
+        *maximum = written > 0 ? FrameValueMaximum(*frame) : 0;
+    return written;
 }

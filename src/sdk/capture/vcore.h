@@ -173,3 +173,10 @@ void vcore_fail_next_start(int code);
 // Counters of the running preview.
 std::uint64_t vcore_frame_count(HVCORE h);
 double vcore_frame_rate(HVCORE h);
+
+// Samples the newest frame at `count` walk points, given as (x, y) pairs in frame pixels: red, green
+// and blue of each point inside the frame, in walk order, at the frame's sample depth, and the value
+// maximum that goes with them. Below 0 when there is no frame; else the number of samples written.
+struct COLORREF16;
+int vcore_get_pixel(HVCORE h, const std::int32_t* points, int count, COLORREF16* samples,
+                    std::uint16_t* maximum);

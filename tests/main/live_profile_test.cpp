@@ -1,0 +1,176 @@
+// Profile... on live camera and image windows: the profile is read from the camera's newest frame at
+// the selected line's pixels and follows the frames as they arrive; an image window's profile follows
+// the line's edits and the picture's edits as they happen.
+
+#include "camera/frame_grab.h"
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_window.h"
+#include "counting/ui/graph_control.h"
+#include "counting/ui/profile_window.h"
+#include "files/image_document.h"
+#include "image/packed_dib.h"
+#include "mainframe/main_host.h"
+#include "mainframe/ui/mainframe.h"
+#include "measure/model/layer_set.h"
+#include "measure/objects/rect_shape.h"
+#include "platform/command_ids.h"
+#include "support/camera_bench.h"
+#include "support/main_app_fixture.h"
+#include "support/test_images.h"
+#include "support/test_support.h"
+#include "view/image_history.h"
+#include "view/live_geometry.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::WaitFor;
+
+class LiveProfileTest : public MainAppFixture {
+protected:
+    LiveProfileTest() : MainAppFixture("ScopeLiveProfileTest") {}
+
+    void SetUp() override {
+        Configure();
+        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
+            if (NativeCameraInterface* camera = vcore_get_interface(h))
+                camera->PutResolutionIndex(2); // the smallest preview size keeps the frames quick
+            return vcore_start(h, frame, 2125, 0, 0, 0, 0);
+        });
+        ASSERT_TRUE(StartApplication());
+    }
+    void TearDown() override {
+        CameraWindowController::SetStarterForTesting(nullptr);
+        MainAppFixture::TearDown();
+    }
+
+    CProfileDlg* ProfileWindow() const {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* profile = qobject_cast<CProfileDlg*>(w))
+                return profile;
+        return nullptr;
+    }
+
+    CameraBench cameras_;
+};
+
+TEST_F(LiveProfileTest, ProfileOfTheLiveWindowReadsTheNewestFrameAtTheLinesPixels) {
+    QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0); // the simulated microscope camera
+    ASSERT_NE(w, nullptr);
+    CameraWindowController* camera = CameraWindowController::Of(w);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(WaitFor(
+        [&] { return camera->session().capture && vcore_frame_count(camera->session().capture) >= 1; }));
+    main().mdiArea()->setActiveSubWindow(w);
+    CScopeView* live = qobject_cast<CScopeFrame*>(w)->View();
+    ASSERT_NE(live, nullptr);
+    const int width = LiveFrameWidth(), height = LiveFrameHeight();
+    ASSERT_GT(width, 60);
+    ASSERT_GT(height, 20);
+
+    // No line selected yet: the command is there, the graph is empty.
+    const CommandRegistration* command = TheMainHost().FindCommand(cmd::ID_IMAGE_PROFILE);
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->update);
+    EXPECT_TRUE(command->update().enabled) << "a live window can be sampled";
+    LayerSet& layers = live->Document().Layers();
+    CLayer* layer = layers.AddLayer(nullptr);
+    layer->AddShape(std::make_unique<Rect>(kRectLine, RECT{5, 12, 55, 12}));
+    layers.selection().selected = {layer->shapes().back().get()};
+    layers.selection().currentItem = 0;
+
+    // A paused camera holds its newest frame still: the profile must equal that frame's pixels.
+    ASSERT_FALSE(camera->liveSession().TogglePause());
+    ASSERT_TRUE(camera->liveSession().Paused());
+    testsupport::Pump();
+    Run(cmd::ID_IMAGE_PROFILE);
+    CProfileDlg* profile = ProfileWindow();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(profile->isVisible());
+    ASSERT_EQ(profile->graph()->view().count(), 50u) << "(5,12)-(55,12) walks 50 pixels";
+    EXPECT_EQ(profile->graph()->view().valueMaximum(), 255);
+
+    const PackedDib frame =
+        GrabFrame(camera->session().capture, false, kCaptureRGB24, nullptr, camera->SourceInfo());
+    ASSERT_FALSE(frame.empty());
+    const cv::Mat bgr = testsupport::MatOf(frame);
+    unsigned maximum = 0;
+    const auto samples = profile->graph()->GetData(&maximum);
+    ASSERT_EQ(samples.size(), 50u);
+    for (int i = 0; i < 50; ++i) {
+        const cv::Vec3b pixel = bgr.at<cv::Vec3b>(12, 5 + i);
+        ASSERT_EQ(samples[std::size_t(i)].red, pixel[2]) << "sample " << i;
+        ASSERT_EQ(samples[std::size_t(i)].green, pixel[1]) << "sample " << i;
+        ASSERT_EQ(samples[std::size_t(i)].blue, pixel[0]) << "sample " << i;
+    }
+
+    // Running again, the profile follows the new frames without being asked.
+    ASSERT_TRUE(camera->liveSession().TogglePause());
+    const std::uint64_t seen = vcore_frame_count(camera->session().capture);
+    EXPECT_TRUE(WaitFor([&] {
+        unsigned m = 0;
+        return vcore_frame_count(camera->session().capture) > seen + 2 &&
+               profile->graph()->GetData(&m) != samples;
+    })) << "the simulated scene moves and is noisy: the profile changes";
+}
+
+// An image window of w x h whose pixel (x, y) has red x, green y and blue value.
+std::unique_ptr<PackedDib> Ramp(int w, int h, std::uint8_t value) {
+    auto dib = std::make_unique<PackedDib>(PackedDib::Create(w, h, 24));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = dib->topRow(y) + 3 * x;
+            p[0] = value;
+            p[1] = std::uint8_t(y);
+            p[2] = std::uint8_t(x);
+        }
+    return dib;
+}
+
+TEST_F(LiveProfileTest, ProfileOfAnImageWindowFollowsTheLinesAndThePicturesEditsAtOnce) {
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    CScopeView* view = frame->View();
+    view->AttachImage(Ramp(80, 40, 7));
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    LayerSet& layers = view->Document().Layers();
+    CLayer* layer = layers.AddLayer(nullptr);
+    layer->AddShape(std::make_unique<Rect>(kRectLine, RECT{10, 5, 30, 5}));
+    Shape* line = layer->shapes().back().get();
+    layers.selection().selected = {line};
+    layers.selection().currentItem = 0;
+    Run(cmd::ID_IMAGE_PROFILE);
+    CProfileDlg* profile = ProfileWindow();
+    ASSERT_NE(profile, nullptr);
+    unsigned maximum = 0;
+    ASSERT_EQ(profile->graph()->GetData(&maximum).size(), 20u);
+    EXPECT_EQ(profile->graph()->GetData(&maximum)[0].green, 5);
+
+    // The line moves: the shape's change reaches the profile through the measurement events.
+    static_cast<Rect*>(line)->bounds = RECT{10, 25, 40, 25};
+    line->NotifyChanged(false);
+    testsupport::Pump();
+    auto samples = profile->graph()->GetData(&maximum);
+    ASSERT_EQ(samples.size(), 30u);
+    EXPECT_EQ(samples[0].green, 25);
+    EXPECT_EQ(samples[3].red, 13);
+
+    // The picture is edited: the new picture's pixels are shown.
+    auto* history = TheMainHost().Find<ImageEditHistory>();
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(history->Commit(view->Document(), QStringLiteral("Edit"), Ramp(80, 40, 99)));
+    testsupport::Pump();
+    samples = profile->graph()->GetData(&maximum);
+    ASSERT_EQ(samples.size(), 30u);
+    EXPECT_EQ(samples[0].blue, 99);
+}
+
+} // namespace
