@@ -38,6 +38,13 @@ int CaptureDevice::RangeSam(int property, int* minimum, int* maximum, int* defau
     return vcore_range_sam(capture_, property, minimum, maximum, defaultValue);
 }
 
+int CaptureDevice::GetNegative() const {
+    return vcore_get_negative(capture_);
+}
+int CaptureDevice::PutNegative(bool on) const {
+    return vcore_put_negative(capture_, on ? 1 : 0);
+}
+
 int CaptureDevice::Flip() const {
     return vcore_get_flip(capture_);
 }

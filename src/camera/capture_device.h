@@ -26,6 +26,10 @@ public:
     int PutSam(int property, int value) const;
     int RangeSam(int property, int* minimum, int* maximum, int* defaultValue) const;
 
+    // The capture library's negative picture: 1 on, 0 off, negative when the source has none.
+    int GetNegative() const;
+    int PutNegative(bool on) const;
+
     // Mirroring bits (bit 0 horizontal, bit 1 vertical); negative when the device cannot mirror.
     int Flip() const;
 

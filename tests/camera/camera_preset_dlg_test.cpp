@@ -290,6 +290,68 @@ TEST_F(PresetGroupTest, ExportWritesTheFileOrSaysWhichPathFailed) {
     EXPECT_TRUE(notices[0].second.contains(unwritable));
 }
 
+TEST_F(PresetGroupTest, ImportReplacesTheListOrSaysWhyTheFileWasRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PresetHeader header{};
+    camera.GetPresetHeader(header.data());
+    CameraPreset first{}, second{};
+    SetPresetName(first, QStringLiteral("Imported 1"));
+    SetPresetName(second, QStringLiteral("Imported 2"));
+    PresetHeader otherHeader{};
+    otherHeader[0] = 'X'; // UTF-16LE "X": another camera's product text
+    QByteArray damaged = PresetFileBytes(header, {first});
+    damaged[100] = char(damaged[100] ^ 0x01);
+
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return path;
+    };
+    const QString good = write("good.pgt", PresetFileBytes(header, {first, second}));
+    const struct {
+        QString path;
+        const char* key;
+    } refused[] = {{dir.filePath(QStringLiteral("missing.pgt")), "ids_erropenfile"},
+                   {write("damaged.pgt", damaged), "ids_errfileformat"},
+                   {write("short.pgt", QByteArray(20, '\0')), "ids_errfileformat"},
+                   {write("other.pgt", PresetFileBytes(otherHeader, {first})), "ids_pstmsgproduct"}};
+
+    SavePreset(QStringLiteral("Kept"));
+    QString path;
+    ThePresetDialogHooks().chooseImportPath = [&](QWidget*) { return path; };
+    const auto names = [](CPresetManDlg& m) {
+        QStringList list;
+        for (int i = 0; i < m.list()->topLevelItemCount(); ++i)
+            list << m.list()->topLevelItem(i)->text(1);
+        return list;
+    };
+    manage = [&](CPresetManDlg& m) {
+        EXPECT_TRUE(m.findChild<QPushButton*>(QStringLiteral("1334"))->isEnabled());
+        for (const auto& file : refused) {
+            notices.clear();
+            path = file.path;
+            m.OnImport();
+            ASSERT_EQ(notices.size(), 1u) << file.key;
+            EXPECT_EQ(notices[0].first, QMessageBox::Warning);
+            EXPECT_EQ(notices[0].second, lngx_string(file.key));
+            EXPECT_EQ(names(m), QStringList{"Kept"}) << file.key;
+        }
+        notices.clear();
+        path.clear(); // a cancelled file dialog changes nothing
+        m.OnImport();
+        EXPECT_EQ(names(m), QStringList{"Kept"});
+        path = good;
+        m.OnImport();
+        EXPECT_TRUE(notices.empty());
+        EXPECT_EQ(names(m), (QStringList{"Imported 1", "Imported 2"}));
+        m.accept();
+    };
+    Click(kManagement);
+    EXPECT_EQ(Items(), (QStringList{lngx_string("ids_fset"), "Imported 1", "Imported 2"}));
+}
+
 TEST(PresetErrorKeys, EachCodeHasItsText) {
     const std::pair<int, const char*> cases[] = {{-2, "ids_errnullname"},
                                                  {-3, "ids_errsamename"},

@@ -74,8 +74,8 @@ TEST_F(CameraSideBarViewTest, GroupsHostTheirDialogsAndKeepCollapseState) {
     QWidget* flipDialog = view.Dialog(CameraDialog::Flip);
     flags.variant = SideBarVariant::NetOnePush;
     view.RebuildGroups(SideBarGroups(flags, SideBarMode{}, [](SidebarGroup) { return true; }));
-    EXPECT_EQ(Ids(view), (std::vector<int>{0, 1, 4, 5, 7, 8, 14}))
-        << "capture, exposure, colour, power line, colour/grey, flip and dark field";
+    EXPECT_EQ(Ids(view), (std::vector<int>{0, 1, 3, 4, 5, 7, 8, 14, 18}))
+        << "capture, exposure, white balance, colour, power line, colour/grey, flip, dark field and misc";
     for (const SideBarGroupBox* g : view.Groups())
         EXPECT_EQ(g->collapsed(), g->groupId() != 0) << g->groupId();
     EXPECT_EQ(Group(view, SidebarGroup::Flip)->content(), flipDialog);

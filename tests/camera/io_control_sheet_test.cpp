@@ -9,6 +9,7 @@
 #include "camera/ui/io_advanced_page.h"
 #include "camera/ui/io_control_sheet.h"
 #include "camera/ui/io_lines_page.h"
+#include "camera/ui/sequence_options.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/camera/camera_io_commands.h"
@@ -89,6 +90,28 @@ TEST_F(IoSheetTest, PagesFollowTheLinesAndTheSequencer) {
     settings::Put(AppProfile(), settings::kIoControlPage, 1);
     EXPECT_EQ(CIoControlSheet(&withLines, true).tabs()->currentIndex(), 1);
     EXPECT_EQ(CIoControlSheet(&withLines, false).tabs()->currentIndex(), 0);
+}
+
+// Options... of a trigger camera: the sheet with the sequence options first where the camera has I/O
+// pages, the sequence-options dialog alone where it has none; both apply the page at OK.
+TEST_F(IoSheetTest, TriggerOptionsAlwaysOfferTheSequenceOptions) {
+    LoggingCamera withLines(4), noLines(0);
+    std::vector<QString> shown;
+    std::vector<int> pages;
+    const auto saved = TriggerOptionsRunner();
+    TriggerOptionsRunner() = [&](QDialog& dialog) {
+        shown.push_back(QString::fromLatin1(dialog.metaObject()->className()));
+        if (auto* sheet = qobject_cast<CIoControlSheet*>(&dialog)) {
+            pages.push_back(sheet->pageCount());
+            EXPECT_EQ(sheet->tabs()->widget(0), sheet->sequencePage());
+        }
+        return int(QDialog::Rejected);
+    };
+    ShowTriggerOptions(&withLines, true, {0, false}, nullptr);
+    ShowTriggerOptions(&noLines, false, {1, false}, nullptr);
+    TriggerOptionsRunner() = saved;
+    EXPECT_EQ(shown, (std::vector<QString>{"CIoControlSheet", "CSequenceOptionsDlg"}));
+    EXPECT_EQ(pages, std::vector<int>{3});
 }
 
 TEST_F(IoSheetTest, ThreeLinesOfferNoSecondGpioToChooseButTheSourcesDo) {

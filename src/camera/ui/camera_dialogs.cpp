@@ -9,6 +9,7 @@
 #include "camera/ui/camera_color_mode_dlg.h"
 #include "camera/ui/camera_conversion_gain_dlg.h"
 #include "camera/ui/camera_misc_dlg.h"
+#include "camera/ui/camera_misc_uvc_dlg.h"
 #include "camera/ui/camera_output_format_dlg.h"
 #include "camera/ui/camera_power_line_dlg.h"
 #include "camera/ui/camera_preset_dlg.h"
@@ -30,6 +31,8 @@
 #include "camera/ui/camera_roi_dlg.h"
 #include "camera/ui/camera_rotate_dlg.h"
 #include "camera/ui/camera_trigger_dlg.h"
+#include "camera/ui/camera_wb_chip_dlg.h"
+#include "camera/ui/camera_wb_net_dlg.h"
 #include "camera/ui/camera_wb_ntv_dlg.h"
 #include "camera/ui/camera_wb_uvc_dlg.h"
 
@@ -70,6 +73,10 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraMiscMicroDlg>(context);
     case CameraDialog::MiscAstro:
         return std::make_unique<CCameraMiscAstroDlg>(context);
+    case CameraDialog::MiscUvcNet:
+        return std::make_unique<CCameraMiscUvcNetDlg>(context);
+    case CameraDialog::MiscFbs:
+        return std::make_unique<CCameraMiscFbsDlg>(context);
     case CameraDialog::Autofocus:
         return std::make_unique<CCameraAfDlg>(context);
     case CameraDialog::Preset:
@@ -116,6 +123,20 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraWBNtvRgbgainDlg>(context);
     case CameraDialog::WbUvc:
         return std::make_unique<CCameraWBUvcDlg>(context);
+    case CameraDialog::WbFbsNxp:
+        return std::make_unique<CCameraWBFbsNxpDlg>(context);
+    case CameraDialog::WbSam:
+        return std::make_unique<CCameraWBSamDlg>(context);
+    case CameraDialog::NetOnePushWb:
+        return std::make_unique<CCameraNetOnePushWBDlg>(context);
+    case CameraDialog::NetCheckWb:
+        return std::make_unique<CCameraNetCheckWBDlg>(context);
+    case CameraDialog::NetOnePushGainWb:
+        return std::make_unique<CCameraNetOnePushGainWBDlg>(context);
+    case CameraDialog::NetCheckGainWb:
+        return std::make_unique<CCameraNetCheckGainWBDlg>(context);
+    case CameraDialog::Wb4k:
+        return std::make_unique<CCamera4kWBDlg>(context);
     default:
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "camera/ui/camera_window.h"
 #include "camera/ui/dialog_controls.h"
 #include "camera/ui/io_control_sheet.h"
+#include "config/app_identity.h"
 #include "image/packed_dib.h"
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
@@ -178,7 +179,8 @@ void CCameraTriggerDlg::BuildControls() {
     connect(loop_, &QPushButton::clicked, this, [this] { OnRunButton(TriggerRun::Loop); });
     connect(sequence_, &QPushButton::clicked, this, &CCameraTriggerDlg::OnSequence);
     connect(options_, &QPushButton::clicked, this, [this] {
-        ShowTriggerOptions(Camera(), CurrentTriggerState().sequencerAvailable, this);
+        ShowTriggerOptions(Camera(), CurrentTriggerState().sequencerAvailable,
+                           {captureFormat_, Identity().astronomyMode}, this);
         UpdateModeControls(); // the sheet may have changed the trigger mix
     });
     connect(snap_, &QPushButton::clicked, this, [] { RunMainCommand(cmd::ID_CAPTURE_IMAGE); });
@@ -244,7 +246,8 @@ void CCameraTriggerDlg::OnCameraUpdate() {
     int sequencer = 0;
     state.sequencerAvailable = camera->GetOption(CameraOption::Sequencer, &sequencer) >= 0;
     ResetCameraIoState();
-    options_->setEnabled(HasTriggerOptions(camera, state.sequencerAvailable));
+    // Every trigger camera has its sequence options; I/O pages join them where the camera has them.
+    options_->setEnabled(true);
     camera->GetExposureRange(&minExposure_, &maxExposure_, &defExposure_);
     camera->GetTriggerExposure(TriggerExposureKind::Video, &videoExposureUs_);
     unsigned triggerUs = defExposure_;

@@ -3,6 +3,7 @@
 #include "camera/camera_io_state.h"
 #include "camera/ui/io_advanced_page.h"
 #include "camera/ui/io_lines_page.h"
+#include "camera/ui/sequence_options.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/camera/native_camera.h"
@@ -14,10 +15,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-CIoControlSheet::CIoControlSheet(NativeCameraInterface* camera, bool sequencer, QWidget* parent)
+CIoControlSheet::CIoControlSheet(NativeCameraInterface* camera, bool sequencer, QWidget* parent,
+                                 std::optional<SequencePage> sequencePage)
     : QDialog(parent), tabs_(new QTabWidget(this)) {
     setWindowTitle(lngx_string("ids_options"));
     tabs_->setObjectName(QStringLiteral("tabs"));
+    if (sequencePage) {
+        sequence_ = new CSequenceOptionsPage(sequencePage->captureFormat, sequencePage->astronomy);
+        tabs_->addTab(sequence_, QStringLiteral("Sequence Options"));
+    }
     const int lineCount = camera ? camera->model().ioLineCount : 0;
     if (lineCount > 0) {
         lines_ = new CIoControlPage(camera, lineCount);
@@ -48,6 +54,8 @@ int CIoControlSheet::pageCount() const {
 }
 
 bool CIoControlSheet::Apply() {
+    if (sequence_ && !sequence_->OnApply())
+        return false;
     if (lines_ && !lines_->Apply())
         return false;
     if (advanced_ && !advanced_->Apply())
@@ -60,10 +68,20 @@ bool HasTriggerOptions(const NativeCameraInterface* camera, bool sequencer) {
     return camera && (camera->model().ioLineCount > 0 || sequencer);
 }
 
-bool ShowTriggerOptions(NativeCameraInterface* camera, bool sequencer, QWidget* parent) {
-    if (!HasTriggerOptions(camera, sequencer))
-        return false;
-    CIoControlSheet sheet(camera, sequencer, parent);
-    sheet.exec();
-    return true;
+std::function<int(QDialog&)>& TriggerOptionsRunner() {
+    static std::function<int(QDialog&)> run = [](QDialog& dialog) { return dialog.exec(); };
+    return run;
+}
+
+void ShowTriggerOptions(NativeCameraInterface* camera, bool sequencer,
+                        const CIoControlSheet::SequencePage& page, QWidget* parent) {
+    if (HasTriggerOptions(camera, sequencer)) {
+        CIoControlSheet sheet(camera, sequencer, parent, page);
+        TriggerOptionsRunner()(sheet);
+        return;
+    }
+    // The dialog applies its page at OK; the page writes the automatic-save folder the camera
+    // window saves into.
+    CSequenceOptionsDlg dialog(page.captureFormat, page.astronomy, parent);
+    TriggerOptionsRunner()(dialog);
 }

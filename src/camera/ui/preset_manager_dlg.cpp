@@ -1,5 +1,6 @@
 #include "camera/ui/preset_manager_dlg.h"
 
+#include "camera/preset_import.h"
 #include "camera/ui/camera_notice.h"
 #include "camera/ui/preset_name_dlg.h"
 #include "sdk/camera/native_camera.h"
@@ -21,14 +22,24 @@ static_assert(kPresetRecordBytes == std::size_t(NativeCameraInterface::kPresetRe
 
 namespace {
 
-QString ChooseExportPath(QWidget* parent) {
+QString ChoosePresetPath(QWidget* parent, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pgt"));
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptSave)
+        dialog.setDefaultSuffix(QStringLiteral("pgt"));
+    else
+        dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("Preset Files (*.pgt)"), QStringLiteral("All Files (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().front();
+}
+
+QString ChooseExportPath(QWidget* parent) {
+    return ChoosePresetPath(parent, QFileDialog::AcceptSave);
+}
+QString ChooseImportPath(QWidget* parent) {
+    return ChoosePresetPath(parent, QFileDialog::AcceptOpen);
 }
 
 QPushButton* Button(int id, const char* text) {
@@ -40,7 +51,8 @@ QPushButton* Button(int id, const char* text) {
 } // namespace
 
 PresetDialogHooks& ThePresetDialogHooks() {
-    static PresetDialogHooks hooks{[](QDialog& dialog) { return dialog.exec(); }, ChooseExportPath};
+    static PresetDialogHooks hooks{[](QDialog& dialog) { return dialog.exec(); }, ChooseExportPath,
+                                   ChooseImportPath};
     return hooks;
 }
 
@@ -73,9 +85,6 @@ CPresetManDlg::CPresetManDlg(NativeCameraInterface* camera, QWidget* parent)
                 records_.push_back(record);
         }
     }
-    // Reading a .pgt file is offered once its reader is in place.
-    import_->setEnabled(false);
-
     auto* side = new QVBoxLayout;
     for (QPushButton* button : {rename_, remove_, up_, down_, import_, export_})
         side->addWidget(button);
@@ -95,6 +104,7 @@ CPresetManDlg::CPresetManDlg(NativeCameraInterface* camera, QWidget* parent)
     connect(remove_, &QPushButton::clicked, this, &CPresetManDlg::OnRemove);
     connect(up_, &QPushButton::clicked, this, &CPresetManDlg::OnUp);
     connect(down_, &QPushButton::clicked, this, &CPresetManDlg::OnDown);
+    connect(import_, &QPushButton::clicked, this, &CPresetManDlg::OnImport);
     connect(export_, &QPushButton::clicked, this, &CPresetManDlg::OnExport);
     connect(list_, &QTreeWidget::itemSelectionChanged, this, &CPresetManDlg::UpdateButtons);
     FillList(-1);
@@ -160,6 +170,19 @@ void CPresetManDlg::OnDown() {
         return;
     std::swap(records_[std::size_t(row)], records_[std::size_t(row + 1)]);
     FillList(row + 1);
+}
+
+void CPresetManDlg::OnImport() {
+    const QString path = ThePresetDialogHooks().chooseImportPath(this);
+    if (path.isEmpty())
+        return;
+    // The importer leaves the list as it was when it refuses the file.
+    const PresetImportResult result = ImportPresetFile(path, PresetProductText(header_), &records_);
+    if (result != PresetImportResult::Ok) {
+        ShowPresetError(this, int(result));
+        return;
+    }
+    FillList(-1);
 }
 
 void CPresetManDlg::OnExport() {

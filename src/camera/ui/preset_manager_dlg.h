@@ -1,6 +1,7 @@
 #pragma once
-// The preset management dialog: renames, removes and reorders a copy of the camera's presets and
-// exports them to a ".pgt" file; the camera takes the edited list, all at once, only at OK.
+// The preset management dialog: renames, removes and reorders a copy of the camera's presets,
+// imports them from and exports them to a ".pgt" file; the camera takes the edited list, all at
+// once, only at OK.
 
 #include "camera/preset_file.h"
 
@@ -15,10 +16,11 @@ class QPushButton;
 class QTreeWidget;
 
 // The modal steps of the preset dialogs, which tests replace: running a dialog (QDialog::exec) and
-// choosing the export file (empty: cancelled).
+// choosing the export and import files (empty: cancelled).
 struct PresetDialogHooks {
     std::function<int(QDialog& dialog)> run;
     std::function<QString(QWidget* parent)> chooseExportPath;
+    std::function<QString(QWidget* parent)> chooseImportPath;
 };
 PresetDialogHooks& ThePresetDialogHooks();
 
@@ -38,6 +40,7 @@ public:
     void OnRemove();
     void OnUp();
     void OnDown();
+    void OnImport();
     void OnExport();
     // The camera takes the edited list; a refusal keeps the dialog open.
     void accept() override;

@@ -1,6 +1,7 @@
 #include "sdk/camera/net_camera.h"
 
 #include "sdk/camera/sim_net_picture_params.h"
+#include "sdk/camera/sim_net_white_balance.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -124,7 +125,10 @@ OrvipanCamera::OrvipanCamera(NativeCameraInterface& camera, std::string serial)
 
 std::vector<std::pair<int, int>> OrvipanCamera::ChangedParams() {
     std::vector<std::pair<int, int>> changed;
-    for (const int id : {NetParam::ExposureTime, NetParam::Gain, NetParam::AutoExposure}) {
+    // The white balance moves after a one push the camera ran on its own.
+    for (const int id :
+         {NetParam::ExposureTime, NetParam::Gain, NetParam::AutoExposure, NetParam::WbTemperature,
+          NetParam::WbTint, NetParam::WbRed, NetParam::WbGreen, NetParam::WbBlue}) {
         int value = 0;
         if (Orvipan_get_Para(this, id, &value) < 0)
             continue;
@@ -169,6 +173,12 @@ int Orvipan_get_Device(HOrvipan h, NetCameraDevice* device) {
         PutRange(d, p.id, p.minimum, p.maximum, p.defaultValue);
     PutRange(d, NetParam::Bandwidth, OrvipanCamera::kMinBandwidth, OrvipanCamera::kMaxBandwidth,
              OrvipanCamera::kMaxBandwidth);
+    PutRange(d, NetParam::Sharpness, 0, OrvipanCamera::kMaxSharpness, OrvipanCamera::kDefaultSharpness);
+    PutRange(d, NetParam::Denoise, 0, OrvipanCamera::kMaxDenoise, OrvipanCamera::kDefaultDenoise);
+    std::size_t balanceCount = 0;
+    const NetWhiteBalanceRange* balance = NetWhiteBalanceRanges(&balanceCount);
+    for (std::size_t i = 0; i < balanceCount; ++i)
+        PutRange(d, balance[i].id, balance[i].minimum, balance[i].maximum, balance[i].defaultValue);
     *device = d;
     return 0;
 }
@@ -215,9 +225,17 @@ int Orvipan_get_Para(HOrvipan h, int id, int* value) {
     case NetParam::Bandwidth:
         *value = h->bandwidth_;
         return 0;
+    case NetParam::Sharpness:
+        *value = h->sharpness_;
+        return 0;
+    case NetParam::Denoise:
+        *value = h->denoise_;
+        return 0;
     default:
         if (const NetPictureParam* p = FindNetPictureParam(id))
             return (h->camera_.*p->get)(value);
+        if (IsNetWhiteBalanceParam(id))
+            return GetNetWhiteBalanceParam(h->camera_, id, h->automaticWb_, value);
         return kFail;
     }
 }
@@ -260,9 +278,21 @@ int Orvipan_put_Para(HOrvipan h, int id, int value) {
             return kFail;
         h->bandwidth_ = value;
         return 0;
+    case NetParam::Sharpness:
+        if (value < 0 || value > OrvipanCamera::kMaxSharpness)
+            return kFail;
+        h->sharpness_ = value;
+        return 0;
+    case NetParam::Denoise:
+        if (value < 0 || value > OrvipanCamera::kMaxDenoise)
+            return kFail;
+        h->denoise_ = value;
+        return 0;
     default:
         if (const NetPictureParam* p = FindNetPictureParam(id))
             return (h->camera_.*p->put)(value);
+        if (IsNetWhiteBalanceParam(id))
+            return PutNetWhiteBalanceParam(h->camera_, id, value, h->deviceFlags_, h->automaticWb_);
         return kFail;
     }
 }

@@ -73,6 +73,10 @@ constexpr int PowerLine = 14;
 constexpr int Bandwidth = 15;
 // White balance: colour temperature, tint and the automatic white balance's switch.
 constexpr int WbTemperature = 4, WbTint = 5, AutoWhiteBalance = 12;
+// The picture's sharpness and denoise strength.
+constexpr int Sharpness = 18, Denoise = 22;
+// White-balance gains of red, green and blue.
+constexpr int WbRed = 19, WbGreen = 20, WbBlue = 21;
 } // namespace NetParam
 
 // The FOURCC of a JPEG still's header.
@@ -115,10 +119,16 @@ private:
     std::atomic<int> lowLight_{0};
     std::map<int, int> lastSeen_; // parameters reported by ChangedParams
     std::atomic<int> bandwidth_{kMaxBandwidth};
+    std::atomic<int> sharpness_{kDefaultSharpness};
+    std::atomic<int> denoise_{kDefaultDenoise};
+    std::atomic<int> automaticWb_{0};
 
 public:
     // The bandwidth range the device record offers (kbit/s).
     static constexpr int kMinBandwidth = 10240, kMaxBandwidth = 102400;
+    // The sharpness and denoise ranges the device record offers (0 up to the maximum).
+    static constexpr int kMaxSharpness = 100, kDefaultSharpness = 50;
+    static constexpr int kMaxDenoise = 10, kDefaultDenoise = 2;
 };
 
 using HOrvipan = OrvipanCamera*;

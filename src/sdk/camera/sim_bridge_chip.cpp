@@ -34,7 +34,12 @@ BridgeChipProperties::BridgeChipProperties(BridgeChip chip, SimulatedCamera& sen
                   {FbsProperty::Contrast, {0, 15, 8}, Binding::Stored},
                   {FbsProperty::Gamma, {0, 63, 32}, Binding::Stored},
                   {FbsProperty::ColourMode, {0, 2, 0}, Binding::Stored},
-                  {FbsProperty::PowerLine, {0, 2, 0}, Binding::Stored}};
+                  {FbsProperty::PowerLine, {0, 2, 0}, Binding::Stored},
+                  {FbsProperty::Sharpness, {0, 7, 3}, Binding::Stored},
+                  {FbsProperty::Denoise, {0, 7, 5}, Binding::Stored},
+                  {FbsProperty::WbRed, {0, 63, 18}, Binding::Stored},
+                  {FbsProperty::WbBlue, {0, 63, 20}, Binding::Stored},
+                  {FbsProperty::WbMode, {0, 2, 1}, Binding::Stored}};
         break;
     case BridgeChip::Nxp:
         table_ = {{NxpProperty::HFlip, {0, 1, 0}, Binding::HFlip},
@@ -46,6 +51,9 @@ BridgeChipProperties::BridgeChipProperties(BridgeChip chip, SimulatedCamera& sen
                   {NxpProperty::WbHeight, {32, height, bottom - top}, Binding::Stored},
                   {NxpProperty::ExposureMs, {1, 5000, 20}, Binding::ExposureMs},
                   {NxpProperty::Streaming, {0, 1, 1}, Binding::Stored},
+                  {NxpProperty::Denoise, {0, 15, 4}, Binding::Stored},
+                  {NxpProperty::WbGains, {0x1010, 0xF0F0, 0x4040}, Binding::Stored},
+                  {NxpProperty::WbMode, {0, 2, 1}, Binding::Stored},
                   {NxpProperty::VariantLevel, {0, 15, nxpLevel}, Binding::ReadOnly}};
         // Only chips of variant level 2 and later switch auto exposure themselves.
         if (nxpLevel >= 2)
@@ -60,7 +68,11 @@ BridgeChipProperties::BridgeChipProperties(BridgeChip chip, SimulatedCamera& sen
                   {SamProperty::HFlip, {0, 1, 0}, Binding::HFlip},
                   // State words: any value passes (a frame count carries 0xFF in its top byte).
                   {SamProperty::FlatFieldState, {0, 0, 0}, Binding::Stored},
-                  {SamProperty::FlatFieldStart, {0, 1, 0}, Binding::Stored}};
+                  {SamProperty::FlatFieldStart, {0, 1, 0}, Binding::Stored},
+                  {SamProperty::WbRed, {0, 255, 128}, Binding::Stored},
+                  {SamProperty::WbGreen, {0, 255, 64}, Binding::Stored},
+                  {SamProperty::WbBlue, {0, 255, 128}, Binding::Stored},
+                  {SamProperty::WbMode, {0, 3, 1}, Binding::Stored}};
         break;
     case BridgeChip::None:
         break;
@@ -91,6 +103,13 @@ int BridgeChipProperties::Get(int id, int* value) const {
 }
 
 int BridgeChipProperties::Put(int id, int value) {
+    {
+        std::lock_guard lock(mutex_);
+        // The newest writes only: a long session drags sliders many times.
+        if (writes_.size() >= 256)
+            writes_.erase(writes_.begin());
+        writes_.emplace_back(id, value);
+    }
     const Property* p = Find(id);
     if (!p || p->binding == Binding::ReadOnly)
         return kFail;

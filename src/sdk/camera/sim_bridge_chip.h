@@ -9,6 +9,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class SimulatedCamera;
@@ -29,6 +30,11 @@ public:
     int Get(int id, int* value) const;
     int Put(int id, int value);
     int Range(int id, ChipPropertyRange* range) const;
+    // Every write asked of the chip, id as given (with the nxp dragging bit) and value, oldest first.
+    std::vector<std::pair<int, int>> Writes() const {
+        std::lock_guard lock(mutex_);
+        return writes_;
+    }
 
 private:
     enum class Binding {
@@ -58,4 +64,5 @@ private:
     std::vector<Property> table_;
     mutable std::mutex mutex_;
     std::map<int, int> stored_;
+    std::vector<std::pair<int, int>> writes_;
 };

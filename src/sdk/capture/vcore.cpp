@@ -3,6 +3,7 @@
 #include "sdk/camera/net_camera.h"
 #include "sdk/capture/dark_field.h"
 #include "sdk/capture/frame_convert.h"
+#include "sdk/capture/frame_negative.h"
 #include "sdk/capture/frame_pixels.h"
 #include "sdk/capture/grey_level.h"
 #include "sdk/capture/ser_recorder.h"
@@ -140,6 +141,8 @@ struct VcoreSession {
     VideoOverlay overlay;
     bool displayBurnt = false; // the display picture holds the overlays meant for captures
     LiveGreyLevel greyLevel;   // the grey-level window's measurement
+    // The negative picture of sources without one of their own.
+    std::atomic<bool> negative{false};
 
     void OnFrame(const FramePtr& frame);
 };
@@ -150,6 +153,11 @@ void VcoreSession::OnFrame(const FramePtr& delivered) {
     if (!vcore_framerate_passes(std::chrono::steady_clock::now(), &lastPassed))
         return; // above the service dialog's frame-rate limit
     FramePtr frame = camera->NativeCamera() ? delivered : darkField.Process(delivered);
+    if (negative.load() && !camera->NativeCamera()) {
+        auto copy = std::make_shared<CameraFrame>(*frame); // the source's buffer stays as delivered
+        InvertFrame(*copy);
+        frame = std::move(copy);
+    }
     greyLevel.OnFrame(*frame);
     // Overlays meant for captures go into a copy of the frame, which recordings and grabs then get.
     bool burnt = false;
@@ -758,6 +766,17 @@ DarkFieldCorrector* DarkField(HVCORE h) {
 }
 
 } // namespace
+
+int vcore_get_negative(HVCORE h) {
+    return DarkField(h) ? (h->negative.load() ? 1 : 0) : -1;
+}
+
+int vcore_put_negative(HVCORE h, int on) {
+    if (!DarkField(h))
+        return -1;
+    h->negative = on != 0;
+    return 0;
+}
 
 int vcore_is_dfc(HVCORE h) {
     return DarkField(h) && h->darkField.enabled() ? 1 : 0;

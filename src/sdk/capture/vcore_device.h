@@ -30,6 +30,11 @@ int vcore_put_flip(HVCORE h, int bits, int mask);
 int vcore_get_roi(HVCORE h, int* x, int* y, int* width, int* height);
 int vcore_put_roi(HVCORE h, int x, int y, int width, int height);
 
+// The negative picture of sources that have none of their own (video devices): 1 on, 0 off,
+// negative for other sources.
+int vcore_get_negative(HVCORE h);
+int vcore_put_negative(HVCORE h, int on);
+
 // Dark-field correction of sources that do not correct their own frames (video devices): on, dark
 // frame present, switch, capture from `quantity` frames (progress posted to the frame window as the
 // dark-field progress message: frames taken, frames requested), and the 24-bit .bmp files of the
