@@ -101,9 +101,13 @@ public:
     // The measurements-modified flag while measurements count (never in astronomy mode).
     bool HasUnsavedMeasurements() const;
 
-    // The colour composite writes into the document while set; its window then refuses to close.
-    bool IsCompositeOutput() const { return compositeOutput_; }
-    void SetCompositeOutput(bool on) { compositeOutput_ = on; }
+    // The colour composite's hold on the document: bit 0 while a composite reads its picture or
+    // writes its result into it. A held document's window refuses to close and starts no composite.
+    static constexpr unsigned kCompositeInUse = 1;
+    unsigned CompositeUse() const { return compositeUse_; }
+    void SetCompositeUse(unsigned word) { compositeUse_ = word; }
+    bool IsCompositeOutput() const { return compositeUse_ != 0; }
+    void SetCompositeOutput(bool on) { compositeUse_ = on ? kCompositeInUse : 0; }
 
     // Drops the picture, the name, the calibration and the unsaved and from-file flags; the layers,
     // the file record, the SER file and the composite mark stay.
@@ -131,5 +135,5 @@ private:
     bool imageModified_ = false;
     bool measurementsModified_ = false;
     bool openedFromFile_ = false;
-    bool compositeOutput_ = false;
+    unsigned compositeUse_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_option_pages.h"
+#include "composite/colour/ui/colour_composite_module.h"
 #include "composite/composite_module.h"
 #include "counting/ui/plots_module.h"
 #include "files/browser/ui/browser_module.h"
@@ -21,6 +22,7 @@
 std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback measureEvents) {
     std::vector<std::unique_ptr<Module>> modules;
     modules.push_back(std::make_unique<ProcessingModule>());
+    modules.push_back(std::make_unique<ColourCompositeModule>());
     modules.push_back(std::make_unique<CompositeModule>());
     modules.push_back(
         std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));

@@ -260,6 +260,8 @@ inline constexpr IntKey kGridStyle{kRulerSection, "GridStyle", 0, 0, 3};
 inline constexpr IntKey kReticuleColor{kRulerSection, "clrReticule", 255};
 inline constexpr IntKey kGridMode{kRulerSection, "Grid", 0, 0, 3};
 inline constexpr BinaryKey kGridLines{kRulerSection, "GridLineV2"};
+// The colour composite's presets: tag, digest and records (composite/colour/composite_presets.h).
+inline constexpr BinaryKey kColourCompositePresets{"ColorComposite", "save"};
 inline constexpr IntKey kMeasuringCursorLines{kMouseSection, "hv", -1, -1, 5};
 inline constexpr BoolKey kStitchScrollMode{kStitchSection, "ScrollMode", true};
 inline constexpr IntKey kExportFontZoom{kExportSection, "fontzoom", 100, 25, 400};

@@ -100,7 +100,7 @@ TEST_F(MainWindowCommandsTest, CompositeOutputToAClosedWindowOpensANewOne) {
     CScopeView* view = Frames()[0]->View();
     EXPECT_EQ(record.window, view);
     EXPECT_EQ(record.answer, 0);
-    EXPECT_TRUE(view->property("compositeOutput").toBool());
+    EXPECT_TRUE(view->Document().IsCompositeOutput());
     EXPECT_DOUBLE_EQ(view->Document().Calibration(), 2000);
 
     // The same window takes the next result in place.
@@ -111,7 +111,7 @@ TEST_F(MainWindowCommandsTest, CompositeOutputToAClosedWindowOpensANewOne) {
     EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), MatOf(next)));
 
     SendScopeMessage(&main(), msg::MSG_COMPOSITE_OUTPUT, reinterpret_cast<std::intptr_t>(&record), 1);
-    EXPECT_FALSE(view->property("compositeOutput").toBool());
+    EXPECT_FALSE(view->Document().IsCompositeOutput());
     record.image = nullptr;
     SendScopeMessage(&main(), msg::MSG_COMPOSITE_OUTPUT, reinterpret_cast<std::intptr_t>(&record), 0);
     EXPECT_EQ(record.answer, -1);

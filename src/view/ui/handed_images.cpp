@@ -56,7 +56,7 @@ void ShowCompositeOutput(CompositeOutput& record) {
     }
     view->SetImageCalibration(record.calibration);
     record.window = view;
-    view->setProperty("compositeOutput", true);
+    view->Document().SetCompositeOutput(true);
 }
 
 void OnCompositeOutput(ScopeMessageEvent& m) {
@@ -70,11 +70,11 @@ void OnCompositeOutput(ScopeMessageEvent& m) {
         return;
     case CompositeOutputMode::Release:
         if (CScopeView* view = FindOpenView(record->window))
-            view->setProperty("compositeOutput", false);
+            view->Document().SetCompositeOutput(false);
         return;
     case CompositeOutputMode::ReleaseAll:
         for (CScopeView* view : CScopeView::OpenViewList())
-            view->setProperty("compositeOutput", false);
+            view->Document().SetCompositeOutput(false);
         return;
     }
 }

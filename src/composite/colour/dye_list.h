@@ -1,0 +1,46 @@
+#pragma once
+// The dye list: the fluorescent dyes a laboratory uses, each with its excitation and emission
+// wavelengths and the colour the composite gives it. Stored as a small text file, a header line kept
+// as it was, one tab-separated line a dye (emission, excitation, red, green, blue, name to the end of
+// the line) and a terminator line of five -1. Read as UTF-8, or Latin-1 when it is not UTF-8;
+// written as UTF-8 through a temporary file.
+
+#include "platform/win32_types.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+constexpr int kDyeWavelengthMin = 300;
+constexpr int kDyeWavelengthMax = 800;
+
+struct DyeEntry {
+    QString name;
+    int excitation = 0; // nanometres
+    int emission = 0;
+    COLORREF colour = 0;
+    friend bool operator==(const DyeEntry&, const DyeEntry&) = default;
+};
+
+struct DyeFile {
+    QString header;
+    std::vector<DyeEntry> dyes; // in file order
+};
+
+// A line that does not hold five integers ends the list there.
+DyeFile ParseDyeFile(const QByteArray& bytes);
+QByteArray SerializeDyeFile(const DyeFile& file);
+
+// The per-user dye file (created by the editor) and the one shipped beside the program.
+QString UserDyeFilePath();
+QString DefaultDyeFilePath();
+// The per-user file, else the shipped one; an empty list when neither reads.
+DyeFile LoadDyeList();
+// Writes through a temporary file renamed over the old one; false (old file intact) on failure.
+bool SaveDyeFile(const QString& path, const DyeFile& file);
+
+// The dye whose colour is nearest (squared RGB distance, first of equals); -1 for an empty list.
+int NearestDye(const std::vector<DyeEntry>& dyes, COLORREF colour);
+// Names in the editor's order: case-insensitive, then as written.
+std::vector<int> DyesByName(const std::vector<DyeEntry>& dyes);

@@ -1,0 +1,93 @@
+// Color Composite... on the open image windows as the running program wires it: which windows take
+// part and in what order, the hold on them while the dialog is open, and the result window.
+
+#include "composite/colour/ui/colour_composite_dialog.h"
+#include "composite/colour/ui/colour_picker_dialog.h"
+#include "mainframe/ui/mainframe.h"
+#include "platform/command_ids.h"
+#include "platform/message_ids.h"
+#include "platform/messages.h"
+#include "support/main_app_fixture.h"
+#include "support/test_images.h"
+#include "support/test_support.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QMdiArea>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::MatOf;
+using testsupport::Pump;
+using testsupport::RandomDib;
+
+class ColourCompositeCommandsTest : public MainAppFixture {
+protected:
+    ColourCompositeCommandsTest() : MainAppFixture("ScopeColourCompositeTest") {}
+    ~ColourCompositeCommandsTest() override { ColourPickerDialog::SetAnswerForTests({}); }
+
+    CScopeFrame* Open(PackedDib image) {
+        PostScopeMessage(&main(), msg::MSG_OPEN_DIB, 0, 0,
+                         MakePayload(std::make_unique<PackedDib>(std::move(image))));
+        Pump();
+        return Frames().back();
+    }
+    ColourCompositeDialog* Dialog() { return main().findChild<ColourCompositeDialog*>(); }
+};
+
+TEST_F(ColourCompositeCommandsTest, TakesTheQualifyingImagesOfTheActiveSizeInWindowOrder) {
+    CScopeFrame* a = Open(RandomDib(640, 480, 24, 1));
+    CScopeFrame* big = Open(RandomDib(800, 600, 24, 2));
+    CScopeFrame* grey = Open(PackedDib::Create(640, 480, 8));
+    CScopeFrame* b = Open(RandomDib(640, 480, 24, 3));
+    main().mdiArea()->setActiveSubWindow(b);
+    Run(cmd::ID_COMPOSITE_COLOR);
+    ColourCompositeDialog* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    const std::vector<CompositeChannel>& channels = dialog->Session().Channels();
+    ASSERT_EQ(channels.size(), 3u);
+    EXPECT_EQ(channels[0].image->width(), 640);
+    EXPECT_EQ(cv::norm(MatOf(*channels[0].image), MatOf(*a->View()->Document().Image()), cv::NORM_INF), 0);
+    EXPECT_EQ(channels[1].image->bitCount(), 8);
+    EXPECT_EQ(cv::norm(MatOf(*channels[2].image), MatOf(*b->View()->Document().Image()), cv::NORM_INF), 0);
+    for (CScopeFrame* f : {a, grey, b})
+        EXPECT_NE(f->View()->Document().CompositeUse(), 0u);
+    EXPECT_EQ(big->View()->Document().CompositeUse(), 0u);
+
+    // Adding a channel shows the composite in a new window, held while the dialog is open.
+    ColourPickerDialog::SetAnswerForTests([](COLORREF) { return PickedDye{RGB(255, 0, 0), false}; });
+    dialog->AddChosenSource();
+    Pump();
+    ASSERT_EQ(Frames().size(), 5u);
+    CScopeView* result = Frames().back()->View();
+    EXPECT_EQ(dialog->Output().window, result);
+    EXPECT_NE(result->Document().CompositeUse(), 0u);
+    cv::Mat expected = MatOf(*channels[0].image).clone();
+    std::vector<cv::Mat> planes;
+    cv::split(expected, planes);
+    planes[0].setTo(0);
+    planes[1].setTo(0);
+    cv::merge(planes, expected);
+    EXPECT_EQ(cv::norm(MatOf(*result->Document().Image()), expected, cv::NORM_INF), 0);
+
+    // The dialog closed, every window lets go.
+    dialog->reject();
+    Pump();
+    for (CScopeFrame* f : Frames())
+        EXPECT_EQ(f->View()->Document().CompositeUse(), 0u);
+    EXPECT_TRUE(dialog->Session().Channels().empty());
+}
+
+TEST_F(ColourCompositeCommandsTest, APaletteImageCannotStartAComposite) {
+    PackedDib palette = PackedDib::Create(32, 32, 8);
+    palette.colorTable()[3].rgbRed = 90;
+    CScopeFrame* frame = Open(std::move(palette));
+    main().mdiArea()->setActiveSubWindow(frame);
+    Run(cmd::ID_COMPOSITE_COLOR);
+    EXPECT_TRUE(!Dialog() || !Dialog()->isVisible());
+}
+
+} // namespace
