@@ -3,6 +3,7 @@
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_option_pages.h"
 #include "composite/composite_module.h"
+#include "composite/ui/composite_jobs_module.h"
 #include "counting/ui/plots_module.h"
 #include "files/browser/ui/browser_module.h"
 #include "files/ui/files_module.h"
@@ -18,6 +19,7 @@
 std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback measureEvents) {
     std::vector<std::unique_ptr<Module>> modules;
     modules.push_back(std::make_unique<CompositeModule>());
+    modules.push_back(std::make_unique<CompositeJobsModule>());
     modules.push_back(
         std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));
     modules.push_back(std::make_unique<PlotsModule>(std::make_unique<ActiveDocumentPlotSource>()));

@@ -1,0 +1,7 @@
+#include "composite/ui/composite_jobs_module.h"
+
+#include "composite/ui/edf_commands.h"
+
+void CompositeJobsModule::Start(ModuleHost& host) {
+    RegisterEdfCommands(host);
+}
