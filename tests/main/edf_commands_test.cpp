@@ -15,6 +15,7 @@
 #include "support/test_images.h"
 #include "support/test_support.h"
 #include "view/ui/scope_view.h"
+#include "when_modal.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -59,18 +60,6 @@ template <class W> W* Child(QWidget& parent, const char* id) {
 }
 
 // Acts on the next modal window of kind W once it is up (polling, as a user waits for it).
-template <class W> void WhenModal(std::function<void(W&)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* modal = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*modal);
-        }
-    });
-    timer->start(20);
-}
-
 class EdfCommandsTest : public MainAppFixture {
 protected:
     EdfCommandsTest() : MainAppFixture("ScopeEdfTest") {}
@@ -195,8 +184,8 @@ TEST_F(EdfCommandsTest, SizeMismatchStopsAddAllAndNamesTheImage) {
 }
 
 TEST_F(EdfCommandsTest, FileJobWithAFrameThatIsNotColourSaysSo) {
-    EdfSources sources;
-    sources.kind = EdfSourceKind::BrowserFiles;
+    CompositeSources sources;
+    sources.kind = CompositeSourceKind::BrowserFiles;
     const QStringList stack = StackFiles(dir_);
     sources.files = {stack[0], stack[1], QString::fromStdString((StackDir() / "z36.png").string())};
     std::vector<std::wstring> paths;

@@ -250,25 +250,18 @@ private:
 
 } // namespace
 
-CEdfPropertySheet::CEdfPropertySheet(EdfSourceKind source, std::vector<ImageChoiceEntry> offered,
+CEdfPropertySheet::CEdfPropertySheet(CompositeSourceKind source, std::vector<ImageChoiceEntry> offered,
                                      QWidget* parent)
     : QWizard(parent), choice_(edf_load_wizard_choice()), offered_(std::move(offered)) {
     setObjectName("CEdfPropertySheet");
     setWindowTitle(lngx_string("ids_edf"));
     setWizardStyle(QWizard::ClassicStyle);
     setOption(QWizard::NoBackButtonOnStartPage);
-    if (source == EdfSourceKind::OpenWindows)
+    if (source == CompositeSourceKind::OpenWindows)
         setPage(SelectPage, new EdfSelectPage(*this));
     setPage(MethodPage, new EdfMethodPage(*this));
     setPage(PyramidPage, new EdfPyramidPage(*this));
     setPage(AlignPage, new EdfAlignPage(*this));
     setPage(FocusMeasurePage, new EdfFocusMeasurePage(*this));
-    setStartId(source == EdfSourceKind::OpenWindows ? SelectPage : MethodPage);
-}
-
-std::vector<const PackedDib*> CEdfPropertySheet::ChosenImages() const {
-    std::vector<const PackedDib*> images;
-    for (const ImageChoiceEntry& entry : chosen_)
-        images.push_back(entry.image);
-    return images;
+    setStartId(source == CompositeSourceKind::OpenWindows ? SelectPage : MethodPage);
 }

@@ -5,7 +5,7 @@
 // the earlier pages wrote. After Finish, Choice() and ChosenImages() are what the job takes.
 
 #include "composite/edf_wizard_choice.h"
-#include "composite/ui/image_choice_lists.h"
+#include "composite/ui/composite_sources.h"
 
 #include <QString>
 #include <QWizard>
@@ -14,20 +14,17 @@
 
 class PackedDib;
 
-// Where the frames come from.
-enum class EdfSourceKind : int { BrowserFiles = 0, OpenWindows = 1, StripSelection = 2 };
-
 class CEdfPropertySheet : public QWizard {
     Q_OBJECT
 public:
     enum PageId { SelectPage = 0, MethodPage, PyramidPage, AlignPage, FocusMeasurePage };
 
-    CEdfPropertySheet(EdfSourceKind source, std::vector<ImageChoiceEntry> offered, QWidget* parent = nullptr);
+    CEdfPropertySheet(CompositeSourceKind source, std::vector<ImageChoiceEntry> offered,
+                      QWidget* parent = nullptr);
 
     EdfWizardChoice& Choice() { return choice_; }
     const std::vector<ImageChoiceEntry>& Offered() const { return offered_; }
     std::vector<ImageChoiceEntry>& Chosen() { return chosen_; }
-    std::vector<const PackedDib*> ChosenImages() const;
 
 private:
     EdfWizardChoice choice_;
