@@ -4,6 +4,7 @@
 #include "camera/ui/camera_option_pages.h"
 #include "composite/colour/ui/colour_composite_module.h"
 #include "composite/composite_module.h"
+#include "composite/ui/composite_jobs_module.h"
 #include "counting/ui/plots_module.h"
 #include "files/browser/ui/browser_module.h"
 #include "files/ui/files_module.h"
@@ -24,6 +25,7 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(std::make_unique<ProcessingModule>());
     modules.push_back(std::make_unique<ColourCompositeModule>());
     modules.push_back(std::make_unique<CompositeModule>());
+    modules.push_back(std::make_unique<CompositeJobsModule>());
     modules.push_back(
         std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));
     modules.push_back(std::make_unique<LayerCommandsModule>());

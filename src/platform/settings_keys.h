@@ -457,6 +457,14 @@ inline constexpr BoolKey kEdfResolution{kEdfSection, "Res", true};
 inline constexpr IntKey kEdfMethod{kEdfSection, "Method", 0, 0, 2};
 inline constexpr IntKey kEdfSize{kEdfSection, "Size", 3, 0, 6};
 inline constexpr BoolKey kExportShowDialog{kExportSection, "ShowDlg", true};
+// The focus-stacking wizard: the single pass's automatic reference, the pyramid gains per method
+// (suffix 0 or 1), the align mode and the rotation slider's position.
+inline constexpr BoolKey kEdfAutoReference{kEdfSection, "AutoRef", true};
+inline constexpr IntKey kEdfPyramidBrightness{"EdfPyd", "Brightness%1", 107, 10, 240};
+inline constexpr IntKey kEdfPyramidForeground{"EdfPyd", "Foreground%1", 125, 10, 240};
+inline constexpr IntKey kEdfPyramidBackground{"EdfPyd", "Background%1", 93, 10, 240};
+inline constexpr IntKey kEdfAlignMode{"EdfAlign", "AutoAlign", 0, 0, 2};
+inline constexpr IntKey kEdfMaxAnglePosition{"EdfAlign", "MaxAngleP", 101};
 
 // The folder browser's order and icon size.
 inline constexpr char kBrowseSection[] = "browse";

@@ -3,6 +3,7 @@
 #include "files/browser/ui/browser_context.h"
 #include "files/browser/ui/command_message.h"
 #include "files/browser/ui/file_properties.h"
+#include "files/browser/ui/host_menu_entry.h"
 #include "files/ui/document_open.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -366,6 +367,9 @@ void BrowseView::contextMenuEvent(QContextMenuEvent* event) {
     add(menu, cmd::ID_BROWSE_REFRESH);
     menu.addSeparator();
     add(menu, cmd::ID_BROWSE_PROPERTIES);
+    menu.addSeparator();
+    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_EDF);
+    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_HDR);
     menu.exec(event->globalPos());
 }
 

@@ -5,6 +5,7 @@
 #include "files/browser/ui/batch_save.h"
 #include "files/browser/ui/command_message.h"
 #include "files/browser/ui/file_properties.h"
+#include "files/browser/ui/host_menu_entry.h"
 #include "files/image_document.h"
 #include "files/ui/document_save.h"
 #include "platform/command_ids.h"
@@ -274,6 +275,9 @@ void StripView::contextMenuEvent(QContextMenuEvent* event) {
     add(cmd::ID_COPY_FULL_PATH);
     add(cmd::ID_BROWSE_CONTAINING_FOLDER);
     add(cmd::ID_OPEN_CONTAINING_FOLDER);
+    menu.addSeparator();
+    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_EDF);
+    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_HDR);
     menu.exec(event->globalPos());
 }
 

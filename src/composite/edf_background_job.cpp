@@ -1,0 +1,135 @@
+#include "composite/edf_background_job.h"
+
+#include "composite/edf_service.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+std::shared_ptr<EdfBackgroundJob> EdfBackgroundJob::ForImages(const std::vector<const PackedDib*>& images,
+                                                              const EdfWizardChoice& choice) {
+    std::shared_ptr<EdfBackgroundJob> job(new EdfBackgroundJob(choice));
+    const EdfFrameSelection selection = edf_select_frames(images.data(), images.size());
+    job->skipped_ = selection.skipped;
+    for (std::size_t i = 0; i < images.size(); ++i)
+        if (std::find(selection.skipped.begin(), selection.skipped.end(), i) == selection.skipped.end())
+            job->frames_.push_back(images[i]->Clone());
+    if (!job->frames_.empty())
+        job->output_ = job->frames_.front().Clone();
+    return job;
+}
+
+std::shared_ptr<EdfBackgroundJob> EdfBackgroundJob::ForFiles(std::vector<std::wstring> paths,
+                                                             const EdfWizardChoice& choice) {
+    std::shared_ptr<EdfBackgroundJob> job(new EdfBackgroundJob(choice));
+    job->paths_ = std::move(paths);
+    return job;
+}
+
+EdfBackgroundJob::~EdfBackgroundJob() {
+    bool running = false;
+    {
+        const std::lock_guard lock(mutex_);
+        running = started_ && !finished_;
+    }
+    if (running)
+        edf_cancel(); // returns once the service has let go of this job
+}
+
+std::size_t EdfBackgroundJob::FrameCount() const {
+    return paths_.empty() ? frames_.size() : paths_.size();
+}
+
+bool EdfBackgroundJob::Start(std::function<void(int percent)> report) {
+    if (started_ || FrameCount() < 2)
+        return false;
+    report_ = std::move(report);
+    started_ = true;
+    const std::int32_t word = edf_method_word(choice_.method, choice_.align);
+    const auto user = reinterpret_cast<std::uint64_t>(this);
+    if (!paths_.empty()) {
+        std::vector<const wchar_t*> names;
+        for (const std::wstring& path : paths_)
+            names.push_back(path.c_str());
+        edf_start_files(names.data(), names.size(), word, &choice_.params, &Callback, user);
+        return true;
+    }
+    std::vector<const std::uint8_t*> bits;
+    for (const PackedDib& frame : frames_)
+        bits.push_back(frame.bits());
+    edf_start_buffers(bits.data(), bits.size(), output_.width(), output_.height(), word, &choice_.params,
+                      output_.bits(), &Callback, user);
+    return true;
+}
+
+void EdfBackgroundJob::RequestCancel() {
+    cancelRequested_ = true;
+}
+
+bool EdfBackgroundJob::WaitFor(int milliseconds) {
+    if (!started_)
+        return true;
+    {
+        std::unique_lock lock(mutex_);
+        if (ended_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return finished_; }))
+            return true;
+    }
+    if (!cancelRequested_)
+        return false;
+    edf_cancel();
+    const std::lock_guard lock(mutex_);
+    finished_ = true;
+    return true;
+}
+
+EdfOutcome EdfBackgroundJob::TakeOutcome() {
+    const std::lock_guard lock(mutex_);
+    return std::move(outcome_);
+}
+
+void* EdfBackgroundJob::Callback(std::uintptr_t result, std::uint32_t width, std::int32_t height,
+                                 std::uintptr_t user, std::int32_t code) {
+    auto* job = reinterpret_cast<EdfBackgroundJob*>(user);
+    if (code == EDF_CODE_NEED_OUTPUT) {
+        const std::size_t stride = (std::size_t(width) * 24 + 31) / 32 * 4;
+        try {
+            job->fileBlock_.assign(sizeof(BITMAPINFOHEADER) + stride * std::size_t(std::max(height, 0)), 0);
+        } catch (const std::bad_alloc&) {
+            return nullptr; // the service reports the shortage
+        }
+        return job->fileBlock_.data();
+    }
+    return job->OnReport(result, code);
+}
+
+void* EdfBackgroundJob::OnReport(std::uintptr_t result, std::int32_t code) {
+    if (code < 0) {
+        Finish(code, result);
+    } else if (code == EDF_CODE_DONE && result != 0) {
+        Finish(code, result);
+    } else if (code <= 100 && report_) {
+        report_(code);
+    }
+    return nullptr;
+}
+
+void EdfBackgroundJob::Finish(std::int32_t code, std::uintptr_t result) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (finished_)
+            return;
+        outcome_.code = code;
+        if (code == EDF_CODE_DONE) {
+            if (!paths_.empty())
+                outcome_.image = PackedDib::FromBlock(fileBlock_.data(), fileBlock_.size());
+            else
+                outcome_.image = std::move(output_);
+        } else {
+            outcome_.failedIndex = std::size_t(result);
+        }
+        finished_ = true;
+    }
+    ended_.notify_all();
+    if (report_)
+        report_(101);
+}

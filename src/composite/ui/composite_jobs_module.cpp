@@ -1,0 +1,9 @@
+#include "composite/ui/composite_jobs_module.h"
+
+#include "composite/ui/edf_commands.h"
+#include "composite/ui/hdr_commands.h"
+
+void CompositeJobsModule::Start(ModuleHost& host) {
+    RegisterEdfCommands(host);
+    RegisterHdrCommands(host);
+}

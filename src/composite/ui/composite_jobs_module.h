@@ -1,0 +1,10 @@
+#pragma once
+// The composite jobs that run from the menus with windows of their own: focus stacking's wizard
+// and progress dialog, the exposure merge.
+
+#include "platform/module_host.h"
+
+class CompositeJobsModule final : public Module {
+public:
+    void Start(ModuleHost& host) override;
+};

@@ -1,0 +1,99 @@
+#include "composite/ui/composite_sources.h"
+
+#include "image/packed_dib.h"
+#include "platform/browser_selection.h"
+#include "platform/frame_kind.h"
+#include "platform/module_host.h"
+#include "platform/strip_selection.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+QString NameOf(const CScopeView& view) {
+    const QString path = view.Document().Path();
+    return path.isEmpty() ? view.Document().Title() : QFileInfo(path).fileName();
+}
+
+void AddViews(const std::vector<CScopeView*>& views, const CompositeEligible& eligible,
+              CompositeSources& sources) {
+    sources.allCaptured = true;
+    for (CScopeView* view : views) {
+        const PackedDib* image = view ? view->Document().Image() : nullptr;
+        if (!image || image->empty() || !view->HasImage() || IsLiveKind(view->Kind()))
+            continue;
+        if (!eligible(*image, sources.images.empty() ? nullptr : sources.images.front().image))
+            continue;
+        sources.images.push_back({NameOf(*view), image, view->Document().Calibration()});
+        sources.allCaptured = sources.allCaptured && view->Document().Captured();
+    }
+    if (sources.images.empty())
+        sources.allCaptured = false;
+}
+
+bool ActiveChildIs(ModuleHost& host, const char* className) {
+    QMdiArea* area = host.Window().MdiArea();
+    QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+    return active && active->inherits(className);
+}
+
+std::vector<CScopeView*> StripViews(ModuleHost& host) {
+    std::vector<CScopeView*> views;
+    if (const StripSelection* strip = host.Find<StripSelection>())
+        for (QMdiSubWindow* window : strip->SelectedWindows())
+            if (auto* frame = qobject_cast<CScopeFrame*>(window))
+                views.push_back(frame->View());
+    // Without a selection the strip's commands take every cell: every open image.
+    if (views.empty())
+        views = CScopeView::OpenViewList();
+    return views;
+}
+
+// More than one selected file, else every file of a folder holding more than one; one selected
+// file is no series.
+QStringList BrowserFiles(ModuleHost& host) {
+    const BrowserSelection* browser = host.Find<BrowserSelection>();
+    if (!browser)
+        return {};
+    const QStringList selected = browser->SelectedFiles();
+    if (selected.size() > 1)
+        return selected;
+    if (selected.size() == 1)
+        return {};
+    const QStringList all = browser->AllFiles();
+    return all.size() > 1 ? all : QStringList();
+}
+
+} // namespace
+
+CompositeSources CollectCompositeSources(ModuleHost& host, const CompositeEligible& eligible) {
+    CompositeSources sources;
+    if (ActiveChildIs(host, "BrowseFrame")) {
+        sources.kind = CompositeSourceKind::BrowserFiles;
+        sources.files = BrowserFiles(host);
+        return sources;
+    }
+    if (ActiveChildIs(host, "StripFrame")) {
+        sources.kind = CompositeSourceKind::StripSelection;
+        AddViews(StripViews(host), eligible, sources);
+        return sources;
+    }
+    AddViews(CScopeView::OpenViewList(), eligible, sources);
+    return sources;
+}
+
+bool CompositeSourcesUsable(const CompositeSources& sources) {
+    return sources.kind == CompositeSourceKind::BrowserFiles ? sources.files.size() >= 2
+                                                             : sources.images.size() >= 2;
+}
+
+std::vector<const PackedDib*> ImagesOf(const std::vector<ImageChoiceEntry>& entries) {
+    std::vector<const PackedDib*> images;
+    for (const ImageChoiceEntry& entry : entries)
+        images.push_back(entry.image);
+    return images;
+}

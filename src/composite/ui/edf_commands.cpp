@@ -1,0 +1,79 @@
+#include "composite/ui/edf_commands.h"
+
+#include "composite/edf_background_job.h"
+#include "composite/ui/edf_wizard.h"
+#include "controls/ui/progress_dlg.h"
+#include "image/packed_dib.h"
+#include "platform/command_ids.h"
+#include "platform/message_ids.h"
+#include "platform/messages.h"
+#include "platform/module_host.h"
+#include "sdk/lngx/lngx.h"
+#include "view/ui/open_image.h"
+
+namespace {
+
+bool IsColourImage(const PackedDib& image, const PackedDib*) {
+    return image.bitCount() == 24;
+}
+
+void RunEdfCommand(ModuleHost& host) {
+    const CompositeSources sources = CollectCompositeSources(host, &IsColourImage);
+    if (!CompositeSourcesUsable(sources))
+        return;
+    QWidget* parent = host.Window().Widget();
+    CEdfPropertySheet sheet(sources.kind, sources.images, parent);
+    if (sheet.exec() != QDialog::Accepted)
+        return;
+    std::shared_ptr<EdfBackgroundJob> job;
+    if (sources.kind == CompositeSourceKind::BrowserFiles) {
+        std::vector<std::wstring> paths;
+        for (const QString& file : sources.files)
+            paths.push_back(file.toStdWString());
+        job = EdfBackgroundJob::ForFiles(std::move(paths), sheet.Choice());
+    } else {
+        const std::vector<const PackedDib*> images =
+            ImagesOf(sources.kind == CompositeSourceKind::OpenWindows ? sheet.Chosen() : sources.images);
+        job = EdfBackgroundJob::ForImages(images, sheet.Choice());
+    }
+    RunEdfJob(job, sources, parent);
+}
+
+} // namespace
+
+void RunEdfJob(const std::shared_ptr<EdfBackgroundJob>& job, const CompositeSources& sources,
+               QWidget* parent) {
+    if (job->FrameCount() < 2)
+        return;
+    {
+        CProgressDlg dialog(job, parent);
+        dialog.setObjectName("CEDFProgessDlg");
+        dialog.setWindowTitle(lngx_string("ids_edfprogress"));
+        dialog.exec();
+    }
+    EdfOutcome outcome = job->TakeOutcome();
+    if (outcome.code == EDF_CODE_DONE) {
+        AttachImageArgs args;
+        args.captured = sources.allCaptured ? 1 : 0;
+        OpenImageWindow(outcome.image, std::move(args));
+        return;
+    }
+    // A user's cancel says nothing; other failures name the file where one is to blame.
+    if (outcome.code == EDF_ERR_CANCELLED || !parent)
+        return;
+    QString path;
+    if ((outcome.code == EDF_ERR_OPEN || outcome.code == EDF_ERR_SIZE) &&
+        outcome.failedIndex < std::size_t(sources.files.size()))
+        path = sources.files[int(outcome.failedIndex)];
+    PostScopeMessage(parent, msg::MSG_EDF_ERROR, outcome.code, 0,
+                     MakePayload(std::make_unique<QString>(path)));
+}
+
+void RegisterEdfCommands(ModuleHost& host) {
+    host.AddCommand(
+        {cmd::ID_COMPOSITE_EDF, [&host] { RunEdfCommand(host); },
+         [&host] {
+             return CommandState{
+                 CompositeSourcesUsable(CollectCompositeSources(host, &IsColourImage)), false, {}};
+         }});
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The image-processing library's exposure merge: differently exposed shots of one scene become one
+// image that keeps detail in the shadows of the bright shots and the highlights of the dark ones.
+// Median-threshold bitmaps align the shots (Ward 2003, OpenCV's AlignMTB), exposure fusion merges
+// them (Mertens, Kautz, Van Reeth 2007, OpenCV's MergeMertens), so no exposure times are needed.
+
+#include "image/packed_dib.h"
+
+#include <cstdint>
+
+// 8-bit grey and 24-bit colour shots of one size; the result is a 24-bit image with the first
+// shot's resolution. Empty when fewer than two shots are given, their sizes or depths differ or
+// memory runs out.
+PackedDib pxwk_hdr(const PackedDib* const* images, std::uint64_t count);

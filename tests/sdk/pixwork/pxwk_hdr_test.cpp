@@ -1,0 +1,128 @@
+// The exposure merge on three exposures of a real photograph (tests/data/composite/coffee.png, made
+// darker and brighter with clipping as a camera would): no place one shot exposes well comes out
+// clipped, the result is close to enfuse's exposure fusion of the same shots (when enfuse is
+// installed), and shots that cannot be merged give no image.
+
+#include "sdk/pixwork/pxwk_hdr.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+PackedDib DibOf(const cv::Mat& bgr) {
+    PackedDib d = PackedDib::Create(bgr.cols, bgr.rows, bgr.channels() == 3 ? 24 : 8);
+    for (int y = 0; y < bgr.rows; ++y)
+        std::memcpy(d.row(y), bgr.ptr(y), std::size_t(bgr.cols) * std::size_t(bgr.channels()));
+    return d;
+}
+
+cv::Mat MatOf(const PackedDib& d) {
+    cv::Mat m(d.height(), d.width(), CV_8UC3);
+    for (int y = 0; y < d.height(); ++y)
+        std::memcpy(m.ptr(y), d.row(y), std::size_t(d.width()) * 3);
+    return m;
+}
+
+// The photograph as a shot with `gain` times its exposure (linear light, sRGB-like encoding).
+cv::Mat Exposure(const cv::Mat& bgr, double gain) {
+    cv::Mat linear;
+    bgr.convertTo(linear, CV_32F, 1.0 / 255);
+    cv::pow(linear, 2.2, linear);
+    linear *= gain;
+    cv::min(linear, 1.0, linear);
+    cv::pow(linear, 1 / 2.2, linear);
+    cv::Mat out;
+    linear.convertTo(out, CV_8U, 255);
+    return out;
+}
+
+class PxwkHdr : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const cv::Mat photo =
+            cv::imread((testsupport::DataDir() / "composite" / "coffee.png").string(), cv::IMREAD_COLOR);
+        ASSERT_FALSE(photo.empty());
+        for (double gain : {0.25, 1.0, 4.0})
+            shots_.push_back(Exposure(photo, gain));
+        for (const cv::Mat& s : shots_)
+            dibs_.push_back(DibOf(s));
+    }
+    std::vector<const PackedDib*> Pointers() {
+        std::vector<const PackedDib*> p;
+        for (const PackedDib& d : dibs_)
+            p.push_back(&d);
+        return p;
+    }
+    std::vector<cv::Mat> shots_;
+    std::vector<PackedDib> dibs_;
+};
+
+} // namespace
+
+TEST_F(PxwkHdr, NoPlaceAShotExposesWellComesOutClipped) {
+    const auto images = Pointers();
+    const PackedDib merged = pxwk_hdr(images.data(), images.size());
+    ASSERT_FALSE(merged.empty());
+    ASSERT_EQ(merged.bitCount(), 24);
+    cv::Mat grey, bright, normal;
+    cv::cvtColor(MatOf(merged), grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(shots_[2], bright, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(shots_[1], normal, cv::COLOR_BGR2GRAY);
+    // Where the bright shot is blown out and the normal one is well exposed.
+    const cv::Mat blown = (bright >= 254) & (normal > 30) & (normal < 225);
+    ASSERT_GT(cv::countNonZero(blown), 1000) << "the scene has such places";
+    const cv::Mat clipped = blown & (grey >= 250);
+    EXPECT_LT(cv::countNonZero(clipped), cv::countNonZero(blown) / 100);
+    // The dark shot's shadows are lifted: the merge is brighter there than the dark shot.
+    EXPECT_GT(cv::mean(grey)[0], cv::mean(shots_[0])[0]);
+}
+
+TEST_F(PxwkHdr, CloseToEnfuseExposureFusion) {
+    if (!testsupport::HaveTool("enfuse"))
+        GTEST_SKIP() << "enfuse is not installed";
+    const auto dir = std::filesystem::temp_directory_path() / ("pxwk_hdr_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string command = "enfuse -o " + (dir / "out.tif").string() +
+                          " --exposure-weight=0 --saturation-weight=1 --contrast-weight=1";
+    for (std::size_t i = 0; i < shots_.size(); ++i) {
+        const auto path = dir / ("shot" + std::to_string(i) + ".png");
+        cv::imwrite(path.string(), shots_[i]);
+        command += " " + path.string();
+    }
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
+    const cv::Mat reference = cv::imread((dir / "out.tif").string(), cv::IMREAD_COLOR);
+    std::filesystem::remove_all(dir);
+    ASSERT_FALSE(reference.empty());
+    const auto images = Pointers();
+    const PackedDib merged = pxwk_hdr(images.data(), images.size());
+    ASSERT_FALSE(merged.empty());
+    const double db = cv::PSNR(MatOf(merged), reference);
+    RecordProperty("psnr_db", std::to_string(db));
+    EXPECT_GE(db, 23.0); // 24.2 dB when written
+}
+
+TEST_F(PxwkHdr, ShotsThatCannotBeMergedGiveNoImage) {
+    const PackedDib other =
+        DibOf(cv::Mat(shots_[0].rows / 2, shots_[0].cols, CV_8UC3, cv::Scalar(90, 90, 90)));
+    const PackedDib deep = PackedDib::Create(shots_[0].cols, shots_[0].rows, 48);
+    const PackedDib* sizes[] = {&dibs_[0], &other};
+    const PackedDib* depths[] = {&dibs_[0], &deep};
+    const PackedDib* one[] = {&dibs_[0]};
+    EXPECT_TRUE(pxwk_hdr(sizes, 2).empty());
+    EXPECT_TRUE(pxwk_hdr(depths, 2).empty());
+    EXPECT_TRUE(pxwk_hdr(one, 1).empty());
+}
