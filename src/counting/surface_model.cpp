@@ -183,6 +183,18 @@ std::vector<SurfacePrimitive> SurfaceModel::Build(const SurfaceSettings& s) cons
     }
     out.reserve(std::size_t(Cells(width_, s.columnStep)) * std::size_t(Cells(height_, s.rowStep)) *
                 (s.mode == SurfaceMode::Triangles ? 2 : 1));
+    // Each grid point's colour once: four cells share it, and lighting it is the costly part.
+    const int columns = (width_ - 1) / s.columnStep + 1, rows = (height_ - 1) / s.rowStep + 1;
+    std::vector<QVector3D> gridColours(std::size_t(columns) * std::size_t(rows));
+    for (int ri = 0; ri < rows; ++ri)
+        for (int ci = 0; ci < columns; ++ci) {
+            const int c = ci * s.columnStep, r = ri * s.rowStep;
+            gridColours[std::size_t(ri) * std::size_t(columns) + std::size_t(ci)] =
+                colourOf(c, r, normalOf(c, r));
+        }
+    const auto gridColour = [&](int c, int r) {
+        return gridColours[std::size_t(r / s.rowStep) * std::size_t(columns) + std::size_t(c / s.columnStep)];
+    };
     for (int r = 0; r + s.rowStep < height_; r += s.rowStep)
         for (int c = 0; c + s.columnStep < width_; c += s.columnStep) {
             const int nc = c + s.columnStep, nr = r + s.rowStep;
@@ -190,7 +202,7 @@ std::vector<SurfacePrimitive> SurfaceModel::Build(const SurfaceSettings& s) cons
             QVector3D points[4], colours[4];
             for (int i = 0; i < 4; ++i) {
                 points[i] = Vertex(corners[i][0], corners[i][1]);
-                colours[i] = colourOf(corners[i][0], corners[i][1], normalOf(corners[i][0], corners[i][1]));
+                colours[i] = gridColour(corners[i][0], corners[i][1]);
             }
             if (s.mode == SurfaceMode::Quads) {
                 SurfacePrimitive quad;

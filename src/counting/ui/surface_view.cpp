@@ -13,9 +13,10 @@ namespace {
 // The largest viewport the drawing takes; a wider one is clamped with its centre and scale kept.
 constexpr int kViewportLimit = 8192;
 
-QColor ToColour(const QVector3D& c) {
-    const auto channel = [](float v) { return std::clamp(int(std::lround(v * 255.0f)), 0, 255); };
-    return QColor(channel(c.x()), channel(c.y()), channel(c.z()));
+// Each channel 0..1 to 0..255, rounded half up (no library call: it runs for every polygon).
+QRgb ToColour(const QVector3D& c) {
+    const auto channel = [](float v) { return std::clamp(int(v * 255.0f + 0.5f), 0, 255); };
+    return qRgb(channel(c.x()), channel(c.y()), channel(c.z()));
 }
 
 const QColor kBandGrey = QColor::fromRgbF(0.46875f, 0.46875f, 0.46875f);
@@ -95,17 +96,17 @@ void C3DSurface::RenderInto(QImage& picture) const {
         QVector3D colour;
         for (int k = 0; k < primitive.count; ++k)
             colour += primitive.colours[k];
-        const QColor c = ToColour(colour / float(primitive.count));
+        const QRgb rgb = ToColour(colour / float(primitive.count));
         const QPointF* at = &points[p.index * 4];
         if (primitive.count == 2 || !s.filled) {
-            painter.setPen(QPen(c, 1));
+            painter.setPen(QPen(QColor::fromRgb(rgb), 1));
             painter.setBrush(Qt::NoBrush);
             if (primitive.count == 2)
                 painter.drawLine(at[0], at[1]);
             else
                 painter.drawPolygon(at, primitive.count);
         } else {
-            ScanFillPolygon(picture, at, primitive.count, c.rgb());
+            ScanFillPolygon(picture, at, primitive.count, rgb);
         }
     }
 }
