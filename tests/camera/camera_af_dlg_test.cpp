@@ -2,11 +2,15 @@
 
 #include "camera/focus_distance.h"
 #include "camera/ui/camera_dialogs.h"
+#include "camera/ui/camera_notice.h"
+#include "camera/ui/focus_entry_dlg.h"
+#include "controls/ui/option_page.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/sim_camera.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -34,7 +38,11 @@ protected:
         slider = qobject_cast<QSlider*>(dialog->Control(1585));
         ASSERT_NE(slider, nullptr);
     }
-    QString Text(int id) { return qobject_cast<QLabel*>(dialog->Control(id))->text(); }
+    QString Text(int id) {
+        if (auto* button = qobject_cast<QAbstractButton*>(dialog->Control(id)))
+            return button->text();
+        return qobject_cast<QLabel*>(dialog->Control(id))->text();
+    }
     QAbstractButton* Button(int id) { return qobject_cast<QAbstractButton*>(dialog->Control(id)); }
     int Position() {
         int p = -1;
@@ -91,3 +99,63 @@ TEST_F(AutofocusGroupTest, CameraWithoutAutofocusDisablesEverything) {
 }
 
 } // namespace
+
+// A click on the distance or the position asks for a new one within the motor's travel: the distance
+// entry moves the motor to the position of that distance, the position entry to that position; a
+// refused entry changes nothing.
+TEST(AutofocusEntries, DistanceAndPositionEntriesMoveTheMotor) {
+    SimulatedCamera camera{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
+    CameraContext context;
+    context.sourceKind = int(CameraSourceKind::UsbCamera);
+    context.camera = &camera;
+    std::unique_ptr<CCameraBaseDlg> dialog = MakeCameraDialog(CameraDialog::Autofocus, context);
+    camera.PutOption(CameraOption::FocusPosition, 500);
+    dialog->OnCameraUpdate();
+    const auto position = [&camera] {
+        int p = -1;
+        camera.GetOption(CameraOption::FocusPosition, &p);
+        return p;
+    };
+    const auto text = [&dialog](int id) {
+        return qobject_cast<QAbstractButton*>(dialog->Control(id))->text();
+    };
+    QString typed;
+    std::vector<QString> notices;
+    SetCameraNoticeHandlerForTesting(
+        [&notices](QWidget*, QMessageBox::Icon, const QString& t) { notices.push_back(t); });
+    // The position entry's checks speak as the preferences' entries do.
+    COptionPage::SetMessageHook([&notices](const QString& t, QMessageBox::Icon) {
+        notices.push_back(t);
+        return true;
+    });
+    const auto saved = FocusEntryRunner();
+    FocusEntryRunner() = [&typed](QDialog& shown) {
+        shown.findChild<QLineEdit*>(QStringLiteral("1039"))->setText(typed);
+        shown.accept();
+        return shown.result();
+    };
+    const struct {
+        int button;
+        const char* typed;
+        int position;
+        const char* distance;
+        std::size_t notices;
+    } cases[] = {
+        {1600, "5", 500, "20.00mm", 1},     // nearer than the nearest end: refused
+        {1600, "25.5", 775, "25.50mm", 1},  // between the ends
+        {1600, "12mm3", 775, "25.50mm", 2}, // not a number: refused
+        {1600, "99", 775, "25.50mm", 3},    // beyond the farthest: refused
+        {1600, "10", 0, "10.00mm", 3},      // the nearest end: the lowest position
+        {1602, "700", 700, "24.00mm", 3},   {1602, "5000", 700, "24.00mm", 4}, // outside the travel: refused
+    };
+    for (const auto& c : cases) {
+        typed = QString::fromLatin1(c.typed);
+        qobject_cast<QAbstractButton*>(dialog->Control(c.button))->click();
+        EXPECT_EQ(position(), c.position) << c.typed;
+        EXPECT_EQ(text(1600), QString::fromLatin1(c.distance)) << c.typed;
+        EXPECT_EQ(notices.size(), c.notices) << c.typed;
+    }
+    FocusEntryRunner() = saved;
+    SetCameraNoticeHandlerForTesting({});
+    COptionPage::SetMessageHook({});
+}

@@ -112,7 +112,7 @@ TEST_F(NetworkWhiteBalanceTest, CheckGainAndFourKModes) {
 
     // A 4k camera: the mode radios write parameter 12; only Manual frees the sliders.
     OpenNetwork("sim:net-onepush-gain", CameraDialog::Wb4k);
-    context.network->SetDeviceFlags(0x08 | 0x40 | 0x800);
+    context.network->SetDeviceFlags(0x08 | 0x800); // the simulated 4k camera has no gain flag
     Orvipan_get_Device(context.network, &context.networkDevice);
     dialog->OnCameraUpdate();
     EXPECT_TRUE(Control<QRadioButton>(kManual)->isChecked());

@@ -13,9 +13,12 @@
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/view_zoom.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 
 #include <opencv2/imgproc.hpp>
 
@@ -137,6 +140,24 @@ TEST_F(GreyLevelWindowTest, ASnapshotIsMeasuredOnceFromItsImage) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(dialog->levelText(), GreyLevelText(MeanGreyLevel(*image, dialog->area())));
     EXPECT_NE(dialog->levelText(), lngx_string("ids_na"));
+
+    // A drag inside the outline moves the area, and the window measures the area it now covers.
+    CScopeView* view = frame->View();
+    view->Zooming().SetZoom(1, 1);
+    QCoreApplication::processEvents();
+    const QRect before = dialog->area();
+    const QPoint inside = before.center() + view->GetImageRect().topLeft() - view->ScrollPosition();
+    const auto send = [view](QEvent::Type type, QPoint client, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(client), QPointF(view->viewport()->mapToGlobal(client)), button,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    send(QEvent::MouseMove, inside - QPoint(30, 20), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, inside - QPoint(30, 20), Qt::NoButton);
+    EXPECT_EQ(dialog->area(), before.translated(-30, -20));
+    EXPECT_EQ(dialog->levelText(), GreyLevelText(MeanGreyLevel(*image, dialog->area())));
     dialog->close();
 }
 

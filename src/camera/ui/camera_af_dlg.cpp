@@ -1,11 +1,15 @@
 #include "camera/ui/camera_af_dlg.h"
 
 #include "camera/ui/dialog_radio_row.h"
+#include "camera/ui/focus_entry_dlg.h"
 #include "platform/camera_source_kind.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -17,6 +21,14 @@ QLabel* Value(QWidget* parent, int id, const QRect& place, Qt::Alignment align) 
     QLabel* label = MakeDialogControl<QLabel>(parent, id, place);
     label->setAlignment(align | Qt::AlignVCenter);
     return label;
+}
+
+// A value that reads as text and takes a click.
+QPushButton* ValueButton(QWidget* parent, int id, const QRect& place, bool right) {
+    auto* button = MakeDialogControl<QPushButton>(parent, id, place);
+    button->setFlat(true);
+    button->setStyleSheet(right ? QStringLiteral("text-align: right") : QStringLiteral("text-align: left"));
+    return button;
 }
 
 QPushButton* Button(QWidget* parent, int id, const QRect& place, const QString& text) {
@@ -37,8 +49,10 @@ CCameraAfDlg::CCameraAfDlg(const CameraContext& context)
       lowest_(Value(this, 1605, {96, 212, 50, 18}, Qt::AlignRight)),
       farDistance_(Value(this, 1581, {8, 110, 80, 18}, Qt::AlignLeft)),
       nearDistance_(Value(this, 1582, {8, 212, 80, 18}, Qt::AlignLeft)),
-      distance_(Value(this, 1600, {8, 160, 80, 18}, Qt::AlignLeft)),
-      position_(Value(this, 1602, {96, 160, 50, 18}, Qt::AlignRight)) {
+      distance_(ValueButton(this, 1600, {8, 158, 80, 22}, false)),
+      position_(ValueButton(this, 1602, {96, 158, 50, 22}, true)) {
+    distance_->setAccessibleName(QStringLiteral("Focus Distance"));
+    position_->setAccessibleName(QStringLiteral("Focus Position Value"));
     resize(190, 262);
     setFixedHeight(262);
     modes_ = MakeRadioRow(this, {{1586, QStringLiteral("Auto")}, {1587, QStringLiteral("Manual")}}, 8, 4, 87,
@@ -64,6 +78,8 @@ CCameraAfDlg::CCameraAfDlg(const CameraContext& context)
             [this] { WritePosition(range_.highest - slider_->value()); });
     connect(plus_, &QPushButton::clicked, this, [this] { Nudge(-1); });
     connect(minus_, &QPushButton::clicked, this, [this] { Nudge(1); });
+    connect(distance_, &QPushButton::clicked, this, &CCameraAfDlg::OnDistance);
+    connect(position_, &QPushButton::clicked, this, &CCameraAfDlg::OnPosition);
 }
 
 NativeCameraInterface* CCameraAfDlg::Camera() const {
@@ -88,8 +104,8 @@ void CCameraAfDlg::OnCameraUpdate() {
     if (!camera || camera->GetFocusRange(&range_.highest, &range_.lowest, &range_.distanceAtHighestUm,
                                          &range_.distanceAtLowestUm) < 0) {
         range_ = {};
-        distance_->clear();
-        position_->clear();
+        distance_->setText(QString());
+        position_->setText(QString());
         farDistance_->setText(QStringLiteral("mm"));
         nearDistance_->setText(QStringLiteral("mm"));
         highest_->setText(QStringLiteral("0"));
@@ -164,4 +180,37 @@ void CCameraAfDlg::OnNetParam(int id, long long) {
         return;
     SetSliderQuietly(slider_, range_.highest - position);
     ShowFocusPosition(position);
+}
+
+void CCameraAfDlg::OnDistance() {
+    if (!Camera())
+        return;
+    const int position = range_.highest - slider_->value();
+    const int lowUm = range_.distanceAtLowestUm, highUm = range_.distanceAtHighestUm;
+    const int travel = range_.highest - range_.lowest;
+    const int um = position <= range_.lowest ? lowUm
+                   : position >= range_.highest || travel == 0
+                       ? highUm
+                       : lowUm + int(std::int64_t(position - range_.lowest) * (highUm - lowUm) / travel);
+    CAf1Dlg dialog(std::min(lowUm, highUm), std::max(lowUm, highUm), um, distance_->text(), this);
+    if (FocusEntryRunner()(dialog) != QDialog::Accepted)
+        return;
+    distance_->setText(dialog.text());
+    if (dialog.result() == um)
+        return;
+    const int moved = FocusPositionForDistance(range_, dialog.result());
+    SetSliderQuietly(slider_, range_.highest - moved);
+    WritePosition(moved);
+    distance_->setText(dialog.text()); // the typed distance, not the motor step's
+}
+
+void CCameraAfDlg::OnPosition() {
+    if (!Camera())
+        return;
+    const int position = range_.highest - slider_->value();
+    CAf2Dlg dialog(range_.lowest, range_.highest, position, this);
+    if (FocusEntryRunner()(dialog) != QDialog::Accepted || dialog.result() == position)
+        return;
+    SetSliderQuietly(slider_, range_.highest - dialog.result());
+    WritePosition(dialog.result());
 }

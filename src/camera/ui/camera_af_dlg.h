@@ -1,7 +1,8 @@
 #pragma once
 // The autofocus group of native cameras with a focus motor: automatic (continuous) or manual focus, a
 // one-push search, conjugate calibration, and the motor's position on a vertical slider (the top is
-// the highest position) with "+" and "-" and the focus distance it gives.
+// the highest position) with "+" and "-" and the focus distance it gives. A click on the distance or
+// the position asks for a new one.
 
 #include "camera/focus_distance.h"
 #include "camera/ui/camera_base_dlg.h"
@@ -29,6 +30,8 @@ private:
     void SetMode(int mode);
     void WritePosition(int position);
     void Nudge(int delta);
+    void OnDistance();
+    void OnPosition();
 
     std::vector<QRadioButton*> modes_; // auto, manual
     QPushButton* onePush_;
@@ -40,7 +43,7 @@ private:
     QLabel* lowest_;
     QLabel* farDistance_;
     QLabel* nearDistance_;
-    QLabel* distance_;
-    QLabel* position_;
+    QPushButton* distance_; // opens the distance entry
+    QPushButton* position_; // opens the position entry
     FocusRange range_;
 };

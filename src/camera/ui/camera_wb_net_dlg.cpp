@@ -58,7 +58,9 @@ OrvipanCamera* CCameraNetWBGroup::Network() const {
     const CameraContext& c = context();
     if (c.sourceKind != int(CameraSourceKind::NetworkCamera) || !c.network || !c.colorMode)
         return nullptr;
-    const bool gainFamily = (c.networkDevice.Flags() & kGainFlag) != 0;
+    // The 4k cameras balance by gains whether or not they carry the gain flag.
+    const std::uint32_t flags = c.networkDevice.Flags();
+    const bool gainFamily = (flags & (kGainFlag | kFourKFlag)) != 0;
     return gainFamily == gains_ ? c.network : nullptr;
 }
 

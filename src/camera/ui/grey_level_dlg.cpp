@@ -1,6 +1,7 @@
 #include "camera/ui/grey_level_dlg.h"
 
 #include "camera/capture_grey_level.h"
+#include "camera/grey_area_drag.h"
 #include "camera/grey_level_text.h"
 #include "camera/ui/camera_window.h"
 #include "files/image_document.h"
@@ -52,16 +53,50 @@ bool CanMeasure(CScopeFrame* frame) {
     return image && GreyLevelMeasurable(*image);
 }
 
-// The measured area outlined over the view while its grey-level window shows.
+double ShownZoom(const CScopeView& view) {
+    return IsLiveKind(view.Kind()) ? LiveGeometry().displayZoom.value() : view.Zooming().Zoom().value();
+}
+
+// The measured area outlined over the view while its grey-level window shows; the user drags it
+// (inside: the whole area, at a corner: that corner) and the window measures the new area.
 class GreyLevelAreaOverlay final : public ViewOverlay {
 public:
     explicit GreyLevelAreaOverlay(CGreycalibrationDlg* dialog) : dialog_(dialog) {}
     bool HasSomethingToDraw(const CScopeView&) const override { return dialog_ && dialog_->isVisible(); }
+    bool MousePress(CScopeView& view, QPoint client) override {
+        if (!HasSomethingToDraw(view))
+            return false;
+        const double zoom = ShownZoom(view);
+        const QPointF at = ImagePoint(view, client);
+        part_ = HitGreyArea(dialog_->area(), at, 4 / std::max(zoom, 0.01));
+        if (part_ == GreyAreaPart::None)
+            return false;
+        start_ = at;
+        startArea_ = dialog_->area();
+        view.viewport()->setCursor(part_ == GreyAreaPart::Whole ? Qt::SizeAllCursor : Qt::SizeFDiagCursor);
+        return true;
+    }
+    void MouseDrag(CScopeView& view, QPoint client) override {
+        if (part_ == GreyAreaPart::None || !dialog_)
+            return;
+        const QPointF at = ImagePoint(view, client);
+        const QPoint delta((at - start_).toPoint());
+        const QRect moved = DragGreyArea(startArea_, part_, delta, view.PictureSize());
+        if (moved != dialog_->area())
+            dialog_->MeasureRect(moved);
+    }
+    void MouseRelease(CScopeView& view, QPoint client, bool commit) override {
+        if (commit)
+            MouseDrag(view, client);
+        else if (dialog_ && part_ != GreyAreaPart::None)
+            dialog_->MeasureRect(startArea_);
+        part_ = GreyAreaPart::None;
+        view.viewport()->unsetCursor();
+    }
     void Draw(QPainter& painter, const CScopeView& view) override {
         if (!HasSomethingToDraw(view))
             return;
-        const double zoom =
-            IsLiveKind(view.Kind()) ? LiveGeometry().displayZoom.value() : view.Zooming().Zoom().value();
+        const double zoom = ShownZoom(view);
         const QRect area = dialog_->area();
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -73,7 +108,17 @@ public:
     }
 
 private:
+    // A client point in image pixels.
+    static QPointF ImagePoint(const CScopeView& view, QPoint client) {
+        const QPoint shown = client + view.ScrollPosition() - view.GetImageRect().topLeft();
+        const double zoom = std::max(ShownZoom(view), 0.01);
+        return QPointF(shown) / zoom;
+    }
+
     QPointer<CGreycalibrationDlg> dialog_;
+    GreyAreaPart part_ = GreyAreaPart::None;
+    QPointF start_;
+    QRect startArea_;
 };
 
 CScopeFrame* ActiveFrame(ModuleHost& host) {
