@@ -3,6 +3,7 @@
 
 #include "composite/colour/ui/colour_composite_dialog.h"
 #include "composite/colour/ui/colour_picker_dialog.h"
+#include "files/browser/ui/strip_view.h"
 #include "mainframe/ui/mainframe.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -146,6 +147,34 @@ TEST_F(ColourCompositeCommandsTest, ControlsFollowTheChannelsAndPresetsApplyByPo
     EXPECT_FALSE(menu.actions()[0]->isEnabled());
     dialog->SavePreset(QStringLiteral("one more"));
     EXPECT_EQ(dialog->Presets().size(), std::size_t(kMaxCompositePresets));
+    dialog->reject();
+    Pump();
+}
+
+TEST_F(ColourCompositeCommandsTest, TheStripComposesItsSelectionInTheOrderItWasChosen) {
+    CScopeFrame* a = Open(RandomDib(40, 30, 24, 1));
+    CScopeFrame* b = Open(RandomDib(40, 30, 24, 2));
+    CScopeFrame* c = Open(RandomDib(40, 30, 24, 3));
+    Run(cmd::ID_FILE_THUMBNAIL);
+    StripView* strip = StripView::Instance();
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(strip->CellCount(), 3);
+    ASSERT_TRUE(main().mdiArea()->activeSubWindow() &&
+                main().mdiArea()->activeSubWindow()->inherits("StripFrame"));
+    strip->SetSelected(2, true);
+    strip->SetSelected(0, true);
+    strip->SetSelected(1, true);
+    Run(cmd::ID_COMPOSITE_COLOR);
+    ColourCompositeDialog* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<CompositeChannel>& channels = dialog->Session().Channels();
+    ASSERT_EQ(channels.size(), 3u);
+    const CScopeFrame* order[3] = {c, a, b};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(cv::norm(MatOf(*channels[std::size_t(k)].image),
+                           MatOf(*order[k]->View()->Document().Image()), cv::NORM_INF),
+                  0)
+            << k;
     dialog->reject();
     Pump();
 }
