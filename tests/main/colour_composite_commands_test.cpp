@@ -3,6 +3,7 @@
 
 #include "composite/colour/ui/colour_composite_dialog.h"
 #include "composite/colour/ui/colour_picker_dialog.h"
+#include "files/browser/ui/strip_view.h"
 #include "mainframe/ui/mainframe.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -13,7 +14,12 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +94,89 @@ TEST_F(ColourCompositeCommandsTest, APaletteImageCannotStartAComposite) {
     main().mdiArea()->setActiveSubWindow(frame);
     Run(cmd::ID_COMPOSITE_COLOR);
     EXPECT_TRUE(!Dialog() || !Dialog()->isVisible());
+}
+
+TEST_F(ColourCompositeCommandsTest, ControlsFollowTheChannelsAndPresetsApplyByPosition) {
+    CScopeFrame* a = Open(RandomDib(64, 48, 24, 1));
+    Open(RandomDib(64, 48, 24, 2));
+    main().mdiArea()->setActiveSubWindow(a);
+    Run(cmd::ID_COMPOSITE_COLOR);
+    ColourCompositeDialog* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    auto child = [&](const char* id) { return dialog->findChild<QWidget*>(QString::fromLatin1(id)); };
+    // Opened: nothing listed, the adjusting controls off, the edits empty.
+    EXPECT_FALSE(child("1234")->isEnabled());
+    EXPECT_FALSE(child("1247")->isEnabled());
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("1228"))->text(), QStringLiteral("X:"));
+    EXPECT_TRUE(dialog->findChild<QLineEdit*>(QStringLiteral("1237"))->text().isEmpty());
+
+    ColourPickerDialog::SetAnswerForTests([](COLORREF) { return PickedDye{RGB(0, 255, 0), false}; });
+    dialog->AddChosenSource();
+    dialog->AddChosenSource();
+    EXPECT_FALSE(child("1175")->isEnabled()); // no source image left
+    EXPECT_FALSE(child("1178")->isEnabled());
+    dialog->SelectRow(1);
+    dialog->findChild<QWidget*>(QStringLiteral("1195"))->setProperty("checked", true); // All
+    dialog->Move(0, 1);
+    EXPECT_EQ(dialog->Session().Globals().offsetY, 1);
+    EXPECT_EQ(dialog->Session().Channels()[1].offsetY, 0);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("1230"))->text(), QStringLiteral("Y:  1"));
+
+    // A preset saved from this composite applies to one of the same number of images.
+    dialog->Presets().clear();
+    dialog->SavePreset(QStringLiteral("Nuclei & actin"));
+    ASSERT_EQ(dialog->Presets().size(), 1u);
+    QMenu menu;
+    dialog->FillPresetMenu(menu);
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_EQ(actions[3]->text(), QStringLiteral("Nuclei && actin"));
+    EXPECT_TRUE(actions[3]->isEnabled());
+
+    dialog->StartNew();
+    EXPECT_TRUE(dialog->Session().ListedChannels().empty());
+    dialog->ApplyPreset(0);
+    EXPECT_EQ(dialog->Session().ListedChannels().size(), 2u);
+    EXPECT_EQ(dialog->Session().Channels()[0].dye, RGB(0, 255, 0));
+    EXPECT_EQ(dialog->Session().Globals().offsetY, 1);
+
+    // Thirty-two presets: Save is greyed and does nothing.
+    dialog->Presets().resize(kMaxCompositePresets);
+    dialog->FillPresetMenu(menu);
+    EXPECT_FALSE(menu.actions()[0]->isEnabled());
+    dialog->SavePreset(QStringLiteral("one more"));
+    EXPECT_EQ(dialog->Presets().size(), std::size_t(kMaxCompositePresets));
+    dialog->reject();
+    Pump();
+}
+
+TEST_F(ColourCompositeCommandsTest, TheStripComposesItsSelectionInTheOrderItWasChosen) {
+    CScopeFrame* a = Open(RandomDib(40, 30, 24, 1));
+    CScopeFrame* b = Open(RandomDib(40, 30, 24, 2));
+    CScopeFrame* c = Open(RandomDib(40, 30, 24, 3));
+    Run(cmd::ID_FILE_THUMBNAIL);
+    StripView* strip = StripView::Instance();
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(strip->CellCount(), 3);
+    ASSERT_TRUE(main().mdiArea()->activeSubWindow() &&
+                main().mdiArea()->activeSubWindow()->inherits("StripFrame"));
+    strip->SetSelected(2, true);
+    strip->SetSelected(0, true);
+    strip->SetSelected(1, true);
+    Run(cmd::ID_COMPOSITE_COLOR);
+    ColourCompositeDialog* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<CompositeChannel>& channels = dialog->Session().Channels();
+    ASSERT_EQ(channels.size(), 3u);
+    const CScopeFrame* order[3] = {c, a, b};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(cv::norm(MatOf(*channels[std::size_t(k)].image),
+                           MatOf(*order[k]->View()->Document().Image()), cv::NORM_INF),
+                  0)
+            << k;
+    dialog->reject();
+    Pump();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "composite/colour/colour_levels.h"
 
+#include <opencv2/core/utility.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,10 +35,12 @@ bool ApplyLevelAdjustment(PackedDib& image, const ChannelLevels& levels) {
         return false;
     const LevelTable table = BuildLevelTable(levels);
     const std::size_t rowBytes = std::size_t(image.width()) * (image.bitCount() / 8);
-    for (int y = 0; y < image.height(); ++y) {
-        std::uint8_t* row = image.row(y);
-        for (std::size_t x = 0; x < rowBytes; ++x)
-            row[x] = table[row[x]];
-    }
+    cv::parallel_for_(cv::Range(0, std::max(image.height(), 0)), [&](const cv::Range& band) {
+        for (int y = band.start; y < band.end; ++y) {
+            std::uint8_t* row = image.row(y);
+            for (std::size_t x = 0; x < rowBytes; ++x)
+                row[x] = table[row[x]];
+        }
+    });
     return true;
 }
