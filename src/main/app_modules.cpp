@@ -3,6 +3,7 @@
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_option_pages.h"
 #include "composite/composite_module.h"
+#include "counting/ui/count_module.h"
 #include "counting/ui/plots_module.h"
 #include "files/browser/ui/browser_module.h"
 #include "files/ui/files_module.h"
@@ -21,6 +22,7 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(
         std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));
     modules.push_back(std::make_unique<PlotsModule>(std::make_unique<ActiveDocumentPlotSource>()));
+    modules.push_back(std::make_unique<CountModule>());
     modules.push_back(std::make_unique<FilesModule>());
     static TableFileFormatSwitches fileFormats;
     modules.push_back(std::make_unique<FilesOptionPagesModule>(&fileFormats));
