@@ -1,8 +1,10 @@
 // Mouse moves over a large picture: a rubber band dragged over an 8000 x 8000 picture shown at 1/4
-// (one move and the repaint it asks for), beside a full rebuild of the display copy by OpenCV's
-// area resize, which a move must never cost. Split lines (counting) will be drawn the same way, as
-// an overlay over the kept display copy.
+// (one move and the repaint it asks for) and the split line of a count result window (one move and
+// the repaint of the band it changed, an overlay over the kept display copy), beside a full rebuild
+// of the display copy by OpenCV's area resize, which a move must never cost.
 
+#include "counting/ui/count_session.h"
+#include "counting/ui/count_split_overlay.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -76,6 +78,31 @@ void RubberBandMove(benchmark::State& state) {
     w.Send(QEvent::MouseButtonRelease, origin + QPoint(300, 200), Qt::NoButton);
 }
 
+void SplitLineMove(benchmark::State& state) {
+    Window& w = TheWindow();
+    CountSession session;
+    session.splitMode = true;
+    w.view->SetOverlay(ViewOverlay::CountingMarks,
+                       std::make_shared<CountSplitOverlay>(session, [](CScopeView&) {}));
+    const QPoint origin = w.view->GetImageRect().topLeft() - w.view->ScrollPosition();
+    w.Send(QEvent::MouseButtonPress, origin + QPoint(50, 50), Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        w.Send(QEvent::MouseMove, origin + QPoint(60 + step % 1000, 60 + (step / 2) % 800), Qt::LeftButton);
+        const auto& stroke = session.stroke;
+        if (stroke.size() >= 2) {
+            const QRect band =
+                CountSplitOverlay::SegmentBand(*w.view, stroke[stroke.size() - 2], stroke.back());
+            w.view->viewport()->render(&w.target, band.topLeft(), QRegion(band));
+        }
+        ++step;
+        if (stroke.size() > 4000) // a long stroke, as a user draws one
+            session.stroke.erase(session.stroke.begin(), session.stroke.begin() + 2000);
+    }
+    w.Send(QEvent::MouseButtonRelease, origin + QPoint(300, 200), Qt::NoButton);
+    w.view->SetOverlay(ViewOverlay::CountingMarks, nullptr);
+}
+
 void DisplayCopyRebuild(benchmark::State& state) {
     Window& w = TheWindow();
     const PackedDib& dib = *w.view->Document().Image();
@@ -86,6 +113,7 @@ void DisplayCopyRebuild(benchmark::State& state) {
 }
 
 BENCHMARK(RubberBandMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SplitLineMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DisplayCopyRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -101,6 +129,10 @@ int main(int argc, char** argv) {
                          0);
     std::printf("rubber-band move and repaint: %.2f ms (goal under 2 ms)\n",
                 reporter.median_of("RubberBandMove"));
+    reporter.print_ratio("split-line move at 1/4 / cv::resize AREA", "SplitLineMove", "DisplayCopyRebuild",
+                         0);
+    std::printf("split-line move and band repaint: %.2f ms (goal under 2 ms)\n",
+                reporter.median_of("SplitLineMove"));
     std::fflush(stdout);
     WindowSlot().reset(); // the window goes before the application object
     benchmark::Shutdown();

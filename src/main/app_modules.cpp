@@ -5,6 +5,7 @@
 #include "composite/colour/ui/colour_composite_module.h"
 #include "composite/composite_module.h"
 #include "composite/ui/composite_jobs_module.h"
+#include "counting/ui/count_module.h"
 #include "counting/ui/plots_module.h"
 #include "files/browser/ui/browser_module.h"
 #include "files/ui/files_module.h"
@@ -31,6 +32,7 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(std::make_unique<LayerCommandsModule>());
     modules.push_back(std::make_unique<MeasureToolsModule>());
     modules.push_back(std::make_unique<PlotsModule>(std::make_unique<ActiveDocumentPlotSource>()));
+    modules.push_back(std::make_unique<CountModule>());
     modules.push_back(std::make_unique<FilesModule>());
     static TableFileFormatSwitches fileFormats;
     modules.push_back(std::make_unique<FilesOptionPagesModule>(&fileFormats));

@@ -101,7 +101,12 @@ std::vector<MenuItemDef> ProcessMenu() {
             I(cmd::ID_PROCESS_GRAY_SCALE),
             I(cmd::ID_PROCESS_COLOR_QUANTIZE),
             I(cmd::ID_PROCESS_FILTER_COLOR),
-            I(cmd::ID_PROCESS_EXTRACT_COLOR)};
+            I(cmd::ID_PROCESS_EXTRACT_COLOR),
+            Sep(),
+            Sub("mnu_segmentation",
+                {I(cmd::ID_COUNT_WATERSHED), I(cmd::ID_COUNT_OTSU_DARK), I(cmd::ID_COUNT_OTSU_BRIGHT),
+                 I(cmd::ID_COUNT_RGB_HISTOGRAM), I(cmd::ID_COUNT_HSV_HISTOGRAM), Sep(),
+                 I(cmd::ID_COUNT_SPLIT_OBJECTS), Sep(), I(cmd::ID_COUNT_RESULT)})};
 }
 
 std::vector<MenuItemDef> CompositeMenu() {

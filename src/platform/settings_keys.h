@@ -489,4 +489,16 @@ inline constexpr IntKey kAutoContrastLowClip{kAdjustSection, "low_contrast",    
 inline constexpr IntKey kAutoContrastHighClip{kAdjustSection, "high_contrast",          50, 0,
                                               9999,           OutOfRange::ClampUnsigned};
 
+// Count options (the choices of the last accepted Count Options dialog).
+inline constexpr char kCountOptionsSection[] = "CountOptions";
+inline constexpr IntKey kCountLabelColour{kCountOptionsSection, "color", 255};
+inline constexpr IntKey kCountOutlineColour{kCountOptionsSection, "ocolor", 255};
+inline constexpr IntKey kCountOutlineStyle{kCountOptionsSection, "os", 1, 0, 2};
+inline constexpr IntKey kCountWithHoles{kCountOptionsSection, "withholes", 0};
+inline constexpr IntKey kCountShape{kCountOptionsSection, "shape", 0, 0, 2};
+inline constexpr IntKey kCountLabel{kCountOptionsSection, "label", 0, 0, 2};
+inline constexpr IntKey kCountLabelType{kCountOptionsSection, "labeltype", 0, 0, 2};
+inline constexpr IntKey kCountAreaFilter{kCountOptionsSection, "area", 0};
+inline constexpr IntKey kCountPerimeterFilter{kCountOptionsSection, "perimeter", 0};
+
 } // namespace settings

@@ -349,7 +349,7 @@ void CMainFrame::BuildMenus() {
     }
     for (unsigned checkable :
          {cmd::ID_VIEW_CAMERA, cmd::ID_VIEW_FOLDERS, cmd::ID_VIEW_UNDO, cmd::ID_VIEW_HISTOGRAM,
-          cmd::ID_VIEW_MEASURE_SHEET, cmd::ID_VIEW_LAYER, cmd::ID_VIEW_PROPERTY})
+          cmd::ID_VIEW_MEASURE_SHEET, cmd::ID_VIEW_LAYER, cmd::ID_VIEW_PROPERTY, cmd::ID_COUNT_SPLIT_OBJECTS})
         if (QAction* a = action(checkable))
             a->setCheckable(true);
     const QList<QAction*> tops = bar->actions();

@@ -26,9 +26,18 @@ void moveOrigin(CScopeView& view, QPoint origin) {
     view.Document().SetMeasurementsModified(true);
 }
 
+CountingHistorySteps& countingSteps() {
+    static CountingHistorySteps steps;
+    return steps;
+}
+
 HistoryOwnerCallbacks callbacksOf(CScopeView* view) {
     HistoryOwnerCallbacks callbacks;
-    callbacks.restoreItem = [view](const HistoryItem& item, int) { return ShowHistoryState(*view, item); };
+    callbacks.restoreItem = [view](const HistoryItem& item, int index) {
+        if (item.kind == HistoryItemKind::CountingStep)
+            return countingSteps().show && countingSteps().show(*view, index);
+        return ShowHistoryState(*view, item);
+    };
     callbacks.materialise = [view]() -> std::unique_ptr<PackedDib> {
         const PackedDib* image = view->Document().Image();
         if (!image)
@@ -36,12 +45,18 @@ HistoryOwnerCallbacks callbacksOf(CScopeView* view) {
         return std::make_unique<PackedDib>(image->Clone());
     };
     callbacks.copyOut = [](const PackedDib& image) { OpenImageCopy(image); };
-    // Counting steps are forgotten by the counting session, which is not here yet.
-    callbacks.removeSteps = [](HistoryItemKind, const std::vector<int>&) {};
+    callbacks.removeSteps = [view](HistoryItemKind, const std::vector<int>& steps) {
+        if (countingSteps().remove)
+            countingSteps().remove(*view, steps);
+    };
     return callbacks;
 }
 
 } // namespace
+
+void SetCountingHistorySteps(CountingHistorySteps steps) {
+    countingSteps() = std::move(steps);
+}
 
 bool ShowHistoryState(CScopeView& view, const HistoryItem& item) {
     if (item.kind != HistoryItemKind::ImageSnapshot || !item.image)

@@ -6,7 +6,19 @@
 #include "view/history_registry.h"
 #include "view/image_history.h"
 
+#include <functional>
+#include <vector>
+
 class CScopeView;
+
+// What the counting session does for the counting steps of its result windows: show step `index`
+// (false leaves the window as it was) and forget removed steps (numbers from the state after the
+// first, highest first). Installed by the counting module; without it counting steps do nothing.
+struct CountingHistorySteps {
+    std::function<bool(CScopeView& view, int index)> show;
+    std::function<void(CScopeView& view, const std::vector<int>& steps)> remove;
+};
+void SetCountingHistorySteps(CountingHistorySteps steps);
 
 class ImageWindowHistory final : public ImageEditHistory {
 public:

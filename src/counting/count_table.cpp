@@ -1,0 +1,97 @@
+#include "counting/count_table.h"
+
+#include "sdk/lngx/lngx.h"
+
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+namespace {
+
+QString Number(double value) {
+    return QString::number(value, 'f', 2);
+}
+
+QStringList RowCells(const SegmResultRow& row, ShapeFit fit, double scale) {
+    QStringList cells{QString::number(row.label), Number(row.centreX * scale), Number(row.centreY * scale)};
+    if (fit == ShapeFit::Circle)
+        cells << Number(row.fit1 * scale);
+    else if (fit == ShapeFit::Ellipse)
+        cells << Number(row.fit1 * scale) << Number(row.fit2 * scale);
+    cells << Number(row.area * scale * scale) << Number(row.perimeter * scale);
+    return cells;
+}
+
+} // namespace
+
+CountTable MakeCountTable(const std::vector<SegmResultRow>& rows, ShapeFit fit, double unitScale) {
+    CountTable table;
+    table.headers << lngx_string("ids_countlabel") << lngx_string("ids_countcentrex")
+                  << lngx_string("ids_countcentrey");
+    if (fit == ShapeFit::Circle)
+        table.headers << lngx_string("ids_countradius");
+    else if (fit == ShapeFit::Ellipse)
+        table.headers << lngx_string("ids_countmajor") << lngx_string("ids_countminor");
+    table.headers << lngx_string("ids_sheet4") << lngx_string("ids_perimeter");
+    SegmResultRow sum;
+    for (const SegmResultRow& row : rows) {
+        table.cells.push_back(RowCells(row, fit, unitScale));
+        sum.fit1 += row.fit1;
+        sum.fit2 += row.fit2;
+        sum.area += row.area;
+        sum.perimeter += row.perimeter;
+    }
+    if (rows.size() >= 2) {
+        const double n = double(rows.size());
+        table.average << lngx_string("ids_countaverage") << QString() << QString();
+        if (fit == ShapeFit::Circle)
+            table.average << Number(sum.fit1 / n * unitScale);
+        else if (fit == ShapeFit::Ellipse)
+            table.average << Number(sum.fit1 / n * unitScale) << Number(sum.fit2 / n * unitScale);
+        table.average << Number(sum.area / n * unitScale * unitScale)
+                      << Number(sum.perimeter / n * unitScale);
+    }
+    return table;
+}
+
+QString CountTableText(const CountTable& table) {
+    QStringList lines{table.headers.join(QLatin1Char('\t'))};
+    for (const QStringList& row : table.cells)
+        lines << row.join(QLatin1Char('\t'));
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool WriteCountWorkbook(const QString& path, const CountTable& table, const QByteArray& png, QString* why) {
+    const QByteArray name = QFile::encodeName(path);
+    lxw_workbook* book = workbook_new(name.constData());
+    if (!book) {
+        if (why)
+            *why = QStringLiteral("%1: the workbook cannot be made").arg(path);
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    for (int c = 0; c < table.headers.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), table.headers[c].toUtf8().constData(), nullptr);
+    lxw_row_t r = 1;
+    for (const QStringList& row : table.cells) {
+        worksheet_write_number(sheet, r, 0, row[0].toDouble(), nullptr);
+        for (int c = 1; c < row.size(); ++c)
+            worksheet_write_number(sheet, r, lxw_col_t(c), row[c].toDouble(), nullptr);
+        ++r;
+    }
+    if (!png.isEmpty()) {
+        lxw_image_options options{};
+        options.x_scale = 2.0 / 3;
+        options.y_scale = 2.0 / 3;
+        worksheet_insert_image_buffer_opt(sheet, r + 1, 0,
+                                          reinterpret_cast<const unsigned char*>(png.constData()),
+                                          std::size_t(png.size()), &options);
+    }
+    const lxw_error error = workbook_close(book);
+    if (error != LXW_NO_ERROR) {
+        if (why)
+            *why = QStringLiteral("%1: %2").arg(path, QString::fromUtf8(lxw_strerror(error)));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,343 @@
+#include "counting/ui/count_module.h"
+
+#include "counting/count_labels.h"
+#include "counting/ui/count_histogram_dialog.h"
+#include "counting/ui/count_options_dialog.h"
+#include "counting/ui/count_result_dialog.h"
+#include "counting/ui/count_split_overlay.h"
+#include "platform/command_ids.h"
+#include "sdk/lngx/lngx.h"
+#include "view/ui/image_window_history.h"
+#include "view/ui/open_image.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_ruler.h"
+#include "view/ui/scope_view.h"
+#include "view/ui/view_history.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+constexpr struct {
+    unsigned id;
+    SegmMethod method;
+} kMethodCommands[] = {{cmd::ID_COUNT_WATERSHED, SegmMethod::Watershed},
+                       {cmd::ID_COUNT_OTSU_DARK, SegmMethod::OtsuDark},
+                       {cmd::ID_COUNT_OTSU_BRIGHT, SegmMethod::OtsuBright},
+                       {cmd::ID_COUNT_RGB_HISTOGRAM, SegmMethod::RgbHistogram},
+                       {cmd::ID_COUNT_HSV_HISTOGRAM, SegmMethod::HsvHistogram}};
+
+bool IsThreshold(SegmMethod method) {
+    return method == SegmMethod::RgbHistogram || method == SegmMethod::HsvHistogram;
+}
+
+// A view whose picture can be counted: a 24-bit still image that may be edited.
+bool CountableImage(const CScopeView& view) {
+    const PackedDib* image = view.Document().Image();
+    return IsStillKind(view.Kind()) && image && !image->empty() && image->bitCount() == 24 &&
+           view.CanEditImage();
+}
+
+std::function<bool(CCountOptionsDlg&)>& OptionsRunner() {
+    static std::function<bool(CCountOptionsDlg&)> runner;
+    return runner;
+}
+
+} // namespace
+
+void SetCountOptionsRunnerForTesting(std::function<bool(CCountOptionsDlg&)> runner) {
+    OptionsRunner() = std::move(runner);
+}
+
+CountModule::CountModule() = default;
+
+CountModule::~CountModule() {
+    Stop();
+}
+
+void CountModule::Start(ModuleHost& host) {
+    host_ = &host;
+    for (const auto& command : kMethodCommands) {
+        const SegmMethod method = command.method;
+        host.AddCommand({command.id,
+                         [this, method] {
+                             if (CScopeView* view = activeView())
+                                 Count(*view, method);
+                         },
+                         [this, method] { return methodState(method); }});
+    }
+    host.AddCommand({cmd::ID_COUNT_SPLIT_OBJECTS,
+                     [this] {
+                         if (CScopeView* view = activeView())
+                             ToggleSplit(*view);
+                     },
+                     [this] { return sessionState(true); }});
+    host.AddCommand({cmd::ID_COUNT_RESULT,
+                     [this] {
+                         if (CScopeView* view = activeView())
+                             ToggleResultList(*view);
+                     },
+                     [this] { return sessionState(false); }});
+    SetCountingHistorySteps(
+        {[this](CScopeView& view, int index) { return ShowStep(view, index); },
+         [this](CScopeView& view, const std::vector<int>& steps) { RemoveSteps(view, steps); }});
+}
+
+void CountModule::Stop() {
+    SetCountingHistorySteps({});
+    for (auto& [view, dialog] : thresholdDialogs_)
+        delete dialog.data(); // its ending calls back here
+    thresholdDialogs_.clear();
+    host_ = nullptr;
+}
+
+CountSession* CountModule::SessionOf(const CScopeView* view) const {
+    const auto it = sessions_.find(view);
+    return it == sessions_.end() ? nullptr : it->second.get();
+}
+
+CScopeView* CountModule::activeView() const {
+    QMdiArea* area = host_ ? host_->Window().MdiArea() : nullptr;
+    auto* frame = qobject_cast<CScopeFrame*>(area ? area->currentSubWindow() : nullptr);
+    return frame ? frame->View() : nullptr;
+}
+
+QWidget* CountModule::mainWindow() const {
+    return host_ ? host_->Window().Widget() : nullptr;
+}
+
+CommandState CountModule::methodState(SegmMethod method) const {
+    CommandState state;
+    const CScopeView* view = activeView();
+    if (!view)
+        return state;
+    if (const CountSession* session = SessionOf(view))
+        state.enabled = session->method == method;
+    else
+        state.enabled = canStart(*view);
+    return state;
+}
+
+CommandState CountModule::sessionState(bool checkSplit) const {
+    CommandState state;
+    const CScopeView* view = activeView();
+    const CountSession* session = SessionOf(view);
+    state.enabled = session && view->Document().Image();
+    state.checked = checkSplit && session && session->splitMode;
+    return state;
+}
+
+bool CountModule::runOptions(CCountOptionsDlg& dialog) {
+    if (OptionsRunner())
+        return OptionsRunner()(dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void CountModule::Count(CScopeView& view, SegmMethod method) {
+    if (CountSession* session = SessionOf(&view)) {
+        if (session->method == method && IsThreshold(method))
+            reopenThreshold(view, *session);
+        else if (session->method == method)
+            editOptions(view, *session);
+        return;
+    }
+    if (!canStart(view))
+        return;
+    if (IsThreshold(method))
+        startThreshold(view, method);
+    else
+        startCount(view, method);
+}
+
+bool CountModule::canStart(const CScopeView& view) const {
+    return CountableImage(view) && !SessionOf(&view) && !ThresholdDialogOf(&view);
+}
+
+CCountHistogramDlg* CountModule::ThresholdDialogOf(const CScopeView* view) const {
+    const auto it = thresholdDialogs_.find(view);
+    return it == thresholdDialogs_.end() ? nullptr : it->second.data();
+}
+
+void CountModule::startCount(CScopeView& view, SegmMethod method) {
+    const double calibration = view.Document().Calibration();
+    CCountOptionsDlg dialog(calibration, CurrentUnitsPerMetre(), mainWindow());
+    if (!runOptions(dialog))
+        return;
+    auto session = std::make_unique<CountSession>();
+    session->method = method;
+    session->drawing = dialog.Drawing();
+    session->options = dialog.Options();
+    session->calibration = calibration;
+    const SegmParams params = BuildSegmParams(session->drawing, session->options);
+    openResult(view, std::move(session), params);
+}
+
+void CountModule::startThreshold(CScopeView& view, SegmMethod method) {
+    CountThresholdChoice start;
+    CountOptionsFromProfile(start.drawing, start.options);
+    QPointer<CScopeView> source(&view);
+    auto* dialog = new CCountHistogramDlg(
+        view, method == SegmMethod::RgbHistogram, start, view.Document().Calibration(), nullptr,
+        [this, source, method](const CountThresholdChoice* choice) {
+            if (!choice || !source)
+                return;
+            auto session = std::make_unique<CountSession>();
+            session->method = method;
+            session->drawing = choice->drawing;
+            session->options = choice->options;
+            session->levels = choice->levels;
+            session->calibration = source->Document().Calibration();
+            openResult(*source, std::move(session), ThresholdParams(*choice));
+        },
+        mainWindow());
+    dialog->setWindowFlag(Qt::Tool);
+    thresholdDialogs_[&view] = dialog;
+    dialog->show();
+}
+
+void CountModule::reopenThreshold(CScopeView& view, CountSession& session) {
+    if (ThresholdDialogOf(&view)) {
+        view.viewport()->update();
+        return;
+    }
+    CountThresholdChoice start{session.levels, session.drawing, session.options};
+    QPointer<CScopeView> target(&view);
+    auto* dialog = new CCountHistogramDlg(
+        view, session.method == SegmMethod::RgbHistogram, start, session.calibration, session.overlay,
+        [this, target](const CountThresholdChoice* choice) {
+            CountSession* kept = target ? SessionOf(target) : nullptr;
+            if (!choice || !kept)
+                return;
+            PackedDib result = pxwk_segm_param(*kept->context, ThresholdParams(*choice));
+            if (result.empty())
+                return;
+            kept->drawing = choice->drawing;
+            kept->options = choice->options;
+            kept->levels = choice->levels;
+            ShowCountResult(*target, *kept, std::move(result));
+            recordFirstStep(*target);
+        },
+        mainWindow());
+    dialog->setWindowFlag(Qt::Tool);
+    thresholdDialogs_[&view] = dialog;
+    dialog->show();
+}
+
+// A new context on the source's picture, the count, and a new window that keeps the session.
+void CountModule::openResult(CScopeView& source, std::unique_ptr<CountSession> session,
+                             const SegmParams& params) {
+    const PackedDib* picture = source.Document().Image();
+    if (!picture)
+        return;
+    session->context = pxwk_segm_init(*picture, session->method);
+    if (!session->context)
+        return;
+    PackedDib result = pxwk_segm_param(*session->context, params);
+    if (result.empty())
+        return;
+    result.header()->biXPelsPerMeter = picture->header()->biXPelsPerMeter;
+    result.header()->biYPelsPerMeter = picture->header()->biYPelsPerMeter;
+    StampCountLabels(result, pxwk_segm_result(*session->context), session->options, CountScaleOf(*session));
+    const ZoomRatio zoom = source.Zooming().Zoom();
+    AttachImageArgs args;
+    args.calibration = session->calibration;
+    args.zoomNumerator = zoom.num;
+    args.zoomDenominator = zoom.den;
+    auto* frame = qobject_cast<CScopeFrame*>(OpenImageWindow(result, std::move(args)));
+    if (!frame || !frame->View())
+        return;
+    adopt(*frame->View(), std::move(session));
+}
+
+void CountModule::adopt(CScopeView& view, std::unique_ptr<CountSession> session) {
+    CountSession& kept = *session;
+    kept.overlay = std::make_shared<CountSplitOverlay>(kept, [this](CScopeView& v) { CutAlongStroke(v); });
+    view.SetOverlay(ViewOverlay::CountingMarks, kept.overlay);
+    sessions_[&view] = std::move(session);
+    QObject::connect(&view, &QObject::destroyed, [this, key = &view] {
+        const auto it = sessions_.find(key);
+        if (it == sessions_.end())
+            return;
+        if (it->second->resultDialog)
+            it->second->resultDialog->deleteLater();
+        sessions_.erase(it);
+    });
+    recordFirstStep(view);
+}
+
+// The history of a result window starts with the count itself as a counting step.
+void CountModule::recordFirstStep(CScopeView& view) {
+    if (ImageHistory().removeDocument)
+        ImageHistory().removeDocument(&view);
+    RecordViewHistory(view, lngx_string("ids_objcount"), int(HistoryItemKind::CountingStep));
+}
+
+void CountModule::editOptions(CScopeView& view, CountSession& session) {
+    CCountOptionsDlg dialog(session.calibration, CurrentUnitsPerMetre(), session.drawing, session.options,
+                            mainWindow());
+    if (!runOptions(dialog))
+        return;
+    PackedDib result = pxwk_segm_param(*session.context, BuildSegmParams(dialog.Drawing(), dialog.Options()));
+    // The new values are kept only when the library took them.
+    if (result.empty())
+        return;
+    session.drawing = dialog.Drawing();
+    session.options = dialog.Options();
+    ShowCountResult(view, session, std::move(result));
+    recordFirstStep(view);
+}
+
+void CountModule::ToggleSplit(CScopeView& view) {
+    CountSession* session = SessionOf(&view);
+    if (!session)
+        return;
+    const bool previous = session->splitMode;
+    session->splitMode = !previous;
+    session->stroke.clear();
+    ShowCountResult(view, *session, pxwk_segm_splitstate(*session->context, session->splitMode, previous));
+}
+
+void CountModule::CutAlongStroke(CScopeView& view) {
+    CountSession* session = SessionOf(&view);
+    if (!session || session->stroke.size() < 2)
+        return;
+    PackedDib image = pxwk_segm_split(*session->context, session->stroke.data(), int(session->stroke.size()));
+    if (image.empty())
+        return;
+    ShowCountResult(view, *session, std::move(image));
+    RecordViewHistory(view, lngx_string("ids_objsplit"), int(HistoryItemKind::CountingStep));
+}
+
+bool CountModule::ShowStep(CScopeView& view, int index) {
+    CountSession* session = SessionOf(&view);
+    if (!session)
+        return false;
+    PackedDib image = pxwk_segm_splitn(*session->context, index);
+    if (image.empty())
+        return false;
+    ShowCountResult(view, *session, std::move(image));
+    return true;
+}
+
+void CountModule::RemoveSteps(CScopeView& view, const std::vector<int>& steps) {
+    CountSession* session = SessionOf(&view);
+    if (!session || steps.empty())
+        return;
+    ShowCountResult(view, *session, pxwk_segm_splitdel(*session->context, steps.data(), int(steps.size())));
+}
+
+void CountModule::ToggleResultList(CScopeView& view) {
+    CountSession* session = SessionOf(&view);
+    if (!session)
+        return;
+    if (session->resultDialog) {
+        session->resultDialog->close();
+        return;
+    }
+    auto* dialog = new CCountResultDlg(mainWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    session->resultDialog = dialog;
+    RefreshCountList(*session, view.Document().Image());
+    dialog->show();
+}

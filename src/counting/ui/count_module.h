@@ -1,0 +1,64 @@
+#pragma once
+// Counting objects in image windows: Process > Segmentation & Count runs a watershed or Otsu count
+// on the active 24-bit image and opens the result in a new window, which keeps the counting
+// session: its own method's command reopens the options, Split Objects cuts merged objects with a
+// stroke (each cut a step of the window's undo history) and Count Result lists the objects.
+
+#include "counting/ui/count_session.h"
+#include "platform/command_state.h"
+#include "platform/module_host.h"
+
+#include <QPointer>
+#include <functional>
+
+#include <map>
+#include <memory>
+
+class CCountHistogramDlg;
+class CCountOptionsDlg;
+struct CountThresholdChoice;
+class CScopeView;
+class QWidget;
+
+// Tests answer the options dialog instead of running it (null: it runs); true stands for OK.
+void SetCountOptionsRunnerForTesting(std::function<bool(CCountOptionsDlg&)> runner);
+
+class CountModule final : public Module {
+public:
+    CountModule();
+    ~CountModule() override;
+    void Start(ModuleHost& host) override;
+    void Stop() override;
+
+    // The session of a count result window; null for any other view.
+    CountSession* SessionOf(const CScopeView* view) const;
+
+    // The open threshold dialog of a view, or null.
+    CCountHistogramDlg* ThresholdDialogOf(const CScopeView* view) const;
+    // The commands' bodies, on a given view.
+    void Count(CScopeView& view, SegmMethod method);
+    void ToggleSplit(CScopeView& view);
+    void CutAlongStroke(CScopeView& view);
+    void ToggleResultList(CScopeView& view);
+    bool ShowStep(CScopeView& view, int index);
+    void RemoveSteps(CScopeView& view, const std::vector<int>& steps);
+
+private:
+    CScopeView* activeView() const;
+    CommandState methodState(SegmMethod method) const;
+    CommandState sessionState(bool checkSplit) const;
+    bool canStart(const CScopeView& view) const;
+    void startCount(CScopeView& view, SegmMethod method);
+    void startThreshold(CScopeView& view, SegmMethod method);
+    void reopenThreshold(CScopeView& view, CountSession& session);
+    void openResult(CScopeView& source, std::unique_ptr<CountSession> session, const SegmParams& params);
+    void editOptions(CScopeView& view, CountSession& session);
+    void adopt(CScopeView& view, std::unique_ptr<CountSession> session);
+    void recordFirstStep(CScopeView& view);
+    bool runOptions(CCountOptionsDlg& dialog);
+    QWidget* mainWindow() const;
+
+    ModuleHost* host_ = nullptr;
+    std::map<const CScopeView*, std::unique_ptr<CountSession>> sessions_;
+    std::map<const CScopeView*, QPointer<CCountHistogramDlg>> thresholdDialogs_;
+};

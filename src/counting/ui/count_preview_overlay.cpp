@@ -1,0 +1,12 @@
+#include "counting/ui/count_preview_overlay.h"
+
+#include <QPainter>
+
+void CountPreviewOverlay::Draw(QPainter& painter, const CScopeView& view) {
+    if (preview_.isNull())
+        return;
+    const ZoomRatio z = view.Zooming().Zoom();
+    const QRectF shown(0, 0, double(preview_.width()) * z.num / z.den,
+                       double(preview_.height()) * z.num / z.den);
+    painter.drawImage(shown, preview_);
+}

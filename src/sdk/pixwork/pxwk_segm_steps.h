@@ -1,0 +1,25 @@
+#pragma once
+// The steps behind the segmentation calls (pxwk_segm.h), each in a file of its own.
+
+#include "sdk/pixwork/pxwk_segm.h"
+
+#include <opencv2/core.hpp>
+
+#include <vector>
+
+// Object pixels (255) of the method: Otsu's threshold on the grey image (pxwk_segm_foreground.cpp),
+// or the level ranges of the block per channel (cv::inRange).
+cv::Mat SegmForeground(const cv::Mat& bgr, SegmMethod method, const SegmParams& params);
+// Fills the holes of every object: background not reached from the border becomes object.
+void FillSegmHoles(cv::Mat& mask);
+// Labels the objects of the mask (32-bit, 0 background): 8-connected components, or for the
+// watershed a marker watershed (Meyer's flooding, cv::watershed) on the inverted distance transform
+// with a marker at the core of every object, so that touching round objects come apart
+// (pxwk_segm_watershed.cpp).
+cv::Mat LabelSegmObjects(const cv::Mat& mask, bool watershed);
+// Measures every label (pixel count, centroid, outer contour length, fitted circle or moment
+// ellipse), drops those outside the block's limits and numbers the rest 1..n in the order their first pixel
+// is met (rows bottom-up, left to right) (pxwk_segm_measure.cpp).
+std::vector<SegmResultRow> MeasureSegmObjects(cv::Mat& labels, const SegmParams& params);
+// The source with the objects drawn as the block says.
+cv::Mat DrawSegmResult(const cv::Mat& bgr, const cv::Mat& labels, const SegmParams& params);
