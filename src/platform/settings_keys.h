@@ -500,5 +500,21 @@ inline constexpr IntKey kCountLabel{kCountOptionsSection, "label", 0, 0, 2};
 inline constexpr IntKey kCountLabelType{kCountOptionsSection, "labeltype", 0, 0, 2};
 inline constexpr IntKey kCountAreaFilter{kCountOptionsSection, "area", 0};
 inline constexpr IntKey kCountPerimeterFilter{kCountOptionsSection, "perimeter", 0};
+// The filter sheet's pages, kept in the "dadad" module key; passes and strength are shared.
+inline constexpr IntKey kFilterCurrentPage{"Share_Data", "CurrentPage", 0, 0, 2};
+inline constexpr IntKey kFilterPasses{"Share_Data", "Passes", 1, 1, 10};
+inline constexpr IntKey kFilterStrength{"Share_Data", "Strength", 1, 1, 10};
+inline constexpr IntKey kEnhanceFilterType{"Enhance_Page", "FilterType", 0, 0, 8};
+inline constexpr IntKey kEnhanceSize{"Enhance_Page", "StructType", 0, 0, 2};
+inline constexpr IntKey kEnhanceTile{"Enhance_Page", "WindowSize", 128, 1, 256};
+inline constexpr IntKey kEnhanceRank{"Enhance_Page", "MedianRank", 50, 1, 100};
+inline constexpr BoolKey kEnhanceLocal{"Enhance_Page", "LocalEqualizeOrNot", false};
+inline constexpr IntKey kEnhanceCurve{"Enhance_Page", "LocalEqualizeSelection", 0, 0, 3};
+inline constexpr IntKey kEdgeFilterType{"Edge_Page", "FilterType", 0, 0, 6};
+inline constexpr IntKey kEdgeSize{"Edge_Page", "StructType", 0, 0, 2};
+inline constexpr IntKey kMorphologyOperation{"Morphological_Page", "FilterType", 0, 0, 9};
+inline constexpr IntKey kMorphologyElement{"Morphological_Page", "StructTypeOne", 0, 0, 6};
+inline constexpr IntKey kMorphologySize{"Morphological_Page", "StructTypeTwo", 0, 0, 2};
+inline constexpr IntKey kMorphologyThreshold{"Morphological_Page", "Threshold", 50, 1, 100};
 
 } // namespace settings

@@ -2,6 +2,7 @@
 
 #include "image/dib_convert.h"
 #include "platform/command_ids.h"
+#include "platform/profile.h"
 #include "processing/dib_bits.h"
 #include "processing/dib_colour.h"
 #include "processing/dib_geometry.h"
@@ -11,8 +12,10 @@
 #include "processing/ui/auto_clipping.h"
 #include "processing/ui/choice_dialog.h"
 #include "processing/ui/enhance_specs.h"
+#include "processing/ui/filter_sheet.h"
 #include "processing/ui/geometry_dialogs.h"
 #include "processing/ui/level_dialogs.h"
+#include "processing/ui/pseudo_colour_dialog.h"
 #include "sdk/camera/image_white_balance.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/pixwork/pxwk_enhance.h"
@@ -235,6 +238,16 @@ void ProcessingModule::Start(ModuleHost& host) {
         BinaryDialog dialog(target, target.view->window());
         dialog.exec();
     });
+    addCommand(host, ID_PROCESS_FILTER, ImageGate::FilterDepths, [](const ImageEditTarget& target) {
+        const auto profile = OpenProcessingProfile();
+        FilterSheet sheet(target, profile ? ReadFilterSheetSettings(*profile) : FilterSheetSettings{},
+                          target.view->window());
+        sheet.exec();
+    });
+    addCommand(host, ID_PROCESS_PSEUDO_COLOR, ImageGate::Grey, [](const ImageEditTarget& target) {
+        PseudoColourDialog dialog(target, target.view->window());
+        dialog.exec();
+    });
     addAdjustDialog(host, ID_PROCESS_NON_LOCAL_MEANS, NonLocalMeansSpec, ImageGate::FilterDepths);
     addAdjustDialog(host, ID_PROCESS_BILATERAL, BilateralSpec, ImageGate::FilterDepths);
     addAdjustDialog(host, ID_PROCESS_HISTOGRAM_EQUALIZATION, HistogramEqualizationSpec,
@@ -278,6 +291,8 @@ void ProcessingModule::Start(ModuleHost& host) {
     host.AddMenuEntry({"mnu_image", ID_IMAGE_CROP, ID_IMAGE_INVERT});
     host.AddMenuEntry({"mnu_image", 0, ID_IMAGE_INVERT});
     host.AddMenuEntry({"mnu_process", 0});
+    host.AddMenuEntry({"mnu_process", ID_PROCESS_FILTER});
+    host.AddMenuEntry({"mnu_process", ID_PROCESS_PSEUDO_COLOR});
     host.AddMenuEntry({"mnu_process", ID_PROCESS_RANGE});
     host.AddMenuEntry({"mnu_process", ID_PROCESS_BINARY});
     host.AddMenuEntry({"mnu_process", 0});

@@ -2,6 +2,7 @@
 // OpenCV's same operation, each command commits exactly one labelled undo state, and a dialog's
 // Cancel leaves the picture byte for byte as it was.
 
+#include "controls/ui/color_button.h"
 #include "controls/ui/num_edit.h"
 #include "mainframe/main_host.h"
 #include "platform/command_ids.h"
@@ -9,11 +10,14 @@
 #include "platform/settings_keys.h"
 #include "processing/dib_grey.h"
 #include "processing/dib_tone.h"
+#include "processing/filter_sheet_step.h"
 #include "processing/ui/adjust_dialog.h"
 #include "processing/ui/auto_clipping.h"
 #include "processing/ui/choice_dialog.h"
+#include "processing/ui/filter_sheet.h"
 #include "processing/ui/geometry_dialogs.h"
 #include "processing/ui/level_dialogs.h"
+#include "processing/ui/pseudo_colour_dialog.h"
 #include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
@@ -21,9 +25,12 @@
 #include "view/ui/scope_view.h"
 #include "view/ui/undo_pane.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -404,6 +411,113 @@ TEST_F(ProcessingCommandsTest, WhiteBalanceMakesTheSelectionNeutral) {
     EXPECT_EQ(NewestLabel(), lngx_string("ids_whitebalance"));
 }
 
+// The colour table of a grey picture takes the gradient between the chosen colours; the indices stay;
+// OK commits one labelled state, Cancel puts the grey table back byte for byte.
+TEST_F(ProcessingCommandsTest, PseudoColourRecoloursTheGreyTableAndCancelRestoresIt) {
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    PackedDib grey = testsupport::RandomDib(40, 30, 8, 11);
+    for (int i = 0; i < 256; ++i)
+        grey.colorTable()[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
+    frame->View()->AttachImage(std::make_unique<PackedDib>(grey.Clone()));
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    CScopeView* view = frame->View();
+    const int rows = HistoryRows();
+
+    RunWithDialog<FilterSheet>(cmd::ID_PROCESS_FILTER, [](FilterSheet& sheet) {
+        EXPECT_EQ(sheet.PreviewImage(sheet.Settings().page).size(), QSize(40, 30))
+            << "the whole small picture";
+        sheet.reject();
+    });
+    RunWithDialog<PseudoColourDialog>(cmd::ID_PROCESS_PSEUDO_COLOR, [](PseudoColourDialog& dialog) {
+        dialog.EndButton()->SetColor(QColor(0, 0, 255));
+        emit dialog.EndButton()->colorChosen(QColor(0, 0, 255));
+        testsupport::Pump();
+        dialog.reject();
+    });
+    const PackedDib& cancelled = *view->Document().Image();
+    ASSERT_EQ(cancelled.size(), grey.size());
+    EXPECT_EQ(std::memcmp(cancelled.data(), grey.data(), grey.size()), 0);
+    EXPECT_EQ(HistoryRows(), rows);
+
+    RunWithDialog<PseudoColourDialog>(cmd::ID_PROCESS_PSEUDO_COLOR, [](PseudoColourDialog& dialog) {
+        EXPECT_EQ(dialog.StartColour(), RgbValue(0xFF0000));
+        EXPECT_EQ(dialog.EndColour(), RgbValue(0xFF8040));
+        dialog.StartButton()->SetColor(QColor(0, 0, 0));
+        emit dialog.StartButton()->colorChosen(QColor(0, 0, 0));
+        dialog.EndButton()->SetColor(QColor(0, 255, 0));
+        emit dialog.EndButton()->colorChosen(QColor(0, 255, 0));
+        dialog.accept();
+    });
+    const PackedDib& shown = *view->Document().Image();
+    const std::vector<RgbValue> steps = HlsGradient(0x000000, 0x00FF00, 256);
+    for (int i = 0; i < 256; ++i) {
+        const RGBQUAD e = shown.colorTable()[i];
+        EXPECT_EQ(RgbValue(e.rgbRed) << 16 | RgbValue(e.rgbGreen) << 8 | e.rgbBlue, steps[std::size_t(i)])
+            << i;
+    }
+    EXPECT_TRUE(SameImage(MatOf(shown), MatOf(grey))) << "indices unchanged";
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), lngx_string("ids_pdpseudocolor"));
+}
+
+// Apply commits one state per click, Undo takes this sheet's states back, OK applies only what Apply
+// has not applied, Cancel keeps what was applied.
+TEST_F(ProcessingCommandsTest, FilterSheetAppliesUndoesAndCommitsOnlyWhatWasNotApplied) {
+    const cv::Mat picture = Picture();
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    const PackedDib before = view->Document().Image()->Clone();
+    const int rows = HistoryRows();
+    FilterSheetSettings lowPass;
+    lowPass.strength = 10;
+    PackedDib once = before.Clone();
+    ASSERT_TRUE(apply_filter_page(once, FilterPage::Enhance, lowPass));
+    PackedDib twice = once.Clone();
+    ASSERT_TRUE(apply_filter_page(twice, FilterPage::Enhance, lowPass));
+
+    RunWithDialog<FilterSheet>(cmd::ID_PROCESS_FILTER, [&](FilterSheet& sheet) {
+        sheet.Pages()->setCurrentIndex(int(FilterPage::Enhance));
+        sheet.Choice(FilterPage::Enhance, "filter", int(EnhanceFilter::LowPass))->click();
+        sheet.Choice(FilterPage::Enhance, "size", 0)->click();
+        sheet.Strength(FilterPage::Enhance)->setValue(10);
+        EXPECT_FALSE(sheet.UndoButton()->isEnabled());
+        sheet.ApplyButton()->click();
+        sheet.ApplyButton()->click();
+        EXPECT_EQ(sheet.Commits(), 2);
+        EXPECT_TRUE(SameImage(Shown(view), MatOf(twice)));
+        sheet.UndoButton()->click();
+        sheet.UndoButton()->click();
+        EXPECT_FALSE(sheet.UndoButton()->isEnabled());
+        sheet.UndoButton()->click();
+        const PackedDib& back = *view->Document().Image();
+        EXPECT_EQ(std::memcmp(back.data(), before.data(), before.size()), 0) << "back to the opening picture";
+        sheet.ApplyButton()->click();
+        sheet.accept();
+    });
+    EXPECT_TRUE(SameImage(Shown(view), MatOf(once))) << "OK after Apply adds nothing";
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), lngx_string("ids_pdenhancement"));
+
+    RunWithDialog<FilterSheet>(cmd::ID_PROCESS_FILTER, [&](FilterSheet& sheet) {
+        EXPECT_EQ(sheet.Pages()->currentIndex(), int(FilterPage::Enhance)) << "the page last used";
+        EXPECT_EQ(sheet.Strength(FilterPage::Enhance)->value(), 10) << "settings kept";
+        sheet.Pages()->setCurrentIndex(int(FilterPage::Edge));
+        sheet.Choice(FilterPage::Edge, "filter", int(EdgeFilter::Variance))->click();
+        EXPECT_FALSE(sheet.PreviewImage(FilterPage::Edge).isNull());
+        sheet.ApplyButton()->click();
+        sheet.reject();
+    });
+    PackedDib deviation = once.Clone();
+    FilterSheetSettings variance;
+    variance.edge.filter = EdgeFilter::Variance;
+    ASSERT_TRUE(apply_filter_page(deviation, FilterPage::Edge, variance));
+    EXPECT_TRUE(SameImage(Shown(view), MatOf(deviation))) << "Cancel keeps what Apply committed";
+    EXPECT_EQ(HistoryRows(), rows + 2);
+    EXPECT_EQ(NewestLabel(), lngx_string("ids_pdedge"));
+}
+
 // Which pictures each kind of command takes: every picture the window may change; all but deep
 // colour; 8 or 24 bits; 24 bits; colour pictures.
 TEST_F(ProcessingCommandsTest, CommandsFollowTheirPictureGates) {
@@ -433,6 +547,8 @@ TEST_F(ProcessingCommandsTest, CommandsFollowTheirPictureGates) {
         {cmd::ID_PROCESS_NON_LOCAL_MEANS, {false, true, true, true, false}},
         {cmd::ID_PROCESS_DECOLORIZATION, {false, false, false, true, false}},
         {cmd::ID_PROCESS_GRAY_SCALE, {false, true, false, true, false}},
+        {cmd::ID_PROCESS_PSEUDO_COLOR, {true, false, true, false, false}},
+        {cmd::ID_PROCESS_FILTER, {false, true, true, true, false}},
     };
     for (std::size_t p = 0; p < pictures.size(); ++p) {
         SCOPED_TRACE(pictures[p].name);

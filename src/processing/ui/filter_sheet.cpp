@@ -1,0 +1,413 @@
+#include "processing/ui/filter_sheet.h"
+
+#include "image/dib_convert.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
+#include "processing/dib_geometry.h"
+#include "processing/morphology.h"
+#include "processing/ui/auto_clipping.h"
+#include "sdk/lngx/lngx.h"
+#include "view/image_history.h"
+#include "view/ui/scope_view.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kPreviewWidth = 160, kPreviewHeight = 120;
+
+const char* const kPageLabels[kFilterPageCount] = {"ids_pdenhancement", "ids_pdedge", "ids_pdmorphologic"};
+
+std::vector<QString> texts(std::initializer_list<const char*> keys) {
+    std::vector<QString> out;
+    for (const char* key : keys)
+        out.push_back(lngx_string(key));
+    return out;
+}
+
+std::vector<QString> sizes(int first) {
+    std::vector<QString> out;
+    for (int side = first; side < first + 6; side += 2)
+        out.push_back(QStringLiteral("%1 x %1").arg(side));
+    return out;
+}
+
+int checkedOf(const QButtonGroup* group) {
+    return std::max(0, group->checkedId());
+}
+
+} // namespace
+
+FilterSheetSettings ReadFilterSheetSettings(const Profile& profile) {
+    using namespace settings;
+    FilterSheetSettings s;
+    s.page = FilterPage(Get(profile, kFilterCurrentPage));
+    s.passes = Get(profile, kFilterPasses);
+    s.strength = Get(profile, kFilterStrength);
+    s.enhance.filter = EnhanceFilter(Get(profile, kEnhanceFilterType));
+    s.enhance.size = Get(profile, kEnhanceSize);
+    s.enhance.tile = Get(profile, kEnhanceTile);
+    s.enhance.rank = Get(profile, kEnhanceRank);
+    s.enhance.local = Get(profile, kEnhanceLocal);
+    s.enhance.curve = EqualizeCurve(Get(profile, kEnhanceCurve));
+    s.edge.filter = EdgeFilter(Get(profile, kEdgeFilterType));
+    s.edge.size = Get(profile, kEdgeSize);
+    s.morphology.operation = Get(profile, kMorphologyOperation);
+    s.morphology.element = Get(profile, kMorphologyElement);
+    s.morphology.size = Get(profile, kMorphologySize);
+    s.morphology.threshold = Get(profile, kMorphologyThreshold);
+    return s;
+}
+
+void WriteFilterSheetSettings(Profile& profile, const FilterSheetSettings& s) {
+    using namespace settings;
+    Put(profile, kFilterCurrentPage, int(s.page));
+    Put(profile, kFilterPasses, s.passes);
+    Put(profile, kFilterStrength, s.strength);
+    Put(profile, kEnhanceFilterType, int(s.enhance.filter));
+    Put(profile, kEnhanceSize, s.enhance.size);
+    Put(profile, kEnhanceTile, s.enhance.tile);
+    Put(profile, kEnhanceRank, s.enhance.rank);
+    Put(profile, kEnhanceLocal, s.enhance.local);
+    Put(profile, kEnhanceCurve, int(s.enhance.curve));
+    Put(profile, kEdgeFilterType, int(s.edge.filter));
+    Put(profile, kEdgeSize, s.edge.size);
+    Put(profile, kMorphologyOperation, s.morphology.operation);
+    Put(profile, kMorphologyElement, s.morphology.element);
+    Put(profile, kMorphologySize, s.morphology.size);
+    Put(profile, kMorphologyThreshold, s.morphology.threshold);
+}
+
+FilterSheet::FilterSheet(ImageEditTarget target, FilterSheetSettings settings, QWidget* parent)
+    : QDialog(parent), target_(target), settings_(settings) {
+    setWindowTitle(lngx_string("ids_pdfilters"));
+    auto* layout = new QVBoxLayout(this);
+    pages_ = new QTabWidget(this);
+    pages_->addTab(buildEnhance(), lngx_string("ids_filterenhance"));
+    pages_->addTab(buildEdge(), lngx_string("ids_filteredge"));
+    pages_->addTab(buildMorphology(), lngx_string("ids_filtermorp"));
+    pages_->setCurrentIndex(std::clamp(int(settings_.page), 0, kFilterPageCount - 1));
+    layout->addWidget(pages_);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+    apply_ = buttons->button(QDialogButtonBox::Apply);
+    undo_ = buttons->addButton(lngx_string("ids_pdundo"), QDialogButtonBox::ResetRole);
+    undo_->setObjectName(QStringLiteral("8192"));
+    undo_->setEnabled(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &FilterSheet::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &FilterSheet::reject);
+    connect(apply_, &QPushButton::clicked, this, &FilterSheet::Apply);
+    connect(undo_, &QPushButton::clicked, this, &FilterSheet::Undo);
+    connect(pages_, &QTabWidget::currentChanged, this, [this] { changed(); });
+    layout->addWidget(buttons);
+    loading_ = false;
+    updateControls();
+    refreshPreview();
+}
+
+QButtonGroup* FilterSheet::addGroup(FilterPage page, const char* name, QWidget* box,
+                                    const std::vector<QString>& labels, int checked, bool vertical) {
+    auto* group = new QButtonGroup(box);
+    auto* grid = new QGridLayout(box);
+    const int perColumn = vertical ? 5 : 1;
+    for (int i = 0; i < int(labels.size()); ++i) {
+        auto* radio = new QRadioButton(labels[std::size_t(i)], box);
+        radio->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i));
+        group->addButton(radio, i);
+        grid->addWidget(radio, vertical ? i % perColumn : 0, vertical ? i / perColumn : i);
+    }
+    if (QAbstractButton* b = group->button(checked))
+        b->setChecked(true);
+    connect(group, &QButtonGroup::idClicked, this, [this] { changed(); });
+    controls_[std::size_t(page)].groups.emplace_back(name, group);
+    return group;
+}
+
+void FilterSheet::addPassesStrength(FilterPage page, QWidget* parent, QGridLayout* grid, int row) {
+    PageControls& c = controls_[std::size_t(page)];
+    auto spin = [this, parent](int value, const QString& name) {
+        auto* box = new QSpinBox(parent);
+        box->setRange(1, 10);
+        box->setValue(value);
+        box->setAccessibleName(name);
+        connect(box, &QSpinBox::valueChanged, this, [this] { changed(); });
+        return box;
+    };
+    c.passes = spin(settings_.passes, lngx_string("ids_passes"));
+    c.strength = spin(settings_.strength, lngx_string("ids_strength"));
+    grid->addWidget(new QLabel(lngx_string("ids_passes"), parent), row, 0);
+    grid->addWidget(c.passes, row, 1);
+    grid->addWidget(new QLabel(lngx_string("ids_strength"), parent), row + 1, 0);
+    grid->addWidget(c.strength, row + 1, 1);
+    c.preview = new QLabel(parent);
+    c.preview->setFixedSize(kPreviewWidth, kPreviewHeight);
+    c.preview->setFrameShape(QFrame::StyledPanel);
+    c.preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    c.preview->setAccessibleName(lngx_string("ids_preview"));
+    grid->addWidget(c.preview, 0, 2, row + 2, 1);
+}
+
+QWidget* FilterSheet::buildEnhance() {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    auto* filters = new QGroupBox(lngx_string("ids_filter"), page);
+    addGroup(FilterPage::Enhance, "filter", filters,
+             texts({"ids_lowpass", "ids_highpass", "ids_gauss", "ids_highgauss", "ids_equalization",
+                    "ids_sharpness", "ids_flatten", "ids_median", "ids_rank"}),
+             int(settings_.enhance.filter));
+    grid->addWidget(filters, 0, 0, 1, 2);
+    auto* options = new QGroupBox(lngx_string("ids_option"), page);
+    auto* optionLayout = new QVBoxLayout(options);
+    sizeBox_ = new QWidget(options);
+    addGroup(FilterPage::Enhance, "size", sizeBox_, sizes(3), settings_.enhance.size, false);
+    curveBox_ = new QWidget(options);
+    addGroup(FilterPage::Enhance, "curve", curveBox_,
+             texts({"ids_linear", "ids_exp", "ids_log", "ids_pdbestfit"}), int(settings_.enhance.curve),
+             false);
+    local_ = new QCheckBox(lngx_string("ids_pdequalize"), options);
+    local_->setChecked(settings_.enhance.local);
+    connect(local_, &QCheckBox::clicked, this, [this] { changed(); });
+    optionLayout->addWidget(sizeBox_);
+    optionLayout->addWidget(curveBox_);
+    optionLayout->addWidget(local_);
+    grid->addWidget(options, 1, 0, 1, 2);
+    auto spin = [this, page](int lo, int hi, int value, const char* key) {
+        auto* box = new QSpinBox(page);
+        box->setRange(lo, hi);
+        box->setValue(value);
+        box->setAccessibleName(lngx_string(key));
+        connect(box, &QSpinBox::valueChanged, this, [this] { changed(); });
+        return box;
+    };
+    tile_ = spin(1, 256, settings_.enhance.tile, "ids_windows");
+    rank_ = spin(1, 100, settings_.enhance.rank, "ids_rank");
+    grid->addWidget(new QLabel(lngx_string("ids_windows"), page), 2, 0);
+    grid->addWidget(tile_, 2, 1);
+    grid->addWidget(new QLabel(lngx_string("ids_rank"), page), 3, 0);
+    grid->addWidget(rank_, 3, 1);
+    addPassesStrength(FilterPage::Enhance, page, grid, 4);
+    return page;
+}
+
+QWidget* FilterSheet::buildEdge() {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    auto* filters = new QGroupBox(lngx_string("ids_filter"), page);
+    addGroup(FilterPage::Edge, "filter", filters,
+             texts({"ids_sobel", "ids_roberts", "ids_sculpt", "ids_laplace", "ids_variance", "ids_horizontal",
+                    "ids_vertical"}),
+             int(settings_.edge.filter));
+    grid->addWidget(filters, 0, 0, 1, 2);
+    auto* size = new QGroupBox(lngx_string("ids_size"), page);
+    addGroup(FilterPage::Edge, "size", size, sizes(3), settings_.edge.size, false);
+    grid->addWidget(size, 1, 0, 1, 2);
+    addPassesStrength(FilterPage::Edge, page, grid, 2);
+    return page;
+}
+
+QWidget* FilterSheet::buildMorphology() {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    auto* operations = new QGroupBox(lngx_string("ids_operation"), page);
+    addGroup(FilterPage::Morphology, "operation", operations,
+             texts({"ids_erode", "ids_dilate", "ids_open", "ids_close", "ids_tophat", "ids_well",
+                    "ids_gradient", "ids_distance", "ids_thinning", "ids_watershed"}),
+             settings_.morphology.operation);
+    grid->addWidget(operations, 0, 0, 1, 2);
+    auto* element = new QGroupBox(lngx_string("ids_element"), page);
+    addGroup(FilterPage::Morphology, "element", element,
+             {QStringLiteral("2 x 2 ") + lngx_string("ids_squareelement"),
+              QStringLiteral("3 x 1 ") + lngx_string("ids_row"),
+              QStringLiteral("1 x 3 ") + lngx_string("ids_column"),
+              QStringLiteral("3 x 3 ") + lngx_string("ids_cross"),
+              QStringLiteral("5 x 5 ") + lngx_string("ids_circle"),
+              QStringLiteral("7 x 7 ") + lngx_string("ids_circle"),
+              QStringLiteral("11 x 11 ") + lngx_string("ids_circle")},
+             settings_.morphology.element);
+    grid->addWidget(element, 1, 0, 1, 2);
+    auto* size = new QGroupBox(lngx_string("ids_size"), page);
+    addGroup(FilterPage::Morphology, "size", size, sizes(3), settings_.morphology.size, false);
+    grid->addWidget(size, 2, 0, 1, 2);
+    threshold_ = new QSpinBox(page);
+    threshold_->setRange(1, 100);
+    threshold_->setValue(settings_.morphology.threshold);
+    threshold_->setAccessibleName(lngx_string("ids_threshold"));
+    connect(threshold_, &QSpinBox::valueChanged, this, [this] { changed(); });
+    grid->addWidget(new QLabel(lngx_string("ids_threshold"), page), 3, 0);
+    grid->addWidget(threshold_, 3, 1);
+    addPassesStrength(FilterPage::Morphology, page, grid, 4);
+    return page;
+}
+
+QAbstractButton* FilterSheet::Choice(FilterPage page, const char* group, int value) const {
+    for (const auto& [name, buttons] : controls_[std::size_t(page)].groups)
+        if (qstrcmp(name, group) == 0)
+            return buttons->button(value);
+    return nullptr;
+}
+
+QSpinBox* FilterSheet::Passes(FilterPage page) const {
+    return controls_[std::size_t(page)].passes;
+}
+
+QSpinBox* FilterSheet::Strength(FilterPage page) const {
+    return controls_[std::size_t(page)].strength;
+}
+
+const QImage& FilterSheet::PreviewImage(FilterPage page) const {
+    return controls_[std::size_t(page)].shown;
+}
+
+FilterPage FilterSheet::currentPage() const {
+    return FilterPage(std::clamp(pages_->currentIndex(), 0, kFilterPageCount - 1));
+}
+
+void FilterSheet::readControls() {
+    const FilterPage page = currentPage();
+    settings_.page = page;
+    const PageControls& c = controls_[std::size_t(page)];
+    settings_.passes = c.passes->value();
+    settings_.strength = c.strength->value();
+    auto group = [&](const char* name) { return checkedOf(Choice(page, name, 0)->group()); };
+    switch (page) {
+    case FilterPage::Enhance:
+        settings_.enhance.filter = EnhanceFilter(group("filter"));
+        settings_.enhance.size = group("size");
+        settings_.enhance.curve = EqualizeCurve(group("curve"));
+        settings_.enhance.local = local_->isChecked();
+        settings_.enhance.tile = tile_->value();
+        settings_.enhance.rank = rank_->value();
+        break;
+    case FilterPage::Edge:
+        settings_.edge.filter = EdgeFilter(group("filter"));
+        settings_.edge.size = group("size");
+        break;
+    case FilterPage::Morphology:
+        settings_.morphology.operation = group("operation");
+        settings_.morphology.element = group("element");
+        settings_.morphology.size = group("size");
+        settings_.morphology.threshold = threshold_->value();
+        break;
+    }
+    // Passes and strength are shared: every page shows the last values set.
+    for (PageControls& other : controls_) {
+        const QSignalBlocker a(other.passes), b(other.strength);
+        other.passes->setValue(settings_.passes);
+        other.strength->setValue(settings_.strength);
+    }
+}
+
+// Shows the controls the chosen filter uses.
+void FilterSheet::updateControls() {
+    const bool deep = target_ && target_.Image().bitCount() == 24;
+    const EnhanceFilter enhance = settings_.enhance.filter;
+    const bool equalizing = enhance == EnhanceFilter::Equalization;
+    sizeBox_->setVisible(!equalizing && enhance != EnhanceFilter::Flatten);
+    curveBox_->setVisible(equalizing);
+    local_->setVisible(equalizing);
+    tile_->setEnabled(equalizing && settings_.enhance.local);
+    rank_->setEnabled(enhance == EnhanceFilter::Rank);
+    const bool usesStrength = enhance != EnhanceFilter::Median && enhance != EnhanceFilter::Rank &&
+                              !equalizing && enhance != EnhanceFilter::Flatten;
+    controls_[0].strength->setEnabled(usesStrength);
+    controls_[0].passes->setEnabled(!equalizing && enhance != EnhanceFilter::Flatten);
+    const EdgeFilter edge = settings_.edge.filter;
+    const bool edgeSized = edge == EdgeFilter::Laplace || edge == EdgeFilter::Variance ||
+                           edge == EdgeFilter::Horizontal || edge == EdgeFilter::Vertical;
+    Choice(FilterPage::Edge, "size", 0)->parentWidget()->setEnabled(edgeSized);
+    const bool edgeWeighted = edge == EdgeFilter::Sculpt || (edgeSized && edge != EdgeFilter::Variance);
+    controls_[1].passes->setEnabled(edgeWeighted);
+    controls_[1].strength->setEnabled(edgeWeighted);
+    // Gradient, distance, thinning and watershed work on 8-bit pictures only; watershed is not built.
+    for (int op = kMorphGradient; op <= kMorphWatershed; ++op)
+        Choice(FilterPage::Morphology, "operation", op)->setEnabled(!deep && op != kMorphWatershed);
+    int& op = settings_.morphology.operation;
+    if ((deep && op >= kMorphGradient) || op == kMorphWatershed) {
+        op = kMorphErode;
+        Choice(FilterPage::Morphology, "operation", op)->setChecked(true);
+    }
+    Choice(FilterPage::Morphology, "element", 0)->parentWidget()->setEnabled(op <= kMorphClose);
+    Choice(FilterPage::Morphology, "size", 0)
+        ->parentWidget()
+        ->setEnabled(op >= kMorphTopHat && op <= kMorphGradient);
+    threshold_->setEnabled(op >= kMorphDistance);
+    controls_[2].passes->setEnabled(op <= kMorphGradient);
+    controls_[2].strength->setEnabled(op == kMorphTopHat || op == kMorphWell);
+}
+
+void FilterSheet::changed() {
+    if (loading_)
+        return;
+    readControls();
+    updateControls();
+    appliedCurrent_ = false;
+    if (const auto profile = OpenProcessingProfile())
+        WriteFilterSheetSettings(*profile, settings_);
+    emit settingsChanged();
+    refreshPreview();
+}
+
+void FilterSheet::refreshPreview() {
+    if (!target_)
+        return;
+    const FilterPage page = currentPage();
+    PageControls& c = controls_[std::size_t(page)];
+    const PackedDib& image = target_.Image();
+    const int w = std::min(image.width(), kPreviewWidth),
+              h = std::min(std::abs(image.height()), kPreviewHeight);
+    PackedDib corner = dib_copy_rect(image, 0, 0, w, h);
+    if (corner.empty())
+        return;
+    // A refused filter shows the corner unfiltered, as Apply would leave the picture.
+    apply_filter_page(corner, page, settings_);
+    if (corner.bitCount() != 24)
+        corner = RenderDibTo24(corner);
+    c.shown = PackedDibToQImage(corner);
+    c.preview->setPixmap(QPixmap::fromImage(c.shown));
+}
+
+void FilterSheet::Apply() {
+    if (!target_)
+        return;
+    readControls();
+    auto copy = std::make_unique<PackedDib>(target_.Image().Clone());
+    if (copy->empty() || !apply_filter_page(*copy, settings_.page, settings_))
+        return;
+    if (!target_.history->Commit(target_.view->Document(), lngx_string(kPageLabels[int(settings_.page)]),
+                                 std::move(copy), target_.view->ImageOrigin()))
+        return;
+    target_.view->RedrawImage();
+    ++commits_;
+    appliedCurrent_ = true;
+    undo_->setEnabled(true);
+    refreshPreview();
+}
+
+void FilterSheet::Undo() {
+    if (commits_ == 0 || !target_.history->DropLast(target_.view->Document()))
+        return;
+    --commits_;
+    appliedCurrent_ = false;
+    undo_->setEnabled(commits_ > 0);
+    target_.view->RedrawImage();
+    refreshPreview();
+}
+
+void FilterSheet::accept() {
+    if (!appliedCurrent_)
+        Apply();
+    QDialog::accept();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The Filter sheet: Enhance, Edge and Morphology pages, each choosing one filter of the library
+// with its options and showing it on the picture's top-left corner. Apply runs the shown filter on
+// the whole picture and commits it as one undo state; Undo takes this sheet's states back one by
+// one; OK applies what Apply has not applied yet; Cancel keeps what was applied.
+
+#include "processing/filter_sheet_step.h"
+#include "processing/ui/image_edit_target.h"
+
+#include <QDialog>
+
+#include <array>
+#include <vector>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class Profile;
+
+FilterSheetSettings ReadFilterSheetSettings(const Profile& profile);
+void WriteFilterSheetSettings(Profile& profile, const FilterSheetSettings& settings);
+
+class FilterSheet final : public QDialog {
+    Q_OBJECT
+public:
+    FilterSheet(ImageEditTarget target, FilterSheetSettings settings, QWidget* parent = nullptr);
+
+    const FilterSheetSettings& Settings() const { return settings_; }
+    QTabWidget* Pages() const { return pages_; }
+    QPushButton* ApplyButton() const { return apply_; }
+    QPushButton* UndoButton() const { return undo_; }
+    // The radio of a choice on a page ("filter", "size", "curve", "element", "operation").
+    QAbstractButton* Choice(FilterPage page, const char* group, int value) const;
+    QSpinBox* Passes(FilterPage page) const;
+    QSpinBox* Strength(FilterPage page) const;
+    int Commits() const { return commits_; }
+    // The preview's picture (the filtered top-left corner).
+    const QImage& PreviewImage(FilterPage page) const;
+
+    void Apply();
+    void Undo();
+    void accept() override;
+
+signals:
+    void settingsChanged();
+
+private:
+    struct PageControls {
+        std::vector<std::pair<const char*, QButtonGroup*>> groups;
+        QSpinBox* passes = nullptr;
+        QSpinBox* strength = nullptr;
+        QLabel* preview = nullptr;
+        QImage shown;
+    };
+    QWidget* buildEnhance();
+    QWidget* buildEdge();
+    QWidget* buildMorphology();
+    QButtonGroup* addGroup(FilterPage page, const char* name, QWidget* box,
+                           const std::vector<QString>& labels, int checked, bool vertical = true);
+    void addPassesStrength(FilterPage page, QWidget* parent, class QGridLayout* grid, int row);
+    void readControls();
+    void updateControls();
+    void changed();
+    void refreshPreview();
+    FilterPage currentPage() const;
+
+    ImageEditTarget target_;
+    FilterSheetSettings settings_;
+    std::array<PageControls, kFilterPageCount> controls_;
+    QTabWidget* pages_ = nullptr;
+    QPushButton* apply_ = nullptr;
+    QPushButton* undo_ = nullptr;
+    QSpinBox* tile_ = nullptr;
+    QSpinBox* rank_ = nullptr;
+    QSpinBox* threshold_ = nullptr;
+    QCheckBox* local_ = nullptr;
+    QWidget* sizeBox_ = nullptr;
+    QWidget* curveBox_ = nullptr;
+    int commits_ = 0;
+    bool appliedCurrent_ = false; // the shown settings were applied and nothing changed since
+    bool loading_ = true;
+};
