@@ -2,8 +2,10 @@
 
 #include "composite/ui/edf_commands.h"
 #include "composite/ui/hdr_commands.h"
+#include "composite/ui/stitch_commands.h"
 
 void CompositeJobsModule::Start(ModuleHost& host) {
     RegisterEdfCommands(host);
     RegisterHdrCommands(host);
+    RegisterStitchCommands(host);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The composite jobs that run from the menus with windows of their own: focus stacking's wizard
-// and progress dialog, the exposure merge.
+// and progress dialog, the exposure merge, stitching.
 
 #include "platform/module_host.h"
 
