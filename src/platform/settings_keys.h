@@ -449,6 +449,16 @@ inline constexpr IntKey kSaveCurrentDirectory{kSettingsSection, "SaveCurrentDire
 // The folder the Folders pane showed last, chosen again at the next start when SaveCurrentDirectory is set.
 inline constexpr StringKey kRememberedDirectory{kNamingSection, "dir"};
 inline constexpr BoolKey kStitchAutoCrop{kStitchSection, "AutoCrop", true};
+// The stitching job's options (the combo indices and slider positions of its two option pages).
+inline constexpr IntKey kStitchDirection{kStitchSection, "Direction", 0, 0, 2};
+inline constexpr IntKey kStitchWrapType{kStitchSection, "Wraptype", 1, 0, 6};
+inline constexpr IntKey kStitchSeamFinder{kStitchSection, "SeamFinder", 2, 0, 3};
+inline constexpr IntKey kStitchExposureCompensation{kStitchSection, "ExposureCompensation", 2, 0, 2};
+inline constexpr IntKey kStitchBundleAdjust{kStitchSection, "BundleAdjust", 0, 0, 1};
+inline constexpr IntKey kStitchMatchConfidence{kStitchSection, "matchconf", 65, 1, 100};
+inline constexpr IntKey kStitchPanoramaConfidence{kStitchSection, "confthresh", 100, 1, 100};
+inline constexpr IntKey kStitchMatchStrength{kStitchSection, "matchstrength", 25, 0, 100};
+inline constexpr IntKey kStitchBlendStrength{kStitchSection, "blendstrength", 5, 0, 100};
 inline constexpr BoolKey kStitchNoAutoExposure{kStitchSection, "DisableAutoExpo", true};
 inline constexpr BoolKey kStitchResolution{kStitchSection, "Res", true};
 inline constexpr char kEdfSection[] = "EDF";

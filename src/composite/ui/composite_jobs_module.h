@@ -1,6 +1,7 @@
 #pragma once
 // The composite jobs that run from the menus with windows of their own: focus stacking's wizard
-// and progress dialog, the exposure merge.
+// and progress dialog, the exposure merge,
+// stitching and the stacking of a video.
 
 #include "platform/module_host.h"
 

@@ -1,6 +1,7 @@
 #include "composite/ui/edf_wizard.h"
 
 #include "composite/ui/image_choice_lists.h"
+#include "composite/ui/value_slider.h"
 #include "image/packed_dib.h"
 #include "sdk/lngx/lngx.h"
 
@@ -82,28 +83,6 @@ private:
     QComboBox* combo_;
 };
 
-// A slider with its value beside it.
-struct ValueSlider {
-    QSlider* slider;
-    QLabel* value;
-};
-
-ValueSlider MakeSlider(QGridLayout& grid, int row, const char* captionKey, const char* sliderId,
-                       const char* valueId, int lo, int hi) {
-    auto* slider = new QSlider(Qt::Horizontal);
-    slider->setObjectName(QString::fromLatin1(sliderId));
-    slider->setRange(lo, hi);
-    auto* value = new QLabel;
-    value->setObjectName(QString::fromLatin1(valueId));
-    value->setMinimumWidth(48);
-    auto* caption = new QLabel(lngx_string(captionKey));
-    caption->setBuddy(slider);
-    grid.addWidget(caption, row, 0);
-    grid.addWidget(slider, row, 1);
-    grid.addWidget(value, row, 2);
-    return {slider, value};
-}
-
 class EdfPyramidPage final : public QWizardPage {
 public:
     explicit EdfPyramidPage(CEdfPropertySheet& sheet) : sheet_(sheet) {
@@ -111,17 +90,14 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(Description("ids_edfpdesc", "1145"));
         auto* grid = new QGridLayout;
-        detail_ = MakeSlider(*grid, 0, "ids_edfdetail", "1421", "1141", 10, 240);
-        brightness_ = MakeSlider(*grid, 1, "ids_edfbrightness", "1423", "1177", 10, 240);
-        background_ = MakeSlider(*grid, 2, "ids_edfbackground", "1425", "1182", 10, 240);
+        detail_ = MakeValueSlider(*grid, 0, "ids_edfdetail", "1421", "1141", 10, 240);
+        brightness_ = MakeValueSlider(*grid, 1, "ids_edfbrightness", "1423", "1177", 10, 240);
+        background_ = MakeValueSlider(*grid, 2, "ids_edfbackground", "1425", "1182", 10, 240);
         layout->addLayout(grid);
         auto* defaults = new QPushButton(lngx_string("ids_edfdefaults"));
         defaults->setObjectName("1092");
         layout->addWidget(defaults, 0, Qt::AlignLeft);
         layout->addStretch();
-        for (ValueSlider* s : {&detail_, &brightness_, &background_})
-            connect(s->slider, &QSlider::valueChanged, s->value,
-                    [label = s->value](int v) { label->setText(QString::number(v)); });
         connect(defaults, &QPushButton::clicked, this,
                 [this] { Show(edf_default_pyramid_gains(sheet_.Choice().method)); });
     }
@@ -177,9 +153,9 @@ public:
             layout->addWidget(radio);
         }
         auto* grid = new QGridLayout;
-        angle_ =
-            MakeSlider(*grid, 0, "ids_edfmaxangle", "1421", "1141", kEdfAngleSliderLow, kEdfAngleSliderHigh);
-        caption_ = qobject_cast<QLabel*>(grid->itemAtPosition(0, 0)->widget());
+        angle_ = MakeValueSlider(*grid, 0, "ids_edfmaxangle", "1421", "1141", kEdfAngleSliderLow,
+                                 kEdfAngleSliderHigh);
+        caption_ = angle_.caption;
         caption_->setObjectName("1177");
         layout->addLayout(grid);
         layout->addStretch();

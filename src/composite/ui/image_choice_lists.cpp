@@ -38,8 +38,8 @@ std::vector<int> SelectedRows(const QListWidget& list) {
 } // namespace
 
 ImageChoiceLists::ImageChoiceLists(const ImageChoiceIds& ids, const QString& offeredCaption,
-                                   const QString& chosenCaption, QWidget* parent)
-    : QWidget(parent), offeredList_(List(ids.offered)), chosenList_(List(ids.chosen)),
+                                   const QString& chosenCaption, QWidget* parent, bool sameSize)
+    : QWidget(parent), sameSize_(sameSize), offeredList_(List(ids.offered)), chosenList_(List(ids.chosen)),
       add_(Button(ids.add, "ids_edfadd")), addAll_(Button(ids.addAll, "ids_edfaddall")),
       remove_(Button(ids.remove, "ids_edfdelete")), clear_(Button(ids.clear, "ids_edfclear")) {
     auto* buttons = new QVBoxLayout;
@@ -98,7 +98,8 @@ void ImageChoiceLists::AddRows(const std::vector<int>& rows, bool informationIco
         const ImageChoiceEntry& entry = offered_[std::size_t(row)];
         if (!chosen_.empty()) {
             const PackedDib& first = *chosen_.front().image;
-            if (entry.image->width() != first.width() || entry.image->height() != first.height()) {
+            if (sameSize_ &&
+                (entry.image->width() != first.width() || entry.image->height() != first.height())) {
                 offeredList_->clearSelection();
                 Update();
                 QMessageBox box(informationIcon ? QMessageBox::Information : QMessageBox::NoIcon,

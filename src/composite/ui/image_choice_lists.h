@@ -1,7 +1,8 @@
 #pragma once
 // The two lists the composite jobs choose open images with: the offered images on the left, the
-// chosen ones on the right, and Add, Add all, Remove and Clear between them. Every chosen image has
-// the first one's size: adding one of another size stops the adding and names it.
+// chosen ones on the right, and Add, Add all, Remove and Clear between them. Where the job needs
+// images of one size, every chosen image has the first one's: adding one of another size stops the
+// adding and names it.
 
 #include <QString>
 #include <QWidget>
@@ -32,7 +33,7 @@ class ImageChoiceLists : public QWidget {
     Q_OBJECT
 public:
     ImageChoiceLists(const ImageChoiceIds& ids, const QString& offeredCaption, const QString& chosenCaption,
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, bool sameSize = true);
 
     // Fills the left list and empties the choice.
     void Offer(std::vector<ImageChoiceEntry> offered);
@@ -45,6 +46,7 @@ private:
     void AddRows(const std::vector<int>& rows, bool informationIcon);
     void Update();
 
+    bool sameSize_;
     std::vector<ImageChoiceEntry> offered_;
     std::vector<ImageChoiceEntry> chosen_;
     QListWidget* offeredList_;

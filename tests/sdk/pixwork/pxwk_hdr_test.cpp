@@ -5,6 +5,7 @@
 
 #include "sdk/pixwork/pxwk_hdr.h"
 
+#include "dib_mats.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,20 +23,6 @@
 #include <vector>
 
 namespace {
-
-PackedDib DibOf(const cv::Mat& bgr) {
-    PackedDib d = PackedDib::Create(bgr.cols, bgr.rows, bgr.channels() == 3 ? 24 : 8);
-    for (int y = 0; y < bgr.rows; ++y)
-        std::memcpy(d.row(y), bgr.ptr(y), std::size_t(bgr.cols) * std::size_t(bgr.channels()));
-    return d;
-}
-
-cv::Mat MatOf(const PackedDib& d) {
-    cv::Mat m(d.height(), d.width(), CV_8UC3);
-    for (int y = 0; y < d.height(); ++y)
-        std::memcpy(m.ptr(y), d.row(y), std::size_t(d.width()) * 3);
-    return m;
-}
 
 // The photograph as a shot with `gain` times its exposure (linear light, sRGB-like encoding).
 cv::Mat Exposure(const cv::Mat& bgr, double gain) {

@@ -368,6 +368,7 @@ void BrowseView::contextMenuEvent(QContextMenuEvent* event) {
     menu.addSeparator();
     add(menu, cmd::ID_BROWSE_PROPERTIES);
     menu.addSeparator();
+    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_STITCH);
     AddHostCommandEntry(menu, cmd::ID_COMPOSITE_EDF);
     AddHostCommandEntry(menu, cmd::ID_COMPOSITE_HDR);
     menu.exec(event->globalPos());

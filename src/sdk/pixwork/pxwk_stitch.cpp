@@ -1,0 +1,176 @@
+#include "sdk/pixwork/pxwk_stitch.h"
+
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/stitching.hpp>
+#include <opencv2/stitching/detail/blenders.hpp>
+#include <opencv2/stitching/detail/exposure_compensate.hpp>
+#include <opencv2/stitching/detail/matchers.hpp>
+#include <opencv2/stitching/detail/motion_estimators.hpp>
+#include <opencv2/stitching/detail/seam_finders.hpp>
+#include <opencv2/stitching/warpers.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The image's rows as they lie in memory (bottom-up): the stitch is the same mirrored, so the rows
+// go in and come out in that order.
+cv::Mat BgrOf(const PackedDib& image) {
+    const bool colour = image.bitCount() == 24;
+    const cv::Mat rows(image.height(), image.width(), colour ? CV_8UC3 : CV_8UC1,
+                       const_cast<std::uint8_t*>(image.bits()), image.stride());
+    cv::Mat bgr;
+    if (colour)
+        bgr = rows.clone();
+    else
+        cv::cvtColor(rows, bgr, cv::COLOR_GRAY2BGR);
+    return bgr;
+}
+
+cv::Ptr<cv::WarperCreator> Warper(StitchProjection projection) {
+    switch (projection) {
+    case StitchProjection::Plane:
+        return cv::makePtr<cv::AffineWarper>();
+    case StitchProjection::Cylindrical:
+        return cv::makePtr<cv::CylindricalWarper>();
+    case StitchProjection::Spherical:
+        return cv::makePtr<cv::SphericalWarper>();
+    case StitchProjection::Fisheye:
+        return cv::makePtr<cv::FisheyeWarper>();
+    case StitchProjection::Stereographic:
+        return cv::makePtr<cv::StereographicWarper>();
+    case StitchProjection::Mercator:
+        return cv::makePtr<cv::MercatorWarper>();
+    case StitchProjection::TransverseMercator:
+        return cv::makePtr<cv::TransverseMercatorWarper>();
+    }
+    return cv::makePtr<cv::CylindricalWarper>();
+}
+
+cv::Ptr<cv::detail::SeamFinder> SeamFinder(StitchSeamFinder finder) {
+    using cv::detail::GraphCutSeamFinderBase;
+    switch (finder) {
+    case StitchSeamFinder::None:
+        return cv::makePtr<cv::detail::NoSeamFinder>();
+    case StitchSeamFinder::Voronoi:
+        return cv::makePtr<cv::detail::VoronoiSeamFinder>();
+    case StitchSeamFinder::GraphCutColour:
+        return cv::makePtr<cv::detail::GraphCutSeamFinder>(GraphCutSeamFinderBase::COST_COLOR);
+    case StitchSeamFinder::GraphCutColourGradient:
+        return cv::makePtr<cv::detail::GraphCutSeamFinder>(GraphCutSeamFinderBase::COST_COLOR_GRAD);
+    }
+    return cv::makePtr<cv::detail::VoronoiSeamFinder>();
+}
+
+cv::Ptr<cv::detail::ExposureCompensator> Compensator(StitchExposureCompensation kind) {
+    using cv::detail::ExposureCompensator;
+    switch (kind) {
+    case StitchExposureCompensation::None:
+        return ExposureCompensator::createDefault(ExposureCompensator::NO);
+    case StitchExposureCompensation::Gain:
+        return ExposureCompensator::createDefault(ExposureCompensator::GAIN);
+    case StitchExposureCompensation::BlocksGain:
+        return ExposureCompensator::createDefault(ExposureCompensator::GAIN_BLOCKS);
+    }
+    return ExposureCompensator::createDefault(ExposureCompensator::NO);
+}
+
+// Bands of the multi-band blender for a blend across strength percent of the image's size.
+int BlendBands(const cv::Mat& image, int strength) {
+    const double width = std::sqrt(double(image.total())) * std::clamp(strength, 0, 100) / 100.0;
+    return width < 1 ? 0 : std::max(0, int(std::ceil(std::log2(width))) - 1);
+}
+
+cv::Ptr<cv::Stitcher> MakeStitcher(const StitchOptions& o, const cv::Mat& first) {
+    const bool plane = o.projection == StitchProjection::Plane;
+    cv::Ptr<cv::Stitcher> stitcher =
+        cv::Stitcher::create(plane ? cv::Stitcher::SCANS : cv::Stitcher::PANORAMA);
+    const float matchConfidence = float(std::clamp(o.matchConfidence, 1, 100)) / 100.0f;
+    stitcher->setFeaturesFinder(cv::ORB::create(500 + 40 * std::clamp(o.matchStrength, 0, 100)));
+    if (plane)
+        stitcher->setFeaturesMatcher(
+            cv::makePtr<cv::detail::AffineBestOf2NearestMatcher>(false, false, matchConfidence));
+    else
+        stitcher->setFeaturesMatcher(cv::makePtr<cv::detail::BestOf2NearestMatcher>(false, matchConfidence));
+    stitcher->setPanoConfidenceThresh(std::clamp(o.panoramaConfidence, 1, 100) / 100.0);
+    stitcher->setSeamFinder(SeamFinder(o.seamFinder));
+    stitcher->setExposureCompensator(Compensator(o.exposure));
+    stitcher->setWarper(Warper(o.projection));
+    if (!plane) {
+        if (o.bundleAdjust == StitchBundleAdjust::Reprojection)
+            stitcher->setBundleAdjuster(cv::makePtr<cv::detail::BundleAdjusterReproj>());
+        else
+            stitcher->setBundleAdjuster(cv::makePtr<cv::detail::BundleAdjusterRay>());
+        stitcher->setWaveCorrection(o.direction != StitchDirection::None);
+        stitcher->setWaveCorrectKind(o.direction == StitchDirection::Vertical
+                                         ? cv::detail::WAVE_CORRECT_VERT
+                                         : cv::detail::WAVE_CORRECT_HORIZ);
+    }
+    const int bands = BlendBands(first, o.blendStrength);
+    if (bands > 0) {
+        auto blender = cv::makePtr<cv::detail::MultiBandBlender>(false, bands);
+        stitcher->setBlender(blender);
+    } else {
+        stitcher->setBlender(cv::makePtr<cv::detail::FeatherBlender>());
+    }
+    return stitcher;
+}
+
+PackedDib DibOf(const cv::Mat& bgr) {
+    PackedDib out = PackedDib::Create(bgr.cols, bgr.rows, 24);
+    if (out.empty())
+        return out;
+    for (int y = 0; y < bgr.rows; ++y)
+        std::memcpy(out.row(y), bgr.ptr(y), std::size_t(bgr.cols) * 3);
+    return out;
+}
+
+} // namespace
+
+StitchResult pxwk_stitch(const PackedDib* const* images, std::uint64_t count, const StitchOptions& options,
+                         const std::function<void(int percent)>& progress,
+                         const std::function<bool()>& cancelled) {
+    auto report = [&](int percent) {
+        if (progress)
+            progress(percent);
+    };
+    auto stopped = [&] { return cancelled && cancelled(); };
+    std::vector<cv::Mat> mats;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const PackedDib* image = images[i];
+        if (!image || image->empty() || (image->bitCount() != 8 && image->bitCount() != 24))
+            return {StitchStatus::Failed, {}};
+        mats.push_back(BgrOf(*image));
+    }
+    if (mats.size() < 2)
+        return {StitchStatus::TooFewImages, {}};
+    report(5);
+    try {
+        cv::Ptr<cv::Stitcher> stitcher = MakeStitcher(options, mats.front());
+        if (stopped())
+            return {StitchStatus::Cancelled, {}};
+        if (stitcher->estimateTransform(mats) != cv::Stitcher::OK)
+            return {StitchStatus::NoMatch, {}};
+        report(50);
+        if (stopped())
+            return {StitchStatus::Cancelled, {}};
+        cv::Mat panorama;
+        if (stitcher->composePanorama(panorama) != cv::Stitcher::OK || panorama.empty())
+            return {StitchStatus::Failed, {}};
+        cv::Mat bgr;
+        panorama.convertTo(bgr, CV_8UC3);
+        report(100);
+        PackedDib out = DibOf(bgr);
+        if (out.empty())
+            return {StitchStatus::Failed, {}};
+        return {StitchStatus::Done, std::move(out)};
+    } catch (const cv::Exception&) {
+        return {StitchStatus::Failed, {}};
+    } catch (const std::bad_alloc&) {
+        return {StitchStatus::Failed, {}};
+    }
+}

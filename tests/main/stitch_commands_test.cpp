@@ -1,0 +1,104 @@
+// Stitching from the Composite menu: four overlapping tiles cut from a photograph, opened as files,
+// are chosen on the wizard's first page, stitched flat after Finish on the first option page and
+// open as one panorama of the photograph's size; the file job stitches files and refuses files that
+// share nothing; the option pages keep their values.
+
+#include "composite/stitch_job.h"
+#include "composite/ui/stitch_commands.h"
+#include "platform/command_ids.h"
+#include "support/main_app_fixture.h"
+#include "support/test_support.h"
+#include "view/ui/scope_view.h"
+#include "when_modal.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+
+QStringList Tiles(const QTemporaryDir& dir) {
+    const cv::Mat photo =
+        cv::imread((testsupport::DataDir() / "composite" / "coffee.png").string(), cv::IMREAD_COLOR);
+    QStringList files;
+    int i = 0;
+    for (const cv::Point at : {cv::Point(0, 0), cv::Point(240, 0), cv::Point(0, 150), cv::Point(240, 150)}) {
+        const QString path = dir.filePath(QStringLiteral("tile%1.png").arg(i++));
+        cv::imwrite(path.toStdString(), photo(cv::Rect(at, cv::Size(360, 250))));
+        files << path;
+    }
+    return files;
+}
+
+class StitchCommandsTest : public MainAppFixture {
+protected:
+    StitchCommandsTest() : MainAppFixture("ScopeStitchTest") {}
+    bool Enabled(unsigned id) {
+        main().RefreshCommandStates();
+        QAction* a = main().action(id);
+        return a && a->isEnabled();
+    }
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST_F(StitchCommandsTest, ChosenTilesStitchIntoOnePanoramaWindow) {
+    EXPECT_FALSE(Enabled(cmd::ID_COMPOSITE_STITCH));
+    answers().toOpen = Tiles(dir_);
+    Run(cmd::ID_FILE_OPEN);
+    ASSERT_EQ(Frames().size(), 4u);
+    ASSERT_TRUE(Enabled(cmd::ID_COMPOSITE_STITCH));
+    int startPage = -1;
+    std::size_t chosen = 0;
+    WhenModal<CStitchPropertySheet>([&](CStitchPropertySheet& sheet) {
+        startPage = sheet.currentId();
+        sheet.findChild<QPushButton*>(QStringLiteral("1445"))->click(); // Add all
+        chosen = sheet.Chosen().size();
+        sheet.next();
+        if (auto* projection = sheet.currentPage()->findChild<QComboBox*>(QStringLiteral("1147")))
+            projection->setCurrentIndex(0); // plane
+        sheet.button(QWizard::FinishButton)->click();
+        if (sheet.isVisible())
+            sheet.reject();
+    });
+    Run(cmd::ID_COMPOSITE_STITCH);
+    EXPECT_EQ(startPage, CStitchPropertySheet::ImagePage);
+    EXPECT_EQ(chosen, 4u);
+    ASSERT_EQ(Frames().size(), 5u) << "the panorama opened in a window of its own";
+    const PackedDib* panorama = Frames().back()->View()->Document().Image();
+    ASSERT_NE(panorama, nullptr);
+    EXPECT_NEAR(panorama->width(), 600, 2);
+    EXPECT_NEAR(panorama->height(), 400, 2);
+    EXPECT_EQ(LoadStitchOptions().projection, StitchProjection::Plane) << "the page kept its choice";
+}
+
+TEST_F(StitchCommandsTest, FileJobStitchesFilesAndRefusesUnrelatedOnes) {
+    const QStringList tiles = Tiles(dir_);
+    StitchOptions flat;
+    flat.projection = StitchProjection::Plane;
+    std::vector<std::wstring> paths;
+    for (const QString& t : tiles)
+        paths.push_back(t.toStdWString());
+    auto job = StitchJob::ForFiles(paths, flat);
+    ASSERT_TRUE(job->Start(nullptr));
+    while (!job->WaitFor(50)) {
+    }
+    EXPECT_EQ(job->Status(), StitchStatus::Done);
+    EXPECT_NEAR(job->TakeResult().width(), 600, 2);
+
+    cv::Mat noise(250, 360, CV_8UC3);
+    cv::randu(noise, 0, 256);
+    const QString unrelated = dir_.filePath(QStringLiteral("noise.png"));
+    cv::imwrite(unrelated.toStdString(), noise);
+    auto refused = StitchJob::ForFiles({paths[0], unrelated.toStdWString()}, flat);
+    ASSERT_TRUE(refused->Start(nullptr));
+    while (!refused->WaitFor(50)) {
+    }
+    EXPECT_NE(refused->Status(), StitchStatus::Done);
+    EXPECT_TRUE(refused->TakeResult().empty());
+}
