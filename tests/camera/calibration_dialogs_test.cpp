@@ -1,9 +1,11 @@
-#include "measure/model/calibration_input.h"
-#include "measure/model/magnification_file.h"
 #include "camera/ui/calibrate_dialog.h"
 #include "camera/ui/dpi_dialog.h"
 #include "camera/ui/magnification_dialogs.h"
+#include "measure/model/calibration_input.h"
+#include "measure/model/magnification_file.h"
 #include "measure/objects/units.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QComboBox>
@@ -263,4 +265,15 @@ TEST(CalibrateDialog, AFullListIsSaidAndTheDialogStays) {
     EXPECT_EQ(calibrated, 1); // the picture is still calibrated
     EXPECT_EQ(Magnifications()[kMagnificationSlots - 1].name, QStringLiteral("1023X"));
     Magnifications().Clear();
+}
+
+TEST(CalibrateDialog, StartsWithTheCurrentUnitElseTheOneChosenLast) {
+    FillBuiltInUnits(LengthUnits());
+    const int current = CurrentLengthUnit();
+    settings::Put(AppProfile(), settings::kCalibrateUnit, 5);
+    SetCurrentLengthUnit(0); // pixels: no calibration unit
+    EXPECT_EQ(ChosenUnitSlot(CCalibrateDlg(true).unitBox()), 5);
+    SetCurrentLengthUnit(4);
+    EXPECT_EQ(ChosenUnitSlot(CCalibrateDlg(true).unitBox()), 4);
+    SetCurrentLengthUnit(current);
 }

@@ -1,7 +1,7 @@
 #include "camera/ui/calibrate_dialog.h"
 
-#include "measure/model/calibration_input.h"
 #include "camera/ui/magnification_dialogs.h"
+#include "measure/model/calibration_input.h"
 #include "measure/objects/magnification_table.h"
 #include "measure/objects/units.h"
 #include "measure/objects/value_text.h"
@@ -20,13 +20,6 @@
 #include <QToolButton>
 
 #include <cmath>
-
-namespace {
-
-// The unit the dialog chose last; the first metric units after pixels by default.
-int lastCalibrationUnit = 4;
-
-} // namespace
 
 CCalibrateDlg::CCalibrateDlg(bool canApply, QWidget* parent) : QDialog(parent), canApply_(canApply) {
     setObjectName(QStringLiteral("244"));
@@ -84,7 +77,7 @@ CCalibrateDlg::CCalibrateDlg(bool canApply, QWidget* parent) : QDialog(parent), 
 
     // The current length unit when it is calibrated, else the one chosen last time.
     const int current = CurrentLengthUnit();
-    const int wanted = current > 0 ? current : lastCalibrationUnit;
+    const int wanted = current > 0 ? current : settings::Get(AppProfile(), settings::kCalibrateUnit);
     const int item = units_->findData(wanted);
     units_->setCurrentIndex(item >= 0 ? item : std::min(std::max(wanted - 1, 0), units_->count() - 1));
     ok_->setEnabled(false);
@@ -135,7 +128,7 @@ double CCalibrateDlg::ComputeCalibration(QString* unitAbbreviation, bool focus) 
     const int slot = ChosenUnitSlot(units_);
     if (slot <= 0)
         return fail(units_, QString());
-    lastCalibrationUnit = slot;
+    settings::Put(AppProfile(), settings::kCalibrateUnit, slot);
     const std::optional<double> length = ReadNumberText(length_->text());
     if (!length)
         return fail(length_, QString());

@@ -106,6 +106,8 @@ void CalibrationModule::OpenCalibration(ModuleHost& host) {
     overlay->SetMovedHandler([dialog](QPointF a, QPointF b) { dialog->SetEndPoints(a, b); });
     const auto [first, second] = InitialCalibrationLine(*view);
     overlay->Show(first, second);
+    // The top-left corner of the window: the line runs across the middle.
+    dialog->move(view->viewport()->mapToGlobal(QPoint(8, 8)));
     dialog->show();
     dialog->SetEndPoints(first, second);
 }
