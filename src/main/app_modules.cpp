@@ -1,5 +1,6 @@
 #include "main/app_modules.h"
 
+#include "camera/ui/calibration_module.h"
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_option_pages.h"
 #include "composite/colour/ui/colour_composite_module.h"
@@ -42,6 +43,7 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(std::make_unique<ViewModule>());
     modules.push_back(std::make_unique<CameraModule>());
     modules.push_back(std::make_unique<CameraOptionPagesModule>());
+    modules.push_back(std::make_unique<CalibrationModule>());
     modules.push_back(std::make_unique<UpdaterModule>());
     modules.push_back(std::make_unique<ScanModule>());
     return modules;

@@ -103,6 +103,7 @@ enum : unsigned {
     // Image
     ID_IMAGE_SIZE = 30903,
     ID_IMAGE_RESOLUTION = 30866,
+    ID_IMAGE_DPI = 31517,
     ID_FILE_PROPERTIES = 31190,
     ID_ROTATE_90 = 30896,
     ID_ROTATE_180 = 30897,

@@ -146,6 +146,8 @@ inline constexpr StringKey kExternalProgram{kSettingsSection, "External"};
 inline constexpr BoolKey kCtrlZoom{kSettingsSection, "CtrlZoom", true};
 // Perpendicular end lines: default 1 for users in nation 45, 0 elsewhere (given by the caller).
 inline constexpr IntKey kEndPoint{kSettingsSection, "EndPoint", 0, 0, 1, OutOfRange::UseHigh};
+// The unit slot the calibration dialog chose last.
+inline constexpr IntKey kCalibrateUnit{kSettingsSection, "Man2DlgCombo", 4, 1, 23, OutOfRange::UseDefault};
 inline constexpr IntKey kDoubleClickFolders{kSettingsSection, "DblclickFolders", 1};
 inline constexpr IntKey kAutoMeasurePane{kSettingsSection, "AutoMeasurePane", 1};
 inline constexpr IntKey kAutoFoldersPane{kSettingsSection, "AutoFoldersPane", 1};

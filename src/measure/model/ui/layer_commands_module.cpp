@@ -49,13 +49,11 @@ bool HasObjects() {
     return set && set->CountShapes() > 0;
 }
 
-void MergeToImage() {
+void MergeToImage(RenderMeasurementImage& renderer) {
     LayerSet* set = ActiveLayerSet();
-    if (!set || !set->image())
+    if (!set || !set->image() || set->CountShapes() <= 0)
         return;
-    const int width = set->image()->width();
-    PackedDib merged =
-        MergeMeasurementsIntoPicture(*set, DefaultExportPointSize(width), DefaultExportWeight());
+    PackedDib merged = renderer.RenderForExport(*set, *set->image());
     if (merged.empty())
         return;
     AttachImageArgs args;
@@ -82,7 +80,24 @@ void EditResolution() {
 
 } // namespace
 
+PackedDib LayerCommandsModule::Render(LayerSet& set, const PackedDib& picture, const BurnInOptions& options) {
+    return BurnMeasurementsInto(set, picture, options);
+}
+
+PackedDib LayerCommandsModule::RenderForExport(LayerSet& set, const PackedDib& picture) {
+    return Render(set, picture,
+                  BurnInOptions{DefaultExportPointSize(picture.width()), DefaultExportWeight()});
+}
+
+void LayerCommandsModule::Stop() {
+    if (host_)
+        host_->Offer<RenderMeasurementImage>(nullptr);
+    host_ = nullptr;
+}
+
 void LayerCommandsModule::Start(ModuleHost& host) {
+    host_ = &host;
+    host.Offer<RenderMeasurementImage>(this);
     if (!askExportPath)
         askExportPath = AskExportPath;
     if (!askImportPath)
@@ -92,7 +107,8 @@ void LayerCommandsModule::Start(ModuleHost& host) {
         QMessageBox::warning(DialogParent(), QString(),
                              lngx_string(key) + QStringLiteral("\n") + QDir::toNativeSeparators(path));
     };
-    host.AddCommand({cmd::ID_LAYER_MERGE_TO_IMAGE, MergeToImage, [] { return EnabledWhen(HasObjects()); }});
+    host.AddCommand({cmd::ID_LAYER_MERGE_TO_IMAGE, [this] { MergeToImage(*this); },
+                     [] { return EnabledWhen(HasObjects()); }});
     host.AddCommand({cmd::ID_LAYER_EXPORT,
                      [this] {
                          LayerSet* set = ActiveLayerSet();

@@ -1,0 +1,172 @@
+#include "camera/ui/calibration_module.h"
+
+#include "camera/ui/calibrate_dialog.h"
+#include "camera/ui/calibration_line_overlay.h"
+#include "platform/frame_kind.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include "camera/ui/dpi_dialog.h"
+#include "camera/ui/magnification_dialogs.h"
+#include "files/active_document.h"
+#include "files/image_document.h"
+#include "measure/model/magnification_file.h"
+#include "platform/app_settings.h"
+#include "platform/command_ids.h"
+#include "platform/message_ids.h"
+#include "platform/messages.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace {
+
+PackedDib* ActivePicture(ModuleHost& host) {
+    ActiveDocument* active = host.Find<ActiveDocument>();
+    ImageDocument* document = active ? active->Document() : nullptr;
+    return document ? document->ImageForWriting() : nullptr;
+}
+
+// The list changed: the file follows at once and the main window's list too.
+void StoreMagnifications(ModuleHost& host) {
+    const QString path = MagnificationFilePath();
+    if (!path.isEmpty() && !SaveMagnifications(Magnifications(), path))
+        QMessageBox::warning(host.Window().Widget(), QString(),
+                             lngx_string("ids_errorfile") + QStringLiteral("\n") +
+                                 QDir::toNativeSeparators(path));
+    if (QWidget* window = host.Window().Widget())
+        PostScopeMessage(window, msg::MSG_MAGNIFICATION_CHANGED, 1);
+}
+
+CScopeView* ActiveView(ModuleHost& host) {
+    QMdiArea* area = host.Window().MdiArea();
+    auto* frame = area ? qobject_cast<CScopeFrame*>(area->activeSubWindow()) : nullptr;
+    return frame ? frame->View() : nullptr;
+}
+
+// The line starts across the middle of what the window shows, from a tenth to nine tenths of its
+// width, in image pixels.
+std::pair<QPointF, QPointF> InitialCalibrationLine(const CScopeView& view) {
+    const QRect shown = view.GetImageRect();
+    const QPoint scroll = view.ScrollPosition();
+    const QRect client = view.viewport()->rect();
+    const ZoomRatio zoom = view.Zooming().Zoom();
+    const double f = double(zoom.den) / zoom.num;
+    const double y = shown.height() > client.height() ? (scroll.y() + client.height() * 0.5) * f
+                                                      : (client.height() * 0.5 - shown.top()) * f;
+    if (shown.width() > client.width())
+        return {{(client.width() * 0.1 + scroll.x()) * f, y}, {(client.width() * 0.9 + scroll.x()) * f, y}};
+    return {{shown.width() * 0.1 * f, y}, {shown.width() * 0.9 * f, y}};
+}
+
+bool HoldsStillImage(FrameKind kind) {
+    return kind == FrameKind::Image || kind == FrameKind::Stitch || kind == FrameKind::Edf;
+}
+
+} // namespace
+
+void CalibrationModule::OpenCalibration(ModuleHost& host) {
+    CScopeView* view = ActiveView(host);
+    if (!view || !view->HasImage() || calibrating_)
+        return;
+    const ZoomRatio zoom = view->Zooming().Zoom();
+    if (!IsLiveKind(view->Kind()) && zoom.num < zoom.den && askZoomBelowOne &&
+        !askZoomBelowOne(100.0 * zoom.num / zoom.den))
+        return;
+    auto overlay = CalibrationLineOverlay::Install(*view);
+    auto* dialog = new CCalibrateDlg(HoldsStillImage(view->Kind()), view);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    calibrating_ = dialog;
+    const QPointer<CScopeView> watched(view);
+    auto repaint = [watched, overlay, dialog] {
+        if (!watched)
+            return;
+        overlay->SetDistanceText(dialog->LineLabel());
+        overlay->SetEndLines(Settings().endPoint == 1);
+        watched->viewport()->update();
+    };
+    QObject::connect(dialog, &CCalibrateDlg::lineChanged, dialog, repaint);
+    QObject::connect(dialog, &CCalibrateDlg::calibrate, dialog, [watched](double r) {
+        if (watched)
+            watched->SetImageCalibration(r);
+    });
+    QObject::connect(dialog, &CCalibrateDlg::magnificationAdded, dialog,
+                     [&host] { StoreMagnifications(host); });
+    // OK, Cancel and the close box end here; a view that goes takes its dialog and overlay along.
+    QObject::connect(dialog, &QDialog::finished, view, [watched] {
+        if (watched) {
+            CalibrationLineOverlay::Remove(*watched);
+            watched->viewport()->update();
+        }
+    });
+    overlay->SetMovedHandler([dialog](QPointF a, QPointF b) { dialog->SetEndPoints(a, b); });
+    const auto [first, second] = InitialCalibrationLine(*view);
+    overlay->Show(first, second);
+    // The top-left corner of the window: the line runs across the middle.
+    dialog->move(view->viewport()->mapToGlobal(QPoint(8, 8)));
+    dialog->show();
+    dialog->SetEndPoints(first, second);
+}
+
+void CalibrationModule::Start(ModuleHost& host) {
+    if (!runMagnificationDialog)
+        runMagnificationDialog = [](CMagDlg& dialog) { return dialog.exec() == QDialog::Accepted; };
+    if (!runDpiDialog)
+        runDpiDialog = [](CDpiDlg& dialog) { return dialog.exec() == QDialog::Accepted; };
+
+    host.AddCommand({cmd::ID_MAGNIFICATION,
+                     [this, &host] {
+                         CMagDlg dialog(Magnifications(), host.Window().Widget());
+                         if (!runMagnificationDialog(dialog))
+                             return;
+                         const int current = Magnifications().currentIndex();
+                         Magnifications() = dialog.table();
+                         Magnifications().SetCurrentIndex(current);
+                         Magnifications().ClampCurrentIndex();
+                         StoreMagnifications(host);
+                     },
+                     {}});
+
+    if (!askZoomBelowOne)
+        askZoomBelowOne = [&host](double percent) {
+            const QString text =
+                lngx_string("ids_videozoomfloat")
+                    .replace(QStringLiteral("%.1f%%"), QString::number(percent, 'f', 1) + QLatin1Char('%'))
+                    .replace(QStringLiteral("%%"), QStringLiteral("%"));
+            return QMessageBox::question(host.Window().Widget(), QString(), text,
+                                         QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No) == QMessageBox::Yes;
+        };
+    host.AddCommand({cmd::ID_MEASURE_CALIBRATE, [this, &host] { OpenCalibration(host); },
+                     [this, &host] {
+                         CScopeView* view = ActiveView(host);
+                         CommandState state;
+                         state.enabled = !calibrating_ && view && view->HasImage();
+                         return state;
+                     }});
+
+    host.AddCommand({cmd::ID_IMAGE_DPI,
+                     [this, &host] {
+                         PackedDib* picture = ActivePicture(host);
+                         if (!picture)
+                             return;
+                         BITMAPINFOHEADER* header = picture->header();
+                         CDpiDlg dialog(header->biXPelsPerMeter, host.Window().Widget());
+                         if (!runDpiDialog(dialog) || dialog.value() == header->biXPelsPerMeter)
+                             return;
+                         // The header's resolution fields carry the picture's dots per inch.
+                         header->biXPelsPerMeter = dialog.value();
+                         header->biYPelsPerMeter = dialog.value();
+                         host.Find<ActiveDocument>()->Document()->SetImageModified(true);
+                     },
+                     [&host] {
+                         CommandState state;
+                         state.enabled = ActivePicture(host) != nullptr;
+                         return state;
+                     }});
+    host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_DPI, cmd::ID_FILE_PROPERTIES});
+}

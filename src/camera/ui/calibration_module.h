@@ -1,0 +1,32 @@
+#pragma once
+// The calibration commands: Measure > Calibrate..., a line dragged over a feature of known length,
+// Units > Magnification... (Ctrl+M), the list of named calibrations, and Image > DPI..., the
+// picture's dots per inch. Changes of the list are written to the user's
+// ".magn" file at once and announced to the main window.
+
+#include "camera/ui/calibrate_dialog.h"
+#include "platform/module_host.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class CDpiDlg;
+class CMagDlg;
+
+class CalibrationModule final : public Module {
+public:
+    void Start(ModuleHost& host) override;
+
+    // How the dialogs run; tests answer them (true: OK).
+    std::function<bool(CMagDlg&)> runMagnificationDialog;
+    std::function<bool(CDpiDlg&)> runDpiDialog;
+    // The question before calibrating a picture shown below 100 % (the zoom in percent); true goes on.
+    std::function<bool(double)> askZoomBelowOne;
+    // The open calibration dialog (one at a time), null when none is.
+    CCalibrateDlg* calibrationDialog() const { return calibrating_; }
+
+private:
+    void OpenCalibration(ModuleHost& host);
+    QPointer<CCalibrateDlg> calibrating_;
+};
