@@ -279,6 +279,7 @@ void StripView::contextMenuEvent(QContextMenuEvent* event) {
     AddHostCommandEntry(menu, cmd::ID_COMPOSITE_STITCH);
     AddHostCommandEntry(menu, cmd::ID_COMPOSITE_EDF);
     AddHostCommandEntry(menu, cmd::ID_COMPOSITE_HDR);
+    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_COLOR);
     menu.exec(event->globalPos());
 }
 
