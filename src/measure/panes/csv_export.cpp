@@ -8,14 +8,36 @@ namespace {
 
 const QByteArray kUtf8Mark("\xEF\xBB\xBF");
 
-QString CsvLine(const std::vector<QString>& fields) {
-    QString line;
+bool NeedsQuotes(const QString& text) {
+    for (QChar c : text)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') ||
+            c == QLatin1Char('\n'))
+            return true;
+    return false;
+}
+
+// Appends in place: a long table is one growing text, not a text per field.
+void AppendField(QString& line, const QString& text) {
+    if (!NeedsQuotes(text)) {
+        line += text;
+        return;
+    }
+    line += QLatin1Char('"');
+    for (QChar c : text) {
+        if (c == QLatin1Char('"'))
+            line += QLatin1Char('"');
+        line += c;
+    }
+    line += QLatin1Char('"');
+}
+
+void AppendLine(QString& text, const std::vector<QString>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i)
-            line += QLatin1Char(',');
-        line += CsvField(fields[i]);
+            text += QLatin1Char(',');
+        AppendField(text, fields[i]);
     }
-    return line + QStringLiteral("\r\n");
+    text += QLatin1String("\r\n");
 }
 
 bool Fail(QString* why, const QString& path, const QString& cause) {
@@ -32,30 +54,26 @@ bool ExistingFileIsUtf8(QFile& file) {
 } // namespace
 
 QString CsvField(const QString& text) {
-    static const QString special = QStringLiteral(",\"\r\n");
-    bool quote = false;
-    for (QChar c : text)
-        if (special.contains(c)) {
-            quote = true;
-            break;
-        }
-    if (!quote)
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    QString field;
+    AppendField(field, text);
+    return field;
 }
 
 QString MeasureCsvText(const MeasureTable& table, bool withHeader) {
+    qsizetype size = 0;
+    for (const auto& row : table.rows)
+        for (const QString& cell : row)
+            size += cell.size() + 1;
     QString text;
+    text.reserve(size + size / 8 + 64);
     if (withHeader) {
         std::vector<QString> captions;
         for (const MeasureTableColumn& c : table.columns)
             captions.push_back(c.caption);
-        text += CsvLine(captions);
+        AppendLine(text, captions);
     }
     for (const auto& row : table.rows)
-        text += CsvLine(row);
+        AppendLine(text, row);
     return text;
 }
 

@@ -8,8 +8,8 @@ namespace {
 
 void WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QString& text) {
     bool number = false;
-    const double value = text.trimmed().toDouble(&number);
-    if (number && !text.trimmed().isEmpty())
+    const double value = text.isEmpty() ? 0.0 : text.toDouble(&number);
+    if (number)
         worksheet_write_number(sheet, row, col, value, nullptr);
     else if (!text.isEmpty())
         worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr);
