@@ -1,7 +1,9 @@
 #include "measure/panes/ui/measure_panes_module.h"
 
 #include "config/app_identity.h"
+#include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
+#include "measure/panes/combine_objects.h"
 #include "measure/panes/ui/measure_pane.h"
 #include "measure/panes/ui/measure_side_panes.h"
 #include "platform/command_ids.h"
@@ -11,6 +13,38 @@
 #include <QLabel>
 
 namespace {
+
+CommandState EnabledWhen(bool enabled) {
+    CommandState state;
+    state.enabled = enabled;
+    return state;
+}
+
+// Layer > Combine and Uncombine act on the active image's selection.
+void RegisterCombineCommands(ModuleHost& host) {
+    host.AddCommand({cmd::ID_LAYER_COMBINE,
+                     [] {
+                         if (LayerSet* set = ActiveLayerSet())
+                             CombineSelection(*set);
+                     },
+                     [] {
+                         const LayerSet* set = ActiveLayerSet();
+                         return EnabledWhen(set && set->selection().selected.size() > 1 &&
+                                            !IsSelectionOneGroup(*set));
+                     }});
+    host.AddCommand({cmd::ID_LAYER_UNCOMBINE,
+                     [] {
+                         if (LayerSet* set = ActiveLayerSet())
+                             UncombineSelection(*set);
+                     },
+                     [] {
+                         const LayerSet* set = ActiveLayerSet();
+                         return EnabledWhen(set && IsSelectionOneGroup(*set));
+                     }});
+    host.AddMenuEntry({"mnu_layer", 0, 0});
+    host.AddMenuEntry({"mnu_layer", cmd::ID_LAYER_COMBINE, 0});
+    host.AddMenuEntry({"mnu_layer", cmd::ID_LAYER_UNCOMBINE, 0});
+}
 
 QWidget* Placeholder(QWidget* parent, const char* textKey) {
     auto* label = new QLabel(lngx_string(textKey), parent);
@@ -26,6 +60,7 @@ void MeasurePanesModule::Start(ModuleHost& host) {
     host_ = &host;
     if (Identity().astronomyMode)
         return;
+    RegisterCombineCommands(host);
     host.AddPane({pane::MeasureSheet, "ids_sheet", PaneSide::Bottom, 0, [this](QWidget* parent) {
                       pane_ = new MeasurePane(parent);
                       pane_->SetOptionsOpener(
