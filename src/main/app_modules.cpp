@@ -17,6 +17,7 @@
 #include "measure/model/ui/layer_commands_module.h"
 #include "measure/model/ui/measure_tools_module.h"
 #include "measure/model/ui/unit_dialogs.h"
+#include "measure/panes/ui/measure_panes_module.h"
 #include "processing/ui/processing_module.h"
 #include "scan/ui/scan_module.h"
 #include "updater/ui/updater_module.h"
@@ -32,6 +33,7 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
         std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));
     modules.push_back(std::make_unique<LayerCommandsModule>());
     modules.push_back(std::make_unique<MeasureToolsModule>());
+    modules.push_back(std::make_unique<MeasurePanesModule>());
     modules.push_back(std::make_unique<PlotsModule>(std::make_unique<ActiveDocumentPlotSource>()));
     modules.push_back(std::make_unique<CountModule>());
     modules.push_back(std::make_unique<FilesModule>());

@@ -168,6 +168,8 @@ enum : unsigned {
     ID_LAYER_MERGE_TO_IMAGE = 31108,
     ID_LAYER_EXPORT = 31588,
     ID_LAYER_IMPORT = 31587,
+    ID_LAYER_COMBINE = 31579,
+    ID_LAYER_UNCOMBINE = 31580,
 
     // Measure (menu items and the microscope toolbar's drawing tools)
     ID_MEASURE_OBJECT_SELECT = 30864,

@@ -701,8 +701,10 @@ TEST_F(OpenDropsTest, TallAndWidePicturesOpenWhollyInView) {
         const char* name;
         int w, h;
     };
-    for (const Case c :
-         {Case{"tall.png", 300, 3000}, Case{"wide.png", 2500, 300}, Case{"both.png", 2600, 2000}}) {
+    // At most five times the area, whatever the docked panes leave of it.
+    const int tall = std::min(3000, 5 * area.height() - 5), wide = std::min(2500, 5 * area.width() - 5);
+    for (const Case c : {Case{"tall.png", 300, tall}, Case{"wide.png", wide, 300},
+                         Case{"both.png", std::min(2600, wide), std::min(2000, tall)}}) {
         OpenPath(WritePicture(QString::fromLatin1(c.name), TestPicture(c.w, c.h)));
         const CScopeView* view = Frames().back()->View();
         ASSERT_NE(view->Document().Image(), nullptr) << c.name;

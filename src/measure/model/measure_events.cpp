@@ -21,6 +21,10 @@ ShapeChangedReceiver& ShapeReceiver() {
     static ShapeChangedReceiver receiver;
     return receiver;
 }
+ActiveLayerSetRefresher& Refresher() {
+    static ActiveLayerSetRefresher refresher;
+    return refresher;
+}
 } // namespace
 
 bool MeasureEventsMuted() {
@@ -37,7 +41,13 @@ LayerSet* ActiveLayerSet() {
     return g_active;
 }
 void SetActiveLayerSet(LayerSet* set) {
+    const bool changed = set != g_active;
     g_active = set;
+    if (changed && Refresher())
+        Refresher()(set);
+}
+void SetActiveLayerSetRefresher(ActiveLayerSetRefresher refresher) {
+    Refresher() = std::move(refresher);
 }
 
 int AddMeasureEventReceiver(MeasureEventReceiver receiver) {

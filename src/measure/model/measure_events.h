@@ -25,7 +25,10 @@ public:
 };
 
 LayerSet* ActiveLayerSet();
+// Changing the active set calls the refresher (the measurement pane shows the active set's layer).
 void SetActiveLayerSet(LayerSet* set);
+using ActiveLayerSetRefresher = std::function<void(LayerSet*)>;
+void SetActiveLayerSetRefresher(ActiveLayerSetRefresher refresher);
 
 // A pane's receiver of every event; returns an id for removing it.
 using MeasureEventReceiver = std::function<void(LayerSet*, MeasureEvent, const void*)>;

@@ -1,0 +1,16 @@
+#pragma once
+// CSV export of the measurement table (RFC 4180: fields with a comma, quote, CR or LF are quoted,
+// quotes doubled, CRLF line ends). A new file is UTF-8 with a byte-order mark; appending (CSV+)
+// adds the rows without a header in the encoding the file already has (UTF-8 when it starts with
+// the mark, the locale's otherwise).
+
+#include "measure/panes/measure_table.h"
+
+#include <QByteArray>
+#include <QString>
+
+QString CsvField(const QString& text);
+// The header line (when asked) and one line per row, each ending in CRLF.
+QString MeasureCsvText(const MeasureTable& table, bool withHeader);
+// Writes or appends; false with `why` naming the path when the file cannot be opened or written.
+bool WriteMeasureCsv(const QString& path, const MeasureTable& table, bool append, QString* why);

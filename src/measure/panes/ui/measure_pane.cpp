@@ -1,0 +1,396 @@
+#include "measure/panes/ui/measure_pane.h"
+
+#include "measure/model/layer_selection_ops.h"
+#include "measure/model/layer_set.h"
+#include "measure/model/measure_events.h"
+#include "measure/model/measure_manager.h"
+#include "measure/panes/column_presets.h"
+#include "measure/panes/csv_export.h"
+#include "measure/panes/html_export.h"
+#include "measure/panes/ui/column_preset_manager.h"
+#include "measure/panes/ui/measure_list_model.h"
+#include "measure/panes/xlsx_export.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTableView>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <iterator>
+#include <set>
+
+MeasurePane::MeasurePane(QWidget* parent)
+    : QWidget(parent), model_(new MeasureListModel(this)), table_(new QTableView(this)),
+      toolbar_(new QToolBar(this)), openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+    setObjectName(QStringLiteral("measurePane"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar_);
+    layout->addWidget(table_);
+    exportActions_ = {
+        toolbar_->addAction(lngx_string("ids_exporthtml"), this, [this] { ExportHtml(); }),
+        toolbar_->addAction(lngx_string("ids_exportexcel"), this, [this] { AskAndExportWorkbook(); }),
+        toolbar_->addAction(lngx_string("ids_exportcsv"), this, [this] { AskAndExportCsv(); }),
+    };
+    toolbar_->addSeparator();
+    exportActions_.push_back(
+        toolbar_->addAction(lngx_string("ids_csvplus"), this, [this] { AppendCsvPlus(); }));
+    resetCsvPlus_ =
+        toolbar_->addAction(lngx_string("ids_csvplusreset"), this, [this] { SetCsvPlusPath({}); });
+    toolbar_->addSeparator();
+    toolbar_->addAction(lngx_string("ids_settings"), this, [this] {
+        if (openOptions_)
+            openOptions_();
+    });
+
+    table_->setModel(model_);
+    table_->setAccessibleName(lngx_string("ids_sheet"));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide(); // the first column numbers the rows
+    table_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowHeaderMenu(at); });
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { OnViewSelectionChanged(); });
+    table_->installEventFilter(this);
+    receiver_ = AddMeasureEventReceiver(
+        [this](LayerSet* set, MeasureEvent code, const void*) { OnMeasureEvent(set, int(code)); });
+    Reload();
+}
+
+MeasurePane::~MeasurePane() {
+    RemoveMeasureEventReceiver(receiver_);
+}
+
+void MeasurePane::Reload() {
+    stale_ = false;
+    syncing_ = true;
+    model_->Reload(ActiveLayerSet(), Measure().columns);
+    syncing_ = false;
+    const auto& columns = model_->columns();
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (const int width = Measure().columns.columns[std::size_t(columns[c].slot)].width; width > 0)
+            table_->horizontalHeader()->resizeSection(int(c), width);
+    SyncSelectionFromSet();
+    UpdateActions();
+}
+
+void MeasurePane::UpdateActions() {
+    // Exports need objects in some layer of the active image.
+    bool any = false;
+    if (LayerSet* set = model_->layerSet())
+        any = set->CountShapes() > 0;
+    for (QAction* action : exportActions_)
+        action->setEnabled(any);
+    resetCsvPlus_->setEnabled(!csvPlusPath_.isEmpty());
+}
+
+void MeasurePane::SetCsvPlusPath(const QString& path) {
+    csvPlusPath_ = path;
+    UpdateActions();
+}
+
+void MeasurePane::OnMeasureEvent(LayerSet* set, int code) {
+    const auto event = MeasureEvent(code);
+    if (set && set != ActiveLayerSet() && set != model_->layerSet())
+        return; // another image's objects
+    if (event == MeasureEvent::SelectionChanged || event == MeasureEvent::SelectionNotEmpty) {
+        SyncSelectionFromSet();
+        return;
+    }
+    if (event == MeasureEvent::ShapePropertyChanged || event == MeasureEvent::ShapesChanged ||
+        event == MeasureEvent::AllShapesMoved || event == MeasureEvent::CalibrationChanged ||
+        event == MeasureEvent::LengthUnitChanged || event == MeasureEvent::AngleUnitChanged ||
+        event == MeasureEvent::DecimalsChanged || event == MeasureEvent::UnitTableChanged) {
+        // Same rows, new texts: a hidden list repaints when it shows again.
+        if (!isVisible()) {
+            stale_ = true;
+            return;
+        }
+        if (model_->rowCount() > 0)
+            emit model_->dataChanged(model_->index(0, 0),
+                                     model_->index(model_->rowCount() - 1, model_->columnCount() - 1));
+        emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
+        return;
+    }
+    Reload();
+}
+
+void MeasurePane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_ || model_->layerSet() != ActiveLayerSet())
+        Reload();
+}
+
+void MeasurePane::SyncSelectionFromSet() {
+    LayerSet* set = model_->layerSet();
+    syncing_ = true;
+    table_->selectionModel()->clearSelection();
+    if (set)
+        for (Shape* s : set->selection().selected)
+            if (const int row = model_->RowOf(s); row >= 0)
+                table_->selectionModel()->select(model_->index(row, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    syncing_ = false;
+}
+
+void MeasurePane::OnViewSelectionChanged() {
+    if (syncing_)
+        return;
+    std::vector<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    SelectRows(rows);
+}
+
+void MeasurePane::SelectRows(const std::vector<int>& rows) {
+    LayerSet* set = model_->layerSet();
+    if (!set)
+        return;
+    syncing_ = true;
+    bool add = false;
+    for (int row : rows)
+        if (Shape* shape = model_->ShapeAt(row)) {
+            SelectWithGroup(*set, shape, add);
+            add = true;
+        }
+    if (!add) {
+        set->selection().selected.clear();
+        BroadcastMeasureEvent(set, MeasureEvent::SelectionChanged, set->ViewWindow());
+        set->RepaintView();
+    }
+    syncing_ = false;
+    SyncSelectionFromSet();
+}
+
+bool MeasurePane::DeleteSelected() {
+    LayerSet* set = model_->layerSet();
+    if (!set || set->selection().selected.empty())
+        return false;
+    const auto& ask = LayerHooks().askYesNo;
+    const bool yes = ask ? ask("ids_deleteobjects")
+                         : QMessageBox::question(this, QString(), lngx_string("ids_deleteobjects"),
+                                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    if (!yes)
+        return false;
+    DeleteSelection(*set);
+    return true;
+}
+
+QString MeasurePane::CopyText() const {
+    std::set<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+        rows.insert(index.row());
+    if (rows.empty())
+        for (int r = 0; r < model_->rowCount(); ++r)
+            rows.insert(r);
+    QString text;
+    const int columns = model_->columnCount();
+    for (int c = 0; c < columns; ++c)
+        text += (c ? QStringLiteral("\t") : QString()) +
+                model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    text += QLatin1Char('\n');
+    for (int r : rows) {
+        for (int c = 0; c < columns; ++c)
+            text += (c ? QStringLiteral("\t") : QString()) + model_->index(r, c).data().toString();
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+bool MeasurePane::eventFilter(QObject* watched, QEvent* event) {
+    // The list's own Copy would take one cell only.
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            QApplication::clipboard()->setText(CopyText());
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete) {
+            DeleteSelected();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MeasurePane::SetColumnShown(int slot, bool shown) {
+    if (slot < 0 || slot >= kColumnSlots)
+        return;
+    Measure().columns.columns[std::size_t(slot)].visible = shown ? 1 : 0;
+    Reload();
+}
+
+void MeasurePane::ShowHeaderMenu(const QPoint& at) {
+    QMenu menu(this);
+    const MeasureColumnTable& layout = Measure().columns;
+    for (int slot = 0; slot < kColumnSlots; ++slot) {
+        const ColumnSlot& s = layout.columns[std::size_t(slot)];
+        if (s.isCustom() ? s.customGuid.empty() : (slot > 0 && s.code == 0))
+            continue; // an unused slot
+        QString caption = s.caption.isEmpty() ? lngx_string(BuiltInColumnCaptionKey(s.code)) : s.caption;
+        QAction* action = menu.addAction(caption);
+        action->setCheckable(true);
+        action->setChecked(s.visible != 0);
+        connect(action, &QAction::toggled, this, [this, slot](bool on) { SetColumnShown(slot, on); });
+    }
+    menu.addSeparator();
+    menu.addAction(lngx_string("ids_savecolumnpreset"), this, [this] { AskAndAddPreset(); });
+    QMenu* presets = menu.addMenu(lngx_string("ids_applycolumnpreset"));
+    const auto& list = MeasureLists().presets;
+    if (list.empty())
+        presets->addAction(lngx_string("ids_none"))->setEnabled(false);
+    // Every preset gets its entry, however many there are.
+    for (std::size_t i = 0; i < list.size(); ++i)
+        presets->addAction(list[i].name, this, [this, i] { ApplyPreset(int(i)); });
+    menu.addAction(lngx_string("ids_presetmanagement"), this, [this] { ManagePresets(); });
+    menu.exec(table_->horizontalHeader()->mapToGlobal(at));
+}
+
+void MeasurePane::KeepColumnWidths() {
+    MeasureColumnTable& layout = Measure().columns;
+    const auto& columns = model_->columns();
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        layout.columns[std::size_t(columns[c].slot)].width = table_->horizontalHeader()->sectionSize(int(c));
+}
+
+bool MeasurePane::AddPreset(const QString& name) {
+    auto& presets = MeasureLists().presets;
+    const QString trimmed = name.trimmed().left(255);
+    if (PresetNameTaken(presets, trimmed, -1)) {
+        QMessageBox::information(this, QString(), lngx_string("ids_errsamename"));
+        return false;
+    }
+    KeepColumnWidths();
+    presets.push_back(MakeColumnPreset(Measure().columns, trimmed, MeasureLists(), logicalDpiX()));
+    SaveColumnPresets();
+    return true;
+}
+
+void MeasurePane::AskAndAddPreset() {
+    QString name;
+    for (;;) {
+        bool ok = false;
+        name = QInputDialog::getText(this, lngx_string("ids_name"), lngx_string("ids_columnpresetname"),
+                                     QLineEdit::Normal, name, &ok);
+        if (!ok || AddPreset(name))
+            return;
+    }
+}
+
+bool MeasurePane::ApplyPreset(int index) {
+    const auto& presets = MeasureLists().presets;
+    if (index < 0 || index >= int(presets.size()))
+        return false;
+    ColumnPreset copy = presets[std::size_t(index)];
+    if (!ValidateColumnPreset(copy, MeasureLists(), logicalDpiX())) {
+        QMessageBox::warning(this, QString(), lngx_string("ids_inputv"));
+        return false;
+    }
+    ApplyColumnPreset(Measure().columns, copy, MeasureLists());
+    UpdateColumnCaptions(Measure().columns, MeasureLists());
+    Reload();
+    return true;
+}
+
+void MeasurePane::ManagePresets() {
+    const bool hadPresets = !MeasureLists().presets.empty();
+    ColumnPresetManager manager(MeasureLists().presets, this);
+    if (manager.exec() != QDialog::Accepted || !hadPresets)
+        return;
+    MeasureLists().presets = manager.presets();
+    SaveColumnPresets();
+}
+
+MeasureTable MeasurePane::ExportTable(bool allLayers) const {
+    MeasureTable table;
+    table.columns = model_->columns();
+    if (LayerSet* set = model_->layerSet())
+        for (const auto& layer : set->layers()) {
+            if (!allLayers && layer.get() != set->currentLayer())
+                continue;
+            MeasureTable rows = CollectMeasureTable(*layer, table.columns);
+            std::move(rows.rows.begin(), rows.rows.end(), std::back_inserter(table.rows));
+        }
+    PruneEmptyMeasureColumns(table);
+    return table;
+}
+
+void MeasurePane::ReportFailure(const QString& why) {
+    QMessageBox::warning(this, QString(), lngx_string("ids_exportfailed") + QLatin1Char('\n') + why);
+}
+
+bool MeasurePane::ExportCsv(const QString& path, bool append) {
+    QString why;
+    if (WriteMeasureCsv(path, ExportTable(true), append, &why))
+        return true;
+    ReportFailure(why);
+    return false;
+}
+
+bool MeasurePane::ExportWorkbook(const QString& path) {
+    QString why;
+    if (WriteMeasureWorkbook(path, ExportTable(false), &why))
+        return true;
+    ReportFailure(why);
+    return false;
+}
+
+QString MeasurePane::ExportHtml() {
+    QString title = lngx_string("ids_sheet");
+    if (LayerSet* set = model_->layerSet())
+        if (auto* view = qobject_cast<QWidget*>(set->ViewWindow());
+            view && !view->window()->windowTitle().isEmpty())
+            title = view->window()->windowTitle();
+    QString why;
+    const QString path = WriteMeasureHtmlFile(ExportTable(true), title, &why);
+    if (path.isEmpty()) {
+        ReportFailure(why);
+        return {};
+    }
+    openUrl_(QUrl::fromLocalFile(path));
+    return path;
+}
+
+void MeasurePane::AskAndExportCsv() {
+    const QString path = QFileDialog::getSaveFileName(this, lngx_string("ids_exportcsv"), QString(),
+                                                      lngx_string("ids_csvfilter"));
+    if (!path.isEmpty())
+        ExportCsv(path, false);
+}
+
+void MeasurePane::AppendCsvPlus() {
+    if (csvPlusPath_.isEmpty()) {
+        const QString path = QFileDialog::getSaveFileName(this, lngx_string("ids_csvplus"), QString(),
+                                                          lngx_string("ids_csvfilter"), nullptr,
+                                                          QFileDialog::DontConfirmOverwrite);
+        if (path.isEmpty())
+            return;
+        SetCsvPlusPath(path);
+    }
+    ExportCsv(csvPlusPath_, true);
+}
+
+void MeasurePane::AskAndExportWorkbook() {
+    QString path = QFileDialog::getSaveFileName(this, lngx_string("ids_exportexcel"), QString(),
+                                                lngx_string("ids_xlsxfilter"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    if (ExportWorkbook(path) && !openUrl_(QUrl::fromLocalFile(path)))
+        QMessageBox::information(this, QString(), lngx_string("ids_noexcel") + QLatin1Char('\n') + path);
+}

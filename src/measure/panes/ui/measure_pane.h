@@ -1,0 +1,88 @@
+#pragma once
+// The measurement pane: a toolbar of exports over the list of the active layer's objects. The list
+// follows every measurement event (while the pane is hidden it only notes that it is stale), a
+// click selects the object in its image, Delete removes the selected objects after asking, Ctrl+C
+// copies the rows and the header's menu shows or hides columns.
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class LayerSet;
+class MeasureListModel;
+class QTableView;
+class QToolBar;
+class QUrl;
+struct MeasureTable;
+
+class MeasurePane final : public QWidget {
+public:
+    explicit MeasurePane(QWidget* parent);
+    ~MeasurePane() override;
+
+    // Shows the active layer set again (the layout, the current layer and its objects).
+    void Reload();
+    MeasureListModel& model() const { return *model_; }
+    QTableView& table() const { return *table_; }
+    QToolBar& toolbar() const { return *toolbar_; }
+    // The options button's action (the measurement options sheet).
+    void SetOptionsOpener(std::function<void()> open) { openOptions_ = std::move(open); }
+    // Opens an exported page or workbook with the desktop's program (tests put a stand-in).
+    void SetUrlOpener(std::function<bool(const QUrl&)> open) { openUrl_ = std::move(open); }
+    // The file CSV+ appends to; chosen at its first use and kept until reset.
+    const QString& csvPlusPath() const { return csvPlusPath_; }
+    void SetCsvPlusPath(const QString& path);
+
+    // The selected rows' objects become the image's selection.
+    void SelectRows(const std::vector<int>& rows);
+    // Asks, then removes the selected objects; false when nothing was removed.
+    bool DeleteSelected();
+    // The header and the selected rows (all rows when none is selected), tab-separated.
+    QString CopyText() const;
+    void SetColumnShown(int slot, bool shown);
+
+    // Column presets of the header menu. Adding refuses a name in use (false, after saying so);
+    // applying refuses a preset that lost its first two columns or names one twice.
+    bool AddPreset(const QString& name);
+    bool ApplyPreset(int index);
+    // Opens the manager; OK replaces the presets with its copy.
+    void ManagePresets();
+
+    // The exports; false (an error box naming the path) when a file cannot be written.
+    bool ExportCsv(const QString& path, bool append);
+    bool ExportWorkbook(const QString& path);
+    // The page's path, or empty.
+    QString ExportHtml();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnMeasureEvent(LayerSet* set, int code);
+    void SyncSelectionFromSet();
+    void OnViewSelectionChanged();
+    void ShowHeaderMenu(const QPoint& at);
+    void AskAndAddPreset();
+    void KeepColumnWidths();
+    void AskAndExportCsv();
+    void AppendCsvPlus();
+    void UpdateActions();
+    void AskAndExportWorkbook();
+    // Every layer's rows (CSV, HTML) or the current layer's (the workbook).
+    MeasureTable ExportTable(bool allLayers) const;
+    void ReportFailure(const QString& why);
+
+    MeasureListModel* model_;
+    QTableView* table_;
+    QToolBar* toolbar_;
+    std::vector<QAction*> exportActions_;
+    QAction* resetCsvPlus_ = nullptr;
+    std::function<void()> openOptions_;
+    std::function<bool(const QUrl&)> openUrl_;
+    QString csvPlusPath_;
+    int receiver_ = 0;
+    bool stale_ = false;
+    bool syncing_ = false;
+};

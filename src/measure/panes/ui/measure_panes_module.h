@@ -1,0 +1,22 @@
+#pragma once
+// The measurement panes of the microscope configuration: the measurement pane at the bottom and
+// the layer and property panes at the left, tabbed with the undo history. The side panes' contents
+// come from the MeasureSidePanes service when a module offers one.
+
+#include "platform/module_host.h"
+
+#include <QPointer>
+
+class MeasurePane;
+
+class MeasurePanesModule final : public Module {
+public:
+    void Start(ModuleHost& host) override;
+    void Stop() override;
+
+    MeasurePane* pane() const;
+
+private:
+    ModuleHost* host_ = nullptr;
+    QPointer<MeasurePane> pane_;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The contents of the layer pane and the property pane, made by whichever module offers this
+// service; without one the panes show a labelled placeholder.
+
+class QWidget;
+
+class MeasureSidePanes {
+public:
+    virtual ~MeasureSidePanes() = default;
+    virtual QWidget* CreateLayerPane(QWidget* parent) = 0;
+    virtual QWidget* CreatePropertyPane(QWidget* parent) = 0;
+};

@@ -1,0 +1,223 @@
+#include "files/outside_python.h"
+#include "measure/panes/csv_export.h"
+#include "measure/panes/html_export.h"
+#include "measure/panes/measure_table.h"
+#include "measure/panes/xlsx_export.h"
+#include "measure_fixture.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+namespace {
+
+class MeasureExports : public MeasureLayerFixture {
+protected:
+    MeasureTable Table() {
+        MeasureTable t = CollectMeasureTable(*set.currentLayer(), VisibleMeasureColumns(Measure().columns));
+        PruneEmptyMeasureColumns(t);
+        return t;
+    }
+    int ColumnOf(const MeasureTable& t, int code) {
+        for (std::size_t c = 0; c < t.columns.size(); ++c)
+            if (t.columns[c].code == code)
+                return int(c);
+        return -1;
+    }
+    QTemporaryDir dir;
+};
+
+std::string Utf8(const QString& s) {
+    return s.toStdString();
+}
+
+TEST_F(MeasureExports, RowsFollowTheLayoutAndEmptyColumnsGo) {
+    const MeasureTable full =
+        CollectMeasureTable(*set.currentLayer(), VisibleMeasureColumns(Measure().columns));
+    ASSERT_EQ(full.columns.size(), 13u); // the default layout shows the first 13 columns
+    ASSERT_EQ(full.rows.size(), 3u);
+    EXPECT_EQ(full.rows[0][0], QStringLiteral("1"));
+    EXPECT_EQ(full.rows[2][0], QStringLiteral("3"));
+    EXPECT_EQ(full.rows[1][1], QStringLiteral("Zelle <a> & b\nzwei"));
+    const MeasureTable t = Table();
+    EXPECT_LT(t.columns.size(), full.columns.size()) << "a column nobody fills is left out";
+    for (std::size_t c = 0; c < t.columns.size(); ++c) {
+        bool any = false;
+        for (const auto& row : t.rows)
+            any = any || !row[c].isEmpty();
+        EXPECT_TRUE(any) << Utf8(t.columns[c].caption);
+    }
+    const int length = ColumnOf(t, 5);
+    ASSERT_GE(length, 0);
+    EXPECT_EQ(t.rows[2][std::size_t(length)].toDouble(), 50.0);
+    // Hiding a column removes it from the rows.
+    Measure().columns.columns[1].visible = 0;
+    EXPECT_EQ(ColumnOf(Table(), 1), -1);
+}
+
+TEST(CsvField, QuotesByTheRules) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"plain", "plain"},   {"a,b", "\"a,b\""},   {"say \"hi\"", "\"say \"\"hi\"\"\""},
+                 {"a\nb", "\"a\nb\""}, {"a\rb", "\"a\rb\""}, {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CsvField(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    // A long field stays whole.
+    const QString longText(100000, QLatin1Char('x'));
+    EXPECT_EQ(CsvField(longText), longText);
+}
+
+TEST_F(MeasureExports, CsvReadBackByPythonsCsvModule) {
+    const std::string python = outside::PythonWith("csv");
+    if (python.empty())
+        GTEST_SKIP() << "no python3";
+    const QString path = dir.filePath(QStringLiteral("m.csv"));
+    const MeasureTable t = Table();
+    QString why;
+    ASSERT_TRUE(WriteMeasureCsv(path, t, false, &why)) << Utf8(why);
+    ASSERT_TRUE(WriteMeasureCsv(path, t, true, &why)) << Utf8(why); // CSV+ adds rows only
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(bytes.count("\xEF\xBB\xBF"), 1) << "the mark only once";
+    EXPECT_TRUE(bytes.contains("\r\n"));
+    // Python checks the shape and prints every field back; we compare with our own table.
+    const std::string script = R"(import csv, sys
+rows = list(csv.reader(open('m.csv', newline='', encoding='utf-8-sig')))
+with open('out.txt', 'w', encoding='utf-8') as out:
+    out.write(repr([len(rows)] + [len(r) for r in rows]) + '\n')
+    for r in rows:
+        for f in r:
+            out.write(f.replace('\n', '\\n').replace('\r', '\\r') + '\n')
+)";
+    ASSERT_TRUE(outside::RunPython(python, dir.path().toStdString(), script));
+    QFile out(dir.filePath(QStringLiteral("out.txt")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(out.readAll()).split(QLatin1Char('\n'));
+    const int width = int(t.columns.size());
+    QString counts = QStringLiteral("[7");
+    for (int i = 0; i < 7; ++i)
+        counts += QStringLiteral(", %1").arg(width);
+    EXPECT_EQ(lines[0], counts + QLatin1Char(']'));
+    QStringList expected;
+    for (const auto& c : t.columns)
+        expected << c.caption;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& row : t.rows)
+            for (const QString& cell : row)
+                expected << QString(cell).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    EXPECT_EQ(lines.mid(1, expected.size()), expected);
+}
+
+TEST_F(MeasureExports, CsvAppendKeepsTheFilesOwnEncoding) {
+    const QString path = dir.filePath(QStringLiteral("latin.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Index,Name\r\n");
+    }
+    QString why;
+    ASSERT_TRUE(WriteMeasureCsv(path, Table(), true, &why)) << Utf8(why);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("Index,Name\r\n1,"));
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    QStringDecoder locale(QStringDecoder::System);
+    EXPECT_TRUE(QString(locale.decode(bytes)).contains(QStringLiteral("Größe µm")));
+}
+
+TEST_F(MeasureExports, FailuresNameThePath) {
+    const QString bad = dir.filePath(QStringLiteral("missing/m"));
+    QString why;
+    EXPECT_FALSE(WriteMeasureCsv(bad + QStringLiteral(".csv"), Table(), false, &why));
+    EXPECT_TRUE(why.contains(bad)) << Utf8(why);
+    why.clear();
+    EXPECT_FALSE(WriteMeasureCsv(bad + QStringLiteral(".csv"), Table(), true, &why));
+    EXPECT_TRUE(why.contains(bad)) << Utf8(why);
+    why.clear();
+    EXPECT_FALSE(WriteMeasureWorkbook(bad + QStringLiteral(".xlsx"), Table(), &why));
+    EXPECT_TRUE(why.contains(bad)) << Utf8(why);
+}
+
+TEST_F(MeasureExports, HtmlParsedByPythonsHtmlParser) {
+    const std::string python = outside::PythonWith("html.parser");
+    if (python.empty())
+        GTEST_SKIP() << "no python3";
+    const MeasureTable t = Table();
+    QString why;
+    const QString path = WriteMeasureHtmlFile(t, QStringLiteral("A & <B>"), &why);
+    ASSERT_FALSE(path.isEmpty()) << Utf8(why);
+    EXPECT_TRUE(path.endsWith(QStringLiteral(".html")));
+    const QString second = WriteMeasureHtmlFile(t, QStringLiteral("x"), &why);
+    EXPECT_NE(second, path) << "every page gets a file of its own";
+    QFile::copy(path, dir.filePath(QStringLiteral("m.html")));
+    QFile::remove(path);
+    QFile::remove(second);
+    const std::string script = R"(from html.parser import HTMLParser
+class P(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.rows, self.title, self.where, self.text = [], '', None, ''
+    def handle_starttag(self, tag, attrs):
+        if tag == 'tr': self.rows.append([])
+        if tag in ('th', 'td', 'title'): self.where, self.text = tag, ''
+    def handle_endtag(self, tag):
+        if tag == 'title': self.title = self.text
+        elif tag in ('th', 'td'): self.rows[-1].append(self.text)
+        self.where = None
+    def handle_data(self, data):
+        if self.where: self.text += data
+p = P()
+p.feed(open('m.html', encoding='utf-8').read())
+with open('out.txt', 'w', encoding='utf-8') as out:
+    out.write(p.title + '\n' + repr([len(r) for r in p.rows]) + '\n')
+    out.write(p.rows[2][1].replace('\n', '\\n') + '\n')
+)";
+    ASSERT_TRUE(outside::RunPython(python, dir.path().toStdString(), script));
+    QFile out(dir.filePath(QStringLiteral("out.txt")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(out.readAll()).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines[0], QStringLiteral("A & <B>"));
+    const QString w = QString::number(t.columns.size());
+    EXPECT_EQ(lines[1], QStringLiteral("[%1, %1, %1, %1]").arg(w));
+    ASSERT_EQ(t.columns[1].code, 1);
+    EXPECT_EQ(lines[2], QStringLiteral("Zelle <a> & b\\nzwei"));
+}
+
+TEST_F(MeasureExports, WorkbookReadByOpenpyxl) {
+    const std::string python = outside::PythonWith("openpyxl");
+    if (python.empty())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    set.SetCalibration(1000.0); // calibrated values are numbers too
+    const MeasureTable t = Table();
+    QString why;
+    ASSERT_TRUE(WriteMeasureWorkbook(dir.filePath(QStringLiteral("m.xlsx")), t, &why)) << Utf8(why);
+    const std::string script = R"(import openpyxl
+ws = openpyxl.load_workbook('m.xlsx').active
+with open('out.txt', 'w', encoding='utf-8') as out:
+    for row in ws.iter_rows(values_only=True):
+        out.write('|'.join('' if v is None else type(v).__name__ + ':' + str(v).replace('\n', '\\n') for v in row) + '\n')
+)";
+    ASSERT_TRUE(outside::RunPython(python, dir.path().toStdString(), script));
+    QFile out(dir.filePath(QStringLiteral("out.txt")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(out.readAll()).trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4); // captions, then a row per object from row 2
+    const QStringList header = lines[0].split(QLatin1Char('|'));
+    ASSERT_EQ(header.size(), qsizetype(t.columns.size()));
+    EXPECT_EQ(header[1], QStringLiteral("str:") + t.columns[1].caption);
+    const QStringList third = lines[3].split(QLatin1Char('|'));
+    EXPECT_EQ(third[0], QStringLiteral("int:3")) << "the index goes in as a number";
+    EXPECT_EQ(third[1], QStringLiteral("str:Größe µm"));
+    const int length = ColumnOf(t, 5);
+    ASSERT_GE(length, 0);
+    EXPECT_TRUE(third[length].startsWith(QStringLiteral("float:")) ||
+                third[length].startsWith(QStringLiteral("int:")))
+        << Utf8(third[length]);
+    EXPECT_EQ(lines[2].split(QLatin1Char('|'))[1], QStringLiteral("str:Zelle <a> & b\\nzwei"));
+}
+
+} // namespace
