@@ -91,7 +91,8 @@ protected:
 
 TEST_F(CalibrationCommandsTest, CalibrateAddsTheEntryWritesTheFileAndCalibratesThePicture) {
     Magnifications().Clear();
-    CScopeView* view = OpenPicture(GreyPicture(400, 300, 60));
+    // Small enough to show whole beside the docked panes.
+    CScopeView* view = OpenPicture(GreyPicture(200, 150, 60));
     ASSERT_NE(view, nullptr);
     Run(cmd::ID_MEASURE_CALIBRATE);
     auto* dialog = view->findChild<CCalibrateDlg*>();
@@ -99,10 +100,10 @@ TEST_F(CalibrationCommandsTest, CalibrateAddsTheEntryWritesTheFileAndCalibratesT
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(view->HasOverlay());
     // The line starts from a tenth to nine tenths of the picture's width.
-    EXPECT_EQ(dialog->distanceBox()->text(), QStringLiteral("320.000"));
-    dialog->SetEndPoints({0, 10}, {400, 10});
+    EXPECT_EQ(dialog->distanceBox()->text(), QStringLiteral("160.000"));
+    dialog->SetEndPoints({0, 10}, {200, 10});
     dialog->unitBox()->setCurrentIndex(dialog->unitBox()->findData(3)); // millimetres
-    dialog->lengthBox()->setText(QStringLiteral("0.1"));
+    dialog->lengthBox()->setText(QStringLiteral("0.05"));
     dialog->nameBox()->setEditText(QStringLiteral("40"));
     ASSERT_TRUE(dialog->Accept());
     dialog->accept();
