@@ -3,11 +3,16 @@
 
 #include "composite/colour/ui/colour_composite_dialog.h"
 #include "composite/colour/ui/colour_picker_dialog.h"
+#include "files/browser/browse_model.h"
+#include "files/browser/ui/browse_view.h"
+#include "files/browser/ui/browser_context.h"
+#include "files/browser/ui/folders_pane.h"
 #include "files/browser/ui/strip_view.h"
 #include "mainframe/ui/mainframe.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
+#include "sdk/imagefile/fotrix.h"
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
@@ -16,10 +21,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +183,63 @@ TEST_F(ColourCompositeCommandsTest, TheStripComposesItsSelectionInTheOrderItWasC
                            MatOf(*order[k]->View()->Document().Image()), cv::NORM_INF),
                   0)
             << k;
+    dialog->reject();
+    Pump();
+}
+
+TEST_F(ColourCompositeCommandsTest, TheBrowserComposesItsSelectionInOrderFromOpenWindowsAndLinkTargets) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/pictures", elsewhere = dir.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(elsewhere));
+    const PackedDib a = RandomDib(40, 30, 24, 1), b = RandomDib(40, 30, 24, 2), c = RandomDib(40, 30, 24, 3);
+    ImageFileInfo info{};
+    info.FormatId = -1;
+    ASSERT_TRUE(Fotrix_Save((folder + "/a.png").toStdString(), a, &info));
+    ASSERT_TRUE(Fotrix_Save((folder + "/b.png").toStdString(), b, &info));
+    // c.png in the browsed folder is a link; a file of that name beside its target must not be taken.
+    ASSERT_TRUE(Fotrix_Save((elsewhere + "/target.png").toStdString(), c, &info));
+    ASSERT_TRUE(Fotrix_Save((elsewhere + "/c.png").toStdString(), RandomDib(40, 30, 24, 9), &info));
+    ASSERT_TRUE(QFile::link(elsewhere + "/target.png", folder + "/c.png"));
+
+    // a.png is open and changed in its window: the composite takes the window's picture.
+    PostScopeMessage(&main(), msg::MSG_OPEN_PATH, 0, 0,
+                     MakePayload(std::make_unique<QString>(folder + "/a.png")));
+    Pump();
+    CScopeFrame* openA = Frames().back();
+    PackedDib* shown = openA->View()->Document().ImageForWriting();
+    ASSERT_TRUE(shown);
+    std::fill(shown->row(0), shown->row(0) + 40 * 3, std::uint8_t(7));
+
+    Run(cmd::ID_FILE_BROWSE);
+    BrowseView* view = main().findChild<BrowseView*>();
+    FoldersPane* pane = main().findChild<FoldersPane*>();
+    ASSERT_TRUE(view && pane);
+    pane->SelectFolder(folder);
+    Pump();
+    ASSERT_TRUE(view->Context().Model()->WaitAllLoaded(20000));
+    Pump();
+    auto index = [&](const QString& name) {
+        const auto& items = view->Context().Model()->Items();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i]->FileName() == name)
+                return int(i);
+        return -1;
+    };
+    const int ia = index("a.png"), ib = index("b.png"), ic = index("c.png");
+    ASSERT_TRUE(ia >= 0 && ib >= 0 && ic >= 0);
+    // Chosen C, then A, then B: each step keeps the earlier choices and their order.
+    view->SelectOnly({ic});
+    view->SelectOnly({ic, ia});
+    view->SelectOnly({ic, ia, ib});
+    Run(cmd::ID_COMPOSITE_COLOR);
+    ColourCompositeDialog* dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<CompositeChannel>& channels = dialog->Session().Channels();
+    ASSERT_EQ(channels.size(), 3u);
+    EXPECT_EQ(cv::norm(MatOf(*channels[0].image), MatOf(c), cv::NORM_INF), 0);
+    EXPECT_EQ(cv::norm(MatOf(*channels[1].image), MatOf(*shown), cv::NORM_INF), 0);
+    EXPECT_NE(cv::norm(MatOf(*channels[1].image), MatOf(a), cv::NORM_INF), 0);
+    EXPECT_EQ(cv::norm(MatOf(*channels[2].image), MatOf(b), cv::NORM_INF), 0);
     dialog->reject();
     Pump();
 }

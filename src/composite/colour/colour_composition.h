@@ -2,7 +2,8 @@
 // Additive composition of dyed channels: each component of a channel pixel is scaled by its dye
 // component, rounded, and added into the composite with saturation at 255. The product is rounded
 // through one 256-entry table per dye component (d x s / 255 never lands on a half, so the table
-// equals the double-precision formula exactly), and rows are added in bands on worker threads.
+// equals the double-precision formula exactly). Rows are composed in bands on worker threads, every
+// channel summed into a row of 16-bit lanes and saturated once.
 
 #include "composite/colour/colour_channel.h"
 #include "image/packed_dib.h"

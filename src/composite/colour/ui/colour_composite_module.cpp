@@ -41,9 +41,10 @@ bool ActiveChildIs(ModuleHost& host, const char* className) {
     return active && active->inherits(className);
 }
 
+// File names differ by case here: only the exact path is the same file.
 CScopeView* ViewShowing(const QString& path) {
     for (CScopeView* view : CScopeView::OpenViewList())
-        if (view->Document().Path().compare(path, Qt::CaseInsensitive) == 0)
+        if (view->Document().Path() == path)
             return view;
     return nullptr;
 }
