@@ -5,6 +5,7 @@
 #include "files/tft_file.h"
 #include "platform/fits_names.h"
 #include "sdk/imagefile/fotrix.h"
+#include "sdk/imagefile/jpeg_reduced.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -78,6 +79,12 @@ PackedDib ThumbnailSource(const PackedDib& image) {
     return Fotrix_ConvertTo24(image);
 }
 
+PackedDib ThumbnailSource(PackedDib&& image) {
+    if (image && image.height() > 0 && image.bitCount() == 24)
+        return std::move(image);
+    return ThumbnailSource(static_cast<const PackedDib&>(image));
+}
+
 namespace {
 
 bool EndsWith(const QString& path, const char* suffix) {
@@ -97,23 +104,43 @@ PackedDib ReadImage(const QString& path, bool astronomy) {
     return Fotrix_Open(file, &info);
 }
 
+bool IsJpegName(const QString& path) {
+    return EndsWith(path, ".jpg") || EndsWith(path, ".jpeg") || EndsWith(path, ".jpe") ||
+           EndsWith(path, ".jfif");
+}
+
+LoadedThumbnails ThumbnailsOf(PackedDib image, int fullWidth, int fullHeight, ThumbnailBoxes boxes) {
+    LoadedThumbnails out;
+    out.imageWidth = fullWidth;
+    out.imageHeight = fullHeight;
+    out.bitCount = image.bitCount();
+    if (Fotrix_IsGreyPalette(image))
+        out.greyFlag = 2;
+    // Every kind goes through one 24-bit picture: deep grey would otherwise get no thumbnail.
+    const PackedDib source = ThumbnailSource(std::move(image));
+    out.large = ScaleThumbnail(source, boxes.large, boxes.large);
+    out.small = ScaleThumbnail(source, boxes.small, boxes.small);
+    return out;
+}
+
 } // namespace
 
 LoadedThumbnails LoadThumbnail(const QString& path, bool astronomy, ThumbnailBoxes boxes) {
     LoadedThumbnails out;
     if (path.isEmpty())
         return out;
-    const PackedDib image = ReadImage(path, astronomy);
+    if (IsJpegName(path)) {
+        // Decoded at a reduced scale, never below twice the larger box: the area resampling after it
+        // still has at least two source pixels per thumbnail pixel.
+        std::string error;
+        const int least = 2 * std::max(boxes.large, boxes.small);
+        ReducedJpeg jpeg = OpenJpegReduced(path.toStdU16String(), least, least, error);
+        if (jpeg.picture && jpeg.picture.width() > 0 && jpeg.picture.height() > 0)
+            return ThumbnailsOf(std::move(jpeg.picture), jpeg.fullWidth, jpeg.fullHeight, boxes);
+    }
+    PackedDib image = ReadImage(path, astronomy);
     if (!image || image.width() <= 0 || image.height() == 0)
         return out;
-    out.imageWidth = image.width();
-    out.imageHeight = std::abs(image.height());
-    out.bitCount = image.bitCount();
-    if (Fotrix_IsGreyPalette(image))
-        out.greyFlag = 2;
-    // Every kind goes through one 24-bit picture: deep grey would otherwise get no thumbnail.
-    const PackedDib source = ThumbnailSource(image);
-    out.large = ScaleThumbnail(source, boxes.large, boxes.large);
-    out.small = ScaleThumbnail(source, boxes.small, boxes.small);
-    return out;
+    const int width = image.width(), height = std::abs(image.height());
+    return ThumbnailsOf(std::move(image), width, height, boxes);
 }

@@ -60,3 +60,4 @@ LoadedThumbnails LoadThumbnail(const QString& path, bool astronomyMode, Thumbnai
 // The picture the thumbnails are made from: any image as 24 bits (deep colour and deep grey
 // brought down to 8 bits a sample).
 PackedDib ThumbnailSource(const PackedDib& image);
+PackedDib ThumbnailSource(PackedDib&& image); // a 24-bit picture is taken over, not copied

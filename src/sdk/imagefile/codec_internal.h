@@ -51,6 +51,15 @@ std::optional<ExifFields> ParseExifBlock(const std::uint8_t* data, std::size_t s
 // Empty, with error set, only when memory runs out.
 PackedDib OrientPicture(PackedDib image, int orientation, std::string& error);
 
+// A JPEG decoded at a reduced DCT scale: asked the least size, told the size at full scale.
+struct JpegScale {
+    int minWidth = 0, minHeight = 0;
+    int fullWidth = 0, fullHeight = 0;
+};
+// Decodes at the smallest of libjpeg's scales keeping at least scale.minWidth x scale.minHeight,
+// upright by the EXIF orientation; fills scale.fullWidth/fullHeight (upright).
+PackedDib DecodeJpegReduced(const std::uint8_t* data, std::size_t size, JpegScale& scale, std::string& error);
+
 // Conversions between the library's pixel kinds and the formats' rows.
 bool IsGreyIdentity(const PackedDib& image);
 bool IsMosaic(const PackedDib& image);

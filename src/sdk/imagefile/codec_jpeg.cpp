@@ -68,9 +68,21 @@ public:
 };
 
 // Every libjpeg call that can jump back runs here; the objects it fills belong to the caller.
+// The smallest of libjpeg's DCT scales (1/8, 1/4, 1/2, whole) that keeps the picture at least
+// minWidth x minHeight; none asked (0 x 0) is the whole picture.
+int ReductionFor(JDIMENSION width, JDIMENSION height, int minWidth, int minHeight) {
+    if (minWidth <= 0 && minHeight <= 0)
+        return 1;
+    for (const JDIMENSION denom : {8u, 4u, 2u})
+        if ((width + denom - 1) / denom >= JDIMENSION(std::max(minWidth, 0)) &&
+            (height + denom - 1) / denom >= JDIMENSION(std::max(minHeight, 0)))
+            return int(denom);
+    return 1;
+}
+
 bool ReadJpegInto(Decompressor& d, const std::uint8_t* data, std::size_t size, PackedDib& image,
                   std::string& error, bool wantMeasurement, DecodedExtras& extras,
-                  std::vector<std::uint8_t>& exif, std::vector<std::uint8_t>& cmykRow) {
+                  std::vector<std::uint8_t>& exif, std::vector<std::uint8_t>& cmykRow, JpegScale& scale) {
     jpeg_decompress_struct& c = d.cinfo_;
     if (setjmp(d.error_.jump))
         return false;
@@ -95,7 +107,12 @@ bool ReadJpegInto(Decompressor& d, const std::uint8_t* data, std::size_t size, P
         c.out_color_space = JCS_EXT_BGR;
     }
     const int bitCount = c.out_color_space == JCS_GRAYSCALE ? 8 : 24;
-    image = CreateBounded(c.image_width, c.image_height, bitCount, size, error);
+    c.scale_num = 1;
+    c.scale_denom = unsigned(ReductionFor(c.image_width, c.image_height, scale.minWidth, scale.minHeight));
+    jpeg_calc_output_dimensions(&c);
+    scale.fullWidth = int(c.image_width);
+    scale.fullHeight = int(c.image_height);
+    image = CreateBounded(c.output_width, c.output_height, bitCount, size, error);
     if (!image)
         return false;
     // The header carries the capture resolution in dots per inch.
@@ -145,7 +162,8 @@ PackedDib DecodeJpeg(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
     Decompressor d;
     PackedDib image;
     std::vector<std::uint8_t> exif, cmykRow;
-    if (!ReadJpegInto(d, data, size, image, error, wantMeasurement, extras, exif, cmykRow)) {
+    JpegScale whole;
+    if (!ReadJpegInto(d, data, size, image, error, wantMeasurement, extras, exif, cmykRow, whole)) {
         if (error.empty())
             error = std::string("JPEG: ") + d.error_.message;
         return {};
@@ -285,6 +303,26 @@ FotrixCodec MakeJpegCodec() {
     c.defaultOptions[fotrix_options::kJpegQuality] = 90;
     c.hasOptionsDialog = true;
     return c;
+}
+
+PackedDib DecodeJpegReduced(const std::uint8_t* data, std::size_t size, JpegScale& scale,
+                            std::string& error) {
+    Decompressor d;
+    PackedDib image;
+    DecodedExtras extras;
+    std::vector<std::uint8_t> exif, cmykRow;
+    if (!ReadJpegInto(d, data, size, image, error, false, extras, exif, cmykRow, scale)) {
+        if (error.empty())
+            error = std::string("JPEG: ") + d.error_.message;
+        return {};
+    }
+    if (!exif.empty())
+        if (auto fields = ParseExifBlock(exif.data(), exif.size())) {
+            image = OrientPicture(std::move(image), fields->orientation, error);
+            if (fields->orientation >= 5 && fields->orientation <= 8) // turned a quarter
+                std::swap(scale.fullWidth, scale.fullHeight);
+        }
+    return image;
 }
 
 } // namespace fotrix

@@ -1,5 +1,6 @@
 #include "sdk/imagefile/codec_internal.h"
 #include "sdk/imagefile/fotrix.h"
+#include "sdk/imagefile/mapped_file.h"
 #include "sdk/imagefile/safe_file.h"
 
 #include <algorithm>
@@ -86,48 +87,6 @@ std::u16string ExtensionOf(const std::filesystem::path& path) {
         ext.erase(0, 1);
     return ext;
 }
-
-// A read-only view of a whole file.
-class MappedFile {
-public:
-    bool Open(const std::filesystem::path& path, std::string& error) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            error = "cannot open " + path.string() + ": " + std::strerror(errno);
-            return false;
-        }
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-            error = "not a regular file: " + path.string();
-            return false;
-        }
-        size_ = std::size_t(st.st_size);
-        if (size_ == 0) {
-            error = "the file is empty: " + path.string();
-            return false;
-        }
-        void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
-        if (p == MAP_FAILED) {
-            error = "cannot read " + path.string() + ": " + std::strerror(errno);
-            return false;
-        }
-        data_ = static_cast<const std::uint8_t*>(p);
-        return true;
-    }
-    ~MappedFile() {
-        if (data_)
-            ::munmap(const_cast<std::uint8_t*>(data_), size_);
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    const std::uint8_t* data() const { return data_; }
-    std::size_t size() const { return size_; }
-
-private:
-    int fd_ = -1;
-    const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
-};
 
 PackedDib DecodeWith(const FotrixCodec& codec, const std::uint8_t* data, std::size_t size,
                      ImageFileInfo* info, std::string& error) {
@@ -254,7 +213,7 @@ int Fotrix_GetExtFmt(const std::filesystem::path& path) {
 
 PackedDib Fotrix_Open(const std::filesystem::path& path, ImageFileInfo* info) {
     std::string error;
-    MappedFile file;
+    fotrix::MappedFile file;
     if (!file.Open(path, error)) {
         ReportError(info, error);
         return {};

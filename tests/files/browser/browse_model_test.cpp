@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <chrono>
@@ -305,6 +306,40 @@ TEST(ThumbnailMaking, AreaAverageMatchesOpenCvOnAPhoto) {
                 std::max(worst, std::abs(int(t.pixels[std::size_t(71 - y) * t.Stride() + std::size_t(x)]) -
                                          int(reference.ptr(y)[x])));
     EXPECT_LE(worst, 1);
+}
+
+// A large JPEG is decoded at a reduced scale: the item still reports its whole size, and the
+// thumbnail stays close to OpenCV's whole decode shrunk by area.
+TEST(ThumbnailMaking, ReducedJpegDecodeKeepsTheSizeAndTheLook) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/photo.jpg";
+    const cv::Mat photo = testsupport::TestPicture(2400, 1800);
+    ASSERT_TRUE(cv::imwrite(path.toStdString(), photo, {cv::IMWRITE_JPEG_QUALITY, 92}));
+    const LoadedThumbnails t = LoadThumbnail(path, false, {});
+    EXPECT_EQ(t.imageWidth, 2400);
+    EXPECT_EQ(t.imageHeight, 1800);
+    EXPECT_EQ(t.bitCount, 24);
+    ASSERT_EQ(QSize(t.large.width, t.large.height), QSize(96, 72));
+    ASSERT_EQ(QSize(t.small.width, t.small.height), QSize(32, 24));
+    // Read at the same DCT scale, OpenCV's shrink equals ours; against the whole decode the fine
+    // detail of the test picture differs by a few levels on average.
+    auto difference = [&](const cv::Mat& decoded) {
+        cv::Mat reference;
+        cv::resize(decoded, reference, cv::Size(96, 72), 0, 0, cv::INTER_AREA);
+        double total = 0;
+        int worst = 0;
+        for (int y = 0; y < 72; ++y)
+            for (int x = 0; x < 96 * 3; ++x) {
+                const int d =
+                    std::abs(int(t.large.pixels[std::size_t(71 - y) * t.large.Stride() + std::size_t(x)]) -
+                             int(reference.ptr(y)[x]));
+                total += d;
+                worst = std::max(worst, d);
+            }
+        return std::pair(total / (72 * 96 * 3), worst);
+    };
+    EXPECT_LE(difference(cv::imread(path.toStdString(), cv::IMREAD_REDUCED_COLOR_8)).second, 1);
+    EXPECT_LT(difference(cv::imread(path.toStdString())).first, 4.0);
 }
 
 // ---- cache files ----
