@@ -1,5 +1,6 @@
-// The folder browser's thumbnails: a cold folder of camera JPEGs to all-loaded against OpenCV
-// decoding and area-resizing the same files; a warm pass (from the thumbnail cache) against reading
+// The folder browser's thumbnails: a cold folder of camera JPEGs to all-loaded against vipsthumbnail
+// (libvips-tools; one thread and its default threads) making thumbnails of the same files, and
+// against OpenCV decoding and area-resizing them; a warm pass (from the thumbnail cache) against reading
 // the cache files alone; the resampler against cv::resize INTER_AREA; and the longest wait of the
 // UI thread on the browse lock while a cold pass runs.
 //
@@ -16,6 +17,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <opencv2/imgcodecs.hpp>
@@ -89,6 +92,16 @@ void OursCold(benchmark::State& state) {
     }
 }
 
+// The thumbnail making alone, on the calling thread: what the idle-priority worker does per file,
+// without waiting for free cores on a loaded machine.
+void OursMakeThumbnails(benchmark::State& state) {
+    for (auto _ : state)
+        for (const QString& file : TheFolder().files) {
+            const LoadedThumbnails t = LoadThumbnail(file, false, {});
+            benchmark::DoNotOptimize(t.small.pixels.data());
+        }
+}
+
 void OpenCvCold(benchmark::State& state) {
     for (auto _ : state)
         for (const QString& file : TheFolder().files) {
@@ -98,6 +111,31 @@ void OpenCvCold(benchmark::State& state) {
             cv::resize(image, small, cv::Size(32, 21), 0, 0, cv::INTER_AREA);
             benchmark::DoNotOptimize(small.data);
         }
+}
+
+// vipsthumbnail over the same files, writing its 96-pixel thumbnails into a scratch folder; threads
+// 0 leaves its default. Skipped where libvips-tools is not installed.
+void VipsCold(benchmark::State& state) {
+    const QString program = QStandardPaths::findExecutable("vipsthumbnail");
+    if (program.isEmpty()) {
+        state.SkipWithError("vipsthumbnail is not installed (libvips-tools)");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir out;
+        QProcess vips;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (state.range(0) > 0)
+            environment.insert("VIPS_CONCURRENCY", QString::number(state.range(0)));
+        vips.setProcessEnvironment(environment);
+        QStringList arguments{"--size", "96x96", "-o", out.path() + "/%s.jpg"};
+        arguments << TheFolder().files;
+        state.ResumeTiming();
+        vips.start(program, arguments);
+        if (!vips.waitForFinished(-1) || vips.exitCode() != 0)
+            state.SkipWithError("vipsthumbnail failed");
+    }
 }
 
 QString WarmCacheFolder() {
@@ -227,7 +265,18 @@ int main(int argc, char** argv) {
     std::printf("%lld small images in %s\n", (long long)WarmFolder().files.size(),
                 qPrintable(WarmFolder().images));
     benchmark::RegisterBenchmark("ours_cold_folder", OursCold)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("ours_make_thumbnails", OursMakeThumbnails)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::RegisterBenchmark("opencv_cold_folder", OpenCvCold)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("vips_cold_folder_1_thread", VipsCold)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("vips_cold_folder_default", VipsCold)
+        ->Arg(0)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     benchmark::RegisterBenchmark("ours_warm_folder", OursWarm)->Unit(benchmark::kMillisecond);
@@ -237,6 +286,12 @@ int main(int argc, char** argv) {
     bench::MedianReporter reporter;
     bench::run_benchmarks(argc, argv, reporter);
     reporter.print_heading("reference");
+    reporter.print_ratio("cold folder vs vipsthumbnail, one thread", "ours_cold_folder",
+                         "vips_cold_folder_1_thread/1", 1.0);
+    reporter.print_ratio("cold folder vs vipsthumbnail, its default threads", "ours_cold_folder",
+                         "vips_cold_folder_default/0", 0);
+    reporter.print_ratio("thumbnail making vs vipsthumbnail, one thread", "ours_make_thumbnails",
+                         "vips_cold_folder_1_thread/1", 1.0);
     reporter.print_ratio("cold folder vs OpenCV imread + INTER_AREA", "ours_cold_folder",
                          "opencv_cold_folder", 1.0);
     reporter.print_ratio("warm folder vs reading the cache files", "ours_warm_folder", "read_cache_files",

@@ -1,7 +1,7 @@
 # Every outside library the system uses, found once so that each folder only names targets.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets OpenGLWidgets Xml Network Test Svg DBus)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets OpenGLWidgets Xml Network Test Svg DBus PrintSupport)
 find_package(OpenSSL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(BZip2 REQUIRED)

@@ -97,3 +97,14 @@ std::vector<QImage> DrawMosaicPages(const std::vector<MosaicImage>& images, bool
     }
     return pages;
 }
+
+QSize MosaicPrinterPageSize(int paperWidthMils, int paperHeightMils, int dotsPerInchX, int dotsPerInchY,
+                            bool quarter) {
+    const std::int64_t q = quarter ? 4 : 1;
+    return {int(std::int64_t(paperWidthMils) * dotsPerInchX / 1000 / q),
+            int(std::int64_t(paperHeightMils) * dotsPerInchY / 1000 / q)};
+}
+
+QSize MosaicQuarterFlip(QSize printerSize, bool wasQuarter) {
+    return wasQuarter ? printerSize * 4 : QSize(printerSize.width() / 4, printerSize.height() / 4);
+}

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -43,5 +44,12 @@ struct MosaicImage {
 // Draws the pages; empty when there is nothing to draw or a cell is under one pixel.
 std::vector<QImage> DrawMosaicPages(const std::vector<MosaicImage>& images, bool automatic, int rows,
                                     int columns, const MosaicLayout& layout, const QFont& titleFont);
+// The page size in pixels for a printer's paper given in thousandths of an inch at its resolution,
+// a quarter of it each way when asked (truncated).
+QSize MosaicPrinterPageSize(int paperWidthMils, int paperHeightMils, int dotsPerInchX, int dotsPerInchY,
+                            bool quarter);
+// The printer size after "Use 1/4 Size" flips: multiplied by 4 when it was on, divided by 4 when off.
+QSize MosaicQuarterFlip(QSize printerSize, bool wasQuarter);
+
 // "Pg.   2/2"
 QString MosaicPageNumberText(int page, int pages);

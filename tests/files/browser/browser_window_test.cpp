@@ -5,6 +5,7 @@
 #include "files/browser/ui/browse_view.h"
 #include "files/browser/ui/browser_context.h"
 #include "files/browser/ui/folders_pane.h"
+#include "files/browser/ui/mosaic_dialog.h"
 #include "files/browser/ui/strip_view.h"
 #include "files/browser/ui/window_file_commands.h"
 #include "files/image_document.h"
@@ -19,13 +20,18 @@
 #include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -343,6 +349,50 @@ TEST(MosaicPages, PagesAreReadByImageMagick) {
     // The page holds the pictures: the first cell's middle is the first image's colour.
     const QColor middle = pages[0].pixelColor(pages[0].width() / 4, pages[0].height() / 4);
     EXPECT_EQ(middle.green(), 100);
+}
+
+TEST(MosaicPages, PrinterPaperAndQuarterSizeGiveThePageSize) {
+    // A4 (8268 x 11693 thousandths of an inch) at 600 dpi, a quarter each way.
+    EXPECT_EQ(MosaicPrinterPageSize(8268, 11693, 600, 600, true), QSize(1240, 1753));
+    EXPECT_EQ(MosaicPrinterPageSize(8268, 11693, 600, 600, false), QSize(4960, 7015));
+    EXPECT_EQ(MosaicQuarterFlip(QSize(1240, 1753), true), QSize(4960, 7012));
+    EXPECT_EQ(MosaicQuarterFlip(QSize(4960, 7015), false), QSize(1240, 1753));
+}
+
+TEST_F(BrowserWindowTest, MosaicPageSetupFollowsThePrinterQuarterSizeAndDefault) {
+    MosaicDialog::Layout() = MosaicLayout{};
+    MosaicDialog dialog({}, &main());
+    auto* width = dialog.findChild<QSpinBox*>("1505");
+    auto* height = dialog.findChild<QSpinBox*>("1506");
+    auto* byDefault = dialog.findChild<QRadioButton*>("1507");
+    auto* printer = dialog.findChild<QRadioButton*>("1508");
+    auto* change = dialog.findChild<QPushButton*>("1509");
+    auto* quarter = dialog.findChild<QCheckBox*>("1511");
+    ASSERT_TRUE(width && height && byDefault && printer && change && quarter);
+    // Opening: the printer's size (the last layout's) with the quarter size ticked.
+    EXPECT_TRUE(printer->isChecked());
+    EXPECT_TRUE(quarter->isChecked());
+    EXPECT_FALSE(width->isEnabled());
+    EXPECT_EQ(width->value(), 1024);
+    dialog.ApplyPaper(8268, 11693, 600, 600);
+    EXPECT_EQ(QSize(width->value(), height->value()), QSize(1240, 1753));
+    EXPECT_EQ(dialog.findChild<QLabel*>("1510")->text(), "8268 x 11693");
+    quarter->click();
+    EXPECT_FALSE(quarter->isChecked());
+    EXPECT_EQ(QSize(width->value(), height->value()), QSize(4960, 7012));
+    EXPECT_EQ(MosaicDialog::Layout().pageWidth, 4960);
+    byDefault->click();
+    EXPECT_EQ(QSize(width->value(), height->value()), QSize(1024, 1280));
+    EXPECT_TRUE(width->isEnabled());
+    EXPECT_FALSE(change->isEnabled());
+    EXPECT_FALSE(quarter->isEnabled());
+    printer->click();
+    EXPECT_EQ(width->value(), 4960);
+    QFont font("DejaVu Sans");
+    font.setPointSizeF(11.2);
+    dialog.SetTitleFont(font);
+    EXPECT_EQ(dialog.findChild<QLabel*>("1512")->text(), "DejaVu Sans  12");
+    MosaicDialog::Layout() = MosaicLayout{};
 }
 
 } // namespace

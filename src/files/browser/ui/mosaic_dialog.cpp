@@ -11,14 +11,19 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include <cmath>
 
@@ -73,7 +78,11 @@ MosaicDialog::MosaicDialog(std::vector<CScopeView*> candidates, QWidget* parent)
       height_(Spin(this, 16, 20000, Layout().pageHeight, "1506")),
       rowSpacing_(Spin(this, 0, 1000, Layout().rowSpacing, "1515")),
       columnSpacing_(Spin(this, 0, 1000, Layout().columnSpacing, "1516")), title_(new QLineEdit(this)),
-      footer_(new QLineEdit(this)) {
+      footer_(new QLineEdit(this)), defaultSize_(new QRadioButton(lngx_string("ids_defaultsize"), this)),
+      printerSize_(new QRadioButton(lngx_string("ids_printersize"), this)),
+      changePaper_(new QPushButton(lngx_string("ids_pagechange"), this)), paperText_(new QLabel(this)),
+      quarterSize_(new QCheckBox(lngx_string("ids_quartersize"), this)), fontText_(new QLabel(this)),
+      printerPage_(Layout().pageWidth, Layout().pageHeight), titleFont_(TitleFont()) {
     setWindowTitle(lngx_string("ids_mosaicimages"));
     available_->setObjectName(QStringLiteral("1441"));
     available_->setAccessibleName(lngx_string("ids_availableimages"));
@@ -90,8 +99,22 @@ MosaicDialog::MosaicDialog(std::vector<CScopeView*> candidates, QWidget* parent)
     if (available_->count() > 1)
         available_->item(1)->setSelected(true);
 
-    auto button = [this](const char* key, auto run) {
-        auto* b = new QPushButton(lngx_string(key), this);
+    auto* tabs = new QTabWidget(this);
+    tabs->addTab(makeImagesPage(), lngx_string("ids_mosaicimagelist"));
+    tabs->addTab(makePageSetupPage(), lngx_string("ids_mosaicpage"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+    layout->addWidget(buttons);
+    updateGrid();
+}
+
+QWidget* MosaicDialog::makeImagesPage() {
+    auto* page = new QWidget(this);
+    auto button = [this, page](const char* key, auto run) {
+        auto* b = new QPushButton(lngx_string(key), page);
         connect(b, &QPushButton::clicked, this, run);
         return b;
     };
@@ -122,35 +145,124 @@ MosaicDialog::MosaicDialog(std::vector<CScopeView*> candidates, QWidget* parent)
         rows_->setValue(1);
         columns_->setValue(1);
     });
-    auto* lists = new QGridLayout;
-    lists->addWidget(new QLabel(lngx_string("ids_availableimages"), this), 0, 0);
-    lists->addWidget(new QLabel(lngx_string("ids_selectedimages"), this), 0, 2);
+    auto* lists = new QGridLayout(page);
+    lists->addWidget(new QLabel(lngx_string("ids_availableimages"), page), 0, 0);
+    lists->addWidget(new QLabel(lngx_string("ids_selectedimages"), page), 0, 2);
     lists->addWidget(available_, 1, 0, 4, 1);
     lists->addWidget(add, 1, 1);
     lists->addWidget(addAll, 2, 1);
     lists->addWidget(remove, 3, 1);
     lists->addWidget(clear, 4, 1);
     lists->addWidget(chosen_, 1, 2, 4, 1);
+    return page;
+}
 
-    auto* form = new QFormLayout;
+QWidget* MosaicDialog::makePageSetupPage() {
+    auto* page = new QWidget(this);
+    defaultSize_->setObjectName(QStringLiteral("1507"));
+    printerSize_->setObjectName(QStringLiteral("1508"));
+    changePaper_->setObjectName(QStringLiteral("1509"));
+    paperText_->setObjectName(QStringLiteral("1510"));
+    quarterSize_->setObjectName(QStringLiteral("1511"));
+    fontText_->setObjectName(QStringLiteral("1512"));
+    auto* fontButton = new QPushButton(lngx_string("ids_fontbutton"), page);
+    fontButton->setObjectName(QStringLiteral("1074"));
+    quarterSize_->setChecked(true);
+    printerSize_->setChecked(true);
+    connect(defaultSize_, &QRadioButton::clicked, this, [this] { useDefaultSize(); });
+    connect(printerSize_, &QRadioButton::clicked, this, [this] { usePrinterSize(); });
+    connect(changePaper_, &QPushButton::clicked, this, [this] { changePaper(); });
+    connect(quarterSize_, &QCheckBox::clicked, this, [this] { flipQuarterSize(); });
+    connect(fontButton, &QPushButton::clicked, this, [this] { chooseFont(); });
+    connect(automatic_, &QCheckBox::toggled, this, [this] { updateGrid(); });
+
+    auto* form = new QFormLayout(page);
     form->addRow(automatic_);
     form->addRow(lngx_string("ids_rows"), rows_);
     form->addRow(lngx_string("ids_columns"), columns_);
+    form->addRow(defaultSize_);
+    form->addRow(printerSize_);
+    auto* paper = new QHBoxLayout;
+    paper->addWidget(changePaper_);
+    paper->addWidget(paperText_, 1);
+    form->addRow(paper);
+    form->addRow(quarterSize_);
     form->addRow(lngx_string("ids_width"), width_);
     form->addRow(lngx_string("ids_height"), height_);
-    form->addRow(lngx_string("ids_rowspacing"), rowSpacing_);
-    form->addRow(lngx_string("ids_colspacing"), columnSpacing_);
+    auto* font = new QHBoxLayout;
+    font->addWidget(fontButton);
+    font->addWidget(fontText_, 1);
+    form->addRow(font);
     form->addRow(lngx_string("ids_title"), title_);
     form->addRow(lngx_string("ids_footer"), footer_);
-    connect(automatic_, &QCheckBox::toggled, this, [this] { updateGrid(); });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(lists);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-    updateGrid();
+    form->addRow(lngx_string("ids_rowspacing"), rowSpacing_);
+    form->addRow(lngx_string("ids_colspacing"), columnSpacing_);
+    usePrinterSize();
+    SetTitleFont(titleFont_);
+    return page;
+}
+
+void MosaicDialog::showPageSize(QSize size) {
+    width_->setValue(size.width());
+    height_->setValue(size.height());
+    Layout().pageWidth = width_->value();
+    Layout().pageHeight = height_->value();
+}
+
+void MosaicDialog::useDefaultSize() {
+    defaultSize_->setChecked(true);
+    showPageSize(QSize(1024, 1280));
+    changePaper_->setEnabled(false);
+    quarterSize_->setEnabled(false);
+    width_->setEnabled(true);
+    height_->setEnabled(true);
+}
+
+void MosaicDialog::usePrinterSize() {
+    printerSize_->setChecked(true);
+    showPageSize(printerPage_);
+    width_->setEnabled(false);
+    height_->setEnabled(false);
+    changePaper_->setEnabled(true);
+    quarterSize_->setEnabled(true);
+}
+
+void MosaicDialog::flipQuarterSize() {
+    printerPage_ = MosaicQuarterFlip(printerPage_, quarterOn_);
+    quarterOn_ = !quarterOn_;
+    quarterSize_->setChecked(quarterOn_);
+    showPageSize(printerPage_);
+}
+
+void MosaicDialog::ApplyPaper(int paperWidthMils, int paperHeightMils, int dotsPerInchX, int dotsPerInchY) {
+    printerPage_ =
+        MosaicPrinterPageSize(paperWidthMils, paperHeightMils, dotsPerInchX, dotsPerInchY, quarterOn_);
+    showPageSize(printerPage_);
+    paperText_->setText(QStringLiteral("%1 x %2").arg(paperWidthMils).arg(paperHeightMils));
+}
+
+// The printing system's page setup; without a printer, Qt's PDF printer stands in for its paper.
+void MosaicDialog::changePaper() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPageSetupDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QSizeF inches = printer.pageLayout().fullRect(QPageLayout::Inch).size();
+    ApplyPaper(int(inches.width() * 1000), int(inches.height() * 1000), printer.resolution(),
+               printer.resolution());
+}
+
+void MosaicDialog::SetTitleFont(const QFont& font) {
+    titleFont_ = font;
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / logicalDpiY();
+    fontText_->setText(QStringLiteral("%1  %2").arg(font.family()).arg(int(std::ceil(points))));
+}
+
+void MosaicDialog::chooseFont() {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, titleFont_, this);
+    if (ok)
+        SetTitleFont(font);
 }
 
 void MosaicDialog::AddCandidates(const std::vector<int>& indices) {
@@ -189,7 +301,7 @@ std::vector<QImage> MosaicDialog::DrawPages() const {
     for (int i : selected_)
         images.push_back({NameOf(*candidates_[std::size_t(i)]), PictureOf(*candidates_[std::size_t(i)])});
     return DrawMosaicPages(images, automatic_->isChecked(), rows_->value(), columns_->value(), layout,
-                           TitleFont());
+                           titleFont_);
 }
 
 void MosaicDialog::accept() {

@@ -11,8 +11,11 @@
 
 class CScopeView;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
+class QRadioButton;
 class QSpinBox;
 
 class MosaicDialog : public QDialog {
@@ -29,8 +32,22 @@ public:
     // Kept for the rest of the run, as the last layout chosen.
     static MosaicLayout& Layout();
 
+    // The page setup's outcome (Change...): the paper in thousandths of an inch and the printer's
+    // resolution; the page size follows as the printer's size.
+    void ApplyPaper(int paperWidthMils, int paperHeightMils, int dotsPerInchX, int dotsPerInchY);
+    void SetTitleFont(const QFont& font);
+    QFont TitleFontInUse() const { return titleFont_; }
+
 private:
     void updateGrid();
+    QWidget* makeImagesPage();
+    QWidget* makePageSetupPage();
+    void useDefaultSize();
+    void usePrinterSize();
+    void flipQuarterSize();
+    void changePaper();
+    void chooseFont();
+    void showPageSize(QSize size);
 
     std::vector<CScopeView*> candidates_;
     std::vector<int> selected_;
@@ -45,6 +62,15 @@ private:
     QSpinBox* columnSpacing_;
     QLineEdit* title_;
     QLineEdit* footer_;
+    QRadioButton* defaultSize_;
+    QRadioButton* printerSize_;
+    QPushButton* changePaper_;
+    QLabel* paperText_;
+    QCheckBox* quarterSize_;
+    QLabel* fontText_;
+    QSize printerPage_; // the printer's page in pixels, at the quarter size when that is on
+    bool quarterOn_ = true;
+    QFont titleFont_;
 };
 
 // Whether an open window can go on a mosaic (it holds an image that is not of deep colour).
