@@ -347,6 +347,7 @@ enum : unsigned {
     ID_FOLDERS_SHOW_BROWSER = 30207,
     ID_FOLDERS_BROWSE_AUTO_FOLDER = 30206,
     ID_FOLDERS_OPEN_AUTO_FOLDER = 31569,
+    ID_FOLDERS_OPEN_RECORD_FOLDER = 31570,
     ID_STRIP_CLOSE = 31512,
     ID_STRIP_CLOSE_OTHERS = 31513,
     // Plots of an image window (Image menu) and the line-profile window's toolbar

@@ -1,3 +1,4 @@
+#include "files/auto_names.h"
 #include "files/browser/file_transfer.h"
 #include "files/browser/mosaic_layout.h"
 #include "files/browser/thumbnail_making.h"
@@ -13,8 +14,10 @@
 #include "mainframe/main_host.h"
 #include "platform/browser_selection.h"
 #include "platform/command_ids.h"
+#include "platform/settings_keys.h"
 #include "platform/strip_selection.h"
 #include "sdk/imagefile/fotrix.h"
+#include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
 #include "view/ui/open_image.h"
@@ -110,6 +113,24 @@ TEST_F(BrowserWindowTest, CtrlBShowsTheFoldersPaneFolderOnceAndItsThumbnails) {
     EXPECT_EQ(selection->SelectedFiles().size(), 1);
     EXPECT_EQ(selection->Folder(), folder);
     EXPECT_EQ(selection->AllFiles().size(), 2);
+}
+
+TEST_F(BrowserWindowTest, TheFoldersPaneOffersTheCaptureAndRecordingFolders) {
+    Run(cmd::ID_FILE_BROWSE);
+    ASSERT_TRUE(Pane());
+    QStringList order;
+    for (QAction* action : Pane()->findChildren<QAction*>())
+        if (!action->objectName().isEmpty())
+            order << action->objectName();
+    for (unsigned id : {cmd::ID_FOLDERS_BACK, cmd::ID_FOLDERS_FORWARD, cmd::ID_FOLDERS_SHOW_BROWSER,
+                        cmd::ID_FOLDERS_BROWSE_AUTO_FOLDER, cmd::ID_FOLDERS_OPEN_AUTO_FOLDER,
+                        cmd::ID_FOLDERS_OPEN_RECORD_FOLDER})
+        EXPECT_TRUE(order.contains(QString::number(id))) << id;
+    QAction* record = Pane()->findChild<QAction*>(QString::number(cmd::ID_FOLDERS_OPEN_RECORD_FOLDER));
+    ASSERT_TRUE(record);
+    const QString folder = QDir::toNativeSeparators(SaveDirectoryPath(settings::kRecordFolder));
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(record->toolTip(), lngx_string("ids_open") + " " + folder);
 }
 
 TEST_F(BrowserWindowTest, BackAndForwardThroughTheFoldersChosen) {

@@ -55,11 +55,20 @@ FoldersPane::FoldersPane(BrowserContext& context, QWidget* parent)
         if (const QString folder = AutoCaptureFolder(); !folder.isEmpty())
             QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     });
-    // The tooltips name the folder without making it.
+    QAction* openRecord = add(cmd::ID_FOLDERS_OPEN_RECORD_FOLDER, "folder-videos", "ids_open", [] {
+        if (const QString folder = SaveDirectoryPath(settings::kRecordFolder); !folder.isEmpty())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    });
+    // The tooltips name the folder without making it; a folder not known gives no tooltip.
     const QString autoFolder = QDir::toNativeSeparators(
         SaveDirectoryPath(Identity().astronomyMode ? settings::kAutoastroFolder : settings::kAutoFolder));
-    browseAuto->setToolTip(lngx_string("ids_browse") + QLatin1Char(' ') + autoFolder);
-    openAuto->setToolTip(lngx_string("ids_open") + QLatin1Char(' ') + autoFolder);
+    const QString recordFolder = QDir::toNativeSeparators(SaveDirectoryPath(settings::kRecordFolder));
+    auto tip = [](QAction* action, const char* key, const QString& folder) {
+        action->setToolTip(folder.isEmpty() ? QString() : lngx_string(key) + QLatin1Char(' ') + folder);
+    };
+    tip(browseAuto, "ids_browse", autoFolder);
+    tip(openAuto, "ids_open", autoFolder);
+    tip(openRecord, "ids_open", recordFolder);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(1);
