@@ -12,6 +12,7 @@
 #include "files/image_document.h"
 #include "image/dib_convert.h"
 #include "mainframe/main_host.h"
+#include "platform/app_settings.h"
 #include "platform/browser_selection.h"
 #include "platform/command_ids.h"
 #include "platform/settings_keys.h"
@@ -23,10 +24,12 @@
 #include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
+#include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -282,6 +285,33 @@ TEST_F(BrowserWindowTest, StripShowsStillImagesAndCloseKeepsFiles) {
     EXPECT_EQ(strip->CellCount(), 1);
     Run(cmd::ID_FILE_THUMBNAIL); // the one strip is activated again
     EXPECT_EQ(main().findChildren<StripView*>().size(), 1);
+}
+
+TEST_F(BrowserWindowTest, FilesDroppedOnTheStripOpenAndF7TakesOneImageWithAProgram) {
+    SavePicture(60, 40, Path("dropped.png"));
+    ASSERT_TRUE(OpenPicture(30, 20));
+    Run(cmd::ID_FILE_THUMBNAIL);
+    StripView* strip = StripView::Instance();
+    ASSERT_TRUE(strip && strip->CellCount() == 1);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Path("dropped.png"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip->viewport(), &drop);
+    testsupport::Pump();
+    ASSERT_EQ(strip->CellCount(), 2);
+
+    const QString saved = Settings().externalProgram;
+    MutableAppSettings().externalProgram.clear();
+    strip->SetSelected(0, true);
+    EXPECT_FALSE(strip->CommandStateOf(cmd::ID_EXTERNAL_APPLICATION)->enabled);
+    MutableAppSettings().externalProgram = QStringLiteral("/bin/true");
+    EXPECT_TRUE(strip->CommandStateOf(cmd::ID_EXTERNAL_APPLICATION)->enabled);
+    strip->SetSelected(1, true);
+    EXPECT_FALSE(strip->CommandStateOf(cmd::ID_EXTERNAL_APPLICATION)->enabled);
+    MutableAppSettings().externalProgram = saved;
 }
 
 TEST_F(BrowserWindowTest, BatchSaveNumbersUntitledImagesAndCancelSavesNothing) {

@@ -6,6 +6,7 @@
 #include "files/browser/ui/command_message.h"
 #include "files/browser/ui/file_properties.h"
 #include "files/browser/ui/host_menu_entry.h"
+#include "files/browser/ui/strip_drop_target.h"
 #include "files/image_document.h"
 #include "files/ui/document_save.h"
 #include "platform/command_ids.h"
@@ -16,6 +17,7 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/scope_view_support.h"
+#include "view/ui/view_external_program.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -64,6 +66,7 @@ StripView::StripView(ModuleHost& host, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     theStrip = this;
+    WatchStripDrops(viewport(), selfDrag_);
     Synchronize();
 }
 
@@ -246,7 +249,9 @@ void StripView::mouseMoveEvent(QMouseEvent* event) {
         return;
     auto* drag = new QDrag(this);
     drag->setMimeData(MakeFilesMimeData(files, false).release());
+    selfDrag_ = true;
     drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+    selfDrag_ = false;
 }
 
 void StripView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -325,6 +330,8 @@ std::optional<CommandState> StripView::CommandStateOf(unsigned id) const {
                      !selected.front()->Document().IsUrl());
     case cmd::ID_FILE_PROPERTIES:
         return state(selected.size() == 1 && HasFile(*selected.front()));
+    case cmd::ID_EXTERNAL_APPLICATION:
+        return state(selected.size() == 1 && CanOpenInExternalApplication(*selected.front()));
     case cmd::ID_EDIT_SELECT_ALL:
         return state(CellCount() > 0);
     default:
@@ -376,6 +383,9 @@ bool StripView::OnCommand(unsigned id) {
         break;
     case cmd::ID_FILE_PROPERTIES:
         ShowFileProperties(SelectedViews().front()->Document().Path(), this);
+        break;
+    case cmd::ID_EXTERNAL_APPLICATION:
+        OpenInExternalApplication(*SelectedViews().front());
         break;
     case cmd::ID_EDIT_SELECT_ALL:
     case cmd::ID_EDIT_SELECT_NONE:

@@ -85,5 +85,6 @@ private:
     int counter_ = 0;
     QPoint pressPoint_;
     bool mayDrag_ = false;
+    bool selfDrag_ = false; // the strip's own file drag is running
     std::function<void(const QString&)> browseFolder_;
 };
