@@ -178,6 +178,37 @@ TEST(StretchRegionTest, ActualSizeGreyAndPaletteShowAsOpenCvConvertsThem) {
     }
 }
 
+// At actual size each kind of row is converted straight into its turned-over place: every shown row
+// and pixel, including the ones past the last whole vector of 16, equals OpenCV's conversion of the
+// picture's top-first rows; 32-bit rows show opaque.
+TEST(StretchRegionTest, ActualSizeRowsShowTopFirstAsOpenCvConvertsThem) {
+    struct Case {
+        int bits;
+        int code;
+    };
+    for (const Case c : {Case{8, cv::COLOR_GRAY2BGRA}, Case{24, cv::COLOR_BGR2BGRA}, Case{32, -1}}) {
+        SCOPED_TRACE(c.bits);
+        const PackedDib dib = RandomDib(71, 45, c.bits, 7);
+        const QRect region(5, 3, 53, 40);
+        const QImage shown = StretchRegion(dib, {1, 1}, region);
+        ASSERT_EQ(shown.size(), region.size());
+        // Top-first rows (the tests' MatOf reads 32-bit rows as deep colour).
+        cv::Mat rows(dib.height(), dib.width(), CV_8UC(c.bits / 8));
+        for (int y = 0; y < rows.rows; ++y)
+            std::memcpy(rows.ptr(y), dib.topRow(y), rows.cols * rows.elemSize());
+        const cv::Mat part = rows(cv::Rect(5, 3, 53, 40));
+        cv::Mat expected;
+        if (c.code >= 0)
+            cv::cvtColor(part, expected, c.code);
+        else
+            cv::bitwise_or(part, cv::Scalar(0, 0, 0, 255), expected);
+        int mismatches = 0;
+        for (int y = 0; y < expected.rows; ++y)
+            mismatches += std::memcmp(shown.constScanLine(y), expected.ptr(y), expected.cols * 4) != 0;
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
 TEST(StretchRegionTest, PaletteDepthsUseTheirColourTable) {
     PackedDib one = PackedDib::Create(10, 1, 1);
     one.row(0)[0] = 0b10100000;
