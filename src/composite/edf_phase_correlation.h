@@ -26,6 +26,6 @@ public:
 
 private:
     cv::Mat window_;
-    cv::Mat spectrum_;
-    cv::Mat band_; // the frequency weights, scaled so that identical pictures peak at 1
+    cv::Mat spectrum_; // the half of the spectrum a real picture's other half mirrors
+    cv::Mat band_;     // its frequency weights, scaled so that identical pictures peak at 1
 };
