@@ -82,9 +82,16 @@ private:
     fftwf_plan inverse_ = nullptr;
 };
 
+using KeptTransforms = std::vector<std::unique_ptr<HalfSpectrumTransforms>>;
+
+KeptTransforms& ThisThreadsTransforms() {
+    thread_local KeptTransforms kept;
+    return kept;
+}
+
 // This thread's transforms of that size, made on first use; the least recently used size goes.
 const HalfSpectrumTransforms& TransformsFor(cv::Size size) {
-    thread_local std::vector<std::unique_ptr<HalfSpectrumTransforms>> kept;
+    KeptTransforms& kept = ThisThreadsTransforms();
     const auto found =
         std::find_if(kept.begin(), kept.end(), [&](const auto& t) { return t->size() == size; });
     if (found != kept.end()) {
@@ -127,6 +134,10 @@ cv::Mat HalfBandWeights(cv::Size size) {
 }
 
 } // namespace
+
+void EdfReleasePhaseTransforms() {
+    ThisThreadsTransforms().clear();
+}
 
 double EdfParabolaPeak(double below, double centre, double above) {
     const double curvature = below - 2 * centre + above;
