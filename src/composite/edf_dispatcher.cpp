@@ -1,6 +1,7 @@
 // The job service's dispatcher (edf_service.h): one thread for the program's lifetime that takes
 // one job at a time from a single-slot mailbox and runs it (edf_jobs.cpp).
 
+#include "composite/edf_phase_correlation.h"
 #include "composite/edf_service.h"
 #include "platform/usable_cores.h"
 
@@ -208,6 +209,7 @@ void edf_dispatcher_stop() {
         s.idleEvent.Reset(true);
     }
     if (s.fftwThreads) {
+        EdfReleasePhaseTransforms();
         fftwf_cleanup_threads();
         s.fftwThreads = false;
     }

@@ -1,30 +1,132 @@
 #include "composite/edf_phase_correlation.h"
 
+#include "composite/edf_fftw.h"
+
+#include <fftw3.h>
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
 // The band limit: Gaussian weight of sigma this many times the Nyquist frequency.
 constexpr double kBandSigma = 0.5;
+// Sizes whose transforms a thread keeps: a registration measures three levels and their tiles.
+constexpr std::size_t kKeptSizes = 4;
 
-cv::Mat WindowedSpectrum(const cv::Mat& image, const cv::Mat& window) {
-    cv::Mat spectrum;
-    cv::dft(image.mul(window), spectrum, cv::DFT_COMPLEX_OUTPUT);
-    return spectrum;
+int HalfWidth(cv::Size size) {
+    return size.width / 2 + 1;
 }
 
-cv::Mat BandWeights(cv::Size size) {
-    cv::Mat band(size, CV_32F);
+// FFTW's real transforms of one size on one thread: a picture into the half of its spectrum that
+// the other half mirrors, and back. Half the work and memory of a full complex transform, the
+// same correlation.
+class HalfSpectrumTransforms {
+public:
+    explicit HalfSpectrumTransforms(cv::Size size)
+        : size_(size), spatial_(fftwf_alloc_real(std::size_t(size.area()))),
+          spectral_(fftwf_alloc_complex(std::size_t(size.height) * std::size_t(HalfWidth(size)))) {
+        std::lock_guard lock(edf_fftw_planner_mutex());
+        // One thread per transform: pairs of frames are matched on threads of their own, and a
+        // transform this small would spend more on waking helpers than it saves.
+        const int threads = fftwf_planner_nthreads();
+        if (threads > 1)
+            fftwf_plan_with_nthreads(1);
+        forward_ = fftwf_plan_dft_r2c_2d(size.height, size.width, spatial_, spectral_, FFTW_ESTIMATE);
+        inverse_ = fftwf_plan_dft_c2r_2d(size.height, size.width, spectral_, spatial_, FFTW_ESTIMATE);
+        if (threads > 1)
+            fftwf_plan_with_nthreads(threads);
+        if (forward_ == nullptr || inverse_ == nullptr || spatial_ == nullptr || spectral_ == nullptr) {
+            Release();
+            throw std::bad_alloc();
+        }
+    }
+    HalfSpectrumTransforms(const HalfSpectrumTransforms&) = delete;
+    HalfSpectrumTransforms& operator=(const HalfSpectrumTransforms&) = delete;
+    ~HalfSpectrumTransforms() {
+        std::lock_guard lock(edf_fftw_planner_mutex());
+        Release();
+    }
+
+    cv::Size size() const { return size_; }
+    // The picture's rows; the inverse transform leaves there the sum over the spectrum (unscaled).
+    cv::Mat Spatial() const { return cv::Mat(size_, CV_32F, spatial_); }
+    // The half spectrum: height rows of width / 2 + 1 complex values.
+    cv::Mat Spectral() const { return cv::Mat(size_.height, HalfWidth(size_), CV_32FC2, spectral_); }
+    void Forward() const { fftwf_execute(forward_); }
+    void Inverse() const { fftwf_execute(inverse_); } // overwrites the spectrum
+
+private:
+    // Under the planner lock.
+    void Release() {
+        if (forward_ != nullptr)
+            fftwf_destroy_plan(forward_);
+        if (inverse_ != nullptr)
+            fftwf_destroy_plan(inverse_);
+        fftwf_free(spatial_);
+        fftwf_free(spectral_);
+        forward_ = inverse_ = nullptr;
+        spatial_ = nullptr;
+        spectral_ = nullptr;
+    }
+
+    cv::Size size_;
+    float* spatial_;
+    fftwf_complex* spectral_;
+    fftwf_plan forward_ = nullptr;
+    fftwf_plan inverse_ = nullptr;
+};
+
+using KeptTransforms = std::vector<std::unique_ptr<HalfSpectrumTransforms>>;
+
+KeptTransforms& ThisThreadsTransforms() {
+    thread_local KeptTransforms kept;
+    return kept;
+}
+
+// This thread's transforms of that size, made on first use; the least recently used size goes.
+const HalfSpectrumTransforms& TransformsFor(cv::Size size) {
+    KeptTransforms& kept = ThisThreadsTransforms();
+    const auto found =
+        std::find_if(kept.begin(), kept.end(), [&](const auto& t) { return t->size() == size; });
+    if (found != kept.end()) {
+        std::rotate(kept.begin(), found, found + 1);
+        return *kept.front();
+    }
+    if (kept.size() >= kKeptSizes)
+        kept.pop_back();
+    kept.insert(kept.begin(), std::make_unique<HalfSpectrumTransforms>(size));
+    return *kept.front();
+}
+
+// The picture times the window into the transforms' rows, then its half spectrum.
+void TransformWindowed(const cv::Mat& image, const cv::Mat& window, const HalfSpectrumTransforms& t) {
+    cv::Mat rows = t.Spatial();
+    cv::multiply(image, window, rows);
+    t.Forward();
+}
+
+// The Gaussian band weights of the half spectrum, scaled so that they sum to the picture's area
+// over the whole spectrum: identical pictures then peak at 1.
+cv::Mat HalfBandWeights(cv::Size size) {
+    const int half = HalfWidth(size);
+    cv::Mat band(size.height, half, CV_32F);
     const auto frequency = [](int i, int n) { return double(i <= n / 2 ? i : i - n) / double(n) * 2.0; };
+    const auto weight = [&](int x, int y) {
+        const double fx = frequency(x, size.width), fy = frequency(y, size.height);
+        return std::exp(-(fx * fx + fy * fy) / (2 * kBandSigma * kBandSigma));
+    };
     double sum = 0;
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x) {
-            const double fx = frequency(x, size.width), fy = frequency(y, size.height);
-            const double w = std::exp(-(fx * fx + fy * fy) / (2 * kBandSigma * kBandSigma));
-            band.at<float>(y, x) = float(w);
+            const double w = weight(x, y);
+            if (x < half)
+                band.at<float>(y, x) = float(w);
             sum += w;
         }
     band *= double(size.area()) / sum;
@@ -32,6 +134,10 @@ cv::Mat BandWeights(cv::Size size) {
 }
 
 } // namespace
+
+void EdfReleasePhaseTransforms() {
+    ThisThreadsTransforms().clear();
+}
 
 double EdfParabolaPeak(double below, double centre, double above) {
     const double curvature = below - 2 * centre + above;
@@ -46,31 +152,34 @@ EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference) {
     thread_local cv::Mat lastWindow, lastBand;
     if (lastWindow.size() != reference.size()) {
         cv::createHanningWindow(lastWindow, reference.size(), CV_32F);
-        lastBand = BandWeights(reference.size());
+        lastBand = HalfBandWeights(reference.size());
     }
     window_ = lastWindow;
     band_ = lastBand;
-    spectrum_ = WindowedSpectrum(reference, window_);
+    const HalfSpectrumTransforms& t = TransformsFor(reference.size());
+    TransformWindowed(reference, window_, t);
+    spectrum_ = t.Spectral().clone();
 }
 
 EdfPhaseMatch EdfPhaseReference::Match(const cv::Mat& moving) const {
-    const cv::Mat spectrum = WindowedSpectrum(moving, window_);
-    // The cross-power spectrum, whitened and band-limited, in one pass.
-    cv::Mat cross(spectrum.size(), CV_32FC2);
+    const HalfSpectrumTransforms& t = TransformsFor(size());
+    TransformWindowed(moving, window_, t);
+    // The cross-power spectrum, whitened and band-limited, in one pass over the moving spectrum.
+    cv::Mat cross = t.Spectral();
     for (int y = 0; y < cross.rows; ++y) {
         const cv::Vec2f* a = spectrum_.ptr<cv::Vec2f>(y);
-        const cv::Vec2f* b = spectrum.ptr<cv::Vec2f>(y);
         const float* w = band_.ptr<float>(y);
         cv::Vec2f* c = cross.ptr<cv::Vec2f>(y);
         for (int x = 0; x < cross.cols; ++x) {
-            const float re = a[x][0] * b[x][0] + a[x][1] * b[x][1];
-            const float im = a[x][1] * b[x][0] - a[x][0] * b[x][1];
+            const cv::Vec2f b = c[x];
+            const float re = a[x][0] * b[0] + a[x][1] * b[1];
+            const float im = a[x][1] * b[0] - a[x][0] * b[1];
             const float scale = w[x] / (std::sqrt(re * re + im * im) + 1e-20f);
             c[x] = {re * scale, im * scale};
         }
     }
-    cv::Mat surface;
-    cv::idft(cross, surface, cv::DFT_REAL_OUTPUT | cv::DFT_SCALE);
+    t.Inverse();
+    const cv::Mat surface = t.Spatial();
     double peak = 0;
     cv::Point at;
     cv::minMaxLoc(surface, nullptr, &peak, nullptr, &at);
@@ -78,6 +187,7 @@ EdfPhaseMatch EdfPhaseReference::Match(const cv::Mat& moving) const {
     const auto value = [&](int x, int y) { return double(surface.at<float>((y + h) % h, (x + w) % w)); };
     const double x = at.x + EdfParabolaPeak(value(at.x - 1, at.y), peak, value(at.x + 1, at.y));
     const double y = at.y + EdfParabolaPeak(value(at.x, at.y - 1), peak, value(at.x, at.y + 1));
-    // The surface's origin is no shift; beyond half the size it wraps to negative shifts.
-    return {{-(x > w / 2.0 ? x - w : x), -(y > h / 2.0 ? y - h : y)}, peak};
+    // The surface's origin is no shift; beyond half the size it wraps to negative shifts. The
+    // inverse transform is unscaled: the peak is divided by the number of samples.
+    return {{-(x > w / 2.0 ? x - w : x), -(y > h / 2.0 ? y - h : y)}, peak / double(size().area())};
 }

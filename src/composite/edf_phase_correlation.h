@@ -17,6 +17,11 @@ struct EdfPhaseMatch {
     double peak = 0.0;
 };
 
+// Each thread keeps FFTW plans for the sizes it correlated last; they end with the thread. A thread
+// that lives on after FFTW is cleaned up (the one that stops focus stacking) lets go of its plans
+// here first: destroying a plan after the clean-up would touch freed memory.
+void EdfReleasePhaseTransforms();
+
 // The reference's side of the correlation, prepared once for many moving pictures of its size.
 class EdfPhaseReference {
 public:
@@ -26,6 +31,6 @@ public:
 
 private:
     cv::Mat window_;
-    cv::Mat spectrum_;
-    cv::Mat band_; // the frequency weights, scaled so that identical pictures peak at 1
+    cv::Mat spectrum_; // the half of the spectrum a real picture's other half mirrors
+    cv::Mat band_;     // its frequency weights, scaled so that identical pictures peak at 1
 };

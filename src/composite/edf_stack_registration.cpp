@@ -59,9 +59,15 @@ struct LevelPair {
 // height phase correlation then finds.
 Similarity Probe(const LevelPair& level, double scale, double angle) {
     Similarity s{scale, angle, {}, 0.0};
-    cv::Mat turned;
-    cv::warpAffine(level.moving, turned, cv::Mat(s.Map(level.reference.size())), level.reference.size(),
-                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    // Unscaled and unturned the frame is matched as it is: resampling onto the same grid copies it.
+    // A search probes many times at each size: the resampled frame is written over the last one.
+    thread_local cv::Mat resampled;
+    cv::Mat turned = level.moving;
+    if (scale != 1.0 || angle != 0.0) {
+        cv::warpAffine(level.moving, resampled, cv::Mat(s.Map(level.reference.size())),
+                       level.reference.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+        turned = resampled;
+    }
     const EdfPhaseMatch match = level.reference.Match(turned);
     s.shift = match.shift;
     s.response = match.peak;

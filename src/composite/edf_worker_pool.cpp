@@ -25,8 +25,10 @@ int ChooseWorkerCount(int forced, int frameCount, const EdfFrameGeometry& frame)
 
 namespace {
 
-// How long either side polls before it sleeps on its condition variable.
-constexpr auto kSpinTime = std::chrono::microseconds(60);
+// How long either side polls before it sleeps on its condition variable: long enough for the next
+// task of a step, which follows within microseconds; longer polls burned CPU time other threads
+// needed on a busy machine (a stack posts thousands of tasks, each leaving four pollers).
+constexpr auto kSpinTime = std::chrono::microseconds(15);
 
 void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -81,8 +83,7 @@ bool EdfWorkerPool::WaitForTask(std::uint64_t seen) {
 void EdfWorkerPool::Loop(int worker, std::uint64_t seen) {
     while (WaitForTask(seen)) {
         seen = generation_.load(std::memory_order_acquire);
-        if (worker < active_)
-            (*task_)(worker, active_);
+        (*task_)(worker, count_);
         // Sequentially consistent on both sides: the caller stores its flag, then reads the count.
         if (pending_.fetch_sub(1) == 1 && callerSleeping_.load()) {
             std::lock_guard lock(mutex_);
@@ -102,12 +103,12 @@ void EdfWorkerPool::WaitUntilDone() {
 }
 
 void EdfWorkerPool::Run(const Task& task, Spread spread) {
-    if (count_ < 2) {
+    // One worker's share runs here: handing it over would wake every worker for nothing.
+    if (count_ < 2 || spread == Spread::OneWorker) {
         task(0, 1);
         return;
     }
     task_ = &task;
-    active_ = spread == Spread::OneWorker ? 1 : count_;
     pending_.store(count_, std::memory_order_relaxed);
     {
         // Under the lock, so that a worker about to sleep either sees the new task or is woken.

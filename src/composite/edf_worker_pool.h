@@ -22,7 +22,7 @@ int ChooseWorkerCount(int forced, int frameCount, const EdfFrameGeometry& frame)
 class EdfWorkerPool {
 public:
     using Task = std::function<void(int worker, int workerCount)>;
-    // Small levels run on one worker: waking the others costs more than they would do.
+    // Small levels run on the calling thread alone: waking the workers costs more than they would do.
     enum class Spread { AllWorkers, OneWorker };
 
     EdfWorkerPool() = default;
@@ -34,7 +34,8 @@ public:
     void Start(int count);
     void Stop();
     int count() const { return count_; }
-    // Runs the task on every worker and returns when all are done; without workers, task(0, 1) here.
+    // Runs the task on every worker and returns when all are done; without workers (or spread over
+    // one), task(0, 1) here.
     void Run(const Task& task, Spread spread = Spread::AllWorkers);
 
 private:
@@ -55,6 +56,5 @@ private:
     std::atomic<int> sleepingWorkers_ = 0;
     std::atomic<bool> callerSleeping_ = false;
     std::atomic<bool> quit_ = false;
-    int active_ = 0;
     const Task* task_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "view/ui/view_display.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -43,6 +44,54 @@ bool plainRows(const PackedDib& dib) {
     return dib && dib.width() > 0 && dib.height() > 0 && dib.header()->biCompression == BI_RGB;
 }
 
+// One row of 8-bit grey, 24-bit or 32-bit samples as opaque 32-bit pixels, 16 at a time in vector
+// registers (OpenCV's universal intrinsics): OpenCV's own converters write rows only in their order.
+void rowToBgra(int bits, const std::uint8_t* from, std::uint32_t* to, int width) {
+    int i = 0;
+#if CV_SIMD128
+    const cv::v_uint8x16 opaque = cv::v_setall_u8(255);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(to);
+    for (; i + 16 <= width; i += 16) {
+        cv::v_uint8x16 b, g, r, a;
+        if (bits == 8) {
+            b = g = r = cv::v_load(from + i);
+        } else if (bits == 24) {
+            cv::v_load_deinterleave(from + i * 3, b, g, r);
+        } else {
+            cv::v_load_deinterleave(from + i * 4, b, g, r, a);
+        }
+        cv::v_store_interleave(bytes + i * 4, b, g, r, opaque);
+    }
+#endif
+    for (; i < width; ++i) {
+        if (bits == 8) {
+            to[i] = 0xFF000000u | from[i] * 0x010101u;
+        } else {
+            const std::uint8_t* p = from + i * (bits / 8);
+            to[i] = 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+        }
+    }
+}
+
+// The picture's `region` at actual size into `out` (top row first), for 8-bit grey, 24- and 32-bit
+// rows. The picture keeps its bottom row first: each row is converted straight into its turned-over
+// place, one pass over the frame instead of a conversion and then a flip. Rows are shared out over
+// OpenCV's threads in stripes as its own colour conversions share them.
+void convertRowsTurnedOver(const PackedDib& source, const QRect& region, QImage& out) {
+    const int bits = source.bitCount();
+    const std::size_t left = std::size_t(region.left()) * std::size_t(bits / 8);
+    std::uint8_t* const lines = out.bits();
+    const std::size_t lineBytes = std::size_t(out.bytesPerLine());
+    cv::parallel_for_(
+        cv::Range(0, region.height()),
+        [&](const cv::Range& rows) {
+            for (int j = rows.start; j < rows.end; ++j)
+                rowToBgra(bits, source.topRow(region.top() + j) + left,
+                          reinterpret_cast<std::uint32_t*>(lines + std::size_t(j) * lineBytes),
+                          region.width());
+        },
+        double(region.width()) * region.height() / double(1 << 16));
+}
 } // namespace
 
 PackedDib ConvertForDisplay(const PackedDib& image, PackedDib recycled) {
@@ -145,24 +194,7 @@ QImage StretchRegion(const PackedDib& source, ZoomRatio zoom, const QRect& regio
     if (zoom.num == zoom.den && (bits == 24 || bits == 32 || grey) && QRect(0, 0, w, h).contains(region)) {
         // Actual size: a straight conversion of the visible rows, the common case while panning and
         // while a grey recording plays.
-        const cv::Mat rows = rowsOf(source, bits == 24 ? CV_8UC3 : bits == 32 ? CV_8UC4 : CV_8UC1);
-        const cv::Mat part =
-            rows(cv::Rect(region.left(), h - 1 - region.bottom(), region.width(), region.height()));
-        cv::Mat dst(region.height(), region.width(), CV_8UC4, out.bits(), out.bytesPerLine());
-        if (bits == 24)
-            cv::cvtColor(part, dst, cv::COLOR_BGR2BGRA);
-        else if (grey)
-            cv::cvtColor(part, dst, cv::COLOR_GRAY2BGRA);
-        else
-            part.copyTo(dst);
-        cv::flip(dst, dst, 0);
-        // 32-bit rows carry no alpha: the painted picture is opaque.
-        if (bits == 32)
-            for (int j = 0; j < region.height(); ++j) {
-                auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(j));
-                for (int i = 0; i < region.width(); ++i)
-                    line[i] |= 0xFF000000u;
-            }
+        convertRowsTurnedOver(source, region, out);
         return out;
     }
     auto imageCoord = [&](int shown, int limit) {

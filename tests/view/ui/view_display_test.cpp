@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -176,6 +178,40 @@ TEST(StretchRegionTest, ActualSizeGreyAndPaletteShowAsOpenCvConvertsThem) {
             mismatches += std::memcmp(shown.constScanLine(y), expected.ptr(y), expected.cols * 4) != 0;
         EXPECT_EQ(mismatches, 0);
     }
+}
+
+// At actual size each kind of row is converted straight into its turned-over place: every shown row
+// and pixel, including the ones past the last whole vector of 16, equals OpenCV's conversion of the
+// picture's top-first rows; 32-bit rows show opaque. The large picture's rows are shared out over
+// threads in stripes.
+TEST(StretchRegionTest, ActualSizeRowsShowTopFirstAsOpenCvConvertsThem) {
+    struct Kind {
+        int bits;
+        int code;
+    };
+    const std::array<std::pair<QSize, QRect>, 2> pictures = {
+        std::pair{QSize(71, 45), QRect(5, 3, 53, 40)}, std::pair{QSize(803, 611), QRect(9, 4, 790, 600)}};
+    for (const Kind c : {Kind{8, cv::COLOR_GRAY2BGRA}, Kind{24, cv::COLOR_BGR2BGRA}, Kind{32, -1}})
+        for (const auto& [size, region] : pictures) {
+            SCOPED_TRACE(testing::Message() << c.bits << " bits, " << size.width() << " wide");
+            const PackedDib dib = RandomDib(size.width(), size.height(), c.bits, 7);
+            const QImage shown = StretchRegion(dib, {1, 1}, region);
+            ASSERT_EQ(shown.size(), region.size());
+            // Top-first rows (the tests' MatOf reads 32-bit rows as deep colour).
+            cv::Mat rows(dib.height(), dib.width(), CV_8UC(c.bits / 8));
+            for (int y = 0; y < rows.rows; ++y)
+                std::memcpy(rows.ptr(y), dib.topRow(y), rows.cols * rows.elemSize());
+            const cv::Mat part = rows(cv::Rect(region.x(), region.y(), region.width(), region.height()));
+            cv::Mat expected;
+            if (c.code >= 0)
+                cv::cvtColor(part, expected, c.code);
+            else
+                cv::bitwise_or(part, cv::Scalar(0, 0, 0, 255), expected);
+            int mismatches = 0;
+            for (int y = 0; y < expected.rows; ++y)
+                mismatches += std::memcmp(shown.constScanLine(y), expected.ptr(y), expected.cols * 4) != 0;
+            EXPECT_EQ(mismatches, 0);
+        }
 }
 
 TEST(StretchRegionTest, PaletteDepthsUseTheirColourTable) {
