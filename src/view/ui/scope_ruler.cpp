@@ -238,6 +238,7 @@ void addGridItems(QMenu* menu) {
     }
     QMenu* presets = menu->addMenu(QStringLiteral("Prese&t"));
     presets->setObjectName(QStringLiteral("ids_rulerpreset"));
+    presets->menuAction()->setObjectName(presets->objectName());
     FillGridPresetMenu(*presets);
 }
 } // namespace
@@ -254,6 +255,7 @@ std::unique_ptr<QMenu> CScopeRuler::BuildContextMenu(bool astronomyMode) {
     if (g_testUnitMenuBuilder || picker) {
         QMenu* units = menu->addMenu(QStringLiteral("Length &Unit"));
         units->setObjectName(QStringLiteral("ids_rulerunit"));
+        units->menuAction()->setObjectName(units->objectName());
         if (g_testUnitMenuBuilder)
             g_testUnitMenuBuilder(units);
         else

@@ -276,4 +276,5 @@ private:
     bool dragOutStill_ = false;          // Shift: the receiver takes a still image
     std::function<void(std::unique_ptr<QMimeData>)> dragRunner_;
     HeldModifierSides heldSides_; // Ctrl and Shift keys pressed over the view, by side
+    bool overlayCursor_ = false;  // the cursor shown is an overlay's hover cursor
 };

@@ -247,7 +247,10 @@ void CScopeView::mouseMoveEvent(QMouseEvent* event) {
             viewport()->setCursor(handle == AreaHandle::None ? Qt::CrossCursor : CursorForAreaHandle(handle));
         }
     } else if (mode_ == ViewMode::Track) {
-        viewport()->setCursor(panFrom_ ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+        // A cursor another listener of the viewport chose (a camera area's handle) stays.
+        const Qt::CursorShape shown = viewport()->cursor().shape();
+        if (shown == Qt::ArrowCursor || shown == Qt::OpenHandCursor || shown == Qt::ClosedHandCursor)
+            viewport()->setCursor(panFrom_ ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
     } else if (mode_ == ViewMode::Pipette) {
         viewport()->setCursor(overPicture ? PipetteCursor() : Qt::OpenHandCursor);
         QString text;
@@ -357,8 +360,12 @@ bool CScopeView::hoverOverlays(QPoint client) {
         if (overlay && overlay->HasSomethingToDraw(*this))
             if (const std::optional<QCursor> cursor = overlay->MouseHover(*this, client)) {
                 viewport()->setCursor(*cursor);
+                overlayCursor_ = true;
                 return true;
             }
+    // Leaving what an overlay showed: the mode chooses again.
+    if (std::exchange(overlayCursor_, false))
+        viewport()->unsetCursor();
     return false;
 }
 
