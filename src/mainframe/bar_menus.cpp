@@ -1,6 +1,7 @@
 #include "mainframe/bar_menus.h"
 
 #include "platform/command_ids.h"
+#include "view/grid_presets.h"
 
 #include <QStringList>
 
@@ -35,16 +36,6 @@ std::vector<unsigned> TabContextMenuItems(bool imageWindow) {
     return items;
 }
 
-std::vector<QString> PresetMenuTexts(const std::vector<QString>& presetNames) {
-    std::vector<QString> texts;
-    for (std::size_t i = 0; i < presetNames.size() && i < std::size_t(kPresetMenuLimit); ++i) {
-        QString text = presetNames[i];
-        text.replace(u'&', QStringLiteral("&&"));
-        texts.push_back(text);
-    }
-    return texts;
-}
-
 QString DroppedButtonLabel(QString text) {
     text.remove(QStringLiteral("..."));
     for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
@@ -59,8 +50,8 @@ QString DroppedButtonLabel(QString text) {
 }
 
 bool IsGeneratedCommand(unsigned id) {
-    return (id >= cmd::ID_GRID_NO_PRESET && id <= 30229) || (id >= 30650 && id <= 30681) ||
-           (id >= 32000 && id <= 32029);
+    return (id >= cmd::ID_GRID_NO_PRESET && id < cmd::ID_GRID_NO_PRESET + unsigned(kMaxGridPresets)) ||
+           (id >= 30650 && id <= 30681) || (id >= 32000 && id <= 32029);
 }
 
 bool IsToolbarAsShipped(const std::vector<unsigned>& shipped,

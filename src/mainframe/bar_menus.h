@@ -1,6 +1,6 @@
 #pragma once
 // The main window's bar and tab menus as data: the right-click menu of the toolbar, menu bar and
-// pane captions, the image tabs' menu, the grid-preset submenu, the labels of buttons dropped on the
+// pane captions, the image tabs' menu, the labels of buttons dropped on the
 // toolbar and whether the toolbar is still as shipped. Command ids; 0 is a separator.
 
 #include "platform/command_ids.h"
@@ -23,11 +23,6 @@ constexpr unsigned kResetToolbarCommand = cmd::ID_TOOLBAR_RESET;
 // The menu of an image tab (a still-image or camera window) or of another tab. One tab strip, no tab
 // groups: the group items and the separator before them are left out.
 std::vector<unsigned> TabContextMenuItems(bool imageWindow);
-
-// The grid-preset submenu: at most 20 names (the preset command range), each '&' doubled so that it
-// shows itself rather than underlining the next letter.
-constexpr int kPresetMenuLimit = 20;
-std::vector<QString> PresetMenuTexts(const std::vector<QString>& presetNames);
 
 // The label of a command dropped on the toolbar as a text button: every "..." removed, then the first
 // mnemonic hint "(X)" (X from A to Z, tried in that order) that starts after the second character.

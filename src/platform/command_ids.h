@@ -38,6 +38,7 @@ enum : unsigned {
     ID_EDIT_PASTE = 57637,
     ID_EDIT_PASTE_AS_NEW_FILE = 30773,
     ID_EDIT_DELETE = 57632,
+    ID_EDIT_DEEP_COPY = 31526, // the picture with its measurements burned in
     ID_EDIT_SELECT_ALL = 30778,
     ID_EDIT_SELECT_NONE = 30777,
 

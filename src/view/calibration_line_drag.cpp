@@ -1,5 +1,7 @@
 #include "view/calibration_line_drag.h"
 
+#include <Qt>
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,5 +47,26 @@ void MoveCalibrationLine(int part, double dx, double dy, QPointF& a, QPointF& b,
         dy = std::clamp(dy, -std::min(a.y(), b.y()), h - std::max(a.y(), b.y()));
         a = clampPoint(a + QPointF(dx, dy));
         b = clampPoint(b + QPointF(dx, dy));
+    }
+}
+
+int CalibrationKeyPart(HeldModifierSides held) {
+    if (held.left)
+        return CalibrationPart::First;
+    return held.right ? CalibrationPart::Second : CalibrationPart::None;
+}
+
+std::optional<QPointF> CalibrationKeyStep(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+        return QPointF(-1, 0);
+    case Qt::Key_Up:
+        return QPointF(0, -1);
+    case Qt::Key_Right:
+        return QPointF(1, 0);
+    case Qt::Key_Down:
+        return QPointF(0, 1);
+    default:
+        return std::nullopt;
     }
 }

@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <optional>
+
 namespace CalibrationPart {
 enum : int { None = -1, First = 0, Second = 1, WholeLine = 2 };
 } // namespace CalibrationPart
@@ -20,3 +22,15 @@ int HitCalibrationLine(QPointF point, QPointF a, QPointF b, double halfSide);
 // Moves one end (clamped to 0..width, 0..height) or the whole line (the step cut so that neither
 // end leaves the picture). Nothing while the picture is smaller than a pixel.
 void MoveCalibrationLine(int part, double dx, double dy, QPointF& a, QPointF& b, QSizeF bounds);
+
+// Which side's Ctrl or Shift key is held (either of them counts for its side).
+struct HeldModifierSides {
+    bool left = false;
+    bool right = false;
+};
+
+// The end an arrow key moves: the first with a left Ctrl or Shift held, the second with only a
+// right one; None without either.
+int CalibrationKeyPart(HeldModifierSides held);
+// The arrow key's step in image pixels (Qt key codes); none for other keys.
+std::optional<QPointF> CalibrationKeyStep(int key);

@@ -156,3 +156,20 @@ bool SaveGridPresets() {
     const QString path = GridPresetFilePath();
     return !path.isEmpty() && WriteGridPresetFile(path, TheGridPresets()) == GridPresetResult::Ok;
 }
+
+std::vector<QString> PresetMenuTexts(const std::vector<QString>& presetNames) {
+    std::vector<QString> texts;
+    for (std::size_t i = 0; i < presetNames.size() && i < std::size_t(kMaxGridPresets); ++i) {
+        QString text = presetNames[i];
+        text.replace(u'&', QStringLiteral("&&"));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::vector<QString> PresetMenuTexts(const std::vector<GridPreset>& presets) {
+    std::vector<QString> names;
+    for (const GridPreset& preset : presets)
+        names.push_back(preset.name);
+    return PresetMenuTexts(names);
+}

@@ -34,6 +34,11 @@ enum : int { Ok = 0, CannotOpen = -2, Damaged = -3 };
 
 // The file's bytes in the current generation.
 QByteArray GridPresetFileBytes(const std::vector<GridPreset>& presets);
+// The Preset menu's entries: the first kMaxGridPresets names, each '&' doubled so that it shows
+// itself rather than underlining the next letter.
+std::vector<QString> PresetMenuTexts(const std::vector<QString>& presetNames);
+std::vector<QString> PresetMenuTexts(const std::vector<GridPreset>& presets);
+
 // Reads either generation; Damaged (the list untouched) for a wrong tag, counts or lengths beyond
 // the bytes, or a digest that does not match.
 int ParseGridPresetBytes(std::span<const std::uint8_t> bytes, std::vector<GridPreset>& presets);

@@ -1,21 +1,32 @@
 // Image-window commands through the whole application: External Application quick-saves an
 // untitled picture and hands the saved path to the program as one argument; the Undo/Redo pane
-// follows the active window's history through Edit > Undo and Redo.
+// follows the active window's history through Edit > Undo and Redo, in the visual style's colours;
+// View > Preset lists the saved grid presets and applies the chosen one to the active window; Edit >
+// Deep Copy puts the picture with its measurements on the clipboard.
 
 #include "mainframe/main_host.h"
+#include "mainframe/ui/visual_styles.h"
+#include "measure/model/measurement_image_renderer.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
+#include "view/grid_presets.h"
 #include "view/image_history.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/undo_pane.h"
+#include "view/ui_styles.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -121,6 +132,103 @@ TEST_F(ImageWindowCommandsTest, UndoPaneFollowsTheActiveWindowAndUndoRedo) {
     EXPECT_EQ(pane->List()->rowCount(), 1);
     CloseWindows();
     EXPECT_EQ(pane->List()->rowCount(), 0);
+}
+
+TEST_F(ImageWindowCommandsTest, UndoPaneListTakesTheStyleFaceAndTextColours) {
+    auto* pane = main().findChild<UndoPane*>();
+    ASSERT_NE(pane, nullptr);
+    const int before = CurrentUiStyle();
+    for (int style : {kDarkUiStyle, 0}) {
+        ApplyUiStyle(style);
+        testsupport::Pump();
+        EXPECT_EQ(pane->List()->palette().color(QPalette::Base), GetThemeBackColor()) << style;
+        EXPECT_EQ(pane->List()->palette().color(QPalette::Text), GetThemeTextColor()) << style;
+    }
+    EXPECT_NE(UiStyleEntry(kDarkUiStyle).window, UiStyleEntry(0).window) << "the two styles differ";
+    ApplyUiStyle(before);
+}
+
+TEST_F(ImageWindowCommandsTest, DeepCopyPutsThePictureOnTheClipboardWhileARendererIsOffered) {
+    CScopeView* view = NewImage(77);
+    ASSERT_NE(view, nullptr);
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(Enabled(cmd::ID_EDIT_DEEP_COPY));
+    Run(cmd::ID_EDIT_DEEP_COPY);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(12, 9)) << "no measurements: the plain picture";
+    EXPECT_EQ(copied.pixelColor(5, 4), QColor(77, 77, 77));
+
+    // Without the measurement renderer there is nothing to draw the objects with.
+    auto* renderer = TheMainHost().Find<RenderMeasurementImage>();
+    ASSERT_NE(renderer, nullptr);
+    TheMainHost().Offer<RenderMeasurementImage>(nullptr);
+    EXPECT_FALSE(Enabled(cmd::ID_EDIT_DEEP_COPY));
+    TheMainHost().Offer<RenderMeasurementImage>(renderer);
+}
+
+// The View menu's Preset submenu: refilled each time it opens, the names shown as written.
+class GridPresetMenuTest : public ImageWindowCommandsTest {
+protected:
+    void SetUp() override {
+        ImageWindowCommandsTest::SetUp();
+        saved_ = TheGridPresets();
+    }
+    void TearDown() override {
+        TheGridPresets() = saved_;
+        ImageWindowCommandsTest::TearDown();
+    }
+    QMenu* PresetMenu() { return main().menuBar()->findChild<QMenu*>(QStringLiteral("ids_rulerpreset")); }
+    QList<QAction*> OpenPresetMenu() {
+        QMenu* menu = PresetMenu();
+        if (!menu)
+            return {};
+        emit menu->aboutToShow();
+        return menu->actions();
+    }
+    std::vector<GridPreset> saved_;
+};
+
+TEST_F(GridPresetMenuTest, EmptyListShowsOneDisabledEntry) {
+    TheGridPresets().clear();
+    QMenu* menu = PresetMenu();
+    ASSERT_NE(menu, nullptr) << "View > Preset";
+    EXPECT_EQ(menu->parent(), main().menuBar()->findChild<QMenu*>(QStringLiteral("mnu_view")));
+    ASSERT_NE(NewImage(3), nullptr);
+    const QList<QAction*> entries = OpenPresetMenu();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_FALSE(entries[0]->isEnabled());
+}
+
+TEST_F(GridPresetMenuTest, ChoosingAPresetAppliesItToTheActiveWindow) {
+    TheGridPresets() = {{QStringLiteral("R&D lines"), {{GridLineFlags::Vertical, 4, 0}, {0, 5, 0}}},
+                        {QStringLiteral("cells"), {{GridLineFlags::Divided, 3, 0}}}};
+    // Without an image window the presets have nothing to lie over.
+    QList<QAction*> entries = OpenPresetMenu();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_FALSE(entries[0]->isEnabled());
+    EXPECT_EQ(entries[0]->text(), u"R&&D lines");
+
+    CScopeView* view = NewImage(3);
+    ASSERT_NE(view, nullptr);
+    entries = OpenPresetMenu();
+    ASSERT_EQ(entries.size(), 2);
+    ASSERT_TRUE(entries[1]->isEnabled());
+    entries[1]->trigger();
+    testsupport::Pump();
+    EXPECT_EQ(view->GridMarkers().GridMode(), 3);
+    ASSERT_EQ(view->GridMarkers().GridLines().size(), 1u);
+    OpenPresetMenu()[0]->trigger();
+    testsupport::Pump();
+    EXPECT_EQ(view->GridMarkers().GridMode(), 2);
+    EXPECT_EQ(view->GridMarkers().GridLines().size(), 2u);
+}
+
+TEST_F(GridPresetMenuTest, OnlyTheFirstTwentyPresetsAreListed) {
+    TheGridPresets().assign(25, GridPreset{QStringLiteral("p"), {{GridLineFlags::Vertical, 4, 0}}});
+    ASSERT_NE(NewImage(3), nullptr);
+    const QList<QAction*> entries = OpenPresetMenu();
+    ASSERT_EQ(entries.size(), kMaxGridPresets);
+    EXPECT_EQ(entries.back()->data().toInt(), int(cmd::ID_GRID_NO_PRESET) + kMaxGridPresets - 1);
 }
 
 } // namespace

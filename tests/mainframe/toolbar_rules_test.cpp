@@ -6,6 +6,7 @@
 #include "mainframe/toolbar_box_items.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
+#include "view/grid_presets.h"
 
 #include <gtest/gtest.h>
 

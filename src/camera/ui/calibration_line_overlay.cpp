@@ -80,21 +80,52 @@ void CalibrationLineOverlay::Draw(QPainter& painter, const CScopeView& view) {
 
 // ---- dragging ------------------------------------------------------------------------------------
 
-bool CalibrationLineOverlay::MousePress(CScopeView& view, QPoint client) {
+int CalibrationLineOverlay::partAt(const CScopeView& view, QPoint client) const {
     if (!shown_)
-        return false;
+        return CalibrationPart::None;
     const ZoomRatio zoom = view.Zooming().Zoom();
     // Both in shown pixels relative to the picture's top-left.
-    const QPoint doc = client + view.ScrollPosition();
-    const QPointF at(doc - view.GetImageRect().topLeft());
+    const QPointF at(client + view.ScrollPosition() - view.GetImageRect().topLeft());
     const double half = ScaleForDpi(&view, 6);
-    dragPart_ = HitCalibrationLine(at, Shown(first_, zoom), Shown(second_, zoom), half);
+    return HitCalibrationLine(at, Shown(first_, zoom), Shown(second_, zoom), half);
+}
+
+namespace {
+QCursor cursorForPart(int part) {
+    return part == CalibrationPart::WholeLine ? Qt::SizeAllCursor : Qt::SizeFDiagCursor;
+}
+} // namespace
+
+bool CalibrationLineOverlay::MousePress(CScopeView& view, QPoint client) {
+    dragPart_ = partAt(view, client);
     if (dragPart_ == CalibrationPart::None)
         return false;
-    dragPoint_ = doc;
-    view.viewport()->setCursor(dragPart_ == CalibrationPart::WholeLine ? Qt::SizeAllCursor
-                                                                       : Qt::SizeFDiagCursor);
+    dragPoint_ = client + view.ScrollPosition();
+    view.viewport()->setCursor(cursorForPart(dragPart_));
     return true;
+}
+
+std::optional<QCursor> CalibrationLineOverlay::MouseHover(CScopeView& view, QPoint client) {
+    const int part = partAt(view, client);
+    if (part == CalibrationPart::None)
+        return std::nullopt;
+    return cursorForPart(part);
+}
+
+bool CalibrationLineOverlay::KeyPress(CScopeView& view, int key, HeldModifierSides held) {
+    const int part = CalibrationKeyPart(held);
+    const std::optional<QPointF> step = CalibrationKeyStep(key);
+    if (!shown_ || part == CalibrationPart::None || !step)
+        return false;
+    MoveCalibrationLine(part, step->x(), step->y(), first_, second_, QSizeF(view.PictureSize()));
+    moved(view);
+    return true;
+}
+
+void CalibrationLineOverlay::moved(CScopeView& view) {
+    if (moved_)
+        moved_(first_, second_);
+    view.viewport()->update();
 }
 
 void CalibrationLineOverlay::MouseDrag(CScopeView& view, QPoint client) {
@@ -108,9 +139,7 @@ void CalibrationLineOverlay::MouseDrag(CScopeView& view, QPoint client) {
         return;
     dragPoint_ = doc;
     MoveCalibrationLine(dragPart_, dx, dy, first_, second_, QSizeF(view.PictureSize()));
-    if (moved_)
-        moved_(first_, second_);
-    view.viewport()->update();
+    moved(view);
 }
 
 void CalibrationLineOverlay::MouseRelease(CScopeView& view, QPoint client, bool commit) {

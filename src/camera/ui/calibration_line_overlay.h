@@ -38,8 +38,16 @@ public:
     bool MousePress(CScopeView& view, QPoint client) override;
     void MouseDrag(CScopeView& view, QPoint client) override;
     void MouseRelease(CScopeView& view, QPoint client, bool commit) override;
+    // Over an end the diagonal sizing cursor, over the line the move cursor.
+    std::optional<QCursor> MouseHover(CScopeView& view, QPoint client) override;
+    // Arrow keys move the first end with a left Ctrl or Shift held, the second with a right one,
+    // by one image pixel.
+    bool KeyPress(CScopeView& view, int key, HeldModifierSides held) override;
 
 private:
+    int partAt(const CScopeView& view, QPoint client) const;
+    void moved(CScopeView& view);
+
     int dragPart_ = -1;
     QPoint dragPoint_; // document pixels of the last step
     std::function<void(QPointF, QPointF)> moved_;

@@ -1,5 +1,7 @@
 #include "counting/ui/count_preview_overlay.h"
 
+#include "view/ui/view_cursors.h"
+
 #include <QPainter>
 
 void CountPreviewOverlay::Draw(QPainter& painter, const CScopeView& view) {
@@ -9,4 +11,10 @@ void CountPreviewOverlay::Draw(QPainter& painter, const CScopeView& view) {
     const QRectF shown(0, 0, double(preview_.width()) * z.num / z.den,
                        double(preview_.height()) * z.num / z.den);
     painter.drawImage(shown, preview_);
+}
+
+std::optional<QCursor> CountPreviewOverlay::MouseHover(CScopeView& view, QPoint client) {
+    if (preview_.isNull() || !view.HitImage(client))
+        return std::nullopt;
+    return PipetteCursor();
 }

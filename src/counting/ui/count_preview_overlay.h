@@ -12,6 +12,9 @@ public:
     void SetPreview(QImage preview) { preview_ = std::move(preview); }
     bool HasSomethingToDraw(const CScopeView&) const override { return !preview_.isNull(); }
     void Draw(QPainter& painter, const CScopeView& view) override;
+    // While the preview shows, the pipette over the picture and clicks do nothing in the view.
+    std::optional<QCursor> MouseHover(CScopeView& view, QPoint client) override;
+    bool MousePress(CScopeView&, QPoint) override { return !preview_.isNull(); }
 
 private:
     QImage preview_;

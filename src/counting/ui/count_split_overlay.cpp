@@ -1,6 +1,7 @@
 #include "counting/ui/count_split_overlay.h"
 
 #include "counting/ui/count_session.h"
+#include "view/ui/view_cursors.h"
 
 #include <QPainter>
 #include <QPen>
@@ -53,6 +54,7 @@ bool CountSplitOverlay::MousePress(CScopeView& view, QPoint client) {
     if (!session_.splitMode)
         return false;
     session_.stroke.clear();
+    view.viewport()->setCursor(PenCursor());
     QPoint p = client;
     if (view.ClientToImagePoint(p))
         session_.stroke.push_back(imagePoint(view, client));
@@ -71,4 +73,10 @@ void CountSplitOverlay::MouseRelease(CScopeView& view, QPoint, bool commit) {
         cut_(view);
     session_.stroke.clear();
     view.viewport()->update();
+}
+
+std::optional<QCursor> CountSplitOverlay::MouseHover(CScopeView&, QPoint) {
+    if (!session_.splitMode)
+        return std::nullopt;
+    return PenCursor();
 }

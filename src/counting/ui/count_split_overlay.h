@@ -22,6 +22,8 @@ public:
     bool MousePress(CScopeView& view, QPoint client) override;
     void MouseDrag(CScopeView& view, QPoint client) override;
     void MouseRelease(CScopeView& view, QPoint client, bool commit) override;
+    // The pen while Split Objects is on.
+    std::optional<QCursor> MouseHover(CScopeView& view, QPoint client) override;
 
     // The client rectangle a segment between two image points covers (with the pen's width).
     static QRect SegmentBand(const CScopeView& view, SegmPoint a, SegmPoint b);

@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QToolBar>
+
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,7 @@ struct FullScreenState {
     QRect geometry;
     ZoomRatio zoom;
     QPoint scroll;
+    std::vector<QPointer<QWidget>> floatingBars; // hidden while full screen lasts
 };
 
 FullScreenState& state() {
@@ -30,6 +34,12 @@ QWidget* mainWindowOf(CScopeView& view) {
         if (QMdiArea* area = host->Window().MdiArea())
             return area->window();
     return view.window();
+}
+
+void showFloatingBars(const FullScreenState& s) {
+    for (const QPointer<QWidget>& bar : s.floatingBars)
+        if (bar)
+            bar->show();
 }
 
 void enter(CScopeView& view) {
@@ -47,9 +57,15 @@ void enter(CScopeView& view) {
     view.show();
     view.activateWindow();
     view.setFocus();
-    // The main window's floating toolbars and panes are its children: they hide with it.
-    if (s.mainWindow && s.mainWindow != &view)
+    if (s.mainWindow && s.mainWindow != &view) {
+        // Toolbars floating in windows of their own do not hide with the main window.
+        for (QToolBar* bar : s.mainWindow->findChildren<QToolBar*>())
+            if (bar->isWindow() && bar->isVisible()) {
+                bar->hide();
+                s.floatingBars.emplace_back(bar);
+            }
         s.mainWindow->hide();
+    }
     view.Zooming().FitZoom(-3);
 }
 
@@ -62,6 +78,7 @@ void leave(CScopeView& view) {
     view.show();
     if (saved.mainWindow)
         saved.mainWindow->show();
+    showFloatingBars(saved);
     if (CScopeFrame* frame = view.Frame())
         frame->RecalcLayout();
     view.Zooming().SetZoom(saved.zoom.num, saved.zoom.den);
@@ -99,5 +116,6 @@ void ForgetFullScreen(CScopeView& view) {
         return;
     if (QWidget* main = state().mainWindow)
         main->show();
+    showFloatingBars(state());
     state() = {};
 }

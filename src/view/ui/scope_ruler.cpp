@@ -14,6 +14,7 @@
 #include "sdk/lngx/ui/lngx_widgets.h"
 #include "view/live_geometry.h"
 #include "view/ruler_scale.h"
+#include "view/ui/grid_preset_menu.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -237,20 +238,8 @@ void addGridItems(QMenu* menu) {
     }
     QMenu* presets = menu->addMenu(QStringLiteral("Prese&t"));
     presets->setObjectName(QStringLiteral("ids_rulerpreset"));
-    // One entry a preset (the menu reaches the first twenty), or a disabled "No Preset".
-    const std::vector<GridPreset>& list = TheGridPresets();
-    const int shown = std::min(int(list.size()), kMaxGridPresets);
-    for (int n = 0; n < shown; ++n) {
-        QAction* preset = presets->addAction(list[std::size_t(n)].name);
-        preset->setData(int(cmd::ID_GRID_NO_PRESET) + n);
-        preset->setObjectName(QString::number(int(cmd::ID_GRID_NO_PRESET) + n));
-    }
-    if (shown == 0) {
-        QAction* none = presets->addAction(QStringLiteral("No Preset"));
-        none->setData(int(cmd::ID_GRID_NO_PRESET));
-        none->setObjectName(QString::number(cmd::ID_GRID_NO_PRESET));
-        none->setEnabled(false);
-    }
+    presets->menuAction()->setObjectName(presets->objectName());
+    FillGridPresetMenu(*presets);
 }
 } // namespace
 
@@ -266,6 +255,7 @@ std::unique_ptr<QMenu> CScopeRuler::BuildContextMenu(bool astronomyMode) {
     if (g_testUnitMenuBuilder || picker) {
         QMenu* units = menu->addMenu(QStringLiteral("Length &Unit"));
         units->setObjectName(QStringLiteral("ids_rulerunit"));
+        units->menuAction()->setObjectName(units->objectName());
         if (g_testUnitMenuBuilder)
             g_testUnitMenuBuilder(units);
         else
@@ -441,6 +431,10 @@ void CScopeRuler::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::RightButton)
         return;
     auto menu = BuildContextMenu(Identity().astronomyMode);
+    // The presets apply to this ruler's view, so its picture decides whether they can.
+    if (QMenu* presets = menu->findChild<QMenu*>(QStringLiteral("ids_rulerpreset")))
+        for (QAction* preset : presets->actions())
+            preset->setEnabled(view_ && view_->IsCommandEnabled(preset->data().toInt()));
     QAction* chosen = menu->exec(event->globalPosition().toPoint());
     if (!chosen || !chosen->data().isValid())
         return;

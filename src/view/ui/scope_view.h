@@ -12,6 +12,7 @@
 #include "files/image_document.h"
 #include "image/packed_dib.h"
 #include "platform/command_ids.h"
+#include "view/calibration_line_drag.h"
 #include "view/ui/view_display_copy.h"
 #include "view/ui/view_grid_markers.h"
 #include "view/ui/view_history.h"
@@ -20,6 +21,7 @@
 #include "view/view_types.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QRectF>
 #include <QString>
 
@@ -72,6 +74,21 @@ public:
         (void)view;
         (void)client;
         (void)commit;
+    }
+    // The pointer over the view with no drag running: an overlay that answers a cursor takes the
+    // hover (it may show what lies under the point, or that nothing does outside the picture).
+    virtual std::optional<QCursor> MouseHover(CScopeView& view, QPoint client) {
+        (void)view;
+        (void)client;
+        return std::nullopt;
+    }
+    // A key the view offers its overlays first, with the sides of the Ctrl and Shift keys held;
+    // true takes it.
+    virtual bool KeyPress(CScopeView& view, int key, HeldModifierSides held) {
+        (void)view;
+        (void)key;
+        (void)held;
+        return false;
     }
 };
 
@@ -207,6 +224,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -232,6 +250,8 @@ private:
     int selectionHandleAt(QPoint client) const;
     void dragSelectionHandle(QPoint doc);
     void placeMarkerCentre(QPoint client);
+    bool offerKeyToOverlays(int key);
+    bool hoverOverlays(QPoint client);
     // The title with the unsaved sign (scope_view_save.cpp).
     void retitle();
 
@@ -255,4 +275,6 @@ private:
     std::optional<QPoint> dragOutStart_; // Shift or Ctrl held: where a drag-out may start
     bool dragOutStill_ = false;          // Shift: the receiver takes a still image
     std::function<void(std::unique_ptr<QMimeData>)> dragRunner_;
+    HeldModifierSides heldSides_; // Ctrl and Shift keys pressed over the view, by side
+    bool overlayCursor_ = false;  // the cursor shown is an overlay's hover cursor
 };

@@ -126,6 +126,9 @@ bool CScopeView::OnCommand(int id) {
     case cmd::ID_EXTERNAL_APPLICATION:
         OpenInExternalApplication(*this);
         return true;
+    case cmd::ID_EDIT_DEEP_COPY:
+        DeepCopyViewImage(*this);
+        return true;
     default:
         return false;
     }
@@ -154,6 +157,7 @@ bool IsViewCommand(int id) {
     case cmd::ID_CENTER:
     case cmd::ID_VIEW_FULL_SCREEN:
     case cmd::ID_EXTERNAL_APPLICATION:
+    case cmd::ID_EDIT_DEEP_COPY:
         return true;
     default:
         return false;
@@ -193,6 +197,8 @@ bool CScopeView::IsCommandEnabled(int id) const {
         return kind_ == FrameKind::Video;
     case cmd::ID_EXTERNAL_APPLICATION:
         return CanOpenInExternalApplication(*this);
+    case cmd::ID_EDIT_DEEP_COPY:
+        return CanDeepCopyViewImage(*this);
     default:
         return true;
     }

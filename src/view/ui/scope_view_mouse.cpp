@@ -149,6 +149,7 @@ void CScopeView::mousePressEvent(QMouseEvent* event) {
         placeMarkerCentre(pos);
     } else if (mode_ == ViewMode::Track) {
         panFrom_ = pos;
+        viewport()->setCursor(Qt::ClosedHandCursor);
     } else if (mode_ == ViewMode::ImageSelect) {
         dragHandle_ = selectionHandleAt(pos);
         if (dragHandle_ != AreaHandle::None) {
@@ -172,7 +173,8 @@ void CScopeView::mouseReleaseEvent(QMouseEvent* event) {
 void CScopeView::EndMouseDrag(QPoint client, bool commit) {
     if (const std::shared_ptr<ViewOverlay> overlay = std::exchange(overlayDrag_, nullptr))
         overlay->MouseRelease(*this, client, commit);
-    panFrom_.reset();
+    if (std::exchange(panFrom_, std::nullopt))
+        viewport()->setCursor(Qt::OpenHandCursor);
     dragOutStart_.reset();
     if (flags_ & ViewFlags::RubberBand) {
         if (commit)
@@ -221,6 +223,10 @@ void CScopeView::mouseMoveEvent(QMouseEvent* event) {
     const bool overPicture = HasImage() && HitImage(pos);
     sendRulerMouse(overPicture ? std::optional<QPoint>(viewport()->mapToGlobal(pos)) : std::nullopt);
 
+    if (!(event->buttons() & Qt::LeftButton) && hoverOverlays(pos)) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
     const QPoint doc = pos + ScrollPosition();
     if (isMarkerMode(mode_) && overPicture) {
         viewport()->setCursor(Qt::CrossCursor);
@@ -240,6 +246,11 @@ void CScopeView::mouseMoveEvent(QMouseEvent* event) {
             const int handle = selectionHandleAt(pos);
             viewport()->setCursor(handle == AreaHandle::None ? Qt::CrossCursor : CursorForAreaHandle(handle));
         }
+    } else if (mode_ == ViewMode::Track) {
+        // A cursor another listener of the viewport chose (a camera area's handle) stays.
+        const Qt::CursorShape shown = viewport()->cursor().shape();
+        if (shown == Qt::ArrowCursor || shown == Qt::OpenHandCursor || shown == Qt::ClosedHandCursor)
+            viewport()->setCursor(panFrom_ ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
     } else if (mode_ == ViewMode::Pipette) {
         viewport()->setCursor(overPicture ? PipetteCursor() : Qt::OpenHandCursor);
         QString text;
@@ -321,7 +332,61 @@ constexpr ZoomKey kZoomKeys[] = {
     {Qt::Key_Minus, cmd::ID_ZOOM_OUT, true},
 };
 
+namespace {
+
+// X11 key symbols of the right-hand Ctrl and Shift keys; any other press of them counts as left.
+constexpr quint32 kRightShiftKeySym = 0xffe2;
+constexpr quint32 kRightControlKeySym = 0xffe4;
+
+bool isSideModifier(int key) {
+    return key == Qt::Key_Control || key == Qt::Key_Shift;
+}
+
+bool isRightSide(const QKeyEvent& event) {
+    return event.nativeVirtualKey() == kRightShiftKeySym || event.nativeVirtualKey() == kRightControlKeySym;
+}
+
+} // namespace
+
+bool CScopeView::offerKeyToOverlays(int key) {
+    for (const auto& overlay : overlays_)
+        if (overlay && overlay->HasSomethingToDraw(*this) && overlay->KeyPress(*this, key, heldSides_))
+            return true;
+    return false;
+}
+
+bool CScopeView::hoverOverlays(QPoint client) {
+    for (const auto& overlay : overlays_)
+        if (overlay && overlay->HasSomethingToDraw(*this))
+            if (const std::optional<QCursor> cursor = overlay->MouseHover(*this, client)) {
+                viewport()->setCursor(*cursor);
+                overlayCursor_ = true;
+                return true;
+            }
+    // Leaving what an overlay showed: the mode chooses again.
+    if (std::exchange(overlayCursor_, false))
+        viewport()->unsetCursor();
+    return false;
+}
+
+void CScopeView::keyReleaseEvent(QKeyEvent* event) {
+    if (isSideModifier(event->key()))
+        (isRightSide(*event) ? heldSides_.right : heldSides_.left) = false;
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
 void CScopeView::keyPressEvent(QKeyEvent* event) {
+    // Ctrl or Shift pressed while another window had the keys counts as the left one.
+    if (isSideModifier(event->key()))
+        (isRightSide(*event) ? heldSides_.right : heldSides_.left) = true;
+    else if (!(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+        heldSides_ = {};
+    else if (!heldSides_.left && !heldSides_.right)
+        heldSides_.left = true;
+    if (offerKeyToOverlays(event->key())) {
+        event->accept();
+        return;
+    }
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool pad = event->modifiers() & Qt::KeypadModifier;
     for (const ZoomKey& zoomKey : kZoomKeys) {

@@ -4,10 +4,12 @@
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "view/history_registry.h"
+#include "view/ui_styles.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
+#include <QEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMimeData>
@@ -101,10 +103,28 @@ UndoPane::UndoPane(HistoryRegistry& registry, QWidget* parent) : QWidget(parent)
     });
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { choose(row); });
     connect(list_, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
+    UpdateColors();
     Refill();
 }
 
 UndoPane::~UndoPane() = default;
+
+void UndoPane::UpdateColors() {
+    QPalette colours = palette();
+    const QColor face = GetThemeBackColor();
+    colours.setColor(QPalette::Base, face);
+    colours.setColor(QPalette::AlternateBase, face);
+    colours.setColor(QPalette::Text, GetThemeTextColor());
+    list_->setPalette(colours);
+}
+
+// A new visual style reaches the pane as a new application palette.
+void UndoPane::changeEvent(QEvent* event) {
+    if (list_ &&
+        (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+        UpdateColors();
+    QWidget::changeEvent(event);
+}
 
 void UndoPane::choose(int row) {
     registry_.Choose(row);

@@ -19,6 +19,11 @@ public:
     QTableWidget* List() const { return list_; }
     // Refills the list from the shown document and updates the buttons.
     void Refill();
+    // The list in the visual style's face and text colours.
+    void UpdateColors();
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void updateButtons();

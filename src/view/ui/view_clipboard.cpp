@@ -4,6 +4,8 @@
 #include "config/app_identity.h"
 #include "image/dib_convert.h"
 #include "measure/model/layer_set.h"
+#include "measure/model/measurement_image_renderer.h"
+#include "platform/module_host.h"
 #include "view/dib_rect_copy.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -49,12 +51,33 @@ PackedDib grabbedPart(const CScopeView& view) {
     return GrabFrame(view.Frame()->CaptureHandle(), false, kCaptureRGB24, nullptr, FrameSourceInfo{}, crop);
 }
 
+// A bitmap and image data of the picture, for programs that take either.
+bool placeOnClipboard(const PackedDib& part) {
+    if (!part)
+        return false;
+    auto data = std::make_unique<QMimeData>();
+    data->setData(kBitmapMime, bitmapFile(part));
+    const QImage shown =
+        PackedDibToQImage(part.bitCount() == 48 ? ConvertDib48To24(part) : RenderDibTo24(part));
+    if (!shown.isNull())
+        data->setImageData(shown);
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    return true;
+}
+
+RenderMeasurementImage* measurementRenderer() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Find<RenderMeasurementImage>() : nullptr;
+}
+
+bool hasPicture(const CScopeView& view) {
+    return IsLiveKind(view.Kind()) ? canGrab(view) : view.Document().Image() != nullptr;
+}
+
 } // namespace
 
 bool CanCopyViewImage(const CScopeView& view) {
-    if (hasCurrentLayer(view))
-        return false;
-    return IsLiveKind(view.Kind()) ? canGrab(view) : view.Document().Image() != nullptr;
+    return !hasCurrentLayer(view) && hasPicture(view);
 }
 
 bool CopyViewImage(const CScopeView& view) {
@@ -72,14 +95,21 @@ bool CopyViewImage(const CScopeView& view) {
                                : QRect(QPoint(0, 0), picture);
         part = CopyDibRect(image, rect);
     }
-    if (!part)
+    return placeOnClipboard(part);
+}
+
+bool CanDeepCopyViewImage(const CScopeView& view) {
+    return measurementRenderer() && hasPicture(view);
+}
+
+bool DeepCopyViewImage(const CScopeView& view) {
+    RenderMeasurementImage* renderer = measurementRenderer();
+    if (!renderer || !hasPicture(view))
         return false;
-    auto data = std::make_unique<QMimeData>();
-    data->setData(kBitmapMime, bitmapFile(part));
-    const QImage shown =
-        PackedDibToQImage(part.bitCount() == 48 ? ConvertDib48To24(part) : RenderDibTo24(part));
-    if (!shown.isNull())
-        data->setImageData(shown);
-    QGuiApplication::clipboard()->setMimeData(data.release());
-    return true;
+    if (IsLiveKind(view.Kind())) {
+        const PackedDib frame = GrabFrame(view.Frame()->CaptureHandle(), false, kCaptureRGB24, nullptr,
+                                          FrameSourceInfo{}, QRect());
+        return frame && placeOnClipboard(renderer->RenderForExport(view.Document().Layers(), frame));
+    }
+    return placeOnClipboard(renderer->RenderForExport(view.Document().Layers(), *view.Document().Image()));
 }

@@ -97,8 +97,9 @@ bool IsGridCommandEnabled(const CScopeView& view, int id) {
     default:
         break;
     }
+    // A preset needs a picture to lie over.
     const int n = presetIndexOf(id);
-    return n < 0 || n < int(TheGridPresets().size());
+    return n < 0 || (n < int(TheGridPresets().size()) && view.HasImage());
 }
 
 bool IsGridCommandChecked(const CScopeView& view, int id) {

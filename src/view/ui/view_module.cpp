@@ -6,6 +6,7 @@
 #include "view/grid_presets.h"
 #include "view/ui/active_image_window.h"
 #include "view/ui/grid_dialogs.h"
+#include "view/ui/grid_preset_menu.h"
 #include "view/ui/grid_settings_page.h"
 #include "view/ui/handed_images.h"
 #include "view/ui/image_window_history.h"
@@ -69,6 +70,10 @@ void RegisterGridParts(ModuleHost& host) {
     host.AddOptionPage({"ids_grids", [](QWidget* parent) -> QWidget* {
                             return new CGridPage(Identity().astronomyMode, parent);
                         }});
+    host.AddStartupStep(StartupStep::MainWindow, [&host] {
+        AddGridPresetMenu(host);
+        return true;
+    });
     if (const QString path = GridPresetFilePath(); !path.isEmpty())
         LoadGridPresets(path, TheGridPresets());
 }
@@ -115,6 +120,7 @@ void ViewModule::Start(ModuleHost& host) {
     // The image windows take these commands themselves; the menus offer them.
     host.AddMenuEntry({"mnu_view", cmd::ID_VIEW_FULL_SCREEN, cmd::ID_CUSTOMIZE_TOOLBAR});
     host.AddMenuEntry({"mnu_image", cmd::ID_EXTERNAL_APPLICATION, 0});
+    host.AddMenuEntry({"mnu_edit", cmd::ID_EDIT_DEEP_COPY, cmd::ID_EDIT_PASTE});
     RegisterGridParts(host);
     RegisterFactories(host, registry);
     RegisterHandedImageMessages(host);

@@ -8,6 +8,7 @@
 #include "view/ui/image_window_history.h"
 #include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/view_cursors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,6 +121,10 @@ TEST_F(CountCommandsTest, ListShowsTheObjectsAndSplitsAreUndoSteps) {
     const QPoint origin = result->GetImageRect().topLeft() - result->ScrollPosition();
     QWidget* port = result->viewport();
     const PackedDib before = result->Document().Image()->Clone();
+    // The pen shows over the view while split mode is on.
+    QTest::mouseMove(port, origin + QPoint(85, 40));
+    EXPECT_EQ(port->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(port->cursor().hotSpot(), PenCursor().hotSpot());
     QTest::mousePress(port, Qt::LeftButton, {}, origin + QPoint(85, 40));
     for (int y = 50; y <= 160; y += 10)
         QTest::mouseMove(port, origin + QPoint(85, y));

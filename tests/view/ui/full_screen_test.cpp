@@ -1,13 +1,15 @@
 // Full screen of an image view: the view leaves its window for the screen and comes back with its
-// zoom, scroll position and window.
+// zoom, scroll position and window; toolbars floating in their own windows hide meanwhile.
 
 #include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,33 @@ TEST(FullScreen, RoundTripRestoresZoomScrollAndWindow) {
     EXPECT_EQ(view->Zooming().Zoom().den, 1);
     EXPECT_EQ(view->ScrollPosition(), QPoint(300, 200));
     EXPECT_EQ(view->geometry(), inFrame);
+}
+
+TEST(FullScreen, FloatingToolbarsHideAndComeBack) {
+    QMainWindow main;
+    auto* frame = new CScopeFrame(FrameKind::Image, 130);
+    main.setCentralWidget(frame);
+    auto* docked = main.addToolBar(QStringLiteral("docked"));
+    auto* floating = new QToolBar(QStringLiteral("floating"), &main);
+    floating->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    main.resize(500, 400);
+    main.show();
+    floating->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(floating->isWindow());
+    CScopeView* view = frame->View();
+    view->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(300, 200, 24)), {}, 1, 1);
+    QApplication::processEvents();
+
+    ToggleFullScreen(*view);
+    QApplication::processEvents();
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_FALSE(floating->isVisible()) << "a floating toolbar is a window of its own";
+    ToggleFullScreen(*view);
+    QApplication::processEvents();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(floating->isVisible());
+    EXPECT_TRUE(docked->isVisible());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
-// The image view's mouse and keys: the rubber band, the selection's handles, Ctrl+digit zoom, and
-// dragging the picture out past the drag distance.
+// The image view's mouse and keys: the rubber band, the selection's handles, Ctrl+digit zoom,
+// dragging the picture out past the drag distance, the hand cursors of Track mode, and the hover and
+// keys an overlay takes before the view's mode.
 
 #include "view/dragged_view.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/view_cursors.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -134,6 +136,92 @@ TEST(ViewKeys, CtrlThreeOnALiveViewSetsTheLiveZoom) {
     QApplication::sendEvent(frame.View(), &key);
     EXPECT_EQ(LiveGeometry().displayZoom.num * 100, LiveGeometry().displayZoom.den * 33);
     ResetLiveGeometry();
+}
+
+// An overlay that answers the hover with the pen over the picture's left half and takes the
+// Delete key, noting the sides it was handed.
+class HoverOverlay final : public ViewOverlay {
+public:
+    bool HasSomethingToDraw(const CScopeView&) const override { return on; }
+    void Draw(QPainter&, const CScopeView&) override {}
+    std::optional<QCursor> MouseHover(CScopeView& view, QPoint client) override {
+        const QPoint picture = client + view.ScrollPosition() - view.GetImageRect().topLeft();
+        if (picture.x() < 0 || picture.x() >= 100)
+            return std::nullopt;
+        return PenCursor();
+    }
+    bool KeyPress(CScopeView&, int key, HeldModifierSides held) override {
+        heldSides = held;
+        return key == Qt::Key_Delete;
+    }
+    bool on = true;
+    HeldModifierSides heldSides;
+};
+
+TEST_F(ViewMouseTest, TrackModeShowsTheOpenHandAndTheClosedOneWhilePanning) {
+    view->OnCommand(cmd::ID_MODE_TRACK);
+    Send(QEvent::MouseMove, origin + QPoint(20, 20), Qt::NoButton);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::OpenHandCursor);
+    Send(QEvent::MouseButtonPress, origin + QPoint(20, 20), Qt::LeftButton);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::ClosedHandCursor);
+    Send(QEvent::MouseButtonRelease, origin + QPoint(20, 20), Qt::NoButton);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::OpenHandCursor);
+}
+
+TEST_F(ViewMouseTest, AnOverlayHoverComesBeforeTheModeCursor) {
+    auto overlay = std::make_shared<HoverOverlay>();
+    view->SetOverlay(ViewOverlay::CountingMarks, overlay);
+    view->OnCommand(cmd::ID_MODE_RECT_SELECT);
+    Send(QEvent::MouseMove, origin + QPoint(20, 20), Qt::NoButton);
+    EXPECT_EQ(view->viewport()->cursor().hotSpot(), PenCursor().hotSpot());
+    Send(QEvent::MouseMove, origin + QPoint(150, 20), Qt::NoButton);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::CrossCursor) << "outside the half the mode's own";
+    overlay->on = false;
+    Send(QEvent::MouseMove, origin + QPoint(20, 20), Qt::NoButton);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::CrossCursor) << "an overlay with nothing to show";
+    view->SetOverlay(ViewOverlay::CountingMarks, nullptr);
+}
+
+TEST_F(ViewMouseTest, OverlaysHearKeysFirstWithTheSidesOfCtrlAndShift) {
+    auto overlay = std::make_shared<HoverOverlay>();
+    view->SetOverlay(ViewOverlay::CountingMarks, overlay);
+    // The right Ctrl key (its X11 key symbol), then an arrow.
+    QKeyEvent rightCtrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 0, 0xffe4, 0);
+    QApplication::sendEvent(view, &rightCtrl);
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_TRUE(overlay->heldSides.right);
+    EXPECT_FALSE(overlay->heldSides.left);
+    // Ctrl pressed while another window had the keys counts as the left one.
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 0, 0xffe4, 0);
+    QApplication::sendEvent(view, &release);
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_TRUE(overlay->heldSides.left);
+    Key(Qt::Key_Left, Qt::NoModifier);
+    EXPECT_FALSE(overlay->heldSides.left || overlay->heldSides.right);
+    view->SetOverlay(ViewOverlay::CountingMarks, nullptr);
+}
+
+TEST(ViewCursors, HotSpotsSitOnTheirPoints) {
+    const struct {
+        const QCursor& cursor;
+        QPoint hotSpot;
+    } cases[] = {{PipetteCursor(), {0, 14}},
+                 {PenCursor(), {11, 20}},
+                 {CountAddCursor(), {16, 16}},
+                 {CountDeleteCursor(), {16, 16}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.cursor.hotSpot(), c.hotSpot);
+        const QImage picture = c.cursor.pixmap().toImage();
+        ASSERT_EQ(picture.size(), QSize(32, 32));
+        // Something is drawn within six pixels of the hot spot (the point the cursor names).
+        bool near = false;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) {
+                const QPoint p = c.hotSpot + QPoint(dx, dy);
+                near |= picture.rect().contains(p) && qAlpha(picture.pixel(p)) > 0;
+            }
+        EXPECT_TRUE(near) << c.hotSpot.x() << "," << c.hotSpot.y();
+    }
 }
 
 } // namespace
