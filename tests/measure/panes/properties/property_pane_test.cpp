@@ -8,6 +8,7 @@
 #include "sdk/lngx/lngx.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QStandardItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -207,8 +208,12 @@ TEST_F(PropertyPaneTest, RenamingToTheSameNameSendsNothing) {
     QCoreApplication::processEvents();
     EXPECT_EQ(At(0)->name(), QStringLiteral("Renamed"));
     EXPECT_EQ(CountCode(MeasureEvent::ShapeRenamed), 1);
-    EXPECT_EQ(list().ValueAt(CPropertyList::Appearance, 0)->text(),
-              MakeTextCaption(QStringLiteral("Renamed"), false));
+    const QString caption = MakeTextCaption(QStringLiteral("Renamed"), false);
+    EXPECT_EQ(list().ValueAt(CPropertyList::Appearance, 0)->text(), caption);
+    bool editorShowsIt = false;
+    for (const QLineEdit* edit : list().viewport()->findChildren<QLineEdit*>())
+        editorShowsIt = editorShowsIt || edit->text() == caption;
+    EXPECT_TRUE(editorShowsIt) << "the button cell's text follows the rename";
 }
 
 TEST_F(PropertyPaneTest, ACompositeNameIsCappedAndReachesTheLayersGroup) {

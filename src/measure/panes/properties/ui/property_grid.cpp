@@ -165,6 +165,13 @@ void PropertyGrid::SetCellText(QStandardItem* value, const QString& text) {
     value->setText(text);
     value->setToolTip(text);
     --writing_;
+    // A button cell's editor stays open and is not told of new data: open it again on the text.
+    const auto cell = GridCell(value->data(GridRole::Cell).toInt());
+    if ((cell == GridCell::EditButton || cell == GridCell::NameButton) &&
+        isPersistentEditorOpen(value->index())) {
+        closePersistentEditor(value->index());
+        openPersistentEditor(value->index());
+    }
 }
 
 void PropertyGrid::EditCell(QStandardItem* value, const QVariant& v) {
