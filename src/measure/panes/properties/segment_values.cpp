@@ -46,8 +46,9 @@ QStringList SegmentListOptions(const Shape& shape, SegmentValueKind kind) {
     }
     if (count > kListedValues)
         options << QStringLiteral("...");
-    options << lngx_string("ids_expseglen0") << lngx_string("ids_expseglen1")
-            << lngx_string("ids_expseglen2");
+    static const QStringList actions{lngx_string("ids_expseglen0"), lngx_string("ids_expseglen1"),
+                                     lngx_string("ids_expseglen2")};
+    options << actions;
     return options;
 }
 

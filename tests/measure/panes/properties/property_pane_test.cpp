@@ -8,7 +8,6 @@
 #include "sdk/lngx/lngx.h"
 
 #include <QFile>
-#include <QLineEdit>
 #include <QStandardItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,10 +209,21 @@ TEST_F(PropertyPaneTest, RenamingToTheSameNameSendsNothing) {
     EXPECT_EQ(CountCode(MeasureEvent::ShapeRenamed), 1);
     const QString caption = MakeTextCaption(QStringLiteral("Renamed"), false);
     EXPECT_EQ(list().ValueAt(CPropertyList::Appearance, 0)->text(), caption);
-    bool editorShowsIt = false;
-    for (const QLineEdit* edit : list().viewport()->findChildren<QLineEdit*>())
-        editorShowsIt = editorShowsIt || edit->text() == caption;
-    EXPECT_TRUE(editorShowsIt) << "the button cell's text follows the rename";
+}
+
+TEST_F(PropertyPaneTest, ClickingTheNameButtonOpensTheNameDialogOnce) {
+    SelectWithGroup(set, At(0), false);
+    QStandardItem* name = list().ValueAt(CPropertyList::Appearance, 0);
+    const QRect cell = list().visualRect(name->index());
+    ASSERT_FALSE(cell.isEmpty());
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {},
+                      QPoint(cell.center().x() - 30, cell.center().y()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownName.isNull()) << "beside the button nothing opens";
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.center().y()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownName, At(0)->name());
+    EXPECT_EQ(At(0)->name(), QStringLiteral("Line, \"one\"")) << "Cancel changes nothing";
 }
 
 TEST_F(PropertyPaneTest, ACompositeNameIsCappedAndReachesTheLayersGroup) {

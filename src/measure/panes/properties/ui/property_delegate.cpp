@@ -9,9 +9,8 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDialog>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -134,31 +133,6 @@ QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         });
         return button;
     }
-    case GridCell::EditButton:
-    case GridCell::NameButton: {
-        auto* holder = new QWidget(parent);
-        auto* layout = new QHBoxLayout(holder);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        auto* text = new QLineEdit(holder);
-        text->setReadOnly(true);
-        text->setFrame(false);
-        text->setText(index.data().toString());
-        text->setAccessibleName(index.siblingAtColumn(0).data().toString());
-        auto* button = new QToolButton(holder);
-        button->setText(QStringLiteral("..."));
-        button->setAccessibleName(index.siblingAtColumn(0).data().toString());
-        layout->addWidget(text, 1);
-        layout->addWidget(button);
-        PropertyGrid* grid = grid_;
-        const QPersistentModelIndex at(index);
-        connect(button, &QToolButton::clicked, holder, [grid, at] {
-            if (at.isValid())
-                grid->PressButton(grid->gridModel().itemFromIndex(at));
-        });
-        holder->setProperty("text", QVariant::fromValue(static_cast<QObject*>(text)));
-        return holder;
-    }
     default:
         return nullptr;
     }
@@ -175,11 +149,6 @@ void PropertyDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     case GridCell::List:
     case GridCell::Segment:
         static_cast<QComboBox*>(editor)->setCurrentIndex(index.data(GridRole::Value).toInt());
-        break;
-    case GridCell::EditButton:
-    case GridCell::NameButton:
-        if (auto* text = qobject_cast<QLineEdit*>(editor->property("text").value<QObject*>()))
-            text->setText(index.data().toString());
         break;
     default:
         break;
@@ -228,7 +197,44 @@ void PropertyDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                             ArrowEndOfOption(index.data(GridRole::ArrowStyle).toInt(), v), line, background);
         return;
     }
+    if (index.column() == 1 && (cell == GridCell::EditButton || cell == GridCell::NameButton)) {
+        QStyleOptionViewItem text = option;
+        text.rect.setRight(ButtonRect(option.rect).left() - 1);
+        QStyledItemDelegate::paint(painter, text, index);
+        QStyleOptionButton button;
+        button.rect = ButtonRect(option.rect);
+        button.text = QStringLiteral("...");
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+        return;
+    }
     QStyledItemDelegate::paint(painter, option, index);
+}
+
+QRect PropertyDelegate::ButtonRect(const QRect& cell) {
+    const int side = cell.height();
+    return QRect(cell.right() - side + 1, cell.top(), side, side);
+}
+
+bool PropertyDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const GridCell cell = CellOf(index);
+    if (index.column() == 1 && (cell == GridCell::EditButton || cell == GridCell::NameButton)) {
+        // The button at the cell's right, or a double click anywhere on the value.
+        bool press = false;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            press = mouse->button() == Qt::LeftButton &&
+                    ButtonRect(option.rect).contains(mouse->position().toPoint());
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            press = true;
+        }
+        if (press)
+            grid_->PressButton(grid_->gridModel().itemFromIndex(index));
+        return press;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
 QSize PropertyDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

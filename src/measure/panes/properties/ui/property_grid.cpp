@@ -53,14 +53,13 @@ QStandardItem* PropertyGrid::AddRow(QStandardItem* group, const QString& caption
     auto* value = new QStandardItem;
     value->setData(tag, GridRole::Tag);
     value->setData(int(cell), GridRole::Cell);
-    value->setEditable(cell != GridCell::ReadOnly && cell != GridCell::YesNo);
+    value->setEditable(cell != GridCell::ReadOnly && cell != GridCell::YesNo &&
+                       cell != GridCell::EditButton && cell != GridCell::NameButton);
     if (cell == GridCell::YesNo)
         value->setFlags(value->flags() | Qt::ItemIsUserCheckable);
     ++writing_;
     group->appendRow({name, value});
     --writing_;
-    if (cell == GridCell::EditButton || cell == GridCell::NameButton)
-        openPersistentEditor(value->index());
     return value;
 }
 
@@ -138,6 +137,8 @@ void PropertyGrid::RefreshText(QStandardItem* value) {
 }
 
 void PropertyGrid::SetCellValue(QStandardItem* value, const QVariant& v) {
+    if (value->data(GridRole::Value) == v)
+        return;
     ++writing_;
     value->setData(v, GridRole::Value);
     RefreshText(value);
@@ -165,13 +166,6 @@ void PropertyGrid::SetCellText(QStandardItem* value, const QString& text) {
     value->setText(text);
     value->setToolTip(text);
     --writing_;
-    // A button cell's editor stays open and is not told of new data: open it again on the text.
-    const auto cell = GridCell(value->data(GridRole::Cell).toInt());
-    if ((cell == GridCell::EditButton || cell == GridCell::NameButton) &&
-        isPersistentEditorOpen(value->index())) {
-        closePersistentEditor(value->index());
-        openPersistentEditor(value->index());
-    }
 }
 
 void PropertyGrid::EditCell(QStandardItem* value, const QVariant& v) {

@@ -237,10 +237,9 @@ void CPropertyList::UpdateShapeValues(bool useCache) {
             BuildResultItems();
             rebuilt = true;
         }
+        // Cells written in place repaint themselves; a rebuilt group needs a new layout.
         if (rebuilt)
             Relayout();
-        else
-            viewport()->update();
         return;
     }
     MeasureResults results;
@@ -262,7 +261,6 @@ void CPropertyList::ApplyResults(MeasureResults& fresh) {
     }
     UpdateResultItems(fresh.rows);
     rows_ = std::move(fresh.rows);
-    viewport()->update();
 }
 
 void CPropertyList::RefreshCalculation() {
@@ -479,7 +477,10 @@ void CPropertyList::UpdateResultItems(const std::vector<ResultRow>& fresh) {
             if (GridCell(value->data(GridRole::Cell).toInt()) != GridCell::Segment || !row.object)
                 continue;
             SetCaption(value, row.caption);
-            SetCellOptions(value, SegmentListOptions(*row.object, SegmentValueKind(row.kind)));
+            // Refilled only when a value changed: the list is the same otherwise.
+            QStringList options = SegmentListOptions(*row.object, SegmentValueKind(row.kind));
+            if (options != value->data(GridRole::Options).toStringList())
+                SetCellOptions(value, options);
             SetCellValue(value, 0);
         } else if (row.value != rows_[i].value) {
             SetCaption(value, row.caption);
