@@ -125,7 +125,7 @@ QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         connect(button, &QPushButton::clicked, button, [self, button, current] {
             bool ok = false;
             const QFont f = QFontDialog::getFont(&ok, current, button->window(), QString(),
-                                                 QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts);
+                                                 QFontDialog::ScalableFonts);
             if (ok)
                 button->setProperty("font", f);
             emit self->commitData(button);
