@@ -1,3 +1,4 @@
+#include "controls/ui/color_button.h"
 #include "measure/model/layer_selection_ops.h"
 #include "measure/objects/text_shape.h"
 #include "measure/panes/properties/group_results.h"
@@ -134,6 +135,19 @@ TEST_F(PropertyPaneTest, AutomaticColourStoresTheDefault) {
     EXPECT_EQ(At(0)->pen.lopnColor, 0x00FF00u);
     list().EditCell(colour, -1);
     EXPECT_EQ(At(0)->pen.lopnColor, automatic);
+}
+
+TEST_F(PropertyPaneTest, TheColourEditorIsTheSharedColourButton) {
+    SelectWithGroup(set, At(0), false);
+    QStandardItem* colour = ItemOfKind(PropertyKind::LineColour);
+    ASSERT_TRUE(colour);
+    list().setCurrentIndex(colour->index());
+    list().edit(colour->index());
+    auto* button = list().viewport()->findChild<CColorButton*>();
+    ASSERT_TRUE(button);
+    emit button->colorChosen(QColor(0, 0, 255));
+    EXPECT_EQ(At(0)->pen.lopnColor, 0xFF0000u) << "stored as the objects keep colours (red lowest)";
+    EXPECT_EQ(colour->text(), QStringLiteral("#0000FF"));
 }
 
 TEST_F(PropertyPaneTest, LabelTypeNoneStoresContentZero) {

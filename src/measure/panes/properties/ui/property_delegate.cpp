@@ -1,23 +1,20 @@
 #include "measure/panes/properties/ui/property_delegate.h"
 
+#include "controls/ui/color_button.h"
 #include "measure/panes/properties/line_samples.h"
 #include "measure/panes/properties/ui/property_grid.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontDialog>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
-#include <QToolButton>
-#include <QWidgetAction>
+#include <QTimer>
 
 #include <climits>
 
@@ -28,60 +25,6 @@ GridCell CellOf(const QModelIndex& index) {
 }
 
 constexpr int kSpinLimit = 1000000000;
-
-// The colour popup: the automatic colour, a palette of ten columns and the system's colour
-// dialog. The choice is kept in the button's property "choice" (-1 automatic).
-QToolButton* MakeColourButton(QWidget* parent, const QModelIndex& index, QStyledItemDelegate* delegate) {
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setText(index.data(Qt::DisplayRole).toString());
-    button->setAccessibleName(lngx_string("ids_linecolor"));
-    auto* menu = new QMenu(button);
-    const unsigned automatic = index.data(GridRole::AutomaticColour).toUInt();
-    auto choose = [button, delegate](int choice) {
-        button->setProperty("choice", choice);
-        emit delegate->commitData(button);
-        emit delegate->closeEditor(button);
-    };
-    QPixmap swatch(16, 16);
-    swatch.fill(ColourOf(automatic));
-    menu->addAction(QIcon(swatch), lngx_string("ids_default"), button, [choose] { choose(-1); });
-    menu->addSeparator();
-    static const unsigned palette[] = {0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000080, 0x0000FF, 0x008080,
-                                       0x00FFFF, 0x008000, 0x00FF00, 0x808000, 0xFFFF00, 0x800000, 0xFF0000,
-                                       0x800080, 0xFF00FF, 0x004080, 0x0080FF, 0x408000, 0xFF8000};
-    auto* grid = new QWidget(menu);
-    auto* layout = new QGridLayout(grid);
-    layout->setSpacing(2);
-    layout->setContentsMargins(4, 4, 4, 4);
-    for (int i = 0; i < int(std::size(palette)); ++i) {
-        auto* cell = new QToolButton(grid);
-        QPixmap p(14, 14);
-        p.fill(ColourOf(palette[i]));
-        cell->setIcon(QIcon(p));
-        cell->setAutoRaise(true);
-        cell->setAccessibleName(ColourOf(palette[i]).name());
-        const unsigned colour = palette[i];
-        QObject::connect(cell, &QToolButton::clicked, button, [choose, colour, menu] {
-            menu->close();
-            choose(int(colour));
-        });
-        layout->addWidget(cell, i / 10, i % 10);
-    }
-    auto* gridAction = new QWidgetAction(menu);
-    gridAction->setDefaultWidget(grid);
-    menu->addAction(gridAction);
-    menu->addSeparator();
-    const unsigned current = index.data(GridRole::Colour).toUInt();
-    menu->addAction(lngx_string("ids_colorbuttonother"), button, [button, choose, current] {
-        const QColor c = QColorDialog::getColor(ColourOf(current), button->window());
-        if (c.isValid())
-            choose(int(ColorrefOf(c)));
-    });
-    button->setMenu(menu);
-    return button;
-}
 
 } // namespace
 
@@ -115,8 +58,20 @@ QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         });
         return combo;
     }
-    case GridCell::Colour:
-        return MakeColourButton(parent, index, const_cast<PropertyDelegate*>(this));
+    case GridCell::Colour: {
+        // The shared colour button with its grid: the automatic choice, the palette and "Other...".
+        auto* button = new CColorButton(ColourOf(index.data(GridRole::AutomaticColour).toUInt()), 10, parent);
+        button->SetColor(ColourOf(index.data(GridRole::Colour).toUInt()));
+        button->setAccessibleName(index.siblingAtColumn(0).data().toString());
+        auto* self = const_cast<PropertyDelegate*>(this);
+        connect(button, &CColorButton::colorChosen, button, [self, button](const QColor& colour) {
+            button->setProperty("choice", colour.isValid() ? int(ColorrefOf(colour)) : -1);
+            emit self->commitData(button);
+            emit self->closeEditor(button);
+        });
+        QTimer::singleShot(0, button, [button] { button->ShowPopup(); });
+        return button;
+    }
     case GridCell::Font: {
         auto* button = new QPushButton(index.data().toString(), parent);
         button->setAccessibleName(index.siblingAtColumn(0).data().toString());
@@ -124,8 +79,8 @@ QWidget* PropertyDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         const QFont current = index.data(GridRole::Value).value<QFont>();
         connect(button, &QPushButton::clicked, button, [self, button, current] {
             bool ok = false;
-            const QFont f = QFontDialog::getFont(&ok, current, button->window(), QString(),
-                                                 QFontDialog::ScalableFonts);
+            const QFont f =
+                QFontDialog::getFont(&ok, current, button->window(), QString(), QFontDialog::ScalableFonts);
             if (ok)
                 button->setProperty("font", f);
             emit self->commitData(button);
