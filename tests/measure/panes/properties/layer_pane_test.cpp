@@ -8,7 +8,9 @@
 #include "sdk/lngx/lngx.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -99,6 +101,16 @@ TEST_F(LayerPaneTest, ToolbarFollowsTheSelectedRow) {
     EXPECT_FALSE(set.layers()[1]->visible);
     pane->RemoveLayer();
     EXPECT_EQ(set.layers().size(), 2u);
+}
+
+TEST_F(LayerPaneTest, DeleteRemovesTheSelectedLayerAndCtrlCCopiesItsName) {
+    SelectRow(3);
+    QTest::keyClick(&pane->list(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\t\tCells"));
+    SelectRow(1);
+    QTest::keyClick(&pane->list(), Qt::Key_Delete);
+    EXPECT_EQ(set.layers().size(), 2u);
+    EXPECT_EQ(model().rowCount(), 3);
 }
 
 TEST_F(LayerPaneTest, ContextMenuEnablesByTheRowUnderTheCursor) {

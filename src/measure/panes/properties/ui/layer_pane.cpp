@@ -1,10 +1,12 @@
 #include "measure/panes/properties/ui/layer_pane.h"
 
+#include "controls/name_text.h"
 #include "controls/ui/centered_check_delegate.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/panes/properties/layer_naming.h"
 #include "measure/panes/properties/ui/layer_commands.h"
+#include "platform/clipboard_text.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
@@ -258,6 +260,13 @@ void CLayerList::keyPressEvent(QKeyEvent* event) {
         const int row = SelectedRow();
         if (LayerSet* set = ActiveLayerSet(); set && IsLayerRow(row))
             set->RemoveLayer(row - 1);
+        return;
+    }
+    if (event->key() == Qt::Key_C && (event->modifiers() & Qt::ControlModifier)) {
+        // As report lists copy: the row's cells, the boxes' columns empty.
+        if (const int row = SelectedRow(); row >= 0)
+            CopyTextToClipboard(
+                RowsClipboardText({{QString(), QString(), model_->index(row, 2).data().toString()}}, 3));
         return;
     }
     QTableView::keyPressEvent(event);
