@@ -29,10 +29,16 @@ CLayerNameDlg::CLayerNameDlg(Mode mode, LayerSet* set, int layerIndex, const QSt
     edit_->setAccessibleName(lngx_string("ids_name"));
     edit_->setMaxLength(mode == Mode::Layer ? kLayerNameMaxUnits : 255);
     box_->setObjectName(QStringLiteral("1141"));
-    auto* boxLayout = new QVBoxLayout(box_);
-    boxLayout->addWidget(edit_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(box_);
+    if (mode == Mode::Layer) {
+        auto* boxLayout = new QVBoxLayout(box_);
+        boxLayout->addWidget(edit_);
+        layout->addWidget(box_);
+    } else {
+        // Naming an object: the edit alone, without the layer's frame.
+        box_->hide();
+        layout->addWidget(edit_);
+    }
     layout->addWidget(AddOkCancel(this));
     lngx_dialog(this, "IDD_LAYERNAME");
     if (mode == Mode::Object)
