@@ -452,6 +452,11 @@ QString IconNameForCommand(unsigned id) {
         {cmd::ID_ROTATE_270, "object-rotate-left"},
         {cmd::ID_ST4_GUIDING, "view-media-visualization"},
         {cmd::ID_CUSTOMIZE_TOOLBAR, "configure-toolbars"},
+        {cmd::ID_LAYER_PANE_NEW, "list-add"},
+        {cmd::ID_LAYER_PANE_REMOVE, "list-remove"},
+        {cmd::ID_LAYER_PANE_RENAME, "edit-rename"},
+        {cmd::ID_LAYER_PANE_SHOW_HIDE, "view-visible"},
+        {cmd::ID_LAYER_PANE_CURRENT, "checkmark"},
     };
     const auto it = icons.find(id);
     return it == icons.end() ? QString() : QString::fromLatin1(it->second);

@@ -171,6 +171,13 @@ enum : unsigned {
     ID_LAYER_IMPORT = 31587,
     ID_LAYER_COMBINE = 31579,
     ID_LAYER_UNCOMBINE = 31580,
+    // The layer pane's toolbar and its list's context menu (Show/Hide of the row under the cursor)
+    ID_LAYER_PANE_NEW = 30333,
+    ID_LAYER_PANE_REMOVE = 30334,
+    ID_LAYER_PANE_RENAME = 30335,
+    ID_LAYER_PANE_SHOW_HIDE = 30336,
+    ID_LAYER_PANE_CURRENT = 30337,
+    ID_LAYER_LIST_SHOW_HIDE = 30200,
 
     // Measure (menu items and the microscope toolbar's drawing tools)
     ID_MEASURE_OBJECT_SELECT = 30864,

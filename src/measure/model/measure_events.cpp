@@ -25,6 +25,15 @@ ActiveLayerSetRefresher& Refresher() {
     static ActiveLayerSetRefresher refresher;
     return refresher;
 }
+std::map<int, ActiveLayerSetRefresher>& ActiveSetListeners() {
+    static std::map<int, ActiveLayerSetRefresher> listeners;
+    return listeners;
+}
+std::map<int, ShapeChangedReceiver>& ShapeListeners() {
+    static std::map<int, ShapeChangedReceiver> listeners;
+    return listeners;
+}
+int g_nextListener = 1;
 } // namespace
 
 bool MeasureEventsMuted() {
@@ -43,8 +52,33 @@ LayerSet* ActiveLayerSet() {
 void SetActiveLayerSet(LayerSet* set) {
     const bool changed = set != g_active;
     g_active = set;
-    if (changed && Refresher())
+    if (!changed)
+        return;
+    if (Refresher())
         Refresher()(set);
+    const auto listeners = ActiveSetListeners();
+    for (const auto& [id, listener] : listeners)
+        listener(set);
+}
+
+int AddActiveLayerSetListener(ActiveLayerSetRefresher listener) {
+    const int id = g_nextListener++;
+    ActiveSetListeners()[id] = std::move(listener);
+    return id;
+}
+
+void RemoveActiveLayerSetListener(int id) {
+    ActiveSetListeners().erase(id);
+}
+
+int AddShapeChangedListener(ShapeChangedReceiver listener) {
+    const int id = g_nextListener++;
+    ShapeListeners()[id] = std::move(listener);
+    return id;
+}
+
+void RemoveShapeChangedListener(int id) {
+    ShapeListeners().erase(id);
 }
 void SetActiveLayerSetRefresher(ActiveLayerSetRefresher refresher) {
     Refresher() = std::move(refresher);
@@ -90,6 +124,9 @@ void NotifyShapeChangedEvent(LayerSet* set, const Shape* shape, const ShapeChang
         return;
     if (ShapeReceiver())
         ShapeReceiver()(set, shape, info);
+    const auto listeners = ShapeListeners();
+    for (const auto& [id, listener] : listeners)
+        listener(set, shape, info);
     CallMeasureEventCallback(MeasureEvent::ShapesChanged, set ? set->ViewWindow() : nullptr, &info);
 }
 

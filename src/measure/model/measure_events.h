@@ -29,6 +29,9 @@ LayerSet* ActiveLayerSet();
 void SetActiveLayerSet(LayerSet* set);
 using ActiveLayerSetRefresher = std::function<void(LayerSet*)>;
 void SetActiveLayerSetRefresher(ActiveLayerSetRefresher refresher);
+// Further listeners of the active set's changes (called after the refresher); an id for removal.
+int AddActiveLayerSetListener(ActiveLayerSetRefresher listener);
+void RemoveActiveLayerSetListener(int id);
 
 // A pane's receiver of every event; returns an id for removing it.
 using MeasureEventReceiver = std::function<void(LayerSet*, MeasureEvent, const void*)>;
@@ -44,6 +47,9 @@ void CallMeasureEventCallback(MeasureEvent code, QObject* view, const void* deta
 using ShapeChangedReceiver = std::function<void(LayerSet*, const Shape*, const struct ShapeChangeInfo&)>;
 void SetShapeChangedReceiver(ShapeChangedReceiver receiver);
 void NotifyShapeChangedEvent(LayerSet* set, const Shape* shape, const ShapeChangeInfo& info);
+// Further receivers of one shape's change (called after the one above); an id for removal.
+int AddShapeChangedListener(ShapeChangedReceiver listener);
+void RemoveShapeChangedListener(int id);
 
 // Makes a slot in use the current length unit; out of range or already current: nothing.
 void SelectLengthUnit(int slot);

@@ -21,6 +21,7 @@ enum class MeasureEvent : int {
     ShapePropertyChanged = 13,
     SelectionChanged = 14,
     SelectionNotEmpty = 15,
+    ShapeRenamed = 16,
     UnitTableChanged = 17,
     LengthUnitChanged = 18,
     AngleUnitChanged = 19,

@@ -5,6 +5,7 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/ui/measure_options_sheet.h"
+#include "measure/objects/measure_object_dialogs.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 
@@ -35,6 +36,10 @@ void InstallToolDialogs(DrawingTools& tools) {
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     tools.editText = [](QString* text) {
+        // The text dialog of the property-pane module when it is there.
+        if (ModuleHost* host = ActiveModuleHost())
+            if (auto* dialogs = host->Find<MeasureObjectDialogs>())
+                return dialogs->EditText(text);
         bool ok = false;
         const QString entered = QInputDialog::getMultiLineText(
             QApplication::activeWindow(), lngx_string("ids_text"), lngx_string("ids_text"), *text, &ok);

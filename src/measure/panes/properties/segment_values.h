@@ -1,0 +1,31 @@
+#pragma once
+// The segment lengths or vertex angles of one object: the options of the property pane's segment
+// list (the first ten values, "..." and the three export actions) and the three exports
+// (clipboard, CSV line, workbook column).
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class Shape;
+
+enum class SegmentValueKind { Lengths = 15, Angles = 16 };
+
+// Every value of the object: lengths in the calibrated unit, angles in the current angle unit;
+// none where the object cannot give one.
+std::vector<std::optional<double>> SegmentValues(const Shape& shape, SegmentValueKind kind);
+int SegmentValueCount(const Shape& shape, SegmentValueKind kind);
+// The list: at most ten values (an empty text where a value is missing), "..." when there are
+// more, then the three actions; the first action sits at min(count, 11).
+QStringList SegmentListOptions(const Shape& shape, SegmentValueKind kind);
+int FirstSegmentActionIndex(const Shape& shape, SegmentValueKind kind);
+
+enum class SegmentExport { Clipboard = 0, CsvFile = 1, Workbook = 2 };
+// The available values joined with ","; empty when there is none.
+QString SegmentValuesLine(const Shape& shape, SegmentValueKind kind);
+// One line without a line end; false when there is nothing to write or the file cannot be written.
+bool WriteSegmentCsv(const QString& path, const Shape& shape, SegmentValueKind kind);
+// Value k in cell A(k + 1); a missing value leaves its cell empty.
+bool WriteSegmentWorkbook(const QString& path, const Shape& shape, SegmentValueKind kind);

@@ -1,0 +1,110 @@
+#include "measure/panes/properties/ui/properties_module.h"
+
+#include "measure/model/custom_calculation_service.h"
+#include "measure/objects/scalebar_shape.h"
+#include "measure/objects/text_shape.h"
+#include "measure/panes/properties/object_edits.h"
+#include "measure/panes/properties/ui/layer_commands.h"
+#include "measure/panes/properties/ui/layer_dialogs.h"
+#include "measure/panes/properties/ui/layer_pane.h"
+#include "measure/panes/properties/ui/object_dialogs.h"
+#include "measure/panes/properties/ui/property_list.h"
+#include "measure/panes/properties/ui/property_pane.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+QWidget* DialogOwner() {
+    ModuleHost* host = ActiveModuleHost();
+    QWidget* window = host ? host->Window().Widget() : nullptr;
+    return window ? window : QApplication::activeWindow();
+}
+
+QString AskCsvPath() {
+    QString path = QFileDialog::getSaveFileName(DialogOwner(), QString(), QString(),
+                                                QStringLiteral("CSV File (*.csv);;All Files (*)"));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    return path;
+}
+
+} // namespace
+
+void MeasurePropertiesModule::Start(ModuleHost& host) {
+    host_ = &host;
+    host.Offer<MeasureSidePanes>(this);
+    host.Offer<MeasureObjectDialogs>(this);
+    RegisterLayerCommands(host);
+}
+
+void MeasurePropertiesModule::Stop() {
+    if (host_) {
+        host_->Offer<MeasureSidePanes>(nullptr);
+        host_->Offer<MeasureObjectDialogs>(nullptr);
+    }
+    host_ = nullptr;
+}
+
+QWidget* MeasurePropertiesModule::CreateLayerPane(QWidget* parent) {
+    return new CLayerPane(parent);
+}
+
+QWidget* MeasurePropertiesModule::CreatePropertyPane(QWidget* parent) {
+    auto* pane = new CPropertyPane(parent);
+    PropertyListDialogs dialogs;
+    dialogs.askName = [](QWidget* owner, const QString& name) { return AskObjectName(owner, name); };
+    dialogs.editObject = [this](Shape& shape) { return EditObject(shape); };
+    dialogs.askCsvPath = AskCsvPath;
+    dialogs.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    pane->list().SetDialogs(std::move(dialogs));
+    pane->list().SetCalculationService([this]() -> CustomCalculationService* {
+        return host_ ? host_->Find<CustomCalculationService>() : nullptr;
+    });
+    return pane;
+}
+
+bool MeasurePropertiesModule::EditText(QString* text) {
+    CTextDlg dialog(*text, DialogOwner());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *text = dialog.text();
+    return true;
+}
+
+bool MeasurePropertiesModule::AskScaleBarLength(double* metres) {
+    CScalebarlenDlg dialog(*metres, DialogOwner());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *metres = dialog.metres();
+    return true;
+}
+
+bool MeasurePropertiesModule::AskScaleBarPixels(int* pixels) {
+    CScalebarpxdlg dialog(*pixels, DialogOwner());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *pixels = dialog.pixels();
+    return true;
+}
+
+bool MeasurePropertiesModule::EditObject(Shape& shape) {
+    if (auto* text = dynamic_cast<Text*>(&shape)) {
+        QString value = text->text;
+        return EditText(&value) && SetObjectText(*text, value);
+    }
+    if (auto* bar = dynamic_cast<Scalebar*>(&shape)) {
+        if (ScaleBarUsesUnits(*bar)) {
+            double metres = bar->lengthMetres;
+            return AskScaleBarLength(&metres) && SetScaleBarMetres(*bar, metres);
+        }
+        int pixels = bar->pixelLength > 0 ? bar->pixelLength : 100;
+        return AskScaleBarPixels(&pixels) && SetScaleBarPixels(*bar, pixels);
+    }
+    return false;
+}
