@@ -1,7 +1,8 @@
 #pragma once
 // What an image view tells windows of later subsystems about itself: the thumbnail strip redraws an
-// image window's cell when the view's display copy goes, and tool windows attached to a view (the
-// profile window) let go of it when it closes. Each is installed by its subsystem; none is needed.
+// image window's cell when the view's display copy goes, tool windows attached to a view (the
+// profile window) let go of it when it closes and follow a live view's frames. Each is installed by its
+// subsystem; none is needed.
 
 #include <functional>
 
@@ -12,6 +13,9 @@ struct ViewNotifications {
     std::function<void(CScopeView& view)> thumbnailCellChanged;
     // The view is being destroyed.
     std::function<void(CScopeView& view)> viewClosing;
+    // A live view (camera or video file) is about to show a new frame (one call for every frame
+    // since its last paint).
+    std::function<void(CScopeView& view)> liveFrameShown;
 };
 
 void SetViewNotifications(ViewNotifications notifications);
