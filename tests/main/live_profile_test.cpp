@@ -6,9 +6,14 @@
 #include "camera/frame_grab.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_window.h"
+#include "counting/profile_sampling.h"
+#include "counting/profile_shape.h"
 #include "counting/ui/graph_control.h"
 #include "counting/ui/profile_window.h"
 #include "files/image_document.h"
+#include "files/ser_file.h"
+#include "files/ui/document_open.h"
+#include "files/ui/ser_commands.h"
 #include "image/packed_dib.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
@@ -17,6 +22,7 @@
 #include "platform/command_ids.h"
 #include "support/camera_bench.h"
 #include "support/main_app_fixture.h"
+#include "support/mono_ser_file.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
 #include "view/image_history.h"
@@ -237,6 +243,42 @@ TEST_F(LiveProfileTest, TheProfileMovesToTheWindowMadeActiveAtOnce) {
     const auto samples = profile->graph()->GetData(&maximum);
     ASSERT_EQ(samples.size(), 30u) << "the activation itself moved the profile";
     EXPECT_EQ(samples[0].blue, 90);
+}
+
+// SER files open in astronomy mode.
+class SerProfileTest : public LiveProfileTest {
+protected:
+    SerProfileTest() { astronomy_ = true; }
+};
+
+// Stepping a SER window shows another frame in the same picture: the profile takes it.
+TEST_F(SerProfileTest, ProfileOfASerWindowFollowsItsFrames) {
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::SerFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    QTemporaryDir dir;
+    OpenFileIntoFrame(*frame,
+                      testsupport::WriteMonoSer(dir.filePath(QStringLiteral("steps.ser")), 3, 16, 12));
+    ImageDocument& document = frame->View()->Document();
+    ASSERT_NE(document.Ser(), nullptr);
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    SelectLine(document.Layers(), 0, 12, 2); // along a row: one grey a frame
+    Run(cmd::ID_IMAGE_PROFILE);
+    CProfileDlg* profile = ProfileWindow();
+    ASSERT_NE(profile, nullptr);
+    unsigned maximum = 0;
+    const auto first = profile->graph()->GetData(&maximum);
+    ASSERT_EQ(first.size(), 12u);
+
+    StepSerFrame(*frame, 1);
+    testsupport::Pump();
+    ASSERT_EQ(document.Ser()->Index(), 1);
+    const ProfileSamples expected = SampleProfile(*document.Image(), SelectedProfileWalk(document.Layers()));
+    const auto shown = profile->graph()->GetData(&maximum);
+    ASSERT_EQ(shown.size(), expected.values.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i].green, expected.values[i].green) << "sample " << i;
+    EXPECT_NE(shown, first) << "the second frame differs from the first";
 }
 
 } // namespace

@@ -38,15 +38,15 @@ void PlotsModule::Start(ModuleHost& host) {
     host.Offer<ProfilePlot>(this);
     host.Offer<HistogramPlot>(this);
     host.Offer<LiveHistogramTarget>(this);
-    // An image window's new picture (an edit, undo, redo) and a live window's new frame take its
-    // profile again.
+    // A window's new picture (an edit, undo, redo, another SER frame) and a live window's new frame
+    // take its profile again.
     alive_ = std::make_shared<PlotsModule*>(this);
     const auto refresh = [module = std::weak_ptr<PlotsModule*>(alive_)](CScopeView& view) {
         if (const auto plots = module.lock(); plots && *plots)
             (*plots)->RefreshProfile(&view);
     };
     ViewNotifications notifications = ViewNotify();
-    for (auto* hook : {&notifications.thumbnailCellChanged, &notifications.liveFrameShown})
+    for (auto* hook : {&notifications.pictureChanged, &notifications.liveFrameShown})
         *hook = [chained = *hook, refresh](CScopeView& view) {
             if (chained)
                 chained(view);
