@@ -11,15 +11,23 @@ SurfaceGlCanvas::SurfaceGlCanvas(const SurfaceModel& model, const SurfaceSetting
 }
 
 SurfaceGlCanvas::~SurfaceGlCanvas() {
+    ReleaseBuffers();
+}
+
+void SurfaceGlCanvas::initializeGL() {
+    ready_ = renderer_.Initialize();
+    // A new context (the canvas moved to another window) gets new buffers: the old ones go with theirs.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &SurfaceGlCanvas::ReleaseBuffers,
+            Qt::UniqueConnection);
+}
+
+void SurfaceGlCanvas::ReleaseBuffers() {
     if (!ready_)
         return;
     makeCurrent();
     renderer_.Release();
     doneCurrent();
-}
-
-void SurfaceGlCanvas::initializeGL() {
-    ready_ = renderer_.Initialize();
+    ready_ = false;
 }
 
 void SurfaceGlCanvas::paintGL() {

@@ -22,6 +22,9 @@ protected:
     void paintGL() override;
 
 private:
+    // Frees the renderer's buffers and textures in their context.
+    void ReleaseBuffers();
+
     const SurfaceModel& model_;
     const SurfaceSettings& settings_;
     SurfaceGlRenderer renderer_;
