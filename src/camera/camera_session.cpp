@@ -1,6 +1,7 @@
 #include "camera/camera_session.h"
 
 #include "camera/camera_status_texts.h"
+#include "camera/capture_pixels.h"
 #include "image/packed_dib.h"
 #include "measure/objects/units.h"
 #include "platform/app_settings.h"
@@ -500,22 +501,5 @@ void LiveCameraSession::CorrectNetworkStill(PackedDib& image) const {
 
 bool LiveCameraSession::SamplePixels(const std::vector<QPoint>& points, std::vector<COLORREF16>* samples,
                                      std::uint16_t* maximum) const {
-    std::vector<std::int32_t> pairs;
-    pairs.reserve(points.size() * 2);
-    for (const QPoint& p : points) {
-        pairs.push_back(p.x());
-        pairs.push_back(p.y());
-    }
-    samples->resize(points.size());
-    *maximum = 0;
-    const int written =
-        vcore_get_pixel(state_.capture, pairs.data(), int(points.size()), samples->data(), maximum);
-    if (written < 0) {
-        samples->clear();
-        samples->shrink_to_fit();
-        *maximum = 0;
-        return false;
-    }
-    samples->resize(std::size_t(written));
-    return true;
+    return SampleCapturePixels(state_.capture, points, samples, maximum);
 }

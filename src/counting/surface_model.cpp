@@ -155,18 +155,33 @@ QVector3D SurfaceModel::VertexColour(int red, int green, int blue, const QVector
     return QVector3D(red / 255.0f * f.x(), green / 255.0f * f.y(), blue / 255.0f * f.z());
 }
 
+std::vector<QVector3D> SurfaceModel::GridColours(const SurfaceSettings& s) const {
+    const int columns = GridPoints(width_, s.columnStep), rows = GridPoints(height_, s.rowStep);
+    std::vector<QVector3D> colours(std::size_t(columns) * std::size_t(rows));
+    if (!pixels_)
+        return colours;
+    // Lighting each point once matters: four cells share it, and the lighting is the costly part.
+    for (int ri = 0; ri < rows; ++ri)
+        for (int ci = 0; ci < columns; ++ci) {
+            const int c = ci * s.columnStep, r = ri * s.rowStep;
+            const std::uint8_t* p = Pixel(c, r);
+            const QVector3D factor =
+                s.lighting ? Shade(NormalFor(s, c, r), Vertex(c, r), Colour(c, r), s) : QVector3D(1, 1, 1);
+            colours[std::size_t(ri) * std::size_t(columns) + std::size_t(ci)] =
+                VertexColour(p[2], p[1], p[0], factor, s.trueColour);
+        }
+    return colours;
+}
+
 std::vector<SurfacePrimitive> SurfaceModel::Build(const SurfaceSettings& s) const {
     std::vector<SurfacePrimitive> out;
     if (!pixels_ || s.columnStep <= 0 || s.rowStep <= 0)
         return out;
-    const auto colourOf = [&](int c, int r, const QVector3D& normal) {
-        const std::uint8_t* p = Pixel(c, r);
-        QVector3D factor(1, 1, 1);
-        if (s.lighting)
-            factor = Shade(normal, Vertex(c, r), Colour(c, r), s);
-        return VertexColour(p[2], p[1], p[0], factor, s.trueColour);
+    const int columns = GridPoints(width_, s.columnStep);
+    const std::vector<QVector3D> gridColours = GridColours(s);
+    const auto gridColour = [&](int c, int r) {
+        return gridColours[std::size_t(r / s.rowStep) * std::size_t(columns) + std::size_t(c / s.columnStep)];
     };
-    const auto normalOf = [&](int c, int r) { return s.lighting ? NormalFor(s, c, r) : QVector3D(0, 1, 0); };
     if (s.mode == SurfaceMode::Lines) {
         for (int r = 0; r < height_; r += s.rowStep)
             for (int c = 0; c + s.columnStep < width_; c += s.columnStep) {
@@ -175,7 +190,7 @@ std::vector<SurfacePrimitive> SurfaceModel::Build(const SurfaceSettings& s) cons
                 const int cs[2] = {c, c + s.columnStep};
                 for (int i = 0; i < 2; ++i) {
                     line.points[i] = Vertex(cs[i], r);
-                    line.colours[i] = colourOf(cs[i], r, normalOf(cs[i], r));
+                    line.colours[i] = gridColour(cs[i], r);
                 }
                 out.push_back(line);
             }
@@ -183,18 +198,6 @@ std::vector<SurfacePrimitive> SurfaceModel::Build(const SurfaceSettings& s) cons
     }
     out.reserve(std::size_t(Cells(width_, s.columnStep)) * std::size_t(Cells(height_, s.rowStep)) *
                 (s.mode == SurfaceMode::Triangles ? 2 : 1));
-    // Each grid point's colour once: four cells share it, and lighting it is the costly part.
-    const int columns = (width_ - 1) / s.columnStep + 1, rows = (height_ - 1) / s.rowStep + 1;
-    std::vector<QVector3D> gridColours(std::size_t(columns) * std::size_t(rows));
-    for (int ri = 0; ri < rows; ++ri)
-        for (int ci = 0; ci < columns; ++ci) {
-            const int c = ci * s.columnStep, r = ri * s.rowStep;
-            gridColours[std::size_t(ri) * std::size_t(columns) + std::size_t(ci)] =
-                colourOf(c, r, normalOf(c, r));
-        }
-    const auto gridColour = [&](int c, int r) {
-        return gridColours[std::size_t(r / s.rowStep) * std::size_t(columns) + std::size_t(c / s.columnStep)];
-    };
     for (int r = 0; r + s.rowStep < height_; r += s.rowStep)
         for (int c = 0; c + s.columnStep < width_; c += s.columnStep) {
             const int nc = c + s.columnStep, nr = r + s.rowStep;

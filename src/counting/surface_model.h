@@ -51,6 +51,10 @@ public:
 
     // The primitives of the grid in the settings' mode, lit and coloured.
     std::vector<SurfacePrimitive> Build(const SurfaceSettings& s) const;
+    // Grid points along a side of `size` pixels sampled every `step`: 0, step, ... below size.
+    static int GridPoints(int size, int step) { return size > 0 && step > 0 ? (size - 1) / step + 1 : 0; }
+    // Each grid point's colour (lit when lighting is on), row after row of GridPoints(width) points.
+    std::vector<QVector3D> GridColours(const SurfaceSettings& s) const;
     // The model-view transform of the settings: model units to the -1..1 view volume.
     QMatrix4x4 Transform(const SurfaceSettings& s) const;
 

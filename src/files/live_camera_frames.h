@@ -2,13 +2,7 @@
 // The camera side of live windows as the file commands use it: a service the camera module offers
 // through the module host. Each live window is named by its document.
 
-#include <QPoint>
-
-#include <cstdint>
-#include <vector>
-
 class ImageDocument;
-struct COLORREF16;
 struct LiveFrameSource;
 
 class LiveCameraFrames {
@@ -23,9 +17,4 @@ public:
     // Whether the window's camera takes its own stills, and asking it for one (a SnapTarget).
     virtual bool NeedsCameraStill(const ImageDocument& document) = 0;
     virtual bool RequestCameraStill(ImageDocument& document, int target) = 0;
-    // The newest frame of the window's camera at the points (frame pixels): a sample for each point
-    // inside the frame, in order, and the frame's value maximum. False when the window shows no
-    // camera or it has no frame yet.
-    virtual bool SamplePixels(ImageDocument& document, const std::vector<QPoint>& points,
-                              std::vector<COLORREF16>* samples, std::uint16_t* maximum) = 0;
 };

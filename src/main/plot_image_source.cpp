@@ -1,12 +1,12 @@
 #include "main/plot_image_source.h"
 
+#include "camera/capture_pixels.h"
 #include "counting/profile_sampling.h"
 #include "files/active_document.h"
 #include "files/image_document.h"
-#include "files/live_camera_frames.h"
-#include "files/live_save.h"
 #include "platform/module_host.h"
-#include "sdk/capture/frame_pixels.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 namespace {
 
@@ -16,9 +16,12 @@ ImageDocument* ActiveImageDocument() {
     return active ? active->Document() : nullptr;
 }
 
-LiveCameraFrames* LiveCameras() {
-    ModuleHost* host = ActiveModuleHost();
-    return host ? host->Find<LiveCameraFrames>() : nullptr;
+// The capture behind the active window when it is a live one: a camera's or a playing video file's.
+HVCORE ActiveCapture() {
+    ImageDocument* document = ActiveImageDocument();
+    auto* view = document ? qobject_cast<CScopeView*>(document->Window()) : nullptr;
+    CScopeFrame* frame = view && IsLiveKind(view->Kind()) ? view->Frame() : nullptr;
+    return frame ? frame->CaptureHandle() : nullptr;
 }
 
 } // namespace
@@ -40,19 +43,15 @@ LayerSet* ActiveDocumentPlotSource::ActiveLayers() {
 }
 
 bool ActiveDocumentPlotSource::ActiveIsLive() {
-    ImageDocument* document = ActiveImageDocument();
-    LiveCameraFrames* cameras = document ? LiveCameras() : nullptr;
-    LiveFrameSource frames;
-    return cameras && cameras->FrameSource(*document, &frames);
+    return ActiveCapture() != nullptr;
 }
 
 bool ActiveDocumentPlotSource::SampleLive(const std::vector<QPoint>& walk, ProfileSamples* samples) {
-    ImageDocument* document = ActiveImageDocument();
-    LiveCameraFrames* cameras = document ? LiveCameras() : nullptr;
+    const HVCORE capture = ActiveCapture();
     std::vector<COLORREF16> pixels;
     std::uint16_t maximum = 0;
     *samples = {};
-    if (!cameras || walk.size() < 2 || !cameras->SamplePixels(*document, walk, &pixels, &maximum))
+    if (!capture || walk.size() < 2 || !SampleCapturePixels(capture, walk, &pixels, &maximum))
         return false;
     samples->values.reserve(pixels.size());
     for (const COLORREF16& p : pixels)

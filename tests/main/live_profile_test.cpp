@@ -1,13 +1,19 @@
-// Profile... on live camera and image windows: the profile is read from the camera's newest frame at
-// the selected line's pixels and follows the frames as they arrive; an image window's profile follows
-// the line's edits and the picture's edits as they happen.
+// Profile... on live camera, video file and image windows: the profile is read from the camera's or
+// the playing file's newest frame at the selected line's pixels and follows the frames as they arrive;
+// an image window's profile follows the line's edits and the picture's edits as they happen, and the
+// profile moves to the window made active.
 
 #include "camera/frame_grab.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_window.h"
+#include "counting/profile_sampling.h"
+#include "counting/profile_shape.h"
 #include "counting/ui/graph_control.h"
 #include "counting/ui/profile_window.h"
 #include "files/image_document.h"
+#include "files/ser_file.h"
+#include "files/ui/document_open.h"
+#include "files/ui/ser_commands.h"
 #include "image/packed_dib.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
@@ -16,16 +22,21 @@
 #include "platform/command_ids.h"
 #include "support/camera_bench.h"
 #include "support/main_app_fixture.h"
+#include "support/mono_ser_file.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
 #include "view/image_history.h"
 #include "view/live_geometry.h"
+#include "view/ui/playback_frame.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <opencv2/videoio.hpp>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +67,14 @@ protected:
             if (auto* profile = qobject_cast<CProfileDlg*>(w))
                 return profile;
         return nullptr;
+    }
+
+    // A horizontal line from (x0, y) to (x1, y), selected in the window's layers.
+    static void SelectLine(LayerSet& layers, int x0, int x1, int y) {
+        CLayer* layer = layers.AddLayer(nullptr);
+        layer->AddShape(std::make_unique<Rect>(kRectLine, RECT{x0, y, x1, y}));
+        layers.selection().selected = {layer->shapes().back().get()};
+        layers.selection().currentItem = 0;
     }
 
     CameraBench cameras_;
@@ -171,6 +190,95 @@ TEST_F(LiveProfileTest, ProfileOfAnImageWindowFollowsTheLinesAndThePicturesEdits
     samples = profile->graph()->GetData(&maximum);
     ASSERT_EQ(samples.size(), 30u);
     EXPECT_EQ(samples[0].blue, 99);
+}
+
+TEST_F(LiveProfileTest, ProfileOfAPlayingVideoFileFollowsItsFrames) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ramp.avi"));
+    {
+        // Three seconds growing brighter: the frame on show changes its grey by 2 a frame.
+        cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25,
+                               cv::Size(64, 48));
+        ASSERT_TRUE(writer.isOpened());
+        for (int k = 0; k < 75; ++k)
+            writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(20 + 2 * k)));
+    }
+    auto* frame = qobject_cast<CPlaybackFrame*>(
+        main().CreateChildFrame(ChildFrameClass::PlaybackFrame, kPlaybackFrameResource));
+    ASSERT_NE(frame, nullptr);
+    frame->OnOpenFileOrUrl(path, false);
+    ASSERT_TRUE(
+        WaitFor([&] { return frame->CaptureHandle() && vcore_frame_count(frame->CaptureHandle()) >= 1; }));
+    main().mdiArea()->setActiveSubWindow(frame);
+    SelectLine(frame->View()->Document().Layers(), 2, 42, 10);
+    Run(cmd::ID_IMAGE_PROFILE);
+    CProfileDlg* profile = ProfileWindow();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_EQ(profile->graph()->view().count(), 40u) << "a playing file is sampled like a camera";
+    unsigned maximum = 0;
+    const int first = profile->graph()->GetData(&maximum)[0].green;
+    EXPECT_TRUE(WaitFor([&] {
+        const auto samples = profile->graph()->GetData(&maximum);
+        return !samples.empty() && samples[0].green >= first + 20;
+    })) << "the profile follows the file's frames without being asked";
+}
+
+TEST_F(LiveProfileTest, TheProfileMovesToTheWindowMadeActiveAtOnce) {
+    CScopeFrame* windows[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        windows[i] = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+        ASSERT_NE(windows[i], nullptr);
+        windows[i]->View()->AttachImage(Ramp(80, 40, std::uint8_t(10 + 80 * i)));
+        SelectLine(windows[i]->View()->Document().Layers(), 10, 30 + 10 * i, 5);
+    }
+    main().mdiArea()->setActiveSubWindow(windows[0]);
+    testsupport::Pump();
+    Run(cmd::ID_IMAGE_PROFILE);
+    CProfileDlg* profile = ProfileWindow();
+    ASSERT_NE(profile, nullptr);
+    unsigned maximum = 0;
+    ASSERT_EQ(profile->graph()->GetData(&maximum).size(), 20u);
+
+    main().mdiArea()->setActiveSubWindow(windows[1]);
+    const auto samples = profile->graph()->GetData(&maximum);
+    ASSERT_EQ(samples.size(), 30u) << "the activation itself moved the profile";
+    EXPECT_EQ(samples[0].blue, 90);
+}
+
+// SER files open in astronomy mode.
+class SerProfileTest : public LiveProfileTest {
+protected:
+    SerProfileTest() { astronomy_ = true; }
+};
+
+// Stepping a SER window shows another frame in the same picture: the profile takes it.
+TEST_F(SerProfileTest, ProfileOfASerWindowFollowsItsFrames) {
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::SerFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    QTemporaryDir dir;
+    OpenFileIntoFrame(*frame,
+                      testsupport::WriteMonoSer(dir.filePath(QStringLiteral("steps.ser")), 3, 16, 12));
+    ImageDocument& document = frame->View()->Document();
+    ASSERT_NE(document.Ser(), nullptr);
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    SelectLine(document.Layers(), 0, 12, 2); // along a row: one grey a frame
+    Run(cmd::ID_IMAGE_PROFILE);
+    CProfileDlg* profile = ProfileWindow();
+    ASSERT_NE(profile, nullptr);
+    unsigned maximum = 0;
+    const auto first = profile->graph()->GetData(&maximum);
+    ASSERT_EQ(first.size(), 12u);
+
+    StepSerFrame(*frame, 1);
+    testsupport::Pump();
+    ASSERT_EQ(document.Ser()->Index(), 1);
+    const ProfileSamples expected = SampleProfile(*document.Image(), SelectedProfileWalk(document.Layers()));
+    const auto shown = profile->graph()->GetData(&maximum);
+    ASSERT_EQ(shown.size(), expected.values.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i].green, expected.values[i].green) << "sample " << i;
+    EXPECT_NE(shown, first) << "the second frame differs from the first";
 }
 
 } // namespace

@@ -54,9 +54,3 @@ bool CameraFramesService::RequestCameraStill(ImageDocument& document, int target
     CScopeFrame* frame = WindowOf(document);
     return frame && RequestStillImage(*frame, target);
 }
-
-bool CameraFramesService::SamplePixels(ImageDocument& document, const std::vector<QPoint>& points,
-                                       std::vector<COLORREF16>* samples, std::uint16_t* maximum) {
-    CameraWindowController* camera = CameraWindowController::Of(WindowOf(document));
-    return camera && camera->liveSession().SamplePixels(points, samples, maximum);
-}

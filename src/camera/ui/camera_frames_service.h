@@ -11,6 +11,4 @@ public:
     ImageDocument* CurrentCameraDocument() override;
     bool NeedsCameraStill(const ImageDocument& document) override;
     bool RequestCameraStill(ImageDocument& document, int target) override;
-    bool SamplePixels(ImageDocument& document, const std::vector<QPoint>& points,
-                      std::vector<COLORREF16>* samples, std::uint16_t* maximum) override;
 };

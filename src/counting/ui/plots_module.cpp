@@ -12,6 +12,7 @@
 #include "view/ui/scope_view.h"
 #include "view/ui/view_notifications.h"
 
+#include <QMdiArea>
 #include <QWidget>
 
 PlotsModule::PlotsModule(std::unique_ptr<PlotImageSource> source) : source_(std::move(source)) {}
@@ -37,16 +38,20 @@ void PlotsModule::Start(ModuleHost& host) {
     host.Offer<ProfilePlot>(this);
     host.Offer<HistogramPlot>(this);
     host.Offer<LiveHistogramTarget>(this);
-    // An image window's new picture (an edit, undo, redo) takes its profile again.
+    // A window's new picture (an edit, undo, redo, another SER frame) and a live window's new frame
+    // take its profile again.
     alive_ = std::make_shared<PlotsModule*>(this);
-    ViewNotifications notifications = ViewNotify();
-    notifications.thumbnailCellChanged = [chained = notifications.thumbnailCellChanged,
-                                          module = std::weak_ptr<PlotsModule*>(alive_)](CScopeView& view) {
-        if (chained)
-            chained(view);
+    const auto refresh = [module = std::weak_ptr<PlotsModule*>(alive_)](CScopeView& view) {
         if (const auto plots = module.lock(); plots && *plots)
             (*plots)->RefreshProfile(&view);
     };
+    ViewNotifications notifications = ViewNotify();
+    for (auto* hook : {&notifications.pictureChanged, &notifications.liveFrameShown})
+        *hook = [chained = *hook, refresh](CScopeView& view) {
+            if (chained)
+                chained(view);
+            refresh(view);
+        };
     SetViewNotifications(std::move(notifications));
     if (Identity().astronomyMode)
         host.AddPane({pane::Histogram, "ids_histogram", PaneSide::Right, 0, [this](QWidget* parent) {
@@ -72,6 +77,7 @@ void PlotsModule::Stop() {
         if (host_->Find<LiveHistogramTarget>() == this)
             host_->Offer<LiveHistogramTarget>(nullptr);
     }
+    QObject::disconnect(activation_);
     if (alive_)
         *alive_ = nullptr; // the view's chained notification outlives this start
     alive_.reset();
@@ -114,7 +120,16 @@ void PlotsModule::RunProfile() {
         return;
     if (!profile_)
         profile_ = new CProfileDlg(*source_, host_ ? host_->Window().Widget() : nullptr);
+    // The main window exists by now: its child windows' activation moves the profile.
+    if (QMdiArea* area = host_ ? host_->Window().MdiArea() : nullptr; area && !activation_)
+        activation_ = QObject::connect(area, &QMdiArea::subWindowActivated, profile_.data(),
+                                       [this] { ActiveWindowChanged(); });
     profile_->ShowFor(source_->ActiveWindow());
+}
+
+void PlotsModule::ActiveWindowChanged() {
+    if (profile_)
+        profile_->FollowActiveWindow();
 }
 
 void PlotsModule::RefreshProfile(QObject* window) {

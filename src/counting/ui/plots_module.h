@@ -9,6 +9,7 @@
 #include "counting/ui/profile_window.h"
 #include "platform/module_host.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <memory>
@@ -29,6 +30,8 @@ public:
     void Stop() override;
 
     void RefreshProfile(QObject* window) override;
+    // Another child window became active: a shown profile follows it.
+    void ActiveWindowChanged();
     bool ShowHistogram(const PackedDib* image, QObject* window) override;
     void SetHistogramCamera(NativeCameraInterface* camera, int sourceKind) override;
 
@@ -47,4 +50,5 @@ private:
     NativeCameraInterface* camera_ = nullptr;
     int sourceKind_ = 0;
     std::shared_ptr<PlotsModule*> alive_; // null inside while stopped: the view's hook asks it
+    QMetaObject::Connection activation_;
 };

@@ -22,15 +22,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
-
-// How often a shown window looks for another active window and samples a live window's newest
-// frame (frames reach no hook the plots can hear; edits of a picture or a selection do).
-constexpr int kFollowMs = 200;
 
 struct Button {
     unsigned id;
@@ -61,7 +56,7 @@ const Button kButtons[] = {
 
 CProfileDlg::CProfileDlg(PlotImageSource& source, QWidget* parent)
     : QWidget(parent, Qt::Window), source_(source), toolbar_(new QToolBar(this)),
-      graph_(new CGraphImpl(this)), follow_(new QTimer(this)) {
+      graph_(new CGraphImpl(this)) {
     setObjectName(QStringLiteral("CProfileDlg"));
     setWindowTitle(lngx_string("ids_profile"));
     graph_->setObjectName(QStringLiteral("1418"));
@@ -92,7 +87,6 @@ CProfileDlg::CProfileDlg(PlotImageSource& source, QWidget* parent)
             &CProfileDlg::AskExportWorkbook);
     connect(action(cmd::ID_PROFILE_BACKGROUND), &QAction::triggered, this, &CProfileDlg::AskBackground);
     connect(graph_, &CGraphImpl::viewChanged, this, &CProfileDlg::RefreshButtons);
-    connect(follow_, &QTimer::timeout, this, &CProfileDlg::Follow);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -123,7 +117,6 @@ void CProfileDlg::ShowFor(QObject* window) {
     raise();
     window_ = window;
     UpdateProfile();
-    follow_->start(kFollowMs);
 }
 
 void CProfileDlg::UpdateProfile() {
@@ -163,22 +156,17 @@ void CProfileDlg::ScheduleUpdate() {
         Qt::QueuedConnection);
 }
 
-// Follows the active image window, and a live window's frames, while shown.
-void CProfileDlg::Follow() {
-    if (!isVisible()) {
-        follow_->stop();
+// No active window (the profile window itself took the focus) keeps the last one's profile.
+void CProfileDlg::FollowActiveWindow() {
+    if (!isVisible())
         return;
-    }
     if (QObject* active = source_.ActiveWindow(); active && active != window_) {
         window_ = active;
-        UpdateProfile();
-    } else if (window_ && source_.ActiveIsLive()) {
         UpdateProfile();
     }
 }
 
 void CProfileDlg::closeEvent(QCloseEvent* event) {
-    follow_->stop();
     hide();
     event->ignore();
 }

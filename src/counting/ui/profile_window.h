@@ -2,8 +2,9 @@
 // The line-profile window: the profile of the active image window's selected line, polyline or
 // polygon in a graph, under a toolbar that zooms the axes, resets the view, copies, captures or
 // saves the graph as a picture, exports the samples as text or a workbook, and picks the
-// background. While shown it follows the active window; the window's picture and selection edits
-// reach it through RefreshProfile, a live window's frames by looking again a few times a second.
+// background. While shown it follows the active window (told by FollowActiveWindow when another
+// becomes active), the window's picture and selection edits and a live window's frames (told through
+// ScheduleUpdate).
 
 #include "counting/profile_export.h"
 #include "counting/profile_sampling.h"
@@ -14,7 +15,6 @@
 class CGraphImpl;
 class PlotImageSource;
 class QAction;
-class QTimer;
 class QToolBar;
 
 class CProfileDlg final : public QWidget {
@@ -29,6 +29,8 @@ public:
     // Shows the window for the image window and takes its profile.
     void ShowFor(QObject* window);
     QObject* shownWindow() const { return window_; }
+    // Another window may have become the active one: while shown, the profile moves to it.
+    void FollowActiveWindow();
     CGraphImpl* graph() const { return graph_; }
     QAction* action(unsigned id) const;
     void RefreshButtons();
@@ -44,7 +46,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Follow();
     void AskSavePicture();
     void AskExportText();
     void AskExportWorkbook();
@@ -54,7 +55,6 @@ private:
     PlotImageSource& source_;
     QToolBar* toolbar_;
     CGraphImpl* graph_;
-    QTimer* follow_;
     QPointer<QObject> window_;
     ProfileSamples last_;
     bool updatePending_ = false;

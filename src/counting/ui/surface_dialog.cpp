@@ -264,7 +264,7 @@ void C3DDlg::ShowAngles() {
 }
 
 void C3DDlg::Repaint() {
-    surface_->update();
+    surface_->Repaint();
 }
 
 void C3DDlg::Reset() {

@@ -1,9 +1,12 @@
 #include "counting/ui/surface_view.h"
 
 #include "counting/polygon_scan_fill.h"
+#include "counting/surface_rulers.h"
+#include "counting/ui/surface_gl_canvas.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -19,20 +22,34 @@ QRgb ToColour(const QVector3D& c) {
     return qRgb(channel(c.x()), channel(c.y()), channel(c.z()));
 }
 
-const QColor kBandGrey = QColor::fromRgbF(0.46875f, 0.46875f, 0.46875f);
-const QColor kTickGrey = QColor::fromRgbF(0.90625f, 0.90625f, 0.90625f);
+const QColor kBandGrey = QColor::fromRgbF(kSurfaceBandGrey, kSurfaceBandGrey, kSurfaceBandGrey);
+const QColor kTickGrey = QColor::fromRgbF(kSurfaceTickGrey, kSurfaceTickGrey, kSurfaceTickGrey);
 
 } // namespace
 
 C3DSurface::C3DSurface(const PackedDib& image, QWidget* parent) : QWidget(parent), model_(image) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(320, 240);
+    if (SurfaceGlAvailable()) {
+        canvas_ = new SurfaceGlCanvas(model_, settings_, this);
+        canvas_->setObjectName(QStringLiteral("surfaceCanvas"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(canvas_);
+    }
     ResetView();
 }
 
 void C3DSurface::ResetView() {
     settings_ = model_.Defaults();
-    update();
+    Repaint();
+}
+
+void C3DSurface::Repaint() {
+    if (canvas_)
+        canvas_->update();
+    else
+        update();
 }
 
 QPointF C3DSurface::Project(const QMatrix4x4& m, const QVector3D& p, const SurfaceViewport& v,
@@ -44,6 +61,8 @@ QPointF C3DSurface::Project(const QMatrix4x4& m, const QVector3D& p, const Surfa
 }
 
 void C3DSurface::paintEvent(QPaintEvent*) {
+    if (canvas_)
+        return; // the canvas covers the control
     QPainter painter(this);
     Render(painter, size());
 }
@@ -112,57 +131,20 @@ void C3DSurface::RenderInto(QImage& picture) const {
 }
 
 void C3DSurface::DrawRulers(QPainter& painter, const QMatrix4x4& m, const SurfaceViewport& v) const {
-    const int w = model_.width(), h = model_.height();
-    const int step = SurfaceRulerStep(w, h);
-    const float lean = SurfaceRulerLean(settings_.tilt);
     painter.setFont(QFont(painter.font().family(), 8));
-    const auto band = [&](const QMatrix4x4& t, float length, float depth) {
-        const QPointF corners[4] = {Project(t, {0, 0, 0}, v, nullptr), Project(t, {length, 0, 0}, v, nullptr),
-                                    Project(t, {length, depth, 0}, v, nullptr),
-                                    Project(t, {0, depth, 0}, v, nullptr)};
+    for (const SurfaceRuler& ruler : SurfaceRulers(model_.width(), model_.height(), settings_.tilt)) {
+        const QMatrix4x4 t = m * ruler.frame;
+        QPointF band[4];
+        for (int i = 0; i < 4; ++i)
+            band[i] = Project(t, ruler.band[std::size_t(i)], v, nullptr);
         painter.setPen(Qt::NoPen);
         painter.setBrush(kBandGrey);
-        painter.drawPolygon(corners, 4);
-    };
-    const auto tick = [&](const QMatrix4x4& t, float x, float y1) {
+        painter.drawPolygon(band, 4);
         painter.setPen(QPen(kTickGrey, 1));
-        painter.drawLine(Project(t, {x, 0, 0}, v, nullptr), Project(t, {x, y1, 0}, v, nullptr));
-    };
-    const auto text = [&](const QMatrix4x4& t, const QVector3D& at, const QString& label) {
+        for (const auto& tick : ruler.ticks)
+            painter.drawLine(Project(t, tick[0], v, nullptr), Project(t, tick[1], v, nullptr));
         painter.setPen(kBandGrey);
-        painter.drawText(Project(t, at, v, nullptr), label);
-    };
-    const auto lengthRuler = [&](QMatrix4x4 t, int length, const QString& letter) {
-        t.rotate(lean, 1, 0, 0);
-        band(t, float(length), -14);
-        const SurfaceTicks ticks = SurfaceRulerTicks(length, step);
-        for (int x : ticks.major)
-            tick(t, float(x), -14);
-        for (int x : ticks.half)
-            tick(t, float(x), -7);
-        for (int x : ticks.minor)
-            tick(t, float(x), -3);
-        text(t, {float(step) * 0.3f, -30, 0}, letter);
-        for (int x : ticks.labels)
-            text(t, {float(x), -30, 0}, QString::number(x));
-    };
-    QMatrix4x4 far = m;
-    far.translate(0, 0, float(-h));
-    lengthRuler(far, w, QStringLiteral("X"));
-    QMatrix4x4 z = far;
-    z.translate(float(w), 0, 0);
-    z.rotate(-90, 0, 1, 0);
-    lengthRuler(z, h, QStringLiteral("Z"));
-    QMatrix4x4 y = far;
-    y.rotate(90, 0, 0, 1);
-    y.rotate(20, 1, 0, 0);
-    const float quarter = float(std::max(step / 4, 1));
-    band(y, 255, quarter);
-    for (int level = 0; level < 255; level += 5) {
-        const float length = level % 50 == 0 ? quarter : level % 25 == 0 ? quarter / 2 : quarter / 4;
-        tick(y, float(level), length);
+        for (const SurfaceRulerLabel& label : ruler.labels)
+            painter.drawText(Project(t, label.at, v, nullptr), QString::fromStdString(label.text));
     }
-    text(y, {0, 2 * quarter + 2, 0}, QStringLiteral("Y"));
-    text(y, {100, 2 * quarter + 2, 0}, QStringLiteral("100"));
-    text(y, {200, 2 * quarter + 2, 0}, QStringLiteral("200"));
 }

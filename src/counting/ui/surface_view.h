@@ -1,14 +1,16 @@
 #pragma once
-// The surface plot's drawing: the image's height field in lines, quads or triangles, projected with
-// the view's transform and painted back to front, with the three rulers when shown. It draws into a
-// picture of its own (filled polygons by scanlines, the rest with QPainter), so it draws on every
-// platform, with or without an OpenGL context.
+// The surface plot's control: it holds the image's surface model and the view's settings, and draws
+// them with OpenGL through a child canvas where the display gives a compatibility context. Elsewhere
+// (the offscreen platform) it paints the same scene itself: the height field projected with the
+// view's transform and painted back to front into a picture of its own (filled polygons by
+// scanlines, the rest with QPainter), with the three rulers when shown.
 
 #include "counting/surface_model.h"
 
 #include <QWidget>
 
 class QImage;
+class SurfaceGlCanvas;
 
 class C3DSurface final : public QWidget {
     Q_OBJECT
@@ -19,7 +21,11 @@ public:
     const SurfaceModel& model() const { return model_; }
     // Every setting back to its default; repaints.
     void ResetView();
-    // Draws the scene into a painter over a rectangle of the given size.
+    // Draws the settings' scene again (after the dialog changed them).
+    void Repaint();
+    // The OpenGL canvas; null where the control paints itself.
+    SurfaceGlCanvas* canvas() const { return canvas_; }
+    // Draws the scene with QPainter into a painter over a rectangle of the given size.
     void Render(QPainter& painter, QSize size) const;
 
 protected:
@@ -32,4 +38,5 @@ private:
 
     SurfaceModel model_;
     SurfaceSettings settings_;
+    SurfaceGlCanvas* canvas_ = nullptr;
 };

@@ -159,9 +159,11 @@ bool CScopeView::event(QEvent* event) {
     if (event->type() == ScopeMessageEvent::EventType()) {
         const int message = static_cast<ScopeMessageEvent*>(event)->message();
         // Frames arrive coalesced: one notice stands for every frame since the last paint.
-        if (message == msg::MSG_LIVE_FRAME && IsLiveKind(kind_))
+        if (message == msg::MSG_LIVE_FRAME && IsLiveKind(kind_)) {
             viewport()->update();
-        else if (message == msg::MSG_CANCEL_MOUSE)
+            if (const auto& shown = ViewNotify().liveFrameShown)
+                shown(*this);
+        } else if (message == msg::MSG_CANCEL_MOUSE)
             CancelInteraction();
         return true;
     }

@@ -52,6 +52,8 @@ const ViewNotifications& ViewNotify() {
 
 // Only image windows have a cell in the strip of open images.
 void NotifyThumbnailCell(CScopeView& view) {
+    if (ViewNotify().pictureChanged)
+        ViewNotify().pictureChanged(view);
     if (view.Kind() == FrameKind::Image && ViewNotify().thumbnailCellChanged)
         ViewNotify().thumbnailCellChanged(view);
 }

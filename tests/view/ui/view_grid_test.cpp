@@ -396,7 +396,7 @@ namespace {
 
 TEST(ViewNotificationsTest, ThumbnailCellsOfImageWindowsAndClosingViews) {
     int cells = 0, closing = 0;
-    SetViewNotifications({[&](CScopeView&) { ++cells; }, [&](CScopeView&) { ++closing; }});
+    SetViewNotifications({[&](CScopeView&) { ++cells; }, {}, [&](CScopeView&) { ++closing; }, {}});
     {
         CScopeFrame image(FrameKind::Image, 130);
         image.View()->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), {}, 1, 1);
