@@ -21,6 +21,7 @@ enum class MeasureEvent : int {
     ShapePropertyChanged = 13,
     SelectionChanged = 14,
     SelectionNotEmpty = 15,
+    ShapeNameEdited = 16,
     UnitTableChanged = 17,
     LengthUnitChanged = 18,
     AngleUnitChanged = 19,
@@ -29,6 +30,7 @@ enum class MeasureEvent : int {
     AllShapesMoved = 23,
     ShapeFinished = 24,
     CompositeFinished = 26,
+    ListLayoutChanged = 27,
 };
 
 struct ShapeChangeInfo {

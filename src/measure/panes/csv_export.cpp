@@ -1,8 +1,12 @@
 #include "measure/panes/csv_export.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringEncoder>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,83 @@ void AppendLine(QString& text, const std::vector<QString>& fields) {
         AppendField(text, fields[i]);
     }
     text += QLatin1String("\r\n");
+}
+
+// The CSV text in UTF-8, written through a cursor into one buffer that grows a field at a time by
+// the field's worst case (every unit a doubled quote or three bytes): most cells are short ASCII
+// numbers, and per-byte growth checks would cost more than the bytes.
+class Utf8CsvText {
+public:
+    explicit Utf8CsvText(std::size_t capacity) { Grow(capacity); }
+
+    void Line(const std::vector<QString>& fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i)
+                *end_++ = ',';
+            Field(fields[i]);
+        }
+        Reserve(2);
+        *end_++ = '\r';
+        *end_++ = '\n';
+    }
+    const char* data() const { return bytes_.get(); }
+    std::size_t size() const { return std::size_t(end_ - bytes_.get()); }
+
+private:
+    void Reserve(std::size_t extra) {
+        if (size() + extra > capacity_)
+            Grow(std::max(capacity_ * 2, size() + extra));
+    }
+    void Grow(std::size_t capacity) {
+        auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+        const std::size_t used = bytes_ ? size() : 0;
+        if (used)
+            std::memcpy(bytes.get(), bytes_.get(), used);
+        bytes_ = std::move(bytes);
+        end_ = bytes_.get() + used;
+        capacity_ = capacity;
+    }
+    void Field(const QString& text) {
+        const QChar* units = text.constData();
+        const qsizetype n = text.size();
+        Reserve(std::size_t(n) * 6 + 3);
+        char* to = end_; // a local cursor: stores through a member would be reloaded every byte
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = units[i].unicode();
+            if (u >= 0x80 || u == u',' || u == u'"' || u == u'\r' || u == u'\n') {
+                Encode(NeedsQuotes(text) ? CsvField(text) : text);
+                return;
+            }
+            *to++ = char(u);
+        }
+        end_ = to;
+    }
+    void Encode(const QString& text) {
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        end_ = utf8.appendToBuffer(end_, text);
+    }
+
+    std::unique_ptr<char[]> bytes_;
+    char* end_ = nullptr;
+    std::size_t capacity_ = 0;
+};
+
+Utf8CsvText CsvUtf8(const MeasureTable& table, bool withHeader) {
+    // A first guess of short numbers; the buffer grows when the texts are longer.
+    Utf8CsvText text((table.rows.size() + 1) * (table.columns.size() * 8 + 2) + 64);
+    if (withHeader) {
+        std::vector<QString> captions;
+        for (const MeasureTableColumn& c : table.columns)
+            captions.push_back(c.caption);
+        text.Line(captions);
+    }
+    for (const auto& row : table.rows)
+        text.Line(row);
+    return text;
+}
+
+bool WriteAll(QIODevice& file, const char* bytes, std::size_t size) {
+    return file.write(bytes, qint64(size)) == qint64(size);
 }
 
 bool Fail(QString* why, const QString& path, const QString& cause) {
@@ -77,18 +158,22 @@ QString MeasureCsvText(const MeasureTable& table, bool withHeader) {
     return text;
 }
 
+QByteArray MeasureCsvUtf8(const MeasureTable& table, bool withHeader) {
+    const Utf8CsvText text = CsvUtf8(table, withHeader);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
 bool WriteMeasureCsv(const QString& path, const MeasureTable& table, bool append, QString* why) {
     if (append && QFile::exists(path)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadWrite))
             return Fail(why, path, file.errorString());
         const bool empty = file.size() == 0;
-        const bool utf8 = ExistingFileIsUtf8(file);
         QByteArray bytes;
-        if (utf8) {
+        if (ExistingFileIsUtf8(file)) {
             if (empty)
                 bytes = kUtf8Mark;
-            bytes += MeasureCsvText(table, empty).toUtf8();
+            bytes += MeasureCsvUtf8(table, empty);
         } else {
             QStringEncoder locale(QStringEncoder::System);
             bytes = locale.encode(MeasureCsvText(table, false));
@@ -97,12 +182,17 @@ bool WriteMeasureCsv(const QString& path, const MeasureTable& table, bool append
             return Fail(why, path, file.errorString());
         return true;
     }
-    // A new file goes in whole or not at all.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // One plain write (the user confirmed the overwrite); a file that could not be written whole
+    // is removed rather than left cut short.
+    const Utf8CsvText text = CsvUtf8(table, true);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Fail(why, path, file.errorString());
-    const QByteArray bytes = kUtf8Mark + MeasureCsvText(table, true).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return Fail(why, path, file.errorString());
+    if (file.write(kUtf8Mark) != kUtf8Mark.size() || !WriteAll(file, text.data(), text.size()) ||
+        !file.flush()) {
+        const QString cause = file.errorString();
+        file.remove();
+        return Fail(why, path, cause);
+    }
     return true;
 }

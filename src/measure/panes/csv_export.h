@@ -12,5 +12,7 @@
 QString CsvField(const QString& text);
 // The header line (when asked) and one line per row, each ending in CRLF.
 QString MeasureCsvText(const MeasureTable& table, bool withHeader);
+// The same text in UTF-8, made without the UTF-16 text in between.
+QByteArray MeasureCsvUtf8(const MeasureTable& table, bool withHeader);
 // Writes or appends; false with `why` naming the path when the file cannot be opened or written.
 bool WriteMeasureCsv(const QString& path, const MeasureTable& table, bool append, QString* why);
