@@ -46,10 +46,20 @@ void AppendLine(QString& text, const std::vector<QString>& fields) {
 
 // The CSV text in UTF-8, written through a cursor into one buffer that grows a field at a time by
 // the field's worst case (every unit a doubled quote or three bytes): most cells are short ASCII
-// numbers, and per-byte growth checks would cost more than the bytes.
+// numbers, and per-byte growth checks would cost more than the bytes. The buffer stays for the
+// next export (fresh pages cost as much as the write), unless it grew large.
 class Utf8CsvText {
 public:
-    explicit Utf8CsvText(std::size_t capacity) { Grow(capacity); }
+    explicit Utf8CsvText(std::size_t capacity) : store_(Store()) {
+        end_ = store_.bytes.get();
+        Reserve(capacity);
+    }
+    ~Utf8CsvText() {
+        if (store_.capacity > kKeptBytes)
+            store_ = {};
+    }
+    Utf8CsvText(const Utf8CsvText&) = delete;
+    Utf8CsvText& operator=(const Utf8CsvText&) = delete;
 
     void Line(const std::vector<QString>& fields) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -61,36 +71,58 @@ public:
         *end_++ = '\r';
         *end_++ = '\n';
     }
-    const char* data() const { return bytes_.get(); }
-    std::size_t size() const { return std::size_t(end_ - bytes_.get()); }
+    const char* data() const { return store_.bytes.get(); }
+    std::size_t size() const { return std::size_t(end_ - store_.bytes.get()); }
 
 private:
+    struct Storage {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+    };
+    static constexpr std::size_t kKeptBytes = 16u << 20;
+    static Storage& Store() {
+        thread_local Storage storage;
+        return storage;
+    }
+
     void Reserve(std::size_t extra) {
-        if (size() + extra > capacity_)
-            Grow(std::max(capacity_ * 2, size() + extra));
+        if (size() + extra > store_.capacity)
+            Grow(std::max(store_.capacity * 2, size() + extra));
     }
     void Grow(std::size_t capacity) {
         auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-        const std::size_t used = bytes_ ? size() : 0;
+        const std::size_t used = size();
         if (used)
-            std::memcpy(bytes.get(), bytes_.get(), used);
-        bytes_ = std::move(bytes);
-        end_ = bytes_.get() + used;
-        capacity_ = capacity;
+            std::memcpy(bytes.get(), store_.bytes.get(), used);
+        store_.bytes = std::move(bytes);
+        store_.capacity = capacity;
+        end_ = store_.bytes.get() + used;
     }
     void Field(const QString& text) {
         const QChar* units = text.constData();
         const qsizetype n = text.size();
-        Reserve(std::size_t(n) * 6 + 3);
-        char* to = end_; // a local cursor: stores through a member would be reloaded every byte
+        // The worst case (3 bytes a unit, quotes) with room for the separator that follows.
+        Reserve(std::size_t(n) * 6 + 4);
+        bool quote = false;
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t u = units[i].unicode();
-            if (u >= 0x80 || u == u',' || u == u'"' || u == u'\r' || u == u'\n') {
+            if (u >= 0x80) {
                 Encode(NeedsQuotes(text) ? CsvField(text) : text);
                 return;
             }
-            *to++ = char(u);
+            quote = quote || u == u',' || u == u'"' || u == u'\r' || u == u'\n';
         }
+        char* to = end_; // a local cursor: stores through a member would be reloaded every byte
+        if (quote)
+            *to++ = '"';
+        for (qsizetype i = 0; i < n; ++i) {
+            const char byte = char(units[i].unicode());
+            if (byte == '"')
+                *to++ = '"';
+            *to++ = byte;
+        }
+        if (quote)
+            *to++ = '"';
         end_ = to;
     }
     void Encode(const QString& text) {
@@ -98,14 +130,16 @@ private:
         end_ = utf8.appendToBuffer(end_, text);
     }
 
-    std::unique_ptr<char[]> bytes_;
+    Storage& store_;
     char* end_ = nullptr;
-    std::size_t capacity_ = 0;
 };
 
-Utf8CsvText CsvUtf8(const MeasureTable& table, bool withHeader) {
-    // A first guess of short numbers; the buffer grows when the texts are longer.
-    Utf8CsvText text((table.rows.size() + 1) * (table.columns.size() * 8 + 2) + 64);
+// A first guess of short numbers; the buffer grows when the texts are longer.
+std::size_t GuessedSize(const MeasureTable& table) {
+    return (table.rows.size() + 1) * (table.columns.size() * 8 + 2) + 64;
+}
+
+void WriteCsvText(const MeasureTable& table, bool withHeader, Utf8CsvText& text) {
     if (withHeader) {
         std::vector<QString> captions;
         for (const MeasureTableColumn& c : table.columns)
@@ -114,7 +148,6 @@ Utf8CsvText CsvUtf8(const MeasureTable& table, bool withHeader) {
     }
     for (const auto& row : table.rows)
         text.Line(row);
-    return text;
 }
 
 bool WriteAll(QIODevice& file, const char* bytes, std::size_t size) {
@@ -159,7 +192,8 @@ QString MeasureCsvText(const MeasureTable& table, bool withHeader) {
 }
 
 QByteArray MeasureCsvUtf8(const MeasureTable& table, bool withHeader) {
-    const Utf8CsvText text = CsvUtf8(table, withHeader);
+    Utf8CsvText text(GuessedSize(table));
+    WriteCsvText(table, withHeader, text);
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
@@ -184,7 +218,8 @@ bool WriteMeasureCsv(const QString& path, const MeasureTable& table, bool append
     }
     // One plain write (the user confirmed the overwrite); a file that could not be written whole
     // is removed rather than left cut short.
-    const Utf8CsvText text = CsvUtf8(table, true);
+    Utf8CsvText text(GuessedSize(table));
+    WriteCsvText(table, true, text);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Fail(why, path, file.errorString());
