@@ -197,7 +197,8 @@ QByteArray MeasureCsvUtf8(const MeasureTable& table, bool withHeader) {
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-bool WriteMeasureCsv(const QString& path, const MeasureTable& table, bool append, QString* why) {
+bool WriteMeasureCsv(const QString& path, const MeasureTable& table, bool append, QString* why,
+                     bool utf8Mark) {
     if (append && QFile::exists(path)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadWrite))
@@ -205,7 +206,7 @@ bool WriteMeasureCsv(const QString& path, const MeasureTable& table, bool append
         const bool empty = file.size() == 0;
         QByteArray bytes;
         if (ExistingFileIsUtf8(file)) {
-            if (empty)
+            if (empty && utf8Mark)
                 bytes = kUtf8Mark;
             bytes += MeasureCsvUtf8(table, empty);
         } else {
@@ -223,8 +224,8 @@ bool WriteMeasureCsv(const QString& path, const MeasureTable& table, bool append
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Fail(why, path, file.errorString());
-    if (file.write(kUtf8Mark) != kUtf8Mark.size() || !WriteAll(file, text.data(), text.size()) ||
-        !file.flush()) {
+    const QByteArray mark = utf8Mark ? kUtf8Mark : QByteArray();
+    if (file.write(mark) != mark.size() || !WriteAll(file, text.data(), text.size()) || !file.flush()) {
         const QString cause = file.errorString();
         file.remove();
         return Fail(why, path, cause);

@@ -131,6 +131,27 @@ TEST_F(MeasureExports, CsvAppendKeepsTheFilesOwnEncoding) {
     EXPECT_TRUE(QString(locale.decode(bytes)).contains(QStringLiteral("Größe µm")));
 }
 
+TEST_F(MeasureExports, TheMarkOnlyWhenAskedAndCsvPlusKeepsTheFilesEncoding) {
+    const QString plain = dir.filePath(QStringLiteral("plain.csv"));
+    const QString marked = dir.filePath(QStringLiteral("marked.csv"));
+    QString why;
+    ASSERT_TRUE(WriteMeasureCsv(plain, Table(), false, &why, false)) << Utf8(why);
+    ASSERT_TRUE(WriteMeasureCsv(marked, Table(), false, &why, true)) << Utf8(why);
+    // Appending follows the file, whatever the setting says now.
+    ASSERT_TRUE(WriteMeasureCsv(plain, Table(), true, &why, true)) << Utf8(why);
+    ASSERT_TRUE(WriteMeasureCsv(marked, Table(), true, &why, false)) << Utf8(why);
+    const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray a = read(plain), b = read(marked);
+    EXPECT_FALSE(a.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(b.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(b.mid(3), a) << "the same text, the mark aside";
+    EXPECT_EQ(a.count("\xEF\xBB\xBF"), 0);
+    EXPECT_EQ(b.count("\xEF\xBB\xBF"), 1);
+}
+
 TEST_F(MeasureExports, FailuresNameThePath) {
     const QString bad = dir.filePath(QStringLiteral("missing/m"));
     QString why;

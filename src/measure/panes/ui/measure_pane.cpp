@@ -10,6 +10,7 @@
 #include "measure/panes/ui/column_preset_manager.h"
 #include "measure/panes/ui/measure_list_model.h"
 #include "measure/panes/xlsx_export.h"
+#include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
@@ -424,7 +425,8 @@ void MeasurePane::ReportFailure(const QString& why) {
 
 bool MeasurePane::ExportCsv(const QString& path, bool append) {
     QString why;
-    if (WriteMeasureCsv(path, ExportTable(true, !append), append, &why))
+    if (WriteMeasureCsv(path, ExportTable(true, !append), append, &why,
+                        settings::Get(AppProfile(), settings::kCsvUtf8)))
         return true;
     ReportFailure(why);
     return false;
