@@ -1,11 +1,25 @@
 // The measurement table's exports of 10,000 rows x 25 columns beside references writing the same
 // output alone: CSV against one buffered write of the same bytes (goal <= 1.5x), the workbook
-// against libxlsxwriter writing the same cells already typed (goal <= 1.2x).
+// against libxlsxwriter writing the same cells already typed (goal <= 1.2x). Also: collecting the
+// rows of a layer of 10,000 objects in 25 columns and the memory they take (goal < 32 MB), and one
+// repaint of the measurement list scrolled by a page against a table view over a standard item
+// model of the same texts (goal <= 1.0x).
 
 #include "bench_report.h"
 #include "measure/panes/csv_export.h"
 #include "measure/panes/xlsx_export.h"
 
+#include "measure/model/layer_set.h"
+#include "measure/model/measure_manager.h"
+#include "measure/objects/object_kind.h"
+#include "measure/objects/poly_shape.h"
+#include "measure/panes/ui/measure_list_model.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -98,19 +112,112 @@ void PlainWorkbook(benchmark::State& state) {
     }
 }
 
+// A layer of 10,000 multi-segment lines shown in the first 25 columns.
+LayerSet& BigLayer() {
+    static QObject view;
+    static LayerSet set(&view, {});
+    static const bool filled = [] {
+        set.SetImageRect({0, 0, 4000, 4000});
+        set.AddLayer(nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            const int x = i % 3000, y = i / 3;
+            auto line = std::make_unique<Poly>(ObjectKind::MultiSegmentLine, POINT{x, y});
+            line->SetPoints({{x, y}, {x + 30, y + 40}, {x + 35, y + 52}});
+            set.currentLayer()->AddShape(std::move(line));
+        }
+        MeasureColumnTable& layout = Measure().columns;
+        BuildDefaultColumnLayout(layout, MeasureLists(), 96);
+        for (int k = 0; k < kColumns; ++k)
+            layout.columns[std::size_t(k)].visible = 1;
+        return true;
+    }();
+    (void)filled;
+    return set;
+}
+
+// What the collected rows hold: the cell texts' blocks and the row arrays.
+std::size_t TableBytes(const MeasureTable& t) {
+    std::size_t bytes = t.rows.capacity() * sizeof(t.rows[0]);
+    for (const auto& row : t.rows) {
+        bytes += row.capacity() * sizeof(QString);
+        for (const QString& cell : row)
+            bytes += cell.isEmpty() ? 0 : std::size_t(cell.capacity()) * 2 + 16;
+    }
+    for (const QString& s : t.segments)
+        bytes += sizeof(QString) + (s.isEmpty() ? 0 : std::size_t(s.capacity()) * 2 + 16);
+    return bytes;
+}
+
+double g_collectedMegabytes = 0;
+
+void CollectRows(benchmark::State& state) {
+    LayerSet& set = BigLayer();
+    const auto columns = VisibleMeasureColumns(Measure().columns);
+    for (auto _ : state) {
+        MeasureTable t = CollectMeasureTable(*set.currentLayer(), columns);
+        g_collectedMegabytes = double(TableBytes(t)) / (1024.0 * 1024.0);
+        benchmark::DoNotOptimize(t.rows.data());
+    }
+}
+
+// One repaint after scrolling a page down (back to the top after the last page).
+void ScrollAndRepaint(QTableView& view, benchmark::State& state) {
+    view.resize(1200, 700);
+    view.show();
+    QApplication::processEvents();
+    QScrollBar* bar = view.verticalScrollBar();
+    for (auto _ : state) {
+        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        view.viewport()->repaint();
+    }
+}
+
+void OurListScroll(benchmark::State& state) {
+    LayerSet& set = BigLayer();
+    MeasureListModel model;
+    model.Reload(&set, Measure().columns);
+    QTableView view;
+    view.setModel(&model);
+    ScrollAndRepaint(view, state);
+}
+
+void StandardModelScroll(benchmark::State& state) {
+    LayerSet& set = BigLayer();
+    MeasureListModel ours;
+    ours.Reload(&set, Measure().columns);
+    QStandardItemModel model(ours.rowCount(), ours.columnCount());
+    for (int r = 0; r < ours.rowCount(); ++r)
+        for (int c = 0; c < ours.columnCount(); ++c)
+            model.setItem(r, c, new QStandardItem(ours.index(r, c).data().toString()));
+    QTableView view;
+    view.setModel(&model);
+    ScrollAndRepaint(view, state);
+}
+
 BENCHMARK(OurCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainCsvWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(OurWorkbook)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWorkbook)->Unit(benchmark::kMillisecond);
+BENCHMARK(CollectRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(OurListScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(StandardModelScroll)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     bench::MedianReporter reporter;
     bench::run_benchmarks(argc, argv, reporter);
     reporter.print_heading("reference");
     reporter.print_ratio("CSV 10000 x 25 / one buffered write", "OurCsv", "PlainCsvWrite", 1.5, true);
     reporter.print_ratio(".xlsx 10000 x 25 / libxlsxwriter alone", "OurWorkbook", "PlainWorkbook", 1.2, true);
+    reporter.print_ratio("list repaint after a page / standard item model", "OurListScroll",
+                         "StandardModelScroll", 1.0, true);
+    if (g_collectedMegabytes > 0)
+        std::printf("%-46s %7.1f MB  (goal < 32: %s)\n", "collected rows 10000 x 25, memory",
+                    g_collectedMegabytes, g_collectedMegabytes < 32 ? "met" : "not met");
     std::fflush(stdout);
     benchmark::Shutdown();
     return 0;

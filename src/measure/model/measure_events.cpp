@@ -3,6 +3,7 @@
 #include "measure/model/layer_set.h"
 #include "measure/objects/units.h"
 
+#include <array>
 #include <map>
 
 namespace {
@@ -13,6 +14,10 @@ std::map<int, MeasureEventReceiver>& Receivers() {
     return receivers;
 }
 int g_nextReceiver = 1;
+std::array<MeasureEventReceiver, std::size_t(MeasurePaneSlot::Count)>& PaneReceivers() {
+    static std::array<MeasureEventReceiver, std::size_t(MeasurePaneSlot::Count)> panes;
+    return panes;
+}
 MeasureEventCallbackFn& Callback() {
     static MeasureEventCallbackFn callback;
     return callback;
@@ -94,6 +99,66 @@ void RemoveMeasureEventReceiver(int id) {
     Receivers().erase(id);
 }
 
+void SetMeasurePaneReceiver(MeasurePaneSlot slot, MeasureEventReceiver receiver) {
+    PaneReceivers()[std::size_t(slot)] = std::move(receiver);
+}
+
+MeasureReactions MeasureReactionsTo(MeasureEvent code) {
+    using L = LayerListReaction;
+    using M = MeasureListReaction;
+    using P = PropertyPaneReaction;
+    switch (code) {
+    case MeasureEvent::SetCleared:
+        return {L::ResetRows, false, M::ResetRows, false, P::RebuildEvenHidden};
+    case MeasureEvent::SetReset:
+        return {L::None, false, M::None, false, P::RebuildEvenHidden};
+    case MeasureEvent::SetLoaded:
+        return {L::ResetRows, false, M::ResetRows, false, P::None};
+    case MeasureEvent::CalibrationChanged:
+        return {L::None, false, M::RedrawAll, true, P::RefreshCalculatedValues};
+    case MeasureEvent::ImageRectChanged:
+        return {};
+    case MeasureEvent::LayerAdded:
+        return {L::InsertLastRow, true, M::None, false, P::Rebuild};
+    case MeasureEvent::LayerRemoved:
+        return {L::DeleteLastRow, true, M::None, false, P::Rebuild};
+    case MeasureEvent::LayerVisibility:
+        return {L::RedrawAll, true, M::None, false, P::None};
+    case MeasureEvent::CurrentLayerChanged:
+        return {L::RedrawAll, true, M::ResetRows, false, P::Rebuild};
+    case MeasureEvent::DrawingOrderChanged:
+        return {L::None, false, M::RedrawAll, true, P::None};
+    case MeasureEvent::ShapesAdded:
+    case MeasureEvent::ShapesRemoved:
+    case MeasureEvent::CompositeFinished:
+        return {L::None, false, M::SyncRowCount, true, P::Rebuild};
+    case MeasureEvent::ShapesChanged:
+        return {L::None, false, M::RedrawShapeRows, true, P::UpdateValues};
+    case MeasureEvent::ShapePropertyChanged:
+        return {L::None, false, M::None, false, P::RefreshItems};
+    case MeasureEvent::SelectionChanged:
+        return {L::None, false, M::ShowSelectedRow, true, P::Rebuild};
+    case MeasureEvent::SelectionNotEmpty:
+        return {};
+    case MeasureEvent::ShapeRenamed:
+        return {L::None, false, M::RedrawAll, false, P::RefreshItems};
+    case MeasureEvent::UnitTableChanged:
+    case MeasureEvent::LengthUnitChanged:
+    case MeasureEvent::AngleUnitChanged:
+    case MeasureEvent::DecimalsChanged:
+        return {L::None, false, M::RedrawAll, false, P::RefreshCalculatedValues};
+    case MeasureEvent::ShowAllAngleChanged:
+        return {L::None, false, M::None, false, P::ForgetAndRebuild};
+    case MeasureEvent::AllShapesMoved:
+        return {L::None, false, M::RedrawAll, true, P::UpdateValues};
+    case MeasureEvent::ShapeFinished:
+        return {L::None, false, M::RedrawShapeRows, true, P::UpdateValues};
+    case MeasureEvent::ListLayoutChanged:
+        return {L::None, false, M::ResetRows, false, P::None};
+    }
+    return {};
+}
+
 void SetMeasureEventCallback(MeasureEventCallbackFn callback) {
     Callback() = std::move(callback);
 }
@@ -108,7 +173,10 @@ void BroadcastMeasureEvent(LayerSet* set, MeasureEvent code, const void* detail)
         return;
     if (code == MeasureEvent::SetLoaded)
         g_active = set;
-    // A receiver may remove itself while being called.
+    // The panes in their fixed order; a receiver may clear or remove itself while being called.
+    for (std::size_t slot = 0; slot < PaneReceivers().size(); ++slot)
+        if (const MeasureEventReceiver pane = PaneReceivers()[slot])
+            pane(set, code, detail);
     const auto receivers = Receivers();
     for (const auto& [id, receiver] : receivers)
         receiver(set, code, detail);
@@ -127,7 +195,7 @@ void NotifyShapeChangedEvent(LayerSet* set, const Shape* shape, const ShapeChang
     const auto listeners = ShapeListeners();
     for (const auto& [id, listener] : listeners)
         listener(set, shape, info);
-    CallMeasureEventCallback(MeasureEvent::ShapesChanged, set ? set->ViewWindow() : nullptr, &info);
+    BroadcastMeasureEvent(set, MeasureEvent::ShapesChanged, &info);
 }
 
 void SelectLengthUnit(int slot) {

@@ -1,8 +1,9 @@
 #pragma once
 // The one path of measurement change events. Every change of a layer set or its objects goes
-// through BroadcastMeasureEvent, which reaches the panes (receivers they register) and last the
-// application's measurement callback. While a set is being parsed the process-wide mute flag
-// suppresses every event.
+// through BroadcastMeasureEvent, which reaches, always in this order, the layer list, the
+// measurement list and the property pane (each registered in its slot), then the observers, and
+// last the application's measurement callback. Each pane reacts as MeasureReactionsTo says. While a
+// set is being parsed the process-wide mute flag suppresses every event.
 
 #include "measure/objects/measure_event_types.h"
 
@@ -33,10 +34,37 @@ void SetActiveLayerSetRefresher(ActiveLayerSetRefresher refresher);
 int AddActiveLayerSetListener(ActiveLayerSetRefresher listener);
 void RemoveActiveLayerSetListener(int id);
 
-// A pane's receiver of every event; returns an id for removing it.
 using MeasureEventReceiver = std::function<void(LayerSet*, MeasureEvent, const void*)>;
+
+// The panes' fixed places in the broadcast order.
+enum class MeasurePaneSlot { LayerList, MeasureList, PropertyPane, Count };
+// Fills or (with an empty receiver) clears a pane's place.
+void SetMeasurePaneReceiver(MeasurePaneSlot slot, MeasureEventReceiver receiver);
+
+// An observer of every event, called after the panes; returns an id for removing it.
 int AddMeasureEventReceiver(MeasureEventReceiver receiver);
 void RemoveMeasureEventReceiver(int id);
+
+// What each pane does for a code. "Active only": only when the event's set is the active one.
+enum class LayerListReaction { None, ResetRows, InsertLastRow, DeleteLastRow, RedrawAll };
+enum class MeasureListReaction { None, ResetRows, SyncRowCount, RedrawAll, ShowSelectedRow, RedrawShapeRows };
+enum class PropertyPaneReaction {
+    None,
+    RebuildEvenHidden,
+    Rebuild,
+    RefreshCalculatedValues,
+    UpdateValues, // with the detail's values-only flag (1 without a detail)
+    RefreshItems,
+    ForgetAndRebuild,
+};
+struct MeasureReactions {
+    LayerListReaction layerList = LayerListReaction::None;
+    bool layerListActiveOnly = false;
+    MeasureListReaction measureList = MeasureListReaction::None;
+    bool measureListActiveOnly = false;
+    PropertyPaneReaction propertyPane = PropertyPaneReaction::None; // while it is visible
+};
+MeasureReactions MeasureReactionsTo(MeasureEvent code);
 
 // The application's measurement callback: code, the set's view window (or none), detail.
 using MeasureEventCallbackFn = std::function<void(MeasureEvent, QObject*, const void*)>;

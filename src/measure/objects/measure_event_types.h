@@ -30,6 +30,7 @@ enum class MeasureEvent : int {
     AllShapesMoved = 23,
     ShapeFinished = 24,
     CompositeFinished = 26,
+    ListLayoutChanged = 27,
 };
 
 struct ShapeChangeInfo {

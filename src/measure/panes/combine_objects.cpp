@@ -51,3 +51,22 @@ bool IsSelectionOneGroup(const LayerSet& set) {
     }
     return false;
 }
+
+ShapeGroup FindGroupOfShape(CLayer& layer, const Shape* shape) {
+    for (const ShapeGroup& g : layer.groups())
+        if (std::find(g.members.begin(), g.members.end(), shape) != g.members.end())
+            return g;
+    return {};
+}
+
+bool LayerObjectCombiner::CombineSelection(LayerSet& set, bool combine) {
+    return combine ? ::CombineSelection(set) : UncombineSelection(set);
+}
+
+bool LayerObjectCombiner::IsSelectionOneGroup(const LayerSet& set) const {
+    return ::IsSelectionOneGroup(set);
+}
+
+ShapeGroup LayerObjectCombiner::FindGroupOfShape(CLayer& layer, const Shape* shape) const {
+    return ::FindGroupOfShape(layer, shape);
+}

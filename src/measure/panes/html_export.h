@@ -1,6 +1,7 @@
 #pragma once
-// HTML export of the measurement table: a page with the image's name as title and the table, every
-// text escaped; written to a new temporary file for the browser.
+// HTML export of the measurement table: one table with a caption row, then per layer a block of
+// rows whose first cell (the layer's name) spans the block, then a footer naming the length and
+// angle units; every text escaped. Written to a new temporary file for the browser.
 
 #include "measure/panes/measure_table.h"
 

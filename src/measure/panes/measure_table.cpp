@@ -1,13 +1,84 @@
 #include "measure/panes/measure_table.h"
 
 #include "measure/model/layer_set.h"
+#include "measure/objects/value_text.h"
+#include "measure/panes/custom_calculation_runner.h"
 #include "sdk/lngx/lngx.h"
+
+#include <iterator>
+
+namespace {
+
+bool ColumnMatches(const CustomCalculation& c, const MeasureTableColumn& column) {
+    if (column.code == 128)
+        return c.columnGuid == column.customGuid;
+    return c.columnGuid.empty() && c.columnCode == column.code;
+}
+
+// The first calculation for this kind of row and this column, or none.
+template <typename Fits>
+const CustomCalculation* FindCalculation(const MeasureCellSource& source, const MeasureTableColumn& column,
+                                         Fits fits) {
+    if (!source.lists)
+        return nullptr;
+    for (const CustomCalculation& c : source.lists->calculations)
+        if (fits(c) && ColumnMatches(c, column))
+            return &c;
+    return nullptr;
+}
+
+std::optional<QString> Run(const MeasureCellSource& source, const CustomCalculation& c,
+                           const std::vector<Shape*>& shapes) {
+    if (!source.runner)
+        return std::nullopt;
+    return source.runner->Run(c, shapes);
+}
+
+QString NotAvailable() {
+    return lngx_string("ids_na");
+}
+
+QString CompositeCellText(const ShapeGroup& group, int ordinal, const MeasureTableColumn& column,
+                          const MeasureCellSource& source) {
+    if (column.code == 1) {
+        if (!group.name.isEmpty())
+            return group.name;
+        const CustomObjectType* type = source.lists ? FindObjectType(*source.lists, group.typeGuid) : nullptr;
+        return (type ? type->name : QString()) + QString::number(ordinal);
+    }
+    const CustomCalculation* c = FindCalculation(source, column, [&group](const CustomCalculation& k) {
+        return k.drawType == DT_MEAOBJ && k.objectTypeGuid == group.typeGuid;
+    });
+    if (!c)
+        return {};
+    if (!group.complete || group.members.empty())
+        return NotAvailable();
+    return Run(source, *c, group.members).value_or(NotAvailable());
+}
+
+QString CustomRowCellText(CLayer& layer, const CustomRow& row, const MeasureTableColumn& column,
+                          const MeasureCellSource& source) {
+    const CustomCalculation* c = FindCalculation(source, column, [&row](const CustomCalculation& k) {
+        return k.drawType == DT_NONE && k.rowGuid == row.guid;
+    });
+    if (!c)
+        return column.code == 1 ? row.name : QString();
+    std::vector<Shape*> shapes;
+    for (const auto& s : layer.shapes())
+        if (KindHasTableRow(s->GetObjectKind()))
+            shapes.push_back(s.get());
+    if (shapes.empty())
+        return column.code == 1 ? row.name : QString();
+    return Run(source, *c, shapes).value_or(column.code == 1 ? row.name : QString());
+}
+
+} // namespace
 
 std::vector<MeasureTableColumn> VisibleMeasureColumns(const MeasureColumnTable& layout) {
     std::vector<MeasureTableColumn> columns;
     for (int k = 0; k < kColumnSlots; ++k) {
         const ColumnSlot& slot = layout.columns[std::size_t(k)];
-        if (!slot.visible)
+        if (!slot.visible || (k > 0 && slot.code == 0))
             continue;
         if (slot.isCustom() && slot.customGuid.empty())
             continue;
@@ -19,37 +90,94 @@ std::vector<MeasureTableColumn> VisibleMeasureColumns(const MeasureColumnTable& 
     return columns;
 }
 
-QString MeasureCellText(Shape& shape, int row, const MeasureTableColumn& column) {
+QString MeasureCellText(Shape& shape, int index, const MeasureTableColumn& column,
+                        const MeasureCellSource& source) {
     if (column.code == 0)
-        return QString::number(row + 1);
+        return QString::number(index + 1);
     if (column.code >= 1 && column.code < kBuiltInColumns) {
         QString text;
         if (shape.FormatColumn(column.code, &text, true))
             return text;
     }
+    const int drawType = shape.GetDrawType();
+    const CustomCalculation* c = FindCalculation(source, column, [drawType](const CustomCalculation& k) {
+        return k.objectTypeGuid.empty() && k.drawType == drawType;
+    });
+    if (!c)
+        return {};
+    return Run(source, *c, {&shape}).value_or(NotAvailable());
+}
+
+QString MeasureCellText(CLayer& layer, const MeasureRow& row, int index, const MeasureTableColumn& column,
+                        const MeasureCellSource& source) {
+    if (column.code == 0)
+        return QString::number(index + 1);
+    switch (row.kind) {
+    case MeasureRow::Kind::Object:
+        return MeasureCellText(*row.shape, index, column, source);
+    case MeasureRow::Kind::Composite:
+        return CompositeCellText(*row.group, row.groupOrdinal, column, source);
+    case MeasureRow::Kind::Custom:
+        return CustomRowCellText(layer, *row.customRow, column, source);
+    }
     return {};
 }
 
-MeasureTable CollectMeasureTable(const CLayer& layer, const std::vector<MeasureTableColumn>& columns) {
+QString SegmentValuesText(const Shape& shape) {
+    const int kind = shape.GetObjectKind();
+    if (kind != 6 && kind != 17 && kind != 19)
+        return {};
+    QString text;
+    for (int k = 0, n = shape.GetSegmentCount(); k < n; ++k) {
+        double length = 0;
+        if (!shape.GetSegmentLength(k, &length))
+            continue;
+        if (!text.isEmpty())
+            text += QLatin1Char(';');
+        text += FormatSingle(length);
+    }
+    return text.left(1023);
+}
+
+MeasureTable CollectMeasureTable(CLayer& layer, const std::vector<MeasureTableColumn>& columns,
+                                 const MeasureCellSource& source, bool showSubobjects) {
+    static const UserLists kNoLists;
+    const UserLists& lists = source.lists ? *source.lists : kNoLists;
+    std::vector<MeasureRow> rows = LayerTableRows(layer, lists, showSubobjects);
+    // Exports write custom rows only when some calculation can fill them.
+    if (lists.calculations.empty())
+        rows.resize(std::size_t(CountObjectRows(rows)));
     MeasureTable table;
     table.columns = columns;
-    table.rows.reserve(layer.shapes().size());
-    int row = 0;
-    for (const auto& shape : layer.shapes()) {
+    table.rows.reserve(rows.size());
+    table.segments.reserve(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         std::vector<QString> cells;
         cells.reserve(columns.size());
         for (const MeasureTableColumn& column : columns)
-            cells.push_back(MeasureCellText(*shape, row, column));
+            cells.push_back(MeasureCellText(layer, rows[r], int(r), column, source));
         table.rows.push_back(std::move(cells));
-        ++row;
+        table.segments.push_back(rows[r].kind == MeasureRow::Kind::Object ? SegmentValuesText(*rows[r].shape)
+                                                                          : QString());
     }
     return table;
+}
+
+void AppendMeasureRows(MeasureTable& table, MeasureTable&& more) {
+    std::move(more.rows.begin(), more.rows.end(), std::back_inserter(table.rows));
+    std::move(more.segments.begin(), more.segments.end(), std::back_inserter(table.segments));
+}
+
+bool MeasureTableCalibrated(const LayerSet& set) {
+    return IsCalibration(set.calibration());
 }
 
 void PruneEmptyMeasureColumns(MeasureTable& table) {
     if (table.rows.empty())
         return; // a header alone still names the columns
     for (std::size_t c = table.columns.size(); c-- > 0;) {
+        if (table.columns[c].code == 0 && table.columns[c].slot == 0)
+            continue;
         bool empty = true;
         for (const auto& row : table.rows)
             if (!row[c].isEmpty()) {

@@ -1,8 +1,10 @@
 #pragma once
-// The table of measured values of one layer: the visible columns of the user's layout and one row
-// of texts per object, collected for the exports (the list pane asks cell by cell instead).
+// The table of measured values: the visible columns of the user's layout and one row of texts per
+// table row of a layer (objects, composite objects, custom rows), collected for the exports; the
+// list pane asks for the same cell texts one by one.
 
 #include "measure/model/column_layout.h"
+#include "measure/panes/measure_rows.h"
 
 #include <QString>
 
@@ -10,6 +12,8 @@
 #include <vector>
 
 class CLayer;
+class CustomCalculationRunner;
+class LayerSet;
 class Shape;
 
 struct MeasureTableColumn {
@@ -22,12 +26,40 @@ struct MeasureTableColumn {
 struct MeasureTable {
     std::vector<MeasureTableColumn> columns;
     std::vector<std::vector<QString>> rows; // one text per column
+    // Per row: the segment lengths of a polygon, multipoint curve or multi-segment line joined
+    // with ";", else empty.
+    std::vector<QString> segments;
+    bool calibrated = false;
+    // The layers the rows came from, in order, with their row counts (the HTML page's blocks).
+    struct Layer {
+        QString name;
+        std::size_t rows = 0;
+    };
+    std::vector<Layer> layers;
+};
+
+// What a cell needs besides its row: the user's calculations and their runner (may be null).
+struct MeasureCellSource {
+    const UserLists* lists = nullptr;
+    CustomCalculationRunner* runner = nullptr;
 };
 
 // The visible columns of the layout in display order.
 std::vector<MeasureTableColumn> VisibleMeasureColumns(const MeasureColumnTable& layout);
-// One cell: the row number for column 0, the object's value text, else empty.
-QString MeasureCellText(Shape& shape, int row, const MeasureTableColumn& column);
-MeasureTable CollectMeasureTable(const CLayer& layer, const std::vector<MeasureTableColumn>& columns);
-// Drops the columns no row has a text in (the exports leave them out).
+// One cell of table row `row` (0-based) of a layer; empty when the row has nothing there.
+QString MeasureCellText(CLayer& layer, const MeasureRow& row, int index, const MeasureTableColumn& column,
+                        const MeasureCellSource& source);
+// An object's cell (the row number for column 0, its value text, else its calculation's).
+QString MeasureCellText(Shape& shape, int index, const MeasureTableColumn& column,
+                        const MeasureCellSource& source = {});
+// The segment lengths of objects of kind 6, 17 and 19, joined with ";"; else empty.
+QString SegmentValuesText(const Shape& shape);
+// The rows of one layer; custom rows only when some calculation exists.
+MeasureTable CollectMeasureTable(CLayer& layer, const std::vector<MeasureTableColumn>& columns,
+                                 const MeasureCellSource& source = {}, bool showSubobjects = true);
+// Appends `more`'s rows (same columns).
+void AppendMeasureRows(MeasureTable& table, MeasureTable&& more);
+// Whether the set is calibrated in a unit other than pixels (units in captions and footers).
+bool MeasureTableCalibrated(const LayerSet& set);
+// Drops the columns no row has a text in (the exports leave them out); the row number stays.
 void PruneEmptyMeasureColumns(MeasureTable& table);

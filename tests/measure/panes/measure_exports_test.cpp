@@ -1,9 +1,11 @@
 #include "files/outside_python.h"
+#include "measure/objects/units.h"
 #include "measure/panes/csv_export.h"
 #include "measure/panes/html_export.h"
 #include "measure/panes/measure_table.h"
 #include "measure/panes/xlsx_export.h"
 #include "measure_fixture.h"
+#include "sdk/lngx/lngx.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -129,6 +131,27 @@ TEST_F(MeasureExports, CsvAppendKeepsTheFilesOwnEncoding) {
     EXPECT_TRUE(QString(locale.decode(bytes)).contains(QStringLiteral("Größe µm")));
 }
 
+TEST_F(MeasureExports, TheMarkOnlyWhenAskedAndCsvPlusKeepsTheFilesEncoding) {
+    const QString plain = dir.filePath(QStringLiteral("plain.csv"));
+    const QString marked = dir.filePath(QStringLiteral("marked.csv"));
+    QString why;
+    ASSERT_TRUE(WriteMeasureCsv(plain, Table(), false, &why, false)) << Utf8(why);
+    ASSERT_TRUE(WriteMeasureCsv(marked, Table(), false, &why, true)) << Utf8(why);
+    // Appending follows the file, whatever the setting says now.
+    ASSERT_TRUE(WriteMeasureCsv(plain, Table(), true, &why, true)) << Utf8(why);
+    ASSERT_TRUE(WriteMeasureCsv(marked, Table(), true, &why, false)) << Utf8(why);
+    const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray a = read(plain), b = read(marked);
+    EXPECT_FALSE(a.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(b.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(b.mid(3), a) << "the same text, the mark aside";
+    EXPECT_EQ(a.count("\xEF\xBB\xBF"), 0);
+    EXPECT_EQ(b.count("\xEF\xBB\xBF"), 1);
+}
+
 TEST_F(MeasureExports, FailuresNameThePath) {
     const QString bad = dir.filePath(QStringLiteral("missing/m"));
     QString why;
@@ -146,7 +169,8 @@ TEST_F(MeasureExports, HtmlParsedByPythonsHtmlParser) {
     const std::string python = outside::PythonWith("html.parser");
     if (python.empty())
         GTEST_SKIP() << "no python3";
-    const MeasureTable t = Table();
+    MeasureTable t = Table();
+    t.layers = {{QStringLiteral("Layer <1> & co"), t.rows.size()}, {QStringLiteral("Empty"), 0}};
     QString why;
     const QString path = WriteMeasureHtmlFile(t, QStringLiteral("A & <B>"), &why);
     ASSERT_FALSE(path.isEmpty()) << Utf8(why);
@@ -175,6 +199,7 @@ p.feed(open('m.html', encoding='utf-8').read())
 with open('out.txt', 'w', encoding='utf-8') as out:
     out.write(p.title + '\n' + repr([len(r) for r in p.rows]) + '\n')
     out.write(p.rows[2][1].replace('\n', '\\n') + '\n')
+    out.write(p.rows[1][0] + '|' + p.rows[4][0] + '|' + p.rows[-1][0] + '\n')
 )";
     ASSERT_TRUE(outside::RunPython(python, dir.path().toStdString(), script));
     QFile out(dir.filePath(QStringLiteral("out.txt")));
@@ -182,9 +207,17 @@ with open('out.txt', 'w', encoding='utf-8') as out:
     const QStringList lines = QString::fromUtf8(out.readAll()).split(QLatin1Char('\n'));
     EXPECT_EQ(lines[0], QStringLiteral("A & <B>"));
     const QString w = QString::number(t.columns.size());
-    EXPECT_EQ(lines[1], QStringLiteral("[%1, %1, %1, %1]").arg(w));
+    const QString w1 = QString::number(t.columns.size() + 1);
+    // Captions and the first row of each layer's block carry the layer cell; then the footer.
+    EXPECT_EQ(lines[1], QStringLiteral("[%2, %2, %1, %1, %2, 1]").arg(w, w1));
     ASSERT_EQ(t.columns[1].code, 1);
     EXPECT_EQ(lines[2], QStringLiteral("Zelle <a> & b\\nzwei"));
+    EXPECT_EQ(lines[3], QStringLiteral("Layer <1> & co|Empty|") + lngx_string("ids_lengthunit") +
+                            QStringLiteral(":") + LengthUnits()[0].name + QStringLiteral(", ") +
+                            lngx_string("ids_angleunit") + QStringLiteral(":") +
+                            lngx_string(CurrentAngleUnit() == 1   ? "ids_angle1"
+                                        : CurrentAngleUnit() == 2 ? "ids_angle2"
+                                                                  : "ids_angle0"));
 }
 
 TEST_F(MeasureExports, WorkbookReadByOpenpyxl) {
@@ -192,7 +225,12 @@ TEST_F(MeasureExports, WorkbookReadByOpenpyxl) {
     if (python.empty())
         GTEST_SKIP() << "python3-openpyxl is not installed";
     set.SetCalibration(1000.0); // calibrated values are numbers too
-    const MeasureTable t = Table();
+    const int unit = CurrentLengthUnit();
+    SetCurrentLengthUnit(1); // a metric unit: captions name it
+    MeasureTable t = Table();
+    t.calibrated = MeasureTableCalibrated(set);
+    ASSERT_TRUE(t.calibrated);
+    t.segments[0] = QStringLiteral("1.5;2;x");
     QString why;
     ASSERT_TRUE(WriteMeasureWorkbook(dir.filePath(QStringLiteral("m.xlsx")), t, &why)) << Utf8(why);
     const std::string script = R"(import openpyxl
@@ -205,19 +243,48 @@ with open('out.txt', 'w', encoding='utf-8') as out:
     QFile out(dir.filePath(QStringLiteral("out.txt")));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(out.readAll()).trimmed().split(QLatin1Char('\n'));
+    QString lengthUnit, angleUnit;
+    AppendLengthUnitText(lengthUnit, true);
+    AppendAngleUnitText(angleUnit);
+    SetCurrentLengthUnit(unit);
     ASSERT_EQ(lines.size(), 4); // captions, then a row per object from row 2
+    // The row number is not exported: column A holds the names.
+    const int n = int(t.columns.size()) - 1;
     const QStringList header = lines[0].split(QLatin1Char('|'));
-    ASSERT_EQ(header.size(), qsizetype(t.columns.size()));
-    EXPECT_EQ(header[1], QStringLiteral("str:") + t.columns[1].caption);
-    const QStringList third = lines[3].split(QLatin1Char('|'));
-    EXPECT_EQ(third[0], QStringLiteral("int:3")) << "the index goes in as a number";
-    EXPECT_EQ(third[1], QStringLiteral("str:Größe µm"));
-    const int length = ColumnOf(t, 5);
+    EXPECT_EQ(header[0], QStringLiteral("str:") + t.columns[1].caption);
+    const int length = ColumnOf(t, 5) - 1;
+    const int angle = ColumnOf(t, 6) - 1;
     ASSERT_GE(length, 0);
+    ASSERT_GE(angle, 0);
+    EXPECT_EQ(header[length],
+              QStringLiteral("str:%1(%2)").arg(t.columns[std::size_t(length) + 1].caption, lengthUnit));
+    EXPECT_EQ(header[angle],
+              QStringLiteral("str:%1(%2)").arg(t.columns[std::size_t(angle) + 1].caption, angleUnit));
+    const QStringList first = lines[1].split(QLatin1Char('|'));
+    ASSERT_EQ(first.size(), n + 3) << "segment pieces follow the last column";
+    EXPECT_EQ(first[n], QStringLiteral("float:1.5"));
+    EXPECT_EQ(first[n + 1], QStringLiteral("int:2"));
+    EXPECT_EQ(first[n + 2], QStringLiteral("str:x"));
+    const QStringList third = lines[3].split(QLatin1Char('|'));
+    EXPECT_EQ(third[0], QStringLiteral("str:Größe µm"));
     EXPECT_TRUE(third[length].startsWith(QStringLiteral("float:")) ||
                 third[length].startsWith(QStringLiteral("int:")))
         << Utf8(third[length]);
-    EXPECT_EQ(lines[2].split(QLatin1Char('|'))[1], QStringLiteral("str:Zelle <a> & b\\nzwei"));
+    EXPECT_EQ(lines[2].split(QLatin1Char('|'))[0], QStringLiteral("str:Zelle <a> & b\\nzwei"));
+}
+
+TEST(CellNumber, WholeFiniteNumbersOnly) {
+    EXPECT_EQ(CellNumber("12.5"), 12.5);
+    EXPECT_EQ(CellNumber("-3"), -3.0);
+    EXPECT_EQ(CellNumber("1e3"), 1000.0);
+    for (const char* text : {"", "1,5", " 1", "1 ", "inf", "nan", "12px", "(1, 2)"})
+        EXPECT_FALSE(CellNumber(text)) << text;
+}
+
+TEST_F(MeasureExports, CsvUtf8EqualsTheTextsUtf8) {
+    const MeasureTable t = Table();
+    EXPECT_EQ(MeasureCsvUtf8(t, true), MeasureCsvText(t, true).toUtf8());
+    EXPECT_EQ(MeasureCsvUtf8(t, false), MeasureCsvText(t, false).toUtf8());
 }
 
 } // namespace

@@ -223,3 +223,53 @@ TEST_F(MeasurePaneTest, ExportsFromThePaneAndTheirButtons) {
 }
 
 } // namespace
+
+namespace {
+
+class MeasurePaneSwitches : public MeasurePaneTest {
+protected:
+    QString RowBackground(int row) {
+        return pane->model().index(row, 0).data(Qt::BackgroundRole).isValid() ? QStringLiteral("hot")
+                                                                              : QString();
+    }
+};
+
+TEST_F(MeasurePaneSwitches, HighlightFollowsTheSelectionAndItsToggle) {
+    Options().autoHilight = true;
+    SelectWithGroup(set, At(2), false);
+    EXPECT_EQ(pane->model().hotRow(), 2);
+    EXPECT_EQ(RowBackground(2), QStringLiteral("hot"));
+    pane->highlightAction()->trigger();
+    EXPECT_FALSE(Options().autoHilight);
+    EXPECT_EQ(pane->model().hotRow(), -1) << "off clears the hot row at once";
+    SelectWithGroup(set, At(1), false);
+    EXPECT_EQ(pane->model().hotRow(), -1);
+    pane->highlightAction()->trigger();
+    EXPECT_TRUE(pane->highlightAction()->isChecked());
+    EXPECT_EQ(pane->model().hotRow(), 1) << "on marks the most recently selected object's row";
+}
+
+TEST_F(MeasurePaneSwitches, SubobjectsToggleRelaysTheListAndTellsTheApplication) {
+    Options().showSubobj = true;
+    set.currentLayer()->groups().push_back({"{type}", true, {At(0), At(1)}, QStringLiteral("Pair"), {}});
+    pane->Reload();
+    ASSERT_EQ(Rows(), 4);
+    EXPECT_EQ(Cell(2, 1), QStringLiteral("Pair"));
+    std::vector<int> codes;
+    SetMeasureEventCallback([&](MeasureEvent code, QObject*, const void*) { codes.push_back(int(code)); });
+    pane->subobjectsAction()->trigger();
+    SetMeasureEventCallback({});
+    EXPECT_FALSE(Options().showSubobj);
+    EXPECT_EQ(codes, std::vector<int>{int(MeasureEvent::ListLayoutChanged)});
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("Pair"));
+    EXPECT_EQ(Cell(1, 0), QStringLiteral("2"));
+    // A click on the composite object's row selects its members.
+    pane->SelectRows({0});
+    EXPECT_EQ(set.selection().selected.size(), 2u);
+    pane->subobjectsAction()->trigger();
+    EXPECT_EQ(Rows(), 4);
+    set.currentLayer()->groups().clear();
+}
+
+} // namespace

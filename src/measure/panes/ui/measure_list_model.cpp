@@ -1,31 +1,97 @@
 #include "measure/panes/ui/measure_list_model.h"
 
 #include "measure/model/layer_set.h"
+#include "measure/model/measure_manager.h"
 
-#include <algorithm>
+#include <QBrush>
+#include <QGuiApplication>
+#include <QPalette>
 
 void MeasureListModel::Reload(LayerSet* set, const MeasureColumnTable& layout) {
     beginResetModel();
     set_ = set;
+    hotRow_ = -1;
     columns_ = VisibleMeasureColumns(layout);
-    shapes_.clear();
-    if (set && set->currentLayer())
-        for (const auto& shape : set->currentLayer()->shapes())
-            shapes_.push_back(shape.get());
+    rows_ = LayerRows();
     endResetModel();
 }
 
+std::vector<MeasureRow> MeasureListModel::LayerRows() const {
+    if (CLayer* l = layer())
+        return LayerTableRows(*l, MeasureLists(), Options().showSubobj);
+    return {};
+}
+
+void MeasureListModel::SyncRows() {
+    std::vector<MeasureRow> rows = LayerRows();
+    const int before = int(rows_.size()), after = int(rows.size());
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        rows_ = std::move(rows);
+        endInsertRows();
+    } else if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        rows_ = std::move(rows);
+        endRemoveRows();
+    } else {
+        rows_ = std::move(rows);
+    }
+    RedrawAll();
+}
+
+void MeasureListModel::RedrawAll() {
+    if (!rows_.empty() && !columns_.empty())
+        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, int(columns_.size()) - 1));
+    if (!columns_.empty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+}
+
+void MeasureListModel::RedrawRow(int row) {
+    if (row >= 0 && row < int(rows_.size()) && !columns_.empty())
+        emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+}
+
+void MeasureListModel::SetHotRow(int row) {
+    const int old = hotRow_;
+    hotRow_ = row;
+    RedrawRow(old);
+    RedrawRow(row);
+}
+
+Shape* MeasureListModel::SelectableShapeAt(int row) const {
+    const MeasureRow* r = RowAt(row);
+    if (r && r->kind == MeasureRow::Kind::Composite)
+        return r->group->members.front();
+    return ShapeAt(row);
+}
+
+CLayer* MeasureListModel::layer() const {
+    return set_ ? set_->currentLayer() : nullptr;
+}
+
 Shape* MeasureListModel::ShapeAt(int row) const {
-    return row >= 0 && row < int(shapes_.size()) ? shapes_[std::size_t(row)] : nullptr;
+    const MeasureRow* r = RowAt(row);
+    return r && r->kind == MeasureRow::Kind::Object ? r->shape : nullptr;
+}
+
+const MeasureRow* MeasureListModel::RowAt(int row) const {
+    return row >= 0 && row < int(rows_.size()) ? &rows_[std::size_t(row)] : nullptr;
 }
 
 int MeasureListModel::RowOf(const Shape* shape) const {
-    const auto it = std::find(shapes_.begin(), shapes_.end(), shape);
-    return it == shapes_.end() ? -1 : int(it - shapes_.begin());
+    return RowOfShape(rows_, shape);
+}
+
+int MeasureListModel::GroupRowOf(const Shape* shape) const {
+    return GroupRowOfShape(rows_, shape);
+}
+
+MeasureCellSource MeasureListModel::CellSource() const {
+    return {&MeasureLists(), findRunner_ ? findRunner_() : nullptr};
 }
 
 int MeasureListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(shapes_.size());
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
 int MeasureListModel::columnCount(const QModelIndex& parent) const {
@@ -33,12 +99,20 @@ int MeasureListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant MeasureListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
         return {};
-    Shape* shape = ShapeAt(index.row());
-    if (!shape || index.column() >= int(columns_.size()))
+    if (role == Qt::BackgroundRole && index.row() == hotRow_) {
+        QColor hot = QGuiApplication::palette().color(QPalette::Highlight);
+        hot.setAlpha(64);
+        return QBrush(hot);
+    }
+    if (role != Qt::DisplayRole)
         return {};
-    return MeasureCellText(*shape, index.row(), columns_[std::size_t(index.column())]);
+    const MeasureRow* row = RowAt(index.row());
+    CLayer* l = layer();
+    if (!row || !l || index.column() >= int(columns_.size()))
+        return {};
+    return MeasureCellText(*l, *row, index.row(), columns_[std::size_t(index.column())], CellSource());
 }
 
 QVariant MeasureListModel::headerData(int section, Qt::Orientation orientation, int role) const {

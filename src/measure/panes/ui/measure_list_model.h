@@ -1,11 +1,13 @@
 #pragma once
-// The measurement list's table model: one row per object of the active layer set's current layer,
-// the visible columns of the user's layout; cells are made when the view asks for them.
+// The measurement list's table model: the table rows of the active layer set's current layer
+// (objects, composite objects, custom rows) in the visible columns of the user's layout; cells are
+// made when the view asks for them.
 
 #include "measure/panes/measure_table.h"
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <vector>
 
 class LayerSet;
@@ -17,10 +19,28 @@ public:
 
     // Shows the set's current layer (none: empty) in the layout's visible columns.
     void Reload(LayerSet* set, const MeasureColumnTable& layout);
+    // Adds or removes rows at the end until they match the layer, then repaints every row.
+    void SyncRows();
+    void RedrawAll();
+    void RedrawRow(int row);
+    // The highlighted row (-1: none).
+    void SetHotRow(int row);
+    int hotRow() const { return hotRow_; }
+    // The calculation runner, looked up when a cell needs it (the module offering it may start later).
+    void SetRunnerFinder(std::function<CustomCalculationRunner*()> find) { findRunner_ = std::move(find); }
+
     LayerSet* layerSet() const { return set_; }
+    CLayer* layer() const;
+    // The object of an object row, else null.
     Shape* ShapeAt(int row) const;
+    // The object of an object row, or the first member of a composite object's row, else null.
+    Shape* SelectableShapeAt(int row) const;
+    const MeasureRow* RowAt(int row) const;
     int RowOf(const Shape* shape) const;
+    int GroupRowOf(const Shape* shape) const;
+    int ObjectRowCount() const { return CountObjectRows(rows_); }
     const std::vector<MeasureTableColumn>& columns() const { return columns_; }
+    MeasureCellSource CellSource() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -28,7 +48,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    std::vector<MeasureRow> LayerRows() const;
+
     LayerSet* set_ = nullptr;
     std::vector<MeasureTableColumn> columns_;
-    std::vector<Shape*> shapes_;
+    std::vector<MeasureRow> rows_;
+    std::function<CustomCalculationRunner*()> findRunner_;
+    int hotRow_ = -1;
 };

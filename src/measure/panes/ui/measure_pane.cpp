@@ -10,6 +10,8 @@
 #include "measure/panes/ui/column_preset_manager.h"
 #include "measure/panes/ui/measure_list_model.h"
 #include "measure/panes/xlsx_export.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QApplication>
@@ -38,18 +40,28 @@ MeasurePane::MeasurePane(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(toolbar_);
     layout->addWidget(table_);
+    auto add = [this](const char* key, auto slot) {
+        QAction* action = toolbar_->addAction(lngx_string(key), this, slot);
+        action->setToolTip(action->text());
+        return action;
+    };
     exportActions_ = {
-        toolbar_->addAction(lngx_string("ids_exporthtml"), this, [this] { ExportHtml(); }),
-        toolbar_->addAction(lngx_string("ids_exportexcel"), this, [this] { AskAndExportWorkbook(); }),
-        toolbar_->addAction(lngx_string("ids_exportcsv"), this, [this] { AskAndExportCsv(); }),
+        add("ids_exporthtml", [this] { ExportHtml(); }),
+        add("ids_exportexcel", [this] { AskAndExportWorkbook(); }),
+        add("ids_exportcsv", [this] { AskAndExportCsv(); }),
     };
     toolbar_->addSeparator();
-    exportActions_.push_back(
-        toolbar_->addAction(lngx_string("ids_csvplus"), this, [this] { AppendCsvPlus(); }));
-    resetCsvPlus_ =
-        toolbar_->addAction(lngx_string("ids_csvplusreset"), this, [this] { SetCsvPlusPath({}); });
+    exportActions_.push_back(add("ids_csvplus", [this] { AppendCsvPlus(); }));
+    resetCsvPlus_ = add("ids_csvplusreset", [this] { SetCsvPlusPath({}); });
     toolbar_->addSeparator();
-    toolbar_->addAction(lngx_string("ids_settings"), this, [this] {
+    highlight_ = add("ids_toolbarhighlight", [this] { ToggleHighlight(); });
+    subobjects_ = add("ids_showsub", [this] { ToggleSubobjects(); });
+    for (QAction* toggle : {highlight_, subobjects_})
+        toggle->setCheckable(true);
+    highlight_->setChecked(Options().autoHilight);
+    subobjects_->setChecked(Options().showSubobj);
+    toolbar_->addSeparator();
+    add("ids_settings", [this] {
         if (openOptions_)
             openOptions_();
     });
@@ -66,13 +78,18 @@ MeasurePane::MeasurePane(QWidget* parent)
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { OnViewSelectionChanged(); });
     table_->installEventFilter(this);
-    receiver_ = AddMeasureEventReceiver(
-        [this](LayerSet* set, MeasureEvent code, const void*) { OnMeasureEvent(set, int(code)); });
+    SetMeasurePaneReceiver(
+        MeasurePaneSlot::MeasureList,
+        [this](LayerSet* set, MeasureEvent code, const void* detail) { OnMeasureEvent(set, code, detail); });
     Reload();
 }
 
 MeasurePane::~MeasurePane() {
-    RemoveMeasureEventReceiver(receiver_);
+    SetMeasurePaneReceiver(MeasurePaneSlot::MeasureList, {});
+}
+
+void MeasurePane::SetRunnerFinder(std::function<CustomCalculationRunner*()> find) {
+    model_->SetRunnerFinder(std::move(find));
 }
 
 void MeasurePane::Reload() {
@@ -103,30 +120,96 @@ void MeasurePane::SetCsvPlusPath(const QString& path) {
     UpdateActions();
 }
 
-void MeasurePane::OnMeasureEvent(LayerSet* set, int code) {
-    const auto event = MeasureEvent(code);
-    if (set && set != ActiveLayerSet() && set != model_->layerSet())
+void MeasurePane::OnMeasureEvent(LayerSet* set, MeasureEvent code, const void* detail) {
+    const MeasureReactions reactions = MeasureReactionsTo(code);
+    if (reactions.measureListActiveOnly && set != ActiveLayerSet())
         return; // another image's objects
-    if (event == MeasureEvent::SelectionChanged || event == MeasureEvent::SelectionNotEmpty) {
-        SyncSelectionFromSet();
+    switch (reactions.measureList) {
+    case MeasureListReaction::None:
         return;
-    }
-    if (event == MeasureEvent::ShapePropertyChanged || event == MeasureEvent::ShapesChanged ||
-        event == MeasureEvent::AllShapesMoved || event == MeasureEvent::CalibrationChanged ||
-        event == MeasureEvent::LengthUnitChanged || event == MeasureEvent::AngleUnitChanged ||
-        event == MeasureEvent::DecimalsChanged || event == MeasureEvent::UnitTableChanged) {
+    case MeasureListReaction::ResetRows:
+        Reload();
+        return;
+    case MeasureListReaction::SyncRowCount:
+        model_->SyncRows();
+        SyncSelectionFromSet();
+        UpdateActions();
+        return;
+    case MeasureListReaction::ShowSelectedRow:
+        SyncSelectionFromSet();
+        ShowSelectedRow();
+        return;
+    case MeasureListReaction::RedrawAll:
+    case MeasureListReaction::RedrawShapeRows:
         // Same rows, new texts: a hidden list repaints when it shows again.
         if (!isVisible()) {
             stale_ = true;
             return;
         }
-        if (model_->rowCount() > 0)
-            emit model_->dataChanged(model_->index(0, 0),
-                                     model_->index(model_->rowCount() - 1, model_->columnCount() - 1));
-        emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
+        if (reactions.measureList == MeasureListReaction::RedrawAll)
+            model_->RedrawAll();
+        else
+            RedrawShapeRows(detail);
         return;
     }
+}
+
+void MeasurePane::RedrawShapeRows(const void* detail) {
+    if (!detail)
+        return;
+    const auto& info = *static_cast<const ShapeChangeInfo*>(detail);
+    CLayer* layer = model_->layer();
+    if (!info.indices || info.count == 0 || !layer) {
+        model_->RedrawAll();
+        return;
+    }
+    std::vector<const Shape*> shapes = layer->ShapesInOrder();
+    for (std::uint32_t k = 0; k < info.count; ++k) {
+        const std::int32_t position = info.indices[k];
+        if (position < 0 || position >= std::int32_t(shapes.size()))
+            continue;
+        const Shape* shape = shapes[std::size_t(position)];
+        model_->RedrawRow(model_->RowOf(shape));
+        if ((info.flags & 0xFF) == 0) {
+            // Geometry changed: the composite object and the custom rows depend on it too.
+            model_->RedrawRow(model_->GroupRowOf(shape));
+            for (int row = model_->ObjectRowCount(); row < model_->rowCount(); ++row)
+                model_->RedrawRow(row);
+        }
+    }
+}
+
+void MeasurePane::ShowSelectedRow() {
+    LayerSet* set = model_->layerSet();
+    int row = -1;
+    if (set && set->currentLayer() && !set->selection().selected.empty())
+        row = model_->RowOf(set->selection().selected.back());
+    if (row >= 0)
+        table_->scrollTo(model_->index(row, 0));
+    if (Options().autoHilight)
+        model_->SetHotRow(row);
+}
+
+void MeasurePane::ToggleHighlight() {
+    MeasureOptions& options = Options();
+    options.autoHilight = !options.autoHilight;
+    highlight_->setChecked(options.autoHilight);
+    if (options.autoHilight)
+        ShowSelectedRow();
+    else
+        model_->SetHotRow(-1);
+}
+
+void MeasurePane::ToggleSubobjects() {
+    MeasureOptions& options = Options();
+    options.showSubobj = !options.showSubobj;
+    subobjects_->setChecked(options.showSubobj);
+    if (Measure().key)
+        settings::Put(*Measure().key, settings::kMeasureShowSubobjects, options.showSubobj);
+    if (MeasureEventsMuted())
+        return;
     Reload();
+    CallMeasureEventCallback(MeasureEvent::ListLayoutChanged, nullptr, nullptr);
 }
 
 void MeasurePane::showEvent(QShowEvent* event) {
@@ -163,7 +246,7 @@ void MeasurePane::SelectRows(const std::vector<int>& rows) {
     syncing_ = true;
     bool add = false;
     for (int row : rows)
-        if (Shape* shape = model_->ShapeAt(row)) {
+        if (Shape* shape = model_->SelectableShapeAt(row)) {
             SelectWithGroup(*set, shape, add);
             add = true;
         }
@@ -315,17 +398,24 @@ void MeasurePane::ManagePresets() {
     SaveColumnPresets();
 }
 
-MeasureTable MeasurePane::ExportTable(bool allLayers) const {
+MeasureTable MeasurePane::ExportTable(bool allLayers, bool prune) const {
     MeasureTable table;
     table.columns = model_->columns();
-    if (LayerSet* set = model_->layerSet())
-        for (const auto& layer : set->layers()) {
-            if (!allLayers && layer.get() != set->currentLayer())
-                continue;
-            MeasureTable rows = CollectMeasureTable(*layer, table.columns);
-            std::move(rows.rows.begin(), rows.rows.end(), std::back_inserter(table.rows));
-        }
-    PruneEmptyMeasureColumns(table);
+    LayerSet* set = model_->layerSet();
+    if (!set)
+        return table;
+    table.calibrated = MeasureTableCalibrated(*set);
+    for (const auto& layer : set->layers()) {
+        if (!allLayers && layer.get() != set->currentLayer())
+            continue;
+        MeasureTable rows =
+            CollectMeasureTable(*layer, table.columns, model_->CellSource(), Options().showSubobj);
+        table.layers.push_back(
+            {layer->name().isEmpty() ? layer->displayText() : layer->name(), rows.rows.size()});
+        AppendMeasureRows(table, std::move(rows));
+    }
+    if (prune)
+        PruneEmptyMeasureColumns(table);
     return table;
 }
 
@@ -335,7 +425,8 @@ void MeasurePane::ReportFailure(const QString& why) {
 
 bool MeasurePane::ExportCsv(const QString& path, bool append) {
     QString why;
-    if (WriteMeasureCsv(path, ExportTable(true), append, &why))
+    if (WriteMeasureCsv(path, ExportTable(true, !append), append, &why,
+                        settings::Get(AppProfile(), settings::kCsvUtf8)))
         return true;
     ReportFailure(why);
     return false;
@@ -343,7 +434,7 @@ bool MeasurePane::ExportCsv(const QString& path, bool append) {
 
 bool MeasurePane::ExportWorkbook(const QString& path) {
     QString why;
-    if (WriteMeasureWorkbook(path, ExportTable(false), &why))
+    if (WriteMeasureWorkbook(path, ExportTable(false, true), &why, &MeasureLists()))
         return true;
     ReportFailure(why);
     return false;
@@ -356,7 +447,7 @@ QString MeasurePane::ExportHtml() {
             view && !view->window()->windowTitle().isEmpty())
             title = view->window()->windowTitle();
     QString why;
-    const QString path = WriteMeasureHtmlFile(ExportTable(true), title, &why);
+    const QString path = WriteMeasureHtmlFile(ExportTable(true, true), title, &why);
     if (path.isEmpty()) {
         ReportFailure(why);
         return {};

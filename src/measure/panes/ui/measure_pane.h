@@ -1,14 +1,18 @@
 #pragma once
-// The measurement pane: a toolbar of exports over the list of the active layer's objects. The list
-// follows every measurement event (while the pane is hidden it only notes that it is stale), a
-// click selects the object in its image, Delete removes the selected objects after asking, Ctrl+C
-// copies the rows and the header's menu shows or hides columns.
+// The measurement pane: a toolbar of exports, the highlight and sub-object switches and the options
+// beside the list of the active layer's table rows. The list follows the measurement events as
+// their reaction table says (while the pane is hidden repaints wait until it shows), a click
+// selects the object in its image, Delete removes the selected objects after asking, Ctrl+C copies
+// the rows and the header's menu shows or hides columns and handles column presets.
+
+#include "measure/objects/measure_event_types.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
+class CustomCalculationRunner;
 class LayerSet;
 class MeasureListModel;
 class QTableView;
@@ -28,6 +32,8 @@ public:
     QToolBar& toolbar() const { return *toolbar_; }
     // The options button's action (the measurement options sheet).
     void SetOptionsOpener(std::function<void()> open) { openOptions_ = std::move(open); }
+    // The scripted calculations' runner, looked up when a cell needs one.
+    void SetRunnerFinder(std::function<CustomCalculationRunner*()> find);
     // Opens an exported page or workbook with the desktop's program (tests put a stand-in).
     void SetUrlOpener(std::function<bool(const QUrl&)> open) { openUrl_ = std::move(open); }
     // The file CSV+ appends to; chosen at its first use and kept until reset.
@@ -41,6 +47,13 @@ public:
     // The header and the selected rows (all rows when none is selected), tab-separated.
     QString CopyText() const;
     void SetColumnShown(int slot, bool shown);
+    // Scrolls to the most recently selected object's row and, with highlighting on, marks it.
+    void ShowSelectedRow();
+    // The toolbar's switches: highlighting the selected row, and rows for composite objects' members.
+    void ToggleHighlight();
+    void ToggleSubobjects();
+    QAction* highlightAction() const { return highlight_; }
+    QAction* subobjectsAction() const { return subobjects_; }
 
     // Column presets of the header menu. Adding refuses a name in use (false, after saying so);
     // applying refuses a preset that lost its first two columns or names one twice.
@@ -60,7 +73,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void OnMeasureEvent(LayerSet* set, int code);
+    void OnMeasureEvent(LayerSet* set, MeasureEvent code, const void* detail);
+    void RedrawShapeRows(const void* detail);
     void SyncSelectionFromSet();
     void OnViewSelectionChanged();
     void ShowHeaderMenu(const QPoint& at);
@@ -70,8 +84,9 @@ private:
     void AppendCsvPlus();
     void UpdateActions();
     void AskAndExportWorkbook();
-    // Every layer's rows (CSV, HTML) or the current layer's (the workbook).
-    MeasureTable ExportTable(bool allLayers) const;
+    // Every layer's rows (CSV, HTML) or the current layer's (the workbook); pruned: without the
+    // columns that are empty in every row (CSV+ keeps the live layout).
+    MeasureTable ExportTable(bool allLayers, bool prune) const;
     void ReportFailure(const QString& why);
 
     MeasureListModel* model_;
@@ -79,10 +94,11 @@ private:
     QToolBar* toolbar_;
     std::vector<QAction*> exportActions_;
     QAction* resetCsvPlus_ = nullptr;
+    QAction* highlight_ = nullptr;
+    QAction* subobjects_ = nullptr;
     std::function<void()> openOptions_;
     std::function<bool(const QUrl&)> openUrl_;
     QString csvPlusPath_;
-    int receiver_ = 0;
     bool stale_ = false;
     bool syncing_ = false;
 };

@@ -4,6 +4,7 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/panes/combine_objects.h"
+#include "measure/panes/custom_calculation_runner.h"
 #include "measure/panes/ui/measure_pane.h"
 #include "measure/panes/ui/measure_side_panes.h"
 #include "platform/command_ids.h"
@@ -20,26 +21,37 @@ CommandState EnabledWhen(bool enabled) {
     return state;
 }
 
+// Whether some selected object already belongs to a group (plain or composite).
+bool SelectionInAnyGroup(LayerSet& set) {
+    CLayer* layer = set.currentLayer();
+    if (!layer)
+        return false;
+    for (Shape* shape : set.selection().selected)
+        if (!FindGroupOfShape(*layer, shape).members.empty())
+            return true;
+    return false;
+}
+
 // Layer > Combine and Uncombine act on the active image's selection.
-void RegisterCombineCommands(ModuleHost& host) {
+void RegisterCombineCommands(ModuleHost& host, ObjectCombiner& combiner) {
     host.AddCommand({cmd::ID_LAYER_COMBINE,
-                     [] {
+                     [&combiner] {
                          if (LayerSet* set = ActiveLayerSet())
-                             CombineSelection(*set);
+                             combiner.CombineSelection(*set, true);
                      },
                      [] {
-                         const LayerSet* set = ActiveLayerSet();
+                         LayerSet* set = ActiveLayerSet();
                          return EnabledWhen(set && set->selection().selected.size() > 1 &&
-                                            !IsSelectionOneGroup(*set));
+                                            !SelectionInAnyGroup(*set));
                      }});
     host.AddCommand({cmd::ID_LAYER_UNCOMBINE,
-                     [] {
+                     [&combiner] {
                          if (LayerSet* set = ActiveLayerSet())
-                             UncombineSelection(*set);
+                             combiner.CombineSelection(*set, false);
                      },
-                     [] {
+                     [&combiner] {
                          const LayerSet* set = ActiveLayerSet();
-                         return EnabledWhen(set && IsSelectionOneGroup(*set));
+                         return EnabledWhen(set && combiner.IsSelectionOneGroup(*set));
                      }});
     host.AddMenuEntry({"mnu_layer", 0, 0});
     host.AddMenuEntry({"mnu_layer", cmd::ID_LAYER_COMBINE, 0});
@@ -60,9 +72,11 @@ void MeasurePanesModule::Start(ModuleHost& host) {
     host_ = &host;
     if (Identity().astronomyMode)
         return;
-    RegisterCombineCommands(host);
+    host.Offer<ObjectCombiner>(&combiner_);
+    RegisterCombineCommands(host, combiner_);
     host.AddPane({pane::MeasureSheet, "ids_sheet", PaneSide::Bottom, 0, [this](QWidget* parent) {
                       pane_ = new MeasurePane(parent);
+                      pane_->SetRunnerFinder([this] { return host_->Find<CustomCalculationRunner>(); });
                       pane_->SetOptionsOpener(
                           [this] { host_->Window().RunCommand(cmd::ID_MEASURE_OPTIONS); });
                       return static_cast<QWidget*>(pane_.data());

@@ -1,8 +1,10 @@
 #pragma once
 // The measurement panes of the microscope configuration: the measurement pane at the bottom and
 // the layer and property panes at the left, tabbed with the undo history. The side panes' contents
-// come from the MeasureSidePanes service when a module offers one.
+// come from the MeasureSidePanes service when a module offers one. It offers the ObjectCombiner
+// behind Layer > Combine and Uncombine.
 
+#include "measure/panes/combine_objects.h"
 #include "platform/module_host.h"
 
 #include <QPointer>
@@ -19,4 +21,5 @@ public:
 private:
     ModuleHost* host_ = nullptr;
     QPointer<MeasurePane> pane_;
+    LayerObjectCombiner combiner_;
 };

@@ -1,0 +1,95 @@
+#include "measure/model/layer_set.h"
+#include "measure/model/measure_events.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class MeasureBroadcast : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* names[] = {"layers", "list", "properties"};
+        for (int slot = 0; slot < int(MeasurePaneSlot::Count); ++slot)
+            SetMeasurePaneReceiver(MeasurePaneSlot(slot),
+                                   [this, name = std::string(names[slot])](LayerSet*, MeasureEvent,
+                                                                           const void*) { Note(name); });
+        observer =
+            AddMeasureEventReceiver([this](LayerSet*, MeasureEvent, const void*) { Note("observer"); });
+        SetMeasureEventCallback([this](MeasureEvent, QObject*, const void*) { Note("callback"); });
+    }
+    void TearDown() override {
+        for (int slot = 0; slot < int(MeasurePaneSlot::Count); ++slot)
+            SetMeasurePaneReceiver(MeasurePaneSlot(slot), {});
+        RemoveMeasureEventReceiver(observer);
+        SetMeasureEventCallback({});
+        SetActiveLayerSet(nullptr);
+    }
+    void Note(const std::string& who) { heard += who + ' '; }
+
+    std::string heard;
+    int observer = 0;
+    QObject view;
+    LayerSet set{&view, {}};
+};
+
+TEST_F(MeasureBroadcast, PanesInTheirFixedOrderThenTheCallback) {
+    // Registration order does not matter: the list registered again still comes second.
+    SetMeasurePaneReceiver(MeasurePaneSlot::MeasureList,
+                           [this](LayerSet*, MeasureEvent, const void*) { Note("list"); });
+    BroadcastMeasureEvent(&set, MeasureEvent::SelectionChanged, nullptr);
+    EXPECT_EQ(heard, "layers list properties observer callback ");
+    heard.clear();
+    SetMeasurePaneReceiver(MeasurePaneSlot::LayerList, {});
+    BroadcastMeasureEvent(nullptr, MeasureEvent::DecimalsChanged, nullptr);
+    EXPECT_EQ(heard, "list properties observer callback ") << "a missing pane is skipped";
+}
+
+TEST_F(MeasureBroadcast, MutedWhileParsingAndLoadingMakesTheSetActive) {
+    {
+        MeasureEventMute mute;
+        BroadcastMeasureEvent(&set, MeasureEvent::SetLoaded, nullptr);
+    }
+    EXPECT_EQ(heard, "") << "lost, not queued";
+    EXPECT_NE(ActiveLayerSet(), &set);
+    BroadcastMeasureEvent(&set, MeasureEvent::SetLoaded, nullptr);
+    EXPECT_EQ(ActiveLayerSet(), &set);
+    BroadcastMeasureEvent(nullptr, MeasureEvent::LengthUnitChanged, nullptr);
+    EXPECT_EQ(ActiveLayerSet(), &set) << "only code 2 changes the active set";
+}
+
+TEST(MeasureReactions, TableOfTheMeasurementList) {
+    using M = MeasureListReaction;
+    const struct {
+        MeasureEvent code;
+        M list;
+        bool activeOnly;
+        PropertyPaneReaction properties;
+    } cases[] = {
+        {MeasureEvent::SetCleared, M::ResetRows, false, PropertyPaneReaction::RebuildEvenHidden},
+        {MeasureEvent::SetReset, M::None, false, PropertyPaneReaction::RebuildEvenHidden},
+        {MeasureEvent::CalibrationChanged, M::RedrawAll, true, PropertyPaneReaction::RefreshCalculatedValues},
+        {MeasureEvent::CurrentLayerChanged, M::ResetRows, false, PropertyPaneReaction::Rebuild},
+        {MeasureEvent::ShapesAdded, M::SyncRowCount, true, PropertyPaneReaction::Rebuild},
+        {MeasureEvent::ShapesChanged, M::RedrawShapeRows, true, PropertyPaneReaction::UpdateValues},
+        {MeasureEvent::SelectionChanged, M::ShowSelectedRow, true, PropertyPaneReaction::Rebuild},
+        {MeasureEvent::ShapeRenamed, M::RedrawAll, false, PropertyPaneReaction::RefreshItems},
+        {MeasureEvent::LengthUnitChanged, M::RedrawAll, false, PropertyPaneReaction::RefreshCalculatedValues},
+        {MeasureEvent::ShowAllAngleChanged, M::None, false, PropertyPaneReaction::ForgetAndRebuild},
+        {MeasureEvent::ShapeFinished, M::RedrawShapeRows, true, PropertyPaneReaction::UpdateValues},
+        {MeasureEvent::ListLayoutChanged, M::ResetRows, false, PropertyPaneReaction::None},
+    };
+    for (const auto& c : cases) {
+        const MeasureReactions r = MeasureReactionsTo(c.code);
+        EXPECT_EQ(r.measureList, c.list) << int(c.code);
+        EXPECT_EQ(r.measureListActiveOnly, c.activeOnly) << int(c.code);
+        EXPECT_EQ(r.propertyPane, c.properties) << int(c.code);
+    }
+    EXPECT_EQ(MeasureReactionsTo(MeasureEvent::LayerAdded).layerList, LayerListReaction::InsertLastRow);
+    EXPECT_TRUE(MeasureReactionsTo(MeasureEvent::LayerAdded).layerListActiveOnly);
+}
+
+} // namespace
