@@ -54,6 +54,8 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
 
 CScopeView::~CScopeView() {
     ForgetFullScreen(*this);
+    // Nothing listens to a view that goes: its tools go with it.
+    blockSignals(true);
     ClearImage();
     if (ImageHistory().removeDocument)
         ImageHistory().removeDocument(this);
@@ -108,6 +110,7 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
         const float w = float(shown->width()), h = float(std::abs(shown->height()));
         greyArea_ = QRectF(QPointF(w / 3, h / 3), QPointF(w - w / 3, h - h / 3));
     }
+    emit imageChanged();
     return document.Image();
 }
 
@@ -120,12 +123,14 @@ void CScopeView::SetImage(std::unique_ptr<PackedDib> image, const QString& histo
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
+    emit imageChanged();
 }
 
 void CScopeView::ClearImage() {
     flags_ = 0;
     document_->Clear();
     displayCopy_.Drop();
+    emit imageChanged();
 }
 
 bool CScopeView::HasImage() const {
