@@ -5,6 +5,8 @@
 #include "image/calibration.h"
 
 #include "config/app_identity.h"
+#include "platform/counting_attachment.h"
+#include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
@@ -140,7 +142,11 @@ bool CScopeView::HasImage() const {
 }
 
 bool CScopeView::CanEditImage() const {
-    return document_->Image() && kind_ != FrameKind::Ser;
+    if (!document_->Image() || kind_ == FrameKind::Ser)
+        return false;
+    const ModuleHost* host = ActiveModuleHost();
+    const CountingAttachment* counting = host ? host->Find<CountingAttachment>() : nullptr;
+    return !counting || !counting->HoldsPicture(this);
 }
 
 QSize CScopeView::PictureSize() const {
