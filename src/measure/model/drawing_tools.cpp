@@ -554,9 +554,14 @@ void DrawingTools::SelectPress(LayerSet& set, POINT client, POINT image, unsigne
     }
     if (drag_ == Drag::None) {
         if (Shape* hit = set.HitTest(image)) {
-            drag_ = Drag::Move;
-            if (!sel.Contains(hit))
-                SelectWithGroup(set, hit, (flags & 4) != 0);
+            // Ctrl on a part of an object (a circle of two, a line of a pair) drags that part alone.
+            if ((flags & 8) && ClickSelect(set, hit, image) >= 0) {
+                drag_ = Drag::Part;
+            } else {
+                drag_ = Drag::Move;
+                if (!sel.Contains(hit))
+                    SelectWithGroup(set, hit, (flags & 4) != 0);
+            }
         } else if (Shape* labelled = set.HitTestLabel(QPoint(client.x, client.y), &label_)) {
             drag_ = Drag::Label;
             if (!sel.Contains(labelled))
@@ -583,6 +588,11 @@ void DrawingTools::SelectMove(LayerSet& set, POINT client, POINT image) {
     case Drag::Move:
         if (offset.x || offset.y)
             set.NudgeSelection(offset, dragFlags_);
+        cursor_ = Qt::SizeAllCursor;
+        break;
+    case Drag::Part:
+        if ((offset.x || offset.y) && !sel.selected.empty() && sel.hitPart >= 0)
+            sel.selected.front()->MovePart(offset, sel.hitPart, dragFlags_);
         cursor_ = Qt::SizeAllCursor;
         break;
     case Drag::Label:

@@ -144,6 +144,28 @@ TEST_F(CompositeToolTest, AMemberRightClickedAwayAndAnUnknownTypeCancel) {
     EXPECT_TRUE(Shapes().empty());
 }
 
+TEST_F(DrawingToolsTest, CtrlDragsThePartUnderThePressAndAPlainDragTheWholeObject) {
+    auto made = std::make_unique<Poly>(ObjectKind::PolygonHollowness, POINT{0, 0});
+    made->SetPoints({{0, 0}, {40, 0}, {40, 40}, {0, 40}}, {{10, 10}, {30, 10}, {30, 30}, {10, 30}});
+    made->complete = true;
+    Poly* poly = made.get();
+    set.currentLayer()->AddShape(std::move(made));
+    tools.SetDrawType(DT_SELECT);
+    Press(20, 10, 8); // Ctrl on the inner outline
+    EXPECT_EQ(tools.drag(), DrawingTools::Drag::Part);
+    EXPECT_EQ(set.selection().hitPart, 1);
+    Move(20, 13, 8, true);
+    Release();
+    EXPECT_EQ(poly->inner.front().y, 13);
+    EXPECT_EQ(poly->outer.front().y, 0) << "the outer outline stays";
+    Press(20, 0); // a plain drag on the outer outline moves both
+    EXPECT_EQ(tools.drag(), DrawingTools::Drag::Move);
+    Move(20, 2, 0, true);
+    Release();
+    EXPECT_EQ(poly->outer.front().y, 2);
+    EXPECT_EQ(poly->inner.front().y, 15);
+}
+
 TEST_F(DrawingToolsTest, TwoPointToolsFinishAtTheLastTrackedCorner) {
     struct Case {
         int drawType;
