@@ -205,9 +205,13 @@ TEST_F(CalibrationCommandsTest, MergeToImageIsTheOfferedRendererAndMatchesARefer
     });
     bool cancelled = true;
     const PackedDib rendered =
-        renderer->RenderForExport(view->Document().Layers(), *view->Document().Image(), &cancelled);
+        renderer->RenderAskingOptions(view->Document().Layers(), *view->Document().Image(), &cancelled);
     ASSERT_FALSE(rendered.empty());
     EXPECT_FALSE(cancelled);
+    // Without asking, the profile's options (now the ones just chosen) give the same picture.
+    const PackedDib unasked = renderer->RenderForExport(view->Document().Layers(), *view->Document().Image());
+    ASSERT_EQ(unasked.size(), rendered.size());
+    EXPECT_EQ(std::memcmp(unasked.data(), rendered.data(), rendered.size()), 0);
     EXPECT_EQ(AppProfile().GetInt(QStringLiteral("ExportOptions"), QStringLiteral("fontzoom"), 0), 150);
     EXPECT_EQ(AppProfile().GetInt(QStringLiteral("ExportOptions"), QStringLiteral("fontweight"), 1), 0);
 

@@ -222,8 +222,9 @@ std::unique_ptr<QByteArray> CameraWindowController::ApplyCaptureOverlays(PackedD
             // A cancelled export-options dialog leaves the frame as it is.
             ModuleHost* host = ActiveModuleHost();
             RenderMeasurementImage* renderer = host ? host->Find<RenderMeasurementImage>() : nullptr;
-            PackedDib burnt =
-                renderer ? renderer->RenderForExport(view->Document().Layers(), image) : PackedDib();
+            PackedDib burnt = renderer
+                                  ? renderer->RenderAskingOptions(view->Document().Layers(), image, nullptr)
+                                  : PackedDib();
             if (!burnt.empty())
                 image = std::move(burnt);
         }

@@ -101,7 +101,7 @@ SaveEnvironment MakeSaveEnvironment(const ImageDocument& document) {
         RenderMeasurementImage* renderer = host ? host->Find<RenderMeasurementImage>() : nullptr;
         if (!renderer)
             return PackedDib();
-        return renderer->RenderForExport(document.Layers(), image, cancelled);
+        return renderer->RenderAskingOptions(document.Layers(), image, cancelled);
     };
     env.writeTft = [&document](const QString& path, const PackedDib& image, const ImageFileInfo& record,
                                bool withMeasurements) {

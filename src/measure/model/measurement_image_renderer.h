@@ -17,6 +17,8 @@ public:
     // The label options for a picture of this width: asked in the export-options dialog when the
     // profile says so and the set holds objects, else the profile's. False when the user cancelled.
     virtual bool ChooseExportOptions(const LayerSet& set, int pictureWidth, BurnInOptions* options) = 0;
+    // Render with the profile's label options for a picture of its width, asking nothing.
+    virtual PackedDib RenderForExport(LayerSet& set, const PackedDib& picture) = 0;
     // ChooseExportOptions, then Render; empty and *cancelled set when the user cancelled.
-    virtual PackedDib RenderForExport(LayerSet& set, const PackedDib& picture, bool* cancelled = nullptr) = 0;
+    virtual PackedDib RenderAskingOptions(LayerSet& set, const PackedDib& picture, bool* cancelled) = 0;
 };

@@ -53,7 +53,7 @@ void MergeToImage(RenderMeasurementImage& renderer) {
     LayerSet* set = ActiveLayerSet();
     if (!set || !set->image() || set->CountShapes() <= 0)
         return;
-    PackedDib merged = renderer.RenderForExport(*set, *set->image(), nullptr);
+    PackedDib merged = renderer.RenderAskingOptions(*set, *set->image(), nullptr);
     if (merged.empty())
         return;
     AttachImageArgs args;
@@ -96,7 +96,11 @@ bool LayerCommandsModule::ChooseExportOptions(const LayerSet& set, int pictureWi
     return true;
 }
 
-PackedDib LayerCommandsModule::RenderForExport(LayerSet& set, const PackedDib& picture, bool* cancelled) {
+PackedDib LayerCommandsModule::RenderForExport(LayerSet& set, const PackedDib& picture) {
+    return Render(set, picture, ExportLabelOptions::ForWidth(picture.width()).ToBurnIn());
+}
+
+PackedDib LayerCommandsModule::RenderAskingOptions(LayerSet& set, const PackedDib& picture, bool* cancelled) {
     BurnInOptions options;
     const bool chosen = ChooseExportOptions(set, picture.width(), &options);
     if (cancelled)

@@ -20,7 +20,8 @@ public:
 
     PackedDib Render(LayerSet& set, const PackedDib& picture, const BurnInOptions& options) override;
     bool ChooseExportOptions(const LayerSet& set, int pictureWidth, BurnInOptions* options) override;
-    PackedDib RenderForExport(LayerSet& set, const PackedDib& picture, bool* cancelled = nullptr) override;
+    PackedDib RenderForExport(LayerSet& set, const PackedDib& picture) override;
+    PackedDib RenderAskingOptions(LayerSet& set, const PackedDib& picture, bool* cancelled) override;
 
     // The file dialogs; tests replace them (an empty path is a cancel).
     std::function<QString()> askExportPath;
