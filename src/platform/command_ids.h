@@ -199,6 +199,9 @@ enum : unsigned {
     ID_MEASURE_SCALE_BAR = 31439,
     ID_MEASURE_ARROW = 31474,
     ID_MEASURE_CUSTOM_OBJECT = 31620,
+    // Measure > Custom: one item per user-defined composite object type, in list order
+    ID_MEASURE_OBJECT_TYPE_FIRST = 32000,
+    ID_MEASURE_OBJECT_TYPE_LAST = 32299,
     ID_MEASURE_CALIBRATE = 31002,
     ID_MEASURE_OPTIONS = 30862, // "Measurement..."
     ID_GRAY_CALIBRATION = 31399,

@@ -8,6 +8,7 @@
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "measure/model/layer_set.h"
+#include "measure/model/ui/layer_commands_module.h"
 #include "measure/objects/rect_shape.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
@@ -71,6 +72,7 @@ protected:
     void TearDown() override {
         for (const char* key : {"CaptureWithMeasurement", "CaptureWithGrid"})
             AppProfile().RemoveKey(kSettings, QString::fromLatin1(key));
+        AppProfile().RemoveSection(QStringLiteral("ExportOptions"));
         AppProfile().WriteInt(QStringLiteral("Ruler"), QStringLiteral("Grid"), 0);
         // Snapshots with measurements would ask to be saved: they go without asking.
         for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
@@ -125,6 +127,8 @@ TEST_F(CaptureOverlaysTest, AttachedMeasurementsTravelWithTheSnapshot) {
 
 TEST_F(CaptureOverlaysTest, BurntInMeasurementsChangeThePixelsOnTheirOutline) {
     AppProfile().WriteInt(kSettings, QStringLiteral("CaptureWithMeasurement"), 0);
+    AppProfile().WriteInt(QStringLiteral("ExportOptions"), QStringLiteral("ShowDlg"), 0);
+    app.Start<LayerCommandsModule>(); // the measurement renderer
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     CScopeView* live = c->frame()->View();

@@ -9,6 +9,7 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/magnification_file.h"
 #include "measure/model/measurement_image_renderer.h"
+#include "measure/model/ui/export_options_dialog.h"
 #include "measure/objects/magnification_table.h"
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/units.h"
@@ -16,6 +17,7 @@
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
+#include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
@@ -26,10 +28,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPointer>
+#include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -123,6 +128,21 @@ TEST_F(CalibrationCommandsTest, CalibrateAddsTheEntryWritesTheFileAndCalibratesT
     Magnifications().Clear();
 }
 
+TEST_F(CalibrationCommandsTest, TheLineFollowsANewPictureSizeAndTheDialogGoesWithThePicture) {
+    CScopeView* view = OpenPicture(GreyPicture(200, 150, 60));
+    ASSERT_NE(view, nullptr);
+    Run(cmd::ID_MEASURE_CALIBRATE);
+    QPointer<CCalibrateDlg> dialog = view->findChild<CCalibrateDlg*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetEndPoints({0, 10}, {30, 10});
+    view->SetImage(std::make_unique<PackedDib>(GreyPicture(100, 80, 60)));
+    EXPECT_EQ(dialog->distanceBox()->text(), QStringLiteral("80.000")) << "placed anew";
+    view->ClearImage();
+    Pump();
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_FALSE(view->HasOverlay());
+}
+
 TEST_F(CalibrationCommandsTest, MagnificationOkKeepsTheEditedListAndCancelChangesNothing) {
     Magnifications().Clear();
     Magnifications()[0] = {QStringLiteral("10X"), 1000, {}};
@@ -177,11 +197,35 @@ TEST_F(CalibrationCommandsTest, MergeToImageIsTheOfferedRendererAndMatchesARefer
     }
     RenderMeasurementImage* renderer = ActiveModuleHost()->Find<RenderMeasurementImage>();
     ASSERT_NE(renderer, nullptr);
+    // The export options are asked first; their zoom and weight stay in the profile for the next.
+    AnswerNextDialog<CExportOptionsDlg>([](CExportOptionsDlg& dialog) {
+        dialog.zoomSlider()->setValue(150);
+        dialog.weightBox()->setCurrentIndex(0);
+        return true;
+    });
+    bool cancelled = true;
     const PackedDib rendered =
-        renderer->RenderForExport(view->Document().Layers(), *view->Document().Image());
+        renderer->RenderAskingOptions(view->Document().Layers(), *view->Document().Image(), &cancelled);
     ASSERT_FALSE(rendered.empty());
+    EXPECT_FALSE(cancelled);
+    // Without asking, the profile's options (now the ones just chosen) give the same picture.
+    const PackedDib unasked = renderer->RenderForExport(view->Document().Layers(), *view->Document().Image());
+    ASSERT_EQ(unasked.size(), rendered.size());
+    EXPECT_EQ(std::memcmp(unasked.data(), rendered.data(), rendered.size()), 0);
+    EXPECT_EQ(AppProfile().GetInt(QStringLiteral("ExportOptions"), QStringLiteral("fontzoom"), 0), 150);
+    EXPECT_EQ(AppProfile().GetInt(QStringLiteral("ExportOptions"), QStringLiteral("fontweight"), 1), 0);
 
+    // Cancel opens no window.
     const std::size_t windows = Frames().size();
+    AnswerNextDialog<CExportOptionsDlg>([](CExportOptionsDlg&) { return false; });
+    Run(cmd::ID_LAYER_MERGE_TO_IMAGE);
+    ASSERT_EQ(Frames().size(), windows);
+
+    AnswerNextDialog<CExportOptionsDlg>([](CExportOptionsDlg& dialog) {
+        EXPECT_EQ(dialog.options().zoom, 150);
+        EXPECT_EQ(dialog.options().weight, 0);
+        return true;
+    });
     Run(cmd::ID_LAYER_MERGE_TO_IMAGE);
     ASSERT_EQ(Frames().size(), windows + 1);
     const PackedDib& merged = *Frames().back()->View()->Document().Image();
@@ -208,6 +252,26 @@ TEST_F(CalibrationCommandsTest, MergeToImageIsTheOfferedRendererAndMatchesARefer
         }
     EXPECT_GT(drawn, 400);                              // a 161-pixel line and a 101 x 61 frame
     EXPECT_LE(differing, drawn / 20) << "of " << drawn; // ends and corners may differ by a pixel
+}
+
+TEST(ExportOptionsDialog, SizeFollowsTheWidthAndTheZoomAndDefaultsResetIt) {
+    AppProfile().WriteInt(QStringLiteral("ExportOptions"), QStringLiteral("fontzoom"), 150);
+    AppProfile().WriteInt(QStringLiteral("ExportOptions"), QStringLiteral("fontweight"), 7);
+    CExportOptionsDlg wide(1024);
+    EXPECT_EQ(wide.options().defaultPointSize, 16);
+    EXPECT_EQ(wide.options().PointSize(), 24);
+    EXPECT_EQ(wide.options().weight, 2) << "clamped";
+    EXPECT_EQ(wide.sizeLabel()->text(), QStringLiteral("24"));
+    wide.zoomSlider()->setValue(400);
+    EXPECT_EQ(wide.sizeLabel()->text(), QStringLiteral("64"));
+    wide.RestoreDefaults();
+    EXPECT_EQ(wide.options().PointSize(), 16);
+    EXPECT_EQ(wide.options().weight, 1);
+    wide.reject();
+    EXPECT_EQ(AppProfile().GetInt(QStringLiteral("ExportOptions"), QStringLiteral("fontzoom"), 0), 150)
+        << "Cancel keeps nothing";
+    EXPECT_EQ(CExportOptionsDlg(50).options().PointSize(), 0);
+    AppProfile().RemoveSection(QStringLiteral("ExportOptions"));
 }
 
 } // namespace

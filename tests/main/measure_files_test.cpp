@@ -446,6 +446,7 @@ TEST_F(MeasureFilesTest, EveryObjectKindOpensFromAFileAndIsDrawnInItsWindow) {
 // calibration goes into the file.
 TEST_F(MeasureFilesTest, WithoutCaptureWithMeasurementTheObjectsAreBurnedInAndTheCalibrationKept) {
     AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureWithMeasurement"), 0);
+    AppProfile().WriteInt(QStringLiteral("ExportOptions"), QStringLiteral("ShowDlg"), 0);
     const QString tiff = WriteWithLayers(QStringLiteral("burn.tif"), GreyPicture(200, 150, 40), {});
     CScopeView* view = OpenOne(tiff);
     ASSERT_NE(view, nullptr);

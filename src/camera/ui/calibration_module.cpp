@@ -16,12 +16,16 @@
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
+#include "view/live_geometry.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+
+#include <cmath>
 
 namespace {
 
@@ -63,19 +67,59 @@ std::pair<QPointF, QPointF> InitialCalibrationLine(const CScopeView& view) {
     return {{shown.width() * 0.1 * f, y}, {shown.width() * 0.9 * f, y}};
 }
 
+// The size of the picture the line lies on: the live frame's for a live window.
+QSize ShownSize(const CScopeView& view) {
+    if (IsLiveKind(view.Kind()))
+        return {LiveFrameWidth(), LiveFrameHeight()};
+    const PackedDib* image = view.Document().Image();
+    return image ? QSize(image->width(), std::abs(image->height())) : QSize();
+}
+
+bool ShowsMessageBox(const QDialog& dialog) {
+    for (QWidget* w = QApplication::activeModalWidget(); w; w = w->parentWidget())
+        if (w == &dialog)
+            return true;
+    return false;
+}
+
+CCalibrateDlg* CalibrationDialogOf(const CScopeView& view) {
+    return view.findChild<CCalibrateDlg*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 bool HoldsStillImage(FrameKind kind) {
     return kind == FrameKind::Image || kind == FrameKind::Stitch || kind == FrameKind::Edf;
 }
 
 } // namespace
 
+bool CalibrationModule::MayCalibrate(const CScopeView& view) {
+    if (!IsLiveKind(view.Kind())) {
+        const ZoomRatio zoom = view.Zooming().Zoom();
+        return zoom.num >= zoom.den || !askZoomBelowOne || askZoomBelowOne(100.0 * zoom.num / zoom.den);
+    }
+    // A live calibration holds for the full sensor without binning only.
+    const LiveFrameGeometry& g = LiveGeometry();
+    if (g.largestWidth <= 0 || g.largestHeight <= 0 || g.videoWidth != g.largestWidth ||
+        g.videoHeight != g.largestHeight) {
+        inform(lngx_string("ids_videocalibratemax1")
+                   .arg(g.videoWidth)
+                   .arg(g.videoHeight)
+                   .arg(g.largestWidth)
+                   .arg(g.largestHeight));
+        return false;
+    }
+    if (g.binningDivisor > 1) {
+        inform(lngx_string("ids_calibratebin").arg(g.binningDivisor));
+        return false;
+    }
+    const ZoomRatio zoom = g.displayZoom;
+    const int percent = zoom.den ? int(std::lround(100.0 * zoom.num / zoom.den)) : 100;
+    return percent >= 100 || !askLiveZoomBelowOne || askLiveZoomBelowOne(percent);
+}
+
 void CalibrationModule::OpenCalibration(ModuleHost& host) {
     CScopeView* view = ActiveView(host);
-    if (!view || !view->HasImage() || calibrating_)
-        return;
-    const ZoomRatio zoom = view->Zooming().Zoom();
-    if (!IsLiveKind(view->Kind()) && zoom.num < zoom.den && askZoomBelowOne &&
-        !askZoomBelowOne(100.0 * zoom.num / zoom.den))
+    if (!view || !view->HasImage() || CalibrationDialogOf(*view) || !MayCalibrate(*view))
         return;
     auto overlay = CalibrationLineOverlay::Install(*view);
     auto* dialog = new CCalibrateDlg(HoldsStillImage(view->Kind()), view);
@@ -104,6 +148,25 @@ void CalibrationModule::OpenCalibration(ModuleHost& host) {
         }
     });
     overlay->SetMovedHandler([dialog](QPointF a, QPointF b) { dialog->SetEndPoints(a, b); });
+    // The picture goes: so does the dialog, unless it is asking something. A new size: the line
+    // starts over across the middle.
+    QObject::connect(view, &CScopeView::imageChanged, dialog,
+                     [watched, overlay, dialog, size = ShownSize(*view)]() mutable {
+                         if (!watched)
+                             return;
+                         if (!watched->HasImage()) {
+                             if (!ShowsMessageBox(*dialog))
+                                 dialog->close();
+                             return;
+                         }
+                         const QSize now = ShownSize(*watched);
+                         if (now == size)
+                             return;
+                         size = now;
+                         const auto [a, b] = InitialCalibrationLine(*watched);
+                         overlay->Show(a, b);
+                         dialog->SetEndPoints(a, b);
+                     });
     const auto [first, second] = InitialCalibrationLine(*view);
     overlay->Show(first, second);
     // The top-left corner of the window: the line runs across the middle.
@@ -141,11 +204,21 @@ void CalibrationModule::Start(ModuleHost& host) {
                                          QMessageBox::Yes | QMessageBox::No,
                                          QMessageBox::No) == QMessageBox::Yes;
         };
+    if (!askLiveZoomBelowOne)
+        askLiveZoomBelowOne = [&host](int percent) {
+            return QMessageBox::question(
+                       host.Window().Widget(), QString(), lngx_string("ids_videozoomint").arg(percent),
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        };
+    if (!inform)
+        inform = [&host](const QString& text) {
+            QMessageBox::information(host.Window().Widget(), QString(), text);
+        };
     host.AddCommand({cmd::ID_MEASURE_CALIBRATE, [this, &host] { OpenCalibration(host); },
-                     [this, &host] {
+                     [&host] {
                          CScopeView* view = ActiveView(host);
                          CommandState state;
-                         state.enabled = !calibrating_ && view && view->HasImage();
+                         state.enabled = view && view->HasImage() && !CalibrationDialogOf(*view);
                          return state;
                      }});
 

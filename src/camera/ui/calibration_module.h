@@ -12,6 +12,7 @@
 #include <functional>
 
 class CDpiDlg;
+class CScopeView;
 class CMagDlg;
 
 class CalibrationModule final : public Module {
@@ -23,10 +24,16 @@ public:
     std::function<bool(CDpiDlg&)> runDpiDialog;
     // The question before calibrating a picture shown below 100 % (the zoom in percent); true goes on.
     std::function<bool(double)> askZoomBelowOne;
-    // The open calibration dialog (one at a time), null when none is.
+    // The same for a live picture shown below 100 % (whole percent).
+    std::function<bool(int)> askLiveZoomBelowOne;
+    // Why a live picture cannot be calibrated now (reduced resolution, binning).
+    std::function<void(const QString&)> inform;
+    // The calibration dialog opened last, null once it closed (a window has one at a time).
     CCalibrateDlg* calibrationDialog() const { return calibrating_; }
 
 private:
     void OpenCalibration(ModuleHost& host);
+    // The refusals and questions before the line is placed; true goes on.
+    bool MayCalibrate(const CScopeView& view);
     QPointer<CCalibrateDlg> calibrating_;
 };

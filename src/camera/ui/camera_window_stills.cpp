@@ -10,6 +10,7 @@
 #include "camera/ui/camera_host_services.h"
 #include "files/auto_names.h"
 #include "files/live_frame_saving.h"
+#include "measure/model/measurement_image_renderer.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
@@ -218,10 +219,12 @@ std::unique_ptr<QByteArray> CameraWindowController::ApplyCaptureOverlays(PackedD
         if (mode == 1) {
             blob = SerializeMeasurementsForCapture(*view);
         } else if (mode == 0 && hasObjects && !IsDeepColour(image)) {
-            // The font options are the profile's as the export options keep them; their dialog is
-            // not offered here.
-            PackedDib burnt = RenderMeasurementsInto(
-                view->Document(), image, DefaultExportPointSize(image.width()), DefaultExportWeight());
+            // A cancelled export-options dialog leaves the frame as it is.
+            ModuleHost* host = ActiveModuleHost();
+            RenderMeasurementImage* renderer = host ? host->Find<RenderMeasurementImage>() : nullptr;
+            PackedDib burnt = renderer
+                                  ? renderer->RenderAskingOptions(view->Document().Layers(), image, nullptr)
+                                  : PackedDib();
             if (!burnt.empty())
                 image = std::move(burnt);
         }

@@ -58,6 +58,7 @@ CountModule::~CountModule() {
 
 void CountModule::Start(ModuleHost& host) {
     host_ = &host;
+    host.Offer<CountingAttachment>(this);
     for (const auto& command : kMethodCommands) {
         const SegmMethod method = command.method;
         host.AddCommand({command.id,
@@ -85,11 +86,18 @@ void CountModule::Start(ModuleHost& host) {
 }
 
 void CountModule::Stop() {
+    if (host_ && host_->Find<CountingAttachment>() == this)
+        host_->Offer<CountingAttachment>(nullptr);
     SetCountingHistorySteps({});
     for (auto& [view, dialog] : thresholdDialogs_)
         delete dialog.data(); // its ending calls back here
     thresholdDialogs_.clear();
     host_ = nullptr;
+}
+
+bool CountModule::HoldsPicture(const QObject* view) const {
+    const auto* scopeView = qobject_cast<const CScopeView*>(view);
+    return scopeView && (SessionOf(scopeView) || ThresholdDialogOf(scopeView));
 }
 
 CountSession* CountModule::SessionOf(const CScopeView* view) const {

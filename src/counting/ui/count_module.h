@@ -6,6 +6,7 @@
 
 #include "counting/ui/count_session.h"
 #include "platform/command_state.h"
+#include "platform/counting_attachment.h"
 #include "platform/module_host.h"
 
 #include <QPointer>
@@ -23,13 +24,15 @@ class QWidget;
 // Tests answer the options dialog instead of running it (null: it runs); true stands for OK.
 void SetCountOptionsRunnerForTesting(std::function<bool(CCountOptionsDlg&)> runner);
 
-class CountModule final : public Module {
+class CountModule final : public Module, public CountingAttachment {
 public:
     CountModule();
     ~CountModule() override;
     void Start(ModuleHost& host) override;
     void Stop() override;
 
+    // A count result window, or a window with its threshold dialog open.
+    bool HoldsPicture(const QObject* view) const override;
     // The session of a count result window; null for any other view.
     CountSession* SessionOf(const CScopeView* view) const;
 

@@ -13,11 +13,12 @@
 #include "files/ui/live_file_commands.h"
 #include "files/ui/save_prompts.h"
 #include "measure/model/layer_set.h"
+#include "measure/model/measurement_image_renderer.h"
 #include "measure/model/view_layers.h"
+#include "platform/module_host.h"
 #include "platform/snap_target.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/view_measurements.h"
 
 #include <cstring>
 #include <filesystem>
@@ -93,11 +94,14 @@ SaveEnvironment MakeSaveEnvironment(const ImageDocument& document) {
     env.viewCaptured = document.Captured();
     env.serializeMeasurements = [&document] { return SerializeLayers(document); };
     env.calibrationBlob = [](double calibration) { return BuildCalibrationBlob(calibration); };
-    // Burned in at the label size the export options give without asking; their dialog is not here.
+    // Burned in by the measurement renderer, after the export options when the profile asks them.
     env.renderMeasurements = [&document](const PackedDib& image, bool* cancelled) {
         *cancelled = false;
-        return RenderMeasurementsInto(document, image, DefaultExportPointSize(image.width()),
-                                      DefaultExportWeight());
+        ModuleHost* host = ActiveModuleHost();
+        RenderMeasurementImage* renderer = host ? host->Find<RenderMeasurementImage>() : nullptr;
+        if (!renderer)
+            return PackedDib();
+        return renderer->RenderAskingOptions(document.Layers(), image, cancelled);
     };
     env.writeTft = [&document](const QString& path, const PackedDib& image, const ImageFileInfo& record,
                                bool withMeasurements) {

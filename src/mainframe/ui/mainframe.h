@@ -151,6 +151,7 @@ private:
     // Messages of the toolbar, the tabs and the dialogs of this window.
     bool HandleFrameMessage(ScopeMessageEvent& message);
     void InstallDropMenus();
+    void FillCustomObjectMenu(QMenu* menu);
     void InstallTabMenu();
     void OnApplicationDeactivated();
     void ShowEdfError(ScopeMessageEvent& message);

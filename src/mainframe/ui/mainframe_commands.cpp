@@ -107,6 +107,8 @@ void CMainFrame::InstallDropMenus() {
             continue; // not on the toolbar (customised away)
         auto* menu = new QMenu(lngx_string(drop.labelKey), button);
         menu->setObjectName(QStringLiteral("menu%1").arg(drop.command));
+        if (drop.customObjects)
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillCustomObjectMenu(menu); });
         for (unsigned item : drop.items) {
             QAction* a = menu->addAction(CommandText(item));
             a->setData(item);
@@ -115,6 +117,28 @@ void CMainFrame::InstallDropMenus() {
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
+}
+
+// One item per user-defined object type, named by its command's rule, in the active window's state;
+// a disabled "none" when there is no type.
+void CMainFrame::FillCustomObjectMenu(QMenu* menu) {
+    menu->clear();
+    for (unsigned id = cmd::ID_MEASURE_OBJECT_TYPE_FIRST; id <= cmd::ID_MEASURE_OBJECT_TYPE_LAST; ++id) {
+        const CommandRegistration* command = host_.FindCommand(id);
+        const QString name = command && command->update ? command->update().text : QString();
+        if (name.isEmpty())
+            break;
+        CommandState state;
+        StateOf(id, &state);
+        QAction* a = menu->addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        a->setData(id);
+        a->setEnabled(state.enabled);
+        a->setCheckable(true);
+        a->setChecked(state.enabled && state.checked);
+        connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    }
+    if (menu->isEmpty())
+        menu->addAction(lngx_string("ids_none"))->setEnabled(false);
 }
 
 void CMainFrame::DropDownToolbarMenu(unsigned commandId) {

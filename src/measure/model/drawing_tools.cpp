@@ -1,7 +1,9 @@
 #include "measure/model/drawing_tools.h"
 
+#include "measure/model/composite_groups.h"
 #include "measure/model/layer_selection_ops.h"
 #include "measure/model/layer_set.h"
+#include "measure/model/user_lists.h"
 #include "measure/objects/angle_shape.h"
 #include "measure/objects/circle_shape.h"
 #include "measure/objects/line2_shape.h"
@@ -137,10 +139,92 @@ std::unique_ptr<Shape> CreateShapeForDrawType(int t, POINT p) {
 void DrawingTools::SetDrawType(int type) {
     drawType_ = type;
     lastPolyClient_ = {-1, -1};
+    if (type != DT_MEAOBJ) {
+        // Another tool ends the composite object.
+        objectType_.clear();
+        memberIndex_ = 0;
+        compositeView_ = nullptr;
+    }
+}
+
+void DrawingTools::StartObjectType(const std::string& typeGuid) {
+    SetDrawType(DT_MEAOBJ);
+    objectType_ = typeGuid;
+    memberIndex_ = 0;
 }
 
 Shape* DrawingTools::ShapeInProgress() const {
     return shape_ && shapeSet_ && ShapeInLayer(*shapeSet_, shape_) ? shape_ : nullptr;
+}
+
+QObject* DrawingTools::DrawingView() const {
+    if (ShapeInProgress())
+        return drawingView_;
+    return drawType_ == DT_MEAOBJ && memberIndex_ > 0 ? compositeView_ : nullptr;
+}
+
+// ---- composite objects ----------------------------------------------------------------------------
+
+bool DrawingTools::ForwardToMember(LayerSet& set, bool cancels, const std::function<bool()>& input) {
+    const CustomObjectType* type = FindObjectType(MeasureLists(), objectType_);
+    if (!type || type->members.empty())
+        return false;
+    if (memberIndex_ >= int(type->members.size()))
+        memberIndex_ = 0;
+    drawType_ = type->members[std::size_t(memberIndex_)];
+    Shape* before = ShapeInProgress();
+    if (cancels && !before) {
+        CancelComposite(set);
+        return false;
+    }
+    lastStarted_ = nullptr;
+    const bool used = input();
+    // A member is done when the shape in progress is no more, or when one press made and
+    // finished it (a point).
+    Shape* done = nullptr;
+    if (!ShapeInProgress())
+        done = before ? before : lastStarted_;
+    if (done)
+        MemberFinished(set, done);
+    if (drawType_ != DT_SELECT)
+        drawType_ = DT_MEAOBJ;
+    return used;
+}
+
+void DrawingTools::MemberFinished(LayerSet& set, Shape* member) {
+    CLayer* layer = set.currentLayer();
+    const CustomObjectType* type = FindObjectType(MeasureLists(), objectType_);
+    // A member removed or cancelled before it was finished takes the object along.
+    if (!layer || !type || layer->IndexOfShape(member) < 0) {
+        CancelComposite(set);
+        return;
+    }
+    AddToOpenGroup(*layer, member, objectType_);
+    if (++memberIndex_ < int(type->members.size())) {
+        compositeView_ = set.ViewWindow();
+        return;
+    }
+    CloseOpenGroup(set);
+    memberIndex_ = 0;
+    compositeView_ = nullptr;
+}
+
+// The first cancel drops the unfinished object and starts the type again; a second one, with no
+// member drawn, leaves the composite tool for the select tool.
+void DrawingTools::CancelComposite(LayerSet& set) {
+    if (set.currentLayer())
+        DeleteOpenGroup(set);
+    if (shapeSet_ == &set)
+        DeleteInProgress(set);
+    compositeView_ = nullptr;
+    if (drawType_ == DT_SELECT)
+        return;
+    if (memberIndex_ != 0) {
+        drawType_ = DT_MEAOBJ;
+        memberIndex_ = 0;
+    } else {
+        SetDrawType(DT_SELECT);
+    }
 }
 
 bool DrawingTools::InImage(const LayerSet& set, POINT client, POINT* image) {
@@ -183,11 +267,19 @@ void DrawingTools::StartShape(LayerSet& set, std::unique_ptr<Shape> shape) {
     shape_ = raw;
     shapeSet_ = &set;
     drawingView_ = set.ViewWindow();
+    lastStarted_ = raw;
 }
 
 void DrawingTools::LButtonDown(LayerSet& set, POINT client, unsigned flags) {
     if (!set.currentLayer())
         return;
+    if (drawType_ == DT_MEAOBJ) {
+        ForwardToMember(set, false, [&] {
+            LButtonDown(set, client, flags);
+            return true;
+        });
+        return;
+    }
     POINT image{};
     const bool inside = InImage(set, client, &image);
     if (drawType_ == DT_SELECT) {
@@ -283,6 +375,13 @@ void DrawingTools::PolyPress(LayerSet& set, POINT client, POINT image, unsigned 
 }
 
 void DrawingTools::MouseMove(LayerSet& set, POINT client, unsigned flags, bool leftHeld) {
+    if (drawType_ == DT_MEAOBJ) {
+        ForwardToMember(set, false, [&] {
+            MouseMove(set, client, flags, leftHeld);
+            return true;
+        });
+        return;
+    }
     POINT image{};
     const bool inside = InImage(set, client, &image);
     if (drawType_ == DT_SELECT) {
@@ -357,7 +456,14 @@ bool DrawingTools::DeleteVertexAt(LayerSet& set, POINT client) {
     return true;
 }
 
-void DrawingTools::RButtonDown(LayerSet& set, POINT client, unsigned) {
+void DrawingTools::RButtonDown(LayerSet& set, POINT client, unsigned flags) {
+    if (drawType_ == DT_MEAOBJ) {
+        ForwardToMember(set, true, [&] {
+            RButtonDown(set, client, flags);
+            return true;
+        });
+        return;
+    }
     lastPolyClient_ = {-1, -1};
     if (IsPolyTool(drawType_) && (PolyRightClick(set) || DeleteVertexAt(set, client)))
         return;
@@ -370,6 +476,8 @@ void DrawingTools::RButtonDown(LayerSet& set, POINT client, unsigned) {
 }
 
 bool DrawingTools::KeyDown(LayerSet& set, int key, int repeat, unsigned flags) {
+    if (drawType_ == DT_MEAOBJ)
+        return ForwardToMember(set, key == Qt::Key_Delete, [&] { return KeyDown(set, key, repeat, flags); });
     if (key == Qt::Key_Delete) {
         if (IsPolyTool(drawType_)) {
             CancelToolShapes(set);
@@ -416,10 +524,17 @@ bool DrawingTools::CommonKey(LayerSet& set, int key, int n) {
 void DrawingTools::CancelToolShapes(LayerSet& set) {
     if (!set.currentLayer())
         return;
+    // A composite object in progress goes whole and its type starts again.
+    const bool composite = drawType_ == DT_MEAOBJ && (ShapeInProgress() || memberIndex_ > 0);
     if (shapeSet_ == &set)
         DeleteInProgress(set);
     if (drag_ != Drag::None)
         LButtonUp(set);
+    if (composite) {
+        DeleteOpenGroup(set);
+        memberIndex_ = 0;
+        compositeView_ = nullptr;
+    }
 }
 
 // ---- select tool ----------------------------------------------------------------------------------
@@ -439,9 +554,14 @@ void DrawingTools::SelectPress(LayerSet& set, POINT client, POINT image, unsigne
     }
     if (drag_ == Drag::None) {
         if (Shape* hit = set.HitTest(image)) {
-            drag_ = Drag::Move;
-            if (!sel.Contains(hit))
-                SelectWithGroup(set, hit, (flags & 4) != 0);
+            // Ctrl on a part of an object (a circle of two, a line of a pair) drags that part alone.
+            if ((flags & 8) && ClickSelect(set, hit, image) >= 0) {
+                drag_ = Drag::Part;
+            } else {
+                drag_ = Drag::Move;
+                if (!sel.Contains(hit))
+                    SelectWithGroup(set, hit, (flags & 4) != 0);
+            }
         } else if (Shape* labelled = set.HitTestLabel(QPoint(client.x, client.y), &label_)) {
             drag_ = Drag::Label;
             if (!sel.Contains(labelled))
@@ -468,6 +588,11 @@ void DrawingTools::SelectMove(LayerSet& set, POINT client, POINT image) {
     case Drag::Move:
         if (offset.x || offset.y)
             set.NudgeSelection(offset, dragFlags_);
+        cursor_ = Qt::SizeAllCursor;
+        break;
+    case Drag::Part:
+        if ((offset.x || offset.y) && !sel.selected.empty() && sel.hitPart >= 0)
+            sel.selected.front()->MovePart(offset, sel.hitPart, dragFlags_);
         cursor_ = Qt::SizeAllCursor;
         break;
     case Drag::Label:
@@ -511,6 +636,13 @@ QRect DrawingTools::Band() const {
 }
 
 void DrawingTools::LButtonUp(LayerSet& set) {
+    if (drawType_ == DT_MEAOBJ) {
+        ForwardToMember(set, false, [&] {
+            LButtonUp(set);
+            return true;
+        });
+        return;
+    }
     const Drag ended = drag_;
     drag_ = Drag::None;
     if (ended == Drag::Band) {

@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include <functional>
+#include <string>
 
 class LayerSet;
 class QObject;
@@ -36,8 +37,16 @@ public:
     void CancelToolShapes(LayerSet& set);
     // The object being drawn (none when idle or when it was deleted elsewhere).
     Shape* ShapeInProgress() const;
-    // The view whose object is being drawn, or none.
-    QObject* DrawingView() const { return ShapeInProgress() ? drawingView_ : nullptr; }
+    // The view whose object is being drawn, or none; between the members of a composite object
+    // the view it is drawn in.
+    QObject* DrawingView() const;
+
+    // Composite objects: the members of the user-defined type `typeGuid` drawn one after the other,
+    // each with its own tool, into one group of the current layer. The type is looked up by its
+    // identifier at every input, so an edited list takes effect at once.
+    void StartObjectType(const std::string& typeGuid);
+    const std::string& objectType() const { return objectType_; }
+    int memberIndex() const { return memberIndex_; }
 
     // The rubber band in client coordinates while one is dragged.
     // The band from its start to its corner, whichever way it was dragged.
@@ -68,6 +77,11 @@ private:
     void SelectMove(LayerSet& set, POINT client, POINT image);
     void SelectHover(LayerSet& set, POINT client, POINT image);
     bool CommonKey(LayerSet& set, int key, int repeat);
+    // Hands one input to the current member's tool; `cancels` marks a right press or Delete, which
+    // cancel the composite when no member is in progress.
+    bool ForwardToMember(LayerSet& set, bool cancels, const std::function<bool()>& input);
+    void MemberFinished(LayerSet& set, Shape* member);
+    void CancelComposite(LayerSet& set);
 
     int drawType_ = DT_NONE;
     Shape* shape_ = nullptr;
@@ -82,6 +96,10 @@ private:
     QPoint bandCorner_;
     unsigned dragFlags_ = 0;
     Qt::CursorShape cursor_ = Qt::ArrowCursor;
+    std::string objectType_;
+    int memberIndex_ = 0;
+    QObject* compositeView_ = nullptr;
+    Shape* lastStarted_ = nullptr;
 };
 
 // The process-wide tools (one current draw type for every view).

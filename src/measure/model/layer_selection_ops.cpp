@@ -69,6 +69,31 @@ void SelectAllInLayer(LayerSet& set) {
     AnnounceSelection(set);
 }
 
+int ClickSelect(LayerSet& set, Shape* shape, POINT image) {
+    CLayer* layer = set.currentLayer();
+    if (!layer)
+        return -1;
+    LayerSelection& sel = set.selection();
+    const std::list<Shape*> before = sel.selected;
+    sel.selected.clear();
+    sel.hitPart = -1;
+    if (shape) {
+        if (const ShapeGroup* g = GroupOf(*layer, shape)) {
+            for (Shape* m : g->members)
+                AddOnce(sel, m);
+        } else {
+            sel.hitPart = shape->HitTestPart(image);
+            if (sel.hitPart >= 0)
+                sel.selected.push_back(shape);
+        }
+    }
+    if (sel.selected != before)
+        AnnounceSelection(set);
+    else
+        set.RepaintView();
+    return sel.hitPart;
+}
+
 void DeleteSelection(LayerSet& set) {
     CLayer* layer = set.currentLayer();
     if (!layer)

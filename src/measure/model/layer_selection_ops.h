@@ -13,6 +13,10 @@ void SelectWithGroup(LayerSet& set, Shape* shape, bool add);
 // keeps the previous selection.
 void SelectInRect(LayerSet& set, RECT imageRect, bool add);
 void SelectAllInLayer(LayerSet& set);
+// A click on `shape` (none: the selection empties): it alone becomes the selection, and the part of
+// it under `image` is kept for a part drag. A grouped object is selected whole and has no part; an
+// ungrouped one is selected only when a part is hit. Returns the part, -1 for none.
+int ClickSelect(LayerSet& set, Shape* shape, POINT image);
 // Removes the selected objects of the current layer with one removal event.
 void DeleteSelection(LayerSet& set);
 

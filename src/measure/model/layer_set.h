@@ -76,6 +76,7 @@ public:
 
     const std::list<std::unique_ptr<Shape>>& shapes() const { return shapes_; }
     std::list<ShapeGroup>& groups() { return groups_; }
+    const std::list<ShapeGroup>& groups() const { return groups_; }
     const QString& name() const { return name_; }
     // Keeps at most 62 units (the record's name field).
     void SetName(const QString& name) { name_ = name.left(62); }

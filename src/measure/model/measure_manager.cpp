@@ -1,4 +1,5 @@
 #include "measure/model/measure_manager.h"
+#include "measure/model/custom_results.h"
 
 #include "config/app_identity.h"
 #include "measure/model/layer_set.h"
@@ -304,6 +305,7 @@ void LoadMeasureFiles() {
     LoadCustomRows();
     LoadCustomCalculations();
     LoadColumnPresets();
+    InstallCustomResultRows();
 
     MeasureOptions& o = Options();
     o.labelFace = MenuFont().family();

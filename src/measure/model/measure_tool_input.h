@@ -8,6 +8,8 @@
 #include <QRect>
 #include <Qt>
 
+#include <string>
+
 class QObject;
 
 class MeasureToolInput {
@@ -15,6 +17,10 @@ public:
     virtual ~MeasureToolInput() = default;
     virtual int DrawType() const = 0;
     virtual void SetDrawType(int drawType) = 0;
+    // The composite tool for the user-defined object type with this identifier, and the type it
+    // draws (empty when another tool is current).
+    virtual void StartObjectType(const std::string& typeGuid) = 0;
+    virtual std::string ObjectType() const = 0;
     // Each returns true when a tool used the input.
     virtual bool Press(QObject* view, Qt::MouseButton button, QPoint client, unsigned flags) = 0;
     virtual bool Move(QObject* view, QPoint client, unsigned flags, bool leftHeld) = 0;

@@ -29,6 +29,14 @@ void ToolInputService::SetDrawType(int drawType) {
     TheDrawingTools().SetDrawType(drawType);
 }
 
+void ToolInputService::StartObjectType(const std::string& typeGuid) {
+    TheDrawingTools().StartObjectType(typeGuid);
+}
+
+std::string ToolInputService::ObjectType() const {
+    return TheDrawingTools().objectType();
+}
+
 bool ToolInputService::Press(QObject* view, Qt::MouseButton button, QPoint client, unsigned flags) {
     LayerSet* set = FindLayerSet(view);
     if (!set)

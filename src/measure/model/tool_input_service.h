@@ -8,6 +8,8 @@ class ToolInputService final : public MeasureToolInput {
 public:
     int DrawType() const override;
     void SetDrawType(int drawType) override;
+    void StartObjectType(const std::string& typeGuid) override;
+    std::string ObjectType() const override;
     bool Press(QObject* view, Qt::MouseButton button, QPoint client, unsigned flags) override;
     bool Move(QObject* view, QPoint client, unsigned flags, bool leftHeld) override;
     bool Release(QObject* view, Qt::MouseButton button) override;

@@ -213,6 +213,13 @@ bool Poly::HitTest(POINT p) const {
             return std::labs(p.x - q.x) <= reach && std::labs(p.y - q.y) <= reach;
         });
     }
+    // Every outline test below stays within the box of the points grown by the reach of a
+    // segment's hit (the rectangle's fourth corner lies outside that box): a point farther away
+    // needs no segment tests, which keeps hovering over long curves cheap.
+    const double reach = std::max(double(d), hit) + hit + 1;
+    if (kind != ObjectKind::Rectangle && (p.x < bounds.left - reach || p.x > bounds.right + reach ||
+                                          p.y < bounds.top - reach || p.y > bounds.bottom + reach))
+        return false;
     if (outer.size() >= 3 && fillFlag) {
         if (kind == ObjectKind::Rectangle) {
             double phi = 0;

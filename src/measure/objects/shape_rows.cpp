@@ -3,6 +3,7 @@
 
 #include "measure/objects/shape.h"
 
+#include "measure/objects/custom_result_rows.h"
 #include "measure/objects/object_kind.h"
 #include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"
@@ -176,6 +177,7 @@ void Shape::AddMeanIntensityRow(MeasureResults& r, bool useCache) {
     r.AddRow(Tr("ids_meanintensity"), OrNA(ok, t), 28);
 }
 
-void Shape::CollectResults(MeasureResults&, bool) {
-    // The custom-column rows come from the scripted columns, which attach themselves later.
+void Shape::CollectResults(MeasureResults& results, bool useCache) {
+    if ((results.request & MeasureResults::kRows) && CustomResultRows())
+        CustomResultRows()(*this, results, useCache);
 }

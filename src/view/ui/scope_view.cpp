@@ -5,6 +5,8 @@
 #include "image/calibration.h"
 
 #include "config/app_identity.h"
+#include "platform/counting_attachment.h"
+#include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
@@ -54,6 +56,8 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
 
 CScopeView::~CScopeView() {
     ForgetFullScreen(*this);
+    // Nothing listens to a view that goes: its tools go with it.
+    blockSignals(true);
     ClearImage();
     if (ImageHistory().removeDocument)
         ImageHistory().removeDocument(this);
@@ -108,6 +112,7 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
         const float w = float(shown->width()), h = float(std::abs(shown->height()));
         greyArea_ = QRectF(QPointF(w / 3, h / 3), QPointF(w - w / 3, h - h / 3));
     }
+    emit imageChanged();
     return document.Image();
 }
 
@@ -120,12 +125,14 @@ void CScopeView::SetImage(std::unique_ptr<PackedDib> image, const QString& histo
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
+    emit imageChanged();
 }
 
 void CScopeView::ClearImage() {
     flags_ = 0;
     document_->Clear();
     displayCopy_.Drop();
+    emit imageChanged();
 }
 
 bool CScopeView::HasImage() const {
@@ -135,7 +142,11 @@ bool CScopeView::HasImage() const {
 }
 
 bool CScopeView::CanEditImage() const {
-    return document_->Image() && kind_ != FrameKind::Ser;
+    if (!document_->Image() || kind_ == FrameKind::Ser)
+        return false;
+    const ModuleHost* host = ActiveModuleHost();
+    const CountingAttachment* counting = host ? host->Find<CountingAttachment>() : nullptr;
+    return !counting || !counting->HoldsPicture(this);
 }
 
 QSize CScopeView::PictureSize() const {

@@ -210,6 +210,8 @@ public:
 
 signals:
     void titleChanged(const QString& title);
+    // The picture was replaced, cleared or (live) changed size: tools placed over it look again.
+    void imageChanged();
 
 protected:
     bool event(QEvent* event) override;

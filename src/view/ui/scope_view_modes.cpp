@@ -13,6 +13,7 @@
 #include "view/ui/view_external_program.h"
 #include "view/ui/view_grid_commands.h"
 #include "view/ui/view_measure_tools.h"
+#include "view/ui/view_object_clipboard.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -104,7 +105,16 @@ bool CScopeView::OnCommand(int id) {
         selectAll(false);
         return true;
     case cmd::ID_EDIT_COPY:
-        CopyViewImage(*this);
+        if (CopiesViewObjects(*this))
+            CopyViewObjects(*this, false);
+        else
+            CopyViewImage(*this);
+        return true;
+    case cmd::ID_EDIT_CUT:
+        CopyViewObjects(*this, true);
+        return true;
+    case cmd::ID_EDIT_PASTE:
+        PasteViewObjects(*this);
         return true;
     case cmd::ID_CROSSHAIR:
         chooseMarker(MarkerKind::Crosshairs, ViewMode::Crosshairs);
@@ -151,6 +161,8 @@ bool IsViewCommand(int id) {
     case cmd::ID_EDIT_SELECT_ALL:
     case cmd::ID_EDIT_SELECT_NONE:
     case cmd::ID_EDIT_COPY:
+    case cmd::ID_EDIT_CUT:
+    case cmd::ID_EDIT_PASTE:
     case cmd::ID_CROSSHAIR:
     case cmd::ID_CIRCLE_MARKER:
     case cmd::ID_CIRCLE_HOLE:
@@ -187,7 +199,11 @@ bool CScopeView::IsCommandEnabled(int id) const {
     case cmd::ID_EDIT_SELECT_NONE:
         return flags_ & ViewFlags::Selection;
     case cmd::ID_EDIT_COPY:
-        return CanCopyViewImage(*this);
+        return CopiesViewObjects(*this) ? CanCopyViewObjects(*this) : CanCopyViewImage(*this);
+    case cmd::ID_EDIT_CUT:
+        return CanCutViewObjects(*this);
+    case cmd::ID_EDIT_PASTE:
+        return CanPasteViewObjects(*this);
     case cmd::ID_VIEW_FULL_SCREEN:
         return CanToggleFullScreen(*this);
     case cmd::ID_CROSSHAIR:

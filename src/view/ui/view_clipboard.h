@@ -1,9 +1,8 @@
 #pragma once
 // Edit > Copy of an image view without a current measurement layer: the picture, or the part the
 // selection rectangle covers (edges rounded half up), goes onto the clipboard as a bitmap and as
-// image data; a live window copies the frame it grabs now. The measurement layers' own clipboard takes the
-// objects once it exists; until then a view with a current layer copies nothing and the command is disabled
-// there.
+// image data; a live window copies the frame it grabs now. A view with a current measurement layer
+// copies its objects instead (view_object_clipboard.h).
 
 class CScopeView;
 

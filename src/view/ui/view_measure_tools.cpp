@@ -3,6 +3,7 @@
 #include "measure/model/layer_selection_ops.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_tool_input.h"
+#include "measure/model/user_lists.h"
 #include "measure/objects/shape.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
@@ -156,8 +157,25 @@ private:
 
 } // namespace
 
+namespace {
+
+// The user-defined composite object type of a Measure > Custom item; none past the list's end.
+const CustomObjectType* ObjectTypeOfCommand(int id) {
+    const auto& types = MeasureLists().objectTypes;
+    const auto index = std::size_t(id - int(cmd::ID_MEASURE_OBJECT_TYPE_FIRST));
+    if (index >= types.size())
+        return nullptr;
+    return &*std::next(types.begin(), std::ptrdiff_t(index));
+}
+
+bool IsObjectTypeCommand(int id) {
+    return id >= int(cmd::ID_MEASURE_OBJECT_TYPE_FIRST) && id <= int(cmd::ID_MEASURE_OBJECT_TYPE_LAST);
+}
+
+} // namespace
+
 bool IsMeasureToolCommand(int id) {
-    return SingleTools().count(id) || ToolGroups().count(id);
+    return SingleTools().count(id) || ToolGroups().count(id) || IsObjectTypeCommand(id);
 }
 
 // Select All and Select None act on the objects of a current layer; Select All then leaves the
@@ -177,6 +195,14 @@ bool SelectObjects(CScopeView& view, int id) {
 bool RunMeasureToolCommand(CScopeView& view, int id) {
     if (id == cmd::ID_EDIT_SELECT_ALL || id == cmd::ID_EDIT_SELECT_NONE)
         return SelectObjects(view, id);
+    if (IsObjectTypeCommand(id)) {
+        const CustomObjectType* type = ObjectTypeOfCommand(id);
+        if (!type || !Input() || !view.Document().Layers().currentLayer())
+            return false;
+        view.SetDrawType(DT_MEAOBJ);
+        Input()->StartObjectType(type->guid);
+        return true;
+    }
     const auto it = SingleTools().find(id);
     if (it == SingleTools().end() || !Input())
         return false;
@@ -189,6 +215,8 @@ bool MeasureToolCommandEnabled(const CScopeView& view, int id) {
         return false;
     if (id == cmd::ID_MEASURE_OBJECT_SELECT)
         return !view.Document().Layers().layers().empty();
+    if (IsObjectTypeCommand(id))
+        return ObjectTypeOfCommand(id) && view.Document().Layers().currentLayer();
     return true;
 }
 
@@ -199,6 +227,11 @@ bool MeasureToolCommandChecked(const CScopeView& view, int id) {
     if (const auto group = ToolGroups().find(id); group != ToolGroups().end()) {
         const std::vector<int>& types = group->second;
         return std::find(types.begin(), types.end(), input->DrawType()) != types.end();
+    }
+    if (IsObjectTypeCommand(id)) {
+        const CustomObjectType* type = ObjectTypeOfCommand(id);
+        return type && view.Mode() == ViewMode::Measure && input->DrawType() == DT_MEAOBJ &&
+               input->ObjectType() == type->guid;
     }
     const auto it = SingleTools().find(id);
     return it != SingleTools().end() && view.Mode() == ViewMode::Measure && input->DrawType() == it->second;

@@ -6,7 +6,6 @@
 #include "platform/settings_keys.h"
 
 #include "config/app_identity.h"
-#include "measure/model/burn_in.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/view_layers.h"
@@ -158,20 +157,6 @@ bool CScopeView::LoadMeasurements(std::span<const std::uint8_t> image) {
     return ok;
 }
 
-PackedDib RenderMeasurementsInto(const ImageDocument& document, const PackedDib& picture, int pointSize,
-                                 int weight) {
-    return BurnMeasurementsInto(document.Layers(), picture, BurnInOptions{pointSize, weight});
-}
-
-int DefaultExportPointSize(int width) {
-    const int zoom = settings::Get(AppProfile(), settings::kExportFontZoom);
-    return width * 16 / 1024 * zoom / 100;
-}
-
-int DefaultExportWeight() {
-    return settings::Get(AppProfile(), settings::kExportFontWeight);
-}
-
 int MeasurementObjectCount(const CScopeView& view) {
     return view.Document().Layers().CountShapes();
 }
@@ -200,4 +185,5 @@ void ResetLiveLayers(CScopeView& view, int width, int height) {
     layers.Clear();
     layers.Reset();
     layers.SetImageRect({0, 0, width, height});
+    emit view.imageChanged();
 }

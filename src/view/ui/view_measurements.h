@@ -1,6 +1,6 @@
 #pragma once
 // The user-interface side of the measurement layers of image views: repaints, error boxes and
-// questions the layer model asks for, and the picture with the objects burned in.
+// questions the layer model asks for.
 
 #include "image/packed_dib.h"
 
@@ -20,16 +20,6 @@ void InitMeasurementLayers(CScopeView& view, std::shared_ptr<ViewOverlay>& overl
 // Hands the layers the view's zoom, picture position and image rectangle, by which they map image
 // pixels to the window.
 void SyncLayerMapping(const CScopeView& view);
-
-// The picture with the document's measurement objects burned in: a new 24-bit image of the same size,
-// the layers drawn at 1:1 in export mode with labels of `pointSize` points and `weight` (0 normal,
-// 1 bold, 2 heavy). Empty for a picture of a kind that cannot be converted.
-PackedDib RenderMeasurementsInto(const ImageDocument& document, const PackedDib& picture, int pointSize,
-                                 int weight);
-// The label size the export options give a picture of this width without asking: width x 16 / 1024
-// scaled by `ExportOptions`/`fontzoom` (25..400 %).
-int DefaultExportPointSize(int width);
-int DefaultExportWeight();
 
 // Number of measurement objects in all layers of the view.
 int MeasurementObjectCount(const CScopeView& view);

@@ -95,6 +95,9 @@ TEST_F(CountCommandsTest, GatesFollowTheImageAndTheResultsMethod) {
     EXPECT_FALSE(Enabled(cmd::ID_COUNT_OTSU_BRIGHT));
     EXPECT_TRUE(Enabled(cmd::ID_COUNT_SPLIT_OBJECTS));
     EXPECT_TRUE(Enabled(cmd::ID_COUNT_RESULT));
+    // The count holds the result's picture: editing commands stay off it, not off the source.
+    EXPECT_FALSE(result->CanEditImage());
+    EXPECT_TRUE(colour->CanEditImage());
     const HistoryDocument* history = HistoryOf(result);
     ASSERT_TRUE(history);
     ASSERT_EQ(history->items.size(), 1u);

@@ -2,6 +2,7 @@
 #include "measure/model/layer_selection_ops.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
+#include "measure/model/user_lists.h"
 #include "measure/objects/angle_shape.h"
 #include "measure/objects/circle_shape.h"
 #include "measure/objects/object_kind.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -64,6 +66,105 @@ protected:
     std::vector<int> events;
     std::vector<int> removedCounts;
 };
+
+// A user type of two points, and one of a line and a point.
+class CompositeToolTest : public DrawingToolsTest {
+protected:
+    void SetUp() override {
+        DrawingToolsTest::SetUp();
+        saved = MeasureLists().objectTypes;
+        MeasureLists().objectTypes = {{"{TWO-POINTS}", QStringLiteral("Two points"), {DT_POINT, DT_POINT}},
+                                      {"{LINE-POINT}", QStringLiteral("Line & point"), {DT_LINE, DT_POINT}}};
+    }
+    void TearDown() override {
+        MeasureLists().objectTypes = saved;
+        DrawingToolsTest::TearDown();
+    }
+    int Count(MeasureEvent code) const { return int(std::count(events.begin(), events.end(), int(code))); }
+    std::list<CustomObjectType> saved;
+};
+
+TEST_F(CompositeToolTest, TwoPointsMakeOneSelectedGroupAndTheNextClickStartsAnother) {
+    tools.StartObjectType("{TWO-POINTS}");
+    EXPECT_EQ(tools.drawType(), DT_MEAOBJ);
+    Press(10, 10);
+    Release();
+    EXPECT_EQ(Shapes().size(), 1u);
+    EXPECT_EQ(tools.memberIndex(), 1);
+    EXPECT_EQ(tools.DrawingView(), &view) << "input stays with this view between members";
+    EXPECT_EQ(Count(MeasureEvent::CompositeFinished), 0);
+    Press(30, 20);
+    Release();
+    ASSERT_EQ(Shapes().size(), 2u);
+    const CLayer& layer = *set.currentLayer();
+    ASSERT_EQ(layer.groups().size(), 1u);
+    const ShapeGroup& group = layer.groups().front();
+    EXPECT_TRUE(group.complete);
+    EXPECT_EQ(group.typeGuid, "{TWO-POINTS}");
+    EXPECT_EQ(group.members, (std::vector<Shape*>{At(0), At(1)}));
+    EXPECT_EQ(set.selection().selected.size(), 2u);
+    EXPECT_EQ(Count(MeasureEvent::CompositeFinished), 1);
+    EXPECT_EQ(tools.drawType(), DT_MEAOBJ);
+    EXPECT_EQ(tools.memberIndex(), 0);
+    EXPECT_EQ(tools.DrawingView(), nullptr);
+    Press(50, 20);
+    EXPECT_EQ(layer.groups().size(), 2u);
+    EXPECT_FALSE(layer.groups().back().complete);
+}
+
+TEST_F(CompositeToolTest, RightClickDropsTheOpenObjectThenLeavesTheTool) {
+    tools.StartObjectType("{LINE-POINT}");
+    Press(10, 10);
+    Move(40, 30);
+    Press(40, 30); // the line is done
+    ASSERT_EQ(Shapes().size(), 1u);
+    EXPECT_EQ(Shapes().front()->GetObjectKind(), ObjectKind::Line);
+    EXPECT_EQ(tools.memberIndex(), 1);
+    removedCounts.clear();
+    RightClick();
+    EXPECT_TRUE(Shapes().empty());
+    EXPECT_TRUE(set.currentLayer()->groups().empty());
+    EXPECT_EQ(removedCounts, std::vector<int>{1});
+    EXPECT_EQ(tools.drawType(), DT_MEAOBJ);
+    EXPECT_EQ(tools.memberIndex(), 0);
+    RightClick();
+    EXPECT_EQ(tools.drawType(), DT_SELECT);
+    EXPECT_TRUE(tools.objectType().empty());
+}
+
+TEST_F(CompositeToolTest, AMemberRightClickedAwayAndAnUnknownTypeCancel) {
+    tools.StartObjectType("{LINE-POINT}");
+    Press(10, 10);
+    Move(20, 20);
+    RightClick(); // the line in progress goes: the object starts over
+    EXPECT_TRUE(Shapes().empty());
+    EXPECT_EQ(tools.drawType(), DT_SELECT) << "nothing was drawn of this object yet";
+    tools.StartObjectType("{GONE}");
+    Press(10, 10);
+    EXPECT_TRUE(Shapes().empty());
+}
+
+TEST_F(DrawingToolsTest, CtrlDragsThePartUnderThePressAndAPlainDragTheWholeObject) {
+    auto made = std::make_unique<Poly>(ObjectKind::PolygonHollowness, POINT{0, 0});
+    made->SetPoints({{0, 0}, {40, 0}, {40, 40}, {0, 40}}, {{10, 10}, {30, 10}, {30, 30}, {10, 30}});
+    made->complete = true;
+    Poly* poly = made.get();
+    set.currentLayer()->AddShape(std::move(made));
+    tools.SetDrawType(DT_SELECT);
+    Press(20, 10, 8); // Ctrl on the inner outline
+    EXPECT_EQ(tools.drag(), DrawingTools::Drag::Part);
+    EXPECT_EQ(set.selection().hitPart, 1);
+    Move(20, 13, 8, true);
+    Release();
+    EXPECT_EQ(poly->inner.front().y, 13);
+    EXPECT_EQ(poly->outer.front().y, 0) << "the outer outline stays";
+    Press(20, 0); // a plain drag on the outer outline moves both
+    EXPECT_EQ(tools.drag(), DrawingTools::Drag::Move);
+    Move(20, 2, 0, true);
+    Release();
+    EXPECT_EQ(poly->outer.front().y, 2);
+    EXPECT_EQ(poly->inner.front().y, 15);
+}
 
 TEST_F(DrawingToolsTest, TwoPointToolsFinishAtTheLastTrackedCorner) {
     struct Case {

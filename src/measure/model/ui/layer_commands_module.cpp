@@ -1,5 +1,6 @@
 #include "measure/model/ui/layer_commands_module.h"
 
+#include "measure/model/ui/export_options_dialog.h"
 #include "measure/model/ui/resolution_dialog.h"
 
 #include "measure/model/layer_file_commands.h"
@@ -9,7 +10,6 @@
 #include "sdk/lngx/lngx.h"
 #include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
-#include "view/ui/view_measurements.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,7 +53,7 @@ void MergeToImage(RenderMeasurementImage& renderer) {
     LayerSet* set = ActiveLayerSet();
     if (!set || !set->image() || set->CountShapes() <= 0)
         return;
-    PackedDib merged = renderer.RenderForExport(*set, *set->image());
+    PackedDib merged = renderer.RenderAskingOptions(*set, *set->image(), nullptr);
     if (merged.empty())
         return;
     AttachImageArgs args;
@@ -84,9 +84,28 @@ PackedDib LayerCommandsModule::Render(LayerSet& set, const PackedDib& picture, c
     return BurnMeasurementsInto(set, picture, options);
 }
 
+bool LayerCommandsModule::ChooseExportOptions(const LayerSet& set, int pictureWidth, BurnInOptions* options) {
+    if (!AskExportOptionsFirst() || set.CountShapes() <= 0) {
+        *options = ExportLabelOptions::ForWidth(pictureWidth).ToBurnIn();
+        return true;
+    }
+    CExportOptionsDlg dialog(pictureWidth, DialogParent());
+    if (!runExportOptionsDialog(dialog))
+        return false;
+    *options = dialog.options().ToBurnIn();
+    return true;
+}
+
 PackedDib LayerCommandsModule::RenderForExport(LayerSet& set, const PackedDib& picture) {
-    return Render(set, picture,
-                  BurnInOptions{DefaultExportPointSize(picture.width()), DefaultExportWeight()});
+    return Render(set, picture, ExportLabelOptions::ForWidth(picture.width()).ToBurnIn());
+}
+
+PackedDib LayerCommandsModule::RenderAskingOptions(LayerSet& set, const PackedDib& picture, bool* cancelled) {
+    BurnInOptions options;
+    const bool chosen = ChooseExportOptions(set, picture.width(), &options);
+    if (cancelled)
+        *cancelled = !chosen;
+    return chosen ? Render(set, picture, options) : PackedDib();
 }
 
 void LayerCommandsModule::Stop() {
@@ -98,6 +117,8 @@ void LayerCommandsModule::Stop() {
 void LayerCommandsModule::Start(ModuleHost& host) {
     host_ = &host;
     host.Offer<RenderMeasurementImage>(this);
+    if (!runExportOptionsDialog)
+        runExportOptionsDialog = [](CExportOptionsDlg& dialog) { return dialog.exec() == QDialog::Accepted; };
     if (!askExportPath)
         askExportPath = AskExportPath;
     if (!askImportPath)

@@ -5,6 +5,7 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/ui/measure_options_sheet.h"
+#include "measure/model/user_lists.h"
 #include "measure/objects/measure_object_dialogs.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
@@ -77,6 +78,17 @@ void MeasureToolsModule::Start(ModuleHost& host) {
                          sheet.exec();
                      },
                      {}});
+    // Measure > Custom names the user-defined composite types; an image window starts drawing one.
+    for (unsigned id = cmd::ID_MEASURE_OBJECT_TYPE_FIRST; id <= cmd::ID_MEASURE_OBJECT_TYPE_LAST; ++id)
+        host.AddCommand({id, [] {},
+                         [id] {
+                             const auto& types = MeasureLists().objectTypes;
+                             const std::size_t index = id - cmd::ID_MEASURE_OBJECT_TYPE_FIRST;
+                             CommandState state;
+                             if (index < types.size())
+                                 state.text = std::next(types.begin(), std::ptrdiff_t(index))->name;
+                             return state;
+                         }});
     host.AddMenuEntry({"mnu_layer", 0, 0});
     AddZOrderCommand(host, cmd::ID_ZORDER_TOP, ZOrderMove::Top);
     AddZOrderCommand(host, cmd::ID_ZORDER_BOTTOM, ZOrderMove::Bottom);

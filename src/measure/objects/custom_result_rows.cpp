@@ -1,0 +1,6 @@
+#include "measure/objects/custom_result_rows.h"
+
+CustomResultRowsHook& CustomResultRows() {
+    static CustomResultRowsHook hook;
+    return hook;
+}

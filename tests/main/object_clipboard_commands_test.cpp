@@ -1,0 +1,99 @@
+// Edit > Cut, Copy and Paste of measurement objects between two image windows.
+#include "mainframe/ui/mainframe.h"
+#include "measure/model/layer_set.h"
+#include "measure/objects/rect_shape.h"
+#include "platform/command_ids.h"
+#include "platform/message_ids.h"
+#include "platform/messages.h"
+#include "sdk/imagefile/fotrix.h"
+#include "support/main_app_fixture.h"
+#include "support/test_support.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QMdiArea>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using testsupport::Pump;
+
+class ObjectClipboardCommandsTest : public MainAppFixture {
+protected:
+    ObjectClipboardCommandsTest() : MainAppFixture("ScopeObjectClipboardTest") {}
+
+    void CloseWindows() override {
+        answers().answer = 2; // the objects are not saved
+        for (CScopeFrame* f : Frames())
+            SendScopeMessage(f, msg::MSG_CLOSE_FRAME, 0, 0);
+        Pump();
+    }
+    CScopeView* OpenPicture(const QString& name) {
+        PackedDib dib = PackedDib::Create(160, 120, 24);
+        for (int y = 0; y < 120; ++y)
+            std::memset(dib.row(y), 50, std::size_t(dib.stride()));
+        const QString path = dir_.filePath(name);
+        ImageFileInfo info{};
+        EXPECT_TRUE(Fotrix_Save(std::filesystem::path(path.toStdString()), dib, &info));
+        answers().toOpen = {path};
+        Run(cmd::ID_FILE_OPEN);
+        const auto frames = Frames();
+        if (frames.empty())
+            return nullptr;
+        main().mdiArea()->setActiveSubWindow(frames.back());
+        Pump();
+        return frames.back()->View();
+    }
+    void Activate(CScopeView* view) {
+        main().mdiArea()->setActiveSubWindow(view->Frame());
+        Pump();
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(ObjectClipboardCommandsTest, CopyAllPastesObjectsAndGroupsIntoAnotherWindowAndCutRemovesTheSelection) {
+    CScopeView* from = OpenPicture(QStringLiteral("a.tif"));
+    CScopeView* to = OpenPicture(QStringLiteral("b.tif"));
+    ASSERT_TRUE(from && to);
+    CLayer* source = from->Document().Layers().AddLayer(nullptr);
+    std::vector<Shape*> made;
+    for (int i = 0; i < 3; ++i) {
+        auto shape = std::make_unique<Rect>(kRectRectangle, RECT{10 + 20 * i, 10, 30 + 20 * i, 40});
+        made.push_back(shape.get());
+        source->AddShape(std::move(shape));
+    }
+    source->groups().push_back(ShapeGroup{{}, true, {made[1], made[2]}, QStringLiteral("pair"), {}});
+
+    Activate(from);
+    EXPECT_FALSE(from->IsCommandEnabled(cmd::ID_EDIT_CUT)) << "nothing selected";
+    ASSERT_TRUE(from->IsCommandEnabled(cmd::ID_EDIT_COPY));
+    Run(cmd::ID_EDIT_COPY); // nothing selected: the whole layer
+
+    Activate(to);
+    EXPECT_FALSE(to->IsCommandEnabled(cmd::ID_EDIT_PASTE)) << "no current layer";
+    CLayer* target = to->Document().Layers().AddLayer(nullptr);
+    ASSERT_TRUE(to->IsCommandEnabled(cmd::ID_EDIT_PASTE));
+    Run(cmd::ID_EDIT_PASTE);
+    ASSERT_EQ(target->shapes().size(), 3u);
+    ASSERT_EQ(target->groups().size(), 1u);
+    EXPECT_EQ(target->groups().front().name, QStringLiteral("pair"));
+    EXPECT_EQ(to->Document().Layers().selection().selected.size(), 3u);
+    EXPECT_EQ(target->ShapesInOrder()[2]->bounds.left, 50);
+
+    // Cut the first pasted object: it goes, and a paste brings it back on top.
+    auto& selection = to->Document().Layers().selection();
+    selection.selected = {target->shapes().front().get()};
+    ASSERT_TRUE(to->IsCommandEnabled(cmd::ID_EDIT_CUT));
+    Run(cmd::ID_EDIT_CUT);
+    EXPECT_EQ(target->shapes().size(), 2u);
+    Run(cmd::ID_EDIT_PASTE);
+    ASSERT_EQ(target->shapes().size(), 3u);
+    EXPECT_EQ(target->ShapesInOrder().back()->bounds.left, 10);
+}
+
+} // namespace
