@@ -131,7 +131,11 @@ void MeasurePane::OnMeasureEvent(LayerSet* set, MeasureEvent code, const void* d
         Reload();
         return;
     case MeasureListReaction::SyncRowCount:
+        // Removing rows moves the table's selection off them; that is no choice of the user's, and
+        // the rows may still name objects that are gone.
+        syncing_ = true;
         model_->SyncRows();
+        syncing_ = false;
         SyncSelectionFromSet();
         UpdateActions();
         return;
