@@ -19,6 +19,7 @@
 #include "measure/model/ui/unit_dialogs.h"
 #include "measure/panes/ui/measure_panes_module.h"
 #include "processing/ui/processing_module.h"
+#include "reports/ui/reports_module.h"
 #include "scan/ui/scan_module.h"
 #include "updater/ui/updater_module.h"
 #include "view/ui/view_module.h"
@@ -34,6 +35,7 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(std::make_unique<LayerCommandsModule>());
     modules.push_back(std::make_unique<MeasureToolsModule>());
     modules.push_back(std::make_unique<MeasurePanesModule>());
+    modules.push_back(std::make_unique<ReportsModule>());
     modules.push_back(std::make_unique<PlotsModule>(std::make_unique<ActiveDocumentPlotSource>()));
     modules.push_back(std::make_unique<CountModule>());
     modules.push_back(std::make_unique<FilesModule>());

@@ -59,7 +59,8 @@ QString DroppedButtonLabel(QString text) {
 }
 
 bool IsGeneratedCommand(unsigned id) {
-    return (id >= cmd::ID_GRID_NO_PRESET && id <= 30229) || (id >= 30650 && id <= 30681) ||
+    return (id >= cmd::ID_GRID_NO_PRESET && id <= 30229) ||
+           (id >= cmd::ID_REPORT_TEMPLATE_FIRST && id <= cmd::ID_REPORT_TEMPLATE_LAST) ||
            (id >= 32000 && id <= 32029);
 }
 
