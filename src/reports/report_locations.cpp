@@ -30,7 +30,12 @@ std::optional<QString> CurrentTemplateName(const Profile& profile, const QString
     std::optional<QString> setting;
     if (settings::Has(profile, settings::kReportTemplate))
         setting = settings::Get(profile, settings::kReportTemplate);
-    if (setting && setting->isEmpty())
+    if (!setting || setting->isEmpty())
         InstallDefaultsIntoEmptyStore(folder);
-    return ResolveTemplateName(setting, Identity().productName, ListAllReportTemplates(folder));
+    const QStringList templates = ListAllReportTemplates(folder);
+    std::optional<QString> name = ResolveTemplateName(setting, Identity().productName, templates);
+    // Nothing chosen yet and no template named after the product: the first template serves.
+    if (!setting && name && !templates.contains(*name, Qt::CaseInsensitive) && !templates.isEmpty())
+        name = templates.front();
+    return name;
 }

@@ -15,6 +15,7 @@ QString ReportOutputFolder();
 // Installs the shipped defaults of both kinds when the folder holds no template at all (start-up,
 // and the Report page opening on an empty store); true when it did.
 bool InstallDefaultsIntoEmptyStore(const QString& folder);
-// The current template's file name, the defaults installed when the setting names the first template
-// of an empty store; none when nothing can be named.
+// The current template's file name: the setting's, or without one the product's template, else the
+// first template (the defaults are installed into an empty store first); none when nothing can be
+// named.
 std::optional<QString> CurrentTemplateName(const Profile& profile, const QString& folder);

@@ -3,6 +3,8 @@
 #include "reports/ooxml_nodes.h"
 
 #include <cstdlib>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -339,6 +341,51 @@ void WriteExcelCell(pugi::xml_document& sheet, int column, int row, const QStrin
     SetNodeText(t, text);
 }
 
+namespace {
+
+// The sheet's rows by number, for writing a block without searching the sheet for every cell.
+class SheetRows {
+public:
+    explicit SheetRows(pugi::xml_document& sheet) : sheet_(sheet), data_(SheetData(sheet)) {
+        ForEachRow(data_, [this](const pugi::xml_node& row, int number) {
+            rows_[number] = row;
+            return true;
+        });
+    }
+    // Writes a cell; a row the block makes gets its cells appended in order.
+    void Write(int column, int row, const QString& text) {
+        if (!data_)
+            return;
+        auto it = rows_.find(row);
+        if (it != rows_.end() && !made_.count(row)) {
+            WriteExcelCell(sheet_, column, row, text);
+            return;
+        }
+        if (it == rows_.end()) {
+            const auto after = rows_.upper_bound(row);
+            pugi::xml_node made =
+                AddChildElement(data_, "row", after == rows_.end() ? pugi::xml_node() : after->second);
+            made.append_attribute("r") = row;
+            it = rows_.emplace(row, made).first;
+            made_.insert(row);
+        }
+        pugi::xml_node cell = AddChildElement(it->second, "c");
+        cell.append_attribute("r") = (ExcelColumnLetters(column) + std::to_string(row)).c_str();
+        cell.append_attribute("t") = "inlineStr";
+        pugi::xml_node t = AddChildElement(AddChildElement(cell, "is"), "t");
+        t.append_attribute("xml:space") = "preserve";
+        SetNodeText(t, text);
+    }
+
+private:
+    pugi::xml_document& sheet_;
+    pugi::xml_node data_;
+    std::map<int, pugi::xml_node> rows_;
+    std::set<int> made_;
+};
+
+} // namespace
+
 bool FillExcelTables(pugi::xml_document& sheet, const std::vector<QString>& sharedStrings,
                      const ReportContent& content) {
     bool wrote = false;
@@ -350,11 +397,12 @@ bool FillExcelTables(pugi::xml_document& sheet, const std::vector<QString>& shar
         wrote = true;
     }
     if (FindExcelPlaceholder(sheet, sharedStrings, QStringLiteral("{{MT}}"), &column, &row)) {
+        SheetRows rows(sheet);
         int k = 0;
         for (const MeasureTable& table : content.tables)
             for (const std::vector<QString>& cells : table.rows) {
                 for (std::size_t c = 0; c < cells.size(); ++c)
-                    WriteExcelCell(sheet, column + int(c), row + k, cells[c]);
+                    rows.Write(column + int(c), row + k, cells[c]);
                 ++k;
             }
         wrote = true;

@@ -9,6 +9,8 @@
 #include "reports/report_generation.h"
 #include "reports/report_locations.h"
 #include "reports/report_templates.h"
+#include "reports/scripting/custom_calculation.h"
+#include "reports/scripting/ui/custom_list_dialogs.h"
 #include "reports/ui/report_gathering.h"
 #include "reports/ui/report_page.h"
 #include "sdk/lngx/lngx.h"
@@ -73,8 +75,27 @@ bool OpenDocumentExternally(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+CalculationResult ScriptingServices::Run(const std::string& script, const std::vector<const Shape*>& objects,
+                                         const CalculationInfo& info) {
+    return RunCustomCalculation(script, objects, info);
+}
+
+std::string ScriptingServices::Check(const std::string& script) {
+    return CheckCalculationScript(script);
+}
+
+bool ScriptingServices::EditCustomColumns(std::list<CustomColumn>& working, QWidget* parent) {
+    return CColtypeDlg(working, parent).exec() == QDialog::Accepted;
+}
+
+bool ScriptingServices::EditCustomRows(std::list<CustomRow>& working, QWidget* parent) {
+    return CRowtypeDlg(working, parent).exec() == QDialog::Accepted;
+}
+
 void ReportsModule::Start(ModuleHost& host) {
     host_ = &host;
+    host.Offer<CustomCalculationService>(&scripting_);
+    host.Offer<CustomDefinitionDialogs>(&scripting_);
     // Reports belong to the microscope configuration.
     if (Identity().astronomyMode)
         return;
@@ -106,6 +127,10 @@ void ReportsModule::Start(ModuleHost& host) {
 }
 
 void ReportsModule::Stop() {
+    if (host_) {
+        host_->Offer<CustomCalculationService>(nullptr);
+        host_->Offer<CustomDefinitionDialogs>(nullptr);
+    }
     if (host_ && !Identity().astronomyMode)
         host_->Offer<ReportService>(nullptr);
     host_ = nullptr;

@@ -1,0 +1,19 @@
+// A custom-calculation script, as read from the file the user chose: checked as the definition
+// dialog does, then run under a small budget on no objects.
+#include "reports/scripting/custom_calculation.h"
+#include "reports/scripting/lua_sandbox.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string script(reinterpret_cast<const char*>(data), size);
+    (void)CheckCalculationScript(script);
+    LuaLimits limits;
+    limits.instructionBudget = 200'000;
+    limits.memoryBytes = std::size_t(16) << 20;
+    (void)RunLuaCalculation(
+        script, 1, [](lua_State*, std::size_t) { return true; }, {"mm", 1000, 1}, limits);
+    return 0;
+}
