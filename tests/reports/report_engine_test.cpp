@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -280,6 +281,32 @@ TEST_F(ReportEngineTest, WorkbookTemplateGetsCellsBlocksAndPicture) {
     const QStringList extent = QString::fromStdString(lines[13]).split(u'|');
     ASSERT_EQ(extent.size(), 3);
     EXPECT_EQ(extent[1], extent[2]);
+}
+
+// A workbook as spreadsheet programs write it, with shared strings (libxlsxwriter's way).
+TEST_F(ReportEngineTest, SharedStringWorkbookGetsTextsAndBlocks) {
+    const QString tpl = Path(QStringLiteral("Shared.xlsx"));
+    lxw_workbook* book = workbook_new(tpl.toStdString().c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    worksheet_write_string(sheet, 0, 0, "{{MH}}", nullptr);
+    worksheet_write_string(sheet, 1, 0, "{{MT}}", nullptr);
+    worksheet_write_string(sheet, 0, 7, "Made {{YYYY}} in {{lu}} <{{MT.1.1.2}}>", nullptr);
+    worksheet_write_string(sheet, 9, 0, "after", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    const ReportOutcome outcome = GenerateReportFile(tpl, Path(QStringLiteral("Reports")), Content());
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    QString out;
+    ASSERT_TRUE(RunPython(R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+for ref in ('A1', 'E1', 'H1', 'A2', 'E2', 'A4', 'A5', 'A10'):
+    print('%s|%s' % (ref, ws[ref].value))
+)PY",
+                          {outcome.path}, &out))
+        << out.toStdString();
+    EXPECT_EQ(out.toStdString(),
+              "A1|Cap1\nE1|Cap5\nH1|Made 2005 in mm <v1_2>\nA2|v1_1\nE2|v1_5\nA4|v3_1\nA5|None\n"
+              "A10|after\n");
 }
 
 TEST_F(ReportEngineTest, NoRowsLeavesTableAndCellPlaceholders) {
