@@ -80,10 +80,18 @@ bool OfficePackage::WritePart(const std::string& name, std::string bytes) {
         std::free(copy);
         return false;
     }
-    if (zip_file_add(archive_, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    // A replaced part becomes a new entry: libzip keeps an entry's original compression settings when
+    // the method stays the same, and its default is the slowest deflate.
+    if (const zip_int64_t old = zip_name_locate(archive_, name.c_str(), 0); old >= 0)
+        zip_delete(archive_, zip_uint64_t(old));
+    const zip_int64_t index =
+        zip_file_add(archive_, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
         zip_source_free(source);
         return false;
     }
+    // Fast deflate: a report is written once and opened at once; harder work gains little size.
+    zip_set_file_compression(archive_, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     written_[name] = std::move(bytes);
     return true;
 }

@@ -343,6 +343,11 @@ void WriteExcelCell(pugi::xml_document& sheet, int column, int row, const QStrin
 
 namespace {
 
+// Leading or trailing white space is content only with xml:space="preserve".
+bool NeedsSpacePreserved(const QString& text) {
+    return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+}
+
 // The sheet's rows by number, for writing a block without searching the sheet for every cell.
 class SheetRows {
 public:
@@ -373,7 +378,8 @@ public:
         cell.append_attribute("r") = (ExcelColumnLetters(column) + std::to_string(row)).c_str();
         cell.append_attribute("t") = "inlineStr";
         pugi::xml_node t = AddChildElement(AddChildElement(cell, "is"), "t");
-        t.append_attribute("xml:space") = "preserve";
+        if (NeedsSpacePreserved(text))
+            t.append_attribute("xml:space") = "preserve";
         SetNodeText(t, text);
     }
 
