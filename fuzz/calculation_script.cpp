@@ -3,6 +3,10 @@
 #include "reports/scripting/custom_calculation.h"
 #include "reports/scripting/lua_sandbox.h"
 
+extern "C" {
+#include <lua.h>
+}
+
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -13,6 +13,11 @@ CalculationResult RunOnNothing(const std::string& script, const LuaLimits& limit
         script, 0, [](lua_State*, std::size_t) { return true; }, {"mm", 1000, 5e5}, limits);
 }
 
+TEST(CustomCalculation, AWriterThatPushesNoTableFailsTheEvaluation) {
+    const LuaObjectWriter nothing = [](lua_State*, std::size_t) { return true; };
+    EXPECT_TRUE(RunLuaCalculation("function main() return 1 end", 1, nothing, {}).empty());
+}
+
 std::string Text(const CalculationResult& r) {
     const std::string* s = std::get_if<std::string>(&r.value);
     return s ? *s : std::string("(no text)");

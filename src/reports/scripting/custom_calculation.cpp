@@ -18,7 +18,8 @@ CalculationResult RunLuaCalculation(const std::string& script, std::size_t objec
     lua_getglobal(L, "main");
     lua_createtable(L, int(objectCount), 0);
     for (std::size_t i = 0; i < objectCount; ++i) {
-        if (!pushObject(L, i))
+        const int top = lua_gettop(L);
+        if (!pushObject(L, i) || lua_gettop(L) != top + 1 || !lua_istable(L, -1))
             return result;
         lua_rawseti(L, -2, int(i + 1));
     }

@@ -12,7 +12,8 @@
 #include <functional>
 #include <string>
 
-// Pushes the table of object i (from 0); false when the object cannot be described.
+// Pushes the table of object i (from 0); false when the object cannot be described. Anything but
+// exactly one new table on the stack counts as a failure.
 using LuaObjectWriter = std::function<bool(lua_State* state, std::size_t index)>;
 
 CalculationResult RunLuaCalculation(const std::string& script, std::size_t objectCount,
