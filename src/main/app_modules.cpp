@@ -20,6 +20,7 @@
 #include "measure/panes/properties/ui/properties_module.h"
 #include "measure/panes/ui/measure_panes_module.h"
 #include "processing/ui/processing_module.h"
+#include "reports/ui/reports_module.h"
 #include "scan/ui/scan_module.h"
 #include "updater/ui/updater_module.h"
 #include "view/ui/view_module.h"
@@ -36,6 +37,7 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(std::make_unique<MeasureToolsModule>());
     modules.push_back(std::make_unique<MeasurePanesModule>());
     modules.push_back(std::make_unique<MeasurePropertiesModule>());
+    modules.push_back(std::make_unique<ReportsModule>());
     modules.push_back(std::make_unique<PlotsModule>(std::make_unique<ActiveDocumentPlotSource>()));
     modules.push_back(std::make_unique<CountModule>());
     modules.push_back(std::make_unique<FilesModule>());

@@ -51,7 +51,7 @@ QString DroppedButtonLabel(QString text) {
 
 bool IsGeneratedCommand(unsigned id) {
     return (id >= cmd::ID_GRID_NO_PRESET && id < cmd::ID_GRID_NO_PRESET + unsigned(kMaxGridPresets)) ||
-           (id >= 30650 && id <= 30681) ||
+           (id >= cmd::ID_REPORT_TEMPLATE_FIRST && id <= cmd::ID_REPORT_TEMPLATE_LAST) ||
            (id >= cmd::ID_MEASURE_OBJECT_TYPE_FIRST && id <= cmd::ID_MEASURE_OBJECT_TYPE_LAST);
 }
 

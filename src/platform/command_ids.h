@@ -206,6 +206,9 @@ enum : unsigned {
     ID_MEASURE_OPTIONS = 30862, // "Measurement..."
     ID_GRAY_CALIBRATION = 31399,
     ID_REPORT = 31516,
+    // One per report template of the File > Report submenu, in list order.
+    ID_REPORT_TEMPLATE_FIRST = 30650,
+    ID_REPORT_TEMPLATE_LAST = 30681,
     ID_EXTERNAL_APPLICATION = 31478,
 
     // Measure: the drawing tools' variants (the menu's popups and the toolbar's drop-down menus)

@@ -166,6 +166,8 @@ inline constexpr IntKey kAutoExposureThreshold{kSettingsSection,      "AeThresho
 // Default: 4 in astronomy mode, else the configuration's style (given by the caller).
 inline constexpr IntKey kUiStyle{kSettingsSection, "UIStyle", 0, 0, 10};
 inline constexpr StringKey kOpenClDevice{kSettingsSection, "OpenclDev"};
+// The current report template's file name; missing means the product name, empty the first template.
+inline constexpr StringKey kReportTemplate{kSettingsSection, "Report"};
 inline constexpr BoolKey kOpenCl{kSettingsSection, "Opencl", false};
 inline constexpr IntKey kMaxRecentFiles{kSettingsSection, "MaxRecentFiles", 4, 0, 16};
 inline constexpr BoolKey kClearRecentFiles{kSettingsSection, "ClearRecentFiles", false};

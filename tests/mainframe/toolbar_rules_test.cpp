@@ -163,9 +163,10 @@ TEST(SavedToolbar, UnchangedSavesNothingAndGeneratedCommandsNeverStay) {
     current.push_back({cmd::ID_FILE_THUMBNAIL, true});
     const QString text = ToolbarStateText(current);
     EXPECT_EQ(text, u"57601,0,30771,31476");
-    EXPECT_EQ(ToolbarButtonsFromText(QStringLiteral("57601,0,30650,99999,31476"),
-                                     {cmd::ID_FILE_OPEN, cmd::ID_FILE_THUMBNAIL, 30650}),
-              (std::vector<unsigned>{cmd::ID_FILE_OPEN, 0, cmd::ID_FILE_THUMBNAIL}));
+    EXPECT_EQ(
+        ToolbarButtonsFromText(QStringLiteral("57601,0,30650,99999,31476"),
+                               {cmd::ID_FILE_OPEN, cmd::ID_FILE_THUMBNAIL, cmd::ID_REPORT_TEMPLATE_FIRST}),
+        (std::vector<unsigned>{cmd::ID_FILE_OPEN, 0, cmd::ID_FILE_THUMBNAIL}));
 }
 
 TEST(EdfErrors, CodesChooseTextAndIcon) {

@@ -1,0 +1,119 @@
+#include "reports/office_package.h"
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+
+OfficePackage::~OfficePackage() {
+    Discard();
+}
+
+bool OfficePackage::Open(const QString& path, QString* why) {
+    Discard();
+    int error = 0;
+    archive_ = zip_open(path.toLocal8Bit().constData(), 0, &error);
+    if (!archive_ && why) {
+        zip_error_t detail;
+        zip_error_init_with_code(&detail, error);
+        *why = QString::fromLocal8Bit(zip_error_strerror(&detail));
+        zip_error_fini(&detail);
+    }
+    return archive_ != nullptr;
+}
+
+bool OfficePackage::HasPart(const std::string& name) const {
+    return archive_ && (written_.count(name) || zip_name_locate(archive_, name.c_str(), 0) >= 0);
+}
+
+std::vector<std::string> OfficePackage::PartNames() const {
+    std::vector<std::string> names;
+    if (!archive_)
+        return names;
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (const char* name = zip_get_name(archive_, zip_uint64_t(i), 0))
+            names.emplace_back(name);
+    return names;
+}
+
+std::optional<std::string> OfficePackage::ReadPart(const std::string& name) const {
+    if (!archive_)
+        return std::nullopt;
+    if (const auto it = written_.find(name); it != written_.end())
+        return it->second;
+    const zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+    if (index < 0)
+        return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > kMaxPartBytes)
+        return std::nullopt;
+    zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
+    if (!file)
+        return std::nullopt;
+    std::string bytes(std::size_t(st.size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const zip_int64_t n = zip_fread(file, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    zip_fclose(file);
+    if (done != bytes.size())
+        return std::nullopt;
+    return bytes;
+}
+
+bool OfficePackage::WritePart(const std::string& name, std::string bytes) {
+    if (!archive_)
+        return false;
+    // libzip frees the copy once the archive is written or discarded.
+    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
+    if (!copy)
+        return false;
+    std::memcpy(copy, bytes.data(), bytes.size());
+    zip_source_t* source = zip_source_buffer(archive_, copy, bytes.size(), 1);
+    if (!source) {
+        std::free(copy);
+        return false;
+    }
+    // A replaced part becomes a new entry: libzip keeps an entry's original compression settings when
+    // the method stays the same, and its default is the slowest deflate.
+    if (const zip_int64_t old = zip_name_locate(archive_, name.c_str(), 0); old >= 0)
+        zip_delete(archive_, zip_uint64_t(old));
+    const zip_int64_t index =
+        zip_file_add(archive_, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    // Fast deflate: a report is written once and opened at once; harder work gains little size.
+    zip_set_file_compression(archive_, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    written_[name] = std::move(bytes);
+    return true;
+}
+
+bool OfficePackage::Commit(QString* why) {
+    if (!archive_)
+        return false;
+    written_.clear();
+    if (zip_close(archive_) != 0) {
+        if (why)
+            *why = QString::fromLocal8Bit(zip_strerror(archive_));
+        zip_discard(archive_);
+        archive_ = nullptr;
+        return false;
+    }
+    archive_ = nullptr;
+    return true;
+}
+
+void OfficePackage::Discard() {
+    written_.clear();
+    if (archive_)
+        zip_discard(archive_);
+    archive_ = nullptr;
+}
