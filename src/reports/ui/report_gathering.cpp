@@ -49,8 +49,12 @@ ReportContent GatherReportContent(ModuleHost& host, const std::vector<QMdiSubWin
         if (image.isNull())
             continue;
         content.images.push_back(image);
-        content.tables.push_back(set.currentLayer() ? CollectMeasureTable(*set.currentLayer(), columns)
-                                                    : MeasureTable{columns, {}});
+        MeasureTable table;
+        if (set.currentLayer())
+            table = CollectMeasureTable(*set.currentLayer(), columns);
+        else
+            table.columns = columns;
+        content.tables.push_back(std::move(table));
     }
     return content;
 }
