@@ -2,6 +2,7 @@
 // OpenCV's same operation, each command commits exactly one labelled undo state, and a dialog's
 // Cancel leaves the picture byte for byte as it was.
 
+#include "config/display_helpers.h"
 #include "controls/ui/color_button.h"
 #include "controls/ui/num_edit.h"
 #include "mainframe/main_host.h"
@@ -11,11 +12,13 @@
 #include "processing/dib_grey.h"
 #include "processing/dib_tone.h"
 #include "processing/filter_sheet_step.h"
+#include "processing/kernel_grid.h"
 #include "processing/ui/adjust_dialog.h"
 #include "processing/ui/auto_clipping.h"
 #include "processing/ui/choice_dialog.h"
 #include "processing/ui/filter_sheet.h"
 #include "processing/ui/geometry_dialogs.h"
+#include "processing/ui/kernel_editor.h"
 #include "processing/ui/level_dialogs.h"
 #include "processing/ui/pseudo_colour_dialog.h"
 #include "sdk/lngx/lngx.h"
@@ -28,6 +31,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -516,6 +523,96 @@ TEST_F(ProcessingCommandsTest, FilterSheetAppliesUndoesAndCommitsOnlyWhatWasNotA
     EXPECT_TRUE(SameImage(Shown(view), MatOf(deviation))) << "Cancel keeps what Apply committed";
     EXPECT_EQ(HistoryRows(), rows + 2);
     EXPECT_EQ(NewestLabel(), lngx_string("ids_pdedge"));
+}
+
+// The Kernel page: the first opening writes the default lists to the user kernel files; a stored
+// kernel takes its sorted place, is kept in the files for the next opening, and Apply convolves
+// with it and commits one "kernel" state.
+TEST_F(ProcessingCommandsTest, KernelPageKeepsUserKernelsAndAppliesTheChosenOne) {
+    QString folder;
+    ASSERT_TRUE(GetUserDataFilePath(&folder, QString()));
+    QFile::remove(QDir(folder).filePath(QString::fromLatin1(kConvolutionKernelFile)));
+    QFile::remove(QDir(folder).filePath(QString::fromLatin1(kMorphologyKernelFile)));
+    if (const auto profile = OpenProcessingProfile())
+        settings::Put(*profile, settings::kFilterFirstOpen, 1);
+    CScopeView* view = NewImage(Picture());
+    ASSERT_NE(view, nullptr);
+    const PackedDib before = view->Document().Image()->Clone();
+    const int rows = HistoryRows();
+    KernelGrid cells;
+    cells.cells = {0, 1, 0, 1, 2, 1, 0, 1, 0};
+    RunWithDialog<FilterSheet>(cmd::ID_PROCESS_FILTER, [&](FilterSheet& sheet) {
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QString::fromLatin1(kConvolutionKernelFile))));
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QString::fromLatin1(kMorphologyKernelFile))));
+        sheet.Pages()->setCurrentIndex(int(FilterPage::Kernel));
+        sheet.Choice(FilterPage::Kernel, "type", int(KernelPageType::Convolution))->click();
+        EXPECT_EQ(sheet.KernelList()->count(), 25);
+        sheet.StoreKernel(*kernel_of_grid(cells, u"Plus 3x3"));
+        EXPECT_EQ(sheet.KernelList()->currentItem()->text(), QStringLiteral("Plus 3x3"));
+        EXPECT_EQ(sheet.KernelList()->currentRow(), 12) << "after laplace 7x7, before sculpt";
+        sheet.Strength(FilterPage::Kernel)->setValue(10);
+        sheet.ApplyButton()->click();
+        EXPECT_EQ(sheet.Commits(), 1);
+        sheet.reject();
+    });
+    PackedDib expected = before.Clone();
+    ASSERT_TRUE(dib_convolve(expected, *kernel_of_grid(cells, u"Plus 3x3"), 1, 10));
+    EXPECT_TRUE(SameImage(Shown(view), MatOf(expected)));
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), lngx_string("ids_pdkernel"));
+
+    RunWithDialog<FilterSheet>(cmd::ID_PROCESS_FILTER, [&](FilterSheet& sheet) {
+        EXPECT_EQ(sheet.Pages()->currentIndex(), int(FilterPage::Kernel));
+        EXPECT_EQ(sheet.KernelList()->count(), 26) << "read back from the files";
+        EXPECT_EQ(sheet.KernelList()->currentRow(), 12);
+        sheet.RemoveSelectedKernel();
+        EXPECT_EQ(sheet.KernelList()->count(), 25);
+        sheet.Choice(FilterPage::Kernel, "type", int(KernelPageType::Morphological))->click();
+        EXPECT_EQ(sheet.KernelList()->count(), 9);
+        sheet.reject();
+    });
+    UserKernelLists stored;
+    load_user_kernels(stored, folder.toStdString(), true);
+    EXPECT_FALSE(kernel_index(stored.convolution, u"Plus 3x3"));
+    EXPECT_EQ(stored.convolution.size(), 25u);
+}
+
+// The kernel editor: a new kernel starts 3 x 3 with the anchor in the middle; changing the box
+// empties the cells and centres the anchor; OK needs a name and a value other than 0.
+TEST_F(ProcessingCommandsTest, KernelEditorBuildsTheKernelOfItsCells) {
+    std::vector<KERNAL> list;
+    append_default_convolution_kernels(list);
+    KernelEditor editor(list, nullptr);
+    EXPECT_EQ(editor.AnchorX()->value(), 1);
+    EXPECT_EQ(editor.Problem().value_or(""), std::string("ids_pdmustname"));
+    editor.Name()->setText(QStringLiteral("Mine"));
+    EXPECT_EQ(editor.Problem().value_or(""), std::string("ids_pdinputvalue"));
+    editor.Cell(1, 1)->setValue(7);
+    editor.Columns()->setValue(5);
+    EXPECT_EQ(editor.Cell(1, 1)->value(), 0) << "a new box starts empty";
+    EXPECT_EQ(editor.AnchorX()->value(), 2);
+    editor.Cell(4, 0)->setValue(1);
+    editor.Cell(2, 1)->setValue(-3);
+    EXPECT_FALSE(editor.Problem());
+    editor.accept();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    const KERNAL& k = editor.Result();
+    EXPECT_EQ(k.cols, 5);
+    EXPECT_EQ(k.taps, (std::vector<KernelTap>{{2, 1}, {0, 0}}));
+    EXPECT_EQ(k.weights, (std::vector<std::int32_t>{0, -3}));
+    EXPECT_FALSE(editor.Replaces());
+
+    // Editing a listed kernel shows its weights; saving it unchanged under its name asks nothing.
+    const KERNAL& laplace =
+        *std::find_if(list.begin(), list.end(), [](const KERNAL& c) { return c.name == u"laplace 3x3"; });
+    KernelEditor again(list, &laplace);
+    EXPECT_EQ(again.Name()->text(), QStringLiteral("laplace 3x3"));
+    const KernelGrid shown = grid_of_kernel(laplace);
+    EXPECT_EQ(again.Cell(1, 1)->value(), shown.at(1, 1));
+    again.accept();
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_TRUE(again.Replaces());
+    EXPECT_EQ(again.Result(), laplace);
 }
 
 // Which pictures each kind of command takes: every picture the window may change; all but deep
