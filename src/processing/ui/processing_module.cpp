@@ -11,6 +11,7 @@
 #include "processing/ui/adjust_dialog.h"
 #include "processing/ui/auto_clipping.h"
 #include "processing/ui/choice_dialog.h"
+#include "processing/ui/curve_dialog.h"
 #include "processing/ui/enhance_specs.h"
 #include "processing/ui/filter_sheet.h"
 #include "processing/ui/geometry_dialogs.h"
@@ -230,6 +231,10 @@ void ProcessingModule::Start(ModuleHost& host) {
     addAdjustDialog(host, ID_PROCESS_COLOR, ColourAdjustSpec);
     addAdjustDialog(host, ID_PROCESS_HMS, HighlightsMidtonesShadowsSpec);
     addAdjustDialog(host, ID_PROCESS_GAMMA, GammaSpec);
+    addCommand(host, ID_PROCESS_CURVE, ImageGate::NotDeepColour, [](const ImageEditTarget& target) {
+        CurveDialog dialog(target, target.view->window());
+        dialog.exec();
+    });
     addCommand(host, ID_PROCESS_RANGE, ImageGate::NotDeepColour, [](const ImageEditTarget& target) {
         RangeDialog dialog(target, target.view->window());
         dialog.exec();

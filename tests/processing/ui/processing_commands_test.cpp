@@ -9,6 +9,7 @@
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "processing/curve_spline.h"
 #include "processing/dib_grey.h"
 #include "processing/dib_tone.h"
 #include "processing/filter_sheet_step.h"
@@ -16,6 +17,7 @@
 #include "processing/ui/adjust_dialog.h"
 #include "processing/ui/auto_clipping.h"
 #include "processing/ui/choice_dialog.h"
+#include "processing/ui/curve_dialog.h"
 #include "processing/ui/filter_sheet.h"
 #include "processing/ui/geometry_dialogs.h"
 #include "processing/ui/kernel_editor.h"
@@ -35,6 +37,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -525,6 +528,56 @@ TEST_F(ProcessingCommandsTest, FilterSheetAppliesUndoesAndCommitsOnlyWhatWasNotA
     EXPECT_EQ(NewestLabel(), lngx_string("ids_pdedge"));
 }
 
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The Curve dialog: a point pulled up from the middle of the line previews the spline's table on
+// every channel (as OpenCV's LUT maps it); Apply commits it and Cancel keeps it (one state); a
+// second opening cancelled leaves the picture byte for byte.
+TEST_F(ProcessingCommandsTest, CurveDragPreviewsAppliesAndCancelKeepsTheAppliedState) {
+    const cv::Mat picture = Picture();
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Enabled(cmd::ID_PROCESS_CURVE));
+    const int rows = HistoryRows();
+    std::array<int, 256> table{};
+    ASSERT_TRUE(CurveTableFromPoints(std::vector<CurvePoint>{{0, 0}, {128, 190}, {255, 255}}, table));
+    cv::Mat expected;
+    cv::LUT(picture, ToneTable([&](int i) { return table[std::size_t(i)]; }), expected);
+    RunWithDialog<CurveDialog>(cmd::ID_PROCESS_CURVE, [&](CurveDialog& dialog) {
+        CurveBox* box = dialog.Box();
+        SendMouse(box, QEvent::MouseButtonPress, box->PositionOf(128, 128), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(box, QEvent::MouseMove, box->PositionOf(128, 170), Qt::NoButton, Qt::LeftButton);
+        SendMouse(box, QEvent::MouseMove, box->PositionOf(128, 190), Qt::NoButton, Qt::LeftButton);
+        SendMouse(box, QEvent::MouseButtonRelease, box->PositionOf(128, 190), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(dialog.Edit().Points(0), (std::vector<CurvePoint>{{0, 0}, {128, 190}, {255, 255}}));
+        EXPECT_TRUE(SameImage(Shown(view), expected)) << "previewed on release";
+        EXPECT_EQ(HistoryRows(), rows) << "a preview commits nothing";
+        dialog.ApplyButton()->click();
+        EXPECT_EQ(HistoryRows(), rows + 1);
+        dialog.reject();
+    });
+    EXPECT_TRUE(SameImage(Shown(view), expected)) << "Cancel keeps what Apply committed";
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), lngx_string("ids_pdcurve"));
+
+    const PackedDib before = view->Document().Image()->Clone();
+    RunWithDialog<CurveDialog>(cmd::ID_PROCESS_CURVE, [&](CurveDialog& dialog) {
+        dialog.ChannelButton(1)->click();
+        CurveBox* box = dialog.Box();
+        SendMouse(box, QEvent::MouseButtonPress, box->PositionOf(60, 60), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(box, QEvent::MouseMove, box->PositionOf(60, 10), Qt::NoButton, Qt::LeftButton);
+        SendMouse(box, QEvent::MouseButtonRelease, box->PositionOf(60, 10), Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(SameImage(Shown(view), MatOf(before)));
+        dialog.reject();
+    });
+    const PackedDib& after = *view->Document().Image();
+    EXPECT_EQ(std::memcmp(after.data(), before.data(), before.size()), 0);
+    EXPECT_EQ(HistoryRows(), rows + 1);
+}
+
 // The Kernel page: the first opening writes the default lists to the user kernel files; a stored
 // kernel takes its sorted place, is kept in the files for the next opening, and Apply convolves
 // with it and commits one "kernel" state.
@@ -641,6 +694,7 @@ TEST_F(ProcessingCommandsTest, CommandsFollowTheirPictureGates) {
         {cmd::ID_ROTATE_90, {true, true, true, true, false}},
         {cmd::ID_PROCESS_GAMMA, {true, true, true, true, false}},
         {cmd::ID_PROCESS_RANGE, {true, true, true, true, false}},
+        {cmd::ID_PROCESS_CURVE, {true, true, true, true, false}},
         {cmd::ID_PROCESS_NON_LOCAL_MEANS, {false, true, true, true, false}},
         {cmd::ID_PROCESS_DECOLORIZATION, {false, false, false, true, false}},
         {cmd::ID_PROCESS_GRAY_SCALE, {false, true, false, true, false}},
