@@ -130,10 +130,6 @@ bool apply_filter_page(PackedDib& image, FilterPage page, const FilterSheetSetti
         return edge(image, s);
     case FilterPage::Morphology: {
         const MorphologySettings& m = s.morphology;
-        // The watershed step has no operation of its own yet: refusing it keeps an unchanged
-        // picture out of the history.
-        if (m.operation == kMorphWatershed)
-            return false;
         return dib_morphology(image, image.bitCount(), s.passes, s.strength, m.element, m.size, m.operation,
                               m.threshold);
     }

@@ -500,11 +500,11 @@ void FilterSheet::updateControls() {
     const bool edgeWeighted = edge == EdgeFilter::Sculpt || (edgeSized && edge != EdgeFilter::Variance);
     controls_[1].passes->setEnabled(edgeWeighted);
     controls_[1].strength->setEnabled(edgeWeighted);
-    // Gradient, distance, thinning and watershed work on 8-bit pictures only; watershed is not built.
+    // Gradient, distance, thinning and watershed work on 8-bit pictures only.
     for (int op = kMorphGradient; op <= kMorphWatershed; ++op)
-        Choice(FilterPage::Morphology, "operation", op)->setEnabled(!deep && op != kMorphWatershed);
+        Choice(FilterPage::Morphology, "operation", op)->setEnabled(!deep);
     int& op = settings_.morphology.operation;
-    if ((deep && op >= kMorphGradient) || op == kMorphWatershed) {
+    if (deep && op >= kMorphGradient) {
         op = kMorphErode;
         Choice(FilterPage::Morphology, "operation", op)->setChecked(true);
     }
