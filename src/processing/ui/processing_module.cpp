@@ -20,8 +20,12 @@
 #include "sdk/camera/image_white_balance.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/pixwork/pxwk_enhance.h"
+#include "sdk/pixwork/pxwk_restore.h"
 #include "view/image_history.h"
 #include "view/ui/scope_view.h"
+
+#include <QApplication>
+#include <QMessageBox>
 
 #include <cmath>
 
@@ -50,6 +54,29 @@ void addDirect(ModuleHost& host, unsigned id, ImageGate gate, std::function<QStr
                ImageOperation operation) {
     addCommand(host, id, gate, [label, operation](const ImageEditTarget& target) {
         CommitOperation(target, label(), operation);
+    });
+}
+
+// A library call without a dialog. A picture the menu allows but the call does not take is named
+// as an unsupported format; a failed call says why; the picture is committed only on success.
+void addLibraryCommand(ModuleHost& host, unsigned id, ImageGate gate, const char* labelKey,
+                       int (*call)(PackedDib&)) {
+    addCommand(host, id, gate, [labelKey, call](const ImageEditTarget& target) {
+        int result = 0;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            CommitOperation(target, lngx_string(labelKey), [call, &result](PackedDib* slot) {
+                result = call(*slot);
+                return result >= 0;
+            });
+            QApplication::restoreOverrideCursor();
+        }
+        QWidget* window = target.view->window();
+        if (result == -1)
+            QMessageBox::information(window, lngx_string(labelKey), lngx_string("ids_unsupportformat"));
+        else if (result < 0)
+            QMessageBox::warning(window, lngx_string(labelKey),
+                                 lngx_string(result == -2 ? "ids_memory" : "ids_actionfailed"));
     });
 }
 
@@ -260,9 +287,14 @@ void ProcessingModule::Start(ModuleHost& host) {
     addAdjustDialog(host, ID_PROCESS_UNSHARP_MASK, UnsharpMaskSpec, ImageGate::FilterDepths);
     addAdjustDialog(host, ID_PROCESS_EDGE_PRESERVING_SMOOTH, EdgePreservingSmoothSpec, ImageGate::Rgb24);
     addAdjustDialog(host, ID_PROCESS_DETAIL_ENHANCE, DetailEnhanceSpec, ImageGate::Rgb24);
-    addDirect(
-        host, ID_PROCESS_LAPLACIAN_SHARPEN, ImageGate::FilterDepths, [] { return textOf("ids_sharpen"); },
-        [](PackedDib* slot) { return pxwk_laplaciansharp(*slot) >= 0; });
+    addLibraryCommand(host, ID_PROCESS_LAPLACIAN_SHARPEN, ImageGate::FilterDepths, "ids_sharpen",
+                      pxwk_laplaciansharp);
+    addLibraryCommand(host, ID_PROCESS_ADAPTIVE_WIENER, ImageGate::FilterDepthsOrDeep, "ids_den", pxwk_awf);
+    addLibraryCommand(host, ID_PROCESS_AMSR, ImageGate::FilterDepthsOrDeep, "ids_amsr", pxwk_amsr);
+    addLibraryCommand(host, ID_PROCESS_DEINTERLACE, ImageGate::FilterDepthsOrDeep, "ids_deinterlace",
+                      pxwk_deinterlace);
+    addAdjustDialog(host, ID_PROCESS_LOCAL_COLOR_CORRECTION, LocalColourCorrectionSpec,
+                    ImageGate::FilterDepths);
     addDirect(
         host, ID_PROCESS_DECOLORIZATION, ImageGate::Rgb24, [] { return textOf("ids_decolor"); },
         [](PackedDib* slot) {
@@ -301,9 +333,10 @@ void ProcessingModule::Start(ModuleHost& host) {
     host.AddMenuEntry({"mnu_process", ID_PROCESS_RANGE});
     host.AddMenuEntry({"mnu_process", ID_PROCESS_BINARY});
     host.AddMenuEntry({"mnu_process", 0});
-    for (unsigned id :
-         {ID_PROCESS_NON_LOCAL_MEANS, ID_PROCESS_BILATERAL, ID_PROCESS_HISTOGRAM_EQUALIZATION,
-          ID_PROCESS_LAPLACIAN_SHARPEN, ID_PROCESS_UNSHARP_MASK, ID_PROCESS_DECOLORIZATION,
-          ID_PROCESS_EDGE_PRESERVING_SMOOTH, ID_PROCESS_DETAIL_ENHANCE, ID_PROCESS_WHITE_BALANCE})
+    for (unsigned id : {ID_PROCESS_NON_LOCAL_MEANS, ID_PROCESS_BILATERAL, ID_PROCESS_ADAPTIVE_WIENER,
+                        ID_PROCESS_HISTOGRAM_EQUALIZATION, ID_PROCESS_LAPLACIAN_SHARPEN,
+                        ID_PROCESS_UNSHARP_MASK, ID_PROCESS_DECOLORIZATION, ID_PROCESS_EDGE_PRESERVING_SMOOTH,
+                        ID_PROCESS_DETAIL_ENHANCE, ID_PROCESS_LOCAL_COLOR_CORRECTION, ID_PROCESS_AMSR,
+                        ID_PROCESS_DEINTERLACE, ID_PROCESS_WHITE_BALANCE})
         host.AddMenuEntry({"mnu_process", id});
 }

@@ -1,6 +1,7 @@
 #include "sdk/pixwork/pxwk_enhance.h"
 
 #include "image/grey_table.h"
+#include "sdk/pixwork/pxwk_picture.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -11,43 +12,9 @@
 
 namespace {
 
-int matType(const PackedDib& image) {
-    return image.bitCount() == 24 ? CV_8UC3 : CV_8UC1;
-}
-
-// The picture top row first, as OpenCV holds pictures.
-cv::Mat pictureOf(const PackedDib& image) {
-    cv::Mat picture(std::abs(image.height()), image.width(), matType(image));
-    const std::size_t bytes = std::size_t(picture.cols) * std::size_t(picture.channels());
-    for (int y = 0; y < picture.rows; ++y)
-        std::memcpy(picture.ptr(y), image.topRow(y), bytes);
-    return picture;
-}
-
-void storePicture(const cv::Mat& picture, PackedDib& image) {
-    const std::size_t bytes = std::size_t(picture.cols) * std::size_t(picture.channels());
-    for (int y = 0; y < picture.rows; ++y)
-        std::memcpy(image.topRow(y), picture.ptr(y), bytes);
-}
-
-// Runs a filter on the picture and writes its result back; -1 for other formats, -2 without memory.
 int filterInPlace(PackedDib& image, bool colourOnly,
                   const std::function<void(const cv::Mat&, cv::Mat&)>& filter) {
-    if (image.empty() || !(image.bitCount() == 24 || (!colourOnly && HasIdentityGreyTable(image))))
-        return -1;
-    try {
-        const cv::Mat source = pictureOf(image);
-        cv::Mat result;
-        filter(source, result);
-        if (result.size() != source.size() || result.type() != source.type())
-            return -1;
-        storePicture(result, image);
-        return 0;
-    } catch (const std::bad_alloc&) {
-        return -2;
-    } catch (const cv::Exception& e) {
-        return e.code == cv::Error::StsNoMem ? -2 : -1;
-    }
+    return FilterPictureInPlace(image, colourOnly ? PictureDepths::Only24 : PictureDepths::GreyOr24, filter);
 }
 
 } // namespace
@@ -134,11 +101,11 @@ PackedDib pxwk_decolor(const PackedDib& image, int* status) {
         return fail(-1);
     try {
         cv::Mat grey, boost;
-        cv::decolor(pictureOf(image), grey, boost);
+        cv::decolor(PictureOf(image), grey, boost);
         PackedDib result = PackedDib::Create(image.width(), std::abs(image.height()), 8);
         if (result.empty())
             return fail(-2);
-        storePicture(grey, result);
+        StorePicture(grey, result);
         if (status)
             *status = 0;
         return result;

@@ -24,6 +24,7 @@
 #include "processing/ui/level_dialogs.h"
 #include "processing/ui/pseudo_colour_dialog.h"
 #include "sdk/lngx/lngx.h"
+#include "sdk/pixwork/pxwk_restore.h"
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
@@ -37,6 +38,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -578,6 +580,53 @@ TEST_F(ProcessingCommandsTest, CurveDragPreviewsAppliesAndCancelKeepsTheAppliedS
     EXPECT_EQ(HistoryRows(), rows + 1);
 }
 
+// The restoration commands without a dialog equal the library's direct call and commit one labelled
+// state; a picture their menu allows but the call does not take (a colour table that is not grey) is
+// named as an unsupported format and nothing is committed.
+TEST_F(ProcessingCommandsTest, RestorationCommandsEqualTheDirectCallOrNameTheUnsupportedFormat) {
+    const struct {
+        unsigned id;
+        const char* label;
+        int (*call)(PackedDib&);
+    } cases[] = {{cmd::ID_PROCESS_ADAPTIVE_WIENER, "ids_den", pxwk_awf},
+                 {cmd::ID_PROCESS_AMSR, "ids_amsr", pxwk_amsr},
+                 {cmd::ID_PROCESS_DEINTERLACE, "ids_deinterlace", pxwk_deinterlace}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CScopeView* view = NewImage(Picture());
+        ASSERT_NE(view, nullptr);
+        PackedDib expected = view->Document().Image()->Clone();
+        ASSERT_EQ(c.call(expected), 0);
+        const int rows = HistoryRows();
+        Run(c.id);
+        EXPECT_TRUE(SameImage(Shown(view), MatOf(expected)));
+        EXPECT_EQ(HistoryRows(), rows + 1);
+        EXPECT_EQ(NewestLabel(), lngx_string(c.label));
+        CloseWindows();
+    }
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    PackedDib palette = PackedDib::Create(16, 8, 8);
+    for (int i = 0; i < 256; ++i)
+        palette.colorTable()[i].rgbRed = std::uint8_t(255 - i);
+    frame->View()->AttachImage(std::make_unique<PackedDib>(palette.Clone()));
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    const int rows = HistoryRows();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->reject();
+        }
+    });
+    Run(cmd::ID_PROCESS_AMSR);
+    EXPECT_EQ(shown, lngx_string("ids_unsupportformat"));
+    EXPECT_EQ(HistoryRows(), rows);
+    const PackedDib& after = *frame->View()->Document().Image();
+    EXPECT_EQ(std::memcmp(after.data(), palette.data(), palette.size()), 0);
+}
+
 // The Kernel page: the first opening writes the default lists to the user kernel files; a stored
 // kernel takes its sorted place, is kept in the files for the next opening, and Apply convolves
 // with it and commits one "kernel" state.
@@ -695,6 +744,8 @@ TEST_F(ProcessingCommandsTest, CommandsFollowTheirPictureGates) {
         {cmd::ID_PROCESS_GAMMA, {true, true, true, true, false}},
         {cmd::ID_PROCESS_RANGE, {true, true, true, true, false}},
         {cmd::ID_PROCESS_CURVE, {true, true, true, true, false}},
+        {cmd::ID_PROCESS_ADAPTIVE_WIENER, {false, true, true, true, true}},
+        {cmd::ID_PROCESS_LOCAL_COLOR_CORRECTION, {false, true, true, true, false}},
         {cmd::ID_PROCESS_NON_LOCAL_MEANS, {false, true, true, true, false}},
         {cmd::ID_PROCESS_DECOLORIZATION, {false, false, false, true, false}},
         {cmd::ID_PROCESS_GRAY_SCALE, {false, true, false, true, false}},

@@ -1,0 +1,20 @@
+#pragma once
+// The bridge between packed images and OpenCV pictures for the denoise and enhance calls: the picture
+// top row first (8-bit grey, 24-bit blue-green-red, or 48-bit as three 16-bit samples), and a filter
+// run on it and written back with the library's result codes.
+
+#include "image/packed_dib.h"
+
+#include <opencv2/core.hpp>
+
+#include <functional>
+
+enum class PictureDepths { GreyOr24, GreyOr24OrDeep, Only24 };
+
+bool TakesPicture(const PackedDib& image, PictureDepths depths);
+cv::Mat PictureOf(const PackedDib& image);
+void StorePicture(const cv::Mat& picture, PackedDib& image);
+// Runs a filter on the picture and writes its result back: 0, -1 for other formats or a result of
+// another size or type, -2 without memory.
+int FilterPictureInPlace(PackedDib& image, PictureDepths depths,
+                         const std::function<void(const cv::Mat&, cv::Mat&)>& filter);
