@@ -128,6 +128,11 @@ protected:
     }
 };
 
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
 struct DirectCase {
     unsigned id;
     const char* label;
@@ -317,6 +322,51 @@ TEST_F(ProcessingCommandsTest, RangeSwapsCrossedLevelsAndCommitsTheStretch) {
     EXPECT_TRUE(SameImage(Shown(view), expected)) << "the range alone, not the inverted preview";
     EXPECT_EQ(HistoryRows(), rows + 1);
     EXPECT_EQ(NewestLabel(), QStringLiteral("Range: 50 200"));
+}
+
+// The range plot's handles: the low handle dragged past the high one swaps their roles and the drag
+// goes on with the high end; the band dragged against an end stops there with its width kept.
+TEST_F(ProcessingCommandsTest, RangeHandlesSwapAndTheBandStopsAtTheEnds) {
+    CScopeView* view = NewImage(Picture());
+    ASSERT_NE(view, nullptr);
+    RunWithDialog<RangeDialog>(cmd::ID_PROCESS_RANGE, [](RangeDialog& dialog) {
+        LevelPlot* plot = dialog.Plot();
+        plot->resize(72 + 2 * 255 + 16, 200); // two pixels a level
+        dialog.Low()->setValue(100);
+        dialog.High()->setValue(150);
+        const int y = plot->PlotRect().center().y();
+        SendMouse(plot, QEvent::MouseButtonPress, {plot->XOf(100), y}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(plot, QEvent::MouseMove, {plot->XOf(180), y}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(dialog.Low()->value(), 150);
+        EXPECT_EQ(dialog.High()->value(), 180);
+        SendMouse(plot, QEvent::MouseMove, {plot->XOf(160), y}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(dialog.High()->value(), 160) << "the drag goes on with the high end";
+        SendMouse(plot, QEvent::MouseButtonRelease, {plot->XOf(160), y}, Qt::LeftButton, Qt::NoButton);
+        // The band: 150..160 pushed far right stops at 245..255.
+        SendMouse(plot, QEvent::MouseButtonPress, {plot->XOf(155), y}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(plot, QEvent::MouseMove, {plot->XOf(155) + 600, y}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(dialog.Low()->value(), 245);
+        EXPECT_EQ(dialog.High()->value(), 255);
+        SendMouse(plot, QEvent::MouseMove, {plot->XOf(155) - 800, y}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(dialog.Low()->value(), 0);
+        EXPECT_EQ(dialog.High()->value(), 10);
+        SendMouse(plot, QEvent::MouseButtonRelease, {0, y}, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(plot->Low(), 0);
+        EXPECT_EQ(plot->High(), 10);
+        dialog.Reset();
+        EXPECT_EQ(dialog.High()->value(), 255);
+        dialog.reject();
+    });
+    RunWithDialog<BinaryDialog>(cmd::ID_PROCESS_BINARY, [](BinaryDialog& dialog) {
+        LevelPlot* plot = dialog.Plot();
+        plot->resize(72 + 2 * 255 + 16, 200);
+        const int start = dialog.Threshold()->value(), y = plot->PlotRect().center().y();
+        SendMouse(plot, QEvent::MouseButtonPress, {plot->XOf(start), y}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(plot, QEvent::MouseMove, {plot->XOf(40), y}, Qt::NoButton, Qt::LeftButton);
+        SendMouse(plot, QEvent::MouseButtonRelease, {plot->XOf(40), y}, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(dialog.Threshold()->value(), 40);
+        dialog.reject();
+    });
 }
 
 TEST_F(ProcessingCommandsTest, CancelLeavesThePictureByteIdenticalInEveryLevelDialog) {
@@ -528,11 +578,6 @@ TEST_F(ProcessingCommandsTest, FilterSheetAppliesUndoesAndCommitsOnlyWhatWasNotA
     EXPECT_TRUE(SameImage(Shown(view), MatOf(deviation))) << "Cancel keeps what Apply committed";
     EXPECT_EQ(HistoryRows(), rows + 2);
     EXPECT_EQ(NewestLabel(), lngx_string("ids_pdedge"));
-}
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
 }
 
 // The Curve dialog: a point pulled up from the middle of the line previews the spline's table on
