@@ -13,8 +13,10 @@
 namespace {
 
 int filterInPlace(PackedDib& image, bool colourOnly,
-                  const std::function<void(const cv::Mat&, cv::Mat&)>& filter) {
-    return FilterPictureInPlace(image, colourOnly ? PictureDepths::Only24 : PictureDepths::GreyOr24, filter);
+                  const std::function<void(const cv::Mat&, cv::Mat&)>& filter,
+                  RowOrder order = RowOrder::PictureTopFirst) {
+    return FilterPictureInPlace(image, colourOnly ? PictureDepths::Only24 : PictureDepths::GreyOr24, filter,
+                                order);
 }
 
 } // namespace
@@ -29,6 +31,7 @@ int pxwk_nlm(PackedDib& image, float h, float hColour, int templateWindow, int s
 }
 
 int pxwk_bilateral(PackedDib& image, int valueDomain, int spaceDomain) {
+    // Its sums depend on the rows' order: the picture is passed top row first.
     return filterInPlace(image, false, [=](const cv::Mat& s, cv::Mat& d) {
         cv::bilateralFilter(s, d, 2 * valueDomain + 1, spaceDomain, spaceDomain);
     });
@@ -54,28 +57,34 @@ int pxwk_clahe(PackedDib& image, int strength) {
 }
 
 int pxwk_unsharp_mask(PackedDib& image, int radius, int threshold, int amount) {
-    return filterInPlace(image, false, [=](const cv::Mat& s, cv::Mat& d) {
-        cv::Mat blurred, source16, difference, sharpened;
-        cv::GaussianBlur(s, blurred, cv::Size(), radius);
-        s.convertTo(source16, CV_16S);
-        cv::subtract(source16, blurred, difference, cv::noArray(), CV_16S);
-        cv::addWeighted(source16, 1.0, difference, amount / 10.0, 0, sharpened, CV_16S);
-        // Differences below the threshold are left alone, so that flat noise is not sharpened.
-        const cv::Mat small = cv::abs(difference) < threshold;
-        source16.copyTo(sharpened, small);
-        sharpened.convertTo(d, s.type());
-    });
+    return filterInPlace(
+        image, false,
+        [=](const cv::Mat& s, cv::Mat& d) {
+            cv::Mat blurred, source16, difference, sharpened;
+            cv::GaussianBlur(s, blurred, cv::Size(), radius);
+            s.convertTo(source16, CV_16S);
+            cv::subtract(source16, blurred, difference, cv::noArray(), CV_16S);
+            cv::addWeighted(source16, 1.0, difference, amount / 10.0, 0, sharpened, CV_16S);
+            // Differences below the threshold are left alone, so that flat noise is not sharpened.
+            const cv::Mat small = cv::abs(difference) < threshold;
+            source16.copyTo(sharpened, small);
+            sharpened.convertTo(d, s.type());
+        },
+        RowOrder::AsStored);
 }
 
 int pxwk_laplaciansharp(PackedDib& image) {
-    return filterInPlace(image, false, [](const cv::Mat& s, cv::Mat& d) {
-        cv::Mat laplacian;
-        cv::Laplacian(s, laplacian, CV_16S, 3);
-        cv::Mat source16;
-        s.convertTo(source16, CV_16S);
-        cv::Mat sharpened = source16 - laplacian;
-        sharpened.convertTo(d, s.type());
-    });
+    return filterInPlace(
+        image, false,
+        [](const cv::Mat& s, cv::Mat& d) {
+            cv::Mat laplacian;
+            cv::Laplacian(s, laplacian, CV_16S, 3);
+            cv::Mat source16;
+            s.convertTo(source16, CV_16S);
+            cv::Mat sharpened = source16 - laplacian;
+            sharpened.convertTo(d, s.type());
+        },
+        RowOrder::AsStored);
 }
 
 int pxwk_edgepreservingsmooth(PackedDib& image, int filter, int spatialSigma, int rangeSigma) {

@@ -50,10 +50,20 @@ void StorePicture(const cv::Mat& picture, PackedDib& image) {
 }
 
 int FilterPictureInPlace(PackedDib& image, PictureDepths depths,
-                         const std::function<void(const cv::Mat&, cv::Mat&)>& filter) {
+                         const std::function<void(const cv::Mat&, cv::Mat&)>& filter, RowOrder order) {
     if (!TakesPicture(image, depths))
         return -1;
     try {
+        if (order == RowOrder::AsStored) {
+            cv::Mat stored(std::abs(image.height()), image.width(), matType(image), image.bits(),
+                           image.stride());
+            cv::Mat result;
+            filter(stored, result);
+            if (result.size() != stored.size() || result.type() != stored.type())
+                return -1;
+            result.copyTo(stored);
+            return 0;
+        }
         const cv::Mat source = PictureOf(image);
         cv::Mat result;
         filter(source, result);
