@@ -39,6 +39,7 @@ AdjustDialogSpec NonLocalMeansSpec() {
                            return pxwk_nlm(image, float(v[0]), float(v[0]), OddWindow(v[1]), OddWindow(v[2]));
                        });
     spec.label = [](const std::vector<int>&) { return lngx_string("ids_den"); };
+    spec.defaultsButton = true;
     return spec;
 }
 

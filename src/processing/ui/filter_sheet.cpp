@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -176,6 +177,8 @@ void FilterSheet::addPassesStrength(FilterPage page, QWidget* parent, QGridLayou
     c.preview->setFrameShape(QFrame::StyledPanel);
     c.preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     c.preview->setAccessibleName(lngx_string("ids_preview"));
+    c.preview->setCursor(Qt::OpenHandCursor);
+    c.preview->installEventFilter(this);
     grid->addWidget(c.preview, 0, 2, row + 2, 1);
 }
 
@@ -542,7 +545,7 @@ void FilterSheet::refreshPreview() {
     const PackedDib& image = target_.Image();
     const int w = std::min(image.width(), kPreviewWidth),
               h = std::min(std::abs(image.height()), kPreviewHeight);
-    PackedDib corner = dib_copy_rect(image, 0, 0, w, h);
+    PackedDib corner = dib_copy_rect(image, previewOffset_.x(), previewOffset_.y(), w, h);
     if (corner.empty())
         return;
     // A refused filter shows the corner unfiltered, as Apply would leave the picture.
@@ -551,6 +554,39 @@ void FilterSheet::refreshPreview() {
         corner = RenderDibTo24(corner);
     c.shown = PackedDibToQImage(corner);
     c.preview->setPixmap(QPixmap::fromImage(c.shown));
+}
+
+// The picture follows the mouse, once a drag, and stays inside the preview.
+void FilterSheet::DragPreview(QPoint from, QPoint to) {
+    if (!target_)
+        return;
+    const PackedDib& image = target_.Image();
+    const int width = image.width(), height = std::abs(image.height());
+    const int dx = kPreviewWidth < width ? to.x() - from.x() : 0;
+    const int dy = kPreviewHeight < height ? to.y() - from.y() : 0;
+    if (dx == 0 && dy == 0)
+        return;
+    previewOffset_ = {std::clamp(previewOffset_.x() - dx, 0, std::max(0, width - kPreviewWidth)),
+                      std::clamp(previewOffset_.y() - dy, 0, std::max(0, height - kPreviewHeight))};
+    refreshPreview();
+}
+
+bool FilterSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            const QPoint at = mouse->globalPosition().toPoint();
+            if (event->type() == QEvent::MouseButtonPress) {
+                dragStart_ = at;
+                dragging_ = true;
+            } else if (dragging_) {
+                dragging_ = false;
+                DragPreview(dragStart_, at);
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FilterSheet::Apply() {

@@ -56,6 +56,12 @@ public:
     void Apply();
     void Undo();
     void accept() override;
+    // The picture's point shown at the previews' top-left corner; a drag on a preview moves it.
+    QPoint PreviewOffset() const { return previewOffset_; }
+    void DragPreview(QPoint from, QPoint to);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void settingsChanged();
@@ -105,6 +111,9 @@ private:
     QWidget* kernelOperations_ = nullptr;
     UserKernelLists kernels_;
     QString kernelFolder_;
+    QPoint previewOffset_;
+    QPoint dragStart_;
+    bool dragging_ = false;
     int commits_ = 0;
     bool appliedCurrent_ = false; // the shown settings were applied and nothing changed since
     bool loading_ = true;

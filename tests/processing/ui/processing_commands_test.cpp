@@ -430,6 +430,14 @@ TEST_F(ProcessingCommandsTest, DenoiseDialogPreviewsAtOnceAndCommitsTheDirectCal
     RunWithDialog<AdjustDialog>(cmd::ID_PROCESS_NON_LOCAL_MEANS, [&](AdjustDialog& dialog) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return SameImage(Shown(view), expected); }, 10000))
             << "the first preview, with the start values";
+        ASSERT_NE(dialog.DefaultsButton(), nullptr);
+        EXPECT_FALSE(dialog.DefaultsButton()->isEnabled());
+        dialog.MoveSlider(1, 12);
+        EXPECT_TRUE(dialog.DefaultsButton()->isEnabled());
+        EXPECT_FALSE(SameImage(Shown(view), expected));
+        dialog.DefaultsButton()->click();
+        EXPECT_EQ(dialog.Values(), (std::vector<int>{5, 7, 21}));
+        EXPECT_TRUE(SameImage(Shown(view), expected)) << "the start values previewed again";
         dialog.Commit();
     });
     EXPECT_TRUE(SameImage(Shown(view), expected));
@@ -670,6 +678,30 @@ TEST_F(ProcessingCommandsTest, RestorationCommandsEqualTheDirectCallOrNameTheUns
     EXPECT_EQ(HistoryRows(), rows);
     const PackedDib& after = *frame->View()->Document().Image();
     EXPECT_EQ(std::memcmp(after.data(), palette.data(), palette.size()), 0);
+}
+
+// The previews show the picture's corner; a drag moves the part shown, once a drag, within the
+// picture; a picture smaller than the preview does not move.
+TEST_F(ProcessingCommandsTest, FilterPreviewFollowsTheDragInsideThePicture) {
+    CScopeView* view = NewImage(Picture(400, 300));
+    ASSERT_NE(view, nullptr);
+    RunWithDialog<FilterSheet>(cmd::ID_PROCESS_FILTER, [&](FilterSheet& sheet) {
+        sheet.Pages()->setCurrentIndex(int(FilterPage::Enhance));
+        const QImage corner = sheet.PreviewImage(FilterPage::Enhance);
+        sheet.DragPreview({100, 100}, {70, 90});
+        EXPECT_EQ(sheet.PreviewOffset(), QPoint(30, 10));
+        EXPECT_NE(sheet.PreviewImage(FilterPage::Enhance), corner);
+        sheet.DragPreview({0, 0}, {100, -1000});
+        EXPECT_EQ(sheet.PreviewOffset(), QPoint(0, 300 - 120)) << "held inside the picture";
+        sheet.reject();
+    });
+    CloseWindows();
+    ASSERT_NE(NewImage(Picture(100, 80)), nullptr);
+    RunWithDialog<FilterSheet>(cmd::ID_PROCESS_FILTER, [&](FilterSheet& sheet) {
+        sheet.DragPreview({100, 100}, {70, 90});
+        EXPECT_EQ(sheet.PreviewOffset(), QPoint(0, 0));
+        sheet.reject();
+    });
 }
 
 // The Kernel page: the first opening writes the default lists to the user kernel files; a stored
