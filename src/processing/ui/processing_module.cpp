@@ -281,13 +281,13 @@ void ProcessingModule::Start(ModuleHost& host) {
         dialog.exec();
     });
     addAdjustDialog(host, ID_PROCESS_NON_LOCAL_MEANS, NonLocalMeansSpec, ImageGate::FilterDepths);
-    addAdjustDialog(host, ID_PROCESS_BILATERAL, BilateralSpec, ImageGate::FilterDepths);
+    addAdjustDialog(host, ID_PROCESS_BILATERAL, BilateralSpec, ImageGate::FilterDepthsOrDeep);
     addAdjustDialog(host, ID_PROCESS_HISTOGRAM_EQUALIZATION, HistogramEqualizationSpec,
                     ImageGate::FilterDepths);
-    addAdjustDialog(host, ID_PROCESS_UNSHARP_MASK, UnsharpMaskSpec, ImageGate::FilterDepths);
+    addAdjustDialog(host, ID_PROCESS_UNSHARP_MASK, UnsharpMaskSpec, ImageGate::FilterDepthsOrDeep);
     addAdjustDialog(host, ID_PROCESS_EDGE_PRESERVING_SMOOTH, EdgePreservingSmoothSpec, ImageGate::Rgb24);
     addAdjustDialog(host, ID_PROCESS_DETAIL_ENHANCE, DetailEnhanceSpec, ImageGate::Rgb24);
-    addLibraryCommand(host, ID_PROCESS_LAPLACIAN_SHARPEN, ImageGate::FilterDepths, "ids_sharpen",
+    addLibraryCommand(host, ID_PROCESS_LAPLACIAN_SHARPEN, ImageGate::FilterDepthsOrDeep, "ids_sharpen",
                       pxwk_laplaciansharp);
     addLibraryCommand(host, ID_PROCESS_ADAPTIVE_WIENER, ImageGate::FilterDepthsOrDeep, "ids_den", pxwk_awf);
     addLibraryCommand(host, ID_PROCESS_AMSR, ImageGate::FilterDepthsOrDeep, "ids_amsr", pxwk_amsr);

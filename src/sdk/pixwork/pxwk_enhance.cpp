@@ -19,6 +19,20 @@ int filterInPlace(PackedDib& image, bool colourOnly,
                                 order);
 }
 
+// The same with deep colour taken too (its filter works on 16-bit samples).
+int filterDeepToo(PackedDib& image, const std::function<void(const cv::Mat&, cv::Mat&)>& filter,
+                  RowOrder order = RowOrder::PictureTopFirst) {
+    return FilterPictureInPlace(image, PictureDepths::GreyOr24OrDeep, filter, order);
+}
+
+constexpr double kDeepPerLevel = 257.0; // 16-bit samples per 8-bit level
+
+cv::Mat floatOf(const cv::Mat& s, double scale = 1.0) {
+    cv::Mat f;
+    s.convertTo(f, CV_32F, scale);
+    return f;
+}
+
 } // namespace
 
 int pxwk_nlm(PackedDib& image, float h, float hColour, int templateWindow, int searchWindow) {
@@ -32,7 +46,15 @@ int pxwk_nlm(PackedDib& image, float h, float hColour, int templateWindow, int s
 
 int pxwk_bilateral(PackedDib& image, int valueDomain, int spaceDomain) {
     // Its sums depend on the rows' order: the picture is passed top row first.
-    return filterInPlace(image, false, [=](const cv::Mat& s, cv::Mat& d) {
+    return filterDeepToo(image, [=](const cv::Mat& s, cv::Mat& d) {
+        if (s.depth() == CV_16U) {
+            // In floating point at the 8-bit scale, so that the colour sigma means the same.
+            cv::Mat out;
+            cv::bilateralFilter(floatOf(s, 1 / kDeepPerLevel), out, 2 * valueDomain + 1, spaceDomain,
+                                spaceDomain);
+            out.convertTo(d, CV_16U, kDeepPerLevel);
+            return;
+        }
         cv::bilateralFilter(s, d, 2 * valueDomain + 1, spaceDomain, spaceDomain);
     });
 }
@@ -57,9 +79,19 @@ int pxwk_clahe(PackedDib& image, int strength) {
 }
 
 int pxwk_unsharp_mask(PackedDib& image, int radius, int threshold, int amount) {
-    return filterInPlace(
-        image, false,
+    return filterDeepToo(
+        image,
         [=](const cv::Mat& s, cv::Mat& d) {
+            if (s.depth() == CV_16U) {
+                const cv::Mat f = floatOf(s);
+                cv::Mat blurred;
+                cv::GaussianBlur(f, blurred, cv::Size(), radius);
+                const cv::Mat difference = f - blurred;
+                cv::Mat sharpened = f + difference * (amount / 10.0);
+                f.copyTo(sharpened, cv::abs(difference) < threshold * kDeepPerLevel);
+                sharpened.convertTo(d, CV_16U);
+                return;
+            }
             cv::Mat blurred, source16, difference, sharpened;
             cv::GaussianBlur(s, blurred, cv::Size(), radius);
             s.convertTo(source16, CV_16S);
@@ -74,9 +106,16 @@ int pxwk_unsharp_mask(PackedDib& image, int radius, int threshold, int amount) {
 }
 
 int pxwk_laplaciansharp(PackedDib& image) {
-    return filterInPlace(
-        image, false,
+    return filterDeepToo(
+        image,
         [](const cv::Mat& s, cv::Mat& d) {
+            if (s.depth() == CV_16U) {
+                const cv::Mat f = floatOf(s);
+                cv::Mat laplacian;
+                cv::Laplacian(f, laplacian, CV_32F, 3);
+                cv::Mat(f - laplacian).convertTo(d, CV_16U);
+                return;
+            }
             cv::Mat laplacian;
             cv::Laplacian(s, laplacian, CV_16S, 3);
             cv::Mat source16;

@@ -822,6 +822,8 @@ TEST_F(ProcessingCommandsTest, CommandsFollowTheirPictureGates) {
         {cmd::ID_PROCESS_RANGE, {true, true, true, true, false}},
         {cmd::ID_PROCESS_CURVE, {true, true, true, true, false}},
         {cmd::ID_PROCESS_ADAPTIVE_WIENER, {false, true, true, true, true}},
+        {cmd::ID_PROCESS_LAPLACIAN_SHARPEN, {false, true, true, true, true}},
+        {cmd::ID_PROCESS_BILATERAL, {false, true, true, true, true}},
         {cmd::ID_PROCESS_LOCAL_COLOR_CORRECTION, {false, true, true, true, false}},
         {cmd::ID_PROCESS_NON_LOCAL_MEANS, {false, true, true, true, false}},
         {cmd::ID_PROCESS_DECOLORIZATION, {false, false, false, true, false}},
