@@ -1,6 +1,7 @@
 #include "processing/ui/processing_module.h"
 
 #include "image/dib_convert.h"
+#include "image/grey_table.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "processing/dib_bits.h"
@@ -87,6 +88,21 @@ QString textOf(const char* key) {
 void addAdjustDialog(ModuleHost& host, unsigned id, AdjustDialogSpec (*spec)(),
                      ImageGate gate = ImageGate::NotDeepColour) {
     addCommand(host, id, gate, [spec](const ImageEditTarget& target) {
+        AdjustDialog dialog(target, spec(), target.view->window());
+        dialog.exec();
+    });
+}
+
+// A dialog over the image-processing library: an 8-bit picture with a colour table that is not
+// grey is named as an unsupported format before the dialog opens.
+void addLibraryDialog(ModuleHost& host, unsigned id, AdjustDialogSpec (*spec)(), ImageGate gate) {
+    addCommand(host, id, gate, [spec](const ImageEditTarget& target) {
+        const PackedDib& image = target.Image();
+        if (image.bitCount() == 8 && !HasIdentityGreyTable(image)) {
+            QMessageBox::information(target.view->window(), lngx_string(spec().titleKey),
+                                     lngx_string("ids_unsupportformat"));
+            return;
+        }
         AdjustDialog dialog(target, spec(), target.view->window());
         dialog.exec();
     });
@@ -280,11 +296,11 @@ void ProcessingModule::Start(ModuleHost& host) {
         PseudoColourDialog dialog(target, target.view->window());
         dialog.exec();
     });
-    addAdjustDialog(host, ID_PROCESS_NON_LOCAL_MEANS, NonLocalMeansSpec, ImageGate::FilterDepths);
-    addAdjustDialog(host, ID_PROCESS_BILATERAL, BilateralSpec, ImageGate::FilterDepthsOrDeep);
-    addAdjustDialog(host, ID_PROCESS_HISTOGRAM_EQUALIZATION, HistogramEqualizationSpec,
-                    ImageGate::FilterDepths);
-    addAdjustDialog(host, ID_PROCESS_UNSHARP_MASK, UnsharpMaskSpec, ImageGate::FilterDepthsOrDeep);
+    addLibraryDialog(host, ID_PROCESS_NON_LOCAL_MEANS, NonLocalMeansSpec, ImageGate::FilterDepths);
+    addLibraryDialog(host, ID_PROCESS_BILATERAL, BilateralSpec, ImageGate::FilterDepthsOrDeep);
+    addLibraryDialog(host, ID_PROCESS_HISTOGRAM_EQUALIZATION, HistogramEqualizationSpec,
+                     ImageGate::FilterDepths);
+    addLibraryDialog(host, ID_PROCESS_UNSHARP_MASK, UnsharpMaskSpec, ImageGate::FilterDepthsOrDeep);
     addAdjustDialog(host, ID_PROCESS_EDGE_PRESERVING_SMOOTH, EdgePreservingSmoothSpec, ImageGate::Rgb24);
     addAdjustDialog(host, ID_PROCESS_DETAIL_ENHANCE, DetailEnhanceSpec, ImageGate::Rgb24);
     addLibraryCommand(host, ID_PROCESS_LAPLACIAN_SHARPEN, ImageGate::FilterDepthsOrDeep, "ids_sharpen",
@@ -293,8 +309,8 @@ void ProcessingModule::Start(ModuleHost& host) {
     addLibraryCommand(host, ID_PROCESS_AMSR, ImageGate::FilterDepthsOrDeep, "ids_amsr", pxwk_amsr);
     addLibraryCommand(host, ID_PROCESS_DEINTERLACE, ImageGate::FilterDepthsOrDeep, "ids_deinterlace",
                       pxwk_deinterlace);
-    addAdjustDialog(host, ID_PROCESS_LOCAL_COLOR_CORRECTION, LocalColourCorrectionSpec,
-                    ImageGate::FilterDepths);
+    addLibraryDialog(host, ID_PROCESS_LOCAL_COLOR_CORRECTION, LocalColourCorrectionSpec,
+                     ImageGate::FilterDepths);
     addDirect(
         host, ID_PROCESS_DECOLORIZATION, ImageGate::Rgb24, [] { return textOf("ids_decolor"); },
         [](PackedDib* slot) {

@@ -666,15 +666,18 @@ TEST_F(ProcessingCommandsTest, RestorationCommandsEqualTheDirectCallOrNameTheUns
     main().mdiArea()->setActiveSubWindow(frame);
     testsupport::Pump();
     const int rows = HistoryRows();
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->reject();
-        }
-    });
-    Run(cmd::ID_PROCESS_AMSR);
-    EXPECT_EQ(shown, lngx_string("ids_unsupportformat"));
+    for (unsigned id :
+         {cmd::ID_PROCESS_AMSR, cmd::ID_PROCESS_NON_LOCAL_MEANS, cmd::ID_PROCESS_LOCAL_COLOR_CORRECTION}) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->reject();
+            }
+        });
+        Run(id);
+        EXPECT_EQ(shown, lngx_string("ids_unsupportformat")) << id;
+    }
     EXPECT_EQ(HistoryRows(), rows);
     const PackedDib& after = *frame->View()->Document().Image();
     EXPECT_EQ(std::memcmp(after.data(), palette.data(), palette.size()), 0);
