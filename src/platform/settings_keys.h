@@ -515,7 +515,7 @@ inline constexpr IntKey kCountLabelType{kCountOptionsSection, "labeltype", 0, 0,
 inline constexpr IntKey kCountAreaFilter{kCountOptionsSection, "area", 0};
 inline constexpr IntKey kCountPerimeterFilter{kCountOptionsSection, "perimeter", 0};
 // The filter sheet's pages, kept in the "dadad" module key; passes and strength are shared.
-inline constexpr IntKey kFilterCurrentPage{"Share_Data", "CurrentPage", 0, 0, 2};
+inline constexpr IntKey kFilterCurrentPage{"Share_Data", "CurrentPage", 0, 0, 3};
 inline constexpr IntKey kFilterPasses{"Share_Data", "Passes", 1, 1, 10};
 inline constexpr IntKey kFilterStrength{"Share_Data", "Strength", 1, 1, 10};
 inline constexpr IntKey kEnhanceFilterType{"Enhance_Page", "FilterType", 0, 0, 8};
@@ -530,5 +530,13 @@ inline constexpr IntKey kMorphologyOperation{"Morphological_Page", "FilterType",
 inline constexpr IntKey kMorphologyElement{"Morphological_Page", "StructTypeOne", 0, 0, 6};
 inline constexpr IntKey kMorphologySize{"Morphological_Page", "StructTypeTwo", 0, 0, 2};
 inline constexpr IntKey kMorphologyThreshold{"Morphological_Page", "Threshold", 50, 1, 100};
+// The Kernel page: the list shown (0 convolution, 1 morphological), the operation of a
+// morphological kernel, the selected kernel of each list; FirstOpen is 0 once the user kernel
+// files were first written.
+inline constexpr IntKey kKernelPageType{"Kernel_Page", "FilterType", 0, 0, 1};
+inline constexpr IntKey kKernelOperation{"Kernel_Page", "KerFilterType", 0, 0, 3};
+inline constexpr IntKey kKernelConvolutionIndex{"Kernel_Page", "ConvoluteStruct", 0, 0};
+inline constexpr IntKey kKernelMorphologyIndex{"Kernel_Page", "MorphologicalStruct", 0, 0};
+inline constexpr IntKey kFilterFirstOpen{"Share_Data", "FirstOpen", 1};
 
 } // namespace settings

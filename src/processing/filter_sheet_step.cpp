@@ -4,6 +4,7 @@
 #include "processing/kernel.h"
 #include "processing/local_statistics.h"
 #include "processing/morphology.h"
+#include "processing/user_kernels.h"
 
 #include <string>
 
@@ -85,9 +86,41 @@ bool edge(PackedDib& image, const FilterSheetSettings& s) {
     return false;
 }
 
+const KERNAL* listed(const std::vector<KERNAL>& list, int index) {
+    return index >= 0 && std::size_t(index) < list.size() ? &list[std::size_t(index)] : nullptr;
+}
+
+bool morphKernel(PackedDib& image, const KERNAL& k, KernelOperation op, int passes) {
+    const bool eight = image.bitCount() == 8;
+    switch (op) {
+    case KernelOperation::Erode:
+        return eight ? dib_erode8(image, k.taps, passes) : dib_erode24(image, k.taps, passes);
+    case KernelOperation::Dilate:
+        return eight ? dib_dilate8(image, k.taps, passes) : dib_dilate24(image, k.taps, passes);
+    case KernelOperation::Open:
+        return eight ? dib_open8(image, k, passes) : dib_open24(image, k, passes);
+    case KernelOperation::Close:
+        return eight ? dib_close8(image, k, passes) : dib_close24(image, k, passes);
+    }
+    return false;
+}
+
+bool userKernel(PackedDib& image, const FilterSheetSettings& s, const UserKernelLists* lists) {
+    if (!lists)
+        return false;
+    const KernelPageSettings& k = s.kernel;
+    if (k.type == KernelPageType::Convolution) {
+        const KERNAL* kernel = listed(lists->convolution, k.convolution);
+        return kernel && dib_convolve(image, *kernel, s.passes, s.strength);
+    }
+    const KERNAL* kernel = listed(lists->morphology, k.morphology);
+    return kernel && morphKernel(image, *kernel, k.operation, s.passes);
+}
+
 } // namespace
 
-bool apply_filter_page(PackedDib& image, FilterPage page, const FilterSheetSettings& s) {
+bool apply_filter_page(PackedDib& image, FilterPage page, const FilterSheetSettings& s,
+                       const UserKernelLists* kernels) {
     if (image.empty() || (image.bitCount() != 8 && image.bitCount() != 24))
         return false;
     switch (page) {
@@ -97,13 +130,11 @@ bool apply_filter_page(PackedDib& image, FilterPage page, const FilterSheetSetti
         return edge(image, s);
     case FilterPage::Morphology: {
         const MorphologySettings& m = s.morphology;
-        // The watershed step has no operation of its own yet: refusing it keeps an unchanged
-        // picture out of the history.
-        if (m.operation == kMorphWatershed)
-            return false;
         return dib_morphology(image, image.bitCount(), s.passes, s.strength, m.element, m.size, m.operation,
                               m.threshold);
     }
+    case FilterPage::Kernel:
+        return userKernel(image, s, kernels);
     }
     return false;
 }

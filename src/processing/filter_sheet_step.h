@@ -1,11 +1,13 @@
 #pragma once
 // The filter sheet's settings and the one call of the filter library they name for each of its
-// pages (enhance, edge, morphology).
+// pages (enhance, edge, morphology, and the user's own kernels).
 
 #include "image/packed_dib.h"
 
-enum class FilterPage { Enhance = 0, Edge = 1, Morphology = 2 };
-constexpr int kFilterPageCount = 3;
+struct UserKernelLists;
+
+enum class FilterPage { Enhance = 0, Edge = 1, Morphology = 2, Kernel = 3 };
+constexpr int kFilterPageCount = 4;
 
 enum class EnhanceFilter {
     LowPass,
@@ -42,6 +44,17 @@ struct MorphologySettings {
     int threshold = 50;
 };
 
+enum class KernelPageType { Convolution = 0, Morphological = 1 };
+enum class KernelOperation { Erode = 0, Dilate = 1, Open = 2, Close = 3 };
+
+// The Kernel page: a user kernel of one of the two lists, by index.
+struct KernelPageSettings {
+    KernelPageType type = KernelPageType::Convolution;
+    KernelOperation operation = KernelOperation::Erode; // with a morphological kernel
+    int convolution = 0;                                // index into the convolution list
+    int morphology = 0;                                 // index into the morphology list
+};
+
 struct FilterSheetSettings {
     FilterPage page = FilterPage::Enhance;
     int passes = 1;   // 1..10
@@ -49,8 +62,11 @@ struct FilterSheetSettings {
     EnhanceSettings enhance;
     EdgeSettings edge;
     MorphologySettings morphology;
+    KernelPageSettings kernel;
 };
 
 // Runs the page's filter on an 8-bit or 24-bit picture in place; false, picture unchanged, when the
-// picture or a setting is refused.
-bool apply_filter_page(PackedDib& image, FilterPage page, const FilterSheetSettings& settings);
+// picture or a setting is refused. The Kernel page takes its kernel from the user's lists (none:
+// refused, as is an index outside its list).
+bool apply_filter_page(PackedDib& image, FilterPage page, const FilterSheetSettings& settings,
+                       const UserKernelLists* kernels = nullptr);

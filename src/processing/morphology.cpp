@@ -1,5 +1,6 @@
 #include "processing/morphology.h"
 #include "processing/filter_support.h"
+#include "processing/watershed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -308,7 +309,7 @@ bool dib_morphology(PackedDib& image, int b, int passes, int strength, int e, in
     case kMorphThinning:
         return eight && dib_thinning(image, t);
     case kMorphWatershed:
-        return eight;
+        return eight && dib_watershed(image, t);
     default:
         return false;
     }

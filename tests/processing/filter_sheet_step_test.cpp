@@ -169,7 +169,7 @@ TEST(FilterSheetStep, RefusalsLeaveThePictureUnchanged) {
     FilterSheetSettings watershed;
     watershed.morphology.operation = 9;
     const std::vector<Refusal> refusals = {{"size 3", 8, FilterPage::Enhance, badSize},
-                                           {"watershed", 8, FilterPage::Morphology, watershed},
+                                           {"watershed of colour", 24, FilterPage::Morphology, watershed},
                                            {"1 bit", 1, FilterPage::Enhance, {}},
                                            {"deep colour", 48, FilterPage::Edge, {}}};
     for (const Refusal& r : refusals) {

@@ -126,8 +126,9 @@ TEST(Morphology, DispatchAndRefusals) {
         EXPECT_FALSE(dib_morphology(rgb, 24, 1, 10, 0, 0, o, 50)) << o;
     PackedDib grey = random_image(10, 10, 8, 1);
     const PackedDib before = grey.Clone();
-    EXPECT_TRUE(dib_morphology(grey, 8, 1, 10, 0, 0, kMorphWatershed, 50));
-    EXPECT_TRUE(same_pixels(grey, before));
+    EXPECT_TRUE(dib_morphology(grey, 8, 1, 10, 0, 0, kMorphWatershed, 50)) << "thresholded and cut";
+    EXPECT_FALSE(same_pixels(grey, before));
+    grey = before.Clone();
     EXPECT_FALSE(dib_morphology(grey, 8, 1, 10, 7, 0, kMorphErode, 50));
     EXPECT_FALSE(dib_morphology(grey, 8, 1, 10, 0, 3, kMorphTopHat, 50));
     EXPECT_FALSE(dib_morphology(grey, 8, 1, 10, 0, 0, 10, 50));

@@ -65,6 +65,12 @@ AdjustDialog::AdjustDialog(ImageEditTarget target, AdjustDialogSpec spec, QWidge
     }
     layout->addLayout(grid);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    if (spec_.defaultsButton) {
+        defaults_ = buttons->addButton(lngx_string("ids_defaults"), QDialogButtonBox::ResetRole);
+        defaults_->setObjectName(QStringLiteral("1092"));
+        defaults_->setEnabled(false);
+        connect(defaults_, &QPushButton::clicked, this, &AdjustDialog::RestoreDefaults);
+    }
     ok_ = buttons->button(QDialogButtonBox::Ok);
     ok_->setEnabled(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &AdjustDialog::Commit);
@@ -95,6 +101,20 @@ void AdjustDialog::previewAfter(int index) {
         return;
     shown_[std::size_t(index)] = v;
     ok_->setEnabled(true);
+    if (defaults_)
+        defaults_->setEnabled(true);
+    preview_.Show(spec_.operation(Values(), model_));
+}
+
+void AdjustDialog::RestoreDefaults() {
+    for (std::size_t i = 0; i < sliders_.size(); ++i) {
+        const QSignalBlocker block(sliders_[i]);
+        sliders_[i]->setValue(spec_.sliders[i].start);
+        shown_[i] = spec_.sliders[i].start;
+        showValue(int(i));
+    }
+    if (defaults_)
+        defaults_->setEnabled(false);
     preview_.Show(spec_.operation(Values(), model_));
 }
 

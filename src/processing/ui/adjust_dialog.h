@@ -40,6 +40,8 @@ struct AdjustDialogSpec {
     std::function<ImageOperation(const std::vector<int>& values, int model)> operation;
     // Previews the start values once the dialog is up (OK then commits them as they are).
     bool previewAtStart = false;
+    // A Defaults button puts every slider back to its start value (enabled once one has moved).
+    bool defaultsButton = false;
     // The undo label of the values (the title by default).
     std::function<QString(const std::vector<int>& values)> label;
 };
@@ -55,6 +57,9 @@ public:
     QSlider* Slider(int index) const { return sliders_[std::size_t(index)]; }
     // Sets a slider as a released thumb would, previewing the change.
     void MoveSlider(int index, int value);
+    // The sliders back to their start values, previewed (the Defaults button).
+    void RestoreDefaults();
+    QPushButton* DefaultsButton() const { return defaults_; }
     void ChooseModel(int model);
     // OK: commits the present values as one undo state and ends with Accepted; when the values
     // change nothing (gamma 1.0) the picture is put back and the dialog ends with Rejected.
@@ -74,6 +79,7 @@ private:
     std::vector<int> shown_;
     int model_ = 0;
     QPushButton* ok_ = nullptr;
+    QPushButton* defaults_ = nullptr;
 };
 
 // The four dialogs' descriptions.

@@ -2,6 +2,7 @@
 
 #include "sdk/lngx/lngx.h"
 #include "sdk/pixwork/pxwk_enhance.h"
+#include "sdk/pixwork/pxwk_restore.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ AdjustDialogSpec NonLocalMeansSpec() {
                            return pxwk_nlm(image, float(v[0]), float(v[0]), OddWindow(v[1]), OddWindow(v[2]));
                        });
     spec.label = [](const std::vector<int>&) { return lngx_string("ids_den"); };
+    spec.defaultsButton = true;
     return spec;
 }
 
@@ -86,5 +88,13 @@ AdjustDialogSpec DetailEnhanceSpec() {
         {{"ids_spatialsigma", "1421", "1141", 0, 200, 60, 20},
          {"ids_rangesigma", "1425", "1182", 0, 100, 40, 10}},
         [](PackedDib& image, const std::vector<int>& v) { return pxwk_detailenhance(image, v[0], v[1]); });
+    return spec;
+}
+
+AdjustDialogSpec LocalColourCorrectionSpec() {
+    // A stronger correction is a narrower surround.
+    AdjustDialogSpec spec = startingAtOnce(
+        "ids_llc", {{"ids_strength", "1421", "1141", 1, 100, 50, 10}},
+        [](PackedDib& image, const std::vector<int>& v) { return pxwk_llc(image, 101 - v[0]); });
     return spec;
 }

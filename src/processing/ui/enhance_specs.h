@@ -9,5 +9,6 @@ AdjustDialogSpec HistogramEqualizationSpec();
 AdjustDialogSpec UnsharpMaskSpec();
 AdjustDialogSpec EdgePreservingSmoothSpec();
 AdjustDialogSpec DetailEnhanceSpec();
+AdjustDialogSpec LocalColourCorrectionSpec();
 // An odd window size of at least 1 (an even one grows by one).
 int OddWindow(int value);

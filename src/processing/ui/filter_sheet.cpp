@@ -1,11 +1,14 @@
 #include "processing/ui/filter_sheet.h"
 
+#include "config/display_helpers.h"
 #include "image/dib_convert.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "processing/dib_geometry.h"
+#include "processing/kernel_grid.h"
 #include "processing/morphology.h"
 #include "processing/ui/auto_clipping.h"
+#include "processing/ui/kernel_editor.h"
 #include "sdk/lngx/lngx.h"
 #include "view/image_history.h"
 #include "view/ui/scope_view.h"
@@ -16,6 +19,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -29,7 +35,8 @@ namespace {
 
 constexpr int kPreviewWidth = 160, kPreviewHeight = 120;
 
-const char* const kPageLabels[kFilterPageCount] = {"ids_pdenhancement", "ids_pdedge", "ids_pdmorphologic"};
+const char* const kPageLabels[kFilterPageCount] = {"ids_pdenhancement", "ids_pdedge", "ids_pdmorphologic",
+                                                   "ids_pdkernel"};
 
 std::vector<QString> texts(std::initializer_list<const char*> keys) {
     std::vector<QString> out;
@@ -69,6 +76,10 @@ FilterSheetSettings ReadFilterSheetSettings(const Profile& profile) {
     s.morphology.element = Get(profile, kMorphologyElement);
     s.morphology.size = Get(profile, kMorphologySize);
     s.morphology.threshold = Get(profile, kMorphologyThreshold);
+    s.kernel.type = KernelPageType(Get(profile, kKernelPageType));
+    s.kernel.operation = KernelOperation(Get(profile, kKernelOperation));
+    s.kernel.convolution = Get(profile, kKernelConvolutionIndex);
+    s.kernel.morphology = Get(profile, kKernelMorphologyIndex);
     return s;
 }
 
@@ -89,6 +100,10 @@ void WriteFilterSheetSettings(Profile& profile, const FilterSheetSettings& s) {
     Put(profile, kMorphologyElement, s.morphology.element);
     Put(profile, kMorphologySize, s.morphology.size);
     Put(profile, kMorphologyThreshold, s.morphology.threshold);
+    Put(profile, kKernelPageType, int(s.kernel.type));
+    Put(profile, kKernelOperation, int(s.kernel.operation));
+    Put(profile, kKernelConvolutionIndex, s.kernel.convolution);
+    Put(profile, kKernelMorphologyIndex, s.kernel.morphology);
 }
 
 FilterSheet::FilterSheet(ImageEditTarget target, FilterSheetSettings settings, QWidget* parent)
@@ -99,6 +114,8 @@ FilterSheet::FilterSheet(ImageEditTarget target, FilterSheetSettings settings, Q
     pages_->addTab(buildEnhance(), lngx_string("ids_filterenhance"));
     pages_->addTab(buildEdge(), lngx_string("ids_filteredge"));
     pages_->addTab(buildMorphology(), lngx_string("ids_filtermorp"));
+    loadKernels();
+    pages_->addTab(buildKernel(), lngx_string("ids_filterkern"));
     pages_->setCurrentIndex(std::clamp(int(settings_.page), 0, kFilterPageCount - 1));
     layout->addWidget(pages_);
     auto* buttons =
@@ -136,7 +153,8 @@ QButtonGroup* FilterSheet::addGroup(FilterPage page, const char* name, QWidget* 
     return group;
 }
 
-void FilterSheet::addPassesStrength(FilterPage page, QWidget* parent, QGridLayout* grid, int row) {
+void FilterSheet::addPassesStrength(FilterPage page, QWidget* parent, QGridLayout* grid, int row,
+                                    bool withPreview) {
     PageControls& c = controls_[std::size_t(page)];
     auto spin = [this, parent](int value, const QString& name) {
         auto* box = new QSpinBox(parent);
@@ -152,11 +170,15 @@ void FilterSheet::addPassesStrength(FilterPage page, QWidget* parent, QGridLayou
     grid->addWidget(c.passes, row, 1);
     grid->addWidget(new QLabel(lngx_string("ids_strength"), parent), row + 1, 0);
     grid->addWidget(c.strength, row + 1, 1);
+    if (!withPreview)
+        return;
     c.preview = new QLabel(parent);
     c.preview->setFixedSize(kPreviewWidth, kPreviewHeight);
     c.preview->setFrameShape(QFrame::StyledPanel);
     c.preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     c.preview->setAccessibleName(lngx_string("ids_preview"));
+    c.preview->setCursor(Qt::OpenHandCursor);
+    c.preview->installEventFilter(this);
     grid->addWidget(c.preview, 0, 2, row + 2, 1);
 }
 
@@ -252,6 +274,145 @@ QWidget* FilterSheet::buildMorphology() {
     return page;
 }
 
+QWidget* FilterSheet::buildKernel() {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    kernelList_ = new QListWidget(page);
+    kernelList_->setObjectName(QStringLiteral("1136"));
+    kernelList_->setAccessibleName(lngx_string("ids_kernels"));
+    grid->addWidget(kernelList_, 0, 0, 3, 2);
+    auto* buttons = new QVBoxLayout;
+    const std::pair<const char*, const char*> actions[] = {
+        {"ids_editkernelbutton", "1412"}, {"ids_newkernel", "1413"}, {"ids_deletekernel", "1148"}};
+    for (const auto& [key, id] : actions) {
+        auto* button = new QPushButton(lngx_string(key), page);
+        button->setObjectName(QString::fromLatin1(id));
+        buttons->addWidget(button);
+        if (qstrcmp(id, "1412") == 0)
+            connect(button, &QPushButton::clicked, this, [this] { editKernel(false); });
+        else if (qstrcmp(id, "1413") == 0)
+            connect(button, &QPushButton::clicked, this, [this] { editKernel(true); });
+        else
+            connect(button, &QPushButton::clicked, this, &FilterSheet::deleteKernel);
+    }
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 2, 3, 1);
+    auto* type = new QGroupBox(lngx_string("ids_kerneltype"), page);
+    addGroup(FilterPage::Kernel, "type", type, texts({"ids_convolution", "ids_morphological"}),
+             int(settings_.kernel.type), false);
+    grid->addWidget(type, 3, 0, 1, 3);
+    kernelOperations_ = new QGroupBox(lngx_string("ids_operation"), page);
+    addGroup(FilterPage::Kernel, "operation", kernelOperations_,
+             texts({"ids_erode", "ids_dilate", "ids_open", "ids_close"}), int(settings_.kernel.operation),
+             false);
+    grid->addWidget(kernelOperations_, 4, 0, 1, 3);
+    addPassesStrength(FilterPage::Kernel, page, grid, 5, false);
+    connect(kernelList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (loading_ || row < 0)
+            return;
+        shownKernelIndex() = row;
+        changed();
+    });
+    fillKernelList();
+    return page;
+}
+
+// The files are first written at the first opening, so that the defaults become the user's lists.
+void FilterSheet::loadKernels() {
+    if (!GetUserDataFilePath(&kernelFolder_, QString()))
+        kernelFolder_.clear();
+    const auto profile = OpenProcessingProfile();
+    const bool firstOpenDone = profile && settings::Get(*profile, settings::kFilterFirstOpen) == 0;
+    const auto problems = load_user_kernels(kernels_, kernelFolder_.toStdString(), firstOpenDone);
+    for (const KernelFileProblem& problem : problems)
+        qWarning("%s: %s", problem.file.string().c_str(), problem.message.c_str());
+    if (!firstOpenDone) {
+        saveKernels();
+        if (profile)
+            settings::Put(*profile, settings::kFilterFirstOpen, 0);
+    }
+}
+
+void FilterSheet::saveKernels() {
+    if (kernelFolder_.isEmpty())
+        return;
+    for (const KernelFileProblem& problem : save_user_kernels(kernels_, kernelFolder_.toStdString()))
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("%1\n%2").arg(QString::fromStdString(problem.file.string()),
+                                                          QString::fromStdString(problem.message)));
+}
+
+std::vector<KERNAL>& FilterSheet::shownKernels() {
+    return settings_.kernel.type == KernelPageType::Convolution ? kernels_.convolution : kernels_.morphology;
+}
+
+int& FilterSheet::shownKernelIndex() {
+    return settings_.kernel.type == KernelPageType::Convolution ? settings_.kernel.convolution
+                                                                : settings_.kernel.morphology;
+}
+
+void FilterSheet::fillKernelList() {
+    const QSignalBlocker block(kernelList_);
+    kernelList_->clear();
+    for (const KERNAL& k : shownKernels())
+        kernelList_->addItem(QString::fromStdU16String(k.name));
+    int& index = shownKernelIndex();
+    if (index < 0 || index >= kernelList_->count())
+        index = 0;
+    kernelList_->setCurrentRow(kernelList_->count() > 0 ? index : -1);
+}
+
+void FilterSheet::StoreKernel(KERNAL kernel) {
+    std::vector<KERNAL>& list = shownKernels();
+    if (const auto old = kernel_index(list, kernel.name))
+        list.erase(list.begin() + std::ptrdiff_t(*old));
+    const std::size_t at = sorted_kernel_position(list, kernel.name);
+    list.insert(list.begin() + std::ptrdiff_t(at), std::move(kernel));
+    shownKernelIndex() = int(at);
+    fillKernelList();
+    saveKernels();
+    appliedCurrent_ = false;
+    if (const auto profile = OpenProcessingProfile())
+        WriteFilterSheetSettings(*profile, settings_);
+}
+
+void FilterSheet::RemoveSelectedKernel() {
+    std::vector<KERNAL>& list = shownKernels();
+    const int row = kernelList_->currentRow();
+    if (row < 0 || std::size_t(row) >= list.size())
+        return;
+    list.erase(list.begin() + row);
+    shownKernelIndex() = 0;
+    fillKernelList();
+    saveKernels();
+    appliedCurrent_ = false;
+}
+
+void FilterSheet::editKernel(bool fresh) {
+    const std::vector<KERNAL>& list = shownKernels();
+    const int row = kernelList_->currentRow();
+    if (!fresh && (row < 0 || std::size_t(row) >= list.size())) {
+        QMessageBox::information(this, windowTitle(), lngx_string("ids_pdmuststructure"));
+        return;
+    }
+    KernelEditor editor(list, fresh ? nullptr : &list[std::size_t(row)], this);
+    if (editor.exec() == QDialog::Accepted)
+        StoreKernel(editor.Result());
+}
+
+void FilterSheet::deleteKernel() {
+    if (shownKernels().empty()) {
+        QMessageBox::information(this, windowTitle(), lngx_string("ids_pdnostructure"));
+        return;
+    }
+    if (kernelList_->currentRow() < 0) {
+        QMessageBox::information(this, windowTitle(), lngx_string("ids_pdselectstructure"));
+        return;
+    }
+    if (QMessageBox::question(this, windowTitle(), lngx_string("ids_pddeletekernel")) == QMessageBox::Yes)
+        RemoveSelectedKernel();
+}
+
 QAbstractButton* FilterSheet::Choice(FilterPage page, const char* group, int value) const {
     for (const auto& [name, buttons] : controls_[std::size_t(page)].groups)
         if (qstrcmp(name, group) == 0)
@@ -301,6 +462,17 @@ void FilterSheet::readControls() {
         settings_.morphology.size = group("size");
         settings_.morphology.threshold = threshold_->value();
         break;
+    case FilterPage::Kernel: {
+        const auto type = KernelPageType(group("type"));
+        settings_.kernel.operation = KernelOperation(group("operation"));
+        if (type != settings_.kernel.type) {
+            settings_.kernel.type = type;
+            fillKernelList();
+        } else if (kernelList_->currentRow() >= 0) {
+            shownKernelIndex() = kernelList_->currentRow();
+        }
+        break;
+    }
     }
     // Passes and strength are shared: every page shows the last values set.
     for (PageControls& other : controls_) {
@@ -331,11 +503,11 @@ void FilterSheet::updateControls() {
     const bool edgeWeighted = edge == EdgeFilter::Sculpt || (edgeSized && edge != EdgeFilter::Variance);
     controls_[1].passes->setEnabled(edgeWeighted);
     controls_[1].strength->setEnabled(edgeWeighted);
-    // Gradient, distance, thinning and watershed work on 8-bit pictures only; watershed is not built.
+    // Gradient, distance, thinning and watershed work on 8-bit pictures only.
     for (int op = kMorphGradient; op <= kMorphWatershed; ++op)
-        Choice(FilterPage::Morphology, "operation", op)->setEnabled(!deep && op != kMorphWatershed);
+        Choice(FilterPage::Morphology, "operation", op)->setEnabled(!deep);
     int& op = settings_.morphology.operation;
-    if ((deep && op >= kMorphGradient) || op == kMorphWatershed) {
+    if (deep && op >= kMorphGradient) {
         op = kMorphErode;
         Choice(FilterPage::Morphology, "operation", op)->setChecked(true);
     }
@@ -346,6 +518,9 @@ void FilterSheet::updateControls() {
     threshold_->setEnabled(op >= kMorphDistance);
     controls_[2].passes->setEnabled(op <= kMorphGradient);
     controls_[2].strength->setEnabled(op == kMorphTopHat || op == kMorphWell);
+    const bool convolving = settings_.kernel.type == KernelPageType::Convolution;
+    kernelOperations_->setVisible(!convolving);
+    controls_[3].strength->setEnabled(convolving);
 }
 
 void FilterSheet::changed() {
@@ -365,18 +540,53 @@ void FilterSheet::refreshPreview() {
         return;
     const FilterPage page = currentPage();
     PageControls& c = controls_[std::size_t(page)];
+    if (!c.preview)
+        return;
     const PackedDib& image = target_.Image();
     const int w = std::min(image.width(), kPreviewWidth),
               h = std::min(std::abs(image.height()), kPreviewHeight);
-    PackedDib corner = dib_copy_rect(image, 0, 0, w, h);
+    PackedDib corner = dib_copy_rect(image, previewOffset_.x(), previewOffset_.y(), w, h);
     if (corner.empty())
         return;
     // A refused filter shows the corner unfiltered, as Apply would leave the picture.
-    apply_filter_page(corner, page, settings_);
+    apply_filter_page(corner, page, settings_, &kernels_);
     if (corner.bitCount() != 24)
         corner = RenderDibTo24(corner);
     c.shown = PackedDibToQImage(corner);
     c.preview->setPixmap(QPixmap::fromImage(c.shown));
+}
+
+// The picture follows the mouse, once a drag, and stays inside the preview.
+void FilterSheet::DragPreview(QPoint from, QPoint to) {
+    if (!target_)
+        return;
+    const PackedDib& image = target_.Image();
+    const int width = image.width(), height = std::abs(image.height());
+    const int dx = kPreviewWidth < width ? to.x() - from.x() : 0;
+    const int dy = kPreviewHeight < height ? to.y() - from.y() : 0;
+    if (dx == 0 && dy == 0)
+        return;
+    previewOffset_ = {std::clamp(previewOffset_.x() - dx, 0, std::max(0, width - kPreviewWidth)),
+                      std::clamp(previewOffset_.y() - dy, 0, std::max(0, height - kPreviewHeight))};
+    refreshPreview();
+}
+
+bool FilterSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            const QPoint at = mouse->globalPosition().toPoint();
+            if (event->type() == QEvent::MouseButtonPress) {
+                dragStart_ = at;
+                dragging_ = true;
+            } else if (dragging_) {
+                dragging_ = false;
+                DragPreview(dragStart_, at);
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FilterSheet::Apply() {
@@ -384,7 +594,7 @@ void FilterSheet::Apply() {
         return;
     readControls();
     auto copy = std::make_unique<PackedDib>(target_.Image().Clone());
-    if (copy->empty() || !apply_filter_page(*copy, settings_.page, settings_))
+    if (copy->empty() || !apply_filter_page(*copy, settings_.page, settings_, &kernels_))
         return;
     if (!target_.history->Commit(target_.view->Document(), lngx_string(kPageLabels[int(settings_.page)]),
                                  std::move(copy), target_.view->ImageOrigin()))

@@ -1,11 +1,14 @@
 #pragma once
 // The Filter sheet: Enhance, Edge and Morphology pages, each choosing one filter of the library
-// with its options and showing it on the picture's top-left corner. Apply runs the shown filter on
+// with its options and showing it on the picture's top-left corner, and the Kernel page, which
+// convolves or erodes / dilates with one of the user's own kernels (kept in the user kernel files,
+// edited with the kernel editor). Apply runs the shown filter on
 // the whole picture and commits it as one undo state; Undo takes this sheet's states back one by
 // one; OK applies what Apply has not applied yet; Cancel keeps what was applied.
 
 #include "processing/filter_sheet_step.h"
 #include "processing/ui/image_edit_target.h"
+#include "processing/user_kernels.h"
 
 #include <QDialog>
 
@@ -16,6 +19,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -40,10 +44,24 @@ public:
     int Commits() const { return commits_; }
     // The preview's picture (the filtered top-left corner).
     const QImage& PreviewImage(FilterPage page) const;
+    // The Kernel page's list of the chosen kind, and both lists.
+    QListWidget* KernelList() const { return kernelList_; }
+    const UserKernelLists& Kernels() const { return kernels_; }
+    // Stores an edited kernel in the list shown (replacing one of the same whole name) at its
+    // sorted place, selects it and writes the user kernel files.
+    void StoreKernel(KERNAL kernel);
+    // Removes the selected kernel of the list shown and writes the files (no question).
+    void RemoveSelectedKernel();
 
     void Apply();
     void Undo();
     void accept() override;
+    // The picture's point shown at the previews' top-left corner; a drag on a preview moves it.
+    QPoint PreviewOffset() const { return previewOffset_; }
+    void DragPreview(QPoint from, QPoint to);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void settingsChanged();
@@ -59,9 +77,18 @@ private:
     QWidget* buildEnhance();
     QWidget* buildEdge();
     QWidget* buildMorphology();
+    QWidget* buildKernel();
+    void loadKernels();
+    void saveKernels();
+    void fillKernelList();
+    std::vector<KERNAL>& shownKernels();
+    int& shownKernelIndex();
+    void editKernel(bool fresh);
+    void deleteKernel();
     QButtonGroup* addGroup(FilterPage page, const char* name, QWidget* box,
                            const std::vector<QString>& labels, int checked, bool vertical = true);
-    void addPassesStrength(FilterPage page, QWidget* parent, class QGridLayout* grid, int row);
+    void addPassesStrength(FilterPage page, QWidget* parent, class QGridLayout* grid, int row,
+                           bool withPreview = true);
     void readControls();
     void updateControls();
     void changed();
@@ -80,6 +107,13 @@ private:
     QCheckBox* local_ = nullptr;
     QWidget* sizeBox_ = nullptr;
     QWidget* curveBox_ = nullptr;
+    QListWidget* kernelList_ = nullptr;
+    QWidget* kernelOperations_ = nullptr;
+    UserKernelLists kernels_;
+    QString kernelFolder_;
+    QPoint previewOffset_;
+    QPoint dragStart_;
+    bool dragging_ = false;
     int commits_ = 0;
     bool appliedCurrent_ = false; // the shown settings were applied and nothing changed since
     bool loading_ = true;

@@ -21,6 +21,8 @@ bool GateAccepts(const PackedDib& image, ImageGate gate) {
         return !dib_is_deep_color(bits);
     case ImageGate::FilterDepths:
         return bits == 8 || bits == 24;
+    case ImageGate::FilterDepthsOrDeep:
+        return bits == 8 || bits == 24 || dib_is_deep_color(bits);
     case ImageGate::Rgb24:
         return bits == 24;
     case ImageGate::Rgb24OrDeep:

@@ -37,8 +37,22 @@ bool ImagePreview::Show(const ImageOperation& operation) {
 
 void ImagePreview::Cancel() {
     if (previewing_)
-        showImage(std::make_unique<PackedDib>(original_->Clone()));
+        showImage(std::make_unique<PackedDib>((applied_ ? applied_ : original_)->Clone()));
     previewing_ = false;
+}
+
+bool ImagePreview::Apply(const QString& label, const ImageOperation& operation) {
+    auto copy = std::make_unique<PackedDib>(original_->Clone());
+    if (copy->empty() || !operation(copy.get()) || copy->empty())
+        return false;
+    auto kept = std::make_unique<PackedDib>(copy->Clone());
+    Cancel();
+    if (!target_.history->Commit(target_.view->Document(), label, std::move(copy),
+                                 target_.view->ImageOrigin()))
+        return false;
+    applied_ = std::move(kept);
+    target_.view->RedrawImage();
+    return true;
 }
 
 bool ImagePreview::Commit(const QString& label, const ImageOperation& operation) {

@@ -21,12 +21,16 @@ public:
     // Applies the operation to the original and commits it under the label; false (the original shown)
     // when the operation fails.
     bool Commit(const QString& label, const ImageOperation& operation);
+    // Commits the operation applied to the original and keeps previewing: later previews still start
+    // from the original, and Cancel now shows the applied picture (the window's current state).
+    bool Apply(const QString& label, const ImageOperation& operation);
 
 private:
     void showImage(std::unique_ptr<PackedDib> image);
 
     ImageEditTarget target_;
     std::unique_ptr<PackedDib> original_;
+    std::unique_ptr<PackedDib> applied_; // the state Cancel returns to after Apply
     bool previewing_ = false;
     bool done_ = false;
 };

@@ -6,27 +6,25 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-HistogramData HistogramOf(const PackedDib& image) {
-    HistogramData data;
-    const std::pair<HistogramChannel, int> tables[] = {{HistogramChannel::Blue, kHistogramBlue},
-                                                       {HistogramChannel::Green, kHistogramGreen},
-                                                       {HistogramChannel::Red, kHistogramRed},
-                                                       {HistogramChannel::Grey, kHistogramLuminance}};
-    for (const auto& [channel, kind] : tables) {
-        Histogram256 counts{};
-        if (!dib_histogram(image, counts, kind))
-            continue;
-        auto& table = data.counts[std::size_t(channel)];
-        std::transform(counts.begin(), counts.end(), table.begin(),
-                       [](int c) { return std::uint32_t(std::max(c, 0)); });
-    }
-    return data;
+LevelCounts LevelCountsOf(const PackedDib& image) {
+    LevelCounts counts{};
+    Histogram256 table{};
+    if (dib_histogram(image, table, kHistogramLuminance))
+        counts[0] = table;
+    if (!dib_is_colour(&image))
+        return counts;
+    const int kinds[] = {kHistogramRed, kHistogramGreen, kHistogramBlue};
+    for (std::size_t c = 0; c < 3; ++c)
+        if (dib_histogram(image, table, kinds[c]))
+            counts[c + 1] = table;
+    return counts;
 }
 
 namespace {
@@ -41,14 +39,15 @@ QSpinBox* levelEdit(const char* id, int value, QWidget* parent) {
 
 } // namespace
 
-LevelDialog::LevelDialog(ImageEditTarget target, const char* titleKey, QWidget* parent)
-    : QDialog(parent), preview_(target), graph_(new CHistogramGraph(*this, this)) {
+LevelDialog::LevelDialog(ImageEditTarget target, const char* titleKey, LevelPlot::Handles handles,
+                         QWidget* parent)
+    : QDialog(parent), preview_(target), colour_(dib_is_colour(&preview_.Original())),
+      plot_(new LevelPlot(handles, this)) {
     setWindowTitle(lngx_string(titleKey));
-    graph_->SetActive(true);
-    graph_->SetGrey(true);
-    graph_->SetChannel(HistogramChannel::Grey);
-    graph_->SetHistograms(HistogramOf(preview_.Original()));
-    graph_->setMinimumSize(280, 160);
+    plot_->setAccessibleName(lngx_string("ids_histogram"));
+    // Range shows four curves for colour; Binary the luminance alone for colour, four for grey.
+    const bool four = handles == LevelPlot::Handles::Range ? colour_ : !colour_;
+    plot_->SetCounts(LevelCountsOf(preview_.Original()), four);
     previewTimer_.setSingleShot(true);
     previewTimer_.setInterval(0);
     connect(&previewTimer_, &QTimer::timeout, this, [this] { preview_.Show(operation()); });
@@ -56,7 +55,7 @@ LevelDialog::LevelDialog(ImageEditTarget target, const char* titleKey, QWidget* 
 
 void LevelDialog::finishLayout(QWidget* editors) {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(graph_, 1);
+    layout->addWidget(plot_, 1);
     layout->addWidget(editors);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &LevelDialog::commit);
@@ -79,18 +78,27 @@ void LevelDialog::reject() {
 }
 
 RangeDialog::RangeDialog(ImageEditTarget target, QWidget* parent)
-    : LevelDialog(target, "ids_pdrange", parent) {
+    : LevelDialog(target, "ids_pdrange", LevelPlot::Handles::Range, parent) {
     auto* editors = new QWidget(this);
     auto* form = new QFormLayout(editors);
-    low_ = levelEdit("1161", 0, editors);
-    high_ = levelEdit("1162", 255, editors);
+    low_ = levelEdit("1009", 0, editors);
+    high_ = levelEdit("1017", 255, editors);
+    low_->setAccessibleName(lngx_string("ids_low"));
+    high_->setAccessibleName(lngx_string("ids_high"));
     form->addRow(lngx_string("ids_low"), low_);
     form->addRow(lngx_string("ids_high"), high_);
-    auto* bestFit = new QPushButton(lngx_string("ids_bestfit"), editors);
-    auto* invert = new QPushButton(lngx_string("ids_pdinvert"), editors);
-    form->addRow(bestFit, invert);
-    connect(bestFit, &QPushButton::clicked, this, &RangeDialog::BestFit);
-    connect(invert, &QPushButton::clicked, this, &RangeDialog::PreviewInvert);
+    auto* buttons = new QHBoxLayout;
+    const std::pair<const char*, void (RangeDialog::*)()> actions[] = {
+        {"ids_bestfit", &RangeDialog::BestFit},
+        {"ids_pdinvert", &RangeDialog::PreviewInvert},
+        {"ids_reset", &RangeDialog::Reset}};
+    for (const auto& [key, action] : actions) {
+        auto* button = new QPushButton(lngx_string(key), editors);
+        connect(button, &QPushButton::clicked, this, action);
+        buttons->addWidget(button);
+    }
+    form->addRow(buttons);
+    connect(plot_, &LevelPlot::levelsDragged, this, [this](int low, int high) { setLevels(low, high); });
     // A low typed above the high (or the other way round) swaps them.
     auto typed = [this] { setLevels(low_->value(), high_->value()); };
     connect(low_, &QSpinBox::valueChanged, this, typed);
@@ -106,22 +114,13 @@ void RangeDialog::setLevels(int low, int high) {
         low_->setValue(low);
         high_->setValue(high);
     }
-    graph_->update();
+    plot_->SetLevels(low, high);
     schedulePreview();
 }
 
-bool RangeDialog::GetLevels(HistogramLevels& levels) {
-    levels.low.fill(std::uint16_t(low_->value()));
-    levels.high.fill(std::uint16_t(high_->value()));
-    return true;
-}
-
-bool RangeDialog::SetLevels(const HistogramLevels& levels) {
-    const auto grey = std::size_t(HistogramChannel::Grey);
-    // Dragged lines stay inside the band: the low never passes the high.
-    setLevels(std::min<int>(levels.low[grey], high_->value()),
-              std::max<int>(levels.high[grey], low_->value()));
-    return true;
+void RangeDialog::Reset() {
+    if (low_->value() != 0 || high_->value() != 255)
+        setLevels(0, 255);
 }
 
 void RangeDialog::BestFit() {
@@ -148,18 +147,21 @@ QString RangeDialog::label() const {
 }
 
 BinaryDialog::BinaryDialog(ImageEditTarget target, QWidget* parent)
-    : LevelDialog(target, "ids_pdbinary", parent) {
+    : LevelDialog(target, "ids_pdbinary", LevelPlot::Handles::Threshold, parent) {
     auto* editors = new QWidget(this);
     auto* form = new QFormLayout(editors);
-    threshold_ = levelEdit("1163", 255, editors);
+    threshold_ = levelEdit("1009", 255, editors);
+    threshold_->setAccessibleName(lngx_string("ids_threshold"));
     form->addRow(lngx_string("ids_threshold"), threshold_);
     auto* bestFit = new QPushButton(lngx_string("ids_bestfit"), editors);
+    bestFit->setObjectName(QStringLiteral("1073"));
     form->addRow(bestFit);
     connect(bestFit, &QPushButton::clicked, this, &BinaryDialog::BestFit);
-    connect(threshold_, &QSpinBox::valueChanged, this, [this] {
-        graph_->update();
+    connect(threshold_, &QSpinBox::valueChanged, this, [this](int value) {
+        plot_->SetLevels(value, 255);
         schedulePreview();
     });
+    connect(plot_, &LevelPlot::levelsDragged, this, [this](int low, int) { threshold_->setValue(low); });
     finishLayout(editors);
     BestFit();
 }
@@ -167,17 +169,6 @@ BinaryDialog::BinaryDialog(ImageEditTarget target, QWidget* parent)
 void BinaryDialog::BestFit() {
     threshold_->setValue(std::clamp(dib_best_threshold(preview_.Original()), 0, 255));
     schedulePreview();
-}
-
-bool BinaryDialog::GetLevels(HistogramLevels& levels) {
-    levels.low.fill(std::uint16_t(threshold_->value()));
-    levels.high.fill(255);
-    return true;
-}
-
-bool BinaryDialog::SetLevels(const HistogramLevels& levels) {
-    threshold_->setValue(levels.low[std::size_t(HistogramChannel::Grey)]);
-    return true;
 }
 
 ImageOperation BinaryDialog::operation() const {

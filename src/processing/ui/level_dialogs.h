@@ -4,25 +4,25 @@
 // stretches the tones between low and high (Best Fit finds them, Invert previews the negative);
 // Binary turns the picture black and white at a threshold and opens on the best-fit threshold.
 
-#include "counting/ui/histogram_graph.h"
 #include "processing/ui/image_preview.h"
+#include "processing/ui/level_plot.h"
 
 #include <QDialog>
 #include <QTimer>
 
 class QSpinBox;
 
-// The picture's counts as the histogram graph takes them: blue, green, red and luminance.
-HistogramData HistogramOf(const PackedDib& image);
+// The picture's level counts: luminance, and red, green and blue for a colour picture (zero for grey).
+LevelCounts LevelCountsOf(const PackedDib& image);
 
-class LevelDialog : public QDialog, protected IHistogramGraph {
+class LevelDialog : public QDialog {
     Q_OBJECT
 public:
     void reject() override;
-    CHistogramGraph* Graph() const { return graph_; }
+    LevelPlot* Plot() const { return plot_; }
 
 protected:
-    LevelDialog(ImageEditTarget target, const char* titleKey, QWidget* parent);
+    LevelDialog(ImageEditTarget target, const char* titleKey, LevelPlot::Handles handles, QWidget* parent);
     // Places the graph and the edits above the buttons; extra buttons go beside OK.
     void finishLayout(QWidget* editors);
     // Previews once the present burst of changes has settled.
@@ -32,7 +32,8 @@ protected:
     void commit();
 
     ImagePreview preview_;
-    CHistogramGraph* graph_;
+    bool colour_;
+    LevelPlot* plot_;
     QTimer previewTimer_;
 };
 
@@ -45,11 +46,11 @@ public:
     void BestFit();
     // Previews the negative of the picture; OK still commits the range alone.
     void PreviewInvert();
+    // Back to 0..255 (nothing happens when the range is that already).
+    void Reset();
     void Accept() { commit(); }
 
 private:
-    bool GetLevels(HistogramLevels& levels) override;
-    bool SetLevels(const HistogramLevels& levels) override;
     ImageOperation operation() const override;
     QString label() const override;
     void setLevels(int low, int high);
@@ -67,8 +68,6 @@ public:
     void Accept() { commit(); }
 
 private:
-    bool GetLevels(HistogramLevels& levels) override;
-    bool SetLevels(const HistogramLevels& levels) override;
     ImageOperation operation() const override;
     QString label() const override;
 

@@ -1,6 +1,7 @@
 #include "processing/ui/processing_module.h"
 
 #include "image/dib_convert.h"
+#include "image/grey_table.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "processing/dib_bits.h"
@@ -11,6 +12,7 @@
 #include "processing/ui/adjust_dialog.h"
 #include "processing/ui/auto_clipping.h"
 #include "processing/ui/choice_dialog.h"
+#include "processing/ui/curve_dialog.h"
 #include "processing/ui/enhance_specs.h"
 #include "processing/ui/filter_sheet.h"
 #include "processing/ui/geometry_dialogs.h"
@@ -19,8 +21,12 @@
 #include "sdk/camera/image_white_balance.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/pixwork/pxwk_enhance.h"
+#include "sdk/pixwork/pxwk_restore.h"
 #include "view/image_history.h"
 #include "view/ui/scope_view.h"
+
+#include <QApplication>
+#include <QMessageBox>
 
 #include <cmath>
 
@@ -52,6 +58,29 @@ void addDirect(ModuleHost& host, unsigned id, ImageGate gate, std::function<QStr
     });
 }
 
+// A library call without a dialog. A picture the menu allows but the call does not take is named
+// as an unsupported format; a failed call says why; the picture is committed only on success.
+void addLibraryCommand(ModuleHost& host, unsigned id, ImageGate gate, const char* labelKey,
+                       int (*call)(PackedDib&)) {
+    addCommand(host, id, gate, [labelKey, call](const ImageEditTarget& target) {
+        int result = 0;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            CommitOperation(target, lngx_string(labelKey), [call, &result](PackedDib* slot) {
+                result = call(*slot);
+                return result >= 0;
+            });
+            QApplication::restoreOverrideCursor();
+        }
+        QWidget* window = target.view->window();
+        if (result == -1)
+            QMessageBox::information(window, lngx_string(labelKey), lngx_string("ids_unsupportformat"));
+        else if (result < 0)
+            QMessageBox::warning(window, lngx_string(labelKey),
+                                 lngx_string(result == -2 ? "ids_memory" : "ids_actionfailed"));
+    });
+}
+
 QString textOf(const char* key) {
     return lngx_string(key);
 }
@@ -59,6 +88,21 @@ QString textOf(const char* key) {
 void addAdjustDialog(ModuleHost& host, unsigned id, AdjustDialogSpec (*spec)(),
                      ImageGate gate = ImageGate::NotDeepColour) {
     addCommand(host, id, gate, [spec](const ImageEditTarget& target) {
+        AdjustDialog dialog(target, spec(), target.view->window());
+        dialog.exec();
+    });
+}
+
+// A dialog over the image-processing library: an 8-bit picture with a colour table that is not
+// grey is named as an unsupported format before the dialog opens.
+void addLibraryDialog(ModuleHost& host, unsigned id, AdjustDialogSpec (*spec)(), ImageGate gate) {
+    addCommand(host, id, gate, [spec](const ImageEditTarget& target) {
+        const PackedDib& image = target.Image();
+        if (image.bitCount() == 8 && !HasIdentityGreyTable(image)) {
+            QMessageBox::information(target.view->window(), lngx_string(spec().titleKey),
+                                     lngx_string("ids_unsupportformat"));
+            return;
+        }
         AdjustDialog dialog(target, spec(), target.view->window());
         dialog.exec();
     });
@@ -230,6 +274,10 @@ void ProcessingModule::Start(ModuleHost& host) {
     addAdjustDialog(host, ID_PROCESS_COLOR, ColourAdjustSpec);
     addAdjustDialog(host, ID_PROCESS_HMS, HighlightsMidtonesShadowsSpec);
     addAdjustDialog(host, ID_PROCESS_GAMMA, GammaSpec);
+    addCommand(host, ID_PROCESS_CURVE, ImageGate::NotDeepColour, [](const ImageEditTarget& target) {
+        CurveDialog dialog(target, target.view->window());
+        dialog.exec();
+    });
     addCommand(host, ID_PROCESS_RANGE, ImageGate::NotDeepColour, [](const ImageEditTarget& target) {
         RangeDialog dialog(target, target.view->window());
         dialog.exec();
@@ -248,16 +296,21 @@ void ProcessingModule::Start(ModuleHost& host) {
         PseudoColourDialog dialog(target, target.view->window());
         dialog.exec();
     });
-    addAdjustDialog(host, ID_PROCESS_NON_LOCAL_MEANS, NonLocalMeansSpec, ImageGate::FilterDepths);
-    addAdjustDialog(host, ID_PROCESS_BILATERAL, BilateralSpec, ImageGate::FilterDepths);
-    addAdjustDialog(host, ID_PROCESS_HISTOGRAM_EQUALIZATION, HistogramEqualizationSpec,
-                    ImageGate::FilterDepths);
-    addAdjustDialog(host, ID_PROCESS_UNSHARP_MASK, UnsharpMaskSpec, ImageGate::FilterDepths);
+    addLibraryDialog(host, ID_PROCESS_NON_LOCAL_MEANS, NonLocalMeansSpec, ImageGate::FilterDepths);
+    addLibraryDialog(host, ID_PROCESS_BILATERAL, BilateralSpec, ImageGate::FilterDepthsOrDeep);
+    addLibraryDialog(host, ID_PROCESS_HISTOGRAM_EQUALIZATION, HistogramEqualizationSpec,
+                     ImageGate::FilterDepths);
+    addLibraryDialog(host, ID_PROCESS_UNSHARP_MASK, UnsharpMaskSpec, ImageGate::FilterDepthsOrDeep);
     addAdjustDialog(host, ID_PROCESS_EDGE_PRESERVING_SMOOTH, EdgePreservingSmoothSpec, ImageGate::Rgb24);
     addAdjustDialog(host, ID_PROCESS_DETAIL_ENHANCE, DetailEnhanceSpec, ImageGate::Rgb24);
-    addDirect(
-        host, ID_PROCESS_LAPLACIAN_SHARPEN, ImageGate::FilterDepths, [] { return textOf("ids_sharpen"); },
-        [](PackedDib* slot) { return pxwk_laplaciansharp(*slot) >= 0; });
+    addLibraryCommand(host, ID_PROCESS_LAPLACIAN_SHARPEN, ImageGate::FilterDepthsOrDeep, "ids_sharpen",
+                      pxwk_laplaciansharp);
+    addLibraryCommand(host, ID_PROCESS_ADAPTIVE_WIENER, ImageGate::FilterDepthsOrDeep, "ids_den", pxwk_awf);
+    addLibraryCommand(host, ID_PROCESS_AMSR, ImageGate::FilterDepthsOrDeep, "ids_amsr", pxwk_amsr);
+    addLibraryCommand(host, ID_PROCESS_DEINTERLACE, ImageGate::FilterDepthsOrDeep, "ids_deinterlace",
+                      pxwk_deinterlace);
+    addLibraryDialog(host, ID_PROCESS_LOCAL_COLOR_CORRECTION, LocalColourCorrectionSpec,
+                     ImageGate::FilterDepths);
     addDirect(
         host, ID_PROCESS_DECOLORIZATION, ImageGate::Rgb24, [] { return textOf("ids_decolor"); },
         [](PackedDib* slot) {
@@ -296,9 +349,10 @@ void ProcessingModule::Start(ModuleHost& host) {
     host.AddMenuEntry({"mnu_process", ID_PROCESS_RANGE});
     host.AddMenuEntry({"mnu_process", ID_PROCESS_BINARY});
     host.AddMenuEntry({"mnu_process", 0});
-    for (unsigned id :
-         {ID_PROCESS_NON_LOCAL_MEANS, ID_PROCESS_BILATERAL, ID_PROCESS_HISTOGRAM_EQUALIZATION,
-          ID_PROCESS_LAPLACIAN_SHARPEN, ID_PROCESS_UNSHARP_MASK, ID_PROCESS_DECOLORIZATION,
-          ID_PROCESS_EDGE_PRESERVING_SMOOTH, ID_PROCESS_DETAIL_ENHANCE, ID_PROCESS_WHITE_BALANCE})
+    for (unsigned id : {ID_PROCESS_NON_LOCAL_MEANS, ID_PROCESS_BILATERAL, ID_PROCESS_ADAPTIVE_WIENER,
+                        ID_PROCESS_HISTOGRAM_EQUALIZATION, ID_PROCESS_LAPLACIAN_SHARPEN,
+                        ID_PROCESS_UNSHARP_MASK, ID_PROCESS_DECOLORIZATION, ID_PROCESS_EDGE_PRESERVING_SMOOTH,
+                        ID_PROCESS_DETAIL_ENHANCE, ID_PROCESS_LOCAL_COLOR_CORRECTION, ID_PROCESS_AMSR,
+                        ID_PROCESS_DEINTERLACE, ID_PROCESS_WHITE_BALANCE})
         host.AddMenuEntry({"mnu_process", id});
 }

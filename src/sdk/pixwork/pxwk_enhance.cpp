@@ -1,6 +1,7 @@
 #include "sdk/pixwork/pxwk_enhance.h"
 
 #include "image/grey_table.h"
+#include "sdk/pixwork/pxwk_picture.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -11,43 +12,25 @@
 
 namespace {
 
-int matType(const PackedDib& image) {
-    return image.bitCount() == 24 ? CV_8UC3 : CV_8UC1;
-}
-
-// The picture top row first, as OpenCV holds pictures.
-cv::Mat pictureOf(const PackedDib& image) {
-    cv::Mat picture(std::abs(image.height()), image.width(), matType(image));
-    const std::size_t bytes = std::size_t(picture.cols) * std::size_t(picture.channels());
-    for (int y = 0; y < picture.rows; ++y)
-        std::memcpy(picture.ptr(y), image.topRow(y), bytes);
-    return picture;
-}
-
-void storePicture(const cv::Mat& picture, PackedDib& image) {
-    const std::size_t bytes = std::size_t(picture.cols) * std::size_t(picture.channels());
-    for (int y = 0; y < picture.rows; ++y)
-        std::memcpy(image.topRow(y), picture.ptr(y), bytes);
-}
-
-// Runs a filter on the picture and writes its result back; -1 for other formats, -2 without memory.
 int filterInPlace(PackedDib& image, bool colourOnly,
-                  const std::function<void(const cv::Mat&, cv::Mat&)>& filter) {
-    if (image.empty() || !(image.bitCount() == 24 || (!colourOnly && HasIdentityGreyTable(image))))
-        return -1;
-    try {
-        const cv::Mat source = pictureOf(image);
-        cv::Mat result;
-        filter(source, result);
-        if (result.size() != source.size() || result.type() != source.type())
-            return -1;
-        storePicture(result, image);
-        return 0;
-    } catch (const std::bad_alloc&) {
-        return -2;
-    } catch (const cv::Exception& e) {
-        return e.code == cv::Error::StsNoMem ? -2 : -1;
-    }
+                  const std::function<void(const cv::Mat&, cv::Mat&)>& filter,
+                  RowOrder order = RowOrder::PictureTopFirst) {
+    return FilterPictureInPlace(image, colourOnly ? PictureDepths::Only24 : PictureDepths::GreyOr24, filter,
+                                order);
+}
+
+// The same with deep colour taken too (its filter works on 16-bit samples).
+int filterDeepToo(PackedDib& image, const std::function<void(const cv::Mat&, cv::Mat&)>& filter,
+                  RowOrder order = RowOrder::PictureTopFirst) {
+    return FilterPictureInPlace(image, PictureDepths::GreyOr24OrDeep, filter, order);
+}
+
+constexpr double kDeepPerLevel = 257.0; // 16-bit samples per 8-bit level
+
+cv::Mat floatOf(const cv::Mat& s, double scale = 1.0) {
+    cv::Mat f;
+    s.convertTo(f, CV_32F, scale);
+    return f;
 }
 
 } // namespace
@@ -62,7 +45,16 @@ int pxwk_nlm(PackedDib& image, float h, float hColour, int templateWindow, int s
 }
 
 int pxwk_bilateral(PackedDib& image, int valueDomain, int spaceDomain) {
-    return filterInPlace(image, false, [=](const cv::Mat& s, cv::Mat& d) {
+    // Its sums depend on the rows' order: the picture is passed top row first.
+    return filterDeepToo(image, [=](const cv::Mat& s, cv::Mat& d) {
+        if (s.depth() == CV_16U) {
+            // In floating point at the 8-bit scale, so that the colour sigma means the same.
+            cv::Mat out;
+            cv::bilateralFilter(floatOf(s, 1 / kDeepPerLevel), out, 2 * valueDomain + 1, spaceDomain,
+                                spaceDomain);
+            out.convertTo(d, CV_16U, kDeepPerLevel);
+            return;
+        }
         cv::bilateralFilter(s, d, 2 * valueDomain + 1, spaceDomain, spaceDomain);
     });
 }
@@ -87,28 +79,51 @@ int pxwk_clahe(PackedDib& image, int strength) {
 }
 
 int pxwk_unsharp_mask(PackedDib& image, int radius, int threshold, int amount) {
-    return filterInPlace(image, false, [=](const cv::Mat& s, cv::Mat& d) {
-        cv::Mat blurred, source16, difference, sharpened;
-        cv::GaussianBlur(s, blurred, cv::Size(), radius);
-        s.convertTo(source16, CV_16S);
-        cv::subtract(source16, blurred, difference, cv::noArray(), CV_16S);
-        cv::addWeighted(source16, 1.0, difference, amount / 10.0, 0, sharpened, CV_16S);
-        // Differences below the threshold are left alone, so that flat noise is not sharpened.
-        const cv::Mat small = cv::abs(difference) < threshold;
-        source16.copyTo(sharpened, small);
-        sharpened.convertTo(d, s.type());
-    });
+    return filterDeepToo(
+        image,
+        [=](const cv::Mat& s, cv::Mat& d) {
+            if (s.depth() == CV_16U) {
+                const cv::Mat f = floatOf(s);
+                cv::Mat blurred;
+                cv::GaussianBlur(f, blurred, cv::Size(), radius);
+                const cv::Mat difference = f - blurred;
+                cv::Mat sharpened = f + difference * (amount / 10.0);
+                f.copyTo(sharpened, cv::abs(difference) < threshold * kDeepPerLevel);
+                sharpened.convertTo(d, CV_16U);
+                return;
+            }
+            cv::Mat blurred, source16, difference, sharpened;
+            cv::GaussianBlur(s, blurred, cv::Size(), radius);
+            s.convertTo(source16, CV_16S);
+            cv::subtract(source16, blurred, difference, cv::noArray(), CV_16S);
+            cv::addWeighted(source16, 1.0, difference, amount / 10.0, 0, sharpened, CV_16S);
+            // Differences below the threshold are left alone, so that flat noise is not sharpened.
+            const cv::Mat small = cv::abs(difference) < threshold;
+            source16.copyTo(sharpened, small);
+            sharpened.convertTo(d, s.type());
+        },
+        RowOrder::AsStored);
 }
 
 int pxwk_laplaciansharp(PackedDib& image) {
-    return filterInPlace(image, false, [](const cv::Mat& s, cv::Mat& d) {
-        cv::Mat laplacian;
-        cv::Laplacian(s, laplacian, CV_16S, 3);
-        cv::Mat source16;
-        s.convertTo(source16, CV_16S);
-        cv::Mat sharpened = source16 - laplacian;
-        sharpened.convertTo(d, s.type());
-    });
+    return filterDeepToo(
+        image,
+        [](const cv::Mat& s, cv::Mat& d) {
+            if (s.depth() == CV_16U) {
+                const cv::Mat f = floatOf(s);
+                cv::Mat laplacian;
+                cv::Laplacian(f, laplacian, CV_32F, 3);
+                cv::Mat(f - laplacian).convertTo(d, CV_16U);
+                return;
+            }
+            cv::Mat laplacian;
+            cv::Laplacian(s, laplacian, CV_16S, 3);
+            cv::Mat source16;
+            s.convertTo(source16, CV_16S);
+            cv::Mat sharpened = source16 - laplacian;
+            sharpened.convertTo(d, s.type());
+        },
+        RowOrder::AsStored);
 }
 
 int pxwk_edgepreservingsmooth(PackedDib& image, int filter, int spatialSigma, int rangeSigma) {
@@ -134,11 +149,11 @@ PackedDib pxwk_decolor(const PackedDib& image, int* status) {
         return fail(-1);
     try {
         cv::Mat grey, boost;
-        cv::decolor(pictureOf(image), grey, boost);
+        cv::decolor(PictureOf(image), grey, boost);
         PackedDib result = PackedDib::Create(image.width(), std::abs(image.height()), 8);
         if (result.empty())
             return fail(-2);
-        storePicture(grey, result);
+        StorePicture(grey, result);
         if (status)
             *status = 0;
         return result;

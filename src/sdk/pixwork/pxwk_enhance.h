@@ -1,7 +1,9 @@
 #pragma once
 // Denoise and enhance calls of the image-processing library on OpenCV. Each works on an 8-bit grey
 // (identity colour table) or 24-bit image in place and returns 0 or more on success, -1 for an image
-// it does not take, -2 when memory runs out.
+// it does not take, -2 when memory runs out. The bilateral filter, the unsharp mask and Laplacian
+// sharpening also take deep colour (three 16-bit samples), computed in floating point and kept at
+// 16 bits; their levels (colour sigma, threshold) are counted in 8-bit steps there too.
 
 #include "image/packed_dib.h"
 

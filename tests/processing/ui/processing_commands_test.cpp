@@ -2,23 +2,29 @@
 // OpenCV's same operation, each command commits exactly one labelled undo state, and a dialog's
 // Cancel leaves the picture byte for byte as it was.
 
+#include "config/display_helpers.h"
 #include "controls/ui/color_button.h"
 #include "controls/ui/num_edit.h"
 #include "mainframe/main_host.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "processing/curve_spline.h"
 #include "processing/dib_grey.h"
 #include "processing/dib_tone.h"
 #include "processing/filter_sheet_step.h"
+#include "processing/kernel_grid.h"
 #include "processing/ui/adjust_dialog.h"
 #include "processing/ui/auto_clipping.h"
 #include "processing/ui/choice_dialog.h"
+#include "processing/ui/curve_dialog.h"
 #include "processing/ui/filter_sheet.h"
 #include "processing/ui/geometry_dialogs.h"
+#include "processing/ui/kernel_editor.h"
 #include "processing/ui/level_dialogs.h"
 #include "processing/ui/pseudo_colour_dialog.h"
 #include "sdk/lngx/lngx.h"
+#include "sdk/pixwork/pxwk_restore.h"
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
@@ -28,6 +34,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -115,6 +127,11 @@ protected:
         EXPECT_TRUE(seen) << "the dialog opened";
     }
 };
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
 
 struct DirectCase {
     unsigned id;
@@ -307,6 +324,51 @@ TEST_F(ProcessingCommandsTest, RangeSwapsCrossedLevelsAndCommitsTheStretch) {
     EXPECT_EQ(NewestLabel(), QStringLiteral("Range: 50 200"));
 }
 
+// The range plot's handles: the low handle dragged past the high one swaps their roles and the drag
+// goes on with the high end; the band dragged against an end stops there with its width kept.
+TEST_F(ProcessingCommandsTest, RangeHandlesSwapAndTheBandStopsAtTheEnds) {
+    CScopeView* view = NewImage(Picture());
+    ASSERT_NE(view, nullptr);
+    RunWithDialog<RangeDialog>(cmd::ID_PROCESS_RANGE, [](RangeDialog& dialog) {
+        LevelPlot* plot = dialog.Plot();
+        plot->resize(72 + 2 * 255 + 16, 200); // two pixels a level
+        dialog.Low()->setValue(100);
+        dialog.High()->setValue(150);
+        const int y = plot->PlotRect().center().y();
+        SendMouse(plot, QEvent::MouseButtonPress, {plot->XOf(100), y}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(plot, QEvent::MouseMove, {plot->XOf(180), y}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(dialog.Low()->value(), 150);
+        EXPECT_EQ(dialog.High()->value(), 180);
+        SendMouse(plot, QEvent::MouseMove, {plot->XOf(160), y}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(dialog.High()->value(), 160) << "the drag goes on with the high end";
+        SendMouse(plot, QEvent::MouseButtonRelease, {plot->XOf(160), y}, Qt::LeftButton, Qt::NoButton);
+        // The band: 150..160 pushed far right stops at 245..255.
+        SendMouse(plot, QEvent::MouseButtonPress, {plot->XOf(155), y}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(plot, QEvent::MouseMove, {plot->XOf(155) + 600, y}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(dialog.Low()->value(), 245);
+        EXPECT_EQ(dialog.High()->value(), 255);
+        SendMouse(plot, QEvent::MouseMove, {plot->XOf(155) - 800, y}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(dialog.Low()->value(), 0);
+        EXPECT_EQ(dialog.High()->value(), 10);
+        SendMouse(plot, QEvent::MouseButtonRelease, {0, y}, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(plot->Low(), 0);
+        EXPECT_EQ(plot->High(), 10);
+        dialog.Reset();
+        EXPECT_EQ(dialog.High()->value(), 255);
+        dialog.reject();
+    });
+    RunWithDialog<BinaryDialog>(cmd::ID_PROCESS_BINARY, [](BinaryDialog& dialog) {
+        LevelPlot* plot = dialog.Plot();
+        plot->resize(72 + 2 * 255 + 16, 200);
+        const int start = dialog.Threshold()->value(), y = plot->PlotRect().center().y();
+        SendMouse(plot, QEvent::MouseButtonPress, {plot->XOf(start), y}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(plot, QEvent::MouseMove, {plot->XOf(40), y}, Qt::NoButton, Qt::LeftButton);
+        SendMouse(plot, QEvent::MouseButtonRelease, {plot->XOf(40), y}, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(dialog.Threshold()->value(), 40);
+        dialog.reject();
+    });
+}
+
 TEST_F(ProcessingCommandsTest, CancelLeavesThePictureByteIdenticalInEveryLevelDialog) {
     CScopeView* view = NewImage(Picture());
     ASSERT_NE(view, nullptr);
@@ -368,6 +430,14 @@ TEST_F(ProcessingCommandsTest, DenoiseDialogPreviewsAtOnceAndCommitsTheDirectCal
     RunWithDialog<AdjustDialog>(cmd::ID_PROCESS_NON_LOCAL_MEANS, [&](AdjustDialog& dialog) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return SameImage(Shown(view), expected); }, 10000))
             << "the first preview, with the start values";
+        ASSERT_NE(dialog.DefaultsButton(), nullptr);
+        EXPECT_FALSE(dialog.DefaultsButton()->isEnabled());
+        dialog.MoveSlider(1, 12);
+        EXPECT_TRUE(dialog.DefaultsButton()->isEnabled());
+        EXPECT_FALSE(SameImage(Shown(view), expected));
+        dialog.DefaultsButton()->click();
+        EXPECT_EQ(dialog.Values(), (std::vector<int>{5, 7, 21}));
+        EXPECT_TRUE(SameImage(Shown(view), expected)) << "the start values previewed again";
         dialog.Commit();
     });
     EXPECT_TRUE(SameImage(Shown(view), expected));
@@ -518,6 +588,215 @@ TEST_F(ProcessingCommandsTest, FilterSheetAppliesUndoesAndCommitsOnlyWhatWasNotA
     EXPECT_EQ(NewestLabel(), lngx_string("ids_pdedge"));
 }
 
+// The Curve dialog: a point pulled up from the middle of the line previews the spline's table on
+// every channel (as OpenCV's LUT maps it); Apply commits it and Cancel keeps it (one state); a
+// second opening cancelled leaves the picture byte for byte.
+TEST_F(ProcessingCommandsTest, CurveDragPreviewsAppliesAndCancelKeepsTheAppliedState) {
+    const cv::Mat picture = Picture();
+    CScopeView* view = NewImage(picture);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Enabled(cmd::ID_PROCESS_CURVE));
+    const int rows = HistoryRows();
+    std::array<int, 256> table{};
+    ASSERT_TRUE(CurveTableFromPoints(std::vector<CurvePoint>{{0, 0}, {128, 190}, {255, 255}}, table));
+    cv::Mat expected;
+    cv::LUT(picture, ToneTable([&](int i) { return table[std::size_t(i)]; }), expected);
+    RunWithDialog<CurveDialog>(cmd::ID_PROCESS_CURVE, [&](CurveDialog& dialog) {
+        CurveBox* box = dialog.Box();
+        SendMouse(box, QEvent::MouseButtonPress, box->PositionOf(128, 128), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(box, QEvent::MouseMove, box->PositionOf(128, 170), Qt::NoButton, Qt::LeftButton);
+        SendMouse(box, QEvent::MouseMove, box->PositionOf(128, 190), Qt::NoButton, Qt::LeftButton);
+        SendMouse(box, QEvent::MouseButtonRelease, box->PositionOf(128, 190), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(dialog.Edit().Points(0), (std::vector<CurvePoint>{{0, 0}, {128, 190}, {255, 255}}));
+        EXPECT_TRUE(SameImage(Shown(view), expected)) << "previewed on release";
+        EXPECT_EQ(HistoryRows(), rows) << "a preview commits nothing";
+        dialog.ApplyButton()->click();
+        EXPECT_EQ(HistoryRows(), rows + 1);
+        dialog.reject();
+    });
+    EXPECT_TRUE(SameImage(Shown(view), expected)) << "Cancel keeps what Apply committed";
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), lngx_string("ids_pdcurve"));
+
+    const PackedDib before = view->Document().Image()->Clone();
+    RunWithDialog<CurveDialog>(cmd::ID_PROCESS_CURVE, [&](CurveDialog& dialog) {
+        dialog.ChannelButton(1)->click();
+        CurveBox* box = dialog.Box();
+        SendMouse(box, QEvent::MouseButtonPress, box->PositionOf(60, 60), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(box, QEvent::MouseMove, box->PositionOf(60, 10), Qt::NoButton, Qt::LeftButton);
+        SendMouse(box, QEvent::MouseButtonRelease, box->PositionOf(60, 10), Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(SameImage(Shown(view), MatOf(before)));
+        dialog.reject();
+    });
+    const PackedDib& after = *view->Document().Image();
+    EXPECT_EQ(std::memcmp(after.data(), before.data(), before.size()), 0);
+    EXPECT_EQ(HistoryRows(), rows + 1);
+}
+
+// The restoration commands without a dialog equal the library's direct call and commit one labelled
+// state; a picture their menu allows but the call does not take (a colour table that is not grey) is
+// named as an unsupported format and nothing is committed.
+TEST_F(ProcessingCommandsTest, RestorationCommandsEqualTheDirectCallOrNameTheUnsupportedFormat) {
+    const struct {
+        unsigned id;
+        const char* label;
+        int (*call)(PackedDib&);
+    } cases[] = {{cmd::ID_PROCESS_ADAPTIVE_WIENER, "ids_den", pxwk_awf},
+                 {cmd::ID_PROCESS_AMSR, "ids_amsr", pxwk_amsr},
+                 {cmd::ID_PROCESS_DEINTERLACE, "ids_deinterlace", pxwk_deinterlace}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CScopeView* view = NewImage(Picture());
+        ASSERT_NE(view, nullptr);
+        PackedDib expected = view->Document().Image()->Clone();
+        ASSERT_EQ(c.call(expected), 0);
+        const int rows = HistoryRows();
+        Run(c.id);
+        EXPECT_TRUE(SameImage(Shown(view), MatOf(expected)));
+        EXPECT_EQ(HistoryRows(), rows + 1);
+        EXPECT_EQ(NewestLabel(), lngx_string(c.label));
+        CloseWindows();
+    }
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    PackedDib palette = PackedDib::Create(16, 8, 8);
+    for (int i = 0; i < 256; ++i)
+        palette.colorTable()[i].rgbRed = std::uint8_t(255 - i);
+    frame->View()->AttachImage(std::make_unique<PackedDib>(palette.Clone()));
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    const int rows = HistoryRows();
+    for (unsigned id :
+         {cmd::ID_PROCESS_AMSR, cmd::ID_PROCESS_NON_LOCAL_MEANS, cmd::ID_PROCESS_LOCAL_COLOR_CORRECTION}) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->reject();
+            }
+        });
+        Run(id);
+        EXPECT_EQ(shown, lngx_string("ids_unsupportformat")) << id;
+    }
+    EXPECT_EQ(HistoryRows(), rows);
+    const PackedDib& after = *frame->View()->Document().Image();
+    EXPECT_EQ(std::memcmp(after.data(), palette.data(), palette.size()), 0);
+}
+
+// The previews show the picture's corner; a drag moves the part shown, once a drag, within the
+// picture; a picture smaller than the preview does not move.
+TEST_F(ProcessingCommandsTest, FilterPreviewFollowsTheDragInsideThePicture) {
+    CScopeView* view = NewImage(Picture(400, 300));
+    ASSERT_NE(view, nullptr);
+    RunWithDialog<FilterSheet>(cmd::ID_PROCESS_FILTER, [&](FilterSheet& sheet) {
+        sheet.Pages()->setCurrentIndex(int(FilterPage::Enhance));
+        const QImage corner = sheet.PreviewImage(FilterPage::Enhance);
+        sheet.DragPreview({100, 100}, {70, 90});
+        EXPECT_EQ(sheet.PreviewOffset(), QPoint(30, 10));
+        EXPECT_NE(sheet.PreviewImage(FilterPage::Enhance), corner);
+        sheet.DragPreview({0, 0}, {100, -1000});
+        EXPECT_EQ(sheet.PreviewOffset(), QPoint(0, 300 - 120)) << "held inside the picture";
+        sheet.reject();
+    });
+    CloseWindows();
+    ASSERT_NE(NewImage(Picture(100, 80)), nullptr);
+    RunWithDialog<FilterSheet>(cmd::ID_PROCESS_FILTER, [&](FilterSheet& sheet) {
+        sheet.DragPreview({100, 100}, {70, 90});
+        EXPECT_EQ(sheet.PreviewOffset(), QPoint(0, 0));
+        sheet.reject();
+    });
+}
+
+// The Kernel page: the first opening writes the default lists to the user kernel files; a stored
+// kernel takes its sorted place, is kept in the files for the next opening, and Apply convolves
+// with it and commits one "kernel" state.
+TEST_F(ProcessingCommandsTest, KernelPageKeepsUserKernelsAndAppliesTheChosenOne) {
+    QString folder;
+    ASSERT_TRUE(GetUserDataFilePath(&folder, QString()));
+    QFile::remove(QDir(folder).filePath(QString::fromLatin1(kConvolutionKernelFile)));
+    QFile::remove(QDir(folder).filePath(QString::fromLatin1(kMorphologyKernelFile)));
+    if (const auto profile = OpenProcessingProfile())
+        settings::Put(*profile, settings::kFilterFirstOpen, 1);
+    CScopeView* view = NewImage(Picture());
+    ASSERT_NE(view, nullptr);
+    const PackedDib before = view->Document().Image()->Clone();
+    const int rows = HistoryRows();
+    KernelGrid cells;
+    cells.cells = {0, 1, 0, 1, 2, 1, 0, 1, 0};
+    RunWithDialog<FilterSheet>(cmd::ID_PROCESS_FILTER, [&](FilterSheet& sheet) {
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QString::fromLatin1(kConvolutionKernelFile))));
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QString::fromLatin1(kMorphologyKernelFile))));
+        sheet.Pages()->setCurrentIndex(int(FilterPage::Kernel));
+        sheet.Choice(FilterPage::Kernel, "type", int(KernelPageType::Convolution))->click();
+        EXPECT_EQ(sheet.KernelList()->count(), 25);
+        sheet.StoreKernel(*kernel_of_grid(cells, u"Plus 3x3"));
+        EXPECT_EQ(sheet.KernelList()->currentItem()->text(), QStringLiteral("Plus 3x3"));
+        EXPECT_EQ(sheet.KernelList()->currentRow(), 12) << "after laplace 7x7, before sculpt";
+        sheet.Strength(FilterPage::Kernel)->setValue(10);
+        sheet.ApplyButton()->click();
+        EXPECT_EQ(sheet.Commits(), 1);
+        sheet.reject();
+    });
+    PackedDib expected = before.Clone();
+    ASSERT_TRUE(dib_convolve(expected, *kernel_of_grid(cells, u"Plus 3x3"), 1, 10));
+    EXPECT_TRUE(SameImage(Shown(view), MatOf(expected)));
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), lngx_string("ids_pdkernel"));
+
+    RunWithDialog<FilterSheet>(cmd::ID_PROCESS_FILTER, [&](FilterSheet& sheet) {
+        EXPECT_EQ(sheet.Pages()->currentIndex(), int(FilterPage::Kernel));
+        EXPECT_EQ(sheet.KernelList()->count(), 26) << "read back from the files";
+        EXPECT_EQ(sheet.KernelList()->currentRow(), 12);
+        sheet.RemoveSelectedKernel();
+        EXPECT_EQ(sheet.KernelList()->count(), 25);
+        sheet.Choice(FilterPage::Kernel, "type", int(KernelPageType::Morphological))->click();
+        EXPECT_EQ(sheet.KernelList()->count(), 9);
+        sheet.reject();
+    });
+    UserKernelLists stored;
+    load_user_kernels(stored, folder.toStdString(), true);
+    EXPECT_FALSE(kernel_index(stored.convolution, u"Plus 3x3"));
+    EXPECT_EQ(stored.convolution.size(), 25u);
+}
+
+// The kernel editor: a new kernel starts 3 x 3 with the anchor in the middle; changing the box
+// empties the cells and centres the anchor; OK needs a name and a value other than 0.
+TEST_F(ProcessingCommandsTest, KernelEditorBuildsTheKernelOfItsCells) {
+    std::vector<KERNAL> list;
+    append_default_convolution_kernels(list);
+    KernelEditor editor(list, nullptr);
+    EXPECT_EQ(editor.AnchorX()->value(), 1);
+    EXPECT_EQ(editor.Problem().value_or(""), std::string("ids_pdmustname"));
+    editor.Name()->setText(QStringLiteral("Mine"));
+    EXPECT_EQ(editor.Problem().value_or(""), std::string("ids_pdinputvalue"));
+    editor.Cell(1, 1)->setValue(7);
+    editor.Columns()->setValue(5);
+    EXPECT_EQ(editor.Cell(1, 1)->value(), 0) << "a new box starts empty";
+    EXPECT_EQ(editor.AnchorX()->value(), 2);
+    editor.Cell(4, 0)->setValue(1);
+    editor.Cell(2, 1)->setValue(-3);
+    EXPECT_FALSE(editor.Problem());
+    editor.accept();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    const KERNAL& k = editor.Result();
+    EXPECT_EQ(k.cols, 5);
+    EXPECT_EQ(k.taps, (std::vector<KernelTap>{{2, 1}, {0, 0}}));
+    EXPECT_EQ(k.weights, (std::vector<std::int32_t>{0, -3}));
+    EXPECT_FALSE(editor.Replaces());
+
+    // Editing a listed kernel shows its weights; saving it unchanged under its name asks nothing.
+    const KERNAL& laplace =
+        *std::find_if(list.begin(), list.end(), [](const KERNAL& c) { return c.name == u"laplace 3x3"; });
+    KernelEditor again(list, &laplace);
+    EXPECT_EQ(again.Name()->text(), QStringLiteral("laplace 3x3"));
+    const KernelGrid shown = grid_of_kernel(laplace);
+    EXPECT_EQ(again.Cell(1, 1)->value(), shown.at(1, 1));
+    again.accept();
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_TRUE(again.Replaces());
+    EXPECT_EQ(again.Result(), laplace);
+}
+
 // Which pictures each kind of command takes: every picture the window may change; all but deep
 // colour; 8 or 24 bits; 24 bits; colour pictures.
 TEST_F(ProcessingCommandsTest, CommandsFollowTheirPictureGates) {
@@ -544,6 +823,11 @@ TEST_F(ProcessingCommandsTest, CommandsFollowTheirPictureGates) {
         {cmd::ID_ROTATE_90, {true, true, true, true, false}},
         {cmd::ID_PROCESS_GAMMA, {true, true, true, true, false}},
         {cmd::ID_PROCESS_RANGE, {true, true, true, true, false}},
+        {cmd::ID_PROCESS_CURVE, {true, true, true, true, false}},
+        {cmd::ID_PROCESS_ADAPTIVE_WIENER, {false, true, true, true, true}},
+        {cmd::ID_PROCESS_LAPLACIAN_SHARPEN, {false, true, true, true, true}},
+        {cmd::ID_PROCESS_BILATERAL, {false, true, true, true, true}},
+        {cmd::ID_PROCESS_LOCAL_COLOR_CORRECTION, {false, true, true, true, false}},
         {cmd::ID_PROCESS_NON_LOCAL_MEANS, {false, true, true, true, false}},
         {cmd::ID_PROCESS_DECOLORIZATION, {false, false, false, true, false}},
         {cmd::ID_PROCESS_GRAY_SCALE, {false, true, false, true, false}},

@@ -123,7 +123,7 @@ TEST(PxwkEnhanceTest, RefusesFormatsItDoesNotTake) {
     PackedDib grey = PackedDib::Create(16, 16, 8);
     EXPECT_EQ(pxwk_detailenhance(grey, 60, 40), -1) << "colour only";
     PackedDib deep = PackedDib::Create(16, 16, 48);
-    EXPECT_EQ(pxwk_bilateral(deep, 5, 20), -1);
+    EXPECT_EQ(pxwk_nlm(deep, 5, 5, 7, 21), -1);
     int status = 0;
     EXPECT_TRUE(pxwk_decolor(grey, &status).empty());
     EXPECT_LT(status, 0);
@@ -143,3 +143,50 @@ TEST(PxwkEnhanceTest, UnsharpMaskLeavesSmallDifferencesAlone) {
 }
 
 } // namespace
+
+// Deep colour: Laplacian sharpening against a per-pixel 3x3 aperture Laplacian ([2 0 2; 0 -8 0;
+// 2 0 2], mirrored borders) written here, and all three deep calls keeping 16-bit results.
+TEST(PxwkEnhanceTest, DeepColourKeepsSixteenBits) {
+    cv::Mat source(20, 24, CV_16UC3);
+    cv::randu(source, 20000, 45000);
+    auto dibOf = [](const cv::Mat& m) {
+        PackedDib d = PackedDib::Create(m.cols, m.rows, 48);
+        for (int y = 0; y < m.rows; ++y)
+            std::memcpy(d.topRow(y), m.ptr(y), std::size_t(m.cols) * 6);
+        return d;
+    };
+    auto matOf = [](const PackedDib& d) {
+        cv::Mat m(std::abs(d.height()), d.width(), CV_16UC3);
+        for (int y = 0; y < m.rows; ++y)
+            std::memcpy(m.ptr(y), d.topRow(y), std::size_t(m.cols) * 6);
+        return m;
+    };
+    PackedDib sharpened = dibOf(source);
+    ASSERT_EQ(pxwk_laplaciansharp(sharpened), 0);
+    const cv::Mat ours = matOf(sharpened);
+    const int weights[3][3] = {{2, 0, 2}, {0, -8, 0}, {2, 0, 2}};
+    for (int y = 0; y < source.rows; ++y)
+        for (int x = 0; x < source.cols; ++x)
+            for (int c = 0; c < 3; ++c) {
+                double lap = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int yy = cv::borderInterpolate(y + dy, source.rows, cv::BORDER_REFLECT_101);
+                        const int xx = cv::borderInterpolate(x + dx, source.cols, cv::BORDER_REFLECT_101);
+                        lap += weights[dy + 1][dx + 1] * source.at<cv::Vec3w>(yy, xx)[c];
+                    }
+                const double expected = std::clamp(source.at<cv::Vec3w>(y, x)[c] - lap, 0.0, 65535.0);
+                ASSERT_NEAR(ours.at<cv::Vec3w>(y, x)[c], expected, 1.0) << x << "," << y;
+            }
+    PackedDib smoothed = dibOf(source), masked = dibOf(source);
+    ASSERT_EQ(pxwk_bilateral(smoothed, 2, 20), 0);
+    ASSERT_EQ(pxwk_unsharp_mask(masked, 2, 1, 20), 0);
+    for (const PackedDib* d : {&smoothed, &masked}) {
+        const cv::Mat m = matOf(*d);
+        int lowBytes = 0;
+        for (auto it = m.begin<cv::Vec3w>(); it != m.end<cv::Vec3w>(); ++it)
+            lowBytes += ((*it)[1] & 0xff) != 0;
+        EXPECT_GT(lowBytes, int(m.total()) / 2);
+        EXPECT_GT(cv::norm(m, source, cv::NORM_L1), 0.0);
+    }
+}
