@@ -1,6 +1,7 @@
 #include "measure/panes/ui/measure_panes_module.h"
 
 #include "config/app_identity.h"
+#include "measure/model/custom_results.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/panes/combine_objects.h"
@@ -73,6 +74,10 @@ void MeasurePanesModule::Start(ModuleHost& host) {
     if (Identity().astronomyMode)
         return;
     host.Offer<ObjectCombiner>(&combiner_);
+    host.Offer<CustomCalculationRunner>(&runner_);
+    TheCalculationEvaluator() = [this](const Shape& shape, const CustomCalculation& calculation) {
+        return runner_.Run(calculation, {const_cast<Shape*>(&shape)});
+    };
     RegisterCombineCommands(host, combiner_);
     host.AddPane({pane::MeasureSheet, "ids_sheet", PaneSide::Bottom, 0, [this](QWidget* parent) {
                       pane_ = new MeasurePane(parent);
@@ -105,4 +110,5 @@ MeasurePane* MeasurePanesModule::pane() const {
 
 void MeasurePanesModule::Stop() {
     SetActiveLayerSetRefresher({});
+    TheCalculationEvaluator() = {};
 }
