@@ -6,6 +6,8 @@ namespace {
 
 // The measure is smoothed over a neighbourhood so that noise does not pick single pixels.
 constexpr int kWindow = 9;
+// Sharpness is judged on frames no wider than this; the choice is carried back to full size.
+constexpr int kMeasureWidth = 1024;
 
 LiveFocusMeasure MeasureOf(int value) {
     return value == 1   ? LiveFocusMeasure::Tenengrad
@@ -20,6 +22,9 @@ LiveFocusStack::LiveFocusStack(int measure) : measure_(MeasureOf(measure)) {}
 cv::Mat LiveFocusStack::Sharpness(const cv::Mat& frame) const {
     cv::Mat grey, measure;
     cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+    if (frame.cols > kMeasureWidth)
+        cv::resize(grey, grey, cv::Size(kMeasureWidth, frame.rows * kMeasureWidth / frame.cols), 0, 0,
+                   cv::INTER_AREA);
     grey.convertTo(grey, CV_32F);
     switch (measure_) {
     case LiveFocusMeasure::Tenengrad: {
@@ -56,12 +61,16 @@ bool LiveFocusStack::Feed(const cv::Mat& frame) {
         best_ = sharpness;
         return true;
     }
-    cv::Mat sharper;
+    cv::Mat sharper, sharperFull;
     cv::compare(sharpness, best_, sharper, cv::CMP_GT);
     if (cv::countNonZero(sharper) == 0)
         return false;
-    frame.copyTo(composite_, sharper);
     sharpness.copyTo(best_, sharper);
+    if (sharper.size() != frame.size())
+        cv::resize(sharper, sharperFull, frame.size(), 0, 0, cv::INTER_NEAREST);
+    else
+        sharperFull = sharper;
+    frame.copyTo(composite_, sharperFull);
     return true;
 }
 

@@ -13,11 +13,13 @@
 #include "view/ui/open_image.h"
 #include "view/ui/scope_frame.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -110,9 +112,14 @@ void LiveCompositeView::FeedOnce() {
     }
     if (!camera_->CaptureHandle())
         return;
+    QElapsedTimer spent;
+    spent.start();
     const cv::Mat bgr = BgrCopyOf(GrabFrame(camera_->CaptureHandle(), false, kCaptureRGB24, nullptr, {}));
     if (!bgr.empty())
         Feed(bgr);
+    // Large frames take a while: the window asks for the next one no sooner than it leaves the
+    // user-interface thread as long again for everything else.
+    timer_.setInterval(std::max(kFeedIntervalMs, int(2 * spent.elapsed())));
 }
 
 void LiveCompositeView::Feed(const cv::Mat& frame) {
