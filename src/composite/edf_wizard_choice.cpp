@@ -51,7 +51,7 @@ EdfWizardChoice edf_load_wizard_choice() {
     const Profile& profile = AppProfile();
     EdfWizardChoice choice;
     choice.params = EdfParams{{0, 0, 0, 0, 0, 0}};
-    choice.method = EdfMethod(settings::Get(profile, settings::kEdfMethod));
+    choice.method = EdfMethod(settings::Get(profile, settings::kEdfWizardMethod));
     choice.params.p[0] = settings::Get(profile, settings::kEdfAutoReference) ? 1 : 0;
     choice.align = EdfAlignMode(settings::Get(profile, settings::kEdfAlignMode));
     choice.params.p[5] = edf_angle_tenths_from_stored(settings::Get(profile, settings::kEdfMaxAnglePosition));
@@ -67,7 +67,7 @@ EdfPyramidGains edf_load_pyramid_gains(EdfMethod method) {
 }
 
 void edf_store_method(EdfMethod method) {
-    settings::Put(AppProfile(), settings::kEdfMethod, int(method));
+    settings::Put(AppProfile(), settings::kEdfWizardMethod, int(method));
 }
 
 void edf_store_pyramid_gains(EdfMethod method, const EdfPyramidGains& gains) {
@@ -89,4 +89,30 @@ void edf_store_align(EdfAlignMode mode, int sliderPosition) {
 
 void edf_store_auto_reference(bool on) {
     settings::Put(AppProfile(), settings::kEdfAutoReference, on);
+}
+
+EdfDepthSettings edf_load_depth_settings() {
+    const Profile& profile = AppProfile();
+    return {settings::Get(profile, settings::kEdfDepthVoteLevels),
+            settings::Get(profile, settings::kEdfDepthIslands),
+            settings::Get(profile, settings::kEdfDepthLowpass),
+            settings::Get(profile, settings::kEdfDepthHighpass),
+            settings::Get(profile, settings::kEdfDepthContrast)};
+}
+
+void edf_store_depth_settings(const EdfDepthSettings& s) {
+    Profile& profile = AppProfile();
+    settings::Put(profile, settings::kEdfDepthVoteLevels, s.voteLevels);
+    settings::Put(profile, settings::kEdfDepthIslands, s.islands);
+    settings::Put(profile, settings::kEdfDepthLowpass, s.lowpass);
+    settings::Put(profile, settings::kEdfDepthHighpass, s.highpass);
+    settings::Put(profile, settings::kEdfDepthContrast, s.contrast);
+}
+
+void edf_put_depth_settings(const EdfDepthSettings& s, EdfParams* params) {
+    params->p[0] = s.voteLevels;
+    params->p[1] = s.islands;
+    params->p[2] = s.lowpass;
+    params->p[3] = s.highpass;
+    params->p[4] = s.contrast;
 }

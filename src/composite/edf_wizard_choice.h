@@ -30,6 +30,18 @@ struct EdfPyramidGains {
 };
 EdfPyramidGains edf_default_pyramid_gains(EdfMethod method);
 
+// Depth-map stacking's five options as the wizard shows them; they fill record slots 0-4 as they are.
+struct EdfDepthSettings {
+    int voteLevels = 3;
+    int islands = 5;
+    int lowpass = 250;
+    int highpass = 750;
+    int contrast = 5;
+};
+EdfDepthSettings edf_load_depth_settings();
+void edf_store_depth_settings(const EdfDepthSettings& settings);
+void edf_put_depth_settings(const EdfDepthSettings& settings, EdfParams* params);
+
 // The choice as the wizard starts: method, automatic reference, align mode and rotation from the
 // profile; the pyramid slots zero until the pyramid page is left.
 EdfWizardChoice edf_load_wizard_choice();

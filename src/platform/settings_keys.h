@@ -479,6 +479,16 @@ inline constexpr IntKey kEdfPyramidForeground{"EdfPyd", "Foreground%1", 125, 10,
 inline constexpr IntKey kEdfPyramidBackground{"EdfPyd", "Background%1", 93, 10, 240};
 inline constexpr IntKey kEdfAlignMode{"EdfAlign", "AutoAlign", 0, 0, 2};
 inline constexpr IntKey kEdfMaxAnglePosition{"EdfAlign", "MaxAngleP", 101};
+// The wizard also offers depth-map stacking (method 3) on the same stored method; the live window and
+// the preferences keep reading it through kEdfMethod, which clamps it to their three methods.
+inline constexpr IntKey kEdfWizardMethod{kEdfSection, "Method", 0, 0, 3};
+// Depth-map stacking's options: vote levels, island size, the depth map's low pass and the
+// composite's high boost (thousandths), and the contrast stretch.
+inline constexpr IntKey kEdfDepthVoteLevels{"EdfPydStack", "Depthmap", 3, 1, 5};
+inline constexpr IntKey kEdfDepthIslands{"EdfPydStack", "Islands", 5, 1, 9};
+inline constexpr IntKey kEdfDepthLowpass{"EdfPydStack", "Lowpass", 250, 100, 400};
+inline constexpr IntKey kEdfDepthHighpass{"EdfPydStack", "Highpass", 750, 600, 900};
+inline constexpr IntKey kEdfDepthContrast{"EdfPydStack", "Contrast", 5, 1, 9};
 
 // The folder browser's order and icon size.
 inline constexpr char kBrowseSection[] = "browse";

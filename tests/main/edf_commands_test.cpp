@@ -55,6 +55,18 @@ QStringList StackFiles(const QTemporaryDir& dir) {
     return files;
 }
 
+// The composite's grey against enfuse's stack of the same frames.
+double DecibelsAgainstEnfuse(const PackedDib& image) {
+    const cv::Mat reference =
+        cv::imread((StackDir() / "enfuse-reference.png").string(), cv::IMREAD_GRAYSCALE);
+    cv::Mat grey;
+    cv::cvtColor(testsupport::MatOf(image), grey, cv::COLOR_BGR2GRAY);
+    return cv::PSNR(grey, reference);
+}
+
+// The depth map against enfuse's stack of the same frames; it came to 30.4 dB.
+constexpr double kDepthMapFloorDb = 29.0;
+
 template <class W> W* Child(QWidget& parent, const char* id) {
     return parent.findChild<W*>(QString::fromLatin1(id));
 }
@@ -111,11 +123,7 @@ TEST_F(EdfCommandsTest, OpenImagesStackThroughTheWizardIntoANewWindow) {
     ASSERT_EQ(image->width(), 224);
     ASSERT_EQ(image->height(), 800);
     // enfuse's stack of the same frames; the engine came to 36.6 dB of it with these settings.
-    const cv::Mat reference =
-        cv::imread((StackDir() / "enfuse-reference.png").string(), cv::IMREAD_GRAYSCALE);
-    cv::Mat grey;
-    cv::cvtColor(testsupport::MatOf(*image), grey, cv::COLOR_BGR2GRAY);
-    const double db = cv::PSNR(grey, reference);
+    const double db = DecibelsAgainstEnfuse(*image);
     RecordProperty("psnr_db", std::to_string(db));
     EXPECT_GE(db, 36.0);
 
@@ -125,6 +133,41 @@ TEST_F(EdfCommandsTest, OpenImagesStackThroughTheWizardIntoANewWindow) {
     EXPECT_EQ(again.align, EdfAlignShiftScale);
     EXPECT_EQ(edf_load_pyramid_gains(Weighted).detail, 100);
     EXPECT_EQ(edf_load_pyramid_gains(Maximum).detail, 125) << "the other method keeps its own";
+}
+
+// The depth map goes from the method page through its own options to the alignment, and the
+// options it wrote come back the next time.
+TEST_F(EdfCommandsTest, DepthMapStacksThroughItsOwnOptionsPage) {
+    OpenStack();
+    settings::Put(AppProfile(), settings::kEdfDepthLowpass, 999);
+    int lowpassShown = 0;
+    WhenModal<CEdfPropertySheet>([&](CEdfPropertySheet& modal) {
+        CEdfPropertySheet* sheet = &modal;
+        Child<QPushButton>(*sheet, "1253")->click();
+        sheet->next();
+        Child<QComboBox>(*sheet->currentPage(), "1143")->setCurrentIndex(DepthStack);
+        sheet->next();
+        ASSERT_EQ(sheet->currentId(), CEdfPropertySheet::DepthPage);
+        QWidget& page = *sheet->currentPage();
+        lowpassShown = Child<QSlider>(page, "1425")->value();
+        Child<QSlider>(page, "1423")->setValue(7);
+        sheet->next();
+        ASSERT_EQ(sheet->currentId(), CEdfPropertySheet::AlignPage);
+        Child<QRadioButton>(*sheet->currentPage(), "1197")->click(); // the series lies still
+        sheet->button(QWizard::FinishButton)->click();
+    });
+    Run(cmd::ID_COMPOSITE_EDF);
+    EXPECT_EQ(lowpassShown, 400) << "a stored value above the range shows as its top";
+    ASSERT_EQ(Frames().size(), 8u);
+    const PackedDib* image = Frames().back()->View()->Document().Image();
+    ASSERT_NE(image, nullptr);
+    const double db = DecibelsAgainstEnfuse(*image);
+    RecordProperty("psnr_db", std::to_string(db));
+    EXPECT_GE(db, kDepthMapFloorDb);
+    EXPECT_EQ(edf_load_wizard_choice().method, DepthStack);
+    EXPECT_EQ(edf_load_depth_settings().islands, 7);
+    EXPECT_EQ(settings::Get(AppProfile(), settings::kEdfMethod), int(SinglePass))
+        << "the live window, which knows three methods, reads the depth map as its last";
 }
 
 TEST_F(EdfCommandsTest, AlignPageShowsStoredAngleAndSliderEnds) {
@@ -151,7 +194,7 @@ TEST_F(EdfCommandsTest, AlignPageShowsStoredAngleAndSliderEnds) {
         sheet->reject(); // a cancelled wizard opens nothing, but keeps what the pages wrote
     });
     Run(cmd::ID_COMPOSITE_EDF);
-    EXPECT_EQ(methodShown, SinglePass) << "a stored method of 7 is the last one";
+    EXPECT_EQ(methodShown, DepthStack) << "a stored method of 7 is the last one";
     EXPECT_TRUE(shown.startsWith(QStringLiteral("1.0"))) << shown.toStdString();
     EXPECT_TRUE(atHigh.startsWith(QStringLiteral("10.0"))) << atHigh.toStdString();
     EXPECT_TRUE(atLow.startsWith(QStringLiteral("0.1"))) << atLow.toStdString();

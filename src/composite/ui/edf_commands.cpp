@@ -1,4 +1,5 @@
 #include "composite/ui/edf_commands.h"
+#include "composite/ui/live_composite_commands.h"
 
 #include "composite/edf_background_job.h"
 #include "composite/ui/edf_wizard.h"
@@ -70,10 +71,16 @@ void RunEdfJob(const std::shared_ptr<EdfBackgroundJob>& job, const CompositeSour
 }
 
 void RegisterEdfCommands(ModuleHost& host) {
-    host.AddCommand(
-        {cmd::ID_COMPOSITE_EDF, [&host] { RunEdfCommand(host); },
-         [&host] {
-             return CommandState{
-                 CompositeSourcesUsable(CollectCompositeSources(host, &IsColourImage)), false, {}};
-         }});
+    host.AddCommand({cmd::ID_COMPOSITE_EDF,
+                     [&host] {
+                         if (!RunLiveCompositeCommand(host, LiveCompositeKind::FocusStack))
+                             RunEdfCommand(host);
+                     },
+                     [&host] {
+                         return CommandState{
+                             LiveCompositeCommandApplies(host, LiveCompositeKind::FocusStack) ||
+                                 CompositeSourcesUsable(CollectCompositeSources(host, &IsColourImage)),
+                             false,
+                             {}};
+                     }});
 }

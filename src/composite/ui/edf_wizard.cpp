@@ -56,7 +56,7 @@ public:
         setTitle(lngx_string("ids_edfmethod"));
         combo_ = new QComboBox;
         combo_->setObjectName("1143");
-        for (const char* key : {"ids_edfc", "ids_edfw", "ids_edff"})
+        for (const char* key : {"ids_edfc", "ids_edfw", "ids_edff", "ids_edfdepth"})
             combo_->addItem(lngx_string(key));
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(Description("ids_edfmdesc", "1141"));
@@ -70,8 +70,14 @@ public:
     }
     void cleanupPage() override { Store(); }
     int nextId() const override {
-        return combo_->currentIndex() == SinglePass ? CEdfPropertySheet::FocusMeasurePage
-                                                    : CEdfPropertySheet::PyramidPage;
+        switch (combo_->currentIndex()) {
+        case SinglePass:
+            return CEdfPropertySheet::FocusMeasurePage;
+        case DepthStack:
+            return CEdfPropertySheet::DepthPage;
+        default:
+            return CEdfPropertySheet::PyramidPage;
+        }
     }
 
 private:
@@ -135,6 +141,63 @@ private:
     ValueSlider brightness_{};
     ValueSlider background_{};
     int loadedFor_ = -1;
+};
+
+// Depth-map stacking's options; they go on to the alignment page as the pyramid's do.
+class EdfDepthPage final : public QWizardPage {
+public:
+    explicit EdfDepthPage(CEdfPropertySheet& sheet) : sheet_(sheet) {
+        setTitle(lngx_string("ids_options"));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(Description("ids_edfddesc", "1147"));
+        auto* grid = new QGridLayout;
+        votes_ = MakeValueSlider(*grid, 0, "ids_edfdepthmap", "1421", "1141", 1, 5);
+        islands_ = MakeValueSlider(*grid, 1, "ids_edfislands", "1423", "1177", 1, 9);
+        lowpass_ = MakeValueSlider(*grid, 2, "ids_edflowpass", "1425", "1182", 100, 400);
+        highpass_ = MakeValueSlider(*grid, 3, "ids_edfhighpass", "1426", "1145", 600, 900);
+        contrast_ = MakeValueSlider(*grid, 4, "ids_edfcontrast", "1428", "1186", 1, 9);
+        layout->addLayout(grid);
+        auto* defaults = new QPushButton(lngx_string("ids_edfdefaults"));
+        defaults->setObjectName("1092");
+        layout->addWidget(defaults, 0, Qt::AlignLeft);
+        layout->addStretch();
+        connect(defaults, &QPushButton::clicked, this, [this] { Show(EdfDepthSettings{}); });
+    }
+    void initializePage() override {
+        if (!loaded_)
+            Show(edf_load_depth_settings());
+        loaded_ = true;
+    }
+    bool validatePage() override {
+        Store();
+        return true;
+    }
+    void cleanupPage() override { Store(); }
+    int nextId() const override { return CEdfPropertySheet::AlignPage; }
+
+private:
+    void Show(const EdfDepthSettings& s) {
+        votes_.slider->setValue(s.voteLevels);
+        islands_.slider->setValue(s.islands);
+        lowpass_.slider->setValue(s.lowpass);
+        highpass_.slider->setValue(s.highpass);
+        contrast_.slider->setValue(s.contrast);
+        for (ValueSlider* v : {&votes_, &islands_, &lowpass_, &highpass_, &contrast_})
+            v->value->setText(QString::number(v->slider->value()));
+    }
+    void Store() {
+        const EdfDepthSettings s{votes_.slider->value(), islands_.slider->value(), lowpass_.slider->value(),
+                                 highpass_.slider->value(), contrast_.slider->value()};
+        edf_put_depth_settings(s, &sheet_.Choice().params);
+        edf_store_depth_settings(s);
+    }
+    CEdfPropertySheet& sheet_;
+    ValueSlider votes_{};
+    ValueSlider islands_{};
+    ValueSlider lowpass_{};
+    ValueSlider highpass_{};
+    ValueSlider contrast_{};
+    bool loaded_ = false;
 };
 
 class EdfAlignPage final : public QWizardPage {
@@ -239,5 +302,6 @@ CEdfPropertySheet::CEdfPropertySheet(CompositeSourceKind source, std::vector<Ima
     setPage(PyramidPage, new EdfPyramidPage(*this));
     setPage(AlignPage, new EdfAlignPage(*this));
     setPage(FocusMeasurePage, new EdfFocusMeasurePage(*this));
+    setPage(DepthPage, new EdfDepthPage(*this));
     setStartId(source == CompositeSourceKind::OpenWindows ? SelectPage : MethodPage);
 }

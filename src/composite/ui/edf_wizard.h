@@ -17,7 +17,7 @@ class PackedDib;
 class CEdfPropertySheet : public QWizard {
     Q_OBJECT
 public:
-    enum PageId { SelectPage = 0, MethodPage, PyramidPage, AlignPage, FocusMeasurePage };
+    enum PageId { SelectPage = 0, MethodPage, PyramidPage, AlignPage, FocusMeasurePage, DepthPage };
 
     CEdfPropertySheet(CompositeSourceKind source, std::vector<ImageChoiceEntry> offered,
                       QWidget* parent = nullptr);

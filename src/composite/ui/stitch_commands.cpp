@@ -1,4 +1,5 @@
 #include "composite/ui/stitch_commands.h"
+#include "composite/ui/live_composite_commands.h"
 
 #include "composite/stitch_job.h"
 #include "composite/ui/composite_sources.h"
@@ -225,10 +226,16 @@ CStitchPropertySheet::CStitchPropertySheet(std::vector<ImageChoiceEntry> offered
 }
 
 void RegisterStitchCommands(ModuleHost& host) {
-    host.AddCommand(
-        {cmd::ID_COMPOSITE_STITCH, [&host] { RunStitchCommand(host); },
-         [&host] {
-             return CommandState{
-                 CompositeSourcesUsable(CollectCompositeSources(host, &IsStitchImage)), false, {}};
-         }});
+    host.AddCommand({cmd::ID_COMPOSITE_STITCH,
+                     [&host] {
+                         if (!RunLiveCompositeCommand(host, LiveCompositeKind::Stitch))
+                             RunStitchCommand(host);
+                     },
+                     [&host] {
+                         return CommandState{
+                             LiveCompositeCommandApplies(host, LiveCompositeKind::Stitch) ||
+                                 CompositeSourcesUsable(CollectCompositeSources(host, &IsStitchImage)),
+                             false,
+                             {}};
+                     }});
 }

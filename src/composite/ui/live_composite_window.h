@@ -1,0 +1,89 @@
+#pragma once
+// The live stitching and live focus-stacking windows: an MDI child fed by the camera window it was
+// opened on. Every frame the camera hands over goes to the live engine; the window shows the growing
+// composite (with the live frame's place and match state for stitching, the live frame as an inset
+// for focus stacking). Start/Pause holds the feed; the opening command stops the run, keeping the
+// composite as an ordinary image window. Closing the window or its camera ends the run.
+
+#include "platform/command_state.h"
+
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <opencv2/core.hpp>
+
+class CScopeFrame;
+class LiveFocusStack;
+class LiveStitcher;
+struct LiveStitchUpdate;
+
+enum class LiveCompositeKind { Stitch, FocusStack };
+
+class LiveCompositeView final : public QWidget, public ChildCommandTarget {
+    Q_OBJECT
+public:
+    LiveCompositeView(LiveCompositeKind kind, CScopeFrame& camera, QWidget* parent);
+    ~LiveCompositeView() override;
+
+    LiveCompositeKind Kind() const { return kind_; }
+    bool Live() const { return live_; }
+    bool Running() const { return running_; }
+    int FramesFed() const { return fed_; }
+    // The last camera frame fed; empty before one.
+    const cv::Mat& LastFrame() const { return lastFrame_; }
+    // The composite as it stands (the canvas's painted part for stitching); empty before a frame.
+    cv::Mat Composite() const;
+
+    void TogglePause();
+    // Ends the run; with keep a composite opens in an image window of its own. True when one opened.
+    bool Stop(bool keep);
+    // Takes one camera frame now, as the timer does.
+    void FeedOnce();
+
+    std::optional<CommandState> CommandStateOf(unsigned commandId) const override;
+    bool OnCommand(unsigned commandId);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Feed(const cv::Mat& frame);
+    void ShowComposite(const cv::Mat& bgr);
+    QRect FitRect(QSize image) const;
+
+    LiveCompositeKind kind_;
+    QPointer<CScopeFrame> camera_; // the camera window that feeds the run
+    std::unique_ptr<LiveStitcher> stitcher_;
+    std::unique_ptr<LiveFocusStack> focus_;
+    QTimer timer_;
+    QImage shown_;     // the composite at display size
+    QSize shownFrom_;  // the composite's own size
+    QImage liveFrame_; // the last camera frame (focus stacking's inset)
+    QRect frameOnCanvas_;
+    cv::Mat lastFrame_;
+    int status_ = 0;
+    double match_ = -1;
+    bool live_ = true;
+    bool running_ = true;
+    int fed_ = 0;
+};
+
+class LiveCompositeWindow final : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    LiveCompositeWindow(LiveCompositeKind kind, CScopeFrame& camera);
+    LiveCompositeView* View() const { return view_; }
+
+    // The live window of the kind that is running, if any.
+    static LiveCompositeWindow* Running(LiveCompositeKind kind);
+    // Whether any live composite window runs (stitching and focus stacking never run together).
+    static bool AnyRunning();
+
+private:
+    LiveCompositeView* view_;
+};

@@ -1,0 +1,172 @@
+// Live stitching and live focus stacking as the running program routes them: the Stitch and EDF
+// commands on the simulated microscope camera's window open a live window fed by its frames while
+// the test moves the simulated stage or focus; Start/Pause holds the feed, the same command stops
+// the run keeping the composite as an image window, and closing the camera keeps it too.
+
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_window.h"
+#include "composite/live_focus_stack.h"
+#include "composite/live_frame_convert.h"
+#include "composite/ui/live_composite_window.h"
+#include "mainframe/main_host.h"
+#include "platform/command_ids.h"
+#include "sdk/camera/sim_camera.h"
+#include "support/camera_bench.h"
+#include "support/main_app_fixture.h"
+#include "support/test_images.h"
+#include "support/test_support.h"
+#include "view/live_geometry.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Pump;
+using testsupport::WaitFor;
+
+class LiveCompositeCommandsTest : public MainAppFixture {
+protected:
+    LiveCompositeCommandsTest() : MainAppFixture("ScopeLiveCompositeTest") {}
+
+    void SetUp() override {
+        Configure();
+        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
+            if (NativeCameraInterface* camera = vcore_get_interface(h))
+                camera->PutResolutionIndex(2);
+            return vcore_start(h, frame, 2125, 0, 0, 0, 0);
+        });
+        ASSERT_TRUE(StartApplication());
+    }
+    void TearDown() override {
+        CameraWindowController::SetStarterForTesting(nullptr);
+        MainAppFixture::TearDown();
+    }
+    // The simulated microscope camera live and active.
+    bool OpenMicroscope() {
+        QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0);
+        camera_ = w ? CameraWindowController::Of(w) : nullptr;
+        if (!camera_ || !WaitFor([&] {
+                return camera_->session().capture && vcore_frame_count(camera_->session().capture) >= 1;
+            }))
+            return false;
+        cameraWindow_ = w;
+        main().mdiArea()->setActiveSubWindow(w);
+        sim_ = static_cast<SimulatedCamera*>(camera_->session().camera);
+        return sim_ != nullptr;
+    }
+    bool Enabled(unsigned id) {
+        main().RefreshCommandStates();
+        QAction* a = main().action(id);
+        return a && a->isEnabled();
+    }
+    LiveCompositeView* ActiveLiveView() {
+        auto* w = qobject_cast<LiveCompositeWindow*>(main().mdiArea()->activeSubWindow());
+        return w ? w->View() : nullptr;
+    }
+    // Waits for a frame rendered after the last change, then feeds it.
+    void FeedFresh(LiveCompositeView& view) {
+        const auto count = vcore_frame_count(camera_->session().capture);
+        WaitFor([&] { return vcore_frame_count(camera_->session().capture) >= count + 2; });
+        view.FeedOnce();
+    }
+    int ImageFrames() { return int(Frames().size()); }
+
+    CameraBench cameras_;
+    CameraWindowController* camera_ = nullptr;
+    QMdiSubWindow* cameraWindow_ = nullptr;
+    SimulatedCamera* sim_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(LiveCompositeCommandsTest, StitchOnTheCameraGrowsAPanoramaAndKeepsItWhenStopped) {
+    EXPECT_FALSE(Enabled(cmd::ID_COMPOSITE_STITCH)) << "no camera, no images";
+    ASSERT_TRUE(OpenMicroscope());
+    ASSERT_TRUE(Enabled(cmd::ID_COMPOSITE_STITCH));
+    Run(cmd::ID_COMPOSITE_STITCH);
+    LiveCompositeView* view = ActiveLiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Kind(), LiveCompositeKind::Stitch);
+    EXPECT_TRUE(view->Live());
+    QPointer<LiveCompositeView> guard(view);
+
+    // The stage pans right in steps the stitcher follows.
+    for (int step = 0; step < 12; ++step) {
+        sim_->SetStagePosition(4.0 * step, 0);
+        FeedFresh(*view);
+    }
+    const int fed = view->FramesFed();
+    EXPECT_GE(fed, 12);
+    main().mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    EXPECT_TRUE(Enabled(cmd::ID_START_PAUSE));
+    EXPECT_FALSE(Enabled(cmd::ID_COMPOSITE_EDF)) << "live EDF never runs beside live stitching";
+    Run(cmd::ID_START_PAUSE);
+    EXPECT_FALSE(view->Running());
+    view->FeedOnce();
+    EXPECT_EQ(view->FramesFed(), fed) << "paused: frames are dropped";
+    Run(cmd::ID_START_PAUSE);
+    EXPECT_TRUE(view->Running());
+
+    const cv::Mat panorama = view->Composite();
+    ASSERT_FALSE(panorama.empty());
+    const int before = ImageFrames();
+    Run(cmd::ID_COMPOSITE_STITCH);
+    Pump();
+    EXPECT_TRUE(guard.isNull()) << "the live window gave way to the kept panorama";
+    ASSERT_EQ(ImageFrames(), before + 1);
+    const PackedDib* kept = Frames().back()->View()->Document().Image();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->width(), panorama.cols);
+    EXPECT_GT(kept->width(), LiveFrameWidth()) << "the pan widened the picture";
+    EXPECT_EQ(kept->height(), panorama.rows);
+}
+
+TEST_F(LiveCompositeCommandsTest, EdfOnTheCameraIsSharperThanEveryFrameOfTheFocusSweep) {
+    ASSERT_TRUE(OpenMicroscope());
+    ASSERT_TRUE(Enabled(cmd::ID_COMPOSITE_EDF));
+    Run(cmd::ID_COMPOSITE_EDF);
+    LiveCompositeView* view = ActiveLiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Kind(), LiveCompositeKind::FocusStack);
+    main().mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    EXPECT_FALSE(Enabled(cmd::ID_COMPOSITE_STITCH)) << "live stitching never runs beside live EDF";
+
+    const int sharp = sim_->InFocusPosition();
+    std::vector<double> frameSharpness;
+    for (int offset = -60; offset <= 60; offset += 20) {
+        sim_->SetInFocusPosition(sharp + offset);
+        FeedFresh(*view);
+        frameSharpness.push_back(MeanFocusMeasure(view->LastFrame()));
+    }
+    const cv::Mat composite = view->Composite();
+    ASSERT_FALSE(composite.empty());
+    const double composed = MeanFocusMeasure(composite);
+    for (double s : frameSharpness)
+        EXPECT_GE(composed, s);
+    const int before = ImageFrames();
+    Run(cmd::ID_COMPOSITE_EDF);
+    ASSERT_EQ(ImageFrames(), before + 1);
+    EXPECT_EQ(Frames().back()->View()->Document().Image()->width(), composite.cols);
+}
+
+TEST_F(LiveCompositeCommandsTest, ClosingTheCameraKeepsWhatTheRunBuilt) {
+    ASSERT_TRUE(OpenMicroscope());
+    Run(cmd::ID_COMPOSITE_STITCH);
+    LiveCompositeView* view = ActiveLiveView();
+    ASSERT_NE(view, nullptr);
+    QPointer<LiveCompositeView> guard(view);
+    FeedFresh(*view);
+    const int before = ImageFrames();
+    cameraWindow_->close();
+    Pump();
+    ASSERT_TRUE(WaitFor([&] { return guard.isNull(); }));
+    EXPECT_EQ(ImageFrames(), before) << "the camera window went, the panorama came";
+    EXPECT_EQ(Frames().back()->Kind(), FrameKind::Image);
+    EXPECT_FALSE(LiveCompositeWindow::AnyRunning());
+}
