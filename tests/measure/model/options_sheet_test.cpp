@@ -41,7 +41,7 @@ protected:
 
 TEST_F(OptionsSheetTest, GeneralPageAppliesClampedValuesAndAnnouncesDecimals) {
     CMeasureOptionsSheet sheet;
-    EXPECT_EQ(sheet.pages->count(), 3);
+    EXPECT_EQ(sheet.pages->count(), 4);
     EXPECT_EQ(sheet.general->decimals->maximum(), 6);
     EXPECT_EQ(sheet.general->fontSize->minimum(), 4);
     sheet.general->decimals->setValue(9); // the box holds it at 6
