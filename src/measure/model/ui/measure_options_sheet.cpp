@@ -200,6 +200,8 @@ CMeasureOptionsSheet::CMeasureOptionsSheet(QWidget* parent, ObjectPageSource* ob
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(applyButton, &QPushButton::clicked, this, &CMeasureOptionsSheet::Apply);
     pages->setCurrentRow(0);
+    // Room for the object grid and the column list without scrolling every few rows.
+    resize(760, 560);
 }
 
 void CMeasureOptionsSheet::ShowPage(int index) {
