@@ -2,6 +2,7 @@
 // only a changed layout, the calculation manager committing its list, and the measure-table file
 // exported and imported through the page.
 
+#include "event_codes.h"
 #include "measure/model/list_layout_page.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/measure_manager.h"
@@ -24,17 +25,6 @@
 #include <fstream>
 
 namespace {
-
-struct Codes {
-    Codes() {
-        id = AddMeasureEventReceiver(
-            [this](LayerSet*, MeasureEvent c, const void*) { list.push_back(int(c)); });
-    }
-    ~Codes() { RemoveMeasureEventReceiver(id); }
-    int Count(MeasureEvent e) const { return int(std::count(list.begin(), list.end(), int(e))); }
-    int id;
-    std::vector<int> list;
-};
 
 CustomCalculation Calculation(const char* guid, int drawType, const char* columnGuid) {
     CustomCalculation c;

@@ -1,6 +1,7 @@
 // The measurement options sheet over the model's apply steps: what each page's Apply changes and
 // announces, Cancel after Apply, and units added and removed on the length-unit page.
 
+#include "event_codes.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/ui/measure_options_sheet.h"
 #include "measure/model/ui/unit_dialogs.h"
@@ -17,17 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-struct Codes {
-    Codes() {
-        id = AddMeasureEventReceiver(
-            [this](LayerSet*, MeasureEvent c, const void*) { list.push_back(int(c)); });
-    }
-    ~Codes() { RemoveMeasureEventReceiver(id); }
-    bool Has(MeasureEvent e) const { return std::count(list.begin(), list.end(), int(e)) > 0; }
-    int id;
-    std::vector<int> list;
-};
 
 class OptionsSheetTest : public ::testing::Test {
 protected:
