@@ -309,12 +309,7 @@ void LoadMeasureFiles() {
 
     MeasureOptions& o = Options();
     o.labelFace = MenuFont().family();
-    for (const GroupSpec& g : kGroups)
-        o.style(g.group) = DefaultStyle(g);
-    o.scaleBar = ScaleBarDefaults{};
-    o.text = TextDefaults{};
-    o.text.font.height = -2 * MenuFontPixelHeight();
-    o.text.font.face = o.labelFace;
+    FillBuiltInObjectDefaults(o);
     o.decimals = 2;
     o.showAllAngle = false;
     o.drawSizeUnit = true;
@@ -328,6 +323,15 @@ void LoadMeasureFiles() {
     o.autoHilight = true;
     CreateLabelFonts();
     BuildDefaultColumnLayout(Measure().columns, MeasureLists(), o.dpiX);
+}
+
+void FillBuiltInObjectDefaults(MeasureOptions& o) {
+    for (const GroupSpec& g : kGroups)
+        o.style(g.group) = DefaultStyle(g);
+    o.scaleBar = ScaleBarDefaults{};
+    o.text = TextDefaults{};
+    o.text.font.height = -2 * MenuFontPixelHeight();
+    o.text.font.face = o.labelFace;
 }
 
 void LoadMeasureSettings() {

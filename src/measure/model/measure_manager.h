@@ -8,6 +8,8 @@
 #include "measure/model/user_lists.h"
 #include "platform/profile.h"
 
+struct MeasureOptions;
+
 #include <QString>
 
 #include <memory>
@@ -29,6 +31,8 @@ void LoadMeasureFiles();
 void LoadMeasureSettings();
 void SaveMeasureSettings();
 void CreateLabelFonts();
+// The measurement options as the module starts them, before the stored settings are read.
+void FillBuiltInObjectDefaults(MeasureOptions& options);
 void RedrawAllLayerSets();
 // Clamps of the general page: decimals 0..6, label font size 4..144 (refits the fonts).
 void ApplyDecimals(int decimals);

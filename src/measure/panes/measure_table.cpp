@@ -128,15 +128,27 @@ QString SegmentValuesText(const Shape& shape) {
     if (kind != 6 && kind != 17 && kind != 19)
         return {};
     QString text;
-    for (int k = 0, n = shape.GetSegmentCount(); k < n; ++k) {
-        double length = 0;
-        if (!shape.GetSegmentLength(k, &length))
+    double length = 0;
+    for (int k = 0, n = shape.GetSegmentCount(); k < n && shape.GetSegmentLength(k, &length); ++k) {
+        const QString value = FormatSingle(length);
+        const qsizetype grown = text.size() + (text.isEmpty() ? 0 : 1) + value.size();
+        if (grown > kSegmentTextLimit)
             continue;
         if (!text.isEmpty())
             text += QLatin1Char(';');
-        text += FormatSingle(length);
+        text += value;
     }
-    return text.left(1023);
+    return text;
+}
+
+ShapeRowTexts FormatShapeRow(Shape& shape, int index, const std::vector<MeasureTableColumn>& columns,
+                             const MeasureCellSource& source) {
+    ShapeRowTexts row;
+    row.cells.reserve(columns.size());
+    for (const MeasureTableColumn& column : columns)
+        row.cells.push_back(MeasureCellText(shape, index, column, source));
+    row.segments = SegmentValuesText(shape);
+    return row;
 }
 
 MeasureTable CollectMeasureTable(CLayer& layer, const std::vector<MeasureTableColumn>& columns,
@@ -152,13 +164,18 @@ MeasureTable CollectMeasureTable(CLayer& layer, const std::vector<MeasureTableCo
     table.rows.reserve(rows.size());
     table.segments.reserve(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].kind == MeasureRow::Kind::Object) {
+            ShapeRowTexts texts = FormatShapeRow(*rows[r].shape, int(r), columns, source);
+            table.rows.push_back(std::move(texts.cells));
+            table.segments.push_back(std::move(texts.segments));
+            continue;
+        }
         std::vector<QString> cells;
         cells.reserve(columns.size());
         for (const MeasureTableColumn& column : columns)
             cells.push_back(MeasureCellText(layer, rows[r], int(r), column, source));
         table.rows.push_back(std::move(cells));
-        table.segments.push_back(rows[r].kind == MeasureRow::Kind::Object ? SegmentValuesText(*rows[r].shape)
-                                                                          : QString());
+        table.segments.push_back(QString());
     }
     return table;
 }

@@ -52,8 +52,19 @@ QString MeasureCellText(CLayer& layer, const MeasureRow& row, int index, const M
 // An object's cell (the row number for column 0, its value text, else its calculation's).
 QString MeasureCellText(Shape& shape, int index, const MeasureTableColumn& column,
                         const MeasureCellSource& source = {});
-// The segment lengths of objects of kind 6, 17 and 19, joined with ";"; else empty.
+// The segment lengths of objects of kind 6, 17 and 19, from the first while they can be had, joined
+// with ";"; else empty. The text stays below 1024 characters: a value that would not fit is left
+// out whole, never cut.
 QString SegmentValuesText(const Shape& shape);
+constexpr int kSegmentTextLimit = 1023;
+
+// One object's exported row: a text per column and its segment lengths.
+struct ShapeRowTexts {
+    std::vector<QString> cells;
+    QString segments;
+};
+ShapeRowTexts FormatShapeRow(Shape& shape, int index, const std::vector<MeasureTableColumn>& columns,
+                             const MeasureCellSource& source = {});
 // The rows of one layer; custom rows only when some calculation exists.
 MeasureTable CollectMeasureTable(CLayer& layer, const std::vector<MeasureTableColumn>& columns,
                                  const MeasureCellSource& source = {}, bool showSubobjects = true);

@@ -1,6 +1,7 @@
 // The measurement options sheet over the model's apply steps: what each page's Apply changes and
 // announces, Cancel after Apply, and units added and removed on the length-unit page.
 
+#include "event_codes.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/ui/measure_options_sheet.h"
 #include "measure/model/ui/unit_dialogs.h"
@@ -18,17 +19,6 @@
 
 namespace {
 
-struct Codes {
-    Codes() {
-        id = AddMeasureEventReceiver(
-            [this](LayerSet*, MeasureEvent c, const void*) { list.push_back(int(c)); });
-    }
-    ~Codes() { RemoveMeasureEventReceiver(id); }
-    bool Has(MeasureEvent e) const { return std::count(list.begin(), list.end(), int(e)) > 0; }
-    int id;
-    std::vector<int> list;
-};
-
 class OptionsSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,7 +31,7 @@ protected:
 
 TEST_F(OptionsSheetTest, GeneralPageAppliesClampedValuesAndAnnouncesDecimals) {
     CMeasureOptionsSheet sheet;
-    EXPECT_EQ(sheet.pages->count(), 3);
+    EXPECT_EQ(sheet.pages->count(), 4);
     EXPECT_EQ(sheet.general->decimals->maximum(), 6);
     EXPECT_EQ(sheet.general->fontSize->minimum(), 4);
     sheet.general->decimals->setValue(9); // the box holds it at 6

@@ -1,9 +1,11 @@
 // An image view in Measure mode hands its mouse and keys to the measurement tools: tool commands
-// choose the draw type, and synthetic clicks, moves and keys on the view draw and edit objects.
+// choose the draw type, and synthetic clicks, moves and keys on the view draw and edit objects;
+// every tool draws one finished object of its type, announced by one added and one finished event.
 
 #include "mainframe/main_host.h"
 #include "measure/model/drawing_tools.h"
 #include "measure/model/layer_set.h"
+#include "measure/model/measure_events.h"
 #include "measure/model/tool_input_service.h"
 #include "measure/objects/circle_shape.h"
 #include "measure/objects/poly_shape.h"
@@ -18,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class ToolInputModule final : public Module {
@@ -26,6 +30,17 @@ public:
 
 private:
     ToolInputService input_;
+};
+
+struct EventRecorder {
+    EventRecorder() {
+        id = AddMeasureEventReceiver(
+            [this](LayerSet*, MeasureEvent c, const void*) { codes.push_back(int(c)); });
+    }
+    ~EventRecorder() { RemoveMeasureEventReceiver(id); }
+    int Count(MeasureEvent e) const { return int(std::count(codes.begin(), codes.end(), int(e))); }
+    int id;
+    std::vector<int> codes;
 };
 
 class ViewMeasureToolsTest : public ::testing::Test {
@@ -56,8 +71,10 @@ protected:
     void Click(int x, int y, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers k = {}) {
         QTest::mouseClick(view->viewport(), b, k, At(x, y));
     }
+    QPoint AtPoint(POINT p) const { return At(int(p.x), int(p.y)); }
     void MoveTo(int x, int y) { QTest::mouseMove(view->viewport(), At(x, y)); }
     CLayer* Layer() const { return view->Document().Layers().currentLayer(); }
+    std::size_t ObjectCount() const { return Layer() ? Layer()->shapes().size() : 0; }
     Shape* Last() const { return Layer()->shapes().back().get(); }
 
     ToolInputModule tools;
@@ -166,6 +183,90 @@ TEST_F(ViewMeasureToolsTest, SelectAllTakesTheLayersObjectsAndLeavesTheRectangle
     EXPECT_EQ(view->Selection(), QRectF(5, 5, 50, 50));
     EXPECT_TRUE(frame->OnCommand(cmd::ID_EDIT_SELECT_NONE));
     EXPECT_TRUE(sel.selected.empty());
+}
+
+TEST_F(ViewMeasureToolsTest, EachToolDrawsOneFinishedObjectOfItsType) {
+    const unsigned commands[] = {
+        cmd::ID_MEASURE_POINT,
+        cmd::ID_MEASURE_ANGLE_3,
+        cmd::ID_MEASURE_ANGLE_4,
+        cmd::ID_MEASURE_LINE,
+        cmd::ID_MEASURE_LINE_HORIZONTAL,
+        cmd::ID_MEASURE_LINE_VERTICAL,
+        cmd::ID_MEASURE_LINE_MULTIPOINT,
+        cmd::ID_MEASURE_ARBITRARY_LINE,
+        cmd::ID_MEASURE_LINE3P_HORIZONTAL,
+        cmd::ID_MEASURE_LINE3P_VERTICAL,
+        cmd::ID_MEASURE_TWO_PARALLELS,
+        cmd::ID_MEASURE_VERTICAL_4,
+        cmd::ID_MEASURE_VERTICAL_3,
+        cmd::ID_MEASURE_RECTANGLE_2,
+        cmd::ID_MEASURE_RECTANGLE_3,
+        cmd::ID_MEASURE_ELLIPSE_2,
+        cmd::ID_MEASURE_ELLIPSE_5,
+        cmd::ID_MEASURE_CIRCLE_CENTRE,
+        cmd::ID_MEASURE_CIRCLE_2,
+        cmd::ID_MEASURE_CIRCLE_3,
+        cmd::ID_MEASURE_ARC,
+        cmd::ID_MEASURE_ANNULUS_CENTRE,
+        cmd::ID_MEASURE_ANNULUS_3,
+        cmd::ID_MEASURE_TWO_CIRCLES_CENTRE,
+        cmd::ID_MEASURE_TWO_CIRCLES_3,
+        cmd::ID_MEASURE_POLYGON,
+        cmd::ID_MEASURE_CURVE_MULTIPOINT,
+        cmd::ID_MEASURE_PROFILE_DEGREE,
+        cmd::ID_MEASURE_FLATNESS_RATIO,
+        cmd::ID_MEASURE_CIRCLE_HOLLOWNESS,
+        cmd::ID_MEASURE_POLYGON_HOLLOWNESS,
+        cmd::ID_MEASURE_ARROW,
+    };
+    const POINT points[] = {{40, 40}, {140, 45}, {150, 110}, {60, 120},
+                            {95, 75}, {170, 70}, {100, 135}, {30, 80}};
+    for (unsigned id : commands) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(frame->OnCommand(id));
+        const int drawType = TheDrawingTools().drawType();
+        ASSERT_NE(drawType, DT_NONE);
+        const std::size_t before = ObjectCount();
+        EventRecorder events;
+        Shape* drawn = nullptr;
+        for (const POINT& p : points) {
+            QTest::mouseMove(view->viewport(), AtPoint(p));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, AtPoint(p));
+            drawn = ObjectCount() > before ? Layer()->shapes().back().get() : nullptr;
+            if (drawn && drawn->complete)
+                break;
+        }
+        if (drawn && !drawn->complete)
+            QTest::mouseClick(view->viewport(), Qt::RightButton, {}, AtPoint(points[7]));
+        // A polygon hollowness takes a second, inner outline.
+        if (drawn && !drawn->complete) {
+            for (const POINT& p : {POINT{80, 70}, POINT{110, 72}, POINT{100, 95}}) {
+                QTest::mouseMove(view->viewport(), AtPoint(p));
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, AtPoint(p));
+            }
+            QTest::mouseClick(view->viewport(), Qt::RightButton, {}, AtPoint({100, 95}));
+        }
+        ASSERT_EQ(ObjectCount(), before + 1);
+        drawn = Layer()->shapes().back().get();
+        EXPECT_TRUE(drawn->complete);
+        EXPECT_EQ(drawn->GetDrawType(), drawType);
+        EXPECT_NE(drawn->GetObjectKind(), -1);
+        EXPECT_GE(events.Count(MeasureEvent::ShapesAdded), 1);
+        EXPECT_EQ(events.Count(MeasureEvent::ShapeFinished), 1);
+    }
+}
+
+TEST_F(ViewMeasureToolsTest, APressOutsideTheImageBeepsAndDrawsNothing) {
+    frame->OnCommand(cmd::ID_MEASURE_LINE);
+    int beeps = 0;
+    TheDrawingTools().beep = [&beeps] { ++beeps; };
+    EventRecorder events;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, AtPoint({250, 200}));
+    TheDrawingTools().beep = nullptr;
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(ObjectCount(), 0u);
+    EXPECT_EQ(events.Count(MeasureEvent::ShapesAdded), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "measure/model/ui/measure_options_sheet.h"
 
+#include "measure/model/ui/measure_list_page.h"
 #include "measure/model/ui/unit_dialogs.h"
 #include "measure/objects/measure_options.h"
 #include "sdk/lngx/lngx.h"
@@ -156,18 +157,27 @@ void CLengthUnitPage::OnApply() {
     ApplyUnitPage(state_);
 }
 
-CMeasureOptionsSheet::CMeasureOptionsSheet(QWidget* parent) : QDialog(parent) {
+CMeasureOptionsSheet::CMeasureOptionsSheet(QWidget* parent, ObjectPageSource* objects)
+    : QDialog(parent), objects_(objects) {
     setWindowTitle(lngx_string("ids_opt_sheet"));
     pages = new QListWidget(this);
     stack = new QStackedWidget(this);
     general = new CGeneralOptionsPage(stack);
     lengthUnit = new CLengthUnitPage(stack);
     angleUnit = new CAunitPage(stack);
-    const std::pair<const char*, QWidget*> all[] = {
-        {"ids_opt_general", general}, {"ids_opt_lengthunit", lengthUnit}, {"ids_opt_angleunit", angleUnit}};
+    measureList = new CMeasureListPage(stack);
+    const std::pair<const char*, QWidget*> all[] = {{"ids_opt_general", general},
+                                                    {"ids_opt_lengthunit", lengthUnit},
+                                                    {"ids_opt_angleunit", angleUnit},
+                                                    {"ids_opt_measurelist", measureList}};
     for (const auto& [key, page] : all) {
         pages->addItem(lngx_string(key));
         stack->addWidget(page);
+    }
+    if (objects_) {
+        objectPage = objects_->CreateObjectPage(stack);
+        pages->addItem(lngx_string("ids_opt_object"));
+        stack->addWidget(objectPage);
     }
     pages->setFixedWidth(140);
     auto* buttons =
@@ -190,6 +200,8 @@ CMeasureOptionsSheet::CMeasureOptionsSheet(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(applyButton, &QPushButton::clicked, this, &CMeasureOptionsSheet::Apply);
     pages->setCurrentRow(0);
+    // Room for the object grid and the column list without scrolling every few rows.
+    resize(760, 560);
 }
 
 void CMeasureOptionsSheet::ShowPage(int index) {
@@ -200,6 +212,9 @@ void CMeasureOptionsSheet::Apply() {
     general->OnApply();
     lengthUnit->OnApply();
     angleUnit->OnApply();
+    measureList->OnApply();
+    if (objectPage)
+        objects_->ApplyObjectPage(objectPage);
 }
 
 void CMeasureOptionsSheet::accept() {

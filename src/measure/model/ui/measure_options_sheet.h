@@ -1,8 +1,10 @@
 #pragma once
 // Measure > Measurement... (Shift+M): the measurement options sheet, a list of pages beside the
-// page shown (general, length unit, angle unit). Apply and OK apply every page through the
+// page shown (general, length unit, angle unit, measurement list and, when the panes offer it, the
+// object defaults). Apply and OK apply every page through the
 // measurement model's apply steps; Cancel keeps what an earlier Apply applied.
 
+#include "measure/model/object_page_source.h"
 #include "measure/model/option_pages.h"
 
 #include <QDialog>
@@ -14,6 +16,7 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class CAunitPage;
+class CMeasureListPage;
 
 // Decimals, label font size and colour, and the label and naming switches.
 class CGeneralOptionsPage final : public QWidget {
@@ -59,7 +62,7 @@ private:
 class CMeasureOptionsSheet final : public QDialog {
     Q_OBJECT
 public:
-    explicit CMeasureOptionsSheet(QWidget* parent = nullptr);
+    explicit CMeasureOptionsSheet(QWidget* parent = nullptr, ObjectPageSource* objects = nullptr);
     void Apply();
     void ShowPage(int index);
 
@@ -68,7 +71,12 @@ public:
     CGeneralOptionsPage* general;
     CLengthUnitPage* lengthUnit;
     CAunitPage* angleUnit;
+    CMeasureListPage* measureList;
+    QWidget* objectPage = nullptr;
     QPushButton* applyButton;
 
     void accept() override;
+
+private:
+    ObjectPageSource* objects_;
 };

@@ -73,8 +73,9 @@ void MeasureToolsModule::Start(ModuleHost& host) {
     host.Offer<MeasureToolInput>(&input_);
     host.Offer<MeasureDrawing>(&drawing_);
     host.AddCommand({cmd::ID_MEASURE_OPTIONS,
-                     [] {
-                         CMeasureOptionsSheet sheet(QApplication::activeWindow());
+                     [&host] {
+                         CMeasureOptionsSheet sheet(QApplication::activeWindow(),
+                                                    host.Find<ObjectPageSource>());
                          sheet.exec();
                      },
                      {}});

@@ -7,6 +7,7 @@
 #include "measure/panes/properties/ui/layer_commands.h"
 #include "measure/panes/properties/ui/layer_dialogs.h"
 #include "measure/panes/properties/ui/layer_pane.h"
+#include "measure/panes/properties/ui/object_defaults_page.h"
 #include "measure/panes/properties/ui/object_dialogs.h"
 #include "measure/panes/properties/ui/property_list.h"
 #include "measure/panes/properties/ui/property_pane.h"
@@ -40,6 +41,7 @@ void MeasurePropertiesModule::Start(ModuleHost& host) {
     host_ = &host;
     host.Offer<MeasureSidePanes>(this);
     host.Offer<MeasureObjectDialogs>(this);
+    host.Offer<ObjectPageSource>(this);
     RegisterLayerCommands(host);
 }
 
@@ -47,8 +49,18 @@ void MeasurePropertiesModule::Stop() {
     if (host_) {
         host_->Offer<MeasureSidePanes>(nullptr);
         host_->Offer<MeasureObjectDialogs>(nullptr);
+        host_->Offer<ObjectPageSource>(nullptr);
     }
     host_ = nullptr;
+}
+
+QWidget* MeasurePropertiesModule::CreateObjectPage(QWidget* parent) {
+    return new CPropPage(parent);
+}
+
+void MeasurePropertiesModule::ApplyObjectPage(QWidget* page) {
+    if (auto* objects = qobject_cast<CPropPage*>(page))
+        objects->OnApply();
 }
 
 QWidget* MeasurePropertiesModule::CreateLayerPane(QWidget* parent) {

@@ -1,0 +1,21 @@
+#pragma once
+// Records the codes of every measurement event broadcast while it lives.
+
+#include "measure/model/measure_events.h"
+
+#include <algorithm>
+#include <vector>
+
+struct Codes {
+    Codes() {
+        id = AddMeasureEventReceiver(
+            [this](LayerSet*, MeasureEvent c, const void*) { list.push_back(int(c)); });
+    }
+    ~Codes() { RemoveMeasureEventReceiver(id); }
+    Codes(const Codes&) = delete;
+    Codes& operator=(const Codes&) = delete;
+    int Count(MeasureEvent e) const { return int(std::count(list.begin(), list.end(), int(e))); }
+    bool Has(MeasureEvent e) const { return Count(e) > 0; }
+    int id;
+    std::vector<int> list;
+};
