@@ -4,6 +4,7 @@
 #include "measure/objects/units.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 
 namespace {
@@ -39,6 +40,11 @@ std::map<int, ShapeChangedReceiver>& ShapeListeners() {
     return listeners;
 }
 int g_nextListener = 1;
+// Keyed by pane slot first, so the layer list always hears before the property pane.
+std::map<std::pair<int, int>, LayerRenameReceiver>& RenameReceivers() {
+    static std::map<std::pair<int, int>, LayerRenameReceiver> receivers;
+    return receivers;
+}
 } // namespace
 
 bool MeasureEventsMuted() {
@@ -204,4 +210,24 @@ void SelectLengthUnit(int slot) {
         return;
     SetCurrentLengthUnit(slot);
     BroadcastMeasureEvent(nullptr, MeasureEvent::LengthUnitChanged, nullptr);
+}
+
+int AddLayerRenameReceiver(MeasurePaneSlot slot, LayerRenameReceiver receiver) {
+    const int id = g_nextListener++;
+    RenameReceivers()[{int(slot), id}] = std::move(receiver);
+    return id;
+}
+
+void RemoveLayerRenameReceiver(int id) {
+    std::erase_if(RenameReceivers(), [id](const auto& entry) { return entry.first.second == id; });
+}
+
+void AnnounceLayerRename(LayerSet& set, int index) {
+    if (MeasureEventsMuted())
+        return;
+    const auto receivers = RenameReceivers();
+    for (const auto& [key, receiver] : receivers)
+        receiver(&set);
+    const std::int32_t detail = index;
+    CallMeasureEventCallback(MeasureEvent::LayerAdded, set.ViewWindow(), &detail);
 }

@@ -2,7 +2,7 @@
 
 #include "measure/model/layer_set.h"
 #include "measure/objects/value_text.h"
-#include "measure/panes/custom_calculation_runner.h"
+#include "measure/panes/calculation_result_text.h"
 #include "sdk/lngx/lngx.h"
 
 #include <iterator>
@@ -31,7 +31,22 @@ std::optional<QString> Run(const MeasureCellSource& source, const CustomCalculat
                            const std::vector<Shape*>& shapes) {
     if (!source.runner)
         return std::nullopt;
-    return source.runner->Run(c, shapes);
+    const std::optional<CalculationValue> result = source.runner->Run(c, shapes);
+    if (!result)
+        return std::nullopt;
+    return FormatCalculationResult(c, *result);
+}
+
+// One object's calculation, run only on a finished object; the text is kept in the object (by the
+// calculation's id) for the property pane's values-only refreshes.
+std::optional<QString> EvaluateCalculation(const MeasureCellSource& source, const CustomCalculation& c,
+                                           Shape& shape) {
+    if (!shape.complete)
+        return std::nullopt;
+    std::optional<QString> text = Run(source, c, {&shape});
+    if (text)
+        shape.customValues[QString::fromStdString(c.guid)] = *text;
+    return text;
 }
 
 QString NotAvailable() {
@@ -105,7 +120,7 @@ QString MeasureCellText(Shape& shape, int index, const MeasureTableColumn& colum
     });
     if (!c)
         return {};
-    return Run(source, *c, {&shape}).value_or(NotAvailable());
+    return EvaluateCalculation(source, *c, shape).value_or(NotAvailable());
 }
 
 QString MeasureCellText(CLayer& layer, const MeasureRow& row, int index, const MeasureTableColumn& column,

@@ -1,3 +1,5 @@
+#include "measure/objects/units.h"
+#include "measure/panes/calculation_result_text.h"
 #include "measure/panes/custom_calculation_runner.h"
 #include "measure/panes/measure_rows.h"
 #include "measure/panes/measure_table.h"
@@ -10,11 +12,12 @@ namespace {
 // objects it was run over.
 class ScriptEcho final : public CustomCalculationRunner {
 public:
-    std::optional<QString> Run(const CustomCalculation& c, const std::vector<Shape*>& shapes) override {
+    std::optional<CalculationValue> Run(const CustomCalculation& c,
+                                        const std::vector<Shape*>& shapes) override {
         lastShapes = shapes;
         if (c.code.empty())
             return std::nullopt;
-        return QString::fromStdString(c.code);
+        return CalculationValue(c.code);
     }
     std::vector<Shape*> lastShapes;
 };
@@ -156,6 +159,61 @@ TEST_F(MeasureRows, CollectedTablesWriteCustomRowsOnlyWithCalculations) {
     ASSERT_EQ(t.rows.size(), 4u);
     EXPECT_EQ(t.rows[3][1], QStringLiteral("Sum"));
     EXPECT_EQ(t.segments.size(), t.rows.size());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CalculationResultText, ByTheResultsType) {
+    const int angleUnit = CurrentAngleUnit();
+    Options().decimals = 2;
+    SetCurrentAngleUnit(1);
+    CustomCalculation angle;
+    angle.valueKind = ValueKind::Angle;
+    CustomCalculation length;
+    length.valueKind = ValueKind::Length;
+    const struct {
+        const char* what;
+        const CustomCalculation& calculation;
+        CalculationValue result;
+        QString text;
+    } cases[] = {
+        {"text", length, std::string("abc"), QStringLiteral("abc")},
+        {"long text", length, std::string(200, 'x'), QString(127, QLatin1Char('x'))},
+        {"number", length, 3.14159, QStringLiteral("3.14")},
+        {"angle in degrees", angle, 3.141592653589793, QStringLiteral("180.00")},
+        {"true", length, true, lngx_string("ids_true")},
+        {"false", angle, false, lngx_string("ids_false")},
+        {"another type", length, std::monostate{}, lngx_string("ids_typemis")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatCalculationResult(c.calculation, c.result), c.text) << c.what;
+    SetCurrentAngleUnit(2);
+    EXPECT_EQ(FormatCalculationResult(angle, 3.141592653589793), QStringLiteral("1.00")) << "multiples of pi";
+    SetCurrentAngleUnit(0);
+    EXPECT_EQ(FormatCalculationResult(angle, 1.5), QStringLiteral("1.50")) << "radians";
+    SetCurrentAngleUnit(angleUnit);
+    Options() = MeasureOptions{};
+}
+
+TEST_F(MeasureRows, AnObjectsCalculationRunsWhenFinishedAndIsKeptInTheObject) {
+    CustomCalculation c;
+    c.guid = "{calc}";
+    c.drawType = DT_LINE;
+    c.columnCode = 17;
+    c.code = "7";
+    lists.calculations.push_back(c);
+    const auto rows = LayerTableRows(*set.currentLayer(), lists, true);
+    EXPECT_EQ(Cell(rows[0], 0, 17), QStringLiteral("7"));
+    EXPECT_EQ(At(0)->customValues[QStringLiteral("{calc}")], QStringLiteral("7"));
+    // An object still being drawn runs nothing.
+    At(2)->complete = false;
+    runner.lastShapes.clear();
+    EXPECT_EQ(Cell(rows[2], 2, 17), lngx_string("ids_na"));
+    EXPECT_TRUE(runner.lastShapes.empty());
+    EXPECT_EQ(At(2)->customValues.count(QStringLiteral("{calc}")), 0u);
+    At(2)->complete = true;
 }
 
 } // namespace

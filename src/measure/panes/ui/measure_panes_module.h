@@ -5,9 +5,11 @@
 // behind Layer > Combine and Uncombine.
 
 #include "measure/panes/combine_objects.h"
+#include "measure/panes/ui/measure_pane_colours.h"
 #include "platform/module_host.h"
 
 #include <QPointer>
+#include <QWidget>
 
 class MeasurePane;
 
@@ -17,9 +19,13 @@ public:
     void Stop() override;
 
     MeasurePane* pane() const;
+    // Colours the measurement list, the layer list and the property grid.
+    void SetMeasurementPaneColors(const MeasurePaneColours& colours);
 
 private:
     ModuleHost* host_ = nullptr;
     QPointer<MeasurePane> pane_;
+    QPointer<QWidget> layerPane_;
+    QPointer<QWidget> propertyPane_;
     LayerObjectCombiner combiner_;
 };

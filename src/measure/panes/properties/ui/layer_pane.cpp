@@ -188,7 +188,7 @@ CLayerList::CLayerList(QWidget* parent)
     receiver_ = AddMeasureEventReceiver(
         [this](LayerSet* set, MeasureEvent code, const void*) { OnMeasureEvent(set, int(code)); });
     activeListener_ = AddActiveLayerSetListener([this](LayerSet*) { model_->ResetRows(); });
-    renameReceiver_ = AddLayerRenameReceiver([this](LayerSet* set) {
+    renameReceiver_ = AddLayerRenameReceiver(MeasurePaneSlot::LayerList, [this](LayerSet* set) {
         if (set == ActiveLayerSet())
             model_->RedrawAll();
     });

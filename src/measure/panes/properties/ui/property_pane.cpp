@@ -23,7 +23,7 @@ CPropertyPane::CPropertyPane(QWidget* parent) : QWidget(parent), list_(new CProp
         else
             list_->Forget();
     });
-    renameReceiver_ = AddLayerRenameReceiver([this](LayerSet*) {
+    renameReceiver_ = AddLayerRenameReceiver(MeasurePaneSlot::PropertyPane, [this](LayerSet*) {
         if (isVisible())
             list_->RebuildForSelection();
     });
