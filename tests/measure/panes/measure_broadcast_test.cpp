@@ -128,3 +128,26 @@ TEST_F(MeasureBroadcast, ALayerRenameReachesTheLayerListThePropertyPaneThenTheCa
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MeasureBroadcast, FurtherPaneReceiversKeepTheirPanesPlace) {
+    SetMeasurePaneReceiver(MeasurePaneSlot::LayerList, {});
+    SetMeasurePaneReceiver(MeasurePaneSlot::PropertyPane, {});
+    // Added after the observer and in the other order: still layers, list, properties.
+    const int properties = AddMeasurePaneReceiver(
+        MeasurePaneSlot::PropertyPane, [this](LayerSet*, MeasureEvent, const void*) { Note("properties"); });
+    int layers = 0;
+    layers = AddMeasurePaneReceiver(MeasurePaneSlot::LayerList, [&](LayerSet*, MeasureEvent, const void*) {
+        Note("layers");
+        RemoveMeasureEventReceiver(properties); // a pane that goes while the event runs hears no more
+    });
+    BroadcastMeasureEvent(&set, MeasureEvent::SelectionChanged, nullptr);
+    EXPECT_EQ(heard, "layers list observer callback ");
+    heard.clear();
+    RemoveMeasureEventReceiver(layers);
+    BroadcastMeasureEvent(&set, MeasureEvent::SelectionChanged, nullptr);
+    EXPECT_EQ(heard, "list observer callback ");
+}
+
+} // namespace

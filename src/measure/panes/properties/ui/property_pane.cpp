@@ -11,7 +11,8 @@ CPropertyPane::CPropertyPane(QWidget* parent) : QWidget(parent), list_(new CProp
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(list_);
     setFocusProxy(list_);
-    receiver_ = AddMeasureEventReceiver(
+    receiver_ = AddMeasurePaneReceiver(
+        MeasurePaneSlot::PropertyPane,
         [this](LayerSet*, MeasureEvent code, const void* detail) { OnMeasureEvent(int(code), detail); });
     shapeListener_ = AddShapeChangedListener([this](LayerSet*, const Shape*, const ShapeChangeInfo& info) {
         if (isVisible())
