@@ -1,9 +1,9 @@
 #include "measure/panes/properties/group_results.h"
 
 #include "measure/model/column_layout.h"
+#include "measure/model/custom_calculation_service.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/user_lists.h"
-#include "measure/panes/calculation_result_text.h"
 #include "measure/panes/properties/property_item_table.h"
 #include "sdk/lngx/lngx.h"
 
@@ -22,7 +22,7 @@ QString CalculationCaption(const CustomCalculation& calculation) {
 } // namespace
 
 void CollectGroupResults(MeasureResults& results, ShapeGroup& group, bool useCache,
-                         CustomCalculationRunner* runner) {
+                         CustomCalculationService* runner) {
     if (!group.complete || group.members.empty())
         return;
     if (results.request & MeasureResults::kItems)
@@ -38,8 +38,8 @@ void CollectGroupResults(MeasureResults& results, ShapeGroup& group, bool useCac
         if (useCache && cached != group.valueCache.end()) {
             value = cached->second;
         } else {
-            if (const auto result = runner ? runner->Run(calculation, group.members) : std::nullopt)
-                value = FormatCalculationResult(calculation, *result);
+            if (runner)
+                value = runner->RunAndFormat(calculation, group.members);
             group.valueCache[id] = value;
         }
         results.AddRow(CalculationCaption(calculation), value, kCustomCalculationRow);

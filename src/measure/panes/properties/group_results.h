@@ -6,7 +6,7 @@
 #include "measure/objects/value_text.h"
 
 struct ShapeGroup;
-class CustomCalculationRunner;
+class CustomCalculationService;
 
 // Longest name a group record holds; longer names are cut here rather than on save.
 constexpr int kGroupNameMaxUnits = 255;
@@ -16,9 +16,9 @@ constexpr int kCustomCalculationRow = 29;
 
 // Adds the parts named in `results.request`. Nothing for an incomplete or empty group. A cached
 // value is used only when `useCache` is set; otherwise (or when missing) the calculation runs
-// through `runner` (no runner, or no result: an empty value) and its text replaces the cached one.
+// through `runner` (no runner: an empty value) and its text replaces the cached one.
 void CollectGroupResults(MeasureResults& results, ShapeGroup& group, bool useCache,
-                         CustomCalculationRunner* runner);
+                         CustomCalculationService* runner);
 
 // Whether two groups show the same composite object: same type and the same members in order.
 bool SameGroup(const ShapeGroup& a, const ShapeGroup& b);

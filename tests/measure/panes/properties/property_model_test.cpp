@@ -1,6 +1,6 @@
+#include "measure/model/custom_calculation_service.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/units.h"
-#include "measure/panes/custom_calculation_runner.h"
 #include "measure/panes/properties/group_results.h"
 #include "measure/panes/properties/layer_naming.h"
 #include "measure/panes/properties/property_item_table.h"
@@ -135,12 +135,11 @@ TEST_F(SegmentLists, ExportsWriteTheValuesJoinedByCommas) {
     EXPECT_GT(QFile(book).size(), 0);
 }
 
-class CountingRunner final : public CustomCalculationRunner {
+class CountingRunner final : public CustomCalculationService {
 public:
-    std::optional<CalculationValue> Run(const CustomCalculation&,
-                                        const std::vector<Shape*>& objects) override {
+    QString RunAndFormat(const CustomCalculation&, const std::vector<Shape*>& objects) override {
         ++runs;
-        return CalculationValue("ran " + std::to_string(objects.size()));
+        return QStringLiteral("ran %1").arg(objects.size());
     }
     int runs = 0;
 };

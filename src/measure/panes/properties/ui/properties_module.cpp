@@ -1,8 +1,8 @@
 #include "measure/panes/properties/ui/properties_module.h"
 
+#include "measure/model/custom_calculation_service.h"
 #include "measure/objects/scalebar_shape.h"
 #include "measure/objects/text_shape.h"
-#include "measure/panes/custom_calculation_runner.h"
 #include "measure/panes/properties/object_edits.h"
 #include "measure/panes/properties/ui/layer_commands.h"
 #include "measure/panes/properties/ui/layer_dialogs.h"
@@ -63,8 +63,8 @@ QWidget* MeasurePropertiesModule::CreatePropertyPane(QWidget* parent) {
     dialogs.askCsvPath = AskCsvPath;
     dialogs.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     pane->list().SetDialogs(std::move(dialogs));
-    pane->list().SetCalculationRunner([this]() -> CustomCalculationRunner* {
-        return host_ ? host_->Find<CustomCalculationRunner>() : nullptr;
+    pane->list().SetCalculationService([this]() -> CustomCalculationService* {
+        return host_ ? host_->Find<CustomCalculationService>() : nullptr;
     });
     return pane;
 }

@@ -72,7 +72,7 @@ CPropertyList::CPropertyList(QWidget* parent) : PropertyGrid(parent) {
     connect(this, &PropertyGrid::editNameRequested, this, &CPropertyList::OnEditNameRequest);
 }
 
-CustomCalculationRunner* CPropertyList::Runner() const {
+CustomCalculationService* CPropertyList::Runner() const {
     return findRunner_ ? findRunner_() : nullptr;
 }
 

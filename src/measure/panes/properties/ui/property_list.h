@@ -15,7 +15,7 @@
 #include <functional>
 #include <optional>
 
-class CustomCalculationRunner;
+class CustomCalculationService;
 class QUrl;
 
 // The dialogs the list opens; tests put their own.
@@ -39,7 +39,7 @@ public:
 
     void SetDialogs(PropertyListDialogs dialogs) { dialogs_ = std::move(dialogs); }
     // Where composite objects' custom calculations run; none gives empty values.
-    void SetCalculationRunner(std::function<CustomCalculationRunner*()> find) {
+    void SetCalculationService(std::function<CustomCalculationService*()> find) {
         findRunner_ = std::move(find);
     }
 
@@ -80,7 +80,7 @@ private:
     void BuildResultItems();
     void UpdateResultItems(const std::vector<ResultRow>& fresh);
     bool SubjectAlive();
-    CustomCalculationRunner* Runner() const;
+    CustomCalculationService* Runner() const;
     void ExportSegments(const ::Shape& shape, int kind, int action);
     void ShowPointOfList(int itemIndex, int position, int number);
     void Relayout();
@@ -93,5 +93,5 @@ private:
     std::vector<CoordinateItem> coordinates_;
     std::vector<ResultRow> rows_;
     PropertyListDialogs dialogs_;
-    std::function<CustomCalculationRunner*()> findRunner_;
+    std::function<CustomCalculationService*()> findRunner_;
 };
