@@ -2,7 +2,7 @@
 
 #include "measure/model/layer_set.h"
 #include "measure/objects/value_text.h"
-#include "measure/panes/calculation_result_text.h"
+#include "measure/panes/custom_calculation_runner.h"
 #include "sdk/lngx/lngx.h"
 
 #include <iterator>
@@ -31,10 +31,7 @@ std::optional<QString> Run(const MeasureCellSource& source, const CustomCalculat
                            const std::vector<Shape*>& shapes) {
     if (!source.runner)
         return std::nullopt;
-    const std::optional<CalculationValue> result = source.runner->Run(c, shapes);
-    if (!result)
-        return std::nullopt;
-    return FormatCalculationResult(c, *result);
+    return source.runner->Run(c, shapes);
 }
 
 // One object's calculation, run only on a finished object; the text is kept in the object (by the

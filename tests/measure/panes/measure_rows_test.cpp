@@ -1,5 +1,3 @@
-#include "measure/objects/units.h"
-#include "measure/panes/calculation_result_text.h"
 #include "measure/panes/custom_calculation_runner.h"
 #include "measure/panes/measure_rows.h"
 #include "measure/panes/measure_table.h"
@@ -12,12 +10,11 @@ namespace {
 // objects it was run over.
 class ScriptEcho final : public CustomCalculationRunner {
 public:
-    std::optional<CalculationValue> Run(const CustomCalculation& c,
-                                        const std::vector<Shape*>& shapes) override {
+    std::optional<QString> Run(const CustomCalculation& c, const std::vector<Shape*>& shapes) override {
         lastShapes = shapes;
         if (c.code.empty())
             return std::nullopt;
-        return CalculationValue(c.code);
+        return QString::fromStdString(c.code);
     }
     std::vector<Shape*> lastShapes;
 };
@@ -164,38 +161,6 @@ TEST_F(MeasureRows, CollectedTablesWriteCustomRowsOnlyWithCalculations) {
 } // namespace
 
 namespace {
-
-TEST(CalculationResultText, ByTheResultsType) {
-    const int angleUnit = CurrentAngleUnit();
-    Options().decimals = 2;
-    SetCurrentAngleUnit(1);
-    CustomCalculation angle;
-    angle.valueKind = ValueKind::Angle;
-    CustomCalculation length;
-    length.valueKind = ValueKind::Length;
-    const struct {
-        const char* what;
-        const CustomCalculation& calculation;
-        CalculationValue result;
-        QString text;
-    } cases[] = {
-        {"text", length, std::string("abc"), QStringLiteral("abc")},
-        {"long text", length, std::string(200, 'x'), QString(127, QLatin1Char('x'))},
-        {"number", length, 3.14159, QStringLiteral("3.14")},
-        {"angle in degrees", angle, 3.141592653589793, QStringLiteral("180.00")},
-        {"true", length, true, lngx_string("ids_true")},
-        {"false", angle, false, lngx_string("ids_false")},
-        {"another type", length, std::monostate{}, lngx_string("ids_typemis")},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FormatCalculationResult(c.calculation, c.result), c.text) << c.what;
-    SetCurrentAngleUnit(2);
-    EXPECT_EQ(FormatCalculationResult(angle, 3.141592653589793), QStringLiteral("1.00")) << "multiples of pi";
-    SetCurrentAngleUnit(0);
-    EXPECT_EQ(FormatCalculationResult(angle, 1.5), QStringLiteral("1.50")) << "radians";
-    SetCurrentAngleUnit(angleUnit);
-    Options() = MeasureOptions{};
-}
 
 TEST_F(MeasureRows, AnObjectsCalculationRunsWhenFinishedAndIsKeptInTheObject) {
     CustomCalculation c;

@@ -68,6 +68,7 @@ MeasurePane::MeasurePane(QWidget* parent)
     });
 
     table_->setModel(model_);
+    setFocusProxy(table_); // the pane's focus is the list's
     table_->setAccessibleName(lngx_string("ids_sheet"));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -6,6 +6,7 @@
 #include "measure/panes/combine_objects.h"
 #include "measure/panes/custom_calculation_runner.h"
 #include "measure/panes/ui/measure_pane.h"
+#include "measure/panes/ui/measure_pane_colours.h"
 #include "measure/panes/ui/measure_side_panes.h"
 #include "measure/panes/ui/pane_menu.h"
 #include "platform/command_ids.h"

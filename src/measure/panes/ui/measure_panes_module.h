@@ -5,13 +5,13 @@
 // behind Layer > Combine and Uncombine.
 
 #include "measure/panes/combine_objects.h"
-#include "measure/panes/ui/measure_pane_colours.h"
 #include "platform/module_host.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class MeasurePane;
+struct MeasurePaneColours;
 
 class MeasurePanesModule final : public Module {
 public:
@@ -24,8 +24,9 @@ public:
 
 private:
     ModuleHost* host_ = nullptr;
-    QPointer<MeasurePane> pane_;
+    // The side panes' contents, for their colours.
     QPointer<QWidget> layerPane_;
     QPointer<QWidget> propertyPane_;
+    QPointer<MeasurePane> pane_;
     LayerObjectCombiner combiner_;
 };
