@@ -4,6 +4,7 @@
 #include "measure/objects/units.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 
 namespace {
@@ -14,6 +15,11 @@ std::map<int, MeasureEventReceiver>& Receivers() {
     return receivers;
 }
 int g_nextReceiver = 1;
+// Keyed by pane slot first: the panes' own order.
+std::map<std::pair<int, int>, MeasureEventReceiver>& SlotReceivers() {
+    static std::map<std::pair<int, int>, MeasureEventReceiver> receivers;
+    return receivers;
+}
 std::array<MeasureEventReceiver, std::size_t(MeasurePaneSlot::Count)>& PaneReceivers() {
     static std::array<MeasureEventReceiver, std::size_t(MeasurePaneSlot::Count)> panes;
     return panes;
@@ -39,6 +45,11 @@ std::map<int, ShapeChangedReceiver>& ShapeListeners() {
     return listeners;
 }
 int g_nextListener = 1;
+// Keyed by pane slot first, so the layer list always hears before the property pane.
+std::map<std::pair<int, int>, LayerRenameReceiver>& RenameReceivers() {
+    static std::map<std::pair<int, int>, LayerRenameReceiver> receivers;
+    return receivers;
+}
 } // namespace
 
 bool MeasureEventsMuted() {
@@ -97,6 +108,13 @@ int AddMeasureEventReceiver(MeasureEventReceiver receiver) {
 
 void RemoveMeasureEventReceiver(int id) {
     Receivers().erase(id);
+    std::erase_if(SlotReceivers(), [id](const auto& entry) { return entry.first.second == id; });
+}
+
+int AddMeasurePaneReceiver(MeasurePaneSlot slot, MeasureEventReceiver receiver) {
+    const int id = g_nextReceiver++;
+    SlotReceivers()[{int(slot), id}] = std::move(receiver);
+    return id;
 }
 
 void SetMeasurePaneReceiver(MeasurePaneSlot slot, MeasureEventReceiver receiver) {
@@ -174,9 +192,14 @@ void BroadcastMeasureEvent(LayerSet* set, MeasureEvent code, const void* detail)
     if (code == MeasureEvent::SetLoaded)
         g_active = set;
     // The panes in their fixed order; a receiver may clear or remove itself while being called.
-    for (std::size_t slot = 0; slot < PaneReceivers().size(); ++slot)
+    const auto slotReceivers = SlotReceivers();
+    for (std::size_t slot = 0; slot < PaneReceivers().size(); ++slot) {
         if (const MeasureEventReceiver pane = PaneReceivers()[slot])
             pane(set, code, detail);
+        for (const auto& [key, receiver] : slotReceivers)
+            if (key.first == int(slot) && SlotReceivers().count(key))
+                receiver(set, code, detail);
+    }
     const auto receivers = Receivers();
     for (const auto& [id, receiver] : receivers)
         receiver(set, code, detail);
@@ -204,4 +227,24 @@ void SelectLengthUnit(int slot) {
         return;
     SetCurrentLengthUnit(slot);
     BroadcastMeasureEvent(nullptr, MeasureEvent::LengthUnitChanged, nullptr);
+}
+
+int AddLayerRenameReceiver(MeasurePaneSlot slot, LayerRenameReceiver receiver) {
+    const int id = g_nextListener++;
+    RenameReceivers()[{int(slot), id}] = std::move(receiver);
+    return id;
+}
+
+void RemoveLayerRenameReceiver(int id) {
+    std::erase_if(RenameReceivers(), [id](const auto& entry) { return entry.first.second == id; });
+}
+
+void AnnounceLayerRename(LayerSet& set, int index) {
+    if (MeasureEventsMuted())
+        return;
+    const auto receivers = RenameReceivers();
+    for (const auto& [key, receiver] : receivers)
+        receiver(&set);
+    const std::int32_t detail = index;
+    CallMeasureEventCallback(MeasureEvent::LayerAdded, set.ViewWindow(), &detail);
 }

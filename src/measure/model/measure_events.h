@@ -40,6 +40,17 @@ using MeasureEventReceiver = std::function<void(LayerSet*, MeasureEvent, const v
 enum class MeasurePaneSlot { LayerList, MeasureList, PropertyPane, Count };
 // Fills or (with an empty receiver) clears a pane's place.
 void SetMeasurePaneReceiver(MeasurePaneSlot slot, MeasureEventReceiver receiver);
+// A further receiver in a pane's place (after the one set above), for panes that may exist more
+// than once; an id for RemoveMeasureEventReceiver.
+int AddMeasurePaneReceiver(MeasurePaneSlot slot, MeasureEventReceiver receiver);
+
+// A layer rename has no code of its own: the layer list's receivers, then the property pane's, then
+// the application callback with code 5 and the layer's index. Receivers register under their pane's
+// slot (the measurement list takes none); an id for removal.
+using LayerRenameReceiver = std::function<void(LayerSet*)>;
+int AddLayerRenameReceiver(MeasurePaneSlot slot, LayerRenameReceiver receiver);
+void RemoveLayerRenameReceiver(int id);
+void AnnounceLayerRename(LayerSet& set, int index);
 
 // An observer of every event, called after the panes; returns an id for removing it.
 int AddMeasureEventReceiver(MeasureEventReceiver receiver);

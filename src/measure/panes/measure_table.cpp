@@ -34,6 +34,18 @@ std::optional<QString> Run(const MeasureCellSource& source, const CustomCalculat
     return source.runner->Run(c, shapes);
 }
 
+// One object's calculation, run only on a finished object; the text is kept in the object (by the
+// calculation's id) for the property pane's values-only refreshes.
+std::optional<QString> EvaluateCalculation(const MeasureCellSource& source, const CustomCalculation& c,
+                                           Shape& shape) {
+    if (!shape.complete)
+        return std::nullopt;
+    std::optional<QString> text = Run(source, c, {&shape});
+    if (text)
+        shape.customValues[QString::fromStdString(c.guid)] = *text;
+    return text;
+}
+
 QString NotAvailable() {
     return lngx_string("ids_na");
 }
@@ -105,7 +117,7 @@ QString MeasureCellText(Shape& shape, int index, const MeasureTableColumn& colum
     });
     if (!c)
         return {};
-    return Run(source, *c, {&shape}).value_or(NotAvailable());
+    return EvaluateCalculation(source, *c, shape).value_or(NotAvailable());
 }
 
 QString MeasureCellText(CLayer& layer, const MeasureRow& row, int index, const MeasureTableColumn& column,

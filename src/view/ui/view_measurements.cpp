@@ -182,8 +182,14 @@ void SetLiveLayerCalibration(CScopeView& view, double pixelsPerMetre) {
 
 void ResetLiveLayers(CScopeView& view, int width, int height) {
     LayerSet& layers = view.Document().Layers();
+    // Clearing lets the panes go of the set; the live view's set is theirs again when it was, or
+    // when its window is the active one (activated before its first picture came).
+    const CScopeFrame* frame = view.Frame();
+    const bool shown = ActiveLayerSet() == &layers || (frame && (frame->windowState() & Qt::WindowActive));
     layers.Clear();
     layers.Reset();
     layers.SetImageRect({0, 0, width, height});
+    if (shown)
+        ActivateLayerSet(&view);
     emit view.imageChanged();
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,62 @@ TEST(MeasureReactions, TableOfTheMeasurementList) {
     }
     EXPECT_EQ(MeasureReactionsTo(MeasureEvent::LayerAdded).layerList, LayerListReaction::InsertLastRow);
     EXPECT_TRUE(MeasureReactionsTo(MeasureEvent::LayerAdded).layerListActiveOnly);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MeasureBroadcast, ALayerRenameReachesTheLayerListThePropertyPaneThenTheCallback) {
+    std::vector<int> callback;
+    SetMeasureEventCallback([&](MeasureEvent code, QObject* window, const void* detail) {
+        Note("callback");
+        EXPECT_EQ(window, &view);
+        callback = {int(code), detail ? *static_cast<const std::int32_t*>(detail) : -1};
+    });
+    // Registered in the other order: the layer list still hears first.
+    const int properties =
+        AddLayerRenameReceiver(MeasurePaneSlot::PropertyPane, [this](LayerSet*) { Note("properties"); });
+    const int layers = AddLayerRenameReceiver(MeasurePaneSlot::LayerList, [this](LayerSet* s) {
+        EXPECT_EQ(s, &set);
+        Note("layers");
+    });
+    AnnounceLayerRename(set, 2);
+    EXPECT_EQ(heard, "layers properties callback ") << "no measurement list, no observer";
+    EXPECT_EQ(callback, (std::vector<int>{int(MeasureEvent::LayerAdded), 2}));
+    heard.clear();
+    {
+        MeasureEventMute mute;
+        AnnounceLayerRename(set, 0);
+    }
+    EXPECT_EQ(heard, "");
+    RemoveLayerRenameReceiver(layers);
+    AnnounceLayerRename(set, 0);
+    EXPECT_EQ(heard, "properties callback ");
+    RemoveLayerRenameReceiver(properties);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MeasureBroadcast, FurtherPaneReceiversKeepTheirPanesPlace) {
+    SetMeasurePaneReceiver(MeasurePaneSlot::LayerList, {});
+    SetMeasurePaneReceiver(MeasurePaneSlot::PropertyPane, {});
+    // Added after the observer and in the other order: still layers, list, properties.
+    const int properties = AddMeasurePaneReceiver(
+        MeasurePaneSlot::PropertyPane, [this](LayerSet*, MeasureEvent, const void*) { Note("properties"); });
+    int layers = 0;
+    layers = AddMeasurePaneReceiver(MeasurePaneSlot::LayerList, [&](LayerSet*, MeasureEvent, const void*) {
+        Note("layers");
+        RemoveMeasureEventReceiver(properties); // a pane that goes while the event runs hears no more
+    });
+    BroadcastMeasureEvent(&set, MeasureEvent::SelectionChanged, nullptr);
+    EXPECT_EQ(heard, "layers list observer callback ");
+    heard.clear();
+    RemoveMeasureEventReceiver(layers);
+    BroadcastMeasureEvent(&set, MeasureEvent::SelectionChanged, nullptr);
+    EXPECT_EQ(heard, "list observer callback ");
 }
 
 } // namespace

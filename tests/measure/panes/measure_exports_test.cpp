@@ -288,3 +288,35 @@ TEST_F(MeasureExports, CsvUtf8EqualsTheTextsUtf8) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WorkbookColumns, TheTwentySeventhColumnIsAA) {
+    const std::string python = outside::PythonWith("openpyxl");
+    if (python.empty())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    // The row number and 27 exported columns of custom kinds (captions without units).
+    MeasureTable t;
+    t.columns.push_back({0, {}, QStringLiteral("#"), 0});
+    std::vector<QString> row{QStringLiteral("1")};
+    for (int k = 1; k <= 27; ++k) {
+        t.columns.push_back({128, "c" + std::to_string(k), QStringLiteral("col%1").arg(k), k});
+        row.push_back(QStringLiteral("v%1").arg(k));
+    }
+    t.rows.push_back(row);
+    t.segments.push_back(QStringLiteral("s0;s1"));
+    QTemporaryDir dir;
+    QString why;
+    ASSERT_TRUE(WriteMeasureWorkbook(dir.filePath(QStringLiteral("w.xlsx")), t, &why)) << why.toStdString();
+    const std::string script = R"(import openpyxl
+ws = openpyxl.load_workbook('w.xlsx').active
+with open('out.txt', 'w', encoding='utf-8') as out:
+    out.write('|'.join(str(ws[c].value) for c in ('Z1', 'AA1', 'AA2', 'AB2', 'AC2', 'AD2')))
+)";
+    ASSERT_TRUE(outside::RunPython(python, dir.path().toStdString(), script));
+    QFile out(dir.filePath(QStringLiteral("out.txt")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(out.readAll()), QStringLiteral("col26|col27|v27|s0|s1|None"));
+}
+
+} // namespace

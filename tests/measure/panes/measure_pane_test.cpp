@@ -3,14 +3,21 @@
 #include "measure/panes/ui/column_preset_manager.h"
 #include "measure/panes/ui/measure_list_model.h"
 #include "measure/panes/ui/measure_pane.h"
+#include "measure/panes/ui/measure_pane_colours.h"
+#include "measure/panes/ui/pane_menu.h"
 #include "measure_fixture.h"
+#include "sdk/lngx/lngx.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -270,6 +277,106 @@ TEST_F(MeasurePaneSwitches, SubobjectsToggleRelaysTheListAndTellsTheApplication)
     pane->subobjectsAction()->trigger();
     EXPECT_EQ(Rows(), 4);
     set.currentLayer()->groups().clear();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MeasurePaneTest, RowsWaitWhileACompositeObjectIsDrawn) {
+    Options().showSubobj = true;
+    const std::list<CustomObjectType> savedTypes = MeasureLists().objectTypes;
+    MeasureLists().objectTypes = {{"{TWO-POINTS}", QStringLiteral("Two points"), {DT_POINT, DT_POINT}}};
+    DrawingTools& drawing = TheDrawingTools();
+    drawing.InstallObjectHooks();
+    drawing.StartObjectType("{TWO-POINTS}");
+    drawing.LButtonDown(set, {200, 200}, 0);
+    drawing.LButtonUp(set);
+    ASSERT_EQ(set.currentLayer()->shapes().size(), 4u);
+    EXPECT_EQ(Rows(), 3) << "the first member waits for its object";
+    drawing.LButtonDown(set, {220, 210}, 0);
+    drawing.LButtonUp(set);
+    ASSERT_EQ(set.currentLayer()->groups().size(), 1u);
+    EXPECT_EQ(Rows(), 6) << "both members and the object's own row once it is complete";
+    // Leaving the composite tool: a pasted or drawn object shows at once again.
+    drawing.SetDrawType(DT_SELECT);
+    Draw(DT_LINE, {5, 5}, {5, 45}, QStringLiteral("after"));
+    EXPECT_EQ(Rows(), 7);
+    set.currentLayer()->groups().clear();
+    MeasureLists().objectTypes = savedTypes;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MeasurePaneTest, AStyleChangeAsksForTheStylesColours) {
+    int changes = 0;
+    pane->SetStyleChangeHandler([&] { ++changes; });
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
+    dark.setColor(QPalette::Mid, QColor(Qt::black));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    EXPECT_GE(changes, 1);
+    const MeasurePaneColours colours = CurrentMeasurePaneColours();
+    EXPECT_EQ(colours.background, QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(colours.text, QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(colours.line, QColor(Qt::black));
+    ColourMeasureList(pane->table(), colours);
+    EXPECT_EQ(pane->table().palette().color(QPalette::Base), colours.background);
+    EXPECT_EQ(pane->table().palette().color(QPalette::Text), colours.text);
+    pane->SetStyleChangeHandler({});
+    QApplication::setPalette(saved);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PaneMenu, ChecksThePanesStateAndActsOnIt) {
+    QMainWindow window;
+    auto* dock = new QDockWidget(QStringLiteral("pane"), &window);
+    window.addDockWidget(Qt::BottomDockWidgetArea, dock);
+    std::unique_ptr<QMenu> menu(MakePaneMenu(*dock));
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_FALSE(actions[0]->isChecked());
+    EXPECT_TRUE(actions[1]->isChecked());
+    actions[0]->trigger();
+    EXPECT_TRUE(dock->isFloating());
+    actions[1]->trigger();
+    EXPECT_FALSE(dock->isFloating());
+    window.show();
+    actions[2]->trigger();
+    EXPECT_TRUE(dock->isHidden());
+}
+
+TEST(PaneMenu, TakesTheTranslatedLabelsOutsideEnglish) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("de")));
+    QFile lang(dir.filePath(QStringLiteral("de/panes.lang")));
+    ASSERT_TRUE(lang.open(QIODevice::WriteOnly));
+    lang.write("ids_panefloating = Schwebend\nids_panehide = Ausblenden\n");
+    lang.close();
+    auto labels = [](const char* language, const QString& folder) {
+        lngx_init(folder, QString::fromLatin1(language));
+        QMenu menu;
+        for (const char* text : {"&Floating", "&Docking", "&Hide"})
+            menu.addAction(QString::fromLatin1(text));
+        LocalizePaneMenu(menu);
+        QStringList texts;
+        for (QAction* a : menu.actions())
+            texts << a->text();
+        return texts;
+    };
+    EXPECT_EQ(labels("de", dir.path()), (QStringList{QStringLiteral("Schwebend"), QStringLiteral("&Docking"),
+                                                     QStringLiteral("Ausblenden")}))
+        << "a missing translation keeps the built-in label";
+    EXPECT_EQ(labels("en", dir.path()), (QStringList{QStringLiteral("&Floating"), QStringLiteral("&Docking"),
+                                                     QStringLiteral("&Hide")}));
 }
 
 } // namespace

@@ -159,3 +159,26 @@ TEST_F(MeasureRows, CollectedTablesWriteCustomRowsOnlyWithCalculations) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MeasureRows, AnObjectsCalculationRunsWhenFinishedAndIsKeptInTheObject) {
+    CustomCalculation c;
+    c.guid = "{calc}";
+    c.drawType = DT_LINE;
+    c.columnCode = 17;
+    c.code = "7";
+    lists.calculations.push_back(c);
+    const auto rows = LayerTableRows(*set.currentLayer(), lists, true);
+    EXPECT_EQ(Cell(rows[0], 0, 17), QStringLiteral("7"));
+    EXPECT_EQ(At(0)->customValues[QStringLiteral("{calc}")], QStringLiteral("7"));
+    // An object still being drawn runs nothing.
+    At(2)->complete = false;
+    runner.lastShapes.clear();
+    EXPECT_EQ(Cell(rows[2], 2, 17), lngx_string("ids_na"));
+    EXPECT_TRUE(runner.lastShapes.empty());
+    EXPECT_EQ(At(2)->customValues.count(QStringLiteral("{calc}")), 0u);
+    At(2)->complete = true;
+}
+
+} // namespace

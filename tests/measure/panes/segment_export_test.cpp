@@ -38,7 +38,7 @@ TEST_F(SegmentExport, ThreeSegmentsAsALineACsvAndACellEach) {
     ASSERT_TRUE(ExportSegmentValues(nullptr, *poly, true, SegmentExportAction::Clipboard));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("50.0,10.0,10.0"));
     const QString csv = dir.filePath(QStringLiteral("s.csv"));
-    ASSERT_TRUE(ExportSegmentValues(nullptr, *poly, true, SegmentExportAction::CsvFile, {csv, {}}));
+    ASSERT_TRUE(ExportSegmentValues(nullptr, *poly, true, SegmentExportAction::CsvFile, {csv, {}, {}}));
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("50.0,10.0,10.0")) << "one line without a line end";
@@ -46,10 +46,12 @@ TEST_F(SegmentExport, ThreeSegmentsAsALineACsvAndACellEach) {
     const QString book = dir.filePath(QStringLiteral("s.xlsx"));
     QStringList opened;
     ASSERT_TRUE(ExportSegmentValues(nullptr, *poly, true, SegmentExportAction::Workbook,
-                                    {book, [&](const QUrl& url) {
+                                    {book,
+                                     [&](const QUrl& url) {
                                          opened << url.toLocalFile();
                                          return true;
-                                     }}));
+                                     },
+                                     {}}));
     EXPECT_EQ(opened, QStringList{book});
     const std::string python = outside::PythonWith("openpyxl");
     if (python.empty())

@@ -3,8 +3,6 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 
-#include <map>
-
 QString LayerShownName(const LayerSet& set, int index) {
     if (index < 0 || index >= int(set.layers().size()))
         return QString();
@@ -33,34 +31,6 @@ bool AddNamedLayer(LayerSet& set, const QString& name, const std::function<bool(
     set.CallChangeCallback();
     set.RepaintView();
     return true;
-}
-
-namespace {
-std::map<int, std::function<void(LayerSet*)>>& RenameReceivers() {
-    static std::map<int, std::function<void(LayerSet*)>> receivers;
-    return receivers;
-}
-int g_nextRenameReceiver = 1;
-} // namespace
-
-int AddLayerRenameReceiver(std::function<void(LayerSet*)> receiver) {
-    const int id = g_nextRenameReceiver++;
-    RenameReceivers()[id] = std::move(receiver);
-    return id;
-}
-
-void RemoveLayerRenameReceiver(int id) {
-    RenameReceivers().erase(id);
-}
-
-void AnnounceLayerRename(LayerSet& set, int index) {
-    if (MeasureEventsMuted())
-        return;
-    const auto receivers = RenameReceivers();
-    for (const auto& [id, receiver] : receivers)
-        receiver(&set);
-    const std::int32_t detail = index;
-    CallMeasureEventCallback(MeasureEvent::LayerAdded, set.ViewWindow(), &detail);
 }
 
 bool RenameLayer(LayerSet& set, int index, const QString& name, const std::function<bool()>& askSameName) {

@@ -31,12 +31,6 @@ bool AddNamedLayer(LayerSet& set, const QString& name, const std::function<bool(
 // Renames layer `index` to `name` unless it is taken and `askSameName` says no; then the change
 // callback runs and the rename is announced. False when the index is out of range.
 bool RenameLayer(LayerSet& set, int index, const QString& name, const std::function<bool()>& askSameName);
-// Announces a layer rename: the layer panes redraw (through the receivers' hook) and the
-// application callback gets code 5 with the layer index.
-void AnnounceLayerRename(LayerSet& set, int index);
-// Receivers of layer renames (the layer list and the property pane); returns an id for removal.
-int AddLayerRenameReceiver(std::function<void(LayerSet*)> receiver);
-void RemoveLayerRenameReceiver(int id);
 
 // Writes the show/hide dialog's flags into every layer except the current one, each announced
 // with event 7 (changed or not).

@@ -1,7 +1,7 @@
 #pragma once
 // The segment lengths or vertex angles of one object: the options of the property pane's segment
-// list (the first ten values, "..." and the three export actions) and the three exports
-// (clipboard, CSV line, workbook column).
+// list (the first ten values, "..." and the three export actions). The exports themselves are
+// ExportSegmentValues (measure/panes/ui/segment_value_export.h).
 
 #include <QString>
 #include <QStringList>
@@ -23,9 +23,3 @@ QStringList SegmentListOptions(const Shape& shape, SegmentValueKind kind);
 int FirstSegmentActionIndex(const Shape& shape, SegmentValueKind kind);
 
 enum class SegmentExport { Clipboard = 0, CsvFile = 1, Workbook = 2 };
-// The available values joined with ","; empty when there is none.
-QString SegmentValuesLine(const Shape& shape, SegmentValueKind kind);
-// One line without a line end; false when there is nothing to write or the file cannot be written.
-bool WriteSegmentCsv(const QString& path, const Shape& shape, SegmentValueKind kind);
-// Value k in cell A(k + 1); a missing value leaves its cell empty.
-bool WriteSegmentWorkbook(const QString& path, const Shape& shape, SegmentValueKind kind);

@@ -1,5 +1,6 @@
 #include "measure/panes/ui/measure_pane.h"
 
+#include "measure/model/drawing_tools.h"
 #include "measure/model/layer_selection_ops.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
@@ -67,6 +68,7 @@ MeasurePane::MeasurePane(QWidget* parent)
     });
 
     table_->setModel(model_);
+    setFocusProxy(table_); // the pane's focus is the list's
     table_->setAccessibleName(lngx_string("ids_sheet"));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -120,10 +122,29 @@ void MeasurePane::SetCsvPlusPath(const QString& path) {
     UpdateActions();
 }
 
+namespace {
+
+// While a member of a composite object is drawn the list waits: the object's rows appear when it
+// is complete (or go when it is cancelled).
+bool DrawingCompositeMember() {
+    const DrawingTools& tools = TheDrawingTools();
+    return !tools.objectType().empty() && tools.drawType() != DT_MEAOBJ;
+}
+
+bool WaitsForComposite(MeasureEvent code) {
+    return (code == MeasureEvent::ShapesAdded || code == MeasureEvent::ShapesChanged ||
+            code == MeasureEvent::ShapeFinished) &&
+           DrawingCompositeMember();
+}
+
+} // namespace
+
 void MeasurePane::OnMeasureEvent(LayerSet* set, MeasureEvent code, const void* detail) {
     const MeasureReactions reactions = MeasureReactionsTo(code);
     if (reactions.measureListActiveOnly && set != ActiveLayerSet())
         return; // another image's objects
+    if (WaitsForComposite(code))
+        return;
     switch (reactions.measureList) {
     case MeasureListReaction::None:
         return;
@@ -214,6 +235,14 @@ void MeasurePane::ToggleSubobjects() {
         return;
     Reload();
     CallMeasureEventCallback(MeasureEvent::ListLayoutChanged, nullptr, nullptr);
+}
+
+void MeasurePane::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A window hears of a new application palette as its own palette changing.
+    if ((event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange) &&
+        styleChanged_)
+        styleChanged_();
 }
 
 void MeasurePane::showEvent(QShowEvent* event) {

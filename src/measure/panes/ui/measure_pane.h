@@ -36,6 +36,8 @@ public:
     void SetRunnerFinder(std::function<CustomCalculationRunner*()> find);
     // Opens an exported page or workbook with the desktop's program (tests put a stand-in).
     void SetUrlOpener(std::function<bool(const QUrl&)> open) { openUrl_ = std::move(open); }
+    // Called when the visual style changes (a new application palette).
+    void SetStyleChangeHandler(std::function<void()> changed) { styleChanged_ = std::move(changed); }
     // The file CSV+ appends to; chosen at its first use and kept until reset.
     const QString& csvPlusPath() const { return csvPlusPath_; }
     void SetCsvPlusPath(const QString& path);
@@ -71,6 +73,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void OnMeasureEvent(LayerSet* set, MeasureEvent code, const void* detail);
@@ -98,6 +101,7 @@ private:
     QAction* subobjects_ = nullptr;
     std::function<void()> openOptions_;
     std::function<bool(const QUrl&)> openUrl_;
+    std::function<void()> styleChanged_;
     QString csvPlusPath_;
     bool stale_ = false;
     bool syncing_ = false;

@@ -7,12 +7,16 @@
 #include "measure/panes/combine_objects.h"
 #include "measure/panes/custom_calculation_runner.h"
 #include "measure/panes/ui/measure_pane.h"
+#include "measure/panes/ui/measure_pane_colours.h"
 #include "measure/panes/ui/measure_side_panes.h"
+#include "measure/panes/ui/pane_menu.h"
 #include "platform/command_ids.h"
 #include "platform/pane_ids.h"
 #include "sdk/lngx/lngx.h"
 
+#include <QDockWidget>
 #include <QLabel>
+#include <QTableView>
 
 namespace {
 
@@ -67,6 +71,12 @@ QWidget* Placeholder(QWidget* parent, const char* textKey) {
     return label;
 }
 
+// The pane's own menu on its title, when the main window puts it into a dock.
+void InstallPaneMenuOn(QWidget* parent) {
+    if (auto* dock = qobject_cast<QDockWidget*>(parent))
+        InstallPaneMenu(*dock);
+}
+
 } // namespace
 
 void MeasurePanesModule::Start(ModuleHost& host) {
@@ -79,22 +89,33 @@ void MeasurePanesModule::Start(ModuleHost& host) {
         return runner_.Run(calculation, {const_cast<Shape*>(&shape)});
     };
     RegisterCombineCommands(host, combiner_);
-    host.AddPane({pane::MeasureSheet, "ids_sheet", PaneSide::Bottom, 0, [this](QWidget* parent) {
-                      pane_ = new MeasurePane(parent);
-                      pane_->SetRunnerFinder([this] { return host_->Find<CustomCalculationRunner>(); });
-                      pane_->SetOptionsOpener(
-                          [this] { host_->Window().RunCommand(cmd::ID_MEASURE_OPTIONS); });
-                      return static_cast<QWidget*>(pane_.data());
-                  }});
+    host.AddPane(
+        {pane::MeasureSheet, "ids_sheet", PaneSide::Bottom, 0, [this](QWidget* parent) {
+             InstallPaneMenuOn(parent);
+             pane_ = new MeasurePane(parent);
+             pane_->SetRunnerFinder([this] { return host_->Find<CustomCalculationRunner>(); });
+             pane_->SetOptionsOpener([this] { host_->Window().RunCommand(cmd::ID_MEASURE_OPTIONS); });
+             pane_->SetStyleChangeHandler([this] { SetMeasurementPaneColors(CurrentMeasurePaneColours()); });
+             ColourMeasureList(pane_->table(), CurrentMeasurePaneColours());
+             return static_cast<QWidget*>(pane_.data());
+         }});
     host.AddPane({pane::Layers, "ids_layer", PaneSide::Left, pane::UndoRedo, [this](QWidget* parent) {
-                      if (auto* panes = host_->Find<MeasureSidePanes>())
-                          return panes->CreateLayerPane(parent);
+                      InstallPaneMenuOn(parent);
+                      if (auto* panes = host_->Find<MeasureSidePanes>()) {
+                          layerPane_ = panes->CreateLayerPane(parent);
+                          panes->ColourPanes(layerPane_, nullptr, CurrentMeasurePaneColours());
+                          return layerPane_.data();
+                      }
                       return Placeholder(parent, "ids_layerpaneempty");
                   }});
     host.AddPane(
         {pane::Properties, "ids_properties", PaneSide::Left, pane::UndoRedo, [this](QWidget* parent) {
-             if (auto* panes = host_->Find<MeasureSidePanes>())
-                 return panes->CreatePropertyPane(parent);
+             InstallPaneMenuOn(parent);
+             if (auto* panes = host_->Find<MeasureSidePanes>()) {
+                 propertyPane_ = panes->CreatePropertyPane(parent);
+                 panes->ColourPanes(nullptr, propertyPane_, CurrentMeasurePaneColours());
+                 return propertyPane_.data();
+             }
              return Placeholder(parent, "ids_propertypaneempty");
          }});
     // The list shows the active image's objects.
@@ -106,6 +127,13 @@ void MeasurePanesModule::Start(ModuleHost& host) {
 
 MeasurePane* MeasurePanesModule::pane() const {
     return pane_;
+}
+
+void MeasurePanesModule::SetMeasurementPaneColors(const MeasurePaneColours& colours) {
+    if (pane_)
+        ColourMeasureList(pane_->table(), colours);
+    if (auto* panes = host_ ? host_->Find<MeasureSidePanes>() : nullptr)
+        panes->ColourPanes(layerPane_, propertyPane_, colours);
 }
 
 void MeasurePanesModule::Stop() {

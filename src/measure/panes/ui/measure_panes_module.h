@@ -10,8 +10,10 @@
 #include "platform/module_host.h"
 
 #include <QPointer>
+#include <QWidget>
 
 class MeasurePane;
+struct MeasurePaneColours;
 
 class MeasurePanesModule final : public Module {
 public:
@@ -19,9 +21,14 @@ public:
     void Stop() override;
 
     MeasurePane* pane() const;
+    // Colours the measurement list, the layer list and the property grid.
+    void SetMeasurementPaneColors(const MeasurePaneColours& colours);
 
 private:
     ModuleHost* host_ = nullptr;
+    // The side panes' contents, for their colours.
+    QPointer<QWidget> layerPane_;
+    QPointer<QWidget> propertyPane_;
     QPointer<MeasurePane> pane_;
     LayerObjectCombiner combiner_;
     ScriptCalculationRunner runner_{

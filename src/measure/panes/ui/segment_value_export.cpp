@@ -1,10 +1,9 @@
 #include "measure/panes/ui/segment_value_export.h"
 
 #include "measure/panes/segment_export.h"
+#include "platform/clipboard_text.h"
 #include "sdk/lngx/lngx.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -16,7 +15,9 @@ QString ChosenPath(QWidget* parent, const SegmentExportTarget& target, const cha
                    const QString& extension) {
     QString path = target.path;
     if (path.isEmpty())
-        path = QFileDialog::getSaveFileName(parent, QString(), QString(), lngx_string(filterKey));
+        path = target.askPath
+                   ? target.askPath()
+                   : QFileDialog::getSaveFileName(parent, QString(), QString(), lngx_string(filterKey));
     if (!path.isEmpty() && !path.endsWith(extension, Qt::CaseInsensitive))
         path += extension;
     return path;
@@ -38,7 +39,7 @@ bool ExportSegmentValues(QWidget* parent, const Shape& shape, bool lengths, Segm
     QString why;
     switch (action) {
     case SegmentExportAction::Clipboard:
-        QApplication::clipboard()->setText(line);
+        CopyTextToClipboard(line);
         return true;
     case SegmentExportAction::CsvFile: {
         const QString path = ChosenPath(parent, target, "ids_csvfilter", QStringLiteral(".csv"));

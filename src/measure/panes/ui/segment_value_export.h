@@ -14,10 +14,12 @@ class Shape;
 enum class SegmentExportAction { Clipboard = 0, CsvFile = 1, Workbook = 2 };
 
 struct SegmentExportTarget {
-    // The file for CsvFile and Workbook; empty: asked for in a save dialog.
+    // The file for CsvFile and Workbook; empty: asked for (askPath, else a save dialog).
     QString path;
     // Opens the workbook (tests put a stand-in); by default the desktop's program.
     std::function<bool(const QUrl&)> openUrl;
+    // Asks for the file once there are values to write; an empty answer cancels.
+    std::function<QString()> askPath;
 };
 
 // False when nothing was exported (no values, the dialog cancelled, a write failed).

@@ -6,6 +6,7 @@
 #include "measure/panes/properties/property_item_table.h"
 #include "measure/panes/properties/scale_bar_input.h"
 #include "measure/panes/properties/segment_values.h"
+#include "measure/panes/ui/segment_value_export.h"
 #include "properties_fixture.h"
 #include "sdk/lngx/lngx.h"
 
@@ -121,16 +122,17 @@ TEST_F(SegmentLists, ExportsWriteTheValuesJoinedByCommas) {
     ASSERT_EQ(values.size(), 3u);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("seg.csv"));
-    ASSERT_TRUE(WriteSegmentCsv(path, *poly, SegmentValueKind::Lengths));
+    ASSERT_TRUE(ExportSegmentValues(nullptr, *poly, true, SegmentExportAction::CsvFile, {path, {}, {}}));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray line = file.readAll();
     EXPECT_EQ(line.count(','), 2);
     EXPECT_FALSE(line.endsWith('\n'));
     EXPECT_EQ(QString::fromLocal8Bit(line).split(QLatin1Char(','))[0], FormatSingle(*values[0]));
-    EXPECT_TRUE(
-        WriteSegmentWorkbook(dir.filePath(QStringLiteral("seg.xlsx")), *poly, SegmentValueKind::Angles));
-    EXPECT_GT(QFile(dir.filePath(QStringLiteral("seg.xlsx"))).size(), 0);
+    const QString book = dir.filePath(QStringLiteral("seg.xlsx"));
+    EXPECT_TRUE(ExportSegmentValues(nullptr, *poly, false, SegmentExportAction::Workbook,
+                                    {book, [](const QUrl&) { return true; }, {}}));
+    EXPECT_GT(QFile(book).size(), 0);
 }
 
 class CountingRunner final : public CustomCalculationRunner {

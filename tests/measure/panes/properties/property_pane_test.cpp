@@ -3,6 +3,8 @@
 #include "measure/objects/text_shape.h"
 #include "measure/panes/properties/group_results.h"
 #include "measure/panes/properties/property_item_table.h"
+#include "measure/panes/properties/ui/layer_pane.h"
+#include "measure/panes/properties/ui/properties_module.h"
 #include "measure/panes/properties/ui/property_list.h"
 #include "measure/panes/properties/ui/property_pane.h"
 #include "properties_fixture.h"
@@ -10,6 +12,7 @@
 
 #include <QFile>
 #include <QStandardItem>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -278,6 +281,27 @@ TEST_F(PropertyPaneTest, MovingTheObjectUpdatesValuesInPlace) {
     At(0)->Move({7, 0}, kMoveFlagEndDrag);
     EXPECT_EQ(list().ValueAt(CPropertyList::Coordinates, 0), x) << "same layout, written in place";
     EXPECT_EQ(x->data(GridRole::Value).toInt(), before + 7);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PropertyPaneTest, PaneColoursReachTheListsAndTheGridsGroupRows) {
+    QStandardItem* before = list().AddGroup(QStringLiteral("before"));
+    CLayerPane layers(nullptr);
+    MeasurePropertiesModule module;
+    const MeasurePaneColours colours{QColor(Qt::yellow), QColor(Qt::darkBlue), QColor(Qt::darkGreen)};
+    module.ColourPanes(&layers, pane.get(), colours);
+    for (const QPalette& palette : {list().palette(), layers.list().palette()}) {
+        EXPECT_EQ(palette.color(QPalette::Base), colours.background);
+        EXPECT_EQ(palette.color(QPalette::Text), colours.text);
+    }
+    EXPECT_EQ(before->background().color(), colours.line);
+    EXPECT_EQ(before->foreground().color(), colours.text);
+    QStandardItem* after = list().AddGroup(QStringLiteral("after"));
+    EXPECT_EQ(after->background().color(), colours.line) << "groups made later too";
+    EXPECT_EQ(list().gridModel().item(after->row(), 1)->background().color(), colours.line);
 }
 
 } // namespace

@@ -185,10 +185,11 @@ CLayerList::CLayerList(QWidget* parent)
             PromptRenameLayer(*set, parentWidget(), menuRow_ - 1);
     });
 
-    receiver_ = AddMeasureEventReceiver(
+    receiver_ = AddMeasurePaneReceiver(
+        MeasurePaneSlot::LayerList,
         [this](LayerSet* set, MeasureEvent code, const void*) { OnMeasureEvent(set, int(code)); });
     activeListener_ = AddActiveLayerSetListener([this](LayerSet*) { model_->ResetRows(); });
-    renameReceiver_ = AddLayerRenameReceiver([this](LayerSet* set) {
+    renameReceiver_ = AddLayerRenameReceiver(MeasurePaneSlot::LayerList, [this](LayerSet* set) {
         if (set == ActiveLayerSet())
             model_->RedrawAll();
     });

@@ -81,6 +81,18 @@ QWidget* MeasurePropertiesModule::CreatePropertyPane(QWidget* parent) {
     return pane;
 }
 
+void MeasurePropertiesModule::ColourPanes(QWidget* layerPane, QWidget* propertyPane,
+                                          const MeasurePaneColours& colours) {
+    if (auto* layers = dynamic_cast<CLayerPane*>(layerPane))
+        ColourMeasureList(layers->list(), colours);
+    if (auto* properties = dynamic_cast<CPropertyPane*>(propertyPane)) {
+        CPropertyList& grid = properties->list();
+        ColourMeasureList(grid, colours);
+        grid.SetGroupColours(colours.line, colours.text);
+        grid.viewport()->update();
+    }
+}
+
 bool MeasurePropertiesModule::EditText(QString* text) {
     CTextDlg dialog(*text, DialogOwner());
     if (dialog.exec() != QDialog::Accepted)

@@ -19,6 +19,7 @@ public:
     // MeasureSidePanes
     QWidget* CreateLayerPane(QWidget* parent) override;
     QWidget* CreatePropertyPane(QWidget* parent) override;
+    void ColourPanes(QWidget* layerPane, QWidget* propertyPane, const MeasurePaneColours& colours) override;
 
     // MeasureObjectDialogs
     bool EditText(QString* text) override;

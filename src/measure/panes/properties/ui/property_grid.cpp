@@ -2,6 +2,7 @@
 
 #include "measure/panes/properties/ui/property_delegate.h"
 
+#include <QBrush>
 #include <QHeaderView>
 #include <QStandardItemModel>
 
@@ -38,7 +39,26 @@ QStandardItem* PropertyGrid::AddGroup(const QString& caption) {
     auto* value = new QStandardItem;
     value->setEditable(false);
     model_->appendRow({name, value});
+    ColourGroup(name);
     return name;
+}
+
+void PropertyGrid::SetGroupColours(const QColor& background, const QColor& text) {
+    groupBackground_ = background;
+    groupText_ = text;
+    for (int g = 0; g < model_->rowCount(); ++g)
+        ColourGroup(model_->item(g, 0));
+}
+
+void PropertyGrid::ColourGroup(QStandardItem* name) const {
+    for (int column = 0; name && column < model_->columnCount(); ++column) {
+        QStandardItem* cell = model_->item(name->row(), column);
+        if (!cell)
+            continue;
+        cell->setData(groupBackground_.isValid() ? QVariant(QBrush(groupBackground_)) : QVariant(),
+                      Qt::BackgroundRole);
+        cell->setData(groupText_.isValid() ? QVariant(QBrush(groupText_)) : QVariant(), Qt::ForegroundRole);
+    }
 }
 
 QStandardItem* PropertyGrid::Group(int index) const {

@@ -88,6 +88,8 @@ public:
 
     // Empties one group, or all.
     void ClearGroup(int index);
+    // The group rows' background and text, now and for groups added later (invalid: the palette's).
+    void SetGroupColours(const QColor& background, const QColor& text);
 
 signals:
     void itemEdited(QStandardItem* value);
@@ -98,6 +100,10 @@ private:
     void OnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
     void RefreshText(QStandardItem* value);
 
+    void ColourGroup(QStandardItem* name) const;
+
     QStandardItemModel* model_;
     int writing_ = 0;
+    QColor groupBackground_;
+    QColor groupText_;
 };

@@ -7,7 +7,7 @@
 #include "measure/panes/properties/property_item_table.h"
 #include "measure/panes/properties/property_subject.h"
 #include "measure/panes/properties/segment_values.h"
-#include "platform/clipboard_text.h"
+#include "measure/panes/ui/segment_value_export.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QDateTime>
@@ -640,28 +640,15 @@ bool CPropertyList::ApplyCoordinateEdit(int index, QStandardItem* value) {
 }
 
 void CPropertyList::ExportSegments(const ::Shape& shape, int kind, int action) {
-    const auto which = SegmentValueKind(kind);
-    switch (SegmentExport(action)) {
-    case SegmentExport::Clipboard:
-        if (const QString line = SegmentValuesLine(shape, which); !line.isEmpty())
-            CopyTextToClipboard(line);
-        break;
-    case SegmentExport::CsvFile: {
-        if (SegmentValuesLine(shape, which).isEmpty() || !dialogs_.askCsvPath)
-            return;
-        const QString path = dialogs_.askCsvPath();
-        if (!path.isEmpty())
-            WriteSegmentCsv(path, shape, which);
-        break;
-    }
-    case SegmentExport::Workbook: {
-        const QString path = QDir::temp().filePath(
+    SegmentExportTarget target;
+    target.askPath = dialogs_.askCsvPath ? dialogs_.askCsvPath : [] { return QString(); };
+    // The workbook goes to a file of its own and opens in the spreadsheet program.
+    if (SegmentExport(action) == SegmentExport::Workbook)
+        target.path = QDir::temp().filePath(
             QStringLiteral("segments-%1.xlsx").arg(QDateTime::currentMSecsSinceEpoch()));
-        if (WriteSegmentWorkbook(path, shape, which) && dialogs_.openUrl)
-            dialogs_.openUrl(QUrl::fromLocalFile(path));
-        break;
-    }
-    }
+    target.openUrl = dialogs_.openUrl ? dialogs_.openUrl : [](const QUrl&) { return true; };
+    ExportSegmentValues(this, shape, SegmentValueKind(kind) == SegmentValueKind::Lengths,
+                        SegmentExportAction(action), target);
 }
 
 void CPropertyList::OnEditDialogRequest() {

@@ -11,7 +11,8 @@ CPropertyPane::CPropertyPane(QWidget* parent) : QWidget(parent), list_(new CProp
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(list_);
     setFocusProxy(list_);
-    receiver_ = AddMeasureEventReceiver(
+    receiver_ = AddMeasurePaneReceiver(
+        MeasurePaneSlot::PropertyPane,
         [this](LayerSet*, MeasureEvent code, const void* detail) { OnMeasureEvent(int(code), detail); });
     shapeListener_ = AddShapeChangedListener([this](LayerSet*, const Shape*, const ShapeChangeInfo& info) {
         if (isVisible())
@@ -23,7 +24,7 @@ CPropertyPane::CPropertyPane(QWidget* parent) : QWidget(parent), list_(new CProp
         else
             list_->Forget();
     });
-    renameReceiver_ = AddLayerRenameReceiver([this](LayerSet*) {
+    renameReceiver_ = AddLayerRenameReceiver(MeasurePaneSlot::PropertyPane, [this](LayerSet*) {
         if (isVisible())
             list_->RebuildForSelection();
     });
