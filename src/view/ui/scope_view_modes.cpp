@@ -197,14 +197,16 @@ bool CScopeView::IsCommandEnabled(int id) const {
     case cmd::ID_ZOOM_BEST_FIT_2:
     case cmd::ID_MODE_TRACK:
     case cmd::ID_MODE_RECT_SELECT:
-    case cmd::ID_EDIT_SELECT_ALL:
     case cmd::ID_MEASURE_SCALE_BAR:
     case cmd::ID_MEASURE_CUSTOM_OBJECT:
         return HasImage();
     case cmd::ID_MODE_PIPETTE:
         return !IsLiveKind(kind_) && document_->Image();
+    // With a current layer both act on its objects, so they need some.
+    case cmd::ID_EDIT_SELECT_ALL:
+        return CopiesViewObjects(*this) ? CanCopyViewObjects(*this) : HasImage();
     case cmd::ID_EDIT_SELECT_NONE:
-        return flags_ & ViewFlags::Selection;
+        return CopiesViewObjects(*this) ? CanCopyViewObjects(*this) : bool(flags_ & ViewFlags::Selection);
     case cmd::ID_EDIT_COPY:
         return CopiesViewObjects(*this) ? CanCopyViewObjects(*this) : CanCopyViewImage(*this);
     case cmd::ID_EDIT_CUT:

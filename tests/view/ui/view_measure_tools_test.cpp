@@ -231,6 +231,18 @@ TEST_F(ViewMeasureToolsTest, AnOverlaysHandleTakesThePressBeforeTheTool) {
     EXPECT_EQ(Layer()->shapes().size(), 1u);
 }
 
+// With a current layer, Select All and Select None are offered once the layer holds objects.
+TEST_F(ViewMeasureToolsTest, SelectAllAndNoneNeedObjectsInTheCurrentLayer) {
+    EXPECT_TRUE(view->IsCommandEnabled(cmd::ID_EDIT_SELECT_ALL)) << "no layer: the picture";
+    EXPECT_FALSE(view->IsCommandEnabled(cmd::ID_EDIT_SELECT_NONE)) << "no rectangle";
+    view->Document().Layers().AddLayer(nullptr);
+    EXPECT_FALSE(view->IsCommandEnabled(cmd::ID_EDIT_SELECT_ALL)) << "an empty layer";
+    frame->OnCommand(cmd::ID_MEASURE_POINT);
+    Click(10, 10);
+    EXPECT_TRUE(view->IsCommandEnabled(cmd::ID_EDIT_SELECT_ALL));
+    EXPECT_TRUE(view->IsCommandEnabled(cmd::ID_EDIT_SELECT_NONE));
+}
+
 TEST_F(ViewMeasureToolsTest, SelectAllTakesTheLayersObjectsAndLeavesTheRectangle) {
     frame->OnCommand(cmd::ID_MEASURE_POINT);
     Click(10, 10);
