@@ -1,11 +1,14 @@
 // Measure > Calibrate... over a live picture: refused at a reduced resolution and with binning, asked
-// below 100 %, and one dialog a window at a time.
+// below 100 %, and one dialog a window at a time; full screen closes the window's tool windows.
 #include "camera/ui/calibrate_dialog.h"
 #include "camera/ui/calibration_module.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/grey_level_dlg.h"
+#include "camera/ui/st4_test_dialog.h"
 #include "platform/command_ids.h"
 #include "support/live_camera_fixture.h"
 #include "view/live_geometry.h"
+#include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -69,6 +72,37 @@ TEST_F(LiveCalibrateTest, ReducedResolutionBinningAndZoomBelowOneAreRefusedOrAsk
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(calibration->calibrationDialog(), nullptr);
+    g = saved;
+}
+
+// The calibration line, the grey-level window and the ST4 test belong to the window: the full-screen
+// picture takes its place, so they close (the line and the area go with them).
+TEST_F(LiveCalibrateTest, FullScreenClosesTheCalibrationGreyLevelAndSt4Windows) {
+    CameraWindowController* c = OpenCamera(QStringLiteral("sim:astronomy"));
+    ASSERT_NE(c, nullptr);
+    CScopeView& view = *c->frame()->View();
+    const LiveFrameGeometry saved = LiveGeometry();
+    LiveFrameGeometry& g = LiveGeometry();
+    g.largestWidth = g.videoWidth;
+    g.largestHeight = g.videoHeight;
+    g.binningDivisor = 1;
+    answer = true;
+    main->RunCommand(cmd::ID_MEASURE_CALIBRATE);
+    main->RunCommand(cmd::ID_GRAY_CALIBRATION);
+    main->RunCommand(cmd::ID_ST4_GUIDING);
+    ASSERT_NE(DialogOf(view), nullptr);
+    ASSERT_NE(CGreycalibrationDlg::Of(c->frame()), nullptr);
+    ASSERT_NE(main->findChild<St4TestDialog*>(), nullptr);
+
+    ToggleFullScreen(view);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(IsFullScreen());
+    EXPECT_EQ(DialogOf(view), nullptr);
+    EXPECT_EQ(CGreycalibrationDlg::Of(c->frame()), nullptr);
+    EXPECT_EQ(main->findChild<St4TestDialog*>(), nullptr);
+    EXPECT_EQ(calibration->calibrationDialog(), nullptr);
+    ToggleFullScreen(view);
+    EXPECT_FALSE(IsFullScreen());
     g = saved;
 }
 

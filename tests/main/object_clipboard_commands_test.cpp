@@ -1,5 +1,6 @@
-// Edit > Cut, Copy and Paste of measurement objects between two image windows.
+// Edit > Cut, Copy, Paste and Delete of measurement objects between two image windows.
 #include "mainframe/ui/mainframe.h"
+#include "measure/model/drawing_tools.h"
 #include "measure/model/layer_set.h"
 #include "measure/objects/rect_shape.h"
 #include "platform/command_ids.h"
@@ -75,8 +76,10 @@ TEST_F(ObjectClipboardCommandsTest, CopyAllPastesObjectsAndGroupsIntoAnotherWind
     Run(cmd::ID_EDIT_COPY); // nothing selected: the whole layer
 
     Activate(to);
-    EXPECT_FALSE(to->IsCommandEnabled(cmd::ID_EDIT_PASTE)) << "no current layer";
     CLayer* target = to->Document().Layers().AddLayer(nullptr);
+    to->Document().Layers().SetCurrentLayer(-1);
+    EXPECT_FALSE(to->IsCommandEnabled(cmd::ID_EDIT_PASTE)) << "layers, none current";
+    to->Document().Layers().SetCurrentLayer(0);
     ASSERT_TRUE(to->IsCommandEnabled(cmd::ID_EDIT_PASTE));
     Run(cmd::ID_EDIT_PASTE);
     ASSERT_EQ(target->shapes().size(), 3u);
@@ -94,6 +97,44 @@ TEST_F(ObjectClipboardCommandsTest, CopyAllPastesObjectsAndGroupsIntoAnotherWind
     Run(cmd::ID_EDIT_PASTE);
     ASSERT_EQ(target->shapes().size(), 3u);
     EXPECT_EQ(target->ShapesInOrder().back()->bounds.left, 10);
+}
+
+// A window without layers pastes into a new layer and goes to Object Select; Delete asks before it
+// removes the selection.
+TEST_F(ObjectClipboardCommandsTest, PasteMakesALayerWhereNoneIsAndDeleteAsksFirst) {
+    CScopeView* from = OpenPicture(QStringLiteral("c.tif"));
+    CScopeView* to = OpenPicture(QStringLiteral("d.tif"));
+    ASSERT_TRUE(from && to);
+    CLayer* source = from->Document().Layers().AddLayer(nullptr);
+    source->AddShape(std::make_unique<Rect>(kRectRectangle, RECT{10, 10, 30, 40}));
+    Activate(from);
+    Run(cmd::ID_EDIT_COPY);
+
+    Activate(to);
+    ASSERT_TRUE(to->Document().Layers().layers().empty());
+    ASSERT_TRUE(to->IsCommandEnabled(cmd::ID_EDIT_PASTE)) << "no layer at all";
+    Run(cmd::ID_EDIT_PASTE);
+    LayerSet& layers = to->Document().Layers();
+    ASSERT_NE(layers.currentLayer(), nullptr);
+    EXPECT_EQ(layers.currentLayer()->shapes().size(), 1u);
+    EXPECT_EQ(to->Mode(), ViewMode::Measure);
+    EXPECT_EQ(TheDrawingTools().drawType(), DT_SELECT);
+
+    DrawingTools& tools = TheDrawingTools();
+    const auto savedAsk = tools.askRemove;
+    int asked = 0;
+    bool answer = false;
+    tools.askRemove = [&] { return ++asked, answer; };
+    layers.selection().selected = {layers.currentLayer()->shapes().front().get()};
+    ASSERT_TRUE(to->IsCommandEnabled(cmd::ID_EDIT_DELETE));
+    Run(cmd::ID_EDIT_DELETE);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(layers.currentLayer()->shapes().size(), 1u) << "No keeps it";
+    answer = true;
+    Run(cmd::ID_EDIT_DELETE);
+    EXPECT_EQ(layers.currentLayer()->shapes().size(), 0u);
+    EXPECT_FALSE(to->IsCommandEnabled(cmd::ID_EDIT_DELETE)) << "nothing selected";
+    tools.askRemove = savedAsk;
 }
 
 } // namespace

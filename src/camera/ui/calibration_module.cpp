@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
+#include "view/ui/dialog_checks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,13 +74,6 @@ QSize ShownSize(const CScopeView& view) {
         return {LiveFrameWidth(), LiveFrameHeight()};
     const PackedDib* image = view.Document().Image();
     return image ? QSize(image->width(), std::abs(image->height())) : QSize();
-}
-
-bool ShowsMessageBox(const QDialog& dialog) {
-    for (QWidget* w = QApplication::activeModalWidget(); w; w = w->parentWidget())
-        if (w == &dialog)
-            return true;
-    return false;
 }
 
 CCalibrateDlg* CalibrationDialogOf(const CScopeView& view) {
@@ -148,6 +142,11 @@ void CalibrationModule::OpenCalibration(ModuleHost& host) {
         }
     });
     overlay->SetMovedHandler([dialog](QPointF a, QPointF b) { dialog->SetEndPoints(a, b); });
+    // Full screen takes the window's place: the dialog closes with its line, unless it asks something.
+    QObject::connect(view, &CScopeView::fullScreenEntering, dialog, [dialog] {
+        if (!ShowsMessageBox(*dialog))
+            dialog->close();
+    });
     // The picture goes: so does the dialog, unless it is asking something. A new size: the line
     // starts over across the middle.
     QObject::connect(view, &CScopeView::imageChanged, dialog,

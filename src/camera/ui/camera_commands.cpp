@@ -14,12 +14,14 @@
 #include "sdk/capture/ui/record_dialogs.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
+#include "view/ui/dialog_checks.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QIcon>
 #include <QMdiArea>
@@ -97,6 +99,16 @@ void SyncPauseButton(ModuleHost& host, int state) {
         return;
     action->setIcon(
         QIcon::fromTheme(host.Window().CommandIconName(state == 2 ? kToolbarPause : cmd::ID_PLAY)));
+}
+
+// The camera window's view going full screen closes the dialog, unless it asks something.
+void CloseOnFullScreen(QDialog* dialog, CScopeFrame* frame) {
+    if (!dialog || !frame || !frame->View())
+        return;
+    QObject::connect(frame->View(), &CScopeView::fullScreenEntering, dialog, [dialog] {
+        if (!ShowsMessageBox(*dialog))
+            dialog->close();
+    });
 }
 
 } // namespace
@@ -288,7 +300,8 @@ bool HandleCameraCommand(ModuleHost& host, unsigned commandId) {
         return true;
     case kSt4Test:
         if (camera && camera->session().camera && (camera->session().model.flags & CameraCaps::St4))
-            ToggleSt4TestDialog(camera->session().camera, host.Window().Widget());
+            CloseOnFullScreen(ToggleSt4TestDialog(camera->session().camera, host.Window().Widget()),
+                              camera->frame());
         return true;
     case kVideoPaneCommand:
         if (camera)

@@ -145,6 +145,8 @@ CGreycalibrationDlg::CGreycalibrationDlg(CScopeFrame* frame)
     setAttribute(Qt::WA_DeleteOnClose);
     area_ = StartArea(frame);
     frame->View()->SetOverlay(ViewOverlay::GreyLevelArea, std::make_shared<GreyLevelAreaOverlay>(this));
+    // Full screen takes the window's place: the window closes and its area goes with it.
+    connect(frame->View(), &CScopeView::fullScreenEntering, this, &QDialog::close);
     level_->setText(GreyLevelText(std::nullopt));
     if (Live()) {
         if (camera_ && camera_->session().capture)

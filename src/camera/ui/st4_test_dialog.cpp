@@ -82,12 +82,13 @@ void St4TestDialog::OnTick() {
         button->setEnabled(idle);
 }
 
-void ToggleSt4TestDialog(NativeCameraInterface* camera, QWidget* parent) {
+St4TestDialog* ToggleSt4TestDialog(NativeCameraInterface* camera, QWidget* parent) {
     if (St4TestDialog* open = OpenDialog()) {
         open->close(); // deleted on close, which stops its pulse
-        return;
+        return nullptr;
     }
     auto* dialog = new St4TestDialog(camera, parent);
     OpenDialog() = dialog;
     dialog->show();
+    return dialog;
 }

@@ -29,5 +29,6 @@ private:
     QTimer* timer_;
 };
 
-// The ST4 test command: opens the dialog for the camera, or closes the one that is open.
-void ToggleSt4TestDialog(NativeCameraInterface* camera, QWidget* parent);
+// The ST4 test command: opens the dialog for the camera (returned), or closes the one that is open
+// (null).
+St4TestDialog* ToggleSt4TestDialog(NativeCameraInterface* camera, QWidget* parent);

@@ -2,6 +2,7 @@
 
 #include "sdk/lngx/lngx.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 bool DDV_MinMaxIntTranslated(QWidget* dialog, int value, int minimum, int maximum) {
@@ -9,5 +10,12 @@ bool DDV_MinMaxIntTranslated(QWidget* dialog, int value, int minimum, int maximu
         return true;
     const QString text = lngx_string("ids_intminmax").arg(minimum).arg(maximum);
     QMessageBox::warning(dialog, QString(), text);
+    return false;
+}
+
+bool ShowsMessageBox(const QWidget& dialog) {
+    for (QWidget* w = QApplication::activeModalWidget(); w; w = w->parentWidget())
+        if (w == &dialog)
+            return true;
     return false;
 }

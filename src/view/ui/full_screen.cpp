@@ -43,6 +43,7 @@ void showFloatingBars(const FullScreenState& s) {
 }
 
 void enter(CScopeView& view) {
+    emit view.fullScreenEntering();
     FullScreenState& s = state();
     s.view = &view;
     s.parent = view.parentWidget();

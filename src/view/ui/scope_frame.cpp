@@ -167,6 +167,9 @@ bool CScopeFrame::IsCommandEnabled(int id) const {
 }
 
 bool CScopeFrame::HandlesCommand(int id) const {
+    // A SER window's Delete belongs to the file commands (it drops the current frame).
+    if (id == cmd::ID_EDIT_DELETE && kind_ == FrameKind::Ser)
+        return false;
     return id == cmd::ID_FILE_CLOSE || IsViewCommand(id);
 }
 

@@ -158,6 +158,10 @@ public:
     // Ends whatever drag the left button began: with commit it takes effect (the rubber band becomes
     // the selection), without it the drag is dropped.
     void EndMouseDrag(QPoint client, bool commit);
+    // Offers a left-button press to the overlays' handles (the calibration line's ends); true when
+    // one took the drag, which then runs until EndMouseDrag.
+    bool OfferPressToOverlays(QPoint client);
+    bool OverlayDragRunning() const { return overlayDrag_ != nullptr; }
     // What dragging the picture out offers: a still view its picture, a live view the dragged-view
     // record naming its window; null without a picture.
     std::unique_ptr<QMimeData> DragOutData() const;
@@ -212,6 +216,8 @@ signals:
     void titleChanged(const QString& title);
     // The picture was replaced, cleared or (live) changed size: tools placed over it look again.
     void imageChanged();
+    // The view is about to show full screen: its tool windows close (unless busy asking something).
+    void fullScreenEntering();
 
 protected:
     bool event(QEvent* event) override;

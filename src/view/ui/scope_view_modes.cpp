@@ -116,6 +116,12 @@ bool CScopeView::OnCommand(int id) {
     case cmd::ID_EDIT_PASTE:
         PasteViewObjects(*this);
         return true;
+    case cmd::ID_EDIT_DELETE:
+        // A SER window's Delete drops its current frame: the file commands take it.
+        if (kind_ == FrameKind::Ser)
+            return false;
+        DeleteViewObjects(*this);
+        return true;
     case cmd::ID_CROSSHAIR:
         chooseMarker(MarkerKind::Crosshairs, ViewMode::Crosshairs);
         return true;
@@ -163,6 +169,7 @@ bool IsViewCommand(int id) {
     case cmd::ID_EDIT_COPY:
     case cmd::ID_EDIT_CUT:
     case cmd::ID_EDIT_PASTE:
+    case cmd::ID_EDIT_DELETE:
     case cmd::ID_CROSSHAIR:
     case cmd::ID_CIRCLE_MARKER:
     case cmd::ID_CIRCLE_HOLE:
@@ -190,17 +197,20 @@ bool CScopeView::IsCommandEnabled(int id) const {
     case cmd::ID_ZOOM_BEST_FIT_2:
     case cmd::ID_MODE_TRACK:
     case cmd::ID_MODE_RECT_SELECT:
-    case cmd::ID_EDIT_SELECT_ALL:
     case cmd::ID_MEASURE_SCALE_BAR:
     case cmd::ID_MEASURE_CUSTOM_OBJECT:
         return HasImage();
     case cmd::ID_MODE_PIPETTE:
         return !IsLiveKind(kind_) && document_->Image();
+    // With a current layer both act on its objects, so they need some.
+    case cmd::ID_EDIT_SELECT_ALL:
+        return CopiesViewObjects(*this) ? CanCopyViewObjects(*this) : HasImage();
     case cmd::ID_EDIT_SELECT_NONE:
-        return flags_ & ViewFlags::Selection;
+        return CopiesViewObjects(*this) ? CanCopyViewObjects(*this) : bool(flags_ & ViewFlags::Selection);
     case cmd::ID_EDIT_COPY:
         return CopiesViewObjects(*this) ? CanCopyViewObjects(*this) : CanCopyViewImage(*this);
     case cmd::ID_EDIT_CUT:
+    case cmd::ID_EDIT_DELETE:
         return CanCutViewObjects(*this);
     case cmd::ID_EDIT_PASTE:
         return CanPasteViewObjects(*this);

@@ -15,6 +15,7 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view_support.h"
 #include "view/ui/view_cursors.h"
+#include "view/ui/view_measure_tools.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -138,12 +139,10 @@ void CScopeView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     // An overlay's handles (the calibration line) come before the mode's own drags.
-    for (const auto& overlay : overlays_)
-        if (overlay && overlay->HasSomethingToDraw(*this) && overlay->MousePress(*this, pos)) {
-            overlayDrag_ = overlay;
-            event->accept();
-            return;
-        }
+    if (OfferPressToOverlays(pos)) {
+        event->accept();
+        return;
+    }
     const QPoint doc = pos + ScrollPosition();
     if (isMarkerMode(mode_)) {
         placeMarkerCentre(pos);
@@ -162,6 +161,15 @@ void CScopeView::mousePressEvent(QMouseEvent* event) {
         }
     }
     QAbstractScrollArea::mousePressEvent(event);
+}
+
+bool CScopeView::OfferPressToOverlays(QPoint client) {
+    for (const auto& overlay : overlays_)
+        if (overlay && overlay->HasSomethingToDraw(*this) && overlay->MousePress(*this, client)) {
+            overlayDrag_ = overlay;
+            return true;
+        }
+    return false;
 }
 
 void CScopeView::mouseReleaseEvent(QMouseEvent* event) {
@@ -246,6 +254,9 @@ void CScopeView::mouseMoveEvent(QMouseEvent* event) {
             const int handle = selectionHandleAt(pos);
             viewport()->setCursor(handle == AreaHandle::None ? Qt::CrossCursor : CursorForAreaHandle(handle));
         }
+    } else if (mode_ == ViewMode::Measure) {
+        // The tools took the move first; the measuring cursor lines follow the pointer.
+        gridMarkers_->ShowCursorLines(pos);
     } else if (mode_ == ViewMode::Track) {
         // A cursor another listener of the viewport chose (a camera area's handle) stays.
         const Qt::CursorShape shown = viewport()->cursor().shape();
@@ -372,6 +383,7 @@ bool CScopeView::hoverOverlays(QPoint client) {
 void CScopeView::keyReleaseEvent(QKeyEvent* event) {
     if (isSideModifier(event->key()))
         (isRightSide(*event) ? heldSides_.right : heldSides_.left) = false;
+    OfferKeyToMeasureTools(*this, *event);
     QAbstractScrollArea::keyReleaseEvent(event);
 }
 
@@ -383,7 +395,8 @@ void CScopeView::keyPressEvent(QKeyEvent* event) {
         heldSides_ = {};
     else if (!heldSides_.left && !heldSides_.right)
         heldSides_.left = true;
-    if (offerKeyToOverlays(event->key())) {
+    // The calibration line's keys come first, then a measurement tool's.
+    if (offerKeyToOverlays(event->key()) || OfferKeyToMeasureTools(*this, *event)) {
         event->accept();
         return;
     }

@@ -380,8 +380,11 @@ bool ViewGridMarkers::HasSomethingToDraw() const {
 // ---- measuring cursor lines ----------------------------------------------------------------------
 
 void ViewGridMarkers::ShowCursorLines(QPoint client) {
+    // Without a line style there is nothing to move: no repaint on every mouse move.
+    if (Settings().measuringCursorLines < 0)
+        return;
     cursorPoint_ = client;
-    cursorLinesShown_ = Settings().measuringCursorLines >= 0;
+    cursorLinesShown_ = true;
     view_.viewport()->update();
 }
 

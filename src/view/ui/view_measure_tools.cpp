@@ -1,5 +1,7 @@
 #include "view/ui/view_measure_tools.h"
 
+#include "config/app_identity.h"
+#include "counting/profile_plot.h"
 #include "measure/model/layer_selection_ops.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_tool_input.h"
@@ -9,6 +11,8 @@
 #include "platform/module_host.h"
 #include "view/ui/scope_view.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -80,44 +84,78 @@ const std::map<int, std::vector<int>>& ToolGroups() {
 }
 
 unsigned KeyFlags(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 4u : 0u) | (m & Qt::ControlModifier ? 8u : 0u);
+    return (m & Qt::ShiftModifier ? kToolFlagShift : 0u) | (m & Qt::ControlModifier ? kToolFlagControl : 0u);
 }
 
-// Hands the view's input to the tools while the view is in Measure mode, and shows the cursor and
-// rubber band they ask for.
+bool Astronomy() {
+    return Identity().astronomyMode;
+}
+
+// Draw types whose release changes what the line-profile window shows.
+bool ReleaseChangesProfile(int drawType) {
+    static constexpr int kTypes[] = {DT_SELECT, DT_LINE,   DT_POLY,    DT_VLINE,   DT_HLINE,    DT_CURVE1,
+                                     DT_CURVE2, DT_LINE3P, DT_VLINE3P, DT_HLINE3P, DT_LINEMULTI};
+    return std::find(std::begin(kTypes), std::end(kTypes), drawType) != std::end(kTypes);
+}
+
+void RefreshProfile(CScopeView& view) {
+    if (ModuleHost* host = ActiveModuleHost())
+        if (ProfilePlot* profile = host->Find<ProfilePlot>())
+            profile->RefreshProfile(&view);
+}
+
+const QString kBandName = QStringLiteral("measureToolBand");
+
+// Shows the cursor and the rubber band the tools ask for.
+void ShowFeedback(CScopeView& view, const MeasureToolInput& input) {
+    if (auto* band = view.viewport()->findChild<QRubberBand*>(kBandName, Qt::FindDirectChildrenOnly)) {
+        const QRect shown = input.Band();
+        if (shown.isEmpty()) {
+            band->hide();
+        } else {
+            band->setGeometry(shown);
+            band->show();
+        }
+    }
+    view.viewport()->setCursor(input.Cursor());
+}
+
+// Hands the view's mouse to the tools while the view is in Measure mode. The handles of what an
+// overlay shows (the calibration line) come first; their drags never reach a tool.
 class MeasureInputHandOver final : public QObject {
 public:
-    explicit MeasureInputHandOver(CScopeView& view)
-        : QObject(&view), view_(view), band_(new QRubberBand(QRubberBand::Rectangle, view.viewport())) {
-        band_->hide();
+    explicit MeasureInputHandOver(CScopeView& view) : QObject(&view), view_(view) {
+        auto* band = new QRubberBand(QRubberBand::Rectangle, view.viewport());
+        band->setObjectName(kBandName);
+        band->hide();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         MeasureToolInput* input = view_.Mode() == ViewMode::Measure ? Input() : nullptr;
-        if (!input)
+        if (!input || watched != view_.viewport())
             return false;
         const QEvent::Type type = event->type();
-        const bool used = Hand(*input, watched, event);
-        if (used || (type == QEvent::MouseMove && watched == view_.viewport()))
-            ShowFeedback(*input);
+        const bool used = Hand(*input, event);
+        if (used || type == QEvent::MouseMove)
+            ShowFeedback(view_, *input);
         return used;
     }
 
 private:
-    bool Hand(MeasureToolInput& input, QObject* watched, QEvent* event) {
+    bool Hand(MeasureToolInput& input, QEvent* event) {
         QObject* window = &view_;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
-            if (watched != view_.viewport())
-                return false;
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() == Qt::LeftButton && !view_.viewport()->hasFocus())
                 view_.setFocus();
+            if (e->button() == Qt::LeftButton && view_.OfferPressToOverlays(e->position().toPoint()))
+                return true;
             return input.Press(window, e->button(), e->position().toPoint(), KeyFlags(e->modifiers()));
         }
         case QEvent::MouseMove: {
-            if (watched != view_.viewport())
+            if (view_.OverlayDragRunning())
                 return false;
             auto* e = static_cast<QMouseEvent*>(event);
             input.Move(window, e->position().toPoint(), KeyFlags(e->modifiers()),
@@ -126,33 +164,21 @@ private:
             return false;
         }
         case QEvent::MouseButtonRelease: {
-            if (watched != view_.viewport())
+            if (view_.OverlayDragRunning())
                 return false;
             auto* e = static_cast<QMouseEvent*>(event);
-            return input.Release(window, e->button());
-        }
-        case QEvent::KeyPress: {
-            auto* e = static_cast<QKeyEvent*>(event);
-            return input.Key(window, e->key(), std::max(1, e->count()), KeyFlags(e->modifiers()));
+            if (!input.Release(window, e->button()))
+                return false;
+            if (ReleaseChangesProfile(input.DrawType()))
+                RefreshProfile(view_);
+            return true;
         }
         default:
             return false;
         }
     }
 
-    void ShowFeedback(MeasureToolInput& input) {
-        const QRect band = input.Band();
-        if (band.isEmpty()) {
-            band_->hide();
-        } else {
-            band_->setGeometry(band);
-            band_->show();
-        }
-        view_.viewport()->setCursor(input.Cursor());
-    }
-
     CScopeView& view_;
-    QRubberBand* band_;
 };
 
 } // namespace
@@ -238,9 +264,33 @@ bool MeasureToolCommandChecked(const CScopeView& view, int id) {
 }
 
 void InstallMeasureInput(CScopeView& view) {
-    auto* handOver = new MeasureInputHandOver(view);
-    view.viewport()->installEventFilter(handOver);
-    view.installEventFilter(handOver);
+    view.viewport()->installEventFilter(new MeasureInputHandOver(view));
+}
+
+// Ctrl or Shift going down or up moves nothing, yet changes what a tool would do at the pointer:
+// the tool gets a move there at once, marked as made up, so its feedback follows the keys.
+bool OfferKeyToMeasureTools(CScopeView& view, const QKeyEvent& event) {
+    MeasureToolInput* input = Input();
+    if (!input || Astronomy() || !view.Document().Layers().currentLayer())
+        return false;
+    const int key = event.key();
+    if (key == Qt::Key_Shift || key == Qt::Key_Control) {
+        if (view.Mode() != ViewMode::Measure)
+            return false;
+        Qt::KeyboardModifiers held = event.modifiers();
+        const Qt::KeyboardModifier changed = key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier;
+        held.setFlag(changed, event.type() == QEvent::KeyPress);
+        const QPoint at = view.viewport()->mapFromGlobal(QCursor::pos());
+        input->Move(&view, at, kToolFlagSynthetic | KeyFlags(held),
+                    QGuiApplication::mouseButtons() & Qt::LeftButton);
+        ShowFeedback(view, *input);
+        return true;
+    }
+    if (event.type() != QEvent::KeyPress ||
+        !input->Key(&view, key, std::max(1, event.count()), KeyFlags(event.modifiers())))
+        return false;
+    RefreshProfile(view);
+    return true;
 }
 
 // The draw type becomes current for every view, this view goes into Measure mode, and so do new

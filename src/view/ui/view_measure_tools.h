@@ -4,6 +4,12 @@
 // view's mouse and key input in Measure mode to the tools' input service.
 
 class CScopeView;
+class QKeyEvent;
+
+// Key flags the tools read: Shift and Ctrl held, and a move the view made up itself.
+constexpr unsigned kToolFlagShift = 0x4;
+constexpr unsigned kToolFlagControl = 0x8;
+constexpr unsigned kToolFlagSynthetic = 0x1000;
 
 // A single tool, Object Select or a toolbar group of tools (whose buttons open their menus).
 bool IsMeasureToolCommand(int id);
@@ -12,5 +18,9 @@ bool IsMeasureToolCommand(int id);
 bool RunMeasureToolCommand(CScopeView& view, int id);
 bool MeasureToolCommandEnabled(const CScopeView& view, int id);
 bool MeasureToolCommandChecked(const CScopeView& view, int id);
-// Installs the input hand-over on a new view.
+// Installs the mouse hand-over on a new view.
 void InstallMeasureInput(CScopeView& view);
+// A key pressed or released over the view (after the calibration line's keys): with a current layer
+// outside astronomy mode, Ctrl and Shift themselves give the tool a made-up move at the pointer in
+// Measure mode; other keys go to the current tool. True when the key was used.
+bool OfferKeyToMeasureTools(CScopeView& view, const QKeyEvent& event);

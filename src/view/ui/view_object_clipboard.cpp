@@ -1,10 +1,12 @@
 #include "view/ui/view_object_clipboard.h"
 
 #include "config/app_identity.h"
+#include "measure/model/drawing_tools.h"
 #include "measure/model/layer_selection_ops.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_manager.h"
 #include "measure/model/object_clipboard.h"
+#include "measure/objects/shape.h"
 #include "view/ui/scope_view.h"
 
 #include <QClipboard>
@@ -21,6 +23,12 @@ LayerSet* LayersWithCurrentLayer(const CScopeView& view) {
 const QMimeData* ClipboardData() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     return clipboard ? clipboard->mimeData() : nullptr;
+}
+
+// A view without any layer takes pasted objects into a new one; one with layers but none current
+// takes nothing.
+bool HasNoLayer(const CScopeView& view) {
+    return !Identity().astronomyMode && view.Document().Layers().layers().empty();
 }
 
 } // namespace
@@ -40,7 +48,7 @@ bool CanCutViewObjects(const CScopeView& view) {
 }
 
 bool CanPasteViewObjects(const CScopeView& view) {
-    const QMimeData* data = LayersWithCurrentLayer(view) ? ClipboardData() : nullptr;
+    const QMimeData* data = LayersWithCurrentLayer(view) || HasNoLayer(view) ? ClipboardData() : nullptr;
     return data && data->hasFormat(Measure().clipboardMimeType);
 }
 
@@ -63,11 +71,28 @@ bool CopyViewObjects(CScopeView& view, bool cut) {
 }
 
 bool PasteViewObjects(CScopeView& view) {
-    LayerSet* set = LayersWithCurrentLayer(view);
+    const bool newLayer = HasNoLayer(view);
+    LayerSet* set = newLayer ? &view.Document().Layers() : LayersWithCurrentLayer(view);
     const QMimeData* data = set ? ClipboardData() : nullptr;
     if (!data || !data->hasFormat(Measure().clipboardMimeType))
         return false;
+    if (newLayer)
+        set->AddLayer(nullptr);
     const QByteArray bytes = data->data(Measure().clipboardMimeType);
-    return PasteObjects(
+    const bool pasted = PasteObjects(
         *set, {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
+    // The pasted objects can be edited at once.
+    if (newLayer)
+        view.SetDrawType(DT_SELECT);
+    return pasted;
+}
+
+bool DeleteViewObjects(CScopeView& view) {
+    LayerSet* set = LayersWithCurrentLayer(view);
+    if (!set || set->selection().selected.empty())
+        return false;
+    const DrawingTools& tools = TheDrawingTools();
+    if (!tools.askRemove || tools.askRemove())
+        DeleteSelection(*set);
+    return true;
 }

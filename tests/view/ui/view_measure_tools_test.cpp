@@ -10,12 +10,15 @@
 #include "measure/objects/circle_shape.h"
 #include "measure/objects/poly_shape.h"
 #include "measure/objects/rect_shape.h"
+#include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "support/test_images.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -168,6 +171,93 @@ TEST_F(ViewMeasureToolsTest, SelectToolDragsAndArrowKeysNudge) {
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, At(23, 40));
     EXPECT_EQ(box->bounds.left, 23);
     EXPECT_EQ(box->bounds.right, 73);
+}
+
+// Ctrl keeps a line being drawn horizontal and Shift vertical: pressing or releasing either redraws
+// the line at once, without a mouse move.
+TEST_F(ViewMeasureToolsTest, CtrlAndShiftRedrawTheLineBeingDrawnAtOnce) {
+    frame->OnCommand(cmd::ID_MEASURE_LINE);
+    Click(20, 30);
+    QCursor::setPos(view->viewport()->mapToGlobal(At(80, 50)));
+    MoveTo(80, 50);
+    auto* line = dynamic_cast<Rect*>(Last());
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->bounds.bottom, 50);
+    auto key = [this](QEvent::Type type, int k, Qt::KeyboardModifiers held) {
+        QKeyEvent event(type, k, held);
+        QApplication::sendEvent(view, &event);
+    };
+    struct Case {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers held; // as the event reports them
+        LONG right, bottom;
+    };
+    const Case cases[] = {
+        {QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, 80, 30},
+        {QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, 80, 50},
+        {QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier, 20, 50},
+        {QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier, 80, 50},
+    };
+    for (const Case& c : cases) {
+        key(c.type, c.key, c.held);
+        EXPECT_EQ(line->bounds.right, c.right) << c.key << (c.type == QEvent::KeyPress ? " down" : " up");
+        EXPECT_EQ(line->bounds.bottom, c.bottom) << c.key << (c.type == QEvent::KeyPress ? " down" : " up");
+    }
+    // Outside Measure mode the keys leave the tool alone.
+    frame->OnCommand(cmd::ID_MODE_TRACK);
+    key(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(line->bounds.bottom, 50);
+}
+
+// With a line style chosen, the measuring cursor lines follow the pointer in Measure mode only.
+TEST_F(ViewMeasureToolsTest, MeasuringCursorLinesFollowThePointerInMeasureMode) {
+    MutableAppSettings().measuringCursorLines = 2;
+    MoveTo(40, 40);
+    EXPECT_FALSE(view->GridMarkers().CursorLinesShown()) << "Track mode";
+    frame->OnCommand(cmd::ID_MEASURE_LINE);
+    MoveTo(50, 40);
+    EXPECT_TRUE(view->GridMarkers().CursorLinesShown());
+    view->GridMarkers().HideCursorLines();
+    MutableAppSettings().measuringCursorLines = -1;
+    MoveTo(60, 40);
+    EXPECT_FALSE(view->GridMarkers().CursorLinesShown()) << "no line style";
+}
+
+// The calibration line's ends come before the tool: a press on one drags it and draws nothing.
+TEST_F(ViewMeasureToolsTest, AnOverlaysHandleTakesThePressBeforeTheTool) {
+    class Handle final : public ViewOverlay {
+    public:
+        bool HasSomethingToDraw(const CScopeView&) const override { return true; }
+        void Draw(QPainter&, const CScopeView&) override {}
+        bool MousePress(CScopeView&, QPoint) override { return ++presses, true; }
+        void MouseRelease(CScopeView&, QPoint, bool commit) override { released = commit; }
+        int presses = 0;
+        bool released = false;
+    };
+    auto handle = std::make_shared<Handle>();
+    view->SetOverlay(ViewOverlay::CalibrationLine, handle);
+    frame->OnCommand(cmd::ID_MEASURE_POINT);
+    Click(20, 30);
+    EXPECT_EQ(handle->presses, 1);
+    EXPECT_TRUE(handle->released);
+    EXPECT_TRUE(!Layer() || Layer()->shapes().empty()) << "no point drawn";
+    view->SetOverlay(ViewOverlay::CalibrationLine, nullptr);
+    Click(20, 30);
+    ASSERT_NE(Layer(), nullptr);
+    EXPECT_EQ(Layer()->shapes().size(), 1u);
+}
+
+// With a current layer, Select All and Select None are offered once the layer holds objects.
+TEST_F(ViewMeasureToolsTest, SelectAllAndNoneNeedObjectsInTheCurrentLayer) {
+    EXPECT_TRUE(view->IsCommandEnabled(cmd::ID_EDIT_SELECT_ALL)) << "no layer: the picture";
+    EXPECT_FALSE(view->IsCommandEnabled(cmd::ID_EDIT_SELECT_NONE)) << "no rectangle";
+    view->Document().Layers().AddLayer(nullptr);
+    EXPECT_FALSE(view->IsCommandEnabled(cmd::ID_EDIT_SELECT_ALL)) << "an empty layer";
+    frame->OnCommand(cmd::ID_MEASURE_POINT);
+    Click(10, 10);
+    EXPECT_TRUE(view->IsCommandEnabled(cmd::ID_EDIT_SELECT_ALL));
+    EXPECT_TRUE(view->IsCommandEnabled(cmd::ID_EDIT_SELECT_NONE));
 }
 
 TEST_F(ViewMeasureToolsTest, SelectAllTakesTheLayersObjectsAndLeavesTheRectangle) {
