@@ -1,5 +1,7 @@
-// Burning measurements into a picture: the picture becomes a 32-bit canvas, the layer set draws on it
-// with a one-to-one mapping, and the canvas goes back into a 24-bit picture.
+// Burning measurements into a picture: the layer set draws with a one-to-one mapping on a 24-bit
+// copy of the picture whose rows are held top-down while the painter works on them in place and
+// turned bottom-up afterwards, so a large picture costs one copy. Pixel kinds QPainter cannot draw
+// on go through a 32-bit canvas first.
 
 #include "measure/model/burn_in.h"
 
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -101,20 +104,65 @@ private:
     ViewMapping saved_;
 };
 
+void DrawSet(LayerSet& set, QImage& canvas, const BurnInOptions& options) {
+    const PictureScale scale(set);
+    QPainter painter(&canvas);
+    set.Draw(&painter, true, options.labelPointSize, options.labelWeight);
+}
+
+// Draws on a 24-bit picture whose rows are stored top-down, then stores them bottom-up.
+bool DrawOnTopDownRows(LayerSet& set, PackedDib& dib, const BurnInOptions& options) {
+    {
+        QImage canvas(dib.bits(), dib.width(), dib.height(), qsizetype(dib.stride()), QImage::Format_BGR888);
+        if (canvas.isNull())
+            return false;
+        DrawSet(set, canvas, options);
+    }
+    return FlipDibVertically(dib);
+}
+
+// The 24-bit copy of a 24-bit or deep colour picture with the set drawn in; empty for other kinds.
+PackedDib BurnInto24(LayerSet& set, const PackedDib& picture, const BurnInOptions& options) {
+    const int bits = picture.bitCount();
+    if (bits == 30 || bits == 36 || bits == 42 || bits == 48) {
+        // The 8-bit-per-sample copy is already ours to draw on.
+        PackedDib shallow = ConvertDib48To24(picture);
+        if (!shallow)
+            return {};
+        if (!FlipDibVertically(shallow))
+            return {};
+        return DrawOnTopDownRows(set, shallow, options) ? std::move(shallow) : PackedDib();
+    }
+    PackedDib out = PackedDib::Create(picture.width(), picture.height(), 24);
+    if (!out)
+        return {};
+    const std::size_t rowBytes = std::size_t(picture.width()) * 3;
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(out.row(y), picture.topRow(y), rowBytes);
+    return DrawOnTopDownRows(set, out, options) ? std::move(out) : PackedDib();
+}
+
+bool IsDrawnIn24Bits(const PackedDib& picture) {
+    const int bits = picture.bitCount();
+    return (bits == 24 && picture.header()->biCompression == BI_RGB) || bits == 30 || bits == 36 ||
+           bits == 42 || bits == 48;
+}
+
 } // namespace
 
 PackedDib BurnMeasurementsInto(LayerSet& set, const PackedDib& picture, const BurnInOptions& options) {
     if (picture.empty() || picture.height() < 0)
         return {};
-    QImage canvas = PictureAsImage(picture);
-    if (canvas.isNull())
-        return {};
-    {
-        const PictureScale scale(set);
-        QPainter painter(&canvas);
-        set.Draw(&painter, true, options.labelPointSize, options.labelWeight);
+    PackedDib out;
+    if (IsDrawnIn24Bits(picture)) {
+        out = BurnInto24(set, picture, options);
+    } else {
+        QImage canvas = PictureAsImage(picture);
+        if (canvas.isNull())
+            return {};
+        DrawSet(set, canvas, options);
+        out = PackedDibFromQImage(canvas);
     }
-    PackedDib out = PackedDibFromQImage(canvas);
     if (out) {
         out.header()->biXPelsPerMeter = picture.header()->biXPelsPerMeter;
         out.header()->biYPelsPerMeter = picture.header()->biYPelsPerMeter;

@@ -80,6 +80,7 @@ void CLayer::RemoveAll() {
         owner_->selection().Remove(s.get());
     groups_.clear();
     shapes_.clear();
+    numbering_.Forget();
 }
 
 void CLayer::AddShape(std::unique_ptr<Shape> shape) {
@@ -89,6 +90,7 @@ void CLayer::AddShape(std::unique_ptr<Shape> shape) {
     if (shape->labelType != 0)
         shape->labelType = std::uint8_t(ClampLabelType(shape->labelType, shape->GetObjectKind()));
     shapes_.push_back(std::move(shape));
+    numbering_.Appended(shapes_.back().get());
     BroadcastMeasureEvent(owner_, MeasureEvent::ShapesAdded, nullptr);
 }
 
@@ -107,6 +109,7 @@ void CLayer::DestroyShape(Shape* shape) {
         it = m.empty() ? groups_.erase(it) : std::next(it);
     }
     shapes_.remove_if([shape](const std::unique_ptr<Shape>& s) { return s.get() == shape; });
+    numbering_.Forget();
 }
 
 void CLayer::DeleteShape(Shape* shape) {
@@ -128,6 +131,7 @@ bool CLayer::MoveShapes(int first, int last, int to) {
     moved.splice(moved.end(), shapes_, std::next(shapes_.begin(), first),
                  std::next(shapes_.begin(), last + 1));
     shapes_.splice(std::next(shapes_.begin(), to), moved);
+    numbering_.Forget();
     return true;
 }
 
@@ -157,13 +161,11 @@ int CLayer::LayerIndex() const {
 }
 
 int CLayer::IndexOfShape(const Shape* shape) const {
-    int i = 0;
-    for (const auto& s : shapes_) {
-        if (s.get() == shape)
-            return i;
-        ++i;
-    }
-    return -1;
+    return numbering_.PositionOf(shape, shapes_);
+}
+
+int CLayer::AutoNameOrdinal(const Shape* shape, int nameGroup) const {
+    return numbering_.OrdinalOf(shape, nameGroup, shapes_);
 }
 
 std::vector<const Shape*> CLayer::ShapesInOrder() const {
@@ -405,13 +407,34 @@ Shape* LayerSet::HitTestLabel(QPoint client, int* labelIndex) const {
     return nullptr;
 }
 
+// One change for the whole move: every selected object is shifted, then the view is repainted,
+// the change callback called and one change event sent that names every moved object by its
+// position. Nothing is told while the objects move, so the selection cannot change under the loop.
 bool LayerSet::NudgeSelection(POINT offset, unsigned flags) {
     if (!current_ || selection_.selected.empty())
         return false;
-    // Moving may notify receivers that change the selection: work on a copy.
-    const std::list<Shape*> selected = selection_.selected;
-    for (Shape* s : selected)
-        s->Move(offset, flags);
+    if (offset.x == 0 && offset.y == 0)
+        return true;
+    std::vector<std::int32_t> indices;
+    indices.reserve(selection_.selected.size());
+    const Shape* moved = nullptr;
+    for (Shape* s : selection_.selected) {
+        POINT clamped = offset;
+        if (!s->ClampOffset(&clamped))
+            continue;
+        s->ShiftBy(clamped);
+        indices.push_back(current_->IndexOfShape(s));
+        moved = s;
+    }
+    if (indices.empty())
+        return true;
+    if (current_->visible)
+        RepaintView();
+    CallChangeCallback();
+    // The event names the shape when one moved and none when several did (the indices name them).
+    const ShapeChangeInfo info{RefreshesRowOnly(flags) ? 1u : 0u, std::uint32_t(indices.size()),
+                               currentIndex_, 0, indices.data()};
+    NotifyShapeChangedEvent(this, indices.size() == 1 ? moved : nullptr, info);
     return true;
 }
 

@@ -6,6 +6,7 @@
 // view window reach the user interface through hooks.
 
 #include "image/packed_dib.h"
+#include "measure/model/layer_numbering.h"
 #include "measure/objects/shape.h"
 #include "measure/objects/shape_owner.h"
 
@@ -15,8 +16,8 @@
 #include <functional>
 #include <list>
 #include <map>
-#include <span>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,7 @@ public:
     int LayerIndex() const override;
     int IndexOfShape(const Shape* shape) const override;
     std::vector<const Shape*> ShapesInOrder() const override;
+    int AutoNameOrdinal(const Shape* shape, int nameGroup) const override;
     bool IsShapeSelected(const Shape* shape) const override;
     const QFont* ExportFont() const override;
     void BroadcastShapeEvent(MeasureEvent code, const ShapeChangeInfo& info) override;
@@ -111,6 +113,7 @@ private:
     std::list<ShapeGroup> groups_;
     QString name_;
     LayerSet* owner_;
+    mutable LayerNumbering numbering_;
 };
 
 class LayerSet {
@@ -141,6 +144,7 @@ public:
     void Draw(QPainter* painter, bool exportMode, int pointSize, int weight);
     Shape* HitTest(POINT imagePoint) const;
     Shape* HitTestLabel(QPoint clientPoint, int* labelIndex) const;
+    // Moves the selected objects as one change (one repaint, callback and change event).
     bool NudgeSelection(POINT offset, unsigned flags);
     int GetSelectedGeometry(ShapeGeometry& out) const;
     int GetLayerIndex(const CLayer* layer) const;

@@ -180,6 +180,7 @@ bool CLayer::Load(ByteReader& in, int version) {
         shape->customValues.clear();
         Shape* added = shape.get();
         shapes_.push_back(std::move(shape));
+        numbering_.Appended(added);
         BroadcastMeasureEvent(owner_, MeasureEvent::ShapeFinished, added);
     }
     if (version < 9)

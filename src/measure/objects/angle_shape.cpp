@@ -257,12 +257,7 @@ bool Angle::ClampOffset(POINT* offset) const {
     return offset->x != 0 || offset->y != 0;
 }
 
-void Angle::Move(POINT offset, unsigned flags) {
-    if (offset.x == 0 && offset.y == 0)
-        return;
-    if (!ClampOffset(&offset))
-        return;
-    Invalidate();
+void Angle::ShiftBy(POINT offset) {
     for (int i = 0; i < 3; ++i) {
         p[i].x += offset.x;
         p[i].y += offset.y;
@@ -271,8 +266,6 @@ void Angle::Move(POINT offset, unsigned flags) {
         p3.x += offset.x;
         p3.y += offset.y;
     }
-    Invalidate();
-    NotifyChanged(RefreshesRowOnly(flags));
 }
 
 void Angle::Translate(int dx, int dy) {

@@ -275,18 +275,13 @@ bool Circle::ClampOffset(POINT* offset) const {
     return ClampMoveInto(img, used.data(), used.size(), offset);
 }
 
-void Circle::Move(POINT offset, unsigned flags) {
-    if ((offset.x == 0 && offset.y == 0) || !ClampOffset(&offset))
-        return;
-    Invalidate();
+void Circle::ShiftBy(POINT offset) {
     const int n = variant_ == kTwoCirclesThreePoints || variant_ == kCircleHollowness ? 6 : UsedPointCount();
     for (int k = 0; k < n; ++k) {
         POINT& pt = Slot(k);
         pt.x += offset.x;
         pt.y += offset.y;
     }
-    Invalidate();
-    NotifyChanged(RefreshesRowOnly(flags));
 }
 
 void Circle::PartSlots(int part, int* first, int* count) const {

@@ -71,7 +71,7 @@ public:
     void MoveHandle(int i, POINT p, unsigned flags) override;
     void TrackPoint(POINT p, unsigned flags) override;
     bool AddPoint(POINT p, unsigned flags) override;
-    void Move(POINT offset, unsigned flags) override;
+    void ShiftBy(POINT offset) override;
     void MovePart(POINT offset, int part, unsigned flags) override;
     void MoveLabel(POINT offset, int which) override;
     Qt::CursorShape GetHandleCursor(int) const override { return Qt::SizeAllCursor; }

@@ -179,20 +179,13 @@ bool Line2::ClampOffset(POINT* offset) const {
     return ClampMoveInto(img, pt, std::size_t(n), offset);
 }
 
-void Line2::Move(POINT offset, unsigned flags) {
-    if ((offset.x == 0 && offset.y == 0) || !ClampOffset(&offset))
-        return;
-    Invalidate();
+void Line2::ShiftBy(POINT offset) {
     const int n = variant_ == kLine2Perpendicular3 && pointCount == 3 ? 2 : std::clamp(pointCount, 0, 8);
     for (int i = 0; i < n; ++i) {
         pt[i].x += offset.x;
         pt[i].y += offset.y;
     }
     UpdateFoot();
-    Invalidate();
-    if (layer)
-        layer->CallChangeCallback();
-    NotifyChanged(RefreshesRowOnly(flags));
 }
 
 void Line2::MovePart(POINT offset, int part, unsigned flags) {

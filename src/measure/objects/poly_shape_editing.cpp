@@ -135,21 +135,11 @@ void Shift(std::vector<POINT>& list, POINT d) {
 
 } // namespace
 
-void Poly::Move(POINT offset, unsigned flags) {
-    if ((offset.x == 0 && offset.y == 0) || !ClampOffset(&offset))
-        return;
-    Invalidate();
+void Poly::ShiftBy(POINT offset) {
     Shift(outer, offset);
     Shift(inner, offset);
-    bounds.left += offset.x;
-    bounds.right += offset.x;
-    bounds.top += offset.y;
-    bounds.bottom += offset.y;
+    Shape::ShiftBy(offset);
     Refit();
-    RedrawView();
-    if (layer)
-        layer->CallChangeCallback();
-    NotifyChanged(RefreshesRowOnly(flags));
 }
 
 void Poly::MovePart(POINT offset, int part, unsigned flags) {

@@ -64,7 +64,7 @@ public:
     void MoveHandle(int i, POINT p, unsigned flags) override;
     void TrackPoint(POINT p, unsigned flags) override;
     bool AddPoint(POINT p, unsigned flags) override;
-    void Move(POINT offset, unsigned flags) override;
+    void ShiftBy(POINT offset) override;
     Qt::CursorShape GetHandleCursor(int i) const override;
     std::unique_ptr<Shape> CloneShape() const override;
     void Translate(int dx, int dy) override;

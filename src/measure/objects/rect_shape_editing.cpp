@@ -48,22 +48,12 @@ bool Rect::ClampOffset(POINT* offset) const {
     return Shape::ClampOffset(offset);
 }
 
-void Rect::Move(POINT offset, unsigned flags) {
-    if (offset.x == 0 && offset.y == 0)
-        return;
-    if (!ClampOffset(&offset))
-        return;
-    Invalidate();
-    bounds.left += offset.x;
-    bounds.right += offset.x;
-    bounds.top += offset.y;
-    bounds.bottom += offset.y;
+void Rect::ShiftBy(POINT offset) {
+    Shape::ShiftBy(offset);
     if (IsLine3P() && pointCount >= 3) {
         third.x += offset.x;
         third.y += offset.y;
     }
-    Invalidate();
-    NotifyChanged(RefreshesRowOnly(flags));
 }
 
 void Rect::MoveAxisLineEnd(int i, POINT p, unsigned flags) {

@@ -135,7 +135,10 @@ public:
     virtual void MoveHandle(int i, POINT p, unsigned flags);
     virtual void TrackPoint(POINT, unsigned) {}
     virtual bool AddPoint(POINT, unsigned) { return false; }
+    // Clamps the offset, moves the geometry, repaints and tells the change.
     virtual void Move(POINT offset, unsigned flags);
+    // Moves the whole object by an offset already clamped: geometry only, nothing repainted or told.
+    virtual void ShiftBy(POINT offset);
     virtual void MovePart(POINT, int, unsigned) {}
     virtual void MoveLabel(POINT offset, int which);
     virtual Qt::CursorShape GetHandleCursor(int i) const;
@@ -272,6 +275,8 @@ public:
     // ---- common state ----
     RECT bounds{0, 0, 0, 0};
     ShapeOwner* layer = nullptr;
+    // The owner's last numbering of its list put this shape here (a hint it checks before use).
+    mutable int layerPositionHint = -1;
     BOOL frameFlag = 0;
     LOGPEN pen;
     BOOL fillFlag = 0;

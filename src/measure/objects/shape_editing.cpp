@@ -73,12 +73,16 @@ void Shape::Move(POINT offset, unsigned flags) {
     if (!ClampOffset(&offset))
         return;
     Invalidate();
+    ShiftBy(offset);
+    Invalidate();
+    NotifyChanged(RefreshesRowOnly(flags));
+}
+
+void Shape::ShiftBy(POINT offset) {
     bounds.left += offset.x;
     bounds.right += offset.x;
     bounds.top += offset.y;
     bounds.bottom += offset.y;
-    Invalidate();
-    NotifyChanged(RefreshesRowOnly(flags));
 }
 
 namespace {

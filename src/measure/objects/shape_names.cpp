@@ -72,17 +72,21 @@ bool Shape::GetDisplayName(QString* out) const {
         out->clear();
         return false;
     }
-    int n = 1;
-    if (layer) {
-        for (const Shape* s : layer->ShapesInOrder()) {
-            if (s == this)
-                break;
-            if (s->GetAutoNameIndex() == index)
-                ++n;
-        }
-    }
+    const int n = layer ? layer->AutoNameOrdinal(this, index) : 1;
     *out = QStringLiteral("%1%2").arg(QLatin1String(AutoNamePrefix(index))).arg(n);
     return true;
+}
+
+// A plain count over the list; a layer that keeps its numbering answers without it.
+int ShapeOwner::AutoNameOrdinal(const Shape* shape, int nameGroup) const {
+    int n = 1;
+    for (const Shape* s : ShapesInOrder()) {
+        if (s == shape)
+            break;
+        if (s->GetAutoNameIndex() == nameGroup)
+            ++n;
+    }
+    return n;
 }
 
 // Labels of objects being dragged may be hidden so that they do not flicker along.

@@ -35,6 +35,9 @@ public:
     virtual int LayerIndex() const = 0;
     virtual int IndexOfShape(const Shape* shape) const = 0;
     virtual std::vector<const Shape*> ShapesInOrder() const = 0;
+    // 1 + the number of objects before the shape (all of them when it is not in the list) that
+    // share its automatic-name group.
+    virtual int AutoNameOrdinal(const Shape* shape, int nameGroup) const;
     virtual bool IsShapeSelected(const Shape* shape) const = 0;
     virtual void AddShape(std::unique_ptr<Shape> shape) = 0;
     // The font of labels while the set is drawn for an export; none otherwise.

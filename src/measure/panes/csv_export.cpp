@@ -65,6 +65,9 @@ public:
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i)
                 *end_++ = ',';
+            // Each cell's text is a block of its own: ask for a later one while this one is copied.
+            if (i + kPrefetchAhead < fields.size())
+                __builtin_prefetch(fields[i + kPrefetchAhead].constData());
             Field(fields[i]);
         }
         Reserve(2);
@@ -80,6 +83,7 @@ private:
         std::size_t capacity = 0;
     };
     static constexpr std::size_t kKeptBytes = 16u << 20;
+    static constexpr std::size_t kPrefetchAhead = 4;
     static Storage& Store() {
         thread_local Storage storage;
         return storage;
@@ -103,6 +107,20 @@ private:
         const qsizetype n = text.size();
         // The worst case (3 bytes a unit, quotes) with room for the separator that follows.
         Reserve(std::size_t(n) * 6 + 4);
+        // Most cells are plain ASCII: copied in one pass, which stops at the first unit that needs
+        // quoting or encoding (the cell is then written again from its start).
+        char* plain = end_;
+        qsizetype done = 0;
+        for (; done < n; ++done) {
+            const char16_t u = units[done].unicode();
+            if (u >= 0x80 || u == u',' || u == u'"' || u == u'\r' || u == u'\n')
+                break;
+            plain[done] = char(u);
+        }
+        if (done == n) {
+            end_ = plain + n;
+            return;
+        }
         bool quote = false;
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t u = units[i].unicode();

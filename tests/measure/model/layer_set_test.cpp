@@ -1,5 +1,6 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
+#include "measure/objects/object_kind.h"
 #include "measure/objects/test_shapes.h"
 #include "measure/objects/units.h"
 
@@ -214,6 +215,99 @@ TEST_F(LayerSetTest, ShapeMovesReachTheApplicationCallbackWithTheirIndex) {
     EXPECT_EQ(index, 1);
     EXPECT_EQ(rec.callbackCodes, (std::vector<int>{12}));
     SetShapeChangedReceiver({});
+}
+
+// The layer keeps its numbering between calls; each change of the list must show in the names and
+// positions exactly as a fresh count would give them.
+TEST_F(LayerSetTest, AutomaticNamesAndPositionsFollowEveryChangeOfTheList) {
+    LayerSet set(nullptr, {});
+    CLayer* layer = set.AddLayer(nullptr);
+    auto add = [&](int kind) {
+        auto box = std::make_unique<BoxShape>(RECT{0, 0, 10, 10});
+        box->kind = kind;
+        Shape* added = box.get();
+        layer->AddShape(std::move(box));
+        return added;
+    };
+    auto names = [&] {
+        std::vector<QString> out;
+        for (const auto& s : layer->shapes()) {
+            QString n;
+            s->GetDisplayName(&n);
+            out.push_back(n);
+        }
+        return out;
+    };
+    auto positions = [&] {
+        std::vector<int> out;
+        for (const auto& s : layer->shapes())
+            out.push_back(layer->IndexOfShape(s.get()));
+        return out;
+    };
+    const int kPoint = ObjectKind::Point, kLine = ObjectKind::Line;
+    Shape* first = add(kPoint);
+    add(kLine);
+    Shape* third = add(kPoint);
+    using N = std::vector<QString>;
+    EXPECT_EQ(names(), (N{"Pt1", "L1", "Pt2"}));
+    add(kLine); // appended after the numbering was made
+    EXPECT_EQ(names(), (N{"Pt1", "L1", "Pt2", "L2"}));
+    EXPECT_EQ(positions(), (std::vector<int>{0, 1, 2, 3}));
+    layer->DeleteShape(first);
+    EXPECT_EQ(names(), (N{"L1", "Pt1", "L2"}));
+    EXPECT_EQ(layer->IndexOfShape(third), 1);
+    ASSERT_TRUE(layer->MoveShapes(2, 2, 0));
+    EXPECT_EQ(names(), (N{"L1", "L2", "Pt1"}));
+    EXPECT_EQ(positions(), (std::vector<int>{0, 1, 2}));
+    // A shape of another list has no place here and is named after all of its group.
+    BoxShape stranger(RECT{0, 0, 1, 1});
+    stranger.kind = kLine;
+    stranger.layer = layer;
+    QString n;
+    stranger.GetDisplayName(&n);
+    EXPECT_EQ(n, QStringLiteral("L3"));
+    EXPECT_EQ(layer->IndexOfShape(&stranger), -1);
+    layer->RemoveAll();
+    EXPECT_TRUE(names().empty());
+    add(kLine);
+    EXPECT_EQ(names(), (N{"L1"}));
+}
+
+// Moving many selected objects is one change: one repaint, one change callback and one change event
+// that names every moved object by its position.
+TEST_F(LayerSetTest, MovingManySelectedObjectsIsOneChange) {
+    QObject view;
+    int callbacks = 0;
+    LayerSet set(&view, [&](QObject*) { ++callbacks; });
+    set.SetImageRect({0, 0, 100, 100});
+    CLayer* layer = set.AddLayer(nullptr);
+    for (int i = 0; i < 4; ++i)
+        layer->AddShape(std::make_unique<BoxShape>(RECT{10 * i, 0, 10 * i + 5, 5}));
+    auto it = layer->shapes().begin();
+    Shape* second = std::next(it, 1)->get();
+    Shape* fourth = std::next(it, 3)->get();
+    set.selection().selected = {fourth, second};
+    Recorder rec;
+    std::vector<std::int32_t> indices;
+    const Shape* named = second;
+    int events = 0;
+    SetShapeChangedReceiver([&](LayerSet*, const Shape* shape, const ShapeChangeInfo& info) {
+        ++events;
+        named = shape;
+        indices.assign(info.indices, info.indices + info.count);
+    });
+    repaints = 0;
+    callbacks = 0;
+    EXPECT_TRUE(set.NudgeSelection({2, 3}, 0));
+    SetShapeChangedReceiver({});
+    EXPECT_EQ(second->bounds.left, 12);
+    EXPECT_EQ(fourth->bounds.top, 3);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(indices, (std::vector<std::int32_t>{3, 1}));
+    EXPECT_EQ(named, nullptr);
+    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(rec.callbackCodes, (std::vector<int>{int(MeasureEvent::ShapesChanged)}));
 }
 
 TEST_F(LayerSetTest, MuteSuppressesEveryEvent) {

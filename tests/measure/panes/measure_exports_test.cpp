@@ -287,6 +287,20 @@ TEST_F(MeasureExports, CsvUtf8EqualsTheTextsUtf8) {
     EXPECT_EQ(MeasureCsvUtf8(t, false), MeasureCsvText(t, false).toUtf8());
 }
 
+// Plain cells are copied in one pass that gives up at the first unit needing quotes or encoding:
+// such a unit anywhere in a cell must give the same bytes as the text export.
+TEST(CsvUtf8, CellsThatTurnSpecialPartWayMatchTheText) {
+    MeasureTable t;
+    const char* cells[] = {"12.5", "ab,c", "12\xC2\xB5m", "x\"y", "line\r\nnext", "tail,", "\xE2\x80\x94",
+                           "",     "9"};
+    for (int c = 0; c < 3; ++c)
+        t.columns.push_back({c, {}, QStringLiteral("C%1").arg(c), c});
+    for (std::size_t r = 0; r < std::size(cells); ++r)
+        t.rows.push_back({QString::fromUtf8(cells[r]), QString::fromUtf8(cells[(r + 1) % std::size(cells)]),
+                          QString::fromUtf8(cells[(r + 4) % std::size(cells)])});
+    EXPECT_EQ(MeasureCsvUtf8(t, true), MeasureCsvText(t, true).toUtf8());
+}
+
 } // namespace
 
 namespace {
