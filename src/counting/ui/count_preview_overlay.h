@@ -18,7 +18,8 @@ public:
         pick_ = std::move(pick);
         hover_ = std::move(hover);
     }
-    bool HasSomethingToDraw(const CScopeView&) const override { return !preview_.isNull(); }
+    // Picking takes clicks before the first pick has anything to show.
+    bool HasSomethingToDraw(const CScopeView&) const override { return !preview_.isNull() || pick_; }
     void Draw(QPainter& painter, const CScopeView& view) override;
     // While the preview shows (or picking is on), the pipette over the picture; clicks do nothing
     // else in the view.

@@ -216,7 +216,13 @@ TEST_F(CountCommandsTest, ColourCubePicksOnTheSourceAndCountsThePickedColours) {
     EXPECT_FALSE(dialog->OkButton()->isEnabled());
     EXPECT_FALSE(Enabled(cmd::ID_COUNT_WATERSHED)) << "one counting dialog at a time";
     dialog->SetTolerance(5, 5, 5);
-    dialog->Pick({60, 100}); // a dark disc
+    // A click on a dark disc of the picture picks its colour.
+    source->resize(600, 400);
+    source->Zooming().SetZoom(1, 1);
+    testsupport::Pump();
+    const QPoint origin = source->GetImageRect().topLeft() - source->ScrollPosition();
+    QTest::mouseClick(source->viewport(), Qt::LeftButton, {}, origin + QPoint(60, 100));
+    testsupport::Pump();
     EXPECT_TRUE(dialog->OkButton()->isEnabled());
     testsupport::Pump();
     EXPECT_EQ(0, std::memcmp(before.data(), source->Document().Image()->data(), before.size()))
