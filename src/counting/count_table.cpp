@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include <xlsxwriter.h>
+#include "counting/workbook_writing.h"
 
 namespace {
 
@@ -62,36 +62,27 @@ QString CountTableText(const CountTable& table) {
 }
 
 bool WriteCountWorkbook(const QString& path, const CountTable& table, const QByteArray& png, QString* why) {
-    const QByteArray name = QFile::encodeName(path);
-    lxw_workbook* book = workbook_new(name.constData());
-    if (!book) {
-        if (why)
-            *why = QStringLiteral("%1: the workbook cannot be made").arg(path);
-        return false;
-    }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    for (int c = 0; c < table.headers.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), table.headers[c].toUtf8().constData(), nullptr);
-    lxw_row_t r = 1;
-    for (const QStringList& row : table.cells) {
-        worksheet_write_number(sheet, r, 0, row[0].toDouble(), nullptr);
-        for (int c = 1; c < row.size(); ++c)
-            worksheet_write_number(sheet, r, lxw_col_t(c), row[c].toDouble(), nullptr);
-        ++r;
-    }
-    if (!png.isEmpty()) {
-        lxw_image_options options{};
-        options.x_scale = 2.0 / 3;
-        options.y_scale = 2.0 / 3;
-        worksheet_insert_image_buffer_opt(sheet, r + 1, 0,
-                                          reinterpret_cast<const unsigned char*>(png.constData()),
-                                          std::size_t(png.size()), &options);
-    }
-    const lxw_error error = workbook_close(book);
-    if (error != LXW_NO_ERROR) {
-        if (why)
-            *why = QStringLiteral("%1: %2").arg(path, QString::fromUtf8(lxw_strerror(error)));
-        return false;
-    }
-    return true;
+    return WriteWorkbook(
+        path,
+        [&](lxw_worksheet* sheet) {
+            for (int c = 0; c < table.headers.size(); ++c)
+                worksheet_write_string(sheet, 0, lxw_col_t(c), table.headers[c].toUtf8().constData(),
+                                       nullptr);
+            lxw_row_t r = 1;
+            for (const QStringList& row : table.cells) {
+                worksheet_write_number(sheet, r, 0, row[0].toDouble(), nullptr);
+                for (int c = 1; c < row.size(); ++c)
+                    worksheet_write_number(sheet, r, lxw_col_t(c), row[c].toDouble(), nullptr);
+                ++r;
+            }
+            if (!png.isEmpty()) {
+                lxw_image_options options{};
+                options.x_scale = 2.0 / 3;
+                options.y_scale = 2.0 / 3;
+                worksheet_insert_image_buffer_opt(sheet, r + 1, 0,
+                                                  reinterpret_cast<const unsigned char*>(png.constData()),
+                                                  std::size_t(png.size()), &options);
+            }
+        },
+        why);
 }

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <xlsxwriter.h>
+#include "counting/workbook_writing.h"
 
 QByteArray ProfileExportText(const std::vector<ProfileSample>& samples, int maximum,
                              const ProfileTextChannels& channels) {
@@ -43,27 +43,17 @@ bool WriteProfileText(const QString& path, const std::vector<ProfileSample>& sam
 
 bool WriteProfileWorkbook(const QString& path, const std::vector<ProfileSample>& samples, int maximum,
                           QString* why) {
-    const QByteArray name = QFile::encodeName(path);
-    lxw_workbook* book = workbook_new(name.constData());
-    if (!book) {
-        if (why)
-            *why = QStringLiteral("%1: the workbook cannot be made").arg(path);
-        return false;
-    }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    lxw_row_t row = 0;
-    for (const ProfileSample& s : samples) {
-        worksheet_write_number(sheet, row, 0, s.red, nullptr);
-        worksheet_write_number(sheet, row, 1, s.green, nullptr);
-        worksheet_write_number(sheet, row, 2, s.blue, nullptr);
-        worksheet_write_number(sheet, row, 3, ProfileBrightness(s, maximum), nullptr);
-        ++row;
-    }
-    const lxw_error error = workbook_close(book);
-    if (error != LXW_NO_ERROR) {
-        if (why)
-            *why = QStringLiteral("%1: %2").arg(path, QString::fromUtf8(lxw_strerror(error)));
-        return false;
-    }
-    return true;
+    return WriteWorkbook(
+        path,
+        [&](lxw_worksheet* sheet) {
+            lxw_row_t row = 0;
+            for (const ProfileSample& s : samples) {
+                worksheet_write_number(sheet, row, 0, s.red, nullptr);
+                worksheet_write_number(sheet, row, 1, s.green, nullptr);
+                worksheet_write_number(sheet, row, 2, s.blue, nullptr);
+                worksheet_write_number(sheet, row, 3, ProfileBrightness(s, maximum), nullptr);
+                ++row;
+            }
+        },
+        why);
 }

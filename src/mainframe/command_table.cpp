@@ -105,8 +105,9 @@ std::vector<MenuItemDef> ProcessMenu() {
             Sep(),
             Sub("mnu_segmentation",
                 {I(cmd::ID_COUNT_WATERSHED), I(cmd::ID_COUNT_OTSU_DARK), I(cmd::ID_COUNT_OTSU_BRIGHT),
-                 I(cmd::ID_COUNT_RGB_HISTOGRAM), I(cmd::ID_COUNT_HSV_HISTOGRAM), Sep(),
-                 I(cmd::ID_COUNT_SPLIT_OBJECTS), Sep(), I(cmd::ID_COUNT_RESULT)})};
+                 I(cmd::ID_COUNT_RGB_HISTOGRAM), I(cmd::ID_COUNT_HSV_HISTOGRAM), I(cmd::ID_COUNT_COLOR_CUBE), Sep(),
+                 I(cmd::ID_COUNT_SPLIT_OBJECTS), Sep(), I(cmd::ID_COUNT_RESULT), Sep(),
+                 I(cmd::ID_COUNT_MANUAL)})};
 }
 
 std::vector<MenuItemDef> CompositeMenu() {

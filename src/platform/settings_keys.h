@@ -524,6 +524,23 @@ inline constexpr IntKey kCountLabel{kCountOptionsSection, "label", 0, 0, 2};
 inline constexpr IntKey kCountLabelType{kCountOptionsSection, "labeltype", 0, 0, 2};
 inline constexpr IntKey kCountAreaFilter{kCountOptionsSection, "area", 0};
 inline constexpr IntKey kCountPerimeterFilter{kCountOptionsSection, "perimeter", 0};
+// Manual counting: the saved category sets (tag, digest and sets), the add dialog's last size and
+// shape, numbering, and the image export's number size and weight.
+inline constexpr char kCountManualSection[] = "CountManual";
+inline constexpr BinaryKey kCountManualSets{kCountManualSection, "save"};
+inline constexpr IntKey kCountManualSize{kCountManualSection, "size", 3, 1, 7};
+inline constexpr IntKey kCountManualShape{kCountManualSection, "shape", 0, 0, 6};
+inline constexpr BoolKey kCountManualNumbering{kCountManualSection, "showSeq", false};
+inline constexpr IntKey kManualCountExportZoom{"ManualCountExport", "zoom", 100, 25, 400};
+inline constexpr IntKey kManualCountExportWeight{"ManualCountExport", "weight", 1, 0, 2};
+// The colour-cube count: tolerances per channel, the picking neighbourhood (1x1, 3x3, 5x5), the
+// preview colour.
+inline constexpr char kCountColourCubeSection[] = "CountColorCubeDlg";
+inline constexpr IntKey kCountCubeToleranceRed{kCountColourCubeSection, "tr", 10, 0, 255};
+inline constexpr IntKey kCountCubeToleranceGreen{kCountColourCubeSection, "tg", 10, 0, 255};
+inline constexpr IntKey kCountCubeToleranceBlue{kCountColourCubeSection, "tb", 10, 0, 255};
+inline constexpr IntKey kCountCubeNeighbourhood{kCountColourCubeSection, "average", 1, 0, 2};
+inline constexpr IntKey kCountCubePreviewColour{kCountColourCubeSection, "zcolor", 0x00FF00};
 // The filter sheet's pages, kept in the "dadad" module key; passes and strength are shared.
 inline constexpr IntKey kFilterCurrentPage{"Share_Data", "CurrentPage", 0, 0, 3};
 inline constexpr IntKey kFilterPasses{"Share_Data", "Passes", 1, 1, 10};

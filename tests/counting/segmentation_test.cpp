@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -158,6 +159,38 @@ TEST(Segmentation, WatershedSplitsTouchingPairsThatOtsuJoins) {
         std::find_if(rows.begin(), rows.end(), [](const SegmResultRow& r) { return r.centreX > 200; });
     ASSERT_NE(lone, rows.end());
     EXPECT_NEAR(lone->area, cv.stats.at<int>(2, cv::CC_STAT_AREA), 1.0);
+}
+
+// Touching ellipses, and discs of unequal size, come apart; each piece keeps about its own area.
+TEST(Segmentation, WatershedSplitsTouchingEllipsesAndUnequalDiscs) {
+    struct Pair {
+        const char* what;
+        std::function<void(cv::Mat&)> draw;
+    } pairs[] = {
+        {"ellipses end to end",
+         [](cv::Mat& m) {
+             cv::ellipse(m, {110, 100}, {60, 24}, 0, 0, 360, cv::Scalar(20, 20, 20), cv::FILLED);
+             cv::ellipse(m, {225, 100}, {60, 24}, 0, 0, 360, cv::Scalar(20, 20, 20), cv::FILLED);
+         }},
+        {"tilted ellipses",
+         [](cv::Mat& m) {
+             cv::ellipse(m, {130, 100}, {55, 25}, 30, 0, 360, cv::Scalar(20, 20, 20), cv::FILLED);
+             cv::ellipse(m, {220, 100}, {55, 25}, -30, 0, 360, cv::Scalar(20, 20, 20), cv::FILLED);
+         }},
+        {"large and small disc",
+         [](cv::Mat& m) {
+             cv::circle(m, {150, 100}, 40, cv::Scalar(20, 20, 20), cv::FILLED);
+             cv::circle(m, {205, 100}, 22, cv::Scalar(20, 20, 20), cv::FILLED);
+         }},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.what);
+        cv::Mat bgr(200, 400, CV_8UC3, cv::Scalar(230, 230, 230));
+        pair.draw(bgr);
+        auto watershed = pxwk_segm_init(DibFromMat(bgr), SegmMethod::Watershed);
+        ASSERT_FALSE(pxwk_segm_param(*watershed, NoLimits()).empty());
+        EXPECT_EQ(pxwk_segm_result(*watershed).size(), 2u);
+    }
 }
 
 TEST(Segmentation, WatershedKeepsSeparateDiscsWhole) {

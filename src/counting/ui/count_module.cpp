@@ -1,10 +1,12 @@
 #include "counting/ui/count_module.h"
 
 #include "counting/count_labels.h"
+#include "counting/ui/count_colour_cube_dialog.h"
 #include "counting/ui/count_histogram_dialog.h"
 #include "counting/ui/count_options_dialog.h"
 #include "counting/ui/count_result_dialog.h"
 #include "counting/ui/count_split_overlay.h"
+#include "counting/ui/manual_counting.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/image_window_history.h"
@@ -26,7 +28,8 @@ constexpr struct {
                        {cmd::ID_COUNT_OTSU_DARK, SegmMethod::OtsuDark},
                        {cmd::ID_COUNT_OTSU_BRIGHT, SegmMethod::OtsuBright},
                        {cmd::ID_COUNT_RGB_HISTOGRAM, SegmMethod::RgbHistogram},
-                       {cmd::ID_COUNT_HSV_HISTOGRAM, SegmMethod::HsvHistogram}};
+                       {cmd::ID_COUNT_HSV_HISTOGRAM, SegmMethod::HsvHistogram},
+                       {cmd::ID_COUNT_COLOR_CUBE, SegmMethod::ColorCube}};
 
 bool IsThreshold(SegmMethod method) {
     return method == SegmMethod::RgbHistogram || method == SegmMethod::HsvHistogram;
@@ -80,6 +83,15 @@ void CountModule::Start(ModuleHost& host) {
                              ToggleResultList(*view);
                      },
                      [this] { return sessionState(false); }});
+    manual_ = std::make_unique<ManualCounting>(host, [this](const CScopeView& view) {
+        return SessionOf(&view) || ThresholdDialogOf(&view) || CubeDialogOf(&view);
+    });
+    host.AddCommand({cmd::ID_COUNT_MANUAL,
+                     [this] {
+                         if (CScopeView* view = activeView())
+                             manual_->Open(*view);
+                     },
+                     [this] { return manual_->State(activeView()); }});
     SetCountingHistorySteps(
         {[this](CScopeView& view, int index) { return ShowStep(view, index); },
          [this](CScopeView& view, const std::vector<int>& steps) { RemoveSteps(view, steps); }});
@@ -92,12 +104,16 @@ void CountModule::Stop() {
     for (auto& [view, dialog] : thresholdDialogs_)
         delete dialog.data(); // its ending calls back here
     thresholdDialogs_.clear();
+    for (auto& [view, dialog] : cubeDialogs_)
+        delete dialog.data();
+    cubeDialogs_.clear();
+    manual_.reset();
     host_ = nullptr;
 }
 
 bool CountModule::HoldsPicture(const QObject* view) const {
     const auto* scopeView = qobject_cast<const CScopeView*>(view);
-    return scopeView && (SessionOf(scopeView) || ThresholdDialogOf(scopeView));
+    return scopeView && (SessionOf(scopeView) || ThresholdDialogOf(scopeView) || CubeDialogOf(scopeView));
 }
 
 CountSession* CountModule::SessionOf(const CScopeView* view) const {
@@ -144,7 +160,9 @@ bool CountModule::runOptions(CCountOptionsDlg& dialog) {
 
 void CountModule::Count(CScopeView& view, SegmMethod method) {
     if (CountSession* session = SessionOf(&view)) {
-        if (session->method == method && IsThreshold(method))
+        if (session->method == method && method == SegmMethod::ColorCube)
+            openCube(view, session);
+        else if (session->method == method && IsThreshold(method))
             reopenThreshold(view, *session);
         else if (session->method == method)
             editOptions(view, *session);
@@ -152,14 +170,17 @@ void CountModule::Count(CScopeView& view, SegmMethod method) {
     }
     if (!canStart(view))
         return;
-    if (IsThreshold(method))
+    if (method == SegmMethod::ColorCube)
+        openCube(view, nullptr);
+    else if (IsThreshold(method))
         startThreshold(view, method);
     else
         startCount(view, method);
 }
 
 bool CountModule::canStart(const CScopeView& view) const {
-    return CountableImage(view) && !SessionOf(&view) && !ThresholdDialogOf(&view);
+    return CountableImage(view) && !SessionOf(&view) && !ThresholdDialogOf(&view) && !CubeDialogOf(&view) &&
+           !(manual_ && manual_->AttachedTo(&view));
 }
 
 CCountHistogramDlg* CountModule::ThresholdDialogOf(const CScopeView* view) const {
@@ -232,13 +253,74 @@ void CountModule::reopenThreshold(CScopeView& view, CountSession& session) {
     dialog->show();
 }
 
+CCountColorCubeDlg* CountModule::CubeDialogOf(const CScopeView* view) const {
+    const auto it = cubeDialogs_.find(view);
+    return it == cubeDialogs_.end() ? nullptr : it->second.data();
+}
+
+// A new count picks on the source and opens a result window; a result window's own command picks
+// on from its colours and counts again in place, keeping the earlier count when cancelled.
+void CountModule::openCube(CScopeView& view, CountSession* session) {
+    if (CCountColorCubeDlg* open = CubeDialogOf(&view)) {
+        open->raise();
+        return;
+    }
+    CountDrawing drawing;
+    CountFilterOptions options;
+    if (session) {
+        drawing = session->drawing;
+        options = session->options;
+    } else {
+        CountOptionsFromProfile(drawing, options);
+    }
+    const double calibration = session ? session->calibration : view.Document().Calibration();
+    QPointer<CScopeView> target(&view);
+    const bool reopen = session != nullptr;
+    auto* dialog = new CCountColorCubeDlg(
+        view, drawing, options, calibration, session ? session->context.get() : nullptr,
+        session ? session->overlay : nullptr,
+        [this, target, reopen, calibration](CountCubeChoice* choice) {
+            if (!choice || !target)
+                return;
+            SegmParams params = BuildSegmParams(choice->drawing, choice->options);
+            if (!reopen) {
+                auto fresh = std::make_unique<CountSession>();
+                fresh->method = SegmMethod::ColorCube;
+                fresh->drawing = choice->drawing;
+                fresh->options = choice->options;
+                fresh->calibration = calibration;
+                fresh->context = std::move(choice->context);
+                openResult(*target, std::move(fresh), params);
+                return;
+            }
+            CountSession* kept = SessionOf(target);
+            if (!kept)
+                return;
+            PackedDib result = pxwk_segm_param(*choice->context, params);
+            // The new colours are kept only when the count with them succeeded.
+            if (result.empty())
+                return;
+            kept->context = std::move(choice->context);
+            kept->drawing = choice->drawing;
+            kept->options = choice->options;
+            ShowCountResult(*target, *kept, std::move(result));
+            recordFirstStep(*target);
+        },
+        mainWindow());
+    dialog->setWindowFlag(Qt::Tool);
+    cubeDialogs_[&view] = dialog;
+    dialog->show();
+}
+
 // A new context on the source's picture, the count, and a new window that keeps the session.
 void CountModule::openResult(CScopeView& source, std::unique_ptr<CountSession> session,
                              const SegmParams& params) {
     const PackedDib* picture = source.Document().Image();
     if (!picture)
         return;
-    session->context = pxwk_segm_init(*picture, session->method);
+    // A colour-cube count brings the context that holds its picked colours.
+    if (!session->context)
+        session->context = pxwk_segm_init(*picture, session->method);
     if (!session->context)
         return;
     PackedDib result = pxwk_segm_param(*session->context, params);
@@ -246,6 +328,7 @@ void CountModule::openResult(CScopeView& source, std::unique_ptr<CountSession> s
         return;
     result.header()->biXPelsPerMeter = picture->header()->biXPelsPerMeter;
     result.header()->biYPelsPerMeter = picture->header()->biYPelsPerMeter;
+    session->unlabelled = result.Clone();
     StampCountLabels(result, pxwk_segm_result(*session->context), session->options, CountScaleOf(*session));
     const ZoomRatio zoom = source.Zooming().Zoom();
     AttachImageArgs args;
@@ -345,6 +428,11 @@ void CountModule::ToggleResultList(CScopeView& view) {
     }
     auto* dialog = new CCountResultDlg(mainWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<CScopeView> target(&view);
+    dialog->SetSelectionHandler([this, target](const std::vector<std::int32_t>& labels) {
+        if (CountSession* kept = target ? SessionOf(target) : nullptr)
+            RedrawCountLabels(*target, *kept, labels);
+    });
     session->resultDialog = dialog;
     RefreshCountList(*session, view.Document().Image());
     dialog->show();

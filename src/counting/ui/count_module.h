@@ -2,7 +2,8 @@
 // Counting objects in image windows: Process > Segmentation & Count runs a watershed or Otsu count
 // on the active 24-bit image and opens the result in a new window, which keeps the counting
 // session: its own method's command reopens the options, Split Objects cuts merged objects with a
-// stroke (each cut a step of the window's undo history) and Count Result lists the objects.
+// stroke (each cut a step of the window's undo history) and Count Result lists the objects. Manual...
+// opens the manual counting window.
 
 #include "counting/ui/count_session.h"
 #include "platform/command_state.h"
@@ -15,7 +16,9 @@
 #include <map>
 #include <memory>
 
+class CCountColorCubeDlg;
 class CCountHistogramDlg;
+class ManualCounting;
 class CCountOptionsDlg;
 struct CountThresholdChoice;
 class CScopeView;
@@ -36,8 +39,11 @@ public:
     // The session of a count result window; null for any other view.
     CountSession* SessionOf(const CScopeView* view) const;
 
+    ManualCounting* Manual() const { return manual_.get(); }
     // The open threshold dialog of a view, or null.
     CCountHistogramDlg* ThresholdDialogOf(const CScopeView* view) const;
+    // The open colour-cube dialog of a view, or null.
+    CCountColorCubeDlg* CubeDialogOf(const CScopeView* view) const;
     // The commands' bodies, on a given view.
     void Count(CScopeView& view, SegmMethod method);
     void ToggleSplit(CScopeView& view);
@@ -54,6 +60,7 @@ private:
     void startCount(CScopeView& view, SegmMethod method);
     void startThreshold(CScopeView& view, SegmMethod method);
     void reopenThreshold(CScopeView& view, CountSession& session);
+    void openCube(CScopeView& view, CountSession* session);
     void openResult(CScopeView& source, std::unique_ptr<CountSession> session, const SegmParams& params);
     void editOptions(CScopeView& view, CountSession& session);
     void adopt(CScopeView& view, std::unique_ptr<CountSession> session);
@@ -64,4 +71,6 @@ private:
     ModuleHost* host_ = nullptr;
     std::map<const CScopeView*, std::unique_ptr<CountSession>> sessions_;
     std::map<const CScopeView*, QPointer<CCountHistogramDlg>> thresholdDialogs_;
+    std::map<const CScopeView*, QPointer<CCountColorCubeDlg>> cubeDialogs_;
+    std::unique_ptr<ManualCounting> manual_;
 };

@@ -14,7 +14,21 @@ void CountPreviewOverlay::Draw(QPainter& painter, const CScopeView& view) {
 }
 
 std::optional<QCursor> CountPreviewOverlay::MouseHover(CScopeView& view, QPoint client) {
-    if (preview_.isNull() || !view.HitImage(client))
+    QPoint image = client;
+    const bool inside = view.ClientToImagePoint(image);
+    if (hover_)
+        hover_(inside ? std::optional<QPoint>(image) : std::nullopt);
+    if ((preview_.isNull() && !pick_) || !view.HitImage(client))
         return std::nullopt;
     return PipetteCursor();
+}
+
+bool CountPreviewOverlay::MousePress(CScopeView& view, QPoint client) {
+    if (pick_) {
+        QPoint image = client;
+        if (view.ClientToImagePoint(image))
+            pick_(image);
+        return true;
+    }
+    return !preview_.isNull();
 }

@@ -1,21 +1,33 @@
 #pragma once
 // The live preview of a threshold dialog: the source picture with the pixels in range painted in
 // the preview colour, drawn over the view and never into its image, so that nothing the dialog
-// shows can reach a saved file.
+// shows can reach a saved file. A colour-cube dialog also picks colours with clicks on the picture.
 
 #include "view/ui/scope_view.h"
 
 #include <QImage>
 
+#include <functional>
+
 class CountPreviewOverlay final : public ViewOverlay {
 public:
     void SetPreview(QImage preview) { preview_ = std::move(preview); }
-    bool HasSomethingToDraw(const CScopeView&) const override { return !preview_.isNull(); }
+    // Clicks on the picture go to `pick` and the pointer's image point (or none off the picture)
+    // to `hover`; image points count rows from the top.
+    void SetPicker(std::function<void(QPoint)> pick, std::function<void(std::optional<QPoint>)> hover) {
+        pick_ = std::move(pick);
+        hover_ = std::move(hover);
+    }
+    // Picking takes clicks before the first pick has anything to show.
+    bool HasSomethingToDraw(const CScopeView&) const override { return !preview_.isNull() || pick_; }
     void Draw(QPainter& painter, const CScopeView& view) override;
-    // While the preview shows, the pipette over the picture and clicks do nothing in the view.
+    // While the preview shows (or picking is on), the pipette over the picture; clicks do nothing
+    // else in the view.
     std::optional<QCursor> MouseHover(CScopeView& view, QPoint client) override;
-    bool MousePress(CScopeView&, QPoint) override { return !preview_.isNull(); }
+    bool MousePress(CScopeView& view, QPoint client) override;
 
 private:
     QImage preview_;
+    std::function<void(QPoint)> pick_;
+    std::function<void(std::optional<QPoint>)> hover_;
 };

@@ -46,6 +46,14 @@ CCountResultDlg::CCountResultDlg(QWidget* parent)
     buttons->addButton(copy, QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     connect(copy, &QPushButton::clicked, this, &CCountResultDlg::CopyToClipboard);
+    connect(list_, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (!selected_)
+            return;
+        std::vector<std::int32_t> labels;
+        for (const QModelIndex& index : list_->selectionModel()->selectedRows(0))
+            labels.push_back(index.data().toInt());
+        selected_(labels);
+    });
     connect(export_, &QPushButton::clicked, this, [this] {
         const QString path = chooser_ ? chooser_()
                                       : QFileDialog::getSaveFileName(this, windowTitle(), QString(),
@@ -69,6 +77,8 @@ void CCountResultDlg::SetResults(const PackedDib* image, const std::vector<SegmR
         buffer.open(QIODevice::WriteOnly);
         PackedDibToQImage(*image).save(&buffer, "PNG");
     }
+    // Refilling is no selection by the user.
+    const QSignalBlocker quiet(list_);
     list_->setSortingEnabled(false);
     list_->clear();
     list_->setColumnCount(int(table_.headers.size()));

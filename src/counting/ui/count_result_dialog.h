@@ -29,6 +29,10 @@ public:
     // Writes the workbook; false after an error box naming the path.
     bool Export(const QString& path);
     void CopyToClipboard() const;
+    // Told the labels of the selected rows whenever the selection changes (none: no selection).
+    void SetSelectionHandler(std::function<void(const std::vector<std::int32_t>&)> handler) {
+        selected_ = std::move(handler);
+    }
 
 private:
     QTableWidget* list_;
@@ -37,4 +41,5 @@ private:
     CountTable table_;
     QByteArray png_;
     std::function<QString()> chooser_;
+    std::function<void(const std::vector<std::int32_t>&)> selected_;
 };

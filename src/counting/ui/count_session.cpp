@@ -16,9 +16,21 @@ void ShowCountResult(CScopeView& view, CountSession& session, PackedDib image) {
         image.header()->biXPelsPerMeter = old->header()->biXPelsPerMeter;
         image.header()->biYPelsPerMeter = old->header()->biYPelsPerMeter;
     }
+    session.unlabelled = image.Clone();
     StampCountLabels(image, pxwk_segm_result(*session.context), session.options, CountScaleOf(session));
     view.SetImage(std::make_unique<PackedDib>(std::move(image)));
     RefreshCountList(session, view.Document().Image());
+}
+
+void RedrawCountLabels(CScopeView& view, CountSession& session, const std::vector<std::int32_t>& labels) {
+    if (session.unlabelled.empty()) {
+        view.viewport()->update();
+        return;
+    }
+    PackedDib image = session.unlabelled.Clone();
+    StampCountLabels(image, pxwk_segm_result(*session.context), session.options, CountScaleOf(session),
+                     labels.empty() ? nullptr : &labels);
+    view.SetImage(std::make_unique<PackedDib>(std::move(image)));
 }
 
 void RefreshCountList(CountSession& session, const PackedDib* image) {

@@ -37,6 +37,7 @@ struct SegmContext {
     std::vector<SegmState> states;
     int current = 0;
     bool splitMode = false;
+    ColourCube cube; // the colours picked for a colour-cube count
 
     SegmState& State() { return states[std::size_t(current)]; }
     const SegmState& State() const { return states[std::size_t(current)]; }
@@ -71,6 +72,14 @@ SegmContextPtr pxwk_segm_init(const PackedDib& source, SegmMethod method) {
     return context;
 }
 
+SegmContextPtr pxwk_segm_clone(const SegmContext& context) {
+    SegmContextPtr copy(new SegmContext);
+    copy->source = context.source;
+    copy->method = context.method;
+    copy->cube = context.cube;
+    return copy;
+}
+
 namespace {
 
 SegmState MakeState(cv::Mat labels, const SegmParams& params) {
@@ -83,7 +92,9 @@ SegmState MakeState(cv::Mat labels, const SegmParams& params) {
 } // namespace
 
 PackedDib pxwk_segm_param(SegmContext& context, const SegmParams& params) {
-    cv::Mat mask = SegmForeground(context.source, context.method, params);
+    cv::Mat mask = context.method == SegmMethod::ColorCube
+                       ? ColourCubeMask(context.source, context.cube)
+                       : SegmForeground(context.source, context.method, params);
     if (mask.empty())
         return {};
     if (!params.withHoles)
@@ -135,6 +146,23 @@ void pxwk_segm_binary(SegmContext& context, const SegmParams& params, PackedDib&
     const cv::Mat mask = SegmForeground(context.source, context.method, params);
     const cv::Scalar colour(params.previewColour[0], params.previewColour[1], params.previewColour[2]);
     target.setTo(colour, mask);
+}
+
+void pxwk_segm_cube(SegmContext& context, const SegmParams& params, PackedDib& image) {
+    if (image.empty() || image.width() != context.source.cols || image.height() != context.source.rows ||
+        image.bitCount() != 24)
+        return;
+    cv::Mat target = WrapDib(image);
+    context.source.copyTo(target);
+    if (params.cubeOperation == 0)
+        return;
+    if (params.cubeOperation == 1 || params.cubeOperation == -1) {
+        const int rgb[3] = {params.value[0], params.value[1], params.value[2]};
+        const int tolerance[3] = {params.range[0], params.range[1], params.range[2]};
+        ChangeColourCube(context.cube, rgb, tolerance, params.cubeOperation == 1);
+    }
+    const cv::Scalar colour(params.previewColour[0], params.previewColour[1], params.previewColour[2]);
+    target.setTo(colour, ColourCubeMask(context.source, context.cube));
 }
 
 bool pxwk_segm_pos(const SegmContext& context, int x, int y, int neighbourhood, int (&values)[3]) {

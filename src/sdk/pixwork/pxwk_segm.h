@@ -75,6 +75,8 @@ using SegmContextPtr = std::unique_ptr<SegmContext, SegmContextDeleter>;
 
 // A context over a copy of the 24-bit source; null for any other image.
 SegmContextPtr pxwk_segm_init(const PackedDib& source, SegmMethod method);
+// A new context on the same source and method with the same picked colours, without any count.
+SegmContextPtr pxwk_segm_clone(const SegmContext& context);
 // Finds the objects as the block says; the result image (the source with the objects outlined or
 // filled), empty on failure.
 PackedDib pxwk_segm_param(SegmContext& context, const SegmParams& params);
@@ -88,6 +90,10 @@ SegmHistograms pxwk_segm_histograms(const SegmContext& context);
 // Draws the level-range preview into `image` (the source's size) in the preview colour; a block
 // with every range 255 restores the source's pixels.
 void pxwk_segm_binary(SegmContext& context, const SegmParams& params, PackedDib& image);
+// The colour cube: operation 1 adds, -1 removes the box of colours value +- range (red, green,
+// blue) to or from the picked colours, 2 only redraws; each draws the source with the picked colours
+// in the preview colour into `image`; operation 0 restores the source's pixels.
+void pxwk_segm_cube(SegmContext& context, const SegmParams& params, PackedDib& image);
 // The values of library channels 1..3 at (x, y from the top) averaged over a 1x1, 3x3 or 5x5
 // neighbourhood (0..2); false off the image.
 bool pxwk_segm_pos(const SegmContext& context, int x, int y, int neighbourhood, int (&values)[3]);

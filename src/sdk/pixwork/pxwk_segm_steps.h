@@ -10,6 +10,14 @@
 // Object pixels (255) of the method: Otsu's threshold on the grey image (pxwk_segm_foreground.cpp),
 // or the level ranges of the block per channel (cv::inRange).
 cv::Mat SegmForeground(const cv::Mat& bgr, SegmMethod method, const SegmParams& params);
+// The picked colours of a colour-cube count: one bit per 24-bit colour (red in the high byte of
+// the index), empty before the first pick (pxwk_segm_cube.cpp).
+using ColourCube = std::vector<std::uint64_t>;
+inline constexpr std::size_t kColourCubeWords = (std::size_t(1) << 24) / 64;
+// Adds or removes the box of colours rgb +- tolerance per channel (red, green, blue).
+void ChangeColourCube(ColourCube& cube, const int (&rgb)[3], const int (&tolerance)[3], bool add);
+// Object pixels (255): the pixels whose colour is picked.
+cv::Mat ColourCubeMask(const cv::Mat& bgr, const ColourCube& cube);
 // Fills the holes of every object: background not reached from the border becomes object.
 void FillSegmHoles(cv::Mat& mask);
 // Labels the objects of the mask (32-bit, 0 background): 8-connected components, or for the

@@ -3,16 +3,20 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
 
-// Markers: in every connected object the pixels at least 70 % as far from the background as its
-// deepest pixel. A round object gives one core; objects that touch over a neck narrower than that
-// give one core each.
+// Markers: the pixels at least 70 % as far from the background as the deepest pixel of their own
+// object within one object radius (at most kLocalReach pixels) around them. A round object gives one
+// core; objects that touch over a neck, also a large and a small one, give one core each, as the
+// depth each core is measured against is that of its own part.
+constexpr int kLocalReach = 48;
+
 cv::Mat DistanceMarkers(const cv::Mat& distance, const cv::Mat& mask) {
-    cv::Mat objects;
-    const int objectCount = cv::connectedComponents(mask, objects, 8, CV_32S);
+    cv::Mat objects, stats, centroids;
+    const int objectCount = cv::connectedComponentsWithStats(mask, objects, stats, centroids, 8, CV_32S);
     std::vector<float> deepest(std::size_t(objectCount), 0.f);
     for (int y = 0; y < objects.rows; ++y) {
         const auto* o = objects.ptr<std::int32_t>(y);
@@ -21,13 +25,17 @@ cv::Mat DistanceMarkers(const cv::Mat& distance, const cv::Mat& mask) {
             deepest[std::size_t(o[x])] = std::max(deepest[std::size_t(o[x])], d[x]);
     }
     cv::Mat cores = cv::Mat::zeros(mask.size(), CV_8U);
-    for (int y = 0; y < objects.rows; ++y) {
-        const auto* o = objects.ptr<std::int32_t>(y);
-        const auto* d = distance.ptr<float>(y);
-        auto* c = cores.ptr<std::uint8_t>(y);
-        for (int x = 0; x < objects.cols; ++x)
-            if (o[x] > 0 && d[x] >= 0.7f * deepest[std::size_t(o[x])])
-                c[x] = 255;
+    for (int i = 1; i < objectCount; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        const cv::Mat own = objects(box) == i;
+        cv::Mat depth = cv::Mat::zeros(box.size(), CV_32F);
+        distance(box).copyTo(depth, own);
+        const int reach = std::clamp(int(std::ceil(deepest[std::size_t(i)])), 1, kLocalReach);
+        cv::Mat local;
+        cv::dilate(depth, local, cv::getStructuringElement(cv::MORPH_RECT, {2 * reach + 1, 2 * reach + 1}));
+        cv::Mat core = (depth >= local * 0.7f) & own;
+        cores(box).setTo(255, core);
     }
     cv::Mat markers;
     cv::connectedComponents(cores, markers, 8, CV_32S);

@@ -1,3 +1,4 @@
+#include "counting/ui/count_colour_cube_dialog.h"
 #include "counting/ui/count_histogram_dialog.h"
 #include "counting/ui/count_module.h"
 #include "counting/ui/count_options_dialog.h"
@@ -201,6 +202,69 @@ TEST_F(CountCommandsTest, HistogramCountPreviewsOverTheViewAndCountsTheRange) {
     CCountResultDlg* list = ResultList();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->List()->rowCount(), 2);
+}
+
+TEST_F(CountCommandsTest, ColourCubePicksOnTheSourceAndCountsThePickedColours) {
+    CScopeView* source = OpenPicture();
+    ASSERT_TRUE(source);
+    const PackedDib before = source->Document().Image()->Clone();
+    Run(cmd::ID_COUNT_COLOR_CUBE);
+    auto* module = dynamic_cast<CountModule*>(TheMainHost().Find<CountingAttachment>());
+    ASSERT_TRUE(module);
+    CCountColorCubeDlg* dialog = module->CubeDialogOf(source);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->OkButton()->isEnabled());
+    EXPECT_FALSE(Enabled(cmd::ID_COUNT_WATERSHED)) << "one counting dialog at a time";
+    dialog->SetTolerance(5, 5, 5);
+    // A click on a dark disc of the picture picks its colour.
+    source->resize(600, 400);
+    source->Zooming().SetZoom(1, 1);
+    testsupport::Pump();
+    const QPoint origin = source->GetImageRect().topLeft() - source->ScrollPosition();
+    QTest::mouseClick(source->viewport(), Qt::LeftButton, {}, origin + QPoint(60, 100));
+    testsupport::Pump();
+    EXPECT_TRUE(dialog->OkButton()->isEnabled());
+    testsupport::Pump();
+    EXPECT_EQ(0, std::memcmp(before.data(), source->Document().Image()->data(), before.size()))
+        << "the preview is drawn over the view, never into its picture";
+    dialog->accept();
+    testsupport::Pump();
+    CScopeView* result = ActiveView();
+    ASSERT_NE(result, source);
+    EXPECT_EQ(0, std::memcmp(before.data(), source->Document().Image()->data(), before.size()));
+    CountSession* session = module->SessionOf(result);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(pxwk_segm_result(*session->context).size(), 2u) << "the touching pair and the lone disc";
+
+    // Picking on from the result: removing the dark colour leaves nothing, and Cancel keeps the count.
+    Run(cmd::ID_COUNT_COLOR_CUBE);
+    CCountColorCubeDlg* again = module->CubeDialogOf(result);
+    ASSERT_TRUE(again);
+    again->SetAdding(false);
+    again->Pick({230, 100});
+    again->close();
+    testsupport::Pump();
+    EXPECT_EQ(pxwk_segm_result(*module->SessionOf(result)->context).size(), 2u);
+}
+
+TEST_F(CountCommandsTest, SelectedRowsAloneKeepTheirLabels) {
+    ASSERT_TRUE(OpenPicture());
+    Run(cmd::ID_COUNT_OTSU_DARK);
+    CScopeView* result = ActiveView();
+    ASSERT_TRUE(result);
+    Run(cmd::ID_COUNT_RESULT);
+    CCountResultDlg* list = ResultList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->List()->rowCount(), 2);
+    const PackedDib all = result->Document().Image()->Clone();
+    list->List()->selectRow(0);
+    testsupport::Pump();
+    const PackedDib one = result->Document().Image()->Clone();
+    EXPECT_NE(0, std::memcmp(all.data(), one.data(), all.size())) << "the other object lost its label";
+    list->List()->clearSelection();
+    testsupport::Pump();
+    EXPECT_EQ(0, std::memcmp(all.data(), result->Document().Image()->data(), all.size()))
+        << "with no selection every label is back";
 }
 
 } // namespace

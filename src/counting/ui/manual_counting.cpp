@@ -1,0 +1,92 @@
+#include "counting/ui/manual_counting.h"
+
+#include "counting/ui/manual_count_dialog.h"
+#include "counting/ui/manual_count_overlay.h"
+#include "platform/module_host.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+ManualCounting::ManualCounting(ModuleHost& host, std::function<bool(const CScopeView&)> blocked)
+    : host_(host), blocked_(std::move(blocked)) {}
+
+// The window area exists once the main window is up; the first opening starts following it.
+void ManualCounting::followActivation() {
+    QMdiArea* area = host_.Window().MdiArea();
+    if (!area || following_)
+        return;
+    following_ = true;
+    // A new window is activated before its picture arrives: follow once the activation is done.
+    QObject::connect(
+        area, &QMdiArea::subWindowActivated, area,
+        [this, area](QMdiSubWindow*) {
+            auto* frame = qobject_cast<CScopeFrame*>(area->currentSubWindow());
+            if (frame && frame->View())
+                Follow(*frame->View());
+        },
+        Qt::QueuedConnection);
+}
+
+ManualCounting::~ManualCounting() {
+    delete dialog_.data();
+}
+
+CCountManualDlg* ManualCounting::Dialog() const {
+    return dialog_;
+}
+
+bool ManualCounting::canOpen(const CScopeView& view) const {
+    const PackedDib* image = view.Document().Image();
+    return IsStillKind(view.Kind()) && image && !image->empty() && view.CanEditImage() && !blocked_(view);
+}
+
+bool ManualCounting::AttachedTo(const CScopeView* view) const {
+    return view && dialog_ && dialog_->View() == view;
+}
+
+CommandState ManualCounting::State(const CScopeView* view) const {
+    CommandState state;
+    state.enabled = view && (AttachedTo(view) || canOpen(*view));
+    return state;
+}
+
+std::shared_ptr<ManualCountOverlay> ManualCounting::overlayOf(CScopeView& view) {
+    auto& overlay = overlays_[&view];
+    if (!overlay) {
+        overlay = std::make_shared<ManualCountOverlay>();
+        // The marks live as long as their view.
+        QObject::connect(&view, &QObject::destroyed, [this, key = &view] {
+            if (dialog_ && dialog_->View() == nullptr)
+                dialog_->Detach();
+            overlays_.erase(key);
+        });
+    }
+    // Put back each time: a threshold preview borrows the slot while the window is elsewhere.
+    view.SetOverlay(ViewOverlay::CountingMarks, overlay);
+    return overlay;
+}
+
+void ManualCounting::Open(CScopeView& view) {
+    if (AttachedTo(&view)) {
+        dialog_->raise();
+        return;
+    }
+    if (!canOpen(view))
+        return;
+    followActivation();
+    if (!dialog_) {
+        dialog_ = new CCountManualDlg(host_.Window().Widget());
+        dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    dialog_->Attach(view, overlayOf(view));
+    dialog_->show();
+    dialog_->raise();
+}
+
+void ManualCounting::Follow(CScopeView& view) {
+    if (!dialog_ || AttachedTo(&view) || !canOpen(view))
+        return;
+    dialog_->Attach(view, overlayOf(view));
+}
