@@ -32,6 +32,10 @@ TEST_F(CustomCalculationTest, ScriptsRunInTheSandboxAndComeBackFormatted) {
     // The objects' own result rows ask the same runner.
     ASSERT_TRUE(TheCalculationEvaluator());
     EXPECT_EQ(TheCalculationEvaluator()(a, calculation), QString("1.50"));
+    // A boolean reads as the property grid's yes/no labels.
+    calculation.code = "function main(objects, info) return #objects < 2 end";
+    EXPECT_EQ(runner->Run(calculation, {&a}), QString("True"));
+    EXPECT_EQ(runner->Run(calculation, {&a, &b}), QString("False"));
     // The sandbox has no io: the script's error comes back as its text.
     calculation.code = "function main(objects, info) return io.open('/etc/passwd') end";
     const std::optional<QString> refused = runner->Run(calculation, {&a});

@@ -93,7 +93,7 @@ void CCountOptionsDlg::build(bool reopen) {
     holes_ = new QCheckBox(lngx_string("ids_countholes"), this);
     holes_->setObjectName(QStringLiteral("1447"));
     holes_->setChecked(drawing_.withHoles);
-    labelMode_ = Combo(this, "1070", {"ids_xor", "ids_true", "ids_false"}, int(options_.labelMode));
+    labelMode_ = Combo(this, "1070", {"ids_xor", "ids_labelcolour", "ids_nolabel"}, int(options_.labelMode));
     labelColour_ = ColourButton(this, "1078", options_.labelColour);
     labelType_ = Combo(this, "1072", {"ids_index", "ids_sheet4", "ids_perimeter"}, int(options_.labelType));
 
