@@ -192,7 +192,11 @@ bool ReadHeader(std::ifstream& in, std::uint64_t offset, Cards* cards, std::uint
             const std::size_t equals = card.find('=');
             if (equals != std::string::npos && equals + 1 < card.size() &&
                 (equals <= 8 || IndicatorAfterBlanks(card, equals))) {
-                const std::string name = card.substr(0, std::min(equals, card.find(' ')));
+                // cfitsio finds keywords whatever their case: "zTILE1" is its ZTILE1.
+                std::string name = card.substr(0, std::min(equals, card.find(' ')));
+                for (char& c : name)
+                    if (c >= 'a' && c <= 'z')
+                        c = char(c - 'a' + 'A');
                 if (!name.empty())
                     if (const auto [at, added] = cards->emplace(name, CardValue(card, equals)); !added) {
                         const CardText again = CardValue(card, equals);

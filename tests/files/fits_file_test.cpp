@@ -284,6 +284,9 @@ TEST(FitsInterop, RefusesDamagedTilesBeforeCfitsioDecodesThem) {
         ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_zero_tile_unspaced.fits"));
     EXPECT_FALSE(ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) /
                               "fpack_rice_zero_tile_loose_logical.fits"));
+    // "zTILE1  =0   48": a keyword in lower case, which cfitsio reads as ZTILE1 and divides by.
+    EXPECT_FALSE(
+        ReadFitsFile(std::filesystem::path(SCOPE_FILES_FIXTURES) / "fpack_rice_lowercase_tile.fits"));
     // "TTYPE1 =  eee...": an unquoted overlong name behind a "=" in column 8, which cfitsio copies
     // into its fixed field.
     EXPECT_FALSE(
