@@ -11,6 +11,7 @@
 #include "processing/kernel.h"
 #include "processing/morphology.h"
 
+#include "bench_pictures.h"
 #include "bench_report.h"
 
 #include <benchmark/benchmark.h>
@@ -21,26 +22,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
 
 constexpr int kWidth = 5472, kHeight = 3648; // 19.96 megapixels
 
-// A smooth picture with noise, so that filters and conversions meet realistic data.
 const PackedDib& source_image() {
-    static const PackedDib image = [] {
-        PackedDib dib = PackedDib::Create(kWidth, kHeight, 24);
-        std::mt19937 rng(1);
-        for (int y = 0; y < kHeight; ++y) {
-            std::uint8_t* p = dib.row(y);
-            for (int x = 0; x < kWidth; ++x)
-                for (int c = 0; c < 3; ++c)
-                    p[3 * x + c] = std::uint8_t(((x >> (c + 3)) + (y >> 4) * (c + 1) + (rng() & 31)) & 0xFF);
-        }
-        return dib;
-    }();
+    static const PackedDib image = bench::ShadedNoisyPicture(kWidth, kHeight, 1);
     return image;
 }
 

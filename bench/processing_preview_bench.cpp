@@ -13,6 +13,7 @@
 #include "processing/user_kernels.h"
 #include "sdk/pixwork/pxwk_enhance.h"
 
+#include "bench_pictures.h"
 #include "bench_report.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +22,6 @@
 
 #include <cstring>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -31,17 +31,7 @@ constexpr int kWidth = 5472, kHeight = 3648;
 constexpr int kCornerWidth = 400, kCornerHeight = 300;
 
 const PackedDib& source() {
-    static const PackedDib image = [] {
-        PackedDib dib = PackedDib::Create(kWidth, kHeight, 24);
-        std::mt19937 rng(7);
-        for (int y = 0; y < kHeight; ++y) {
-            std::uint8_t* p = dib.row(y);
-            for (int x = 0; x < kWidth; ++x)
-                for (int c = 0; c < 3; ++c)
-                    p[3 * x + c] = std::uint8_t(((x >> (c + 3)) + (y >> 4) * (c + 1) + (rng() & 31)) & 0xFF);
-        }
-        return dib;
-    }();
+    static const PackedDib image = bench::ShadedNoisyPicture(kWidth, kHeight, 7);
     return image;
 }
 
