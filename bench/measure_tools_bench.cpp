@@ -3,7 +3,7 @@
 // to every object's geometry and one repaint), in microseconds per move. Hover hit tests over
 // 10,000 objects, 100 of them random curves of 5,000 points, at random points: the layer set's hit
 // test against a boost::geometry R-tree of the objects' boxes followed by the same exact tests, with
-// our 99th percentile.
+// our 99th percentile, and the first hover after a change (which builds the layer's index again).
 #include "bench_report.h"
 
 #include "measure/model/layer_set.h"
@@ -139,6 +139,17 @@ void BM_HoverHitTest(benchmark::State& state) {
         benchmark::DoNotOptimize(s.set.HitTest(s.probes[i++ % s.probes.size()]));
 }
 BENCHMARK(BM_HoverHitTest)->Unit(benchmark::kMicrosecond);
+
+// The first hover after a change of the objects builds the layer's hit index again.
+void BM_HoverAfterAChange(benchmark::State& state) {
+    HoverScene& s = TheHoverScene();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        s.set.RepaintView();
+        benchmark::DoNotOptimize(s.set.HitTest(s.probes[i++ % s.probes.size()]));
+    }
+}
+BENCHMARK(BM_HoverAfterAChange)->Unit(benchmark::kMicrosecond);
 
 void BM_RtreeHitTest(benchmark::State& state) {
     const HoverScene& s = TheHoverScene();

@@ -81,6 +81,7 @@ void CLayer::RemoveAll() {
     groups_.clear();
     shapes_.clear();
     numbering_.Forget();
+    NoteObjectsChanged();
 }
 
 void CLayer::AddShape(std::unique_ptr<Shape> shape) {
@@ -91,6 +92,7 @@ void CLayer::AddShape(std::unique_ptr<Shape> shape) {
         shape->labelType = std::uint8_t(ClampLabelType(shape->labelType, shape->GetObjectKind()));
     shapes_.push_back(std::move(shape));
     numbering_.Appended(shapes_.back().get());
+    NoteObjectsChanged();
     BroadcastMeasureEvent(owner_, MeasureEvent::ShapesAdded, nullptr);
 }
 
@@ -110,6 +112,7 @@ void CLayer::DestroyShape(Shape* shape) {
     }
     shapes_.remove_if([shape](const std::unique_ptr<Shape>& s) { return s.get() == shape; });
     numbering_.Forget();
+    NoteObjectsChanged();
 }
 
 void CLayer::DeleteShape(Shape* shape) {
@@ -132,7 +135,19 @@ bool CLayer::MoveShapes(int first, int last, int to) {
                  std::next(shapes_.begin(), last + 1));
     shapes_.splice(std::next(shapes_.begin(), to), moved);
     numbering_.Forget();
+    NoteObjectsChanged();
     return true;
+}
+
+void CLayer::NoteObjectsChanged() const {
+    hitIndex_.MarkStale();
+    owner_->NoteObjectsChanged();
+}
+
+Shape* CLayer::HitTest(POINT p) const {
+    const LayerSelection& sel = owner_->selection();
+    const double zoom = sel.r2 ? double(sel.r1) / double(sel.r2) : 1.0;
+    return hitIndex_.HitTest(shapes_, p, Shape::HitReach(zoom));
 }
 
 double CLayer::Calibration() const {
@@ -151,9 +166,11 @@ ViewMapping CLayer::Mapping() const {
 }
 
 void CLayer::RepaintView() {
+    NoteObjectsChanged();
     owner_->RepaintView();
 }
 void CLayer::CallChangeCallback() {
+    NoteObjectsChanged();
     owner_->CallChangeCallback();
 }
 int CLayer::LayerIndex() const {
@@ -185,10 +202,12 @@ const QFont* CLayer::ExportFont() const {
 }
 
 void CLayer::BroadcastShapeEvent(MeasureEvent code, const ShapeChangeInfo& info) {
+    NoteObjectsChanged();
     BroadcastMeasureEvent(owner_, code, &info);
 }
 
 void CLayer::NotifyShapeChanged(const Shape* shape, const ShapeChangeInfo& info) {
+    NoteObjectsChanged();
     NotifyShapeChangedEvent(owner_, shape, info);
 }
 
@@ -328,6 +347,7 @@ void LayerSet::OffsetShapes(int dx, int dy) {
     for (const auto& layer : layers_)
         for (const auto& s : layer->shapes())
             s->Translate(dx, dy);
+    NoteAllObjectsChanged();
     BroadcastMeasureEvent(this, MeasureEvent::AllShapesMoved, this);
 }
 
@@ -381,13 +401,7 @@ void LayerSet::Draw(QPainter* painter, bool exportMode, int pointSize, int weigh
 }
 
 Shape* LayerSet::HitTest(POINT p) const {
-    if (!current_)
-        return nullptr;
-    const auto& shapes = current_->shapes();
-    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
-        if ((*it)->HitTest(p))
-            return it->get();
-    return nullptr;
+    return current_ ? current_->HitTest(p) : nullptr;
 }
 
 Shape* LayerSet::HitTestLabel(QPoint client, int* labelIndex) const {
@@ -407,34 +421,43 @@ Shape* LayerSet::HitTestLabel(QPoint client, int* labelIndex) const {
     return nullptr;
 }
 
-// One change for the whole move: every selected object is shifted, then the view is repainted,
-// the change callback called and one change event sent that names every moved object by its
-// position. Nothing is told while the objects move, so the selection cannot change under the loop.
+// One change for the whole move: the selection is clamped as one (no object leaves the image, none
+// reaching out of it goes further out) and moves rigidly; then the view is repainted, the change
+// callback called and one change event sent that names every moved object by its position.
+// Nothing is told while the objects move, so the selection cannot change under the loop. A drag
+// asks for many moves in a row: what the clamp needs of every object is kept between them.
 bool LayerSet::NudgeSelection(POINT offset, unsigned flags) {
     if (!current_ || selection_.selected.empty())
         return false;
     if (offset.x == 0 && offset.y == 0)
         return true;
-    std::vector<std::int32_t> indices;
-    indices.reserve(selection_.selected.size());
-    const Shape* moved = nullptr;
-    for (Shape* s : selection_.selected) {
-        POINT clamped = offset;
-        if (!s->ClampOffset(&clamped))
-            continue;
-        s->ShiftBy(clamped);
-        indices.push_back(current_->IndexOfShape(s));
-        moved = s;
+    const auto none = [](POINT p) { return p.x == 0 && p.y == 0; };
+    POINT clamped{0, 0};
+    bool moved = false;
+    if (moveRange_.IsCurrent(objectChanges_, selection_.selected.size())) {
+        clamped = moveRange_.Clamp(offset);
+        if (none(clamped) && moveRange_.IsFor(selection_.selected))
+            return true;
+        moved = !none(clamped) && moveRange_.ShiftSelection(selection_.selected, clamped);
     }
-    if (indices.empty())
-        return true;
+    if (!moved) {
+        moveRange_.Measure(selection_.selected, *current_, objectChanges_);
+        clamped = moveRange_.Clamp(offset);
+        if (none(clamped))
+            return true;
+        moveRange_.ShiftSelection(selection_.selected, clamped);
+    }
     if (current_->visible)
         RepaintView();
     CallChangeCallback();
-    // The event names the shape when one moved and none when several did (the indices name them).
-    const ShapeChangeInfo info{RefreshesRowOnly(flags) ? 1u : 0u, std::uint32_t(indices.size()),
-                               currentIndex_, 0, indices.data()};
-    NotifyShapeChangedEvent(this, indices.size() == 1 ? moved : nullptr, info);
+    // The notices above were this move's own: the kept range follows the move. A listener of the
+    // event below that changes objects makes it stale again.
+    moveRange_.Moved(clamped, objectChanges_);
+    // The event names the shape when one moved and none when several did (the positions name them).
+    const std::vector<std::int32_t>& positions = moveRange_.positions();
+    const ShapeChangeInfo info{RefreshesRowOnly(flags) ? 1u : 0u, std::uint32_t(positions.size()),
+                               currentIndex_, 0, positions.data()};
+    NotifyShapeChangedEvent(this, positions.size() == 1 ? selection_.selected.front() : nullptr, info);
     return true;
 }
 
@@ -462,13 +485,21 @@ void LayerSet::ShowSelectionMarks(bool show) {
 
 void LayerSet::RepaintView() {
     layoutDirty = true;
+    NoteAllObjectsChanged();
     if (view_ && LayerHooks().repaintView)
         LayerHooks().repaintView(view_);
 }
 
 void LayerSet::CallChangeCallback() {
+    NoteAllObjectsChanged();
     if (callback_)
         callback_(view_);
+}
+
+void LayerSet::NoteAllObjectsChanged() {
+    NoteObjectsChanged();
+    for (const auto& layer : layers_)
+        layer->hitIndex_.MarkStale();
 }
 
 // ---- process-wide ----

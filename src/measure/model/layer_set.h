@@ -7,6 +7,8 @@
 
 #include "image/packed_dib.h"
 #include "measure/model/layer_numbering.h"
+#include "measure/model/selection_move_range.h"
+#include "measure/model/shape_hit_index.h"
 #include "measure/objects/shape.h"
 #include "measure/objects/shape_owner.h"
 
@@ -74,6 +76,12 @@ public:
     // Moves the objects at positions first..last (inclusive) so that the first lands at `to`
     // (a position in the list without them); false for a range or target outside the list.
     bool MoveShapes(int first, int last, int to);
+    // The topmost object whose hit test takes the image point (at the view's zoom), looked up in
+    // the layer's hit index.
+    Shape* HitTest(POINT imagePoint) const;
+    // Every change of the objects' geometry, pens or order reaches the layer through one of its
+    // notices below (or a list change): the hit index goes stale and the set counts the change.
+    void NoteObjectsChanged() const;
 
     const std::list<std::unique_ptr<Shape>>& shapes() const { return shapes_; }
     std::list<ShapeGroup>& groups() { return groups_; }
@@ -114,6 +122,8 @@ private:
     QString name_;
     LayerSet* owner_;
     mutable LayerNumbering numbering_;
+    mutable ShapeHitIndex hitIndex_;
+    friend class LayerSet;
 };
 
 class LayerSet {
@@ -151,6 +161,10 @@ public:
     void ShowSelectionMarks(bool show);
     void RepaintView();
     void CallChangeCallback();
+    // Counts a change of the objects (what was measured of them is stale).
+    void NoteObjectsChanged() { ++objectChanges_; }
+    // A change of objects in any layer, which the layers were not told of.
+    void NoteAllObjectsChanged();
 
     // ---- the measurement image (the .msm file and the block inside image files) ----
     // The version Serialize writes: 12, or 13 when a random curve reaches past 16-bit coordinates.
@@ -197,6 +211,8 @@ private:
     double calibration_ = 0;
     std::unique_ptr<QFont> exportFont_;
     LayerSelection selection_;
+    std::uint64_t objectChanges_ = 0;
+    SelectionMoveRange moveRange_;
 };
 
 LayerSet* FindLayerSet(QObject* view);

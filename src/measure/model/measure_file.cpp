@@ -181,6 +181,7 @@ bool CLayer::Load(ByteReader& in, int version) {
         Shape* added = shape.get();
         shapes_.push_back(std::move(shape));
         numbering_.Appended(added);
+        NoteObjectsChanged();
         BroadcastMeasureEvent(owner_, MeasureEvent::ShapeFinished, added);
     }
     if (version < 9)

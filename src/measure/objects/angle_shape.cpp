@@ -232,6 +232,14 @@ bool Angle::HitTest(POINT q) const {
                          : SegmentHit(ToPointD(p[1]), ToPointD(p[2]), q);
 }
 
+bool Angle::GetHitExtent(RECT* extent) const {
+    ExtentBox box;
+    for (POINT q : EnteredPoints())
+        box.Add(q);
+    *extent = box.Grown(PenReach());
+    return true;
+}
+
 bool Angle::IsInRect(RECT r) const {
     for (POINT q : EnteredPoints())
         if (q.x < r.left || q.x > r.right || q.y < r.top || q.y > r.bottom)

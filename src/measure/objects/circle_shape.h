@@ -82,6 +82,7 @@ public:
     int GetHandleCount() const override;
     PointD GetHandlePoint(int i) const override;
     bool HitTest(POINT p) const override;
+    bool GetHitExtent(RECT* extent) const override;
     bool IsInRect(RECT r) const override;
     bool HitTestLabel(QPoint client, int* which) const override;
     int HitTestPart(POINT p) const override;

@@ -433,6 +433,11 @@ bool Circle::HitTest(POINT pt) const {
     }
 }
 
+// Circles, arcs and annuli reach their fitted outlines, which their points do not bound.
+bool Circle::GetHitExtent(RECT*) const {
+    return false;
+}
+
 int Circle::HitTestPart(POINT pt) const {
     if (!IsTwoCircles())
         return -1;

@@ -12,6 +12,30 @@ RECT NormalisedRect(RECT r) {
             std::max(r.top, r.bottom)};
 }
 
+void ExtentBox::Add(PointD p) {
+    if (empty_) {
+        left_ = right_ = p.x;
+        top_ = bottom_ = p.y;
+        empty_ = false;
+        return;
+    }
+    left_ = std::min(left_, p.x);
+    right_ = std::max(right_, p.x);
+    top_ = std::min(top_, p.y);
+    bottom_ = std::max(bottom_, p.y);
+}
+
+void ExtentBox::Add(RECT r) {
+    Add(PointD{double(r.left), double(r.top)});
+    Add(PointD{double(r.right), double(r.bottom)});
+}
+
+RECT ExtentBox::Grown(double by) const {
+    const auto edge = [](double v) { return LONG(std::clamp(v, double(INT_MIN), double(INT_MAX))); };
+    return {edge(std::floor(left_ - by)), edge(std::floor(top_ - by)), edge(std::ceil(right_ + by)),
+            edge(std::ceil(bottom_ + by))};
+}
+
 bool ContainsInclusive(RECT r, POINT p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }

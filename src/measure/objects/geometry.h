@@ -27,6 +27,22 @@ POINT ClampPointInto(RECT r, POINT p);
 // move remains. The points are known to lie inside r.
 bool ClampMoveInto(RECT r, const POINT* points, std::size_t count, POINT* offset);
 
+// The box around points and rectangles added one by one, grown at the end; objects describe the
+// reach of their hit tests with it.
+class ExtentBox {
+public:
+    void Add(PointD p);
+    void Add(POINT p) { Add(ToPointD(p)); }
+    void Add(RECT r);
+    bool empty() const { return empty_; }
+    // The box grown by `by` on each side, rounded outwards and kept within 32 bits.
+    RECT Grown(double by) const;
+
+private:
+    double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    bool empty_ = true;
+};
+
 // p is known to lie on the line through a and b: whether it lies between them (closed [a, b] for
 // a <= b, half-open (b, a] ... see the rule in the source).
 bool IsBetweenOnLine(PointD p, PointD a, PointD b);

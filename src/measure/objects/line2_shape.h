@@ -63,6 +63,7 @@ public:
     int GetHandleCount() const override { return std::clamp(pointCount, 0, IsParallel4() ? 8 : 4); }
     PointD GetHandlePoint(int i) const override;
     bool HitTest(POINT p) const override;
+    bool GetHitExtent(RECT* extent) const override;
     bool IsInRect(RECT r) const override;
     bool HitTestLabel(QPoint client, int* which) const override;
     int HitTestPart(POINT p) const override;

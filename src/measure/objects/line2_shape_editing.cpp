@@ -303,6 +303,11 @@ bool Line2::HitTest(POINT p) const {
            (variant_ == kLine2Perpendicular3 && pointCount == 4 && SegmentPartHit(1, p));
 }
 
+// The perpendiculars and centre lines reach past the entered points.
+bool Line2::GetHitExtent(RECT*) const {
+    return false;
+}
+
 int Line2::HitTestPart(POINT p) const {
     if (IsParallel4()) {
         for (int s = 0; s < pointCount / 2; ++s)

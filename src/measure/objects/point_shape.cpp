@@ -71,6 +71,13 @@ bool Point::HitTest(POINT p) const {
            p.y <= bounds.bottom + size;
 }
 
+bool Point::GetHitExtent(RECT* extent) const {
+    ExtentBox box;
+    box.Add(bounds);
+    *extent = box.Grown(std::abs(double(size)) + 1);
+    return true;
+}
+
 bool Point::IsInRect(RECT r) const {
     return bounds.left - size >= r.left && bounds.right + size <= r.right && bounds.top - size >= r.top &&
            bounds.bottom + size <= r.bottom;

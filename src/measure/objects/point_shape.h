@@ -23,6 +23,7 @@ public:
     int GetHandleCount() const override { return 1; }
     void GetHandleRect(int i, PointD* topLeft, PointD* bottomRight) const override;
     bool HitTest(POINT p) const override;
+    bool GetHitExtent(RECT* extent) const override;
     bool IsInRect(RECT r) const override;
     void MoveHandle(int i, POINT p, unsigned flags) override;
     Qt::CursorShape GetHandleCursor(int) const override { return Qt::SizeAllCursor; }

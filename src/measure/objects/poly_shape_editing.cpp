@@ -235,6 +235,27 @@ bool Poly::HitTest(POINT p) const {
     return false;
 }
 
+bool Poly::GetHitExtent(RECT* extent) const {
+    ExtentBox box;
+    const int kind = storedKind();
+    if (kind == ObjectKind::Ellipse && fitValid) {
+        box.Add(fit.centre);
+        *extent = box.Grown(fit.semiMajor + PenReach());
+        return true;
+    }
+    if (kind == ObjectKind::Ellipse || kind == ObjectKind::Rectangle) {
+        for (POINT q : outer)
+            box.Add(q);
+        if (kind == ObjectKind::Rectangle && outer.size() >= 3)
+            box.Add(FourthCorner());
+    }
+    // Every other kind's test turns away points beyond its bounds first.
+    if (box.empty())
+        box.Add(bounds);
+    *extent = box.Grown(PenReach());
+    return true;
+}
+
 bool Poly::IsInRect(RECT r) const {
     const RECT n = NormalisedRect(r);
     auto inside = [&](const std::vector<POINT>& list) {

@@ -59,6 +59,7 @@ public:
     int GetHandleCount() const override;
     PointD GetHandlePoint(int i) const override;
     bool HitTest(POINT p) const override;
+    bool GetHitExtent(RECT* extent) const override;
     bool IsInRect(RECT r) const override;
     bool ClampOffset(POINT* offset) const override;
     void MoveHandle(int i, POINT p, unsigned flags) override;

@@ -92,3 +92,18 @@ bool Rect::HitTest(POINT p) const {
         return SegmentHit(ToPointD(P1()), ToPointD(P2()), p);
     }
 }
+
+bool Rect::GetHitExtent(RECT* extent) const {
+    ExtentBox box;
+    box.Add(bounds);
+    double reach = PenReach();
+    PointD f1, f2;
+    if (IsLine3P() && DimensionEnds(&f1, &f2)) {
+        // The extension lines run past the dimension line's ends by the overshoot.
+        box.Add(f1);
+        box.Add(f2);
+        reach += Overshoot() + 1;
+    }
+    *extent = box.Grown(reach);
+    return true;
+}

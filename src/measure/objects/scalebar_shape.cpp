@@ -247,6 +247,11 @@ bool Scalebar::HitTest(POINT p) const {
     return BoxHit(ToRect(box), p, false);
 }
 
+// The bar and its text are placed by the view's fonts and zoom.
+bool Scalebar::GetHitExtent(RECT*) const {
+    return false;
+}
+
 bool Scalebar::IsInRect(RECT r) const {
     RECT bar;
     if (!GetBarRect(&bar))

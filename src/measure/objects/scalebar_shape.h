@@ -31,6 +31,7 @@ public:
     bool IsNameShown() const override { return false; }
     int GetHandleCount() const override { return 0; }
     bool HitTest(POINT p) const override;
+    bool GetHitExtent(RECT* extent) const override;
     bool IsInRect(RECT r) const override;
     std::unique_ptr<Shape> CloneShape() const override;
     bool Serialize(ByteWriter& out, int originX, int originY) const override;

@@ -126,6 +126,11 @@ public:
     virtual PointD GetHandlePoint(int i) const;
     virtual void GetHandleRect(int i, PointD* topLeft, PointD* bottomRight) const;
     virtual bool HitTest(POINT p) const;
+    // A box in image pixels, pen included, holding every point HitTest takes once grown on each
+    // side by twice the hit distance of the zoom plus 2 pixels (HitReach); false when the class
+    // cannot bound its test (it is then tried at every point). A class that overrides HitTest
+    // overrides this too.
+    virtual bool GetHitExtent(RECT* extent) const;
     virtual bool IsInRect(RECT r) const;
     virtual bool HitTestLabel(QPoint client, int* which) const;
     virtual int HitTestPart(POINT) const { return -1; }
@@ -294,6 +299,11 @@ public:
     const QString& name() const { return name_; }
     // Keeps at most 63 units.
     void SetName(const QString& name);
+
+    // How far past its extent an object's hit test reaches at this zoom (see GetHitExtent).
+    static double HitReach(double zoomRatio);
+    // The pen's reach past the geometry, for hit extents.
+    double PenReach() const { return pen.lopnWidth.x / 2 + 1; }
 
     // Box test of a rectangle with the pen inflation (or without, for the scale bar).
     bool BoxHit(RECT r, POINT p, bool withPen = true) const;

@@ -50,6 +50,17 @@ bool Shape::HitTest(POINT p) const {
     return BoxHit(bounds, p);
 }
 
+bool Shape::GetHitExtent(RECT* extent) const {
+    ExtentBox box;
+    box.Add(bounds);
+    *extent = box.Grown(PenReach());
+    return true;
+}
+
+double Shape::HitReach(double zoomRatio) {
+    return 2 * Options().hitSize / (zoomRatio > 0 ? zoomRatio : 1.0) + 2;
+}
+
 bool Shape::IsInRect(RECT r) const {
     const RECT own = NormalisedRect(bounds);
     const RECT limit = NormalisedRect(r);

@@ -310,6 +310,69 @@ TEST_F(LayerSetTest, MovingManySelectedObjectsIsOneChange) {
     EXPECT_EQ(rec.callbackCodes, (std::vector<int>{int(MeasureEvent::ShapesChanged)}));
 }
 
+// The selection moves as one: the object nearest an edge stops the others too, and one reaching out
+// of the image goes no further out, however often the drag asks.
+TEST_F(LayerSetTest, ASelectionMovesRigidlyWithinTheImage) {
+    QObject view;
+    LayerSet set(&view, {});
+    set.SetImageRect({0, 0, 100, 100});
+    CLayer* layer = set.AddLayer(nullptr);
+    layer->AddShape(std::make_unique<BoxShape>(RECT{10, 10, 20, 20}));
+    layer->AddShape(std::make_unique<BoxShape>(RECT{80, 40, 95, 50}));
+    layer->AddShape(std::make_unique<BoxShape>(RECT{-5, 60, 10, 70})); // reaches out on the left
+    Shape* inner = layer->shapes().front().get();
+    Shape* nearEdge = std::next(layer->shapes().begin())->get();
+    Shape* outside = layer->shapes().back().get();
+    set.selection().selected = {inner, nearEdge};
+    for (int step = 0; step < 4; ++step)
+        EXPECT_TRUE(set.NudgeSelection({2, 1}, 0));
+    EXPECT_EQ(nearEdge->bounds.right, 100);
+    EXPECT_EQ(inner->bounds.left, 15) << "stopped with the object at the edge";
+    EXPECT_EQ(inner->bounds.top, 14);
+    EXPECT_TRUE(set.NudgeSelection({-6, 0}, 0));
+    EXPECT_EQ(inner->bounds.left, 9);
+
+    set.selection().selected = {outside, inner};
+    EXPECT_TRUE(set.NudgeSelection({-3, 0}, 0));
+    EXPECT_EQ(outside->bounds.left, -5) << "no further out";
+    EXPECT_EQ(inner->bounds.left, 9);
+    EXPECT_TRUE(set.NudgeSelection({2, 0}, 0));
+    EXPECT_TRUE(set.NudgeSelection({-2, 0}, 0));
+    EXPECT_EQ(outside->bounds.left, -3) << "back in, still not further out";
+    EXPECT_EQ(inner->bounds.left, 11);
+}
+
+// What a drag keeps between its moves follows changes made elsewhere: another selection of the same
+// size, and an object resized in between.
+TEST_F(LayerSetTest, RepeatedMovesFollowTheSelectionAndTheObjectsOfTheMoment) {
+    QObject view;
+    LayerSet set(&view, {});
+    set.SetImageRect({0, 0, 100, 100});
+    CLayer* layer = set.AddLayer(nullptr);
+    for (int i = 0; i < 3; ++i)
+        layer->AddShape(std::make_unique<BoxShape>(RECT{10 + 20 * i, 10, 20 + 20 * i, 20}));
+    auto at = [&](int i) { return std::next(layer->shapes().begin(), i)->get(); };
+    set.selection().selected = {at(0), at(1)};
+    EXPECT_TRUE(set.NudgeSelection({1, 0}, 0));
+    set.selection().selected.back() = at(2);
+    std::vector<std::int32_t> indices;
+    SetShapeChangedReceiver([&](LayerSet*, const Shape*, const ShapeChangeInfo& info) {
+        indices.assign(info.indices, info.indices + info.count);
+    });
+    EXPECT_TRUE(set.NudgeSelection({1, 0}, 0));
+    SetShapeChangedReceiver({});
+    EXPECT_EQ(at(0)->bounds.left, 12);
+    EXPECT_EQ(at(1)->bounds.left, 31) << "no longer selected";
+    EXPECT_EQ(at(2)->bounds.left, 51);
+    EXPECT_EQ(indices, (std::vector<std::int32_t>{0, 2}));
+
+    // Its handle drags the third object to the right edge: the selection can no longer go right.
+    at(2)->MoveHandle(4, {100, 15}, 0);
+    EXPECT_TRUE(set.NudgeSelection({5, 0}, 0));
+    EXPECT_EQ(at(0)->bounds.left, 12);
+    EXPECT_EQ(at(2)->bounds.right, 100);
+}
+
 TEST_F(LayerSetTest, MuteSuppressesEveryEvent) {
     QObject view;
     LayerSet set(&view, {});

@@ -7,7 +7,9 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/tool_input_service.h"
+#include "measure/model/user_lists.h"
 #include "measure/objects/circle_shape.h"
+#include "measure/objects/object_kind.h"
 #include "measure/objects/poly_shape.h"
 #include "measure/objects/rect_shape.h"
 #include "platform/app_settings.h"
@@ -357,6 +359,125 @@ TEST_F(ViewMeasureToolsTest, APressOutsideTheImageBeepsAndDrawsNothing) {
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(ObjectCount(), 0u);
     EXPECT_EQ(events.Count(MeasureEvent::ShapesAdded), 0);
+}
+
+// The select tool's five drag modes, each started by a press on the view: over nothing a rubber
+// band (1), on an object a move (2), on the handle of the only selected object a handle drag (3),
+// with Ctrl on a part of an object a part drag (4) and on a label a label drag (5).
+TEST_F(ViewMeasureToolsTest, SelectModesOneToFive) {
+    frame->OnCommand(cmd::ID_MEASURE_RECTANGLE_2);
+    Click(20, 20);
+    MoveTo(40, 40);
+    Click(40, 40);
+    frame->OnCommand(cmd::ID_MEASURE_RECTANGLE_2);
+    Click(60, 20);
+    MoveTo(80, 40);
+    Click(80, 40);
+    auto hollow = std::make_unique<Poly>(ObjectKind::PolygonHollowness, POINT{0, 0});
+    hollow->SetPoints({{100, 60}, {180, 60}, {180, 140}, {100, 140}},
+                      {{120, 80}, {160, 80}, {160, 120}, {120, 120}});
+    hollow->complete = true;
+    Poly* poly = hollow.get();
+    Layer()->AddShape(std::move(hollow));
+    Shape* first = Layer()->shapes().front().get();
+    Shape* second = std::next(Layer()->shapes().begin())->get();
+    frame->OnCommand(cmd::ID_MEASURE_OBJECT_SELECT);
+    LayerSelection& sel = view->Document().Layers().selection();
+    auto drag = [this](QPoint from, QPoint to, Qt::KeyboardModifiers keys = {}) {
+        QTest::mousePress(view->viewport(), Qt::LeftButton, keys, from);
+        QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, keys);
+        QApplication::sendEvent(view->viewport(), &move);
+        const DrawingTools::Drag mode = TheDrawingTools().drag();
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, keys, to);
+        return mode;
+    };
+
+    EXPECT_EQ(drag(At(10, 10), At(90, 50)), DrawingTools::Drag::Band);
+    EXPECT_EQ(sel.selected.size(), 2u) << "the band takes both rectangles";
+
+    EXPECT_EQ(drag(At(20, 30), At(25, 32)), DrawingTools::Drag::Move);
+    EXPECT_EQ(first->bounds.left, 25);
+    EXPECT_EQ(second->bounds.left, 65) << "the whole selection moves";
+
+    Click(150, 20); // nothing there: the selection empties
+    Click(65, 30);  // the second rectangle alone
+    ASSERT_EQ(sel.selected.size(), 1u);
+    EXPECT_EQ(drag(At(85, 42), At(95, 47)), DrawingTools::Drag::Handle);
+    EXPECT_EQ(second->bounds.right, 95);
+    EXPECT_EQ(second->bounds.bottom, 47);
+    EXPECT_EQ(first->bounds.right, 45);
+
+    EXPECT_EQ(drag(At(140, 80), At(140, 84), Qt::ControlModifier), DrawingTools::Drag::Part);
+    EXPECT_EQ(poly->inner.front().y, 84);
+    EXPECT_EQ(poly->outer.front().y, 60) << "only the inner outline";
+
+    // A name label, once the view has drawn it.
+    Options().labelName = true;
+    first->labelType = 1;
+    view->viewport()->repaint();
+    ASSERT_FALSE(first->labelRect.isEmpty());
+    const POINT offset = first->labelOffset;
+    const QPoint label = first->labelRect.center();
+    EXPECT_EQ(drag(label, label + QPoint(6, 4)), DrawingTools::Drag::Label);
+    EXPECT_NE(first->labelOffset.x, offset.x);
+    EXPECT_EQ(first->bounds.left, 25) << "the object stays";
+    EXPECT_EQ(sel.selected, std::list<Shape*>{first});
+}
+
+// A freehand curve drawn with the button held keeps a sample only every 9 pixels.
+TEST_F(ViewMeasureToolsTest, FreehandCurveSamplesNinePixelsApart) {
+    frame->OnCommand(cmd::ID_MEASURE_CURVE_RANDOM);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, At(10, 50));
+    for (int x = 11; x <= 70; ++x) {
+        QMouseEvent move(QEvent::MouseMove, At(x, 50), view->viewport()->mapToGlobal(At(x, 50)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(view->viewport(), &move);
+    }
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, At(70, 50));
+    Click(70, 50, Qt::RightButton);
+    auto* curve = dynamic_cast<Poly*>(Last());
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->storedKind(), ObjectKind::RandomCurve);
+    ASSERT_GE(curve->outer.size(), 5u);
+    for (std::size_t i = 1; i < curve->outer.size(); ++i)
+        EXPECT_GE(curve->outer[i].x - curve->outer[i - 1].x, 9) << i;
+}
+
+// A right click drops the object being drawn and keeps the tool; a second one leaves the tool for
+// Object Select.
+TEST_F(ViewMeasureToolsTest, RightClicksCancelTheObjectThenTheTool) {
+    frame->OnCommand(cmd::ID_MEASURE_RECTANGLE_2);
+    Click(20, 20);
+    MoveTo(50, 40);
+    ASSERT_EQ(ObjectCount(), 1u);
+    EventRecorder events;
+    Click(50, 40, Qt::RightButton);
+    EXPECT_EQ(ObjectCount(), 0u);
+    EXPECT_EQ(events.Count(MeasureEvent::ShapesRemoved), 1);
+    EXPECT_EQ(TheDrawingTools().drawType(), DT_RECT2);
+    Click(50, 40, Qt::RightButton);
+    EXPECT_EQ(TheDrawingTools().drawType(), DT_SELECT);
+    EXPECT_TRUE(view->IsCommandChecked(cmd::ID_MEASURE_OBJECT_SELECT));
+}
+
+// A composite object type of two points: two clicks make one group of both, selected, announced once.
+TEST_F(ViewMeasureToolsTest, ATwoMemberCompositeMakesOneGroup) {
+    const std::list<CustomObjectType> saved = MeasureLists().objectTypes;
+    MeasureLists().objectTypes = {{"{TWO-POINTS}", QStringLiteral("Two points"), {DT_POINT, DT_POINT}}};
+    frame->OnCommand(cmd::ID_MEASURE_POINT); // Measure mode with a tool, then the object type
+    TheDrawingTools().StartObjectType("{TWO-POINTS}");
+    EventRecorder events;
+    Click(30, 30);
+    EXPECT_EQ(events.Count(MeasureEvent::CompositeFinished), 0);
+    Click(60, 40);
+    MeasureLists().objectTypes = saved;
+    ASSERT_EQ(ObjectCount(), 2u);
+    ASSERT_EQ(Layer()->groups().size(), 1u);
+    EXPECT_TRUE(Layer()->groups().front().complete);
+    EXPECT_EQ(Layer()->groups().front().members.size(), 2u);
+    EXPECT_EQ(view->Document().Layers().selection().selected.size(), 2u);
+    EXPECT_EQ(events.Count(MeasureEvent::CompositeFinished), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "measure/model/ui/custom_calculation_manager.h"
 
 #include "measure/model/column_layout.h"
+#include "measure/model/definition_vocabulary.h"
 #include "measure/model/list_layout_page.h"
 #include "sdk/lngx/lngx.h"
 
@@ -11,30 +12,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-const char* ValueKindCaptionKey(ValueKind kind) {
-    switch (kind) {
-    case ValueKind::Length:
-        return "ids_sheet5";
-    case ValueKind::Angle:
-        return "ids_angle";
-    case ValueKind::Area:
-        return "ids_sheet4";
-    case ValueKind::Percent:
-        return "ids_opt_percent";
-    case ValueKind::Bool:
-        return "ids_opt_bool";
-    case ValueKind::String:
-        return "ids_str";
-    case ValueKind::Real:
-        break;
-    }
-    return "ids_real";
-}
-
-} // namespace
 
 QStringList CalculationRowTexts(const CustomCalculation& c, const UserLists& lists) {
     QString column;
@@ -48,7 +25,7 @@ QStringList CalculationRowTexts(const CustomCalculation& c, const UserLists& lis
     else if (const CustomRow* row = FindRow(lists, c.rowGuid))
         object = row->name;
     else
-        object = QString::fromLatin1(DrawTypeKeyword(c.drawType));
+        object = GetDrawTypeName(c.drawType);
     return {column, object, lngx_string(ValueKindCaptionKey(c.valueKind))};
 }
 
