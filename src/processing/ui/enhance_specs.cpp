@@ -1,6 +1,7 @@
 #include "processing/ui/enhance_specs.h"
 
 #include "sdk/lngx/lngx.h"
+#include "sdk/pixwork/pxwk_bm3d.h"
 #include "sdk/pixwork/pxwk_enhance.h"
 #include "sdk/pixwork/pxwk_restore.h"
 
@@ -43,6 +44,35 @@ AdjustDialogSpec NonLocalMeansSpec() {
     return spec;
 }
 
+int Bm3dBlockSize(int value) {
+    int size = 2;
+    while (size <= value)
+        size *= 2;
+    return size;
+}
+
+int Bm3dSearchWindow(int value, int blockSize) {
+    return value > blockSize ? value : blockSize + 1;
+}
+
+// The non-local means dialog's captions; it starts at strength 1, which shows the picture unchanged.
+AdjustDialogSpec Bm3dSpec() {
+    AdjustDialogSpec spec =
+        startingAtOnce("ids_bm3d",
+                       {{"ids_strength", "1421", "1141", 1, 4, 1, 1},
+                        {"ids_templatewindow", "1425", "1182", 1, 16, 4, 1},
+                        {"ids_searchwindow", "1426", "1145", 4, 64, 16, 4}},
+                       [](PackedDib& image, const std::vector<int>& v) {
+                           if (v[0] <= 1)
+                               return -1;
+                           const int block = Bm3dBlockSize(v[1]);
+                           return pxwk_bm3d(image, float(v[0]), block, Bm3dSearchWindow(v[2], block));
+                       });
+    spec.label = [](const std::vector<int>&) { return QStringLiteral("BM3D"); };
+    spec.defaultsButton = true;
+    return spec;
+}
+
 AdjustDialogSpec BilateralSpec() {
     AdjustDialogSpec spec = startingAtOnce(
         "ids_bilateral",
@@ -76,9 +106,15 @@ AdjustDialogSpec EdgePreservingSmoothSpec() {
     AdjustDialogSpec spec = startingAtOnce("ids_smooth",
                                            {{"ids_spatialsigma", "1421", "1141", 0, 200, 60, 20},
                                             {"ids_rangesigma", "1425", "1182", 0, 100, 40, 10}},
-                                           [](PackedDib& image, const std::vector<int>& v) {
-                                               return pxwk_edgepreservingsmooth(image, 1, v[0], v[1]);
-                                           });
+                                           {});
+    // Library filter numbers: 1 recursive, 2 normalised convolution.
+    spec.operation = [](const std::vector<int>& v, int kind) -> ImageOperation {
+        return [v, kind](PackedDib* slot) {
+            return pxwk_edgepreservingsmooth(*slot, kind + 1, v[0], v[1]) >= 0;
+        };
+    };
+    spec.kindsKey = "ids_filter";
+    spec.kinds = {{"ids_recursive", "1197"}, {"ids_normconv", "1207"}};
     return spec;
 }
 
