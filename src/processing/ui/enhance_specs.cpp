@@ -5,7 +5,25 @@
 #include "sdk/pixwork/pxwk_enhance.h"
 #include "sdk/pixwork/pxwk_restore.h"
 
+#include <QApplication>
+#include <QMessageBox>
+
+#include <limits>
+
 namespace {
+
+// What a denoise dialog's call answers for strength 1: nothing computed, which is no failure.
+constexpr int kNothingComputed = std::numeric_limits<int>::min();
+
+// A failed call is said in a warning (the dialog stays open and shows the picture it opened on).
+bool succeeded(int result, const char* titleKey) {
+    if (result >= 0)
+        return true;
+    if (result != kNothingComputed)
+        QMessageBox::warning(QApplication::activeWindow(), lngx_string(titleKey),
+                             lngx_string(result == -2 ? "ids_memory" : "ids_actionfailed"));
+    return false;
+}
 
 AdjustDialogSpec startingAtOnce(const char* titleKey, std::vector<AdjustSlider> sliders,
                                 std::function<int(PackedDib&, const std::vector<int>&)> call) {
@@ -13,8 +31,8 @@ AdjustDialogSpec startingAtOnce(const char* titleKey, std::vector<AdjustSlider> 
     spec.titleKey = titleKey;
     spec.sliders = std::move(sliders);
     spec.previewAtStart = true;
-    spec.operation = [call](const std::vector<int>& v, int) -> ImageOperation {
-        return [call, v](PackedDib* slot) { return call(*slot, v) >= 0; };
+    spec.operation = [call, titleKey](const std::vector<int>& v, int) -> ImageOperation {
+        return [call, v, titleKey](PackedDib* slot) { return succeeded(call(*slot, v), titleKey); };
     };
     return spec;
 }
@@ -36,7 +54,7 @@ AdjustDialogSpec NonLocalMeansSpec() {
                        [](PackedDib& image, const std::vector<int>& v) {
                            // Strength 1 filters nothing: no state is committed for it.
                            if (v[0] <= 1)
-                               return -1;
+                               return kNothingComputed;
                            return pxwk_nlm(image, float(v[0]), float(v[0]), OddWindow(v[1]), OddWindow(v[2]));
                        });
     spec.label = [](const std::vector<int>&) { return lngx_string("ids_den"); };
@@ -64,7 +82,7 @@ AdjustDialogSpec Bm3dSpec() {
                         {"ids_searchwindow", "1426", "1145", 4, 64, 16, 4}},
                        [](PackedDib& image, const std::vector<int>& v) {
                            if (v[0] <= 1)
-                               return -1;
+                               return kNothingComputed;
                            const int block = Bm3dBlockSize(v[1]);
                            return pxwk_bm3d(image, float(v[0]), block, Bm3dSearchWindow(v[2], block));
                        });
@@ -110,7 +128,7 @@ AdjustDialogSpec EdgePreservingSmoothSpec() {
     // Library filter numbers: 1 recursive, 2 normalised convolution.
     spec.operation = [](const std::vector<int>& v, int kind) -> ImageOperation {
         return [v, kind](PackedDib* slot) {
-            return pxwk_edgepreservingsmooth(*slot, kind + 1, v[0], v[1]) >= 0;
+            return succeeded(pxwk_edgepreservingsmooth(*slot, kind + 1, v[0], v[1]), "ids_smooth");
         };
     };
     spec.kindsKey = "ids_filter";

@@ -1042,3 +1042,36 @@ TEST_F(ProcessingCommandsTest, AutoCorrectionStoresTruncatedTenThousandthsThatAu
 }
 
 } // namespace
+
+// A denoise dialog whose library call fails says so in a warning and stays open; Cancel leaves the
+// picture as it was (36-bit deep colour: the menu takes it, the library does not).
+TEST_F(ProcessingCommandsTest, AFailedLibraryCallInADialogIsSaid) {
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    const PackedDib deep = PackedDib::Create(16, 8, 36);
+    ASSERT_FALSE(deep.empty());
+    frame->View()->AttachImage(std::make_unique<PackedDib>(deep.Clone()));
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    QStringList said;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said << box->text();
+            box->reject();
+        }
+    });
+    answer.start(20);
+    const int rows = HistoryRows();
+    RunWithDialog<AdjustDialog>(cmd::ID_PROCESS_EDGE_PRESERVING_SMOOTH, [&](AdjustDialog& dialog) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 5000)) << "the first preview fails";
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.reject();
+    });
+    answer.stop();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.front(), lngx_string("ids_actionfailed"));
+    EXPECT_EQ(HistoryRows(), rows);
+    const PackedDib& after = *frame->View()->Document().Image();
+    EXPECT_EQ(std::memcmp(after.data(), deep.data(), deep.size()), 0);
+}
