@@ -32,6 +32,18 @@ AdjustDialog::AdjustDialog(ImageEditTarget target, AdjustDialogSpec spec, QWidge
         }
         layout->addWidget(group);
     }
+    if (!spec_.kinds.empty()) {
+        auto* group = new QGroupBox(lngx_string(spec_.kindsKey), this);
+        auto* row = new QHBoxLayout(group);
+        for (std::size_t k = 0; k < spec_.kinds.size(); ++k) {
+            auto* button = new QRadioButton(lngx_string(spec_.kinds[k].captionKey), group);
+            button->setObjectName(QString::fromLatin1(spec_.kinds[k].buttonId));
+            button->setChecked(k == 0);
+            connect(button, &QRadioButton::clicked, this, [this, k] { model_ = int(k); });
+            row->addWidget(button);
+        }
+        layout->addWidget(group);
+    }
     auto* grid = new QGridLayout;
     for (std::size_t i = 0; i < spec_.sliders.size(); ++i) {
         const AdjustSlider& s = spec_.sliders[i];
@@ -141,6 +153,13 @@ void AdjustDialog::ChooseModel(int model) {
     if (auto* button = findChild<QRadioButton*>(QString::fromLatin1(m.buttonId)))
         button->setChecked(true);
     ok_->setEnabled(false);
+}
+
+void AdjustDialog::ChooseKind(int kind) {
+    if (kind < 0 || std::size_t(kind) >= spec_.kinds.size())
+        return;
+    if (auto* button = findChild<QRadioButton*>(QString::fromLatin1(spec_.kinds[std::size_t(kind)].buttonId)))
+        button->click();
 }
 
 bool AdjustDialog::Commit() {

@@ -34,6 +34,10 @@ struct AdjustDialogSpec {
     const char* titleKey = nullptr;
     std::vector<AdjustSlider> sliders;
     std::vector<AdjustModel> models; // empty: no model choice
+    // Radio buttons under this caption choose the kind passed to the operation as its model without
+    // touching the sliders (the edge-preserving filter); the picture follows at the next preview.
+    const char* kindsKey = nullptr;
+    std::vector<AdjustModel> kinds; // only captionKey and buttonId are used
     // The value label's text of a slider position (integers by default).
     std::function<QString(int position)> valueText;
     // The operation of the slider values and the chosen model.
@@ -61,6 +65,8 @@ public:
     void RestoreDefaults();
     QPushButton* DefaultsButton() const { return defaults_; }
     void ChooseModel(int model);
+    // Checks a kind's radio button as a click would.
+    void ChooseKind(int kind);
     // OK: commits the present values as one undo state and ends with Accepted; when the values
     // change nothing (gamma 1.0) the picture is put back and the dialog ends with Rejected.
     bool Commit();

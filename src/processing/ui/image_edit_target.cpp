@@ -1,5 +1,6 @@
 #include "processing/ui/image_edit_target.h"
 
+#include "image/grey_table.h"
 #include "platform/module_host.h"
 #include "processing/dib_grey.h"
 #include "view/image_history.h"
@@ -27,6 +28,8 @@ bool GateAccepts(const PackedDib& image, ImageGate gate) {
         return bits == 24;
     case ImageGate::Rgb24OrDeep:
         return bits == 24 || dib_is_deep_color(bits);
+    case ImageGate::IdentityGrey24OrDeep:
+        return bits == 24 || dib_is_deep_color(bits) || HasIdentityGreyTable(image);
     case ImageGate::Colour:
         return !dib_is_deep_color(bits) && dib_is_colour(&image);
     case ImageGate::Grey:

@@ -15,14 +15,15 @@ class ModuleHost;
 
 // Which pictures a command accepts besides the window's own edit test.
 enum class ImageGate {
-    Any,                // every picture the window may change
-    NotDeepColour,      // refused for three 16-bit samples a pixel
-    FilterDepths,       // 8 or 24 bits
-    FilterDepthsOrDeep, // 8 or 24 bits, or deep colour
-    Rgb24,              // 24 bits
-    Rgb24OrDeep,        // 24 bits or deep colour
-    Colour,             // a colour picture (grey-scale conversion)
-    Grey,               // a grey picture (pseudo colour)
+    Any,                  // every picture the window may change
+    NotDeepColour,        // refused for three 16-bit samples a pixel
+    FilterDepths,         // 8 or 24 bits
+    FilterDepthsOrDeep,   // 8 or 24 bits, or deep colour
+    Rgb24,                // 24 bits
+    Rgb24OrDeep,          // 24 bits or deep colour
+    IdentityGrey24OrDeep, // 8-bit grey with the identity colour table, 24 bits, or deep colour
+    Colour,               // a colour picture (grey-scale conversion)
+    Grey,                 // a grey picture (pseudo colour)
 };
 
 struct ImageEditTarget {

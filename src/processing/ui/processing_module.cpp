@@ -297,12 +297,14 @@ void ProcessingModule::Start(ModuleHost& host) {
         dialog.exec();
     });
     addLibraryDialog(host, ID_PROCESS_NON_LOCAL_MEANS, NonLocalMeansSpec, ImageGate::FilterDepths);
+    addLibraryDialog(host, ID_PROCESS_BM3D, Bm3dSpec, ImageGate::IdentityGrey24OrDeep);
     addLibraryDialog(host, ID_PROCESS_BILATERAL, BilateralSpec, ImageGate::FilterDepthsOrDeep);
     addLibraryDialog(host, ID_PROCESS_HISTOGRAM_EQUALIZATION, HistogramEqualizationSpec,
                      ImageGate::FilterDepths);
     addLibraryDialog(host, ID_PROCESS_UNSHARP_MASK, UnsharpMaskSpec, ImageGate::FilterDepthsOrDeep);
-    addAdjustDialog(host, ID_PROCESS_EDGE_PRESERVING_SMOOTH, EdgePreservingSmoothSpec, ImageGate::Rgb24);
-    addAdjustDialog(host, ID_PROCESS_DETAIL_ENHANCE, DetailEnhanceSpec, ImageGate::Rgb24);
+    addAdjustDialog(host, ID_PROCESS_EDGE_PRESERVING_SMOOTH, EdgePreservingSmoothSpec,
+                    ImageGate::Rgb24OrDeep);
+    addAdjustDialog(host, ID_PROCESS_DETAIL_ENHANCE, DetailEnhanceSpec, ImageGate::Rgb24OrDeep);
     addLibraryCommand(host, ID_PROCESS_LAPLACIAN_SHARPEN, ImageGate::FilterDepthsOrDeep, "ids_sharpen",
                       pxwk_laplaciansharp);
     addLibraryCommand(host, ID_PROCESS_ADAPTIVE_WIENER, ImageGate::FilterDepthsOrDeep, "ids_den", pxwk_awf);
@@ -349,10 +351,11 @@ void ProcessingModule::Start(ModuleHost& host) {
     host.AddMenuEntry({"mnu_process", ID_PROCESS_RANGE});
     host.AddMenuEntry({"mnu_process", ID_PROCESS_BINARY});
     host.AddMenuEntry({"mnu_process", 0});
-    for (unsigned id : {ID_PROCESS_NON_LOCAL_MEANS, ID_PROCESS_BILATERAL, ID_PROCESS_ADAPTIVE_WIENER,
-                        ID_PROCESS_HISTOGRAM_EQUALIZATION, ID_PROCESS_LAPLACIAN_SHARPEN,
-                        ID_PROCESS_UNSHARP_MASK, ID_PROCESS_DECOLORIZATION, ID_PROCESS_EDGE_PRESERVING_SMOOTH,
-                        ID_PROCESS_DETAIL_ENHANCE, ID_PROCESS_LOCAL_COLOR_CORRECTION, ID_PROCESS_AMSR,
-                        ID_PROCESS_DEINTERLACE, ID_PROCESS_WHITE_BALANCE})
+    for (unsigned id :
+         {ID_PROCESS_NON_LOCAL_MEANS, ID_PROCESS_BM3D, ID_PROCESS_BILATERAL, ID_PROCESS_ADAPTIVE_WIENER,
+          ID_PROCESS_HISTOGRAM_EQUALIZATION, ID_PROCESS_LAPLACIAN_SHARPEN, ID_PROCESS_UNSHARP_MASK,
+          ID_PROCESS_DECOLORIZATION, ID_PROCESS_EDGE_PRESERVING_SMOOTH, ID_PROCESS_DETAIL_ENHANCE,
+          ID_PROCESS_LOCAL_COLOR_CORRECTION, ID_PROCESS_AMSR, ID_PROCESS_DEINTERLACE,
+          ID_PROCESS_WHITE_BALANCE})
         host.AddMenuEntry({"mnu_process", id});
 }

@@ -1,6 +1,7 @@
 #include "sdk/pixwork/pxwk_enhance.h"
 
 #include "image/grey_table.h"
+#include "sdk/pixwork/domain_transform.h"
 #include "sdk/pixwork/pxwk_picture.h"
 
 #include <opencv2/core.hpp>
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -25,7 +27,9 @@ int filterDeepToo(PackedDib& image, const std::function<void(const cv::Mat&, cv:
     return FilterPictureInPlace(image, PictureDepths::GreyOr24OrDeep, filter, order);
 }
 
-constexpr double kDeepPerLevel = 257.0; // 16-bit samples per 8-bit level
+constexpr double kDeepPerLevel = 257.0;    // 16-bit samples per 8-bit level
+constexpr double kDeepFullScale = 65535.0; // the largest 16-bit sample
+constexpr float kDetailFactor = 3.0f;      // how much detail enhancement multiplies the detail layer
 
 cv::Mat floatOf(const cv::Mat& s, double scale = 1.0) {
     cv::Mat f;
@@ -118,23 +122,48 @@ int pxwk_laplaciansharp(PackedDib& image) {
             }
             cv::Mat laplacian;
             cv::Laplacian(s, laplacian, CV_16S, 3);
-            cv::Mat source16;
-            s.convertTo(source16, CV_16S);
-            cv::Mat sharpened = source16 - laplacian;
-            sharpened.convertTo(d, s.type());
+            // The Laplacian is whole before the subtraction writes: the result goes straight into the
+            // picture (s is the image's own memory), saturated once, with no wider copy of it.
+            d = s;
+            cv::subtract(s, laplacian, d, cv::noArray(), s.depth());
         },
         RowOrder::AsStored);
 }
 
 int pxwk_edgepreservingsmooth(PackedDib& image, int filter, int spatialSigma, int rangeSigma) {
-    return filterInPlace(image, true, [=](const cv::Mat& s, cv::Mat& d) {
+    return FilterPictureInPlace(image, PictureDepths::ColourOrDeep, [=](const cv::Mat& s, cv::Mat& d) {
+        if (s.depth() == CV_16U) {
+            const DomainFilter kind =
+                filter == 2 ? DomainFilter::NormalizedConvolution : DomainFilter::Recursive;
+            DomainTransformFilter(floatOf(s, 1 / kDeepFullScale), kind, float(spatialSigma),
+                                  rangeSigma / 100.0f)
+                .convertTo(d, CV_16U, kDeepFullScale);
+            return;
+        }
         cv::edgePreservingFilter(s, d, filter == 2 ? cv::NORMCONV_FILTER : cv::RECURS_FILTER,
                                  float(spatialSigma), rangeSigma / 100.0f);
     });
 }
 
 int pxwk_detailenhance(PackedDib& image, int spatialSigma, int rangeSigma) {
-    return filterInPlace(image, true, [=](const cv::Mat& s, cv::Mat& d) {
+    return FilterPictureInPlace(image, PictureDepths::ColourOrDeep, [=](const cv::Mat& s, cv::Mat& d) {
+        if (s.depth() == CV_16U) {
+            // OpenCV's detail enhancement in floating point: the lightness (L* / 255, its scale) split
+            // by the recursive filter into a base and a detail layer, the detail tripled.
+            cv::Mat lab;
+            cv::cvtColor(floatOf(s, 1 / kDeepFullScale), lab, cv::COLOR_BGR2Lab);
+            std::vector<cv::Mat> planes;
+            cv::split(lab, planes);
+            const cv::Mat lightness = planes[0] / 255.0f;
+            const cv::Mat base = DomainTransformFilter(lightness, DomainFilter::Recursive,
+                                                       float(spatialSigma), rangeSigma / 100.0f);
+            planes[0] = (base + (lightness - base) * kDetailFactor) * 255.0f;
+            cv::merge(planes, lab);
+            cv::Mat bgr;
+            cv::cvtColor(lab, bgr, cv::COLOR_Lab2BGR);
+            bgr.convertTo(d, CV_16U, kDeepFullScale);
+            return;
+        }
         cv::detailEnhance(s, d, float(spatialSigma), rangeSigma / 100.0f);
     });
 }

@@ -2,8 +2,9 @@
 // Denoise and enhance calls of the image-processing library on OpenCV. Each works on an 8-bit grey
 // (identity colour table) or 24-bit image in place and returns 0 or more on success, -1 for an image
 // it does not take, -2 when memory runs out. The bilateral filter, the unsharp mask and Laplacian
-// sharpening also take deep colour (three 16-bit samples), computed in floating point and kept at
-// 16 bits; their levels (colour sigma, threshold) are counted in 8-bit steps there too.
+// sharpening, edge-preserving smoothing and detail enhancement also take deep colour (three 16-bit
+// samples), computed in floating point and kept at 16 bits; their levels (colour sigma, threshold)
+// are counted in 8-bit steps there too.
 
 #include "image/packed_dib.h"
 
@@ -22,9 +23,11 @@ int pxwk_unsharp_mask(PackedDib& image, int radius, int threshold, int amount);
 // Laplacian sharpening: the image minus its 3x3 Laplacian.
 int pxwk_laplaciansharp(PackedDib& image);
 // Edge-preserving smoothing (Gastal and Oliveira 2011), cv::edgePreservingFilter: filter 1 recursive,
-// 2 normalised convolution; range sigma in hundredths. 24-bit images only.
+// 2 normalised convolution; range sigma in hundredths. 24-bit images; deep colour through our own
+// domain transform in floating point (sdk/pixwork/domain_transform.h), the same method kept at 16 bits.
 int pxwk_edgepreservingsmooth(PackedDib& image, int filter, int spatialSigma, int rangeSigma);
-// Detail enhancement, cv::detailEnhance; range sigma in hundredths. 24-bit images only.
+// Detail enhancement, cv::detailEnhance: the lightness's detail over its recursive domain-transform
+// base tripled; range sigma in hundredths. 24-bit images; deep colour as edge-preserving smoothing.
 int pxwk_detailenhance(PackedDib& image, int spatialSigma, int rangeSigma);
 // Contrast-preserving decolourisation (Lu, Xu and Jia 2012), cv::decolor: a new 8-bit grey image
 // of a 24-bit one; empty on failure with the status negative.

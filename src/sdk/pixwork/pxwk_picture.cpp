@@ -27,6 +27,8 @@ bool TakesPicture(const PackedDib& image, PictureDepths depths) {
     switch (depths) {
     case PictureDepths::Only24:
         return bits == 24;
+    case PictureDepths::ColourOrDeep:
+        return bits == 24 || bits == 48;
     case PictureDepths::GreyOr24:
         return bits == 24 || HasIdentityGreyTable(image);
     case PictureDepths::GreyOr24OrDeep:

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-enum class PictureDepths { GreyOr24, GreyOr24OrDeep, Only24 };
+enum class PictureDepths { GreyOr24, GreyOr24OrDeep, Only24, ColourOrDeep };
 
 bool TakesPicture(const PackedDib& image, PictureDepths depths);
 cv::Mat PictureOf(const PackedDib& image);

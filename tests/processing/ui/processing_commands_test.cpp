@@ -7,6 +7,7 @@
 #include "controls/ui/num_edit.h"
 #include "mainframe/main_host.h"
 #include "platform/command_ids.h"
+#include "platform/counting_attachment.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "processing/curve_spline.h"
@@ -18,12 +19,15 @@
 #include "processing/ui/auto_clipping.h"
 #include "processing/ui/choice_dialog.h"
 #include "processing/ui/curve_dialog.h"
+#include "processing/ui/enhance_specs.h"
 #include "processing/ui/filter_sheet.h"
 #include "processing/ui/geometry_dialogs.h"
 #include "processing/ui/kernel_editor.h"
 #include "processing/ui/level_dialogs.h"
 #include "processing/ui/pseudo_colour_dialog.h"
 #include "sdk/lngx/lngx.h"
+#include "sdk/pixwork/pxwk_bm3d.h"
+#include "sdk/pixwork/pxwk_enhance.h"
 #include "sdk/pixwork/pxwk_restore.h"
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
@@ -797,12 +801,21 @@ TEST_F(ProcessingCommandsTest, KernelEditorBuildsTheKernelOfItsCells) {
     EXPECT_EQ(again.Result(), laplace);
 }
 
+// Counting that holds every picture, as an open count does its window's.
+class HoldingEverything : public CountingAttachment {
+public:
+    bool HoldsPicture(const QObject*) const override { return true; }
+};
+
 // Which pictures each kind of command takes: every picture the window may change; all but deep
-// colour; 8 or 24 bits; 24 bits; colour pictures.
+// colour; 8 or 24 bits; 24 bits; colour pictures. A SER sequence's frame and a picture counting holds
+// take none.
 TEST_F(ProcessingCommandsTest, CommandsFollowTheirPictureGates) {
     struct Picture {
         const char* name;
         PackedDib dib;
+        ChildFrameClass window = ChildFrameClass::ImageFrame;
+        bool counted = false;
     };
     std::vector<Picture> pictures;
     pictures.push_back({"1 bit", PackedDib::Create(16, 8, 1)});
@@ -813,38 +826,159 @@ TEST_F(ProcessingCommandsTest, CommandsFollowTheirPictureGates) {
     pictures.push_back({"identity grey", PackedDib::Create(16, 8, 8)});
     pictures.push_back({"24 bits", testsupport::RandomDib(16, 8, 24, 4)});
     pictures.push_back({"48 bits", testsupport::RandomDib(16, 8, 48, 5)});
+    pictures.push_back({"SER frame", testsupport::RandomDib(16, 8, 24, 6), ChildFrameClass::SerFrame});
+    pictures.push_back(
+        {"counting attached", testsupport::RandomDib(16, 8, 24, 7), ChildFrameClass::ImageFrame, true});
     struct Gate {
         unsigned id;
-        std::array<bool, 5> enabled; // 1 bit, palette, identity grey, 24, 48
+        std::array<bool, 7> enabled; // 1 bit, palette, identity grey, 24, 48, SER, counting attached
     };
     const std::vector<Gate> gates = {
-        {cmd::ID_IMAGE_INVERT, {true, true, true, true, true}},
-        {cmd::ID_PROCESS_COLOR_QUANTIZE, {true, true, true, true, true}},
-        {cmd::ID_ROTATE_90, {true, true, true, true, false}},
-        {cmd::ID_PROCESS_GAMMA, {true, true, true, true, false}},
-        {cmd::ID_PROCESS_RANGE, {true, true, true, true, false}},
-        {cmd::ID_PROCESS_CURVE, {true, true, true, true, false}},
-        {cmd::ID_PROCESS_ADAPTIVE_WIENER, {false, true, true, true, true}},
-        {cmd::ID_PROCESS_LAPLACIAN_SHARPEN, {false, true, true, true, true}},
-        {cmd::ID_PROCESS_BILATERAL, {false, true, true, true, true}},
-        {cmd::ID_PROCESS_LOCAL_COLOR_CORRECTION, {false, true, true, true, false}},
-        {cmd::ID_PROCESS_NON_LOCAL_MEANS, {false, true, true, true, false}},
-        {cmd::ID_PROCESS_DECOLORIZATION, {false, false, false, true, false}},
-        {cmd::ID_PROCESS_GRAY_SCALE, {false, true, false, true, false}},
-        {cmd::ID_PROCESS_PSEUDO_COLOR, {true, false, true, false, false}},
-        {cmd::ID_PROCESS_FILTER, {false, true, true, true, false}},
+        {cmd::ID_IMAGE_INVERT, {true, true, true, true, true, false, false}},
+        {cmd::ID_PROCESS_COLOR_QUANTIZE, {true, true, true, true, true, false, false}},
+        {cmd::ID_ROTATE_90, {true, true, true, true, false, false, false}},
+        {cmd::ID_PROCESS_GAMMA, {true, true, true, true, false, false, false}},
+        {cmd::ID_PROCESS_RANGE, {true, true, true, true, false, false, false}},
+        {cmd::ID_PROCESS_CURVE, {true, true, true, true, false, false, false}},
+        {cmd::ID_PROCESS_ADAPTIVE_WIENER, {false, true, true, true, true, false, false}},
+        {cmd::ID_PROCESS_LAPLACIAN_SHARPEN, {false, true, true, true, true, false, false}},
+        {cmd::ID_PROCESS_BILATERAL, {false, true, true, true, true, false, false}},
+        {cmd::ID_PROCESS_LOCAL_COLOR_CORRECTION, {false, true, true, true, false, false, false}},
+        {cmd::ID_PROCESS_NON_LOCAL_MEANS, {false, true, true, true, false, false, false}},
+        {cmd::ID_PROCESS_BM3D, {false, false, true, true, true, false, false}},
+        {cmd::ID_PROCESS_EDGE_PRESERVING_SMOOTH, {false, false, false, true, true, false, false}},
+        {cmd::ID_PROCESS_DETAIL_ENHANCE, {false, false, false, true, true, false, false}},
+        {cmd::ID_PROCESS_DECOLORIZATION, {false, false, false, true, false, false, false}},
+        {cmd::ID_PROCESS_GRAY_SCALE, {false, true, false, true, false, false, false}},
+        {cmd::ID_PROCESS_PSEUDO_COLOR, {true, false, true, false, false, false, false}},
+        {cmd::ID_PROCESS_FILTER, {false, true, true, true, false, false, false}},
     };
+    HoldingEverything holding;
+    CountingAttachment* counting = TheMainHost().Find<CountingAttachment>();
     for (std::size_t p = 0; p < pictures.size(); ++p) {
         SCOPED_TRACE(pictures[p].name);
-        auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+        auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(pictures[p].window, 130));
         ASSERT_NE(frame, nullptr);
         frame->View()->AttachImage(std::make_unique<PackedDib>(pictures[p].dib.Clone()));
         main().mdiArea()->setActiveSubWindow(frame);
         testsupport::Pump();
+        if (pictures[p].counted)
+            TheMainHost().Offer<CountingAttachment>(&holding);
         for (const Gate& g : gates)
             EXPECT_EQ(Enabled(g.id), g.enabled[p]) << g.id;
+        TheMainHost().Offer<CountingAttachment>(counting);
         CloseWindows();
     }
+}
+
+// The dialogs' slider values as the library calls take them: odd non-local means windows, the BM3D
+// block a power of two above the value with a search window beyond it, and a local colour correction
+// whose stronger setting is the narrower surround.
+TEST(ProcessingDialogMappings, SlidersReachTheLibraryCallsAsTheirMappings) {
+    EXPECT_EQ(OddWindow(8), 9);
+    EXPECT_EQ(OddWindow(21), 21);
+    EXPECT_EQ(OddWindow(0), 1);
+    const int blocks[][2] = {{1, 2}, {2, 4}, {3, 4}, {4, 8}, {7, 8}, {8, 16}, {16, 32}};
+    for (const auto& b : blocks)
+        EXPECT_EQ(Bm3dBlockSize(b[0]), b[1]) << b[0];
+    EXPECT_EQ(Bm3dSearchWindow(16, 8), 16);
+    EXPECT_EQ(Bm3dSearchWindow(8, 8), 9);
+    EXPECT_EQ(Bm3dSearchWindow(4, 32), 33);
+
+    cv::Mat grey(24, 32, CV_8UC1);
+    cv::randu(grey, 0, 256);
+    PackedDib source = PackedDib::Create(grey.cols, grey.rows, 8);
+    for (int y = 0; y < grey.rows; ++y)
+        std::memcpy(source.topRow(y), grey.ptr(y), std::size_t(grey.cols));
+    struct Mapping {
+        const char* name;
+        AdjustDialogSpec spec;
+        std::vector<int> values;
+        std::function<int(PackedDib&)> direct; // empty: the values compute nothing
+    };
+    const Mapping mappings[] = {
+        {"nlm", NonLocalMeansSpec(), {5, 8, 21}, [](PackedDib& d) { return pxwk_nlm(d, 5, 5, 9, 21); }},
+        {"nlm strength 1", NonLocalMeansSpec(), {1, 7, 21}, {}},
+        {"bm3d", Bm3dSpec(), {3, 4, 16}, [](PackedDib& d) { return pxwk_bm3d(d, 3, 8, 16); }},
+        {"bm3d small search", Bm3dSpec(), {2, 2, 4}, [](PackedDib& d) { return pxwk_bm3d(d, 2, 4, 5); }},
+        {"bm3d strength 1", Bm3dSpec(), {1, 4, 16}, {}},
+        {"llc 100", LocalColourCorrectionSpec(), {100}, [](PackedDib& d) { return pxwk_llc(d, 1); }},
+        {"llc 1", LocalColourCorrectionSpec(), {1}, [](PackedDib& d) { return pxwk_llc(d, 100); }},
+    };
+    for (const Mapping& m : mappings) {
+        SCOPED_TRACE(m.name);
+        PackedDib ours = source.Clone();
+        const bool done = m.spec.operation(m.values, 0)(&ours);
+        EXPECT_EQ(done, bool(m.direct));
+        if (!m.direct)
+            continue;
+        PackedDib direct = source.Clone();
+        ASSERT_EQ(m.direct(direct), 0);
+        EXPECT_EQ(std::memcmp(ours.data(), direct.data(), direct.size()), 0);
+    }
+    const AdjustDialogSpec bm3d = Bm3dSpec();
+    EXPECT_EQ(bm3d.sliders[0].start, 1) << "BM3D opens showing the picture unchanged";
+    EXPECT_EQ(bm3d.label({2, 4, 16}), QStringLiteral("BM3D"));
+}
+
+// BM3D from the menu: the grey picture unchanged at strength 1, a stronger strength previews the
+// library's result, OK commits it as one "BM3D" state; Defaults goes back to strength 1.
+TEST_F(ProcessingCommandsTest, Bm3dDialogPreviewsTheLibraryAndCommitsOneState) {
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    PackedDib grey = PackedDib::Create(48, 40, 8);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x)
+            grey.topRow(y)[x] = std::uint8_t((x * 5 + y * 3 + (x * 7919 + y * 104729) % 23) & 0xff);
+    frame->View()->AttachImage(std::make_unique<PackedDib>(grey.Clone()));
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    // The preview replaces the window's picture: it is looked up again each time.
+    auto same = [frame](const PackedDib& picture) {
+        const PackedDib& shown = *frame->View()->Document().Image();
+        return shown.size() == picture.size() &&
+               std::memcmp(shown.data(), picture.data(), picture.size()) == 0;
+    };
+    PackedDib expected = grey.Clone();
+    ASSERT_EQ(pxwk_bm3d(expected, 4, 8, 16), 0);
+    const int rows = HistoryRows();
+    RunWithDialog<AdjustDialog>(cmd::ID_PROCESS_BM3D, [&](AdjustDialog& dialog) {
+        QTest::qWait(300);
+        EXPECT_TRUE(same(grey)) << "strength 1 changes nothing";
+        EXPECT_EQ(dialog.Values(), (std::vector<int>{1, 4, 16}));
+        dialog.MoveSlider(0, 4);
+        EXPECT_TRUE(same(expected));
+        dialog.DefaultsButton()->click();
+        EXPECT_TRUE(same(grey));
+        dialog.MoveSlider(0, 4);
+        dialog.Commit();
+    });
+    EXPECT_TRUE(same(expected));
+    EXPECT_EQ(HistoryRows(), rows + 1);
+    EXPECT_EQ(NewestLabel(), QStringLiteral("BM3D"));
+}
+
+// Edge Preserving Smooth of a deep-colour picture with the normalised convolution chosen: the
+// library's 16-bit result, committed once.
+TEST_F(ProcessingCommandsTest, EdgePreservingSmoothTakesDeepColourAndTheChosenFilter) {
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    const PackedDib deep = testsupport::RandomDib(40, 30, 48, 12);
+    frame->View()->AttachImage(std::make_unique<PackedDib>(deep.Clone()));
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    PackedDib expected = deep.Clone();
+    ASSERT_EQ(pxwk_edgepreservingsmooth(expected, 2, 60, 40), 0);
+    const int rows = HistoryRows();
+    RunWithDialog<AdjustDialog>(cmd::ID_PROCESS_EDGE_PRESERVING_SMOOTH, [&](AdjustDialog& dialog) {
+        dialog.ChooseKind(1);
+        EXPECT_EQ(dialog.Model(), 1);
+        dialog.Commit();
+    });
+    const PackedDib& shown = *frame->View()->Document().Image();
+    ASSERT_EQ(shown.bitCount(), 48);
+    EXPECT_EQ(std::memcmp(shown.data(), expected.data(), expected.size()), 0);
+    EXPECT_EQ(HistoryRows(), rows + 1);
 }
 
 TEST_F(ProcessingCommandsTest, ColourQuantizeOfDeepColourTo24BitsKeepsTheHighBytes) {
@@ -908,3 +1042,36 @@ TEST_F(ProcessingCommandsTest, AutoCorrectionStoresTruncatedTenThousandthsThatAu
 }
 
 } // namespace
+
+// A denoise dialog whose library call fails says so in a warning and stays open; Cancel leaves the
+// picture as it was (36-bit deep colour: the menu takes it, the library does not).
+TEST_F(ProcessingCommandsTest, AFailedLibraryCallInADialogIsSaid) {
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::ImageFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    const PackedDib deep = PackedDib::Create(16, 8, 36);
+    ASSERT_FALSE(deep.empty());
+    frame->View()->AttachImage(std::make_unique<PackedDib>(deep.Clone()));
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    QStringList said;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said << box->text();
+            box->reject();
+        }
+    });
+    answer.start(20);
+    const int rows = HistoryRows();
+    RunWithDialog<AdjustDialog>(cmd::ID_PROCESS_EDGE_PRESERVING_SMOOTH, [&](AdjustDialog& dialog) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 5000)) << "the first preview fails";
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.reject();
+    });
+    answer.stop();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.front(), lngx_string("ids_actionfailed"));
+    EXPECT_EQ(HistoryRows(), rows);
+    const PackedDib& after = *frame->View()->Document().Image();
+    EXPECT_EQ(std::memcmp(after.data(), deep.data(), deep.size()), 0);
+}

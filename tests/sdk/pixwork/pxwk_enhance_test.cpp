@@ -122,6 +122,7 @@ TEST(PxwkEnhanceTest, RefusesFormatsItDoesNotTake) {
     EXPECT_EQ(pxwk_nlm(palette, 5, 5, 7, 21), -1);
     PackedDib grey = PackedDib::Create(16, 16, 8);
     EXPECT_EQ(pxwk_detailenhance(grey, 60, 40), -1) << "colour only";
+    EXPECT_EQ(pxwk_edgepreservingsmooth(grey, 1, 60, 40), -1);
     PackedDib deep = PackedDib::Create(16, 16, 48);
     EXPECT_EQ(pxwk_nlm(deep, 5, 5, 7, 21), -1);
     int status = 0;
@@ -188,5 +189,44 @@ TEST(PxwkEnhanceTest, DeepColourKeepsSixteenBits) {
             lowBytes += ((*it)[1] & 0xff) != 0;
         EXPECT_GT(lowBytes, int(m.total()) / 2);
         EXPECT_GT(cv::norm(m, source, cv::NORM_L1), 0.0);
+    }
+}
+
+// Deep colour in edge-preserving smoothing and detail enhancement runs the same method as OpenCV's
+// 8-bit calls in floating point: a deep picture made of an 8-bit one gives OpenCV's 8-bit result
+// within a level, with 16-bit samples in between.
+TEST(PxwkEnhanceTest, DeepEdgePreservingAndDetailEnhanceFollowOpenCvsEightBitResults) {
+    const cv::Mat picture = Noisy(CV_8UC3);
+    cv::Mat deep;
+    picture.convertTo(deep, CV_16U, 257);
+    const struct {
+        const char* name;
+        std::function<int(PackedDib&)> ours;
+        std::function<void(const cv::Mat&, cv::Mat&)> reference;
+    } cases[] = {
+        {"recursive", [](PackedDib& d) { return pxwk_edgepreservingsmooth(d, 1, 60, 40); },
+         [](const cv::Mat& s, cv::Mat& r) { cv::edgePreservingFilter(s, r, cv::RECURS_FILTER, 60, 0.4f); }},
+        {"normalised convolution", [](PackedDib& d) { return pxwk_edgepreservingsmooth(d, 2, 30, 20); },
+         [](const cv::Mat& s, cv::Mat& r) { cv::edgePreservingFilter(s, r, cv::NORMCONV_FILTER, 30, 0.2f); }},
+        {"detail enhance", [](PackedDib& d) { return pxwk_detailenhance(d, 60, 40); },
+         [](const cv::Mat& s, cv::Mat& r) { cv::detailEnhance(s, r, 60, 0.4f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackedDib dib = PackedDib::Create(deep.cols, deep.rows, 48);
+        for (int y = 0; y < deep.rows; ++y)
+            std::memcpy(dib.topRow(y), deep.ptr(y), std::size_t(deep.cols) * 6);
+        ASSERT_EQ(c.ours(dib), 0);
+        cv::Mat ours(deep.size(), CV_16UC3);
+        for (int y = 0; y < deep.rows; ++y)
+            std::memcpy(ours.ptr(y), dib.topRow(y), std::size_t(deep.cols) * 6);
+        cv::Mat expected, expectedDeep;
+        c.reference(picture, expected);
+        expected.convertTo(expectedDeep, CV_16U, 257);
+        EXPECT_LE(cv::norm(ours, expectedDeep, cv::NORM_INF), 257 * 1.5);
+        int between = 0;
+        for (auto it = ours.begin<cv::Vec3w>(); it != ours.end<cv::Vec3w>(); ++it)
+            between += (*it)[1] % 257 != 0;
+        EXPECT_GT(between, int(ours.total()) / 2) << "not an 8-bit result widened";
     }
 }

@@ -2,6 +2,7 @@
 // Wiener filter, local colour correction, line interpolation), and the retinex's stretch; deep
 // colour stays at 16 bits.
 
+#include "dib_mats.h"
 #include "sdk/pixwork/pxwk_restore.h"
 
 #include <opencv2/core.hpp>
@@ -13,22 +14,6 @@
 #include <cstring>
 
 namespace {
-
-PackedDib DibOf(const cv::Mat& picture) {
-    const int bits = picture.depth() == CV_16U ? 48 : picture.channels() == 3 ? 24 : 8;
-    PackedDib dib = PackedDib::Create(picture.cols, picture.rows, bits);
-    for (int y = 0; y < picture.rows; ++y)
-        std::memcpy(dib.topRow(y), picture.ptr(y), std::size_t(picture.cols) * picture.elemSize());
-    return dib;
-}
-
-cv::Mat MatOf(const PackedDib& dib) {
-    const int type = dib.bitCount() == 48 ? CV_16UC3 : dib.bitCount() == 24 ? CV_8UC3 : CV_8UC1;
-    cv::Mat picture(std::abs(dib.height()), dib.width(), type);
-    for (int y = 0; y < picture.rows; ++y)
-        std::memcpy(picture.ptr(y), dib.topRow(y), std::size_t(picture.cols) * picture.elemSize());
-    return picture;
-}
 
 cv::Mat Noisy(int type, int rows = 40, int cols = 52) {
     cv::Mat picture(rows, cols, type);
@@ -48,9 +33,9 @@ int reflect(int i, int n) {
 TEST(PixworkRestore, WienerFollowsTheLocalStatisticsFormula) {
     for (int type : {CV_8UC1, CV_8UC3}) {
         const cv::Mat source = Noisy(type);
-        PackedDib image = DibOf(source);
+        PackedDib image = DibOfPicture(source);
         ASSERT_EQ(pxwk_awf(image), 0);
-        const cv::Mat ours = MatOf(image);
+        const cv::Mat ours = PictureOfDib(image);
         const int ch = source.channels();
         std::vector<double> noise(std::size_t(ch), 0);
         cv::Mat mean(source.size(), CV_64FC(ch)), var(source.size(), CV_64FC(ch));
@@ -85,14 +70,14 @@ TEST(PixworkRestore, WienerFollowsTheLocalStatisticsFormula) {
 
 TEST(PixworkRestore, LocalColourCorrectionBrightensDarkSurroundings) {
     const cv::Mat source = Noisy(CV_8UC3);
-    PackedDib image = DibOf(source);
+    PackedDib image = DibOfPicture(source);
     ASSERT_EQ(pxwk_llc(image, 3), 0);
     cv::Mat f, grey;
     source.convertTo(f, CV_32F, 1 / 255.0);
     cv::cvtColor(f, grey, cv::COLOR_BGR2GRAY);
     cv::Mat mask;
     cv::GaussianBlur(1.0 - grey, mask, {0, 0}, 3, 3, cv::BORDER_REFLECT);
-    const cv::Mat ours = MatOf(image);
+    const cv::Mat ours = PictureOfDib(image);
     for (int y = 0; y < source.rows; ++y)
         for (int x = 0; x < source.cols; ++x)
             for (int c = 0; c < 3; ++c) {
@@ -109,9 +94,9 @@ TEST(PixworkRestore, DeinterlaceInterpolatesTheOddRows) {
     for (int type : {CV_8UC1, CV_8UC3, CV_16UC3}) {
         cv::Mat source(9, 6, type);
         cv::randu(source, 0, type == CV_16UC3 ? 65536 : 256);
-        PackedDib image = DibOf(source);
+        PackedDib image = DibOfPicture(source);
         ASSERT_EQ(pxwk_deinterlace(image), 0);
-        const cv::Mat ours = MatOf(image);
+        const cv::Mat ours = PictureOfDib(image);
         cv::Mat expected = source.clone();
         for (int y = 1; y < 9; y += 2) {
             cv::Mat sum;
@@ -124,18 +109,19 @@ TEST(PixworkRestore, DeinterlaceInterpolatesTheOddRows) {
 
 TEST(PixworkRestore, RetinexStretchesEachChannelAndKeepsDeepColour) {
     const cv::Mat flat(30, 40, CV_8UC3, cv::Scalar(90, 90, 90));
-    PackedDib image = DibOf(flat);
+    PackedDib image = DibOfPicture(flat);
     ASSERT_EQ(pxwk_amsr(image), 0);
-    EXPECT_EQ(cv::norm(MatOf(image), cv::Mat(30, 40, CV_8UC3, cv::Scalar(128, 128, 128)), cv::NORM_INF), 0)
+    EXPECT_EQ(
+        cv::norm(PictureOfDib(image), cv::Mat(30, 40, CV_8UC3, cv::Scalar(128, 128, 128)), cv::NORM_INF), 0)
         << "a flat picture has no detail to stretch";
     cv::Mat shaded(60, 80, CV_16UC3);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 80; ++x)
             shaded.at<cv::Vec3w>(y, x) =
                 cv::Vec3w::all(std::uint16_t(2000 + 300 * x + ((x / 4 + y / 4) % 2) * 1500));
-    PackedDib deep = DibOf(shaded);
+    PackedDib deep = DibOfPicture(shaded);
     ASSERT_EQ(pxwk_amsr(deep), 0);
-    const cv::Mat out = MatOf(deep);
+    const cv::Mat out = PictureOfDib(deep);
     double low = 0, high = 0;
     cv::minMaxLoc(out.reshape(1), &low, &high);
     EXPECT_LT(low, 1000);
