@@ -26,6 +26,9 @@ enum : int {
     MSG_ZOOM_RATIO = 1226,
     // The application lost activation: a view ends what the mouse was doing.
     MSG_CANCEL_MOUSE = 1144,
+    // To an image view from the measurement tools before they open a dialog over it: the measuring
+    // cursor lines go until the pointer moves over the view again.
+    MSG_CLEAR_CURSOR_LINES = 1229,
     MSG_UNITS_CHANGED = 1230,
 
     // The capture library to the live window and its view

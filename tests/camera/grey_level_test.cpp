@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <opencv2/imgproc.hpp>
 
@@ -159,6 +160,36 @@ TEST_F(GreyLevelWindowTest, ASnapshotIsMeasuredOnceFromItsImage) {
     EXPECT_EQ(dialog->area(), before.translated(-30, -20));
     EXPECT_EQ(dialog->levelText(), GreyLevelText(MeanGreyLevel(*image, dialog->area())));
     dialog->close();
+}
+
+// Another image window becoming active closes the window and its outline; the program losing the
+// input to another top-level window (a dialog, another program) leaves it open.
+TEST_F(GreyLevelWindowTest, AnotherImageWindowBecomingActiveClosesIt) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    QMdiSubWindow* live = main->mdiArea()->activeSubWindow();
+    QMdiSubWindow* snap = c->SnapFromStream(false);
+    ASSERT_TRUE(live && snap);
+    main->mdiArea()->setActiveSubWindow(snap);
+    auto* frame = qobject_cast<CScopeFrame*>(snap);
+    main->RunCommand(cmd::ID_GRAY_CALIBRATION);
+    QPointer<CGreycalibrationDlg> dialog = CGreycalibrationDlg::Of(frame);
+    ASSERT_FALSE(dialog.isNull());
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    dialog->activateWindow();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.isNull()) << "another top-level window took the input";
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), snap);
+
+    main->mdiArea()->setActiveSubWindow(live);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_FALSE(frame->View()->HasOverlay());
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 template <class W> void WhenModal(std::function<void(W&)> act) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* modal = qobject_cast<W*>(QApplication::activeModalWidget())) {
+        // dynamic_cast: small dialogs without a meta-object of their own are answered too.
+        if (auto* modal = dynamic_cast<W*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
             act(*modal);

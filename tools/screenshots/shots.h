@@ -44,5 +44,10 @@ bool ShootNamingDialog(const QString& what, const QString& path);
 // "surface-axes" (expanded, rulers shown).
 bool ShootPlots(const QString& what, const QString& path);
 
+// "measure-panes": the main window with two lines forming a composite object of a user-defined
+// type, selected, and the Properties pane showing it; "scale-bar-length": the length dialog of
+// Measure > Scale Bar on a calibrated picture.
+bool ShootMeasurePanes(const QString& what, const QString& path);
+
 // Runs the event loop until done holds or ms have passed; done's last answer.
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000);

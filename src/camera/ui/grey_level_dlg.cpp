@@ -147,6 +147,12 @@ CGreycalibrationDlg::CGreycalibrationDlg(CScopeFrame* frame)
     frame->View()->SetOverlay(ViewOverlay::GreyLevelArea, std::make_shared<GreyLevelAreaOverlay>(this));
     // Full screen takes the window's place: the window closes and its area goes with it.
     connect(frame->View(), &CScopeView::fullScreenEntering, this, &QDialog::close);
+    // Another image window becoming active ends the measurement; the program losing the input
+    // (another program, a dialog) does not deactivate the window, so that leaves it open.
+    connect(frame, &CScopeFrame::activationChanged, this, [this](bool active) {
+        if (!active)
+            close();
+    });
     level_->setText(GreyLevelText(std::nullopt));
     if (Live()) {
         if (camera_ && camera_->session().capture)

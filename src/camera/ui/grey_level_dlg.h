@@ -1,7 +1,8 @@
 #pragma once
 // The grey-level window: the mean grey level of the view's grey-level area, measured by the capture
 // library on every live frame or once from a still image. A modeless tool window owned by its view;
-// at most one per view. Gray Calibration... opens and closes it.
+// at most one per view. Gray Calibration... opens and closes it; another image window becoming
+// active closes it too.
 
 #include <QDialog>
 #include <QPointer>

@@ -12,10 +12,18 @@
 #include "measure/objects/poly_shape.h"
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/text_shape.h"
+#include "platform/messages.h"
 
 #include <algorithm>
 
 namespace {
+
+// A dialog is about to cover the view: its measuring cursor lines would stay behind at the last
+// pointer position.
+void ClearCursorLines(const LayerSet& set) {
+    if (QObject* view = set.ViewWindow())
+        SendScopeMessage(view, msg::MSG_CLEAR_CURSOR_LINES);
+}
 
 int PolyKindOf(int drawType) {
     switch (drawType) {
@@ -323,6 +331,7 @@ void DrawingTools::LButtonDown(LayerSet& set, POINT client, unsigned flags) {
 void DrawingTools::FinishText(LayerSet& set, Shape* shape) {
     auto* box = dynamic_cast<Text*>(shape);
     QString text = box ? box->text : QString();
+    ClearCursorLines(set);
     const bool ok = editText && editText(&text);
     if (!ok || text.isEmpty()) {
         if (set.currentLayer())
@@ -487,7 +496,11 @@ bool DrawingTools::KeyDown(LayerSet& set, int key, int repeat, unsigned flags) {
             DeleteInProgress(set);
             return true;
         }
-        if (!set.selection().selected.empty() && (!askRemove || askRemove()))
+        if (set.selection().selected.empty())
+            return true;
+        if (askRemove)
+            ClearCursorLines(set);
+        if (!askRemove || askRemove())
             DeleteSelection(set);
         return true;
     }

@@ -24,6 +24,10 @@ public:
     bool GetBarRect(RECT* r) const;
     // The label: the pixel length with the pixel unit, or the length in the current unit.
     QString GetLengthText() const;
+    // Set a metric length (the pixel length cleared) or a pixel length (the metric one cleared),
+    // repainted and announced as a property change; true when the length changed.
+    bool SetLengthMetres(double metres);
+    bool SetPixelLength(std::int32_t pixels);
 
     int GetDrawType() const override { return DT_SCALEBAR; }
     void Draw(QPainter& painter, bool exportMode) override;
@@ -41,6 +45,9 @@ public:
     void CollectResults(MeasureResults& results, bool useCache) override;
     bool SetCoordinate(int i, POINT edited) override;
     bool ApplyProperty(const PropertyItem& item) override;
+    // The length dialog of the measurement objects' dialogs service: in a unit for a bar with a
+    // metric length on a calibrated image, else in pixels; true when the length changed.
+    bool ShowEditDialog() override;
     double GetZoomedPenWidth() const override;
     QPen CreateZoomedPen() const override;
 
@@ -59,6 +66,10 @@ private:
     // The text box in image pixels by the rotation (empty without a text extent).
     QRectF TextBox() const;
 };
+
+// Whether a scale bar's length is asked in a calibrated unit: the image is calibrated and the
+// current length unit has a factor. Otherwise it is asked in pixels.
+bool AsksCalibratedLength(double pixelsPerMetre);
 
 // The number text of a length in metres in the current unit: all significant digits of a length
 // below one unit, trailing zeros removed; empty when the unit or the length is not positive.

@@ -52,6 +52,10 @@ public:
     void CollectResults(MeasureResults& results, bool useCache) override;
     bool SetCoordinate(int i, POINT edited) override;
     bool ApplyProperty(const PropertyItem& item) override;
+    // The text dialog of the measurement objects' dialogs service; true when the text changed.
+    bool ShowEditDialog() override;
+    // A new text, repainted and announced as a property change; true when it changed.
+    bool SetText(const QString& value);
 
     QString text;
     LogFont font;

@@ -145,6 +145,9 @@ bool CScopeView::OnCommand(int id) {
     case cmd::ID_EDIT_DEEP_COPY:
         DeepCopyViewImage(*this);
         return true;
+    case cmd::ID_MEASURE_SCALE_BAR:
+        InsertViewScaleBar(*this);
+        return true;
     default:
         return false;
     }
@@ -177,6 +180,7 @@ bool IsViewCommand(int id) {
     case cmd::ID_VIEW_FULL_SCREEN:
     case cmd::ID_EXTERNAL_APPLICATION:
     case cmd::ID_EDIT_DEEP_COPY:
+    case cmd::ID_MEASURE_SCALE_BAR:
         return true;
     default:
         return false;
@@ -197,9 +201,10 @@ bool CScopeView::IsCommandEnabled(int id) const {
     case cmd::ID_ZOOM_BEST_FIT_2:
     case cmd::ID_MODE_TRACK:
     case cmd::ID_MODE_RECT_SELECT:
-    case cmd::ID_MEASURE_SCALE_BAR:
     case cmd::ID_MEASURE_CUSTOM_OBJECT:
         return HasImage();
+    case cmd::ID_MEASURE_SCALE_BAR:
+        return CanInsertViewScaleBar(*this);
     case cmd::ID_MODE_PIPETTE:
         return !IsLiveKind(kind_) && document_->Image();
     // With a current layer both act on its objects, so they need some.

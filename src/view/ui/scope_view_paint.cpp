@@ -163,8 +163,11 @@ bool CScopeView::event(QEvent* event) {
             viewport()->update();
             if (const auto& shown = ViewNotify().liveFrameShown)
                 shown(*this);
-        } else if (message == msg::MSG_CANCEL_MOUSE)
+        } else if (message == msg::MSG_CANCEL_MOUSE) {
             CancelInteraction();
+        } else if (message == msg::MSG_CLEAR_CURSOR_LINES && gridMarkers_->CursorLinesShown()) {
+            gridMarkers_->HideCursorLines();
+        }
         return true;
     }
     return QAbstractScrollArea::event(event);

@@ -5,11 +5,15 @@
 #include "measure/model/layer_selection_ops.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_tool_input.h"
+#include "measure/model/scale_bar_insert.h"
 #include "measure/model/user_lists.h"
+#include "measure/objects/measure_object_dialogs.h"
 #include "measure/objects/shape.h"
 #include "platform/command_ids.h"
+#include "platform/messages.h"
 #include "platform/module_host.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/view_measurements.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -261,6 +265,34 @@ bool MeasureToolCommandChecked(const CScopeView& view, int id) {
     }
     const auto it = SingleTools().find(id);
     return it != SingleTools().end() && view.Mode() == ViewMode::Measure && input->DrawType() == it->second;
+}
+
+namespace {
+
+MeasureObjectDialogs* ObjectDialogs() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Find<MeasureObjectDialogs>() : nullptr;
+}
+
+} // namespace
+
+bool CanInsertViewScaleBar(const CScopeView& view) {
+    return !Astronomy() && view.HasImage() && ObjectDialogs();
+}
+
+void InsertViewScaleBar(CScopeView& view) {
+    MeasureObjectDialogs* dialogs = ObjectDialogs();
+    if (!dialogs || !CanInsertViewScaleBar(view))
+        return;
+    SendScopeMessage(&view, msg::MSG_CLEAR_CURSOR_LINES);
+    SyncLayerMapping(view);
+    LayerSet& set = view.Document().Layers();
+    const QSize client = view.ClientSize();
+    const POINT middle = set.selection().ClientToImage({client.width() / 2, client.height() / 2});
+    if (!InsertScaleBar(set, middle, *dialogs))
+        return;
+    view.SetDrawType(DT_SELECT);
+    view.viewport()->update();
 }
 
 void InstallMeasureInput(CScopeView& view) {

@@ -18,6 +18,11 @@ bool IsMeasureToolCommand(int id);
 bool RunMeasureToolCommand(CScopeView& view, int id);
 bool MeasureToolCommandEnabled(const CScopeView& view, int id);
 bool MeasureToolCommandChecked(const CScopeView& view, int id);
+// Scale Bar: asks the bar's length and adds a scale bar at the middle of the window to the view's
+// current layer, then selects objects so that it can be moved at once. Needs an image (live: a
+// running camera), the objects' dialogs and the microscope configuration.
+bool CanInsertViewScaleBar(const CScopeView& view);
+void InsertViewScaleBar(CScopeView& view);
 // Installs the mouse hand-over on a new view.
 void InstallMeasureInput(CScopeView& view);
 // A key pressed or released over the view (after the calibration line's keys): with a current layer

@@ -10,10 +10,15 @@
 #include "measure/model/user_lists.h"
 #include "measure/objects/circle_shape.h"
 #include "measure/objects/object_kind.h"
+#include "measure/objects/measure_object_dialogs.h"
 #include "measure/objects/poly_shape.h"
 #include "measure/objects/rect_shape.h"
+#include "measure/objects/scalebar_shape.h"
+#include "measure/objects/text_shape.h"
+#include "measure/objects/units.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
+#include "platform/messages.h"
 #include "support/test_images.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -26,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -35,6 +42,41 @@ public:
 
 private:
     ToolInputService input_;
+};
+
+// Answers the measurement objects' dialogs in place of a user (no answer: Cancel) and keeps what
+// each was shown.
+class AnsweredObjectDialogs final : public Module, public MeasureObjectDialogs {
+public:
+    void Start(ModuleHost& host) override { host.Offer<MeasureObjectDialogs>(this); }
+    bool EditText(QString* text) override { return Answer(text, answerText, shownText, textAsks); }
+    bool AskScaleBarLength(double* metres) override {
+        return Answer(metres, answerMetres, shownMetres, lengthAsks);
+    }
+    bool AskScaleBarPixels(int* pixels) override {
+        return Answer(pixels, answerPixels, shownPixels, pixelAsks);
+    }
+    bool EditObject(Shape& shape) override { return shape.ShowEditDialog(); }
+
+    std::optional<QString> answerText;
+    std::optional<double> answerMetres;
+    std::optional<int> answerPixels;
+    QString shownText;
+    double shownMetres = -1;
+    int shownPixels = -1;
+    int textAsks = 0, lengthAsks = 0, pixelAsks = 0;
+    std::function<void()> whileAsking; // runs while a dialog would be up
+
+private:
+    template <class T> bool Answer(T* value, const std::optional<T>& answer, T& shown, int& asks) {
+        shown = *value;
+        ++asks;
+        if (whileAsking)
+            whileAsking();
+        if (answer)
+            *value = *answer;
+        return answer.has_value();
+    }
 };
 
 struct EventRecorder {
@@ -478,6 +520,170 @@ TEST_F(ViewMeasureToolsTest, ATwoMemberCompositeMakesOneGroup) {
     EXPECT_EQ(Layer()->groups().front().members.size(), 2u);
     EXPECT_EQ(view->Document().Layers().selection().selected.size(), 2u);
     EXPECT_EQ(events.Count(MeasureEvent::CompositeFinished), 1);
+}
+
+} // namespace
+
+namespace {
+
+class ViewObjectDialogsTest : public ViewMeasureToolsTest {
+protected:
+    void SetUp() override {
+        ViewMeasureToolsTest::SetUp();
+        TheMainHost().StartModule(dialogs);
+        savedUnit = CurrentLengthUnit();
+        FillBuiltInUnits(LengthUnits());
+        SetCurrentLengthUnit(4); // micrometres
+    }
+    void TearDown() override {
+        SetCurrentLengthUnit(savedUnit);
+        TheMainHost().StopModule(dialogs);
+        ViewMeasureToolsTest::TearDown();
+    }
+    Scalebar* OnlyBar() const {
+        return Layer() && Layer()->shapes().size() == 1 ? dynamic_cast<Scalebar*>(Last()) : nullptr;
+    }
+
+    AnsweredObjectDialogs dialogs;
+    int savedUnit = 0;
+};
+
+// On an uncalibrated picture the bar is asked in pixels (100 proposed) and lands in the middle of
+// the window, in a layer made for it, announced as a drawn object is; Object Select follows.
+TEST_F(ViewObjectDialogsTest, ScaleBarAsksPixelsAndAddsTheBarInTheMiddleOfTheWindow) {
+    ASSERT_TRUE(frame->IsCommandEnabled(cmd::ID_MEASURE_SCALE_BAR));
+    dialogs.answerPixels = 250;
+    EventRecorder events;
+    EXPECT_TRUE(frame->OnCommand(cmd::ID_MEASURE_SCALE_BAR));
+    EXPECT_EQ(dialogs.pixelAsks, 1);
+    EXPECT_EQ(dialogs.lengthAsks, 0);
+    EXPECT_EQ(dialogs.shownPixels, 100);
+    Scalebar* bar = OnlyBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(view->Document().Layers().currentIndex(), 0);
+    EXPECT_EQ(bar->pixelLength, 250);
+    EXPECT_TRUE(bar->complete);
+    EXPECT_EQ(events.Count(MeasureEvent::ShapesAdded), 1);
+    EXPECT_EQ(events.Count(MeasureEvent::ShapeFinished), 1);
+    const QPoint middle(view->viewport()->width() / 2, view->viewport()->height() / 2);
+    const QPoint anchor = AtPoint(bar->Anchor());
+    EXPECT_LE((anchor - middle).manhattanLength(), 2) << anchor.x() << "," << anchor.y();
+    EXPECT_EQ(view->Mode(), ViewMode::Measure);
+    EXPECT_EQ(TheDrawingTools().drawType(), DT_SELECT);
+}
+
+// Calibrated, with a unit that has a factor, the length is asked in it; Cancel, or no dialogs at
+// all, adds nothing; an existing layer becomes current rather than a new one being made.
+TEST_F(ViewObjectDialogsTest, ScaleBarOnACalibratedPictureAsksALengthAndCancelAddsNothing) {
+    view->SetImageCalibration(1e6); // a pixel a micrometre
+    LayerSet& set = view->Document().Layers();
+    set.AddLayer(nullptr);
+    set.SetCurrentLayer(-1);
+    EXPECT_TRUE(frame->OnCommand(cmd::ID_MEASURE_SCALE_BAR));
+    EXPECT_EQ(dialogs.lengthAsks, 1);
+    EXPECT_EQ(dialogs.shownMetres, 0.0);
+    EXPECT_EQ(set.currentLayer(), nullptr) << "Cancel changes nothing";
+    EXPECT_EQ(set.layers().size(), 1u);
+
+    dialogs.answerMetres = 50e-6;
+    frame->OnCommand(cmd::ID_MEASURE_SCALE_BAR);
+    EXPECT_EQ(set.layers().size(), 1u);
+    EXPECT_EQ(set.currentIndex(), 0);
+    Scalebar* bar = OnlyBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_DOUBLE_EQ(bar->lengthMetres, 50e-6);
+    EXPECT_EQ(bar->BarPixelLength(), 50);
+
+    dialogs.answerMetres = 0.0;
+    frame->OnCommand(cmd::ID_MEASURE_SCALE_BAR);
+    EXPECT_EQ(Layer()->shapes().size(), 1u) << "a length of zero adds nothing";
+
+    SetCurrentLengthUnit(0); // the pixel unit has no factor: pixels are asked
+    dialogs.answerPixels = 40;
+    frame->OnCommand(cmd::ID_MEASURE_SCALE_BAR);
+    EXPECT_EQ(dialogs.pixelAsks, 1);
+    EXPECT_EQ(Layer()->shapes().size(), 2u);
+
+    TheMainHost().StopModule(dialogs);
+    EXPECT_FALSE(frame->IsCommandEnabled(cmd::ID_MEASURE_SCALE_BAR)) << "no dialogs to ask with";
+    TheMainHost().StartModule(dialogs);
+}
+
+// The objects' own edit dialogs: a text box its text, a scale bar its length in the form it holds.
+// A change is announced (13) and OK on the same value changes nothing.
+TEST_F(ViewObjectDialogsTest, TextAndScaleBarEditTheirValuesThroughTheDialogs) {
+    LayerSet& set = view->Document().Layers();
+    set.AddLayer(nullptr);
+    auto made = std::make_unique<Text>(POINT{10, 10});
+    made->text = QStringLiteral("old");
+    Text* text = made.get();
+    set.AddShapeToCurrentLayer(std::move(made));
+    EventRecorder events;
+    EXPECT_FALSE(text->ShowEditDialog()) << "Cancel";
+    EXPECT_EQ(dialogs.shownText, QStringLiteral("old"));
+    dialogs.answerText = QStringLiteral("two\nlines");
+    EXPECT_TRUE(text->ShowEditDialog());
+    EXPECT_EQ(text->text, QStringLiteral("two\nlines"));
+    EXPECT_EQ(events.Count(MeasureEvent::ShapePropertyChanged), 1);
+    EXPECT_FALSE(text->ShowEditDialog()) << "the same text";
+    EXPECT_EQ(events.Count(MeasureEvent::ShapePropertyChanged), 1);
+
+    auto pixelBar = std::make_unique<Scalebar>(POINT{50, 50}, 120, 0.0);
+    Scalebar* pixels = pixelBar.get();
+    set.AddShapeToCurrentLayer(std::move(pixelBar));
+    auto metricBar = std::make_unique<Scalebar>(POINT{50, 90}, -1, 30e-6);
+    Scalebar* metric = metricBar.get();
+    set.AddShapeToCurrentLayer(std::move(metricBar));
+
+    view->SetImageCalibration(1e6);
+    dialogs.answerPixels = 300;
+    EXPECT_TRUE(pixels->ShowEditDialog()) << "a pixel bar stays one on a calibrated picture";
+    EXPECT_EQ(dialogs.shownPixels, 120);
+    EXPECT_EQ(pixels->pixelLength, 300);
+    dialogs.answerMetres = 80e-6;
+    EXPECT_TRUE(metric->ShowEditDialog());
+    EXPECT_DOUBLE_EQ(dialogs.shownMetres, 30e-6);
+    EXPECT_DOUBLE_EQ(metric->lengthMetres, 80e-6);
+    EXPECT_FALSE(metric->ShowEditDialog()) << "the same length";
+    EXPECT_EQ(events.Count(MeasureEvent::ShapePropertyChanged), 3);
+
+    // Without a calibration a metric length could not be drawn: it is asked in pixels.
+    view->SetImageCalibration(0);
+    EXPECT_TRUE(metric->ShowEditDialog());
+    EXPECT_EQ(dialogs.shownPixels, 100);
+    EXPECT_EQ(metric->pixelLength, 300);
+    EXPECT_EQ(metric->lengthMetres, 0.0);
+    // The property pane's edit button reaches the object through the service.
+    dialogs.answerText = QStringLiteral("third");
+    EXPECT_TRUE(dialogs.EditObject(*text));
+    EXPECT_EQ(text->text, QStringLiteral("third"));
+}
+
+// A dialog a tool opens over the view takes the measuring cursor lines away (message 1229), and so
+// does the message itself.
+TEST_F(ViewObjectDialogsTest, ADialogOverTheViewClearsTheMeasuringCursorLines) {
+    MutableAppSettings().measuringCursorLines = 0;
+    bool shownWhileAsking = true;
+    dialogs.whileAsking = [&] { shownWhileAsking = view->GridMarkers().CursorLinesShown(); };
+    TheDrawingTools().editText = [this](QString* text) { return dialogs.EditText(text); };
+    frame->OnCommand(cmd::ID_MEASURE_TEXT);
+    Click(20, 20);
+    MoveTo(80, 60);
+    ASSERT_TRUE(view->GridMarkers().CursorLinesShown());
+    dialogs.answerText = QStringLiteral("label");
+    Click(80, 60);
+    EXPECT_EQ(dialogs.textAsks, 1);
+    EXPECT_FALSE(shownWhileAsking);
+    auto* box = dynamic_cast<Text*>(Last());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text, QStringLiteral("label"));
+
+    MoveTo(70, 50);
+    ASSERT_TRUE(view->GridMarkers().CursorLinesShown());
+    SendScopeMessage(view, msg::MSG_CLEAR_CURSOR_LINES);
+    EXPECT_FALSE(view->GridMarkers().CursorLinesShown());
+    TheDrawingTools().editText = nullptr;
+    MutableAppSettings().measuringCursorLines = -1;
 }
 
 } // namespace

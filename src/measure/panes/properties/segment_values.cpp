@@ -10,8 +10,8 @@ int SegmentValueCount(const Shape& shape, SegmentValueKind kind) {
     return kind == SegmentValueKind::Lengths ? shape.GetSegmentCount() : shape.GetVertexAngleCount();
 }
 
-std::vector<std::optional<double>> SegmentValues(const Shape& shape, SegmentValueKind kind) {
-    const int count = SegmentValueCount(shape, kind);
+std::vector<std::optional<double>> SegmentValues(const Shape& shape, SegmentValueKind kind, int limit) {
+    const int count = std::min(SegmentValueCount(shape, kind), limit);
     const double angleFactor = AngleUnitFactor(CurrentAngleUnit());
     std::vector<std::optional<double>> values;
     values.reserve(std::size_t(std::max(count, 0)));
@@ -32,7 +32,8 @@ constexpr int kListedValues = 10;
 QStringList SegmentListOptions(const Shape& shape, SegmentValueKind kind) {
     const int count = SegmentValueCount(shape, kind);
     QStringList options;
-    const auto values = SegmentValues(shape, kind);
+    // Only the listed values are computed: a long outline refreshes the list on every move.
+    const auto values = SegmentValues(shape, kind, kListedValues);
     for (int k = 0; k < std::min(count, kListedValues); ++k)
         options << (values[std::size_t(k)] ? FormatSingle(*values[std::size_t(k)]) : QString());
     if (count > kListedValues)

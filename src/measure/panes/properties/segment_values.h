@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -13,9 +14,10 @@ class Shape;
 
 enum class SegmentValueKind { Lengths = 15, Angles = 16 };
 
-// Every value of the object: lengths in the calibrated unit, angles in the current angle unit;
-// none where the object cannot give one.
-std::vector<std::optional<double>> SegmentValues(const Shape& shape, SegmentValueKind kind);
+// The values of the object, every one or the first `limit`: lengths in the calibrated unit, angles
+// in the current angle unit; none where the object cannot give one.
+std::vector<std::optional<double>> SegmentValues(const Shape& shape, SegmentValueKind kind,
+                                                 int limit = std::numeric_limits<int>::max());
 int SegmentValueCount(const Shape& shape, SegmentValueKind kind);
 // The list: at most ten values (an empty text where a value is missing), "..." when there are
 // more, then the three actions; the first action sits at min(count, 11).

@@ -1,9 +1,7 @@
 #include "measure/panes/properties/ui/properties_module.h"
 
-#include "measure/objects/scalebar_shape.h"
-#include "measure/objects/text_shape.h"
+#include "measure/objects/shape.h"
 #include "measure/panes/custom_calculation_runner.h"
-#include "measure/panes/properties/object_edits.h"
 #include "measure/panes/properties/ui/layer_commands.h"
 #include "measure/panes/properties/ui/layer_dialogs.h"
 #include "measure/panes/properties/ui/layer_pane.h"
@@ -118,17 +116,5 @@ bool MeasurePropertiesModule::AskScaleBarPixels(int* pixels) {
 }
 
 bool MeasurePropertiesModule::EditObject(Shape& shape) {
-    if (auto* text = dynamic_cast<Text*>(&shape)) {
-        QString value = text->text;
-        return EditText(&value) && SetObjectText(*text, value);
-    }
-    if (auto* bar = dynamic_cast<Scalebar*>(&shape)) {
-        if (ScaleBarUsesUnits(*bar)) {
-            double metres = bar->lengthMetres;
-            return AskScaleBarLength(&metres) && SetScaleBarMetres(*bar, metres);
-        }
-        int pixels = bar->pixelLength > 0 ? bar->pixelLength : 100;
-        return AskScaleBarPixels(&pixels) && SetScaleBarPixels(*bar, pixels);
-    }
-    return false;
+    return shape.ShowEditDialog();
 }

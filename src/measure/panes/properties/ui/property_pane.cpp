@@ -14,10 +14,7 @@ CPropertyPane::CPropertyPane(QWidget* parent) : QWidget(parent), list_(new CProp
     receiver_ = AddMeasurePaneReceiver(
         MeasurePaneSlot::PropertyPane,
         [this](LayerSet*, MeasureEvent code, const void* detail) { OnMeasureEvent(int(code), detail); });
-    shapeListener_ = AddShapeChangedListener([this](LayerSet*, const Shape*, const ShapeChangeInfo& info) {
-        if (isVisible())
-            list_->UpdateShapeValues((info.flags & 0xFF) != 0);
-    });
+    // A moved or reshaped object reaches the pane once, as the broadcast's ShapesChanged.
     activeListener_ = AddActiveLayerSetListener([this](LayerSet*) {
         if (isVisible())
             list_->RebuildForSelection();
@@ -32,7 +29,6 @@ CPropertyPane::CPropertyPane(QWidget* parent) : QWidget(parent), list_(new CProp
 
 CPropertyPane::~CPropertyPane() {
     RemoveMeasureEventReceiver(receiver_);
-    RemoveShapeChangedListener(shapeListener_);
     RemoveActiveLayerSetListener(activeListener_);
     RemoveLayerRenameReceiver(renameReceiver_);
 }

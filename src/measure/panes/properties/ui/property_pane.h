@@ -23,7 +23,6 @@ private:
 
     CPropertyList* list_;
     int receiver_ = 0;
-    int shapeListener_ = 0;
     int activeListener_ = 0;
     int renameReceiver_ = 0;
 };
