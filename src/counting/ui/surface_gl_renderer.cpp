@@ -88,12 +88,16 @@ void SurfaceGlRenderer::BuildGlyphTextures() {
     gl_->glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void SurfaceGlRenderer::UploadMesh(const SurfaceModel& model, const SurfaceSettings& s) {
+void SurfaceGlRenderer::UploadMesh(const SurfaceModel& model, const SurfaceSettings& s,
+                                   SurfaceGridSteps drawn) {
     if (meshModel_ != &model)
         hasGeometry_ = hasColours_ = false;
     meshModel_ = &model;
-    if (!hasGeometry_ || !(geometryKey_ == GeometryKeyOf(s))) {
-        const SurfaceGeometry g = BuildSurfaceGeometry(model, s);
+    SurfaceSettings grid = s;
+    grid.columnStep = drawn.column;
+    grid.rowStep = drawn.row;
+    if (!hasGeometry_ || !(geometryKey_ == GeometryKeyOf(grid))) {
+        const SurfaceGeometry g = BuildSurfaceGeometry(model, grid);
         gl_->glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
         gl_->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.positions.size() * sizeof(float)), g.positions.data(),
                           GL_STATIC_DRAW);
@@ -102,16 +106,16 @@ void SurfaceGlRenderer::UploadMesh(const SurfaceModel& model, const SurfaceSetti
                           g.indices.data(), GL_STATIC_DRAW);
         indexCount_ = g.indices.size();
         primitive_ = g.kind;
-        geometryKey_ = GeometryKeyOf(s);
+        geometryKey_ = GeometryKeyOf(grid);
         hasGeometry_ = true;
         hasColours_ = false; // the grid changed: so did the points the colours belong to
         ++geometryBuilds_;
     }
-    if (!hasColours_ || !(colourKey_ == ColourKeyOf(s))) {
-        const std::vector<std::uint8_t> colours = BuildSurfaceColours(model, s);
+    if (!hasColours_ || !(colourKey_ == ColourKeyOf(grid))) {
+        const std::vector<std::uint8_t> colours = BuildSurfaceColours(model, grid);
         gl_->glBindBuffer(GL_ARRAY_BUFFER, buffers_[1]);
         gl_->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(colours.size()), colours.data(), GL_STATIC_DRAW);
-        colourKey_ = ColourKeyOf(s);
+        colourKey_ = ColourKeyOf(grid);
         hasColours_ = true;
         ++colourBuilds_;
     }
@@ -131,6 +135,8 @@ void SurfaceGlRenderer::Render(const SurfaceModel& model, const SurfaceSettings&
     gl_->glViewport(v.x, pixels.height() - v.y - v.height, v.width, v.height);
     SurfaceSettings s = settings;
     s.scale *= v.scaleCorrection;
+    drawnSteps_ = detailFollowsViewport_ ? SurfaceDetailSteps(model, s, v.width, v.height)
+                                         : SurfaceGridSteps{s.columnStep, s.rowStep};
     gl_->glMatrixMode(GL_PROJECTION);
     gl_->glLoadIdentity();
     gl_->glMatrixMode(GL_MODELVIEW);
@@ -139,7 +145,7 @@ void SurfaceGlRenderer::Render(const SurfaceModel& model, const SurfaceSettings&
     gl_->glDepthFunc(GL_LESS);
     if (s.axes)
         DrawRulers(model, s);
-    UploadMesh(model, s);
+    UploadMesh(model, s, drawnSteps_);
     DrawMesh(s);
     gl_->glDisable(GL_DEPTH_TEST);
 }
