@@ -12,7 +12,15 @@
 
 #include <algorithm>
 
+#include <malloc.h>
+
 namespace {
+
+// Freed memory the process keeps for reuse before it gives the heap's top back to the system, and
+// the size from which blocks are mapped of their own (the largest the library would come to by
+// itself, which setting the first stops it doing).
+constexpr int kKeptFreeHeap = 64 << 20;
+constexpr int kOwnMappingFrom = 32 << 20;
 
 // A label character white on black, cropped to its ink; the quads stretch it to the table's size.
 QImage GlyphImage(char c) {
@@ -36,6 +44,12 @@ QImage GlyphImage(char c) {
 SurfaceGlRenderer::~SurfaceGlRenderer() = default;
 
 bool SurfaceGlRenderer::Initialize() {
+    // Mesa's software rasteriser allocates and frees tens of megabytes on every frame; by default
+    // the C library hands the freed top of the heap back at once, and every page of it faults in
+    // again on the next frame (half of a frame's time at step 10). Freed memory is kept for reuse
+    // up to this much instead.
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (!context)
         return false;
