@@ -3,12 +3,16 @@
 #include "counting/ui/count_module.h"
 #include "counting/ui/manual_count_dialog.h"
 #include "counting/ui/manual_counting.h"
+#include "files/ui/document_open.h"
+#include "files/ui/ser_commands.h"
 #include "mainframe/main_host.h"
+#include "platform/child_frame_class.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
 #include "support/camera_bench.h"
 #include "support/main_app_fixture.h"
+#include "support/mono_ser_file.h"
 #include "support/test_images.h"
 #include "view/live_geometry.h"
 #include "view/ui/open_image.h"
@@ -21,6 +25,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -267,6 +272,37 @@ TEST_F(LiveManualCountTest, MarksOnTheLiveWindowFollowAndExportCropped) {
     auto* exported = qobject_cast<CScopeFrame*>(main().mdiArea()->currentSubWindow());
     ASSERT_TRUE(exported && exported->View());
     EXPECT_EQ(exported->View()->Document().Calibration(), 0.0) << "a live frame carries no calibration";
+}
+
+// SER files open in astronomy mode; their windows step through frames and are never edited.
+class SerManualCountTest : public ManualCountTest {
+protected:
+    SerManualCountTest() { astronomy_ = true; }
+};
+
+TEST_F(SerManualCountTest, MarksStayWhileTheWindowSteps) {
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::SerFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    QTemporaryDir dir;
+    OpenFileIntoFrame(*frame,
+                      testsupport::WriteMonoSer(dir.filePath(QStringLiteral("steps.ser")), 3, 40, 30));
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    CScopeView* view = frame->View();
+    ASSERT_TRUE(view && view->Document().Ser());
+    view->Zooming().SetZoom(1, 1);
+    testsupport::Pump();
+    ASSERT_TRUE(Enabled(cmd::ID_COUNT_MANUAL));
+    Run(cmd::ID_COUNT_MANUAL);
+    CCountManualDlg* dialog = Dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->View(), view);
+    dialog->AddCategory(Kind("stars"));
+    ClickPixel(view, 39, 29); // the last column and row
+    StepSerFrame(*frame, 1);
+    testsupport::Pump();
+    ASSERT_EQ(view->Document().Ser()->Index(), 1);
+    EXPECT_EQ(dialog->Categories()[0].marks, (std::vector<CountMark>{{39, 29}}));
 }
 
 } // namespace
