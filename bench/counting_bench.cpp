@@ -2,6 +2,9 @@
 // beside the bare OpenCV pipeline that finds the same objects (Otsu and connectedComponentsWithStats;
 // the distance transform and cv::watershed; inRange), and the result list's table for 10k rows.
 // Our side also measures every object (contour, perimeter, fitted ellipse) and draws the result.
+// Then scikit-image's pipelines (Otsu, label, regionprops; watershed on the distance transform; a
+// colour range) run on the same pictures in a Python process (bench/skimage_counting.py), timed
+// there, and our medians are put beside theirs.
 
 #include "bench_report.h"
 #include "counting/count_table.h"
@@ -10,8 +13,11 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cfloat>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -161,6 +167,32 @@ BENCHMARK(CvRgb)->Apply(Sizes);
 BENCHMARK(OursCube)->Apply(Sizes);
 BENCHMARK(ListTable10k)->Unit(benchmark::kMillisecond);
 
+// scikit-image's median milliseconds per pipeline ("otsu", "watershed", "range") on the picture.
+std::map<std::string, double> ScikitImageTimes(const PackedDib& picture, int repetitions) {
+    std::map<std::string, double> times;
+    const std::string raw = "/tmp/counting_bench_" + std::to_string(getpid()) + ".raw";
+    {
+        std::ofstream out(raw, std::ios::binary);
+        for (int y = 0; y < picture.height(); ++y)
+            out.write(reinterpret_cast<const char*>(picture.row(y)), std::streamsize(picture.width()) * 3);
+    }
+    const std::string command = "/usr/bin/python3 " SCOPE_SKIMAGE_COUNTING " " + raw + " " +
+                                std::to_string(picture.width()) + " " + std::to_string(picture.height()) +
+                                " " + std::to_string(repetitions);
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char name[32];
+        double ms = 0;
+        long objects = 0;
+        while (std::fscanf(pipe, "%31s %lf %ld", name, &ms, &objects) == 3) {
+            times[name] = ms;
+            std::printf("  scikit-image %-10s %9.1f ms, %ld objects\n", name, ms, objects);
+        }
+        pclose(pipe);
+    }
+    std::remove(raw.c_str());
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +216,25 @@ int main(int argc, char** argv) {
                         ms <= goalMs ? "met" : "not met");
     };
     absolute("Otsu count, 24 MP, 10k objects", "OursOtsu/1/10000", 1000);
+
+    // scikit-image's medians over three runs each, ours over the repetitions above.
+    std::printf("\nratios ours / scikit-image (goal: faster, below 1.00x)\n");
+    for (int size : {0, 1})
+        for (int objects : {1000, 10000}) {
+            const std::string args = "/" + std::to_string(size) + "/" + std::to_string(objects);
+            if (std::isnan(reporter.median_of("OursOtsu" + args)))
+                continue; // filtered out
+            const std::string what = std::string(sizes[size]) + ", " + std::to_string(objects) + " objects";
+            std::printf("%s:\n", what.c_str());
+            std::map<std::string, double> skimage = ScikitImageTimes(Picture(size, objects), 3);
+            bench::print_ratio("Otsu " + what, reporter.median_of("OursOtsu" + args), skimage["otsu"], 1.0);
+            bench::print_ratio("watershed " + what, reporter.median_of("OursWatershed" + args),
+                               skimage["watershed"], 1.0);
+            bench::print_ratio("RGB range " + what, reporter.median_of("OursRgb" + args), skimage["range"],
+                               1.0);
+            bench::print_ratio("colour cube " + what, reporter.median_of("OursCube" + args), skimage["range"],
+                               1.0);
+        }
     absolute("result table of 10k rows", "ListTable10k", 100);
     return 0;
 }

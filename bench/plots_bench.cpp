@@ -182,8 +182,9 @@ SurfaceSettings FrameSettings(const SurfaceModel& model, benchmark::State& state
 }
 
 // Frames of a view being turned: the buffers are made before the clock starts, as the first frame
-// after a change of steps makes them.
-void SurfaceGlFrame(benchmark::State& state) {
+// after a change of steps makes them. Dense grids are drawn at the viewport's level of detail, or
+// (allCells) every cell.
+void TurnedGlFrames(benchmark::State& state, bool allCells) {
     GlTarget* gl = GlOrSkip(state);
     if (!gl)
         return;
@@ -191,7 +192,9 @@ void SurfaceGlFrame(benchmark::State& state) {
     SurfaceSettings s = FrameSettings(model, state);
     SurfaceGlRenderer renderer;
     renderer.Initialize();
+    renderer.SetDetailFollowsViewport(!allCells);
     renderer.Render(model, s, QSize(800, 600));
+    state.counters["drawn step"] = renderer.DrawnSteps().column;
     gl->gl->glFinish();
     for (auto _ : state) {
         s.turn = s.turn >= 80 ? -80 : s.turn + 1;
@@ -199,6 +202,13 @@ void SurfaceGlFrame(benchmark::State& state) {
         gl->gl->glFinish();
     }
     renderer.Release();
+}
+
+void SurfaceGlFrame(benchmark::State& state) {
+    TurnedGlFrames(state, false);
+}
+void SurfaceGlFrameAllCells(benchmark::State& state) {
+    TurnedGlFrames(state, true);
 }
 
 // The first frame after the steps changed: geometry, colours (lit or not) and their upload.
@@ -278,6 +288,7 @@ BENCHMARK(SurfaceGlFrame)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(SurfaceGlFrameAllCells)->Args({2, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(SurfaceGlImmediate)->Args({10, 0})->Args({10, 1})->Args({5, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(SurfaceGlImmediate)
     ->Args({2, 0})
@@ -328,6 +339,8 @@ int main(int argc, char** argv) {
     absolute("OpenGL surface frame, step 2", "SurfaceGlFrame/2/0", 0);
     absolute("OpenGL surface frame, step 1", "SurfaceGlFrame/1/0", 200);
     absolute("OpenGL surface frame, step 1, lit", "SurfaceGlFrame/1/1", 200);
+    absolute("OpenGL surface frame, step 2, every cell", "SurfaceGlFrameAllCells/2/0", 0);
+    absolute("OpenGL surface frame, step 1, every cell", "SurfaceGlFrameAllCells/1/0", 0);
     absolute("OpenGL rebuild after a change, step 10, lit", "SurfaceGlRebuild/10/1", 0);
     absolute("OpenGL rebuild after a change, step 1", "SurfaceGlRebuild/1/0", 0);
     absolute("OpenGL rebuild after a change, step 1, lit", "SurfaceGlRebuild/1/1", 0);
@@ -335,6 +348,10 @@ int main(int argc, char** argv) {
         reporter.print_ratio(std::string("OpenGL frame / immediate mode, step ") + args,
                              std::string("SurfaceGlFrame/") + args, std::string("SurfaceGlImmediate/") + args,
                              0.25);
+    for (const char* args : {"2/0", "1/0"})
+        reporter.print_ratio(std::string("OpenGL frame, every cell / immediate mode, step ") + args,
+                             std::string("SurfaceGlFrameAllCells/") + args,
+                             std::string("SurfaceGlImmediate/") + args, 0.25);
     std::fflush(stdout);
     GlHolder().reset();
     benchmark::Shutdown();

@@ -1,12 +1,18 @@
 #include "sdk/pixwork/pxwk_segm.h"
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -85,6 +91,62 @@ void ExpectRowsMatch(const std::vector<SegmResultRow>& rows, const Stats& cv) {
     }
     for (std::size_t r = 0; r < rows.size(); ++r)
         EXPECT_EQ(rows[r].label, int(r + 1));
+}
+
+// scikit-image's measurements of one object (regionprops): centre, pixel count and moment axes.
+struct ReferenceObject {
+    double x = 0, y = 0, area = 0, major = 0, minor = 0;
+};
+
+// Debian's own interpreter, which python3-skimage installs into.
+std::string Python() {
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? "/usr/bin/python3" : "python3";
+}
+
+bool RunReference(const std::string& arguments) {
+    return std::system((Python() + " " SCOPE_REGIONPROPS_SCRIPT " " + arguments).c_str()) == 0;
+}
+
+// The objects scikit-image finds in the picture file (Otsu's threshold, holes filled, 8-connected).
+std::vector<ReferenceObject> ReferenceObjects(const std::string& picture, bool dark, const std::string& out) {
+    std::vector<ReferenceObject> objects;
+    if (!RunReference("measure " + picture + (dark ? " dark " : " bright ") + out))
+        return objects;
+    std::ifstream in(out);
+    std::size_t count = 0;
+    in >> count;
+    objects.resize(count);
+    for (ReferenceObject& o : objects)
+        in >> o.x >> o.y >> o.area >> o.major >> o.minor;
+    if (!in)
+        objects.clear();
+    return objects;
+}
+
+// Object i of the library is object i of scikit-image (both number objects in the order their first
+// pixel is met): counts exact, centres within 0.5 px, areas within 1 %, axes within 3 %.
+void ExpectSameObjects(const std::vector<SegmResultRow>& rows,
+                       const std::vector<ReferenceObject>& reference) {
+    ASSERT_EQ(rows.size(), reference.size());
+    int mismatches = 0;
+    std::string first;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SegmResultRow& r = rows[i];
+        const ReferenceObject& o = reference[i];
+        const auto within = [](double value, double expected, double share) {
+            return std::abs(value - expected) <= std::max(share * expected, 0.01);
+        };
+        if (std::hypot(r.centreX - o.x, r.centreY - o.y) >= 0.5 || !within(r.area, o.area, 0.01) ||
+            !within(r.fit1, o.major, 0.03) || !within(r.fit2, o.minor, 0.03)) {
+            if (mismatches++ == 0)
+                first = "object " + std::to_string(i) + ": centre " + std::to_string(r.centreX) + "," +
+                        std::to_string(r.centreY) + " area " + std::to_string(r.area) + " axes " +
+                        std::to_string(r.fit1) + "/" + std::to_string(r.fit2) + " against " +
+                        std::to_string(o.x) + "," + std::to_string(o.y) + " area " + std::to_string(o.area) +
+                        " axes " + std::to_string(o.major) + "/" + std::to_string(o.minor);
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << first;
 }
 
 TEST(Segmentation, BlockLayoutsAreTheLibrarys) {
@@ -381,6 +443,50 @@ TEST(Segmentation, SplitsAreStatesThatStepAndDelete) {
     const SegmPoint dot[] = {{150, 50}};
     EXPECT_TRUE(pxwk_segm_split(*context, dot, 1).empty());
     EXPECT_TRUE(pxwk_segm_splitn(*context, 5).empty());
+}
+
+// Counts, centres, areas and ellipse axes agree with scikit-image's regionprops, run by the test on
+// its own sample pictures (coins, the Hubble deep field) and on generated ones: discs and ellipses
+// apart (1k and 10k of them), rings whose holes are filled, bright objects on a dark field.
+TEST(Segmentation, ObjectsAgreeWithScikitImage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto file = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)).toStdString(); };
+    cv::Mat rings(400, 600, CV_8UC3, cv::Scalar(20, 20, 20));
+    for (int k = 0; k < 12; ++k) {
+        const cv::Point centre(50 + (k % 6) * 100, 100 + (k / 6) * 200);
+        cv::circle(rings, centre, 20 + 3 * k % 25, cv::Scalar(230, 220, 210), cv::FILLED);
+        cv::circle(rings, centre, 6 + k % 5, cv::Scalar(20, 20, 20), cv::FILLED);
+    }
+    struct Case {
+        const char* name;
+        cv::Mat picture; // empty: scikit-image's sample of that name
+        bool dark;
+    } cases[] = {
+        {"coins", {}, false},
+        {"hubble", {}, false},
+        {"ellipses1k", SeparateObjects(1000, 1000, 1000, 11), true},
+        {"discs10k", SeparateObjects(2000, 2000, 10000, 12, true), true},
+        {"rings", rings, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string png = file(c.name) + ".png";
+        if (c.picture.empty())
+            ASSERT_TRUE(RunReference(std::string("sample ") + c.name + " " + png))
+                << "python3-skimage missing?";
+        else
+            ASSERT_TRUE(cv::imwrite(png, c.picture));
+        const cv::Mat bgr = cv::imread(png, cv::IMREAD_COLOR);
+        ASSERT_FALSE(bgr.empty());
+        auto context =
+            pxwk_segm_init(DibFromMat(bgr), c.dark ? SegmMethod::OtsuDark : SegmMethod::OtsuBright);
+        ASSERT_TRUE(context);
+        ASSERT_FALSE(pxwk_segm_param(*context, NoLimits(OutlineStyle::Outline, ShapeFit::Ellipse)).empty());
+        const std::vector<ReferenceObject> reference = ReferenceObjects(png, c.dark, file(c.name) + ".txt");
+        ASSERT_FALSE(reference.empty());
+        ExpectSameObjects(pxwk_segm_result(*context), reference);
+    }
 }
 
 } // namespace

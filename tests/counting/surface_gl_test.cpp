@@ -2,20 +2,27 @@
 // Mesa): ctest runs this suite once more under xvfb-run; on the offscreen platform it is skipped and
 // the dialog paints with QPainter.
 
+#include "counting/surface_detail.h"
 #include "counting/surface_rulers.h"
 #include "counting/ui/surface_dialog.h"
 #include "counting/ui/surface_gl_canvas.h"
+#include "counting/ui/surface_gl_renderer.h"
 #include "counting/ui/surface_view.h"
 #include "image/packed_dib.h"
 #include "support/test_support.h"
 
 #include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QSlider>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -117,6 +124,116 @@ TEST_F(SurfaceGl, MovingTheViewRedrawsTheBuffersItHasAndTheLabelsHaveTextures) {
                           std::abs(qBlue(axes.pixel(x, y)) - grey) <= 2;
     EXPECT_GT(bandPixels, 200);
     dialog.SetAxesShown(false);
+}
+
+// How far apart two drawings of one size are: the mean of every channel's difference, and the share
+// of pixels where some channel differs by more than 48 levels.
+struct PictureDifference {
+    double meanLevels = 0, farShare = 0;
+};
+PictureDifference Compare(const QImage& a, const QImage& b) {
+    PictureDifference d;
+    double sum = 0;
+    long far = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int dr = std::abs(qRed(p) - qRed(q)), dg = std::abs(qGreen(p) - qGreen(q)),
+                      db = std::abs(qBlue(p) - qBlue(q));
+            sum += dr + dg + db;
+            far += std::max({dr, dg, db}) > 48;
+        }
+    const double pixels = double(a.width()) * a.height();
+    d.meanLevels = sum / (3 * pixels);
+    d.farShare = double(far) / pixels;
+    return d;
+}
+
+// A grid denser than the screen is drawn at the viewport's level of detail; the picture is the one
+// the whole grid gives, up to single pixels along edges. A lit one is drawn whole.
+TEST_F(SurfaceGl, DenseGridsDrawnAtTheViewportsDetailLookTheSame) {
+    QOpenGLContext context;
+    context.setFormat(SurfaceGlFormat());
+    QOffscreenSurface surface;
+    surface.setFormat(SurfaceGlFormat());
+    surface.create();
+    ASSERT_TRUE(context.create() && context.makeCurrent(&surface));
+    {
+        QOpenGLFramebufferObject framebuffer(QSize(800, 600), QOpenGLFramebufferObject::CombinedDepthStencil);
+        ASSERT_TRUE(framebuffer.bind());
+        // Hills with dark discs: smooth slopes and sharp edges.
+        PackedDib picture = Hills(1600, 1200);
+        for (int k = 0; k < 40; ++k) {
+            const int cx = 100 + (k % 8) * 180, cy = 100 + (k / 8) * 220, radius = 20 + k;
+            for (int y = std::max(0, cy - radius); y < std::min(1200, cy + radius); ++y)
+                for (int x = std::max(0, cx - radius); x < std::min(1600, cx + radius); ++x)
+                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < radius * radius)
+                        std::fill_n(picture.row(y) + 3 * x, 3, std::uint8_t(30));
+        }
+        const SurfaceModel model(picture);
+        struct View {
+            const char* what;
+            float turn, tilt;
+            bool lit;
+            SurfaceMode mode;
+        } views[] = {{"default", 10, -44, false, SurfaceMode::Quads},
+                     {"turned and low", 60, -15, false, SurfaceMode::Quads},
+                     {"from above, triangles", -30, -85, false, SurfaceMode::Triangles},
+                     {"lit", 10, -44, true, SurfaceMode::Quads}};
+        for (const View& view : views) {
+            SCOPED_TRACE(view.what);
+            SurfaceSettings s = model.Defaults();
+            s.columnStep = s.rowStep = 1;
+            s.turn = view.turn;
+            s.tilt = view.tilt;
+            s.lighting = view.lit;
+            s.mode = view.mode;
+            QImage drawn[2];
+            SurfaceGridSteps steps[2];
+            for (int detail = 0; detail < 2; ++detail) {
+                SurfaceGlRenderer renderer;
+                ASSERT_TRUE(renderer.Initialize());
+                renderer.SetDetailFollowsViewport(detail == 1);
+                renderer.Render(model, s, QSize(800, 600));
+                drawn[detail] = framebuffer.toImage().convertToFormat(QImage::Format_RGB32);
+                steps[detail] = renderer.DrawnSteps();
+                renderer.Release();
+            }
+            EXPECT_EQ(steps[0], (SurfaceGridSteps{1, 1}));
+            if (view.lit) {
+                EXPECT_EQ(steps[1], (SurfaceGridSteps{1, 1})) << "a lit grid keeps every cell";
+                continue;
+            }
+            EXPECT_GE(steps[1].column, 2) << "the grid is denser than the screen";
+            EXPECT_EQ(steps[1].column, steps[1].row);
+            const PictureDifference d = Compare(drawn[0], drawn[1]);
+            std::printf("%s: steps %d, mean difference %.3f levels, %.4f%% of pixels far apart\n", view.what,
+                        steps[1].column, d.meanLevels, 100 * d.farShare);
+            EXPECT_LT(d.meanLevels, 0.25);
+            EXPECT_LT(d.farShare, 0.001);
+        }
+    }
+    context.doneCurrent();
+}
+
+// A grid whose cells take a pixel or more keeps its steps, and so does a lit one.
+TEST(SurfaceDetail, CoarseGridsKeepTheirSteps) {
+    const SurfaceModel model(Hills(1600, 1200));
+    SurfaceSettings s = model.Defaults();
+    const SurfaceViewport v = SurfaceViewportFor(800, 600, 1600, 1200, 8192);
+    for (int step : {10, 5}) {
+        s.columnStep = s.rowStep = step;
+        EXPECT_EQ(SurfaceDetailSteps(model, s, v.width, v.height), (SurfaceGridSteps{step, step}));
+    }
+    s.columnStep = s.rowStep = 1;
+    const SurfaceGridSteps dense = SurfaceDetailSteps(model, s, v.width, v.height);
+    EXPECT_GE(dense.column, 2);
+    s.lighting = true;
+    EXPECT_EQ(SurfaceDetailSteps(model, s, v.width, v.height), (SurfaceGridSteps{1, 1})) << "lit";
+    s.lighting = false;
+    // Zoomed in ten times, a pixel holds no more than one cell.
+    s.scale *= 10;
+    EXPECT_EQ(SurfaceDetailSteps(model, s, v.width, v.height), (SurfaceGridSteps{1, 1}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "counting/ui/manual_count_dialog.h"
 
+#include "camera/frame_grab.h"
 #include "controls/ui/color_button.h"
 #include "counting/manual_count_drawing.h"
 #include "counting/manual_count_table.h"
@@ -10,11 +11,17 @@
 #include "counting/ui/manual_count_set_dialogs.h"
 #include "image/dib_convert.h"
 #include "platform/clipboard_text.h"
+#include "platform/frame_kind.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "sdk/capture/vcore.h"
+#include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
+#include "view/dib_rect_copy.h"
 #include "view/ui/open_image.h"
+#include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "view/view_types.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,6 +29,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -49,6 +57,16 @@ QTableWidgetItem* FixedItem(const QString& text,
 }
 
 } // namespace
+
+// The picture an image export draws the marks on: a 24-bit copy of the view's picture, or the frame
+// a live window hands over now; origin is the picture's top-left corner in mark coordinates.
+struct MarkedPictureSource {
+    PackedDib picture;
+    QPoint origin;
+    double calibration = 0; // pixels per metre; none for a live frame
+    int captured = 0;       // 1 for a grabbed frame
+    FrameMetadata metadata{};
+};
 
 std::optional<std::vector<CountCategory>>& CountCategoryStore() {
     static std::optional<std::vector<CountCategory>> store;
@@ -413,22 +431,63 @@ bool CCountManualDlg::ExportWorkbook(const QString& path) {
 }
 
 void CCountManualDlg::OnExportImage() {
-    const PackedDib* source = view_ ? view_->Document().Image() : nullptr;
-    if (!source || source->empty())
+    MarkedPictureSource source = PictureToExport();
+    if (source.picture.empty()) {
+        QMessageBox::warning(this, windowTitle(), lngx_string("ids_countimagefail"));
         return;
-    CManualCountExportDlg dialog(source->height() * 100 / 1024, this);
+    }
+    CManualCountExportDlg dialog(std::abs(source.picture.height()) * 100 / 1024, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    ExportImage(dialog.EffectivePercent(), dialog.WeightChoice());
+    ExportImage(source, dialog.EffectivePercent(), dialog.WeightChoice());
 }
 
-void CCountManualDlg::ExportImage(int percent, int weightChoice) {
-    const PackedDib* source = view_ ? view_->Document().Image() : nullptr;
-    if (!source || source->empty())
-        return;
-    QImage picture = PackedDibToQImage(*source).convertToFormat(QImage::Format_RGB888);
-    {
+MarkedPictureSource CCountManualDlg::PictureToExport() const {
+    MarkedPictureSource source;
+    if (!view_)
+        return source;
+    if (IsLiveKind(view_->Kind())) {
+        // A live window exports the frame grabbed now; a selection crops it, and the marks, kept in
+        // whole-frame pixels, move with the crop's corner.
+        const CScopeFrame* frame = view_->Frame();
+        if (!frame || !frame->CaptureHandle())
+            return source;
+        QRect crop;
+        if (view_->Flags() & ViewFlags::Selection)
+            crop = SelectionCopyRect(view_->Selection(), view_->PictureSize());
+        source.picture = GrabFrame(frame->CaptureHandle(), false, kCaptureRGB24, &source.metadata,
+                                   FrameSourceInfo{}, crop);
+        source.origin = crop.isValid() ? crop.topLeft() : QPoint();
+        source.captured = 1;
+        return source;
+    }
+    const PackedDib* image = view_->Document().Image();
+    if (image && !image->empty()) {
+        // Palette, grey and deep pictures are drawn on as 24-bit copies.
+        source.picture = image->bitCount() == 24 ? image->Clone() : Fotrix_ConvertTo24(*image);
+        source.calibration = view_->Document().Calibration();
+        if (!source.picture.empty()) {
+            source.picture.header()->biXPelsPerMeter = image->header()->biXPelsPerMeter;
+            source.picture.header()->biYPelsPerMeter = image->header()->biYPelsPerMeter;
+        }
+    }
+    return source;
+}
+
+bool CCountManualDlg::ExportImage(int percent, int weightChoice) {
+    const MarkedPictureSource source = PictureToExport();
+    if (source.picture.empty()) {
+        QMessageBox::warning(this, windowTitle(), lngx_string("ids_countimagefail"));
+        return false;
+    }
+    return ExportImage(source, percent, weightChoice);
+}
+
+bool CCountManualDlg::ExportImage(const MarkedPictureSource& source, int percent, int weightChoice) {
+    QImage picture = PackedDibToQImage(source.picture).convertToFormat(QImage::Format_RGB888);
+    if (!picture.isNull()) {
         QPainter painter(&picture);
+        painter.translate(-source.origin);
         MarkDrawing how;
         how.fontWeight = ExportFontWeight(weightChoice);
         how.percent = percent;
@@ -438,14 +497,22 @@ void CCountManualDlg::ExportImage(int percent, int weightChoice) {
         DrawManualMarks(painter, Categories(), how);
     }
     PackedDib result = PackedDibFromQImage(picture);
-    if (result.empty())
-        return;
-    result.header()->biXPelsPerMeter = source->header()->biXPelsPerMeter;
-    result.header()->biYPelsPerMeter = source->header()->biYPelsPerMeter;
-    const ZoomRatio zoom = view_->Zooming().Zoom();
-    AttachImageArgs args;
-    args.calibration = view_->Document().Calibration();
-    args.zoomNumerator = zoom.num;
-    args.zoomDenominator = zoom.den;
-    OpenImageWindow(result, std::move(args));
+    QMdiSubWindow* window = nullptr;
+    if (!result.empty()) {
+        result.header()->biXPelsPerMeter = source.picture.header()->biXPelsPerMeter;
+        result.header()->biYPelsPerMeter = source.picture.header()->biYPelsPerMeter;
+        AttachImageArgs args;
+        args.calibration = source.calibration;
+        args.captured = source.captured;
+        args.frameMetadata = source.captured ? &source.metadata : nullptr;
+        if (view_) {
+            const ZoomRatio zoom = view_->Zooming().Zoom();
+            args.zoomNumerator = zoom.num;
+            args.zoomDenominator = zoom.den;
+        }
+        window = OpenImageWindow(result, std::move(args));
+    }
+    if (!window)
+        QMessageBox::warning(this, windowTitle(), lngx_string("ids_countimagefail"));
+    return window != nullptr;
 }

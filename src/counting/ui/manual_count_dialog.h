@@ -18,6 +18,8 @@ class QPushButton;
 class QTableWidget;
 class QToolButton;
 
+struct MarkedPictureSource;
+
 class CCountManualDlg : public QDialog {
     Q_OBJECT
 public:
@@ -49,7 +51,9 @@ public:
     void ReloadSets();
     QString ClipboardText() const;
     bool ExportWorkbook(const QString& path);
-    void ExportImage(int percent, int weightChoice);
+    // The picture with the marks burned in, opened in a new image window; false (after saying so)
+    // when there is no picture or no window opened.
+    bool ExportImage(int percent, int weightChoice);
     // The counts and shares after marks changed.
     void RefreshCounts();
 
@@ -72,6 +76,8 @@ private:
     void OnSave();
     void OnExportImage();
     void OnExportWorkbook();
+    MarkedPictureSource PictureToExport() const;
+    bool ExportImage(const MarkedPictureSource& source, int percent, int weightChoice);
 
     QPointer<CScopeView> view_;
     std::shared_ptr<ManualCountOverlay> overlay_;

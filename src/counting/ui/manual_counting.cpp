@@ -2,6 +2,7 @@
 
 #include "counting/ui/manual_count_dialog.h"
 #include "counting/ui/manual_count_overlay.h"
+#include "platform/frame_kind.h"
 #include "platform/module_host.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -38,8 +39,14 @@ CCountManualDlg* ManualCounting::Dialog() const {
 }
 
 bool ManualCounting::canOpen(const CScopeView& view) const {
+    if (blocked_(view))
+        return false;
+    // Live camera and playback windows are counted on their frames, in live-frame pixels.
+    if (IsLiveKind(view.Kind()))
+        return view.Frame() && view.Frame()->CaptureHandle();
+    // Marks never change the picture: a SER window, which is not edited, is counted frame by frame.
     const PackedDib* image = view.Document().Image();
-    return IsStillKind(view.Kind()) && image && !image->empty() && view.CanEditImage() && !blocked_(view);
+    return image && !image->empty() && (view.CanEditImage() || view.Kind() == FrameKind::Ser);
 }
 
 bool ManualCounting::AttachedTo(const CScopeView* view) const {

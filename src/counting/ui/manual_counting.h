@@ -1,7 +1,7 @@
 #pragma once
 // Process > Segmentation & Count > Manual...: opens the manual counting window on the active image
-// view. Each view keeps its own categories and marks; the window moves to the view the user
-// activates and draws that view's marks.
+// view, still, SER, live camera or playing video. Each view keeps its own categories and marks; the
+// window moves to the view the user activates and draws that view's marks.
 
 #include "platform/command_state.h"
 

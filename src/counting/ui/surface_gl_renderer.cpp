@@ -12,7 +12,15 @@
 
 #include <algorithm>
 
+#include <malloc.h>
+
 namespace {
+
+// Freed memory the process keeps for reuse before it gives the heap's top back to the system, and
+// the size from which blocks are mapped of their own (the largest the library would come to by
+// itself, which setting the first stops it doing).
+constexpr int kKeptFreeHeap = 64 << 20;
+constexpr int kOwnMappingFrom = 32 << 20;
 
 // A label character white on black, cropped to its ink; the quads stretch it to the table's size.
 QImage GlyphImage(char c) {
@@ -36,6 +44,12 @@ QImage GlyphImage(char c) {
 SurfaceGlRenderer::~SurfaceGlRenderer() = default;
 
 bool SurfaceGlRenderer::Initialize() {
+    // Mesa's software rasteriser allocates and frees tens of megabytes on every frame; by default
+    // the C library hands the freed top of the heap back at once, and every page of it faults in
+    // again on the next frame (half of a frame's time at step 10). Freed memory is kept for reuse
+    // up to this much instead.
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (!context)
         return false;
@@ -88,12 +102,16 @@ void SurfaceGlRenderer::BuildGlyphTextures() {
     gl_->glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void SurfaceGlRenderer::UploadMesh(const SurfaceModel& model, const SurfaceSettings& s) {
+void SurfaceGlRenderer::UploadMesh(const SurfaceModel& model, const SurfaceSettings& s,
+                                   SurfaceGridSteps drawn) {
     if (meshModel_ != &model)
         hasGeometry_ = hasColours_ = false;
     meshModel_ = &model;
-    if (!hasGeometry_ || !(geometryKey_ == GeometryKeyOf(s))) {
-        const SurfaceGeometry g = BuildSurfaceGeometry(model, s);
+    SurfaceSettings grid = s;
+    grid.columnStep = drawn.column;
+    grid.rowStep = drawn.row;
+    if (!hasGeometry_ || !(geometryKey_ == GeometryKeyOf(grid))) {
+        const SurfaceGeometry g = BuildSurfaceGeometry(model, grid);
         gl_->glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
         gl_->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.positions.size() * sizeof(float)), g.positions.data(),
                           GL_STATIC_DRAW);
@@ -102,16 +120,16 @@ void SurfaceGlRenderer::UploadMesh(const SurfaceModel& model, const SurfaceSetti
                           g.indices.data(), GL_STATIC_DRAW);
         indexCount_ = g.indices.size();
         primitive_ = g.kind;
-        geometryKey_ = GeometryKeyOf(s);
+        geometryKey_ = GeometryKeyOf(grid);
         hasGeometry_ = true;
         hasColours_ = false; // the grid changed: so did the points the colours belong to
         ++geometryBuilds_;
     }
-    if (!hasColours_ || !(colourKey_ == ColourKeyOf(s))) {
-        const std::vector<std::uint8_t> colours = BuildSurfaceColours(model, s);
+    if (!hasColours_ || !(colourKey_ == ColourKeyOf(grid))) {
+        const std::vector<std::uint8_t> colours = BuildSurfaceColours(model, grid);
         gl_->glBindBuffer(GL_ARRAY_BUFFER, buffers_[1]);
         gl_->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(colours.size()), colours.data(), GL_STATIC_DRAW);
-        colourKey_ = ColourKeyOf(s);
+        colourKey_ = ColourKeyOf(grid);
         hasColours_ = true;
         ++colourBuilds_;
     }
@@ -131,6 +149,8 @@ void SurfaceGlRenderer::Render(const SurfaceModel& model, const SurfaceSettings&
     gl_->glViewport(v.x, pixels.height() - v.y - v.height, v.width, v.height);
     SurfaceSettings s = settings;
     s.scale *= v.scaleCorrection;
+    drawnSteps_ = detailFollowsViewport_ ? SurfaceDetailSteps(model, s, v.width, v.height)
+                                         : SurfaceGridSteps{s.columnStep, s.rowStep};
     gl_->glMatrixMode(GL_PROJECTION);
     gl_->glLoadIdentity();
     gl_->glMatrixMode(GL_MODELVIEW);
@@ -139,7 +159,7 @@ void SurfaceGlRenderer::Render(const SurfaceModel& model, const SurfaceSettings&
     gl_->glDepthFunc(GL_LESS);
     if (s.axes)
         DrawRulers(model, s);
-    UploadMesh(model, s);
+    UploadMesh(model, s, drawnSteps_);
     DrawMesh(s);
     gl_->glDisable(GL_DEPTH_TEST);
 }

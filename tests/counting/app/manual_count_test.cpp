@@ -1,11 +1,20 @@
+#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_window.h"
 #include "counting/ui/count_module.h"
 #include "counting/ui/manual_count_dialog.h"
 #include "counting/ui/manual_counting.h"
+#include "files/ui/document_open.h"
+#include "files/ui/ser_commands.h"
 #include "mainframe/main_host.h"
+#include "platform/child_frame_class.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
+#include "support/camera_bench.h"
 #include "support/main_app_fixture.h"
+#include "support/mono_ser_file.h"
+#include "support/test_images.h"
+#include "view/live_geometry.h"
 #include "view/ui/open_image.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -16,6 +25,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -29,8 +39,8 @@ protected:
         CountCategoryStore().reset();
     }
 
-    CScopeView* OpenPicture(int width = 120, int height = 80) {
-        PackedDib image = PackedDib::Create(width, height, 24);
+    CScopeView* OpenPicture(int width = 120, int height = 80, int bits = 24) {
+        PackedDib image = PackedDib::Create(width, height, bits);
         std::memset(image.bits(), 200, image.size() - (image.bits() - image.data()));
         auto* frame = qobject_cast<CScopeFrame*>(OpenImageWindow(image, {}));
         testsupport::Pump();
@@ -60,7 +70,41 @@ protected:
         testsupport::Pump();
     }
     static CountCategoryTemplate Kind(const char* name) { return {QString::fromUtf8(name), 0x0000FF, 1, 0}; }
+    // The picture of the active window, top row first, blue-green-red.
+    cv::Mat ActivePicture() {
+        auto* frame = qobject_cast<CScopeFrame*>(main().mdiArea()->currentSubWindow());
+        const PackedDib* image = frame && frame->View() ? frame->View()->Document().Image() : nullptr;
+        return image ? testsupport::MatOf(*image) : cv::Mat();
+    }
 };
+
+// The export draws on a 24-bit copy of any picture: palette, grey, deep grey and deep colour too.
+TEST_F(ManualCountTest, ImageExportDrawsTheMarksOnEveryDepth) {
+    for (int bits : {8, 16, 24, 48}) {
+        SCOPED_TRACE(bits);
+        CScopeView* view = OpenPicture(120, 80, bits);
+        ASSERT_TRUE(view);
+        Run(cmd::ID_COUNT_MANUAL);
+        CCountManualDlg* dialog = Dialog();
+        ASSERT_TRUE(dialog);
+        ASSERT_EQ(dialog->View(), view);
+        dialog->AddCategory({QStringLiteral("a"), 0x0000FF, 3, 0}); // a red square
+        ClickPixel(view, 30, 20);
+        const std::size_t windows = Frames().size();
+        ASSERT_TRUE(dialog->ExportImage(100, 1));
+        EXPECT_EQ(Frames().size(), windows + 1);
+        const cv::Mat picture = ActivePicture();
+        ASSERT_EQ(picture.type(), CV_8UC3);
+        ASSERT_EQ(picture.size(), cv::Size(120, 80));
+        EXPECT_EQ(picture.at<cv::Vec3b>(20, 30), cv::Vec3b(0, 0, 255));
+        const cv::Vec3b away = picture.at<cv::Vec3b>(70, 100);
+        EXPECT_EQ(away[0], away[1]);
+        EXPECT_EQ(away[1], away[2]);
+        EXPECT_GT(away[0], 150);
+        dialog->close();
+        CloseWindows();
+    }
+}
 
 TEST_F(ManualCountTest, MarksArePlacedInsideThePictureAndErased) {
     CScopeView* view = OpenPicture();
@@ -155,6 +199,110 @@ TEST_F(ManualCountTest, SavedSetsGoThroughTheProfile) {
     dialog->ApplySet(0);
     EXPECT_TRUE(dialog->Categories()[0].marks.empty());
     EXPECT_EQ(dialog->Categories().size(), 2u);
+}
+
+// The counting window on live windows: marks in live-frame pixels, following the activation, and an
+// export of the frame grabbed now, cropped to the selection with the marks moved by the crop.
+class LiveManualCountTest : public ManualCountTest {
+protected:
+    void SetUp() override {
+        Configure();
+        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
+            if (NativeCameraInterface* camera = vcore_get_interface(h))
+                camera->PutResolutionIndex(2); // the smallest preview size keeps the frames quick
+            return vcore_start(h, frame, 2125, 0, 0, 0, 0);
+        });
+        ASSERT_TRUE(StartApplication());
+        CountCategoryStore().reset();
+    }
+    void TearDown() override {
+        CameraWindowController::SetStarterForTesting(nullptr);
+        ManualCountTest::TearDown();
+    }
+    CameraBench cameras_;
+};
+
+TEST_F(LiveManualCountTest, MarksOnTheLiveWindowFollowAndExportCropped) {
+    QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0); // the simulated microscope camera
+    ASSERT_NE(w, nullptr);
+    CameraWindowController* camera = CameraWindowController::Of(w);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return camera->session().capture && vcore_frame_count(camera->session().capture) >= 1; }));
+    main().mdiArea()->setActiveSubWindow(w);
+    testsupport::Pump();
+    CScopeView* live = qobject_cast<CScopeFrame*>(w)->View();
+    ASSERT_NE(live, nullptr);
+    w->resize(LiveFrameWidth() + 120, LiveFrameHeight() + 120); // the whole frame in sight at 1:1
+    live->Zooming().SetZoom(1, 1);
+    testsupport::Pump();
+    const int width = LiveFrameWidth(), height = LiveFrameHeight();
+    ASSERT_GT(width, 60);
+    ASSERT_GT(height, 40);
+
+    ASSERT_TRUE(Enabled(cmd::ID_COUNT_MANUAL));
+    Run(cmd::ID_COUNT_MANUAL);
+    CCountManualDlg* dialog = Dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->View(), live);
+    dialog->AddCategory({QStringLiteral("cells"), 0x0000FF, 3, 0});
+    ClickPixel(live, 40, 30);
+    ClickPixel(live, width - 1, 2); // the frame's last column
+    ClickPixel(live, width, 2);     // one further: outside the frame
+    ASSERT_EQ(dialog->Categories()[0].marks, (std::vector<CountMark>{{40, 30}, {width - 1, 2}}));
+
+    // Another window takes the counting window; the live window's marks come back with it.
+    CScopeView* still = OpenPicture();
+    ASSERT_TRUE(still);
+    EXPECT_EQ(dialog->View(), still);
+    EXPECT_TRUE(dialog->Categories()[0].marks.empty());
+    main().mdiArea()->setActiveSubWindow(w);
+    testsupport::Pump();
+    EXPECT_EQ(dialog->View(), live);
+    ASSERT_EQ(dialog->Categories()[0].marks.size(), 2u);
+
+    // Paused, the grabbed frame is the one on show; the selection crops it from (20, 10).
+    ASSERT_FALSE(camera->liveSession().TogglePause());
+    testsupport::Pump();
+    live->SetSelection(QRectF(20, 10, 40, 30));
+    ASSERT_TRUE(dialog->ExportImage(100, 1));
+    const cv::Mat picture = ActivePicture();
+    ASSERT_EQ(picture.size(), cv::Size(40, 30));
+    EXPECT_EQ(picture.at<cv::Vec3b>(30 - 10, 40 - 20), cv::Vec3b(0, 0, 255)) << "the mark moved by the crop";
+    auto* exported = qobject_cast<CScopeFrame*>(main().mdiArea()->currentSubWindow());
+    ASSERT_TRUE(exported && exported->View());
+    EXPECT_EQ(exported->View()->Document().Calibration(), 0.0) << "a live frame carries no calibration";
+}
+
+// SER files open in astronomy mode; their windows step through frames and are never edited.
+class SerManualCountTest : public ManualCountTest {
+protected:
+    SerManualCountTest() { astronomy_ = true; }
+};
+
+TEST_F(SerManualCountTest, MarksStayWhileTheWindowSteps) {
+    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::SerFrame, 130));
+    ASSERT_NE(frame, nullptr);
+    QTemporaryDir dir;
+    OpenFileIntoFrame(*frame,
+                      testsupport::WriteMonoSer(dir.filePath(QStringLiteral("steps.ser")), 3, 40, 30));
+    main().mdiArea()->setActiveSubWindow(frame);
+    testsupport::Pump();
+    CScopeView* view = frame->View();
+    ASSERT_TRUE(view && view->Document().Ser());
+    view->Zooming().SetZoom(1, 1);
+    testsupport::Pump();
+    ASSERT_TRUE(Enabled(cmd::ID_COUNT_MANUAL));
+    Run(cmd::ID_COUNT_MANUAL);
+    CCountManualDlg* dialog = Dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->View(), view);
+    dialog->AddCategory(Kind("stars"));
+    ClickPixel(view, 39, 29); // the last column and row
+    StepSerFrame(*frame, 1);
+    testsupport::Pump();
+    ASSERT_EQ(view->Document().Ser()->Index(), 1);
+    EXPECT_EQ(dialog->Categories()[0].marks, (std::vector<CountMark>{{39, 29}}));
 }
 
 } // namespace
