@@ -112,7 +112,7 @@ const std::vector<std::unique_ptr<Rect>>& Lines() {
 
 // What one list repaint of 1000 rows x 3 custom columns runs.
 void FreshStatePerCell(benchmark::State& state) {
-    const CalculationInfo info{"px", -1, 0};
+    const CalculationInfo info{"px", -1, 0, {}};
     for (auto _ : state)
         for (const auto& line : Lines())
             for (int c = 0; c < 3; ++c)
