@@ -78,6 +78,8 @@ TEST(LuaSandboxTest, EndlessLoopAndMemoryBombAreStopped) {
               "not enough memory");
     EXPECT_EQ(Text(RunOnNothing("function main() return string.rep('x', 1e9) end", limits)),
               "not enough memory");
+    EXPECT_EQ(Text(RunOnNothing("function main() return 'after' end", limits)), "after")
+        << "a bomb's garbage is gone before the next cell";
     // A runaway top level gives nothing, and still ends.
     EXPECT_TRUE(RunOnNothing("while true do end", limits).empty());
 }

@@ -17,22 +17,72 @@ constexpr std::array<const char*, 4> kLibraries = {LUA_STRLIBNAME, LUA_TABLIBNAM
 // More compiled scripts than this and the cache starts again.
 constexpr int kMaxCachedChunks = 64;
 
-// A metatable that reads through to the table on top of the stack and cannot be read or replaced
-// by a script; pops the table and keeps the metatable in the registry.
-int KeepReadThroughMeta(lua_State* L) {
-    lua_createtable(L, 0, 2);
-    lua_insert(L, -2);
-    lua_setfield(L, -2, "__index");
-    lua_pushboolean(L, 0);
-    lua_setfield(L, -2, "__metatable");
-    return luaL_ref(L, LUA_REGISTRYINDEX);
+int LibraryIndex(const char* name) {
+    for (std::size_t i = 0; i < kLibraries.size(); ++i)
+        if (std::strcmp(name, kLibraries[i]) == 0)
+            return int(i);
+    return -1;
 }
 
 bool IsLibrary(const char* name) {
-    for (const char* library : kLibraries)
-        if (std::strcmp(name, library) == 0)
-            return true;
-    return false;
+    return LibraryIndex(name) >= 0;
+}
+
+// __index of a fresh global table (upvalues: the base, then the libraries' metatables): a library
+// becomes an empty table of this evaluation that reads through to the real one, _G the table
+// itself, anything else comes from the base.
+int GlobalMiss(lua_State* L) {
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        const char* key = lua_tostring(L, 2);
+        if (const int library = LibraryIndex(key); library >= 0) {
+            lua_createtable(L, 0, 0);
+            lua_pushvalue(L, lua_upvalueindex(2 + library));
+            lua_setmetatable(L, -2);
+        } else if (std::strcmp(key, "_G") == 0) {
+            lua_pushvalue(L, 1);
+        } else {
+            lua_rawget(L, lua_upvalueindex(1));
+            return 1;
+        }
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, 1);
+        return 1;
+    }
+    lua_rawget(L, lua_upvalueindex(1));
+    return 1;
+}
+
+// collectgarbage without the options that would change the collector for later evaluations.
+int CollectGarbage(lua_State* L) {
+    const char* option = luaL_optstring(L, 1, "collect");
+    if (std::strcmp(option, "collect") != 0 && std::strcmp(option, "count") != 0 &&
+        std::strcmp(option, "step") != 0) {
+        lua_pushinteger(L, 0);
+        return 1;
+    }
+    const int arguments = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, arguments, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// math.random and math.randomseed: mark the generator as moved, then call the real function.
+int MarkRandomUse(lua_State* L) {
+    *static_cast<bool*>(lua_touserdata(L, lua_upvalueindex(2))) = true;
+    const int arguments = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, arguments, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+void WrapRandom(lua_State* L, const char* name, bool* used) {
+    lua_getfield(L, -1, name);
+    lua_pushlightuserdata(L, used);
+    lua_pushcclosure(L, MarkRandomUse, 2);
+    lua_setfield(L, -2, name);
 }
 
 } // namespace
@@ -61,16 +111,32 @@ bool CalculationEngine::Prepare() {
             lua_pop(L, 1);
         }
     }
-    globalsMetaRef_ = KeepReadThroughMeta(L);
-    for (std::size_t i = 0; i < kLibraries.size(); ++i) {
-        lua_getglobal(L, kLibraries[i]);
+    lua_getglobal(L, "collectgarbage");
+    lua_pushcclosure(L, CollectGarbage, 1);
+    lua_setfield(L, -2, "collectgarbage");
+    // The metatable of every fresh global table: misses go to GlobalMiss.
+    lua_createtable(L, 0, 2);
+    lua_insert(L, -2);
+    for (const char* library : kLibraries) {
+        lua_getglobal(L, library);
         if (!lua_istable(L, -1))
             return false;
-        libraryMetaRefs_[i] = KeepReadThroughMeta(L);
+        lua_createtable(L, 0, 2);
+        lua_insert(L, -2);
+        lua_setfield(L, -2, "__index");
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
     }
+    lua_pushcclosure(L, GlobalMiss, int(1 + kLibraries.size()));
+    lua_setfield(L, -2, "__index");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    globalsMetaRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_getglobal(L, LUA_MATHLIBNAME);
     lua_getfield(L, -1, "randomseed");
     reseedRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    WrapRandom(L, "random", &randomUsed_);
+    WrapRandom(L, "randomseed", &randomUsed_);
     lua_pop(L, 1);
     // Strings index the real string library through their metatable: lock it.
     lua_pushliteral(L, "");
@@ -87,18 +153,24 @@ bool CalculationEngine::Prepare() {
     return lua_gettop(L) == 0;
 }
 
+bool CalculationEngine::Crowded() {
+    // Garbage of earlier cells must not take room a fresh state would give; collected outside the
+    // protected call, which itself needs a little memory.
+    if (!ready_ || sandbox_.usedBytes() <= baseBytes_ + limits_.memoryBytes / 8)
+        return false;
+    lua_gc(sandbox_.state(), LUA_GCCOLLECT, 0);
+    return sandbox_.usedBytes() > baseBytes_ + limits_.memoryBytes / 2;
+}
+
 void CalculationEngine::ResetSharedState() {
     lua_State* L = sandbox_.state();
-    // Garbage of earlier cells must not take room a fresh state would give.
-    if (sandbox_.usedBytes() > baseBytes_ + limits_.memoryBytes / 8)
-        lua_gc(L, LUA_GCCOLLECT, 0);
-    lua_gc(L, LUA_GCRESTART, 0);
-    lua_gc(L, LUA_GCSETPAUSE, 200);
-    lua_gc(L, LUA_GCSETSTEPMUL, 200);
     // The random generator starts where a fresh state's does.
-    lua_rawgeti(L, LUA_REGISTRYINDEX, reseedRef_);
-    lua_pushnumber(L, 0);
-    lua_call(L, 1, 0);
+    if (randomUsed_) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, reseedRef_);
+        lua_pushnumber(L, 0);
+        lua_call(L, 1, 0);
+        randomUsed_ = false;
+    }
 }
 
 bool CalculationEngine::PushChunk(const std::string& script) {
@@ -128,15 +200,7 @@ bool CalculationEngine::PushChunk(const std::string& script) {
 
 void CalculationEngine::PushFreshGlobals() {
     lua_State* L = sandbox_.state();
-    lua_createtable(L, 0, int(kLibraries.size()) + 2);
-    for (std::size_t i = 0; i < kLibraries.size(); ++i) {
-        lua_createtable(L, 0, 0);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, libraryMetaRefs_[i]);
-        lua_setmetatable(L, -2);
-        lua_setfield(L, -2, kLibraries[i]);
-    }
-    lua_pushvalue(L, -1);
-    lua_setfield(L, -2, "_G");
+    lua_createtable(L, 0, 4);
     lua_rawgeti(L, LUA_REGISTRYINDEX, globalsMetaRef_);
     lua_setmetatable(L, -2);
 }

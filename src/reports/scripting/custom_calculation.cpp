@@ -27,7 +27,7 @@ CalculationResult RunLuaCalculation(const std::string& script, std::size_t objec
         CalculationEngine own(limits);
         return own.Run(script, objectCount, pushObject, info);
     }
-    if (!kept || !kept->ok() || !SameLimits(kept->limits(), limits))
+    if (!kept || !kept->ok() || !SameLimits(kept->limits(), limits) || kept->Crowded())
         kept = std::make_unique<CalculationEngine>(limits);
     busy = true;
     CalculationResult result = kept->Run(script, objectCount, pushObject, info);
