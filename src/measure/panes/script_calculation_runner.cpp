@@ -56,7 +56,7 @@ QString FormatCalculationResult(const CustomCalculation& calculation, const Calc
     return lngx_string("ids_typemis");
 }
 
-CalculationInfo CalculationInfoFor(const std::vector<Shape*>& shapes) {
+CalculationInfo CalculationInfoFor(const std::vector<Shape*>& shapes, bool groupRows) {
     CalculationInfo info;
     const int slot = CurrentLengthUnit();
     if (slot >= 0 && slot < kUnitSlots) {
@@ -66,6 +66,8 @@ CalculationInfo CalculationInfoFor(const std::vector<Shape*>& shapes) {
     }
     if (!shapes.empty() && shapes.front() && shapes.front()->layer)
         info.resolution = shapes.front()->layer->Calibration();
+    if (!groupRows)
+        return info;
     info.groupRows.reserve(shapes.size());
     for (const Shape* shape : shapes)
         info.groupRows.push_back(GroupRowNumber(shape));
@@ -81,6 +83,8 @@ std::optional<QString> ScriptCalculationRunner::Run(const CustomCalculation& cal
     if (!scripts || shapes.empty() || calculation.code.empty())
         return std::nullopt;
     const std::vector<const Shape*> objects(shapes.begin(), shapes.end());
-    return FormatCalculationResult(calculation,
-                                   scripts->Run(calculation.code, objects, CalculationInfoFor(shapes)));
+    // Finding composite rows lays out the layer's rows: only for a script that can name the field.
+    const bool groupRows = calculation.code.find("group") != std::string::npos;
+    return FormatCalculationResult(
+        calculation, scripts->Run(calculation.code, objects, CalculationInfoFor(shapes, groupRows)));
 }
