@@ -3,10 +3,11 @@
 
 #include "controls/ui/option_page.h"
 #include "measure/model/column_layout.h"
-#include "measure/model/definition_choices.h"
+#include "measure/model/definition_vocabulary.h"
 #include "measure/objects/shape.h"
 #include "reports/scripting/lua_sandbox.h"
 #include "reports/scripting/ui/custom_calculation_dialog.h"
+#include "reports/scripting/ui/custom_list_dialogs.h"
 #include "reports/scripting/ui/custom_object_type_dialogs.h"
 #include "sdk/lngx/lngx.h"
 
@@ -52,7 +53,7 @@ protected:
         return -1;
     }
     // Fills the dialog and presses OK; true when it was accepted.
-    bool Define(CLuaDlg& d, int columnIndex, const QString& path, int objectIndex = kFirstChosenObjectType) {
+    bool Define(CLuaDlg& d, int columnIndex, const QString& path, int objectIndex = InitialObjectTypeRow()) {
         d.columnBox()->setCurrentIndex(columnIndex);
         d.objectBox()->setCurrentIndex(objectIndex);
         d.pathEdit()->setText(path);
@@ -176,7 +177,7 @@ TEST(ObjectTypeDialogs, ATypeNeedsANameAndTwoMembers) {
     EXPECT_FALSE(d.okButton()->isEnabled()) << "one member";
     d.OnAdd();
     EXPECT_TRUE(d.okButton()->isEnabled()) << "two members of the same type";
-    EXPECT_EQ(d.memberList()->item(1)->text(), DrawTypeDisplayName(DT_CIRCLE1));
+    EXPECT_EQ(d.memberList()->item(1)->text(), GetDrawTypeName(DT_CIRCLE1));
     d.memberList()->setCurrentRow(0);
     EXPECT_TRUE(d.deleteButton()->isEnabled());
     d.OnDelete();
@@ -197,7 +198,7 @@ TEST(ObjectTypeDialogs, ATypeNeedsANameAndTwoMembers) {
 
 TEST(ObjectTypeDialogs, NamesOfObjectTypesAndOfExistingTypesAreRefused) {
     const std::list<CustomObjectType> existing{{"g", QStringLiteral("Pair"), {DT_POINT, DT_POINT}}};
-    const QString circle = DrawTypeDisplayName(DT_CIRCLE1);
+    const QString circle = GetDrawTypeName(DT_CIRCLE1);
     ASSERT_FALSE(circle.isEmpty());
     EXPECT_STREQ(CAddMeatypeDlg::Refusal(circle, existing), "ids_customnametaken");
     EXPECT_EQ(CAddMeatypeDlg::Refusal(circle.toUpper(), existing), nullptr) << "letter case counts";
@@ -230,7 +231,7 @@ TEST(ObjectTypeDialogs, TheListAddsAndDeletesInTheWorkingList) {
     CMeatypeDlg d(working);
     ASSERT_EQ(d.list()->topLevelItemCount(), 1);
     EXPECT_EQ(d.list()->topLevelItem(0)->text(1),
-              DrawTypeDisplayName(DT_POINT) + QStringLiteral("; ") + DrawTypeDisplayName(DT_LINE));
+              GetDrawTypeName(DT_POINT) + QStringLiteral("; ") + GetDrawTypeName(DT_LINE));
     EXPECT_FALSE(d.deleteButton()->isEnabled());
     using NewType = CMeatypeDlg::NewType;
     d.SetNewTypeHook([](const std::list<CustomObjectType>&) {

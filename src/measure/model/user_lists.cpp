@@ -1,5 +1,6 @@
 #include "measure/model/user_lists.h"
 
+#include "measure/model/definition_vocabulary.h"
 #include "measure/model/user_files.h"
 
 #include <nlohmann/json.hpp>
@@ -162,16 +163,8 @@ std::string Utf8(const QString& s) {
     return s.toStdString();
 }
 
-bool Contains(std::initializer_list<int> set, int v) {
-    return std::find(set.begin(), set.end(), v) != set.end();
-}
-
 bool CalcColumnCodeAllowed(int code) {
-    return code == 0 || Contains({3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, code);
-}
-
-bool CalcDrawTypeAllowed(int t) {
-    return t >= 2 && t <= 36 && t != 9 && t != 26;
+    return code == 0 || IsCalculationColumn(code);
 }
 
 } // namespace
@@ -372,7 +365,7 @@ std::optional<std::list<CustomCalculation>> ParseCalculations(std::span<const st
             else if (c.drawType == 0)
                 valid = valid && !c.rowGuid.empty();
             else
-                valid = valid && CalcDrawTypeAllowed(c.drawType);
+                valid = valid && IsDefinitionObjectType(c.drawType);
             if (valid)
                 out.push_back(std::move(c));
         }

@@ -1,11 +1,13 @@
 #include "measure/model/ui/custom_calculation_manager.h"
 
 #include "measure/model/column_layout.h"
-#include "measure/model/custom_definition_dialogs.h"
-#include "measure/model/definition_choices.h"
+#include "measure/model/definition_vocabulary.h"
 #include "measure/model/list_layout_page.h"
-#include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
+
+// New calculations come from the scripting module's dialogs, found through the module host.
+#include "measure/model/custom_definition_dialogs.h"
+#include "platform/module_host.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -14,15 +16,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-CustomDefinitionDialogs* DefinitionDialogs() {
-    ModuleHost* host = ActiveModuleHost();
-    return host ? host->Find<CustomDefinitionDialogs>() : nullptr;
-}
-
-} // namespace
 
 QStringList CalculationRowTexts(const CustomCalculation& c, const UserLists& lists) {
     QString column;
@@ -36,9 +29,18 @@ QStringList CalculationRowTexts(const CustomCalculation& c, const UserLists& lis
     else if (const CustomRow* row = FindRow(lists, c.rowGuid))
         object = row->name;
     else
-        object = DrawTypeDisplayName(c.drawType);
+        object = GetDrawTypeName(c.drawType);
     return {column, object, lngx_string(ValueKindCaptionKey(c.valueKind))};
 }
+
+namespace {
+
+CustomDefinitionDialogs* DefinitionDialogs() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Find<CustomDefinitionDialogs>() : nullptr;
+}
+
+} // namespace
 
 CLuamanDlg::CLuamanDlg(std::list<CustomCalculation> working, QWidget* parent)
     : QDialog(parent), working_(std::move(working)) {

@@ -2,7 +2,7 @@
 
 #include "controls/ui/option_page.h"
 #include "measure/model/column_layout.h"
-#include "measure/model/definition_choices.h"
+#include "measure/model/definition_vocabulary.h"
 #include "measure/objects/shape.h"
 #include "reports/scripting/custom_calculation.h"
 #include "reports/scripting/ui/custom_list_dialogs.h"
@@ -34,7 +34,7 @@ CLuaDlg::CLuaDlg(const UserLists& lists, const std::list<CustomCalculation>& exi
     : QDialog(parent), existing_(existing) {
     column_ = new QComboBox(this);
     column_->setObjectName(QStringLiteral("1152"));
-    for (const DefinitionColumn& c : DefinitionColumns()) {
+    for (const CalculationColumn& c : CalculationColumns()) {
         column_->addItem(lngx_string(BuiltInColumnCaptionKey(c.code)));
         column_->setItemData(column_->count() - 1, c.code, kCodeRole);
     }
@@ -48,7 +48,7 @@ CLuaDlg::CLuaDlg(const UserLists& lists, const std::list<CustomCalculation>& exi
     object_ = new QComboBox(this);
     object_->setObjectName(QStringLiteral("1147"));
     for (int type : DefinitionObjectTypes()) {
-        object_->addItem(DrawTypeDisplayName(type));
+        object_->addItem(GetDrawTypeName(type));
         object_->setItemData(object_->count() - 1, type, kCodeRole);
     }
     for (const CustomObjectType& t : lists.objectTypes) {
@@ -61,7 +61,7 @@ CLuaDlg::CLuaDlg(const UserLists& lists, const std::list<CustomCalculation>& exi
         object_->setItemData(object_->count() - 1, 0, kCodeRole);
         object_->setItemData(object_->count() - 1, QString::fromStdString(r.guid), kGuidRole);
     }
-    object_->setCurrentIndex(kFirstChosenObjectType);
+    object_->setCurrentIndex(InitialObjectTypeRow());
 
     type_ = new QComboBox(this);
     type_->setObjectName(QStringLiteral("1143"));
@@ -104,9 +104,9 @@ void CLuaDlg::ColumnChosen() {
     if (index >= 0) {
         const int code = column_->itemData(index, kCodeRole).toInt();
         ValueKind kind = ValueKind::Real;
-        for (const DefinitionColumn& c : DefinitionColumns())
+        for (const CalculationColumn& c : CalculationColumns())
             if (c.code == code)
-                kind = c.suggested;
+                kind = c.defaultKind;
         type_->setCurrentIndex(int(kind));
     }
     UpdateOk();

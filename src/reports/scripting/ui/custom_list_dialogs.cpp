@@ -2,6 +2,7 @@
 
 #include "controls/ui/option_page.h"
 #include "measure/model/column_layout.h"
+#include "measure/model/definition_vocabulary.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
 
@@ -12,6 +13,14 @@
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+int InitialObjectTypeRow() {
+    const std::span<const int> types = DefinitionObjectTypes();
+    const auto at = std::find(types.begin(), types.end(), kInitialDefinitionObjectType);
+    return at == types.end() ? 0 : int(at - types.begin());
+}
 
 std::string NewDefinitionGuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString();

@@ -99,5 +99,8 @@ private:
     std::list<CustomRow>& working_;
 };
 
+// The row of the object type every list of object types starts on (the line).
+int InitialObjectTypeRow();
+
 // A fresh definition id: the 36-character lower-case text of a new UUID.
 std::string NewDefinitionGuid();

@@ -1,7 +1,7 @@
 #include "reports/scripting/ui/custom_object_type_dialogs.h"
 
 #include "controls/ui/option_page.h"
-#include "measure/model/definition_choices.h"
+#include "measure/model/definition_vocabulary.h"
 #include "reports/scripting/ui/custom_list_dialogs.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
@@ -19,7 +19,7 @@
 QString MemberNames(const std::vector<int>& members) {
     QStringList names;
     for (int m : members)
-        names << DrawTypeDisplayName(m);
+        names << GetDrawTypeName(m);
     return names.join(QStringLiteral("; "));
 }
 
@@ -30,10 +30,10 @@ CLuaobjDlg::CLuaobjDlg(QWidget* parent) : QDialog(parent) {
     list_->setObjectName(QStringLiteral("1136"));
     list_->setAccessibleName(lngx_string("IDD_LUAOBJ"));
     for (int type : DefinitionObjectTypes()) {
-        auto* item = new QListWidgetItem(DrawTypeDisplayName(type), list_);
+        auto* item = new QListWidgetItem(GetDrawTypeName(type), list_);
         item->setData(Qt::UserRole, type);
     }
-    list_->setCurrentRow(kFirstChosenObjectType);
+    list_->setCurrentRow(InitialObjectTypeRow());
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
@@ -86,7 +86,7 @@ CAddMeatypeDlg::CAddMeatypeDlg(const std::list<CustomObjectType>& existing, QWid
 
 const char* CAddMeatypeDlg::Refusal(const QString& name, const std::list<CustomObjectType>& existing) {
     for (int type : DefinitionObjectTypes())
-        if (DrawTypeDisplayName(type) == name)
+        if (GetDrawTypeName(type) == name)
             return "ids_customnametaken";
     for (const CustomObjectType& t : existing)
         if (t.name == name)
@@ -110,7 +110,7 @@ void CAddMeatypeDlg::OnAdd() {
     if (!type)
         return;
     members_.push_back(*type);
-    list_->addItem(DrawTypeDisplayName(*type));
+    list_->addItem(GetDrawTypeName(*type));
     UpdateOk();
 }
 
