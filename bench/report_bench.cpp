@@ -1,9 +1,10 @@
 // Reports and custom calculations against references doing the bare work alone:
 // - a 1000 x 20 workbook report filled into a template against libxlsxwriter writing the same cells
 //   into a new workbook (goal <= 2x);
-// - 1000 rows x 3 custom columns, a fresh sandboxed state per cell as the list paints them, against
-//   one state that compiled the script once and calls main for every cell (goal <= 2x), and the whole
-//   3000 cells as one list repaint (goal < 50 ms).
+// - 1000 rows x 3 custom columns evaluated as the list paints them, each cell isolated from the others
+//   (its own globals and libraries, the script's top level run anew), against one state that compiled
+//   the script once and calls main for every cell with nothing reset (goal <= 2x), and the whole 3000
+//   cells as one list repaint (goal < 50 ms).
 
 #include "bench_report.h"
 #include "measure/objects/rect_shape.h"
@@ -110,9 +111,9 @@ const std::vector<std::unique_ptr<Rect>>& Lines() {
     return lines;
 }
 
-// What one list repaint of 1000 rows x 3 custom columns runs.
-void FreshStatePerCell(benchmark::State& state) {
-    const CalculationInfo info{"px", -1, 0};
+// What one list repaint of 1000 rows x 3 custom columns runs, every cell isolated.
+void IsolatedCells(benchmark::State& state) {
+    const CalculationInfo info{"px", -1, 0, {}};
     for (auto _ : state)
         for (const auto& line : Lines())
             for (int c = 0; c < 3; ++c)
@@ -141,7 +142,7 @@ void ReusedCompiledChunk(benchmark::State& state) {
 
 BENCHMARK(OurWorkbookReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWorkbook)->Unit(benchmark::kMillisecond);
-BENCHMARK(FreshStatePerCell)->Unit(benchmark::kMillisecond);
+BENCHMARK(IsolatedCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReusedCompiledChunk)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -152,9 +153,9 @@ int main(int argc, char** argv) {
     reporter.print_heading("reference");
     reporter.print_ratio(".xlsx report 1000 x 20 / libxlsxwriter alone", "OurWorkbookReport", "PlainWorkbook",
                          2.0, true);
-    reporter.print_ratio("3000 custom cells, fresh sandbox / reused chunk", "FreshStatePerCell",
+    reporter.print_ratio("3000 custom cells, each isolated / reused chunk", "IsolatedCells",
                          "ReusedCompiledChunk", 2.0, true);
-    const double repaint = reporter.median_of("FreshStatePerCell");
+    const double repaint = reporter.median_of("IsolatedCells");
     std::printf("%-46s %7.2f ms (goal < 50 ms: %s)\n", "one list repaint of 3000 custom cells", repaint,
                 repaint < 50 ? "met" : "NOT met");
     std::fflush(stdout);

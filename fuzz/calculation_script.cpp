@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lua_setfield(L, -2, "length");
         return true;
     };
-    (void)RunLuaCalculation(script, 2, object, {"mm", 1000, 1}, limits);
+    (void)RunLuaCalculation(script, 2, object, {"mm", 1000, 1, {}}, limits);
     // A writer that pushes nothing must not upset the runner.
     const LuaObjectWriter nothing = [](lua_State*, std::size_t) { return true; };
-    (void)RunLuaCalculation(script, 1, nothing, {"mm", 1000, 1}, limits);
+    (void)RunLuaCalculation(script, 1, nothing, {"mm", 1000, 1, {}}, limits);
     return 0;
 }

@@ -19,11 +19,14 @@ struct CalculationResult {
 };
 
 // What the script learns besides the objects: the current length unit's abbreviation and factor
-// (units per metre, -1 for pixels) and the first object's calibration (pixels per metre).
+// (units per metre, -1 for pixels) and the first object's calibration (pixels per metre); and, for
+// each object, the measurement-list row number (from 1) of the composite object holding it, 0 (or
+// no entry) for an object in none.
 struct CalculationInfo {
     std::string unitAbbreviation;
     double unitRatio = -1;
     double resolution = 0;
+    std::vector<int> groupRows;
 };
 
 class CustomCalculationService {

@@ -2,12 +2,17 @@
 // script to the sandboxed scripting service the reports module offers, and writes its result.
 
 #include "mainframe/main_host.h"
+#include "measure/model/custom_definition_dialogs.h"
 #include "measure/model/custom_results.h"
+#include "measure/model/ui/custom_calculation_manager.h"
+#include "measure/model/ui/measure_list_page.h"
 #include "measure/objects/measure_options.h"
 #include "measure/objects/point_shape.h"
 #include "measure/panes/custom_calculation_runner.h"
 #include "platform/custom_calculation_service.h"
 #include "support/main_app_fixture.h"
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +47,15 @@ TEST_F(CustomCalculationTest, ScriptsRunInTheSandboxAndComeBackFormatted) {
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->contains("io")) << refused->toStdString();
     Options().decimals = decimals;
+}
+
+TEST_F(CustomCalculationTest, TheDefinitionEditorsAreOpenedFromTheListPageAndTheManager) {
+    ASSERT_TRUE(TheMainHost().Find<CustomDefinitionDialogs>());
+    CMeasureListPage page;
+    for (QPushButton* button : {page.customObject, page.customColumn, page.customRow, page.customCalculation})
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+    CLuamanDlg manager({});
+    EXPECT_TRUE(manager.add->isEnabled());
 }
 
 } // namespace

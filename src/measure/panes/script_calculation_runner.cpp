@@ -1,10 +1,12 @@
 #include "measure/panes/script_calculation_runner.h"
 
+#include "measure/model/layer_set.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/measure_options.h"
 #include "measure/objects/shape.h"
 #include "measure/objects/shape_owner.h"
 #include "measure/objects/units.h"
+#include "measure/panes/measure_rows.h"
 #include "sdk/lngx/lngx.h"
 
 #include <algorithm>
@@ -22,6 +24,23 @@ double AngleInCurrentUnit(double radians) {
     }
 }
 
+// The list row number of the composite object holding the shape; 0 when it is in none.
+int GroupRowNumber(const Shape* shape) {
+    auto* layer = shape ? dynamic_cast<CLayer*>(shape->layer) : nullptr;
+    if (!layer)
+        return 0;
+    // Laying out the rows is the dear part: only for an object some composite object holds.
+    const bool grouped =
+        std::any_of(layer->groups().begin(), layer->groups().end(), [shape](const ShapeGroup& g) {
+            return !g.typeGuid.empty() &&
+                   std::find(g.members.begin(), g.members.end(), shape) != g.members.end();
+        });
+    if (!grouped)
+        return 0;
+    const int row = GroupRowOfShape(LayerTableRows(*layer, MeasureLists(), Options().showSubobj), shape);
+    return row < 0 ? 0 : row + 1;
+}
+
 } // namespace
 
 QString FormatCalculationResult(const CustomCalculation& calculation, const CalculationResult& result) {
@@ -37,7 +56,7 @@ QString FormatCalculationResult(const CustomCalculation& calculation, const Calc
     return lngx_string("ids_typemis");
 }
 
-CalculationInfo CalculationInfoFor(const std::vector<Shape*>& shapes) {
+CalculationInfo CalculationInfoFor(const std::vector<Shape*>& shapes, bool groupRows) {
     CalculationInfo info;
     const int slot = CurrentLengthUnit();
     if (slot >= 0 && slot < kUnitSlots) {
@@ -47,6 +66,11 @@ CalculationInfo CalculationInfoFor(const std::vector<Shape*>& shapes) {
     }
     if (!shapes.empty() && shapes.front() && shapes.front()->layer)
         info.resolution = shapes.front()->layer->Calibration();
+    if (!groupRows)
+        return info;
+    info.groupRows.reserve(shapes.size());
+    for (const Shape* shape : shapes)
+        info.groupRows.push_back(GroupRowNumber(shape));
     return info;
 }
 
@@ -59,6 +83,8 @@ std::optional<QString> ScriptCalculationRunner::Run(const CustomCalculation& cal
     if (!scripts || shapes.empty() || calculation.code.empty())
         return std::nullopt;
     const std::vector<const Shape*> objects(shapes.begin(), shapes.end());
-    return FormatCalculationResult(calculation,
-                                   scripts->Run(calculation.code, objects, CalculationInfoFor(shapes)));
+    // Finding composite rows lays out the layer's rows: only for a script that can name the field.
+    const bool groupRows = calculation.code.find("group") != std::string::npos;
+    return FormatCalculationResult(
+        calculation, scripts->Run(calculation.code, objects, CalculationInfoFor(shapes, groupRows)));
 }

@@ -14,8 +14,8 @@
 QString FormatCalculationResult(const CustomCalculation& calculation, const CalculationResult& result);
 
 // The info table's fields for these objects: the current length unit and the first object's
-// calibration.
-CalculationInfo CalculationInfoFor(const std::vector<Shape*>& shapes);
+// calibration; with groupRows, each object's composite row too.
+CalculationInfo CalculationInfoFor(const std::vector<Shape*>& shapes, bool groupRows = true);
 
 class ScriptCalculationRunner final : public CustomCalculationRunner {
 public:

@@ -6,41 +6,32 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <memory>
+
+namespace {
+
+bool SameLimits(const LuaLimits& a, const LuaLimits& b) {
+    return a.memoryBytes == b.memoryBytes && a.instructionBudget == b.instructionBudget;
+}
+
+} // namespace
+
 CalculationResult RunLuaCalculation(const std::string& script, std::size_t objectCount,
                                     const LuaObjectWriter& pushObject, const CalculationInfo& info,
                                     const LuaLimits& limits) {
-    CalculationResult result;
-    LuaSandbox sandbox(true, limits);
-    if (!sandbox.ok() || !sandbox.Load(script, nullptr) || !sandbox.Call(0, LUA_MULTRET))
-        return result;
-    lua_State* L = sandbox.state();
-    lua_settop(L, 0);
-    lua_getglobal(L, "main");
-    lua_createtable(L, int(objectCount), 0);
-    for (std::size_t i = 0; i < objectCount; ++i) {
-        const int top = lua_gettop(L);
-        if (!pushObject(L, i) || lua_gettop(L) != top + 1 || !lua_istable(L, -1))
-            return result;
-        lua_rawseti(L, -2, int(i + 1));
+    // The thread's engine, made again when its state broke or other limits are asked for; an
+    // evaluation started from inside another one gets an engine of its own.
+    thread_local std::unique_ptr<CalculationEngine> kept;
+    thread_local bool busy = false;
+    if (busy) {
+        CalculationEngine own(limits);
+        return own.Run(script, objectCount, pushObject, info);
     }
-    lua_createtable(L, 0, 3);
-    lua_pushlstring(L, info.unitAbbreviation.data(), info.unitAbbreviation.size());
-    lua_setfield(L, -2, "unitabbr");
-    lua_pushnumber(L, info.unitRatio);
-    lua_setfield(L, -2, "unitratio");
-    lua_pushnumber(L, info.resolution);
-    lua_setfield(L, -2, "resolution");
-    if (!sandbox.Call(2, 1)) {
-        if (std::string message = sandbox.TopText(); !message.empty())
-            result.value = std::move(message);
-        return result;
-    }
-    if (lua_type(L, -1) == LUA_TBOOLEAN)
-        result.value = bool(lua_toboolean(L, -1));
-    else if (lua_isnumber(L, -1))
-        result.value = double(lua_tonumber(L, -1));
-    else if (lua_isstring(L, -1))
-        result.value = sandbox.TopText();
+    if (!kept || !kept->ok() || !SameLimits(kept->limits(), limits) || kept->Crowded())
+        kept = std::make_unique<CalculationEngine>(limits);
+    busy = true;
+    CalculationResult result = kept->Run(script, objectCount, pushObject, info);
+    busy = false;
     return result;
 }
 
@@ -50,7 +41,10 @@ CalculationResult RunCustomCalculation(const std::string& script, const std::vec
         return {};
     return RunLuaCalculation(
         script, objects.size(),
-        [&objects](lua_State* L, std::size_t i) { return PushLuaObject(L, *objects[i]); }, info);
+        [&objects, &info](lua_State* L, std::size_t i) {
+            return PushLuaObject(L, *objects[i], i < info.groupRows.size() ? info.groupRows[i] : 0);
+        },
+        info);
 }
 
 std::string CheckCalculationScript(const std::string& script) {

@@ -1,20 +1,17 @@
 #pragma once
-// The custom-calculation runner: one sandboxed Lua state per evaluation runs the script's top level,
-// then calls its global main(objects, info) and types the one value it returns: a boolean, a number
-// (a numeric text counts as a number), a text, or nothing. An error raised inside main comes back as
-// its message; a compile error, a failing top level or an object that cannot be described give
-// nothing. A script that runs too long or allocates too much is stopped with an error.
+// The custom-calculation runner: every evaluation runs the script's top level in fresh globals of a
+// sandboxed Lua state (one kept per thread, see CalculationEngine), then calls its global
+// main(objects, info) and types the one value it returns: a boolean, a number (a numeric text
+// counts as a number), a text, or nothing. An error raised inside main comes back as its message; a
+// compile error, a failing top level or an object that cannot be described give nothing. A script
+// that runs too long or allocates too much is stopped with an error.
 
 #include "platform/custom_calculation_service.h"
+#include "reports/scripting/calculation_engine.h"
 #include "reports/scripting/lua_sandbox.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
-
-// Pushes the table of object i (from 0); false when the object cannot be described. Anything but
-// exactly one new table on the stack counts as a failure.
-using LuaObjectWriter = std::function<bool(lua_State* state, std::size_t index)>;
 
 CalculationResult RunLuaCalculation(const std::string& script, std::size_t objectCount,
                                     const LuaObjectWriter& pushObject, const CalculationInfo& info,

@@ -1,12 +1,17 @@
 #include "reports/scripting/lua_object_tables.h"
 
+#include "measure/objects/angle_shape.h"
+#include "measure/objects/circle_shape.h"
 #include "measure/objects/geometry.h"
+#include "measure/objects/line2_shape.h"
+#include "measure/objects/poly_shape.h"
 #include "measure/objects/shape.h"
 
 extern "C" {
 #include <lua.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -32,6 +37,8 @@ enum class Field {
     FlatnessRatio,
     Hollowness,
     PixelCenter,
+    ThreePointCenter,
+    Foci,
 };
 
 void SetNumber(lua_State* L, const char* key, double value) {
@@ -148,6 +155,25 @@ void WriteField(lua_State* L, const Shape& s, Field field, const std::vector<POI
             lua_setfield(L, -2, "center");
         }
         break;
+    case Field::ThreePointCenter: {
+        // The annulus by three points: the centre of the circle through its first three points.
+        CircleFit circle;
+        if (pts.size() >= 3 && CircleFromThreePoints(pts[0], pts[1], pts[2], &circle)) {
+            PushPointXY(L, circle.centre.x, circle.centre.y);
+            lua_setfield(L, -2, "center");
+        }
+        break;
+    }
+    case Field::Foci:
+        if (const auto* ellipse = dynamic_cast<const Poly*>(&s); ellipse && ellipse->fitValid) {
+            lua_createtable(L, 2, 0);
+            PushPointXY(L, ellipse->fit.focus1.x, ellipse->fit.focus1.y);
+            lua_rawseti(L, -2, 1);
+            PushPointXY(L, ellipse->fit.focus2.x, ellipse->fit.focus2.y);
+            lua_rawseti(L, -2, 2);
+            lua_setfield(L, -2, "f");
+        }
+        break;
     case Field::Distance:
         if (s.GetDistance(&a))
             SetNumber(L, "distance", a);
@@ -205,7 +231,8 @@ const Kind* KindOf(int drawType) {
     static const Kind circle3{"circle", 3, 3, {F::Radius, F::Center, F::Length, F::Area}};
     static const Kind arc{"arc", 3, 3, {F::Radius, F::Center, F::Length}};
     static const Kind annulus{"annulus", 3, 3, {F::PixelCenter, F::RadiusPair, F::Area, F::LengthPair}};
-    static const Kind annulus3{"annulus", 4, -1, {F::PixelCenter, F::RadiusPair, F::Area, F::LengthPair}};
+    static const Kind annulus3{
+        "annulus", 4, -1, {F::ThreePointCenter, F::RadiusPair, F::Area, F::LengthPair}};
     static const Kind twoCircle1{
         "twocircle", 4, 4, {F::AreaPair, F::LengthPair, F::RadiusPair, F::CenterPair, F::Distance}};
     static const Kind twoCircle3{
@@ -218,7 +245,10 @@ const Kind* KindOf(int drawType) {
     static const Kind curve2{"linemulti", 2, -1, {F::Length, F::SegmentLengths, F::SegmentAngles}};
     static const Kind multiLine{"linemulti", 2, -1, {F::Length, F::SegmentLengths}};
     static const Kind ellipse5{
-        "ellipse5p", -1, -1, {F::Area, F::Length, F::Center, F::Angle, F::Eccentricity, F::RadiusPair}};
+        "ellipse5p",
+        -1,
+        -1,
+        {F::Area, F::Length, F::Center, F::Angle, F::Eccentricity, F::RadiusPair, F::Foci}};
     static const Kind hollowPoly{"polyhollowness", -1, -1, {F::AreaPair, F::Hollowness}};
     static const Kind plain{nullptr, -1, -1, {}};
     switch (drawType) {
@@ -288,16 +318,31 @@ const Kind* KindOf(int drawType) {
     }
 }
 
+// The points the object stores, in its own order (an angle's entered points, a circle's defining
+// points, a two-line object's points with its foot, a poly object's outline).
 std::vector<POINT> StoredPoints(const Shape& shape, const ShapeGeometry& g) {
+    if (const auto* angle = dynamic_cast<const Angle*>(&shape)) {
+        std::vector<POINT> v(angle->p, angle->p + std::clamp(angle->count, 0, 3));
+        if (angle->IsFourPoint() && angle->count >= 4)
+            v.push_back(angle->p3);
+        return v;
+    }
+    if (const auto* circle = dynamic_cast<const Circle*>(&shape)) {
+        std::vector<POINT> v;
+        for (int k = 0; k < std::clamp(circle->pointCount, 0, 6); ++k)
+            v.push_back(circle->Slot(k));
+        return v;
+    }
+    if (const auto* lines = dynamic_cast<const Line2*>(&shape))
+        return {lines->pt, lines->pt + std::clamp(lines->pointCount, 0, 8)};
     if (!g.points.empty())
         return g.points;
-    (void)shape;
     return {POINT{g.x1, g.y1}, POINT{g.x2, g.y2}};
 }
 
 } // namespace
 
-bool PushLuaObject(lua_State* L, const Shape& shape) {
+bool PushLuaObject(lua_State* L, const Shape& shape, int groupRow) {
     const int drawType = shape.GetDrawType();
     const Kind* kind = KindOf(drawType);
     lua_createtable(L, 0, 8);
@@ -306,6 +351,10 @@ bool PushLuaObject(lua_State* L, const Shape& shape) {
         const QByteArray bytes = name.toUtf8();
         lua_pushlstring(L, bytes.constData(), std::size_t(bytes.size()));
         lua_setfield(L, -2, "name");
+    }
+    if (groupRow > 0) {
+        lua_pushinteger(L, groupRow);
+        lua_setfield(L, -2, "group");
     }
     if (!kind)
         return false;
@@ -320,6 +369,14 @@ bool PushLuaObject(lua_State* L, const Shape& shape) {
         return false;
     lua_pushstring(L, kind->type);
     lua_setfield(L, -2, "type");
+    if (drawType == DT_ELLIPSE5P) {
+        // Only a fitted ellipse has its values.
+        const auto* ellipse = dynamic_cast<const Poly*>(&shape);
+        if (!ellipse || !ellipse->fitValid)
+            return false;
+    }
+    if (CircleFit circle; drawType == DT_ANNULUS3 && !CircleFromThreePoints(pts[0], pts[1], pts[2], &circle))
+        return false; // its first three points lie on one line
     if (drawType == DT_POLYHOLLOWNESS) {
         if (geometry.points.size() < 3 || geometry.innerPoints.size() < 3)
             return false;

@@ -32,6 +32,8 @@ public:
     bool Call(int arguments, int results);
     // The text of the value on top of the stack (an error message), empty when it is no text.
     std::string TopText() const;
+    // What the state holds now, garbage included.
+    std::size_t usedBytes() const { return used_; }
 
     static constexpr const char* kBudgetMessage = "the script ran too long and was stopped";
 

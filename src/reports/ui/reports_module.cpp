@@ -10,7 +10,9 @@
 #include "reports/report_locations.h"
 #include "reports/report_templates.h"
 #include "reports/scripting/custom_calculation.h"
+#include "reports/scripting/ui/custom_calculation_dialog.h"
 #include "reports/scripting/ui/custom_list_dialogs.h"
+#include "reports/scripting/ui/custom_object_type_dialogs.h"
 #include "reports/ui/report_gathering.h"
 #include "reports/ui/report_page.h"
 #include "sdk/lngx/lngx.h"
@@ -90,6 +92,18 @@ bool ScriptingServices::EditCustomColumns(std::list<CustomColumn>& working, QWid
 
 bool ScriptingServices::EditCustomRows(std::list<CustomRow>& working, QWidget* parent) {
     return CRowtypeDlg(working, parent).exec() == QDialog::Accepted;
+}
+
+bool ScriptingServices::EditObjectTypes(std::list<CustomObjectType>& working, QWidget* parent) {
+    return CMeatypeDlg(working, parent).exec() == QDialog::Accepted;
+}
+
+std::optional<CustomCalculation>
+ScriptingServices::NewCalculation(const std::list<CustomCalculation>& existing, QWidget* parent) {
+    CLuaDlg dialog(MeasureLists(), existing, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Record();
 }
 
 void ReportsModule::Start(ModuleHost& host) {

@@ -2,7 +2,7 @@
 // The reports subsystem as the main window sees it: File > Current Report... (F10) and the
 // File > Report submenu with every template, the Report page of the preferences, the installation
 // of the default templates at start-up, the report service for the other subsystems, and the
-// custom-calculation runner with the dialogs of custom columns and rows.
+// custom-calculation runner with the dialogs of the user's definitions.
 
 #include "measure/model/custom_definition_dialogs.h"
 #include "platform/custom_calculation_service.h"
@@ -21,6 +21,9 @@ public:
     std::string Check(const std::string& script) override;
     bool EditCustomColumns(std::list<CustomColumn>& working, QWidget* parent) override;
     bool EditCustomRows(std::list<CustomRow>& working, QWidget* parent) override;
+    bool EditObjectTypes(std::list<CustomObjectType>& working, QWidget* parent) override;
+    std::optional<CustomCalculation> NewCalculation(const std::list<CustomCalculation>& existing,
+                                                    QWidget* parent) override;
 };
 
 class ReportsModule final : public Module, public ReportService {

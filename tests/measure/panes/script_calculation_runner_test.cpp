@@ -95,4 +95,23 @@ TEST_F(ScriptCalculationRunnerTest, RunsThroughTheServiceWithTheUnitAndCalibrati
     EXPECT_FALSE(runner.Run(calculation, {At(0)})); // an empty script runs nothing
 }
 
+TEST_F(ScriptCalculationRunnerTest, ObjectsOfACompositeObjectCarryItsRowNumber) {
+    Draw(DT_LINE, {10, 10}, {110, 10}, "a");
+    Draw(DT_LINE, {10, 50}, {60, 50}, "b");
+    const bool savedSubobjects = Options().showSubobj;
+    Options().showSubobj = true;
+    set.currentLayer()->groups().push_back(ShapeGroup{"{T}", true, {At(3), At(4)}, {}, {}});
+    FakeScripts scripts;
+    ScriptCalculationRunner runner([&] { return &scripts; });
+    CustomCalculation calculation;
+    calculation.code = "function main(o) return o[1].group end";
+    runner.Run(calculation, {At(3), At(0)});
+    // Five object rows, then the composite object's after its last member: row 6.
+    EXPECT_EQ(scripts.lastInfo.groupRows, (std::vector<int>{6, 0}));
+    calculation.code = "function main(o) return #o end";
+    runner.Run(calculation, {At(3)});
+    EXPECT_TRUE(scripts.lastInfo.groupRows.empty()) << "a script that cannot name the field skips the layout";
+    Options().showSubobj = savedSubobjects;
+}
+
 } // namespace

@@ -5,6 +5,10 @@
 #include "measure/model/list_layout_page.h"
 #include "sdk/lngx/lngx.h"
 
+// New calculations come from the scripting module's dialogs, found through the module host.
+#include "measure/model/custom_definition_dialogs.h"
+#include "platform/module_host.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,6 +33,15 @@ QStringList CalculationRowTexts(const CustomCalculation& c, const UserLists& lis
     return {column, object, lngx_string(ValueKindCaptionKey(c.valueKind))};
 }
 
+namespace {
+
+CustomDefinitionDialogs* DefinitionDialogs() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Find<CustomDefinitionDialogs>() : nullptr;
+}
+
+} // namespace
+
 CLuamanDlg::CLuamanDlg(std::list<CustomCalculation> working, QWidget* parent)
     : QDialog(parent), working_(std::move(working)) {
     setWindowTitle(lngx_string("IDD_LUAMAN"));
@@ -39,8 +52,8 @@ CLuamanDlg::CLuamanDlg(std::list<CustomCalculation> working, QWidget* parent)
     list->setAccessibleName(lngx_string("IDD_LUAMAN"));
     add = new QPushButton(lngx_string("ids_opt_addcalc"), this);
     remove = new QPushButton(lngx_string("ids_opt_deletecalc"), this);
-    // New calculations come from the calculation editor, which this program does not have yet.
-    add->setEnabled(false);
+    // New calculations come from the calculation editor of the scripting module.
+    add->setEnabled(DefinitionDialogs() != nullptr);
     remove->setEnabled(false);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* side = new QVBoxLayout;
@@ -56,21 +69,34 @@ CLuamanDlg::CLuamanDlg(std::list<CustomCalculation> working, QWidget* parent)
     connect(list, &QTreeWidget::itemSelectionChanged, this,
             [this] { remove->setEnabled(!list->selectedItems().isEmpty()); });
     connect(remove, &QPushButton::clicked, this, [this] { DeleteSelected(); });
+    connect(add, &QPushButton::clicked, this, &CLuamanDlg::AddCalculation);
     connect(buttons, &QDialogButtonBox::accepted, this, &CLuamanDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     Refill();
     resize(520, 320);
 }
 
+void CLuamanDlg::AddRow(const CustomCalculation& c) {
+    auto* item = new QTreeWidgetItem(list, CalculationRowTexts(c, MeasureLists()));
+    item->setData(0, Qt::UserRole, QString::fromStdString(c.guid));
+    item->setTextAlignment(1, Qt::AlignCenter);
+    item->setTextAlignment(2, Qt::AlignCenter);
+}
+
 void CLuamanDlg::Refill() {
     list->clear();
-    for (const CustomCalculation& c : working_) {
-        auto* item = new QTreeWidgetItem(list, CalculationRowTexts(c, MeasureLists()));
-        item->setData(0, Qt::UserRole, QString::fromStdString(c.guid));
-        item->setTextAlignment(1, Qt::AlignCenter);
-        item->setTextAlignment(2, Qt::AlignCenter);
-    }
+    for (const CustomCalculation& c : working_)
+        AddRow(c);
     remove->setEnabled(false);
+}
+
+void CLuamanDlg::AddCalculation() {
+    CustomDefinitionDialogs* dialogs = DefinitionDialogs();
+    std::optional<CustomCalculation> added = dialogs ? dialogs->NewCalculation(working_, this) : std::nullopt;
+    if (!added)
+        return;
+    working_.push_back(std::move(*added));
+    AddRow(working_.back());
 }
 
 bool CLuamanDlg::DeleteSelected(bool ask) {

@@ -1,6 +1,7 @@
 #pragma once
 // The manager of the user's scripted calculations: one row per calculation (its column, its
-// object and its result type); Delete removes one after asking, OK commits the list.
+// object and its result type); Add... defines one, Delete removes one after asking, OK commits the
+// list.
 
 #include "measure/model/user_lists.h"
 
@@ -15,6 +16,8 @@ public:
     CLuamanDlg(std::list<CustomCalculation> working, QWidget* parent = nullptr);
     // Removes the selected calculation; ask is false in tests.
     bool DeleteSelected(bool ask = true);
+    // Appends the calculation the user defines in the calculation dialog.
+    void AddCalculation();
     const std::list<CustomCalculation>& Working() const { return working_; }
     void accept() override;
 
@@ -24,6 +27,7 @@ public:
 
 private:
     void Refill();
+    void AddRow(const CustomCalculation& calculation);
     std::list<CustomCalculation> working_;
 };
 

@@ -1,9 +1,13 @@
 #include "measure/model/ui/measure_list_page.h"
 
+#include "measure/model/custom_definition_dialogs.h"
+#include "measure/model/definition_commits.h"
 #include "measure/model/list_layout_page.h"
 #include "measure/model/measure_manager.h"
 #include "measure/model/measure_table_file.h"
 #include "measure/model/ui/custom_calculation_manager.h"
+#include "platform/module_host.h"
+#include "platform/win32_math.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QCoreApplication>
@@ -22,6 +26,11 @@ QString TableFilter() {
     return lngx_string("ids_opt_jmtfilter");
 }
 
+CustomDefinitionDialogs* DefinitionDialogs() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Find<CustomDefinitionDialogs>() : nullptr;
+}
+
 } // namespace
 
 CMeasureListPage::CMeasureListPage(QWidget* parent) : QWidget(parent), working_(Measure().columns) {
@@ -36,9 +45,9 @@ CMeasureListPage::CMeasureListPage(QWidget* parent) : QWidget(parent), working_(
     customCalculation = new QPushButton(lngx_string("ids_opt_customcalc"), this);
     exportButton = new QPushButton(lngx_string("ids_opt_jmtexport"), this);
     importButton = new QPushButton(lngx_string("ids_opt_jmtimport"), this);
-    // The editors of composite types, custom columns and custom rows are not in this program yet.
+    // The definition editors come with the scripting module.
     for (QPushButton* b : {customObject, customColumn, customRow})
-        b->setEnabled(false);
+        b->setEnabled(DefinitionDialogs() != nullptr);
     auto* side = new QVBoxLayout;
     for (QPushButton* b : {up, down, defaults, customObject, customColumn, customRow, customCalculation,
                            exportButton, importButton})
@@ -55,6 +64,9 @@ CMeasureListPage::CMeasureListPage(QWidget* parent) : QWidget(parent), working_(
     connect(down, &QPushButton::clicked, this, &CMeasureListPage::MoveDown);
     connect(defaults, &QPushButton::clicked, this, &CMeasureListPage::ResetToDefault);
     connect(customCalculation, &QPushButton::clicked, this, &CMeasureListPage::ManageCalculations);
+    connect(customObject, &QPushButton::clicked, this, &CMeasureListPage::EditObjectTypes);
+    connect(customColumn, &QPushButton::clicked, this, &CMeasureListPage::EditColumns);
+    connect(customRow, &QPushButton::clicked, this, &CMeasureListPage::EditRows);
     connect(exportButton, &QPushButton::clicked, this, &CMeasureListPage::AskExport);
     connect(importButton, &QPushButton::clicked, this, &CMeasureListPage::AskImport);
     Refill(-1, true);
@@ -128,6 +140,30 @@ bool CMeasureListPage::ImportFrom(const QString& path) {
 void CMeasureListPage::ManageCalculations() {
     CLuamanDlg manager(MeasureLists().calculations, this);
     manager.exec();
+}
+
+void CMeasureListPage::EditObjectTypes() {
+    CustomDefinitionDialogs* dialogs = DefinitionDialogs();
+    std::list<CustomObjectType> working = MeasureLists().objectTypes;
+    if (dialogs && dialogs->EditObjectTypes(working, this))
+        CommitObjectTypes(std::move(working));
+}
+
+void CMeasureListPage::EditColumns() {
+    CustomDefinitionDialogs* dialogs = DefinitionDialogs();
+    std::list<CustomColumn> working = MeasureLists().columns;
+    if (!dialogs || !dialogs->EditCustomColumns(working, this))
+        return;
+    TakeChecks();
+    if (CommitCustomColumns(std::move(working), working_, MulDiv(96, logicalDpiX(), 96)))
+        Refill(-1, true);
+}
+
+void CMeasureListPage::EditRows() {
+    CustomDefinitionDialogs* dialogs = DefinitionDialogs();
+    std::list<CustomRow> working = MeasureLists().rows;
+    if (dialogs && dialogs->EditCustomRows(working, this))
+        CommitCustomRows(std::move(working));
 }
 
 void CMeasureListPage::AskExport() {

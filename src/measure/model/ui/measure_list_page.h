@@ -2,7 +2,7 @@
 // The measurement-list page of the measurement options sheet: which columns the measurement table
 // shows and in which order, the default layout, the user's calculations, and the whole table
 // set-up exported to and imported from a measure-table file. The layout is edited on a working
-// copy and applied with the sheet; the calculation manager and an import commit at once.
+// copy and applied with the sheet; the definition editors and an import commit at once.
 
 #include "measure/model/column_layout.h"
 
@@ -42,6 +42,9 @@ private:
     void TakeChecks();
     void UpdateButtons();
     void ManageCalculations();
+    void EditObjectTypes();
+    void EditColumns();
+    void EditRows();
     void AskExport();
     void AskImport();
 

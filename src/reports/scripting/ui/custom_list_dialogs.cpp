@@ -2,6 +2,7 @@
 
 #include "controls/ui/option_page.h"
 #include "measure/model/column_layout.h"
+#include "measure/model/definition_vocabulary.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"
 
@@ -12,6 +13,14 @@
 #include <QPushButton>
 #include <QUuid>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+int InitialObjectTypeRow() {
+    const std::span<const int> types = DefinitionObjectTypes();
+    const auto at = std::find(types.begin(), types.end(), kInitialDefinitionObjectType);
+    return at == types.end() ? 0 : int(at - types.begin());
+}
 
 std::string NewDefinitionGuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString();
@@ -42,27 +51,34 @@ void CCustomNameDlg::accept() {
     QDialog::accept();
 }
 
+DefinitionListButtons AddListWithButtons(QDialog* dialog, QWidget* list, QVBoxLayout* layout) {
+    auto* add = new QPushButton(lngx_string("ids_customadd"), dialog);
+    add->setObjectName(QStringLiteral("1092"));
+    auto* remove = new QPushButton(lngx_string("ids_customdelete"), dialog);
+    remove->setObjectName(QStringLiteral("1101"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    auto* side = new QVBoxLayout;
+    side->addWidget(add);
+    side->addWidget(remove);
+    side->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addWidget(list, 1);
+    row->addLayout(side);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    remove->setEnabled(false);
+    return {add, remove, buttons->button(QDialogButtonBox::Ok)};
+}
+
 CCustomListDlg::CCustomListDlg(const char* templateName, QWidget* parent) : QDialog(parent) {
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("1136"));
     list_->setAccessibleName(lngx_string("ids_name"));
-    add_ = new QPushButton(lngx_string("ids_customadd"), this);
-    add_->setObjectName(QStringLiteral("1092"));
-    delete_ = new QPushButton(lngx_string("ids_customdelete"), this);
-    delete_->setObjectName(QStringLiteral("1101"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* side = new QVBoxLayout;
-    side->addWidget(add_);
-    side->addWidget(delete_);
-    side->addStretch();
-    auto* row = new QHBoxLayout;
-    row->addWidget(list_, 1);
-    row->addLayout(side);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const DefinitionListButtons frame = AddListWithButtons(this, list_, new QVBoxLayout(this));
+    add_ = frame.add;
+    delete_ = frame.remove;
     connect(add_, &QPushButton::clicked, this, &CCustomListDlg::OnAdd);
     connect(delete_, &QPushButton::clicked, this, &CCustomListDlg::OnDelete);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { delete_->setEnabled(row >= 0); });

@@ -14,6 +14,16 @@
 
 class QListWidget;
 class QPushButton;
+class QVBoxLayout;
+
+// A definition list with Add... and Delete buttons beside it and OK / Cancel below, added to the
+// dialog's layout; Delete starts disabled.
+struct DefinitionListButtons {
+    QPushButton* add;
+    QPushButton* remove;
+    QPushButton* ok;
+};
+DefinitionListButtons AddListWithButtons(QDialog* dialog, QWidget* list, QVBoxLayout* layout);
 
 // The name of a new custom column or row; `taken` are the working list's names.
 class CCustomNameDlg final : public CNameDlg {
@@ -88,6 +98,9 @@ protected:
 private:
     std::list<CustomRow>& working_;
 };
+
+// The row of the object type every list of object types starts on (the line).
+int InitialObjectTypeRow();
 
 // A fresh definition id: the 36-character lower-case text of a new UUID.
 std::string NewDefinitionGuid();
