@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
@@ -143,7 +145,8 @@ void BrowseModel::LoadItem(BrowseItem& item) {
     if (item.IsReady())
         return;
     const QString& imagePath = item.ImagePath();
-    const std::optional<std::int64_t> time = FileWriteTime(imagePath);
+    const std::int64_t seen = item.seenTime.exchange(0);
+    const std::optional<std::int64_t> time = seen != 0 ? std::optional(seen) : FileWriteTime(imagePath);
     std::optional<LoadedThumbnails> loaded;
     if (options_.cache && time)
         loaded = options_.cache->Read(imagePath, *time, options_.boxes);
@@ -169,16 +172,19 @@ void BrowseModel::LoadItem(BrowseItem& item) {
         notify();
 }
 
+bool BrowseModel::BrowsableName(const QString& fileName) const {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot + 1 == fileName.size())
+        return false;
+    const QString ext = fileName.mid(dot + 1);
+    if (options_.browsable)
+        return options_.browsable(ext);
+    return Fotrix_FormatOfExtension(ext.toStdU16String()) >= 0;
+}
+
 int BrowseModel::Classify(const QString& path, QString* target) const {
     const QFileInfo info(path);
-    auto browsable = [this](const QFileInfo& file) {
-        const QString ext = file.suffix();
-        if (ext.isEmpty() || !file.fileName().contains(QLatin1Char('.')))
-            return false;
-        if (options_.browsable)
-            return options_.browsable(ext);
-        return Fotrix_FormatOfExtension(ext.toStdU16String()) >= 0;
-    };
+    auto browsable = [this](const QFileInfo& file) { return BrowsableName(file.fileName()); };
     if (info.isSymLink()) {
         const QFileInfo resolved(info.canonicalFilePath());
         if (resolved.exists() && resolved.isFile() && browsable(resolved)) {
@@ -201,12 +207,27 @@ void BrowseModel::AppendFiles(bool onlyNew) {
         for (const auto& item : items_)
             known.insert(item->FileName().toCaseFolded());
     const QDir dir(folder_);
+    QString prefix = dir.path();
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
     for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort)) {
         if (onlyNew && known.count(name.toCaseFolded()))
             continue;
-        const QString path = dir.filePath(name);
+        const QString path = prefix + name;
+        // One lstat tells a plain file, and its time saves the worker a stat; links go the long way.
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            continue;
+        if (S_ISREG(info.st_mode)) {
+            if (!BrowsableName(name))
+                continue;
+            auto item = std::make_shared<BrowseItem>(path, QString());
+            item->seenTime.store(std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+            items_.push_back(std::move(item));
+            continue;
+        }
         QString target;
-        if (Classify(path, &target) != 0)
+        if (S_ISLNK(info.st_mode) && Classify(path, &target) != 0)
             items_.push_back(std::make_shared<BrowseItem>(path, target));
     }
 }
@@ -243,6 +264,7 @@ int BrowseModel::CheckItem(BrowseItem& item) {
         return QFileInfo::exists(item.ImagePath()) ? 0 : 1;
     if (*time != item.sourceTime) {
         item.Reset();
+        item.seenTime.store(*time);
         if (options_.cache)
             options_.cache->Remove(item.ImagePath());
         return 2;
@@ -304,14 +326,19 @@ template <class T> int Order(const T& a, const T& b) {
 int CompareItems(const BrowseItem& a, const BrowseItem& b, BrowseSortKey key) {
     // Code unit by code unit, so upper case sorts before lower case.
     const int byPath = Order(a.path.compare(b.path, Qt::CaseSensitive), 0);
+    if (key == BrowseSortKey::Name)
+        return byPath;
+    if (key == BrowseSortKey::Type) {
+        const int first = Order(ExtensionFormatIndex(a.ImagePath()), ExtensionFormatIndex(b.ImagePath()));
+        return first ? first : byPath;
+    }
+    // The sizes only for the keys that need them: each is a load of the published picture.
     const std::int64_t aw = a.ImageWidth(), ah = a.ImageHeight(), bw = b.ImageWidth(), bh = b.ImageHeight();
     int first = 0;
     int second = 0;
     switch (key) {
     case BrowseSortKey::Name:
-        return byPath;
     case BrowseSortKey::Type:
-        first = Order(ExtensionFormatIndex(a.ImagePath()), ExtensionFormatIndex(b.ImagePath()));
         break;
     case BrowseSortKey::Size:
         first = Order(aw * ah, bw * bh);

@@ -97,6 +97,8 @@ private:
     void WorkerLoop();
     void RunPass();
     void LoadItem(BrowseItem& item);
+    // Whether a file of this name is shown (by its extension).
+    bool BrowsableName(const QString& fileName) const;
     // 0 unchanged, 1 gone, 2 changed.
     int CheckItem(BrowseItem& item);
     void AppendFiles(bool onlyNew);
