@@ -7,12 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <pthread.h>
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
+#include <system_error>
 
 BrowseModel::BrowseModel(BrowseModelOptions options) : options_(std::move(options)) {}
 
@@ -28,9 +27,12 @@ bool BrowseModel::Start() {
         running_ = true;
     }
     try {
+        if (!decoder_.Start())
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         worker_ = std::thread([this] { WorkerLoop(); });
     } catch (const std::system_error&) {
         running_ = false;
+        decoder_.Stop();
         return false; // the lock still works: the browser lists names without thumbnails
     }
     return true;
@@ -45,6 +47,7 @@ void BrowseModel::Stop() {
     signal_.notify_all();
     if (worker_.joinable())
         worker_.join();
+    decoder_.Stop();
 }
 
 void BrowseModel::SetNotifications(std::function<void()> itemLoaded, std::function<void()> allLoaded) {
@@ -85,9 +88,6 @@ bool BrowseModel::WaitAllLoaded(int milliseconds) {
 }
 
 void BrowseModel::WorkerLoop() {
-    // Idle priority: thumbnails never compete with the user's work.
-    sched_param param{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
     std::unique_lock guard(signalMutex_);
     while (true) {
         signal_.wait(guard, [this] { return signalled_ || !running_; });
@@ -151,10 +151,14 @@ void BrowseModel::LoadItem(BrowseItem& item) {
     if (options_.cache && time)
         loaded = options_.cache->Read(imagePath, *time, options_.boxes);
     if (!loaded) {
-        loaded = LoadThumbnail(imagePath, options_.astronomyMode, options_.boxes);
+        // Idle priority for the decode: thumbnails made from images never compete with the user's
+        // work, while those read from the cache come at once on a busy machine too.
+        decoder_.Run([&] {
+            loaded = LoadThumbnail(imagePath, options_.astronomyMode, options_.boxes);
+            if (options_.cache && time && loaded->large && loaded->small)
+                options_.cache->Write(imagePath, *loaded);
+        });
         decodes_.fetch_add(1);
-        if (options_.cache && time && loaded->large && loaded->small)
-            options_.cache->Write(imagePath, *loaded);
     }
     auto picture = std::make_shared<ItemPicture>();
     picture->thumbnails = std::move(*loaded);
