@@ -7,9 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <system_error>
 
@@ -210,19 +214,28 @@ void BrowseModel::AppendFiles(bool onlyNew) {
     if (onlyNew)
         for (const auto& item : items_)
             known.insert(item->FileName().toCaseFolded());
-    const QDir dir(folder_);
-    QString prefix = dir.path();
+    QString prefix = QDir(folder_).path();
     if (!prefix.endsWith(QLatin1Char('/')))
         prefix += QLatin1Char('/');
-    for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort)) {
+    // The folder read directly and each entry looked up beside it (fstatat on the folder): one
+    // lstat of one name a file, no walk of the whole path.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder_).constData()),
+                                                  ::closedir);
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
         if (onlyNew && known.count(name.toCaseFolded()))
             continue;
-        const QString path = prefix + name;
-        // One lstat tells a plain file, and its time saves the worker a stat; links go the long way.
         struct stat info {};
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
             continue;
+        const QString path = prefix + name;
         if (S_ISREG(info.st_mode)) {
+            // Its time saves the worker a stat; links go the long way.
             if (!BrowsableName(name))
                 continue;
             auto item = std::make_shared<BrowseItem>(path, QString());
@@ -231,7 +244,7 @@ void BrowseModel::AppendFiles(bool onlyNew) {
             continue;
         }
         QString target;
-        if (S_ISLNK(info.st_mode) && Classify(path, &target) != 0)
+        if (Classify(path, &target) != 0)
             items_.push_back(std::make_shared<BrowseItem>(path, target));
     }
 }
