@@ -197,6 +197,19 @@ cv::Matx23d RefineOnTiles(const cv::Mat& moving, const std::vector<Tile>& tiles,
     return Drop(Lift(map) * residual);
 }
 
+// How far two maps put the corners of a frame of this size apart, at most.
+double LargestCornerMove(const cv::Matx23d& a, const cv::Matx23d& b, cv::Size size) {
+    double largest = 0;
+    for (const cv::Point2d c :
+         {cv::Point2d(0, 0), cv::Point2d(size.width - 1, 0), cv::Point2d(0, size.height - 1),
+          cv::Point2d(size.width - 1, size.height - 1)}) {
+        const cv::Matx23d d = a - b;
+        largest = std::max(largest, std::hypot(d(0, 0) * c.x + d(0, 1) * c.y + d(0, 2),
+                                               d(1, 0) * c.x + d(1, 1) * c.y + d(1, 2)));
+    }
+    return largest;
+}
+
 // Whether the whole frame, brought under the reference by the map, lies within a pixel of it. On
 // frames with little detail (far out of focus) the tiles' peaks are weak and a fit to them can pull
 // a frame off that the whole-frame search had placed well.
@@ -260,9 +273,13 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
     if (best.scale == 1.0 && best.angle == 0.0 && best.shift == cv::Point2d())
         return map; // still
     const std::vector<Tile> tiles = TilesOf(reference);
+    const cv::Matx23d searched = map;
     for (int round = 0; round < 2 && !tiles.empty(); ++round) {
         const cv::Matx23d refined = RefineOnTiles(moving, tiles, map, options.rotation);
-        if (refined == map || !LiesOnWholeFrame(*whole, refined))
+        // A refinement that moves no corner by more than the limit cannot leave the whole frame
+        // further off than that: only larger ones are measured.
+        if (refined == map || (LargestCornerMove(searched, refined, reference.size()) > kMaxRefinedResidual &&
+                               !LiesOnWholeFrame(*whole, refined)))
             break;
         map = refined;
     }
