@@ -79,11 +79,61 @@ std::vector<std::uint8_t> InsideCells(const std::uint32_t* cells, const EdfFrame
     return inside;
 }
 
-double SharedShare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+EdfSharedView SharedView(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int width) {
+    if (a.empty() || width <= 0)
+        return {};
     std::size_t both = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        both += a[i] & b[i];
-    return a.empty() ? 1.0 : double(both) / double(a.size());
+    int left = width, right = -1, top = -1, bottom = -1;
+    const int height = int(a.size() / std::size_t(width));
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = std::size_t(y) * std::size_t(width);
+        int first = -1, last = -1;
+        for (int x = 0; x < width; ++x)
+            if (a[row + std::size_t(x)] & b[row + std::size_t(x)]) {
+                both += 1;
+                last = x;
+                if (first < 0)
+                    first = x;
+            }
+        if (first < 0)
+            continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = top < 0 ? y : top;
+        bottom = y;
+    }
+    if (both == 0)
+        return {0.0, {}};
+    return {double(both) / double(a.size()), cv::Rect(left, top, right - left + 1, bottom - top + 1)};
+}
+
+// The largest length up to n made of the factors 2, 3 and 5: the transforms are quick at it.
+int QuickTransformLength(int n) {
+    for (int m = n; m > 1; --m) {
+        int r = m;
+        for (const int f : {2, 3, 5})
+            while (r % f == 0)
+                r /= f;
+        if (r == 1)
+            return m;
+    }
+    return n;
+}
+
+// The box (full-size pixels) in the reduced grey's pixels: whole reduced pixels inside it only,
+// trimmed evenly to lengths the transforms are quick at.
+cv::Rect ReducedBox(const cv::Rect& box, int fullWidth, cv::Size reduced) {
+    const cv::Rect whole(0, 0, reduced.width, reduced.height);
+    if (box.empty() || fullWidth <= 0)
+        return whole;
+    const double f = double(reduced.width) / double(fullWidth);
+    const int x0 = int(std::ceil(box.x * f)), y0 = int(std::ceil(box.y * f));
+    const int x1 = int(std::floor(box.br().x * f)), y1 = int(std::floor(box.br().y * f));
+    cv::Rect inside = cv::Rect(x0, y0, x1 - x0, y1 - y0) & whole;
+    if (inside == whole || inside.empty())
+        return inside;
+    const int w = QuickTransformLength(inside.width), h = QuickTransformLength(inside.height);
+    return {inside.x + (inside.width - w) / 2, inside.y + (inside.height - h) / 2, w, h};
 }
 
 } // namespace
@@ -114,11 +164,17 @@ EdfPairAlignment EdfPairAlignmentOf(const std::vector<bool>& matched, std::size_
 }
 
 EdfRegistrationVerdict EdfJudgeNeighbours(const cv::Mat& previous, const cv::Mat& grey, int fullWidth,
-                                          double sharedShare, EdfPairAlignment alignment, int frame,
+                                          const EdfSharedView& shared, EdfPairAlignment alignment, int frame,
                                           const EdfRegistrationLimits& limits) {
-    if (sharedShare < limits.minOverlap)
-        return {frame, EdfRegistrationFault::TooLittleOverlap, int(sharedShare * 100.0)};
-    const EdfResidualShift shift = EdfMeasureResidualShift(previous, grey, fullWidth);
+    if (shared.share < limits.minOverlap)
+        return {frame, EdfRegistrationFault::TooLittleOverlap, int(shared.share * 100.0)};
+    const cv::Rect box = ReducedBox(shared.box, fullWidth, previous.size());
+    // Full-size pixels across the box, so that the shift comes out in full-size pixels.
+    const int boxWidth =
+        previous.empty() ? fullWidth : int(std::lround(double(fullWidth) * box.width / previous.cols));
+    const EdfResidualShift shift = previous.empty() || previous.size() != grey.size() || box.empty()
+                                       ? EdfResidualShift{}
+                                       : EdfMeasureResidualShift(previous(box), grey(box), boxWidth);
     EdfRegistrationLimits judged = limits;
     if (alignment != EdfPairAlignment::NotAligned && !previous.empty())
         judged.maxShift = std::max(limits.maxShift, limits.maxAlignedShift * fullWidth / previous.cols);
@@ -148,7 +204,8 @@ EdfRegistrationVerdict EdfCheckRegistration(EdfPlanePool& planes, const EdfFrame
         if (!matched.empty())
             inside = InsideCells(plane.cells(), frame);
         if (k > 0) {
-            const double shared = matched.empty() ? 1.0 : SharedShare(previousInside, inside);
+            const EdfSharedView shared =
+                matched.empty() ? EdfSharedView{} : SharedView(previousInside, inside, frame.width);
             const EdfRegistrationVerdict verdict = EdfJudgeNeighbours(
                 previous, grey, frame.width, shared, EdfPairAlignmentOf(matched, std::size_t(k)), k, limits);
             if (verdict.refused())

@@ -64,10 +64,18 @@ enum class EdfPairAlignment { NotAligned, Matched, Unmatched };
 // From alignment's per-frame matches (empty when alignment was off).
 EdfPairAlignment EdfPairAlignmentOf(const std::vector<bool>& matched, std::size_t frame);
 
-// The verdict on frame k against frame k - 1 (reduced greys as above), given the share of the
-// picture both cover and what alignment made of the pair.
+// What two aligned neighbours both cover: its share of the picture and the box around it, in
+// full-size frame pixels (empty: the whole frame).
+struct EdfSharedView {
+    double share = 1.0;
+    cv::Rect box;
+};
+
+// The verdict on frame k against frame k - 1 (reduced greys as above), given the view both cover
+// and what alignment made of the pair. The shift is measured inside the shared box only: what a
+// frame brought onto a larger view has outside it is its edge drawn out, which no neighbour shares.
 EdfRegistrationVerdict EdfJudgeNeighbours(const cv::Mat& previous, const cv::Mat& grey, int fullWidth,
-                                          double sharedShare, EdfPairAlignment alignment, int frame,
+                                          const EdfSharedView& shared, EdfPairAlignment alignment, int frame,
                                           const EdfRegistrationLimits& limits = {});
 // The first frame plane k (1 .. frameCount - 1) refused against frame k - 1 (neighbours are focused
 // alike, so they match best). `matched` (empty when alignment was off) says per frame whether

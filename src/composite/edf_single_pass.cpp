@@ -160,7 +160,9 @@ const std::uint8_t* SinglePassStack::AlignedFrame(std::uint64_t j) {
     cv::Mat grey = GreyOf(aligned_.data());
     if (j > 0) {
         const EdfPairAlignment alignment = EdfPairAlignmentOf(registration_.matched, j);
-        const double shared = double(cv::countNonZero(inside_ & previousInside_)) / double(inside_.total());
+        const cv::Mat both = inside_ & previousInside_;
+        const EdfSharedView shared{double(cv::countNonZero(both)) / double(inside_.total()),
+                                   cv::boundingRect(both)};
         const EdfRegistrationVerdict verdict =
             EdfJudgeNeighbours(previousGrey_, grey, width_, shared, alignment, int(j));
         if (verdict.refused()) {

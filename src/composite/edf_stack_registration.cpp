@@ -22,6 +22,9 @@ constexpr double kStillTolerance = 0.995; // share of the best peak a still fram
 constexpr double kStillShift = 0.25;      // pixels of the reduced frame
 constexpr int kTiles = 4;                 // tiles a side of the finest level's refinement
 constexpr std::size_t kParallelPairs = 2; // neighbour pairs matched at once (each thread holds ~8 MB)
+// Pixels of the reduced frame the whole frame may be left off by a refinement on tiles: the
+// registration check refuses at one and a half.
+constexpr double kMaxRefinedResidual = 1.0;
 
 using Matrix = cv::Matx33d;
 
@@ -194,6 +197,30 @@ cv::Matx23d RefineOnTiles(const cv::Mat& moving, const std::vector<Tile>& tiles,
     return Drop(Lift(map) * residual);
 }
 
+// How far two maps put the corners of a frame of this size apart, at most.
+double LargestCornerMove(const cv::Matx23d& a, const cv::Matx23d& b, cv::Size size) {
+    double largest = 0;
+    for (const cv::Point2d c :
+         {cv::Point2d(0, 0), cv::Point2d(size.width - 1, 0), cv::Point2d(0, size.height - 1),
+          cv::Point2d(size.width - 1, size.height - 1)}) {
+        const cv::Matx23d d = a - b;
+        largest = std::max(largest, std::hypot(d(0, 0) * c.x + d(0, 1) * c.y + d(0, 2),
+                                               d(1, 0) * c.x + d(1, 1) * c.y + d(1, 2)));
+    }
+    return largest;
+}
+
+// Whether the whole frame, brought under the reference by the map, lies within a pixel of it. On
+// frames with little detail (far out of focus) the tiles' peaks are weak and a fit to them can pull
+// a frame off that the whole-frame search had placed well.
+bool LiesOnWholeFrame(const LevelPair& whole, const cv::Matx23d& map) {
+    cv::Mat turned;
+    cv::warpAffine(whole.moving, turned, cv::Mat(map), whole.reference.size(),
+                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    const EdfPhaseMatch m = whole.reference.Match(turned);
+    return m.peak < kMinResponse || std::hypot(m.shift.x, m.shift.y) <= kMaxRefinedResidual;
+}
+
 // Frames that did not move keep their pixels: resampling by a fraction of a pixel would only blur
 // them. A frame counts as still when its shift is below a quarter pixel and no scale or rotation
 // matches clearly better.
@@ -218,6 +245,7 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
     const auto scaleBy = [](Similarity& s, double d) { s.scale *= std::exp(d); };
     const auto turnBy = [](Similarity& s, double d) { s.angle += d; };
     Similarity best;
+    std::optional<LevelPair> whole; // the finest level: the frames at their reduced size
     for (std::size_t i = 0; i < factors.size(); ++i) {
         if (!edf_flag_set(runFlag))
             return std::nullopt;
@@ -234,8 +262,10 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
             best = SearchAxis(level, best, step, angleSteps, turnBy);
             best = SearchAxis(level, best, step, 1, scaleBy);
         }
-        if (i + 1 == factors.size())
+        if (i + 1 == factors.size()) {
             best = PreferStill(level, best);
+            whole = level; // shares the level's pictures
+        }
     }
     if (!(best.response >= kMinResponse))
         return std::nullopt;
@@ -243,8 +273,16 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
     if (best.scale == 1.0 && best.angle == 0.0 && best.shift == cv::Point2d())
         return map; // still
     const std::vector<Tile> tiles = TilesOf(reference);
-    for (int round = 0; round < 2 && !tiles.empty(); ++round)
-        map = RefineOnTiles(moving, tiles, map, options.rotation);
+    const cv::Matx23d searched = map;
+    for (int round = 0; round < 2 && !tiles.empty(); ++round) {
+        const cv::Matx23d refined = RefineOnTiles(moving, tiles, map, options.rotation);
+        // A refinement that moves no corner by more than the limit cannot leave the whole frame
+        // further off than that: only larger ones are measured.
+        if (refined == map || (LargestCornerMove(searched, refined, reference.size()) > kMaxRefinedResidual &&
+                               !LiesOnWholeFrame(*whole, refined)))
+            break;
+        map = refined;
+    }
     return map;
 }
 

@@ -235,3 +235,22 @@ TEST(EdfOutsideStack, GhostMeasureFindsFramesLeftOff) {
     EXPECT_LT(clean, 0.02);
     EXPECT_GT(off, 0.03);
 }
+
+// A short run of the breathing stack: its first frames are far out of focus (weak detail for the
+// alignment's tiles), and the single pass brings the later, larger frames onto the first one's wider
+// view, whose edge they only draw out.
+TEST(EdfOutsideStack, StacksTheFirstFramesOfTheBreathingStack) {
+    const std::vector<cv::Mat> frames = Frames("pcb-breathing");
+    for (const EdfMethod method : {Maximum, Weighted, SinglePass, DepthStack})
+        for (const std::size_t count : {2u, 3u, 4u}) {
+            const std::vector<cv::Mat> first(frames.begin(), frames.begin() + std::ptrdiff_t(count));
+            EdfParams record;
+            if (method == DepthStack)
+                record = {{3, 5, 250, 750, 5, 10}};
+            const BufferJobResult r =
+                StackFrames(first, edf_method_word(method, EdfAlignOptions{}.mode), record);
+            EXPECT_EQ(r.code, EDF_CODE_DONE)
+                << "method " << method << ", " << count << " frames: refused frame " << r.result << ", fault "
+                << r.fault;
+        }
+}

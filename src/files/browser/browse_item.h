@@ -50,6 +50,9 @@ struct BrowseItem {
     QRect smallCell;
     // Worker thread and UI thread under the browse lock.
     std::int64_t sourceTime = 0;
+    // The image's last-write time as the folder's listing or check saw it (0: not seen); the worker
+    // takes it instead of asking the disk again.
+    std::atomic<std::int64_t> seenTime{0};
 
     // Loads again: ready bit cleared, thumbnails dropped (image size kept until the new ones come).
     void Reset();

@@ -4,13 +4,18 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
-#include <pthread.h>
-#include <sched.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <set>
+#include <system_error>
 
 BrowseModel::BrowseModel(BrowseModelOptions options) : options_(std::move(options)) {}
 
@@ -26,9 +31,12 @@ bool BrowseModel::Start() {
         running_ = true;
     }
     try {
+        if (!decoder_.Start())
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         worker_ = std::thread([this] { WorkerLoop(); });
     } catch (const std::system_error&) {
         running_ = false;
+        decoder_.Stop();
         return false; // the lock still works: the browser lists names without thumbnails
     }
     return true;
@@ -43,6 +51,7 @@ void BrowseModel::Stop() {
     signal_.notify_all();
     if (worker_.joinable())
         worker_.join();
+    decoder_.Stop();
 }
 
 void BrowseModel::SetNotifications(std::function<void()> itemLoaded, std::function<void()> allLoaded) {
@@ -83,9 +92,6 @@ bool BrowseModel::WaitAllLoaded(int milliseconds) {
 }
 
 void BrowseModel::WorkerLoop() {
-    // Idle priority: thumbnails never compete with the user's work.
-    sched_param param{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
     std::unique_lock guard(signalMutex_);
     while (true) {
         signal_.wait(guard, [this] { return signalled_ || !running_; });
@@ -143,15 +149,20 @@ void BrowseModel::LoadItem(BrowseItem& item) {
     if (item.IsReady())
         return;
     const QString& imagePath = item.ImagePath();
-    const std::optional<std::int64_t> time = FileWriteTime(imagePath);
+    const std::int64_t seen = item.seenTime.exchange(0);
+    const std::optional<std::int64_t> time = seen != 0 ? std::optional(seen) : FileWriteTime(imagePath);
     std::optional<LoadedThumbnails> loaded;
     if (options_.cache && time)
         loaded = options_.cache->Read(imagePath, *time, options_.boxes);
     if (!loaded) {
-        loaded = LoadThumbnail(imagePath, options_.astronomyMode, options_.boxes);
+        // Idle priority for the decode: thumbnails made from images never compete with the user's
+        // work, while those read from the cache come at once on a busy machine too.
+        decoder_.Run([&] {
+            loaded = LoadThumbnail(imagePath, options_.astronomyMode, options_.boxes);
+            if (options_.cache && time && loaded->large && loaded->small)
+                options_.cache->Write(imagePath, *loaded);
+        });
         decodes_.fetch_add(1);
-        if (options_.cache && time && loaded->large && loaded->small)
-            options_.cache->Write(imagePath, *loaded);
     }
     auto picture = std::make_shared<ItemPicture>();
     picture->thumbnails = std::move(*loaded);
@@ -169,16 +180,19 @@ void BrowseModel::LoadItem(BrowseItem& item) {
         notify();
 }
 
+bool BrowseModel::BrowsableName(const QString& fileName) const {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot + 1 == fileName.size())
+        return false;
+    const QString ext = fileName.mid(dot + 1);
+    if (options_.browsable)
+        return options_.browsable(ext);
+    return Fotrix_FormatOfExtension(ext.toStdU16String()) >= 0;
+}
+
 int BrowseModel::Classify(const QString& path, QString* target) const {
     const QFileInfo info(path);
-    auto browsable = [this](const QFileInfo& file) {
-        const QString ext = file.suffix();
-        if (ext.isEmpty() || !file.fileName().contains(QLatin1Char('.')))
-            return false;
-        if (options_.browsable)
-            return options_.browsable(ext);
-        return Fotrix_FormatOfExtension(ext.toStdU16String()) >= 0;
-    };
+    auto browsable = [this](const QFileInfo& file) { return BrowsableName(file.fileName()); };
     if (info.isSymLink()) {
         const QFileInfo resolved(info.canonicalFilePath());
         if (resolved.exists() && resolved.isFile() && browsable(resolved)) {
@@ -200,11 +214,35 @@ void BrowseModel::AppendFiles(bool onlyNew) {
     if (onlyNew)
         for (const auto& item : items_)
             known.insert(item->FileName().toCaseFolded());
-    const QDir dir(folder_);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort)) {
+    QString prefix = QDir(folder_).path();
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    // The folder read directly and each entry looked up beside it (fstatat on the folder): one
+    // lstat of one name a file, no walk of the whole path.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder_).constData()),
+                                                  ::closedir);
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
         if (onlyNew && known.count(name.toCaseFolded()))
             continue;
-        const QString path = dir.filePath(name);
+        struct stat info {};
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+            continue;
+        const QString path = prefix + name;
+        if (S_ISREG(info.st_mode)) {
+            // Its time saves the worker a stat; links go the long way.
+            if (!BrowsableName(name))
+                continue;
+            auto item = std::make_shared<BrowseItem>(path, QString());
+            item->seenTime.store(std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+            items_.push_back(std::move(item));
+            continue;
+        }
         QString target;
         if (Classify(path, &target) != 0)
             items_.push_back(std::make_shared<BrowseItem>(path, target));
@@ -243,6 +281,7 @@ int BrowseModel::CheckItem(BrowseItem& item) {
         return QFileInfo::exists(item.ImagePath()) ? 0 : 1;
     if (*time != item.sourceTime) {
         item.Reset();
+        item.seenTime.store(*time);
         if (options_.cache)
             options_.cache->Remove(item.ImagePath());
         return 2;
@@ -304,14 +343,19 @@ template <class T> int Order(const T& a, const T& b) {
 int CompareItems(const BrowseItem& a, const BrowseItem& b, BrowseSortKey key) {
     // Code unit by code unit, so upper case sorts before lower case.
     const int byPath = Order(a.path.compare(b.path, Qt::CaseSensitive), 0);
+    if (key == BrowseSortKey::Name)
+        return byPath;
+    if (key == BrowseSortKey::Type) {
+        const int first = Order(ExtensionFormatIndex(a.ImagePath()), ExtensionFormatIndex(b.ImagePath()));
+        return first ? first : byPath;
+    }
+    // The sizes only for the keys that need them: each is a load of the published picture.
     const std::int64_t aw = a.ImageWidth(), ah = a.ImageHeight(), bw = b.ImageWidth(), bh = b.ImageHeight();
     int first = 0;
     int second = 0;
     switch (key) {
     case BrowseSortKey::Name:
-        return byPath;
     case BrowseSortKey::Type:
-        first = Order(ExtensionFormatIndex(a.ImagePath()), ExtensionFormatIndex(b.ImagePath()));
         break;
     case BrowseSortKey::Size:
         first = Order(aw * ah, bw * bh);

@@ -1,13 +1,15 @@
 #pragma once
 // The folder browser's model: the items of the browsed folder in display order, the browse lock and
-// the one thumbnail worker, a thread at idle priority that fills in the thumbnails from the visible
-// rows on (then those below, then those above), from the cache when it holds a fresh copy.
+// the one thumbnail worker, which fills in the thumbnails from the visible rows on (then those below,
+// then those above), from the cache when it holds a fresh copy; images it must decode are decoded
+// on a thread at idle priority (idle_priority_runner.h) while it waits.
 //
 // Only the UI thread changes the list, always as BeginChange / change / EndChange: the worker is
 // asked to release the lock first, so the UI waits at most for the worker's copy of the list; the
 // worker decodes outside the lock and publishes each finished thumbnail block atomically.
 
 #include "files/browser/browse_item.h"
+#include "files/browser/idle_priority_runner.h"
 #include "files/browser/thumbnail_cache.h"
 
 #include <QString>
@@ -97,6 +99,8 @@ private:
     void WorkerLoop();
     void RunPass();
     void LoadItem(BrowseItem& item);
+    // Whether a file of this name is shown (by its extension).
+    bool BrowsableName(const QString& fileName) const;
     // 0 unchanged, 1 gone, 2 changed.
     int CheckItem(BrowseItem& item);
     void AppendFiles(bool onlyNew);
@@ -124,6 +128,7 @@ private:
 
     std::function<void()> itemLoaded_;
     std::function<void()> passDone_;
+    IdlePriorityRunner decoder_;
     std::thread worker_;
 };
 

@@ -40,16 +40,29 @@ bool PutPath(std::vector<std::uint8_t>& out, const QString& path) {
     return true;
 }
 
-QString GetPath(std::span<const std::uint8_t> field) {
-    std::u16string units;
-    units.reserve(field.size() / 2);
-    for (std::size_t i = 0; i + 1 < field.size(); i += 2) {
+// The path field's units up to its terminator, into `units` (kCachePathUnits long); -1 without a
+// terminator (damaged).
+qsizetype PathUnits(std::span<const std::uint8_t> field, char16_t* units) {
+    for (std::size_t i = 0; i + 1 < field.size() && i / 2 < std::size_t(kCachePathUnits); i += 2) {
         const char16_t unit = char16_t(field[i] | (field[i + 1] << 8));
         if (unit == 0)
-            return QString::fromStdU16String(units);
-        units.push_back(unit);
+            return qsizetype(i / 2);
+        units[i / 2] = unit;
     }
-    return {}; // no terminator: damaged
+    return -1;
+}
+
+QString GetPath(std::span<const std::uint8_t> field) {
+    char16_t units[kCachePathUnits];
+    const qsizetype n = PathUnits(field, units);
+    return n < 0 ? QString() : QString(reinterpret_cast<const QChar*>(units), n);
+}
+
+// Whether the path field names the path (in any case), without making a string of it.
+bool PathFieldNames(std::span<const std::uint8_t> field, const QString& path) {
+    char16_t units[kCachePathUnits];
+    const qsizetype n = PathUnits(field, units);
+    return n >= 0 && QStringView(units, n).compare(path, Qt::CaseInsensitive) == 0;
 }
 
 void PutHeader(std::vector<std::uint8_t>& out, const Thumbnail& t, const LoadedThumbnails& facts) {
@@ -130,14 +143,18 @@ bool IsOnLocalDisk(const QString& path) {
 }
 
 ThumbnailCache::ThumbnailCache(QString folder, LocalDiskTest localDisk)
-    : folder_(std::move(folder)), localDisk_(std::move(localDisk)) {}
+    : folder_(std::move(folder)), localDisk_(std::move(localDisk)) {
+    // Cleaned once: a QDir per image would clean it again for every cache file's name.
+    if (!folder_.isEmpty())
+        namePrefix_ = QDir(folder_).path() + QLatin1Char('/');
+}
 
 std::optional<QString> ThumbnailCache::CachePath(const QString& imagePath) const {
     if (imagePath.isEmpty() || imagePath.size() >= kCachePathUnits || folder_.isEmpty())
         return std::nullopt;
     if (localDisk_ && !localDisk_(imagePath))
         return std::nullopt;
-    return QDir(folder_).filePath(ThumbnailCacheName(imagePath));
+    return namePrefix_ + ThumbnailCacheName(imagePath);
 }
 
 std::vector<std::uint8_t> SerializeThumbnailCacheFile(const QString& imagePath, const LoadedThumbnails& t) {
@@ -158,7 +175,7 @@ std::optional<LoadedThumbnails> ParseThumbnailCacheFile(std::span<const std::uin
                                                         const QString& expectedPath, ThumbnailBoxes boxes) {
     if (bytes.size() < kCachePathBytes || bytes.size() > MaxThumbnailCacheFileSize(boxes))
         return std::nullopt;
-    if (GetPath(bytes.first(kCachePathBytes)).compare(expectedPath, Qt::CaseInsensitive) != 0)
+    if (!PathFieldNames(bytes.first(kCachePathBytes), expectedPath))
         return std::nullopt;
     LoadedThumbnails out;
     std::size_t offset = kCachePathBytes;
@@ -213,9 +230,10 @@ struct FileDescriptor {
     }
 };
 
-// The whole file when it is newer than `than` and no larger than `limit`; one fstat and one read.
-std::optional<std::vector<std::uint8_t>> ReadIfNewer(const QByteArray& path, std::int64_t than,
-                                                     std::size_t limit, bool* opened) {
+// The whole file when it is newer than `than` and no larger than `limit`, into a buffer the calling
+// thread keeps (valid until its next call); one fstat and one read.
+std::optional<std::span<const std::uint8_t>> ReadIfNewer(const QByteArray& path, std::int64_t than,
+                                                         std::size_t limit, bool* opened) {
     FileDescriptor file{::open(path.constData(), O_RDONLY | O_CLOEXEC)};
     *opened = file.fd >= 0;
     struct stat info {};
@@ -224,16 +242,18 @@ std::optional<std::vector<std::uint8_t>> ReadIfNewer(const QByteArray& path, std
     const std::int64_t time = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     if (time <= than || info.st_size < 0 || std::size_t(info.st_size) > limit)
         return std::nullopt;
-    std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
+    // One buffer per thread: a folder of cache files would otherwise allocate and clear one each.
+    thread_local std::vector<std::uint8_t> bytes;
+    if (bytes.size() < std::size_t(info.st_size))
+        bytes.resize(std::size_t(info.st_size));
     std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+    while (got < std::size_t(info.st_size)) {
+        const ssize_t n = ::read(file.fd, bytes.data() + got, std::size_t(info.st_size) - got);
         if (n <= 0)
             break;
         got += std::size_t(n);
     }
-    bytes.resize(got);
-    return bytes;
+    return std::span<const std::uint8_t>(bytes.data(), got);
 }
 
 } // namespace
@@ -245,7 +265,7 @@ std::optional<LoadedThumbnails> ThumbnailCache::Read(const QString& imagePath, s
         return std::nullopt;
     bool opened = false;
     // The size is bounded by the boxes before anything is read.
-    const std::optional<std::vector<std::uint8_t>> bytes =
+    const std::optional<std::span<const std::uint8_t>> bytes =
         ReadIfNewer(QFile::encodeName(*path), imageTime, MaxThumbnailCacheFileSize(boxes), &opened);
     if (!opened)
         return std::nullopt; // no cache file: nothing to delete

@@ -57,6 +57,7 @@ public:
 
 private:
     QString folder_;
+    QString namePrefix_; // the folder cleaned, with a separator: cache names follow it
     LocalDiskTest localDisk_;
 };
 

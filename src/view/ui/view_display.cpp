@@ -73,24 +73,29 @@ void rowToBgra(int bits, const std::uint8_t* from, std::uint32_t* to, int width)
     }
 }
 
+constexpr double kPixelsWorthThreads = 1 << 20;
+
 // The picture's `region` at actual size into `out` (top row first), for 8-bit grey, 24- and 32-bit
 // rows. The picture keeps its bottom row first: each row is converted straight into its turned-over
-// place, one pass over the frame instead of a conversion and then a flip. Rows are shared out over
-// OpenCV's threads in stripes as its own colour conversions share them.
+// place, one pass over the frame instead of a conversion and then a flip. The rows of a large region
+// are shared out over OpenCV's threads in stripes as its own colour conversions share them.
 void convertRowsTurnedOver(const PackedDib& source, const QRect& region, QImage& out) {
     const int bits = source.bitCount();
     const std::size_t left = std::size_t(region.left()) * std::size_t(bits / 8);
     std::uint8_t* const lines = out.bits();
     const std::size_t lineBytes = std::size_t(out.bytesPerLine());
-    cv::parallel_for_(
-        cv::Range(0, region.height()),
-        [&](const cv::Range& rows) {
-            for (int j = rows.start; j < rows.end; ++j)
-                rowToBgra(bits, source.topRow(region.top() + j) + left,
-                          reinterpret_cast<std::uint32_t*>(lines + std::size_t(j) * lineBytes),
-                          region.width());
-        },
-        double(region.width()) * region.height() / double(1 << 16));
+    const auto convert = [&](const cv::Range& rows) {
+        for (int j = rows.start; j < rows.end; ++j)
+            rowToBgra(bits, source.topRow(region.top() + j) + left,
+                      reinterpret_cast<std::uint32_t*>(lines + std::size_t(j) * lineBytes), region.width());
+    };
+    const double pixels = double(region.width()) * region.height();
+    // A frame of a small camera converts in well under a millisecond on this thread: handing it to
+    // the pool would make the painting wait for threads a busy machine schedules late.
+    if (pixels < kPixelsWorthThreads)
+        convert(cv::Range(0, region.height()));
+    else
+        cv::parallel_for_(cv::Range(0, region.height()), convert, pixels / double(1 << 16));
 }
 } // namespace
 

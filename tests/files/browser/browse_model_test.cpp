@@ -1,6 +1,7 @@
 #include "config/md5.h"
 #include "files/browser/browse_layout.h"
 #include "files/browser/browse_model.h"
+#include "files/browser/idle_priority_runner.h"
 #include "files/browser/thumbnail_cache.h"
 #include "files/fits_file.h"
 #include "files/fits_keywords.h"
@@ -18,8 +19,12 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -253,6 +258,25 @@ TEST_F(BrowseModelTest, SizeOrderUsesPixelCountThenWidth) {
 }
 
 // ---- thumbnails ----
+
+// Decodes run on a thread of idle priority while the worker waits; stopped, the caller runs them.
+TEST(IdlePriorityRunner, RunsTasksAtIdlePriorityAndWaitsForThem) {
+    IdlePriorityRunner runner;
+    ASSERT_TRUE(runner.Start());
+    std::thread::id ranOn;
+    int policy = -1;
+    runner.Run([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the caller must wait it out
+        ranOn = std::this_thread::get_id();
+        sched_param param{};
+        pthread_getschedparam(pthread_self(), &policy, &param);
+    });
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(policy, SCHED_IDLE);
+    runner.Stop();
+    runner.Run([&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
 
 TEST(ThumbnailMaking, FittedSizes) {
     struct Case {
