@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -58,7 +59,9 @@ MeasureCells CaptionRow(const MeasureTable& table) {
 class CsvLines {
 public:
     using Sink = std::function<bool(const char*, std::size_t)>;
-    explicit CsvLines(Sink sink) : sink_(std::move(sink)), buffer_(kChunk) {}
+    explicit CsvLines(Sink sink)
+        : sink_(std::move(sink)), buffer_(std::make_unique_for_overwrite<char[]>(kChunk)), capacity_(kChunk) {
+    }
 
     void Line(MeasureCells::Row row) {
         const std::string_view bytes = row.Bytes();
@@ -85,24 +88,27 @@ public:
     }
 
 private:
-    static constexpr std::size_t kChunk = 64 * 1024;
+    static constexpr std::size_t kChunk = 256 * 1024;
 
     char* Room(std::size_t bytes) {
-        if (buffer_.size() - used_ < bytes) {
+        if (capacity_ - used_ < bytes) {
             Flush();
-            if (buffer_.size() < bytes)
-                buffer_.resize(bytes);
+            if (capacity_ < bytes) {
+                buffer_ = std::make_unique_for_overwrite<char[]>(bytes);
+                capacity_ = bytes;
+            }
         }
-        return buffer_.data() + used_;
+        return buffer_.get() + used_;
     }
     void Flush() {
         if (used_ && ok_)
-            ok_ = sink_(buffer_.data(), used_);
+            ok_ = sink_(buffer_.get(), used_);
         used_ = 0;
     }
 
     Sink sink_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
     std::size_t used_ = 0;
     bool ok_ = true;
 };
