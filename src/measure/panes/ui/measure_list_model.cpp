@@ -51,7 +51,7 @@ void MeasureListModel::RedrawAll() {
 
 void MeasureListModel::RedrawRow(int row) {
     if (row >= 0 && std::size_t(row) < texts_.size())
-        texts_[std::size_t(row)].clear();
+        texts_[std::size_t(row)] = {};
     if (row >= 0 && row < int(rows_.size()) && !columns_.empty())
         emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
 }
@@ -110,28 +110,31 @@ void MeasureListModel::ForgetTexts() {
     textOrder_.clear();
 }
 
-const std::vector<QString>* MeasureListModel::RowTexts(int row) const {
+QString MeasureListModel::CellText(int row, int column) const {
     const MeasureRow* measureRow = RowAt(row);
     CLayer* l = layer();
-    if (!measureRow || !l)
-        return nullptr;
+    if (!measureRow || !l || column < 0 || std::size_t(column) >= columns_.size())
+        return {};
     if (texts_.size() != rows_.size())
         texts_.resize(rows_.size());
-    std::vector<QString>& texts = texts_[std::size_t(row)];
-    if (!texts.empty() || columns_.empty())
-        return &texts;
-    if (textOrder_.size() >= kKeptRows) {
-        const auto oldest = std::size_t(textOrder_.front());
-        textOrder_.pop_front();
-        if (oldest < texts_.size())
-            std::vector<QString>().swap(texts_[oldest]);
+    RowTexts& kept = texts_[std::size_t(row)];
+    if (kept.made.empty()) {
+        if (textOrder_.size() >= kKeptRows) {
+            const auto oldest = std::size_t(textOrder_.front());
+            textOrder_.pop_front();
+            if (oldest < texts_.size())
+                texts_[oldest] = {};
+        }
+        textOrder_.push_back(row);
+        kept.texts.resize(columns_.size());
+        kept.made.resize(columns_.size());
     }
-    textOrder_.push_back(row);
-    const MeasureCellSource source = CellSource();
-    texts.reserve(columns_.size());
-    for (const MeasureTableColumn& column : columns_)
-        texts.push_back(MeasureCellText(*l, *measureRow, row, column, source));
-    return &texts;
+    const auto c = std::size_t(column);
+    if (!kept.made[c]) {
+        kept.texts[c] = MeasureCellText(*l, *measureRow, row, columns_[c], CellSource());
+        kept.made[c] = true;
+    }
+    return kept.texts[c];
 }
 
 QVariant MeasureListModel::HotBrush() const {
@@ -147,19 +150,14 @@ QVariant MeasureListModel::data(const QModelIndex& index, int role) const {
 }
 
 void MeasureListModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
-    const std::vector<QString>* texts = nullptr;
     for (QModelRoleData& roleData : roleDataSpan) {
         roleData.clearData();
         if (!index.isValid())
             continue;
-        if (roleData.role() == Qt::BackgroundRole && index.row() == hotRow_) {
+        if (roleData.role() == Qt::BackgroundRole && index.row() == hotRow_)
             roleData.setData(HotBrush());
-        } else if (roleData.role() == Qt::DisplayRole) {
-            if (!texts)
-                texts = RowTexts(index.row());
-            if (texts && std::size_t(index.column()) < texts->size())
-                roleData.setData((*texts)[std::size_t(index.column())]);
-        }
+        else if (roleData.role() == Qt::DisplayRole)
+            roleData.setData(CellText(index.row(), index.column()));
     }
 }
 

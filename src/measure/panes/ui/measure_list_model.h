@@ -1,7 +1,7 @@
 #pragma once
 // The measurement list's table model: the table rows of the active layer set's current layer
 // (objects, composite objects, custom rows) in the visible columns of the user's layout; cells are
-// made when the view asks for them, a row at a time, and kept until the row is redrawn: a repaint
+// made when the view asks for them and kept with their row until it is redrawn: a repaint
 // of the same rows (hover, selection, a window over the list) formats nothing again, which matters
 // most for cells that run a calculation script.
 
@@ -53,8 +53,8 @@ public:
 
 private:
     std::vector<MeasureRow> LayerRows() const;
-    // The row's cell texts, made when first asked for; null for no such row.
-    const std::vector<QString>* RowTexts(int row) const;
+    // A cell's text, made when first asked for and kept with its row's.
+    QString CellText(int row, int column) const;
     void ForgetTexts();
     QVariant HotBrush() const;
 
@@ -65,6 +65,10 @@ private:
     int hotRow_ = -1;
     // The texts of rows shown lately, by row; at most kKeptRows rows are kept, the oldest go first.
     static constexpr std::size_t kKeptRows = 512;
-    mutable std::vector<std::vector<QString>> texts_;
+    struct RowTexts {
+        std::vector<QString> texts; // one per column once the row is kept
+        std::vector<bool> made;
+    };
+    mutable std::vector<RowTexts> texts_;
     mutable std::deque<int> textOrder_;
 };
