@@ -135,16 +135,11 @@ LayerSet& BigLayer() {
     return set;
 }
 
-// What the collected rows hold: the cell texts' blocks and the row arrays.
+// What the collected rows hold: the cell texts with their offsets, and the segment texts.
 std::size_t TableBytes(const MeasureTable& t) {
-    std::size_t bytes = t.rows.capacity() * sizeof(t.rows[0]);
-    for (const auto& row : t.rows) {
-        bytes += row.capacity() * sizeof(QString);
-        for (const QString& cell : row)
-            bytes += cell.isEmpty() ? 0 : std::size_t(cell.capacity()) * 2 + 16;
-    }
+    std::size_t bytes = t.rows.MemoryBytes() + t.segments.capacity() * sizeof(QString);
     for (const QString& s : t.segments)
-        bytes += sizeof(QString) + (s.isEmpty() ? 0 : std::size_t(s.capacity()) * 2 + 16);
+        bytes += s.isEmpty() ? 0 : std::size_t(s.capacity()) * 2 + 16;
     return bytes;
 }
 
@@ -156,7 +151,7 @@ void CollectRows(benchmark::State& state) {
     for (auto _ : state) {
         MeasureTable t = CollectMeasureTable(*set.currentLayer(), columns);
         g_collectedMegabytes = double(TableBytes(t)) / (1024.0 * 1024.0);
-        benchmark::DoNotOptimize(t.rows.data());
+        benchmark::DoNotOptimize(t.rows.size());
     }
 }
 
@@ -186,6 +181,9 @@ void StandardModelScroll(benchmark::State& state) {
     MeasureListModel ours;
     ours.Reload(&set, Measure().columns);
     QStandardItemModel model(ours.rowCount(), ours.columnCount());
+    for (int c = 0; c < ours.columnCount(); ++c)
+        model.setHorizontalHeaderItem(
+            c, new QStandardItem(ours.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
     for (int r = 0; r < ours.rowCount(); ++r)
         for (int c = 0; c < ours.columnCount(); ++c)
             model.setItem(r, c, new QStandardItem(ours.index(r, c).data().toString()));

@@ -105,8 +105,8 @@ std::vector<MenuItemDef> ProcessMenu() {
             Sep(),
             Sub("mnu_segmentation",
                 {I(cmd::ID_COUNT_WATERSHED), I(cmd::ID_COUNT_OTSU_DARK), I(cmd::ID_COUNT_OTSU_BRIGHT),
-                 I(cmd::ID_COUNT_RGB_HISTOGRAM), I(cmd::ID_COUNT_HSV_HISTOGRAM), I(cmd::ID_COUNT_COLOR_CUBE), Sep(),
-                 I(cmd::ID_COUNT_SPLIT_OBJECTS), Sep(), I(cmd::ID_COUNT_RESULT), Sep(),
+                 I(cmd::ID_COUNT_RGB_HISTOGRAM), I(cmd::ID_COUNT_HSV_HISTOGRAM), I(cmd::ID_COUNT_COLOR_CUBE),
+                 Sep(), I(cmd::ID_COUNT_SPLIT_OBJECTS), Sep(), I(cmd::ID_COUNT_RESULT), Sep(),
                  I(cmd::ID_COUNT_MANUAL)})};
 }
 
@@ -159,7 +159,8 @@ std::vector<MenuItemDef> MeasureMenu() {
             I(cmd::ID_MEASURE_ARROW),
             I(cmd::ID_MEASURE_SCALE_BAR),
             Sep(),
-            I(cmd::ID_MEASURE_CALIBRATE),     I(cmd::ID_MEASURE_OPTIONS)};
+            I(cmd::ID_MEASURE_CALIBRATE),
+            I(cmd::ID_MEASURE_OPTIONS)};
 }
 
 std::vector<MenuItemDef> UnitsMenu() {
@@ -458,6 +459,14 @@ QString IconNameForCommand(unsigned id) {
         {cmd::ID_LAYER_PANE_RENAME, "edit-rename"},
         {cmd::ID_LAYER_PANE_SHOW_HIDE, "view-visible"},
         {cmd::ID_LAYER_PANE_CURRENT, "checkmark"},
+        {cmd::ID_MEASURE_PANE_HTML, "text-html"},
+        {cmd::ID_MEASURE_PANE_WORKBOOK, "x-office-spreadsheet"},
+        {cmd::ID_MEASURE_PANE_CSV, "text-csv"},
+        {cmd::ID_MEASURE_PANE_CSV_PLUS, "document-export"},
+        {cmd::ID_MEASURE_PANE_CSV_PLUS_RESET, "edit-clear"},
+        {cmd::ID_MEASURE_PANE_HIGHLIGHT, "draw-highlight"},
+        {cmd::ID_MEASURE_PANE_SUBOBJECTS, "object-group"},
+        {cmd::ID_MEASURE_PANE_OPTIONS, "configure"},
     };
     const auto it = icons.find(id);
     return it == icons.end() ? QString() : QString::fromLatin1(it->second);

@@ -97,7 +97,7 @@ std::optional<QString> CellPlaceholderText(const QString& inner, const std::vect
         r = n + r + 1;
     if (r < 1 || r > n)
         return std::nullopt;
-    const std::vector<QString>& row = table.rows[std::size_t(r - 1)];
+    const MeasureCells::Row row = table.rows[std::size_t(r - 1)];
     if (c > qlonglong(row.size()))
         return std::nullopt;
     return row[std::size_t(c - 1)];

@@ -170,10 +170,10 @@ bool FillWordTables(pugi::xml_document& document, const ReportContent& content) 
                 }
                 std::size_t target = b;
                 for (const MeasureTable& table : content.tables)
-                    for (const std::vector<QString>& cellsOfRow : table.rows) {
+                    for (const MeasureCells::Row cellsOfRow : table.rows) {
                         if (target >= t.rows.size())
                             AddRow(t);
-                        WriteRowTexts(t, target++, column, cellsOfRow);
+                        WriteRowTexts(t, target++, column, cellsOfRow.Texts());
                     }
                 return true; // {{MT}} ends the pass
             }
@@ -406,7 +406,7 @@ bool FillExcelTables(pugi::xml_document& sheet, const std::vector<QString>& shar
         SheetRows rows(sheet);
         int k = 0;
         for (const MeasureTable& table : content.tables)
-            for (const std::vector<QString>& cells : table.rows) {
+            for (const MeasureCells::Row cells : table.rows) {
                 for (std::size_t c = 0; c < cells.size(); ++c)
                     rows.Write(column + int(c), row + k, cells[c]);
                 ++k;

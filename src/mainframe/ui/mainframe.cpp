@@ -451,7 +451,8 @@ void CMainFrame::BuildPanes() {
     camera->raise();
     auto bindCheck = [this](unsigned id, QDockWidget* dock) {
         if (QAction* a = action(id); a && dock) {
-            a->setChecked(true);
+            // The window is not shown yet: a pane shows with it unless its module closed it.
+            a->setChecked(!dock->testAttribute(Qt::WA_WState_ExplicitShowHide) || !dock->isHidden());
             connect(dock, &QDockWidget::visibilityChanged, a,
                     [a, dock] { a->setChecked(!dock->isHidden()); });
         }
@@ -460,6 +461,9 @@ void CMainFrame::BuildPanes() {
     bindCheck(cmd::ID_VIEW_FOLDERS, folders);
     bindCheck(cmd::ID_VIEW_UNDO, undo);
     bindCheck(cmd::ID_VIEW_HISTOGRAM, pane(pane::Histogram));
+    bindCheck(cmd::ID_VIEW_MEASURE_SHEET, pane(pane::MeasureSheet));
+    bindCheck(cmd::ID_VIEW_LAYER, pane(pane::Layers));
+    bindCheck(cmd::ID_VIEW_PROPERTY, pane(pane::Properties));
 }
 
 QDockWidget* CMainFrame::pane(int paneId) const {

@@ -1,11 +1,13 @@
 #include "measure/panes/csv_export.h"
 
+#include "measure/panes/csv_row.h"
+
 #include <QFile>
 #include <QStringEncoder>
 
-#include <algorithm>
-#include <cstring>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -35,7 +37,7 @@ void AppendField(QString& line, const QString& text) {
     line += QLatin1Char('"');
 }
 
-void AppendLine(QString& text, const std::vector<QString>& fields) {
+void AppendLine(QString& text, MeasureCells::Row fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i)
             text += QLatin1Char(',');
@@ -44,128 +46,80 @@ void AppendLine(QString& text, const std::vector<QString>& fields) {
     text += QLatin1String("\r\n");
 }
 
-// The CSV text in UTF-8, written through a cursor into one buffer that grows a field at a time by
-// the field's worst case (every unit a doubled quote or three bytes): most cells are short ASCII
-// numbers, and per-byte growth checks would cost more than the bytes. The buffer stays for the
-// next export (fresh pages cost as much as the write), unless it grew large.
-class Utf8CsvText {
-public:
-    explicit Utf8CsvText(std::size_t capacity) : store_(Store()) {
-        end_ = store_.bytes.get();
-        Reserve(capacity);
-    }
-    ~Utf8CsvText() {
-        if (store_.capacity > kKeptBytes)
-            store_ = {};
-    }
-    Utf8CsvText(const Utf8CsvText&) = delete;
-    Utf8CsvText& operator=(const Utf8CsvText&) = delete;
-
-    void Line(const std::vector<QString>& fields) {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i)
-                *end_++ = ',';
-            // Each cell's text is a block of its own: ask for a later one while this one is copied.
-            if (i + kPrefetchAhead < fields.size())
-                __builtin_prefetch(fields[i + kPrefetchAhead].constData());
-            Field(fields[i]);
-        }
-        Reserve(2);
-        *end_++ = '\r';
-        *end_++ = '\n';
-    }
-    const char* data() const { return store_.bytes.get(); }
-    std::size_t size() const { return std::size_t(end_ - store_.bytes.get()); }
-
-private:
-    struct Storage {
-        std::unique_ptr<char[]> bytes;
-        std::size_t capacity = 0;
-    };
-    static constexpr std::size_t kKeptBytes = 16u << 20;
-    static constexpr std::size_t kPrefetchAhead = 4;
-    static Storage& Store() {
-        thread_local Storage storage;
-        return storage;
-    }
-
-    void Reserve(std::size_t extra) {
-        if (size() + extra > store_.capacity)
-            Grow(std::max(store_.capacity * 2, size() + extra));
-    }
-    void Grow(std::size_t capacity) {
-        auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-        const std::size_t used = size();
-        if (used)
-            std::memcpy(bytes.get(), store_.bytes.get(), used);
-        store_.bytes = std::move(bytes);
-        store_.capacity = capacity;
-        end_ = store_.bytes.get() + used;
-    }
-    void Field(const QString& text) {
-        const QChar* units = text.constData();
-        const qsizetype n = text.size();
-        // The worst case (3 bytes a unit, quotes) with room for the separator that follows.
-        Reserve(std::size_t(n) * 6 + 4);
-        // Most cells are plain ASCII: copied in one pass, which stops at the first unit that needs
-        // quoting or encoding (the cell is then written again from its start).
-        char* plain = end_;
-        qsizetype done = 0;
-        for (; done < n; ++done) {
-            const char16_t u = units[done].unicode();
-            if (u >= 0x80 || u == u',' || u == u'"' || u == u'\r' || u == u'\n')
-                break;
-            plain[done] = char(u);
-        }
-        if (done == n) {
-            end_ = plain + n;
-            return;
-        }
-        bool quote = false;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t u = units[i].unicode();
-            if (u >= 0x80) {
-                Encode(NeedsQuotes(text) ? CsvField(text) : text);
-                return;
-            }
-            quote = quote || u == u',' || u == u'"' || u == u'\r' || u == u'\n';
-        }
-        char* to = end_; // a local cursor: stores through a member would be reloaded every byte
-        if (quote)
-            *to++ = '"';
-        for (qsizetype i = 0; i < n; ++i) {
-            const char byte = char(units[i].unicode());
-            if (byte == '"')
-                *to++ = '"';
-            *to++ = byte;
-        }
-        if (quote)
-            *to++ = '"';
-        end_ = to;
-    }
-    void Encode(const QString& text) {
-        QStringEncoder utf8(QStringEncoder::Utf8);
-        end_ = utf8.appendToBuffer(end_, text);
-    }
-
-    Storage& store_;
-    char* end_ = nullptr;
-};
-
-// A first guess of short numbers; the buffer grows when the texts are longer.
-std::size_t GuessedSize(const MeasureTable& table) {
-    return (table.rows.size() + 1) * (table.columns.size() * 8 + 2) + 64;
+MeasureCells CaptionRow(const MeasureTable& table) {
+    std::vector<QString> captions;
+    for (const MeasureTableColumn& c : table.columns)
+        captions.push_back(c.caption);
+    return {captions};
 }
 
-void WriteCsvText(const MeasureTable& table, bool withHeader, Utf8CsvText& text) {
-    if (withHeader) {
-        std::vector<QString> captions;
-        for (const MeasureTableColumn& c : table.columns)
-            captions.push_back(c.caption);
-        text.Line(captions);
+// CSV lines in UTF-8 made in one reused buffer that is handed on whenever it fills: the table's
+// cells are UTF-8 already, so a line is mostly the row's bytes with the cells' NULs turned into
+// commas.
+class CsvLines {
+public:
+    using Sink = std::function<bool(const char*, std::size_t)>;
+    explicit CsvLines(Sink sink)
+        : sink_(std::move(sink)), buffer_(std::make_unique_for_overwrite<char[]>(kChunk)), capacity_(kChunk) {
     }
-    for (const auto& row : table.rows)
-        text.Line(row);
+
+    void Line(MeasureCells::Row row) {
+        const std::string_view bytes = row.Bytes();
+        char* to = Room(CsvLineRoom(bytes.size()));
+        if (!row.TextsHoldNul()) {
+            used_ += std::size_t(WriteCsvLine(bytes, to) - to);
+            return;
+        }
+        // A text with a NUL of its own: the cells' bounds come from their offsets.
+        char* const from = to;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c)
+                *to++ = ',';
+            to = WriteCsvField(row.Utf8(c), to);
+        }
+        *to++ = '\r';
+        *to++ = '\n';
+        used_ += std::size_t(to - from);
+    }
+    // Hands on what is left; false when the sink failed at any point.
+    bool Finish() {
+        Flush();
+        return ok_;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 256 * 1024;
+
+    char* Room(std::size_t bytes) {
+        if (capacity_ - used_ < bytes) {
+            Flush();
+            if (capacity_ < bytes) {
+                buffer_ = std::make_unique_for_overwrite<char[]>(bytes);
+                capacity_ = bytes;
+            }
+        }
+        return buffer_.get() + used_;
+    }
+    void Flush() {
+        if (used_ && ok_)
+            ok_ = sink_(buffer_.get(), used_);
+        used_ = 0;
+    }
+
+    Sink sink_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
+    std::size_t used_ = 0;
+    bool ok_ = true;
+};
+
+bool WriteCsvLines(const MeasureTable& table, bool withHeader, const CsvLines::Sink& sink) {
+    CsvLines lines(sink);
+    if (withHeader)
+        lines.Line(CaptionRow(table)[0]);
+    for (const MeasureCells::Row row : table.rows)
+        lines.Line(row);
+    return lines.Finish();
 }
 
 bool WriteAll(QIODevice& file, const char* bytes, std::size_t size) {
@@ -192,27 +146,22 @@ QString CsvField(const QString& text) {
 }
 
 QString MeasureCsvText(const MeasureTable& table, bool withHeader) {
-    qsizetype size = 0;
-    for (const auto& row : table.rows)
-        for (const QString& cell : row)
-            size += cell.size() + 1;
     QString text;
-    text.reserve(size + size / 8 + 64);
-    if (withHeader) {
-        std::vector<QString> captions;
-        for (const MeasureTableColumn& c : table.columns)
-            captions.push_back(c.caption);
-        AppendLine(text, captions);
-    }
-    for (const auto& row : table.rows)
+    text.reserve(qsizetype(table.rows.size() * (table.columns.size() * 8 + 2)) + 64);
+    if (withHeader)
+        AppendLine(text, CaptionRow(table)[0]);
+    for (const MeasureCells::Row row : table.rows)
         AppendLine(text, row);
     return text;
 }
 
 QByteArray MeasureCsvUtf8(const MeasureTable& table, bool withHeader) {
-    Utf8CsvText text(GuessedSize(table));
-    WriteCsvText(table, withHeader, text);
-    return QByteArray(text.data(), qsizetype(text.size()));
+    QByteArray bytes;
+    WriteCsvLines(table, withHeader, [&bytes](const char* data, std::size_t size) {
+        bytes.append(data, qsizetype(size));
+        return true;
+    });
+    return bytes;
 }
 
 bool WriteMeasureCsv(const QString& path, const MeasureTable& table, bool append, QString* why,
@@ -235,15 +184,18 @@ bool WriteMeasureCsv(const QString& path, const MeasureTable& table, bool append
             return Fail(why, path, file.errorString());
         return true;
     }
-    // One plain write (the user confirmed the overwrite); a file that could not be written whole
-    // is removed rather than left cut short.
-    Utf8CsvText text(GuessedSize(table));
-    WriteCsvText(table, true, text);
+    // Written as it is made, a buffer at a time, with no copy of the whole text (the user
+    // confirmed the overwrite); a file that could not be written whole is removed rather than
+    // left cut short.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return Fail(why, path, file.errorString());
     const QByteArray mark = utf8Mark ? kUtf8Mark : QByteArray();
-    if (file.write(mark) != mark.size() || !WriteAll(file, text.data(), text.size()) || !file.flush()) {
+    const bool written = file.write(mark) == mark.size() &&
+                         WriteCsvLines(table, true, [&file](const char* data, std::size_t size) {
+                             return WriteAll(file, data, size);
+                         });
+    if (!written || !file.flush()) {
         const QString cause = file.errorString();
         file.remove();
         return Fail(why, path, cause);

@@ -27,11 +27,9 @@ QString UnitsFooter(const MeasureTable& table, int columns) {
            QStringLiteral("</font></td></tr>\r\n");
 }
 
-void AppendCells(QString& page, const std::vector<QString>& row) {
-    for (const QString& cell : row)
-        page += QStringLiteral("<td>") + (cell.isEmpty() ? QStringLiteral("&nbsp;") : HtmlEscaped(cell)) +
-                QStringLiteral("</td>");
-    page += QStringLiteral("</tr>\r\n");
+void AppendCell(QString& page, const QString& cell) {
+    page += QStringLiteral("<td>") + (cell.isEmpty() ? QStringLiteral("&nbsp;") : HtmlEscaped(cell)) +
+            QStringLiteral("</td>");
 }
 
 } // namespace
@@ -56,13 +54,17 @@ QString MeasureHtmlPage(const MeasureTable& table, const QString& title) {
             QStringLiteral("<tr align=\"center\"><th rowspan=%1>").arg(std::max<std::size_t>(layer.rows, 1)) +
             HtmlEscaped(layer.name) + QStringLiteral("</th>");
         if (layer.rows == 0) {
-            AppendCells(page, std::vector<QString>(table.columns.size()));
+            for (std::size_t c = 0; c < table.columns.size(); ++c)
+                AppendCell(page, QString());
+            page += QStringLiteral("</tr>\r\n");
             continue;
         }
         for (std::size_t r = 0; r < layer.rows && next < table.rows.size(); ++r, ++next) {
             if (r)
                 page += QStringLiteral("<tr align=\"center\">");
-            AppendCells(page, table.rows[next]);
+            for (const QString& cell : table.rows[next])
+                AppendCell(page, cell);
+            page += QStringLiteral("</tr>\r\n");
         }
     }
     page += UnitsFooter(table, int(table.columns.size()) + 1);

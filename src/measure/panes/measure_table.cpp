@@ -5,6 +5,7 @@
 #include "measure/panes/custom_calculation_runner.h"
 #include "sdk/lngx/lngx.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -173,27 +174,27 @@ MeasureTable CollectMeasureTable(CLayer& layer, const std::vector<MeasureTableCo
         rows.resize(std::size_t(CountObjectRows(rows)));
     MeasureTable table;
     table.columns = columns;
-    table.rows.reserve(rows.size());
+    table.rows.reserve(rows.size(), columns.size());
     table.segments.reserve(rows.size());
+    std::vector<QString> cells;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (rows[r].kind == MeasureRow::Kind::Object) {
             ShapeRowTexts texts = FormatShapeRow(*rows[r].shape, int(r), columns, source);
-            table.rows.push_back(std::move(texts.cells));
+            table.rows.push_back(texts.cells);
             table.segments.push_back(std::move(texts.segments));
             continue;
         }
-        std::vector<QString> cells;
-        cells.reserve(columns.size());
+        cells.clear();
         for (const MeasureTableColumn& column : columns)
             cells.push_back(MeasureCellText(layer, rows[r], int(r), column, source));
-        table.rows.push_back(std::move(cells));
+        table.rows.push_back(cells);
         table.segments.push_back(QString());
     }
     return table;
 }
 
 void AppendMeasureRows(MeasureTable& table, MeasureTable&& more) {
-    std::move(more.rows.begin(), more.rows.end(), std::back_inserter(table.rows));
+    table.rows.Append(more.rows);
     std::move(more.segments.begin(), more.segments.end(), std::back_inserter(table.segments));
 }
 
@@ -204,19 +205,16 @@ bool MeasureTableCalibrated(const LayerSet& set) {
 void PruneEmptyMeasureColumns(MeasureTable& table) {
     if (table.rows.empty())
         return; // a header alone still names the columns
-    for (std::size_t c = table.columns.size(); c-- > 0;) {
-        if (table.columns[c].code == 0 && table.columns[c].slot == 0)
-            continue;
-        bool empty = true;
-        for (const auto& row : table.rows)
-            if (!row[c].isEmpty()) {
-                empty = false;
-                break;
-            }
-        if (!empty)
-            continue;
-        table.columns.erase(table.columns.begin() + std::ptrdiff_t(c));
-        for (auto& row : table.rows)
-            row.erase(row.begin() + std::ptrdiff_t(c));
-    }
+    std::vector<bool> dropped(table.columns.size(), true);
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        dropped[c] = !(table.columns[c].code == 0 && table.columns[c].slot == 0);
+    for (const MeasureCells::Row row : table.rows)
+        for (std::size_t c = 0; c < dropped.size() && c < row.size(); ++c)
+            dropped[c] = dropped[c] && row.Utf8(c).empty();
+    if (std::find(dropped.begin(), dropped.end(), true) == dropped.end())
+        return;
+    table.rows = table.rows.WithoutColumns(dropped);
+    for (std::size_t c = table.columns.size(); c-- > 0;)
+        if (dropped[c])
+            table.columns.erase(table.columns.begin() + std::ptrdiff_t(c));
 }

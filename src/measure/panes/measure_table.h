@@ -4,6 +4,7 @@
 // list pane asks for the same cell texts one by one.
 
 #include "measure/model/column_layout.h"
+#include "measure/panes/measure_cells.h"
 #include "measure/panes/measure_rows.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ struct MeasureTableColumn {
 
 struct MeasureTable {
     std::vector<MeasureTableColumn> columns;
-    std::vector<std::vector<QString>> rows; // one text per column
+    MeasureCells rows; // one text per column
     // Per row: the segment lengths of a polygon, multipoint curve or multi-segment line joined
     // with ";", else empty.
     std::vector<QString> segments;

@@ -107,11 +107,10 @@ bool WriteMeasureWorkbook(const QString& path, const MeasureTable& table, QStrin
     }
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const int row = int(r) + 1;
-        const auto& cells = table.rows[r];
+        const MeasureCells::Row cells = table.rows[r];
         for (std::size_t k = 0; k < exported.size(); ++k) {
-            const QString& text = cells[exported[k]];
-            sheet.Write(row, int(k), text);
-            widest[k] = std::max(widest[k], text.size());
+            sheet.Write(row, int(k), cells.CString(exported[k]), cells.Utf8(exported[k]));
+            widest[k] = std::max(widest[k], Utf8Length(cells.Utf8(exported[k])));
         }
         if (r < table.segments.size()) {
             int column = int(exported.size());

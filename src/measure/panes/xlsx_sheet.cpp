@@ -28,15 +28,28 @@ XlsxSheet::~XlsxSheet() {
         workbook_close(book_);
 }
 
+qsizetype Utf8Length(std::string_view utf8) {
+    qsizetype characters = 0;
+    for (char byte : utf8)
+        characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return characters;
+}
+
 void XlsxSheet::Write(int row, int column, QStringView text) {
     if (text.isEmpty())
         return;
     buffer_.clear();
     AppendUtf8(buffer_, text);
-    if (const auto number = CellNumber(buffer_))
+    Write(row, column, buffer_.c_str(), buffer_);
+}
+
+void XlsxSheet::Write(int row, int column, const char* terminated, std::string_view utf8) {
+    if (utf8.empty())
+        return;
+    if (const auto number = CellNumber(utf8))
         worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), *number, nullptr);
     else
-        worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), buffer_.c_str(), nullptr);
+        worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), terminated, nullptr);
 }
 
 void XlsxSheet::WriteText(int row, int column, QStringView text) {

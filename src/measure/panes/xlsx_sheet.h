@@ -13,6 +13,8 @@ struct lxw_worksheet;
 
 // The number a cell's text stands for, when the whole text is one finite number.
 std::optional<double> CellNumber(std::string_view utf8);
+// The characters of a UTF-8 text, as a column width counts them.
+qsizetype Utf8Length(std::string_view utf8);
 
 class XlsxSheet {
 public:
@@ -24,6 +26,8 @@ public:
     bool opened() const { return book_ != nullptr; }
     // Row and column from 0; an empty text leaves the cell empty.
     void Write(int row, int column, QStringView text);
+    // The same for a text in UTF-8; `terminated` holds its bytes followed by a NUL.
+    void Write(int row, int column, const char* terminated, std::string_view utf8);
     void WriteText(int row, int column, QStringView text);
     void SetColumnWidth(int column, double width);
     // Writes the file; false with `why` naming the path.

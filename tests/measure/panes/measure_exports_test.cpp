@@ -11,6 +11,8 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <random>
+
 namespace {
 
 class MeasureExports : public MeasureLayerFixture {
@@ -285,6 +287,33 @@ TEST_F(MeasureExports, CsvUtf8EqualsTheTextsUtf8) {
     const MeasureTable t = Table();
     EXPECT_EQ(MeasureCsvUtf8(t, true), MeasureCsvText(t, true).toUtf8());
     EXPECT_EQ(MeasureCsvUtf8(t, false), MeasureCsvText(t, false).toUtf8());
+}
+
+// Lines are made sixteen bytes at a time: special bytes and NULs inside texts at every place
+// relative to the blocks, in rows of every width, must give the same bytes as the text export.
+TEST(CsvUtf8, RandomCellsAcrossBlockBoundariesMatchTheText) {
+    const char16_t alphabet[] = {u'a', u'7', u',', u'"', u'\r', u'\n', u'\u00b5', u'\u2014', u'\0', u' '};
+    std::mt19937 random(38);
+    for (int trial = 0; trial < 200; ++trial) {
+        MeasureTable t;
+        const int width = int(random() % 9);
+        for (int c = 0; c < width; ++c)
+            t.columns.push_back({c, {}, QStringLiteral("C%1").arg(c), c});
+        for (int r = 0; r < 12; ++r) {
+            std::vector<QString> row;
+            for (int c = 0; c < width; ++c) {
+                QString cell;
+                const int length = int(random() % 40);
+                // Mostly plain cells, some with one special unit somewhere.
+                const bool plain = random() % 3 != 0;
+                for (int k = 0; k < length; ++k)
+                    cell += QChar(alphabet[plain ? random() % 2 : random() % std::size(alphabet)]);
+                row.push_back(cell);
+            }
+            t.rows.push_back(row);
+        }
+        ASSERT_EQ(MeasureCsvUtf8(t, true), MeasureCsvText(t, true).toUtf8()) << "trial " << trial;
+    }
 }
 
 // Plain cells are copied in one pass that gives up at the first unit needing quotes or encoding:

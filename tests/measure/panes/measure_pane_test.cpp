@@ -141,6 +141,22 @@ TEST_F(MeasurePaneTest, HidingAColumnAndUnitChanges) {
     EXPECT_NE(Cell(0, length), before);
 }
 
+// Rows keep their texts between repaints: a changed object must still show its new texts, and the
+// other rows keep theirs.
+TEST_F(MeasurePaneTest, AChangedObjectsRowShowsItsNewTexts) {
+    ASSERT_EQ(Cell(0, 1), QStringLiteral("Line, \"one\""));
+    const QString third = Cell(2, 1);
+    At(0)->SetName(QStringLiteral("renamed"));
+    At(0)->NotifyChanged(true);
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("renamed"));
+    EXPECT_EQ(Cell(2, 1), third);
+    // Highlighting a row changes its background, not its texts.
+    pane->model().SetHotRow(0);
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("renamed"));
+    EXPECT_TRUE(pane->model().index(0, 1).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(pane->model().index(1, 1).data(Qt::BackgroundRole).isValid());
+}
+
 } // namespace
 
 namespace {

@@ -11,6 +11,8 @@
 #include "measure/panes/ui/column_preset_manager.h"
 #include "measure/panes/ui/measure_list_model.h"
 #include "measure/panes/xlsx_export.h"
+#include "platform/command_ids.h"
+#include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
@@ -41,28 +43,34 @@ MeasurePane::MeasurePane(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(toolbar_);
     layout->addWidget(table_);
-    auto add = [this](const char* key, auto slot) {
-        QAction* action = toolbar_->addAction(lngx_string(key), this, slot);
+    toolbar_->setIconSize(QSize(16, 16));
+    toolbar_->setAccessibleName(lngx_string("ids_sheet"));
+    ModuleHost* host = ActiveModuleHost();
+    // Buttons show their command's icon (text where the theme has none) and say what they do.
+    auto add = [this, host](unsigned id, const char* key, auto slot) {
+        const QString icon = host ? host->Window().CommandIconName(id) : QString();
+        QAction* action = toolbar_->addAction(QIcon::fromTheme(icon), lngx_string(key), this, slot);
         action->setToolTip(action->text());
         return action;
     };
     exportActions_ = {
-        add("ids_exporthtml", [this] { ExportHtml(); }),
-        add("ids_exportexcel", [this] { AskAndExportWorkbook(); }),
-        add("ids_exportcsv", [this] { AskAndExportCsv(); }),
+        add(cmd::ID_MEASURE_PANE_HTML, "ids_exporthtml", [this] { ExportHtml(); }),
+        add(cmd::ID_MEASURE_PANE_WORKBOOK, "ids_exportexcel", [this] { AskAndExportWorkbook(); }),
+        add(cmd::ID_MEASURE_PANE_CSV, "ids_exportcsv", [this] { AskAndExportCsv(); }),
     };
     toolbar_->addSeparator();
-    exportActions_.push_back(add("ids_csvplus", [this] { AppendCsvPlus(); }));
-    resetCsvPlus_ = add("ids_csvplusreset", [this] { SetCsvPlusPath({}); });
+    exportActions_.push_back(add(cmd::ID_MEASURE_PANE_CSV_PLUS, "ids_csvplus", [this] { AppendCsvPlus(); }));
+    resetCsvPlus_ =
+        add(cmd::ID_MEASURE_PANE_CSV_PLUS_RESET, "ids_csvplusreset", [this] { SetCsvPlusPath({}); });
     toolbar_->addSeparator();
-    highlight_ = add("ids_toolbarhighlight", [this] { ToggleHighlight(); });
-    subobjects_ = add("ids_showsub", [this] { ToggleSubobjects(); });
+    highlight_ = add(cmd::ID_MEASURE_PANE_HIGHLIGHT, "ids_toolbarhighlight", [this] { ToggleHighlight(); });
+    subobjects_ = add(cmd::ID_MEASURE_PANE_SUBOBJECTS, "ids_showsub", [this] { ToggleSubobjects(); });
     for (QAction* toggle : {highlight_, subobjects_})
         toggle->setCheckable(true);
     highlight_->setChecked(Options().autoHilight);
     subobjects_->setChecked(Options().showSubobj);
     toolbar_->addSeparator();
-    add("ids_settings", [this] {
+    add(cmd::ID_MEASURE_PANE_OPTIONS, "ids_settings", [this] {
         if (openOptions_)
             openOptions_();
     });

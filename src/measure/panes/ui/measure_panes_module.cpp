@@ -12,6 +12,8 @@
 #include "measure/panes/ui/pane_menu.h"
 #include "platform/command_ids.h"
 #include "platform/pane_ids.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QDockWidget>
@@ -77,6 +79,13 @@ void InstallPaneMenuOn(QWidget* parent) {
         InstallPaneMenu(*dock);
 }
 
+// Whether the main window has no saved layout of its panes yet (a first start, or after Reset
+// Layout).
+bool FirstStartLayout() {
+    QByteArray docks;
+    return !settings::Get(AppProfile(), settings::kDockState, &docks);
+}
+
 } // namespace
 
 void MeasurePanesModule::Start(ModuleHost& host) {
@@ -92,6 +101,11 @@ void MeasurePanesModule::Start(ModuleHost& host) {
     host.AddPane(
         {pane::MeasureSheet, "ids_sheet", PaneSide::Bottom, 0, [this](QWidget* parent) {
              InstallPaneMenuOn(parent);
+             // Docks cannot auto-hide to the window's edge: on a first start the sheet starts
+             // closed instead, out of the picture's way, and View > Measurement Sheet opens it; a
+             // saved layout keeps the user's choice afterwards.
+             if (auto* dock = qobject_cast<QDockWidget*>(parent); dock && FirstStartLayout())
+                 dock->hide();
              pane_ = new MeasurePane(parent);
              pane_->SetRunnerFinder([this] { return host_->Find<CustomCalculationRunner>(); });
              pane_->SetOptionsOpener([this] { host_->Window().RunCommand(cmd::ID_MEASURE_OPTIONS); });

@@ -1,7 +1,7 @@
 #pragma once
 // The docking-pane menu of the measurement panes, shown on a right click on a pane's title:
 // Floating, Docking and Hide, checked as the pane stands. Docks here have no auto-hide, so that
-// entry is not offered. Outside English the entries take the translated labels.
+// entry is not offered. The entries take their labels from the translation table.
 
 class QDockWidget;
 class QMenu;
