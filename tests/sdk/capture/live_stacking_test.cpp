@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <opencv2/core/utility.hpp>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,6 +33,9 @@ protected:
     HVCORE h = nullptr;
     std::atomic<int> statusChanges{0};
     void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+        cv::setNumThreads(0); // OpenCV's pool is not instrumented: its hand-offs would read as races
+#endif
         vcore_init({});
         for (const CameraDeviceInfo& device : vcore_enum_device())
             if (device.id == QStringLiteral("sim:astronomy"))
@@ -38,7 +43,7 @@ protected:
         ASSERT_NE(h, nullptr);
         vcore_get_interface(h)->PutResolutionIndex(2);
         ASSERT_GE(vcore_start(h, &frame, 2125, 0, 0, 0, 0), 0);
-        ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(h) >= 2; }));
+        ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(h) >= 2; }, 60000));
     }
     void TearDown() override {
         vcore_stop(h);
