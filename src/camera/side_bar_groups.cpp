@@ -22,7 +22,7 @@ constexpr std::array<CameraDialogInfo, kCameraDialogCount> kDialogs{{
     {"CCameraMiscAstroDlg", 1292, "IDD_CAMERAMISC"},
     {"CCameraMiscMicroDlg", 1578, "IDD_CAMERAMISC"},
     {"CCameraCGDlg", 115, "IDD_CAMERACG"},
-    {"CCameraLiveStackDlg", 1550, nullptr},
+    {"CCameraLiveStackDlg", 1550, "IDD_CAMERALIVESTACK"},
     {"CCameraBlackLevelDlg", 1553, "IDD_CAMERABLACKLEVEL"},
     {"CCameraExposureUvcDlg", 1283, "IDD_CAMERAEXPOSURE"},
     {"CCameraExposureFbsNxpSamDlg", 501, nullptr},

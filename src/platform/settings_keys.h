@@ -127,6 +127,7 @@ inline constexpr char kSequenceSection[] = "Sequence";
 inline constexpr char kRulerSection[] = "Ruler";
 inline constexpr char kMouseSection[] = "imgMouse";
 inline constexpr char kStitchSection[] = "Stitch";
+inline constexpr char kLiveStackSection[] = "LiveStack";
 inline constexpr char kNamingSection[] = "titleext";
 inline constexpr char kExportSection[] = "ExportOptions";
 inline constexpr char kUiSection[] = "Ui";
@@ -453,6 +454,12 @@ inline constexpr IntKey kSaveCurrentDirectory{kSettingsSection, "SaveCurrentDire
 // The folder the Folders pane showed last, chosen again at the next start when SaveCurrentDirectory is set.
 inline constexpr StringKey kRememberedDirectory{kNamingSection, "dir"};
 inline constexpr BoolKey kStitchAutoCrop{kStitchSection, "AutoCrop", true};
+// The camera side bar's live stacking group: frames held (1..99), 0 Additive or else Average, 0 Planet
+// or else DeepSky, and whether frames are aligned.
+inline constexpr IntKey kLiveStackNumber{kLiveStackSection, "Number", 10, 1, 99};
+inline constexpr IntKey kLiveStackMode{kLiveStackSection, "Mode", 0};
+inline constexpr IntKey kLiveStackType{kLiveStackSection, "Type", 0};
+inline constexpr BoolKey kLiveStackAlign{kLiveStackSection, "Align", true};
 // The stitching job's options (the combo indices and slider positions of its two option pages).
 inline constexpr IntKey kStitchDirection{kStitchSection, "Direction", 0, 0, 2};
 inline constexpr IntKey kStitchWrapType{kStitchSection, "Wraptype", 1, 0, 6};

@@ -28,6 +28,7 @@
 #include "camera/ui/camera_hsb_fbs_dlg.h"
 #include "camera/ui/camera_hsb_ntv_dlg.h"
 #include "camera/ui/camera_hsb_uvc_dlg.h"
+#include "camera/ui/camera_live_stack_dlg.h"
 #include "camera/ui/camera_roi_dlg.h"
 #include "camera/ui/camera_rotate_dlg.h"
 #include "camera/ui/camera_trigger_dlg.h"
@@ -137,6 +138,8 @@ std::unique_ptr<CCameraBaseDlg> Construct(CameraDialog dialog, const CameraConte
         return std::make_unique<CCameraNetCheckGainWBDlg>(context);
     case CameraDialog::Wb4k:
         return std::make_unique<CCamera4kWBDlg>(context);
+    case CameraDialog::LiveStack:
+        return std::make_unique<CCameraLiveStackDlg>(context);
     default:
         return nullptr;
     }

@@ -52,9 +52,16 @@ inline float NoisySample(const std::uint16_t* __restrict mean, const std::uint16
 
 } // namespace
 
+// Not under ThreadSanitizer: it instruments the loader's clone resolvers, which run before it starts.
+#if defined(__SANITIZE_THREAD__)
+#define NOISE_VECTOR_CLONES
+#else
+#define NOISE_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#endif
+
 // Built for AVX2 (eight lanes, gathers from the table) and for the baseline; the loader picks the
 // one the processor runs.
-[[gnu::target_clones("avx2", "default")]] void
+NOISE_VECTOR_CLONES void
 DrawNoisyRowFloat(const std::uint16_t* mean, const std::uint16_t* sigma, const NoiseScale& scale,
                   std::uint32_t key, std::uint32_t firstIndex, int count, float* __restrict out) {
     const float* normals = kNormals.value.data();
@@ -88,13 +95,13 @@ template <typename Sample>
 
 } // namespace
 
-[[gnu::target_clones("avx2", "default")]] void
+NOISE_VECTOR_CLONES void
 DrawNoisyRow8(const std::uint16_t* mean, const std::uint16_t* sigma, const NoiseScale& scale,
               std::uint32_t key, std::uint32_t firstIndex, int count, std::uint8_t* out) {
     DrawQuantised(mean, sigma, scale, key, firstIndex, count, out);
 }
 
-[[gnu::target_clones("avx2", "default")]] void
+NOISE_VECTOR_CLONES void
 DrawNoisyRow16(const std::uint16_t* mean, const std::uint16_t* sigma, const NoiseScale& scale,
                std::uint32_t key, std::uint32_t firstIndex, int count, std::uint16_t* out) {
     DrawQuantised(mean, sigma, scale, key, firstIndex, count, out);

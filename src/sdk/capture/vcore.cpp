@@ -141,6 +141,7 @@ struct VcoreSession {
     VideoOverlay overlay;
     bool displayBurnt = false; // the display picture holds the overlays meant for captures
     LiveGreyLevel greyLevel;   // the grey-level window's measurement
+    LiveStackTap liveStack;
     // The negative picture of sources without one of their own.
     std::atomic<bool> negative{false};
 
@@ -159,6 +160,11 @@ void VcoreSession::OnFrame(const FramePtr& delivered) {
         frame = std::move(copy);
     }
     greyLevel.OnFrame(*frame);
+    // The stacker sees the corrected frame; what follows (view, grabs, overlays) sees the stack.
+    const FramePtr raw = frame;
+    frame = liveStack.Pass(frame);
+    // Recordings keep the camera's own frames (and format) while the view shows the stack.
+    const bool stacked = frame != raw;
     // Overlays meant for captures go into a copy of the frame, which recordings and grabs then get.
     bool burnt = false;
     if (overlay.BurnsIntoCaptures()) {
@@ -168,7 +174,7 @@ void VcoreSession::OnFrame(const FramePtr& delivered) {
             frame = std::move(copy);
     }
     // The recorder copies the frame at once: the source's buffer is never held for the disk.
-    recorder.Offer(*frame);
+    recorder.Offer(stacked ? *raw : *frame);
     // The display picture is made here, on the capture thread, at the size the view shows it, so
     // painting only copies it.
     QSize shown;
@@ -328,6 +334,7 @@ void vcore_stop(HVCORE h) {
     if (!session)
         return;
     session->state = 3;
+    session->liveStack.Detach();
     if (session->camera)
         session->camera->Stop();
     if (session->stillJob.valid())
@@ -856,4 +863,19 @@ int vcore_get_pixel(HVCORE h, const std::int32_t* points, int count, COLORREF16*
     if (maximum)
         *maximum = written > 0 ? FrameValueMaximum(*frame) : 0;
     return written;
+}
+
+int vcore_livestack(HVCORE h, VcoreFrameFeed feed, VcoreStackedOutput* output) {
+    if (!h)
+        return -1;
+    if (!feed) {
+        h->liveStack.Detach();
+        if (output)
+            *output = nullptr;
+        return 0;
+    }
+    VcoreStackedOutput shown = h->liveStack.Attach(std::move(feed));
+    if (output)
+        *output = std::move(shown);
+    return 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/message_ids.h"
 #include "sdk/camera/native_camera.h"
 #include "sdk/capture/encoded_video_writer.h"
+#include "sdk/capture/live_stack_tap.h"
 
 #include <QRect>
 #include <QSize>
@@ -180,3 +181,9 @@ double vcore_frame_rate(HVCORE h);
 struct COLORREF16;
 int vcore_get_pixel(HVCORE h, const std::int32_t* points, int count, COLORREF16* samples,
                     std::uint16_t* maximum);
+
+// Live stacking: attaches `feed` (null detaches), which is then handed every live frame on the
+// capture thread, and fills `output` (when given) with the function that takes stacked frames: the
+// view and grabs show the last of them instead of the raw frame. A detach returns once no feed call
+// runs any more. Negative without a session.
+int vcore_livestack(HVCORE h, VcoreFrameFeed feed, VcoreStackedOutput* output);
