@@ -284,14 +284,22 @@ BENCHMARK(SurfaceGlFrame)
     ->Args({10, 0})
     ->Args({10, 1})
     ->Args({5, 0})
+    ->Args({5, 1})
     ->Args({2, 0})
+    ->Args({2, 1})
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(SurfaceGlFrameAllCells)->Args({2, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(SurfaceGlImmediate)->Args({10, 0})->Args({10, 1})->Args({5, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(SurfaceGlImmediate)
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({5, 0})
+    ->Args({5, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SurfaceGlImmediate)
     ->Args({2, 0})
+    ->Args({2, 1})
     ->Args({1, 0})
     ->Args({1, 1})
     ->Iterations(1)
@@ -336,7 +344,9 @@ int main(int argc, char** argv) {
     absolute("OpenGL surface frame, step 10", "SurfaceGlFrame/10/0", 16);
     absolute("OpenGL surface frame, step 10, lit", "SurfaceGlFrame/10/1", 16);
     absolute("OpenGL surface frame, step 5", "SurfaceGlFrame/5/0", 0);
+    absolute("OpenGL surface frame, step 5, lit", "SurfaceGlFrame/5/1", 0);
     absolute("OpenGL surface frame, step 2", "SurfaceGlFrame/2/0", 0);
+    absolute("OpenGL surface frame, step 2, lit", "SurfaceGlFrame/2/1", 0);
     absolute("OpenGL surface frame, step 1", "SurfaceGlFrame/1/0", 200);
     absolute("OpenGL surface frame, step 1, lit", "SurfaceGlFrame/1/1", 200);
     absolute("OpenGL surface frame, step 2, every cell", "SurfaceGlFrameAllCells/2/0", 0);
@@ -344,7 +354,7 @@ int main(int argc, char** argv) {
     absolute("OpenGL rebuild after a change, step 10, lit", "SurfaceGlRebuild/10/1", 0);
     absolute("OpenGL rebuild after a change, step 1", "SurfaceGlRebuild/1/0", 0);
     absolute("OpenGL rebuild after a change, step 1, lit", "SurfaceGlRebuild/1/1", 0);
-    for (const char* args : {"10/0", "10/1", "5/0", "2/0", "1/0", "1/1"})
+    for (const char* args : {"10/0", "10/1", "5/0", "5/1", "2/0", "2/1", "1/0", "1/1"})
         reporter.print_ratio(std::string("OpenGL frame / immediate mode, step ") + args,
                              std::string("SurfaceGlFrame/") + args, std::string("SurfaceGlImmediate/") + args,
                              0.25);
