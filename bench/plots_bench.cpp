@@ -229,6 +229,19 @@ void SurfaceGlRebuild(benchmark::State& state) {
     }
 }
 
+// The floor under every frame: clearing the 800 x 600 colour and depth buffers and waiting for the
+// rasteriser, with nothing drawn.
+void SurfaceGlEmptyFrame(benchmark::State& state) {
+    GlTarget* gl = GlOrSkip(state);
+    if (!gl)
+        return;
+    for (auto _ : state) {
+        gl->gl->glClearColor(1, 1, 1, 1);
+        gl->gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl->gl->glFinish();
+    }
+}
+
 // The reference: every frame computes the grid's lighting and sends each vertex with its colour.
 void SurfaceGlImmediate(benchmark::State& state) {
     GlTarget* gl = GlOrSkip(state);
@@ -290,6 +303,7 @@ BENCHMARK(SurfaceGlFrame)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(SurfaceGlEmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(SurfaceGlFrameAllCells)->Args({2, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(SurfaceGlImmediate)
     ->Args({10, 0})
@@ -341,6 +355,7 @@ int main(int argc, char** argv) {
     absolute("surface frame, step 5", "SurfaceFrame/5/0", 0);
     absolute("surface frame, step 2", "SurfaceFrame/2/0", 0);
     absolute("surface frame, step 1", "SurfaceFrame/1/0", 0);
+    absolute("OpenGL empty frame (clear, finish)", "SurfaceGlEmptyFrame", 0);
     absolute("OpenGL surface frame, step 10", "SurfaceGlFrame/10/0", 16);
     absolute("OpenGL surface frame, step 10, lit", "SurfaceGlFrame/10/1", 16);
     absolute("OpenGL surface frame, step 5", "SurfaceGlFrame/5/0", 0);
