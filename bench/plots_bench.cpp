@@ -229,6 +229,19 @@ void SurfaceGlRebuild(benchmark::State& state) {
     }
 }
 
+// The floor under every frame: clearing the 800 x 600 colour and depth buffers and waiting for the
+// rasteriser, with nothing drawn.
+void SurfaceGlEmptyFrame(benchmark::State& state) {
+    GlTarget* gl = GlOrSkip(state);
+    if (!gl)
+        return;
+    for (auto _ : state) {
+        gl->gl->glClearColor(1, 1, 1, 1);
+        gl->gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl->gl->glFinish();
+    }
+}
+
 // The reference: every frame computes the grid's lighting and sends each vertex with its colour.
 void SurfaceGlImmediate(benchmark::State& state) {
     GlTarget* gl = GlOrSkip(state);
@@ -284,14 +297,23 @@ BENCHMARK(SurfaceGlFrame)
     ->Args({10, 0})
     ->Args({10, 1})
     ->Args({5, 0})
+    ->Args({5, 1})
     ->Args({2, 0})
+    ->Args({2, 1})
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(SurfaceGlEmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(SurfaceGlFrameAllCells)->Args({2, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(SurfaceGlImmediate)->Args({10, 0})->Args({10, 1})->Args({5, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(SurfaceGlImmediate)
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({5, 0})
+    ->Args({5, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SurfaceGlImmediate)
     ->Args({2, 0})
+    ->Args({2, 1})
     ->Args({1, 0})
     ->Args({1, 1})
     ->Iterations(1)
@@ -333,10 +355,13 @@ int main(int argc, char** argv) {
     absolute("surface frame, step 5", "SurfaceFrame/5/0", 0);
     absolute("surface frame, step 2", "SurfaceFrame/2/0", 0);
     absolute("surface frame, step 1", "SurfaceFrame/1/0", 0);
+    absolute("OpenGL empty frame (clear, finish)", "SurfaceGlEmptyFrame", 0);
     absolute("OpenGL surface frame, step 10", "SurfaceGlFrame/10/0", 16);
     absolute("OpenGL surface frame, step 10, lit", "SurfaceGlFrame/10/1", 16);
     absolute("OpenGL surface frame, step 5", "SurfaceGlFrame/5/0", 0);
+    absolute("OpenGL surface frame, step 5, lit", "SurfaceGlFrame/5/1", 0);
     absolute("OpenGL surface frame, step 2", "SurfaceGlFrame/2/0", 0);
+    absolute("OpenGL surface frame, step 2, lit", "SurfaceGlFrame/2/1", 0);
     absolute("OpenGL surface frame, step 1", "SurfaceGlFrame/1/0", 200);
     absolute("OpenGL surface frame, step 1, lit", "SurfaceGlFrame/1/1", 200);
     absolute("OpenGL surface frame, step 2, every cell", "SurfaceGlFrameAllCells/2/0", 0);
@@ -344,7 +369,7 @@ int main(int argc, char** argv) {
     absolute("OpenGL rebuild after a change, step 10, lit", "SurfaceGlRebuild/10/1", 0);
     absolute("OpenGL rebuild after a change, step 1", "SurfaceGlRebuild/1/0", 0);
     absolute("OpenGL rebuild after a change, step 1, lit", "SurfaceGlRebuild/1/1", 0);
-    for (const char* args : {"10/0", "10/1", "5/0", "2/0", "1/0", "1/1"})
+    for (const char* args : {"10/0", "10/1", "5/0", "5/1", "2/0", "2/1", "1/0", "1/1"})
         reporter.print_ratio(std::string("OpenGL frame / immediate mode, step ") + args,
                              std::string("SurfaceGlFrame/") + args, std::string("SurfaceGlImmediate/") + args,
                              0.25);

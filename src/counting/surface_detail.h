@@ -14,5 +14,7 @@ struct SurfaceGridSteps {
 // it): the settings' steps, each multiplied by the whole number of its cells that fit in one pixel
 // along the model's more widely drawn side (column or row direction), and kept when a cell takes a
 // pixel or more. A lit grid keeps its steps: on steep walls its light falls in stripes finer than
-// a pixel, which a coarser grid would draw in another pattern.
+// a pixel, which a coarser grid draws in another pattern, whether its points are lit with their
+// own normals, with the mean of the dense normals around them, or take the mean of the dense
+// points' lit colours (each far further from the whole grid's picture than an unlit coarse grid is).
 SurfaceGridSteps SurfaceDetailSteps(const SurfaceModel& model, const SurfaceSettings& s, int vw, int vh);

@@ -1,5 +1,7 @@
 #include "counting/surface_mesh.h"
 
+#include <opencv2/core/utility.hpp>
+
 #include <algorithm>
 
 SurfaceGeometryKey GeometryKeyOf(const SurfaceSettings& s) {
@@ -63,14 +65,22 @@ SurfaceGeometry BuildSurfaceGeometry(const SurfaceModel& model, const SurfaceSet
 }
 
 std::vector<std::uint8_t> BuildSurfaceColours(const SurfaceModel& model, const SurfaceSettings& s) {
-    const std::vector<QVector3D> colours = model.GridColours(s);
-    std::vector<std::uint8_t> rgba(colours.size() * 4);
+    const int columns = SurfaceModel::GridPoints(model.width(), s.columnStep);
+    const int rows = SurfaceModel::GridPoints(model.height(), s.rowStep);
+    std::vector<std::uint8_t> rgba(std::size_t(columns) * std::size_t(rows) * 4);
     const auto byte = [](float v) { return std::uint8_t(std::clamp(int(v * 255.0f + 0.5f), 0, 255)); };
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        rgba[i * 4] = byte(colours[i].x());
-        rgba[i * 4 + 1] = byte(colours[i].y());
-        rgba[i * 4 + 2] = byte(colours[i].z());
-        rgba[i * 4 + 3] = 255;
-    }
+    // Lighting millions of points is most of a rebuild's time: rows are lit in parallel, each point once.
+    cv::parallel_for_(cv::Range(0, rows), [&](const cv::Range& range) {
+        for (int ri = range.start; ri < range.end; ++ri)
+            for (int ci = 0; ci < columns; ++ci) {
+                const QVector3D colour = model.GridPointColour(s, ci * s.columnStep, ri * s.rowStep);
+                std::uint8_t* p =
+                    rgba.data() + (std::size_t(ri) * std::size_t(columns) + std::size_t(ci)) * 4;
+                p[0] = byte(colour.x());
+                p[1] = byte(colour.y());
+                p[2] = byte(colour.z());
+                p[3] = 255;
+            }
+    });
     return rgba;
 }

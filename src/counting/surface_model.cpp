@@ -162,15 +162,17 @@ std::vector<QVector3D> SurfaceModel::GridColours(const SurfaceSettings& s) const
         return colours;
     // Lighting each point once matters: four cells share it, and the lighting is the costly part.
     for (int ri = 0; ri < rows; ++ri)
-        for (int ci = 0; ci < columns; ++ci) {
-            const int c = ci * s.columnStep, r = ri * s.rowStep;
-            const std::uint8_t* p = Pixel(c, r);
-            const QVector3D factor =
-                s.lighting ? Shade(NormalFor(s, c, r), Vertex(c, r), Colour(c, r), s) : QVector3D(1, 1, 1);
+        for (int ci = 0; ci < columns; ++ci)
             colours[std::size_t(ri) * std::size_t(columns) + std::size_t(ci)] =
-                VertexColour(p[2], p[1], p[0], factor, s.trueColour);
-        }
+                GridPointColour(s, ci * s.columnStep, ri * s.rowStep);
     return colours;
+}
+
+QVector3D SurfaceModel::GridPointColour(const SurfaceSettings& s, int c, int r) const {
+    const std::uint8_t* p = Pixel(c, r);
+    const QVector3D factor =
+        s.lighting ? Shade(NormalFor(s, c, r), Vertex(c, r), Colour(c, r), s) : QVector3D(1, 1, 1);
+    return VertexColour(p[2], p[1], p[0], factor, s.trueColour);
 }
 
 std::vector<SurfacePrimitive> SurfaceModel::Build(const SurfaceSettings& s) const {

@@ -36,6 +36,8 @@ struct SurfacePrimitive {
 class SurfaceModel {
 public:
     explicit SurfaceModel(const PackedDib& image);
+    // The model reads the image's pixels where they are: a temporary would leave it reading freed memory.
+    explicit SurfaceModel(PackedDib&&) = delete;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -55,6 +57,9 @@ public:
     static int GridPoints(int size, int step) { return size > 0 && step > 0 ? (size - 1) / step + 1 : 0; }
     // Each grid point's colour (lit when lighting is on), row after row of GridPoints(width) points.
     std::vector<QVector3D> GridColours(const SurfaceSettings& s) const;
+    // The colour of the grid point at pixel (c, r), lit with the normal of the settings' steps when
+    // lighting is on.
+    QVector3D GridPointColour(const SurfaceSettings& s, int c, int r) const;
     // The model-view transform of the settings: model units to the -1..1 view volume.
     QMatrix4x4 Transform(const SurfaceSettings& s) const;
 

@@ -218,7 +218,8 @@ TEST_F(SurfaceGl, DenseGridsDrawnAtTheViewportsDetailLookTheSame) {
 
 // A grid whose cells take a pixel or more keeps its steps, and so does a lit one.
 TEST(SurfaceDetail, CoarseGridsKeepTheirSteps) {
-    const SurfaceModel model(Hills(1600, 1200));
+    const PackedDib picture = Hills(1600, 1200);
+    const SurfaceModel model(picture);
     SurfaceSettings s = model.Defaults();
     const SurfaceViewport v = SurfaceViewportFor(800, 600, 1600, 1200, 8192);
     for (int step : {10, 5}) {

@@ -52,7 +52,8 @@ TEST(SurfaceMesh, GridPointsAndPrimitivesOfEachMode) {
 // The strip's triangles are the triangle mode's: each cell split along (next c, r)-(c, next r), the
 // joins between rows empty.
 TEST(SurfaceMesh, TheStripCoversEveryCellWithTheTriangleModesSplit) {
-    const SurfaceModel model(UniformPicture(31, 21, 50, 60, 70));
+    const PackedDib picture = UniformPicture(31, 21, 50, 60, 70);
+    const SurfaceModel model(picture);
     SurfaceSettings s = model.Defaults();
     s.mode = SurfaceMode::Triangles;
     const SurfaceGeometry g = BuildSurfaceGeometry(model, s);
@@ -73,7 +74,8 @@ TEST(SurfaceMesh, TheStripCoversEveryCellWithTheTriangleModesSplit) {
 }
 
 TEST(SurfaceMesh, ColoursFollowTheSettingsAndKeysSayWhenToRebuild) {
-    const SurfaceModel model(UniformPicture(40, 30, 200, 10, 10));
+    const PackedDib picture = UniformPicture(40, 30, 200, 10, 10);
+    const SurfaceModel model(picture);
     SurfaceSettings s = model.Defaults();
     std::vector<std::uint8_t> rgba = BuildSurfaceColours(model, s);
     ASSERT_EQ(rgba.size(), 4u * 3u * 4u);

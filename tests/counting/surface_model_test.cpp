@@ -63,7 +63,8 @@ TEST(SurfaceModel, NormalsOfASlopeAgreeInEveryMode) {
 }
 
 TEST(SurfaceModel, AUniformImageScalesAsIfItsRangeWereOne) {
-    const SurfaceModel model(UniformPicture(40, 30, 7, 7, 7));
+    const PackedDib picture = UniformPicture(40, 30, 7, 7, 7);
+    const SurfaceModel model(picture);
     const QMatrix4x4 m = model.Transform(model.Defaults());
     for (int i = 0; i < 16; ++i)
         EXPECT_TRUE(std::isfinite(m.constData()[i]));
