@@ -1,7 +1,7 @@
 // Image stacking of a video (every frame aligned to the first, then the mean) beside siril-cli's
 // register-then-mean-stack on the same frames, in the same run. The scene is a star field over a
 // faint nebula, 640 x 480, each frame moved by a few whole pixels and given Gaussian noise of
-// sigma 10. Ours reads a lossless FFV1 video made by ffmpeg; siril reads the same frames as a mono
+// sigma 10. Ours reads an uncompressed AVI made by ffmpeg; siril reads the same frames as a mono
 // SER file and writes its stack as a 16-bit TIFF. Both times hold the whole job from the file on
 // disk to the stacked image (siril's also its start-up); frames per second are frames / time.
 // The SNR gain is the PSNR of the stack against the clean first frame minus that of the first noisy
@@ -90,15 +90,20 @@ std::string Name(int frames) {
     return "frames" + std::to_string(frames);
 }
 
+// siril takes any film of a sequence's name for the sequence: its SER file has a name of its own.
+std::string SirilName(int frames) {
+    return "siril" + std::to_string(frames);
+}
+
 // The same noisy frames as a lossless colour video (ours) and a mono SER file (siril's).
 bool MakeInputs(int frames) {
-    const fs::path video = WorkDir() / (Name(frames) + ".mkv");
-    const fs::path ser = WorkDir() / (Name(frames) + ".ser");
+    const fs::path video = WorkDir() / (Name(frames) + ".avi");
+    const fs::path ser = WorkDir() / (SirilName(frames) + ".ser");
     if (fs::exists(video) && fs::exists(ser))
         return true;
     const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pix_fmt bgr24 -s " +
                                 std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                                " -r 25 -i - -c:v ffv1 -pix_fmt bgr0 " + video.string();
+                                " -r 25 -i - -c:v rawvideo -pix_fmt bgr24 " + video.string();
     FILE* pipe = popen(command.c_str(), "w");
     if (!pipe)
         return false;
@@ -164,7 +169,7 @@ void BM_OurVideoStacking(benchmark::State& state) {
     PackedDib stacked;
     int stackedFrames = 0;
     for (auto _ : state) {
-        VideoStackJob job((WorkDir() / (Name(frames) + ".mkv")).string());
+        VideoStackJob job((WorkDir() / (Name(frames) + ".avi")).string());
         job.Start(nullptr);
         while (!job.WaitFor(5)) {
         }
@@ -194,18 +199,20 @@ void BM_Siril(benchmark::State& state) {
         state.SkipWithError("ffmpeg could not make the video");
         return;
     }
-    const fs::path script = WorkDir() / (Name(frames) + ".ssf");
-    const fs::path result = WorkDir() / (Name(frames) + "_siril.tif");
+    const std::string name = SirilName(frames);
+    const fs::path script = WorkDir() / (name + ".ssf");
+    const fs::path result = WorkDir() / (name + "_result.tif");
     {
         std::ofstream s(script);
         s << "requires 1.0.0\n"
-          << "cd " << WorkDir().string() << "\n"
+          << "cd " << WorkDir().string()
+          << "\n"
           // The faint stars of this field need a detection threshold below siril's default.
           << "setfindstar 0.5 0.5\n"
-          << "register " << Name(frames) << "\n"
-          << "stack r_" << Name(frames) << " mean n -nonorm -out=" << Name(frames) << "_stacked\n"
-          << "load " << Name(frames) << "_stacked\n"
-          << "savetif " << Name(frames) << "_siril\n";
+          << "register " << name << "\n"
+          << "stack r_" << name << " mean n -nonorm -out=" << name << "_stacked\n"
+          << "load " << name << "_stacked\n"
+          << "savetif " << name << "_result\n";
     }
     const std::string command =
         "/usr/bin/siril-cli -s " + script.string() + " >" + (WorkDir() / "siril.log").string() + " 2>&1";
