@@ -189,6 +189,15 @@ void BM_OurVideoStacking(benchmark::State& state) {
         benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// siril keeps a sequence's registration in its .seq file and would stack a registered sequence by
+// it once more: every run starts from the SER file alone.
+void ForgetSirilRun(const std::string& name) {
+    std::error_code ignored;
+    for (const std::string& file : {name + ".seq", "r_" + name + ".seq", "r_" + name + ".ser",
+                                    name + "_stacked.fit", name + "_result.tif"})
+        fs::remove(WorkDir() / file, ignored);
+}
+
 void BM_Siril(benchmark::State& state) {
     if (access("/usr/bin/siril-cli", X_OK) != 0) {
         state.SkipWithError("siril-cli is not installed (Debian package siril)");
@@ -217,8 +226,9 @@ void BM_Siril(benchmark::State& state) {
     const std::string command =
         "/usr/bin/siril-cli -s " + script.string() + " >" + (WorkDir() / "siril.log").string() + " 2>&1";
     for (auto _ : state) {
-        std::error_code ignored;
-        fs::remove(result, ignored);
+        state.PauseTiming();
+        ForgetSirilRun(name);
+        state.ResumeTiming();
         if (std::system(command.c_str()) != 0 || !fs::exists(result)) {
             state.SkipWithError(("siril-cli failed; see " + (WorkDir() / "siril.log").string()).c_str());
             return;
