@@ -1,7 +1,8 @@
 #pragma once
-// Image stacking of a video: the mean of its frames, which lowers random noise by the square root
-// of their number. Frames of another size than the first are left out. Runs as a background job;
-// the owner reads the outcome once the worker has ended.
+// Image stacking of a video: every frame aligned to the first, then the mean of them all, which lowers
+// random noise by the square root of their number. Frames of another size than the first and frames
+// that cannot be aligned are left out; fewer than two frames make no stack. Runs as a background
+// job; the owner reads the outcome once the worker has ended.
 
 #include "composite/process_context.h"
 #include "image/packed_dib.h"

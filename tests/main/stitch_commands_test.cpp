@@ -1,13 +1,15 @@
 // Stitching from the Composite menu: four overlapping tiles cut from a photograph, opened as files,
 // are chosen on the wizard's first page, stitched flat after Finish on the first option page and
 // open as one panorama of the photograph's size; the file job stitches files and refuses files that
-// share nothing; the option pages keep their values.
+// share nothing; the option pages keep their values; open images of another depth than the first are
+// not offered.
 
 #include "composite/stitch_job.h"
 #include "composite/ui/stitch_commands.h"
 #include "platform/command_ids.h"
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
+#include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
 #include "when_modal.h"
 
@@ -75,6 +77,22 @@ TEST_F(StitchCommandsTest, ChosenTilesStitchIntoOnePanoramaWindow) {
     EXPECT_NEAR(panorama->width(), 600, 2);
     EXPECT_NEAR(panorama->height(), 400, 2);
     EXPECT_EQ(LoadStitchOptions().projection, StitchProjection::Plane) << "the page kept its choice";
+}
+
+TEST_F(StitchCommandsTest, TheFirstImageSetsTheDepthTheOthersMustShare) {
+    for (const int bits : {24, 48, 24}) {
+        PackedDib image = PackedDib::Create(64, 48, bits);
+        ASSERT_NE(OpenImageWindow(image, AttachImageArgs{}), nullptr);
+    }
+    ASSERT_EQ(Frames().size(), 3u);
+    std::size_t chosen = 0;
+    WhenModal<CStitchPropertySheet>([&](CStitchPropertySheet& sheet) {
+        sheet.findChild<QPushButton*>(QStringLiteral("1445"))->click(); // Add all
+        chosen = sheet.Chosen().size();
+        sheet.reject();
+    });
+    Run(cmd::ID_COMPOSITE_STITCH);
+    EXPECT_EQ(chosen, 2u) << "the two 24-bit images, not the 48-bit one";
 }
 
 TEST_F(StitchCommandsTest, FileJobStitchesFilesAndRefusesUnrelatedOnes) {

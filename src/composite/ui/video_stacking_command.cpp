@@ -42,9 +42,11 @@ void RunVideoStacking(ModuleHost& host) {
     case VideoStackStatus::Cancelled:
         return;
     case VideoStackStatus::OpenFailed:
-    case VideoStackStatus::NoFrames:
         QMessageBox::warning(parent, StackingTitle(),
                              QStringLiteral("%1\n%2").arg(lngx_string("ids_videofilestartfail"), path));
+        return;
+    case VideoStackStatus::NoFrames:
+        QMessageBox::warning(parent, StackingTitle(), lngx_string("ids_stackingfail"));
         return;
     }
 }
