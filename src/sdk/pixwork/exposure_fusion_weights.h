@@ -8,8 +8,8 @@
 
 #include <vector>
 
-// The powers of the three measures; 0 leaves a measure out. The defaults are the usual exposure
-// fusion of differently exposed shots (OpenCV's MergeMertens and enfuse defaults differ only there).
+// The powers of the three measures; 0 leaves a measure out. The defaults are OpenCV's MergeMertens
+// defaults: contrast and saturation, no well-exposedness.
 struct ExposureFusionWeights {
     float contrast = 1.0f;
     float saturation = 1.0f;
