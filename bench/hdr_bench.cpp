@@ -2,8 +2,10 @@
 // by median-threshold bitmaps, then exposure fusion) beside enfuse with the same fusion weights
 // (contrast and saturation, no exposure weight), in the same run. enfuse reads and writes TIFF files
 // on /dev/shm and does not align, so its time holds file work ours does not do and alignment ours
-// does; the goal is to be faster all the same. Also printed: the share of the well-exposed input's
-// pixels left clipped in each result.
+// does; the goal is to be faster all the same. Also printed: the ratio of the CPU time both spend
+// on all their threads (ours: this process; enfuse: its finished child processes), which a loaded
+// machine disturbs less than wall time, and the share of the well-exposed input's pixels left
+// clipped in each result.
 
 #include "bench_report.h"
 #include "composite/live_frame_convert.h"
@@ -12,6 +14,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -103,6 +106,20 @@ double ClippedShare(const cv::Mat& result, const cv::Mat& middle) {
     return double(cv::countNonZero(clipped)) / std::max(1, cv::countNonZero(well));
 }
 
+// CPU seconds, user and system, of all threads of this process or of its finished children.
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Every repetition's CPU seconds per run, by benchmark.
+std::map<std::string, std::vector<double>>& CpuTimes() {
+    static std::map<std::string, std::vector<double>> c;
+    return c;
+}
+
 std::map<std::string, double>& Clipped() {
     static std::map<std::string, double> c;
     return c;
@@ -117,8 +134,11 @@ void BM_OurHdr(benchmark::State& state) {
     for (const PackedDib& d : dibs)
         pointers.push_back(&d);
     PackedDib result;
+    const double cpu = CpuSeconds(RUSAGE_SELF);
     for (auto _ : state)
         result = pxwk_hdr(pointers.data(), pointers.size());
+    CpuTimes()["ours/" + std::to_string(count)].push_back((CpuSeconds(RUSAGE_SELF) - cpu) /
+                                                          double(state.iterations()));
     Clipped()["ours/" + std::to_string(count)] =
         ClippedShare(BgrCopyOf(result), Shots(count)[std::size_t(count / 2)]);
 }
@@ -135,9 +155,12 @@ void BM_Enfuse(benchmark::State& state) {
     for (const fs::path& f : ShotFiles(count))
         command += " " + f.string();
     command += " >/dev/null 2>&1";
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("enfuse failed");
+    CpuTimes()["enfuse/" + std::to_string(count)].push_back((CpuSeconds(RUSAGE_CHILDREN) - cpu) /
+                                                            double(state.iterations()));
     Clipped()["enfuse/" + std::to_string(count)] =
         ClippedShare(cv::imread(out.string(), cv::IMREAD_COLOR), Shots(count)[std::size_t(count / 2)]);
 }
@@ -155,6 +178,11 @@ int main(int argc, char** argv) {
         const std::string arg = "/" + std::to_string(n);
         reporter.print_ratio(std::to_string(n) + " shots of 12 MP, time", "BM_OurHdr" + arg,
                              "BM_Enfuse" + arg, 1.0);
+        const auto cpu = [](const std::string& key) { return bench::median(CpuTimes()[key]); };
+        bench::print_ratio(std::to_string(n) + " shots of 12 MP, CPU time (all threads)", cpu("ours" + arg),
+                           cpu("enfuse" + arg), 1.0);
+        std::printf("%-46s ours %.2f s, enfuse %.2f s\n", "  median CPU seconds", cpu("ours" + arg),
+                    cpu("enfuse" + arg));
         const auto clipped = [](const std::string& key) {
             const auto it = Clipped().find(key);
             return it == Clipped().end() ? NAN : 100 * it->second;

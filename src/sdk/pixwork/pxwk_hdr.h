@@ -1,8 +1,8 @@
 #pragma once
 // The image-processing library's exposure merge: differently exposed shots of one scene become one
 // image that keeps detail in the shadows of the bright shots and the highlights of the dark ones.
-// Median-threshold bitmaps align the shots (Ward 2003, OpenCV's AlignMTB), exposure fusion merges
-// them (Mertens, Kautz, Van Reeth 2007, OpenCV's MergeMertens), so no exposure times are needed.
+// Median-threshold bitmaps align the shots (Ward 2003, exposure_alignment.h), exposure fusion merges
+// them (Mertens, Kautz, Van Reeth 2007, exposure_fusion.h), so no exposure times are needed.
 
 #include "image/packed_dib.h"
 

@@ -1,8 +1,12 @@
 // The exposure merge on three exposures of a real photograph (tests/data/composite/coffee.png, made
 // darker and brighter with clipping as a camera would): no place one shot exposes well comes out
 // clipped, the result is close to enfuse's exposure fusion of the same shots (when enfuse is
-// installed), and shots that cannot be merged give no image.
+// installed), and shots that cannot be merged give no image. Our exposure fusion gives OpenCV's
+// MergeMertens picture for the same shots and weights, and the alignment undoes whole-pixel shifts
+// (odd ones too, which its half-size search alone would miss by a pixel).
 
+#include "sdk/pixwork/exposure_alignment.h"
+#include "sdk/pixwork/exposure_fusion.h"
 #include "sdk/pixwork/pxwk_hdr.h"
 
 #include "dib_mats.h"
@@ -13,6 +17,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/photo.hpp>
 
 #include <unistd.h>
 
@@ -112,4 +117,59 @@ TEST_F(PxwkHdr, ShotsThatCannotBeMergedGiveNoImage) {
     EXPECT_TRUE(pxwk_hdr(sizes, 2).empty());
     EXPECT_TRUE(pxwk_hdr(depths, 2).empty());
     EXPECT_TRUE(pxwk_hdr(one, 1).empty());
+}
+
+// The same weights and pyramid as MergeMertens, so the two differ only by float rounding: 68 to
+// 116 dB when written, and under 1/255 but for a few pixels where every shot's weight is next to
+// nothing (blown out in all of them), so that rounding picks the shot. An odd size checks borders.
+TEST_F(PxwkHdr, ExposureFusionMatchesOpenCvMergeMertens) {
+    const cv::Rect odd(0, 0, shots_[0].cols - 1, shots_[0].rows - 3);
+    std::vector<cv::Mat> shots;
+    for (const cv::Mat& s : shots_)
+        shots.push_back(s(odd).clone());
+    const ExposureFusionWeights cases[] = {{1, 1, 0}, {1, 1, 1}, {0.5f, 2, 1}, {1, 0, 0}};
+    for (const ExposureFusionWeights& w : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "weights " << w.contrast << " " << w.saturation << " " << w.exposure);
+        cv::Mat reference;
+        cv::createMergeMertens(w.contrast, w.saturation, w.exposure)->process(shots, reference);
+        const cv::Mat ours = FuseExposures(shots, w);
+        ASSERT_EQ(ours.type(), reference.type());
+        ASSERT_EQ(ours.size(), reference.size());
+        const cv::Mat difference = cv::abs(ours - reference);
+        const cv::Mat far = difference.reshape(1) > 1.0 / 255;
+        EXPECT_LT(cv::countNonZero(far), int(far.total()) / 1000); // 0.02 % when written
+        EXPECT_GT(cv::PSNR(ours, reference, 1.0), 60.0);
+    }
+}
+
+TEST_F(PxwkHdr, AlignmentUndoesWholePixelShifts) {
+    const cv::Point cases[][2] = {{{3, -2}, {-5, 1}}, {{1, 1}, {-1, 0}}, {{0, 4}, {6, -6}}, {{0, 0}, {2, 0}}};
+    const cv::Rect inside(8, 8, shots_[0].cols - 16, shots_[0].rows - 16);
+    for (const auto& moves : cases) {
+        SCOPED_TRACE(testing::Message() << "dark moved by " << moves[0] << ", bright by " << moves[1]);
+        std::vector<cv::Mat> shots = {cv::Mat(), shots_[1].clone(), cv::Mat()};
+        cv::createAlignMTB()->shiftMat(shots_[0], shots[0], moves[0]);
+        cv::createAlignMTB()->shiftMat(shots_[2], shots[2], moves[1]);
+        AlignExposures(shots);
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            ASSERT_EQ(shots[i].size(), shots_[i].size()) << "shot " << i;
+            EXPECT_EQ(cv::norm(shots[i](inside), shots_[i](inside), cv::NORM_INF), 0.0) << "shot " << i;
+        }
+    }
+}
+
+// Too small to align, aligned at full size, aligned at half size.
+TEST_F(PxwkHdr, SmallShotsStillMerge) {
+    for (const cv::Size size : {cv::Size(5, 3), cv::Size(20, 17), cv::Size(70, 65)}) {
+        SCOPED_TRACE(testing::Message() << size);
+        std::vector<PackedDib> small;
+        for (const cv::Mat& s : shots_)
+            small.push_back(DibOf(s(cv::Rect(cv::Point(100, 100), size)).clone()));
+        const PackedDib* images[] = {&small[0], &small[1], &small[2]};
+        const PackedDib merged = pxwk_hdr(images, 3);
+        ASSERT_FALSE(merged.empty());
+        EXPECT_EQ(merged.width(), size.width);
+        EXPECT_EQ(merged.height(), size.height);
+    }
 }
