@@ -1,0 +1,88 @@
+#include "sdk/pixwork/stitch_translation_placement.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
+namespace {
+
+// Overlaps thinner than this carry too little for a reliable correlation peak.
+constexpr int kMinOverlap = 24;
+// A refinement further than this from the features' estimate is a false peak.
+constexpr double kMaxCorrection = 4.0;
+// Pairs that keep the features' estimate count for less in the fit.
+constexpr double kUnrefinedWeight = 0.05;
+
+struct RefinedOffset {
+    cv::Point2d offset;
+    double weight = kUnrefinedWeight;
+};
+
+RefinedOffset Refine(const cv::Mat& first, const cv::Mat& second, cv::Point2d estimate) {
+    const cv::Point rounded(int(std::lround(estimate.x)), int(std::lround(estimate.y)));
+    const cv::Rect overlap = cv::Rect(0, 0, first.cols, first.rows) & cv::Rect(rounded, second.size());
+    if (overlap.width < kMinOverlap || overlap.height < kMinOverlap)
+        return {estimate, kUnrefinedWeight};
+    cv::Mat a, b;
+    first(overlap).convertTo(a, CV_32F);
+    second(overlap - rounded).convertTo(b, CV_32F);
+    cv::Mat window;
+    cv::createHanningWindow(window, a.size(), CV_32F);
+    double response = 0;
+    const cv::Point2d shift = cv::phaseCorrelate(a, b, window, &response);
+    // b is a moved by -shift: the residual of the rounded offset.
+    const cv::Point2d refined = cv::Point2d(rounded) - shift;
+    if (!std::isfinite(shift.x) || !std::isfinite(shift.y) || cv::norm(refined - estimate) > kMaxCorrection)
+        return {estimate, kUnrefinedWeight};
+    return {refined, 1.0};
+}
+
+} // namespace
+
+std::vector<cv::Point2d> PlaceTranslatedTiles(const std::vector<cv::Mat>& greys,
+                                              const std::vector<TileOffset>& pairs) {
+    const int n = int(greys.size());
+    std::vector<cv::Point2d> places(std::size_t(n), cv::Point2d(0, 0));
+    if (n < 2)
+        return places;
+    std::vector<RefinedOffset> refined(pairs.size());
+    cv::parallel_for_(cv::Range(0, int(pairs.size())), [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i) {
+            const TileOffset& p = pairs[std::size_t(i)];
+            refined[std::size_t(i)] =
+                Refine(greys[std::size_t(p.first)], greys[std::size_t(p.second)], p.offset);
+        }
+    });
+    // Normal equations of sum w (x_second - x_first - offset)^2 with tile 0 held at the origin;
+    // a tile no pair reaches is held by a unit diagonal.
+    cv::Mat normal = cv::Mat::zeros(n - 1, n - 1, CV_64F), right = cv::Mat::zeros(n - 1, 2, CV_64F);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const int a = pairs[i].first - 1, b = pairs[i].second - 1;
+        const double w = refined[i].weight;
+        const cv::Point2d d = refined[i].offset;
+        if (a >= 0) {
+            normal.at<double>(a, a) += w;
+            right.at<double>(a, 0) -= w * d.x;
+            right.at<double>(a, 1) -= w * d.y;
+        }
+        if (b >= 0) {
+            normal.at<double>(b, b) += w;
+            right.at<double>(b, 0) += w * d.x;
+            right.at<double>(b, 1) += w * d.y;
+        }
+        if (a >= 0 && b >= 0) {
+            normal.at<double>(a, b) -= w;
+            normal.at<double>(b, a) -= w;
+        }
+    }
+    for (int i = 0; i < n - 1; ++i)
+        if (normal.at<double>(i, i) == 0)
+            normal.at<double>(i, i) = 1;
+    cv::Mat solved;
+    if (!cv::solve(normal, right, solved, cv::DECOMP_CHOLESKY) &&
+        !cv::solve(normal, right, solved, cv::DECOMP_SVD))
+        return places;
+    for (int i = 1; i < n; ++i)
+        places[std::size_t(i)] = {solved.at<double>(i - 1, 0), solved.at<double>(i - 1, 1)};
+    return places;
+}
