@@ -1,7 +1,7 @@
 #include "sdk/pixwork/pxwk_stitch.h"
 
+#include "sdk/pixwork/stitch_scan_pairs.h"
 #include "sdk/pixwork/stitch_tile_compose.h"
-#include "sdk/pixwork/stitch_translation_placement.h"
 
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -134,96 +133,6 @@ PackedDib DibOf(const cv::Mat& bgr) {
     return out;
 }
 
-// Features are sought at about 0.6 megapixels, the size OpenCV's stitcher registers at.
-double RegistrationScale(const cv::Mat& image) {
-    return std::min(1.0, std::sqrt(0.6e6 / double(image.total())));
-}
-
-// A pair's turn and change of scale this small is a stage move: a tenth of a pixel over 10 pixels.
-bool MovesOnly(const cv::Mat& h) {
-    constexpr double kTolerance = 0.01;
-    return std::abs(h.at<double>(0, 0) - 1) < kTolerance && std::abs(h.at<double>(1, 1) - 1) < kTolerance &&
-           std::abs(h.at<double>(0, 1)) < kTolerance && std::abs(h.at<double>(1, 0)) < kTolerance;
-}
-
-double Median(std::vector<double> values) {
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
-// The tiles of the largest group joined by pairs, in order.
-std::vector<int> LargestGroup(int count, const std::vector<TileOffset>& pairs) {
-    std::vector<int> root(static_cast<std::size_t>(count));
-    std::iota(root.begin(), root.end(), 0);
-    const auto find = [&](int i) {
-        while (root[std::size_t(i)] != i)
-            i = root[std::size_t(i)] = root[std::size_t(root[std::size_t(i)])];
-        return i;
-    };
-    for (const TileOffset& p : pairs)
-        root[std::size_t(find(p.first))] = find(p.second);
-    std::vector<int> size(static_cast<std::size_t>(count), 0);
-    for (int i = 0; i < count; ++i)
-        ++size[std::size_t(find(i))];
-    const int biggest = int(std::max_element(size.begin(), size.end()) - size.begin());
-    std::vector<int> group;
-    for (int i = 0; i < count; ++i)
-        if (find(i) == biggest)
-            group.push_back(i);
-    return group;
-}
-
-// The pairs of flat tiles that the features join with the matcher's confidence, each with the
-// offset its inliers agree on; nothing when any pair turns or scales (not a stage scan).
-std::optional<std::vector<TileOffset>> ScanPairs(const std::vector<cv::Mat>& greys, const StitchOptions& o) {
-    const int n = int(greys.size());
-    const double scale = RegistrationScale(greys.front());
-    std::vector<cv::detail::ImageFeatures> features(static_cast<std::size_t>(n));
-    const int wanted = 500 + 40 * std::clamp(o.matchStrength, 0, 100);
-    cv::parallel_for_(cv::Range(0, n), [&](const cv::Range& range) {
-        for (int i = range.start; i < range.end; ++i) {
-            cv::Mat small;
-            cv::resize(greys[std::size_t(i)], small, cv::Size(), scale, scale, cv::INTER_AREA);
-            const cv::Ptr<cv::Feature2D> orb = cv::ORB::create(wanted);
-            cv::detail::computeImageFeatures(orb, small, features[std::size_t(i)]);
-            features[std::size_t(i)].img_idx = i;
-        }
-    });
-    const float matchConfidence = float(std::clamp(o.matchConfidence, 1, 100)) / 100.0f;
-    cv::detail::AffineBestOf2NearestMatcher matcher(false, false, matchConfidence);
-    std::vector<cv::detail::MatchesInfo> matches;
-    matcher(features, matches);
-    matcher.collectGarbage();
-    const double joined = std::clamp(o.panoramaConfidence, 1, 100) / 100.0;
-    std::vector<TileOffset> pairs;
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j) {
-            const cv::detail::MatchesInfo& m = matches[std::size_t(i * n + j)];
-            if (m.H.empty() || m.matches.empty())
-                continue;
-            // The matcher's confidence before it zeroes pairs too alike to be a panorama's.
-            if (m.num_inliers / (8 + 0.3 * double(m.matches.size())) <= joined)
-                continue;
-            if (!MovesOnly(m.H))
-                return std::nullopt;
-            std::vector<double> dx, dy;
-            for (std::size_t k = 0; k < m.matches.size(); ++k) {
-                if (!m.inliers_mask[k])
-                    continue;
-                const cv::Point2f a =
-                    features[std::size_t(i)].keypoints[std::size_t(m.matches[k].queryIdx)].pt;
-                const cv::Point2f b =
-                    features[std::size_t(j)].keypoints[std::size_t(m.matches[k].trainIdx)].pt;
-                dx.push_back(a.x - b.x);
-                dy.push_back(a.y - b.y);
-            }
-            if (!dx.empty())
-                pairs.push_back({i, j, cv::Point2d(Median(dx), Median(dy)) / scale});
-        }
-    return pairs;
-}
-
 // The stage-scan road: tiles placed by translations only, then blended.
 std::optional<StitchResult> StitchScan(const std::vector<cv::Mat>& mats, const StitchOptions& options,
                                        const std::function<void(int)>& report,
@@ -233,7 +142,10 @@ std::optional<StitchResult> StitchScan(const std::vector<cv::Mat>& mats, const S
         for (int i = range.start; i < range.end; ++i)
             cv::cvtColor(mats[std::size_t(i)], greys[std::size_t(i)], cv::COLOR_BGR2GRAY);
     });
-    const std::optional<std::vector<TileOffset>> found = ScanPairs(greys, options);
+    const ScanMatchOptions matching{500 + 40 * std::clamp(options.matchStrength, 0, 100),
+                                    float(std::clamp(options.matchConfidence, 1, 100)) / 100.0f,
+                                    std::clamp(options.panoramaConfidence, 1, 100) / 100.0};
+    const std::optional<std::vector<TileOffset>> found = FindScanPairs(greys, matching);
     if (!found)
         return std::nullopt;
     report(40);
@@ -258,7 +170,7 @@ std::optional<StitchResult> StitchScan(const std::vector<cv::Mat>& mats, const S
     if (stopped())
         return StitchResult{StitchStatus::Cancelled, {}};
     const cv::Mat panorama =
-        ComposeTiles(groupTiles, places, BlendBands(mats.front(), options.blendStrength));
+        ComposeTiles(groupTiles, places, options.exposure, BlendBands(mats.front(), options.blendStrength));
     if (panorama.empty())
         return StitchResult{StitchStatus::Failed, {}};
     report(100);

@@ -13,6 +13,15 @@ constexpr double kMaxCorrection = 4.0;
 // Pairs that keep the features' estimate count for less in the fit.
 constexpr double kUnrefinedWeight = 0.05;
 
+// The largest even length up to `length` that the DFT takes unpadded: phaseCorrelate pads to an
+// optimal DFT size and reads the shift from that size's middle, which is half a pixel off when odd.
+int EvenDftLength(int length) {
+    for (int n = length - length % 2; n >= 2; n -= 2)
+        if (cv::getOptimalDFTSize(n) == n)
+            return n;
+    return 0;
+}
+
 struct RefinedOffset {
     cv::Point2d offset;
     double weight = kUnrefinedWeight;
@@ -20,9 +29,12 @@ struct RefinedOffset {
 
 RefinedOffset Refine(const cv::Mat& first, const cv::Mat& second, cv::Point2d estimate) {
     const cv::Point rounded(int(std::lround(estimate.x)), int(std::lround(estimate.y)));
-    const cv::Rect overlap = cv::Rect(0, 0, first.cols, first.rows) & cv::Rect(rounded, second.size());
-    if (overlap.width < kMinOverlap || overlap.height < kMinOverlap)
+    const cv::Rect shared = cv::Rect(0, 0, first.cols, first.rows) & cv::Rect(rounded, second.size());
+    const cv::Size size(EvenDftLength(shared.width), EvenDftLength(shared.height));
+    if (size.width < kMinOverlap || size.height < kMinOverlap)
         return {estimate, kUnrefinedWeight};
+    const cv::Rect overlap(
+        shared.tl() + cv::Point(shared.width - size.width, shared.height - size.height) / 2, size);
     cv::Mat a, b;
     first(overlap).convertTo(a, CV_32F);
     second(overlap - rounded).convertTo(b, CV_32F);
