@@ -151,21 +151,24 @@ std::optional<StitchResult> StitchScan(const std::vector<cv::Mat>& mats, const S
     report(40);
     if (stopped())
         return StitchResult{StitchStatus::Cancelled, {}};
-    const std::vector<int> group = LargestGroup(int(mats.size()), *found);
+    const std::vector<TileOffset> refined = RefineTileOffsets(greys, *found);
+    const std::vector<int> group = LargestGroup(int(mats.size()), refined);
     if (group.size() < 2)
         return StitchResult{StitchStatus::NoMatch, {}};
     std::vector<int> slot(mats.size(), -1);
-    std::vector<cv::Mat> groupGreys, groupTiles;
+    std::vector<cv::Mat> groupTiles;
     for (const int i : group) {
         slot[std::size_t(i)] = int(groupTiles.size());
-        groupGreys.push_back(greys[std::size_t(i)]);
         groupTiles.push_back(mats[std::size_t(i)]);
     }
     std::vector<TileOffset> pairs;
-    for (const TileOffset& p : *found)
-        if (slot[std::size_t(p.first)] >= 0 && slot[std::size_t(p.second)] >= 0)
-            pairs.push_back({slot[std::size_t(p.first)], slot[std::size_t(p.second)], p.offset});
-    const std::vector<cv::Point2d> places = PlaceTranslatedTiles(groupGreys, pairs);
+    for (TileOffset p : refined)
+        if (slot[std::size_t(p.first)] >= 0 && slot[std::size_t(p.second)] >= 0) {
+            p.first = slot[std::size_t(p.first)];
+            p.second = slot[std::size_t(p.second)];
+            pairs.push_back(p);
+        }
+    const std::vector<cv::Point2d> places = FitTilePlaces(int(groupTiles.size()), pairs);
     report(60);
     if (stopped())
         return StitchResult{StitchStatus::Cancelled, {}};

@@ -29,6 +29,9 @@ double Median(std::vector<double> values) {
     return *middle;
 }
 
+// Fewer inliers than this join no pair, not even one the correlation may confirm.
+constexpr int kFewestInliers = 6;
+
 // Each image's strongest features, for a quick pass that finds which images overlap at all.
 constexpr int kSurveyFeatures = 500;
 
@@ -57,7 +60,6 @@ cv::detail::ImageFeatures Strongest(const cv::detail::ImageFeatures& all) {
 // every pair of a large scan in full costs most of the stitch, and most pairs do not overlap.
 cv::UMat OverlappingPairs(const std::vector<cv::detail::ImageFeatures>& features,
                           cv::detail::FeaturesMatcher& matcher) {
-    constexpr int kFewestInliers = 6;
     std::vector<cv::detail::ImageFeatures> strongest;
     for (const cv::detail::ImageFeatures& f : features)
         strongest.push_back(Strongest(f));
@@ -87,8 +89,9 @@ std::optional<std::vector<TileOffset>> JoinedPairs(const std::vector<cv::detail:
             if (m.H.empty() || m.matches.empty())
                 continue;
             // The matcher's confidence before it zeroes pairs too alike to be a panorama's.
-            if (m.num_inliers / (8 + 0.3 * double(m.matches.size())) <= joined)
-                continue;
+            const bool confident = m.num_inliers / (8 + 0.3 * double(m.matches.size())) > joined;
+            if (!confident && (m.num_inliers < kFewestInliers || !MovesOnly(m.H)))
+                continue; // a pair this weak joins only where correlation confirms a stage move
             if (!MovesOnly(m.H))
                 return std::nullopt;
             std::vector<double> dx, dy;
@@ -103,7 +106,7 @@ std::optional<std::vector<TileOffset>> JoinedPairs(const std::vector<cv::detail:
                 dy.push_back(a.y - b.y);
             }
             if (!dx.empty())
-                pairs.push_back({i, j, cv::Point2d(Median(dx), Median(dy)) / scale});
+                pairs.push_back({i, j, cv::Point2d(Median(dx), Median(dy)) / scale, confident});
         }
     return pairs;
 }

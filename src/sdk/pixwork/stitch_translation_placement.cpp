@@ -12,6 +12,9 @@ constexpr int kMinOverlap = 24;
 constexpr double kMaxCorrection = 4.0;
 // Pairs that keep the features' estimate count for less in the fit.
 constexpr double kUnrefinedWeight = 0.05;
+// A correlation peak this strong confirms a pair the features join without confidence (unrelated
+// images peak near 0.05).
+constexpr double kConfirmingResponse = 0.3;
 
 // The largest even length up to `length` that the DFT takes unpadded: phaseCorrelate pads to an
 // optimal DFT size and reads the shift from that size's middle, which is half a pixel off when odd.
@@ -25,6 +28,7 @@ int EvenDftLength(int length) {
 struct RefinedOffset {
     cv::Point2d offset;
     double weight = kUnrefinedWeight;
+    double response = 0;
 };
 
 RefinedOffset Refine(const cv::Mat& first, const cv::Mat& second, cv::Point2d estimate) {
@@ -46,17 +50,13 @@ RefinedOffset Refine(const cv::Mat& first, const cv::Mat& second, cv::Point2d es
     const cv::Point2d refined = cv::Point2d(rounded) - shift;
     if (!std::isfinite(shift.x) || !std::isfinite(shift.y) || cv::norm(refined - estimate) > kMaxCorrection)
         return {estimate, kUnrefinedWeight};
-    return {refined, 1.0};
+    return {refined, 1.0, response};
 }
 
 } // namespace
 
-std::vector<cv::Point2d> PlaceTranslatedTiles(const std::vector<cv::Mat>& greys,
-                                              const std::vector<TileOffset>& pairs) {
-    const int n = int(greys.size());
-    std::vector<cv::Point2d> places(std::size_t(n), cv::Point2d(0, 0));
-    if (n < 2)
-        return places;
+std::vector<TileOffset> RefineTileOffsets(const std::vector<cv::Mat>& greys,
+                                          const std::vector<TileOffset>& pairs) {
     std::vector<RefinedOffset> refined(pairs.size());
     cv::parallel_for_(cv::Range(0, int(pairs.size())), [&](const cv::Range& range) {
         for (int i = range.start; i < range.end; ++i) {
@@ -65,13 +65,29 @@ std::vector<cv::Point2d> PlaceTranslatedTiles(const std::vector<cv::Mat>& greys,
                 Refine(greys[std::size_t(p.first)], greys[std::size_t(p.second)], p.offset);
         }
     });
+    std::vector<TileOffset> kept;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const RefinedOffset& r = refined[i];
+        if (!pairs[i].confident && (r.weight < 1 || r.response < kConfirmingResponse))
+            continue;
+        kept.push_back({pairs[i].first, pairs[i].second, r.offset, pairs[i].confident, r.weight});
+    }
+    return kept;
+}
+
+std::vector<cv::Point2d> FitTilePlaces(int count, const std::vector<TileOffset>& refined) {
+    const int n = count;
+    std::vector<cv::Point2d> places(static_cast<std::size_t>(n), cv::Point2d(0, 0));
+    if (n < 2)
+        return places;
+    const std::vector<TileOffset>& pairs = refined;
     // Normal equations of sum w (x_second - x_first - offset)^2 with tile 0 held at the origin;
     // a tile no pair reaches is held by a unit diagonal.
     cv::Mat normal = cv::Mat::zeros(n - 1, n - 1, CV_64F), right = cv::Mat::zeros(n - 1, 2, CV_64F);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const int a = pairs[i].first - 1, b = pairs[i].second - 1;
-        const double w = refined[i].weight;
-        const cv::Point2d d = refined[i].offset;
+        const double w = pairs[i].weight;
+        const cv::Point2d d = pairs[i].offset;
         if (a >= 0) {
             normal.at<double>(a, a) += w;
             right.at<double>(a, 0) -= w * d.x;
