@@ -4,6 +4,7 @@
 # the offsets the tiles were cut at, beside our stitcher's in the same run. The tiles are flat, so
 # Hugin sees them as views of a very narrow lens (1 degree), where turning is moving.
 #   bench/hugin_stitch.sh [build-dir]        (needs Debian's hugin-tools and enblend)
+#   STITCH_TILES="6 12" bench/hugin_stitch.sh  (some grids only)
 set -euo pipefail
 build=${1:-build}
 bench=$build/bin/stitch_bench
@@ -30,7 +31,7 @@ hugin() {
 
 ours=$("$bench" --benchmark_filter=BM_OurStitch --benchmark_repetitions=1 --benchmark_color=false 2>/dev/null | sed "s/\x1b\[[0-9;]*m//g")
 printf '%-8s %12s %12s %12s %12s\n' tiles 'Hugin s' 'Hugin px' 'ours s' 'ours px'
-for n in 6 12 24; do
+for n in ${STITCH_TILES:-6 12 24}; do
     start=$(date +%s.%N)
     hugin "$work/$n" >"$work/$n/log.txt" 2>&1 || { echo "Hugin failed on $n tiles: $work/$n/log.txt" >&2; tail "$work/$n/log.txt" >&2; }
     seconds=$(echo "$(date +%s.%N) - $start" | bc)
