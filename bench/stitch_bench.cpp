@@ -3,18 +3,24 @@
 // the microscope's flat tiles) beside OpenCV's cv::Stitcher in its scans mode, in the same run.
 // Goals: within 1.2x cv::Stitcher's time, and every tile placed within a pixel of where it was cut
 // (each tile's middle is found in the panorama by template matching; the panorama's own origin is
-// taken out). Hugin's command-line chain runs beside it from bench/hugin_stitch.sh.
+// taken out). Hugin's command-line chain runs beside it from bench/hugin_stitch.sh, which takes
+// the tiles from `stitch_bench --write-tiles DIR` and scores its panoramas by
+// `stitch_bench --score N PANORAMA`.
 
 #include "bench_report.h"
 #include "composite/live_frame_convert.h"
 #include "sdk/pixwork/pxwk_stitch.h"
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/stitching.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -164,6 +170,29 @@ void BM_CvStitcher(benchmark::State& state) {
     Errors()["opencv/" + std::to_string(state.range(0))] = PlacementError(panorama, t);
 }
 
+// For bench/hugin_stitch.sh: the tiles of each grid as TIFF files, DIR/N/tile-KK.tif.
+int WriteTiles(const std::filesystem::path& dir) {
+    for (const int n : {6, 12, 24}) {
+        const std::filesystem::path folder = dir / std::to_string(n);
+        std::filesystem::create_directories(folder);
+        const Tiles& t = TilesOf(n);
+        for (std::size_t i = 0; i < t.images.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "tile-%02zu.tif", i);
+            if (!cv::imwrite((folder / name).string(), t.images[i]))
+                return 1;
+        }
+    }
+    return 0;
+}
+
+// For bench/hugin_stitch.sh: the worst placement of another program's panorama of N tiles.
+int Score(int tiles, const char* panorama) {
+    const cv::Mat image = cv::imread(panorama, cv::IMREAD_COLOR);
+    std::printf("%.2f\n", PlacementError(image, TilesOf(tiles)));
+    return image.empty() ? 1 : 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_OurStitch)
@@ -182,6 +211,10 @@ BENCHMARK(BM_CvStitcher)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write-tiles") == 0)
+        return WriteTiles(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--score") == 0)
+        return Score(std::atoi(argv[2]), argv[3]);
     bench::MedianReporter reporter;
     bench::run_benchmarks(argc, argv, reporter);
     reporter.print_heading("cv::Stitcher (scans)");

@@ -1,5 +1,8 @@
 #include "sdk/pixwork/pxwk_stitch.h"
 
+#include "sdk/pixwork/stitch_scan_pairs.h"
+#include "sdk/pixwork/stitch_tile_compose.h"
+
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/stitching.hpp>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -129,6 +133,56 @@ PackedDib DibOf(const cv::Mat& bgr) {
     return out;
 }
 
+// The stage-scan road: tiles placed by translations only, then blended.
+std::optional<StitchResult> StitchScan(const std::vector<cv::Mat>& mats, const StitchOptions& options,
+                                       const std::function<void(int)>& report,
+                                       const std::function<bool()>& stopped) {
+    std::vector<cv::Mat> greys(mats.size());
+    cv::parallel_for_(cv::Range(0, int(mats.size())), [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i)
+            cv::cvtColor(mats[std::size_t(i)], greys[std::size_t(i)], cv::COLOR_BGR2GRAY);
+    });
+    const ScanMatchOptions matching{500 + 40 * std::clamp(options.matchStrength, 0, 100),
+                                    float(std::clamp(options.matchConfidence, 1, 100)) / 100.0f,
+                                    std::clamp(options.panoramaConfidence, 1, 100) / 100.0};
+    const std::optional<std::vector<TileOffset>> found = FindScanPairs(greys, matching);
+    if (!found)
+        return std::nullopt;
+    report(40);
+    if (stopped())
+        return StitchResult{StitchStatus::Cancelled, {}};
+    const std::vector<TileOffset> refined = RefineTileOffsets(greys, *found);
+    const std::vector<int> group = LargestGroup(int(mats.size()), refined);
+    if (group.size() < 2)
+        return StitchResult{StitchStatus::NoMatch, {}};
+    std::vector<int> slot(mats.size(), -1);
+    std::vector<cv::Mat> groupTiles;
+    for (const int i : group) {
+        slot[std::size_t(i)] = int(groupTiles.size());
+        groupTiles.push_back(mats[std::size_t(i)]);
+    }
+    std::vector<TileOffset> pairs;
+    for (TileOffset p : refined)
+        if (slot[std::size_t(p.first)] >= 0 && slot[std::size_t(p.second)] >= 0) {
+            p.first = slot[std::size_t(p.first)];
+            p.second = slot[std::size_t(p.second)];
+            pairs.push_back(p);
+        }
+    const std::vector<cv::Point2d> places = FitTilePlaces(int(groupTiles.size()), pairs);
+    report(60);
+    if (stopped())
+        return StitchResult{StitchStatus::Cancelled, {}};
+    const cv::Mat panorama =
+        ComposeTiles(groupTiles, places, options.exposure, BlendBands(mats.front(), options.blendStrength));
+    if (panorama.empty())
+        return StitchResult{StitchStatus::Failed, {}};
+    report(100);
+    PackedDib out = DibOf(panorama);
+    if (out.empty())
+        return StitchResult{StitchStatus::Failed, {}};
+    return StitchResult{StitchStatus::Done, std::move(out)};
+}
+
 } // namespace
 
 StitchResult pxwk_stitch(const PackedDib* const* images, std::uint64_t count, const StitchOptions& options,
@@ -150,6 +204,11 @@ StitchResult pxwk_stitch(const PackedDib* const* images, std::uint64_t count, co
         return {StitchStatus::TooFewImages, {}};
     report(5);
     try {
+        if (stopped())
+            return {StitchStatus::Cancelled, {}};
+        if (options.projection == StitchProjection::Plane)
+            if (std::optional<StitchResult> scan = StitchScan(mats, options, report, stopped))
+                return std::move(*scan);
         cv::Ptr<cv::Stitcher> stitcher = MakeStitcher(options, mats.front());
         if (stopped())
             return {StitchStatus::Cancelled, {}};

@@ -2,8 +2,11 @@
 // The image-processing library's stitcher: overlapping images of one scene become one panorama.
 // Features are matched between the images (ORB), the images are placed by the matches and blended
 // along seams (OpenCV's stitching pipeline, Brown and Lowe 2007). Flat microscope tiles, taken by
-// moving a stage under the camera, are placed by affine transforms (the plane projection);
-// the other projections treat the images as views turned about one point.
+// moving a stage under the camera, take the plane projection: when no matched pair turns or scales,
+// the tiles are placed by translations alone, refined to a fraction of a pixel over every overlap
+// and fitted together, and blended without seams (the seam finder is not used); otherwise they are
+// placed by affine transforms. The other projections treat the images as views turned about one
+// point.
 
 #include "image/packed_dib.h"
 
