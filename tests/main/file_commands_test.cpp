@@ -33,6 +33,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -198,11 +199,19 @@ TEST_F(FileCommandsTest, SaveAsDialogAsksBeforeReplacingAnExistingFile) {
     QObject polling; // the user's polls end with the test
     int replaceQuestions = 0;
     bool replace = false;
+    // A box that is still the active modal widget at the next poll (a loaded machine may not have
+    // closed it yet) is the same question, not a new one.
+    QList<QPointer<QMessageBox>> answered;
     std::function<void()> user = [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            ++replaceQuestions;
-            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            if (!answered.contains(QPointer<QMessageBox>(box))) {
+                answered.append(box);
+                ++replaceQuestions;
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            }
+            if (replace)
+                return; // Yes ends what the user does this time
         } else if (auto* dialog = qobject_cast<CSaveDlg*>(modal)) {
             if (replaceQuestions == 1 && !replace) {
                 dialog->reject(); // the first No kept the dialog open; give up this time
