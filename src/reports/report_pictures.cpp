@@ -185,6 +185,27 @@ bool HasBlip(const pugi::xml_node& picture) {
     return picture && !DescendantElements(picture, "blip").empty();
 }
 
+// Gives each placeholder its chosen image as a new media part and points it there; extentOf
+// returns the element holding the placeholder's size (making it first where needed). Returns how
+// many were placed.
+template <typename ExtentOf>
+int PlaceChosenImages(const std::vector<Placeholder>& placeholders, const std::vector<QImage>& images,
+                      MediaWriter& media, ExtentOf&& extentOf) {
+    const std::vector<int> choice = ImageChoices(placeholders, images.size());
+    int placed = 0;
+    for (std::size_t k = 0; k < placeholders.size(); ++k) {
+        if (choice[k] < 0)
+            continue;
+        const QImage& image = images[std::size_t(choice[k])];
+        const std::string id = media.Add(image);
+        if (id.empty())
+            continue;
+        Repoint(placeholders[k], id, image, extentOf(placeholders[k]));
+        ++placed;
+    }
+    return placed;
+}
+
 } // namespace
 
 std::optional<unsigned> PicturePlaceholderNumber(const QString& text) {
@@ -257,19 +278,10 @@ int PlaceWordPictures(OfficePackage& package, const std::vector<QImage>& images)
                 placeholders.push_back(p);
         }
     }
-    const std::vector<int> choice = ImageChoices(placeholders, images.size());
     MediaWriter media(package, part, "word/media/");
-    int placed = 0;
-    for (std::size_t k = 0; k < placeholders.size(); ++k) {
-        if (choice[k] < 0)
-            continue;
-        const QImage& image = images[std::size_t(choice[k])];
-        const std::string id = media.Add(image);
-        if (id.empty())
-            continue;
-        Repoint(placeholders[k], id, image, ChildElement(placeholders[k].container, "extent"));
-        ++placed;
-    }
+    const int placed = PlaceChosenImages(placeholders, images, media, [](const Placeholder& p) {
+        return ChildElement(p.container, "extent");
+    });
     if (placed == 0 || !media.Finish() || !package.WritePart(part, WriteXmlPart(doc)))
         return 0;
     return placed;
@@ -314,17 +326,9 @@ int PlaceExcelPictures(OfficePackage& package, const std::string& sheetPart,
         if (number && p.width > 0 && p.height > 0)
             placeholders.push_back(p);
     }
-    const std::vector<int> choice = ImageChoices(placeholders, images.size());
     MediaWriter media(package, drawingPart, "xl/media/");
-    int placed = 0;
-    for (std::size_t k = 0; k < placeholders.size(); ++k) {
-        if (choice[k] < 0)
-            continue;
-        const QImage& image = images[std::size_t(choice[k])];
-        const std::string id = media.Add(image);
-        if (id.empty())
-            continue;
-        pugi::xml_node anchor = placeholders[k].container;
+    const int placed = PlaceChosenImages(placeholders, images, media, [](const Placeholder& p) {
+        pugi::xml_node anchor = p.container;
         if (IsElement(anchor, "twoCellAnchor")) {
             // A box from cell to cell cannot hold a size of its own: it becomes a box of one cell's
             // corner and an extent.
@@ -334,9 +338,8 @@ int PlaceExcelPictures(OfficePackage& package, const std::string& sheetPart,
                 anchor.remove_child(to);
             AddChildElement(anchor, "ext", ChildElement(anchor, "from").next_sibling());
         }
-        Repoint(placeholders[k], id, image, ChildElement(anchor, "ext"));
-        ++placed;
-    }
+        return ChildElement(anchor, "ext");
+    });
     if (placed == 0 || !media.Finish() || !package.WritePart(drawingPart, WriteXmlPart(drawing)))
         return 0;
     return placed;
