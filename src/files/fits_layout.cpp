@@ -1,5 +1,7 @@
 #include "files/fits_layout.h"
 
+#include <charconv>
+
 namespace {
 
 std::string ReadText(fitsfile* f, const char* key, bool* found) {
@@ -47,9 +49,14 @@ FitsLayout ReadFitsLayout(fitsfile* f, int naxis) {
         if (layout.mosaic == 0)
             layout.mosaic = MosaicOfText(colourType);
     }
-    int status = 0;
-    if (fits_read_key(f, TINT, "BITDEPTH", &layout.bitDepth, nullptr, &status) != 0)
-        layout.bitDepth = 0;
+    // Read as text and converted here: cfitsio's own integer conversion overruns its message buffer
+    // on a long value it cannot convert.
+    const std::string depth = ReadText(f, "BITDEPTH", &found);
+    double bits = 0; // "12.0" is read as 12, as cfitsio would
+    const auto [end, error] = std::from_chars(depth.data(), depth.data() + depth.size(), bits);
+    const bool whole = error == std::errc() && end == depth.data() + depth.size() && bits >= 0 &&
+                       bits <= 64 && bits == double(int(bits));
+    layout.bitDepth = found && whole ? int(bits) : 0;
     const std::string order = UpperCase(ReadText(f, "ROWORDER", &found));
     if (found)
         layout.rowOrder = order == "TOP-DOWN" ? FitsRowOrder::TopDown : FitsRowOrder::BottomUp;

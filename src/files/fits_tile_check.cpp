@@ -221,11 +221,49 @@ long long Number(const Cards& cards, const std::string& key, long long fallback)
     return (long long)(v);
 }
 
-bool IsNumberText(std::string text) {
-    std::replace(text.begin(), text.end(), 'D', 'E'); // FITS writes double exponents with D
-    char* end = nullptr;
-    std::strtod(text.c_str(), &end);
-    return end != text.c_str() && Trim(end).empty();
+// A FITS number: [+-] digits [. digits] [E|D [+-] digits]. No hexadecimal, "inf" or "nan", which
+// strtod would take and cfitsio does not.
+bool IsNumberText(const std::string& text) {
+    std::size_t at = 0;
+    const auto digits = [&text, &at] {
+        const std::size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at - from;
+    };
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    std::size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (at < text.size() && (text[at] == 'E' || text[at] == 'e' || text[at] == 'D' || text[at] == 'd')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (digits() == 0)
+            return false;
+    }
+    return at == text.size();
+}
+
+// cfitsio words a failed integer conversion into an 81-byte message with up to 30 characters of the
+// value and overruns it (a crash) for a value longer than 28; a keyword read as an integer, by cfitsio
+// or by this reader, needs no more than 20.
+constexpr std::size_t kLongestIntegerText = 28;
+
+bool IsReadAsInteger(const std::string& key) {
+    for (const char* name : {"BITPIX", "PCOUNT", "GCOUNT", "TFIELDS", "THEAP", "BLANK", "ZBITPIX", "ZDITHER0",
+                             "ZBLANK", "EXTVER"})
+        if (key == name)
+            return true;
+    for (const char* prefix : {"NAXIS", "ZNAXIS", "ZTILE", "ZVAL", "TBCOL", "TNULL"})
+        if (key.rfind(prefix, 0) == 0)
+            return true;
+    return false;
 }
 
 // A column format cfitsio keeps (it stores the first 9 characters): at most 9 characters, or a
@@ -258,9 +296,13 @@ bool IsStructural(const std::string& key) {
 }
 
 bool CardsAreSane(const Cards& c) {
-    for (const auto& [key, value] : c)
+    for (const auto& [key, value] : c) {
         if (value.contradicted && IsStructural(key))
             return false;
+        // the quotes of a string value are part of what cfitsio converts
+        if (IsReadAsInteger(key) && value.text.size() + (value.quoted ? 2 : 0) > kLongestIntegerText)
+            return false;
+    }
     static const char* const kNumbers[] = {"BITPIX",   "NAXIS",  "PCOUNT", "GCOUNT", "ZBITPIX", "ZNAXIS",
                                            "ZDITHER0", "ZBLANK", "ZSCALE", "ZZERO",  "THEAP",   "TFIELDS"};
     for (const char* key : kNumbers)

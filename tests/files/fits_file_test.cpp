@@ -883,6 +883,55 @@ std::string Card(const std::string& key, const std::string& value) {
     return name + "= " + std::string(value.size() < 20 ? 20 - value.size() : 0, ' ') + value;
 }
 
+// The fixture with one card of its image header replaced, or added before its END.
+std::vector<std::uint8_t> WithCard(std::vector<std::uint8_t> bytes, const std::string& key,
+                                   const std::string& value) {
+    const std::string card = (Card(key, value) + std::string(80, ' ')).substr(0, 80);
+    const std::string name = (key + "        ").substr(0, 8),
+                      end = (std::string("END") + std::string(77, ' '));
+    for (std::size_t at = 2880; at + 160 <= bytes.size(); at += 80) {
+        const std::string here(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + 80));
+        if (here == end)
+            std::copy(end.begin(), end.end(), bytes.begin() + std::ptrdiff_t(at + 80)); // over blank padding
+        if (here.starts_with(name) || here == end) {
+            std::copy(card.begin(), card.end(), bytes.begin() + std::ptrdiff_t(at));
+            break;
+        }
+    }
+    return bytes;
+}
+
+// cfitsio words a failed integer conversion with up to 30 characters of the value into a buffer that
+// holds 28 (a crash under the checked string functions); such values are refused before it reads them,
+// and one this reader reads itself is ignored.
+TEST(FitsHeaderCheck, RefusesLongValuesCfitsioWouldReadAsIntegers) {
+    QTemporaryDir dir;
+    const fs::path path = fs::path(dir.path().toStdString()) / "h.fits";
+    const std::vector<std::uint8_t> fixture =
+        testsupport::ReadFileBytes(fs::path(SCOPE_FILES_FIXTURES) / "fpack_rice_u16.fits");
+    struct Case {
+        const char* what;
+        const char* key;
+        std::string value;
+        bool picture;
+    };
+    const std::string longText = "'" + std::string(40, 'a') + "'";
+    const Case cases[] = {
+        {"the fixture", "ZVAL1", "32", true},
+        {"a hexadecimal axis length", "ZNAXIS1", "0x" + std::string(30, '0') + "4", false},
+        {"a tile size of 29 digits", "ZTILE1", std::string(29, '9'), false},
+        {"a long string for a blank", "BLANK", longText, false},
+        {"a long string for a dither seed", "ZDITHER0", longText, false},
+        {"a long significant-bit count", "BITDEPTH", longText, true},
+        {"a significant-bit count", "BITDEPTH", "12", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::WriteFileBytes(path, WithCard(fixture, c.key, c.value));
+        EXPECT_EQ(bool(ReadFitsFile(path)), c.picture); // and none crashes
+    }
+}
+
 // cfitsio crashes on an axis count somewhat above 100; such headers, and ones whose axes or sample
 // size make no sense, are refused before it parses them.
 TEST(FitsHeaderCheck, RefusesHeadersCfitsioCannotParse) {
