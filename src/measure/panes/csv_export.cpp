@@ -3,6 +3,7 @@
 #include "measure/panes/csv_row.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringEncoder>
 
 #include <functional>
@@ -184,21 +185,23 @@ bool WriteMeasureCsv(const QString& path, const MeasureTable& table, bool append
             return Fail(why, path, file.errorString());
         return true;
     }
-    // Written as it is made, a buffer at a time, with no copy of the whole text (the user
-    // confirmed the overwrite); a file that could not be written whole is removed rather than
-    // left cut short.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    // Written as it is made, a buffer at a time, with no copy of the whole text, into a file beside
+    // the old one that replaces it only once written whole: a failed write keeps the old table.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true); // a folder that takes no new files: written in place, as before
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Fail(why, path, file.errorString());
     const QByteArray mark = utf8Mark ? kUtf8Mark : QByteArray();
     const bool written = file.write(mark) == mark.size() &&
                          WriteCsvLines(table, true, [&file](const char* data, std::size_t size) {
                              return WriteAll(file, data, size);
                          });
-    if (!written || !file.flush()) {
+    if (!written) {
         const QString cause = file.errorString();
-        file.remove();
+        file.cancelWriting();
         return Fail(why, path, cause);
     }
+    if (!file.commit())
+        return Fail(why, path, file.errorString());
     return true;
 }

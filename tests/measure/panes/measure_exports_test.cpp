@@ -7,10 +7,14 @@
 #include "measure_fixture.h"
 #include "sdk/lngx/lngx.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <random>
 
 namespace {
@@ -152,6 +156,34 @@ TEST_F(MeasureExports, TheMarkOnlyWhenAskedAndCsvPlusKeepsTheFilesEncoding) {
     EXPECT_EQ(b.mid(3), a) << "the same text, the mark aside";
     EXPECT_EQ(a.count("\xEF\xBB\xBF"), 0);
     EXPECT_EQ(b.count("\xEF\xBB\xBF"), 1);
+}
+
+// A write that fails midway (here: the process may not write files over 64 KB) keeps the table that
+// was there and leaves nothing beside it.
+TEST_F(MeasureExports, FailedOverwriteKeepsTheOldFile) {
+    const QString path = dir.filePath(QStringLiteral("kept.csv"));
+    QString why;
+    ASSERT_TRUE(WriteMeasureCsv(path, Table(), false, &why)) << Utf8(why);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+    MeasureTable big = Table();
+    while (MeasureCsvUtf8(big, true).size() < 256 * 1024)
+        AppendMeasureRows(big, Table());
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{64 * 1024, limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteMeasureCsv(path, big, false, &why);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(why.contains(path)) << Utf8(why);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.csv")});
 }
 
 TEST_F(MeasureExports, FailuresNameThePath) {
