@@ -1,5 +1,6 @@
 #include "sdk/pixwork/pxwk_stitch.h"
 
+#include "sdk/pixwork/stitch_feature_finder.h"
 #include "sdk/pixwork/stitch_scan_pairs.h"
 #include "sdk/pixwork/stitch_tile_compose.h"
 
@@ -94,7 +95,7 @@ cv::Ptr<cv::Stitcher> MakeStitcher(const StitchOptions& o, const cv::Mat& first)
     cv::Ptr<cv::Stitcher> stitcher =
         cv::Stitcher::create(plane ? cv::Stitcher::SCANS : cv::Stitcher::PANORAMA);
     const float matchConfidence = float(std::clamp(o.matchConfidence, 1, 100)) / 100.0f;
-    stitcher->setFeaturesFinder(cv::ORB::create(500 + 40 * std::clamp(o.matchStrength, 0, 100)));
+    stitcher->setFeaturesFinder(CreateContrastAdaptiveOrb(500 + 40 * std::clamp(o.matchStrength, 0, 100)));
     if (plane)
         stitcher->setFeaturesMatcher(
             cv::makePtr<cv::detail::AffineBestOf2NearestMatcher>(false, false, matchConfidence));

@@ -1,7 +1,7 @@
 #pragma once
 // The image-processing library's stitcher: overlapping images of one scene become one panorama.
-// Features are matched between the images (ORB), the images are placed by the matches and blended
-// along seams (OpenCV's stitching pipeline, Brown and Lowe 2007). Flat microscope tiles, taken by
+// Features are matched between the images (ORB, down to faint contrast), the images are placed by the matches
+// and blended along seams (OpenCV's stitching pipeline, Brown and Lowe 2007). Flat microscope tiles, taken by
 // moving a stage under the camera, take the plane projection: when no matched pair turns or scales,
 // the tiles are placed by translations alone, refined to a fraction of a pixel over every overlap
 // and fitted together, and blended without seams (the seam finder is not used); otherwise they are

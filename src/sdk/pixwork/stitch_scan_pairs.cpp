@@ -1,5 +1,7 @@
 #include "sdk/pixwork/stitch_scan_pairs.h"
 
+#include "sdk/pixwork/stitch_feature_finder.h"
+
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/stitching/detail/matchers.hpp>
@@ -143,7 +145,7 @@ std::optional<std::vector<TileOffset>> FindScanPairs(const std::vector<cv::Mat>&
         for (int i = range.start; i < range.end; ++i) {
             cv::Mat small;
             cv::resize(greys[std::size_t(i)], small, cv::Size(), scale, scale, cv::INTER_AREA);
-            const cv::Ptr<cv::Feature2D> orb = cv::ORB::create(options.features);
+            const cv::Ptr<cv::Feature2D> orb = CreateContrastAdaptiveOrb(options.features);
             cv::detail::computeImageFeatures(orb, small, features[std::size_t(i)]);
             features[std::size_t(i)].img_idx = i;
         }

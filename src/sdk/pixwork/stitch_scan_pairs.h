@@ -1,8 +1,8 @@
 #pragma once
-// Which tiles of a stage scan overlap, and by how much: ORB features (Rublee et al. 2011) matched
-// pairwise by OpenCV's affine best-of-two-nearest matcher. A quick survey with each tile's strongest
-// features picks the pairs worth matching in full; the offset of a pair is the median of its
-// inliers' offsets.
+// Which tiles of a stage scan overlap, and by how much: ORB features (Rublee et al. 2011, found
+// down to faint contrast: stitch_feature_finder.h) matched pairwise by OpenCV's affine best-of-two-nearest
+// matcher. A quick survey with each tile's strongest features picks the pairs worth matching in full; the
+// offset of a pair is the median of its inliers' offsets.
 
 #include "sdk/pixwork/stitch_translation_placement.h"
 

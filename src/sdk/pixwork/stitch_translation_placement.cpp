@@ -1,8 +1,11 @@
 #include "sdk/pixwork/stitch_translation_placement.h"
 
+#include "sdk/pixwork/band_limited_phase_correlation.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -15,6 +18,8 @@ constexpr double kUnrefinedWeight = 0.05;
 // A correlation peak this strong confirms a pair the features join without confidence (unrelated
 // images peak near 0.05).
 constexpr double kConfirmingResponse = 0.3;
+// The band-limited peak lies this near OpenCV's when both found the same one.
+constexpr double kSamePeak = 1.0;
 
 // The largest even length up to `length` that the DFT takes unpadded: phaseCorrelate pads to an
 // optimal DFT size and reads the shift from that size's middle, which is half a pixel off when odd.
@@ -45,7 +50,11 @@ RefinedOffset Refine(const cv::Mat& first, const cv::Mat& second, cv::Point2d es
     cv::Mat window;
     cv::createHanningWindow(window, a.size(), CV_32F);
     double response = 0;
-    const cv::Point2d shift = cv::phaseCorrelate(a, b, window, &response);
+    cv::Point2d shift = cv::phaseCorrelate(a, b, window, &response);
+    // OpenCV's peak finds the pixel and the response; its fraction is pulled toward a whole pixel.
+    if (const std::optional<cv::Point2d> fine = BandLimitedPhaseShift(a, b, window);
+        fine && cv::norm(*fine - shift) < kSamePeak)
+        shift = *fine;
     // b is a moved by -shift: the residual of the rounded offset.
     const cv::Point2d refined = cv::Point2d(rounded) - shift;
     if (!std::isfinite(shift.x) || !std::isfinite(shift.y) || cv::norm(refined - estimate) > kMaxCorrection)

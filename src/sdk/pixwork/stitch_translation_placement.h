@@ -1,8 +1,9 @@
 #pragma once
 // Tile positions of a scan that only moves the stage (no turn, no change of scale). Each pair's
-// offset from the matched features is refined over the pair's overlap by phase correlation with a
-// sub-pixel peak (Kuglin and Hines 1975), then every tile is placed at once by a least-squares fit
-// over all overlapping pairs, so that no error builds up along the grid.
+// offset from the matched features is refined over the pair's overlap by phase correlation (Kuglin
+// and Hines 1975), its fraction read over a limited band (band_limited_phase_correlation.h), then
+// every tile is placed at once by a least-squares fit over all overlapping pairs, so that no error
+// builds up along the grid.
 
 #include <opencv2/core.hpp>
 
