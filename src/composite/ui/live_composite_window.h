@@ -16,8 +16,8 @@
 #include <memory>
 #include <opencv2/core.hpp>
 
-class CScopeFrame;
 class LiveEdfInsetView;
+class CScopeFrame;
 class LiveFocusStack;
 class LiveStitcher;
 struct LiveStitchUpdate;
