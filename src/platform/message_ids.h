@@ -81,6 +81,9 @@ enum : int {
     MSG_DOWNLOAD_PROGRESS = 1929,
     MSG_SER_FRAME_INDEX = 1930,
     MSG_EDF_ERROR = 1933,
+    // The preferences changed the live focus-stacking inset's size: to the main window, which hands
+    // it to the running live focus-stacking window's view.
+    MSG_EDF_INSET_SIZE = 1934,
     MSG_EDF_RESULT = 2028,
 
     // The background save queue: a writer could not write a file (payload: its path).

@@ -476,7 +476,10 @@ inline constexpr char kEdfSection[] = "EDF";
 inline constexpr BoolKey kEdfNoAutoExposure{kEdfSection, "DisableAutoExpo", true};
 inline constexpr BoolKey kEdfResolution{kEdfSection, "Res", true};
 inline constexpr IntKey kEdfMethod{kEdfSection, "Method", 0, 0, 2};
-inline constexpr IntKey kEdfSize{kEdfSection, "Size", 3, 0, 6};
+// The live focus-stacking window's inset: its width as a choice of the preferences (0..6 give 40
+// down to 10 percent; any other value the default, 25 percent) and the corner it sits in.
+inline constexpr IntKey kEdfSize{kEdfSection, "Size", 3, 0, 6, OutOfRange::UseDefault};
+inline constexpr IntKey kEdfInsetCorner{kEdfSection, "Pos", 1, 1, 4, OutOfRange::ClampUnsigned};
 inline constexpr BoolKey kExportShowDialog{kExportSection, "ShowDlg", true};
 // The focus-stacking wizard: the single pass's automatic reference, the pyramid gains per method
 // (suffix 0 or 1), the align mode and the rotation slider's position.

@@ -59,7 +59,10 @@ public:
             if (auto* recent = host->Find<CRecentFileListEx>())
                 recent->SetMaxCount(count);
     }
-    void EdfSizeChanged() override {}
+    void EdfSizeChanged() override {
+        if (QWidget* window = MainWindow())
+            PostScopeMessage(window, msg::MSG_EDF_INSET_SIZE);
+    }
     void SetAutoExposureLimits(unsigned maxTimeUs, int maxGain) override {
         if (NativeCameraInterface* camera = UsbCamera())
             camera->PutAutoExposureLimits(maxTimeUs, maxGain);

@@ -83,4 +83,9 @@ void RegisterEdfCommands(ModuleHost& host) {
                              false,
                              {}};
                      }});
+    // The preferences changed the inset's size: the running live window takes it at once.
+    host.SetMessageHandler(msg::MSG_EDF_INSET_SIZE, [](ScopeMessageEvent&) {
+        if (LiveCompositeWindow* live = LiveCompositeWindow::Running(LiveCompositeKind::FocusStack))
+            SendScopeMessage(live->View(), msg::MSG_EDF_INSET_SIZE);
+    });
 }

@@ -4,6 +4,7 @@
 #include "composite/live_focus_stack.h"
 #include "composite/live_frame_convert.h"
 #include "composite/live_stitcher.h"
+#include "composite/ui/live_edf_inset_view.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
@@ -26,8 +27,6 @@ namespace {
 
 // The camera hands over frames at its own rate; asking 30 times a second follows a live view.
 constexpr int kFeedIntervalMs = 33;
-// The focus-stacking inset: a quarter of the window's width.
-constexpr int kInsetPercent = 25;
 
 std::vector<QPointer<LiveCompositeWindow>>& OpenWindows() {
     static std::vector<QPointer<LiveCompositeWindow>> windows;
@@ -62,6 +61,8 @@ LiveCompositeView::LiveCompositeView(LiveCompositeKind kind, CScopeFrame& camera
     : QWidget(parent), kind_(kind), camera_(&camera) {
     setObjectName(kind == LiveCompositeKind::Stitch ? "CStitchView" : "CEdfView");
     setAccessibleName(lngx_string(kind == LiveCompositeKind::Stitch ? "ids_stitch" : "ids_edf"));
+    if (kind == LiveCompositeKind::FocusStack)
+        inset_ = std::make_unique<LiveEdfInsetView>(*this);
     setMinimumSize(160, 120);
     if (kind == LiveCompositeKind::FocusStack)
         focus_ = std::make_unique<LiveFocusStack>(settings::Get(AppProfile(), settings::kEdfMethod));
@@ -86,6 +87,8 @@ void LiveCompositeView::TogglePause() {
 }
 
 bool LiveCompositeView::Stop(bool keep) {
+    if (live_ && inset_)
+        inset_->EndRun();
     const bool wasLive = live_;
     live_ = false;
     timer_.stop();
@@ -171,12 +174,8 @@ void LiveCompositeView::paintEvent(QPaintEvent*) {
     painter.drawImage(target, shown_);
     if (!live_)
         return;
-    if (kind_ == LiveCompositeKind::FocusStack) {
-        if (liveFrame_.isNull())
-            return;
-        const int w = width() * kInsetPercent / 100;
-        const int h = w * liveFrame_.height() / std::max(1, liveFrame_.width());
-        painter.drawImage(QRect(0, height() - h, w, h), liveFrame_);
+    if (inset_) {
+        inset_->Paint(painter, liveFrame_);
         return;
     }
     const QColor colour = StatusColour(status_);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <opencv2/core.hpp>
 
+class LiveEdfInsetView;
 class CScopeFrame;
 class LiveFocusStack;
 class LiveStitcher;
@@ -30,6 +31,8 @@ public:
     ~LiveCompositeView() override;
 
     LiveCompositeKind Kind() const { return kind_; }
+    // The live frame's inset of focus stacking; null for stitching.
+    LiveEdfInsetView* Inset() const { return inset_.get(); }
     bool Live() const { return live_; }
     bool Running() const { return running_; }
     int FramesFed() const { return fed_; }
@@ -57,6 +60,7 @@ private:
     QRect FitRect(QSize image) const;
 
     LiveCompositeKind kind_;
+    std::unique_ptr<LiveEdfInsetView> inset_;
     QPointer<CScopeFrame> camera_; // the camera window that feeds the run
     std::unique_ptr<LiveStitcher> stitcher_;
     std::unique_ptr<LiveFocusStack> focus_;
