@@ -13,6 +13,8 @@ constexpr double kTrusted = 0.12;
 constexpr double kLost = 0.05;
 // Correlation runs on frames no wider than this: enough for a stage moving a few pixels per frame.
 constexpr int kReducedWidth = 480;
+// A place this close to a whole pixel is pasted without resampling.
+constexpr double kWholePixel = 0.05;
 
 cv::Mat FeatherOf(cv::Size size) {
     // Weight rises linearly over the outer eighth of each side.
@@ -101,7 +103,7 @@ LiveStitchUpdate LiveStitcher::Feed(const cv::Mat& frame) {
         GrowToHold(cv::Rect(Rounded(position_), frame_), update);
     }
     const cv::Point at = Rounded(position_);
-    Paste(frame, at);
+    Paste(frame, position_);
     lastGrey_ = grey;
     placedAny_ = true;
     update.canvas = canvas_.size();
@@ -125,8 +127,17 @@ void LiveStitcher::GrowToHold(cv::Rect place, LiveStitchUpdate& update) {
     update.sizeChanged = true;
 }
 
-void LiveStitcher::Paste(const cv::Mat& frame, cv::Point at) {
-    const cv::Rect place(at, frame_);
+// Pasted at the rounded place, the frame would tie the next one, measured against the canvas, to
+// that rounding: a steady pan of a fractional step would drift by it at every frame. The frame is
+// shifted by the fraction first.
+void LiveStitcher::Paste(const cv::Mat& source, cv::Point2d at) {
+    const cv::Point whole = Rounded(at);
+    const cv::Point2d rest = at - cv::Point2d(whole);
+    cv::Mat frame = source;
+    if (std::abs(rest.x) > kWholePixel || std::abs(rest.y) > kWholePixel)
+        cv::warpAffine(source, frame, cv::Matx23d(1, 0, rest.x, 0, 1, rest.y), frame_, cv::INTER_LINEAR,
+                       cv::BORDER_REPLICATE);
+    const cv::Rect place(whole, frame_);
     cv::Mat target = canvas_(place);
     cv::Mat covered = covered_(place);
     for (int y = 0; y < frame_.height; ++y) {

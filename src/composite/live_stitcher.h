@@ -1,8 +1,8 @@
 #pragma once
 // The live stitcher: places each camera frame of a moving stage on a growing canvas. A frame's
 // move against the last placed frame comes from phase correlation (Kuglin and Hines, 1975) on a
-// reduced grey copy, then against the painted canvas at that place; the frame is pasted with feathered edges
-// so seams between frames fade.
+// reduced grey copy, then against the painted canvas at that place; the frame is pasted at its
+// sub-pixel place with feathered edges so seams between frames fade.
 
 #include <opencv2/core.hpp>
 
@@ -36,7 +36,7 @@ private:
     cv::Mat Reduced(const cv::Mat& frame) const;
     cv::Point2d AgainstCanvas(const cv::Mat& grey, cv::Point2d predicted) const;
     void GrowToHold(cv::Rect place, LiveStitchUpdate& update);
-    void Paste(const cv::Mat& frame, cv::Point at);
+    void Paste(const cv::Mat& frame, cv::Point2d at);
 
     cv::Size frame_;
     int reduction_ = 1;
