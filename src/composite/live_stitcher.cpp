@@ -56,6 +56,7 @@ LiveStitcher::LiveStitcher(cv::Size frame) : frame_(frame) {
     canvas_ = cv::Mat::zeros(frame.height * 4, frame.width * 4, CV_8UC3);
     covered_ = cv::Mat::zeros(canvas_.size(), CV_8U);
     feather_ = FeatherOf(frame);
+    unfeathered_ = cv::boundingRect(feather_ == 1.0f);
     cv::createHanningWindow(window_, Reduced(cv::Mat::zeros(frame, CV_8UC3)).size(), CV_32F);
     position_ = {1.5 * frame.width, 1.5 * frame.height};
 }
@@ -140,17 +141,27 @@ void LiveStitcher::Paste(const cv::Mat& source, cv::Point2d at) {
     const cv::Rect place(whole, frame_);
     cv::Mat target = canvas_(place);
     cv::Mat covered = covered_(place);
-    for (int y = 0; y < frame_.height; ++y) {
+    const auto blend = [&](int y, int from, int to) {
         const cv::Vec3b* src = frame.ptr<cv::Vec3b>(y);
         const float* weight = feather_.ptr<float>(y);
         const std::uint8_t* painted = covered.ptr<std::uint8_t>(y);
         cv::Vec3b* dst = target.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < frame_.width; ++x) {
+        for (int x = from; x < to; ++x) {
             const float w = painted[x] ? weight[x] : 1.0f;
             for (int c = 0; c < 3; ++c)
                 dst[x][c] = cv::saturate_cast<std::uint8_t>(w * src[x][c] + (1.0f - w) * dst[x][c]);
         }
+    };
+    // Where the new frame weighs fully it is copied; only the feathered rim is blended.
+    for (int y = 0; y < frame_.height; ++y) {
+        if (y < unfeathered_.y || y >= unfeathered_.br().y) {
+            blend(y, 0, frame_.width);
+            continue;
+        }
+        blend(y, 0, unfeathered_.x);
+        blend(y, unfeathered_.br().x, frame_.width);
     }
+    frame(unfeathered_).copyTo(target(unfeathered_));
     covered.setTo(255);
 }
 

@@ -41,10 +41,11 @@ private:
     cv::Size frame_;
     int reduction_ = 1;
     cv::Mat canvas_;
-    cv::Mat covered_;  // 8-bit: 255 where a frame was pasted
-    cv::Mat feather_;  // 32-bit float weight of a new frame over painted canvas, 1 in the middle
-    cv::Mat window_;   // Hanning window of the reduced frame
-    cv::Mat lastGrey_; // the last placed frame, reduced
+    cv::Mat covered_;      // 8-bit: 255 where a frame was pasted
+    cv::Mat feather_;      // 32-bit float weight of a new frame over painted canvas, 1 in the middle
+    cv::Rect unfeathered_; // where that weight is 1
+    cv::Mat window_;       // Hanning window of the reduced frame
+    cv::Mat lastGrey_;     // the last placed frame, reduced
     cv::Point2d position_;
     bool placedAny_ = false;
 };
