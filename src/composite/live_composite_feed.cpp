@@ -60,6 +60,11 @@ cv::Mat LiveCompositeFeed::Composite(bool autoCrop) const {
     return ComposedLocked(autoCrop);
 }
 
+cv::Mat LiveCompositeFeed::LastFrame() const {
+    std::lock_guard lock(engineMutex_);
+    return lastFrame_;
+}
+
 cv::Mat LiveCompositeFeed::ComposedLocked(bool autoCrop) const {
     if (stitcher_)
         return stitcher_->Panorama(autoCrop);
@@ -106,8 +111,9 @@ void LiveCompositeFeed::Work(const cv::Mat& frame) {
         if (changed)
             outcome.shownFrom =
                 kind_ == LiveCompositeKind::Stitch ? stitcher_->Canvas().size() : focus_->Composite().size();
+        lastFrame_ = frame;
+        ++framesTaken_;
     }
-    outcome.framesTaken = framesTaken_.fetch_add(1) + 1;
     outcome.frame = frame;
     Deliver(std::move(outcome));
 }

@@ -24,7 +24,6 @@ enum class LiveCompositeKind { Stitch, FocusStack };
 
 // The state of a run after its newest frame.
 struct LiveCompositeOutcome {
-    int framesTaken = 0; // frames the engine took since the start
     cv::Mat frame;       // the newest frame taken, 8-bit BGR, not written again
     cv::Mat shown;       // the composite reduced to the display size; empty before the first
     cv::Size shownFrom;  // the size of the composite `shown` was made from
@@ -67,6 +66,9 @@ public:
     // The composite as it stands; empty before the first frame. Waits for a frame at work.
     cv::Mat Composite(bool autoCrop) const;
     int FramesTaken() const { return framesTaken_.load(); }
+    // The newest frame the engine took; empty before the first. Taken with the frame: a composite
+    // read after it is never older.
+    cv::Mat LastFrame() const;
 
 private:
     void Feed(const FramePtr& frame);
@@ -88,6 +90,7 @@ private:
     mutable std::mutex engineMutex_; // the engines, taken by the worker for each frame
     std::unique_ptr<LiveStitcher> stitcher_;
     std::unique_ptr<LiveFocusStack> focus_;
+    cv::Mat lastFrame_;
 
     mutable std::mutex displayMutex_;
     cv::Size displaySize_{640, 480};

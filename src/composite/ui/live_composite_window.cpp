@@ -137,8 +137,6 @@ void LiveCompositeView::TakeOutcome() {
     if (!live_ || !outcome)
         return;
     feed_->SetDisplaySize(cv::Size(width(), height()));
-    fed_ = outcome->framesTaken;
-    lastFrame_ = outcome->frame;
     if (kind_ == LiveCompositeKind::FocusStack)
         liveFrame_ = ImageOf(outcome->frame);
     if (!outcome->shown.empty()) {

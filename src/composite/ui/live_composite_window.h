@@ -30,9 +30,9 @@ public:
     LiveCompositeKind Kind() const { return kind_; }
     bool Live() const { return live_; }
     bool Running() const { return running_; }
-    int FramesFed() const { return fed_; }
+    int FramesFed() const { return feed_->FramesTaken(); }
     // The last camera frame fed; empty before one.
-    const cv::Mat& LastFrame() const { return lastFrame_; }
+    cv::Mat LastFrame() const { return feed_->LastFrame(); }
     // The composite as it stands (the canvas's painted part for stitching); empty before a frame.
     cv::Mat Composite() const;
 
@@ -61,12 +61,10 @@ private:
     QSize shownFrom_;  // the composite's own size
     QImage liveFrame_; // the last camera frame (focus stacking's inset)
     QRect frameOnCanvas_;
-    cv::Mat lastFrame_;
     int status_ = 0;
     double match_ = -1;
     bool live_ = true;
     bool running_ = true;
-    int fed_ = 0;
 };
 
 class LiveCompositeWindow final : public QMdiSubWindow {
