@@ -106,6 +106,9 @@ TEST_F(LiveCompositeFeedTest, PanoramaGrowsAsTheStagePansWithTheSlideInPlace) {
     std::atomic<int> told{0};
     LiveCompositeFeed feed(LiveCompositeKind::Stitch, 0, [&] { ++told; });
     sim->SetStagePosition(0, 0);
+    // Frames rendered at the renderings' places may still be on their way: the run starts after.
+    const std::uint64_t rendered = vcore_frame_count(h);
+    ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(h) >= rendered + 2; }));
     ASSERT_TRUE(feed.Start(Connector()));
     for (int step = 0; step <= kSteps; ++step) {
         sim->SetStagePosition(step * stageStep.x, step * stageStep.y);
