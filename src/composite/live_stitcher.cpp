@@ -13,6 +13,8 @@ constexpr double kTrusted = 0.12;
 constexpr double kLost = 0.05;
 // Correlation runs on frames no wider than this: enough for a stage moving a few pixels per frame.
 constexpr int kReducedWidth = 480;
+// A place this close to a whole pixel is pasted without resampling.
+constexpr double kWholePixel = 0.05;
 
 cv::Mat FeatherOf(cv::Size size) {
     // Weight rises linearly over the outer eighth of each side.
@@ -54,6 +56,7 @@ LiveStitcher::LiveStitcher(cv::Size frame) : frame_(frame) {
     canvas_ = cv::Mat::zeros(frame.height * 4, frame.width * 4, CV_8UC3);
     covered_ = cv::Mat::zeros(canvas_.size(), CV_8U);
     feather_ = FeatherOf(frame);
+    unfeathered_ = cv::boundingRect(feather_ == 1.0f);
     cv::createHanningWindow(window_, Reduced(cv::Mat::zeros(frame, CV_8UC3)).size(), CV_32F);
     position_ = {1.5 * frame.width, 1.5 * frame.height};
 }
@@ -101,7 +104,7 @@ LiveStitchUpdate LiveStitcher::Feed(const cv::Mat& frame) {
         GrowToHold(cv::Rect(Rounded(position_), frame_), update);
     }
     const cv::Point at = Rounded(position_);
-    Paste(frame, at);
+    Paste(frame, position_);
     lastGrey_ = grey;
     placedAny_ = true;
     update.canvas = canvas_.size();
@@ -125,21 +128,40 @@ void LiveStitcher::GrowToHold(cv::Rect place, LiveStitchUpdate& update) {
     update.sizeChanged = true;
 }
 
-void LiveStitcher::Paste(const cv::Mat& frame, cv::Point at) {
-    const cv::Rect place(at, frame_);
+// Pasted at the rounded place, the frame would tie the next one, measured against the canvas, to
+// that rounding: a steady pan of a fractional step would drift by it at every frame. The frame is
+// shifted by the fraction first.
+void LiveStitcher::Paste(const cv::Mat& source, cv::Point2d at) {
+    const cv::Point whole = Rounded(at);
+    const cv::Point2d rest = at - cv::Point2d(whole);
+    cv::Mat frame = source;
+    if (std::abs(rest.x) > kWholePixel || std::abs(rest.y) > kWholePixel)
+        cv::warpAffine(source, frame, cv::Matx23d(1, 0, rest.x, 0, 1, rest.y), frame_, cv::INTER_LINEAR,
+                       cv::BORDER_REPLICATE);
+    const cv::Rect place(whole, frame_);
     cv::Mat target = canvas_(place);
     cv::Mat covered = covered_(place);
-    for (int y = 0; y < frame_.height; ++y) {
+    const auto blend = [&](int y, int from, int to) {
         const cv::Vec3b* src = frame.ptr<cv::Vec3b>(y);
         const float* weight = feather_.ptr<float>(y);
         const std::uint8_t* painted = covered.ptr<std::uint8_t>(y);
         cv::Vec3b* dst = target.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < frame_.width; ++x) {
+        for (int x = from; x < to; ++x) {
             const float w = painted[x] ? weight[x] : 1.0f;
             for (int c = 0; c < 3; ++c)
                 dst[x][c] = cv::saturate_cast<std::uint8_t>(w * src[x][c] + (1.0f - w) * dst[x][c]);
         }
+    };
+    // Where the new frame weighs fully it is copied; only the feathered rim is blended.
+    for (int y = 0; y < frame_.height; ++y) {
+        if (y < unfeathered_.y || y >= unfeathered_.br().y) {
+            blend(y, 0, frame_.width);
+            continue;
+        }
+        blend(y, 0, unfeathered_.x);
+        blend(y, unfeathered_.br().x, frame_.width);
     }
+    frame(unfeathered_).copyTo(target(unfeathered_));
     covered.setTo(255);
 }
 

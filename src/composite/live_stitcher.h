@@ -1,8 +1,8 @@
 #pragma once
 // The live stitcher: places each camera frame of a moving stage on a growing canvas. A frame's
 // move against the last placed frame comes from phase correlation (Kuglin and Hines, 1975) on a
-// reduced grey copy, then against the painted canvas at that place; the frame is pasted with feathered edges
-// so seams between frames fade.
+// reduced grey copy, then against the painted canvas at that place; the frame is pasted at its
+// sub-pixel place with feathered edges so seams between frames fade.
 
 #include <opencv2/core.hpp>
 
@@ -36,15 +36,16 @@ private:
     cv::Mat Reduced(const cv::Mat& frame) const;
     cv::Point2d AgainstCanvas(const cv::Mat& grey, cv::Point2d predicted) const;
     void GrowToHold(cv::Rect place, LiveStitchUpdate& update);
-    void Paste(const cv::Mat& frame, cv::Point at);
+    void Paste(const cv::Mat& frame, cv::Point2d at);
 
     cv::Size frame_;
     int reduction_ = 1;
     cv::Mat canvas_;
-    cv::Mat covered_;  // 8-bit: 255 where a frame was pasted
-    cv::Mat feather_;  // 32-bit float weight of a new frame over painted canvas, 1 in the middle
-    cv::Mat window_;   // Hanning window of the reduced frame
-    cv::Mat lastGrey_; // the last placed frame, reduced
+    cv::Mat covered_;      // 8-bit: 255 where a frame was pasted
+    cv::Mat feather_;      // 32-bit float weight of a new frame over painted canvas, 1 in the middle
+    cv::Rect unfeathered_; // where that weight is 1
+    cv::Mat window_;       // Hanning window of the reduced frame
+    cv::Mat lastGrey_;     // the last placed frame, reduced
     cv::Point2d position_;
     bool placedAny_ = false;
 };

@@ -1,7 +1,7 @@
 // Live stitching and live focus stacking as the running program routes them: the Stitch and EDF
-// commands on the simulated microscope camera's window open a live window fed by its frames while
-// the test moves the simulated stage or focus; Start/Pause holds the feed, the same command stops
-// the run keeping the composite as an image window, and closing the camera keeps it too.
+// commands on the simulated microscope camera's window open a live window fed on the capture thread
+// while the test moves the simulated stage or focus; Start/Pause holds the feed, the same command
+// stops the run keeping the composite as an image window, and closing the camera keeps it too.
 
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_window.h"
@@ -69,11 +69,20 @@ protected:
         auto* w = qobject_cast<LiveCompositeWindow*>(main().mdiArea()->activeSubWindow());
         return w ? w->View() : nullptr;
     }
-    // Waits for a frame rendered after the last change, then feeds it.
-    void FeedFresh(LiveCompositeView& view) {
+    // Waits until the window shows a frame rendered after the last change. The engine may be at
+    // work on an older frame when the new ones arrive, so the second frame it takes after them is
+    // a fresh one.
+    bool FeedFresh(LiveCompositeView& view) {
         const auto count = vcore_frame_count(camera_->session().capture);
         WaitFor([&] { return vcore_frame_count(camera_->session().capture) >= count + 2; });
-        view.FeedOnce();
+        const int fed = view.FramesFed();
+        return WaitFor([&] { return view.FramesFed() >= fed + 2; });
+    }
+    // Lets the camera deliver `frames` more frames.
+    void LetFramesPass(int frames) {
+        const auto count = vcore_frame_count(camera_->session().capture);
+        WaitFor(
+            [&] { return vcore_frame_count(camera_->session().capture) >= count + std::uint64_t(frames); });
     }
     int ImageFrames() { return int(Frames().size()); }
 
@@ -99,7 +108,7 @@ TEST_F(LiveCompositeCommandsTest, StitchOnTheCameraGrowsAPanoramaAndKeepsItWhenS
     // The stage pans right in steps the stitcher follows.
     for (int step = 0; step < 12; ++step) {
         sim_->SetStagePosition(4.0 * step, 0);
-        FeedFresh(*view);
+        ASSERT_TRUE(FeedFresh(*view)) << step;
     }
     const int fed = view->FramesFed();
     EXPECT_GE(fed, 12);
@@ -108,10 +117,14 @@ TEST_F(LiveCompositeCommandsTest, StitchOnTheCameraGrowsAPanoramaAndKeepsItWhenS
     EXPECT_FALSE(Enabled(cmd::ID_COMPOSITE_EDF)) << "live EDF never runs beside live stitching";
     Run(cmd::ID_START_PAUSE);
     EXPECT_FALSE(view->Running());
-    view->FeedOnce();
-    EXPECT_EQ(view->FramesFed(), fed) << "paused: frames are dropped";
+    LetFramesPass(2); // a frame taken before the pause may still be at work
+    const int paused = view->FramesFed();
+    LetFramesPass(4);
+    Pump();
+    EXPECT_EQ(view->FramesFed(), paused) << "paused: frames are dropped";
     Run(cmd::ID_START_PAUSE);
     EXPECT_TRUE(view->Running());
+    EXPECT_TRUE(FeedFresh(*view)) << "running again";
 
     const cv::Mat panorama = view->Composite();
     ASSERT_FALSE(panorama.empty());
@@ -141,7 +154,7 @@ TEST_F(LiveCompositeCommandsTest, EdfOnTheCameraIsSharperThanEveryFrameOfTheFocu
     std::vector<double> frameSharpness;
     for (int offset = -60; offset <= 60; offset += 20) {
         sim_->SetInFocusPosition(sharp + offset);
-        FeedFresh(*view);
+        ASSERT_TRUE(FeedFresh(*view)) << offset;
         frameSharpness.push_back(MeanFocusMeasure(view->LastFrame()));
     }
     const cv::Mat composite = view->Composite();
@@ -161,7 +174,7 @@ TEST_F(LiveCompositeCommandsTest, ClosingTheCameraKeepsWhatTheRunBuilt) {
     LiveCompositeView* view = ActiveLiveView();
     ASSERT_NE(view, nullptr);
     QPointer<LiveCompositeView> guard(view);
-    FeedFresh(*view);
+    ASSERT_TRUE(FeedFresh(*view));
     const int before = ImageFrames();
     cameraWindow_->close();
     Pump();

@@ -1,7 +1,6 @@
 #include "composite/ui/live_composite_window.h"
 
-#include "camera/frame_grab.h"
-#include "composite/live_focus_stack.h"
+#include "camera/capture_frame_feed.h"
 #include "composite/live_frame_convert.h"
 #include "composite/live_stitcher.h"
 #include "composite/ui/live_edf_inset_view.h"
@@ -14,19 +13,16 @@
 #include "view/ui/open_image.h"
 #include "view/ui/scope_frame.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
-
-#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-// The camera hands over frames at its own rate; asking 30 times a second follows a live view.
-constexpr int kFeedIntervalMs = 33;
+// How often the window looks whether its camera window is still there with the same session.
+constexpr int kCameraWatchMs = 100;
 
 std::vector<QPointer<LiveCompositeWindow>>& OpenWindows() {
     static std::vector<QPointer<LiveCompositeWindow>> windows;
@@ -47,8 +43,20 @@ QColor StatusColour(int status) {
     return {};
 }
 
+// A picture over the matrix's pixels, holding a reference to them: the feed's matrices are not
+// written again, so nothing is copied on the user-interface thread.
 QImage ImageOf(const cv::Mat& bgr) {
-    return QImage(bgr.data, bgr.cols, bgr.rows, int(bgr.step), QImage::Format_BGR888).copy();
+    auto* held = new cv::Mat(bgr);
+    return QImage(
+        held->data, held->cols, held->rows, int(held->step), QImage::Format_BGR888,
+        [](void* mat) { delete static_cast<cv::Mat*>(mat); }, held);
+}
+
+// Attaches and detaches the run's feed on the camera session; none without a session.
+LiveCompositeFeed::FeedConnector ConnectorOf(HVCORE capture) {
+    if (!capture)
+        return nullptr;
+    return [session = CaptureFrameFeed(capture)](VcoreFrameFeed feed) { session.Attach(std::move(feed)); };
 }
 
 unsigned OwnCommand(LiveCompositeKind kind) {
@@ -58,16 +66,22 @@ unsigned OwnCommand(LiveCompositeKind kind) {
 } // namespace
 
 LiveCompositeView::LiveCompositeView(LiveCompositeKind kind, CScopeFrame& camera, QWidget* parent)
-    : QWidget(parent), kind_(kind), camera_(&camera) {
+    : QWidget(parent), kind_(kind), camera_(&camera), capture_(camera.CaptureHandle()) {
     setObjectName(kind == LiveCompositeKind::Stitch ? "CStitchView" : "CEdfView");
     setAccessibleName(lngx_string(kind == LiveCompositeKind::Stitch ? "ids_stitch" : "ids_edf"));
     if (kind == LiveCompositeKind::FocusStack)
         inset_ = std::make_unique<LiveEdfInsetView>(*this);
     setMinimumSize(160, 120);
-    if (kind == LiveCompositeKind::FocusStack)
-        focus_ = std::make_unique<LiveFocusStack>(settings::Get(AppProfile(), settings::kEdfMethod));
-    connect(&timer_, &QTimer::timeout, this, &LiveCompositeView::FeedOnce);
-    timer_.start(kFeedIntervalMs);
+    // Outcomes are told on the engine's thread; the queued call goes with this view when it goes
+    // first, and the view stops the engine's thread before it goes.
+    feed_ =
+        std::make_unique<LiveCompositeFeed>(kind, settings::Get(AppProfile(), settings::kEdfMethod), [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { TakeOutcome(); }, Qt::QueuedConnection);
+        });
+    feed_->Start(ConnectorOf(capture_));
+    connect(&cameraWatch_, &QTimer::timeout, this, &LiveCompositeView::WatchCamera);
+    cameraWatch_.start(kCameraWatchMs);
 }
 
 LiveCompositeView::~LiveCompositeView() {
@@ -75,14 +89,14 @@ LiveCompositeView::~LiveCompositeView() {
 }
 
 cv::Mat LiveCompositeView::Composite() const {
-    if (stitcher_)
-        return stitcher_->Panorama(settings::Get(AppProfile(), settings::kStitchAutoCrop));
-    return focus_ && focus_->FramesTaken() > 0 ? focus_->Composite().clone() : cv::Mat();
+    return feed_->Composite(settings::Get(AppProfile(), settings::kStitchAutoCrop));
 }
 
 void LiveCompositeView::TogglePause() {
-    if (live_)
+    if (live_) {
         running_ = !running_;
+        feed_->SetRunning(running_);
+    }
     update();
 }
 
@@ -91,71 +105,52 @@ bool LiveCompositeView::Stop(bool keep) {
         inset_->EndRun();
     const bool wasLive = live_;
     live_ = false;
-    timer_.stop();
+    cameraWatch_.stop();
+    // Detached from the session it was started on while that one runs; a session that ended took
+    // the feed with it.
+    const HVCORE capture = camera_ && camera_->CaptureHandle() == capture_ ? capture_ : nullptr;
+    const cv::Mat composite = feed_->Stop(ConnectorOf(capture), wasLive && keep,
+                                          settings::Get(AppProfile(), settings::kStitchAutoCrop));
     camera_.clear();
+    capture_ = nullptr;
     if (!wasLive || !keep)
         return false;
-    PackedDib image = DibOfBgr(Composite());
-    // A run that placed no frame has nothing to keep.
-    if (image.empty())
+    PackedDib image = DibOfBgr(composite);
+    // A run that placed no frame has nothing to keep, and shows nothing.
+    if (image.empty()) {
+        shown_ = QImage();
+        update();
         return false;
+    }
     OpenImageWindow(image, AttachImageArgs{});
     return true;
 }
 
-void LiveCompositeView::FeedOnce() {
-    if (!live_ || !running_)
+// The camera window closed or ended its session: the run ends keeping what it built.
+void LiveCompositeView::WatchCamera() {
+    if (!live_ || (camera_ && camera_->CaptureHandle() == capture_))
         return;
-    if (!camera_) {
-        // The camera window closed: the run ends keeping what it built.
-        if (Stop(true))
-            if (QWidget* frame = parentWidget())
-                frame->close();
-        return;
-    }
-    if (!camera_->CaptureHandle())
-        return;
-    QElapsedTimer spent;
-    spent.start();
-    const cv::Mat bgr = BgrCopyOf(GrabFrame(camera_->CaptureHandle(), false, kCaptureRGB24, nullptr, {}));
-    if (!bgr.empty())
-        Feed(bgr);
-    // Large frames take a while: the window asks for the next one no sooner than it leaves the
-    // user-interface thread as long again for everything else.
-    timer_.setInterval(std::max(kFeedIntervalMs, int(2 * spent.elapsed())));
+    if (Stop(true))
+        if (QWidget* frame = parentWidget())
+            frame->close();
 }
 
-void LiveCompositeView::Feed(const cv::Mat& frame) {
-    ++fed_;
-    lastFrame_ = frame;
-    if (kind_ == LiveCompositeKind::FocusStack) {
-        liveFrame_ = ImageOf(frame);
-        if (focus_->Feed(frame))
-            ShowComposite(focus_->Composite());
-        update();
+void LiveCompositeView::TakeOutcome() {
+    std::optional<LiveCompositeOutcome> outcome = feed_->TakeOutcome();
+    if (!live_ || !outcome)
         return;
+    feed_->SetDisplaySize(cv::Size(width(), height()));
+    if (kind_ == LiveCompositeKind::FocusStack)
+        liveFrame_ = ImageOf(outcome->frame);
+    if (!outcome->shown.empty()) {
+        shown_ = ImageOf(outcome->shown);
+        shownFrom_ = QSize(outcome->shownFrom.width, outcome->shownFrom.height);
     }
-    if (!stitcher_)
-        stitcher_ = std::make_unique<LiveStitcher>(frame.size());
-    const LiveStitchUpdate u = stitcher_->Feed(frame);
-    status_ = int(u.status);
-    match_ = u.matchPercent;
-    frameOnCanvas_ = QRect(u.frameTopLeft.x, u.frameTopLeft.y, frame.cols, frame.rows);
-    if (u.contentChanged || shown_.isNull())
-        ShowComposite(stitcher_->Canvas());
+    status_ = int(outcome->status);
+    match_ = outcome->matchPercent;
+    const cv::Rect& place = outcome->frameOnCanvas;
+    frameOnCanvas_ = QRect(place.x, place.y, place.width, place.height);
     update();
-}
-
-// Only a copy at display size is kept: the canvas itself can be many times the screen.
-void LiveCompositeView::ShowComposite(const cv::Mat& bgr) {
-    const QRect fit = FitRect(QSize(bgr.cols, bgr.rows));
-    if (fit.width() <= 0 || fit.height() <= 0)
-        return;
-    cv::Mat small;
-    cv::resize(bgr, small, cv::Size(fit.width(), fit.height()), 0, 0,
-               fit.width() < bgr.cols ? cv::INTER_NEAREST : cv::INTER_LINEAR);
-    shown_ = ImageOf(small);
-    shownFrom_ = QSize(bgr.cols, bgr.rows);
 }
 
 QRect LiveCompositeView::FitRect(QSize image) const {

@@ -1,11 +1,14 @@
 #pragma once
 // The live stitching and live focus-stacking windows: an MDI child fed by the camera window it was
-// opened on. Every frame the camera hands over goes to the live engine; the window shows the growing
+// opened on. Every frame the camera hands over goes, on the capture thread, to the live engine, which
+// works on a thread of its own (LiveCompositeFeed); the window only shows the outcomes: the growing
 // composite (with the live frame's place and match state for stitching, the live frame as an inset
 // for focus stacking). Start/Pause holds the feed; the opening command stops the run, keeping the
 // composite as an ordinary image window. Closing the window or its camera ends the run.
 
+#include "composite/live_composite_feed.h"
 #include "platform/command_state.h"
+#include "sdk/capture/vcore.h"
 
 #include <QImage>
 #include <QMdiSubWindow>
@@ -18,11 +21,6 @@
 
 class LiveEdfInsetView;
 class CScopeFrame;
-class LiveFocusStack;
-class LiveStitcher;
-struct LiveStitchUpdate;
-
-enum class LiveCompositeKind { Stitch, FocusStack };
 
 class LiveCompositeView final : public QWidget, public ChildCommandTarget {
     Q_OBJECT
@@ -35,17 +33,15 @@ public:
     LiveEdfInsetView* Inset() const { return inset_.get(); }
     bool Live() const { return live_; }
     bool Running() const { return running_; }
-    int FramesFed() const { return fed_; }
+    int FramesFed() const { return feed_->FramesTaken(); }
     // The last camera frame fed; empty before one.
-    const cv::Mat& LastFrame() const { return lastFrame_; }
+    cv::Mat LastFrame() const { return feed_->LastFrame(); }
     // The composite as it stands (the canvas's painted part for stitching); empty before a frame.
     cv::Mat Composite() const;
 
     void TogglePause();
     // Ends the run; with keep a composite opens in an image window of its own. True when one opened.
     bool Stop(bool keep);
-    // Takes one camera frame now, as the timer does.
-    void FeedOnce();
 
     std::optional<CommandState> CommandStateOf(unsigned commandId) const override;
     bool OnCommand(unsigned commandId);
@@ -55,26 +51,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void Feed(const cv::Mat& frame);
-    void ShowComposite(const cv::Mat& bgr);
+    void TakeOutcome();
+    void WatchCamera();
     QRect FitRect(QSize image) const;
 
     LiveCompositeKind kind_;
     std::unique_ptr<LiveEdfInsetView> inset_;
     QPointer<CScopeFrame> camera_; // the camera window that feeds the run
-    std::unique_ptr<LiveStitcher> stitcher_;
-    std::unique_ptr<LiveFocusStack> focus_;
-    QTimer timer_;
+    HVCORE capture_ = nullptr;     // the camera session the feed is attached to
+    std::unique_ptr<LiveCompositeFeed> feed_;
+    QTimer cameraWatch_;
     QImage shown_;     // the composite at display size
     QSize shownFrom_;  // the composite's own size
     QImage liveFrame_; // the last camera frame (focus stacking's inset)
     QRect frameOnCanvas_;
-    cv::Mat lastFrame_;
     int status_ = 0;
     double match_ = -1;
     bool live_ = true;
     bool running_ = true;
-    int fed_ = 0;
 };
 
 class LiveCompositeWindow final : public QMdiSubWindow {

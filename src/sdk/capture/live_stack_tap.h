@@ -1,18 +1,15 @@
 #pragma once
 // The capture thread's tap for live stacking: while a feed is attached, every live frame is handed
 // to it, and the stacked frame last handed back through the output stands in for the raw frame in
-// the view and in grabs. A feed call counts itself in flight before it looks at the feed, so
-// Detach, which clears the feed and then waits until no call is in flight, returns only when the
-// feed's owner may be freed. Stacked frames that arrive after the detach are dropped.
+// the view and in grabs. Detach returns only when no feed call runs any more (CaptureFrameTap).
+// Stacked frames that arrive after the detach are dropped.
 
-#include "sdk/camera/camera_frame.h"
+#include "sdk/capture/capture_frame_tap.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 
-using VcoreFrameFeed = std::function<void(const FramePtr& frame)>;
 // Takes a stacked frame for display; safe to call from any thread, also after the camera closed.
 using VcoreStackedOutput = std::function<void(FramePtr stacked)>;
 
@@ -28,7 +25,7 @@ public:
     // Capture thread: hands the frame to the feed and answers the frame to show and grab.
     FramePtr Pass(const FramePtr& frame);
 
-    bool Attached() const;
+    bool Attached() const { return feed_.Attached(); }
 
 private:
     struct Shown {
@@ -37,8 +34,6 @@ private:
         FramePtr stacked;
     };
 
-    mutable std::mutex mutex_;
-    VcoreFrameFeed feed_;
-    std::atomic<int> inFlight_{0};
+    CaptureFrameTap feed_;
     std::shared_ptr<Shown> shown_;
 };

@@ -142,6 +142,7 @@ struct VcoreSession {
     bool displayBurnt = false; // the display picture holds the overlays meant for captures
     LiveGreyLevel greyLevel;   // the grey-level window's measurement
     LiveStackTap liveStack;
+    CaptureFrameTap compositeFeed; // live stitching or live focus stacking
     // The negative picture of sources without one of their own.
     std::atomic<bool> negative{false};
 
@@ -163,6 +164,7 @@ void VcoreSession::OnFrame(const FramePtr& delivered) {
     // The stacker sees the corrected frame; what follows (view, grabs, overlays) sees the stack.
     const FramePtr raw = frame;
     frame = liveStack.Pass(frame);
+    compositeFeed.Pass(raw);
     // Recordings keep the camera's own frames (and format) while the view shows the stack.
     const bool stacked = frame != raw;
     // Overlays meant for captures go into a copy of the frame, which recordings and grabs then get.
@@ -335,6 +337,7 @@ void vcore_stop(HVCORE h) {
         return;
     session->state = 3;
     session->liveStack.Detach();
+    session->compositeFeed.Detach();
     if (session->camera)
         session->camera->Stop();
     if (session->stillJob.valid())
@@ -877,5 +880,15 @@ int vcore_livestack(HVCORE h, VcoreFrameFeed feed, VcoreStackedOutput* output) {
     VcoreStackedOutput shown = h->liveStack.Attach(std::move(feed));
     if (output)
         *output = std::move(shown);
+    return 0;
+}
+
+int vcore_stitchedf(HVCORE h, VcoreFrameFeed feed) {
+    if (!h)
+        return -1;
+    if (feed)
+        h->compositeFeed.Attach(std::move(feed));
+    else
+        h->compositeFeed.Detach();
     return 0;
 }

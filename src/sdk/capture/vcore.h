@@ -187,3 +187,9 @@ int vcore_get_pixel(HVCORE h, const std::int32_t* points, int count, COLORREF16*
 // view and grabs show the last of them instead of the raw frame. A detach returns once no feed call
 // runs any more. Negative without a session.
 int vcore_livestack(HVCORE h, VcoreFrameFeed feed, VcoreStackedOutput* output);
+
+// Live stitching and live focus stacking: attaches `feed` (null detaches), which is then handed
+// every live frame on the capture thread, the frame the camera delivered (corrected, not stacked).
+// A later attach replaces the feed. A detach returns once no feed call runs any more. Negative
+// without a session.
+int vcore_stitchedf(HVCORE h, VcoreFrameFeed feed);

@@ -1,7 +1,9 @@
-// The capture thread's live-stacking tap: a detach waits for the feed call in flight, stacked
-// frames stand in for raw ones while attached, and an output kept past the detach writes nowhere.
+// The capture thread's taps: a detach waits for the feed call in flight, so does an attach that
+// replaces a feed; stacked frames stand in for raw ones while attached, and an output kept past the
+// detach writes nowhere.
 
 #include "sdk/capture/live_stack_tap.h"
+#include "sdk/capture/vcore.h"
 
 #include <gtest/gtest.h>
 
@@ -54,4 +56,27 @@ TEST(LiveStackTap, StackedFramesStandInForRawOnesWhileAttached) {
     output(stacked); // a stacker's last result after the detach
     EXPECT_EQ(tap.Pass(raw), raw);
     EXPECT_EQ(fed, 3);
+}
+
+TEST(CaptureFrameTap, AttachReplacesTheFeedOnlyOnceItsCallInFlightEnded) {
+    CaptureFrameTap tap;
+    EXPECT_FALSE(tap.Pass(FrameOfSize(2, 2))) << "nothing attached";
+    std::atomic<bool> inFeed{false}, firstDone{false};
+    std::atomic<int> second{0};
+    tap.Attach([&](const FramePtr&) {
+        inFeed = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        firstDone = true;
+    });
+    std::thread capture([&] { tap.Pass(FrameOfSize(4, 4)); });
+    while (!inFeed)
+        std::this_thread::yield();
+    tap.Attach([&](const FramePtr&) { ++second; });
+    EXPECT_TRUE(firstDone.load()) << "the first feed's owner may go once the second is attached";
+    capture.join();
+    EXPECT_TRUE(tap.Pass(FrameOfSize(4, 4)));
+    EXPECT_EQ(second.load(), 1);
+    tap.Attach(nullptr);
+    EXPECT_FALSE(tap.Attached());
+    EXPECT_EQ(vcore_stitchedf(nullptr, [](const FramePtr&) {}), -1) << "no session";
 }
