@@ -10,10 +10,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -80,24 +85,158 @@ void PutHeader(std::vector<std::uint8_t>& out, const Thumbnail& t, const LoadedT
     out.insert(out.end(), t.pixels.begin(), t.pixels.end());
 }
 
-// One header and its rows from the bytes at offset; advances offset.
-bool TakeThumbnail(std::span<const std::uint8_t> bytes, std::size_t& offset, int box, BITMAPINFOHEADER& h,
-                   Thumbnail& t) {
-    if (bytes.size() - offset < kCacheHeaderBytes)
-        return false;
-    std::memcpy(&h, bytes.data() + offset, sizeof h);
-    offset += kCacheHeaderBytes;
-    // Sides bounded by the box before anything is allocated.
-    if (h.biBitCount != 24 || h.biWidth <= 0 || h.biHeight <= 0 || h.biWidth > box || h.biHeight > box)
-        return false;
-    const std::size_t size = Thumbnail::RowBytes(h.biWidth) * std::size_t(h.biHeight);
-    if (bytes.size() - offset < size)
-        return false;
-    t.width = h.biWidth;
-    t.height = h.biHeight;
-    t.pixels.assign(bytes.begin() + std::ptrdiff_t(offset), bytes.begin() + std::ptrdiff_t(offset + size));
-    offset += size;
-    return true;
+// "ab/cdef...": the subfolder and file name of a path's cache file, from the MD5 digest of its
+// UTF-16 code units (little-endian).
+using CacheNameChars = std::array<char, 33>;
+
+CacheNameChars CacheNameOf(const QString& imagePath) {
+    MD5Context context;
+    MD5Init(&context);
+    if constexpr (std::endian::native == std::endian::little) {
+        MD5Update(&context, imagePath.constData(), std::size_t(imagePath.size()) * 2);
+    } else {
+        for (const QChar c : imagePath) {
+            const std::uint8_t unit[2] = {std::uint8_t(c.unicode() & 0xFF), std::uint8_t(c.unicode() >> 8)};
+            MD5Update(&context, unit, 2);
+        }
+    }
+    MD5Digest digest;
+    MD5Final(digest.data(), &context);
+    CacheNameChars name;
+    for (std::size_t i = 0, at = 0; i < digest.size(); ++i) {
+        name[at++] = kHexDigits[digest[i] >> 4];
+        name[at++] = kHexDigits[digest[i] & 15];
+        if (i == 0)
+            name[at++] = '/';
+    }
+    return name;
+}
+
+// A header fit for a box: 24 bits, sides 1..box.
+bool HeaderFits(const BITMAPINFOHEADER& h, int box) {
+    return h.biBitCount == 24 && h.biWidth > 0 && h.biHeight > 0 && h.biWidth <= box && h.biHeight <= box;
+}
+
+std::size_t RowsBytes(int width, int height) {
+    return Thumbnail::RowBytes(width) * std::size_t(height);
+}
+
+std::span<std::uint8_t> BytesOf(BITMAPINFOHEADER& h) {
+    return {reinterpret_cast<std::uint8_t*>(&h), sizeof h};
+}
+
+// The bytes of a cache file in memory, handed out in order.
+class MemoryParts {
+public:
+    explicit MemoryParts(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    // Copies the next bytes into each part in turn; false when the bytes end first.
+    bool Fill(std::initializer_list<std::span<std::uint8_t>> parts) {
+        for (const std::span<std::uint8_t> part : parts) {
+            if (bytes_.size() - offset_ < part.size())
+                return false;
+            std::memcpy(part.data(), bytes_.data() + offset_, part.size());
+            offset_ += part.size();
+        }
+        return true;
+    }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t offset_ = 0;
+};
+
+// An open cache file read in order: each Fill is one scattering read straight into the parts, so the
+// rows land in the thumbnails without passing through a buffer.
+class FileParts {
+public:
+    explicit FileParts(int fd) : fd_(fd) {}
+    bool Fill(std::initializer_list<std::span<std::uint8_t>> parts) {
+        std::array<iovec, 4> vectors{};
+        std::size_t count = 0;
+        std::size_t left = 0;
+        for (const std::span<std::uint8_t> part : parts) {
+            vectors[count++] = {part.data(), part.size()};
+            left += part.size();
+        }
+        iovec* at = vectors.data();
+        while (left > 0) {
+            const ssize_t got = ::readv(fd_, at, int(count));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            left -= std::size_t(got);
+            // Past the parts filled, into the one read in part.
+            for (std::size_t n = std::size_t(got); count > 0 && n > 0;) {
+                const std::size_t step = std::min(n, at->iov_len);
+                at->iov_base = static_cast<std::uint8_t*>(at->iov_base) + step;
+                at->iov_len -= step;
+                n -= step;
+                if (at->iov_len == 0) {
+                    ++at;
+                    --count;
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+// The cache file of `size` bytes from its parts: the path field and the first header, then the
+// large rows, the second header and the small rows. Every side is bounded by its box and the rows
+// by the file's size before anything is allocated.
+template <class Parts>
+std::optional<LoadedThumbnails> TakeCacheFile(Parts& parts, std::size_t size, const QString& expectedPath,
+                                              ThumbnailBoxes boxes) {
+    constexpr std::size_t kFixedBytes = kCachePathBytes + 2 * kCacheHeaderBytes;
+    if (size < kFixedBytes || size > MaxThumbnailCacheFileSize(boxes))
+        return std::nullopt;
+    std::array<std::uint8_t, kCachePathBytes> field;
+    BITMAPINFOHEADER first{};
+    BITMAPINFOHEADER second{};
+    if (!parts.Fill({field, BytesOf(first)}) || !PathFieldNames(field, expectedPath) ||
+        !HeaderFits(first, boxes.large))
+        return std::nullopt;
+    const std::size_t largeBytes = RowsBytes(first.biWidth, first.biHeight);
+    if (size - kFixedBytes < largeBytes)
+        return std::nullopt;
+    const std::size_t smallBytes = size - kFixedBytes - largeBytes;
+    if (smallBytes > RowsBytes(boxes.small, boxes.small))
+        return std::nullopt;
+    LoadedThumbnails out;
+    out.large.pixels.resize(largeBytes);
+    out.small.pixels.resize(smallBytes);
+    if (!parts.Fill({out.large.pixels, BytesOf(second), out.small.pixels}))
+        return std::nullopt;
+    if (!HeaderFits(second, boxes.small) || RowsBytes(second.biWidth, second.biHeight) != smallBytes)
+        return std::nullopt;
+    out.large.width = first.biWidth;
+    out.large.height = first.biHeight;
+    out.small.width = second.biWidth;
+    out.small.height = second.biHeight;
+    out.imageWidth = first.biXPelsPerMeter;
+    out.imageHeight = first.biYPelsPerMeter;
+    out.bitCount = int(first.biClrUsed);
+    if (out.imageWidth <= 0 || out.imageHeight <= 0 || out.bitCount <= 0 || out.bitCount > 64)
+        return std::nullopt;
+    out.greyFlag = first.biPlanes & 2;
+    return out;
+}
+
+// An open file descriptor, closed when it goes.
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+std::int64_t WriteTimeOf(const struct stat& info) {
+    return std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
 } // namespace
@@ -105,21 +244,8 @@ bool TakeThumbnail(std::span<const std::uint8_t> bytes, std::size_t& offset, int
 static_assert(sizeof(BITMAPINFOHEADER) == kCacheHeaderBytes);
 
 QString ThumbnailCacheName(const QString& imagePath) {
-    std::vector<std::uint8_t> units;
-    units.reserve(std::size_t(imagePath.size()) * 2);
-    for (const QChar c : imagePath) {
-        units.push_back(std::uint8_t(c.unicode() & 0xFF));
-        units.push_back(std::uint8_t(c.unicode() >> 8));
-    }
-    const MD5Digest digest = MD5Of(units);
-    char name[33];
-    for (std::size_t i = 0, at = 0; i < digest.size(); ++i) {
-        name[at++] = kHexDigits[digest[i] >> 4];
-        name[at++] = kHexDigits[digest[i] & 15];
-        if (i == 0)
-            name[at++] = '/';
-    }
-    return QString::fromLatin1(name, 33);
+    const CacheNameChars name = CacheNameOf(imagePath);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 bool IsOnLocalDisk(const QString& path) {
@@ -147,14 +273,47 @@ ThumbnailCache::ThumbnailCache(QString folder, LocalDiskTest localDisk)
     // Cleaned once: a QDir per image would clean it again for every cache file's name.
     if (!folder_.isEmpty())
         namePrefix_ = QDir(folder_).path() + QLatin1Char('/');
+    nativePrefix_ = QFile::encodeName(namePrefix_);
+}
+
+bool ThumbnailCache::Cacheable(const QString& imagePath) const {
+    if (imagePath.isEmpty() || imagePath.size() >= kCachePathUnits || folder_.isEmpty())
+        return false;
+    return OnLocalDisk(imagePath);
+}
+
+bool ThumbnailCache::OnLocalDisk(const QString& imagePath) const {
+    if (!localDisk_)
+        return true;
+    // The files of one folder share its disk: one test a folder, not one an image, but tested again
+    // after a while so that a disk mounted meanwhile is seen.
+    const QStringView folder =
+        QStringView(imagePath).left(std::max<qsizetype>(0, imagePath.lastIndexOf('/')));
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard guard(localDiskMutex_);
+    if (localDiskKnown_ && folder == localDiskFolder_ && now - localDiskTested_ < std::chrono::seconds(1))
+        return localDiskFolderLocal_;
+    localDiskFolderLocal_ = localDisk_(imagePath);
+    localDiskFolder_ = folder.toString();
+    localDiskTested_ = now;
+    localDiskKnown_ = true;
+    return localDiskFolderLocal_;
 }
 
 std::optional<QString> ThumbnailCache::CachePath(const QString& imagePath) const {
-    if (imagePath.isEmpty() || imagePath.size() >= kCachePathUnits || folder_.isEmpty())
-        return std::nullopt;
-    if (localDisk_ && !localDisk_(imagePath))
+    if (!Cacheable(imagePath))
         return std::nullopt;
     return namePrefix_ + ThumbnailCacheName(imagePath);
+}
+
+std::optional<QByteArray> ThumbnailCache::NativeCachePath(const QString& imagePath) const {
+    if (!Cacheable(imagePath))
+        return std::nullopt;
+    const CacheNameChars name = CacheNameOf(imagePath);
+    QByteArray path;
+    path.reserve(nativePrefix_.size() + qsizetype(name.size()));
+    path.append(nativePrefix_).append(name.data(), qsizetype(name.size()));
+    return path;
 }
 
 std::vector<std::uint8_t> SerializeThumbnailCacheFile(const QString& imagePath, const LoadedThumbnails& t) {
@@ -173,31 +332,15 @@ std::size_t MaxThumbnailCacheFileSize(ThumbnailBoxes boxes) {
 
 std::optional<LoadedThumbnails> ParseThumbnailCacheFile(std::span<const std::uint8_t> bytes,
                                                         const QString& expectedPath, ThumbnailBoxes boxes) {
-    if (bytes.size() < kCachePathBytes || bytes.size() > MaxThumbnailCacheFileSize(boxes))
-        return std::nullopt;
-    if (!PathFieldNames(bytes.first(kCachePathBytes), expectedPath))
-        return std::nullopt;
-    LoadedThumbnails out;
-    std::size_t offset = kCachePathBytes;
-    BITMAPINFOHEADER first{};
-    BITMAPINFOHEADER second{};
-    if (!TakeThumbnail(bytes, offset, boxes.large, first, out.large) ||
-        !TakeThumbnail(bytes, offset, boxes.small, second, out.small))
-        return std::nullopt;
-    out.imageWidth = first.biXPelsPerMeter;
-    out.imageHeight = first.biYPelsPerMeter;
-    out.bitCount = int(first.biClrUsed);
-    if (out.imageWidth <= 0 || out.imageHeight <= 0 || out.bitCount <= 0 || out.bitCount > 64)
-        return std::nullopt;
-    out.greyFlag = first.biPlanes & 2;
-    return out;
+    MemoryParts parts(bytes);
+    return TakeCacheFile(parts, bytes.size(), expectedPath, boxes);
 }
 
 std::optional<std::int64_t> FileWriteTime(const QString& path) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return WriteTimeOf(info);
 }
 
 bool ThumbnailCache::Write(const QString& imagePath, const LoadedThumbnails& thumbnails) const {
@@ -219,61 +362,22 @@ bool ThumbnailCache::Write(const QString& imagePath, const LoadedThumbnails& thu
     return whole;
 }
 
-namespace {
-
-// An open file descriptor, closed when it goes.
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-// The whole file when it is newer than `than` and no larger than `limit`, into a buffer the calling
-// thread keeps (valid until its next call); one fstat and one read.
-std::optional<std::span<const std::uint8_t>> ReadIfNewer(const QByteArray& path, std::int64_t than,
-                                                         std::size_t limit, bool* opened) {
-    FileDescriptor file{::open(path.constData(), O_RDONLY | O_CLOEXEC)};
-    *opened = file.fd >= 0;
-    struct stat info {};
-    if (!*opened || ::fstat(file.fd, &info) != 0)
-        return std::nullopt;
-    const std::int64_t time = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    if (time <= than || info.st_size < 0 || std::size_t(info.st_size) > limit)
-        return std::nullopt;
-    // One buffer per thread: a folder of cache files would otherwise allocate and clear one each.
-    thread_local std::vector<std::uint8_t> bytes;
-    if (bytes.size() < std::size_t(info.st_size))
-        bytes.resize(std::size_t(info.st_size));
-    std::size_t got = 0;
-    while (got < std::size_t(info.st_size)) {
-        const ssize_t n = ::read(file.fd, bytes.data() + got, std::size_t(info.st_size) - got);
-        if (n <= 0)
-            break;
-        got += std::size_t(n);
-    }
-    return std::span<const std::uint8_t>(bytes.data(), got);
-}
-
-} // namespace
-
 std::optional<LoadedThumbnails> ThumbnailCache::Read(const QString& imagePath, std::int64_t imageTime,
                                                      ThumbnailBoxes boxes) const {
-    const std::optional<QString> path = CachePath(imagePath);
+    const std::optional<QByteArray> path = NativeCachePath(imagePath);
     if (!path)
         return std::nullopt;
-    bool opened = false;
-    // The size is bounded by the boxes before anything is read.
-    const std::optional<std::span<const std::uint8_t>> bytes =
-        ReadIfNewer(QFile::encodeName(*path), imageTime, MaxThumbnailCacheFileSize(boxes), &opened);
-    if (!opened)
+    const FileDescriptor file{::open(path->constData(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0)
         return std::nullopt; // no cache file: nothing to delete
     std::optional<LoadedThumbnails> result;
-    if (bytes)
-        result = ParseThumbnailCacheFile(*bytes, imagePath, boxes);
+    struct stat info {};
+    if (::fstat(file.fd, &info) == 0 && WriteTimeOf(info) > imageTime && info.st_size >= 0) {
+        FileParts parts(file.fd);
+        result = TakeCacheFile(parts, std::size_t(info.st_size), imagePath, boxes);
+    }
     if (!result)
-        QFile::remove(*path);
+        ::unlink(path->constData()); // stale or damaged
     return result;
 }
 

@@ -11,10 +11,13 @@
 
 #include "files/browser/thumbnail_making.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -56,9 +59,22 @@ public:
     void Clear() const;
 
 private:
+    // Whether the image's thumbnails may be cached: a path that fits the field, on a local disk.
+    bool Cacheable(const QString& imagePath) const;
+    bool OnLocalDisk(const QString& imagePath) const;
+    // CachePath in the file system's encoding, made without passing through a QString.
+    std::optional<QByteArray> NativeCachePath(const QString& imagePath) const;
+
     QString folder_;
-    QString namePrefix_; // the folder cleaned, with a separator: cache names follow it
+    QString namePrefix_;      // the folder cleaned, with a separator: cache names follow it
+    QByteArray nativePrefix_; // namePrefix_ in the file system's encoding
     LocalDiskTest localDisk_;
+    // The last folder tested for a local disk, its answer and when (the worker and the UI ask).
+    mutable std::mutex localDiskMutex_;
+    mutable QString localDiskFolder_;
+    mutable bool localDiskFolderLocal_ = false;
+    mutable bool localDiskKnown_ = false;
+    mutable std::chrono::steady_clock::time_point localDiskTested_;
 };
 
 // Parses the bytes of a cache file; nothing unless the path field holds expectedPath, both headers

@@ -10,6 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 // The two box sides in pixels (96 and 32 at 96 dots per inch; ScaleBrowserMetrics scales them).
@@ -18,11 +21,25 @@ struct ThumbnailBoxes {
     int small = 32;
 };
 
+// Bytes a vector grows by without clearing them first: rows about to be read from a file or
+// written by the resampler would be written twice.
+template <class T> struct UninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    // Value-initialisation (resize(n)) leaves the bytes as they are; other values are constructed.
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // One thumbnail: 24-bit rows, bottom row first, blue-green-red, each row padded to 4 bytes.
 struct Thumbnail {
+    using Bytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;
+    Bytes pixels;
 
     explicit operator bool() const { return width > 0 && height > 0; }
     std::size_t Stride() const { return RowBytes(width); }

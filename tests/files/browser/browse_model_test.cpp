@@ -418,6 +418,51 @@ TEST_F(ThumbnailCacheTest, ShortStaleOrForeignFilesAreDeleted) {
     EXPECT_TRUE(ParseThumbnailCacheFile(bytes, image, {}));
 }
 
+TEST_F(ThumbnailCacheTest, ReadGivesBackWhatWasWritten) {
+    const QString image = Path("a.png");
+    QFile(image).open(QIODevice::WriteOnly);
+    LoadedThumbnails written = SomeThumbnails();
+    for (std::size_t i = 0; i < written.large.pixels.size(); ++i)
+        written.large.pixels[i] = std::uint8_t(i * 7);
+    written.small.width = 31; // padded rows
+    written.small.pixels.assign(Thumbnail::RowBytes(31) * 24, 0);
+    for (std::size_t i = 0; i < written.small.pixels.size(); ++i)
+        written.small.pixels[i] = std::uint8_t(i * 13 + 1);
+    written.bitCount = 8;
+    written.greyFlag = 2;
+    ASSERT_TRUE(cache->Write(image, written));
+    const std::optional<LoadedThumbnails> read = cache->Read(image, *FileWriteTime(image) - 1, {});
+    ASSERT_TRUE(read);
+    for (const auto& [a, b] :
+         {std::pair(&written.large, &read->large), std::pair(&written.small, &read->small)}) {
+        EXPECT_EQ(QSize(a->width, a->height), QSize(b->width, b->height));
+        EXPECT_TRUE(std::equal(a->pixels.begin(), a->pixels.end(), b->pixels.begin(), b->pixels.end()));
+    }
+    EXPECT_EQ(QSize(read->imageWidth, read->imageHeight), QSize(4000, 3000));
+    EXPECT_EQ(read->bitCount, 8);
+    EXPECT_EQ(read->greyFlag, 2);
+
+    // Bytes after the small rows are damage too.
+    std::vector<std::uint8_t> bytes = SerializeThumbnailCacheFile(image, written);
+    bytes.push_back(0);
+    EXPECT_FALSE(ParseThumbnailCacheFile(bytes, image, {}));
+}
+
+TEST_F(ThumbnailCacheTest, OneLocalDiskTestPerFolder) {
+    QStringList asked;
+    const ThumbnailCache counted(dir.path() + "/cache", [&asked](const QString& path) {
+        asked << path;
+        return !path.contains("remote");
+    });
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        EXPECT_TRUE(counted.CachePath(Path(name)));
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_FALSE(counted.CachePath(dir.path() + "/remote/a.png"));
+    EXPECT_FALSE(counted.CachePath(dir.path() + "/remote/b.png"));
+    EXPECT_TRUE(counted.CachePath(Path("d.png")));
+    EXPECT_EQ(asked.size(), 3);
+}
+
 TEST_F(ThumbnailCacheTest, LongPathsAndOtherDisksAreNotCached) {
     const QString longPath = folder + "/" + QString(300, QLatin1Char('x')) + ".png";
     EXPECT_FALSE(cache->CachePath(longPath));
