@@ -38,6 +38,15 @@ public:
     cv::Mat LastFrame() const { return feed_->LastFrame(); }
     // The composite as it stands (the canvas's painted part for stitching); empty before a frame.
     cv::Mat Composite() const;
+    // The newest outcome's match state (LiveStitchStatus) and the composite's full size (the canvas for
+    // stitching); empty before the first composite.
+    int Status() const { return status_; }
+    QSize CompositeSize() const { return shownFrom_; }
+    // The scale the composite is shown at, in percent; 0 before the first composite.
+    int DisplayPercent() const;
+    // While live and the active child: the stitching state's icon, the canvas size and the display
+    // scale in the main window's status bar.
+    void UpdateStatusPanes();
 
     void TogglePause();
     // Ends the run; with keep a composite opens in an image window of its own. True when one opened.
@@ -53,6 +62,10 @@ protected:
 private:
     void TakeOutcome();
     void WatchCamera();
+    QMdiSubWindow* Frame() const;
+    bool IsActiveChild() const;
+    // Once the run ended the window asks for the image window's status layout.
+    void LeaveLiveLayout();
     QRect FitRect(QSize image) const;
 
     LiveCompositeKind kind_;
