@@ -26,10 +26,12 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <opencv2/imgcodecs.hpp>
 
 namespace {
 
@@ -253,4 +255,54 @@ TEST_F(LiveCompositeCommandsTest, LiveWindowsAskForTheirStatusLayoutAndStitching
     main().mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(edf->parentWidget()));
     Pump();
     EXPECT_EQ(main().statusLayout(), StatusLayout::Image) << "a stopped window asks for the image layout";
+}
+
+TEST_F(LiveCompositeCommandsTest, ClosingALiveWindowAsksToSaveWhatTheRunBuilt) {
+    ASSERT_TRUE(OpenMicroscope());
+    Run(cmd::ID_COMPOSITE_STITCH);
+    LiveCompositeView* view = ActiveLiveView();
+    ASSERT_NE(view, nullptr);
+    QPointer<LiveCompositeView> guard(view);
+    auto* window = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    ASSERT_TRUE(FeedFresh(*view));
+    const int images = ImageFrames();
+
+    // Cancel: the window stays and the run goes on.
+    answers().answer = 3;
+    EXPECT_FALSE(window->close());
+    Pump();
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(answers().questions, 1);
+    EXPECT_TRUE(view->Live());
+    EXPECT_TRUE(FeedFresh(*view)) << "fed again after the question";
+
+    // Yes: the panorama is written where Save As says, then the window goes.
+    QTemporaryDir dir;
+    answers().answer = 1;
+    answers().saveAsPath = dir.filePath(QStringLiteral("panorama.png"));
+    const cv::Mat panorama = view->Composite();
+    ASSERT_FALSE(panorama.empty());
+    EXPECT_TRUE(window->close());
+    Pump();
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(answers().saveAsShown, 1);
+    const cv::Mat written = cv::imread(answers().saveAsPath.toStdString(), cv::IMREAD_COLOR);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.size(), panorama.size());
+    EXPECT_EQ(ImageFrames(), images) << "closing opens no image window";
+    EXPECT_FALSE(LiveCompositeWindow::AnyRunning());
+
+    // No: the focus stack goes unsaved.
+    main().mdiArea()->setActiveSubWindow(cameraWindow_);
+    Run(cmd::ID_COMPOSITE_EDF);
+    LiveCompositeView* edf = ActiveLiveView();
+    ASSERT_NE(edf, nullptr);
+    QPointer<LiveCompositeView> edfGuard(edf);
+    ASSERT_TRUE(FeedFresh(*edf));
+    answers().answer = 2;
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(edf->parentWidget())->close());
+    Pump();
+    EXPECT_TRUE(edfGuard.isNull());
+    EXPECT_EQ(answers().questions, 3);
+    EXPECT_EQ(answers().saveAsShown, 1);
 }

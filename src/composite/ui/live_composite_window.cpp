@@ -11,9 +11,11 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
+#include "view/save_modified_prompt.h"
 #include "view/ui/open_image.h"
 #include "view/ui/scope_frame.h"
 
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QPainter>
 #include <QPointer>
@@ -137,6 +139,16 @@ bool LiveCompositeView::Stop(bool keep) {
     }
     OpenImageWindow(image, AttachImageArgs{});
     return true;
+}
+
+bool LiveCompositeView::MayClose() {
+    if (!live_)
+        return true;
+    feed_->SetRunning(false);
+    const bool mayClose = SaveModifiedPrompt::MayDiscard(this, DibOfBgr(Composite()));
+    if (!mayClose)
+        feed_->SetRunning(running_);
+    return mayClose;
 }
 
 // The window's frame; null once it is being destroyed.
@@ -299,6 +311,14 @@ LiveCompositeWindow::LiveCompositeWindow(LiveCompositeKind kind, CScopeFrame& ca
     auto& windows = OpenWindows();
     std::erase_if(windows, [](const QPointer<LiveCompositeWindow>& w) { return w.isNull(); });
     windows.emplace_back(this);
+}
+
+void LiveCompositeWindow::closeEvent(QCloseEvent* event) {
+    if (!view_->MayClose()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
 }
 
 LiveCompositeWindow* LiveCompositeWindow::Running(LiveCompositeKind kind) {

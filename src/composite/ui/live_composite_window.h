@@ -51,6 +51,9 @@ public:
     void TogglePause();
     // Ends the run; with keep a composite opens in an image window of its own. True when one opened.
     bool Stop(bool keep);
+    // Asked before the window closes while live: the usual question of a modified image window about
+    // the composite as it stands. The feed is held while it is open; false (Cancel) lets the run go on.
+    bool MayClose();
 
     std::optional<CommandState> CommandStateOf(unsigned commandId) const override;
     bool OnCommand(unsigned commandId);
@@ -94,6 +97,9 @@ public:
     static LiveCompositeWindow* Running(LiveCompositeKind kind);
     // Whether any live composite window runs (stitching and focus stacking never run together).
     static bool AnyRunning();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     LiveCompositeView* view_;
