@@ -20,6 +20,7 @@ public:
     QMdiSubWindow* Get() override { return nullptr; }
     void Set(QMdiSubWindow*) override {}
     void SetText(unsigned, const QString&) override {}
+    void SetStitchStatusIcon(int) override {}
     void SetTooltip(unsigned, const QString&) override {}
     void SetProgress(unsigned, int) override {}
     void EndProgress(unsigned) override {}

@@ -90,4 +90,8 @@ enum : int {
     MSG_SAVE_FAILED = 2126,
 };
 
+// A child window's property naming the status-layout message the main window applies when the child
+// gains or loses activation, for a child whose layout changes while it is open.
+inline constexpr char kStatusMessageProperty[] = "scopeStatusMessage";
+
 } // namespace msg

@@ -196,6 +196,9 @@ class StatusPaneTexts {
 public:
     virtual ~StatusPaneTexts() = default;
     virtual void SetText(unsigned paneId, const QString& text) = 0;
+    // The live stitching state's icon (status 0..4, 0 none) in its pane; nothing unless the live
+    // stitching layout shows.
+    virtual void SetStitchStatusIcon(int status) = 0;
     // The pane's tooltip.
     virtual void SetTooltip(unsigned paneId, const QString& text) = 0;
     // The pane's progress bar at `percent` of 100, made when the pane has none.

@@ -20,3 +20,13 @@ bool SaveModifiedPrompt::MayClose(ImageDocument& document) {
         return true;
     return installed() ? installed()(document) : true;
 }
+
+bool SaveModifiedPrompt::MayDiscard(QObject* window, PackedDib picture) {
+    if (picture.empty())
+        return true;
+    ImageDocument document(
+        window, [] {}, FrameKind::Image);
+    document.SetImage(std::make_unique<PackedDib>(std::move(picture)));
+    document.SetImageModified(true);
+    return MayClose(document);
+}

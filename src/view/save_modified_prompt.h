@@ -5,6 +5,8 @@
 #include <functional>
 
 class ImageDocument;
+class PackedDib;
+class QObject;
 
 class SaveModifiedPrompt {
 public:
@@ -13,4 +15,7 @@ public:
     static void Install(Ask ask);
     // True when the window may close: nothing unsaved, or the installed question lets it go.
     static bool MayClose(ImageDocument& document);
+    // The same question about a new picture that `window` shows but holds in no document (a live
+    // composite): true when it was saved or is not to be saved.
+    static bool MayDiscard(QObject* window, PackedDib picture);
 };

@@ -9,8 +9,12 @@
 #include "composite/live_frame_convert.h"
 #include "composite/ui/live_composite_window.h"
 #include "mainframe/main_host.h"
+#include "mainframe/status_layout.h"
+#include "mainframe/ui/mainframe.h"
+#include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
 #include "sdk/camera/sim_camera.h"
+#include "sdk/lngx/lngx.h"
 #include "support/camera_bench.h"
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
@@ -22,8 +26,12 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <opencv2/imgcodecs.hpp>
 
 namespace {
 
@@ -85,6 +93,14 @@ protected:
             [&] { return vcore_frame_count(camera_->session().capture) >= count + std::uint64_t(frames); });
     }
     int ImageFrames() { return int(Frames().size()); }
+    QString PaneText(unsigned id) {
+        CMFCStatusBarMoreClick* bar = main().statusBarEx();
+        return bar->PaneText(bar->PaneIndex(id));
+    }
+    bool PaneHasIcon(unsigned id) {
+        CMFCStatusBarMoreClick* bar = main().statusBarEx();
+        return bar->PaneHasIcon(bar->PaneIndex(id));
+    }
 
     CameraBench cameras_;
     CameraWindowController* camera_ = nullptr;
@@ -182,4 +198,111 @@ TEST_F(LiveCompositeCommandsTest, ClosingTheCameraKeepsWhatTheRunBuilt) {
     EXPECT_EQ(ImageFrames(), before) << "the camera window went, the panorama came";
     EXPECT_EQ(Frames().back()->Kind(), FrameKind::Image);
     EXPECT_FALSE(LiveCompositeWindow::AnyRunning());
+}
+
+TEST_F(LiveCompositeCommandsTest, LiveWindowsAskForTheirStatusLayoutAndStitchingFillsItsPanes) {
+    ASSERT_TRUE(OpenMicroscope());
+    Run(cmd::ID_COMPOSITE_STITCH);
+    LiveCompositeView* view = ActiveLiveView();
+    ASSERT_NE(view, nullptr);
+    auto* stitchWindow = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    for (int step = 0; step < 4; ++step) {
+        sim_->SetStagePosition(4.0 * step, 0);
+        ASSERT_TRUE(FeedFresh(*view)) << step;
+    }
+    Pump();
+    EXPECT_EQ(main().statusLayout(), StatusLayout::Stitch);
+    // A short pan stays inside the canvas of four frames a side the run starts with.
+    const cv::Mat frame = view->LastFrame();
+    ASSERT_EQ(view->CompositeSize(), QSize(4 * frame.cols, 4 * frame.rows));
+    const QString times = lngx_string("ids_mul");
+    EXPECT_EQ(PaneText(154), QStringLiteral("%1 %2 %3").arg(4 * frame.cols).arg(times).arg(4 * frame.rows));
+    // The canvas is fitted into the window: the smaller of the two ratios, in percent.
+    const double fit =
+        std::min(double(view->width()) / (4 * frame.cols), double(view->height()) / (4 * frame.rows));
+    EXPECT_NEAR(view->DisplayPercent(), 100 * fit, 1.0);
+    EXPECT_EQ(PaneText(152),
+              QStringLiteral("%1: %2%").arg(lngx_string("ids_zoom")).arg(view->DisplayPercent()));
+    EXPECT_NE(view->Status(), int(LiveStitchStatus::None)) << "the stage moved in steps the stitcher follows";
+    EXPECT_TRUE(PaneHasIcon(151));
+
+    // Another child takes the bar; coming back rebuilds the live layout and fills it again.
+    main().mdiArea()->setActiveSubWindow(cameraWindow_);
+    Pump();
+    EXPECT_EQ(main().statusLayout(), StatusLayout::Video);
+    main().mdiArea()->setActiveSubWindow(stitchWindow);
+    Pump();
+    EXPECT_EQ(main().statusLayout(), StatusLayout::Stitch);
+    EXPECT_TRUE(PaneText(154).startsWith(QString::number(view->CompositeSize().width())));
+    EXPECT_EQ(PaneHasIcon(151), view->Status() != int(LiveStitchStatus::None));
+
+    // Stopped, the window gives way to an image window and the bar to the image layout.
+    Run(cmd::ID_COMPOSITE_STITCH);
+    Pump();
+    EXPECT_EQ(main().statusLayout(), StatusLayout::Image);
+
+    main().mdiArea()->setActiveSubWindow(cameraWindow_);
+    Run(cmd::ID_COMPOSITE_EDF);
+    LiveCompositeView* edf = ActiveLiveView();
+    ASSERT_NE(edf, nullptr);
+    Pump();
+    EXPECT_EQ(main().statusLayout(), StatusLayout::Edf);
+    // A run stopped without keeping leaves its window open with the image layout.
+    edf->Stop(false);
+    Pump();
+    EXPECT_EQ(main().statusLayout(), StatusLayout::Image);
+    main().mdiArea()->setActiveSubWindow(cameraWindow_);
+    main().mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(edf->parentWidget()));
+    Pump();
+    EXPECT_EQ(main().statusLayout(), StatusLayout::Image) << "a stopped window asks for the image layout";
+}
+
+TEST_F(LiveCompositeCommandsTest, ClosingALiveWindowAsksToSaveWhatTheRunBuilt) {
+    ASSERT_TRUE(OpenMicroscope());
+    Run(cmd::ID_COMPOSITE_STITCH);
+    LiveCompositeView* view = ActiveLiveView();
+    ASSERT_NE(view, nullptr);
+    QPointer<LiveCompositeView> guard(view);
+    auto* window = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    ASSERT_TRUE(FeedFresh(*view));
+    const int images = ImageFrames();
+
+    // Cancel: the window stays and the run goes on.
+    answers().answer = 3;
+    EXPECT_FALSE(window->close());
+    Pump();
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(answers().questions, 1);
+    EXPECT_TRUE(view->Live());
+    EXPECT_TRUE(FeedFresh(*view)) << "fed again after the question";
+
+    // Yes: the panorama is written where Save As says, then the window goes.
+    QTemporaryDir dir;
+    answers().answer = 1;
+    answers().saveAsPath = dir.filePath(QStringLiteral("panorama.png"));
+    const cv::Mat panorama = view->Composite();
+    ASSERT_FALSE(panorama.empty());
+    EXPECT_TRUE(window->close());
+    Pump();
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(answers().saveAsShown, 1);
+    const cv::Mat written = cv::imread(answers().saveAsPath.toStdString(), cv::IMREAD_COLOR);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.size(), panorama.size());
+    EXPECT_EQ(ImageFrames(), images) << "closing opens no image window";
+    EXPECT_FALSE(LiveCompositeWindow::AnyRunning());
+
+    // No: the focus stack goes unsaved.
+    main().mdiArea()->setActiveSubWindow(cameraWindow_);
+    Run(cmd::ID_COMPOSITE_EDF);
+    LiveCompositeView* edf = ActiveLiveView();
+    ASSERT_NE(edf, nullptr);
+    QPointer<LiveCompositeView> edfGuard(edf);
+    ASSERT_TRUE(FeedFresh(*edf));
+    answers().answer = 2;
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(edf->parentWidget())->close());
+    Pump();
+    EXPECT_TRUE(edfGuard.isNull());
+    EXPECT_EQ(answers().questions, 3);
+    EXPECT_EQ(answers().saveAsShown, 1);
 }

@@ -31,7 +31,8 @@ protected:
     }
     // A live focus-stacking window on the camera, shown.
     LiveCompositeView* OpenLiveWindow() {
-        main->resize(1200, 900);
+        // Wider than every status bar layout needs, so that the bar's layout leaves the size alone.
+        main->resize(1400, 900);
         auto* window = new LiveCompositeWindow(LiveCompositeKind::FocusStack, *camera_->frame());
         main->mdiArea()->addSubWindow(window);
         window->show();

@@ -7,12 +7,16 @@
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
+#include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
+#include "view/save_modified_prompt.h"
 #include "view/ui/open_image.h"
 #include "view/ui/scope_frame.h"
 
+#include <QCloseEvent>
+#include <QMdiArea>
 #include <QPainter>
 #include <QPointer>
 
@@ -57,6 +61,15 @@ LiveCompositeFeed::FeedConnector ConnectorOf(HVCORE capture) {
     if (!capture)
         return nullptr;
     return [session = CaptureFrameFeed(capture)](VcoreFrameFeed feed) { session.Attach(std::move(feed)); };
+}
+
+// Status panes of the live stitching layout.
+constexpr unsigned kStitchIconPane = 151;
+constexpr unsigned kZoomPane = 152;
+constexpr unsigned kCanvasSizePane = 154;
+
+int LiveStatusMessage(LiveCompositeKind kind) {
+    return kind == LiveCompositeKind::Stitch ? msg::MSG_STATUS_STITCH : msg::MSG_STATUS_EDF;
 }
 
 unsigned OwnCommand(LiveCompositeKind kind) {
@@ -113,6 +126,8 @@ bool LiveCompositeView::Stop(bool keep) {
                                           settings::Get(AppProfile(), settings::kStitchAutoCrop));
     camera_.clear();
     capture_ = nullptr;
+    if (wasLive)
+        LeaveLiveLayout();
     if (!wasLive || !keep)
         return false;
     PackedDib image = DibOfBgr(composite);
@@ -124,6 +139,61 @@ bool LiveCompositeView::Stop(bool keep) {
     }
     OpenImageWindow(image, AttachImageArgs{});
     return true;
+}
+
+bool LiveCompositeView::MayClose() {
+    if (!live_)
+        return true;
+    feed_->SetRunning(false);
+    const bool mayClose = SaveModifiedPrompt::MayDiscard(this, DibOfBgr(Composite()));
+    if (!mayClose)
+        feed_->SetRunning(running_);
+    return mayClose;
+}
+
+// The window's frame; null once it is being destroyed.
+QMdiSubWindow* LiveCompositeView::Frame() const {
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+bool LiveCompositeView::IsActiveChild() const {
+    QMdiSubWindow* frame = Frame();
+    return frame && frame->mdiArea() && frame->mdiArea()->activeSubWindow() == frame;
+}
+
+int LiveCompositeView::DisplayPercent() const {
+    if (shownFrom_.isEmpty())
+        return 0;
+    return qRound(100.0 * FitRect(shownFrom_).width() / shownFrom_.width());
+}
+
+void LiveCompositeView::UpdateStatusPanes() {
+    ModuleHost* host = ActiveModuleHost();
+    if (!live_ || kind_ != LiveCompositeKind::Stitch || !host || !IsActiveChild())
+        return;
+    StatusPaneTexts& panes = host->StatusPanes();
+    panes.SetStitchStatusIcon(status_);
+    if (shownFrom_.isEmpty())
+        return;
+    panes.SetText(kCanvasSizePane, QStringLiteral("%1 %2 %3")
+                                       .arg(shownFrom_.width())
+                                       .arg(lngx_string("ids_mul"))
+                                       .arg(shownFrom_.height()));
+    panes.SetText(kZoomPane, QStringLiteral("%1: %2%").arg(lngx_string("ids_zoom")).arg(DisplayPercent()));
+}
+
+void LiveCompositeView::LeaveLiveLayout() {
+    QMdiSubWindow* frame = Frame();
+    if (!frame)
+        return;
+    ModuleHost* host = ActiveModuleHost();
+    const bool active = IsActiveChild();
+    if (active && host && kind_ == LiveCompositeKind::Stitch)
+        host->StatusPanes().SetStitchStatusIcon(int(LiveStitchStatus::None));
+    frame->setProperty(msg::kStatusMessageProperty, int(msg::MSG_STATUS_IMAGE));
+    if (active && host)
+        if (QWidget* main = host->Window().Widget())
+            SendScopeMessage(main, msg::MSG_STATUS_IMAGE, 1);
 }
 
 // The camera window closed or ended its session: the run ends keeping what it built.
@@ -150,6 +220,7 @@ void LiveCompositeView::TakeOutcome() {
     match_ = outcome->matchPercent;
     const cv::Rect& place = outcome->frameOnCanvas;
     frameOnCanvas_ = QRect(place.x, place.y, place.width, place.height);
+    UpdateStatusPanes();
     update();
 }
 
@@ -232,9 +303,22 @@ LiveCompositeWindow::LiveCompositeWindow(LiveCompositeKind kind, CScopeFrame& ca
                        .arg(number));
     view_ = new LiveCompositeView(kind, camera, this);
     setWidget(view_);
+    // The main window applies the live layout on activation; the panes are filled once it is built.
+    setProperty(msg::kStatusMessageProperty, LiveStatusMessage(kind));
+    connect(this, &QMdiSubWindow::aboutToActivate, view_, [view = view_] {
+        QMetaObject::invokeMethod(view, &LiveCompositeView::UpdateStatusPanes, Qt::QueuedConnection);
+    });
     auto& windows = OpenWindows();
     std::erase_if(windows, [](const QPointer<LiveCompositeWindow>& w) { return w.isNull(); });
     windows.emplace_back(this);
+}
+
+void LiveCompositeWindow::closeEvent(QCloseEvent* event) {
+    if (!view_->MayClose()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
 }
 
 LiveCompositeWindow* LiveCompositeWindow::Running(LiveCompositeKind kind) {

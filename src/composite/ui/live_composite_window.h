@@ -38,10 +38,22 @@ public:
     cv::Mat LastFrame() const { return feed_->LastFrame(); }
     // The composite as it stands (the canvas's painted part for stitching); empty before a frame.
     cv::Mat Composite() const;
+    // The newest outcome's match state (LiveStitchStatus) and the composite's full size (the canvas for
+    // stitching); empty before the first composite.
+    int Status() const { return status_; }
+    QSize CompositeSize() const { return shownFrom_; }
+    // The scale the composite is shown at, in percent; 0 before the first composite.
+    int DisplayPercent() const;
+    // While live and the active child: the stitching state's icon, the canvas size and the display
+    // scale in the main window's status bar.
+    void UpdateStatusPanes();
 
     void TogglePause();
     // Ends the run; with keep a composite opens in an image window of its own. True when one opened.
     bool Stop(bool keep);
+    // Asked before the window closes while live: the usual question of a modified image window about
+    // the composite as it stands. The feed is held while it is open; false (Cancel) lets the run go on.
+    bool MayClose();
 
     std::optional<CommandState> CommandStateOf(unsigned commandId) const override;
     bool OnCommand(unsigned commandId);
@@ -53,6 +65,10 @@ protected:
 private:
     void TakeOutcome();
     void WatchCamera();
+    QMdiSubWindow* Frame() const;
+    bool IsActiveChild() const;
+    // Once the run ended the window asks for the image window's status layout.
+    void LeaveLiveLayout();
     QRect FitRect(QSize image) const;
 
     LiveCompositeKind kind_;
@@ -81,6 +97,9 @@ public:
     static LiveCompositeWindow* Running(LiveCompositeKind kind);
     // Whether any live composite window runs (stitching and focus stacking never run together).
     static bool AnyRunning();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     LiveCompositeView* view_;

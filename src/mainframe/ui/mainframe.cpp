@@ -113,6 +113,7 @@ public:
     void Set(QMdiSubWindow* frame) override { frame_.setCurrentVideoFrame(frame); }
 
     void SetText(unsigned paneId, const QString& text) override { frame_.SetStatusPaneText(paneId, text); }
+    void SetStitchStatusIcon(int status) override { frame_.SetStitchStatusIcon(status); }
     void SetTooltip(unsigned paneId, const QString& text) override {
         if (CMFCStatusBarMoreClick* bar = frame_.statusBarEx())
             bar->SetPaneTipText(bar->PaneIndex(paneId), text);
@@ -572,9 +573,9 @@ QMdiSubWindow* CMainFrame::CreateChildFrame(ChildFrameClass frameClass, int reso
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window) {
     // Each child's layout message on losing and on gaining activation, the loser's first, so that
     // switching between kinds rebuilds the bar once. A child may name its own message (a live
-    // stitching window while its run is on) through the "scopeStatusMessage" property.
+    // stitching window while its run is on) through the status-message property.
     auto messageOf = [this](QMdiSubWindow* w) -> std::optional<int> {
-        const QVariant own = w->property("scopeStatusMessage");
+        const QVariant own = w->property(msg::kStatusMessageProperty);
         if (own.isValid())
             return own.toInt();
         return StatusMessageForNewChild(FrameClassOf(w));
