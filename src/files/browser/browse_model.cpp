@@ -1,5 +1,6 @@
 #include "files/browser/browse_model.h"
 
+#include "files/browser/parallel_index_run.h"
 #include "sdk/imagefile/fotrix.h"
 
 #include <QDir>
@@ -115,12 +116,22 @@ void BrowseModel::RunPass() {
         }
         const std::size_t n = items.size();
         const std::size_t first = std::min(std::size_t(std::max(0, firstVisible_.load())), n);
+        // Each item once: the visible rows and those below first, then those above.
+        auto inOrder = [&](std::size_t step) -> BrowseItem& { return *items[(first + step) % n]; };
+        const CacheRead cacheRead = ReadCachedItems(n, inOrder);
+        if (cacheRead == CacheRead::Released)
+            return;
+        int expected = Restart;
+        if (cacheRead == CacheRead::CutShort) {
+            control_.compare_exchange_strong(expected, Run);
+            continue;
+        }
         bool restart = false;
         // The visible rows and those below first, then the whole list from the top.
         for (std::size_t step = 0; step < (n - first) + n && !restart; ++step) {
             const std::size_t index = step < n - first ? first + step : step - (n - first);
-            LoadItem(*items[index]);
-            int expected = Restart;
+            LoadItem(*items[index], cacheRead == CacheRead::NotRun);
+            expected = Restart;
             if (control_.load() == Release)
                 return;
             restart = control_.compare_exchange_strong(expected, Run);
@@ -145,14 +156,50 @@ void BrowseModel::RunPass() {
     }
 }
 
-void BrowseModel::LoadItem(BrowseItem& item) {
+BrowseModel::CacheRead BrowseModel::ReadCachedItems(std::size_t count,
+                                                    const std::function<BrowseItem&(std::size_t)>& inOrder) {
+    const int helpers = options_.cacheReadHelpers >= 0 ? (count > 1 ? options_.cacheReadHelpers : 0)
+                                                       : HelperThreadsFor(count);
+    if (!options_.cache || helpers == 0)
+        return CacheRead::NotRun; // a few items: the pass reads their cache files one by one
+    const bool whole = RunIndicesInParallel(
+        count, {helpers, 16}, [&](std::size_t step) { TakeFromCache(inOrder(step)); },
+        [this] { return control_.load(std::memory_order_relaxed) != Run; });
+    if (whole)
+        return CacheRead::Whole;
+    return control_.load() == Release ? CacheRead::Released : CacheRead::CutShort;
+}
+
+bool BrowseModel::TakeFromCache(BrowseItem& item) {
+    if (item.IsReady())
+        return true;
+    const QString& imagePath = item.ImagePath();
+    std::int64_t time = item.seenTime.exchange(0);
+    if (time == 0) {
+        const std::optional<std::int64_t> written = FileWriteTime(imagePath);
+        if (!written)
+            return false;
+        time = *written;
+    }
+    std::optional<LoadedThumbnails> loaded = options_.cache->Read(imagePath, time, options_.boxes);
+    if (!loaded) {
+        // Left for the decode, which then needs no second look at the disk.
+        std::int64_t none = 0;
+        item.seenTime.compare_exchange_strong(none, time);
+        return false;
+    }
+    Publish(item, std::move(*loaded), time);
+    return true;
+}
+
+void BrowseModel::LoadItem(BrowseItem& item, bool tryCache) {
     if (item.IsReady())
         return;
     const QString& imagePath = item.ImagePath();
     const std::int64_t seen = item.seenTime.exchange(0);
     const std::optional<std::int64_t> time = seen != 0 ? std::optional(seen) : FileWriteTime(imagePath);
     std::optional<LoadedThumbnails> loaded;
-    if (options_.cache && time)
+    if (tryCache && options_.cache && time)
         loaded = options_.cache->Read(imagePath, *time, options_.boxes);
     if (!loaded) {
         // Idle priority for the decode: thumbnails made from images never compete with the user's
@@ -164,14 +211,18 @@ void BrowseModel::LoadItem(BrowseItem& item) {
         });
         decodes_.fetch_add(1);
     }
+    Publish(item, std::move(*loaded), time.value_or(0));
+}
+
+void BrowseModel::Publish(BrowseItem& item, LoadedThumbnails&& thumbnails, std::int64_t sourceTime) {
     auto picture = std::make_shared<ItemPicture>();
-    picture->thumbnails = std::move(*loaded);
-    picture->sourceTime = time.value_or(0);
+    picture->thumbnails = std::move(thumbnails);
+    picture->sourceTime = sourceTime;
     std::function<void()> notify;
     {
         // The lock only to store the finished block; the decode ran outside it.
         std::lock_guard guard(lock_);
-        item.sourceTime = time.value_or(0);
+        item.sourceTime = sourceTime;
         item.Publish(std::move(picture));
         item.flags.fetch_or(BrowseItem::Ready, std::memory_order_acq_rel);
         notify = itemLoaded_;

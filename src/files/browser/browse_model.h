@@ -1,8 +1,9 @@
 #pragma once
 // The folder browser's model: the items of the browsed folder in display order, the browse lock and
 // the one thumbnail worker, which fills in the thumbnails from the visible rows on (then those below,
-// then those above), from the cache when it holds a fresh copy; images it must decode are decoded
-// on a thread at idle priority (idle_priority_runner.h) while it waits.
+// then those above), from the cache when it holds a fresh copy (a long list's cache files first, read
+// on a few threads); images it must decode are decoded on a thread at idle priority
+// (idle_priority_runner.h) while it waits.
 //
 // Only the UI thread changes the list, always as BeginChange / change / EndChange: the worker is
 // asked to release the lock first, so the UI waits at most for the worker's copy of the list; the
@@ -32,6 +33,8 @@ struct BrowseModelOptions {
     std::function<bool(const QString& extension)> browsable;
     // Null: thumbnails are never cached.
     std::shared_ptr<const ThumbnailCache> cache;
+    // Threads besides the worker that read a long list's cache files; -1 chooses by the machine.
+    int cacheReadHelpers = -1;
 };
 
 // What a periodic check found.
@@ -98,7 +101,16 @@ private:
     enum Control : int { Run = 1, Release = 2, Restart = 3 };
     void WorkerLoop();
     void RunPass();
-    void LoadItem(BrowseItem& item);
+    // Before the pass proper, a long list's cache files are read on several threads in the pass's
+    // order (one thread is bound by the latency of its reads and the first touch of new memory);
+    // the pass then decodes what the cache did not hold.
+    enum class CacheRead { NotRun, Whole, CutShort, Released };
+    CacheRead ReadCachedItems(std::size_t count, const std::function<BrowseItem&(std::size_t)>& inOrder);
+    // The item's thumbnails from a fresh cache file; false (nothing published) without one.
+    bool TakeFromCache(BrowseItem& item);
+    // Loads an item: from the cache when tried and fresh, else by decoding its image.
+    void LoadItem(BrowseItem& item, bool tryCache);
+    void Publish(BrowseItem& item, LoadedThumbnails&& thumbnails, std::int64_t sourceTime);
     // Whether a file of this name is shown (by its extension).
     bool BrowsableName(const QString& fileName) const;
     // 0 unchanged, 1 gone, 2 changed.

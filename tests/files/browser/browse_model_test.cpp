@@ -2,6 +2,7 @@
 #include "files/browser/browse_layout.h"
 #include "files/browser/browse_model.h"
 #include "files/browser/idle_priority_runner.h"
+#include "files/browser/parallel_index_run.h"
 #include "files/browser/thumbnail_cache.h"
 #include "files/fits_file.h"
 #include "files/fits_keywords.h"
@@ -260,6 +261,68 @@ TEST_F(BrowseModelTest, SizeOrderUsesPixelCountThenWidth) {
 // ---- thumbnails ----
 
 // Decodes run on a thread of idle priority while the worker waits; stopped, the caller runs them.
+// A long list's cache files are read on helper threads before the pass decodes what they lacked:
+// the pictures equal those the decode made, and only missing or stale cache files cost a decode.
+TEST_F(BrowseModelTest, LongListReadsTheCacheOnHelperThreadsAndDecodesOnlyWhatItLacks) {
+    constexpr int kImages = 150;
+    for (int i = 0; i < kImages; ++i)
+        Save(Picture(40 + i % 7, 30, 24), Path(QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0'))));
+    auto withHelpers = [&](int helpers) {
+        BrowseModelOptions options;
+        options.browsable = [](const QString& ext) { return ext == "png"; };
+        options.cache = cache;
+        options.cacheReadHelpers = helpers;
+        auto model = std::make_unique<BrowseModel>(options);
+        EXPECT_TRUE(model->Start());
+        model->SetFolder(folder);
+        model->SetFirstVisible(70);
+        model->Rebuild(BrowseSortKey::Name, false);
+        EXPECT_TRUE(model->WaitAllLoaded(60000));
+        return model;
+    };
+    const auto cold = withHelpers(3);
+    EXPECT_EQ(cold->DecodeCount(), kImages);
+
+    const auto warm = withHelpers(3);
+    EXPECT_EQ(warm->DecodeCount(), 0);
+    for (int i = 0; i < kImages; ++i) {
+        const auto& made = cold->Items()[std::size_t(i)]->Picture()->thumbnails;
+        const auto& read = warm->Items()[std::size_t(i)]->Picture()->thumbnails;
+        ASSERT_EQ(QSize(read.large.width, read.large.height), QSize(made.large.width, made.large.height));
+        ASSERT_TRUE(read.large.pixels == made.large.pixels) << i;
+        ASSERT_TRUE(read.small.pixels == made.small.pixels) << i;
+        ASSERT_EQ(read.imageWidth, made.imageWidth);
+    }
+
+    // Three cache files gone, two images newer than theirs: five decodes, every item ready.
+    for (int i : {3, 77, 149})
+        ASSERT_TRUE(QFile::remove(
+            *cache->CachePath(Path(QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0'))))));
+    for (int i : {0, 100})
+        SetWriteTime(Path(QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0'))),
+                     std::chrono::seconds(60));
+    const auto mixed = withHelpers(3);
+    EXPECT_EQ(mixed->DecodeCount(), 5);
+    for (const auto& item : mixed->Items())
+        ASSERT_TRUE(item->IsReady() && item->Picture()->thumbnails.large) << item->FileName().toStdString();
+}
+
+TEST(ParallelIndexRun, EveryIndexOnceAndAStopEndsTheRun) {
+    for (const int helpers : {0, 1, 3})
+        for (const std::size_t count : {std::size_t(0), std::size_t(1), std::size_t(17), std::size_t(1000)}) {
+            SCOPED_TRACE(testing::Message() << helpers << " helpers, " << count << " indices");
+            std::vector<std::atomic<int>> seen(count);
+            EXPECT_TRUE(RunIndicesInParallel(
+                count, {helpers, 16}, [&](std::size_t i) { seen[i].fetch_add(1); }, [] { return false; }));
+            for (std::size_t i = 0; i < count; ++i)
+                ASSERT_EQ(seen[i].load(), 1) << i;
+        }
+    std::atomic<int> ran{0};
+    EXPECT_FALSE(RunIndicesInParallel(
+        1000, {3, 16}, [&](std::size_t) { ran.fetch_add(1); }, [&] { return ran.load() >= 100; }));
+    EXPECT_LT(ran.load(), 1000);
+}
+
 TEST(IdlePriorityRunner, RunsTasksAtIdlePriorityAndWaitsForThem) {
     IdlePriorityRunner runner;
     ASSERT_TRUE(runner.Start());
