@@ -1,7 +1,7 @@
 #include "composite/live_composite_feed.h"
 
 #include "composite/live_focus_stack.h"
-#include "composite/live_frame_worker.h"
+#include "sdk/pixwork/live_frame_worker.h"
 #include "sdk/capture/frame_convert.h"
 
 #include <opencv2/imgproc.hpp>

@@ -22,53 +22,35 @@ bool LiveStacker::SetNumber(int number) {
 
 void LiveStacker::Start() {
     std::lock_guard lock(mutex_);
-    if (worker_.joinable())
+    if (worker_)
         return;
-    stopping_ = false;
-    worker_ = std::thread([this] { Run(); });
+    // Mode and subject are fixed for the run; alignment and number are read at every frame.
+    engine_ =
+        std::make_unique<LiveStackEngine>(LiveStackOptions{mode_, subject_, align_.load(), number_.load()});
+    worker_ = std::make_unique<LiveFrameWorker>([this](const cv::Mat& frame) { Stack(frame); });
 }
 
 void LiveStacker::Add(const cv::Mat& bgr) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!worker_.joinable() || stopping_)
-            return;
-        waiting_ = bgr;
-    }
-    wake_.notify_one();
+    std::lock_guard lock(mutex_);
+    if (worker_)
+        worker_->Offer(bgr);
 }
 
 void LiveStacker::Stop() {
-    std::thread worker;
+    std::unique_ptr<LiveFrameWorker> worker;
     {
         std::lock_guard lock(mutex_);
-        stopping_ = true;
-        waiting_.release();
         worker = std::move(worker_);
     }
-    wake_.notify_one();
-    if (worker.joinable())
-        worker.join();
+    // Joined outside the lock, so that a frame offered meanwhile is only dropped.
+    worker.reset();
 }
 
-void LiveStacker::Run() {
-    LiveStackEngine engine({mode_, subject_, align_.load(), number_.load()});
-    for (;;) {
-        cv::Mat frame;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-            if (stopping_)
-                return;
-            frame = std::move(waiting_);
-            waiting_ = cv::Mat();
-        }
-        // Alignment and number may change while stacking; mode and subject are fixed at the start.
-        engine.SetAlign(align_.load());
-        engine.SetNumber(number_.load());
-        cv::Mat stacked;
-        const LiveStackStatus status = engine.Add(frame, stacked);
-        if (callback_)
-            callback_(status, stacked);
-    }
+void LiveStacker::Stack(const cv::Mat& frame) {
+    engine_->SetAlign(align_.load());
+    engine_->SetNumber(number_.load());
+    cv::Mat stacked;
+    const LiveStackStatus status = engine_->Add(frame, stacked);
+    if (callback_)
+        callback_(status, stacked);
 }

@@ -5,15 +5,15 @@
 // waiting, so a slow stack drops frames instead of holding up the camera. After Stop returns no
 // callback comes; the destructor stops.
 
+#include "sdk/pixwork/live_frame_worker.h"
 #include "sdk/pixwork/live_stack_engine.h"
 
 #include <opencv2/core.hpp>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 // The status of a frame and, when it was stacked, the picture to show (8-bit BGR, the callee's
 // to keep: it is not written again).
@@ -38,7 +38,8 @@ public:
     bool Align() const { return align_.load(); }
 
 private:
-    void Run();
+    // On the worker's thread.
+    void Stack(const cv::Mat& frame);
 
     LiveStackMode mode_;
     LiveStackSubject subject_;
@@ -46,9 +47,7 @@ private:
     std::atomic<bool> align_{true};
     std::atomic<int> number_{10};
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    cv::Mat waiting_;
-    bool stopping_ = false;
-    std::thread worker_;
+    std::mutex mutex_;                        // guards worker_
+    std::unique_ptr<LiveStackEngine> engine_; // used only by the worker while it runs
+    std::unique_ptr<LiveFrameWorker> worker_;
 };

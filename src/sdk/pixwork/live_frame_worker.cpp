@@ -1,4 +1,4 @@
-#include "composite/live_frame_worker.h"
+#include "sdk/pixwork/live_frame_worker.h"
 
 #include <utility>
 
