@@ -82,8 +82,9 @@ int dib_thread_count();
 // A logical palette of a 1-, 4- or 8-bit image's colour table; none for other depths.
 std::optional<dibx::Palette> dib_create_palette(const PackedDib& image);
 
-// Hot pixel loops are compiled twice, for AVX2 and for the baseline, and picked at load time.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Hot pixel loops are compiled twice, for AVX2 and for the baseline, and picked at load time (not
+// under ThreadSanitizer, which instruments the clone resolvers that run before it starts).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define DIB_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define DIB_VECTOR_CLONES

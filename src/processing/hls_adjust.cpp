@@ -12,8 +12,9 @@
 
 #include <algorithm>
 
-// The round trip gains from the widest vectors: it is compiled for AVX-512 too.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The round trip gains from the widest vectors: it is compiled for AVX-512 too (not under
+// ThreadSanitizer, which instruments the clone resolvers that run before it starts).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define HLS_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define HLS_VECTOR_CLONES
