@@ -104,6 +104,8 @@ void LiveCompositeFeed::Work(const cv::Mat& frame) {
             outcome.contentChanged = u.contentChanged;
             outcome.sizeChanged = u.sizeChanged;
             outcome.composite = stitcher_->Canvas().size();
+            if (u.contentChanged)
+                outcome.painted = outcome.frameOnCanvas;
         } else {
             if (!focus_)
                 focus_ = std::make_unique<LiveFocusStack>(focusMeasure_);
@@ -128,6 +130,9 @@ void LiveCompositeFeed::Deliver(LiveCompositeOutcome outcome) {
         if (waiting_) {
             outcome.contentChanged |= waiting_->contentChanged;
             outcome.sizeChanged |= waiting_->sizeChanged;
+            // A grown canvas moved what was painted before: only the newest place is known then.
+            if (!outcome.sizeChanged)
+                outcome.painted |= waiting_->painted;
         }
         waiting_ = std::move(outcome);
         tell = !std::exchange(told_, true);

@@ -31,8 +31,10 @@ struct LiveCompositeOutcome {
     cv::Size composite;
     bool contentChanged = false;
     bool sizeChanged = false;
-    // Stitching: the newest frame's place on the canvas and how it matched.
+    // Stitching: the newest frame's place on the canvas and how it matched, and the canvas part
+    // painted since the outcome taken before.
     cv::Rect frameOnCanvas;
+    cv::Rect painted;
     LiveStitchStatus status = LiveStitchStatus::None;
     double matchPercent = -1;
 };

@@ -17,6 +17,8 @@
 #include "mainframe/ui/status_bar.h"
 #include "platform/activity_flags.h"
 #include "platform/command_ids.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/lngx/lngx.h"
 #include "support/camera_bench.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 namespace {
 
@@ -370,6 +373,24 @@ TEST_F(LiveCompositeCommandsTest, StitchWindowShowsTheCanvasAsItsPictureAndFollo
     stitch->viewport()->grab();
     EXPECT_TRUE(stitch->ReadRegion().contains(stitch->VisibleImageRect()));
     EXPECT_EQ(stitch->RegionCopy().size(), StitchShownRect(stitch->ReadRegion(), {2, 1}).size());
+    // Read again only where frames were painted, the copy still is the canvas region at the window's
+    // scale, as OpenCV scales it.
+    settings::Put(AppProfile(), settings::kStitchAutoCrop, false);
+    Run(cmd::ID_START_PAUSE);
+    LetFramesPass(3);
+    Pump();
+    stitch->viewport()->grab();
+    const cv::Mat canvas = stitch->Composite();
+    ASSERT_EQ(canvas.cols, stitch->CanvasSize().width());
+    const QRect r = stitch->ReadRegion();
+    const QImage copy = stitch->RegionCopy().convertToFormat(QImage::Format_BGR888);
+    cv::Mat expected;
+    cv::resize(canvas(cv::Rect(r.x(), r.y(), r.width(), r.height())), expected,
+               cv::Size(copy.width(), copy.height()), 0, 0, cv::INTER_LINEAR);
+    const cv::Mat shown(copy.height(), copy.width(), CV_8UC3, const_cast<uchar*>(copy.constBits()),
+                        std::size_t(copy.bytesPerLine()));
+    EXPECT_LT(cv::norm(shown, expected, cv::NORM_L1) / double(shown.total() * 3), 2.0);
+    Run(cmd::ID_START_PAUSE);
 
     // Stopped without keeping, the window holds no picture: the black canvas is no image.
     stitch->Stop(false);

@@ -112,7 +112,8 @@ void CStitchView::TakeOutcome(const LiveCompositeOutcome& outcome) {
         SetCanvas(canvas);
     } else if (outcome.contentChanged) {
         SetImageModified();
-        regionStale_ = true;
+        const cv::Rect& p = outcome.painted;
+        painted_ |= p.empty() ? QRect(QPoint(0, 0), canvas_) : QRect(p.x, p.y, p.width, p.height);
     }
     if (resized || StitchFollowDue(frameOnCanvas_.topLeft(), lastFollowed_, ScrollMode()))
         FollowLiveFrame();
@@ -151,13 +152,47 @@ void CStitchView::PrepareRegion() {
     const QSize shown = StitchShownRect(region_, Scale()).size();
     if (regionCopy_.size() != shown)
         regionStale_ = true;
-    if (!regionStale_ || !Feed() || shown.isEmpty())
+    if (!Feed() || shown.isEmpty())
         return;
+    if (!regionStale_) {
+        RefreshPainted();
+        return;
+    }
     const cv::Mat copy = Feed()->ReadRegion(CvRect(region_), cv::Size(shown.width(), shown.height()));
     if (copy.empty())
         return;
-    regionCopy_ = ImageOfMat(copy);
+    regionPixels_ = copy;
+    regionCopy_ = ImageOfMat(regionPixels_);
     regionStale_ = false;
+    painted_ = QRect();
+}
+
+// A new frame changes a frame's place on the canvas: only the shown pixels over it are read again,
+// with a pixel more on each side for the averaging's reach.
+void CStitchView::RefreshPainted() {
+    const QRect part = painted_.intersected(region_);
+    painted_ = QRect();
+    if (part.isEmpty() || regionPixels_.empty())
+        return;
+    const QSize shown(regionPixels_.cols, regionPixels_.rows);
+    const QRect target = StitchShownRect(part.translated(-region_.topLeft()), Scale())
+                             .adjusted(-1, -1, 1, 1)
+                             .intersected(QRect(QPoint(0, 0), shown));
+    if (target.isEmpty())
+        return;
+    // The canvas pixels those shown pixels cover, at the ratio of the whole read-out.
+    const auto from = [](int shownAt, int regionSize, int shownSize) {
+        return int(std::int64_t(shownAt) * regionSize / shownSize);
+    };
+    const QRect source(QPoint(region_.x() + from(target.left(), region_.width(), shown.width()),
+                              region_.y() + from(target.top(), region_.height(), shown.height())),
+                       QPoint(region_.x() + from(target.right() + 1, region_.width(), shown.width()) - 1,
+                              region_.y() + from(target.bottom() + 1, region_.height(), shown.height()) - 1));
+    const cv::Mat copy = Feed()->ReadRegion(CvRect(source), cv::Size(target.width(), target.height()));
+    if (copy.size() == cv::Size(target.width(), target.height()))
+        copy.copyTo(regionPixels_(CvRect(target)));
+    else
+        regionStale_ = true;
 }
 
 void CStitchView::DrawLive(QPainter& painter, const QRect& imageRect) {
@@ -194,8 +229,10 @@ void CStitchView::DrawLive(QPainter& painter, const QRect& imageRect) {
 
 bool CStitchView::EndRun(bool keep, const cv::Mat& result) {
     regionCopy_ = QImage();
+    regionPixels_ = cv::Mat();
     liveFrame_ = QImage();
     region_ = QRect();
+    painted_ = QRect();
     status_ = int(LiveStitchStatus::None);
     match_ = -1;
     // The black canvas stood for the picture while live: it is no image to keep.

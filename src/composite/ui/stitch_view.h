@@ -47,6 +47,7 @@ private:
     void SetCanvas(QSize canvas);
     void FollowLiveFrame();
     void PrepareRegion();
+    void RefreshPainted();
 
     QSize frameSize_;
     QSize canvas_;
@@ -56,6 +57,8 @@ private:
     double match_ = -1;
     QRect region_;
     bool regionStale_ = true;
-    QImage regionCopy_;
+    QRect painted_; // canvas painted since the last read-out, read again alone when nothing else changed
+    cv::Mat regionPixels_;
+    QImage regionCopy_; // over regionPixels_
     QImage liveFrame_;
 };
