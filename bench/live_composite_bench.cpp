@@ -214,6 +214,14 @@ int main(int argc, char** argv) {
     std::printf("%-46s %7.2f ms  (region %d x %d -> %d x %d)\n", "stitch window read-out p99, 25 %",
                 readoutP99, region.region.width, region.region.height, region.shown.width,
                 region.shown.height);
+    // What each new frame costs the window while it neither scrolls nor zooms: the frame's place alone.
+    const cv::Rect framePlace(region.region.x + 2000, region.region.y + 1600, kWidth + 8, kHeight + 8);
+    const cv::Size frameShown(framePlace.width / 4, framePlace.height / 4);
+    const double frameReadoutP99 =
+        P99Millis([&](int) { ReadCanvasRegion(FullCanvas(), framePlace, frameShown); }, kFrames);
+    std::printf("%-46s %7.2f ms  (goal < 33 ms: %s)\n",
+                "stitch window read-out of a new frame p99", frameReadoutP99,
+                frameReadoutP99 < 33 ? "met" : "not met");
     std::fflush(stdout);
     benchmark::Shutdown();
     return 0;

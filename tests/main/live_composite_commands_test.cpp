@@ -16,6 +16,7 @@
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/activity_flags.h"
+#include "platform/child_frame_class.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
@@ -396,4 +397,26 @@ TEST_F(LiveCompositeCommandsTest, StitchWindowShowsTheCanvasAsItsPictureAndFollo
     stitch->Stop(false);
     EXPECT_EQ(stitch->Document().Image(), nullptr);
     EXPECT_FALSE(stitch->HasImage());
+}
+
+TEST_F(LiveCompositeCommandsTest, StitchStoppedWithNothingPlacedLeavesNoPictureAndSaysSo) {
+    main().resize(1400, 900);
+    ASSERT_TRUE(OpenMicroscope());
+    // A window with no camera session feeds nothing: the run places no frame.
+    std::unique_ptr<CScopeFrame> noCamera = CreateImageFrame(FrameKind::Image, 130);
+    QMdiSubWindow* window = main().CreateChildFrame(ChildFrameClass::StitchFrame, 557);
+    auto* stitch = qobject_cast<CStitchView*>(LiveCompositeViewOf(window));
+    ASSERT_NE(stitch, nullptr);
+    stitch->StartRun(*noCamera);
+    ASSERT_TRUE(stitch->Live());
+    EXPECT_FALSE(stitch->Document().ImageModified()) << "the black canvas is nothing to save";
+    std::vector<QString> warnings;
+    LiveCompositeView::SetWarningBoxForTesting(
+        [&](QWidget*, const QString& text) { warnings.push_back(text); });
+    EXPECT_FALSE(stitch->Stop(true));
+    LiveCompositeView::SetWarningBoxForTesting(nullptr);
+    EXPECT_EQ(warnings, std::vector<QString>{lngx_string("ids_memory")});
+    EXPECT_EQ(stitch->Document().Image(), nullptr);
+    EXPECT_FALSE(stitch->HasImage());
+    EXPECT_EQ(TheMainHost().Activity().Value() & ActivityLiveStitching, 0u);
 }

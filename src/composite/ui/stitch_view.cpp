@@ -89,12 +89,19 @@ void CStitchView::BeginRun(CScopeFrame&) {
 }
 
 // The document holds a black picture of the canvas size: untouched pages of a fresh block, which the
-// view never paints while live.
+// view never paints while live. It is no picture to save: the document is not marked modified, so that
+// closing all windows or a batch save leaves it alone, and the window's own question on closing is
+// about the panorama.
 void CStitchView::SetCanvas(QSize canvas) {
     canvas_ = canvas;
     regionStale_ = true;
-    SetImage(std::make_unique<PackedDib>(PackedDib::Create(canvas.width(), canvas.height(), 24)), {},
-             HistoryKind::NotRecorded);
+    PackedDib black = PackedDib::Create(canvas.width(), canvas.height(), 24);
+    if (black.empty()) {
+        ClearImage();
+        return;
+    }
+    SetImage(std::make_unique<PackedDib>(std::move(black)), {}, HistoryKind::NotRecorded);
+    Document().SetImageModified(false);
 }
 
 void CStitchView::TakeOutcome(const LiveCompositeOutcome& outcome) {
@@ -111,7 +118,6 @@ void CStitchView::TakeOutcome(const LiveCompositeOutcome& outcome) {
     if (resized) {
         SetCanvas(canvas);
     } else if (outcome.contentChanged) {
-        SetImageModified();
         const cv::Rect& p = outcome.painted;
         painted_ |= p.empty() ? QRect(QPoint(0, 0), canvas_) : QRect(p.x, p.y, p.width, p.height);
     }
