@@ -420,3 +420,22 @@ TEST_F(LiveCompositeCommandsTest, StitchStoppedWithNothingPlacedLeavesNoPictureA
     EXPECT_FALSE(stitch->HasImage());
     EXPECT_EQ(TheMainHost().Activity().Value() & ActivityLiveStitching, 0u);
 }
+
+TEST_F(LiveCompositeCommandsTest, StoppingAnInactiveLiveWindowLeavesTheStatusBarAlone) {
+    ASSERT_TRUE(OpenMicroscope());
+    Run(cmd::ID_COMPOSITE_STITCH);
+    LiveCompositeView* view = ActiveLiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(FeedFresh(*view));
+    main().mdiArea()->setActiveSubWindow(cameraWindow_);
+    Pump();
+    ASSERT_EQ(main().statusLayout(), StatusLayout::Video);
+    // The camera window is active: the command stops the run it started without taking the bar.
+    Run(cmd::ID_COMPOSITE_STITCH);
+    Pump();
+    EXPECT_FALSE(view->Live());
+    EXPECT_EQ(main().statusLayout(), StatusLayout::Video);
+    main().mdiArea()->setActiveSubWindow(view->Frame());
+    Pump();
+    EXPECT_EQ(main().statusLayout(), StatusLayout::Image) << "the stopped window is an image window";
+}
