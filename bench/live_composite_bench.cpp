@@ -1,10 +1,13 @@
 // Live stitching and live focus stacking at 1920 x 1080: the time one camera frame takes in each
 // live engine (goal: 30 frames a second, 99th percentile under 33 ms), beside OpenCV doing the
 // plainest form of the same work per frame (full-size phase correlation and a straight paste; a
-// Laplacian focus measure and a masked copy).
+// Laplacian focus measure and a masked copy); and the stitching window's read-out of the canvas
+// region it shows (a 1600 x 1000 window at 25 %), beside a nearest-neighbour resize of that region.
 
 #include "bench_report.h"
 #include "composite/live_focus_stack.h"
+#include "composite/live_stitch_geometry.h"
+#include "composite/live_stitch_readout.h"
 #include "composite/live_stitcher.h"
 
 #include <opencv2/imgproc.hpp>
@@ -138,8 +141,49 @@ template <class Feed> double P99Millis(Feed&& feed, int frames) {
     return times[std::size_t(0.99 * double(times.size() - 1))];
 }
 
+// The region a 1600 x 1000 window at 25 % reads around the middle of a 1920 x 1080 run's first canvas,
+// and the size it is shown at.
+struct ShownRegion {
+    cv::Rect region;
+    cv::Size shown;
+};
+ShownRegion WindowRegion() {
+    const QSize canvas(kWidth * 4, kHeight * 4);
+    const LiveStitchScale quarter{1, 4};
+    const QRect visible = StitchVisibleRect(QPoint(560, 310), QSize(1600, 1000), canvas, quarter);
+    const QRect region = StitchReadRegion(visible, QSize(kWidth, kHeight), canvas);
+    const QRect shown = StitchShownRect(region, quarter);
+    return {{region.x(), region.y(), region.width(), region.height()}, {shown.width(), shown.height()}};
+}
+
+const cv::Mat& FullCanvas() {
+    static const cv::Mat canvas = [] {
+        cv::Mat c;
+        cv::resize(Scene(), c, cv::Size(kWidth * 4, kHeight * 4), 0, 0, cv::INTER_LINEAR);
+        return c;
+    }();
+    return canvas;
+}
+
+void OurRegionReadout(benchmark::State& state) {
+    const ShownRegion r = WindowRegion();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadCanvasRegion(FullCanvas(), r.region, r.shown).data);
+}
+
+void OpenCvNearestReadout(benchmark::State& state) {
+    const ShownRegion r = WindowRegion();
+    for (auto _ : state) {
+        cv::Mat shown;
+        cv::resize(FullCanvas()(r.region), shown, r.shown, 0, 0, cv::INTER_NEAREST);
+        benchmark::DoNotOptimize(shown.data);
+    }
+}
+
 } // namespace
 
+BENCHMARK(OurRegionReadout)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenCvNearestReadout)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OurLiveStitch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenCvPlainStitch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OurLiveEdf)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -152,6 +196,8 @@ int main(int argc, char** argv) {
     reporter.print_heading("OpenCV");
     reporter.print_ratio("live stitch 120 frames / plain OpenCV", "OurLiveStitch", "OpenCvPlainStitch", 1.0);
     reporter.print_ratio("live EDF 8 frames / plain OpenCV", "OurLiveEdf", "OpenCvPlainEdf", 1.5);
+    reporter.print_ratio("window read-out (area) / nearest resize", "OurRegionReadout",
+                         "OpenCvNearestReadout", 4.0);
     LiveStitcher stitcher(cv::Size(kWidth, kHeight));
     const double stitchP99 = P99Millis([&](int i) { stitcher.Feed(PanFrames()[std::size_t(i)]); }, kFrames);
     LiveFocusStack stack(0);
@@ -161,6 +207,21 @@ int main(int argc, char** argv) {
                 stitchP99 < 33 ? "met" : "not met");
     std::printf("%-46s %7.2f ms  (goal < 33 ms: %s)\n", "live EDF frame p99, 1920 x 1080", edfP99,
                 edfP99 < 33 ? "met" : "not met");
+    // A frame the window shows costs the engine's work and, on the window's thread, one read-out.
+    const ShownRegion region = WindowRegion();
+    const double readoutP99 =
+        P99Millis([&](int) { ReadCanvasRegion(FullCanvas(), region.region, region.shown); }, kFrames);
+    std::printf("%-46s %7.2f ms  (region %d x %d -> %d x %d)\n", "stitch window read-out p99, 25 %",
+                readoutP99, region.region.width, region.region.height, region.shown.width,
+                region.shown.height);
+    // What each new frame costs the window while it neither scrolls nor zooms: the frame's place alone.
+    const cv::Rect framePlace(region.region.x + 2000, region.region.y + 1600, kWidth + 8, kHeight + 8);
+    const cv::Size frameShown(framePlace.width / 4, framePlace.height / 4);
+    const double frameReadoutP99 =
+        P99Millis([&](int) { ReadCanvasRegion(FullCanvas(), framePlace, frameShown); }, kFrames);
+    std::printf("%-46s %7.2f ms  (goal < 33 ms: %s)\n",
+                "stitch window read-out of a new frame p99", frameReadoutP99,
+                frameReadoutP99 < 33 ? "met" : "not met");
     std::fflush(stdout);
     benchmark::Shutdown();
     return 0;

@@ -1,12 +1,11 @@
 #include "composite/live_composite_feed.h"
 
 #include "composite/live_focus_stack.h"
-#include "sdk/pixwork/live_frame_worker.h"
+#include "composite/live_frame_convert.h"
+#include "composite/live_stitch_readout.h"
 #include "sdk/capture/frame_convert.h"
+#include "sdk/pixwork/live_frame_worker.h"
 
-#include <opencv2/imgproc.hpp>
-
-#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -44,11 +43,6 @@ cv::Mat LiveCompositeFeed::Stop(const FeedConnector& connector, bool keep, bool 
     return kept;
 }
 
-void LiveCompositeFeed::SetDisplaySize(cv::Size size) {
-    std::lock_guard lock(displayMutex_);
-    displaySize_ = size;
-}
-
 std::optional<LiveCompositeOutcome> LiveCompositeFeed::TakeOutcome() {
     std::lock_guard lock(mailboxMutex_);
     told_ = false;
@@ -58,6 +52,16 @@ std::optional<LiveCompositeOutcome> LiveCompositeFeed::TakeOutcome() {
 cv::Mat LiveCompositeFeed::Composite(bool autoCrop) const {
     std::lock_guard lock(engineMutex_);
     return ComposedLocked(autoCrop);
+}
+
+cv::Mat LiveCompositeFeed::ReadRegion(cv::Rect region, cv::Size destination) const {
+    std::lock_guard lock(engineMutex_);
+    return stitcher_ ? ReadCanvasRegion(stitcher_->Canvas(), region, destination) : cv::Mat();
+}
+
+bool LiveCompositeFeed::CopyComposite(PackedDib& image) const {
+    std::lock_guard lock(engineMutex_);
+    return focus_ && focus_->FramesTaken() > 0 && CopyBgrInto(focus_->Composite(), image);
 }
 
 cv::Mat LiveCompositeFeed::LastFrame() const {
@@ -90,7 +94,6 @@ void LiveCompositeFeed::Work(const cv::Mat& frame) {
     LiveCompositeOutcome outcome;
     {
         std::lock_guard lock(engineMutex_);
-        bool changed = false;
         if (kind_ == LiveCompositeKind::Stitch) {
             if (!stitcher_)
                 stitcher_ = std::make_unique<LiveStitcher>(frame.size());
@@ -98,19 +101,20 @@ void LiveCompositeFeed::Work(const cv::Mat& frame) {
             outcome.frameOnCanvas = cv::Rect(u.frameTopLeft, frame.size());
             outcome.status = u.status;
             outcome.matchPercent = u.matchPercent;
-            changed = u.contentChanged;
-            if (changed)
-                outcome.shown = ShownOf(stitcher_->Canvas());
+            outcome.contentChanged = u.contentChanged;
+            outcome.sizeChanged = u.sizeChanged;
+            outcome.composite = stitcher_->Canvas().size();
+            if (u.contentChanged)
+                outcome.painted = outcome.frameOnCanvas;
         } else {
             if (!focus_)
                 focus_ = std::make_unique<LiveFocusStack>(focusMeasure_);
-            changed = focus_->Feed(frame);
-            if (changed)
-                outcome.shown = ShownOf(focus_->Composite());
+            const bool first = focus_->FramesTaken() == 0;
+            outcome.contentChanged = focus_->Feed(frame);
+            outcome.sizeChanged = first && outcome.contentChanged;
+            if (focus_->FramesTaken() > 0)
+                outcome.composite = focus_->Composite().size();
         }
-        if (changed)
-            outcome.shownFrom =
-                kind_ == LiveCompositeKind::Stitch ? stitcher_->Canvas().size() : focus_->Composite().size();
         lastFrame_ = frame;
         ++framesTaken_;
     }
@@ -118,31 +122,17 @@ void LiveCompositeFeed::Work(const cv::Mat& frame) {
     Deliver(std::move(outcome));
 }
 
-// Only a copy at display size leaves the engine: the canvas can be many times the screen.
-cv::Mat LiveCompositeFeed::ShownOf(const cv::Mat& composite) const {
-    cv::Size display;
-    {
-        std::lock_guard lock(displayMutex_);
-        display = displaySize_;
-    }
-    const double scale =
-        std::min({1.0, double(display.width) / composite.cols, double(display.height) / composite.rows});
-    const cv::Size fitted(std::max(1, int(composite.cols * scale)), std::max(1, int(composite.rows * scale)));
-    if (fitted == composite.size())
-        return composite.clone();
-    cv::Mat shown;
-    cv::resize(composite, shown, fitted, 0, 0, cv::INTER_NEAREST);
-    return shown;
-}
-
 void LiveCompositeFeed::Deliver(LiveCompositeOutcome outcome) {
     bool tell = false;
     {
         std::lock_guard lock(mailboxMutex_);
-        // An outcome not taken yet may hold the last change of the composite.
-        if (waiting_ && outcome.shown.empty()) {
-            outcome.shown = std::move(waiting_->shown);
-            outcome.shownFrom = waiting_->shownFrom;
+        // An outcome not taken yet may tell of a change the newest one does not.
+        if (waiting_) {
+            outcome.contentChanged |= waiting_->contentChanged;
+            outcome.sizeChanged |= waiting_->sizeChanged;
+            // A grown canvas moved what was painted before: only the newest place is known then.
+            if (!outcome.sizeChanged)
+                outcome.painted |= waiting_->painted;
         }
         waiting_ = std::move(outcome);
         tell = !std::exchange(told_, true);

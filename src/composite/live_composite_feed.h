@@ -7,6 +7,7 @@
 // then frees the engine, so no frame reaches an engine that is gone. One run per object.
 
 #include "composite/live_stitcher.h"
+#include "image/packed_dib.h"
 #include "sdk/capture/capture_frame_tap.h"
 
 #include <opencv2/core.hpp>
@@ -24,11 +25,16 @@ enum class LiveCompositeKind { Stitch, FocusStack };
 
 // The state of a run after its newest frame.
 struct LiveCompositeOutcome {
-    cv::Mat frame;       // the newest frame taken, 8-bit BGR, not written again
-    cv::Mat shown;       // the composite reduced to the display size; empty before the first
-    cv::Size shownFrom;  // the size of the composite `shown` was made from
-    // Stitching: the newest frame's place on the canvas and how it matched.
+    cv::Mat frame; // the newest frame taken, 8-bit BGR, not written again
+    // The composite's size (the canvas for stitching); empty before the first change. Whether the
+    // composite changed, and changed size, since the outcome taken before.
+    cv::Size composite;
+    bool contentChanged = false;
+    bool sizeChanged = false;
+    // Stitching: the newest frame's place on the canvas and how it matched, and the canvas part
+    // painted since the outcome taken before.
     cv::Rect frameOnCanvas;
+    cv::Rect painted;
     LiveStitchStatus status = LiveStitchStatus::None;
     double matchPercent = -1;
 };
@@ -58,13 +64,17 @@ public:
     // While not running the feed drops frames; the composite stays.
     void SetRunning(bool running) { running_.store(running); }
     bool Running() const { return running_.load(); }
-    // The size the composite is shown at; outcomes carry it reduced to fit.
-    void SetDisplaySize(cv::Size size);
 
     // The outcome waiting, newest first merged over those not taken; none when none waits.
     std::optional<LiveCompositeOutcome> TakeOutcome();
     // The composite as it stands; empty before the first frame. Waits for a frame at work.
     cv::Mat Composite(bool autoCrop) const;
+    // Stitching: a canvas region scaled to the size it is shown at (ReadCanvasRegion); only this
+    // much of the canvas, which can be many times the screen, leaves the engine. Empty before the
+    // first frame.
+    cv::Mat ReadRegion(cv::Rect region, cv::Size destination) const;
+    // Focus stacking: writes the composite into a 24-bit image of its size; false otherwise.
+    bool CopyComposite(PackedDib& image) const;
     int FramesTaken() const { return framesTaken_.load(); }
     // The newest frame the engine took; empty before the first. Taken with the frame: a composite
     // read after it is never older.
@@ -74,7 +84,6 @@ private:
     void Feed(const FramePtr& frame);
     void Work(const cv::Mat& frame);
     cv::Mat ComposedLocked(bool autoCrop) const;
-    cv::Mat ShownOf(const cv::Mat& composite) const;
     void Deliver(LiveCompositeOutcome outcome);
 
     const LiveCompositeKind kind_;
@@ -91,9 +100,6 @@ private:
     std::unique_ptr<LiveStitcher> stitcher_;
     std::unique_ptr<LiveFocusStack> focus_;
     cv::Mat lastFrame_;
-
-    mutable std::mutex displayMutex_;
-    cv::Size displaySize_{640, 480};
 
     std::mutex mailboxMutex_;
     std::optional<LiveCompositeOutcome> waiting_;

@@ -9,3 +9,5 @@
 cv::Mat BgrCopyOf(const PackedDib& image);
 // A 24-bit image of an 8-bit BGR matrix; empty when the matrix is empty or of another type.
 PackedDib DibOfBgr(const cv::Mat& bgr);
+// Writes an 8-bit BGR matrix into a 24-bit image of its size; false (nothing written) otherwise.
+bool CopyBgrInto(const cv::Mat& bgr, PackedDib& image);

@@ -119,8 +119,11 @@ TEST_F(LiveCompositeFeedTest, PanoramaGrowsAsTheStagePansWithTheSlideInPlace) {
     EXPECT_GE(told.load(), 1);
     EXPECT_EQ(outcome->status, LiveStitchStatus::Placed);
     EXPECT_EQ(outcome->frameOnCanvas.size(), start.size());
-    EXPECT_FALSE(outcome->shown.empty());
-    EXPECT_LE(outcome->shown.cols, 640) << "only a display-sized copy leaves the engine";
+    EXPECT_TRUE(outcome->contentChanged);
+    EXPECT_GE(outcome->composite.width, 4 * start.cols) << "the canvas starts at four frames a side";
+    // Only a region of the canvas, at the size it is shown at, leaves the engine.
+    const cv::Mat shown = feed.ReadRegion(outcome->frameOnCanvas, outcome->frameOnCanvas.size() / 4);
+    EXPECT_EQ(shown.size(), outcome->frameOnCanvas.size() / 4);
 
     const cv::Mat panorama = feed.Stop(Connector(), true, true);
     EXPECT_FALSE(feed.Live());

@@ -10,4 +10,5 @@ void CompositeJobsModule::Start(ModuleHost& host) {
     RegisterHdrCommands(host);
     RegisterStitchCommands(host);
     RegisterVideoStackingCommand(host);
+    host.Offer<ImageFrameMaker>(&liveFrames_);
 }

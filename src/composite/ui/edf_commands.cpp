@@ -1,5 +1,7 @@
 #include "composite/ui/edf_commands.h"
 #include "composite/ui/live_composite_commands.h"
+#include "composite/ui/live_composite_frame.h"
+#include "view/ui/scope_view.h"
 
 #include "composite/edf_background_job.h"
 #include "composite/ui/edf_wizard.h"
@@ -85,7 +87,7 @@ void RegisterEdfCommands(ModuleHost& host) {
                      }});
     // The preferences changed the inset's size: the running live window takes it at once.
     host.SetMessageHandler(msg::MSG_EDF_INSET_SIZE, [](ScopeMessageEvent&) {
-        if (LiveCompositeWindow* live = LiveCompositeWindow::Running(LiveCompositeKind::FocusStack))
+        if (LiveCompositeFrame* live = LiveCompositeFrame::Running(LiveCompositeKind::FocusStack))
             SendScopeMessage(live->View(), msg::MSG_EDF_INSET_SIZE);
     });
 }

@@ -1,13 +1,21 @@
 #include "composite/ui/live_composite_commands.h"
 
+#include "composite/ui/live_composite_frame.h"
+#include "composite/ui/live_composite_view.h"
+#include "platform/child_frame_class.h"
 #include "platform/command_ids.h"
 #include "platform/frame_kind.h"
 #include "platform/module_host.h"
 #include "view/ui/scope_frame.h"
 
 #include <QMdiArea>
+#include <QPointer>
 
 namespace {
+
+// The resource ids of the live windows.
+constexpr int kStitchResource = 557;
+constexpr int kEdfResource = 556;
 
 // The active child when it is a live camera window.
 CScopeFrame* ActiveCameraWindow(ModuleHost& host) {
@@ -19,24 +27,33 @@ CScopeFrame* ActiveCameraWindow(ModuleHost& host) {
 } // namespace
 
 bool LiveCompositeCommandApplies(ModuleHost& host, LiveCompositeKind kind) {
-    if (LiveCompositeWindow::Running(kind))
+    if (LiveCompositeFrame::Running(kind))
         return true;
-    return !LiveCompositeWindow::AnyRunning() && ActiveCameraWindow(host);
+    return !LiveCompositeFrame::AnyRunning() && ActiveCameraWindow(host);
 }
 
 bool RunLiveCompositeCommand(ModuleHost& host, LiveCompositeKind kind) {
-    if (LiveCompositeWindow* running = LiveCompositeWindow::Running(kind)) {
-        running->View()->OnCommand(kind == LiveCompositeKind::Stitch ? cmd::ID_COMPOSITE_STITCH
-                                                                     : cmd::ID_COMPOSITE_EDF);
+    const bool stitch = kind == LiveCompositeKind::Stitch;
+    if (LiveCompositeFrame* running = LiveCompositeFrame::Running(kind)) {
+        running->LiveView()->OnLiveCommand(stitch ? cmd::ID_COMPOSITE_STITCH : cmd::ID_COMPOSITE_EDF);
         return true;
     }
     if (!LiveCompositeCommandApplies(host, kind))
         return false;
-    QMdiArea* area = host.Window().MdiArea();
-    auto* window = new LiveCompositeWindow(kind, *ActiveCameraWindow(host));
-    area->addSubWindow(window);
-    window->resize(area->size() * 3 / 4);
-    window->show();
-    area->setActiveSubWindow(window);
+    QPointer<CScopeFrame> camera = ActiveCameraWindow(host);
+    QMdiSubWindow* child =
+        host.Window().CreateChildFrame(stitch ? ChildFrameClass::StitchFrame : ChildFrameClass::EdfFrame,
+                                       stitch ? kStitchResource : kEdfResource);
+    LiveCompositeView* view = LiveCompositeViewOf(child);
+    if (!view || !camera) {
+        if (child)
+            child->close();
+        return true;
+    }
+    if (QMdiArea* area = host.Window().MdiArea()) {
+        child->resize(area->size() * 3 / 4);
+        area->setActiveSubWindow(child);
+    }
+    view->StartRun(*camera);
     return true;
 }

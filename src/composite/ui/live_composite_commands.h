@@ -3,7 +3,7 @@
 // and while that window runs they stop it, keeping the composite. Only one live window runs at a
 // time.
 
-#include "composite/ui/live_composite_window.h"
+#include "composite/live_composite_feed.h"
 
 class ModuleHost;
 

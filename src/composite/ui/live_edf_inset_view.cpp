@@ -121,9 +121,13 @@ bool LiveEdfInsetView::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == ScopeMessageEvent::EventType() &&
         static_cast<ScopeMessageEvent*>(event)->message() == msg::MSG_EDF_INSET_SIZE) {
-        percent_ = StoredEdfInsetPercent(AppProfile());
-        view_.update();
+        SizeSettingChanged();
         return true;
     }
     return false;
+}
+
+void LiveEdfInsetView::SizeSettingChanged() {
+    percent_ = StoredEdfInsetPercent(AppProfile());
+    view_.update();
 }

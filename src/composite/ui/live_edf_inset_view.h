@@ -1,8 +1,9 @@
 #pragma once
 // The live focus-stacking window's inset on screen: the live frame painted in its corner and, while
-// the user drags it, the outline of the corner it would drop into. It takes the window's mouse and
-// keys for the drag, and the message that the inset's size setting changed. The corner comes from
-// the profile when the run starts and goes back to it when the run ends.
+// the user drags it, the outline of the corner it would drop into. It takes the mouse and keys of the
+// window's drawing area for the drag (everything else goes on to the image view's tools), and the
+// message that the inset's size setting changed. The corner comes from the profile when the run
+// starts and goes back to it when the run ends.
 
 #include "composite/live_edf_inset.h"
 
@@ -28,6 +29,8 @@ public:
     void Paint(QPainter& painter, const QImage& liveFrame) const;
     // The run ended: a drag in progress is cancelled, the inset goes and its corner is stored.
     void EndRun();
+    // The preferences changed the inset's size.
+    void SizeSettingChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include "sdk/lngx/lngx.h"
 #include "view/frame_layout.h"
 #include "view/live_geometry.h"
+#include "view/ui/image_frame_maker.h"
 #include "view/ui/image_status_panes.h"
 #include "view/ui/image_window_services.h"
 #include "view/ui/playback_frame.h"
@@ -44,13 +45,19 @@ private:
 } // namespace
 
 CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, QWidget* parent)
+    : CScopeFrame(
+          kind, resourceId,
+          [kind](CScopeFrame* frame, QWidget* client) { return new CScopeView(frame, kind, client); },
+          parent) {}
+
+CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, const ViewMaker& makeView, QWidget* parent)
     : QMdiSubWindow(parent), kind_(kind), resourceId_(resourceId) {
     setAttribute(Qt::WA_DeleteOnClose);
     if (IsLiveKind(kind_))
         ResetLiveGeometry();
     auto client = std::make_unique<FrameClient>(this);
     client_ = client.get();
-    view_ = new CScopeView(this, kind_, client_);
+    view_ = makeView(this, client_);
     hRuler_ = new CScopeRuler(0, kind_, this, view_, client_);
     vRuler_ = new CScopeRuler(1, kind_, this, view_, client_);
     if (kind_ == FrameKind::Playback || kind_ == FrameKind::Ser) {
@@ -308,6 +315,10 @@ void CScopeFrame::closeEvent(QCloseEvent* event) {
 }
 
 std::unique_ptr<CScopeFrame> CreateImageFrame(FrameKind kind, int resourceId) {
+    if (ModuleHost* host = ActiveModuleHost())
+        if (ImageFrameMaker* maker = host->Find<ImageFrameMaker>())
+            if (std::unique_ptr<CScopeFrame> frame = maker->MakeImageFrame(kind, resourceId))
+                return frame;
     if (kind == FrameKind::Playback)
         return std::make_unique<CPlaybackFrame>(resourceId);
     return std::make_unique<CScopeFrame>(kind, resourceId);

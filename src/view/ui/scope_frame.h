@@ -81,6 +81,10 @@ signals:
     void activationChanged(bool active);
 
 protected:
+    // The view of a kind that brings its own (the live stitching and focus-stacking views).
+    using ViewMaker = std::function<CScopeView*(CScopeFrame* frame, QWidget* client)>;
+    CScopeFrame(FrameKind kind, int resourceId, const ViewMaker& makeView, QWidget* parent = nullptr);
+
     bool event(QEvent* event) override;
     // The area the frame's children live in.
     QWidget* ClientArea() const { return client_; }

@@ -135,6 +135,11 @@ void CScopeView::ClearImage() {
     emit imageChanged();
 }
 
+PackedDib* CScopeView::ImageToRewrite() {
+    // The document holds its picture as its own, not as a constant: writing it here is sound.
+    return const_cast<PackedDib*>(document_->Image());
+}
+
 bool CScopeView::HasImage() const {
     if (IsLiveKind(kind_))
         return frame_ && frame_->CaptureHandle();

@@ -220,6 +220,10 @@ signals:
     void fullScreenEntering();
 
 protected:
+    // The picture itself, for a view that writes each new state of a live composite into it in place
+    // (then RedrawImage); null without one.
+    PackedDib* ImageToRewrite();
+
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
