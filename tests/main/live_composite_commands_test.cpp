@@ -15,6 +15,7 @@
 #include "mainframe/status_layout.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
+#include "measure/objects/magnification_table.h"
 #include "platform/activity_flags.h"
 #include "platform/child_frame_class.h"
 #include "platform/command_ids.h"
@@ -176,6 +177,47 @@ TEST_F(LiveCompositeCommandsTest, StitchOnTheCameraGrowsAPanoramaAndKeepsItWhenS
     const cv::Mat written = cv::imread(answers().saveAsPath.toStdString(), cv::IMREAD_COLOR);
     ASSERT_EQ(written.size(), panorama.size());
     EXPECT_EQ(cv::norm(written, panorama, cv::NORM_INF), 0);
+}
+
+// Both live windows take the camera's live calibration unless their Res setting is off, and the
+// picture kept at the end keeps it.
+TEST_F(LiveCompositeCommandsTest, LiveWindowsTakeTheLiveCalibrationUnlessTurnedOff) {
+    Magnifications().Clear();
+    Magnifications()[0] = {QStringLiteral("10X"), 2500000, {}};
+    Magnifications().SetCurrentIndex(0);
+    ASSERT_TRUE(OpenMicroscope());
+    camera_->UpdateLiveCalibration();
+    const double live = camera_->frame()->View()->Document().Calibration();
+    ASSERT_GT(live, 0);
+    struct Case {
+        unsigned command;
+        const settings::BoolKey& key;
+        bool on;
+    };
+    const Case cases[] = {{cmd::ID_COMPOSITE_STITCH, settings::kStitchResolution, true},
+                          {cmd::ID_COMPOSITE_STITCH, settings::kStitchResolution, false},
+                          {cmd::ID_COMPOSITE_EDF, settings::kEdfResolution, true},
+                          {cmd::ID_COMPOSITE_EDF, settings::kEdfResolution, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << (c.on ? " on" : " off"));
+        settings::Put(AppProfile(), c.key, c.on);
+        main().mdiArea()->setActiveSubWindow(cameraWindow_);
+        Run(c.command);
+        LiveCompositeView* view = ActiveLiveView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_DOUBLE_EQ(view->Document().Calibration(), c.on ? live : 0.0);
+        ASSERT_TRUE(FeedFresh(*view));
+        main().mdiArea()->setActiveSubWindow(view->Frame());
+        Run(c.command); // stops, keeping the result in the window
+        ASSERT_FALSE(view->Live());
+        EXPECT_DOUBLE_EQ(view->Document().Calibration(), c.on ? live : 0.0);
+        view->Document().SetImageModified(false);
+        view->Frame()->close();
+        Pump();
+    }
+    settings::Put(AppProfile(), settings::kStitchResolution, true);
+    settings::Put(AppProfile(), settings::kEdfResolution, true);
+    Magnifications().Clear();
 }
 
 TEST_F(LiveCompositeCommandsTest, EdfOnTheCameraIsSharperThanEveryFrameOfTheFocusSweep) {

@@ -82,8 +82,20 @@ void LiveCompositeView::StartRun(CScopeFrame& camera) {
     if (ModuleHost* host = ActiveModuleHost())
         host->Activity().Set(true, ActivityBit(compositeKind_));
     BeginRun(camera);
+    TakeLiveCalibration(camera);
     feed_->Start(ConnectorOf(capture_));
     cameraWatch_.start(kCameraWatchMs);
+}
+
+// The composite is at the camera's live scale: unless the user chose otherwise it is calibrated as
+// the live picture is (the camera window keeps its live view calibrated for the magnification).
+void LiveCompositeView::TakeLiveCalibration(const CScopeFrame& camera) {
+    const bool wanted =
+        settings::Get(AppProfile(), compositeKind_ == LiveCompositeKind::Stitch ? settings::kStitchResolution
+                                                                                : settings::kEdfResolution);
+    const CScopeView* live = camera.View();
+    if (wanted && live && live->Document().Calibration() > 0)
+        SetImageCalibration(live->Document().Calibration());
 }
 
 cv::Mat LiveCompositeView::Composite() const {

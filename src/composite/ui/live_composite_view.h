@@ -74,6 +74,7 @@ protected:
 private:
     void OnOutcomeReady();
     void WatchCamera();
+    void TakeLiveCalibration(const CScopeFrame& camera);
     // Once the run ended the window asks for the image window's status layout.
     void LeaveLiveLayout();
 
