@@ -36,6 +36,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,15 @@ TEST_F(LiveCompositeCommandsTest, StitchOnTheCameraGrowsAPanoramaAndKeepsItWhenS
     Run(cmd::ID_START_PAUSE);
     EXPECT_TRUE(view->Running());
     EXPECT_TRUE(FeedFresh(*view)) << "running again";
+    // The Pause key pauses the run too, and the menu entry shows it checked.
+    QTest::keyClick(view, Qt::Key_Pause);
+    Pump();
+    EXPECT_FALSE(view->Running());
+    main().RefreshCommandStates();
+    EXPECT_TRUE(main().action(cmd::ID_START_PAUSE)->isChecked());
+    QTest::keyClick(view, Qt::Key_Pause);
+    Pump();
+    EXPECT_TRUE(view->Running());
 
     // Paused, nothing reaches the engine between the composite read here and the stop.
     Run(cmd::ID_START_PAUSE);

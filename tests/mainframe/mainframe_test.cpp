@@ -274,6 +274,34 @@ private:
     unsigned id_;
 };
 
+// A command whose rule checks it (Start/Pause while paused, a mouse mode, a grid kind) shows the
+// check mark in its menus and toolbars, and loses it when the rule does.
+TEST_F(MainFrameTest, RuledCommandsShowTheirCheckMark) {
+    class CheckedModule final : public Module {
+    public:
+        void Start(ModuleHost& host) override {
+            host.AddCommand({cmd::ID_VIEW_ACTUAL_SIZE, [] {},
+                             [this] {
+                                 return CommandState{true, checked, {}};
+                             }});
+        }
+        bool checked = false;
+    } module;
+    TheMainHost().StartModule(module);
+    QAction* a = frame->action(cmd::ID_VIEW_ACTUAL_SIZE);
+    ASSERT_NE(a, nullptr);
+    frame->RefreshCommandStates();
+    EXPECT_FALSE(a->isChecked());
+    module.checked = true;
+    frame->RefreshCommandStates();
+    EXPECT_TRUE(a->isCheckable());
+    EXPECT_TRUE(a->isChecked());
+    module.checked = false;
+    frame->RefreshCommandStates();
+    EXPECT_FALSE(a->isChecked());
+    TheMainHost().StopModule(module);
+}
+
 TEST_F(MainFrameTest, PaneDoubleClickPostsTheRealCommand) {
     RecordingModule actualSize(cmd::ID_VIEW_ACTUAL_SIZE);
     TheMainHost().StartModule(actualSize);

@@ -166,8 +166,11 @@ void CMainFrame::ApplyCommandState(unsigned id, QAction* a) const {
     CommandState state;
     const CommandSource source = StateOf(id, &state);
     a->setEnabled(state.enabled);
-    // Pane toggles follow their pane's visibility; the rest follow their rule.
+    // Pane toggles follow their pane's visibility; the rest follow their rule. A ruled command shows
+    // its check mark (a pressed toolbar button) from the first time its rule reports one.
     const bool ruled = source == CommandSource::ActiveChild || source == CommandSource::ModuleRule;
+    if (ruled && state.checked && !a->isCheckable())
+        a->setCheckable(true);
     if (ruled && a->isCheckable())
         a->setChecked(state.checked);
     if (ruled && !state.text.isEmpty())
