@@ -9,12 +9,11 @@
 #include "sdk/camera/sim_camera.h"
 #include "sdk/capture/frame_convert.h"
 #include "sdk/capture/vcore.h"
-#include "support/camera_bench.h"
+#include "support/simulated_capture_fixture.h"
 #include "support/test_support.h"
 
 #include <QObject>
 
-#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
@@ -25,32 +24,18 @@ namespace {
 
 using testsupport::WaitFor;
 
-class LiveCompositeFeedTest : public ::testing::Test {
+class LiveCompositeFeedTest : public SimulatedCaptureTest {
 protected:
-    CameraBench bench;
-    QObject frame, view;
-    HVCORE h = nullptr;
-    SimulatedCamera* sim = nullptr;
-
+    LiveCompositeFeedTest() : SimulatedCaptureTest(QStringLiteral("sim:microscope")) {}
     void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-        cv::setNumThreads(0); // OpenCV's pool is not instrumented: its hand-offs would read as races
-#endif
-        vcore_init({});
-        for (const CameraDeviceInfo& device : vcore_enum_device())
-            if (device.id == QStringLiteral("sim:microscope"))
-                h = vcore_device(&frame, &view, device);
-        ASSERT_NE(h, nullptr);
+        SimulatedCaptureTest::SetUp();
+        if (HasFatalFailure())
+            return;
         sim = dynamic_cast<SimulatedCamera*>(vcore_get_interface(h));
         ASSERT_NE(sim, nullptr);
-        sim->PutResolutionIndex(2);
-        ASSERT_GE(vcore_start(h, &frame, 2125, 0, 0, 0, 0), 0);
-        ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(h) >= 2; }, 60000));
     }
-    void TearDown() override {
-        vcore_stop(h);
-        vcore_fini();
-    }
+
+    SimulatedCamera* sim = nullptr;
 
     // Waits until the engine took a frame the camera rendered after the last change: it may be at
     // work on an older frame when the new ones arrive, so the second one it takes after them is fresh.
@@ -65,9 +50,7 @@ protected:
         return [h = h](VcoreFrameFeed feed) { vcore_stitchedf(h, std::move(feed)); };
     }
     // A frame rendered now, independently of the run, as the engines see frames.
-    cv::Mat RenderNow() {
-        return Colour8Of(*sim->RenderFrame()).clone();
-    }
+    cv::Mat RenderNow() { return Colour8Of(*sim->RenderFrame()).clone(); }
 };
 
 } // namespace

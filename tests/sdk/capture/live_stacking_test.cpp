@@ -4,13 +4,10 @@
 
 #include "sdk/capture/live_stacking.h"
 #include "sdk/capture/vcore.h"
-#include "support/camera_bench.h"
+#include "support/simulated_capture_fixture.h"
+#include "support/test_support.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QObject>
-
-#include <opencv2/core/utility.hpp>
 
 #include <gtest/gtest.h>
 
@@ -18,37 +15,12 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
+using testsupport::WaitFor;
 
-class LiveStackingTest : public ::testing::Test {
+class LiveStackingTest : public SimulatedCaptureTest {
 protected:
-    CameraBench bench;
-    QObject frame, view;
-    HVCORE h = nullptr;
+    LiveStackingTest() : SimulatedCaptureTest(QStringLiteral("sim:astronomy")) {}
     std::atomic<int> statusChanges{0};
-    void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-        cv::setNumThreads(0); // OpenCV's pool is not instrumented: its hand-offs would read as races
-#endif
-        vcore_init({});
-        for (const CameraDeviceInfo& device : vcore_enum_device())
-            if (device.id == QStringLiteral("sim:astronomy"))
-                h = vcore_device(&frame, &view, device);
-        ASSERT_NE(h, nullptr);
-        vcore_get_interface(h)->PutResolutionIndex(2);
-        ASSERT_GE(vcore_start(h, &frame, 2125, 0, 0, 0, 0), 0);
-        ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(h) >= 2; }, 60000));
-    }
-    void TearDown() override {
-        vcore_stop(h);
-        vcore_fini();
-    }
 };
 
 TEST_F(LiveStackingTest, StackStandsInForTheLiveFramesUntilStopped) {
