@@ -1,7 +1,5 @@
 #include "composite/ui/live_edf_inset_view.h"
 
-#include "platform/message_ids.h"
-#include "platform/messages.h"
 #include "platform/profile.h"
 #include "view/live_geometry.h"
 
@@ -117,14 +115,8 @@ bool LiveEdfInsetView::eventFilter(QObject* watched, QEvent* event) {
         FinishDrag(false);
         return true;
     default:
-        break;
+        return false;
     }
-    if (event->type() == ScopeMessageEvent::EventType() &&
-        static_cast<ScopeMessageEvent*>(event)->message() == msg::MSG_EDF_INSET_SIZE) {
-        SizeSettingChanged();
-        return true;
-    }
-    return false;
 }
 
 void LiveEdfInsetView::SizeSettingChanged() {

@@ -1,9 +1,8 @@
 #pragma once
 // The live focus-stacking window's inset on screen: the live frame painted in its corner and, while
 // the user drags it, the outline of the corner it would drop into. It takes the mouse and keys of the
-// window's drawing area for the drag (everything else goes on to the image view's tools), and the
-// message that the inset's size setting changed. The corner comes from the profile when the run
-// starts and goes back to it when the run ends.
+// window's drawing area for the drag (everything else goes on to the image view's tools). The corner
+// comes from the profile when the run starts and goes back to it when the run ends.
 
 #include "composite/live_edf_inset.h"
 
