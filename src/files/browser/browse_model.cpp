@@ -121,9 +121,8 @@ void BrowseModel::RunPass() {
         const CacheRead cacheRead = ReadCachedItems(n, inOrder);
         if (cacheRead == CacheRead::Released)
             return;
-        int expected = Restart;
         if (cacheRead == CacheRead::CutShort) {
-            control_.compare_exchange_strong(expected, Run);
+            TakeRestart();
             continue;
         }
         bool restart = false;
@@ -131,10 +130,9 @@ void BrowseModel::RunPass() {
         for (std::size_t step = 0; step < (n - first) + n && !restart; ++step) {
             const std::size_t index = step < n - first ? first + step : step - (n - first);
             LoadItem(*items[index], cacheRead == CacheRead::NotRun);
-            expected = Restart;
             if (control_.load() == Release)
                 return;
-            restart = control_.compare_exchange_strong(expected, Run);
+            restart = TakeRestart();
         }
         if (restart)
             continue;
@@ -170,48 +168,49 @@ BrowseModel::CacheRead BrowseModel::ReadCachedItems(std::size_t count,
     return control_.load() == Release ? CacheRead::Released : CacheRead::CutShort;
 }
 
+bool BrowseModel::TakeRestart() {
+    int expected = Restart;
+    return control_.compare_exchange_strong(expected, Run);
+}
+
+// The image's write time as the folder's listing or check saw it, else from the disk.
+std::optional<std::int64_t> BrowseModel::TakeSourceTime(BrowseItem& item) {
+    const std::int64_t seen = item.seenTime.exchange(0);
+    return seen != 0 ? std::optional(seen) : FileWriteTime(item.ImagePath());
+}
+
 bool BrowseModel::TakeFromCache(BrowseItem& item) {
     if (item.IsReady())
         return true;
-    const QString& imagePath = item.ImagePath();
-    std::int64_t time = item.seenTime.exchange(0);
-    if (time == 0) {
-        const std::optional<std::int64_t> written = FileWriteTime(imagePath);
-        if (!written)
-            return false;
-        time = *written;
-    }
-    std::optional<LoadedThumbnails> loaded = options_.cache->Read(imagePath, time, options_.boxes);
+    const std::optional<std::int64_t> time = TakeSourceTime(item);
+    if (!time)
+        return false;
+    std::optional<LoadedThumbnails> loaded = options_.cache->Read(item.ImagePath(), *time, options_.boxes);
     if (!loaded) {
         // Left for the decode, which then needs no second look at the disk.
         std::int64_t none = 0;
-        item.seenTime.compare_exchange_strong(none, time);
+        item.seenTime.compare_exchange_strong(none, *time);
         return false;
     }
-    Publish(item, std::move(*loaded), time);
+    Publish(item, std::move(*loaded), *time);
     return true;
 }
 
 void BrowseModel::LoadItem(BrowseItem& item, bool tryCache) {
-    if (item.IsReady())
+    if (item.IsReady() || (tryCache && options_.cache && TakeFromCache(item)))
         return;
     const QString& imagePath = item.ImagePath();
-    const std::int64_t seen = item.seenTime.exchange(0);
-    const std::optional<std::int64_t> time = seen != 0 ? std::optional(seen) : FileWriteTime(imagePath);
-    std::optional<LoadedThumbnails> loaded;
-    if (tryCache && options_.cache && time)
-        loaded = options_.cache->Read(imagePath, *time, options_.boxes);
-    if (!loaded) {
-        // Idle priority for the decode: thumbnails made from images never compete with the user's
-        // work, while those read from the cache come at once on a busy machine too.
-        decoder_.Run([&] {
-            loaded = LoadThumbnail(imagePath, options_.astronomyMode, options_.boxes);
-            if (options_.cache && time && loaded->large && loaded->small)
-                options_.cache->Write(imagePath, *loaded);
-        });
-        decodes_.fetch_add(1);
-    }
-    Publish(item, std::move(*loaded), time.value_or(0));
+    const std::optional<std::int64_t> time = TakeSourceTime(item);
+    LoadedThumbnails loaded;
+    // Idle priority for the decode: thumbnails made from images never compete with the user's
+    // work, while those read from the cache come at once on a busy machine too.
+    decoder_.Run([&] {
+        loaded = LoadThumbnail(imagePath, options_.astronomyMode, options_.boxes);
+        if (options_.cache && time && loaded.large && loaded.small)
+            options_.cache->Write(imagePath, loaded);
+    });
+    decodes_.fetch_add(1);
+    Publish(item, std::move(loaded), time.value_or(0));
 }
 
 void BrowseModel::Publish(BrowseItem& item, LoadedThumbnails&& thumbnails, std::int64_t sourceTime) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -106,6 +107,9 @@ private:
     // the pass then decodes what the cache did not hold.
     enum class CacheRead { NotRun, Whole, CutShort, Released };
     CacheRead ReadCachedItems(std::size_t count, const std::function<BrowseItem&(std::size_t)>& inOrder);
+    // Run again after a Restart request (a scroll); clears the request.
+    bool TakeRestart();
+    std::optional<std::int64_t> TakeSourceTime(BrowseItem& item);
     // The item's thumbnails from a fresh cache file; false (nothing published) without one.
     bool TakeFromCache(BrowseItem& item);
     // Loads an item: from the cache when tried and fresh, else by decoding its image.
