@@ -6,8 +6,6 @@
 #include "sdk/capture/frame_convert.h"
 #include "sdk/pixwork/live_frame_worker.h"
 
-#include <chrono>
-#include <thread>
 #include <utility>
 
 LiveCompositeFeed::LiveCompositeFeed(LiveCompositeKind kind, int focusMeasure, OutcomeReady outcomeReady)
@@ -28,13 +26,10 @@ bool LiveCompositeFeed::Start(const FeedConnector& connector) {
 
 cv::Mat LiveCompositeFeed::Stop(const FeedConnector& connector, bool keep, bool autoCrop) {
     live_ = false;
-    // Detached first: once the capture library answers, no feed call comes from it.
+    // Detached first: once the capture library answers, no feed call runs or comes from it. Without a
+    // connector the session's end detached the feed the same way.
     if (connector)
         connector(nullptr);
-    // A feed call counted itself before it read the live flag: waiting for none in flight means
-    // none can still reach the worker.
-    while (inFlight_.load() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     worker_->Stop();
     std::lock_guard lock(engineMutex_);
     cv::Mat kept = keep ? ComposedLocked(autoCrop) : cv::Mat();
@@ -77,16 +72,14 @@ cv::Mat LiveCompositeFeed::ComposedLocked(bool autoCrop) const {
 
 // Capture thread.
 void LiveCompositeFeed::Feed(const FramePtr& frame) {
-    inFlight_.fetch_add(1);
-    if (live_.load() && running_.load() && frame) {
-        cv::Mat bgr = Colour8Of(*frame);
-        // An 8-bit colour frame comes back as a view of the camera's buffer, which the source reuses.
-        if (bgr.data == frame->pixels.data())
-            bgr = bgr.clone();
-        if (bgr.type() == CV_8UC3)
-            worker_->Offer(bgr);
-    }
-    inFlight_.fetch_sub(1);
+    if (!live_.load() || !running_.load() || !frame)
+        return;
+    cv::Mat bgr = Colour8Of(*frame);
+    // An 8-bit colour frame comes back as a view of the camera's buffer, which the source reuses.
+    if (bgr.data == frame->pixels.data())
+        bgr = bgr.clone();
+    if (bgr.type() == CV_8UC3)
+        worker_->Offer(bgr);
 }
 
 // Worker thread.

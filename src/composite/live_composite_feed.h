@@ -2,9 +2,9 @@
 // The feed of one live stitching or live focus-stacking run. The capture thread hands every live
 // frame (through the camera session's frame feed) to the live engine, which works on a thread of its own
 // (LiveFrameWorker) and leaves each outcome in a mailbox; the owner is told on the worker's thread when the
-// mailbox fills and takes the outcome on its own thread. A feed call counts itself in flight before it reads
-// the flags; Stop detaches the feed, waits until no feed call is in flight, stops the worker and only
-// then frees the engine, so no frame reaches an engine that is gone. One run per object.
+// mailbox fills and takes the outcome on its own thread. Stop detaches the feed, which returns only once no
+// feed call is in flight (CaptureFrameTap, as does a session's end), stops the worker and only then frees
+// the engine, so no frame reaches an engine that is gone. One run per object.
 
 #include "composite/live_stitcher.h"
 #include "image/packed_dib.h"
@@ -93,7 +93,6 @@ private:
     std::atomic<bool> live_{false};
     std::atomic<bool> running_{true};
     std::atomic<bool> started_{false};
-    std::atomic<int> inFlight_{0};
     std::atomic<int> framesTaken_{0};
 
     mutable std::mutex engineMutex_; // the engines, taken by the worker for each frame
