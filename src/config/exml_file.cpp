@@ -69,17 +69,21 @@ bool FindCompanionFile(QString& path, const QString& extension) {
         path.clear();
         return false;
     }
-    const QFileInfo info(executable);
-    const QString fileName = info.completeBaseName() + extension;
-    const QDir folder = info.absoluteDir();
-    const QString parentCandidate =
-        QDir::cleanPath(folder.absoluteFilePath(QStringLiteral("../") + fileName));
-    path = folder.absoluteFilePath(fileName);
-    if (QFileInfo(parentCandidate).isFile()) {
-        path = parentCandidate;
-        return true;
+    QStringList names{ExecutableBaseName() + extension};
+    if (const QString own = ExecutableFileBaseName() + extension; own != names.front())
+        names.append(own);
+    const QStringList folders = ProgramDataFolders();
+    for (const QString& name : names) {
+        for (const QString& folder : folders) {
+            const QString candidate = QDir(folder).filePath(name);
+            if (QFileInfo(candidate).isFile()) {
+                path = candidate;
+                return true;
+            }
+        }
     }
-    return QFileInfo(path).isFile();
+    path = QFileInfo(executable).absoluteDir().absoluteFilePath(names.back());
+    return false;
 }
 
 std::optional<std::vector<std::uint8_t>> DecodeExmlFile(std::span<const std::uint8_t> data,

@@ -36,9 +36,10 @@ inline constexpr char kBadSyntax[] = "Bad syntax in the exml file.";
 inline constexpr char kBadVersion[] = "Bad version of the exml file.";
 } // namespace exmltext
 
-// The executable's file name with its extension replaced, looked for first in the parent of the
-// executable's folder, then in the executable's folder. False when neither holds it (path is then the
-// candidate beside the executable) or the executable's path is unknown.
+// The program's name with its extension replaced, looked for in the program's data folders (the parent
+// of the executable's folder, the executable's folder, the installed data folder), first under the name
+// the program was started under, then under the executable's own name. False when none holds it (path
+// is then the candidate beside the executable) or the executable's path is unknown.
 bool FindCompanionFile(QString& path, const QString& extension);
 
 // Opens each 128-byte block with the public key and joins the payloads; nothing when the length is 0

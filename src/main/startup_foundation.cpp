@@ -58,7 +58,10 @@ void ApplyIdentityDefaultsAndLanguage() {
     SetDecodedPixelLimitMegapixels(settings::Get(AppProfile(), settings::kMaxImageMegapixels));
     const QString language = settings::Get(AppProfile(), settings::kLanguageName);
     MutableAppSettings().languageName = language;
-    lngx_init(QDir(ExecutableDir()).filePath(QStringLiteral("lang")), language);
+    QString languages = FindProgramData(QStringLiteral("lang"));
+    if (languages.isEmpty())
+        languages = QDir(ExecutableDir()).filePath(QStringLiteral("lang"));
+    lngx_init(languages, language);
 }
 
 void ShowFatalStartupError(const QString& text) {

@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -9,6 +10,11 @@ namespace {
 QString& overridePath() {
     static QString path;
     return path;
+}
+
+QString& overrideStartedName() {
+    static QString name;
+    return name;
 }
 } // namespace
 
@@ -23,13 +29,46 @@ QString ExecutableDir() {
     return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
 }
 
-QString ExecutableBaseName() {
+QString ExecutableFileBaseName() {
     const QString path = ExecutablePath();
     return path.isEmpty() ? QString() : QFileInfo(path).completeBaseName();
 }
 
-void SetExecutablePathForTesting(const QString& path) {
+QString ExecutableBaseName() {
+    if (!overrideStartedName().isEmpty())
+        return QFileInfo(overrideStartedName()).completeBaseName();
+    // The kernel resolves links for the executable's path; the first argument keeps the name used.
+    if (overridePath().isEmpty() && QCoreApplication::instance()) {
+        const QStringList arguments = QCoreApplication::arguments();
+        if (!arguments.isEmpty()) {
+            const QString started = QFileInfo(arguments.front()).completeBaseName();
+            if (!started.isEmpty())
+                return started;
+        }
+    }
+    return ExecutableFileBaseName();
+}
+
+void SetExecutablePathForTesting(const QString& path, const QString& startedAs) {
     overridePath() = path;
+    overrideStartedName() = startedAs;
+}
+
+QStringList ProgramDataFolders() {
+    const QString dir = ExecutableDir();
+    if (dir.isEmpty())
+        return {};
+    return {QDir::cleanPath(dir + QStringLiteral("/..")), dir,
+            QDir::cleanPath(dir + u'/' + QStringLiteral(SCOPE_DATA_FROM_BINDIR))};
+}
+
+QString FindProgramData(const QString& name) {
+    for (const QString& folder : ProgramDataFolders()) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
 }
 
 QString LocalAppDataRoot() {

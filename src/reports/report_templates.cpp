@@ -97,10 +97,12 @@ int InstallDefaultReportTemplates(const QString& defaultsFolder, const QString& 
 }
 
 QString DefaultTemplatesFolder() {
-    const QString exe = ExecutablePath();
-    if (exe.isEmpty())
+    if (ExecutablePath().isEmpty())
         return {};
-    QDir dir = QFileInfo(exe).dir();
+    // Beside the executable's folder in the build, in the data folder once installed.
+    if (const QString found = FindProgramData(QStringLiteral("mso")); !found.isEmpty())
+        return found;
+    QDir dir = QFileInfo(ExecutablePath()).dir();
     if (!dir.cdUp())
         return {};
     return dir.filePath(QStringLiteral("mso"));

@@ -1,5 +1,6 @@
 #include "updater/updater.h"
 
+#include "config/exml_file.h"
 #include "mainframe/file_download.h"
 #include "platform/paths.h"
 #include "updater/setup_verification.h"
@@ -234,7 +235,9 @@ void Updater::RunPassForTesting() {
 }
 
 QString UpdateKeyPath() {
-    return QDir(ExecutableDir()).filePath(ExecutableBaseName() + QStringLiteral(".update.pem"));
+    QString path;
+    FindCompanionFile(path, QStringLiteral(".update.pem"));
+    return path;
 }
 
 QString UpdateFolderOf(const QString& product) {

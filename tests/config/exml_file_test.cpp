@@ -327,6 +327,39 @@ TEST_F(CompanionFileTest, ParentFolderCopyWins) {
     }
 }
 
+// Installed, the program sits in <prefix>/bin and its files in <prefix>/share/scope; a link named
+// scope-astronomy finds the files of that name first and shares the rest with the program.
+TEST_F(CompanionFileTest, InstalledDataFolderAndLinkName) {
+    const QString data = dir_.filePath(QStringLiteral("app/share/scope"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    Put(data, QStringLiteral("scope.exml"), {1});
+    Put(data, QStringLiteral("scope.key"), {2});
+    Put(data, QStringLiteral("scope-astronomy.exml"), {3});
+
+    QString path;
+    EXPECT_TRUE(FindCompanionFile(path, QStringLiteral(".exml")));
+    EXPECT_EQ(path, data + QStringLiteral("/scope.exml"));
+
+    SetExecutablePathForTesting(binDir_ + QStringLiteral("/scope"),
+                                binDir_ + QStringLiteral("/scope-astronomy"));
+    EXPECT_EQ(ExecutableBaseName(), QStringLiteral("scope-astronomy"));
+    EXPECT_TRUE(FindCompanionFile(path, QStringLiteral(".exml")));
+    EXPECT_EQ(path, data + QStringLiteral("/scope-astronomy.exml"));
+    EXPECT_TRUE(FindCompanionFile(path, QStringLiteral(".key")));
+    EXPECT_EQ(path, data + QStringLiteral("/scope.key"));
+    EXPECT_FALSE(FindCompanionFile(path, QStringLiteral(".dye")));
+
+    // A copy beside the executable (the build folder) still comes before the installed one.
+    Put(binDir_, QStringLiteral("scope.key"), {4});
+    EXPECT_TRUE(FindCompanionFile(path, QStringLiteral(".key")));
+    EXPECT_EQ(path, binDir_ + QStringLiteral("/scope.key"));
+
+    EXPECT_EQ(FindProgramData(QStringLiteral("lang")), QString());
+    ASSERT_TRUE(QDir(data).mkdir(QStringLiteral("lang")));
+    EXPECT_EQ(FindProgramData(QStringLiteral("lang")), data + QStringLiteral("/lang"));
+    SetExecutablePathForTesting(binDir_ + QStringLiteral("/scope"));
+}
+
 TEST_F(CompanionFileTest, KeyRecordFile) {
     RsaKeyRecord record{};
     const QString corrupted = QString::fromLatin1(exmltext::kCorrupted);
