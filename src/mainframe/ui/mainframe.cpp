@@ -14,6 +14,7 @@
 #include "mainframe/ui/toolbar_boxes.h"
 #include "mainframe/ui/url_downloader.h"
 #include "platform/command_ids.h"
+#include "platform/desktop_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/pane_ids.h"
@@ -232,7 +233,11 @@ bool CMainFrame::Create() {
     BuildOwnCommands();
     BuildMenus();
     AddModuleMenuEntries();
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("camera-photo")));
+    // The program's own icon once installed; a themed camera while it runs from the build folder.
+    setWindowIcon(QIcon::fromTheme(QLatin1String(desktop_ids::kProgramIcon),
+                                   QIcon::fromTheme(QStringLiteral("camera-photo"))));
+    QGuiApplication::setDesktopFileName(
+        QLatin1String(astronomy_ ? desktop_ids::kAstronomyEntry : desktop_ids::kMicroscopeEntry));
     setWindowTitle(CaptionText());
 
     mdi_ = new QMdiArea(this);

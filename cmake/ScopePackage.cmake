@@ -1,0 +1,18 @@
+# The Debian package (cpack -G DEB in the build folder). Its run-time dependencies come from the
+# libraries the program links (dpkg-shlibdeps); only what the program loads at run time without
+# linking it is named here: Qt's X11 platform plugin, its SVG icon engine, the fallback icon theme,
+# Mesa's drivers for the OpenGL views and xdg-utils for opening files in other programs.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lumivora)
+set(CPACK_PACKAGE_VENDOR "Scope Imaging")
+set(CPACK_PACKAGE_CONTACT "Scope Imaging")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Imaging for microscope and telescope cameras")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Live video and camera control, snapshots, time lapse and recording, calibrated measurements with\n reports, image processing, stitching, focus stacking, HDR, live stacking, counting and plots, and\n image, FITS, SER and TFT files. Two configurations: Lumivora (microscopes) and Lumivora Astro.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, breeze-icon-theme, libgl1-mesa-dri, xdg-utils")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
