@@ -1,32 +1,27 @@
 #include "updater/update_record.h"
 
+#include "platform/shared_records.h"
 #include "updater/update_manifest.h"
-
-#include <QSettings>
-
-#include <memory>
 
 namespace {
 
 constexpr qsizetype kMaxVersionChars = 31;
 constexpr qsizetype kMaxSetupChars = 259;
 
-std::unique_ptr<QSettings> OpenRecords() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Karvell"),
-                                       QStringLiteral("kvrenew"));
+SharedRecords OpenRecords() {
+    return SharedRecords(QStringLiteral("Karvell"), QStringLiteral("kvrenew"));
 }
 
 } // namespace
 
 std::optional<UpdateRecord> ReadUpdateRecord(const QString& product) {
-    const auto records = OpenRecords();
-    records->beginGroup(product);
+    const SharedRecords records = OpenRecords();
     UpdateRecord r;
-    r.version = records->value(QStringLiteral("version")).toString();
-    r.md5 = records->value(QStringLiteral("md5")).toString();
-    r.setup = records->value(QStringLiteral("setup")).toString();
+    r.version = records.Value(product, QStringLiteral("version"));
+    r.md5 = records.Value(product, QStringLiteral("md5"));
+    r.setup = records.Value(product, QStringLiteral("setup"));
     bool timeOk = false;
-    const qlonglong time = records->value(QStringLiteral("time")).toLongLong(&timeOk);
+    const qlonglong time = records.Value(product, QStringLiteral("time")).toLongLong(&timeOk);
     if (r.version.isEmpty() || r.version.size() > kMaxVersionChars || r.md5.size() != 32 ||
         r.setup.size() > kMaxSetupChars || !IsPlainFileName(r.setup) || !timeOk || time < 0 ||
         time > qlonglong(UINT32_MAX))
@@ -36,23 +31,16 @@ std::optional<UpdateRecord> ReadUpdateRecord(const QString& product) {
 }
 
 bool HasUpdateRecord(const QString& product) {
-    const auto records = OpenRecords();
-    return records->childGroups().contains(product);
+    return OpenRecords().HasGroup(product);
 }
 
 void WriteUpdateRecord(const QString& product, const UpdateRecord& record) {
-    const auto records = OpenRecords();
-    records->beginGroup(product);
-    records->setValue(QStringLiteral("version"), record.version);
-    records->setValue(QStringLiteral("md5"), record.md5);
-    records->setValue(QStringLiteral("setup"), record.setup);
-    records->setValue(QStringLiteral("time"), qulonglong(record.time));
-    records->endGroup();
-    records->sync();
+    OpenRecords().Write(product, {{QStringLiteral("version"), record.version},
+                                  {QStringLiteral("md5"), record.md5},
+                                  {QStringLiteral("setup"), record.setup},
+                                  {QStringLiteral("time"), QString::number(record.time)}});
 }
 
 void ClearUpdateRecord(const QString& product) {
-    const auto records = OpenRecords();
-    records->remove(product);
-    records->sync();
+    OpenRecords().RemoveGroup(product);
 }

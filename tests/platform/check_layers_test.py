@@ -43,15 +43,29 @@ OFFENCES = [
      "int Planted(HVCORE h) { return vcore_get_flip(h); }\n", "calls the capture library (vcore_get_flip)"),
     ("capture-library call in view/ui", "src/view/ui/planted.cpp",
      "bool Planted(HVCORE h) { return vcore_fsource(h) != 0; }\n", "calls the capture library (vcore_fsource)"),
+    ("capture-library call in a capture_ file the session does not list", "src/camera/capture_planted.cpp",
+     "void Reset(HVCORE h) { vcore_reset(h); }\n", "calls the capture library (vcore_reset)"),
+    ("quoted widget header outside ui/", "src/files/planted.cpp", '#include "QtWidgets/QWidget"\n',
+     'widget header "QtWidgets/QWidget" outside a ui/ folder'),
+    ("QSettings outside platform/", "src/updater/planted.cpp",
+     "#include <QSettings>\nvoid Planted() { QSettings settings; }\n", "QSettings outside platform/"),
+    ("quoted QSettings include outside platform/", "src/files/planted.cpp", '#include "QSettings"\n',
+     "QSettings outside platform/"),
+    ("directory-wide link_libraries", "src/files/CMakeLists.txt", "link_libraries(Qt6::Core)\n",
+     "link_libraries links a whole directory"),
 ]
 
 # Look like offences but are none: a comment, a text holding more than the number, a number that is no
-# command, the capture library's own dialogs opened from a ui/ folder, a capture class of the session.
+# command, the capture library's own dialogs opened from a ui/ folder, a capture class of the session,
+# QSettings in platform/ or named in a comment, target_link_libraries.
 HARMLESS = [
     ("src/platform/harmless.cpp", "// RunCommand(57601) was the old way\nconstexpr int kLimit = 65535;\n"),
     ("tests/planted/harmless_test.cpp", 'const char* kSaved = "57601,0,30771";\n'),
     ("src/camera/ui/harmless.cpp", "void Open(HVCORE h) { vcore_dialog(h, 0); }\n"),
-    ("src/camera/capture_harmless.cpp", "void Reset(HVCORE h) { vcore_reset(h); }\n"),
+    ("src/camera/capture_pixels.cpp", "void Reset(HVCORE h) { vcore_reset(h); }\n"),
+    ("src/platform/harmless_store.cpp", "#include <QSettings>\nQSettings* Store();\n"),
+    ("src/files/harmless.cpp", "// Not QSettings: the settings table.\n"),
+    ("src/files/CMakeLists.txt", "target_link_libraries(scope_files PRIVATE Qt6::Core)\n"),
 ]
 
 
