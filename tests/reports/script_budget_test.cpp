@@ -178,6 +178,7 @@ local cases = {
   function() return string.gsub('abc', 'b*', '.') end,
   function() return string.gsub('100%', '%%', ' percent') end,
   function() return string.gsub('x', 'x', '%%') end,
+  function() return string.gsub('x', 'x', 'a%') end,
   function() return string.gsub('abc', '()', '%1') end,
   function() return ('%d items'):format(3):gsub('%d', 'no') end,
 }

@@ -489,18 +489,20 @@ int Gmatch(lua_State* L) {
 void AddReplacementText(MatchState& ms, luaL_Buffer& b, const char* s, const char* e) {
     std::size_t length = 0;
     const char* text = lua_tolstring(ms.L, 3, &length);
+    // text[length] is the string's terminating zero: a final "%" adds it, as in Lua 5.1.
     for (std::size_t i = 0; i < length; ++i) {
         if (text[i] != kEscape) {
             luaL_addchar(&b, text[i]);
-        } else if (++i < length && std::isdigit(Byte(text[i]))) {
-            if (text[i] == '0') {
-                luaL_addlstring(&b, s, std::size_t(e - s));
-            } else {
-                PushOneCapture(ms, text[i] - '1', s, e);
-                luaL_addvalue(&b);
-            }
-        } else if (i < length) {
+            continue;
+        }
+        ++i;
+        if (!std::isdigit(Byte(text[i]))) {
             luaL_addchar(&b, text[i]);
+        } else if (text[i] == '0') {
+            luaL_addlstring(&b, s, std::size_t(e - s));
+        } else {
+            PushOneCapture(ms, text[i] - '1', s, e);
+            luaL_addvalue(&b);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "reports/report_generation.h"
 #include "reports/report_locations.h"
 #include "reports/report_templates.h"
+#include "reports/report_work_file.h"
 #include "reports/scripting/custom_calculation.h"
 #include "reports/scripting/ui/custom_calculation_dialog.h"
 #include "reports/scripting/ui/custom_list_dialogs.h"
@@ -133,6 +134,9 @@ void ReportsModule::Start(ModuleHost& host) {
     host.AddOptionPage({"ids_report", [](QWidget* parent) { return new CReportPage(parent); }});
     host.AddStartupStep(StartupStep::MeasureModule, [] {
         InstallDefaultsIntoEmptyStore(ReportTemplateFolder());
+        // Work files of reports killed in an earlier run (each report sweeps its folder too).
+        if (const QString reports = ReportOutputFolder(); !reports.isEmpty())
+            RemoveStaleReportWorkFiles(reports);
         return true;
     });
     host.AddStartupStep(StartupStep::MainWindow, [this] {
