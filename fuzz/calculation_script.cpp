@@ -7,6 +7,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LuaLimits limits;
     limits.instructionBudget = 200'000;
     limits.memoryBytes = std::size_t(16) << 20;
+    limits.timeLimit = std::chrono::milliseconds(250);
     const LuaObjectWriter object = [](lua_State* L, std::size_t) {
         lua_createtable(L, 0, 1);
         lua_pushnumber(L, 2.5);

@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path path = WriteFuzzInput(data + 1, size - 1, TemplateExtension(kind));
     static const ReportContent content = SmallReport();
     OfficePackage package;
+    std::string archive;
     if (package.Open(QString::fromStdString(path.string()), nullptr) &&
         FillReportPackage(package, kind, content))
-        package.Commit(nullptr);
+        package.Commit(&archive, nullptr);
     return 0;
 }

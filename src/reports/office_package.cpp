@@ -1,5 +1,7 @@
 #include "reports/office_package.h"
 
+#include <QFile>
+
 #include <zip.h>
 
 #include <cstdlib>
@@ -9,17 +11,92 @@ OfficePackage::~OfficePackage() {
     Discard();
 }
 
+namespace {
+
+QString ErrorText(zip_error_t* error) {
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+QString CodeText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = ErrorText(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+// The whole content of a source; false when it cannot be read.
+bool ReadSource(zip_source_t* source, std::string* bytes) {
+    if (zip_source_is_deleted(source))
+        return false; // no entries left: no archive at all
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > OfficePackage::kMaxPackageBytes || zip_source_open(source) != 0)
+        return false;
+    bytes->assign(std::size_t(st.size), '\0');
+    std::size_t done = 0;
+    while (done < bytes->size()) {
+        const zip_int64_t n = zip_source_read(source, bytes->data() + done, bytes->size() - done);
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    zip_source_close(source);
+    return done == bytes->size();
+}
+
+} // namespace
+
 bool OfficePackage::Open(const QString& path, QString* why) {
     Discard();
-    int error = 0;
-    archive_ = zip_open(path.toLocal8Bit().constData(), 0, &error);
-    if (!archive_ && why) {
-        zip_error_t detail;
-        zip_error_init_with_code(&detail, error);
-        *why = QString::fromLocal8Bit(zip_error_strerror(&detail));
-        zip_error_fini(&detail);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = file.errorString();
+        return false;
     }
-    return archive_ != nullptr;
+    if (std::size_t(file.size()) > kMaxPackageBytes) {
+        if (why)
+            *why = CodeText(ZIP_ER_MEMORY);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        if (why)
+            *why = file.errorString();
+        return false;
+    }
+    return OpenBytes(bytes.toStdString(), why);
+}
+
+bool OfficePackage::OpenBytes(const std::string& bytes, QString* why) {
+    Discard();
+    zip_error_t error;
+    zip_error_init(&error);
+    // libzip frees the copy with the source.
+    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
+    zip_source_t* source = copy ? zip_source_buffer_create(copy, bytes.size(), 1, &error) : nullptr;
+    if (!source) {
+        std::free(copy);
+        if (why)
+            *why = ErrorText(&error);
+        zip_error_fini(&error);
+        return false;
+    }
+    std::memcpy(copy, bytes.data(), bytes.size());
+    archive_ = zip_open_from_source(source, 0, &error);
+    if (!archive_) {
+        if (why)
+            *why = ErrorText(&error);
+        zip_error_fini(&error);
+        zip_source_free(source);
+        return false;
+    }
+    zip_error_fini(&error);
+    zip_source_keep(source); // the archive's closing would free it otherwise
+    source_ = source;
+    return true;
 }
 
 bool OfficePackage::HasPart(const std::string& name) const {
@@ -96,19 +173,22 @@ bool OfficePackage::WritePart(const std::string& name, std::string bytes) {
     return true;
 }
 
-bool OfficePackage::Commit(QString* why) {
+bool OfficePackage::Commit(std::string* archive, QString* why) {
     if (!archive_)
         return false;
     written_.clear();
     if (zip_close(archive_) != 0) {
         if (why)
             *why = QString::fromLocal8Bit(zip_strerror(archive_));
-        zip_discard(archive_);
-        archive_ = nullptr;
+        Discard();
         return false;
     }
     archive_ = nullptr;
-    return true;
+    const bool read = ReadSource(source_, archive);
+    Discard();
+    if (!read && why)
+        *why = CodeText(ZIP_ER_READ);
+    return read;
 }
 
 void OfficePackage::Discard() {
@@ -116,4 +196,7 @@ void OfficePackage::Discard() {
     if (archive_)
         zip_discard(archive_);
     archive_ = nullptr;
+    if (source_)
+        zip_source_free(source_);
+    source_ = nullptr;
 }

@@ -9,23 +9,45 @@ struct StringWriter final : pugi::xml_writer {
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
-void CollectDescendants(const pugi::xml_node& node, const char* localName, std::vector<pugi::xml_node>& out) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (std::strcmp(LocalName(child), localName) == 0)
-            out.push_back(child);
-        CollectDescendants(child, localName, out);
-    }
+// The element after `node` in document order below `root`, with the change of depth; null at the end.
+pugi::xml_node NextElement(pugi::xml_node node, const pugi::xml_node& root, int& depth) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element) {
+            ++depth;
+            return child;
+        }
+    for (; node && node != root; node = node.parent(), --depth)
+        for (pugi::xml_node sibling = node.next_sibling(); sibling; sibling = sibling.next_sibling())
+            if (sibling.type() == pugi::node_element)
+                return sibling;
+    return {};
+}
+
+bool DeeperThan(const pugi::xml_node& root, int limit) {
+    int depth = 0;
+    for (pugi::xml_node n = NextElement(root, root, depth); n; n = NextElement(n, root, depth))
+        if (depth > limit)
+            return true;
+    return false;
 }
 
 } // namespace
 
-bool ParseXmlPart(const std::string& bytes, pugi::xml_document& doc) {
+XmlPartParse ReadXmlPart(const std::string& bytes, pugi::xml_document& doc) {
     // Whitespace-only text is kept: in a text run it is content.
     const pugi::xml_parse_result result = doc.load_buffer(
         bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration);
-    return bool(result);
+    if (!result)
+        return XmlPartParse::Malformed;
+    if (DeeperThan(doc, kMaxXmlPartDepth)) {
+        doc.reset();
+        return XmlPartParse::TooDeep;
+    }
+    return XmlPartParse::Parsed;
+}
+
+bool ParseXmlPart(const std::string& bytes, pugi::xml_document& doc) {
+    return ReadXmlPart(bytes, doc) == XmlPartParse::Parsed;
 }
 
 std::string WriteXmlPart(const pugi::xml_document& doc) {
@@ -59,7 +81,10 @@ pugi::xml_node ChildElement(const pugi::xml_node& node, const char* localName) {
 
 std::vector<pugi::xml_node> DescendantElements(const pugi::xml_node& node, const char* localName) {
     std::vector<pugi::xml_node> out;
-    CollectDescendants(node, localName, out);
+    int depth = 0;
+    for (pugi::xml_node n = NextElement(node, node, depth); n; n = NextElement(n, node, depth))
+        if (std::strcmp(LocalName(n), localName) == 0)
+            out.push_back(n);
     return out;
 }
 

@@ -10,7 +10,14 @@
 #include <string>
 #include <vector>
 
-// Parses a part; false when it is no well-formed XML.
+enum class XmlPartParse { Parsed, Malformed, TooDeep };
+// Elements nested deeper than this are refused: no template needs them, and some tree operations
+// (removing or copying a node) go down a branch recursively.
+constexpr int kMaxXmlPartDepth = 1000;
+
+// Parses a part; malformed when it is no well-formed XML, too deep past kMaxXmlPartDepth levels.
+XmlPartParse ReadXmlPart(const std::string& bytes, pugi::xml_document& doc);
+// ReadXmlPart, true when parsed.
 bool ParseXmlPart(const std::string& bytes, pugi::xml_document& doc);
 std::string WriteXmlPart(const pugi::xml_document& doc);
 
@@ -21,7 +28,8 @@ bool IsElement(const pugi::xml_node& node, const char* localName);
 std::string PrefixOf(const pugi::xml_node& node);
 // The first child element of that local name.
 pugi::xml_node ChildElement(const pugi::xml_node& node, const char* localName);
-// Every descendant element of that local name, in document order.
+// Every descendant element of that local name, in document order (walked without recursion, however
+// deep the tree).
 std::vector<pugi::xml_node> DescendantElements(const pugi::xml_node& node, const char* localName);
 // The attribute of that local name (any prefix).
 pugi::xml_attribute AttributeByLocalName(const pugi::xml_node& node, const char* localName);

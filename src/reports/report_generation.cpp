@@ -1,14 +1,15 @@
 #include "reports/report_generation.h"
 
 #include "reports/ooxml_nodes.h"
+#include "reports/report_leftovers.h"
 #include "reports/report_pictures.h"
 #include "reports/report_placeholders.h"
 #include "reports/report_tables.h"
+#include "reports/report_work_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <unistd.h>
@@ -21,52 +22,80 @@ bool IsWordTextPart(const std::string& name) {
     return xml && (name == "word/document.xml" || starts("word/header") || starts("word/footer"));
 }
 
+// Edits a part; false (with the part named in the notes) when it is missing, too large, damaged
+// or nested too deeply.
 bool EditXmlPart(OfficePackage& package, const std::string& name,
-                 const std::function<bool(pugi::xml_document&)>& edit) {
+                 const std::function<bool(pugi::xml_document&)>& edit, FillNotes& notes) {
     const std::optional<std::string> bytes = package.ReadPart(name);
     pugi::xml_document doc;
-    if (!bytes || !ParseXmlPart(*bytes, doc))
+    const XmlPartParse parse = bytes ? ReadXmlPart(*bytes, doc) : XmlPartParse::Malformed;
+    if (parse != XmlPartParse::Parsed) {
+        notes.failedPart = name;
+        notes.tooDeep = parse == XmlPartParse::TooDeep;
         return false;
+    }
     if (edit(doc))
         package.WritePart(name, WriteXmlPart(doc));
     return true;
 }
 
-bool FillWord(OfficePackage& package, const ReportContent& content) {
+bool FillWord(OfficePackage& package, const ReportContent& content, FillNotes& notes) {
     const PlaceholderResolver resolve = ReportTextResolver(content);
-    if (!EditXmlPart(package, "word/document.xml",
-                     [&](pugi::xml_document& doc) { return ReplaceWordPlaceholders(doc, resolve) > 0; }))
+    const auto replaceTexts = [&](pugi::xml_document& doc) {
+        return ReplaceWordPlaceholders(doc, resolve) > 0;
+    };
+    if (!EditXmlPart(package, "word/document.xml", replaceTexts, notes))
         return false;
     for (const std::string& name : package.PartNames())
-        if (name != "word/document.xml" && IsWordTextPart(name))
-            EditXmlPart(package, name,
-                        [&](pugi::xml_document& doc) { return ReplaceWordPlaceholders(doc, resolve) > 0; });
+        if (name != "word/document.xml" && IsWordTextPart(name) &&
+            !EditXmlPart(package, name, replaceTexts, notes))
+            return false;
     PlaceWordPictures(package, content.images);
-    if (content.RowCount() > 0)
-        EditXmlPart(package, "word/document.xml",
-                    [&](pugi::xml_document& doc) { return FillWordTables(doc, content); });
+    if (content.RowCount() > 0 &&
+        !EditXmlPart(
+            package, "word/document.xml",
+            [&](pugi::xml_document& doc) { return FillWordTables(doc, content); }, notes))
+        return false;
+    for (const std::string& name : package.PartNames())
+        if (IsWordTextPart(name))
+            EditXmlPart(
+                package, name,
+                [&](pugi::xml_document& doc) {
+                    AddTablePlaceholdersOfWordPart(doc, notes.unfilled);
+                    return false;
+                },
+                notes);
     return true;
 }
 
-bool FillExcel(OfficePackage& package, const ReportContent& content) {
+bool FillExcel(OfficePackage& package, const ReportContent& content, FillNotes& notes) {
     const std::string sheet = FirstWorksheetPart(package);
     if (sheet.empty())
         return false;
     const PlaceholderResolver resolve = ReportTextResolver(content);
     const std::string strings = "xl/sharedStrings.xml";
     std::vector<QString> sharedTexts;
-    if (package.HasPart(strings))
-        EditXmlPart(package, strings, [&](pugi::xml_document& doc) {
-            const bool changed = ReplaceExcelStringPlaceholders(doc, resolve) > 0;
-            sharedTexts = SharedStringTexts(doc);
-            return changed;
-        });
-    if (!EditXmlPart(package, sheet, [&](pugi::xml_document& doc) {
-            bool changed = ReplaceExcelStringPlaceholders(doc, resolve) > 0;
-            if (content.RowCount() > 0)
-                changed = FillExcelTables(doc, sharedTexts, content) || changed;
-            return changed;
-        }))
+    if (package.HasPart(strings) && !EditXmlPart(
+                                        package, strings,
+                                        [&](pugi::xml_document& doc) {
+                                            const bool changed =
+                                                ReplaceExcelStringPlaceholders(doc, resolve) > 0;
+                                            sharedTexts = SharedStringTexts(doc);
+                                            return changed;
+                                        },
+                                        notes))
+        return false;
+    if (!EditXmlPart(
+            package, sheet,
+            [&](pugi::xml_document& doc) {
+                bool changed = ReplaceExcelStringPlaceholders(doc, resolve) > 0;
+                if (content.RowCount() > 0)
+                    changed = FillExcelTables(doc, sharedTexts, content) || changed;
+                for (const QString& text : ExcelCellTexts(doc, sharedTexts))
+                    AddTablePlaceholdersOfText(text, notes.unfilled);
+                return changed;
+            },
+            notes))
         return false;
     PlaceExcelPictures(package, sheet, content.images);
     return true;
@@ -93,8 +122,11 @@ std::string FirstWorksheetPart(const OfficePackage& package) {
     return {};
 }
 
-bool FillReportPackage(OfficePackage& package, TemplateKind kind, const ReportContent& content) {
-    return kind == TemplateKind::Excel ? FillExcel(package, content) : FillWord(package, content);
+bool FillReportPackage(OfficePackage& package, TemplateKind kind, const ReportContent& content,
+                       FillNotes* notes) {
+    FillNotes local;
+    FillNotes& p = notes ? *notes : local;
+    return kind == TemplateKind::Excel ? FillExcel(package, content, p) : FillWord(package, content, p);
 }
 
 QString PublishUniqueFile(const QString& source, const QString& folder, const QString& base,
@@ -126,33 +158,40 @@ ReportOutcome GenerateReportFile(const QString& templatePath, const QString& rep
         outcome.error = QDir::toNativeSeparators(reportsFolder);
         return outcome;
     }
+    RemoveStaleReportWorkFiles(reportsFolder);
     const TemplateKind kind = TemplateKindOf(templatePath);
     const QString extension = QLatin1String(TemplateExtension(kind));
-    QTemporaryFile work(QDir(reportsFolder).filePath(QStringLiteral(".report-XXXXXX") + extension));
-    if (!work.open() || work.write(source.readAll()) != source.size() || !work.flush()) {
-        outcome.failure = ReportOutcome::Failure::CannotWrite;
-        outcome.error = QDir::toNativeSeparators(reportsFolder);
-        return outcome;
-    }
-    work.close();
+    // The report is filled in memory; only the finished archive touches the reports folder.
     OfficePackage package;
     QString why;
-    if (!package.Open(work.fileName(), &why) || !FillReportPackage(package, kind, content) ||
-        !package.Commit(&why)) {
-        outcome.failure = ReportOutcome::Failure::Damaged;
+    FillNotes notes;
+    std::string archive;
+    if (!package.Open(templatePath, &why) || !FillReportPackage(package, kind, content, &notes) ||
+        !package.Commit(&archive, &why)) {
+        outcome.failure = notes.tooDeep ? ReportOutcome::Failure::TooDeep : ReportOutcome::Failure::Damaged;
+        if (!notes.failedPart.empty())
+            why = QString::fromStdString(notes.failedPart);
         outcome.error =
             QDir::toNativeSeparators(templatePath) + (why.isEmpty() ? QString() : QStringLiteral("\n") + why);
+        return outcome;
+    }
+    ReportWorkFile work(reportsFolder, extension);
+    if (!work.ok() || !work.Write(archive)) {
+        outcome.failure = ReportOutcome::Failure::CannotWrite;
+        outcome.error = QDir::toNativeSeparators(reportsFolder);
         return outcome;
     }
     const QString stamp = (content.now.isValid() ? content.now : QDateTime::currentDateTime())
                               .toString(QStringLiteral("yyyy-MM-dd HHmmss"));
     const QString base = QFileInfo(templatePath).completeBaseName() + QLatin1Char(' ') + stamp;
-    outcome.path = PublishUniqueFile(work.fileName(), reportsFolder, base, extension);
+    outcome.path = PublishUniqueFile(work.path(), reportsFolder, base, extension);
     if (outcome.path.isEmpty()) {
         outcome.failure = ReportOutcome::Failure::CannotWrite;
         outcome.error = QDir::toNativeSeparators(reportsFolder);
         return outcome;
     }
     outcome.ok = true;
+    outcome.unfilled = notes.unfilled;
+    outcome.noMeasurements = content.RowCount() == 0;
     return outcome; // the hidden working file goes with `work`
 }

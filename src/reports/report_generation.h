@@ -1,6 +1,6 @@
 #pragma once
-// Filling a report: the template is copied to a hidden working file in the reports folder, its text
-// placeholders, pictures and tables are filled in the package, and the finished file is published
+// Filling a report: a copy of the template is filled in memory (text placeholders, pictures and
+// tables), written whole to a hidden working file in the reports folder and published from there
 // under a new name that no existing file has (a hard link, which never replaces a file). The
 // template itself is never changed.
 
@@ -9,17 +9,32 @@
 #include "reports/report_templates.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <string>
 
 struct ReportOutcome {
     bool ok = false;
     QString path;  // the new report
     QString error; // why not, for the user (the template path or the reason added)
-    enum class Failure { None, TemplateUnreadable, Damaged, CannotWrite } failure = Failure::None;
+    enum class Failure { None, TemplateUnreadable, Damaged, TooDeep, CannotWrite } failure = Failure::None;
+    // Measurement placeholders the written report still holds, for the user to be told.
+    QStringList unfilled;
+    bool noMeasurements = false; // no report table has a row: the table placeholders stay by design
 };
 
-// Fills an opened package in place (the working copy); false when its main part is missing or
-// damaged.
-bool FillReportPackage(OfficePackage& package, TemplateKind kind, const ReportContent& content);
+// What filling a package found: the part that is missing, damaged or nested too deeply (empty when
+// the package itself is), and the measurement placeholders left unfilled.
+struct FillNotes {
+    std::string failedPart;
+    bool tooDeep = false;
+    QStringList unfilled;
+};
+
+// Fills an opened package; false when its main part, or a part with placeholders, is missing,
+// damaged or nested too deeply.
+bool FillReportPackage(OfficePackage& package, TemplateKind kind, const ReportContent& content,
+                       FillNotes* notes = nullptr);
 
 // The first worksheet's part of a workbook ("xl/worksheets/sheet1.xml"); empty when there is none.
 std::string FirstWorksheetPart(const OfficePackage& package);

@@ -300,6 +300,19 @@ bool FindExcelPlaceholder(const pugi::xml_document& sheet, const std::vector<QSt
     return found;
 }
 
+std::vector<QString> ExcelCellTexts(const pugi::xml_document& sheet,
+                                    const std::vector<QString>& sharedStrings) {
+    std::vector<QString> texts;
+    ForEachRow(SheetData(sheet), [&](const pugi::xml_node& r, int) {
+        ForEachCell(r, [&](const pugi::xml_node& c, int) {
+            texts.push_back(ExcelCellText(c, sharedStrings));
+            return true;
+        });
+        return true;
+    });
+    return texts;
+}
+
 void WriteExcelCell(pugi::xml_document& sheet, int column, int row, const QString& text) {
     pugi::xml_node data = SheetData(sheet);
     if (!data)

@@ -26,6 +26,9 @@ std::vector<QString> SharedStringTexts(const pugi::xml_document& sharedStrings);
 // Finds the cell of the sheet within A1:Z127 whose text is exactly the placeholder.
 bool FindExcelPlaceholder(const pugi::xml_document& sheet, const std::vector<QString>& sharedStrings,
                           const QString& placeholder, int* column, int* row);
+// The text of every cell of the sheet, in row and column order.
+std::vector<QString> ExcelCellTexts(const pugi::xml_document& sheet,
+                                    const std::vector<QString>& sharedStrings);
 // Writes a text into a cell as an inline string, making the row and cell where missing.
 void WriteExcelCell(pugi::xml_document& sheet, int column, int row, const QString& text);
 // Fills the sheet's {{MH}} then {{MT}} blocks; true when something was written.

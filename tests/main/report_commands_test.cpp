@@ -4,6 +4,8 @@
 #include "files/browser/ui/strip_view.h"
 #include "image/packed_dib.h"
 #include "mainframe/ui/mainframe.h"
+#include "measure/model/layer_set.h"
+#include "measure/objects/rect_shape.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
@@ -16,15 +18,20 @@
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +51,43 @@ for _ in range(3):
     d.add_paragraph().add_run().add_picture(png, width=Pt(50), height=Pt(50))._inline.docPr.set('descr', '{{IP}}')
 d.save(out)
 )PY";
+
+// Answers every message box while it lives, keeping their texts.
+class MessageBoxes {
+public:
+    MessageBoxes() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                box && box != last_) {
+                last_ = box;
+                texts << box->text();
+                box->accept();
+            }
+        });
+        timer_.start(20);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+    QPointer<QMessageBox> last_;
+};
+
+// The texts of a document's table cells, a line per row with the cells joined by "|", read by
+// python-docx; empty when it is not installed.
+QString DocxTableRows(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, docx\n"
+                            "for t in docx.Document(sys.argv[1]).tables:\n"
+                            "    for r in t.rows:\n"
+                            "        print('|'.join(c.text for c in r.cells))\n"),
+             path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 class ReportCommandsTest : public MainAppFixture {
 protected:
@@ -147,8 +191,10 @@ TEST_F(ReportCommandsTest, TheSubmenuListsEveryTemplate) {
     actions = menu->actions();
     EXPECT_TRUE(actions[35]->isEnabled());
     // The 36th template has no command of its own and still makes its report.
+    MessageBoxes boxes;
     actions[35]->trigger();
     Pump();
+    EXPECT_EQ(boxes.texts.size(), 1) << "the picture has no measurements: said so";
     ASSERT_EQ(opened_.size(), 1);
     EXPECT_TRUE(QFileInfo(opened_[0]).fileName().startsWith(QStringLiteral("Lumivora ")));
     EXPECT_EQ(QFileInfo(opened_[0]).suffix(), QStringLiteral("xlsx"));
@@ -159,10 +205,42 @@ TEST_F(ReportCommandsTest, F10ReportsTheActiveImageWithTheCurrentTemplate) {
     QAction* report = main().action(cmd::ID_REPORT);
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->shortcut(), QKeySequence(Qt::Key_F10));
+    MessageBoxes boxes;
     Run(cmd::ID_REPORT);
     ASSERT_EQ(opened_.size(), 1);
     EXPECT_TRUE(QFileInfo(opened_[0]).fileName().startsWith(QStringLiteral("Lumivora ")));
     EXPECT_EQ(QFileInfo(opened_[0]).dir().dirName(), QStringLiteral("Reports"));
+    // The picture has no measurements: the table placeholders stay, and the user is told.
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("{{MH}}, {{MT}}"))) << boxes.texts[0].toStdString();
+}
+
+TEST_F(ReportCommandsTest, TheMeasurementTableTakesEveryLayerWhicheverIsCurrent) {
+    CScopeFrame* frame = Open(Qt::red);
+    main().mdiArea()->setActiveSubWindow(frame);
+    LayerSet& layers = frame->View()->Document().Layers();
+    CLayer* measured = layers.AddLayer(nullptr);
+    for (const RECT bounds : {RECT{2, 2, 30, 2}, RECT{5, 5, 25, 20}})
+        measured->AddShape(std::make_unique<Rect>(kRectLine, bounds));
+    CLayer* second = layers.AddLayer(nullptr);
+    second->AddShape(std::make_unique<Rect>(kRectLine, RECT{1, 1, 1, 20}));
+    layers.AddLayer(nullptr);
+    layers.SetCurrentLayer(2); // an empty layer
+    ASSERT_EQ(layers.currentLayer()->shapes().size(), 0u);
+    MessageBoxes boxes;
+    Run(cmd::ID_REPORT);
+    ASSERT_EQ(opened_.size(), 1);
+    EXPECT_EQ(boxes.texts, QStringList()) << "every placeholder was filled";
+    const QString rows = DocxTableRows(opened_[0]);
+    if (rows.isEmpty())
+        GTEST_SKIP() << "Debian's python3-docx is not installed";
+    EXPECT_FALSE(rows.contains(QStringLiteral("{{"))) << rows.toStdString();
+    // The captions, then the rows of both measured layers in layer order, each numbered from 1.
+    const QStringList lines = rows.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << rows.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1|"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2|"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("1|"))) << lines[3].toStdString();
 }
 
 } // namespace

@@ -193,6 +193,22 @@ MeasureTable CollectMeasureTable(CLayer& layer, const std::vector<MeasureTableCo
     return table;
 }
 
+MeasureTable CollectLayerSetTable(LayerSet& set, const std::vector<MeasureTableColumn>& columns,
+                                  const MeasureCellSource& source, bool showSubobjects, TableLayers which) {
+    MeasureTable table;
+    table.columns = columns;
+    table.calibrated = MeasureTableCalibrated(set);
+    for (const std::unique_ptr<CLayer>& layer : set.layers()) {
+        if (which == TableLayers::Current && layer.get() != set.currentLayer())
+            continue;
+        MeasureTable rows = CollectMeasureTable(*layer, columns, source, showSubobjects);
+        table.layers.push_back(
+            {layer->name().isEmpty() ? layer->displayText() : layer->name(), rows.rows.size()});
+        AppendMeasureRows(table, std::move(rows));
+    }
+    return table;
+}
+
 void AppendMeasureRows(MeasureTable& table, MeasureTable&& more) {
     table.rows.Append(more.rows);
     std::move(more.segments.begin(), more.segments.end(), std::back_inserter(table.segments));

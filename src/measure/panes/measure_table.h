@@ -69,6 +69,12 @@ ShapeRowTexts FormatShapeRow(Shape& shape, int index, const std::vector<MeasureT
 // The rows of one layer; custom rows only when some calculation exists.
 MeasureTable CollectMeasureTable(CLayer& layer, const std::vector<MeasureTableColumn>& columns,
                                  const MeasureCellSource& source = {}, bool showSubobjects = true);
+enum class TableLayers { All, Current };
+// The rows of the set's layers in layer order (each layer's rows numbered from 1), or of its current
+// layer alone, with the layer blocks and the calibrated flag.
+MeasureTable CollectLayerSetTable(LayerSet& set, const std::vector<MeasureTableColumn>& columns,
+                                  const MeasureCellSource& source = {}, bool showSubobjects = true,
+                                  TableLayers which = TableLayers::All);
 // Appends `more`'s rows (same columns).
 void AppendMeasureRows(MeasureTable& table, MeasureTable&& more);
 // Whether the set is calibrated in a unit other than pixels (units in captions and footers).

@@ -61,6 +61,10 @@ int CollectGarbage(lua_State* L) {
         lua_pushinteger(L, 0);
         return 1;
     }
+    // A collection walks the whole heap: the script pays for that work (a kilobyte is 64 steps).
+    if (std::strcmp(option, "count") != 0 &&
+        !LuaSandbox::Charge(L, static_cast<long long>(lua_gc(L, LUA_GCCOUNT, 0)) * 64))
+        LuaSandbox::BudgetError(L);
     const int arguments = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);

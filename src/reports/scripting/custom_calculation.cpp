@@ -11,7 +11,8 @@ extern "C" {
 namespace {
 
 bool SameLimits(const LuaLimits& a, const LuaLimits& b) {
-    return a.memoryBytes == b.memoryBytes && a.instructionBudget == b.instructionBudget;
+    return a.memoryBytes == b.memoryBytes && a.instructionBudget == b.instructionBudget &&
+           a.timeLimit == b.timeLimit;
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "reports/scripting/lua_sandbox.h"
 
+#include "reports/scripting/lua_library_costs.h"
+#include "reports/scripting/lua_patterns.h"
+#include "reports/scripting/lua_watchdog.h"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -12,6 +16,20 @@ extern "C" {
 namespace {
 
 constexpr int kHookInterval = 1000; // instructions between budget checks
+// Copying or filling memory runs at about this many bytes in the time of one instruction.
+constexpr std::size_t kBytesPerInstruction = 16;
+// Allocations at least this large look at the clock: one of them may take a while to fill.
+constexpr std::size_t kClockCheckBytes = std::size_t(1) << 20;
+
+// pcall, xpcall and coroutine.resume as the script sees them: the real ones (fast functions, so a
+// coroutine may still yield inside), their results handed through a check that raises the budget
+// error again when the call was stopped.
+constexpr char kCatchGuards[] = R"LUA(
+local pcall, xpcall, resume, pass = ...
+return function(...) return pass(pcall(...)) end,
+       function(...) return pass(xpcall(...)) end,
+       function(...) return pass(resume(...)) end
+)LUA";
 
 void OpenLibrary(lua_State* L, lua_CFunction open, const char* name) {
     lua_pushcfunction(L, open);
@@ -34,6 +52,33 @@ LuaSandbox* SandboxOf(lua_State* L) {
     return static_cast<LuaSandbox*>(self);
 }
 
+// Returns its arguments, unless the running call was stopped.
+int PassUnlessStopped(lua_State* L) {
+    if (LuaSandbox::Stopped(L))
+        LuaSandbox::BudgetError(L);
+    return lua_gettop(L);
+}
+
+bool InstallCatchGuards(lua_State* L) {
+    if (luaL_loadbufferx(L, kCatchGuards, sizeof kCatchGuards - 1, "=guards", "t") != 0)
+        return false;
+    lua_getglobal(L, "pcall");
+    lua_getglobal(L, "xpcall");
+    lua_getglobal(L, LUA_COLIBNAME);
+    lua_getfield(L, -1, "resume");
+    lua_remove(L, -2);
+    lua_pushcfunction(L, PassUnlessStopped);
+    if (lua_pcall(L, 4, 3, 0) != 0)
+        return false;
+    lua_getglobal(L, LUA_COLIBNAME);
+    lua_insert(L, -2);
+    lua_setfield(L, -2, "resume");
+    lua_pop(L, 1);
+    lua_setglobal(L, "xpcall");
+    lua_setglobal(L, "pcall");
+    return true;
+}
+
 } // namespace
 
 LuaSandbox::LuaSandbox(bool withLibraries, LuaLimits limits) : limits_(limits) {
@@ -51,7 +96,22 @@ LuaSandbox::LuaSandbox(bool withLibraries, LuaLimits limits) : limits_(limits) {
             lua_setglobal(L, name);
         }
         RemoveField(L, LUA_STRLIBNAME, "dump");
+        lua_getglobal(L, LUA_STRLIBNAME);
+        InstallBudgetedPatterns(L);
+        InstallChargedStringFunctions(L);
+        lua_pop(L, 1);
+        lua_getglobal(L, LUA_TABLIBNAME);
+        InstallChargedTableFunctions(L);
+        lua_pop(L, 1);
+        if (!InstallCatchGuards(L)) {
+            lua_close(state_);
+            state_ = nullptr;
+            return;
+        }
     }
+    // Kept from the start: a stopped call's error value is set without allocating.
+    lua_pushstring(L, kBudgetMessage);
+    budgetMessageRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
     // After the libraries: opening them may switch the compiler back on.
     luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
 }
@@ -59,6 +119,18 @@ LuaSandbox::LuaSandbox(bool withLibraries, LuaLimits limits) : limits_(limits) {
 LuaSandbox::~LuaSandbox() {
     if (state_)
         lua_close(state_);
+}
+
+bool LuaSandbox::Spend(long long instructions, bool checkClock) {
+    if (!calling_)
+        return true;
+    if (stopped_)
+        return false;
+    remaining_ -= instructions;
+    if (remaining_ < 0 || expired_.load(std::memory_order_relaxed) ||
+        (checkClock && std::chrono::steady_clock::now() > deadline_))
+        stopped_ = true;
+    return !stopped_;
 }
 
 void* LuaSandbox::Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize) {
@@ -70,19 +142,41 @@ void* LuaSandbox::Allocate(void* self, void* block, std::size_t oldSize, std::si
         return nullptr;
     }
     const std::size_t before = block ? oldSize : 0;
-    if (newSize > before && sandbox->used_ + (newSize - before) > sandbox->limits_.memoryBytes)
-        return nullptr; // Lua raises "not enough memory"
+    const std::size_t growth = newSize > before ? newSize - before : 0;
+    // Over the cap, or after the call was stopped: Lua raises "not enough memory".
+    if (growth > 0 && (sandbox->used_ + growth > sandbox->limits_.memoryBytes ||
+                       (sandbox->calling_ && (sandbox->stopped_ || sandbox->expired_))))
+        return nullptr;
     void* grown = std::realloc(block, newSize);
-    if (grown)
-        sandbox->used_ = sandbox->used_ - before + newSize;
+    if (!grown)
+        return nullptr;
+    sandbox->used_ = sandbox->used_ - before + newSize;
+    // Filling what was allocated is the script's work too: a single concatenation may copy a lot.
+    if (growth > 0)
+        sandbox->Spend(static_cast<long long>(growth / kBytesPerInstruction), growth >= kClockCheckBytes);
     return grown;
 }
 
 void LuaSandbox::CountHook(lua_State* L, lua_Debug*) {
-    LuaSandbox* sandbox = SandboxOf(L);
-    sandbox->remaining_ -= kHookInterval;
-    if (sandbox->remaining_ < 0)
-        luaL_error(L, "%s", kBudgetMessage);
+    if (!SandboxOf(L)->Spend(kHookInterval, true))
+        BudgetError(L);
+}
+
+bool LuaSandbox::Charge(lua_State* L, long long instructions) {
+    return SandboxOf(L)->Spend(instructions, true);
+}
+
+bool LuaSandbox::Stopped(lua_State* L) {
+    const LuaSandbox* sandbox = SandboxOf(L);
+    return sandbox->calling_ && sandbox->stopped_;
+}
+
+void LuaSandbox::BudgetError(lua_State* L) {
+    SandboxOf(L)->stopped_ = true;
+    // From now on at every instruction: a script that catches the error meets it again at once.
+    lua_sethook(L, &LuaSandbox::CountHook, LUA_MASKCOUNT, 1);
+    luaL_error(L, "%s", kBudgetMessage);
+    std::abort(); // luaL_error does not return
 }
 
 bool LuaSandbox::Load(const std::string& code, std::string* error) {
@@ -101,9 +195,23 @@ bool LuaSandbox::Call(int arguments, int results) {
     if (!state_)
         return false;
     remaining_ = limits_.instructionBudget;
+    deadline_ = std::chrono::steady_clock::now() + limits_.timeLimit;
+    stopped_ = false;
+    expired_ = false;
+    calling_ = true;
     lua_sethook(state_, &LuaSandbox::CountHook, LUA_MASKCOUNT, kHookInterval);
+    WatchLuaCall(state_, &expired_, deadline_, &LuaSandbox::CountHook);
     const bool ok = lua_pcall(state_, arguments, results, 0) == 0;
+    ReleaseLuaCall(state_);
     lua_sethook(state_, nullptr, 0, 0);
+    calling_ = false;
+    stopped_ = stopped_ || expired_;
+    if (!ok && stopped_) {
+        // Whatever the script raised or caught last: the budget stopped it.
+        lua_pop(state_, 1);
+        lua_rawgeti(state_, LUA_REGISTRYINDEX, budgetMessageRef_);
+    }
+    stopped_ = false;
     return ok;
 }
 

@@ -5,7 +5,10 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_manager.h"
 #include "measure/model/measurement_image_renderer.h"
+#include "measure/model/user_lists.h"
+#include "measure/objects/measure_options.h"
 #include "measure/objects/units.h"
+#include "measure/panes/custom_calculation_runner.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/scope_frame.h"
@@ -34,6 +37,7 @@ ReportContent GatherReportContent(ModuleHost& host, const std::vector<QMdiSubWin
     content.units = CurrentReportUnits();
     RenderMeasurementImage* renderer = host.Find<RenderMeasurementImage>();
     const std::vector<MeasureTableColumn> columns = VisibleMeasureColumns(Measure().columns);
+    const MeasureCellSource source{&MeasureLists(), host.Find<CustomCalculationRunner>()};
     for (QMdiSubWindow* window : windows) {
         auto* frame = qobject_cast<CScopeFrame*>(window);
         CScopeView* view = frame ? frame->View() : nullptr;
@@ -49,12 +53,8 @@ ReportContent GatherReportContent(ModuleHost& host, const std::vector<QMdiSubWin
         if (image.isNull())
             continue;
         content.images.push_back(image);
-        MeasureTable table;
-        if (set.currentLayer())
-            table = CollectMeasureTable(*set.currentLayer(), columns);
-        else
-            table.columns = columns;
-        content.tables.push_back(std::move(table));
+        // Every layer in layer order, whichever is current, as the pane's exports take them.
+        content.tables.push_back(CollectLayerSetTable(set, columns, source, Options().showSubobj));
     }
     return content;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What a report is made of, gathered from image windows: each window's picture with its
 // measurements drawn in (through the measurement renderer the layer commands offer), the table of
-// its current layer in the user's column layout, the clock and the current units.
+// all its layers in layer order in the user's column layout (with the user's calculations), the clock
+// and the current units.
 
 #include "reports/report_content.h"
 

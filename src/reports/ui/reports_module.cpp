@@ -9,6 +9,7 @@
 #include "reports/report_generation.h"
 #include "reports/report_locations.h"
 #include "reports/report_templates.h"
+#include "reports/report_work_file.h"
 #include "reports/scripting/custom_calculation.h"
 #include "reports/scripting/ui/custom_calculation_dialog.h"
 #include "reports/scripting/ui/custom_list_dialogs.h"
@@ -61,6 +62,7 @@ QString MenuText(const QString& name) {
 void ShowReportFailure(QWidget* parent, const ReportOutcome& outcome) {
     const char* key = outcome.failure == ReportOutcome::Failure::TemplateUnreadable ? "ids_reportdenied"
                       : outcome.failure == ReportOutcome::Failure::Damaged          ? "ids_reportdamaged"
+                      : outcome.failure == ReportOutcome::Failure::TooDeep          ? "ids_reporttoodeep"
                                                                                     : "ids_reportwrite";
     QMessageBox::warning(parent, QString(), lngx_string(key) + QStringLiteral("\n") + outcome.error);
 }
@@ -132,6 +134,9 @@ void ReportsModule::Start(ModuleHost& host) {
     host.AddOptionPage({"ids_report", [](QWidget* parent) { return new CReportPage(parent); }});
     host.AddStartupStep(StartupStep::MeasureModule, [] {
         InstallDefaultsIntoEmptyStore(ReportTemplateFolder());
+        // Work files of reports killed in an earlier run (each report sweeps its folder too).
+        if (const QString reports = ReportOutputFolder(); !reports.isEmpty())
+            RemoveStaleReportWorkFiles(reports);
         return true;
     });
     host.AddStartupStep(StartupStep::MainWindow, [this] {
@@ -199,10 +204,15 @@ void ReportsModule::GenerateReport(const std::vector<QMdiSubWindow*>& windows, c
         ShowReportFailure(DialogParent(host_), outcome);
         return;
     }
-    if (!OpenDocumentExternally(outcome.path))
-        QMessageBox::information(DialogParent(host_), QString(),
-                                 lngx_string("ids_reportsaved") + QStringLiteral("\n") +
-                                     QDir::toNativeSeparators(outcome.path));
+    const bool opened = OpenDocumentExternally(outcome.path);
+    QStringList lines;
+    if (!opened)
+        lines << lngx_string("ids_reportsaved") << QDir::toNativeSeparators(outcome.path);
+    if (!outcome.unfilled.isEmpty())
+        lines << lngx_string(outcome.noMeasurements ? "ids_reportnorows" : "ids_reportunfilled")
+              << outcome.unfilled.join(QStringLiteral(", "));
+    if (!lines.isEmpty())
+        QMessageBox::information(DialogParent(host_), QString(), lines.join(QLatin1Char('\n')));
 }
 
 void ReportsModule::FillTemplateMenu(QMenu& menu) const {

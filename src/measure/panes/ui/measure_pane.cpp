@@ -440,21 +440,15 @@ void MeasurePane::ManagePresets() {
 }
 
 MeasureTable MeasurePane::ExportTable(bool allLayers, bool prune) const {
-    MeasureTable table;
-    table.columns = model_->columns();
     LayerSet* set = model_->layerSet();
-    if (!set)
+    if (!set) {
+        MeasureTable table;
+        table.columns = model_->columns();
         return table;
-    table.calibrated = MeasureTableCalibrated(*set);
-    for (const auto& layer : set->layers()) {
-        if (!allLayers && layer.get() != set->currentLayer())
-            continue;
-        MeasureTable rows =
-            CollectMeasureTable(*layer, table.columns, model_->CellSource(), Options().showSubobj);
-        table.layers.push_back(
-            {layer->name().isEmpty() ? layer->displayText() : layer->name(), rows.rows.size()});
-        AppendMeasureRows(table, std::move(rows));
     }
+    MeasureTable table =
+        CollectLayerSetTable(*set, model_->columns(), model_->CellSource(), Options().showSubobj,
+                             allLayers ? TableLayers::All : TableLayers::Current);
     if (prune)
         PruneEmptyMeasureColumns(table);
     return table;
