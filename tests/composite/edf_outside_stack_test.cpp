@@ -8,6 +8,7 @@
 // the alignment under test.
 
 #include "composite/edf_options.h"
+#include "composite/edf_registration_check.h"
 #include "edf_scenes.h"
 #include "support/test_support.h"
 
@@ -254,3 +255,53 @@ TEST(EdfOutsideStack, StacksTheFirstFramesOfTheBreathingStack) {
                 << r.fault;
         }
 }
+
+namespace {
+
+// The frame magnified about its centre and moved, as the next frame of a hand-held series focused
+// far from the first shows it.
+cv::Mat MagnifiedAndMoved(const cv::Mat& frame, double scale, cv::Point2d shift) {
+    const cv::Point2d c((frame.cols - 1) / 2.0, (frame.rows - 1) / 2.0);
+    return Warped(frame,
+                  (cv::Mat_<double>(2, 3) << scale, 0, c.x - scale * c.x + shift.x, 0, scale,
+                   c.y - scale * c.y + shift.y),
+                  frame.size());
+}
+
+} // namespace
+
+class EdfOutsidePair : public ::testing::TestWithParam<EdfMethod> {};
+
+// Two frames focused on planes far apart (the parallax stack's nearest and farthest), as they lie
+// and with the far one magnified by 3 % and moved 10 pixels: what one has sharp the other has blurred,
+// and only coarse shapes are common. Every method aligns and stacks them, sharper than either, without
+// ghosts. Two different photographs are still refused, the second named.
+TEST_P(EdfOutsidePair, StacksFramesFocusedFarApartAndRefusesDifferentScenes) {
+    const std::vector<cv::Mat> frames = Frames("pcb-parallax");
+    const cv::Mat reference = cv::imread((StackDir("pcb-parallax") / "focus-stack-reference.jpg").string());
+    ASSERT_FALSE(reference.empty());
+    EdfParams record;
+    if (GetParam() == DepthStack)
+        record = {{3, 5, 250, 750, 5, 10}};
+    const std::int32_t word = edf_method_word(GetParam(), EdfAlignOptions{}.mode);
+    const cv::Mat nearest = frames.front();
+    for (const cv::Mat& farthest : {frames.back(), MagnifiedAndMoved(frames.back(), 1.03, {-10, 4})}) {
+        const BufferJobResult r = StackFrames({nearest, farthest}, word, record);
+        ASSERT_EQ(r.code, EDF_CODE_DONE) << "refused frame " << r.result << ", fault " << r.fault;
+        const cv::Rect inner = Inner(r.image.size());
+        EXPECT_GT(Sharpness(r.image, inner), Sharpness(nearest, inner));
+        EXPECT_GT(Sharpness(r.image, inner), Sharpness(farthest, inner));
+        EXPECT_LT(GhostEdgeShare(r.image, {nearest, frames.back()}, reference), 0.02);
+    }
+
+    cv::Mat other = cv::imread((testsupport::DataDir() / "composite" / "coffee.png").string());
+    ASSERT_FALSE(other.empty());
+    cv::resize(other, other, nearest.size(), 0, 0, cv::INTER_AREA);
+    const BufferJobResult refused = StackFrames({nearest, other}, word, record);
+    EXPECT_EQ(refused.code, EDF_ERR_NOT_ALIGNED);
+    EXPECT_EQ(refused.result, 1u);
+    EXPECT_EQ(refused.fault, std::uint32_t(EdfRegistrationFault::NoCommonDetail));
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, EdfOutsidePair,
+                         ::testing::Values(Maximum, Weighted, SinglePass, DepthStack));
