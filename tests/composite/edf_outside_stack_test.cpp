@@ -305,3 +305,38 @@ TEST_P(EdfOutsidePair, StacksFramesFocusedFarApartAndRefusesDifferentScenes) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, EdfOutsidePair,
                          ::testing::Values(Maximum, Weighted, SinglePass, DepthStack));
+
+namespace {
+
+// Bright pixels whose blue stands above their green: pink to magenta highlights, a colour the
+// breathing stack's frames (a gold and white push button on a green board) do not have.
+int PinkHighlights(const cv::Mat& bgr) {
+    int count = 0;
+    for (int y = 0; y < bgr.rows; ++y)
+        for (int x = 0; x < bgr.cols; ++x) {
+            const cv::Vec3b p = bgr.at<cv::Vec3b>(y, x);
+            count += p[2] >= 200 && p[0] > p[1] + 5 ? 1 : 0;
+        }
+    return count;
+}
+
+} // namespace
+
+// The breathing stack's frames differ in their colour sums (the view changes through the series),
+// so the frames' colours are equalised with unequal gains: no method may turn their white and gold
+// highlights pink.
+TEST(EdfOutsideStack, HighlightsKeepTheFramesColours) {
+    const std::vector<cv::Mat> frames = Frames("pcb-breathing");
+    int framesMost = 0;
+    for (const cv::Mat& frame : frames)
+        framesMost = std::max(framesMost, PinkHighlights(frame));
+    for (const EdfMethod method : {Maximum, Weighted, SinglePass, DepthStack}) {
+        EdfParams record;
+        if (method == DepthStack)
+            record = {{3, 5, 250, 750, 5, 10}};
+        const BufferJobResult r =
+            StackFrames(frames, edf_method_word(method, EdfAlignOptions{}.mode), record);
+        ASSERT_EQ(r.code, EDF_CODE_DONE) << method;
+        EXPECT_LE(PinkHighlights(r.image), framesMost + int(r.image.total() / 10000)) << "method " << method;
+    }
+}
