@@ -117,8 +117,11 @@ std::pair<double, double> WhiteShareAndMean(const PackedDib& image) {
 TEST_F(LiveStackGroupTest, DefaultAdditiveStackKeepsTheSceneOutOfWhite) {
     const PackedDib raw = GrabFrame(context.capture, false, kCaptureRGB24, nullptr, {});
     ASSERT_FALSE(raw.empty());
-    ASSERT_TRUE(Control<QRadioButton>(1197)->isChecked());
-    ASSERT_EQ(Control<QLineEdit>(1039)->text(), QStringLiteral("10"));
+    // The first start's settings, whatever an earlier test of the suite left in the profile.
+    Control<QRadioButton>(1197)->click(); // Additive
+    Control<QRadioButton>(1206)->click(); // Planet
+    Control<QCheckBox>(1066)->setChecked(true);
+    Control<QLineEdit>(1039)->setText(QStringLiteral("10"));
     ClickEnable();
     ASSERT_TRUE(WaitForStacks(10));
     const std::uint32_t out = dialog->Stack().FramesOut();
