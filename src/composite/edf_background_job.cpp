@@ -99,21 +99,36 @@ void* EdfBackgroundJob::Callback(std::uintptr_t result, std::uint32_t width, std
         }
         return job->fileBlock_.data();
     }
-    return job->OnReport(result, code);
+    return job->OnReport(result, code, width, height);
 }
 
-void* EdfBackgroundJob::OnReport(std::uintptr_t result, std::int32_t code) {
+void* EdfBackgroundJob::OnReport(std::uintptr_t result, std::int32_t code, std::uint32_t width,
+                                 std::int32_t height) {
     if (code < 0) {
-        Finish(code, result);
+        Finish(code, result, width, height);
     } else if (code == EDF_CODE_DONE && result != 0) {
-        Finish(code, result);
+        Finish(code, result, width, height);
+    } else if (code == EDF_CODE_FRAME_SKIPPED) {
+        const std::lock_guard lock(mutex_);
+        skippedFiles_.push_back(std::size_t(result));
     } else if (code <= 100 && report_) {
         report_(code);
     }
     return nullptr;
 }
 
-void EdfBackgroundJob::Finish(std::int32_t code, std::uintptr_t result) {
+std::size_t EdfBackgroundJob::SourceOf(std::size_t frame) const {
+    const std::vector<std::size_t>& left = paths_.empty() ? skipped_ : skippedFiles_;
+    const std::size_t sources = paths_.empty() ? frames_.size() + skipped_.size() : paths_.size();
+    std::size_t taken = 0;
+    for (std::size_t source = 0; source < sources; ++source)
+        if (std::find(left.begin(), left.end(), source) == left.end() && taken++ == frame)
+            return source;
+    return frame;
+}
+
+void EdfBackgroundJob::Finish(std::int32_t code, std::uintptr_t result, std::uint32_t width,
+                              std::int32_t height) {
     {
         const std::lock_guard lock(mutex_);
         if (finished_)
@@ -126,6 +141,12 @@ void EdfBackgroundJob::Finish(std::int32_t code, std::uintptr_t result) {
                 outcome_.image = std::move(output_);
         } else {
             outcome_.failedIndex = std::size_t(result);
+        }
+        if (code == EDF_ERR_NOT_ALIGNED && result > 0) {
+            outcome_.refusedSource = SourceOf(std::size_t(result));
+            outcome_.neighbourSource = SourceOf(std::size_t(result) - 1);
+            outcome_.fault = width;
+            outcome_.measure = height;
         }
         finished_ = true;
     }

@@ -21,6 +21,12 @@ struct EdfOutcome {
     std::int32_t code = EDF_ERR_CANCELLED; // EDF_CODE_DONE or the failure
     std::size_t failedIndex = 0;           // the file of EDF_ERR_OPEN / EDF_ERR_SIZE
     PackedDib image;                       // the composite after EDF_CODE_DONE
+    // EDF_ERR_NOT_ALIGNED: the refused frame and the one before it, as indices of the job's images or
+    // files (those left out for their size counted), why (EdfRegistrationFault) and its measure.
+    std::size_t refusedSource = 0;
+    std::size_t neighbourSource = 0;
+    std::uint32_t fault = 0;
+    std::int32_t measure = 0;
 };
 
 class EdfBackgroundJob final : public BackgroundJob {
@@ -50,12 +56,15 @@ private:
     explicit EdfBackgroundJob(const EdfWizardChoice& choice) : choice_(choice) {}
     static void* Callback(std::uintptr_t result, std::uint32_t width, std::int32_t height,
                           std::uintptr_t user, std::int32_t code);
-    void* OnReport(std::uintptr_t result, std::int32_t code);
-    void Finish(std::int32_t code, std::uintptr_t result);
+    void* OnReport(std::uintptr_t result, std::int32_t code, std::uint32_t width, std::int32_t height);
+    void Finish(std::int32_t code, std::uintptr_t result, std::uint32_t width, std::int32_t height);
+    // The image or file that the job's frame came from. Under the mutex.
+    std::size_t SourceOf(std::size_t frame) const;
 
     EdfWizardChoice choice_;
     std::vector<PackedDib> frames_;
-    std::vector<std::size_t> skipped_;
+    std::vector<std::size_t> skipped_;      // images left out for their size
+    std::vector<std::size_t> skippedFiles_; // files the service left out for their size
     std::vector<std::wstring> paths_;
     PackedDib output_;                    // memory jobs: the composite's block, the first frame's header
     std::vector<std::uint8_t> fileBlock_; // file jobs: the block the service asked for

@@ -7,30 +7,24 @@ namespace {
 
 // A channel's value after the gain (6 fraction bits), clipped at 255.
 struct ChannelTables {
-    std::uint64_t gain[3];
     std::uint8_t value[3][256];
 
     ChannelTables(const EdfChannelSums& sums, const EdfChannelSums& reference) {
         for (int c = 0; c < 3; ++c) {
-            gain[c] = 64 * reference[c] / sums[c];
+            const std::uint64_t gain = 64 * reference[c] / sums[c];
             for (int v = 0; v < 256; ++v)
-                value[c][v] = std::uint8_t(std::min<std::uint64_t>(255, std::uint64_t(v) * gain[c] / 64));
+                value[c][v] = std::uint8_t(std::min<std::uint64_t>(255, std::uint64_t(v) * gain / 64));
         }
     }
 };
 
+// Each channel clips at 255 on its own, as an overexposed highlight does. Scaling the pixel down to
+// keep the ratios of the gained channels instead carries unequal gains into highlights: white,
+// clipped in every frame, turns pink where red gains most.
 std::uint32_t ScaleCell(std::uint32_t cell, const ChannelTables& tables) {
     const std::uint32_t r = (cell >> 16) & 0xFF, g = (cell >> 8) & 0xFF, b = cell & 0xFF;
-    std::uint32_t nr = tables.value[0][r], ng = tables.value[1][g], nb = tables.value[2][b];
-    if (nr == 255 || ng == 255 || nb == 255) {
-        const std::uint64_t* gain = tables.gain;
-        const std::uint64_t sr = r * gain[0] / 64, sg = g * gain[1] / 64, sb = b * gain[2] / 64;
-        const std::uint64_t m = std::max<std::uint64_t>({sr, sg, sb, 1});
-        nr = std::uint32_t(std::min<std::uint64_t>(255, sr * 255 / m));
-        ng = std::uint32_t(std::min<std::uint64_t>(255, sg * 255 / m));
-        nb = std::uint32_t(std::min<std::uint64_t>(255, sb * 255 / m));
-    }
-    return (cell & 0xFF000000u) | (nr << 16) | (ng << 8) | nb;
+    return (cell & 0xFF000000u) | (std::uint32_t(tables.value[0][r]) << 16) |
+           (std::uint32_t(tables.value[1][g]) << 8) | tables.value[2][b];
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // Colour equalisation before alignment: the red, green and blue of every frame are scaled so that
 // their sums over a sparse grid (about 100 x 100 samples) match the last frame's. Lighting that
 // drifts through a stack would otherwise show as a difference the alignment tries to explain away.
-// A pixel that would clip keeps its hue: its brightest channel becomes 255.
+// A channel that would pass 255 clips on its own, so that highlights stay as white as they were.
 
 #include "composite/edf_frame_geometry.h"
 #include "composite/edf_step_context.h"

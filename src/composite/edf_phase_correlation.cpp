@@ -14,8 +14,6 @@
 
 namespace {
 
-// The band limit: Gaussian weight of sigma this many times the Nyquist frequency.
-constexpr double kBandSigma = 0.5;
 // Sizes whose transforms a thread keeps: a registration measures three levels and their tiles.
 constexpr std::size_t kKeptSizes = 4;
 
@@ -113,13 +111,13 @@ void TransformWindowed(const cv::Mat& image, const cv::Mat& window, const HalfSp
 
 // The Gaussian band weights of the half spectrum, scaled so that they sum to the picture's area
 // over the whole spectrum: identical pictures then peak at 1.
-cv::Mat HalfBandWeights(cv::Size size) {
+cv::Mat HalfBandWeights(cv::Size size, double bandSigma) {
     const int half = HalfWidth(size);
     cv::Mat band(size.height, half, CV_32F);
     const auto frequency = [](int i, int n) { return double(i <= n / 2 ? i : i - n) / double(n) * 2.0; };
     const auto weight = [&](int x, int y) {
         const double fx = frequency(x, size.width), fy = frequency(y, size.height);
-        return std::exp(-(fx * fx + fy * fy) / (2 * kBandSigma * kBandSigma));
+        return std::exp(-(fx * fx + fy * fy) / (2 * bandSigma * bandSigma));
     };
     double sum = 0;
     for (int y = 0; y < size.height; ++y)
@@ -146,13 +144,15 @@ double EdfParabolaPeak(double below, double centre, double above) {
     return std::clamp(0.5 * (below - above) / curvature, -0.5, 0.5);
 }
 
-EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference) {
-    // Window and band depend on the size only, and a run measures a few sizes many times: each
+EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference, double bandSigma) {
+    // Window and band depend on the size and band only, and a run measures a few sizes many times: each
     // thread keeps the last ones it made (matrices share their data, so they are not copied).
     thread_local cv::Mat lastWindow, lastBand;
-    if (lastWindow.size() != reference.size()) {
+    thread_local double lastSigma = 0;
+    if (lastWindow.size() != reference.size() || lastSigma != bandSigma) {
         cv::createHanningWindow(lastWindow, reference.size(), CV_32F);
-        lastBand = HalfBandWeights(reference.size());
+        lastBand = HalfBandWeights(reference.size(), bandSigma);
+        lastSigma = bandSigma;
     }
     window_ = lastWindow;
     band_ = lastBand;

@@ -12,6 +12,9 @@
 // one, within half a step (0 when they do not bend down): where a sampled peak lies between samples.
 double EdfParabolaPeak(double below, double centre, double above);
 
+// The band limit that suits pictures focused alike.
+constexpr double kEdfPhaseBand = 0.5;
+
 struct EdfPhaseMatch {
     cv::Point2d shift; // moving(x + shift) = reference(x)
     double peak = 0.0;
@@ -25,8 +28,10 @@ void EdfReleasePhaseTransforms();
 // The reference's side of the correlation, prepared once for many moving pictures of its size.
 class EdfPhaseReference {
 public:
-    explicit EdfPhaseReference(const cv::Mat& reference); // single-channel float
-    EdfPhaseMatch Match(const cv::Mat& moving) const;     // same size and type as the reference
+    // Single-channel float. The band limit is a Gaussian weight over frequency of this sigma, in
+    // times the Nyquist frequency.
+    explicit EdfPhaseReference(const cv::Mat& reference, double bandSigma = kEdfPhaseBand);
+    EdfPhaseMatch Match(const cv::Mat& moving) const; // same size and type as the reference
     cv::Size size() const { return window_.size(); }
 
 private:

@@ -22,6 +22,10 @@ constexpr double kStillTolerance = 0.995; // share of the best peak a still fram
 constexpr double kStillShift = 0.25;      // pixels of the reduced frame
 constexpr int kTiles = 4;                 // tiles a side of the finest level's refinement
 constexpr std::size_t kParallelPairs = 2; // neighbour pairs matched at once (each thread holds ~8 MB)
+// Neighbours focused far apart are matched on frequencies up to about an eighth of the highest,
+// and that match must peak this many times higher than one against an unrelated picture.
+constexpr double kFarFocusBand = kEdfPhaseBand / 4;
+constexpr double kFarFocusMargin = 2.0;
 // Pixels of the reduced frame the whole frame may be left off by a refinement on tiles: the
 // registration check refuses at one and a half.
 constexpr double kMaxRefinedResidual = 1.0;
@@ -105,13 +109,13 @@ Similarity SearchAxis(const LevelPair& level, Similarity best, double step, int 
     return best;
 }
 
-LevelPair LevelOf(const cv::Mat& reference, const cv::Mat& moving, double factor) {
+LevelPair LevelOf(const cv::Mat& reference, const cv::Mat& moving, double factor, double band) {
     if (factor >= 1.0)
-        return {moving, EdfPhaseReference(reference)};
+        return {moving, EdfPhaseReference(reference, band)};
     cv::Mat smallReference, smallMoving;
     cv::resize(reference, smallReference, cv::Size(), factor, factor, cv::INTER_AREA);
     cv::resize(moving, smallMoving, smallReference.size(), 0, 0, cv::INTER_AREA);
-    return {smallMoving, EdfPhaseReference(smallReference)};
+    return {smallMoving, EdfPhaseReference(smallReference, band)};
 }
 
 // The tiles of the finest level: where each lies and its reference side.
@@ -233,10 +237,16 @@ Similarity PreferStill(const LevelPair& level, const Similarity& best) {
     return still;
 }
 
-// Frame k's reduced coordinates of each reduced pixel of frame k - 1; nothing when unmatched.
-std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Mat& moving,
-                                          const EdfStackRegistrationOptions& options,
-                                          const EdfFlag* runFlag) {
+// The similarity search coarse to fine, with phase correlation of this band limit; the best
+// similarity and the finest level, nothing when cancelled.
+struct LevelSearch {
+    Similarity best;
+    LevelPair whole; // the finest level: the frames at their reduced size
+};
+
+std::optional<LevelSearch> SearchLevels(const cv::Mat& reference, const cv::Mat& moving,
+                                        const EdfStackRegistrationOptions& options, double band,
+                                        const EdfFlag* runFlag) {
     // The levels, coarsest first, each twice the size of the one before.
     std::vector<double> factors{1.0};
     while (factors.back() * std::max(reference.cols, reference.rows) > kCoarseSide)
@@ -245,11 +255,11 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
     const auto scaleBy = [](Similarity& s, double d) { s.scale *= std::exp(d); };
     const auto turnBy = [](Similarity& s, double d) { s.angle += d; };
     Similarity best;
-    std::optional<LevelPair> whole; // the finest level: the frames at their reduced size
+    std::optional<LevelPair> whole;
     for (std::size_t i = 0; i < factors.size(); ++i) {
         if (!edf_flag_set(runFlag))
             return std::nullopt;
-        const LevelPair level = LevelOf(reference, moving, factors[i]);
+        const LevelPair level = LevelOf(reference, moving, factors[i], band);
         // One step moves the frame's corners by about a pixel of this level; a finer level looks
         // a step either side of what the coarser one found (half a step of its own).
         const double step =
@@ -267,6 +277,42 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
             whole = level; // shares the level's pictures
         }
     }
+    return LevelSearch{best, *whole};
+}
+
+// Neighbours focused far apart (a near subject, then the far background) share little more than
+// the coarse shapes: the full band's peak drowns in the detail only one of them has. The search
+// runs again on the low frequencies alone, where any two pictures correlate somewhat; its match is
+// taken only when it stands clearly above what the same search finds against the moving frame
+// turned half round (the same spectrum, nothing in common).
+std::optional<LevelSearch> SearchFarFocused(const cv::Mat& reference, const cv::Mat& moving,
+                                            const EdfStackRegistrationOptions& options,
+                                            const EdfFlag* runFlag) {
+    std::optional<LevelSearch> found = SearchLevels(reference, moving, options, kFarFocusBand, runFlag);
+    if (!found)
+        return std::nullopt;
+    cv::Mat turned;
+    cv::flip(moving, turned, -1);
+    const std::optional<LevelSearch> unrelated =
+        SearchLevels(reference, turned, options, kFarFocusBand, runFlag);
+    if (!unrelated)
+        return std::nullopt;
+    if (!(found->best.response >= kFarFocusMargin * unrelated->best.response))
+        found->best.response = 0;
+    return found;
+}
+
+// Frame k's reduced coordinates of each reduced pixel of frame k - 1; nothing when unmatched.
+std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Mat& moving,
+                                          const EdfStackRegistrationOptions& options,
+                                          const EdfFlag* runFlag) {
+    std::optional<LevelSearch> search = SearchLevels(reference, moving, options, kEdfPhaseBand, runFlag);
+    if (search && !(search->best.response >= kMinResponse))
+        search = SearchFarFocused(reference, moving, options, runFlag);
+    if (!search)
+        return std::nullopt;
+    const Similarity best = search->best;
+    const std::optional<LevelPair> whole = search->whole;
     if (!(best.response >= kMinResponse))
         return std::nullopt;
     cv::Matx23d map = best.Map(reference.size());

@@ -10,7 +10,10 @@
 // whole range neighbours can differ by (6 %), the shift read from the peak; each level of twice the
 // size, up to the full reduced one, narrows the search, and a similarity fitted by least squares to the
 // shifts of 4 x 4 tiles (without the tiles that parallax leaves more than a pixel off) refines it, unless
-// the refinement leaves the whole frame more than a pixel off (tiles of frames far out of focus). The
+// the refinement leaves the whole frame more than a pixel off (tiles of frames far out of focus). A
+// pair that finds no clear peak so (focused so far apart that only coarse shapes are common) is
+// searched again on the low frequencies alone, and taken when its peak stands well above that of
+// the same search against an unrelated picture of the same spectrum. The
 // neighbour maps are chained onto one frame, by default the one whose view the others cover best (the most
 // magnified), so that the fewest cells come from outside a frame.
 

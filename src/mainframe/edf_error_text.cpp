@@ -11,6 +11,8 @@ constexpr int kMaxEdfFrames = 512;
 
 std::optional<ErrorBoxText> EdfErrorBox(long long code, const QString& detail) {
     switch (code) {
+    case -12:
+        return ErrorBoxText{lngx_string("ids_edfnotaligned").arg(detail), MessageIcon::Warning};
     case -11:
         return ErrorBoxText{lngx_string("ids_maxedf").arg(kMaxEdfFrames), MessageIcon::None};
     case -10:

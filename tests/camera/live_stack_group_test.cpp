@@ -102,6 +102,38 @@ TEST_F(LiveStackGroupTest, StackedDeepSkyShowsInTheLiveViewWithLessNoise) {
     EXPECT_TRUE(Control<QRadioButton>(1207)->isEnabled());
 }
 
+// Share of the picture's pixels at white, and its mean brightness.
+std::pair<double, double> WhiteShareAndMean(const PackedDib& image) {
+    cv::Mat bgr(image.height(), image.width(), CV_8UC3);
+    for (int y = 0; y < bgr.rows; ++y)
+        std::memcpy(bgr.ptr(y), image.topRow(y), std::size_t(bgr.cols) * 3);
+    cv::Mat grey;
+    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+    return {double(cv::countNonZero(grey >= 250)) / double(grey.total()), cv::mean(grey)[0]};
+}
+
+// With the settings a first start has (Additive, 10 frames, Planet, aligned) the stack brightens
+// the live picture no less than a mean would, and leaves it no whiter than the raw frame was.
+TEST_F(LiveStackGroupTest, DefaultAdditiveStackKeepsTheSceneOutOfWhite) {
+    const PackedDib raw = GrabFrame(context.capture, false, kCaptureRGB24, nullptr, {});
+    ASSERT_FALSE(raw.empty());
+    // The first start's settings, whatever an earlier test of the suite left in the profile.
+    Control<QRadioButton>(1197)->click(); // Additive
+    Control<QRadioButton>(1206)->click(); // Planet
+    Control<QCheckBox>(1066)->setChecked(true);
+    Control<QLineEdit>(1039)->setText(QStringLiteral("10"));
+    ClickEnable();
+    ASSERT_TRUE(WaitForStacks(10));
+    const std::uint32_t out = dialog->Stack().FramesOut();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return dialog->Stack().FramesOut() >= out + 2; }, 20000));
+    const PackedDib stacked = GrabFrame(context.capture, false, kCaptureRGB24, nullptr, {});
+    ASSERT_FALSE(stacked.empty());
+    const auto [rawWhite, rawMean] = WhiteShareAndMean(raw);
+    const auto [stackedWhite, stackedMean] = WhiteShareAndMean(stacked);
+    EXPECT_LE(stackedWhite, rawWhite + 0.001) << rawWhite;
+    EXPECT_GE(stackedMean, 0.9 * rawMean) << rawMean;
+}
+
 TEST_F(LiveStackGroupTest, NumberIsClampedWhenReadAndCheckedWhenApplied) {
     dialog.reset();
     settings::Put(AppProfile(), settings::IntKey{"LiveStack", "Number", 0, INT_MIN, INT_MAX}, 150);

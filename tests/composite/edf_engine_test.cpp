@@ -1,3 +1,4 @@
+#include "composite/edf_colour_equalisation.h"
 #include "edf_scenes.h"
 
 #include <opencv2/imgproc.hpp>
@@ -303,4 +304,33 @@ TEST(EdfDepthStack, SmallIslandsBecomeUnknown) {
     EXPECT_EQ(depth[std::size_t(5) * PW + 5], kDepthUnknown);
     EXPECT_EQ(depth[std::size_t(2) * PW + 2], 256u | kDepthValid);
     engine.ReleasePlaneKept(kPlaneDepth);
+}
+
+namespace {
+
+struct EqualisedCase {
+    std::uint32_t in;  // 0xRRGGBB
+    std::uint32_t out; // after gains 76, 68, 70 (in 64ths)
+};
+
+} // namespace
+
+// The gains of a frame whose red lags the last frame's most (as in a focus-breathing stack, where
+// the view changes through the series): a channel that passes 255 clips on its own, so white and
+// clipped highlights stay white (scaling the pixel to keep the gained ratios turned them pink), and
+// colours below 255 take the gains.
+TEST(EdfColourEqualisation, ChannelsClipOnTheirOwnAndHighlightsStayWhite) {
+    const EdfChannelSums sums{64 * 1000, 64 * 1000, 64 * 1000}, reference{76 * 1000, 68 * 1000, 70 * 1000};
+    const EqualisedCase cases[] = {
+        {0xFFFFFF, 0xFFFFFF}, // clipped white
+        {0xFEFEFE, 0xFFFFFF}, // all but clipped
+        {0xFFFAC8, 0xFFFFDA}, // a yellow highlight: red clipped; green, blue raised by their gains
+        {0x808080, 0x98888C}, // mid grey takes the gains
+        {0x000000, 0x000000},
+    };
+    for (const EqualisedCase& c : cases) {
+        std::uint32_t cell = (5u << 24) | c.in;
+        ScaleChannels(&cell, 1, sums, reference);
+        EXPECT_EQ(cell, (5u << 24) | c.out) << std::hex << c.in;
+    }
 }

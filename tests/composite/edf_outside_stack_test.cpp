@@ -8,6 +8,7 @@
 // the alignment under test.
 
 #include "composite/edf_options.h"
+#include "composite/edf_registration_check.h"
 #include "edf_scenes.h"
 #include "support/test_support.h"
 
@@ -253,4 +254,89 @@ TEST(EdfOutsideStack, StacksTheFirstFramesOfTheBreathingStack) {
                 << "method " << method << ", " << count << " frames: refused frame " << r.result << ", fault "
                 << r.fault;
         }
+}
+
+namespace {
+
+// The frame magnified about its centre and moved, as the next frame of a hand-held series focused
+// far from the first shows it.
+cv::Mat MagnifiedAndMoved(const cv::Mat& frame, double scale, cv::Point2d shift) {
+    const cv::Point2d c((frame.cols - 1) / 2.0, (frame.rows - 1) / 2.0);
+    return Warped(frame,
+                  (cv::Mat_<double>(2, 3) << scale, 0, c.x - scale * c.x + shift.x, 0, scale,
+                   c.y - scale * c.y + shift.y),
+                  frame.size());
+}
+
+} // namespace
+
+class EdfOutsidePair : public ::testing::TestWithParam<EdfMethod> {};
+
+// Two frames focused on planes far apart (the parallax stack's nearest and farthest), as they lie
+// and with the far one magnified by 3 % and moved 10 pixels: what one has sharp the other has blurred,
+// and only coarse shapes are common. Every method aligns and stacks them, sharper than either, without
+// ghosts. Two different photographs are still refused, the second named.
+TEST_P(EdfOutsidePair, StacksFramesFocusedFarApartAndRefusesDifferentScenes) {
+    const std::vector<cv::Mat> frames = Frames("pcb-parallax");
+    const cv::Mat reference = cv::imread((StackDir("pcb-parallax") / "focus-stack-reference.jpg").string());
+    ASSERT_FALSE(reference.empty());
+    EdfParams record;
+    if (GetParam() == DepthStack)
+        record = {{3, 5, 250, 750, 5, 10}};
+    const std::int32_t word = edf_method_word(GetParam(), EdfAlignOptions{}.mode);
+    const cv::Mat nearest = frames.front();
+    for (const cv::Mat& farthest : {frames.back(), MagnifiedAndMoved(frames.back(), 1.03, {-10, 4})}) {
+        const BufferJobResult r = StackFrames({nearest, farthest}, word, record);
+        ASSERT_EQ(r.code, EDF_CODE_DONE) << "refused frame " << r.result << ", fault " << r.fault;
+        const cv::Rect inner = Inner(r.image.size());
+        EXPECT_GT(Sharpness(r.image, inner), Sharpness(nearest, inner));
+        EXPECT_GT(Sharpness(r.image, inner), Sharpness(farthest, inner));
+        EXPECT_LT(GhostEdgeShare(r.image, {nearest, frames.back()}, reference), 0.02);
+    }
+
+    cv::Mat other = cv::imread((testsupport::DataDir() / "composite" / "coffee.png").string());
+    ASSERT_FALSE(other.empty());
+    cv::resize(other, other, nearest.size(), 0, 0, cv::INTER_AREA);
+    const BufferJobResult refused = StackFrames({nearest, other}, word, record);
+    EXPECT_EQ(refused.code, EDF_ERR_NOT_ALIGNED);
+    EXPECT_EQ(refused.result, 1u);
+    EXPECT_EQ(refused.fault, std::uint32_t(EdfRegistrationFault::NoCommonDetail));
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, EdfOutsidePair,
+                         ::testing::Values(Maximum, Weighted, SinglePass, DepthStack));
+
+namespace {
+
+// Bright pixels whose blue stands above their green: pink to magenta highlights, a colour the
+// breathing stack's frames (a gold and white push button on a green board) do not have.
+int PinkHighlights(const cv::Mat& bgr) {
+    int count = 0;
+    for (int y = 0; y < bgr.rows; ++y)
+        for (int x = 0; x < bgr.cols; ++x) {
+            const cv::Vec3b p = bgr.at<cv::Vec3b>(y, x);
+            count += p[2] >= 200 && p[0] > p[1] + 5 ? 1 : 0;
+        }
+    return count;
+}
+
+} // namespace
+
+// The breathing stack's frames differ in their colour sums (the view changes through the series),
+// so the frames' colours are equalised with unequal gains: no method may turn their white and gold
+// highlights pink.
+TEST(EdfOutsideStack, HighlightsKeepTheFramesColours) {
+    const std::vector<cv::Mat> frames = Frames("pcb-breathing");
+    int framesMost = 0;
+    for (const cv::Mat& frame : frames)
+        framesMost = std::max(framesMost, PinkHighlights(frame));
+    for (const EdfMethod method : {Maximum, Weighted, SinglePass, DepthStack}) {
+        EdfParams record;
+        if (method == DepthStack)
+            record = {{3, 5, 250, 750, 5, 10}};
+        const BufferJobResult r =
+            StackFrames(frames, edf_method_word(method, EdfAlignOptions{}.mode), record);
+        ASSERT_EQ(r.code, EDF_CODE_DONE) << method;
+        EXPECT_LE(PinkHighlights(r.image), framesMost + int(r.image.total() / 10000)) << "method " << method;
+    }
 }

@@ -1,7 +1,8 @@
 // Focus stacking from the Composite menu through the whole application: a real outside focus
 // series opened from files goes through the wizard and the progress dialog into a new image
 // window, close to the reference stack committed beside the frames; the wizard keeps its choices;
-// a cancelled wizard opens nothing; a file job with a frame that is not 24-bit says so.
+// a cancelled wizard opens nothing; a file job with a frame that is not 24-bit says so, and one
+// with a frame of another scene names it.
 
 #include "composite/edf_background_job.h"
 #include "composite/ui/edf_commands.h"
@@ -83,6 +84,24 @@ protected:
     void OpenStack() {
         answers().toOpen = StackFiles(dir_);
         Run(cmd::ID_FILE_OPEN);
+    }
+    // Runs a file job on these files as the folder browser's command would; the message it shows.
+    QString RunFileJob(const QStringList& files, const EdfWizardChoice& choice) {
+        CompositeSources sources;
+        sources.kind = CompositeSourceKind::BrowserFiles;
+        sources.files = files;
+        std::vector<std::wstring> paths;
+        for (const QString& f : sources.files)
+            paths.push_back(f.toStdWString());
+        QString message;
+        WhenModal<QMessageBox>([&](QMessageBox& box) {
+            message = box.text();
+            box.accept();
+        });
+        RunEdfJob(EdfBackgroundJob::ForFiles(std::move(paths), choice), sources, &main());
+        for (int i = 0; i < 100 && message.isEmpty(); ++i)
+            testsupport::Pump();
+        return message;
     }
     QTemporaryDir dir_;
 };
@@ -227,21 +246,30 @@ TEST_F(EdfCommandsTest, SizeMismatchStopsAddAllAndNamesTheImage) {
 }
 
 TEST_F(EdfCommandsTest, FileJobWithAFrameThatIsNotColourSaysSo) {
-    CompositeSources sources;
-    sources.kind = CompositeSourceKind::BrowserFiles;
     const QStringList stack = StackFiles(dir_);
-    sources.files = {stack[0], stack[1], QString::fromStdString((StackDir() / "z36.png").string())};
-    std::vector<std::wstring> paths;
-    for (const QString& f : sources.files)
-        paths.push_back(f.toStdWString());
-    QString message;
-    WhenModal<QMessageBox>([&](QMessageBox& box) {
-        message = box.text();
-        box.accept();
-    });
-    RunEdfJob(EdfBackgroundJob::ForFiles(std::move(paths), edf_load_wizard_choice()), sources, &main());
-    for (int i = 0; i < 100 && message.isEmpty(); ++i)
-        testsupport::Pump();
+    const QString message =
+        RunFileJob({stack[0], stack[1], QString::fromStdString((StackDir() / "z36.png").string())},
+                   edf_load_wizard_choice());
     EXPECT_EQ(message, lngx_string("ids_watermarkdlg24bit")) << "the 8-bit frame is the failure";
+    EXPECT_EQ(Frames().size(), 0u);
+}
+
+// A stack holding a photograph of another scene is refused, and the message names that file and
+// the frame before it, with why.
+TEST_F(EdfCommandsTest, FileJobRefusedForAFrameOfAnotherSceneNamesIt) {
+    const QStringList stack = StackFiles(dir_);
+    const cv::Mat first = cv::imread(stack[0].toStdString());
+    cv::Mat other = cv::imread((testsupport::DataDir() / "composite" / "coffee.png").string());
+    ASSERT_FALSE(other.empty());
+    cv::resize(other, other, first.size(), 0, 0, cv::INTER_AREA);
+    const QString otherPath = dir_.filePath(QStringLiteral("another-scene.png"));
+    cv::imwrite(otherPath.toStdString(), other);
+    EdfWizardChoice choice = edf_load_wizard_choice();
+    choice.align = EdfAlignShiftScale; // what finds that nothing is in common
+    const QString message = RunFileJob({stack[0], stack[1], otherPath, stack[2]}, choice);
+    EXPECT_EQ(message, lngx_string("ids_edfnotaligned")
+                           .arg(lngx_string("ids_edfnocommondetail")
+                                    .arg(QStringLiteral("another-scene.png"), QStringLiteral("z41.png"))))
+        << message.toStdString();
     EXPECT_EQ(Frames().size(), 0u);
 }

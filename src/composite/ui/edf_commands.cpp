@@ -4,6 +4,7 @@
 #include "view/ui/scope_view.h"
 
 #include "composite/edf_background_job.h"
+#include "composite/edf_registration_check.h"
 #include "composite/ui/edf_wizard.h"
 #include "controls/ui/progress_dlg.h"
 #include "image/packed_dib.h"
@@ -13,6 +14,8 @@
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/open_image.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -39,7 +42,38 @@ void RunEdfCommand(ModuleHost& host) {
             ImagesOf(sources.kind == CompositeSourceKind::OpenWindows ? sheet.Chosen() : sources.images);
         job = EdfBackgroundJob::ForImages(images, sheet.Choice());
     }
-    RunEdfJob(job, sources, parent);
+    // A refusal names the frames by the images the job took.
+    CompositeSources taken = sources;
+    if (sources.kind == CompositeSourceKind::OpenWindows)
+        taken.images = sheet.Chosen();
+    RunEdfJob(job, taken, parent);
+}
+
+// The name of the job's image or file `index`; its number from 1 when the sources hold none.
+QString SourceName(const CompositeSources& sources, std::size_t index) {
+    if (sources.kind == CompositeSourceKind::BrowserFiles && index < std::size_t(sources.files.size()))
+        return QFileInfo(sources.files[int(index)]).fileName();
+    if (sources.kind != CompositeSourceKind::BrowserFiles && index < sources.images.size() &&
+        !sources.images[index].name.isEmpty())
+        return sources.images[index].name;
+    return QString::number(index + 1);
+}
+
+// Which frame could not be laid on the one before it, and why.
+QString NotAlignedDetail(const EdfOutcome& outcome, const CompositeSources& sources) {
+    const QString refused = SourceName(sources, outcome.refusedSource);
+    const QString neighbour = SourceName(sources, outcome.neighbourSource);
+    switch (EdfRegistrationFault(outcome.fault)) {
+    case EdfRegistrationFault::ResidualShift:
+        return lngx_string("ids_edfresidualshift")
+            .arg(refused, neighbour, QString::number(outcome.measure / 10.0, 'f', 1));
+    case EdfRegistrationFault::TooLittleOverlap:
+        return lngx_string("ids_edflittleoverlap").arg(refused, neighbour, QString::number(outcome.measure));
+    case EdfRegistrationFault::NoCommonDetail:
+    case EdfRegistrationFault::None:
+        break;
+    }
+    return lngx_string("ids_edfnocommondetail").arg(refused, neighbour);
 }
 
 } // namespace
@@ -68,6 +102,8 @@ void RunEdfJob(const std::shared_ptr<EdfBackgroundJob>& job, const CompositeSour
     if ((outcome.code == EDF_ERR_OPEN || outcome.code == EDF_ERR_SIZE) &&
         outcome.failedIndex < std::size_t(sources.files.size()))
         path = sources.files[int(outcome.failedIndex)];
+    if (outcome.code == EDF_ERR_NOT_ALIGNED)
+        path = NotAlignedDetail(outcome, sources);
     PostScopeMessage(parent, msg::MSG_EDF_ERROR, outcome.code, 0,
                      MakePayload(std::make_unique<QString>(path)));
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr double kBrightestSample = 255.0;
+
 // Enough stars to vote with and to fit the transform; more only cost time.
 constexpr int kStarsKept = 40;
 
@@ -86,7 +88,17 @@ LiveStackStatus LiveStackEngine::Add(const cv::Mat& frame, cv::Mat& stacked) {
         const double weight = 1.0 / held_;
         cv::addWeighted(mean_, 1.0 - weight, aligned, weight, 0.0, mean_, CV_32F);
     }
-    const double gain = options_.mode == LiveStackMode::Additive ? double(held_) : 1.0;
-    mean_.convertTo(stacked, CV_8UC3, gain);
+    mean_.convertTo(stacked, CV_8UC3, DisplayGain());
     return LiveStackStatus::Stacked;
+}
+
+double LiveStackEngine::DisplayGain() const {
+    if (options_.mode != LiveStackMode::Additive)
+        return 1.0;
+    // The sum of the frames held, scaled down just enough that its brightest sample still fits in
+    // 8 bits: a faint sky brightens by the frame count, a well exposed scene keeps its range.
+    double brightest = 0;
+    cv::minMaxLoc(mean_.reshape(1), nullptr, &brightest);
+    const double sum = brightest * held_;
+    return sum > kBrightestSample ? kBrightestSample / brightest : double(held_);
 }

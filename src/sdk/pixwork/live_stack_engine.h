@@ -3,8 +3,8 @@
 // deep sky, the brightness centroid for planets) and folded into a running mean over about the last
 // N frames. Until N frames are in, the mean is the plain mean of all of them; after that each new
 // frame weighs 1/N (an exponential mean), so memory stays one frame however long the stack runs.
-// Average shows the mean; Additive shows the mean times the frames it holds, which brightens a faint
-// sky as a sum would.
+// Average shows the mean; Additive shows the sum of the frames it holds (the mean times their
+// count), which brightens a faint sky, scaled down as a whole where the sum would pass 8 bits.
 
 #include "sdk/pixwork/star_detection.h"
 
@@ -47,6 +47,8 @@ public:
 
 private:
     LiveStackStatus Align(const cv::Mat& frame, cv::Mat& aligned);
+    // What the mean is multiplied by for display.
+    double DisplayGain() const;
 
     LiveStackOptions options_;
     cv::Mat mean_; // CV_32FC3

@@ -1,18 +1,26 @@
 // The live stacker's arithmetic on synthetic star fields with known moves: stars found where they
-// were put, shifts recovered, and the noise of N frames falling as a mean of N should.
+// were put, shifts recovered, the noise of N frames falling as a mean of N should, and Additive
+// showing the sum of the frames as NumPy computes it, scaled down only where it would pass 255.
 
+#include "files/outside_python.h"
 #include "sdk/pixwork/live_stack_engine.h"
 #include "sdk/pixwork/pxwk_livestack.h"
 #include "sdk/pixwork/star_detection.h"
 #include "sdk/pixwork/star_matching.h"
+#include "support/test_support.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -144,6 +152,68 @@ TEST(LiveStackEngine, PlanetsCentreOnTheirBrightnessAndAdditiveSums) {
     EXPECT_EQ(engine.Add(Noisy(cv::Mat(kSize, kSize, CV_32F, cv::Scalar(10)), 0, 9), stacked),
               LiveStackStatus::NotTaken);
     EXPECT_EQ(engine.Add(cv::Mat(8, 8, CV_8UC3, cv::Scalar::all(9)), stacked), LiveStackStatus::NotTaken);
+}
+
+namespace {
+
+void WriteRaw(const cv::Mat& bgr, const std::filesystem::path& file) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bgr.data), std::streamsize(bgr.total() * bgr.elemSize()));
+}
+
+cv::Mat ReadRaw(const std::filesystem::path& file, cv::Size size) {
+    cv::Mat bgr(size, CV_8UC3);
+    std::ifstream(file, std::ios::binary)
+        .read(reinterpret_cast<char*>(bgr.data), std::streamsize(bgr.total() * bgr.elemSize()));
+    return bgr;
+}
+
+// NumPy's sum of the frames (raw BGR files 0.raw..), scaled down as a whole only where it would pass
+// 255, rounded: what Additive shows of frames it holds all of.
+constexpr const char* kNumpySum = R"(import sys, numpy as np
+h, w, n = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+total = sum(np.fromfile(f"{k}.raw", np.uint8).astype(np.float64) for k in range(n))
+scale = min(1.0, 255.0 / total.max()) if total.max() > 0 else 1.0
+np.clip(np.rint(total * scale), 0, 255).astype(np.uint8).tofile("sum.raw")
+)";
+
+} // namespace
+
+// Additive over a normal photograph, a dim copy of it and a faint one, each frame exposed a little
+// differently: what the stacker shows matches NumPy's scaled sum, the dim copy comes out brighter
+// than any frame, and a normal scene keeps its range instead of going white.
+TEST(LiveStackEngine, AdditiveShowsTheSumScaledToFitAsNumpyComputesIt) {
+    const std::string python = outside::PythonWith("numpy");
+    if (python.empty())
+        GTEST_SKIP() << "numpy is not installed";
+    const cv::Mat photo = cv::imread((testsupport::DataDir() / "composite" / "coffee.png").string());
+    ASSERT_FALSE(photo.empty());
+    constexpr int kFrames = 10;
+    for (const double exposure : {1.0, 0.3, 0.05}) {
+        SCOPED_TRACE(exposure);
+        QTemporaryDir folder;
+        const std::filesystem::path dir = folder.path().toStdString();
+        LiveStackEngine engine({LiveStackMode::Additive, LiveStackSubject::Planet, false, kFrames});
+        cv::Mat stacked, brightestFrame;
+        double frameMax = 0;
+        for (int k = 0; k < kFrames; ++k) {
+            cv::Mat frame;
+            photo.convertTo(frame, CV_8UC3, exposure * (0.9 + 0.02 * k));
+            frameMax = std::max(frameMax, cv::norm(frame, cv::NORM_INF));
+            WriteRaw(frame, dir / (std::to_string(k) + ".raw"));
+            ASSERT_EQ(engine.Add(frame, stacked), LiveStackStatus::Stacked);
+        }
+        ASSERT_TRUE(outside::RunPython(python, dir, kNumpySum,
+                                       std::to_string(photo.rows) + " " + std::to_string(photo.cols) + " " +
+                                           std::to_string(kFrames)));
+        const cv::Mat expected = ReadRaw(dir / "sum.raw", photo.size());
+        // The running mean is kept in floats; NumPy sums in doubles.
+        EXPECT_LE(cv::norm(stacked, expected, cv::NORM_INF), 1.0);
+        cv::Mat grey;
+        cv::cvtColor(stacked, grey, cv::COLOR_BGR2GRAY);
+        EXPECT_LT(cv::countNonZero(grey >= 254), int(grey.total() / 100));
+        EXPECT_GE(cv::norm(stacked, cv::NORM_INF), std::min(250.0, 0.9 * kFrames * frameMax));
+    }
 }
 
 // The threaded stacker answers every frame it takes on its own thread and none after Stop.
