@@ -61,7 +61,6 @@ void AddZOrderCommand(ModuleHost& host, unsigned id, ZOrderMove move) {
                          int first = 0, last = 0;
                          return CommandState{set && SingleSelectionRange(*set, &first, &last), false, {}};
                      }});
-    host.AddMenuEntry({"mnu_layer", id, 0});
 }
 
 } // namespace
@@ -90,7 +89,7 @@ void MeasureToolsModule::Start(ModuleHost& host) {
                                  state.text = std::next(types.begin(), std::ptrdiff_t(index))->name;
                              return state;
                          }});
-    host.AddMenuEntry({"mnu_layer", 0, 0});
+    // The Layer menu's Arrangement > Z Order submenu holds them.
     AddZOrderCommand(host, cmd::ID_ZORDER_TOP, ZOrderMove::Top);
     AddZOrderCommand(host, cmd::ID_ZORDER_BOTTOM, ZOrderMove::Bottom);
     AddZOrderCommand(host, cmd::ID_ZORDER_UP, ZOrderMove::Up);
