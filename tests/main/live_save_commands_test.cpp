@@ -18,9 +18,11 @@
 #include "main/startup_foundation.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
+#include "mainframe/ui/status_bar.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measurement_image_renderer.h"
 #include "measure/model/ui/layer_commands_module.h"
+#include "measure/objects/magnification_table.h"
 #include "measure/objects/point_shape.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
@@ -534,4 +536,18 @@ TEST_F(LiveSaveCommandsTest, MergeToImageOnALiveWindowTakesTheCurrentFrame) {
     EXPECT_EQ(picture->height(), LiveFrameHeight());
     EXPECT_EQ(picture->bitCount(), 24);
     EXPECT_EQ(merged->View()->Kind(), FrameKind::Image);
+}
+
+// A live window's status panes: its frame size, the current magnification and the ruler unit.
+TEST_F(LiveSaveCommandsTest, ALiveWindowFillsItsStatusPanes) {
+    Magnifications().Clear();
+    ASSERT_NE(OpenCamera(), nullptr);
+    Pump();
+    CMFCStatusBarMoreClick* bar = main().statusBarEx();
+    const auto pane = [bar](unsigned id) { return bar->PaneText(bar->PaneIndex(id)); };
+    EXPECT_EQ(
+        pane(147),
+        QStringLiteral("%1 %2 %3").arg(LiveFrameWidth()).arg(lngx_string("ids_mul")).arg(LiveFrameHeight()));
+    EXPECT_EQ(pane(cmd::ID_PANE_MAGNIFICATION), lngx_string("ids_pixel") + QStringLiteral(": 0"));
+    EXPECT_FALSE(pane(cmd::ID_PANE_UNIT).isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "measure/model/layer_selection_ops.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
+#include "measure/model/ui/custom_object_menu.h"
 #include "measure/model/ui/measure_options_sheet.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/measure_object_dialogs.h"
@@ -89,6 +90,10 @@ void MeasureToolsModule::Start(ModuleHost& host) {
                                  state.text = std::next(types.begin(), std::ptrdiff_t(index))->name;
                              return state;
                          }});
+    host.AddStartupStep(StartupStep::MainWindow, [&host] {
+        HookCustomObjectMenu(host);
+        return true;
+    });
     // The Layer menu's Arrangement > Z Order submenu holds them.
     AddZOrderCommand(host, cmd::ID_ZORDER_TOP, ZOrderMove::Top);
     AddZOrderCommand(host, cmd::ID_ZORDER_BOTTOM, ZOrderMove::Bottom);
