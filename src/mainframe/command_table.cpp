@@ -122,8 +122,14 @@ std::vector<MenuItemDef> CompositeMenu() {
 }
 
 std::vector<MenuItemDef> LayerMenu() {
-    return {I(cmd::ID_LAYER_NEW), I(cmd::ID_LAYER_REMOVE), I(cmd::ID_LAYER_CURRENT),
-            I(cmd::ID_LAYER_SHOW_HIDE), I(cmd::ID_LAYER_RENAME)};
+    return {I(cmd::ID_LAYER_NEW),
+            I(cmd::ID_LAYER_REMOVE),
+            I(cmd::ID_LAYER_CURRENT),
+            I(cmd::ID_LAYER_SHOW_HIDE),
+            I(cmd::ID_LAYER_RENAME),
+            Sep(),
+            Sub("mnu_arrangement", {Sub("mnu_zorder", {I(cmd::ID_ZORDER_TOP), I(cmd::ID_ZORDER_BOTTOM),
+                                                       I(cmd::ID_ZORDER_UP), I(cmd::ID_ZORDER_DOWN)})})};
 }
 
 std::vector<MenuItemDef> MeasureMenu() {

@@ -68,6 +68,9 @@ enum : int {
     MSG_DEVICE_CHANGED = 1164,
     MSG_STATUS_PANE_MENU = 1324,
     MSG_STATUS_IDLE = 1325,
+    // Sent to the active child after the main window rebuilt the status panes (all emptied): the
+    // child writes its texts again.
+    MSG_STATUS_PANES_BUILT = 1326,
     MSG_FILL_CAMERA_LIST = 1426,
     // Opens a video file (lParam 0) or a stream URL (lParam 1) in a live window; owns the text.
     MSG_OPEN_VIDEO = 1428,

@@ -1,9 +1,11 @@
 #pragma once
-// The texts of the status panes an image window feeds: the zoom (pane 152) and the bits per pixel
-// with the image's resolution (pane 158).
+// The texts of the status panes an image window feeds: the size (154, a live window's 147), the
+// zoom (152), the selection (156), the bits per pixel with the image's resolution (158), the ruler
+// unit (31259) and a live window's magnification (31262).
 
 #include "measure/objects/units.h"
 
+#include <QRectF>
 #include <QString>
 
 // "ids_zoom: n%" with numerator x 100 / denominator, rounded as MulDiv rounds.
@@ -15,3 +17,13 @@ QString ZoomPaneText(int numerator, int denominator);
 QString ResolutionText(double pixelsPerMetre, const LengthUnit& unit, int decimals);
 // "ids_bpp: n" in the astronomy mode, else "ids_bpp: n, ids_res: resolution".
 QString BitsResolutionPaneText(int bitsPerPixel, bool astronomyMode, const QString& resolution);
+
+// "w × h" with the translated multiplication sign.
+QString SizePaneText(int width, int height);
+// "ids_selection: w × h" of the rectangle with each edge rounded (+0.5, truncated); empty without one.
+QString SelectionPaneText(const QRectF* selection);
+// The unit's name, followed by the power of ten of the ruler labels ("x1000", "1/1000") when the
+// labels' exponent reaches the threshold in size.
+QString UnitPaneText(const QString& unitName, int exponent, int threshold);
+// "name: pixels per metre" (two decimals) of the current magnification entry, "ids_pixel: 0" without.
+QString MagnificationPaneText(const QString* name, double pixelsPerMetre);

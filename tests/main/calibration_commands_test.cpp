@@ -6,10 +6,12 @@
 #include "camera/ui/magnification_dialogs.h"
 #include "files/ui/file_command_dialogs.h"
 #include "mainframe/ui/mainframe.h"
+#include "mainframe/ui/status_bar.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/magnification_file.h"
 #include "measure/model/measurement_image_renderer.h"
 #include "measure/model/ui/export_options_dialog.h"
+#include "measure/model/ui/resolution_dialog.h"
 #include "measure/objects/magnification_table.h"
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/units.h"
@@ -19,6 +21,7 @@
 #include "platform/module_host.h"
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
+#include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
@@ -91,8 +94,40 @@ protected:
         return frames.back()->View();
     }
 
+    // The line across the whole 200 pixels is 0.05 mm at the new magnification "40X"; OK.
+    bool AcceptAs40X(CCalibrateDlg& dialog) {
+        dialog.SetEndPoints({0, 10}, {200, 10});
+        dialog.unitBox()->setCurrentIndex(dialog.unitBox()->findData(3)); // millimetres
+        dialog.lengthBox()->setText(QStringLiteral("0.05"));
+        dialog.nameBox()->setEditText(QStringLiteral("40"));
+        if (!dialog.Accept())
+            return false;
+        dialog.accept();
+        Pump();
+        return true;
+    }
+    QString PaneText(unsigned id) {
+        CMFCStatusBarMoreClick* bar = main().statusBarEx();
+        return bar->PaneText(bar->PaneIndex(id));
+    }
+    bool SaveEnabled() {
+        main().RefreshCommandStates();
+        return main().action(cmd::ID_FILE_SAVE)->isEnabled();
+    }
+    // Image > Resolution... answered with pixels per millimetre.
+    void SetResolutionPerMillimetre(const QString& perMillimetre) {
+        AnswerNextDialog<CResDlg>([perMillimetre](CResDlg& dialog) {
+            dialog.unitBox()->setCurrentIndex(dialog.unitBox()->findData(3));
+            dialog.valueBox()->setText(perMillimetre);
+            return dialog.Accept();
+        });
+        Run(cmd::ID_IMAGE_RESOLUTION);
+    }
+
     QTemporaryDir dir_;
 };
+
+constexpr unsigned kResolutionPane = 158;
 
 TEST_F(CalibrationCommandsTest, CalibrateAddsTheEntryWritesTheFileAndCalibratesThePicture) {
     Magnifications().Clear();
@@ -106,13 +141,7 @@ TEST_F(CalibrationCommandsTest, CalibrateAddsTheEntryWritesTheFileAndCalibratesT
     EXPECT_TRUE(view->HasOverlay());
     // The line starts from a tenth to nine tenths of the picture's width.
     EXPECT_EQ(dialog->distanceBox()->text(), QStringLiteral("160.000"));
-    dialog->SetEndPoints({0, 10}, {200, 10});
-    dialog->unitBox()->setCurrentIndex(dialog->unitBox()->findData(3)); // millimetres
-    dialog->lengthBox()->setText(QStringLiteral("0.05"));
-    dialog->nameBox()->setEditText(QStringLiteral("40"));
-    ASSERT_TRUE(dialog->Accept());
-    dialog->accept();
-    Pump();
+    ASSERT_TRUE(AcceptAs40X(*dialog));
     ASSERT_EQ(Magnifications().Count(), 1);
     EXPECT_EQ(Magnifications()[0].name, QStringLiteral("40X"));
     EXPECT_EQ(Magnifications().currentIndex(), 0);
@@ -275,3 +304,69 @@ TEST(ExportOptionsDialog, SizeFollowsTheWidthAndTheZoomAndDefaultsResetIt) {
 }
 
 } // namespace
+
+// A calibration is part of the picture's file: setting one is an edit the window shows and the
+// closing question protects, and the resolution pane shows it at once.
+TEST_F(CalibrationCommandsTest, ResolutionMarksThePictureModifiedAndShowsInTheStatusBarAtOnce) {
+    CScopeView* view = OpenPicture(GreyPicture(64, 48, 10));
+    ASSERT_NE(view, nullptr);
+    const QString title = view->Frame()->windowTitle();
+    EXPECT_FALSE(SaveEnabled());
+    EXPECT_TRUE(PaneText(kResolutionPane).endsWith(QStringLiteral("NA")))
+        << PaneText(kResolutionPane).toStdString();
+
+    SetResolutionPerMillimetre(QStringLiteral("250"));
+    EXPECT_DOUBLE_EQ(view->Document().Calibration(), 250000);
+    EXPECT_TRUE(view->Document().ImageModified());
+    EXPECT_EQ(view->Frame()->windowTitle(), title + QLatin1Char('*'));
+    EXPECT_TRUE(SaveEnabled());
+    EXPECT_TRUE(PaneText(kResolutionPane).contains(QStringLiteral("250.0")))
+        << PaneText(kResolutionPane).toStdString();
+
+    // Closing asks (the bench cancels) and the window stays with its calibration.
+    const int asked = answers().questions;
+    view->Frame()->close();
+    Pump();
+    EXPECT_EQ(answers().questions, asked + 1);
+    ASSERT_EQ(Frames().size(), 1u);
+
+    // Saved, the calibration is in the file: a new window of it shows it unmodified.
+    Run(cmd::ID_FILE_SAVE);
+    EXPECT_FALSE(view->Document().ImageModified());
+    EXPECT_EQ(view->Frame()->windowTitle(), title);
+    CloseWindows();
+    answers().toOpen = {dir_.filePath(QStringLiteral("picture.tif"))};
+    Run(cmd::ID_FILE_OPEN);
+    ASSERT_EQ(Frames().size(), 1u);
+    CScopeView* again = Frames().back()->View();
+    EXPECT_DOUBLE_EQ(again->Document().Calibration(), 250000);
+    EXPECT_FALSE(again->Document().ImageModified());
+}
+
+TEST_F(CalibrationCommandsTest, TheSameResolutionAgainLeavesThePictureUnmodified) {
+    CScopeView* view = OpenPicture(GreyPicture(64, 48, 10));
+    ASSERT_NE(view, nullptr);
+    SetResolutionPerMillimetre(QStringLiteral("250"));
+    Run(cmd::ID_FILE_SAVE);
+    ASSERT_FALSE(view->Document().ImageModified());
+    SetResolutionPerMillimetre(QStringLiteral("250"));
+    EXPECT_FALSE(view->Document().ImageModified());
+    EXPECT_FALSE(view->Frame()->windowTitle().endsWith(QLatin1Char('*')));
+}
+
+TEST_F(CalibrationCommandsTest, CalibrateOnAStillPictureMarksItModified) {
+    Magnifications().Clear();
+    CScopeView* view = OpenPicture(GreyPicture(200, 150, 60));
+    ASSERT_NE(view, nullptr);
+    Run(cmd::ID_MEASURE_CALIBRATE);
+    auto* dialog = view->findChild<CCalibrateDlg*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(AcceptAs40X(*dialog));
+    EXPECT_DOUBLE_EQ(view->Document().Calibration(), 4000000);
+    EXPECT_TRUE(view->Document().ImageModified());
+    EXPECT_TRUE(view->Frame()->windowTitle().endsWith(QLatin1Char('*')));
+    EXPECT_TRUE(SaveEnabled());
+    EXPECT_TRUE(PaneText(kResolutionPane).contains(QStringLiteral("4000.0")))
+        << PaneText(kResolutionPane).toStdString();
+    Magnifications().Clear();
+}

@@ -16,8 +16,11 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -85,3 +88,83 @@ TEST_F(CustomObjectMenuTest, TypesAreListedAndChoosingOneStartsIt) {
 }
 
 } // namespace
+
+namespace {
+
+QMenu* SubMenu(QWidget* parent, const char* key) {
+    return parent->findChild<QMenu*>(QString::fromLatin1(key));
+}
+
+} // namespace
+
+// The Layer menu: the commands that choose among layers need one, their dialogs say so with "...",
+// and the z-order commands sit under Arrangement > Z Order.
+TEST_F(CustomObjectMenuTest, LayerMenuStatesTextsAndZOrderSubmenu) {
+    PackedDib dib = PackedDib::Create(64, 48, 24);
+    auto* frame = qobject_cast<CScopeFrame*>(OpenImageWindow(dib, {}));
+    ASSERT_NE(frame, nullptr);
+    Pump();
+    const auto enabled = [this](unsigned id) {
+        main().RefreshCommandStates();
+        return main().action(id)->isEnabled();
+    };
+    const unsigned choosers[] = {cmd::ID_LAYER_REMOVE, cmd::ID_LAYER_CURRENT, cmd::ID_LAYER_SHOW_HIDE};
+    ASSERT_TRUE(frame->View()->Document().Layers().layers().empty());
+    EXPECT_TRUE(enabled(cmd::ID_LAYER_NEW));
+    for (unsigned id : choosers) {
+        EXPECT_FALSE(enabled(id)) << id << ": no layer to choose";
+        EXPECT_TRUE(main().action(id)->text().endsWith(QStringLiteral("..."))) << id;
+    }
+    frame->View()->Document().Layers().AddLayer(nullptr);
+    for (unsigned id : choosers)
+        EXPECT_TRUE(enabled(id)) << id;
+
+    QMenu* layer = SubMenu(main().menuBar(), "mnu_layer");
+    ASSERT_NE(layer, nullptr);
+    QMenu* arrangement = SubMenu(layer, "mnu_arrangement");
+    ASSERT_NE(arrangement, nullptr);
+    QMenu* zOrder = SubMenu(arrangement, "mnu_zorder");
+    ASSERT_NE(zOrder, nullptr);
+    std::vector<unsigned> ids;
+    for (QAction* a : zOrder->actions())
+        ids.push_back(a->data().toUInt());
+    EXPECT_EQ(ids, (std::vector<unsigned>{cmd::ID_ZORDER_TOP, cmd::ID_ZORDER_BOTTOM, cmd::ID_ZORDER_UP,
+                                          cmd::ID_ZORDER_DOWN}));
+    for (QAction* a : layer->actions())
+        EXPECT_FALSE(a->data().toUInt() >= cmd::ID_ZORDER_TOP && a->data().toUInt() <= cmd::ID_ZORDER_DOWN)
+            << "no z-order command flat in the Layer menu";
+}
+
+// The same types in the Measure menu's Custom submenu.
+TEST_F(CustomObjectMenuTest, MeasureMenuHasTheCustomSubmenu) {
+    QMenu* measure = SubMenu(main().menuBar(), "mnu_measure");
+    ASSERT_NE(measure, nullptr);
+    QMenu* custom = SubMenu(measure, "mnu_measure_custom");
+    ASSERT_NE(custom, nullptr);
+    MeasureLists().objectTypes.clear();
+    emit custom->aboutToShow();
+    ASSERT_EQ(custom->actions().size(), 1);
+    EXPECT_FALSE(custom->actions().front()->isEnabled()) << "one disabled item says there is none";
+
+    MeasureLists().objectTypes = {{"{A}", QStringLiteral("Pins & holes"), {DT_POINT, DT_POINT}},
+                                  {"{B}", QStringLiteral("Gap"), {DT_LINE}}};
+    PackedDib dib = PackedDib::Create(64, 48, 24);
+    auto* frame = qobject_cast<CScopeFrame*>(OpenImageWindow(dib, {}));
+    ASSERT_NE(frame, nullptr);
+    Pump();
+    frame->View()->Document().Layers().AddLayer(nullptr);
+    emit custom->aboutToShow();
+    QStringList texts;
+    for (QAction* a : custom->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Pins && holes"), QStringLiteral("Gap")}));
+    ASSERT_TRUE(custom->actions()[1]->isEnabled());
+    custom->actions()[1]->trigger();
+    Pump();
+    MeasureToolInput* input = ActiveModuleHost()->Find<MeasureToolInput>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->ObjectType(), "{B}");
+    emit custom->aboutToShow();
+    EXPECT_TRUE(custom->actions()[1]->isChecked());
+    input->SetDrawType(DT_SELECT);
+}

@@ -5,11 +5,13 @@
 // Deep Copy puts the picture with its measurements on the clipboard.
 
 #include "mainframe/main_host.h"
+#include "mainframe/ui/status_bar.h"
 #include "mainframe/ui/visual_styles.h"
 #include "measure/model/measurement_image_renderer.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
+#include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
 #include "view/grid_presets.h"
@@ -21,15 +23,16 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstring>
 
@@ -64,8 +67,48 @@ protected:
         QAction* a = main().action(id);
         return a && a->isEnabled();
     }
+    QString PaneText(unsigned id) {
+        CMFCStatusBarMoreClick* bar = main().statusBarEx();
+        const int index = bar->PaneIndex(id);
+        return index >= 0 ? bar->PaneText(index) : QStringLiteral("<no pane>");
+    }
     QTemporaryDir dir_;
 };
+
+// The first window of a run fills every pane of the image layout at once, keeps them current, and
+// its tab shows an "&" of the file name as it is.
+TEST_F(ImageWindowCommandsTest, TheFirstWindowFillsTheImagePanesAndKeepsThemCurrent) {
+    const QString path = dir_.filePath(QStringLiteral("a&b.png"));
+    ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB888).save(path));
+    answers().toOpen = {path};
+    Run(cmd::ID_FILE_OPEN);
+    ASSERT_EQ(Frames().size(), 1u);
+    CScopeView* view = Frames()[0]->View();
+    const QString times = lngx_string("ids_mul");
+    EXPECT_EQ(PaneText(149), path);
+    EXPECT_EQ(PaneText(154), QStringLiteral("40 %1 30").arg(times));
+    EXPECT_TRUE(PaneText(152).startsWith(lngx_string("ids_zoom"))) << PaneText(152).toStdString();
+    EXPECT_EQ(PaneText(156), QString());
+    EXPECT_TRUE(PaneText(158).startsWith(lngx_string("ids_bpp"))) << PaneText(158).toStdString();
+    EXPECT_FALSE(PaneText(cmd::ID_PANE_UNIT).isEmpty());
+
+    Run(cmd::ID_EDIT_SELECT_ALL);
+    EXPECT_EQ(PaneText(156), QStringLiteral("%1: 40 %2 30").arg(lngx_string("ids_selection"), times));
+    view->SetSelection(QRectF(2.4, 3.6, 10.2, 5.0)); // edges 2..13 and 4..9 after rounding
+    EXPECT_EQ(PaneText(156), QStringLiteral("%1: 11 %2 5").arg(lngx_string("ids_selection"), times));
+    Run(cmd::ID_EDIT_SELECT_NONE);
+    EXPECT_EQ(PaneText(156), QString());
+    Run(cmd::ID_ZOOM_100);
+    EXPECT_TRUE(PaneText(152).endsWith(QStringLiteral(": 100%"))) << PaneText(152).toStdString();
+
+    auto* tabs = main().mdiArea()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("a&&b.png"));
+    EXPECT_EQ(Frames()[0]->windowTitle(), QStringLiteral("a&b.png"));
+    view->SetImageModified();
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("a&&b.png*"));
+}
 
 TEST_F(ImageWindowCommandsTest, ExternalApplicationQuickSavesFirstAndPassesThePathWhole) {
     const QString folder = dir_.filePath(QStringLiteral("quick saves"));
@@ -77,13 +120,7 @@ TEST_F(ImageWindowCommandsTest, ExternalApplicationQuickSavesFirstAndPassesThePa
     // The stub program writes how many arguments it got and the first one.
     const QString out = dir_.filePath(QStringLiteral("args.txt"));
     const QString stub = dir_.filePath(QStringLiteral("stub.sh"));
-    QFile script(stub);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
-                     .arg(out)
-                     .toUtf8());
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    ASSERT_TRUE(testsupport::WriteArgumentRecorder(stub, out));
     MutableAppSettings().externalProgram = stub;
     ASSERT_TRUE(Enabled(cmd::ID_EXTERNAL_APPLICATION));
 
@@ -93,13 +130,7 @@ TEST_F(ImageWindowCommandsTest, ExternalApplicationQuickSavesFirstAndPassesThePa
     const QString path = QDir(folder).filePath(saved[0]);
     EXPECT_EQ(view->Document().Path(), path);
 
-    QElapsedTimer wait;
-    wait.start();
-    while (!QFile::exists(out) && wait.elapsed() < 10000)
-        QThread::msleep(20);
-    QFile result(out);
-    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(result.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = testsupport::RecordedArguments(out);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral("1"));
     EXPECT_EQ(lines[1], path);

@@ -18,6 +18,13 @@
 #include "main/startup_foundation.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
+#include "mainframe/ui/status_bar.h"
+#include "measure/model/layer_set.h"
+#include "measure/model/measurement_image_renderer.h"
+#include "measure/model/ui/layer_commands_module.h"
+#include "measure/objects/magnification_table.h"
+#include "measure/objects/point_shape.h"
+#include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -35,6 +42,7 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -93,6 +101,7 @@ protected:
         n.subdirMode = 0;
     }
     void TearDown() override {
+        MutableAppSettings().externalProgram.clear();
         CameraWindowController::SetStarterForTesting(nullptr);
         MainAppFixture::TearDown();
         TheCaptureNaming().prefix.clear();
@@ -463,4 +472,82 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfANetworkCameraWritesTheArrivingStill) {
     EXPECT_EQ(still.header()->biBitCount, 24);
     EXPECT_GT(still.width(), 0);
     EXPECT_EQ(main().mdiArea()->subWindowList().size(), 1) << "a quick-saved still opens no window";
+}
+
+// F7 on a live window: the frame is quick-saved (here the camera's still) and the saved file opens
+// in the external program, its path one argument.
+TEST_F(LiveSaveCommandsTest, ExternalApplicationQuickSavesTheLiveFrameAndOpensIt) {
+    ASSERT_NE(OpenCamera(), nullptr);
+    const auto enabled = [this] {
+        main().RefreshCommandStates();
+        return main().action(cmd::ID_EXTERNAL_APPLICATION)->isEnabled();
+    };
+    EXPECT_FALSE(enabled()) << "no program set";
+    const QString out = dir_.filePath(QStringLiteral("args.txt"));
+    const QString stub = dir_.filePath(QStringLiteral("stub.sh"));
+    ASSERT_TRUE(testsupport::WriteArgumentRecorder(stub, out));
+    MutableAppSettings().externalProgram = stub;
+    ASSERT_TRUE(enabled());
+
+    ASSERT_TRUE(RunAndWaitForStill(cmd::ID_EXTERNAL_APPLICATION));
+    ASSERT_TRUE(answers().warnings.empty()) << answers().warnings[0].toStdString();
+    const QStringList files = QDir(Quick(QString())).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << "quick-saved before the program ran";
+    const QStringList lines = testsupport::RecordedArguments(out);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("1"));
+    EXPECT_EQ(lines[1], Quick(files[0]));
+}
+
+// A measurement drawn on a live window marks its camera title, which stays.
+TEST_F(LiveSaveCommandsTest, ALiveWindowsTitleKeepsTheCameraNameWithTheModifiedSign) {
+    CScopeView* live = OpenCamera();
+    ASSERT_NE(live, nullptr);
+    const QString title = live->Frame()->windowTitle();
+    ASSERT_TRUE(title.startsWith(lngx_string("ids_video") + QStringLiteral(" ["))) << title.toStdString();
+    CLayer* layer = live->Document().Layers().AddLayer(nullptr);
+    layer->AddShape(std::make_unique<Point>(POINT{5, 6}));
+    Pump();
+    EXPECT_EQ(live->Frame()->windowTitle(), title + QLatin1Char('*'));
+}
+
+// Merge to Image (F2) on a live window grabs the current frame and opens it with the objects drawn.
+TEST_F(LiveSaveCommandsTest, MergeToImageOnALiveWindowTakesTheCurrentFrame) {
+    CScopeView* live = OpenCamera();
+    ASSERT_NE(live, nullptr);
+    CLayer* layer = live->Document().Layers().AddLayer(nullptr);
+    auto point = std::make_unique<Point>(POINT{5, 6});
+    point->pen = LOGPEN{0, {1, 0}, 0x00FF00};
+    layer->AddShape(std::move(point));
+    auto* module = dynamic_cast<LayerCommandsModule*>(ActiveModuleHost()->Find<RenderMeasurementImage>());
+    ASSERT_NE(module, nullptr);
+    module->runExportOptionsDialog = [](CExportOptionsDlg&) { return true; };
+    const std::size_t before = main().mdiArea()->subWindowList().size();
+    main().RefreshCommandStates();
+    ASSERT_TRUE(main().action(cmd::ID_LAYER_MERGE_TO_IMAGE)->isEnabled());
+    Run(cmd::ID_LAYER_MERGE_TO_IMAGE);
+    const auto windows = main().mdiArea()->subWindowList();
+    ASSERT_EQ(windows.size(), before + 1) << "a new image window";
+    auto* merged = qobject_cast<CScopeFrame*>(windows.back());
+    ASSERT_NE(merged, nullptr);
+    const PackedDib* picture = merged->View()->Document().Image();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width(), LiveFrameWidth());
+    EXPECT_EQ(picture->height(), LiveFrameHeight());
+    EXPECT_EQ(picture->bitCount(), 24);
+    EXPECT_EQ(merged->View()->Kind(), FrameKind::Image);
+}
+
+// A live window's status panes: its frame size, the current magnification and the ruler unit.
+TEST_F(LiveSaveCommandsTest, ALiveWindowFillsItsStatusPanes) {
+    Magnifications().Clear();
+    ASSERT_NE(OpenCamera(), nullptr);
+    Pump();
+    CMFCStatusBarMoreClick* bar = main().statusBarEx();
+    const auto pane = [bar](unsigned id) { return bar->PaneText(bar->PaneIndex(id)); };
+    EXPECT_EQ(
+        pane(147),
+        QStringLiteral("%1 %2 %3").arg(LiveFrameWidth()).arg(lngx_string("ids_mul")).arg(LiveFrameHeight()));
+    EXPECT_EQ(pane(cmd::ID_PANE_MAGNIFICATION), lngx_string("ids_pixel") + QStringLiteral(": 0"));
+    EXPECT_FALSE(pane(cmd::ID_PANE_UNIT).isEmpty());
 }

@@ -3,12 +3,15 @@
 // and damaged embedded data.
 
 #include "config/app_identity.h"
+#include "config/md5.h"
 #include "files/ui/file_command_dialogs.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/ui/mainframe.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
+#include "measure/model/measure_file.h"
+#include "measure/model/ui/layer_commands_module.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/angle_shape.h"
 #include "measure/objects/point_shape.h"
@@ -516,3 +519,107 @@ TEST(ViewMeasurementFlags, CountOnlyWhilePresentAndNeverInAstronomyMode) {
 }
 
 } // namespace
+
+namespace {
+
+// A damaged measurement file: the bytes of a good one changed by `spoil`.
+struct DamagedFile {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> spoil;
+};
+
+void Reseal(std::vector<std::uint8_t>& bytes) {
+    const MD5Digest d = MD5Of(std::span(bytes).subspan(32));
+    std::copy(d.begin(), d.end(), bytes.begin() + 16);
+}
+
+void PutI32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+} // namespace
+
+// Layer > Import... of a file it refuses says so and leaves the window's objects as they were.
+TEST_F(MeasureFilesTest, ARefusedImportLeavesTheObjectsAsTheyWere) {
+    const QString tiff = WriteWithLayers(QStringLiteral("kept.tif"), GreyPicture(200, 150, 40),
+                                         LayersImage(kCalibration, AddLineAndRect));
+    CScopeView* view = OpenOne(tiff);
+    ASSERT_NE(view, nullptr);
+    LayerSet& layers = view->Document().Layers();
+    ASSERT_EQ(layers.CountShapes(), 2);
+    const std::vector<std::uint8_t> before = Serialized(layers);
+    // The good file: three objects in two layers, so a partly read file would show.
+    std::size_t secondKind = 0; // where the second layer's object record keeps its kind
+    const std::vector<std::uint8_t> good = [&secondKind] {
+        MeasureEventMute quiet;
+        LayerSet set(nullptr, {});
+        AddLineAndRect(*set.AddLayer(nullptr));
+        AddRect(*set.AddLayer(nullptr), kRectLine, {1, 1, 9, 9}, 0xFF0000);
+        // Behind the set's head, the first layer, the second's head (count, visible, name) and the
+        // record's size.
+        secondKind = kMeasureImageHeaderSize + 20 + set.layers()[0]->GetSerializedSize() + 136 + 4;
+        return Serialized(set);
+    }();
+    const std::size_t layerStart = kMeasureImageHeaderSize + 20;
+    const std::vector<DamagedFile> damaged = {
+        {"empty", [](auto& b) { b.clear(); }},
+        {"header only", [](auto& b) { b.resize(kMeasureImageHeaderSize); }},
+        {"cut in the second layer", [](auto& b) { b.resize(b.size() - 10); }},
+        {"unknown tag", [](auto& b) { b[3] ^= 0x40; }},
+        {"digest broken", [](auto& b) { b[b.size() - 1] ^= 0x01; }},
+        {"length past the end", [](auto& b) { PutI32(b, 32, std::int32_t(b.size() + 100)); }},
+        {"layer count lies",
+         [](auto& b) {
+             PutI32(b, 36, 1 << 30);
+             Reseal(b);
+         }},
+        {"current layer below -1",
+         [](auto& b) {
+             PutI32(b, 40, -2);
+             Reseal(b);
+         }},
+        {"object count lies",
+         [layerStart](auto& b) {
+             PutI32(b, layerStart, 1 << 20);
+             Reseal(b);
+         }},
+        {"second layer's object of an unknown kind",
+         [secondKind](auto& b) {
+             PutI32(b, secondKind, 0x7FFF);
+             Reseal(b);
+         }},
+        {"one layer too many",
+         [](auto& b) {
+             PutI32(b, 36, 3);
+             Reseal(b);
+         }},
+    };
+    auto* module = dynamic_cast<LayerCommandsModule*>(ActiveModuleHost()->Find<RenderMeasurementImage>());
+    ASSERT_NE(module, nullptr);
+    for (const DamagedFile& file : damaged) {
+        std::vector<std::uint8_t> bytes = good;
+        file.spoil(bytes);
+        const QString path = dir_.filePath(QStringLiteral("damaged.msm"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        out.close();
+        module->askImportPath = [path] { return path; };
+        errors_.clear();
+        Run(cmd::ID_LAYER_IMPORT);
+        EXPECT_FALSE(errors_.empty()) << file.name << ": the refusal is said";
+        EXPECT_EQ(Serialized(layers), before) << file.name;
+        EXPECT_EQ(ActiveLayerSet(), &layers) << file.name;
+    }
+    // The same command takes the good file whole.
+    const QString path = dir_.filePath(QStringLiteral("good.msm"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(good.data()), qint64(good.size()));
+    out.close();
+    module->askImportPath = [path] { return path; };
+    Run(cmd::ID_LAYER_IMPORT);
+    EXPECT_EQ(layers.CountShapes(), 3);
+    EXPECT_EQ(layers.layers().size(), 2u);
+    module->askImportPath = {};
+}

@@ -2,6 +2,11 @@
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
@@ -63,3 +68,29 @@ TEST_F(StatusBarProgressTest, TheBarShowsThePaneTextAndTooltipAndGivesTheTextBac
 }
 
 } // namespace
+
+// A pane measured on its text (plus 24 pixels) keeps the whole text in view with an icon in front,
+// and gives the icon's room back when the icon goes.
+TEST(StatusBarIcon, AnIconedPaneStillShowsTheTextItWasMeasuredOn) {
+    CMFCStatusBarMoreClick bar;
+    StatusPaneSpec unit;
+    unit.id = cmd::ID_PANE_UNIT;
+    const QString text = QStringLiteral("Pixel");
+    const int measured = QFontMetrics(bar.font()).horizontalAdvance(text) + 24;
+    bar.SetPanes({unit}, {measured});
+    bar.SetPaneText(0, text);
+    QPixmap square(16, 16);
+    square.fill(Qt::red);
+    bar.SetPaneIcon32(0, QIcon(square));
+    bar.resize(800, 30);
+    bar.show();
+    QCoreApplication::processEvents();
+    QLabel* label = nullptr;
+    for (QLabel* l : bar.findChildren<QLabel*>())
+        if (l->text() == text)
+            label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(text));
+    bar.SetPaneIcon32(0, QIcon());
+    EXPECT_EQ(bar.PaneWidth(0), measured);
+}

@@ -51,6 +51,26 @@ void Pump() {
     }
 }
 
+bool WriteArgumentRecorder(const QString& script, const QString& out) {
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                   .arg(out)
+                   .toUtf8());
+    file.close();
+    return file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+QStringList RecordedArguments(const QString& out) {
+    if (!WaitFor([&] { return QFile::exists(out); }, 10000))
+        return {};
+    QFile result(out);
+    if (!result.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(result.readAll()).split(QLatin1Char('\n'));
+}
+
 bool HaveTool(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }

@@ -2,6 +2,7 @@
 // Shared helpers of the test programs.
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -26,5 +27,10 @@ void Pump();
 QString ShippedEnglishTexts();
 // An outside program of this name is on the PATH (checks against outside tools skip without it).
 bool HaveTool(const char* name);
+// Writes an executable shell script at `script` that records how many arguments it got and its first
+// one, on two lines, into `out` (written whole when it appears); false when it cannot be written.
+bool WriteArgumentRecorder(const QString& script, const QString& out);
+// The recorder's two lines once `out` has appeared (within 10 s); empty when it never did.
+QStringList RecordedArguments(const QString& out);
 
 } // namespace testsupport

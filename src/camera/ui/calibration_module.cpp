@@ -130,7 +130,7 @@ void CalibrationModule::OpenCalibration(ModuleHost& host) {
     QObject::connect(dialog, &CCalibrateDlg::lineChanged, dialog, repaint);
     QObject::connect(dialog, &CCalibrateDlg::calibrate, dialog, [watched](double r) {
         if (watched)
-            watched->SetImageCalibration(r);
+            watched->SetResolution(r);
     });
     QObject::connect(dialog, &CCalibrateDlg::magnificationAdded, dialog,
                      [&host] { StoreMagnifications(host); });

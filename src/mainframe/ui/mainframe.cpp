@@ -533,8 +533,11 @@ void CMainFrame::BuildStatusPanes(StatusLayout layout) {
 void CMainFrame::OnStatusMessage(int message, long long wParam) {
     const bool hasActiveChild = mdi_ && mdi_->currentSubWindow() != nullptr;
     const StatusLayoutDecision d = statusState_.OnMessage(message, wParam, hasActiveChild);
-    if (d.rebuild)
+    if (d.rebuild) {
         BuildStatusPanes(statusState_.current());
+        if (QMdiSubWindow* active = mdi_ ? mdi_->currentSubWindow() : nullptr)
+            SendScopeMessage(active, msg::MSG_STATUS_PANES_BUILT);
+    }
     if (d.recomputeDocking)
         status_->updateGeometry();
 }

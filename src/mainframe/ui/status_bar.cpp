@@ -113,6 +113,7 @@ void CMFCStatusBarMoreClick::SetPaneIcon32(int index, const QIcon& icon) {
     if (index < 0 || index >= PaneCount())
         return;
     Pane& p = panes_[index];
+    const bool had = p.hasIcon;
     p.hasIcon = !icon.isNull();
     if (p.hasIcon) {
         p.icon->setPixmap(icon.pixmap(p.icon->size()));
@@ -120,6 +121,12 @@ void CMFCStatusBarMoreClick::SetPaneIcon32(int index, const QIcon& icon) {
     } else {
         p.icon->clear();
         p.icon->hide();
+    }
+    // The icon takes room of its own beside the text: a pane of fixed width grows by it, so that
+    // the text its width was measured on still fits.
+    if (had != p.hasIcon && p.frame->minimumWidth() == p.frame->maximumWidth()) {
+        const int room = p.icon->width() + p.frame->layout()->spacing();
+        p.frame->setFixedWidth(p.frame->minimumWidth() + (p.hasIcon ? room : -room));
     }
     p.frame->update();
 }

@@ -308,9 +308,6 @@ std::unique_ptr<CLayer> LayerSet::CreateLayer() {
 }
 
 bool LayerSet::FailLoad() {
-    Clear();
-    current_ = nullptr;
-    currentIndex_ = -1;
     ShowError("ids_errordata");
     return false;
 }
@@ -341,43 +338,41 @@ bool LayerSet::Parse(std::span<const std::uint8_t> image) {
     std::uint32_t total = 0;
     head.Seek(32);
     head.U32(&total);
+    // The layers are read aside: a damaged image leaves the set as it was.
+    std::vector<std::unique_ptr<CLayer>> loaded;
+    std::int32_t layerCount = 0, current = -1, reservedValue = 0;
+    double calibration = calibration_;
     bool ok = false;
     {
         MeasureEventMute mute;
-        Clear();
         ByteReader in(image.first(total));
         in.Seek(kMeasureImageHeaderSize);
-        std::int32_t layerCount = 0, current = -1, reservedValue = 0;
         in.I32(&layerCount);
         in.I32(&current);
         in.I32(&reservedValue);
-        double calibration = calibration_;
         if (version >= 5)
             in.F64(&calibration);
         ok = in.ok() && current >= -1 && layerCount >= 0;
-        if (ok) {
-            reserved = reservedValue;
-            calibration_ = calibration;
-            for (std::int32_t i = 0; i < layerCount && ok; ++i) {
-                std::unique_ptr<CLayer> layer = CreateLayer();
-                ok = layer->Load(in, version) && in.ok();
-                if (ok)
-                    layers_.push_back(std::move(layer));
-            }
-        }
-        if (ok) {
-            current_ = nullptr;
-            currentIndex_ = -1;
-            if (current >= 0 && current < int(layers_.size())) {
-                current_ = layers_[std::size_t(current)].get();
-                currentIndex_ = current;
-            }
-        } else {
-            Clear();
+        for (std::int32_t i = 0; i < layerCount && ok; ++i) {
+            std::unique_ptr<CLayer> layer = CreateLayer();
+            ok = layer->Load(in, version) && in.ok();
+            if (ok)
+                loaded.push_back(std::move(layer));
         }
     }
     if (!ok)
         return FailLoad();
+    {
+        MeasureEventMute mute;
+        Clear();
+        layers_ = std::move(loaded);
+        reserved = reservedValue;
+        calibration_ = calibration;
+        if (current >= 0 && current < int(layers_.size())) {
+            current_ = layers_[std::size_t(current)].get();
+            currentIndex_ = current;
+        }
+    }
     layoutDirty = true;
     RepaintView();
     SetActiveLayerSet(this);

@@ -4,7 +4,10 @@
 #include "measure/objects/shape.h"
 
 void Shape::AddNameItem(MeasureResults& r) const {
-    r.AddTextItem(23, MakeTextCaption(name_, false));
+    // The name the list shows: an automatic one ("L1") when the object has none of its own.
+    QString shown;
+    GetDisplayName(&shown);
+    r.AddTextItem(23, MakeTextCaption(shown, false));
 }
 
 void Shape::AddLabelTypeItem(MeasureResults& r) const {

@@ -18,8 +18,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QSlider>
+#include <QTabBar>
 #include <QToolBar>
 
 namespace {
@@ -69,6 +71,9 @@ CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, const ViewMaker& makeVi
         slider_->hide();
     }
     setWidget(client.release());
+    // The name, the size and the selection panes follow the picture and the title.
+    connect(view_, &CScopeView::titleChanged, this, [this] { ShowOwnStatusPanes(); });
+    connect(view_, &CScopeView::imageChanged, this, [this] { ShowOwnStatusPanes(); });
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates before, Qt::WindowStates now) {
                 if ((before ^ now) & Qt::WindowActive)
@@ -94,9 +99,26 @@ CScopeFrame::~CScopeFrame() {
     playbackBackground_ = nullptr;
 }
 
+void CScopeFrame::changeEvent(QEvent* event) {
+    QMdiSubWindow::changeEvent(event);
+    // The area has written its tab text from the title by now.
+    if (event->type() == QEvent::WindowTitleChange)
+        showTabTitle();
+}
+
+void CScopeFrame::showTabTitle() {
+    // Tabs keep the windows' order.
+    QMdiArea* area = mdiArea();
+    auto* tabs = area ? area->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const int index = area ? int(area->subWindowList(QMdiArea::CreationOrder).indexOf(this)) : -1;
+    if (tabs && index >= 0 && index < tabs->count())
+        tabs->setTabText(index, windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
 void CScopeFrame::SetCaptureHandle(HVCORE handle) {
     capture_ = handle;
     view_->viewport()->update();
+    ShowOwnStatusPanes();
 }
 
 int CScopeFrame::RulerThickness() const {
@@ -155,7 +177,14 @@ void CScopeFrame::ShowZoomText(int num, int den) {
 }
 
 void CScopeFrame::ShowOwnStatusPanes() {
-    if (view_ && (windowState() & Qt::WindowActive))
+    if (!view_ || !(windowState() & Qt::WindowActive))
+        return;
+    // A window that asks for a layout of its own (a live composite run) writes its panes itself,
+    // the zoom aside.
+    const QVariant own = property(msg::kStatusMessageProperty);
+    if (own.isValid() && own.toInt() != msg::MSG_STATUS_IMAGE)
+        ShowImageZoomPane(*view_);
+    else
         ShowImageStatusPanes(*view_);
 }
 
@@ -249,13 +278,18 @@ void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_
     switch (message) {
     case msg::MSG_FRAME_CREATED:
         created_ = true;
+        showTabTitle(); // the tab was made from a title given before it existed
         repaintAll();
         break;
     case msg::MSG_REPAINT_RULERS:
         repaintAll();
         break;
+    case msg::MSG_STATUS_PANES_BUILT:
+        ShowOwnStatusPanes();
+        break;
     case msg::MSG_UNITS_CHANGED:
         repaintAll();
+        ShowOwnStatusPanes();
         if (IsLiveKind(kind_))
             UpdateVideoScaleBar();
         if (ImageWindowServices* services = Services(); services && wparam == kCurrentUnitChanged)

@@ -91,8 +91,11 @@ protected:
     // Installs the playback band (children of the client area) and lays it out.
     void SetPlaybackBand(QToolBar* toolbar, QWidget* background);
     void closeEvent(QCloseEvent* event) override;
+    // The MDI tab shows the title as it is: an "&" in a file name is no mnemonic there.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void showTabTitle();
     void handleMessage(int message, std::uintptr_t wparam, std::intptr_t lparam);
     void repaintAll();
 

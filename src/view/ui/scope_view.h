@@ -190,8 +190,12 @@ public:
     // layers' own when they carry one, else the view's. False (the set empty, an error shown) for
     // a damaged image.
     bool LoadMeasurements(std::span<const std::uint8_t> image);
-    // The image's calibration (pixels per metre), handed on to the layers and the rulers.
+    // The image's calibration (pixels per metre), handed on to the layers, the rulers and the
+    // status panes.
     void SetImageCalibration(double pixelsPerMetre);
+    // A calibration the user gives a picture (Resolution..., Calibrate...): an edit of the still
+    // kinds, so the window shows it modified; nothing without a picture or for the same value.
+    void SetResolution(double pixelsPerMetre);
     // The view's reaction to a change of its layers (the measurement event code).
     void OnMeasureEvent(int code);
 
@@ -266,6 +270,8 @@ private:
     bool hoverOverlays(QPoint client);
     // The title with the unsaved sign (scope_view_save.cpp).
     void retitle();
+    // The selection changed or went: its status pane follows.
+    void showSelectionText();
 
     // Declared first so that it goes last, after everything that may still reach its layers.
     std::unique_ptr<ImageDocument> document_;

@@ -27,12 +27,18 @@ void CScopeView::ClampSelection() {
         flags_ &= ~ViewFlags::Selection;
 }
 
+void CScopeView::showSelectionText() {
+    if (frame_)
+        frame_->ShowOwnStatusPanes();
+}
+
 void CScopeView::SetSelection(const QRectF& selection) {
     selection_ = selection;
     flags_ |= ViewFlags::Selection;
     flags_ &= ~ViewFlags::RubberBand;
     ClampSelection();
     viewport()->update();
+    showSelectionText();
 }
 
 // ---- modes ---------------------------------------------------------------------------------------
@@ -50,6 +56,7 @@ void CScopeView::setMode(ViewMode mode) {
     if (mode == ViewMode::ImageSelect && (flags_ & ViewFlags::Selection)) {
         flags_ &= ~ViewFlags::Selection;
         viewport()->update();
+        showSelectionText();
     }
 }
 
@@ -77,9 +84,11 @@ void CScopeView::selectAll(bool all) {
         flags_ &= ~ViewFlags::RubberBand;
         flags_ |= ViewFlags::Selection;
         viewport()->update();
+        showSelectionText();
     } else if (!all && (flags_ & ViewFlags::Selection)) {
         flags_ &= ~ViewFlags::Selection;
         viewport()->update();
+        showSelectionText();
     }
 }
 

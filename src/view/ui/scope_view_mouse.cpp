@@ -89,6 +89,7 @@ void CScopeView::dragSelectionHandle(QPoint doc) {
     }
     selection_ = fromArea(area);
     viewport()->update();
+    showSelectionText();
 }
 
 // ---- markers ---------------------------------------------------------------------------------------
@@ -122,6 +123,7 @@ void CScopeView::mousePressEvent(QMouseEvent* event) {
         if (mode_ == ViewMode::ImageSelect && (flags_ & ViewFlags::Selection)) {
             flags_ &= ~ViewFlags::Selection;
             viewport()->update();
+            showSelectionText();
         } else if (mode_ == ViewMode::Measure) {
             // Without a current measurement layer there is no tool to take the button.
             mode_ = ViewMode::Track;
@@ -201,6 +203,7 @@ void CScopeView::EndMouseDrag(QPoint client, bool commit) {
         }
         flags_ &= ~ViewFlags::RubberBand;
         viewport()->update();
+        showSelectionText();
     }
     dragHandle_ = AreaHandle::None;
 }
@@ -249,6 +252,7 @@ void CScopeView::mouseMoveEvent(QMouseEvent* event) {
                 if (!NormaliseDragRect(dragStart_, dragPoint_, GetImageRect()).isEmpty())
                     flags_ &= ~ViewFlags::Selection;
                 viewport()->update();
+                showSelectionText();
             }
         } else {
             const int handle = selectionHandleAt(pos);

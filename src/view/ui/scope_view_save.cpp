@@ -12,7 +12,14 @@ void CScopeView::SetImageModified() {
 }
 
 void CScopeView::retitle() {
-    const QString& title = document_->Title();
+    QString title = document_->Title();
+    // A live window's title is its camera's ("Video [camera]"), which the camera window gives the
+    // frame; the sign goes after it.
+    if (title.isEmpty() && frame_ && IsLiveKind(kind_)) {
+        title = frame_->windowTitle();
+        if (title.endsWith(QLatin1Char('*')))
+            title.chop(1);
+    }
     const bool modified = document_->ImageModified() || document_->HasUnsavedMeasurements();
     const QString text = modified ? title + QLatin1Char('*') : title;
     if (frame_)

@@ -1,7 +1,10 @@
 #include "view/ui/view_external_program.h"
 
+#include "files/live_camera_frames.h"
+#include "files/live_frame_saving.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
+#include "platform/snap_target.h"
 #include "view/external_program.h"
 #include "view/ui/scope_view.h"
 
@@ -11,15 +14,45 @@ bool takesExternalProgram(FrameKind kind) {
     return kind == FrameKind::Image || kind == FrameKind::Stitch || kind == FrameKind::Edf;
 }
 
+LiveCameraFrames* Cameras() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Find<LiveCameraFrames>() : nullptr;
+}
+
+// A live window's frame goes to the quick-save folder first and opens from there; a camera that
+// takes its own stills opens the still once it has been saved.
+void OpenLiveFrame(CScopeView& view) {
+    ImageDocument& document = view.Document();
+    LiveCameraFrames* cameras = Cameras();
+    if (cameras && cameras->NeedsCameraStill(document)) {
+        cameras->RequestCameraStill(document, SnapTarget::QuickSaveExternal);
+        return;
+    }
+    const LiveFrameSaving& save = LiveFrameSavers();
+    QString path;
+    if (save.quickSaveLiveFrame && save.quickSaveLiveFrame(document, &path, false))
+        OpenInExternalProgram(ExternalProgram(), path);
+}
+
 } // namespace
 
 bool CanOpenInExternalApplication(const CScopeView& view) {
-    return !ExternalProgram().isEmpty() && takesExternalProgram(view.Kind()) && view.Document().Image();
+    if (ExternalProgram().isEmpty())
+        return false;
+    if (IsLiveKind(view.Kind())) {
+        LiveCameraFrames* cameras = Cameras();
+        return cameras && LiveFrameSavers().quickSaveLiveFrame && cameras->CanGrabFrame(view.Document());
+    }
+    return takesExternalProgram(view.Kind()) && view.Document().Image();
 }
 
 void OpenInExternalApplication(CScopeView& view) {
     if (!CanOpenInExternalApplication(view))
         return;
+    if (IsLiveKind(view.Kind())) {
+        OpenLiveFrame(view);
+        return;
+    }
     // Quick Save acts on the active window: this one, whose command this is.
     if (ModuleHost* host = ActiveModuleHost())
         host->Window().RunCommand(cmd::ID_FILE_QUICK_SAVE);

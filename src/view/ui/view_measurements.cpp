@@ -9,6 +9,7 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/view_layers.h"
+#include "measure/objects/geometry.h"
 #include "measure/objects/measure_options.h"
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
@@ -21,6 +22,8 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPainter>
+
+#include <cmath>
 
 namespace {
 
@@ -101,6 +104,17 @@ void CScopeView::SetImageCalibration(double ppm) {
     if (frame_ && document_->Image())
         frame_->SetRulerScale(ppm);
     document_->ShareCalibrationWithLayers();
+    if (frame_)
+        frame_->ShowOwnStatusPanes();
+}
+
+void CScopeView::SetResolution(double ppm) {
+    if (!document_->Image() || std::abs(ppm - document_->Calibration()) < kDblEpsilon)
+        return;
+    SetImageCalibration(ppm);
+    // The calibration is saved with the picture: without the mark it would be lost on closing.
+    SetImageModified();
+    viewport()->update();
 }
 
 void SyncLayerMapping(const CScopeView& view) {
@@ -140,6 +154,7 @@ void CScopeView::OnMeasureEvent(int code) {
         SetDefaultViewMode(mode_);
         flags_ &= ~ViewFlags::Selection;
         viewport()->update();
+        showSelectionText();
     }
 }
 

@@ -173,7 +173,7 @@ TEST_F(MeasureFileTest, DamagedImagesFailClearly) {
     std::memcpy(lying.data() + 36, &many, 4);
     Reseal(lying);
     EXPECT_FALSE(target.Parse(lying));
-    EXPECT_TRUE(target.layers().empty());
+    EXPECT_EQ(target.layers().size(), 1u); // a refused image leaves the set as it was
     auto badCurrent = bytes;
     const std::int32_t below = -2;
     std::memcpy(badCurrent.data() + 40, &below, 4);

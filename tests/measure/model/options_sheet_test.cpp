@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,19 @@ TEST_F(OptionsSheetTest, GeneralPageAppliesClampedValuesAndAnnouncesDecimals) {
     EXPECT_FALSE(Options().labelName);
     EXPECT_EQ(Options().labelColor, COLORREF(0x0000FF));
     EXPECT_TRUE(codes.Has(MeasureEvent::DecimalsChanged));
+}
+
+// Red is the automatic colour: stored red opens as automatic, another colour as itself.
+TEST_F(OptionsSheetTest, RedLabelColourOpensAsAutomatic) {
+    for (const auto& [stored, automatic] :
+         {std::pair{COLORREF(0x0000FF), true}, {COLORREF(0x00FF00), false}}) {
+        Options().labelColor = stored;
+        CMeasureOptionsSheet sheet;
+        EXPECT_EQ(sheet.general->automaticColour->isChecked(), automatic) << stored;
+        EXPECT_EQ(sheet.general->colourButton->isEnabled(), !automatic) << stored;
+        sheet.Apply();
+        EXPECT_EQ(Options().labelColor, stored) << "applying unchanged keeps it";
+    }
 }
 
 TEST_F(OptionsSheetTest, CancelAfterApplyKeepsWhatWasApplied) {

@@ -1,3 +1,4 @@
+#include "measure/objects/rect_shape.h"
 #include "measure/objects/shape_record.h"
 #include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"
@@ -232,6 +233,21 @@ TEST_F(ShapeTest, CaptionsOfLongTexts) {
     EXPECT_EQ(MakeTextCaption(QStringLiteral("ab  "), true), QStringLiteral("ab"));
     const QString surrogate = QString::fromUtf8("\xF0\x9F\x98\x80xyzw");
     EXPECT_EQ(MakeTextCaption(surrogate, false), QString::fromUtf8("\xF0\x9F\x98\x80..."));
+}
+
+// The property pane's Name shows what the measurement list shows: the automatic name of an object
+// without its own, the own name otherwise.
+TEST_F(ShapeTest, TheNameItemShowsTheAutomaticName) {
+    Options().autoName = true;
+    Rect line(kRectLine, RECT{0, 0, 10, 0});
+    MeasureResults results;
+    line.AddNameItem(results);
+    ASSERT_EQ(results.items.size(), 1u);
+    EXPECT_EQ(results.items[0].text, QStringLiteral("L1"));
+    line.SetName(QStringLiteral("gap"));
+    MeasureResults named;
+    line.AddNameItem(named);
+    EXPECT_EQ(named.items[0].text, QStringLiteral("gap"));
 }
 
 // ---- values ----

@@ -8,6 +8,7 @@
 #include "measure/model/measure_events.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
+#include "view/ui/live_frame_grab.h"
 #include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
 
@@ -51,13 +52,25 @@ bool HasObjects() {
 
 void MergeToImage(RenderMeasurementImage& renderer) {
     LayerSet* set = ActiveLayerSet();
-    if (!set || !set->image() || set->CountShapes() <= 0)
-        return;
-    PackedDib merged = renderer.RenderAskingOptions(*set, *set->image(), nullptr);
-    if (merged.empty())
+    if (!set || set->CountShapes() <= 0)
         return;
     AttachImageArgs args;
-    args.calibration = set->calibration();
+    FrameMetadata metadata{};
+    PackedDib live;
+    if (!set->image()) {
+        // A live window's objects lie over its current frame.
+        auto* view = qobject_cast<CScopeView*>(set->ViewWindow());
+        live = view ? GrabLiveViewFrame(*view, &metadata) : PackedDib();
+        if (live.empty())
+            return;
+        args.frameMetadata = &metadata;
+        args.captured = 1;
+    } else {
+        args.calibration = set->calibration();
+    }
+    PackedDib merged = renderer.RenderAskingOptions(*set, set->image() ? *set->image() : live, nullptr);
+    if (merged.empty())
+        return;
     OpenImageWindow(merged, std::move(args));
 }
 
@@ -69,13 +82,13 @@ CScopeView* ActiveImageView() {
 
 void EditResolution() {
     CScopeView* view = ActiveImageView();
-    if (!view)
+    if (!view || !view->CanEditImage())
         return;
     const double current = ActiveLayerSet()->calibration();
     CResDlg dialog(current, DialogParent());
     if (dialog.exec() != QDialog::Accepted || std::abs(dialog.value() - current) < kDblEpsilon)
         return;
-    view->SetImageCalibration(dialog.value());
+    view->SetResolution(dialog.value());
 }
 
 } // namespace

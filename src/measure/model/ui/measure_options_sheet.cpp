@@ -27,6 +27,8 @@ int ToColorRef(const QColor& c) {
     return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
 
+constexpr int kAutomaticLabelColour = 0x0000FF; // red, blue in the high byte
+
 QCheckBox* Check(const char* key, bool on, QWidget* parent) {
     auto* box = new QCheckBox(lngx_string(key), parent);
     box->setChecked(on);
@@ -44,7 +46,8 @@ CGeneralOptionsPage::CGeneralOptionsPage(QWidget* parent) : QWidget(parent) {
     fontSize->setRange(4, 144);
     fontSize->setValue(o.labelFontSize);
     colour_ = int(o.labelColor);
-    automaticColour = Check("ids_opt_autocolor", false, this);
+    // The automatic colour is red: a stored red shows as the automatic choice.
+    automaticColour = Check("ids_opt_autocolor", colour_ == kAutomaticLabelColour, this);
     colourButton = new QPushButton(lngx_string("ids_opt_color"), this);
     labelName = Check("ids_opt_labelname", o.labelName, this);
     autoName = Check("ids_opt_autoname", o.autoName, this);
@@ -67,6 +70,7 @@ CGeneralOptionsPage::CGeneralOptionsPage(QWidget* parent) : QWidget(parent) {
         }
     });
     connect(automaticColour, &QCheckBox::toggled, colourButton, &QWidget::setDisabled);
+    colourButton->setDisabled(automaticColour->isChecked());
     ShowColour();
 }
 

@@ -4,6 +4,7 @@
 #include "measure/model/layer_selection_ops.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
+#include "measure/model/ui/custom_object_menu.h"
 #include "measure/model/ui/measure_options_sheet.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/measure_object_dialogs.h"
@@ -61,7 +62,6 @@ void AddZOrderCommand(ModuleHost& host, unsigned id, ZOrderMove move) {
                          int first = 0, last = 0;
                          return CommandState{set && SingleSelectionRange(*set, &first, &last), false, {}};
                      }});
-    host.AddMenuEntry({"mnu_layer", id, 0});
 }
 
 } // namespace
@@ -90,7 +90,11 @@ void MeasureToolsModule::Start(ModuleHost& host) {
                                  state.text = std::next(types.begin(), std::ptrdiff_t(index))->name;
                              return state;
                          }});
-    host.AddMenuEntry({"mnu_layer", 0, 0});
+    host.AddStartupStep(StartupStep::MainWindow, [&host] {
+        HookCustomObjectMenu(host);
+        return true;
+    });
+    // The Layer menu's Arrangement > Z Order submenu holds them.
     AddZOrderCommand(host, cmd::ID_ZORDER_TOP, ZOrderMove::Top);
     AddZOrderCommand(host, cmd::ID_ZORDER_BOTTOM, ZOrderMove::Bottom);
     AddZOrderCommand(host, cmd::ID_ZORDER_UP, ZOrderMove::Up);

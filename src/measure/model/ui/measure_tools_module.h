@@ -1,7 +1,7 @@
 #pragma once
 // The drawing tools' module: offers the tools' input to the image views and their drawing window to
 // the main window, gives the tools their beep, removal question and text dialog, and registers the
-// z-order commands of Layer > Arrangement and the measurement options sheet.
+// z-order commands of Layer > Arrangement, Measure > Custom and the measurement options sheet.
 
 #include "measure/model/tool_input_service.h"
 #include "platform/measure_drawing.h"

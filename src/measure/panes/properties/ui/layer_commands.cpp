@@ -44,6 +44,11 @@ bool PromptRenameLayer(LayerSet& set, QWidget* owner, int index) {
 
 void RegisterLayerCommands(ModuleHost& host) {
     auto hasSet = [] { return EnabledWhen(ActiveLayerSet() != nullptr); };
+    // Remove, Current and Show/Hide choose among the layers: without one there is nothing to choose.
+    auto hasLayer = [] {
+        const LayerSet* set = ActiveLayerSet();
+        return EnabledWhen(set && !set->layers().empty());
+    };
     host.AddCommand({cmd::ID_LAYER_NEW, [] { PromptNewLayer(MainWindow()); }, hasSet});
     host.AddCommand({cmd::ID_LAYER_RENAME,
                      [] {
@@ -63,7 +68,7 @@ void RegisterLayerCommands(ModuleHost& host) {
                          if (dialog.exec() == QDialog::Accepted && ActiveLayerSet() == set)
                              set->RemoveLayer(dialog.chosenIndex());
                      },
-                     hasSet});
+                     hasLayer});
     host.AddCommand({cmd::ID_LAYER_CURRENT,
                      [] {
                          LayerSet* set = ActiveLayerSet();
@@ -73,7 +78,7 @@ void RegisterLayerCommands(ModuleHost& host) {
                          if (dialog.exec() == QDialog::Accepted && ActiveLayerSet() == set)
                              set->SetCurrentLayer(dialog.chosenIndex());
                      },
-                     hasSet});
+                     hasLayer});
     host.AddCommand({cmd::ID_LAYER_SHOW_HIDE,
                      [] {
                          if (LayerSet* set = ActiveLayerSet()) {
@@ -81,5 +86,5 @@ void RegisterLayerCommands(ModuleHost& host) {
                              dialog.exec();
                          }
                      },
-                     hasSet});
+                     hasLayer});
 }

@@ -1,0 +1,12 @@
+#pragma once
+// A live window's current frame as a picture of its own, for commands that act on what the live
+// window shows (Merge to Image of its measurement objects).
+
+#include "files/frame_metadata.h"
+#include "image/packed_dib.h"
+
+class CScopeView;
+
+// The frame at the live size in 24-bit colour, only the part under a marked selection, with its
+// metadata; empty for a window that is not live or has no frame to give now.
+PackedDib GrabLiveViewFrame(const CScopeView& view, FrameMetadata* metadata);
