@@ -8,17 +8,18 @@
 #include "sdk/lngx/lngx.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
 constexpr int kPlaybackResource = 119;
-constexpr int kVideoResource = 407;
 
 const char* const kVideoPatterns[] = {"*.wmv", "*.asf",  "*.avi",  "*.mp4",  "*.m4v", "*.3gp",
                                       "*.3g2", "*.3gp2", "*.3gpp", "*.mov",  "*.mkv", "*.flv",
@@ -89,15 +90,37 @@ void RunOpenVideo(CMainFrame& main) {
 
 namespace {
 
+void WarnAboutVideo(CMainFrame& main, const QString& text) {
+    if (const auto& warn = TheOpenVideoDialogs().warn) {
+        warn(text);
+        return;
+    }
+    // The camera session, when there is one, reports a failed source as it reports its own.
+    if (SourceFailureReport* report = TheMainHost().Find<SourceFailureReport>()) {
+        report->ShowSourceFailure(text);
+        return;
+    }
+    QMessageBox::warning(&main, QString(), text);
+}
+
 void OnOpenVideo(CMainFrame& main, std::unique_ptr<QString> text, bool isUrl) {
     if (!text || !CanOpenVideo(main))
         return; // at most one camera or video window: the request is dropped
-    QMdiSubWindow* frame = isUrl ? main.CreateChildFrame(ChildFrameClass::VideoFrame, kVideoResource)
-                                 : main.CreateChildFrame(ChildFrameClass::PlaybackFrame, kPlaybackResource);
+    if (isUrl) {
+        // The video reader takes the bytes of local files only: an address of one plays as the file
+        // itself; a network stream is refused before any window is made.
+        const std::optional<QString> local = LocalVideoPathOfAddress(*text);
+        if (!local) {
+            WarnAboutVideo(main, lngx_string("ids_urlnotplayable").arg(*text));
+            return;
+        }
+        *text = *local;
+    }
+    QMdiSubWindow* frame = main.CreateChildFrame(ChildFrameClass::PlaybackFrame, kPlaybackResource);
     if (!frame)
         return;
     main.setCurrentVideoFrame(frame);
-    PostScopeMessage(frame, msg::MSG_OPEN_FILE_OR_URL, 0, isUrl ? 1 : 0, MakePayload(std::move(text)));
+    PostScopeMessage(frame, msg::MSG_OPEN_FILE_OR_URL, 0, 0, MakePayload(std::move(text)));
 }
 
 void OnVideoStartFailed(CMainFrame& main, std::unique_ptr<QString> name, std::intptr_t code) {
@@ -111,20 +134,19 @@ void OnVideoStartFailed(CMainFrame& main, std::unique_ptr<QString> name, std::in
             },
             Qt::QueuedConnection);
     }
-    const QString text = VideoStartFailureText(std::uint32_t(code), name ? *name : QString());
-    if (const auto& warn = TheOpenVideoDialogs().warn) {
-        warn(text);
-        return;
-    }
-    // The camera session, when there is one, reports a failed source as it reports its own.
-    if (SourceFailureReport* report = TheMainHost().Find<SourceFailureReport>()) {
-        report->ShowSourceFailure(text);
-        return;
-    }
-    QMessageBox::warning(&main, QString(), text);
+    WarnAboutVideo(main, VideoStartFailureText(std::uint32_t(code), name ? *name : QString()));
 }
 
 } // namespace
+
+std::optional<QString> LocalVideoPathOfAddress(const QString& address) {
+    if (QDir::isAbsolutePath(address))
+        return address;
+    const QUrl url(address, QUrl::StrictMode);
+    if (url.isValid() && url.isLocalFile() && (url.host().isEmpty() || url.host() == u"localhost"))
+        return url.toLocalFile();
+    return std::nullopt;
+}
 
 bool HandleVideoMessage(CMainFrame& main, ScopeMessageEvent& message) {
     switch (message.message()) {
