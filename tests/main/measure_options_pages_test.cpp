@@ -27,29 +27,37 @@ class MeasureOptionsPagesTest : public MainAppFixture {
 protected:
     MeasureOptionsPagesTest() : MainAppFixture("MeasureOptionsPagesTest") {}
 
-    // The page the sheet shows when something opens it; null when no sheet came up.
-    QWidget* PageShownBy(const std::function<void()>& open, QString* caption = nullptr) {
-        QWidget* shown = nullptr;
-        WhenModal<CMeasureOptionsSheet>([&](CMeasureOptionsSheet& sheet) {
-            shown = sheet.stack->currentWidget();
-            if (caption && sheet.pages->currentItem())
-                *caption = sheet.pages->currentItem()->text();
+    // The caption of the page the sheet shows when something opens it ("" when no sheet came up),
+    // checked against the page widget the caption belongs to while the sheet is up.
+    QString PageShownBy(const std::function<void()>& open) {
+        QString caption;
+        WhenModal<CMeasureOptionsSheet>([&caption](CMeasureOptionsSheet& sheet) {
+            const QWidget* shown = sheet.stack->currentWidget();
+            const std::pair<const QWidget*, const char*> pages[] = {
+                {sheet.general, "ids_opt_general"},
+                {sheet.lengthUnit, "ids_opt_lengthunit"},
+                {sheet.angleUnit, "ids_opt_angleunit"},
+                {sheet.measureList, "ids_opt_measurelist"},
+                {sheet.objectPage, "ids_opt_object"}};
+            for (const auto& [page, key] : pages)
+                if (page && page == shown && sheet.pages->currentItem() &&
+                    sheet.pages->currentItem()->text() == lngx_string(key))
+                    caption = QString::fromLatin1(key);
             sheet.reject();
         });
         open();
         testsupport::Pump();
-        return shown;
+        return caption;
     }
-    MeasurePane& pane() {
-        auto* pane = main().findChild<MeasurePane*>();
-        EXPECT_NE(pane, nullptr);
-        return *pane;
+    // The measurement sheet's pane (by its name: the class has no meta-object of its own), made when
+    // View > Measurement Sheet first shows it.
+    MeasurePane* pane() {
+        const auto find = [this] { return main().findChild<QWidget*>(QStringLiteral("measurePane")); };
+        if (!find())
+            Run(cmd::ID_VIEW_MEASURE_SHEET);
+        return static_cast<MeasurePane*>(find());
     }
 };
-
-template <class Page> Page* SheetPage(QWidget* shown) {
-    return shown ? qobject_cast<Page*>(shown) : nullptr;
-}
 
 TEST_F(MeasureOptionsPagesTest, UnitCommandsAreEnabledAndOpenTheirPages) {
     main().RefreshCommandStates();
@@ -57,23 +65,19 @@ TEST_F(MeasureOptionsPagesTest, UnitCommandsAreEnabledAndOpenTheirPages) {
         ASSERT_NE(main().action(id), nullptr) << id;
         EXPECT_TRUE(main().action(id)->isEnabled()) << id << " has a handler";
     }
-    EXPECT_NE(SheetPage<CGeneralOptionsPage>(PageShownBy([&] { Run(cmd::ID_MEASURE_OPTIONS); })), nullptr);
-    EXPECT_NE(
-        SheetPage<CLengthUnitPage>(PageShownBy([&] { main().action(cmd::ID_CUSTOMIZE_UNITS)->trigger(); })),
-        nullptr);
-    EXPECT_NE(SheetPage<CAunitPage>(PageShownBy([&] { main().action(cmd::ID_ANGLE_UNIT)->trigger(); })),
-              nullptr);
+    EXPECT_EQ(PageShownBy([&] { Run(cmd::ID_MEASURE_OPTIONS); }), u"ids_opt_general");
+    EXPECT_EQ(PageShownBy([&] { main().action(cmd::ID_CUSTOMIZE_UNITS)->trigger(); }), u"ids_opt_lengthunit");
+    EXPECT_EQ(PageShownBy([&] { main().action(cmd::ID_ANGLE_UNIT)->trigger(); }), u"ids_opt_angleunit");
 }
 
 TEST_F(MeasureOptionsPagesTest, PaneOptionsButtonOpensTheObjectPage) {
+    ASSERT_NE(pane(), nullptr);
     QAction* options = nullptr;
-    for (QAction* a : pane().toolbar().actions())
+    for (QAction* a : pane()->toolbar().actions())
         if (a->text() == lngx_string("ids_settings"))
             options = a;
     ASSERT_NE(options, nullptr);
-    QString caption;
-    EXPECT_NE(PageShownBy([&] { options->trigger(); }, &caption), nullptr);
-    EXPECT_EQ(caption, lngx_string("ids_opt_object"));
+    EXPECT_EQ(PageShownBy([&] { options->trigger(); }), u"ids_opt_object");
 }
 
 TEST_F(MeasureOptionsPagesTest, ListHeaderSelectOpensTheMeasurementListPage) {
@@ -93,10 +97,11 @@ TEST_F(MeasureOptionsPagesTest, ListHeaderSelectOpensTheMeasurementListPage) {
         }
     });
     poll->start(20);
-    QHeaderView* header = pane().table().horizontalHeader();
-    QWidget* shown = PageShownBy([&] { emit header->customContextMenuRequested(QPoint(4, 4)); });
+    ASSERT_NE(pane(), nullptr);
+    QHeaderView* header = pane()->table().horizontalHeader();
+    EXPECT_EQ(PageShownBy([&] { emit header->customContextMenuRequested(QPoint(4, 4)); }),
+              u"ids_opt_measurelist");
     EXPECT_TRUE(chosen) << "the header menu offers Select...";
-    EXPECT_NE(SheetPage<CMeasureListPage>(shown), nullptr);
 }
 
 } // namespace

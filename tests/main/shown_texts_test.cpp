@@ -26,10 +26,10 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <set>
 
@@ -49,6 +49,15 @@ bool IsKey(const QString& text) {
 bool IsNumber(const QString& text) {
     static const QRegularExpression number(QStringLiteral(R"(^\d+$)"));
     return number.match(Shown(text)).hasMatch();
+}
+
+// The column header a table or tree shows; lists have none.
+const QHeaderView* ColumnHeader(const QAbstractItemView& view) {
+    if (auto* table = qobject_cast<const QTableView*>(&view))
+        return table->horizontalHeader();
+    if (auto* tree = qobject_cast<const QTreeView*>(&view))
+        return tree->header();
+    return nullptr;
 }
 
 // The text keys the program's sources name: every "ids_..." literal and the literal first argument
@@ -128,8 +137,9 @@ protected:
                     ExpectNoRawText(t->tabText(i), where, commands);
             if (auto* view = qobject_cast<const QAbstractItemView*>(w); view && view->model()) {
                 const QAbstractItemModel& m = *view->model();
-                for (int c = 0; c < m.columnCount(); ++c)
-                    ExpectNoRawText(m.headerData(c, Qt::Horizontal).toString(), where, commands);
+                if (const QHeaderView* header = ColumnHeader(*view); header && header->isVisible())
+                    for (int c = 0; c < m.columnCount(); ++c)
+                        ExpectNoRawText(m.headerData(c, Qt::Horizontal).toString(), where, commands);
                 WalkRows(m, QModelIndex(), where, commands);
             }
         }

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -34,7 +35,9 @@ protected:
             writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(20 * k)));
         return path;
     }
+    // As the active window's tab menu shows the command.
     bool Enabled(unsigned id) {
+        const std::unique_ptr<QMenu> menu = main().TabContextMenu();
         main().RefreshCommandStates();
         QAction* a = main().action(id);
         return a && a->isEnabled();
