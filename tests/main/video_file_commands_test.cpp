@@ -6,6 +6,7 @@
 #include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "support/main_app_fixture.h"
+#include "support/test_images.h"
 #include "view/ui/playback_frame.h"
 #include "when_modal.h"
 
@@ -17,8 +18,6 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
-#include <opencv2/videoio.hpp>
-
 namespace {
 
 using testsupport::WaitFor;
@@ -27,14 +26,7 @@ class VideoFileCommandsTest : public MainAppFixture {
 protected:
     VideoFileCommandsTest() : MainAppFixture("VideoFileCommandsTest") {}
 
-    QString Clip() {
-        const QString path = dir_.filePath(QStringLiteral("clip.avi"));
-        cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 10,
-                               cv::Size(64, 48));
-        for (int k = 0; k < 10; ++k)
-            writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(20 * k)));
-        return path;
-    }
+    QString Clip() { return testsupport::WriteGreyRampClip(dir_.filePath(QStringLiteral("clip.avi"))); }
     // As the active window's tab menu shows the command.
     bool Enabled(unsigned id) {
         const std::unique_ptr<QMenu> menu = main().TabContextMenu();

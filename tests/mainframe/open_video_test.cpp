@@ -174,9 +174,9 @@ TEST_F(OpenVideoTest, AFileThatCannotStartClosesItsWindowAndSaysWhy) {
     }
 }
 
-TEST_F(OpenVideoTest, ANetworkAddressIsRefusedWithoutAWindow) {
-    for (const char* address : {"rtsp://127.0.0.1:1/stream", "http://127.0.0.1:1/clip.avi",
-                                "https://127.0.0.1:1/a.mp4", "file://otherhost/clip.avi", "clip.avi"}) {
+TEST_F(OpenVideoTest, ALiveStreamOrAForeignAddressIsRefusedWithoutAWindow) {
+    for (const char* address : {"rtsp://127.0.0.1:1/stream", "ftp://127.0.0.1:1/clip.avi",
+                                "file://otherhost/clip.avi", "clip.avi"}) {
         warnings.clear();
         PostOpenVideo(QString::fromLatin1(address), 1);
         ASSERT_TRUE(WaitFor([&] { return !warnings.empty(); })) << address;

@@ -4,18 +4,17 @@
 #include "config/app_identity.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
+#include "mainframe/ui/video_address.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace {
 
@@ -107,14 +106,20 @@ void OnOpenVideo(CMainFrame& main, std::unique_ptr<QString> text, bool isUrl) {
     if (!text || !CanOpenVideo(main))
         return; // at most one camera or video window: the request is dropped
     if (isUrl) {
-        // The video reader takes the bytes of local files only: an address of one plays as the file
-        // itself; a network stream is refused before any window is made.
-        const std::optional<QString> local = LocalVideoPathOfAddress(*text);
-        if (!local) {
+        std::optional<QString> file = LocalVideoPathOfAddress(*text);
+        if (!file && IsWebVideoAddress(*text)) {
+            QString failure;
+            file = DownloadVideoFile(*text, &main, &failure);
+            if (!file && !failure.isEmpty())
+                WarnAboutVideo(main, failure);
+            if (!file || !CanOpenVideo(main))
+                return; // failed, cancelled, or another video window came up meanwhile
+        } else if (!file) {
+            // A live stream: refused before any window is made.
             WarnAboutVideo(main, lngx_string("ids_urlnotplayable").arg(*text));
             return;
         }
-        *text = *local;
+        *text = *file;
     }
     QMdiSubWindow* frame = main.CreateChildFrame(ChildFrameClass::PlaybackFrame, kPlaybackResource);
     if (!frame)
@@ -138,15 +143,6 @@ void OnVideoStartFailed(CMainFrame& main, std::unique_ptr<QString> name, std::in
 }
 
 } // namespace
-
-std::optional<QString> LocalVideoPathOfAddress(const QString& address) {
-    if (QDir::isAbsolutePath(address))
-        return address;
-    const QUrl url(address, QUrl::StrictMode);
-    if (url.isValid() && url.isLocalFile() && (url.host().isEmpty() || url.host() == u"localhost"))
-        return url.toLocalFile();
-    return std::nullopt;
-}
 
 bool HandleVideoMessage(CMainFrame& main, ScopeMessageEvent& message) {
     switch (message.message()) {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's side of video files: the Open Video command, the request to open a video file
 // or the address of one in a new window (refused while a camera or video window exists, and for a
-// network stream), and the report when a video source could not start.
+// live stream; a file on a web server is downloaded first), and the report when a video source
+// could not start.
 
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
@@ -11,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 class CMainFrame;
 class QWidget;
@@ -36,10 +36,6 @@ QString VideoPatternList(bool astronomy);
 QString OpenVideoFilter(bool astronomy);
 // The same filter in the form of the file dialog ("text (*.a *.b);;...").
 QString FileDialogFilter(const QString& barFilter);
-
-// The local file an address typed into Open URL names (a "file:" address or an absolute path);
-// none for a network address, which the video reader does not open.
-std::optional<QString> LocalVideoPathOfAddress(const QString& address);
 
 // Open Video is offered exactly while no camera or video window exists.
 bool CanOpenVideo(const CMainFrame& main);
