@@ -192,13 +192,10 @@ std::vector<MenuItemDef> OptionsMenu(bool astronomy) {
     return m;
 }
 
+// The main window has one tabbed MDI area, so there are no tab groups to make or move between: their
+// four commands stay out of the menu, as they stay out of the tab context menu.
 std::vector<MenuItemDef> WindowMenu() {
-    return {I(cmd::ID_NEW_HORIZONTAL_TAB_GROUP),
-            I(cmd::ID_NEW_VERTICAL_TAB_GROUP),
-            I(cmd::ID_MOVE_TO_NEXT_TAB_GROUP),
-            I(cmd::ID_MOVE_TO_PREVIOUS_TAB_GROUP),
-            Sep(),
-            I(171)};
+    return {I(171)};
 }
 
 std::vector<MenuItemDef> HelpMenu() {

@@ -194,6 +194,7 @@ enum : unsigned {
     ID_MEASURE_PANE_HIGHLIGHT = 30323,
     ID_MEASURE_PANE_SUBOBJECTS = 31584,
     ID_MEASURE_PANE_OPTIONS = 30338,
+    ID_MEASURE_LIST_SELECT_COLUMNS = 31576, // the list header's "Select..."
 
     // Measure (menu items and the microscope toolbar's drawing tools)
     ID_MEASURE_OBJECT_SELECT = 30864,

@@ -11,15 +11,18 @@
 #include "mainframe/download.h"
 #include "mainframe/ui/download_dialog.h"
 #include "mainframe/ui/mainframe.h"
+#include "mainframe/ui/open_video.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "sdk/capture/vcore.h"
 #include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
+#include "view/ui/playback_frame.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -716,3 +719,73 @@ TEST_F(OpenDropsTest, TallAndWidePicturesOpenWhollyInView) {
             << c.name << " shown too small";
     }
 }
+
+// ---- Video files at web addresses ---------------------------------------------------------------
+
+namespace {
+
+class WebVideoTest : public MainAppFixture {
+protected:
+    WebVideoTest() : MainAppFixture("ScopeWebVideoTest") {}
+    void SetUp() override {
+        MainAppFixture::SetUp();
+        qputenv("no_proxy", "127.0.0.1");
+        TheOpenVideoDialogs().warn = [this](const QString& text) { warnings_.push_back(text); };
+    }
+    void TearDown() override {
+        if (QMdiSubWindow* video = main().currentVideoFrame())
+            video->close();
+        Pump();
+        TheOpenVideoDialogs() = {};
+        MainAppFixture::TearDown();
+    }
+    // An AVI clip as OpenCV writes it.
+    QByteArray ClipBytes() {
+        const QString path = testsupport::WriteGreyRampClip(dir_.filePath(QStringLiteral("written.avi")));
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Open URL's request for an address, as the dialog posts it.
+    void OpenAddress(const QString& address) {
+        PostScopeMessage(&main(), MSG_OPEN_VIDEO, 0, 1, MakePayload(std::make_unique<QString>(address)));
+        Pump();
+    }
+
+    QTemporaryDir dir_;
+    TinyHttpServer server_;
+    std::vector<QString> warnings_;
+};
+
+TEST_F(WebVideoTest, AVideoFileOnAWebServerIsDownloadedAndPlays) {
+    const QByteArray clip = ClipBytes();
+    ASSERT_GT(clip.size(), 1000);
+    server_.Add("/videos/clip.avi",
+                {"HTTP/1.1 200 OK\r\nContent-Type: video/x-msvideo\r\nConnection: close\r\nContent-Length: " +
+                     QByteArray::number(clip.size()),
+                 clip});
+    OpenAddress(server_.Url(QStringLiteral("/videos/clip.avi")));
+    EXPECT_TRUE(server_.lastRequest().startsWith("GET /videos/clip.avi"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return main().currentVideoFrame() != nullptr; }));
+    auto* playback = qobject_cast<CPlaybackFrame*>(main().currentVideoFrame());
+    ASSERT_NE(playback, nullptr);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return playback->CaptureHandle() != nullptr; }));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return vcore_frame_count(playback->CaptureHandle()) >= 1; }));
+    EXPECT_TRUE(playback->windowTitle().endsWith(QStringLiteral("[clip.avi]")));
+    // The copy on disk holds what the server sent.
+    QFile copy(playback->VideoFilePath());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), clip);
+    EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(WebVideoTest, AnAddressThatCannotBeFetchedSaysWhyAndLeavesNoWindow) {
+    const QString missing = server_.Url(QStringLiteral("/videos/gone.avi"));
+    OpenAddress(missing);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !warnings_.empty(); }));
+    EXPECT_TRUE(warnings_.front().contains(missing)) << warnings_.front().toStdString();
+    EXPECT_EQ(main().currentVideoFrame(), nullptr);
+    EXPECT_TRUE(main().mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(CanOpenVideo(main())) << "Open Video and the cameras stay free";
+}
+
+} // namespace

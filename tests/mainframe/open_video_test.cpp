@@ -1,4 +1,3 @@
-#include "view/ui/playback_frame.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/open_video.h"
@@ -6,6 +5,7 @@
 #include "sdk/capture/vcore.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_support.h"
+#include "view/ui/playback_frame.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <opencv2/videoio.hpp>
 
@@ -173,15 +174,38 @@ TEST_F(OpenVideoTest, AFileThatCannotStartClosesItsWindowAndSaysWhy) {
     }
 }
 
-TEST_F(OpenVideoTest, AStreamUrlGoesToALiveWindow) {
-    PostOpenVideo(QStringLiteral("rtsp://camera.local/stream"), 1);
-    const std::pair<int, std::intptr_t> request{PlaybackMessage::OpenFileOrUrl, 1};
-    ASSERT_TRUE(WaitFor([&] {
-        return std::find(StreamWindow::received.begin(), StreamWindow::received.end(), request) !=
-               StreamWindow::received.end();
-    }));
-    EXPECT_EQ(StreamWindow::text, QStringLiteral("rtsp://camera.local/stream"));
-    EXPECT_EQ(main->FrameClassOf(main->currentVideoFrame()), ChildFrameClass::VideoFrame);
+TEST_F(OpenVideoTest, ALiveStreamOrAForeignAddressIsRefusedWithoutAWindow) {
+    for (const char* address : {"rtsp://127.0.0.1:1/stream", "ftp://127.0.0.1:1/clip.avi",
+                                "file://otherhost/clip.avi", "clip.avi"}) {
+        warnings.clear();
+        PostOpenVideo(QString::fromLatin1(address), 1);
+        ASSERT_TRUE(WaitFor([&] { return !warnings.empty(); })) << address;
+        EXPECT_TRUE(warnings.front().contains(QString::fromLatin1(address)))
+            << warnings.front().toStdString();
+        EXPECT_TRUE(warnings.front().contains(QStringLiteral("not supported")))
+            << warnings.front().toStdString();
+        EXPECT_EQ(main->currentVideoFrame(), nullptr) << "Open Video and the cameras stay free";
+        EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+        EXPECT_TRUE(StreamWindow::received.empty());
+    }
+    EXPECT_TRUE(CanOpenVideo(*main));
+}
+
+TEST_F(OpenVideoTest, TheAddressOfALocalVideoFilePlaysIt) {
+    const QString clip = Clip();
+    for (const QString& address : {QUrl::fromLocalFile(clip).toString(), clip}) {
+        PostOpenVideo(address, 1);
+        ASSERT_TRUE(WaitFor([&] { return main->currentVideoFrame() != nullptr; })) << address.toStdString();
+        auto* playback = qobject_cast<CPlaybackFrame*>(main->currentVideoFrame());
+        ASSERT_NE(playback, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return playback->CaptureHandle() != nullptr; }));
+        EXPECT_TRUE(WaitFor([&] { return vcore_frame_count(playback->CaptureHandle()) >= 1; }));
+        EXPECT_TRUE(playback->windowTitle().endsWith(QStringLiteral("[clip.avi]")));
+        EXPECT_EQ(playback->VideoFilePath(), clip);
+        playback->close();
+        ASSERT_TRUE(WaitFor([&] { return main->currentVideoFrame() == nullptr; }));
+    }
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(OpenVideoTest, CancelOpensNothing) {

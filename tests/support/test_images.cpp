@@ -1,5 +1,7 @@
 #include "support/test_images.h"
 
+#include <opencv2/videoio.hpp>
+
 #include <cstring>
 #include <random>
 
@@ -41,6 +43,14 @@ cv::Mat MatOf(const CameraFrame& frame) {
 
 bool SameImage(const cv::Mat& a, const cv::Mat& b) {
     return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+QString WriteGreyRampClip(const QString& path) {
+    cv::VideoWriter writer(path.toStdString(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 10,
+                           cv::Size(64, 48));
+    for (int k = 0; k < 10; ++k)
+        writer.write(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(20 * k)));
+    return path;
 }
 
 } // namespace testsupport

@@ -5,6 +5,8 @@
 #include "image/packed_dib.h"
 #include "sdk/camera/camera_frame.h"
 
+#include <QString>
+
 #include <opencv2/core.hpp>
 
 namespace testsupport {
@@ -22,5 +24,9 @@ cv::Mat MatOf(const CameraFrame& frame);
 
 // Same size, type and every sample.
 bool SameImage(const cv::Mat& a, const cv::Mat& b);
+
+// Writes a short 64 x 48 Motion-JPEG AVI clip (ten grey frames, each lighter than the last) with
+// OpenCV's writer; answers the path.
+QString WriteGreyRampClip(const QString& path);
 
 } // namespace testsupport

@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         lngx_load_text_for_testing(QStringLiteral("ids_about = About\nids_rchar = (R)\nids_tmchar = (TM)\n"
                                                   "ids_version = Version\nids_built = Built\n"
-                                                  "ids_copyright = Copyright %1 %2\nids_tel = Tel\n"
+                                                  "ids_aboutcopyright = Copyright %1 %2\nids_tel = Tel\n"
                                                   "ids_email = Mail\nids_softwareupgrade = Software upgrade\n"
                                                   "ids_upgradeready = %1 at %2\n"));
     }

@@ -4,6 +4,7 @@
 #include "config/app_identity.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
+#include "mainframe/ui/video_address.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
 
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kPlaybackResource = 119;
-constexpr int kVideoResource = 407;
 
 const char* const kVideoPatterns[] = {"*.wmv", "*.asf",  "*.avi",  "*.mp4",  "*.m4v", "*.3gp",
                                       "*.3g2", "*.3gp2", "*.3gpp", "*.mov",  "*.mkv", "*.flv",
@@ -89,15 +89,43 @@ void RunOpenVideo(CMainFrame& main) {
 
 namespace {
 
+void WarnAboutVideo(CMainFrame& main, const QString& text) {
+    if (const auto& warn = TheOpenVideoDialogs().warn) {
+        warn(text);
+        return;
+    }
+    // The camera session, when there is one, reports a failed source as it reports its own.
+    if (SourceFailureReport* report = TheMainHost().Find<SourceFailureReport>()) {
+        report->ShowSourceFailure(text);
+        return;
+    }
+    QMessageBox::warning(&main, QString(), text);
+}
+
 void OnOpenVideo(CMainFrame& main, std::unique_ptr<QString> text, bool isUrl) {
     if (!text || !CanOpenVideo(main))
         return; // at most one camera or video window: the request is dropped
-    QMdiSubWindow* frame = isUrl ? main.CreateChildFrame(ChildFrameClass::VideoFrame, kVideoResource)
-                                 : main.CreateChildFrame(ChildFrameClass::PlaybackFrame, kPlaybackResource);
+    if (isUrl) {
+        std::optional<QString> file = LocalVideoPathOfAddress(*text);
+        if (!file && IsWebVideoAddress(*text)) {
+            QString failure;
+            file = DownloadVideoFile(*text, &main, &failure);
+            if (!file && !failure.isEmpty())
+                WarnAboutVideo(main, failure);
+            if (!file || !CanOpenVideo(main))
+                return; // failed, cancelled, or another video window came up meanwhile
+        } else if (!file) {
+            // A live stream: refused before any window is made.
+            WarnAboutVideo(main, lngx_string("ids_urlnotplayable").arg(*text));
+            return;
+        }
+        *text = *file;
+    }
+    QMdiSubWindow* frame = main.CreateChildFrame(ChildFrameClass::PlaybackFrame, kPlaybackResource);
     if (!frame)
         return;
     main.setCurrentVideoFrame(frame);
-    PostScopeMessage(frame, msg::MSG_OPEN_FILE_OR_URL, 0, isUrl ? 1 : 0, MakePayload(std::move(text)));
+    PostScopeMessage(frame, msg::MSG_OPEN_FILE_OR_URL, 0, 0, MakePayload(std::move(text)));
 }
 
 void OnVideoStartFailed(CMainFrame& main, std::unique_ptr<QString> name, std::intptr_t code) {
@@ -111,17 +139,7 @@ void OnVideoStartFailed(CMainFrame& main, std::unique_ptr<QString> name, std::in
             },
             Qt::QueuedConnection);
     }
-    const QString text = VideoStartFailureText(std::uint32_t(code), name ? *name : QString());
-    if (const auto& warn = TheOpenVideoDialogs().warn) {
-        warn(text);
-        return;
-    }
-    // The camera session, when there is one, reports a failed source as it reports its own.
-    if (SourceFailureReport* report = TheMainHost().Find<SourceFailureReport>()) {
-        report->ShowSourceFailure(text);
-        return;
-    }
-    QMessageBox::warning(&main, QString(), text);
+    WarnAboutVideo(main, VideoStartFailureText(std::uint32_t(code), name ? *name : QString()));
 }
 
 } // namespace

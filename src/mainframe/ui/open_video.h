@@ -1,7 +1,8 @@
 #pragma once
 // The main window's side of video files: the Open Video command, the request to open a video file
-// or stream in a new window (refused while a camera or video window exists), and the report when
-// a video source could not start.
+// or the address of one in a new window (refused while a camera or video window exists, and for a
+// live stream; a file on a web server is downloaded first), and the report when a video source
+// could not start.
 
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"

@@ -80,9 +80,10 @@ CAboutDlg::CAboutDlg(const AppIdentity& id, const PendingUpdate& pending, const 
     built_ = AddLine(layout, "1177", QStringLiteral("%1: %2").arg(lngx_string("ids_built"), builtText));
     AddLine(layout, "1202", QStringLiteral("%1: Linux").arg(lngx_string("ids_compatible")));
     const QString year = builtText.section(u' ', 2, 2);
-    legal_ = AddLine(layout, "1182",
-                     lngx_format("ids_copyright", {QStringLiteral("%1-%2").arg(kFirstCopyrightYear).arg(year),
-                                                   id.companyName}));
+    legal_ =
+        AddLine(layout, "1182",
+                lngx_format("ids_aboutcopyright",
+                            {QStringLiteral("%1-%2").arg(kFirstCopyrightYear).arg(year), id.companyName}));
     const bool linkHidden = id.linkText == u"0" || id.linkAddress == u"0";
     link_ = AddLine(layout, "1138", id.linkText);
     if (!id.linkAddress.isEmpty() && !linkHidden) {

@@ -2,6 +2,7 @@
 
 #include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"
+#include "view/ui/grid_presets_saving.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -299,5 +300,5 @@ void RunGridPresetManager(QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted)
         return;
     TheGridPresets() = dialog.Presets();
-    SaveGridPresets();
+    SaveGridPresetsOrTell(parent);
 }

@@ -43,6 +43,8 @@ public:
     void OnStartSession();
     // The name shown in the title: the file's name without its folder.
     QString DeviceNameText() const { return deviceName_; }
+    // The video file the window plays (its file commands act on it); empty for a stream.
+    QString VideoFilePath() const { return sourceKind_ == CameraSourceKind::VideoFile ? source_ : QString(); }
 
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const override;

@@ -4,6 +4,7 @@
 #include "platform/command_ids.h"
 #include "view/grid_presets.h"
 #include "view/ui/grid_dialogs.h"
+#include "view/ui/grid_presets_saving.h"
 #include "view/ui/scope_view.h"
 
 namespace {
@@ -32,7 +33,7 @@ void addPreset(CScopeView& view) {
     if (dialog.exec() != QDialog::Accepted)
         return;
     presets.push_back({dialog.name(), grid.GridLines()});
-    SaveGridPresets();
+    SaveGridPresetsOrTell(&view);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -145,15 +146,22 @@ QWidget* MosaicDialog::makeImagesPage() {
         rows_->setValue(1);
         columns_->setValue(1);
     });
+    // The buttons stand centred between the lists; the lists take every spare pixel, their
+    // captions only their own line.
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {add, addAll, remove, clear})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
     auto* lists = new QGridLayout(page);
     lists->addWidget(new QLabel(lngx_string("ids_availableimages"), page), 0, 0);
     lists->addWidget(new QLabel(lngx_string("ids_selectedimages"), page), 0, 2);
-    lists->addWidget(available_, 1, 0, 4, 1);
-    lists->addWidget(add, 1, 1);
-    lists->addWidget(addAll, 2, 1);
-    lists->addWidget(remove, 3, 1);
-    lists->addWidget(clear, 4, 1);
-    lists->addWidget(chosen_, 1, 2, 4, 1);
+    lists->addWidget(available_, 1, 0);
+    lists->addLayout(buttons, 1, 1);
+    lists->addWidget(chosen_, 1, 2);
+    lists->setRowStretch(1, 1);
+    lists->setColumnStretch(0, 1);
+    lists->setColumnStretch(2, 1);
     return page;
 }
 

@@ -9,11 +9,13 @@
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "platform/pane_ids.h"
+#include "view/ui/playback_frame.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QUrl>
 
 WindowFileState WindowFileStateOf(const QString& path, bool isUrl) {
@@ -24,6 +26,12 @@ WindowFileState WindowFileStateOf(const QString& path, bool isUrl) {
     return s;
 }
 
+WindowFileState VideoFileStateOf(const QString& path) {
+    WindowFileState s;
+    s.copyPath = s.properties = s.openFolder = !path.isEmpty();
+    return s;
+}
+
 namespace {
 
 const ImageDocument* ActiveFileDocument(ModuleHost& host) {
@@ -31,14 +39,29 @@ const ImageDocument* ActiveFileDocument(ModuleHost& host) {
     return active ? active->Document() : nullptr;
 }
 
+// The video file of the active window when it is a playback window of a file.
+QString ActiveVideoFilePath(ModuleHost& host) {
+    QMdiArea* area = host.Window().MdiArea();
+    const auto* playback = qobject_cast<const CPlaybackFrame*>(area ? area->currentSubWindow() : nullptr);
+    return playback ? playback->VideoFilePath() : QString();
+}
+
 WindowFileState ActiveState(ModuleHost& host) {
+    if (const QString video = ActiveVideoFilePath(host); !video.isEmpty())
+        return VideoFileStateOf(video);
     const ImageDocument* document = ActiveFileDocument(host);
     return document ? WindowFileStateOf(document->Path(), document->IsUrl()) : WindowFileState{};
 }
 
-QString ActivePath(ModuleHost& host) {
+// The active image window's own path (Browse Containing Folder looks at nothing else).
+QString ActiveDocumentPath(ModuleHost& host) {
     const ImageDocument* document = ActiveFileDocument(host);
     return document ? document->Path() : QString();
+}
+
+QString ActivePath(ModuleHost& host) {
+    const QString video = ActiveVideoFilePath(host);
+    return video.isEmpty() ? ActiveDocumentPath(host) : video;
 }
 
 CommandState Enabled(bool on) {
@@ -60,7 +83,8 @@ void RegisterWindowFileCommands(ModuleHost& host, BrowserContext& context) {
                      [&host] { return Enabled(ActiveState(host).copyPath); }});
     host.AddCommand({cmd::ID_BROWSE_CONTAINING_FOLDER,
                      [&host, &context] {
-                         ShowFolderInBrowser(host, context, QFileInfo(ActivePath(host)).absolutePath());
+                         ShowFolderInBrowser(host, context,
+                                             QFileInfo(ActiveDocumentPath(host)).absolutePath());
                      },
                      [&host] { return Enabled(ActiveState(host).browseFolder); }});
     host.AddCommand({cmd::ID_OPEN_CONTAINING_FOLDER,

@@ -1,6 +1,7 @@
 #pragma once
-// The commands on the file behind the active image window: copy its full path, show its folder in
-// the folder browser, open its folder in the desktop's file manager, show the file's properties.
+// The commands on the file behind the active image window (or the video file a playback window
+// plays): copy its full path, show its folder in the folder browser, open its folder in the
+// desktop's file manager, show the file's properties.
 
 #include "platform/command_state.h"
 
@@ -18,6 +19,9 @@ struct WindowFileState {
     bool properties = false;
 };
 WindowFileState WindowFileStateOf(const QString& path, bool isUrl);
+// A playback window's video file: the path copies, has properties and its folder opens; the folder
+// browser follows only an image window's own path.
+WindowFileState VideoFileStateOf(const QString& path);
 
 // Selects the folder in the Folders pane (shown) and brings up the browser on it.
 void ShowFolderInBrowser(ModuleHost& host, BrowserContext& context, const QString& folder);

@@ -5,7 +5,7 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/ui/custom_object_menu.h"
-#include "measure/model/ui/measure_options_sheet.h"
+#include "measure/model/ui/measure_options_commands.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/measure_object_dialogs.h"
 #include "platform/command_ids.h"
@@ -72,13 +72,7 @@ void MeasureToolsModule::Start(ModuleHost& host) {
     InstallToolDialogs(tools);
     host.Offer<MeasureToolInput>(&input_);
     host.Offer<MeasureDrawing>(&drawing_);
-    host.AddCommand({cmd::ID_MEASURE_OPTIONS,
-                     [&host] {
-                         CMeasureOptionsSheet sheet(QApplication::activeWindow(),
-                                                    host.Find<ObjectPageSource>());
-                         sheet.exec();
-                     },
-                     {}});
+    RegisterMeasureOptionsCommands(host);
     // Measure > Custom names the user-defined composite types; an image window starts drawing one.
     for (unsigned id = cmd::ID_MEASURE_OBJECT_TYPE_FIRST; id <= cmd::ID_MEASURE_OBJECT_TYPE_LAST; ++id)
         host.AddCommand({id, [] {},

@@ -72,7 +72,7 @@ MeasurePane::MeasurePane(QWidget* parent)
     toolbar_->addSeparator();
     add(cmd::ID_MEASURE_PANE_OPTIONS, "ids_settings", [this] {
         if (openOptions_)
-            openOptions_();
+            openOptions_(cmd::ID_MEASURE_PANE_OPTIONS);
     });
 
     table_->setModel(model_);
@@ -371,6 +371,12 @@ void MeasurePane::ShowHeaderMenu(const QPoint& at) {
         action->setChecked(s.visible != 0);
         connect(action, &QAction::toggled, this, [this, slot](bool on) { SetColumnShown(slot, on); });
     }
+    menu.addSeparator();
+    QAction* select = menu.addAction(lngx_string("mnu_31576"), this, [this] {
+        if (openOptions_)
+            openOptions_(cmd::ID_MEASURE_LIST_SELECT_COLUMNS);
+    });
+    select->setObjectName(QString::number(cmd::ID_MEASURE_LIST_SELECT_COLUMNS));
     menu.addSeparator();
     menu.addAction(lngx_string("ids_savecolumnpreset"), this, [this] { AskAndAddPreset(); });
     QMenu* presets = menu.addMenu(lngx_string("ids_applycolumnpreset"));

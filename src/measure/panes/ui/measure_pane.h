@@ -30,8 +30,9 @@ public:
     MeasureListModel& model() const { return *model_; }
     QTableView& table() const { return *table_; }
     QToolBar& toolbar() const { return *toolbar_; }
-    // The options button's action (the measurement options sheet).
-    void SetOptionsOpener(std::function<void()> open) { openOptions_ = std::move(open); }
+    // Runs a command that opens the measurement options sheet: the options button's (on the Object
+    // page) or the list header's Select... (on the Measurement List page).
+    void SetOptionsOpener(std::function<void(unsigned command)> open) { openOptions_ = std::move(open); }
     // The scripted calculations' runner, looked up when a cell needs one.
     void SetRunnerFinder(std::function<CustomCalculationRunner*()> find);
     // Opens an exported page or workbook with the desktop's program (tests put a stand-in).
@@ -99,7 +100,7 @@ private:
     QAction* resetCsvPlus_ = nullptr;
     QAction* highlight_ = nullptr;
     QAction* subobjects_ = nullptr;
-    std::function<void()> openOptions_;
+    std::function<void(unsigned command)> openOptions_;
     std::function<bool(const QUrl&)> openUrl_;
     std::function<void()> styleChanged_;
     QString csvPlusPath_;

@@ -108,7 +108,7 @@ void MeasurePanesModule::Start(ModuleHost& host) {
                  dock->hide();
              pane_ = new MeasurePane(parent);
              pane_->SetRunnerFinder([this] { return host_->Find<CustomCalculationRunner>(); });
-             pane_->SetOptionsOpener([this] { host_->Window().RunCommand(cmd::ID_MEASURE_OPTIONS); });
+             pane_->SetOptionsOpener([this](unsigned command) { host_->Window().RunCommand(command); });
              pane_->SetStyleChangeHandler([this] { SetMeasurementPaneColors(CurrentMeasurePaneColours()); });
              ColourMeasureList(pane_->table(), CurrentMeasurePaneColours());
              return static_cast<QWidget*>(pane_.data());

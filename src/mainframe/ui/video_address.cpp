@@ -1,0 +1,56 @@
+#include "mainframe/ui/video_address.h"
+
+#include "mainframe/main_host.h"
+#include "platform/url_download.h"
+#include "sdk/lngx/lngx.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+std::optional<QString> LocalVideoPathOfAddress(const QString& address) {
+    if (QDir::isAbsolutePath(address))
+        return address;
+    const QUrl url(address, QUrl::StrictMode);
+    if (url.isValid() && url.isLocalFile() && (url.host().isEmpty() || url.host() == u"localhost"))
+        return url.toLocalFile();
+    return std::nullopt;
+}
+
+bool IsWebVideoAddress(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
+}
+
+std::optional<QString> DownloadVideoFile(const QString& address, QWidget* parent, QString* failure) {
+    failure->clear();
+    UrlDownloader* downloader = TheMainHost().Find<UrlDownloader>();
+    if (!downloader) {
+        *failure = lngx_string("ids_urlnotplayable").arg(address);
+        return std::nullopt;
+    }
+    const UrlDownload download = downloader->Download(address, parent);
+    if (!download.complete) {
+        *failure = download.failure;
+        return std::nullopt;
+    }
+    // The copy lives until the next download or the end of the run.
+    static std::unique_ptr<QTemporaryDir> folder;
+    folder = std::make_unique<QTemporaryDir>();
+    QString name = QFileInfo(QUrl(address).fileName()).fileName();
+    if (name.isEmpty())
+        name = QStringLiteral("video");
+    QFile copy(folder->filePath(name));
+    const auto size = qint64(download.bytes.size());
+    if (!folder->isValid() || !copy.open(QIODevice::WriteOnly) ||
+        copy.write(reinterpret_cast<const char*>(download.bytes.data()), size) != size) {
+        *failure = lngx_string("ids_videocopyfailed").arg(address, copy.errorString());
+        return std::nullopt;
+    }
+    return copy.fileName();
+}
