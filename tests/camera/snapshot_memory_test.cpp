@@ -72,9 +72,9 @@ TEST_F(SnapshotMemoryTest, TheQuestionComesBeforeTheProgramHoldsMoreThanTheBudge
     ASSERT_TRUE(asked) << "no question within 150 snapshots";
     ASSERT_GT(largestPicture, 0u);
     // Declined: no window opened for it, and what the program held was within the budget but for
-    // the last picture or two and their display copies.
+    // the last picture or two, their display copies and what the allocator keeps in hand.
     EXPECT_EQ(WindowCount(), windowsWhenAsked);
-    EXPECT_LE(heldWhenAsked, budget + 4 * largestPicture);
+    EXPECT_LE(heldWhenAsked, budget + 4 * largestPicture + 16 * kMiB);
 }
 
 } // namespace
