@@ -138,6 +138,50 @@ int ColourBitCount(int bitDepth) {
     return dib_is_deep_color(bitDepth) ? bitDepth : 48;
 }
 
+// BITDEPTH is a private keyword that other programs write too, not always truthfully: a sample above
+// what it allows proves it wrong, and then the samples give the depth (the fewest bits that hold the
+// largest). Only 9 to 15 bits can be contradicted; any other value is left to the callers' rules.
+int CheckedBitDepth(int keywordBits, std::uint16_t largest) {
+    if (keywordBits <= 8 || keywordBits >= 16)
+        return keywordBits;
+    int bits = keywordBits;
+    while (bits < 16 && (largest >> bits) != 0)
+        ++bits;
+    return bits;
+}
+
+std::uint16_t LargestSample(const std::uint16_t* samples, std::uint64_t count) {
+    std::uint16_t largest = 0;
+    for (std::uint64_t i = 0; i < count; ++i)
+        largest = std::max(largest, samples[i]);
+    return largest;
+}
+
+// The layout with its BITDEPTH checked against 16-bit samples (per sample; the colour-pixel form of
+// older files of ours, 30..48, counts a third).
+template <typename T>
+FitsLayout SampleCheckedLayout(FitsLayout layout, const T* samples, std::uint64_t count) {
+    if constexpr (sizeof(T) == 2) {
+        const int perSample = dib_is_deep_color(layout.bitDepth) ? layout.bitDepth / 3 : layout.bitDepth;
+        if (perSample > 8 && perSample < 16)
+            layout.bitDepth = CheckedBitDepth(perSample, LargestSample(samples, count));
+    }
+    return layout;
+}
+
+// A grey picture of 9 to 15 significant bits read straight from the file: its bit count raised to
+// what its samples need (the rows are 16 bits a sample whatever the count).
+void CheckGreyBitCount(PackedDib& dib) {
+    const int bits = dib ? dib.bitCount() : 0;
+    if (bits <= 8 || bits >= 16)
+        return;
+    std::uint16_t largest = 0;
+    for (int y = 0; y < dib.height(); ++y)
+        largest = std::max(largest, LargestSample(reinterpret_cast<const std::uint16_t*>(dib.row(y)),
+                                                  std::uint64_t(dib.width())));
+    dib.header()->biBitCount = WORD(CheckedBitDepth(bits, largest));
+}
+
 // A mosaic is demosaiced top row first; the pattern names the file's first sample.
 template <typename T> PackedDib Demosaic(T* samples, int width, int height, const FitsLayout& layout) {
     const bool wide = sizeof(T) == 2;
@@ -152,8 +196,10 @@ template <typename T> PackedDib Demosaic(T* samples, int width, int height, cons
 
 // planes: 1 for grey (the first plane of a cube), 3 for colour.
 template <typename T>
-PackedDib MakeImage(T* samples, int width, int height, int planes, const FitsLayout& layout) {
+PackedDib MakeImage(T* samples, int width, int height, int planes, const FitsLayout& fileLayout) {
     const bool wide = sizeof(T) == 2;
+    const FitsLayout layout = SampleCheckedLayout(
+        fileLayout, samples, std::uint64_t(width) * std::uint64_t(height) * std::uint64_t(planes));
     if (planes == 1) {
         if (layout.mosaic != 0 && width >= 2 && height >= 2)
             return Demosaic(samples, width, height, layout);
@@ -389,6 +435,7 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
     if (plainGrey && equiv == USHORT_IMG) {
         read.image =
             ReadGreyInBands<std::uint16_t>(f.get(), width, height, TUSHORT, layout, riceReader, &status);
+        CheckGreyBitCount(read.image);
         return read;
     }
     long long first[3] = {1, 1, 1};

@@ -51,13 +51,15 @@ void Warn(const SaveEnvironment& env, const QString& text) {
 
 SaveResult WriteThroughLibrary(const SaveEnvironment& env, const QString& path, const PackedDib& image,
                                ImageFileInfo& record, SaveResult success, bool withLibraryText) {
+    const WriteErrorCapture error;
     if (SaveImageViaLibrary(path, image, &record, true))
         return success;
+    const int writeError = error.Take();
     // "TIFFAppendToStrip: Write error at scanline 62" helps whoever reads the log; the user reads the
-    // cause found in the folder.
+    // cause in plain words.
     if (withLibraryText)
         LogLibraryText(path, QString::fromStdU16String(InfoErrorText(record)));
-    Warn(env, SaveFailureText(path));
+    Warn(env, SaveFailureText(path, writeError));
     return 0;
 }
 
@@ -115,9 +117,10 @@ QString ChooseMeasurementExt(std::size_t length, bool fromSave, bool astro) {
 SaveResult WriteImageFile(const SaveEnvironment& env, const QString& path, const PackedDib& image,
                           ImageFileInfo& record, bool captured, bool raw, bool withMeasurements) {
     if (HasSuffix(path, ".tft")) {
+        const WriteErrorCapture error;
         if (env.writeTft && env.writeTft(path, image, record, withMeasurements))
             return kSavedImage | kSavedMeasurements;
-        Warn(env, SaveFailureText(path));
+        Warn(env, SaveFailureText(path, error.Take()));
         return 0;
     }
     if (HasSuffix(path, ".fits") || (env.astronomyMode && HasSuffix(path, ".fit"))) {
@@ -126,9 +129,10 @@ SaveResult WriteImageFile(const SaveEnvironment& env, const QString& path, const
         double exposure = 0;
         if (env.viewCaptured && record.ExposureNumerator >= 1 && record.ExposureDenominator >= 1)
             exposure = double(record.ExposureNumerator) / double(record.ExposureDenominator);
+        const WriteErrorCapture error;
         if (env.writeFits && env.writeFits(path, image, metadata, raw, captured, exposure, record) == 0)
             return kSavedImage;
-        Warn(env, SaveFailureText(path));
+        Warn(env, SaveFailureText(path, error.Take()));
         return 0;
     }
     // The block lives for this call only; the record never keeps a pointer to it afterwards.

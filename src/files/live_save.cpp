@@ -66,8 +66,9 @@ LiveSaveOutcome QuickSaveLiveFrame(const SaveEnvironment& env, const LiveFrameSo
         name.folder = folder;
         name.raw = true;
         const QString path = BuildAutoFileName(name, &record, astro);
+        const WriteErrorCapture error;
         if (!WriteRawFrameWith(path, image, metadata, astro, record)) {
-            Warn(env, SaveFailureText(path));
+            Warn(env, SaveFailureText(path, error.Take()));
             return out;
         }
         out.written = true;

@@ -26,7 +26,21 @@ QString NearestExistingFolder(const QString& folder) {
 
 } // namespace
 
-SaveFailureCause FindSaveFailureCause(const QString& path) {
+WriteErrorCapture::WriteErrorCapture() {
+    errno = 0;
+}
+
+int WriteErrorCapture::Take() const {
+    return errno;
+}
+
+bool IsDiskFullError(int writeError) {
+    return writeError == ENOSPC || writeError == EDQUOT;
+}
+
+SaveFailureCause FindSaveFailureCause(const QString& path, int writeError) {
+    if (IsDiskFullError(writeError))
+        return SaveFailureCause::DiskFull;
     const QFileInfo file(path);
     const QString folder = file.absolutePath();
     const QString existing = NearestExistingFolder(folder);
@@ -65,9 +79,10 @@ QString SaveFailureCauseText(SaveFailureCause cause) {
     return lngx_string("ids_savecause_unknown");
 }
 
-QString SaveFailureText(const QString& path) {
-    return lngx_format("ids_savefilefailcause",
-                       {QDir::toNativeSeparators(path), SaveFailureCauseText(FindSaveFailureCause(path))});
+QString SaveFailureText(const QString& path, int writeError) {
+    return lngx_format(
+        "ids_savefilefailcause",
+        {QDir::toNativeSeparators(path), SaveFailureCauseText(FindSaveFailureCause(path, writeError))});
 }
 
 void LogLibraryText(const QString& path, const QString& libraryText) {

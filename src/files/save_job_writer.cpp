@@ -3,6 +3,7 @@
 #include "files/file_info_copy.h"
 #include "files/fits_metadata.h"
 #include "files/image_save.h"
+#include "files/save_failure.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -96,8 +97,14 @@ void SetSaveFailureReporter(SaveFailureReporter reporter) {
     Reporter().reporter = std::move(reporter);
 }
 
-void ReportSaveFailure(const QString& path) {
+void ReportSaveFailure(const QString& path, int writeError) {
     std::lock_guard guard(Reporter().lock);
     if (Reporter().reporter)
-        Reporter().reporter(path);
+        Reporter().reporter(path, writeError);
+}
+
+void WriteOrReportSaveJob(const SaveJob& job) {
+    const WriteErrorCapture error;
+    if (!WriteSaveJob(job))
+        ReportSaveFailure(job.path, error.Take());
 }

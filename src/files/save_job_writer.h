@@ -21,7 +21,11 @@ std::string CaptureLogLine(std::uint64_t timeStamp, std::uint32_t frameNumber, c
 void AppendCaptureLogLine(const SaveJob& job);
 
 // Where writers report a failed file: installed once before the first job, called on a writer
-// thread with the path. Without one, failures are dropped.
-using SaveFailureReporter = std::function<void(const QString& path)>;
+// thread with the path and the error the write met (errno; 0 when not known). Without one, failures
+// are dropped.
+using SaveFailureReporter = std::function<void(const QString& path, int writeError)>;
 void SetSaveFailureReporter(SaveFailureReporter reporter);
-void ReportSaveFailure(const QString& path);
+void ReportSaveFailure(const QString& path, int writeError = 0);
+// The process-wide queue's work for one job: the file written, or its failure reported with the
+// error the write met.
+void WriteOrReportSaveJob(const SaveJob& job);

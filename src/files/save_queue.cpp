@@ -133,9 +133,6 @@ void SaveQueue::Drain(const std::function<void(std::size_t unfinished)>& notice)
 }
 
 SaveQueue& TheSaveQueue() {
-    static SaveQueue queue(SaveQueueOptions{{}, {}, [](const SaveJob& job) {
-                                                if (!WriteSaveJob(job))
-                                                    ReportSaveFailure(job.path);
-                                            }});
+    static SaveQueue queue(SaveQueueOptions{{}, {}, &WriteOrReportSaveJob});
     return queue;
 }

@@ -5,6 +5,8 @@
 // most of the installed memory, every time.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 enum class ImageMemoryVerdict {
     Fine,
@@ -33,3 +35,13 @@ private:
 
 // The process-wide warnings of the snapshot windows.
 ImageMemoryWarnings& SnapshotMemoryWarnings();
+
+// The resident size of a /proc/<pid>/statm text (its second field, in pages), in bytes; 0 when the
+// text is malformed.
+std::uint64_t ParseResidentBytes(std::string_view statmText, std::uint64_t pageBytes);
+// What the process holds in memory now: its resident size, which counts the pictures, their
+// display copies, thumbnails and undo copies alike; 0 when it cannot be read.
+std::uint64_t ResidentMemoryBytes(const std::string& statmPath = "/proc/self/statm");
+// What open images hold, for the checks above: the process's resident memory, or the picture
+// blocks alone where that cannot be read.
+std::uint64_t ImageMemoryInUse();

@@ -123,16 +123,12 @@ TEST(SaveQueueTest, ExitWritesEveryWaitingJobAndTellsTheUser) {
 TEST(SaveQueueTest, WritersReportFailuresOnlyThroughTheReporter) {
     std::vector<QString> failed;
     std::mutex lock;
-    SetSaveFailureReporter([&](const QString& path) {
+    SetSaveFailureReporter([&](const QString& path, int) {
         std::lock_guard guard(lock);
         failed.push_back(path);
     });
     {
-        SaveQueue queue({[] { return 1; }, [] { return std::optional(2 * kGiB); },
-                         [](const SaveJob& job) {
-                             if (!WriteSaveJob(job))
-                                 ReportSaveFailure(job.path);
-                         }});
+        SaveQueue queue({[] { return 1; }, [] { return std::optional(2 * kGiB); }, &WriteOrReportSaveJob});
         SaveJob job = JobNamed(QStringLiteral("/nonexistent-folder/x.png"));
         job.image = std::make_shared<const PackedDib>(PackedDib::Create(8, 8, 24));
         queue.Enqueue(job);

@@ -151,8 +151,9 @@ public:
     void OnTimeLapseTick();
     const TimeLapseRun& timeLapse() const { return timeLapse_; }
     // A background writer could not write path: a file of the running series pauses it and asks
-    // the user once; true when the failure was the series' (nothing more is to be said).
-    bool OnSaveFailed(const QString& path);
+    // the user once; true when the failure was the series' (nothing more is to be said). writeError:
+    // the error the write met (errno; 0 when not known).
+    bool OnSaveFailed(const QString& path, int writeError = 0);
     // The work of each live frame event: triggered frames counted, every-frame time-lapse shots.
     void OnFrameEvent();
     // The folder the running capture writes to (time lapse, recording, the played file's); empty

@@ -42,10 +42,11 @@ CameraWindowController::ExternalLauncher& LauncherSlot() {
 }
 
 // One more snapshot window past the display-copy budget or most of the installed memory opens only
-// when the user agrees.
+// when the user agrees. What the windows hold is counted whole: their display copies and
+// thumbnails are not picture blocks, yet a few hundred snapshots make them gigabytes too.
 bool SnapshotMemoryAgreed(const PackedDib& picture) {
     constexpr std::uint64_t kMiB = 1 << 20;
-    const std::uint64_t held = PackedDibBytesInUse();
+    const std::uint64_t held = ImageMemoryInUse();
     // The grabbed picture is alive already; it is the one being asked about.
     const ImageMemoryState state{held - std::min<std::uint64_t>(held, picture.size()), DisplayCopyBudget(),
                                  InstalledMemoryMiB()};
@@ -269,7 +270,7 @@ void CameraWindowController::DeliverNetworkStill(const std::vector<std::uint8_t>
         FillFrameMetadata(&metadata, nullptr, false, SourceInfo());
         LiveFrameSaving& save = LiveFrameSavers();
         CScopeView* view = frame_->View();
-        if (target == SnapTarget::NewWindow) {
+        if (target == SnapTarget::NewWindow && SnapshotMemoryAgreed(image)) {
             CompleteColorCount(image);
             AttachImageArgs args;
             args.frameMetadata = &metadata;

@@ -55,7 +55,7 @@ void CameraWindowController::SetResumeQuestion(ResumeQuestion question) {
     ResumeQuestionSlot() = std::move(question);
 }
 
-bool CameraWindowController::OnSaveFailed(const QString& path) {
+bool CameraWindowController::OnSaveFailed(const QString& path, int writeError) {
     switch (timeLapse_.OnSaveFailed(path)) {
     case TimeLapseFailure::NotOurs:
         return false;
@@ -66,7 +66,7 @@ bool CameraWindowController::OnSaveFailed(const QString& path) {
     }
     const QString text =
         lngx_format("ids_timelapsepaused", {QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
-                                            SaveFailureCauseText(FindSaveFailureCause(path))});
+                                            SaveFailureCauseText(FindSaveFailureCause(path, writeError))});
     const QPointer<CameraWindowController> guard(this);
     const bool resume = AskToResume(text);
     if (!guard || !timeLapse_.active)

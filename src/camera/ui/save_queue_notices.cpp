@@ -18,8 +18,9 @@
 SaveFailureSink::SaveFailureSink() {
     // Posting is safe from any thread; the sink lives on the user-interface thread until the queue
     // has drained.
-    SetSaveFailureReporter([this](const QString& path) {
-        PostScopeMessage(this, msg::MSG_SAVE_FAILED, 0, 0, MakePayload(std::make_unique<QString>(path)));
+    SetSaveFailureReporter([this](const QString& path, int writeError) {
+        PostScopeMessage(this, msg::MSG_SAVE_FAILED, writeError, 0,
+                         MakePayload(std::make_unique<QString>(path)));
     });
 }
 
@@ -38,9 +39,10 @@ bool SaveFailureSink::event(QEvent* event) {
         return true;
     // A time lapse pauses on its first failed frame and asks once; the frames queued behind it fail
     // quietly.
+    const int writeError = int(m->wParam());
     CameraWindowController* camera = CameraWindowController::Current();
-    if (!camera || !camera->OnSaveFailed(*path))
-        CameraWindowController::ShowFailure(SaveFailureText(*path));
+    if (!camera || !camera->OnSaveFailed(*path, writeError))
+        CameraWindowController::ShowFailure(SaveFailureText(*path, writeError));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Batch Save: every listed image window with unsaved changes is saved in one go; those with a file
-// are rewritten in place, those without get numbered names in one folder chosen once in a dialog.
+// are rewritten in place, those without get automatic names in one folder chosen once in a dialog;
+// a name already taken in that folder is numbered "(n)", never replaced.
 
 #include "files/browser/batch_naming.h"
 

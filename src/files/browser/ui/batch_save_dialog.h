@@ -1,6 +1,7 @@
 #pragma once
-// The Batch Save dialog: the folder, the name prefix, the file type and the optional running
-// sequence of the names given to images without a file, with a sample of the first name.
+// The Batch Save dialog (391): the folder (1039) and its subfolder rule (1501), the name format
+// (1143: six time stamps or the four-digit number), the prefix (1012), the file type (1015), the
+// optional running sequence of the numbers (1059, 1041) and a sample of the first name (1068).
 
 #include "files/browser/batch_naming.h"
 
@@ -8,6 +9,7 @@
 
 #include <optional>
 
+class CFolderEdit;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -17,15 +19,20 @@ class QSpinBox;
 class BatchSaveDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit BatchSaveDialog(QWidget* parent);
+    BatchSaveDialog(const BatchNaming& start, bool astronomyMode, QWidget* parent);
+    // The choices as they stand (the folder as typed).
     BatchNaming Naming() const;
 
     void accept() override;
 
 private:
+    void updateEnabling();
     void updateSample();
 
-    QLineEdit* folder_;
+    bool astronomy_;
+    CFolderEdit* folder_;
+    QComboBox* subfolder_;
+    QComboBox* nameStyle_;
     QLineEdit* prefix_;
     QComboBox* type_;
     QCheckBox* sequence_;
@@ -33,4 +40,6 @@ private:
     QLabel* sample_;
 };
 
-std::optional<BatchNaming> RunBatchSaveDialog(QWidget* parent);
+// The dialog started from the given choices; nothing when cancelled. OK hands back the folder made
+// absolute.
+std::optional<BatchNaming> RunBatchSaveDialog(const BatchNaming& start, QWidget* parent);

@@ -1,8 +1,8 @@
 #include "files/browser/ui/mosaic_dialog.h"
 
+#include "files/browser/thumbnail_making.h"
 #include "files/image_document.h"
 #include "image/dib_convert.h"
-#include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
@@ -35,13 +35,11 @@ QString NameOf(const CScopeView& view) {
     return path.isEmpty() ? view.Document().Title() : QFileInfo(path).fileName();
 }
 
+// Drawn from the same 24-bit copy the strip and the browser draw from: 16 bits there are grey
+// samples, never 5-5-5 colour.
 QImage PictureOf(const CScopeView& view) {
     const PackedDib* image = view.Document().Image();
-    if (!image)
-        return {};
-    if (image->bitCount() == 24 || image->bitCount() == 32 || image->bitCount() == 16)
-        return PackedDibToQImage(*image);
-    return PackedDibToQImage(Fotrix_ConvertTo24(*image));
+    return image ? PackedDibToQImage(ThumbnailSource(*image)) : QImage();
 }
 
 QFont TitleFont() {
