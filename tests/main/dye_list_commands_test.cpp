@@ -274,6 +274,31 @@ TEST_F(DyeListCommandsTest, EditsAskBeforeTheyAreSavedDroppedOrTheDyeDeleted) {
     EXPECT_EQ(ReadAll(userFile_), before);
 }
 
+// No dye file at all: the editor says so and opens on an empty list that Save and Reset leave alone.
+TEST_F(DyeListCommandsTest, WithoutAnyDyeFileTheEditorSaysSoAndOpensEmpty) {
+    QTemporaryDir program;
+    SetExecutablePathForTesting(program.filePath(QStringLiteral("bin/scope")));
+    QString told;
+    int offered = -1;
+    bool saveOffered = true;
+    ScriptedUser user({Answer(QMessageBox::Ok, &told), [&](QWidget& w) {
+                           auto* dialog = qobject_cast<DyeListDialog*>(&w);
+                           if (!dialog)
+                               return false;
+                           offered = dialog->findChild<QComboBox*>(QStringLiteral("1003"))->count();
+                           dialog->findChild<QSlider*>(QStringLiteral("1264"))->setValue(200);
+                           saveOffered = dialog->findChild<QPushButton*>(QStringLiteral("1028"))->isEnabled();
+                           dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+                           return true;
+                       }});
+    Run(cmd::ID_COMPOSITE_EDIT_DYE_LIST);
+    SetExecutablePathForTesting({});
+    ASSERT_TRUE(user.Done());
+    EXPECT_TRUE(told.contains(QStringLiteral("could not be opened")));
+    EXPECT_EQ(offered, 0);
+    EXPECT_FALSE(saveOffered);
+}
+
 TEST_F(DyeListCommandsTest, ReloadAllTakesTheShippedListOrKeepsTheListWithoutOne) {
     QTemporaryDir program;
     SetExecutablePathForTesting(program.filePath(QStringLiteral("bin/scope")));

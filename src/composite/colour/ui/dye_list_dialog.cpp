@@ -75,9 +75,12 @@ DyeListDialog::DyeListDialog(DyeListLoad load, QWidget* parent)
     colourButton_->setObjectName(QStringLiteral("1020"));
     colourButton_->setFixedSize(48, 24);
     colourButton_->setAutoDefault(false);
+    colourButton_->setAccessibleName(lngx_string("ids_dyecolor"));
     values_ = new QLineEdit(this);
     values_->setObjectName(QStringLiteral("1272"));
     values_->setReadOnly(true);
+    values_->setMinimumWidth(values_->fontMetrics().horizontalAdvance(ColourValuesText(RGB(255, 255, 255))) +
+                             16);
 
     auto* newDye = Button("ids_dyenew", "1022", this);
     delete_ = Button("ids_dyedelete", "1025", this);
@@ -253,6 +256,7 @@ void DyeListDialog::NewDye() {
         CNameDlg ask(lngx_string("ids_newdyename").arg(NextNewDyeNumber()), 1 << 16, this);
         ask.setWindowTitle(lngx_string("IDD_DIALOG_NEW_DYE"));
         ask.edit()->setObjectName(QStringLiteral("1031"));
+        ask.edit()->setAccessibleName(lngx_string("ids_dyename"));
         if (ask.exec() != QDialog::Accepted)
             return;
         name = ask.name();
