@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -65,13 +66,15 @@ public:
 private:
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || steps_.empty() || handled_.contains(QPointer<QWidget>(modal)))
+        // The window just dealt with may still be up at the next poll; it is not dealt with twice
+        // until another has come and gone.
+        if (!modal || steps_.empty() || modal == last_)
             return;
         if (auto* box = qobject_cast<QMessageBox*>(modal))
             messages_ << box->text();
         Step step = steps_.front();
         if (step(*modal)) {
-            handled_.append(modal);
+            last_ = modal;
             steps_.pop_front();
             idlePolls_ = 0;
         } else if (++idlePolls_ > 500) {
@@ -87,7 +90,7 @@ private:
     }
     std::deque<Step> steps_;
     QStringList messages_;
-    QList<QPointer<QWidget>> handled_;
+    QPointer<QWidget> last_;
     int idlePolls_ = 0;
     QTimer timer_;
 };
@@ -178,6 +181,35 @@ TEST_F(DyeListCommandsTest, ADamagedDyeFileIsKeptAsideToldOnceAndNeverWrittenSho
     EXPECT_TRUE(again.Messages().isEmpty()) << again.Messages().join(u'|').toStdString();
     EXPECT_EQ(ReadAll(userFile_ + QStringLiteral(".bad")), damaged);
     EXPECT_EQ(OnDisk().dyes.size(), 11u);
+}
+
+// When the damaged file cannot be kept aside (here a folder holds the ".bad" name), nothing writes
+// over it: the user is told, and New... leaves the file as it was.
+TEST_F(DyeListCommandsTest, ADamagedFileThatCannotBeKeptAsideIsNeverWritten) {
+    const QByteArray damaged = TwelveDyesWithABadThirdLine();
+    WriteUserFile(damaged);
+    ASSERT_TRUE(QDir().mkpath(userFile_ + QStringLiteral(".bad/blocked")));
+    QString told, refused;
+    ScriptedUser user({Answer(QMessageBox::Ok, &told),
+                       [](QWidget& w) {
+                           auto* dialog = qobject_cast<DyeListDialog*>(&w);
+                           if (dialog) // clicked once this poll has returned: New... asks in turn
+                               QTimer::singleShot(0, dialog, [dialog] { dialog->NewDye(); });
+                           return dialog != nullptr;
+                       },
+                       TypeName(QStringLiteral("Cy7")), Answer(QMessageBox::Ok, &refused),
+                       [](QWidget& w) {
+                           auto* dialog = qobject_cast<DyeListDialog*>(&w);
+                           if (dialog)
+                               dialog->CloseAsked();
+                           return dialog != nullptr;
+                       }});
+    Run(cmd::ID_COMPOSITE_EDIT_DYE_LIST);
+    QDir(userFile_ + QStringLiteral(".bad")).removeRecursively();
+    ASSERT_TRUE(user.Done());
+    EXPECT_TRUE(told.contains(QStringLiteral("not written over"))) << told.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("not written over"))) << refused.toStdString();
+    EXPECT_EQ(ReadAll(userFile_), damaged);
 }
 
 // The editor's buttons and questions, each checked in the file on disk.
