@@ -12,12 +12,17 @@ QString Number(double value) {
     return QString::number(value, 'f', 2);
 }
 
+// A centre or the two axes of an ellipse: "(x, y)".
+QString Pair(double a, double b) {
+    return QStringLiteral("(%1, %2)").arg(Number(a), Number(b));
+}
+
 QStringList RowCells(const SegmResultRow& row, ShapeFit fit, double scale) {
-    QStringList cells{QString::number(row.label), Number(row.centreX * scale), Number(row.centreY * scale)};
+    QStringList cells{QString::number(row.label), Pair(row.centreX * scale, row.centreY * scale)};
     if (fit == ShapeFit::Circle)
         cells << Number(row.fit1 * scale);
     else if (fit == ShapeFit::Ellipse)
-        cells << Number(row.fit1 * scale) << Number(row.fit2 * scale);
+        cells << Pair(row.fit1 * scale, row.fit2 * scale);
     cells << Number(row.area * scale * scale) << Number(row.perimeter * scale);
     return cells;
 }
@@ -26,28 +31,27 @@ QStringList RowCells(const SegmResultRow& row, ShapeFit fit, double scale) {
 
 CountTable MakeCountTable(const std::vector<SegmResultRow>& rows, ShapeFit fit, double unitScale) {
     CountTable table;
-    table.headers << lngx_string("ids_countlabel") << lngx_string("ids_countcentrex")
-                  << lngx_string("ids_countcentrey");
+    table.headers << lngx_string("ids_index") << lngx_string("ids_sheet2");
     if (fit == ShapeFit::Circle)
-        table.headers << lngx_string("ids_countradius");
+        table.headers << lngx_string("ids_radius");
     else if (fit == ShapeFit::Ellipse)
-        table.headers << lngx_string("ids_countmajor") << lngx_string("ids_countminor");
+        table.headers << lngx_string("ids_labelaxis");
     table.headers << lngx_string("ids_sheet4") << lngx_string("ids_perimeter");
     SegmResultRow sum;
     for (const SegmResultRow& row : rows) {
         table.cells.push_back(RowCells(row, fit, unitScale));
         sum.fit1 += row.fit1;
-        sum.fit2 += row.fit2;
         sum.area += row.area;
         sum.perimeter += row.perimeter;
     }
     if (rows.size() >= 2) {
         const double n = double(rows.size());
-        table.average << lngx_string("ids_countaverage") << QString() << QString();
+        // The centre and the axes have no average.
+        table.average << lngx_string("ids_countaverage") << QString();
         if (fit == ShapeFit::Circle)
             table.average << Number(sum.fit1 / n * unitScale);
         else if (fit == ShapeFit::Ellipse)
-            table.average << Number(sum.fit1 / n * unitScale) << Number(sum.fit2 / n * unitScale);
+            table.average << QString();
         table.average << Number(sum.area / n * unitScale * unitScale)
                       << Number(sum.perimeter / n * unitScale);
     }
@@ -71,8 +75,14 @@ bool WriteCountWorkbook(const QString& path, const CountTable& table, const QByt
             lxw_row_t r = 1;
             for (const QStringList& row : table.cells) {
                 worksheet_write_number(sheet, r, 0, row[0].toDouble(), nullptr);
-                for (int c = 1; c < row.size(); ++c)
-                    worksheet_write_number(sheet, r, lxw_col_t(c), row[c].toDouble(), nullptr);
+                for (int c = 1; c < row.size(); ++c) {
+                    bool number = false;
+                    const double value = row[c].toDouble(&number);
+                    if (number)
+                        worksheet_write_number(sheet, r, lxw_col_t(c), value, nullptr);
+                    else // a centre or the axes, "(x, y)"
+                        worksheet_write_string(sheet, r, lxw_col_t(c), row[c].toUtf8().constData(), nullptr);
+                }
                 ++r;
             }
             if (!png.isEmpty()) {

@@ -82,32 +82,35 @@ std::vector<MenuItemDef> CameraMenu(bool astronomy) {
 }
 
 std::vector<MenuItemDef> ImageMenu() {
-    return {I(cmd::ID_IMAGE_SIZE),  I(cmd::ID_IMAGE_RESOLUTION), I(cmd::ID_FILE_PROPERTIES), Sep(),
-            I(cmd::ID_ROTATE_90),   I(cmd::ID_ROTATE_180),       I(cmd::ID_ROTATE_270),      Sep(),
-            I(cmd::ID_IMAGE_INVERT)};
+    return {Sub("mnu_imagemode", {I(cmd::ID_PROCESS_COLOR_QUANTIZE), I(cmd::ID_PROCESS_GRAY_SCALE)}),
+            Sub("mnu_imageadjust",
+                {I(cmd::ID_PROCESS_BRIGHTNESS_CONTRAST), I(cmd::ID_PROCESS_COLOR), I(cmd::ID_PROCESS_HMS),
+                 I(cmd::ID_PROCESS_CURVE), I(cmd::ID_PROCESS_FILTER_COLOR), I(cmd::ID_PROCESS_EXTRACT_COLOR),
+                 I(cmd::ID_IMAGE_INVERT), Sep(), I(cmd::ID_PROCESS_AUTO_LEVEL),
+                 I(cmd::ID_PROCESS_AUTO_CONTRAST), I(cmd::ID_PROCESS_AUTO_CORRECTION)}),
+            Sub("mnu_imagerotate",
+                {I(cmd::ID_ROTATE_90), I(cmd::ID_ROTATE_180), I(cmd::ID_ROTATE_270),
+                 I(cmd::ID_ROTATE_ARBITRARY), Sep(), I(cmd::ID_FLIP_HORIZONTAL), I(cmd::ID_FLIP_VERTICAL)}),
+            Sep(),
+            I(cmd::ID_IMAGE_CROP),
+            I(cmd::ID_IMAGE_SIZE),
+            I(cmd::ID_IMAGE_RESOLUTION),
+            I(cmd::ID_FILE_PROPERTIES)};
 }
 
 std::vector<MenuItemDef> ProcessMenu() {
-    return {I(cmd::ID_PROCESS_AUTO_LEVEL),
-            I(cmd::ID_PROCESS_AUTO_CONTRAST),
-            I(cmd::ID_PROCESS_AUTO_CORRECTION),
+    return {Sub("mnu_colortoning", {I(cmd::ID_PROCESS_GAMMA)}),
             Sep(),
-            I(cmd::ID_PROCESS_BRIGHTNESS_CONTRAST),
-            I(cmd::ID_PROCESS_COLOR),
-            I(cmd::ID_PROCESS_HMS),
-            I(cmd::ID_PROCESS_GAMMA),
-            I(cmd::ID_PROCESS_CURVE),
-            Sep(),
-            I(cmd::ID_PROCESS_GRAY_SCALE),
-            I(cmd::ID_PROCESS_COLOR_QUANTIZE),
-            I(cmd::ID_PROCESS_FILTER_COLOR),
-            I(cmd::ID_PROCESS_EXTRACT_COLOR),
+            I(cmd::ID_PROCESS_FILTER),
+            I(cmd::ID_PROCESS_PSEUDO_COLOR),
+            I(cmd::ID_PROCESS_RANGE),
+            I(cmd::ID_PROCESS_BINARY),
             Sep(),
             Sub("mnu_segmentation",
-                {I(cmd::ID_COUNT_WATERSHED), I(cmd::ID_COUNT_OTSU_DARK), I(cmd::ID_COUNT_OTSU_BRIGHT),
-                 I(cmd::ID_COUNT_RGB_HISTOGRAM), I(cmd::ID_COUNT_HSV_HISTOGRAM), I(cmd::ID_COUNT_COLOR_CUBE),
-                 Sep(), I(cmd::ID_COUNT_SPLIT_OBJECTS), Sep(), I(cmd::ID_COUNT_RESULT), Sep(),
-                 I(cmd::ID_COUNT_MANUAL)})};
+                {I(cmd::ID_COUNT_MANUAL), Sep(), I(cmd::ID_COUNT_WATERSHED), I(cmd::ID_COUNT_OTSU_DARK),
+                 I(cmd::ID_COUNT_OTSU_BRIGHT), I(cmd::ID_COUNT_RGB_HISTOGRAM), I(cmd::ID_COUNT_HSV_HISTOGRAM),
+                 I(cmd::ID_COUNT_COLOR_CUBE), Sep(), I(cmd::ID_COUNT_SPLIT_OBJECTS), Sep(),
+                 I(cmd::ID_COUNT_RESULT)})};
 }
 
 std::vector<MenuItemDef> CompositeMenu() {

@@ -523,6 +523,11 @@ inline constexpr IntKey kAutoContrastLowClip{kAdjustSection, "low_contrast",    
 inline constexpr IntKey kAutoContrastHighClip{kAdjustSection, "high_contrast",          50, 0,
                                               9999,           OutOfRange::ClampUnsigned};
 
+// The interpolation (0 bilinear, 1 bicubic) of the arbitrary rotation and of the image size,
+// kept in the "dadad" module key.
+inline constexpr IntKey kRotateQuality{"Rotate", "Quality", 0, 0, 1};
+inline constexpr IntKey kImageScaleMethod{"ImageScale", "Method", 1, 0, 1};
+
 // Count options (the choices of the last accepted Count Options dialog).
 inline constexpr char kCountOptionsSection[] = "CountOptions";
 inline constexpr IntKey kCountLabelColour{kCountOptionsSection, "color", 255};

@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,6 +56,45 @@ TEST(OptionsTree, OneRadioPerParent) {
     tree.SelectRadioItem(second);
     EXPECT_EQ(tree.GetSelectedRadio(group), 1);
     EXPECT_EQ(first->checkState(0), Qt::Unchecked);
+}
+
+// A radio item shows the style's round radio indicator, drawn as the style draws a radio button, not
+// the square box of a check item.
+TEST(OptionsTree, RadioItemsShowRadioIndicators) {
+    CTreeOptionsCtrl tree;
+    tree.resize(200, 120);
+    QTreeWidgetItem* check = tree.InsertCheckItem(QStringLiteral("Check"), nullptr, true);
+    QTreeWidgetItem* group = tree.InsertGroupItem(QStringLiteral("Group"));
+    QTreeWidgetItem* radio = tree.InsertRadioItem(QStringLiteral("Radio"), group, true);
+    tree.show();
+    QApplication::processEvents();
+    const QImage shot = tree.viewport()->grab().toImage();
+    const auto indicatorOf = [&](QTreeWidgetItem* item) {
+        QStyleOptionViewItem option;
+        option.initFrom(tree.viewport());
+        option.rect = tree.visualItemRect(item);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = item->text(0);
+        return tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
+    };
+    const QRect box = indicatorOf(radio);
+    ASSERT_FALSE(box.isEmpty());
+    // The radio indicator as the style draws it on the row's own background.
+    QImage expected(box.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(tree.viewport()->palette().color(QPalette::Base));
+    {
+        QPainter painter(&expected);
+        QStyleOptionButton button;
+        button.rect = QRect(QPoint(0, 0), box.size());
+        button.palette = tree.viewport()->palette();
+        button.state = QStyle::State_Enabled | QStyle::State_On;
+        tree.style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &button, &painter, &tree);
+    }
+    const QImage drawn = shot.copy(box).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(drawn, expected) << "the radio row shows a radio indicator";
+    const QImage checkBox =
+        shot.copy(indicatorOf(check)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_NE(checkBox, drawn) << "a check row keeps its box";
 }
 
 TEST(OptionsTree, ValueTextSitsBehindTheSeparator) {

@@ -125,3 +125,33 @@ TEST_F(HdrCommandsTest, FileJobMergesFilesAndRefusesMixedSizes) {
     EXPECT_EQ(refused.Error(), HdrJobError::SizeMismatch);
     EXPECT_TRUE(refused.TakeResult().empty());
 }
+
+// Deep colour end to end: three 48-bit exposures opened from 16-bit files merge into a 48-bit picture.
+TEST_F(HdrCommandsTest, DeepColourShotsMergeIntoADeepPicture) {
+    const cv::Mat photo =
+        cv::imread((testsupport::DataDir() / "composite" / "coffee.png").string(), cv::IMREAD_COLOR);
+    QStringList files;
+    int i = 0;
+    for (double gain : {0.35, 1.0, 2.8}) {
+        cv::Mat shot;
+        photo.convertTo(shot, CV_16U, 257 * gain);
+        const QString path = dir_.filePath(QStringLiteral("deep%1.png").arg(i++));
+        ASSERT_TRUE(cv::imwrite(path.toStdString(), shot));
+        files << path;
+    }
+    answers().toOpen = files;
+    Run(cmd::ID_FILE_OPEN);
+    ASSERT_EQ(Frames().size(), 3u);
+    ASSERT_EQ(Frames().back()->View()->Document().Image()->bitCount(), 48);
+    ASSERT_TRUE(Enabled(cmd::ID_COMPOSITE_HDR));
+    WhenModal<CHdrDlg>([&](CHdrDlg& dialog) {
+        dialog.findChild<QPushButton*>(QStringLiteral("1445"))->click(); // Add all
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    Run(cmd::ID_COMPOSITE_HDR);
+    ASSERT_EQ(Frames().size(), 4u);
+    const PackedDib* merged = Frames().back()->View()->Document().Image();
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->bitCount(), 48);
+    EXPECT_EQ(merged->width(), photo.cols);
+}

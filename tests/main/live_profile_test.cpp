@@ -169,6 +169,9 @@ TEST_F(LiveProfileTest, ProfileOfAnImageWindowFollowsTheLinesAndThePicturesEdits
     Run(cmd::ID_IMAGE_PROFILE);
     CProfileDlg* profile = ProfileWindow();
     ASSERT_NE(profile, nullptr);
+    // A tool window of the main window: it stays above it while the picture is clicked.
+    EXPECT_EQ(profile->windowType(), Qt::Tool);
+    EXPECT_EQ(profile->parentWidget(), &main());
     unsigned maximum = 0;
     ASSERT_EQ(profile->graph()->GetData(&maximum).size(), 20u);
     EXPECT_EQ(profile->graph()->GetData(&maximum)[0].green, 5);

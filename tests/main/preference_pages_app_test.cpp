@@ -34,8 +34,11 @@ TEST_F(PreferencePagesAppTest, RegisteredPagesJoinAndGridEditsWaitForApply) {
     SetPreferencesSheetHook([&](CPreferencesSheet& sheet) {
         shown = true;
         EXPECT_EQ(sheet.captionKey(sheet.activeIndex()), u"ids_grids");
-        for (const char* key : {"ids_grids", "ids_markertxt", "ids_capture"})
+        for (const char* key : {"ids_grids", "ids_capture"})
             EXPECT_GE(PageIndex(sheet, QString::fromLatin1(key)), 0) << key;
+        // The overlay text page belongs to the astronomy preferences (as their Video page).
+        for (const char* key : {"ids_markertxt", "ids_video"})
+            EXPECT_LT(PageIndex(sheet, QString::fromLatin1(key)), 0) << key;
         auto* grids = dynamic_cast<COptionPage*>(sheet.page(PageIndex(sheet, QStringLiteral("ids_grids"))));
         ASSERT_NE(grids, nullptr) << "the Grids page takes part in Apply and Cancel";
         auto* style = grids->findChild<QComboBox*>();

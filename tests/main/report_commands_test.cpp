@@ -15,6 +15,7 @@
 #include "reports/report_locations.h"
 #include "reports/report_templates.h"
 #include "reports/ui/reports_module.h"
+#include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -241,6 +243,45 @@ TEST_F(ReportCommandsTest, TheMeasurementTableTakesEveryLayerWhicheverIsCurrent)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1|"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2|"))) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("1|"))) << lines[3].toStdString();
+}
+
+// The strip's own pop-up menu offers the report of its selection and every template.
+TEST_F(ReportCommandsTest, TheStripsMenuOffersTheReportAndEveryTemplate) {
+    Open(Qt::red);
+    Open(Qt::green);
+    Run(cmd::ID_FILE_THUMBNAIL);
+    StripView* strip = StripView::Instance();
+    ASSERT_TRUE(strip);
+    strip->SetSelected(1, true);
+    QStringList templates;
+    bool reportOffered = false, templatesOffered = false;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        QAction* report = nullptr;
+        for (QAction* a : popup->actions()) {
+            if (a->text() == lngx_string("mnu_31516"))
+                report = a;
+            if (a->menu() && a->text() == lngx_string("mnu_reporttemplates")) {
+                templatesOffered = a->isEnabled();
+                for (QAction* t : a->menu()->actions())
+                    if (t->isEnabled())
+                        templates << t->text();
+            }
+        }
+        reportOffered = report && report->isEnabled();
+        if (report)
+            report->trigger();
+        popup->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Keyboard, QPoint(5, 5), strip->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(strip, &click);
+    Pump();
+    EXPECT_TRUE(reportOffered);
+    EXPECT_TRUE(templatesOffered);
+    EXPECT_EQ(templates, ListAllReportTemplates(ReportTemplateFolder()));
+    ASSERT_EQ(opened_.size(), 1) << "the report of the strip's selection";
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <cstring>
+
 namespace {
 
 QStringList Tiles(const QTemporaryDir& dir) {
@@ -44,6 +46,24 @@ protected:
         QAction* a = main().action(id);
         return a && a->isEnabled();
     }
+    // Runs Stitch as a user does: every offered image chosen, the plane projection, Finish on the
+    // first option page; the sheet's start page and the number chosen go to the pointers.
+    void StitchAllFlat(int* startPage = nullptr, std::size_t* chosen = nullptr) {
+        WhenModal<CStitchPropertySheet>([startPage, chosen](CStitchPropertySheet& sheet) {
+            if (startPage)
+                *startPage = sheet.currentId();
+            sheet.findChild<QPushButton*>(QStringLiteral("1445"))->click(); // Add all
+            if (chosen)
+                *chosen = sheet.Chosen().size();
+            sheet.next();
+            if (auto* projection = sheet.currentPage()->findChild<QComboBox*>(QStringLiteral("1147")))
+                projection->setCurrentIndex(0); // plane
+            sheet.button(QWizard::FinishButton)->click();
+            if (sheet.isVisible())
+                sheet.reject();
+        });
+        Run(cmd::ID_COMPOSITE_STITCH);
+    }
     QTemporaryDir dir_;
 };
 
@@ -57,18 +77,7 @@ TEST_F(StitchCommandsTest, ChosenTilesStitchIntoOnePanoramaWindow) {
     ASSERT_TRUE(Enabled(cmd::ID_COMPOSITE_STITCH));
     int startPage = -1;
     std::size_t chosen = 0;
-    WhenModal<CStitchPropertySheet>([&](CStitchPropertySheet& sheet) {
-        startPage = sheet.currentId();
-        sheet.findChild<QPushButton*>(QStringLiteral("1445"))->click(); // Add all
-        chosen = sheet.Chosen().size();
-        sheet.next();
-        if (auto* projection = sheet.currentPage()->findChild<QComboBox*>(QStringLiteral("1147")))
-            projection->setCurrentIndex(0); // plane
-        sheet.button(QWizard::FinishButton)->click();
-        if (sheet.isVisible())
-            sheet.reject();
-    });
-    Run(cmd::ID_COMPOSITE_STITCH);
+    StitchAllFlat(&startPage, &chosen);
     EXPECT_EQ(startPage, CStitchPropertySheet::ImagePage);
     EXPECT_EQ(chosen, 4u);
     ASSERT_EQ(Frames().size(), 5u) << "the panorama opened in a window of its own";
@@ -93,6 +102,30 @@ TEST_F(StitchCommandsTest, TheFirstImageSetsTheDepthTheOthersMustShare) {
     });
     Run(cmd::ID_COMPOSITE_STITCH);
     EXPECT_EQ(chosen, 2u) << "the two 24-bit images, not the 48-bit one";
+}
+
+// Deep colour end to end: four 48-bit tiles opened as images stitch to a 48-bit panorama window.
+TEST_F(StitchCommandsTest, DeepColourTilesStitchToADeepPanorama) {
+    const cv::Mat photo =
+        cv::imread((testsupport::DataDir() / "composite" / "coffee.png").string(), cv::IMREAD_COLOR);
+    ASSERT_FALSE(photo.empty());
+    cv::Mat deep;
+    photo.convertTo(deep, CV_16U, 257);
+    for (const cv::Point at : {cv::Point(0, 0), cv::Point(240, 0), cv::Point(0, 150), cv::Point(240, 150)}) {
+        const cv::Mat tile = deep(cv::Rect(at, cv::Size(360, 250))).clone();
+        PackedDib image = PackedDib::Create(tile.cols, tile.rows, 48);
+        for (int y = 0; y < tile.rows; ++y)
+            std::memcpy(image.topRow(y), tile.ptr(y), std::size_t(tile.cols) * 6);
+        ASSERT_NE(OpenImageWindow(image, AttachImageArgs{}), nullptr);
+    }
+    ASSERT_TRUE(Enabled(cmd::ID_COMPOSITE_STITCH));
+    StitchAllFlat();
+    ASSERT_EQ(Frames().size(), 5u) << "the panorama opened in a window of its own";
+    const PackedDib* panorama = Frames().back()->View()->Document().Image();
+    ASSERT_NE(panorama, nullptr);
+    EXPECT_EQ(panorama->bitCount(), 48);
+    EXPECT_NEAR(panorama->width(), 600, 2);
+    EXPECT_NEAR(panorama->height(), 400, 2);
 }
 
 TEST_F(StitchCommandsTest, FileJobStitchesFilesAndRefusesUnrelatedOnes) {

@@ -73,6 +73,18 @@ TEST(CommandTable, EveryMenuCommandHasEnglishText) {
         EXPECT_NE(lngx_string(key), QString::fromLatin1(key)) << id;
 }
 
+// The texts a user reads spell "Color" one way, as the program's dialogs name it; "Tricolour" is
+// the stored name of an image type, written into files, and stays as it was.
+TEST(EnglishTexts, SpellColorOneWay) {
+    for (const QString& line : ShippedEnglishTexts().split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (line.startsWith(u'#') || equals < 0 || line.startsWith(QStringLiteral("ids_tricolor ")))
+            continue;
+        EXPECT_FALSE(line.mid(equals).contains(QStringLiteral("olour"), Qt::CaseInsensitive))
+            << line.toStdString();
+    }
+}
+
 TEST(CommandTable, MenuTextSplitsShortcut) {
     const MenuText t = SplitMenuText(QStringLiteral("&Open Image...\tCtrl+O"));
     EXPECT_EQ(t.text, u"&Open Image...");

@@ -34,6 +34,11 @@ QString Percent(int value) {
     return QStringLiteral("%1%").arg(value);
 }
 
+// The sharpening now: "Off" at 0, which the scale's left end already shows as "0%".
+QString Sharpening(int value) {
+    return value == 0 ? lngx_string("ids_dis") : Percent(value);
+}
+
 } // namespace
 
 CCameraBlackLevelDlg::CCameraBlackLevelDlg(const CameraContext& context)
@@ -86,14 +91,14 @@ void CCameraBlackLevelDlg::OnMoved(int position) {
 
 CCameraUsmDlg::CCameraUsmDlg(const CameraContext& context)
     : CCameraBaseDlg(context), slider_(MakeDialogSlider(this, kSliderId, {8, 24, 174, 22})),
-      value_(ValueLabel(this, kValueId, {120, 4, 62, 18}, Percent(0))) {
+      value_(ValueLabel(this, kValueId, {120, 4, 62, 18}, Sharpening(0))) {
     resize(190, 70);
     slider_->setAccessibleName(QStringLiteral("Sharpening"));
     setFixedHeight(70);
     SetSliderRangeQuietly(slider_, 0, kSharpeningMaximum);
     ValueLabel(this, kMaximumId, {120, 48, 62, 18}, Percent(kSharpeningMaximum));
     auto* off = MakeDialogControl<QLabel>(this, 1141, {8, 48, 100, 18});
-    off->setText(QStringLiteral("0% (%1)").arg(lngx_string("ids_dis")));
+    off->setText(Percent(0));
     AddAnchors({{kValueId, Anchor::Right}, {kMaximumId, Anchor::Right}, {kSliderId, Anchor::Stretch}});
     connect(slider_, &QSlider::valueChanged, this, &CCameraUsmDlg::OnMoved);
 }
@@ -104,12 +109,12 @@ void CCameraUsmDlg::OnCameraUpdate() {
     if (camera && camera->GetOption(CameraOption::Sharpening, &strength) >= 0) {
         slider_->setEnabled(true);
         SetSliderQuietly(slider_, strength & 0xFFFF);
-        value_->setText(Percent(slider_->value()));
+        value_->setText(Sharpening(slider_->value()));
         return;
     }
     if (context().capture) {
         SetSliderQuietly(slider_, 0);
-        value_->setText(Percent(0));
+        value_->setText(Sharpening(0));
     }
     slider_->setEnabled(false);
 }
@@ -122,5 +127,5 @@ void CCameraUsmDlg::OnMoved(int position) {
         OnCameraUpdate();
         return;
     }
-    value_->setText(Percent(position));
+    value_->setText(Sharpening(position));
 }

@@ -33,7 +33,7 @@ CCameraLsNtvDlg::CCameraLsNtvDlg(const CameraContext& context) : CCameraBaseDlg(
     auto* note = MakeDialogControl<QLabel>(this, 1104, {8, 54, 174, 150});
     // This text is English in every language.
     note->setText(QStringLiteral(
-        "The anti-flicker function can remove side-effects that caused by the power-frequency of "
+        "The anti-flicker function can remove side-effects caused by the power-frequency of "
         "illumination "
         "used during imaging, including the flicker-bar exhibited by rolling shutter sensor, and blinking "
         "issue "

@@ -41,7 +41,7 @@ CQuickSavePage::CQuickSavePage(QWidget* parent)
         new QLabel(QStringLiteral("1. These settings apply to the Quick Save command and its toolbar button, "
                                   "which save the current picture into the chosen folder at once.\n"
                                   "2. RGB48 images are always saved as TIFF files, since only TIFF keeps "
-                                  "48-bit colour."),
+                                  "48-bit color."),
                    this);
     tip->setObjectName(QStringLiteral("1104"));
     tip->setWordWrap(true);

@@ -128,7 +128,7 @@ CMarkerGeoPage::CMarkerGeoPage(QWidget* parent)
     rotationLabel_->setText(QStringLiteral("Rotate:"));
     rotation_->setValue(record_.rotation / 1000);
     form->addRow(rotationLabel_, rotation_);
-    form->addRow(QStringLiteral("Colour:"), colour_);
+    form->addRow(QStringLiteral("Color:"), colour_);
     form->addRow(scale_);
     scale_->setChecked(record_.flags & 1);
     type_->setCurrentIndex(std::clamp(record_.type, 0, 5));
@@ -200,7 +200,7 @@ CMarkerTxtPage::CMarkerTxtPage(bool astronomy, QWidget* parent)
     auto* dateGroup = new QGroupBox(QStringLiteral("Date Time"), this);
     auto* dateForm = new QFormLayout(dateGroup);
     dateForm->addRow(QStringLiteral("Type:"), date_);
-    dateForm->addRow(QStringLiteral("Colour:"), dateColour_);
+    dateForm->addRow(QStringLiteral("Color:"), dateColour_);
     layout->addWidget(dateGroup);
     if (!astronomy) {
         auto* scaleGroup = new QGroupBox(QStringLiteral("Scale"), this);
@@ -214,7 +214,7 @@ CMarkerTxtPage::CMarkerTxtPage(bool astronomy, QWidget* parent)
         magnification_ = Check(1172, QStringLiteral("Show magnification"), scaleGroup);
         scaleForm->addRow(showScale_);
         scaleForm->addRow(QStringLiteral("Size:"), scaleSize_);
-        scaleForm->addRow(QStringLiteral("Colour:"), scaleColour_);
+        scaleForm->addRow(QStringLiteral("Color:"), scaleColour_);
         scaleForm->addRow(magnification_);
         showScale_->setChecked(record_.showScale != 0);
         scaleSize_->setCurrentIndex(std::clamp(record_.scaleSize, 0, 6));
@@ -225,7 +225,7 @@ CMarkerTxtPage::CMarkerTxtPage(bool astronomy, QWidget* parent)
     auto* clarityGroup = new QGroupBox(QStringLiteral("Clarity Factor"), this);
     auto* clarityForm = new QFormLayout(clarityGroup);
     clarityForm->addRow(clarity_);
-    clarityForm->addRow(QStringLiteral("Colour:"), clarityColour_);
+    clarityForm->addRow(QStringLiteral("Color:"), clarityColour_);
     layout->addWidget(clarityGroup);
     layout->addStretch();
     clarity_->setChecked(record_.showClarity != 0);
@@ -323,11 +323,14 @@ void RegisterVideoOverlay(ModuleHost& host) {
         sheet.exec();
     };
     host.AddCommand(std::move(command));
-    OptionPageRegistration page;
-    page.captionKey = "ids_markertxt";
-    page.page = [](QWidget* parent) { return new CMarkerTxtPage(Identity().astronomyMode, parent); };
-    host.AddOptionPage(std::move(page));
-    if (!Identity().astronomyMode) {
+    // The preferences take the text page as their Video page in astronomy; the microscope's take
+    // the capture page instead (the text page stays in the Video Overlay sheet).
+    if (Identity().astronomyMode) {
+        OptionPageRegistration page;
+        page.captionKey = "ids_video";
+        page.page = [](QWidget* parent) { return new CMarkerTxtPage(true, parent); };
+        host.AddOptionPage(std::move(page));
+    } else {
         OptionPageRegistration capture;
         capture.captionKey = "ids_capture";
         capture.page = [](QWidget* parent) { return new CVideoMsicPage(parent); };

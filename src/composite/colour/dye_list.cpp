@@ -37,10 +37,28 @@ bool ParseDyeLine(const QString& line, int values[5], QString& name) {
         if (!ok)
             return false;
     }
-    if (at < line.size() && line[at] == QLatin1Char('\t'))
+    // A name loses the blanks before it.
+    while (at < line.size() && line[at].isSpace())
         ++at;
     name = line.mid(at);
     return true;
+}
+
+bool InWavelengthRange(int nm) {
+    return nm >= kDyeWavelengthMin && nm <= kDyeWavelengthMax;
+}
+
+constexpr qint64 kMaxDyeFileBytes = 4 << 20;
+
+// Copies the damaged file to "<path>.bad" and rewrites it with what did read; the copy's path, or
+// empty when it could not be made (then the file is left as it is).
+QString KeepDamagedDyeFileAside(const QString& path, const DyeFile& readable) {
+    const QString aside = path + QStringLiteral(".bad");
+    QFile::remove(aside);
+    if (!QFile::copy(path, aside))
+        return {};
+    SaveDyeFile(path, readable); // on failure the damaged file stays, its copy beside it
+    return aside;
 }
 
 } // namespace
@@ -53,14 +71,21 @@ DyeFile ParseDyeFile(const QByteArray& bytes) {
     file.header = lines.front();
     if (file.header.endsWith(QLatin1Char('\r')))
         file.header.chop(1);
-    for (qsizetype i = 1; i < lines.size() && int(file.dyes.size()) < kMaxDyeLines; ++i) {
+    for (qsizetype i = 1; i < lines.size(); ++i) {
         QString line = lines[i];
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
         int v[5];
         QString name;
-        if (!ParseDyeLine(line, v, name) || std::find(v, v + 5, -1) != v + 5)
-            break;
+        if (ParseDyeLine(line, v, name) && std::all_of(v, v + 5, [](int x) { return x == -1; }))
+            break; // the terminator
+        if (!ParseDyeLine(line, v, name) || !InWavelengthRange(v[0]) || !InWavelengthRange(v[1]) ||
+            std::find(v + 2, v + 5, -1) != v + 5 || int(file.dyes.size()) >= kMaxDyeLines) {
+            ++file.droppedLines;
+            continue;
+        }
         file.dyes.push_back({name, v[1], v[0], RGB(BYTE(v[2]), BYTE(v[3]), BYTE(v[4]))});
     }
     return file;
@@ -95,15 +120,27 @@ QString DefaultDyeFilePath() {
     return FindCompanionFile(path, QStringLiteral(".dye")) ? path : QString();
 }
 
-DyeFile LoadDyeList() {
-    for (const QString& path : {UserDyeFilePath(), DefaultDyeFilePath()}) {
+DyeListLoad LoadDyeList(DyeListSource source) {
+    const QString user = UserDyeFilePath();
+    QStringList paths;
+    if (source == DyeListSource::UserElseDefault)
+        paths << user;
+    paths << DefaultDyeFilePath();
+    DyeListLoad load;
+    for (const QString& path : paths) {
         QFile f(path);
         if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
             continue;
-        constexpr qint64 kMaxBytes = 4 << 20;
-        return ParseDyeFile(f.read(kMaxBytes));
+        load.file = ParseDyeFile(f.read(kMaxDyeFileBytes));
+        load.read = true;
+        const bool whole = load.file.droppedLines == 0 && f.atEnd();
+        if (!whole && path == user) {
+            load.keptAs = KeepDamagedDyeFileAside(path, load.file);
+            load.writable = !load.keptAs.isEmpty();
+        }
+        return load;
     }
-    return {};
+    return load;
 }
 
 bool SaveDyeFile(const QString& path, const DyeFile& file) {

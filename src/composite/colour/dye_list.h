@@ -3,7 +3,8 @@
 // wavelengths and the colour the composite gives it. Stored as a small text file, a header line kept
 // as it was, one tab-separated line a dye (emission, excitation, red, green, blue, name to the end of
 // the line) and a terminator line of five -1. Read as UTF-8, or Latin-1 when it is not UTF-8;
-// written as UTF-8 through a temporary file.
+// written as UTF-8 through a temporary file. A per-user file that does not read whole is kept
+// aside as "<path>.bad" and rewritten with the lines that did read, so that nothing writes over it.
 
 #include "platform/win32_types.h"
 
@@ -23,20 +24,35 @@ struct DyeEntry {
     friend bool operator==(const DyeEntry&, const DyeEntry&) = default;
 };
 
+constexpr int kDyeNameMaxLength = 200;
+
 struct DyeFile {
     QString header;
     std::vector<DyeEntry> dyes; // in file order
+    // Lines before the terminator that could not be taken (not five integers, a wavelength outside
+    // 300..800, a colour of -1, more lines than a list holds); the lines around them are kept.
+    int droppedLines = 0;
 };
 
-// A line that does not hold five integers ends the list there.
 DyeFile ParseDyeFile(const QByteArray& bytes);
 QByteArray SerializeDyeFile(const DyeFile& file);
 
 // The per-user dye file (created by the editor) and the one shipped beside the program.
 QString UserDyeFilePath();
 QString DefaultDyeFilePath();
-// The per-user file, else the shipped one; an empty list when neither reads.
-DyeFile LoadDyeList();
+enum class DyeListSource { UserElseDefault, DefaultOnly };
+
+struct DyeListLoad {
+    DyeFile file;
+    bool read = false; // a file was opened and read
+    QString keptAs;    // a damaged per-user file was kept here (the user is to be told once)
+    // False when the per-user file is damaged and could not be kept aside: it must not be written.
+    bool writable = true;
+};
+
+// The per-user file, else the shipped one (or only the shipped one); an empty list when none reads.
+// A damaged per-user file is copied to "<path>.bad" and rewritten with its readable dyes.
+DyeListLoad LoadDyeList(DyeListSource source = DyeListSource::UserElseDefault);
 // Writes through a temporary file renamed over the old one; false (old file intact) on failure.
 bool SaveDyeFile(const QString& path, const DyeFile& file);
 

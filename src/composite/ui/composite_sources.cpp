@@ -70,6 +70,11 @@ QStringList BrowserFiles(ModuleHost& host) {
 
 } // namespace
 
+bool IsStitchEligibleImage(const PackedDib& image, const PackedDib* first) {
+    const int bits = image.bitCount();
+    return (bits == 8 || bits == 24 || dib_is_deep_color(bits)) && (!first || first->bitCount() == bits);
+}
+
 CompositeSources CollectCompositeSources(ModuleHost& host, const CompositeEligible& eligible) {
     CompositeSources sources;
     if (ActiveChildIs(host, "BrowseFrame")) {

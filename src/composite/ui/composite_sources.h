@@ -25,6 +25,10 @@ struct CompositeSources {
 // A still image window holding a picture, whose image the job can take (with the first one taken).
 using CompositeEligible = std::function<bool(const PackedDib& image, const PackedDib* first)>;
 
+// Stitching and HDR: 8-bit grey, 24-bit colour or deep colour (30, 36, 42, 48 bits), all of the
+// first one's depth; images of another depth are passed over, not refused.
+bool IsStitchEligibleImage(const PackedDib& image, const PackedDib* first);
+
 CompositeSources CollectCompositeSources(ModuleHost& host, const CompositeEligible& eligible);
 // Two or more images or files.
 bool CompositeSourcesUsable(const CompositeSources& sources);

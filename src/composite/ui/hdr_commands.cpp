@@ -18,12 +18,6 @@
 
 namespace {
 
-// 8-bit grey or 24-bit colour, all of the first one's depth.
-bool IsHdrShot(const PackedDib& image, const PackedDib* first) {
-    const int bits = image.bitCount();
-    return (bits == 8 || bits == 24) && (!first || first->bitCount() == bits);
-}
-
 void ShowFailure(QWidget* parent, const char* key) {
     QMessageBox::critical(parent, lngx_string("ids_toolbarhdr"), lngx_string(key));
 }
@@ -79,7 +73,7 @@ void MergeFiles(const QStringList& files, QWidget* parent) {
 }
 
 void RunHdrCommand(ModuleHost& host) {
-    const CompositeSources sources = CollectCompositeSources(host, &IsHdrShot);
+    const CompositeSources sources = CollectCompositeSources(host, &IsStitchEligibleImage);
     QWidget* parent = host.Window().Widget();
     switch (sources.kind) {
     case CompositeSourceKind::BrowserFiles:
@@ -123,9 +117,10 @@ CHdrDlg::CHdrDlg(std::vector<ImageChoiceEntry> offered, QWidget* parent) : QDial
 }
 
 void RegisterHdrCommands(ModuleHost& host) {
-    host.AddCommand({cmd::ID_COMPOSITE_HDR, [&host] { RunHdrCommand(host); },
-                     [&host] {
-                         return CommandState{
-                             CompositeSourcesUsable(CollectCompositeSources(host, &IsHdrShot)), false, {}};
-                     }});
+    host.AddCommand(
+        {cmd::ID_COMPOSITE_HDR, [&host] { RunHdrCommand(host); },
+         [&host] {
+             return CommandState{
+                 CompositeSourcesUsable(CollectCompositeSources(host, &IsStitchEligibleImage)), false, {}};
+         }});
 }

@@ -159,12 +159,6 @@ private:
     ValueSlider blend_;
 };
 
-// Microscope tiles and panoramas: 8-bit grey or 24-bit colour, all of the first one's depth.
-bool IsStitchImage(const PackedDib& image, const PackedDib* first) {
-    const int bits = image.bitCount();
-    return (bits == 8 || bits == 24) && (!first || first->bitCount() == bits);
-}
-
 void RunStitchJob(const std::shared_ptr<StitchJob>& job, double calibration, QWidget* parent) {
     {
         CProgressDlg dialog(job, parent);
@@ -185,7 +179,7 @@ void RunStitchJob(const std::shared_ptr<StitchJob>& job, double calibration, QWi
 }
 
 void RunStitchCommand(ModuleHost& host) {
-    const CompositeSources sources = CollectCompositeSources(host, &IsStitchImage);
+    const CompositeSources sources = CollectCompositeSources(host, &IsStitchEligibleImage);
     if (!CompositeSourcesUsable(sources))
         return;
     QWidget* parent = host.Window().Widget();
@@ -232,10 +226,10 @@ void RegisterStitchCommands(ModuleHost& host) {
                              RunStitchCommand(host);
                      },
                      [&host] {
-                         return CommandState{
-                             LiveCompositeCommandApplies(host, LiveCompositeKind::Stitch) ||
-                                 CompositeSourcesUsable(CollectCompositeSources(host, &IsStitchImage)),
-                             false,
-                             {}};
+                         return CommandState{LiveCompositeCommandApplies(host, LiveCompositeKind::Stitch) ||
+                                                 CompositeSourcesUsable(
+                                                     CollectCompositeSources(host, &IsStitchEligibleImage)),
+                                             false,
+                                             {}};
                      }});
 }

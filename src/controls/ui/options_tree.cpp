@@ -1,5 +1,6 @@
 #include "controls/ui/options_tree.h"
 
+#include "controls/ui/options_tree_delegate.h"
 #include "controls/ui/options_tree_roles.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ using namespace options_tree_roles;
 CTreeOptionsCtrl::CTreeOptionsCtrl(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
     setColumnCount(1);
+    setItemDelegate(new OptionsTreeDelegate(this));
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now) {
         CommitAndCloseEditor();
         if (now)

@@ -17,14 +17,24 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 
-// Sorts numbers as numbers.
+// The numbers of a cell: one, or the two of a pair "(x, y)".
+std::vector<double> NumbersOf(const QString& text) {
+    std::vector<double> numbers;
+    for (const QString& part : QString(text).remove(u'(').remove(u')').split(u','))
+        numbers.push_back(part.trimmed().toDouble());
+    return numbers;
+}
+
+// Sorts numbers as numbers, and pairs by their first number, then their second.
 class NumberItem final : public QTableWidgetItem {
 public:
     explicit NumberItem(const QString& text) : QTableWidgetItem(text) {}
     bool operator<(const QTableWidgetItem& other) const override {
-        return text().toDouble() < other.text().toDouble();
+        return NumbersOf(text()) < NumbersOf(other.text());
     }
 };
 

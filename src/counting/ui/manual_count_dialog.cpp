@@ -102,10 +102,9 @@ CCountManualDlg::CCountManualDlg(QWidget* parent)
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                            QAbstractItemView::EditKeyPressed);
-    list_->setColumnWidth(CurrentColumn, 50);
-    list_->setColumnWidth(ColourColumn, 50);
-    list_->setColumnWidth(CountColumn, 64);
-    list_->setColumnWidth(ShareColumn, 64);
+    // The narrow columns take the width of their headings ("Percentage" is the widest).
+    for (int column : {CurrentColumn, ColourColumn, CountColumn, ShareColumn})
+        list_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     list_->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     connect(list_, &QTableWidget::cellClicked, this, &CCountManualDlg::OnCellClicked);
     connect(list_, &QTableWidget::cellChanged, this, &CCountManualDlg::OnNameEdited);

@@ -54,9 +54,9 @@ const Button kButtons[] = {
 
 } // namespace
 
+// A tool window: it stays above the main window while the user clicks the picture to draw the line.
 CProfileDlg::CProfileDlg(PlotImageSource& source, QWidget* parent)
-    : QWidget(parent, Qt::Window), source_(source), toolbar_(new QToolBar(this)),
-      graph_(new CGraphImpl(this)) {
+    : QWidget(parent, Qt::Tool), source_(source), toolbar_(new QToolBar(this)), graph_(new CGraphImpl(this)) {
     setObjectName(QStringLiteral("CProfileDlg"));
     setWindowTitle(lngx_string("ids_profile"));
     graph_->setObjectName(QStringLiteral("1418"));

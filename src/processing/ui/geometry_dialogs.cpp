@@ -1,6 +1,9 @@
 #include "processing/ui/geometry_dialogs.h"
 
 #include "controls/ui/num_edit.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
+#include "processing/ui/auto_clipping.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QCheckBox>
@@ -35,9 +38,19 @@ QDialogButtonBox* okCancel(QDialog* dialog) {
     return buttons;
 }
 
+int RememberedInterpolation(const settings::IntKey& key) {
+    const auto profile = OpenProcessingProfile();
+    return profile ? settings::Get(*profile, key) : key.def;
+}
+
+void RememberInterpolation(const settings::IntKey& key, int interpolation) {
+    if (const auto profile = OpenProcessingProfile())
+        settings::Put(*profile, key, interpolation);
+}
+
 } // namespace
 
-RotateDialog::RotateDialog(int interpolation, QWidget* parent) : QDialog(parent) {
+RotateDialog::RotateDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(lngx_string("ids_imagerotate"));
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(lngx_string("ids_angle"), this);
@@ -58,14 +71,22 @@ RotateDialog::RotateDialog(int interpolation, QWidget* parent) : QDialog(parent)
     form->addRow(directions);
     layout->addWidget(group);
     auto* quality = new QFormLayout;
-    quality_ = qualityList(interpolation, "1051", this);
+    quality_ = qualityList(RememberedInterpolation(settings::kRotateQuality), "1051", this);
     quality->addRow(lngx_string("ids_quality"), quality_);
     layout->addLayout(quality);
     auto* buttons = okCancel(this);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setEnabled(false);
-    connect(angle_, &QLineEdit::textChanged, ok, [this, ok] { ok->setEnabled(angle_->GetValue() != 0); });
+    // A direction clicked or the angle typed is a choice made, though "CW" starts checked.
+    connect(angle_, &QLineEdit::textChanged, ok, [ok] { ok->setEnabled(true); });
+    for (QRadioButton* direction : {cw, ccw_})
+        connect(direction, &QRadioButton::clicked, ok, [ok] { ok->setEnabled(true); });
     layout->addWidget(buttons);
+}
+
+void RotateDialog::accept() {
+    QDialog::accept();
+    RememberInterpolation(settings::kRotateQuality, Interpolation());
 }
 
 float RotateDialog::SignedAngle() const {
@@ -82,7 +103,7 @@ int HeightForWidth(int width, int oldWidth, int oldHeight) {
     return std::max(1, int(std::lround(double(width) * oldHeight / oldWidth)));
 }
 
-ImageSizeDialog::ImageSizeDialog(int width, int height, int method, QWidget* parent)
+ImageSizeDialog::ImageSizeDialog(int width, int height, QWidget* parent)
     : QDialog(parent), initialWidth_(width), initialHeight_(height) {
     setWindowTitle(lngx_string("ids_imagesize"));
     auto* layout = new QVBoxLayout(this);
@@ -90,7 +111,7 @@ ImageSizeDialog::ImageSizeDialog(int width, int height, int method, QWidget* par
     auto spin = [this](const char* id, int value) {
         auto* box = new QSpinBox(this);
         box->setObjectName(QString::fromLatin1(id));
-        box->setRange(1, 99999);
+        box->setRange(1, 65534);
         box->setValue(value);
         return box;
     };
@@ -102,10 +123,13 @@ ImageSizeDialog::ImageSizeDialog(int width, int height, int method, QWidget* par
     constrain_->setObjectName(QStringLiteral("1546"));
     constrain_->setChecked(true);
     form->addRow(constrain_);
-    method_ = qualityList(method, "1153", this);
+    method_ = qualityList(RememberedInterpolation(settings::kImageScaleMethod), "1153", this);
     form->addRow(lngx_string("ids_scalemethod"), method_);
     layout->addLayout(form);
     auto* buttons = okCancel(this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    // OK waits for a size kept in proportion: a size edited with the proportions free is not offered.
+    ok_->setEnabled(false);
     QPushButton* reset = buttons->addButton(lngx_string("ids_reset"), QDialogButtonBox::ResetRole);
     reset->setObjectName(QStringLiteral("1019"));
     connect(reset, &QPushButton::clicked, this, [this] {
@@ -113,10 +137,20 @@ ImageSizeDialog::ImageSizeDialog(int width, int height, int method, QWidget* par
         width_->setValue(initialWidth_);
         height_->setValue(initialHeight_);
         busy_ = false;
+        ok_->setEnabled(false);
     });
     connect(width_, &QSpinBox::valueChanged, this, [this] { follow(true); });
     connect(height_, &QSpinBox::valueChanged, this, [this] { follow(false); });
+    connect(constrain_, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            follow(true);
+    });
     layout->addWidget(buttons);
+}
+
+void ImageSizeDialog::accept() {
+    QDialog::accept();
+    RememberInterpolation(settings::kImageScaleMethod, Method());
 }
 
 void ImageSizeDialog::follow(bool fromWidth) {
@@ -128,6 +162,7 @@ void ImageSizeDialog::follow(bool fromWidth) {
     else
         width_->setValue(HeightForWidth(height_->value(), initialHeight_, initialWidth_));
     busy_ = false;
+    ok_->setEnabled(true);
 }
 
 int ImageSizeDialog::NewWidth() const {

@@ -116,7 +116,7 @@ void addTurn(ModuleHost& host, unsigned id, int degrees) {
 }
 
 void runRotate(const ImageEditTarget& target) {
-    RotateDialog dialog(0, target.view->window());
+    RotateDialog dialog(target.view->window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const float angle = dialog.SignedAngle();
@@ -130,7 +130,7 @@ void runRotate(const ImageEditTarget& target) {
 
 void runImageSize(const ImageEditTarget& target) {
     const PackedDib& image = target.Image();
-    ImageSizeDialog dialog(image.width(), std::abs(image.height()), 0, target.view->window());
+    ImageSizeDialog dialog(image.width(), std::abs(image.height()), target.view->window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int width = dialog.NewWidth(), height = dialog.NewHeight(), method = dialog.Method();
@@ -339,17 +339,7 @@ void ProcessingModule::Start(ModuleHost& host) {
                          return state;
                      }});
 
-    host.AddMenuEntry({"mnu_image", ID_ROTATE_ARBITRARY, ID_IMAGE_INVERT});
-    host.AddMenuEntry({"mnu_image", ID_FLIP_HORIZONTAL, ID_IMAGE_INVERT});
-    host.AddMenuEntry({"mnu_image", ID_FLIP_VERTICAL, ID_IMAGE_INVERT});
-    host.AddMenuEntry({"mnu_image", 0, ID_IMAGE_INVERT});
-    host.AddMenuEntry({"mnu_image", ID_IMAGE_CROP, ID_IMAGE_INVERT});
-    host.AddMenuEntry({"mnu_image", 0, ID_IMAGE_INVERT});
-    host.AddMenuEntry({"mnu_process", 0});
-    host.AddMenuEntry({"mnu_process", ID_PROCESS_FILTER});
-    host.AddMenuEntry({"mnu_process", ID_PROCESS_PSEUDO_COLOR});
-    host.AddMenuEntry({"mnu_process", ID_PROCESS_RANGE});
-    host.AddMenuEntry({"mnu_process", ID_PROCESS_BINARY});
+    // The Image and Process menus list this module's commands themselves; the further processes follow.
     host.AddMenuEntry({"mnu_process", 0});
     for (unsigned id :
          {ID_PROCESS_NON_LOCAL_MEANS, ID_PROCESS_BM3D, ID_PROCESS_BILATERAL, ID_PROCESS_ADAPTIVE_WIENER,

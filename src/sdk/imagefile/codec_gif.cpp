@@ -154,7 +154,7 @@ PackedDib DecodeGif(const std::uint8_t* data, std::size_t size, ImageFileInfo&, 
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
     if (!map) {
-        error = "GIF: the picture has no colour table";
+        error = "GIF: the picture has no color table";
         return {};
     }
     PackedDib image = CreateBounded(w, h, 8, size, error);
@@ -200,7 +200,7 @@ struct MapFree {
 bool EncodeGif(const std::filesystem::path& path, const PackedDib& image, const ImageFileInfo&,
                std::string& error) {
     if (!CanSaveGif(image, 0)) {
-        error = "GIF holds palette images of up to 256 colours only";
+        error = "GIF holds palette images of up to 256 colors only";
         return false;
     }
     const int bits = image.bitCount();

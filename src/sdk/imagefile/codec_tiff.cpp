@@ -366,7 +366,7 @@ const char* PhotometricName(std::uint16_t photometric) {
     case PHOTOMETRIC_ITULAB:
         return "Lab";
     default:
-        return "unknown colour model";
+        return "unknown color model";
     }
 }
 

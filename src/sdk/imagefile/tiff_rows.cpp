@@ -148,7 +148,7 @@ bool IsSeparateColour(const TiffLayout& l) {
 
 bool ReadSeparateColour(TIFF* tif, const TiffLayout& l, PackedDib& image, std::string& error) {
     if (TIFFIsTiled(tif)) {
-        error = "TIFF: tiled images with separate colour planes are not supported";
+        error = "TIFF: tiled images with separate color planes are not supported";
         return false;
     }
     const tmsize_t lineSize = TIFFScanlineSize(tif);

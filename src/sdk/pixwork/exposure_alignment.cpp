@@ -51,7 +51,9 @@ cv::Point ShiftBetween(const cv::Mat& base, const cv::Mat& baseHalf, const cv::M
 
 // The shot moved by `shift`; the strip the move uncovers repeats the shot's edge, so that it brings
 // neither a black band nor a false edge into the merge, and the picture keeps its size.
-cv::Mat Shifted(const cv::Mat& shot, cv::Point shift) {
+} // namespace
+
+cv::Mat ShiftedShot(const cv::Mat& shot, cv::Point shift) {
     const int dx = std::clamp(shift.x, 1 - shot.cols, shot.cols - 1);
     const int dy = std::clamp(shift.y, 1 - shot.rows, shot.rows - 1);
     const cv::Rect kept(std::max(0, -dx), std::max(0, -dy), shot.cols - std::abs(dx),
@@ -62,19 +64,22 @@ cv::Mat Shifted(const cv::Mat& shot, cv::Point shift) {
     return out;
 }
 
-} // namespace
-
-void AlignExposures(std::vector<cv::Mat>& shots) {
+std::vector<cv::Point> ExposureShifts(const std::vector<cv::Mat>& shots) {
+    std::vector<cv::Point> shifts(shots.size());
     if (shots.size() < 2 || std::min(shots.front().cols, shots.front().rows) < kSmallestAligned)
-        return;
+        return shifts;
     const std::size_t pivot = shots.size() / 2;
     const cv::Mat base = GreyOf(shots[pivot]);
     const cv::Mat baseHalf = std::min(base.cols, base.rows) >= kSmallestHalved ? HalfOf(base) : cv::Mat();
-    for (std::size_t i = 0; i < shots.size(); ++i) {
-        if (i == pivot)
-            continue;
-        const cv::Point shift = ShiftBetween(base, baseHalf, GreyOf(shots[i]));
-        if (shift != cv::Point())
-            shots[i] = Shifted(shots[i], shift);
-    }
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        if (i != pivot)
+            shifts[i] = ShiftBetween(base, baseHalf, GreyOf(shots[i]));
+    return shifts;
+}
+
+void AlignExposures(std::vector<cv::Mat>& shots) {
+    const std::vector<cv::Point> shifts = ExposureShifts(shots);
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        if (shifts[i] != cv::Point())
+            shots[i] = ShiftedShot(shots[i], shifts[i]);
 }

@@ -18,11 +18,11 @@ template <typename Step> void OverRowBands(int rows, Step step) {
     cv::parallel_for_(cv::Range(0, rows), [&](const cv::Range& band) { step(band); });
 }
 
-void ConvertToFloat(const cv::Mat& shot, cv::Mat& out) {
+void ConvertToFloat(const cv::Mat& shot, double sampleMax, cv::Mat& out) {
     out.create(shot.size(), CV_32FC3);
     OverRowBands(shot.rows, [&](const cv::Range& band) {
         cv::Mat rows = out.rowRange(band);
-        shot.rowRange(band).convertTo(rows, CV_32F, 1.0 / 255);
+        shot.rowRange(band).convertTo(rows, CV_32F, 1.0 / sampleMax);
     });
 }
 
@@ -49,11 +49,8 @@ void AddInPlace(cv::Mat& sum, const cv::Mat& addend) {
     });
 }
 
-} // namespace
-
-cv::Mat FuseExposures(const std::vector<cv::Mat>& shots, const ExposureFusionWeights& weights) {
-    CV_Assert(!shots.empty());
-    std::vector<cv::Mat> weightMaps = ExposureFusionWeightMaps(shots, weights);
+cv::Mat Fuse(const std::vector<cv::Mat>& shots, double sampleMax, std::vector<cv::Mat> weightMaps) {
+    CV_Assert(!shots.empty() && weightMaps.size() == shots.size());
     const int top = TopLevel(shots.front().size());
     // Every shot's pyramids and the enlarged coarser level reuse the same memory: fresh pages of
     // this size cost more to fault in than the filtering itself.
@@ -65,7 +62,7 @@ cv::Mat FuseExposures(const std::vector<cv::Mat>& shots, const ExposureFusionWei
         return up;
     };
     for (std::size_t i = 0; i < shots.size(); ++i) {
-        ConvertToFloat(shots[i], base);
+        ConvertToFloat(shots[i], sampleMax, base);
         cv::buildPyramid(base, image, top);
         cv::buildPyramid(weightMaps[i], weight, top);
         weightMaps[i].release();
@@ -83,4 +80,17 @@ cv::Mat FuseExposures(const std::vector<cv::Mat>& shots, const ExposureFusionWei
         blended[level].release();
     }
     return blended.front();
+}
+
+} // namespace
+
+cv::Mat FuseExposures(const std::vector<cv::Mat>& shots, const ExposureFusionWeights& weights) {
+    CV_Assert(!shots.empty());
+    return Fuse(shots, 255, ExposureFusionWeightMaps(shots, weights));
+}
+
+cv::Mat FuseExposures(const std::vector<cv::Mat>& shots, const std::vector<cv::Mat>& weightShots,
+                      double sampleMax, const ExposureFusionWeights& weights) {
+    CV_Assert(!shots.empty() && weightShots.size() == shots.size() && sampleMax > 0);
+    return Fuse(shots, sampleMax, ExposureFusionWeightMaps(weightShots, weights));
 }

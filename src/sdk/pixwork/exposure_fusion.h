@@ -16,3 +16,7 @@
 // 8-bit BGR shots of one size (at least one) -> 32-bit float BGR, about 0 .. 1 (not clipped), the
 // same picture as OpenCV's MergeMertens with these weights.
 cv::Mat FuseExposures(const std::vector<cv::Mat>& shots, const ExposureFusionWeights& weights = {});
+// Deep shots (16-bit BGR samples of 0 .. sampleMax) weighted by their 8-bit views (weightShots, one
+// a shot): the same picture, 0 .. 1, from every bit the shots hold.
+cv::Mat FuseExposures(const std::vector<cv::Mat>& shots, const std::vector<cv::Mat>& weightShots,
+                      double sampleMax, const ExposureFusionWeights& weights = {});

@@ -1,5 +1,6 @@
 #include "sdk/pixwork/pxwk_hdr.h"
 
+#include "sdk/pixwork/deep_colour_mats.h"
 #include "sdk/pixwork/exposure_alignment.h"
 #include "sdk/pixwork/exposure_fusion.h"
 
@@ -35,9 +36,37 @@ void WriteRows(const cv::Mat& fused, PackedDib& out) {
 }
 
 bool Mergeable(const PackedDib* image, const PackedDib& first) {
-    return image && !image->empty() && (image->bitCount() == 8 || image->bitCount() == 24) &&
+    const int bits = image ? image->bitCount() : 0;
+    return image && !image->empty() && (bits == 8 || bits == 24 || dib_is_deep_color(bits)) &&
            image->bitCount() == first.bitCount() && image->width() == first.width() &&
            image->height() == first.height() && image->height() > 0;
+}
+
+void KeepResolution(const PackedDib& from, PackedDib& to) {
+    to.header()->biXPelsPerMeter = from.header()->biXPelsPerMeter;
+    to.header()->biYPelsPerMeter = from.header()->biYPelsPerMeter;
+}
+
+// Deep shots: aligned and weighted by their 8-bit views, fused from every bit they hold, and the
+// result of their own depth.
+PackedDib MergeDeep(const PackedDib* const* images, std::uint64_t count) {
+    const int bits = images[0]->bitCount();
+    std::vector<cv::Mat> deep, views;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        deep.push_back(DeepRows(*images[i]));
+        views.push_back(EightBitView(deep.back(), bits));
+    }
+    const std::vector<cv::Point> shifts = ExposureShifts(views);
+    for (std::size_t i = 0; i < deep.size(); ++i)
+        if (shifts[i] != cv::Point()) {
+            deep[i] = ShiftedShot(deep[i], shifts[i]);
+            views[i] = ShiftedShot(views[i], shifts[i]);
+        }
+    const cv::Mat fused = FuseExposures(deep, views, DeepSampleMax(bits));
+    PackedDib out = DeepDibOf(fused, bits, DeepSampleMax(bits));
+    if (!out.empty())
+        KeepResolution(*images[0], out);
+    return out;
 }
 
 } // namespace
@@ -50,16 +79,18 @@ PackedDib pxwk_hdr(const PackedDib* const* images, std::uint64_t count) {
     for (std::uint64_t i = 0; i < count; ++i) {
         if (!Mergeable(images[i], first))
             return {};
-        shots.push_back(BgrOf(*images[i]));
+        if (!dib_is_deep_color(first.bitCount()))
+            shots.push_back(BgrOf(*images[i]));
     }
     try {
+        if (dib_is_deep_color(first.bitCount()))
+            return MergeDeep(images, count);
         AlignExposures(shots);
         const cv::Mat fused = FuseExposures(shots);
         PackedDib out = PackedDib::Create(first.width(), first.height(), 24);
         if (out.empty())
             return {};
-        out.header()->biXPelsPerMeter = first.header()->biXPelsPerMeter;
-        out.header()->biYPelsPerMeter = first.header()->biYPelsPerMeter;
+        KeepResolution(first, out);
         WriteRows(fused, out);
         return out;
     } catch (const cv::Exception&) {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-// 8-bit grey and 24-bit colour shots of one size; the result is a 24-bit image with the first
-// shot's resolution. Empty when fewer than two shots are given, their sizes or depths differ or
-// memory runs out.
+// 8-bit grey and 24-bit colour shots of one size give a 24-bit image; deep colour shots (30, 36, 42
+// or 48 bits) give an image of their own depth. The result has the first shot's resolution. Empty
+// when fewer than two shots are given, their sizes or depths differ or memory runs out.
 PackedDib pxwk_hdr(const PackedDib* const* images, std::uint64_t count);

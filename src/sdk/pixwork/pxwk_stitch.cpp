@@ -1,5 +1,7 @@
 #include "sdk/pixwork/pxwk_stitch.h"
 
+#include "sdk/pixwork/deep_colour_mats.h"
+#include "sdk/pixwork/stitch_deep_compose.h"
 #include "sdk/pixwork/stitch_feature_finder.h"
 #include "sdk/pixwork/stitch_scan_pairs.h"
 #include "sdk/pixwork/stitch_tile_compose.h"
@@ -25,6 +27,8 @@ namespace {
 // The image's rows as they lie in memory (bottom-up): the stitch is the same mirrored, so the rows
 // go in and come out in that order.
 cv::Mat BgrOf(const PackedDib& image) {
+    if (dib_is_deep_color(image.bitCount()))
+        return EightBitView(DeepRows(image), image.bitCount());
     const bool colour = image.bitCount() == 24;
     const cv::Mat rows(image.height(), image.width(), colour ? CV_8UC3 : CV_8UC1,
                        const_cast<std::uint8_t*>(image.bits()), image.stride());
@@ -125,7 +129,16 @@ cv::Ptr<cv::Stitcher> MakeStitcher(const StitchOptions& o, const cv::Mat& first)
     return stitcher;
 }
 
-PackedDib DibOf(const cv::Mat& bgr) {
+// Deep colour images: their samples beside the 8-bit views that are matched and placed.
+struct DeepInput {
+    int bitCount = 0; // 0: not deep
+    std::vector<cv::Mat> images;
+    double SampleMax() const { return DeepSampleMax(bitCount); }
+};
+
+PackedDib DibOf(const cv::Mat& bgr, const DeepInput& deep) {
+    if (deep.bitCount)
+        return DeepDibOf(bgr, deep.bitCount);
     PackedDib out = PackedDib::Create(bgr.cols, bgr.rows, 24);
     if (out.empty())
         return out;
@@ -135,8 +148,8 @@ PackedDib DibOf(const cv::Mat& bgr) {
 }
 
 // The stage-scan road: tiles placed by translations only, then blended.
-std::optional<StitchResult> StitchScan(const std::vector<cv::Mat>& mats, const StitchOptions& options,
-                                       const std::function<void(int)>& report,
+std::optional<StitchResult> StitchScan(const std::vector<cv::Mat>& mats, const DeepInput& deep,
+                                       const StitchOptions& options, const std::function<void(int)>& report,
                                        const std::function<bool()>& stopped) {
     std::vector<cv::Mat> greys(mats.size());
     cv::parallel_for_(cv::Range(0, int(mats.size())), [&](const cv::Range& range) {
@@ -160,7 +173,7 @@ std::optional<StitchResult> StitchScan(const std::vector<cv::Mat>& mats, const S
     std::vector<cv::Mat> groupTiles;
     for (const int i : group) {
         slot[std::size_t(i)] = int(groupTiles.size());
-        groupTiles.push_back(mats[std::size_t(i)]);
+        groupTiles.push_back(deep.bitCount ? deep.images[std::size_t(i)] : mats[std::size_t(i)]);
     }
     std::vector<TileOffset> pairs;
     for (TileOffset p : refined)
@@ -174,11 +187,12 @@ std::optional<StitchResult> StitchScan(const std::vector<cv::Mat>& mats, const S
     if (stopped())
         return StitchResult{StitchStatus::Cancelled, {}};
     const cv::Mat panorama =
-        ComposeTiles(groupTiles, places, options.exposure, BlendBands(mats.front(), options.blendStrength));
+        ComposeTiles(groupTiles, places, options.exposure, BlendBands(mats.front(), options.blendStrength),
+                     deep.bitCount ? deep.SampleMax() : 255);
     if (panorama.empty())
         return StitchResult{StitchStatus::Failed, {}};
     report(100);
-    PackedDib out = DibOf(panorama);
+    PackedDib out = DibOf(panorama, deep);
     if (out.empty())
         return StitchResult{StitchStatus::Failed, {}};
     return StitchResult{StitchStatus::Done, std::move(out)};
@@ -195,10 +209,18 @@ StitchResult pxwk_stitch(const PackedDib* const* images, std::uint64_t count, co
     };
     auto stopped = [&] { return cancelled && cancelled(); };
     std::vector<cv::Mat> mats;
+    DeepInput deep;
     for (std::uint64_t i = 0; i < count; ++i) {
         const PackedDib* image = images[i];
-        if (!image || image->empty() || (image->bitCount() != 8 && image->bitCount() != 24))
+        const int bits = image && !image->empty() ? image->bitCount() : 0;
+        if (bits != 8 && bits != 24 && !dib_is_deep_color(bits))
             return {StitchStatus::Failed, {}};
+        if (i == 0 && dib_is_deep_color(bits))
+            deep.bitCount = bits;
+        if (dib_is_deep_color(bits) != (deep.bitCount != 0) || (deep.bitCount && bits != deep.bitCount))
+            return {StitchStatus::Failed, {}}; // one depth of deep colour, or none
+        if (deep.bitCount)
+            deep.images.push_back(DeepRows(*image));
         mats.push_back(BgrOf(*image));
     }
     if (mats.size() < 2)
@@ -208,7 +230,7 @@ StitchResult pxwk_stitch(const PackedDib* const* images, std::uint64_t count, co
         if (stopped())
             return {StitchStatus::Cancelled, {}};
         if (options.projection == StitchProjection::Plane)
-            if (std::optional<StitchResult> scan = StitchScan(mats, options, report, stopped))
+            if (std::optional<StitchResult> scan = StitchScan(mats, deep, options, report, stopped))
                 return std::move(*scan);
         cv::Ptr<cv::Stitcher> stitcher = MakeStitcher(options, mats.front());
         if (stopped())
@@ -219,12 +241,18 @@ StitchResult pxwk_stitch(const PackedDib* const* images, std::uint64_t count, co
         if (stopped())
             return {StitchStatus::Cancelled, {}};
         cv::Mat panorama;
-        if (stitcher->composePanorama(panorama) != cv::Stitcher::OK || panorama.empty())
+        if (deep.bitCount)
+            panorama =
+                ComposeDeepPanorama(*stitcher, Warper(options.projection), deep.images, options.exposure,
+                                    BlendBands(mats.front(), options.blendStrength), deep.SampleMax());
+        else if (stitcher->composePanorama(panorama) != cv::Stitcher::OK)
+            panorama.release();
+        if (panorama.empty())
             return {StitchStatus::Failed, {}};
         cv::Mat bgr;
-        panorama.convertTo(bgr, CV_8UC3);
+        panorama.convertTo(bgr, deep.bitCount ? CV_16UC3 : CV_8UC3);
         report(100);
-        PackedDib out = DibOf(bgr);
+        PackedDib out = DibOf(bgr, deep);
         if (out.empty())
             return {StitchStatus::Failed, {}};
         return {StitchStatus::Done, std::move(out)};

@@ -43,11 +43,12 @@ enum class StitchStatus : int { Done = 0, TooFewImages, NoMatch, Cancelled, Fail
 
 struct StitchResult {
     StitchStatus status = StitchStatus::Failed;
-    PackedDib panorama; // 24-bit
+    PackedDib panorama; // 24-bit, or the images' depth of deep colour
 };
 
-// 8-bit grey or 24-bit colour images (sizes may differ). progress gets 0 .. 100 between stages;
-// the stitch stops at the next stage once cancelled answers true.
+// 8-bit grey or 24-bit colour images, or deep colour images (30, 36, 42 or 48 bits, all of one depth;
+// matched and placed on their 8-bit views, composed from every bit they hold); sizes may differ. progress
+// gets 0 .. 100 between stages; the stitch stops at the next stage once cancelled answers true.
 StitchResult pxwk_stitch(const PackedDib* const* images, std::uint64_t count, const StitchOptions& options,
                          const std::function<void(int percent)>& progress = nullptr,
                          const std::function<bool()>& cancelled = nullptr);

@@ -19,7 +19,7 @@ TEST(DyeList, ReadsLinesUntilTheTerminatorAndKeepsTheHeader) {
     EXPECT_EQ(SerializeDyeFile(file), text);
 }
 
-TEST(DyeList, DamagedLinesEndTheListAndOddBytesStillRead) {
+TEST(DyeList, DamagedLinesAreLeftOutAndOddBytesStillRead) {
     EXPECT_TRUE(ParseDyeFile("header\n1\t2\tthree\t4\t5\tX\n6\t7\t8\t9\t10\tY\n").dyes.empty());
     const QByteArray longName(5000, 'n');
     const DyeFile file = ParseDyeFile("h\n500\t400\t300\t1\t2\t" + longName + "\n");
@@ -31,6 +31,30 @@ TEST(DyeList, DamagedLinesEndTheListAndOddBytesStillRead) {
     ASSERT_EQ(latin.dyes.size(), 1u);
     EXPECT_EQ(latin.dyes[0].name, QString::fromUtf8("Alexa \u00b5m"));
     EXPECT_TRUE(ParseDyeFile(QByteArray()).dyes.empty());
+}
+
+TEST(DyeList, DamagedLinesAreCountedAndTheLinesAroundThemKept) {
+    struct Case {
+        const char* line;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"461\t358\t0\t0\t255\tDAPI", true},
+        {"461\t358\t0\t0\t255\t   Blanks", true},
+        {"299\t358\t0\t0\t255\tShort", false},
+        {"461\t801\t0\t0\t255\tLong", false},
+        {"461\t358\t-1\t0\t255\tNo red", false},
+        {"461\tx\t0\t0\t255\tText", false},
+        {"461\t358\t0\t0", false},
+    };
+    for (const Case& c : cases) {
+        const DyeFile file = ParseDyeFile(QByteArray("h\r\n") + c.line +
+                                          "\r\n519\t495\t0\t255\t0\tFITC\r\n-1\t-1\t-1\t-1\t-1");
+        EXPECT_EQ(file.dyes.size(), c.taken ? 2u : 1u) << c.line;
+        EXPECT_EQ(file.droppedLines, c.taken ? 0 : 1) << c.line;
+        EXPECT_EQ(file.dyes.back().name, QStringLiteral("FITC")) << c.line;
+    }
+    EXPECT_EQ(ParseDyeFile("h\r\n461\t358\t0\t0\t255\t   Blanks\r\n").dyes[0].name, QStringLiteral("Blanks"));
 }
 
 TEST(DyeList, WritesAHeaderANewDyeAndRenamesIntoPlace) {

@@ -5,6 +5,7 @@
 #include "counting/ui/count_result_dialog.h"
 #include "mainframe/main_host.h"
 #include "platform/command_ids.h"
+#include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 #include "view/ui/image_window_history.h"
 #include "view/ui/open_image.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +116,13 @@ TEST_F(CountCommandsTest, ListShowsTheObjectsAndSplitsAreUndoSteps) {
     CCountResultDlg* list = ResultList();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->List()->rowCount(), 2) << "the touching pair is one object for Otsu";
+    // The centre is one "(x, y)" column after the number.
+    ASSERT_GE(list->List()->columnCount(), 2);
+    EXPECT_EQ(list->List()->horizontalHeaderItem(1)->text(), lngx_string("ids_sheet2"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\(\d+\.\d\d, \d+\.\d\d\)$)"))
+                    .match(list->List()->item(0, 1)->text())
+                    .hasMatch())
+        << list->List()->item(0, 1)->text().toStdString();
 
     // Split mode: a stroke across the pair's neck cuts it.
     Run(cmd::ID_COUNT_SPLIT_OBJECTS);

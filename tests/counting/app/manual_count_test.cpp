@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -123,6 +124,13 @@ TEST_F(ManualCountTest, MarksArePlacedInsideThePictureAndErased) {
     dialog->AddCategory(Kind("b"));
     EXPECT_EQ(dialog->List()->rowCount(), 3) << "two categories and the total";
     EXPECT_EQ(dialog->Current(), 1);
+    // Every heading shows whole ("Percentage" the widest).
+    QHeaderView* header = dialog->List()->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        const QString heading = dialog->List()->horizontalHeaderItem(c)->text();
+        EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(heading))
+            << heading.toStdString();
+    }
     ClickPixel(view, 119, 5); // the last column
     ClickPixel(view, 120, 5); // one further: outside
     ASSERT_EQ(dialog->Categories()[1].marks.size(), 1u);

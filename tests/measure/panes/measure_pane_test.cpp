@@ -17,6 +17,8 @@
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -243,6 +245,32 @@ TEST_F(MeasurePaneTest, ExportsFromThePaneAndTheirButtons) {
     for (QAction* a : pane->toolbar().actions())
         after += a->isEnabled() && !a->isSeparator();
     EXPECT_EQ(after, enabled - 4);
+}
+
+// The page is titled by the picture's own window, not by the main window around it.
+TEST_F(MeasurePaneTest, HtmlPageTakesThePicturesTitle) {
+    QMainWindow mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("Main window"));
+    auto* area = new QMdiArea;
+    mainWindow.setCentralWidget(area);
+    auto* picture = new QWidget;
+    QMdiSubWindow* frame = area->addSubWindow(picture);
+    frame->setWindowTitle(QStringLiteral("cells.tif[*]"));
+    LayerSet shown{picture, {}};
+    shown.SetImageRect({0, 0, 400, 300});
+    shown.AddLayer(nullptr);
+    SetActiveLayerSet(&shown);
+    pane->Reload(); // what the module's refresher does
+    const QString page = pane->ExportHtml();
+    SetActiveLayerSet(&set);
+    pane->Reload();
+    ASSERT_FALSE(page.isEmpty());
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray html = file.readAll();
+    EXPECT_TRUE(html.contains("<title>cells.tif</title>")) << html.left(300).toStdString();
+    file.close();
+    QFile::remove(page);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "composite/colour/ui/colour_picker_dialog.h"
 
 #include "composite/colour/hue_table.h"
+#include "composite/colour/ui/dye_list_dialog.h"
+#include "composite/colour/ui/hue_controls.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QCheckBox>
@@ -9,9 +11,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,31 +21,6 @@ namespace {
 std::function<std::optional<PickedDye>(COLORREF)>& AnswerHook() {
     static std::function<std::optional<PickedDye>(COLORREF)> hook;
     return hook;
-}
-
-QColor ToQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-// Every hue across the width, the colour of a column from its hue.
-class HueGradient : public QWidget {
-public:
-    explicit HueGradient(QWidget* parent) : QWidget(parent) { setMinimumSize(180, 16); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const HueTable table = BuildHueTable();
-        for (int x = 0; x < width(); ++x) {
-            p.setPen(ToQColor(table[std::size_t(HueOfColumn(x, width()))]));
-            p.drawLine(x, 0, x, height() - 1);
-        }
-    }
-};
-
-void SetSwatch(QLabel* swatch, COLORREF colour) {
-    swatch->setStyleSheet(
-        QStringLiteral("background-color: %1; border: 1px solid palette(mid);").arg(ToQColor(colour).name()));
 }
 
 constexpr COLORREF kFixedColours[] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),    RGB(255, 255, 0),
@@ -56,7 +33,10 @@ ColourPickerDialog::ColourPickerDialog(const QString& channelName, COLORREF colo
     : QDialog(parent) {
     setWindowTitle(lngx_string(offerBackground ? "IDD_ADD_IMAGE" : "IDD_SELECT_COLOR"));
     picked_.colour = colour;
-    dyes_ = LoadDyeList().dyes;
+    const DyeListLoad load = LoadDyeList();
+    dyes_ = load.file.dyes;
+    if (!load.keptAs.isEmpty())
+        QTimer::singleShot(0, this, [this, keptAs = load.keptAs] { TellDyeListKeptAside(this, keptAs); });
 
     auto* layout = new QVBoxLayout(this);
     auto* file = new QLabel(lngx_string("ids_extraforfile") + QStringLiteral(": ") + channelName, this);
@@ -163,13 +143,7 @@ void ColourPickerDialog::Refresh() {
         hue_->setValue(FindNearestHue(picked_.colour));
     }
     SetSwatch(swatch_, picked_.colour);
-    values_->setText(QStringLiteral("%1: %2, %3: %4, %5: %6")
-                         .arg(lngx_string("ids_red"))
-                         .arg(GetRValue(picked_.colour), 3, 10, QLatin1Char('0'))
-                         .arg(lngx_string("ids_green"))
-                         .arg(GetGValue(picked_.colour), 3, 10, QLatin1Char('0'))
-                         .arg(lngx_string("ids_blue"))
-                         .arg(GetBValue(picked_.colour), 3, 10, QLatin1Char('0')));
+    values_->setText(ColourValuesText(picked_.colour));
 }
 
 std::optional<PickedDye> ColourPickerDialog::Ask(const QString& channelName, COLORREF colour,

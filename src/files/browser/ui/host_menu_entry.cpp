@@ -18,3 +18,23 @@ void AddHostCommandEntry(QMenu& menu, unsigned commandId) {
     entry->setEnabled(main && main->isEnabled());
     QObject::connect(entry, &QAction::triggered, [host, commandId] { host->Window().RunCommand(commandId); });
 }
+
+void AddHostSubmenu(QMenu& menu, const QString& objectName) {
+    ModuleHost* host = ActiveModuleHost();
+    QWidget* window = host ? host->Window().Widget() : nullptr;
+    QMenu* source = window ? window->findChild<QMenu*>(objectName) : nullptr;
+    if (!source)
+        return;
+    emit source->aboutToShow(); // the main window's menu fills itself anew as it opens
+    QMenu* copy = menu.addMenu(source->title());
+    copy->setObjectName(objectName);
+    for (QAction* entry : source->actions()) {
+        if (entry->isSeparator()) {
+            copy->addSeparator();
+            continue;
+        }
+        QAction* item = copy->addAction(entry->text());
+        item->setEnabled(entry->isEnabled());
+        QObject::connect(item, &QAction::triggered, entry, &QAction::trigger);
+    }
+}

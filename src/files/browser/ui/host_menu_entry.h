@@ -4,5 +4,9 @@
 // command sees this window as the active one (the composite jobs take its selection).
 
 class QMenu;
+class QString;
 
 void AddHostCommandEntry(QMenu& menu, unsigned commandId);
+// A submenu of the main window (found by its object name), copied as it stands when the pop-up
+// opens: each entry triggers the main window's own. Nothing is added when the main window has none.
+void AddHostSubmenu(QMenu& menu, const QString& objectName);

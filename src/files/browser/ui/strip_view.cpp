@@ -277,6 +277,12 @@ void StripView::contextMenuEvent(QContextMenuEvent* event) {
     menu.addSeparator();
     add(cmd::ID_FILE_PROPERTIES);
     menu.addSeparator();
+    // The report of the selected pictures, in the order they were clicked (microscope only).
+    if (ModuleHost* host = ActiveModuleHost(); host && host->Window().Action(cmd::ID_REPORT)) {
+        AddHostCommandEntry(menu, cmd::ID_REPORT);
+        AddHostSubmenu(menu, QStringLiteral("mnu_reporttemplates"));
+        menu.addSeparator();
+    }
     add(cmd::ID_COPY_FULL_PATH);
     add(cmd::ID_BROWSE_CONTAINING_FOLDER);
     add(cmd::ID_OPEN_CONTAINING_FOLDER);

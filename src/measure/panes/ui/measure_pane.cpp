@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTableView>
@@ -483,10 +484,15 @@ bool MeasurePane::ExportWorkbook(const QString& path) {
 
 QString MeasurePane::ExportHtml() {
     QString title = lngx_string("ids_sheet");
-    if (LayerSet* set = model_->layerSet())
-        if (auto* view = qobject_cast<QWidget*>(set->ViewWindow());
-            view && !view->window()->windowTitle().isEmpty())
-            title = view->window()->windowTitle();
+    // The picture's own window (its sub-window in the main window) names the page.
+    if (LayerSet* set = model_->layerSet()) {
+        QWidget* frame = qobject_cast<QWidget*>(set->ViewWindow());
+        while (frame && !qobject_cast<QMdiSubWindow*>(frame))
+            frame = frame->parentWidget();
+        const QString picture = frame ? frame->windowTitle().remove(QStringLiteral("[*]")).trimmed() : QString();
+        if (!picture.isEmpty())
+            title = picture;
+    }
     QString why;
     const QString path = WriteMeasureHtmlFile(ExportTable(true, true), title, &why);
     if (path.isEmpty()) {
