@@ -275,9 +275,11 @@ TEST_F(ReportCommandsTest, TheStripsMenuOffersTheReportAndEveryTemplate) {
             report->trigger();
         popup->close();
     });
+    MessageBoxes boxes; // the pictures have no measurements: the report says which placeholders stay
     QContextMenuEvent click(QContextMenuEvent::Keyboard, QPoint(5, 5), strip->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(strip, &click);
     Pump();
+    EXPECT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(reportOffered);
     EXPECT_TRUE(templatesOffered);
     EXPECT_EQ(templates, ListAllReportTemplates(ReportTemplateFolder()));
