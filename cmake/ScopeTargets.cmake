@@ -37,10 +37,18 @@ function(_scope_pch_host host)
   target_precompile_headers(${host} PRIVATE ${ARG_HEADERS})
 endfunction()
 
+# Test programs are optimized less (-O1) than the code they test: a test file's compile is mostly the
+# optimizer working through the expanded assertion macros, and -O1 takes a quarter to a third off it.
+# The libraries under test keep the build's own level; Debug keeps its -O0.
+function(scope_test_optimization target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
+endfunction()
+
 if(SCOPE_PCH)
   _scope_pch_host(scope_pch_std HEADERS ${SCOPE_PCH_STD} LIBS Qt6::Core)
   _scope_pch_host(scope_pch_widgets HEADERS ${SCOPE_PCH_WIDGETS} LIBS Qt6::Widgets)
   _scope_pch_host(scope_pch_test HEADERS ${SCOPE_PCH_TEST} LIBS Qt6::Widgets GTest::gtest opencv_imgproc)
+  scope_test_optimization(scope_pch_test)
 endif()
 
 # scope_precompile(<target> std|widgets|test): the target reuses that kind's precompiled header.
@@ -100,6 +108,7 @@ function(scope_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} scope_testsupport GTest::gtest GTest::gmock)
   scope_warnings(${name})
+  scope_test_optimization(${name})
   scope_precompile(${name} test)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
