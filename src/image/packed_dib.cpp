@@ -1,5 +1,7 @@
 #include "image/packed_dib.h"
 
+#include "image/image_block_cache.h"
+
 #include <sys/mman.h>
 
 #include <atomic>
@@ -17,12 +19,22 @@ constexpr std::size_t kMappedBlockBytes = std::size_t(1) << 20;
 
 std::atomic<std::uint64_t> g_bytesInUse{0};
 
-// Zero-filled: fresh pages, or calloc for small blocks.
+// Zero-filled: calloc for small blocks; for large ones a kept block cleared (its pages are backed
+// already, so clearing is far cheaper than the first writes to fresh pages), else fresh pages.
 std::uint8_t* AllocateBlock(std::size_t bytes) {
     if (bytes < kMappedBlockBytes)
         return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
+    if (std::uint8_t* kept = TakeKeptImageBlock(bytes)) {
+        std::memset(kept, 0, bytes);
+        return kept;
+    }
+    void* p = ::mmap(nullptr, ImageBlockMappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                     -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    // Untouched fresh pages take the hint; a kept block has its pages already.
+    dib_advise_huge_pages(p, bytes);
+    return static_cast<std::uint8_t*>(p);
 }
 
 bool fail(std::string* why, const char* text) {
@@ -120,8 +132,6 @@ PackedDib PackedDib::Allocate(std::size_t bytes) {
     std::uint8_t* p = AllocateBlock(std::size_t(bytes));
     if (!p)
         return dib;
-    // Large blocks come freshly mapped and untouched, so the hint still applies.
-    dib_advise_huge_pages(p, bytes);
     dib.block_ = std::unique_ptr<std::uint8_t, FreeBlock>(p, FreeBlock{bytes});
     dib.size_ = bytes;
     g_bytesInUse += bytes;
@@ -220,8 +230,8 @@ void PackedDib::FreeBlock::operator()(std::uint8_t* p) const {
     g_bytesInUse -= bytes;
     if (bytes < kMappedBlockBytes)
         std::free(p);
-    else
-        ::munmap(p, bytes);
+    else if (!KeepImageBlock(p, bytes))
+        ::munmap(p, ImageBlockMappedBytes(bytes));
 }
 
 std::uint64_t PackedDibBytesInUse() {
