@@ -5,8 +5,9 @@
 // the peak memory the recording added (goal under 300 MB up to 2592x1944), the MP4 encoder's preset, and the
 // time from the first frame to the finished file against a plain sequential write() of the same packed bytes
 // paced the same way (goal 1.1x for SER and raw AVI, which write what they get). The program runs on
-// two cores unless BENCH_CORES says otherwise, as a small recording computer has. Files go to
-// $BENCH_DIR (default: the system's temporary folder).
+// two cores unless BENCH_CORES says otherwise, as a small recording computer has: the first two of
+// the processors it was started on (`taskset -c 4-7` runs it on 4 and 5). Files go to $BENCH_DIR
+// (default: the system's temporary folder).
 #include "bench_report.h"
 
 #include "sdk/capture/h264_preset_choice.h"
@@ -181,12 +182,32 @@ BENCHMARK(BM_PlainWrite)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// Narrows the process to the first `cores` processors of the mask it was started with (taskset, a
+// container's share), never to processors outside it: runs pinned elsewhere stay where they were put.
 void KeepToCores(int cores) {
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    if (sched_getaffinity(0, sizeof given, &given) != 0)
+        return;
+    cpu_set_t kept;
+    CPU_ZERO(&kept);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+        if (CPU_ISSET(cpu, &given)) {
+            CPU_SET(cpu, &kept);
+            ++taken;
+        }
+    sched_setaffinity(0, sizeof kept, &kept);
+}
+
+std::string CoreList() {
     cpu_set_t set;
     CPU_ZERO(&set);
-    for (int i = 0; i < cores; ++i)
-        CPU_SET(i, &set);
-    sched_setaffinity(0, sizeof set, &set);
+    std::string list;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                list += (list.empty() ? "" : ",") + std::to_string(cpu);
+    return list;
 }
 
 } // namespace
@@ -196,7 +217,7 @@ int main(int argc, char** argv) {
     KeepToCores(cores ? std::max(std::atoi(cores), 1) : 2);
     bench::MedianReporter reporter;
     bench::run_benchmarks(argc, argv, reporter);
-    std::printf("\non %u cores\n", UsableCores());
+    std::printf("\non %u cores (%s)\n", UsableCores(), CoreList().c_str());
     reporter.print_heading("plain paced write() of the same bytes");
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         const std::string arg = "/" + std::to_string(i);
