@@ -6,6 +6,7 @@
 #include "files/ser_demosaic.h"
 #include "files/tft_work_file.h"
 #include "image/grey_table.h"
+#include "image/picture_for_overwrite.h"
 #include "image/sample_bits.h"
 
 #include <fitsio.h>
@@ -288,32 +289,42 @@ PackedDib GreyFrameOf(const PackedDib& image) {
 
 // A plain grey image read a band of rows at a time straight into the picture: no sample buffer of
 // the whole image is made. The bands are a multiple of the usual tile heights of compressed files.
+// Where the picture's rows have no padding, a band is decoded into its place in the picture itself
+// (a top-down band then turned over where it lies); else through one band of samples.
 template <typename T>
 PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, const FitsLayout& layout,
                           RiceRowReader* rice, int* status) {
     constexpr int kBandRows = 256;
     const FitsRowOrder order = layout.rowOrder;
-    PackedDib dib = PackedDib::Create(width, height, GreyBitCount(sizeof(T) == 2, layout.bitDepth));
-    auto band = AllocateSamples<T>(std::uint64_t(width) * std::uint64_t(std::min(height, kBandRows)));
-    if (!dib || !band)
+    // Every row is written below, so the picture is not cleared first.
+    PackedDib dib = CreatePictureForOverwrite(width, height, GreyBitCount(sizeof(T) == 2, layout.bitDepth));
+    if (!dib)
         return {};
+    const bool inPlace = dib.stride() == std::size_t(width) * sizeof(T);
+    std::unique_ptr<T[]> band;
+    if (!inPlace) {
+        band = AllocateSamples<T>(std::uint64_t(width) * std::uint64_t(std::min(height, kBandRows)));
+        if (!band)
+            return {};
+    }
     constexpr int depth = sizeof(T) == 2 ? CV_16U : CV_8U;
     for (int y = 0; y < height; y += kBandRows) {
         const int rows = std::min(kBandRows, height - y);
+        // Bottom-up files have their row 1 in the picture's first row in memory; top-down files have
+        // it in the last, so their bands go in turned over.
+        const int firstMemoryRow = order == FitsRowOrder::TopDown ? height - y - rows : y;
+        T* const target = inPlace ? reinterpret_cast<T*>(dib.row(firstMemoryRow)) : band.get();
         long long first[3] = {1, y + 1, 1};
         T blank = 0;
         int anyBlank = 0; // cfitsio writes here whenever a blank value is given
-        if (rice ? !rice->Read(y, rows, band.get())
-                 : fits_read_pixll(f, dataType, first, LONGLONG(std::int64_t(width) * rows), &blank,
-                                   band.get(), &anyBlank, status) != 0)
+        if (rice ? !rice->Read(y, rows, target)
+                 : fits_read_pixll(f, dataType, first, LONGLONG(std::int64_t(width) * rows), &blank, target,
+                                   &anyBlank, status) != 0)
             return {};
-        // Bottom-up files have their row 1 in the picture's first row in memory; top-down files have
-        // it in the last, so their bands go in turned over.
-        int firstMemoryRow = y;
-        if (order == FitsRowOrder::TopDown) {
-            FlipRows(band.get(), std::size_t(width), std::size_t(rows), sizeof(T));
-            firstMemoryRow = height - y - rows;
-        }
+        if (order == FitsRowOrder::TopDown)
+            FlipRows(target, std::size_t(width), std::size_t(rows), sizeof(T));
+        if (inPlace)
+            continue;
         const cv::Mat grey(rows, width, CV_MAKETYPE(depth, 1), band.get());
         cv::Mat out(rows, width, CV_MAKETYPE(depth, 1), dib.row(firstMemoryRow), dib.stride());
         grey.copyTo(out);

@@ -124,6 +124,22 @@ void ReleaseKeptImageBlocks() {
     Unmap(all);
 }
 
+namespace {
+thread_local bool t_uncleared = false;
+}
+
+KeptBlocksUncleared::KeptBlocksUncleared() : before_(t_uncleared) {
+    t_uncleared = true;
+}
+
+KeptBlocksUncleared::~KeptBlocksUncleared() {
+    t_uncleared = before_;
+}
+
+bool KeptBlocksUnclearedHere() {
+    return t_uncleared;
+}
+
 std::size_t ImageBlockCacheLimit() {
     return kLimitBytes;
 }

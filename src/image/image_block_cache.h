@@ -24,3 +24,17 @@ void ReleaseKeptImageBlocks();
 // Most bytes the cache holds at once, and the bytes it holds now.
 std::size_t ImageBlockCacheLimit();
 std::size_t KeptImageBlockBytes();
+
+// While one is alive on a thread, the blocks that thread takes from the cache keep their old bytes
+// beyond the place of a header and colour table: for pictures whose every row is written at once.
+class KeptBlocksUncleared {
+public:
+    KeptBlocksUncleared();
+    ~KeptBlocksUncleared();
+    KeptBlocksUncleared(const KeptBlocksUncleared&) = delete;
+    KeptBlocksUncleared& operator=(const KeptBlocksUncleared&) = delete;
+
+private:
+    bool before_;
+};
+bool KeptBlocksUnclearedHere();

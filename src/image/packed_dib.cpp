@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -18,18 +19,21 @@ constexpr std::uint64_t kMaxBlockBytes = std::uint64_t(4) << 30;
 constexpr std::size_t kMappedBlockBytes = std::size_t(1) << 20;
 
 std::atomic<std::uint64_t> g_bytesInUse{0};
+// The largest header with bit-field masks and a full colour table.
+constexpr std::size_t kHeaderAndTableBytes = 124 + 12 + 256 * 4;
 
 // Zero-filled: calloc for small blocks; for large ones a kept block cleared (its pages are backed
 // already, so clearing is far cheaper than the first writes to fresh pages), else fresh pages.
-std::uint8_t* AllocateBlock(std::size_t bytes) {
+// Without `zeroed`, a kept block is cleared only where a header and colour table go.
+std::uint8_t* NewBlock(std::size_t bytes, bool zeroed) {
     if (bytes < kMappedBlockBytes)
         return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
     if (std::uint8_t* kept = TakeKeptImageBlock(bytes)) {
-        std::memset(kept, 0, bytes);
+        std::memset(kept, 0, zeroed ? bytes : std::min(bytes, kHeaderAndTableBytes));
         return kept;
     }
-    void* p = ::mmap(nullptr, ImageBlockMappedBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                     -1, 0);
+    void* p = ::mmap(nullptr, ImageBlockMappedBytes(bytes), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
     // Untouched fresh pages take the hint; a kept block has its pages already.
@@ -129,7 +133,7 @@ PackedDib PackedDib::Allocate(std::size_t bytes) {
     PackedDib dib;
     if (bytes == 0 || bytes > kMaxBlockBytes)
         return dib;
-    std::uint8_t* p = AllocateBlock(std::size_t(bytes));
+    std::uint8_t* p = NewBlock(std::size_t(bytes), !KeptBlocksUnclearedHere());
     if (!p)
         return dib;
     dib.block_ = std::unique_ptr<std::uint8_t, FreeBlock>(p, FreeBlock{bytes});
@@ -206,7 +210,12 @@ bool PackedDib::Validate(const void* data, std::size_t size, std::string* why) {
 PackedDib PackedDib::FromBlock(const void* data, std::size_t size, std::string* why) {
     if (!Validate(data, size, why))
         return {};
-    PackedDib dib = Allocate(size);
+    PackedDib dib;
+    {
+        // Every byte is copied in: a reused block is not cleared first.
+        const KeptBlocksUncleared uncleared;
+        dib = Allocate(size);
+    }
     if (!dib) {
         fail(why, "out of memory");
         return dib;
@@ -241,7 +250,12 @@ std::uint64_t PackedDibBytesInUse() {
 PackedDib PackedDib::Clone() const {
     if (!*this)
         return {};
-    PackedDib copy = Allocate(size_);
+    PackedDib copy;
+    {
+        // Every byte is copied in: a reused block is not cleared first.
+        const KeptBlocksUncleared uncleared;
+        copy = Allocate(size_);
+    }
     if (copy)
         std::memcpy(copy.data(), data(), size_);
     return copy;

@@ -81,8 +81,7 @@ public:
 
 private:
     // Large blocks are mapped pages of their own, so that closing an image gives its memory back to
-    // the system instead of leaving it in the heap; a few of middling size are kept a short while
-    // for the next picture (image_block_cache.h).
+    // the system at once instead of leaving it in the heap.
     struct FreeBlock {
         std::size_t bytes; // no default member value: it would keep PackedDib from being default-made
         void operator()(std::uint8_t* p) const;

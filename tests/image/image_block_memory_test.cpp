@@ -2,6 +2,7 @@
 // cache keeps for the next picture), and the process knows how much its images hold.
 
 #include "image/image_block_cache.h"
+#include "image/picture_for_overwrite.h"
 #include "image/packed_dib.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -129,6 +131,34 @@ TEST(ImageBlockMemory, ThreadsSharingTheCacheNeverShareABlock) {
         t.join();
     EXPECT_EQ(damaged.load(), 0);
     EXPECT_LE(KeptImageBlockBytes(), ImageBlockCacheLimit());
+}
+
+TEST(ImageBlockMemory, APictureForOverwriteHasTheHeaderOfCreateAndCleanPaddingOnAReusedBlock) {
+    // Widths whose rows end in padding, grey and colour, one sample byte and two.
+    for (const auto& [width, bits] : {std::pair{1001, 8}, std::pair{1001, 24}, std::pair{1001, 12}}) {
+        SCOPED_TRACE(bits);
+        ReleaseKeptImageBlocks();
+        {
+            PackedDib dirty = PackedDib::Create(width, 1100, bits);
+            std::fill(dirty.data(), dirty.data() + dirty.size(), std::uint8_t(0xFF));
+        }
+        const PackedDib plain = PackedDib::Create(width, 1100, bits);
+        ReleaseKeptImageBlocks();
+        {
+            PackedDib dirty = PackedDib::Create(width, 1100, bits);
+            std::fill(dirty.data(), dirty.data() + dirty.size(), std::uint8_t(0xFF));
+        }
+        const PackedDib reused = CreatePictureForOverwrite(width, 1100, bits);
+        ASSERT_TRUE(reused);
+        ASSERT_EQ(reused.size(), plain.size());
+        const std::size_t headerBytes = dib_bits_offset(*plain.header());
+        EXPECT_EQ(std::memcmp(reused.data(), plain.data(), headerBytes), 0);
+        const std::size_t used = std::size_t(width) * std::size_t(dib_storage_bits(bits)) / 8;
+        for (int y = 0; y < 1100; ++y)
+            ASSERT_EQ(std::count(reused.row(y) + used, reused.row(y) + reused.stride(), 0),
+                      std::ptrdiff_t(reused.stride() - used))
+                << "row " << y;
+    }
 }
 
 } // namespace
