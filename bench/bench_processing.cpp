@@ -185,13 +185,15 @@ int main(int argc, char** argv) {
             const std::string name = p.name + " " + size.label;
             for (bool all : {false, true}) {
                 const std::string suffix = all ? "/4" : "/1";
-                benchmark::RegisterBenchmark((name + "/ours" + suffix).c_str(),
-                                             [p, size, all](benchmark::State& s) { run_ours(s, p, size, all); })
+                benchmark::RegisterBenchmark(
+                    (name + "/ours" + suffix).c_str(),
+                    [p, size, all](benchmark::State& s) { run_ours(s, p, size, all); })
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime()
                     ->MinTime(0.3);
-                benchmark::RegisterBenchmark((name + "/opencv" + suffix).c_str(),
-                                             [p, size, all](benchmark::State& s) { run_opencv(s, p, size, all); })
+                benchmark::RegisterBenchmark(
+                    (name + "/opencv" + suffix).c_str(),
+                    [p, size, all](benchmark::State& s) { run_opencv(s, p, size, all); })
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime()
                     ->MinTime(0.3);

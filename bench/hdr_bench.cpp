@@ -184,10 +184,11 @@ int main(int argc, char** argv) {
     bench::MedianReporter reporter;
     bench::run_benchmarks(argc, argv, reporter);
     reporter.print_heading("enfuse");
-    std::printf("ours: pxwk_hdr on decoded shots in memory (alignment + fusion), %d threads; enfuse: the\n"
-                "whole process (start-up, TIFF shots read from %s, fusion, TIFF written), no alignment.\n"
-                "Wall-time ratios depend on the cores and the load; the CPU-time ratio compares across machines.\n",
-                cv::getNumThreads(), WorkDir().parent_path().c_str());
+    std::printf(
+        "ours: pxwk_hdr on decoded shots in memory (alignment + fusion), %d threads; enfuse: the\n"
+        "whole process (start-up, TIFF shots read from %s, fusion, TIFF written), no alignment.\n"
+        "Wall-time ratios depend on the cores and the load; the CPU-time ratio compares across machines.\n",
+        cv::getNumThreads(), WorkDir().parent_path().c_str());
     for (const int n : {3, 5}) {
         const std::string arg = "/" + std::to_string(n);
         reporter.print_ratio(std::to_string(n) + " shots of 12 MP, time", "BM_OurHdr" + arg,

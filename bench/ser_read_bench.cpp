@@ -30,7 +30,7 @@ struct Case {
     int colourId; // 0 mono, 101 blue-green-red
 };
 constexpr Case kCases[] = {
-    {640, 480, 8, 0},    {1920, 1080, 8, 0},  {4096, 3000, 8, 0}, {640, 480, 16, 0},
+    {640, 480, 8, 0},    {1920, 1080, 8, 0},  {4096, 3000, 8, 0},   {640, 480, 16, 0},
     {1920, 1080, 16, 0}, {4096, 3000, 16, 0}, {1920, 1080, 8, 101},
 };
 
@@ -143,10 +143,10 @@ int main(int argc, char** argv) {
     reporter.print_heading("a plain pread() of each frame into one buffer");
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         const std::string arg = "/" + std::to_string(i);
-        reporter.print_ratio("SER playback, " + CaseName(kCases[i]), "BM_Playback" + arg, "BM_PlainRead" + arg,
-                             1.5);
-        reporter.print_ratio("SER into a new picture, " + CaseName(kCases[i]), "BM_NewPicture" + arg, "BM_PlainRead" + arg,
-                             1.5);
+        reporter.print_ratio("SER playback, " + CaseName(kCases[i]), "BM_Playback" + arg,
+                             "BM_PlainRead" + arg, 1.5);
+        reporter.print_ratio("SER into a new picture, " + CaseName(kCases[i]), "BM_NewPicture" + arg,
+                             "BM_PlainRead" + arg, 1.5);
     }
     std::error_code ec;
     fs::remove_all(WorkDir(), ec);

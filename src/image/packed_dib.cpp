@@ -24,10 +24,17 @@ constexpr std::size_t kHeaderAndTableBytes = 124 + 12 + 256 * 4;
 
 // Zero-filled: calloc for small blocks; for large ones a kept block cleared (its pages are backed
 // already, so clearing is far cheaper than the first writes to fresh pages), else fresh pages.
-// Without `zeroed`, a kept block is cleared only where a header and colour table go.
+// Without `zeroed`, a reused block (a kept one, or heap memory for a small one) is cleared only where
+// a header and colour table go.
 std::uint8_t* NewBlock(std::size_t bytes, bool zeroed) {
-    if (bytes < kMappedBlockBytes)
+    if (bytes < kMappedBlockBytes && zeroed)
         return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+    if (bytes < kMappedBlockBytes) {
+        auto* p = static_cast<std::uint8_t*>(std::malloc(bytes));
+        if (p)
+            std::memset(p, 0, std::min(bytes, kHeaderAndTableBytes));
+        return p;
+    }
     if (std::uint8_t* kept = TakeKeptImageBlock(bytes)) {
         std::memset(kept, 0, zeroed ? bytes : std::min(bytes, kHeaderAndTableBytes));
         return kept;
