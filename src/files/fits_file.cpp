@@ -332,6 +332,44 @@ PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, cons
     return dib;
 }
 
+// Red, green and blue planes of a plain (not tile-compressed) file, read a band of rows of each
+// plane at a time and merged into the picture while the band is in the cache: no buffer of the
+// whole image's samples is made and filled first.
+template <typename T>
+PackedDib ReadColourInBands(fitsfile* f, int width, int height, int dataType, const FitsLayout& layout,
+                            int* status) {
+    constexpr int kBandRows = 64;
+    constexpr int depth = sizeof(T) == 2 ? CV_16U : CV_8U;
+    // Every row is merged below, so the picture is not cleared first.
+    PackedDib dib =
+        CreatePictureForOverwrite(width, height, sizeof(T) == 2 ? ColourBitCount(layout.bitDepth) : 24);
+    const std::uint64_t bandSamples = std::uint64_t(width) * std::uint64_t(std::min(height, kBandRows));
+    auto band = AllocateSamples<T>(3 * bandSamples);
+    if (!dib || !band)
+        return {};
+    for (int y = 0; y < height; y += kBandRows) {
+        const int rows = std::min(kBandRows, height - y);
+        for (int plane = 0; plane < 3; ++plane) {
+            long long first[3] = {1, y + 1, plane + 1};
+            T blank = 0;
+            int anyBlank = 0; // cfitsio writes here whenever a blank value is given
+            if (fits_read_pixll(f, dataType, first, LONGLONG(std::int64_t(width) * rows), &blank,
+                                band.get() + std::size_t(plane) * bandSamples, &anyBlank, status) != 0)
+                return {};
+        }
+        for (int r = 0; r < rows; ++r) {
+            const std::size_t at = std::size_t(r) * std::size_t(width);
+            const cv::Mat channels[3] = {
+                cv::Mat(1, width, CV_MAKETYPE(depth, 1), band.get() + 2 * bandSamples + at),
+                cv::Mat(1, width, CV_MAKETYPE(depth, 1), band.get() + bandSamples + at),
+                cv::Mat(1, width, CV_MAKETYPE(depth, 1), band.get() + at)};
+            cv::Mat row(1, width, CV_MAKETYPE(depth, 3), PictureRow(dib, y + r, layout.rowOrder));
+            cv::merge(channels, 3, row);
+        }
+    }
+    return dib;
+}
+
 FitsRead Refused(FitsReadProblem problem) {
     FitsRead read;
     read.problem = problem;
@@ -400,6 +438,19 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
     if (plainGrey && equiv == USHORT_IMG) {
         read.image =
             ReadGreyInBands<std::uint16_t>(f.get(), width, height, TUSHORT, layout, riceReader, &status);
+        return read;
+    }
+    if (planes == 3 && !compressed && equiv == BYTE_IMG) {
+        read.image = ReadColourInBands<std::uint8_t>(f.get(), width, height, TBYTE,
+                                                     FitsLayout{layout.rowOrder, layout.mosaic, 0}, &status);
+        if (!read.image)
+            return Refused(FitsReadProblem::Damaged);
+        return read;
+    }
+    if (planes == 3 && !compressed && equiv == USHORT_IMG) {
+        read.image = ReadColourInBands<std::uint16_t>(f.get(), width, height, TUSHORT, layout, &status);
+        if (!read.image)
+            return Refused(FitsReadProblem::Damaged);
         return read;
     }
     long long first[3] = {1, 1, 1};
