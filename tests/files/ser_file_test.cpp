@@ -588,7 +588,7 @@ TEST_F(SerTest, ColourFramesReadIntoOnePictureReuseItAndKeepEveryPixel) {
     for (const Case c : {Case{101, 8, 24, 1}, Case{100, 8, 24, 1}, Case{101, 12, 36, 1}, Case{100, 16, 48, 1},
                          Case{101, 9, 48, 1 << 7}}) {
         SCOPED_TRACE(std::to_string(c.colorId) + " " + std::to_string(c.depth));
-        const SerLayout layout{.width = 13, .height = 5, .depth = c.depth, .colorId = c.colorId, .frames = 3};
+        const SerLayout layout{.width = 13, .height = 9, .depth = c.depth, .colorId = c.colorId, .frames = 3};
         SerFile f;
         ASSERT_EQ(f.Open(Write(MakeColourSer(layout))), SerFile::kOpened);
         PackedDib picture;
@@ -600,7 +600,7 @@ TEST_F(SerTest, ColourFramesReadIntoOnePictureReuseItAndKeepEveryPixel) {
                 memory = picture.data();
             EXPECT_EQ(picture.data(), memory) << "frame " << n << " made a new picture";
             const bool wide = c.depth > 8;
-            for (std::uint32_t y = 0; y < 5; ++y) {
+            for (std::uint32_t y = 0; y < 9; ++y) {
                 const std::uint8_t* row = picture.topRow(int(y));
                 for (std::uint32_t x = 0; x < 13; ++x)
                     for (std::uint32_t k = 0; k < 3; ++k) { // blue, green, red
