@@ -11,7 +11,7 @@ namespace {
 
 // Fewer pixels than this in a part of a turn cost more to hand to another thread than to copy here:
 // a copy runs at memory speed.
-constexpr std::int64_t kLeastPartPixels = std::int64_t(1) << 17;
+constexpr std::int64_t kLeastPartPixels = std::int64_t(1) << 20;
 
 enum class Turn { Quarter, Half, ThreeQuarters };
 
