@@ -1,6 +1,6 @@
-// Heavy image operations on a 20-megapixel 24-bit image against OpenCV's nearest equivalent, with
-// one thread and with four; after the runs the ratio of the medians ours / OpenCV is printed
-// per pair. Each side allocates as it normally does (ours through its image blocks, OpenCV through
+// Heavy image operations on a 20-megapixel and a 1000 x 750 24-bit image against OpenCV's nearest
+// equivalent, with one thread and with four; after the runs the ratio of the medians ours / OpenCV
+// is printed per pair. Each side allocates as it normally does (ours through its image blocks, OpenCV through
 // its own allocator); an operation of ours that works in place is matched by OpenCV writing into a
 // destination it keeps, and one that makes a new image (and frees the old) by OpenCV making a new
 // destination each time from a fresh copy of the source that it then frees.
@@ -21,15 +21,25 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 namespace {
 
-constexpr int kWidth = 5472, kHeight = 3648; // 19.96 megapixels
+// A camera's 20 megapixels, and the picture of a user applying filters one after another to a
+// smaller one, where every new result block that is not reused costs page faults out of proportion.
+struct Size {
+    int width, height;
+    const char* label;
+};
+constexpr Size kSizes[] = {{5472, 3648, "20 MP"}, {1000, 750, "1000x750"}};
 
-const PackedDib& source_image() {
-    static const PackedDib image = bench::ShadedNoisyPicture(kWidth, kHeight, 1);
+const PackedDib& source_image(const Size& size) {
+    static std::map<int, PackedDib> images;
+    PackedDib& image = images[size.width];
+    if (!image)
+        image = bench::ShadedNoisyPicture(size.width, size.height, 1);
     return image;
 }
 
@@ -52,13 +62,13 @@ void set_threads(bool all) {
     cv::setNumThreads(all ? kThreads : 1);
 }
 
-void run_ours(benchmark::State& state, const Pair& pair, bool all) {
+void run_ours(benchmark::State& state, const Pair& pair, const Size& size, bool all) {
     set_threads(all);
-    PackedDib image = source_image().Clone();
+    PackedDib image = source_image(size).Clone();
     for (auto _ : state) {
         if (pair.replacesImage) {
             state.PauseTiming();
-            image = source_image().Clone();
+            image = source_image(size).Clone();
             state.ResumeTiming();
         }
         pair.ours(image);
@@ -66,9 +76,9 @@ void run_ours(benchmark::State& state, const Pair& pair, bool all) {
     }
 }
 
-void run_opencv(benchmark::State& state, const Pair& pair, bool all) {
+void run_opencv(benchmark::State& state, const Pair& pair, const Size& size, bool all) {
     set_threads(all);
-    PackedDib image = source_image().Clone();
+    PackedDib image = source_image(size).Clone();
     const cv::Mat src = as_mat(image);
     cv::Mat dst;
     pair.opencv(src, dst);
@@ -81,7 +91,7 @@ void run_opencv(benchmark::State& state, const Pair& pair, bool all) {
         // As ours: a fresh destination, and the source's block freed once the result exists.
         state.PauseTiming();
         dst = cv::Mat();
-        PackedDib input = source_image().Clone();
+        PackedDib input = source_image(size).Clone();
         state.ResumeTiming();
         pair.opencv(as_mat(input), dst);
         input = PackedDib();
@@ -89,7 +99,8 @@ void run_opencv(benchmark::State& state, const Pair& pair, bool all) {
     }
 }
 
-std::vector<Pair> pairs() {
+std::vector<Pair> pairs(const Size& size) {
+    const int kWidth = size.width, kHeight = size.height;
     const auto kernel = [](const char16_t* n) { return *builtin_kernel_named(n); };
     const auto cvKernel = [](const KERNAL& k) {
         cv::Mat m = cv::Mat::zeros(k.rows, k.cols, CV_32F);
@@ -144,12 +155,12 @@ std::vector<Pair> pairs() {
          [box7](const cv::Mat& s, cv::Mat& d) { cv::dilate(s, d, box7); }},
         {"erode 7x7", false, [sq7](PackedDib& i) { dib_erode24(i, sq7.taps, 1); },
          [box7](const cv::Mat& s, cv::Mat& d) { cv::erode(s, d, box7); }},
-        {"resize down by 4", true, [](PackedDib& i) { dib_resize(&i, kWidth / 4, kHeight / 4, 1); },
-         [](const cv::Mat& s, cv::Mat& d) {
+        {"resize down by 4", true, [=](PackedDib& i) { dib_resize(&i, kWidth / 4, kHeight / 4, 1); },
+         [=](const cv::Mat& s, cv::Mat& d) {
              cv::resize(s, d, {kWidth / 4, kHeight / 4}, 0, 0, cv::INTER_LINEAR);
          }},
-        {"resize up by 2", true, [](PackedDib& i) { dib_resize(&i, kWidth * 2, kHeight * 2, 1); },
-         [](const cv::Mat& s, cv::Mat& d) {
+        {"resize up by 2", true, [=](PackedDib& i) { dib_resize(&i, kWidth * 2, kHeight * 2, 1); },
+         [=](const cv::Mat& s, cv::Mat& d) {
              cv::resize(s, d, {kWidth * 2, kHeight * 2}, 0, 0, cv::INTER_LINEAR);
          }},
         {"rotate 90", true, [](PackedDib& i) { dib_rotate90(&i); },
@@ -169,29 +180,36 @@ std::vector<Pair> pairs() {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (const Pair& p : pairs()) {
-        for (bool all : {false, true}) {
-            const std::string suffix = all ? "/4" : "/1";
-            benchmark::RegisterBenchmark((p.name + "/ours" + suffix).c_str(),
-                                         [p, all](benchmark::State& s) { run_ours(s, p, all); })
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MinTime(0.3);
-            benchmark::RegisterBenchmark((p.name + "/opencv" + suffix).c_str(),
-                                         [p, all](benchmark::State& s) { run_opencv(s, p, all); })
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MinTime(0.3);
+    for (const Size& size : kSizes)
+        for (const Pair& p : pairs(size)) {
+            const std::string name = p.name + " " + size.label;
+            for (bool all : {false, true}) {
+                const std::string suffix = all ? "/4" : "/1";
+                benchmark::RegisterBenchmark(
+                    (name + "/ours" + suffix).c_str(),
+                    [p, size, all](benchmark::State& s) { run_ours(s, p, size, all); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->MinTime(0.3);
+                benchmark::RegisterBenchmark(
+                    (name + "/opencv" + suffix).c_str(),
+                    [p, size, all](benchmark::State& s) { run_opencv(s, p, size, all); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->MinTime(0.3);
+            }
         }
-    }
     bench::MedianReporter reporter;
     bench::run_benchmarks(argc, argv, reporter);
     reporter.print_heading("OpenCV");
-    for (const Pair& p : pairs())
-        for (const char* threads : {"1", "4"})
-            reporter.print_ratio(p.name + (threads[0] == '1' ? ", 1 thread" : ", 4 threads"),
-                                 p.name + "/ours/" + threads, p.name + "/opencv/" + threads, 1.0,
-                                 threads[0] == '1');
+    for (const Size& size : kSizes)
+        for (const Pair& p : pairs(size)) {
+            const std::string name = p.name + " " + size.label;
+            for (const char* threads : {"1", "4"})
+                reporter.print_ratio(name + (threads[0] == '1' ? ", 1 thread" : ", 4 threads"),
+                                     name + "/ours/" + threads, name + "/opencv/" + threads, 1.0,
+                                     threads[0] == '1');
+        }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,11 +1,14 @@
 // Recording at camera rate: prerecorded noisy frames are offered to the recorder at the camera's
 // frame rate from a thread of their own (as the capture thread offers them), into SER, raw AVI and
-// MP4 (H.264) at 1920x1080 and 2592x1944 colour, and a 5472x3648 RAW16 sensor into SER. Reported for
-// each: frames written against frames delivered (goal: all, or every missing one counted dropped),
-// the peak memory the recording added (goal under 300 MB up to 2592x1944), the MP4 encoder's preset, and the
-// time from the first frame to the finished file against a plain sequential write() of the same packed bytes
-// paced the same way (goal 1.1x for SER and raw AVI, which write what they get). The program runs on
-// two cores unless BENCH_CORES says otherwise, as a small recording computer has. Files go to
+// MP4 (H.264) at 1920x1080 and 2592x1944 colour (SER also at 34 frames/s, what a 513 MB/s disk
+// takes), and a 5472x3648 RAW16 sensor into SER. Reported for each: frames written against frames
+// delivered (goal: all, or every missing one counted dropped; for SER, all where a plain write of
+// the same frames keeps the camera's pace), the peak memory the recording added (goal under 300 MB
+// up to 2592x1944 where the disk keeps the pace), the MP4 encoder's preset, and the time from the
+// first frame to the finished file against a plain sequential write() of the same packed bytes
+// paced the same way (goal 1.1x for SER and raw AVI, which write what they get). The program runs
+// on two cores unless BENCH_CORES says otherwise, as a small recording computer has: the first two
+// of the processors it was started on (`taskset -c 4-7` runs it on 4 and 5). Files go to
 // $BENCH_DIR (default: the system's temporary folder).
 #include "bench_report.h"
 
@@ -51,6 +54,9 @@ constexpr Case kCases[] = {
     {"2592x1944 RGB24 15fps ser", "ser", 2592, 1944, PixelFormat::RGB24, 8, 15, 30},
     {"2592x1944 RGB24 15fps avi", "avi", 2592, 1944, PixelFormat::RGB24, 8, 15, 30},
     {"2592x1944 RGB24 15fps mp4", "mp4", 2592, 1944, PixelFormat::RGB24, 8, 15, 30},
+    // As fast as a good disk takes it (513 MB/s): the frames the recorder keeps beside what a plain
+    // write manages at the same pace.
+    {"2592x1944 RGB24 34fps ser", "ser", 2592, 1944, PixelFormat::RGB24, 8, 34, 170},
     // The large sensor's full rate: 16-bit samples fill a USB 3 link at about 10 frames/s.
     {"5472x3648 RAW16 10fps ser", "ser", 5472, 3648, PixelFormat::RAW16, 12, 10, 20},
 };
@@ -181,12 +187,32 @@ BENCHMARK(BM_PlainWrite)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// Narrows the process to the first `cores` processors of the mask it was started with (taskset, a
+// container's share), never to processors outside it: runs pinned elsewhere stay where they were put.
 void KeepToCores(int cores) {
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    if (sched_getaffinity(0, sizeof given, &given) != 0)
+        return;
+    cpu_set_t kept;
+    CPU_ZERO(&kept);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+        if (CPU_ISSET(cpu, &given)) {
+            CPU_SET(cpu, &kept);
+            ++taken;
+        }
+    sched_setaffinity(0, sizeof kept, &kept);
+}
+
+std::string CoreList() {
     cpu_set_t set;
     CPU_ZERO(&set);
-    for (int i = 0; i < cores; ++i)
-        CPU_SET(i, &set);
-    sched_setaffinity(0, sizeof set, &set);
+    std::string list;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                list += (list.empty() ? "" : ",") + std::to_string(cpu);
+    return list;
 }
 
 } // namespace
@@ -196,7 +222,7 @@ int main(int argc, char** argv) {
     KeepToCores(cores ? std::max(std::atoi(cores), 1) : 2);
     bench::MedianReporter reporter;
     bench::run_benchmarks(argc, argv, reporter);
-    std::printf("\non %u cores\n", UsableCores());
+    std::printf("\non %u cores (%s)\n", UsableCores(), CoreList().c_str());
     reporter.print_heading("plain paced write() of the same bytes");
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         const std::string arg = "/" + std::to_string(i);
@@ -207,14 +233,32 @@ int main(int argc, char** argv) {
         if (reporter.repetitions_of(ours) == 0)
             continue;
         const Outcome& o = g_outcome[i];
+        // Where a plain write keeps the camera's pace, the disk takes every frame: so must a SER
+        // recording. Where it does not, the share kept is printed without a goal.
+        const double paced = 1000.0 * kCases[i].frames / kCases[i].rate;
+        const bool diskKeepsPace = reporter.median_of(plain) <= 1.1 * paced;
+        if (std::string(kCases[i].extension) == "ser") {
+            const double plainMs = reporter.median_of(plain);
+            const double kept = o.delivered ? 100.0 * double(o.written) / double(o.delivered) : 0;
+            if (diskKeepsPace)
+                std::printf("%-46s %7.1f %% kept (goal: all, the plain write kept the pace: %s)\n",
+                            (std::string(kCases[i].name) + " kept").c_str(), kept,
+                            o.written == o.delivered ? "met" : "not met");
+            else
+                std::printf("%-46s %7.1f %% kept (the plain write took %.1f s for %.1f s of frames: "
+                            "the disk is slower than the camera, no goal)\n",
+                            (std::string(kCases[i].name) + " kept").c_str(), kept, plainMs / 1000,
+                            paced / 1000);
+        }
         std::printf("%-46s %llu of %llu written, %llu dropped (goal: written + dropped = delivered: %s)\n",
                     (std::string(kCases[i].name) + " frames").c_str(),
                     static_cast<unsigned long long>(o.written), static_cast<unsigned long long>(o.delivered),
                     static_cast<unsigned long long>(o.dropped),
                     o.written + o.dropped == o.delivered ? "met" : "not met");
-        // The memory goal is set for sensors up to 2592 x 1944; the large sensor's SER pool may hold
-        // up to 512 MB of frames while the disk falls behind.
-        const bool memoryGoal = kCases[i].width * kCases[i].height <= 2592 * 1944;
+        // The memory goal is set for sensors up to 2592 x 1944 on a disk that keeps the pace; the SER
+        // pool may hold up to 512 MB of frames while the disk falls behind.
+        const bool memoryGoal =
+            kCases[i].width * kCases[i].height <= 2592 * 1944 && (encoded || diskKeepsPace);
         const char* verdict = !memoryGoal             ? "no goal"
                               : o.peakMegabytes < 300 ? "goal under 300 MB: met"
                                                       : "goal under 300 MB: not met";

@@ -151,6 +151,51 @@ void BM_FitsRead_Cfitsio(benchmark::State& state) {
     }
 }
 
+// A 12-megapixel colour picture of 16-bit samples: three planes (red, green, blue) written by
+// cfitsio, read by ours into a 48-bit picture and by cfitsio into one buffer of every sample.
+constexpr int kColourWidth = 4000, kColourHeight = 3000;
+
+const fs::path& ColourFitsPath() {
+    static const fs::path path = [] {
+        const fs::path p = WorkDir() / "colour.fits";
+        std::vector<std::uint16_t> samples(std::size_t(kColourWidth) * kColourHeight * 3);
+        std::mt19937 rng(11);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = std::uint16_t(1000 + (i % 5003) * 7 + (rng() & 63));
+        int status = 0;
+        fitsfile* f = nullptr;
+        long axes[3] = {kColourWidth, kColourHeight, 3};
+        fits_create_file(&f, ("!" + p.string()).c_str(), &status);
+        fits_create_img(f, USHORT_IMG, 3, axes, &status);
+        fits_write_img(f, TUSHORT, 1, LONGLONG(samples.size()), samples.data(), &status);
+        fits_close_file(f, &status);
+        return p;
+    }();
+    return path;
+}
+
+void BM_FitsColourRead_Ours(benchmark::State& state) {
+    const PackedDib check = ReadFitsFile(ColourFitsPath());
+    if (!check || check.width() != kColourWidth || check.bitCount() != 48) {
+        state.SkipWithError("the colour FITS file does not read back");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadFitsFile(ColourFitsPath()));
+}
+void BM_FitsColourRead_Cfitsio(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::uint16_t> samples(std::size_t(kColourWidth) * kColourHeight * 3);
+        int status = 0, any = 0;
+        fitsfile* f = nullptr;
+        fits_open_diskfile(&f, ColourFitsPath().c_str(), READONLY, &status);
+        unsigned short blank = 0;
+        fits_read_img(f, TUSHORT, 1, LONGLONG(samples.size()), &blank, samples.data(), &any, &status);
+        fits_close_file(f, &status);
+        benchmark::DoNotOptimize(samples.data());
+    }
+}
+
 // SER playback: 200 frames of 640 x 480 mono 8-bit, each read in order and made ready for the screen.
 constexpr int kSerWidth = 640, kSerHeight = 480, kSerFrames = 200;
 
@@ -310,6 +355,8 @@ BENCHMARK(BM_FitsWrite_Cfitsio)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_FitsWrite_CfitsioFsyncRename)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FitsRead_Ours)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FitsRead_Cfitsio)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FitsColourRead_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FitsColourRead_Cfitsio)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SerPlayback_Ours)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SerPlayback_ReadAndConvert)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TftSave_Ours)->Arg(kTftPlain)->Arg(kTftLossless)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -334,6 +381,8 @@ int main(int argc, char** argv) {
                          "BM_FitsWrite_CfitsioFsyncRename/2", kGoal);
     reporter.print_ratio("FITS read, 20 MP 16-bit", "BM_FitsRead_Ours/0", "BM_FitsRead_Cfitsio/0", kGoal);
     reporter.print_ratio("FITS read, RICE", "BM_FitsRead_Ours/2", "BM_FitsRead_Cfitsio/2", kGoal);
+    reporter.print_ratio("FITS read, 12 MP 16-bit colour", "BM_FitsColourRead_Ours",
+                         "BM_FitsColourRead_Cfitsio", kGoal);
     reporter.print_ratio("SER playback, 640x480 8-bit", "BM_SerPlayback_Ours",
                          "BM_SerPlayback_ReadAndConvert", 1.5);
     if (const double ms = reporter.median_of("BM_SerPlayback_Ours"); ms > 0)

@@ -6,6 +6,14 @@
 // on all their threads (ours: this process; enfuse: its finished child processes), which a loaded
 // machine disturbs less than wall time, and the share of the well-exposed input's pixels left
 // clipped in each result.
+//
+// What the time ratio measures, and why it moves from machine to machine: ours is one call on shots
+// already decoded in memory (alignment and fusion, on as many threads as OpenCV's pool has: every
+// usable core); enfuse's is a whole process (start-up, reading the TIFF shots, fusion, writing the
+// TIFF result) with its own threads. The share of enfuse's time that is file work and start-up is
+// larger for fewer shots, and the wall-time ratio falls with more cores for ours: so the ratio of
+// 3 shots is well above that of 5, and both change with the cores and the machine's load. The CPU
+// ratio (all threads of both) is the figure to compare between machines.
 
 #include "bench_report.h"
 #include "composite/live_frame_convert.h"
@@ -13,6 +21,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <opencv2/core/utility.hpp>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -174,6 +184,11 @@ int main(int argc, char** argv) {
     bench::MedianReporter reporter;
     bench::run_benchmarks(argc, argv, reporter);
     reporter.print_heading("enfuse");
+    std::printf(
+        "ours: pxwk_hdr on decoded shots in memory (alignment + fusion), %d threads; enfuse: the\n"
+        "whole process (start-up, TIFF shots read from %s, fusion, TIFF written), no alignment.\n"
+        "Wall-time ratios depend on the cores and the load; the CPU-time ratio compares across machines.\n",
+        cv::getNumThreads(), WorkDir().parent_path().c_str());
     for (const int n : {3, 5}) {
         const std::string arg = "/" + std::to_string(n);
         reporter.print_ratio(std::to_string(n) + " shots of 12 MP, time", "BM_OurHdr" + arg,

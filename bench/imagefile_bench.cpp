@@ -5,7 +5,8 @@
 // flushed to disk, renamed over it: a crash never leaves half a picture under its name), so OpenCV's
 // written file is flushed to disk as well. TIFF saves are also set against libtiff writing the same
 // file (the same strips, compression and predictor) through its strip call, alone and with fsync and
-// rename (goal 1.2x against the latter).
+// rename (goal 1.2x against the latter); TIFF opens against libtiff decoding every strip into one
+// buffer (goal 1.2x).
 
 #include "bench_report.h"
 
@@ -213,6 +214,32 @@ void OursOpen(benchmark::State& state, Case c) {
     }
 }
 
+// libtiff as it is normally called to read a picture: open, every strip decoded into one buffer of
+// the whole picture (allocated as a C program does), close.
+void LibtiffOpen(benchmark::State& state, Case c) {
+    const std::string path = ReferenceFile(c);
+    for (auto _ : state) {
+        TIFF* t = TIFFOpen(path.c_str(), "r");
+        if (!t) {
+            state.SkipWithError("libtiff cannot open the file");
+            return;
+        }
+        const tmsize_t stripSize = TIFFStripSize(t);
+        const std::uint32_t strips = TIFFNumberOfStrips(t);
+        auto* pixels = static_cast<std::uint8_t*>(_TIFFmalloc(stripSize * tmsize_t(strips)));
+        tmsize_t at = 0;
+        for (std::uint32_t s = 0; s < strips; ++s) {
+            const tmsize_t got = TIFFReadEncodedStrip(t, s, pixels + at, stripSize);
+            if (got < 0)
+                state.SkipWithError("libtiff cannot read a strip");
+            at += std::max<tmsize_t>(got, 0);
+        }
+        benchmark::DoNotOptimize(pixels);
+        _TIFFfree(pixels);
+        TIFFClose(t);
+    }
+}
+
 void OpenCvOpen(benchmark::State& state, Case c) {
     const std::string path = ReferenceFile(c);
     for (auto _ : state) {
@@ -238,6 +265,8 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         if (c.ext != "tif")
             continue;
+        benchmark::RegisterBenchmark(("libtiff_open/" + name).c_str(), LibtiffOpen, c)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("libtiff_save/" + name).c_str(), LibtiffSave, c, false)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("libtiff_safe_save/" + name).c_str(), LibtiffSave, c, true)
@@ -250,6 +279,8 @@ int main(int argc, char** argv) {
         for (const char* op : {"open", "save"}) {
             const std::string key = std::string(op) + "/" + CaseName(c);
             reporter.print_ratio(key, "ours_" + key, "opencv_" + key, 1.0);
+            if (c.ext == "tif" && std::string(op) == "open")
+                reporter.print_ratio("  vs libtiff", "ours_" + key, "libtiff_" + key, 1.2);
             if (c.ext != "tif" || std::string(op) != "save")
                 continue;
             reporter.print_ratio("  vs libtiff", "ours_" + key, "libtiff_" + key, 0);

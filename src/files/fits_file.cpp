@@ -6,6 +6,7 @@
 #include "files/ser_demosaic.h"
 #include "files/tft_work_file.h"
 #include "image/grey_table.h"
+#include "image/picture_for_overwrite.h"
 #include "image/sample_bits.h"
 
 #include <fitsio.h>
@@ -334,35 +335,83 @@ PackedDib GreyFrameOf(const PackedDib& image) {
 
 // A plain grey image read a band of rows at a time straight into the picture: no sample buffer of
 // the whole image is made. The bands are a multiple of the usual tile heights of compressed files.
+// Where the picture's rows have no padding, a band is decoded into its place in the picture itself
+// (a top-down band then turned over where it lies); else through one band of samples.
 template <typename T>
 PackedDib ReadGreyInBands(fitsfile* f, int width, int height, int dataType, const FitsLayout& layout,
                           RiceRowReader* rice, int* status) {
     constexpr int kBandRows = 256;
     const FitsRowOrder order = layout.rowOrder;
-    PackedDib dib = PackedDib::Create(width, height, GreyBitCount(sizeof(T) == 2, layout.bitDepth));
-    auto band = AllocateSamples<T>(std::uint64_t(width) * std::uint64_t(std::min(height, kBandRows)));
-    if (!dib || !band)
+    // Every row is written below, so the picture is not cleared first.
+    PackedDib dib = CreatePictureForOverwrite(width, height, GreyBitCount(sizeof(T) == 2, layout.bitDepth));
+    if (!dib)
         return {};
+    const bool inPlace = dib.stride() == std::size_t(width) * sizeof(T);
+    std::unique_ptr<T[]> band;
+    if (!inPlace) {
+        band = AllocateSamples<T>(std::uint64_t(width) * std::uint64_t(std::min(height, kBandRows)));
+        if (!band)
+            return {};
+    }
     constexpr int depth = sizeof(T) == 2 ? CV_16U : CV_8U;
     for (int y = 0; y < height; y += kBandRows) {
         const int rows = std::min(kBandRows, height - y);
+        // Bottom-up files have their row 1 in the picture's first row in memory; top-down files have
+        // it in the last, so their bands go in turned over.
+        const int firstMemoryRow = order == FitsRowOrder::TopDown ? height - y - rows : y;
+        T* const target = inPlace ? reinterpret_cast<T*>(dib.row(firstMemoryRow)) : band.get();
         long long first[3] = {1, y + 1, 1};
         T blank = 0;
         int anyBlank = 0; // cfitsio writes here whenever a blank value is given
-        if (rice ? !rice->Read(y, rows, band.get())
-                 : fits_read_pixll(f, dataType, first, LONGLONG(std::int64_t(width) * rows), &blank,
-                                   band.get(), &anyBlank, status) != 0)
+        if (rice ? !rice->Read(y, rows, target)
+                 : fits_read_pixll(f, dataType, first, LONGLONG(std::int64_t(width) * rows), &blank, target,
+                                   &anyBlank, status) != 0)
             return {};
-        // Bottom-up files have their row 1 in the picture's first row in memory; top-down files have
-        // it in the last, so their bands go in turned over.
-        int firstMemoryRow = y;
-        if (order == FitsRowOrder::TopDown) {
-            FlipRows(band.get(), std::size_t(width), std::size_t(rows), sizeof(T));
-            firstMemoryRow = height - y - rows;
-        }
+        if (order == FitsRowOrder::TopDown)
+            FlipRows(target, std::size_t(width), std::size_t(rows), sizeof(T));
+        if (inPlace)
+            continue;
         const cv::Mat grey(rows, width, CV_MAKETYPE(depth, 1), band.get());
         cv::Mat out(rows, width, CV_MAKETYPE(depth, 1), dib.row(firstMemoryRow), dib.stride());
         grey.copyTo(out);
+    }
+    return dib;
+}
+
+// Red, green and blue planes of a plain (not tile-compressed) file, read a band of rows of each
+// plane at a time and merged into the picture while the band is in the cache: no buffer of the
+// whole image's samples is made and filled first.
+template <typename T>
+PackedDib ReadColourInBands(fitsfile* f, int width, int height, int dataType, const FitsLayout& layout,
+                            int* status) {
+    constexpr int kBandRows = 64;
+    constexpr int depth = sizeof(T) == 2 ? CV_16U : CV_8U;
+    // Every row is merged below, so the picture is not cleared first.
+    PackedDib dib =
+        CreatePictureForOverwrite(width, height, sizeof(T) == 2 ? ColourBitCount(layout.bitDepth) : 24);
+    const std::uint64_t bandSamples = std::uint64_t(width) * std::uint64_t(std::min(height, kBandRows));
+    auto band = AllocateSamples<T>(3 * bandSamples);
+    if (!dib || !band)
+        return {};
+    for (int y = 0; y < height; y += kBandRows) {
+        const int rows = std::min(kBandRows, height - y);
+        for (int plane = 0; plane < 3; ++plane) {
+            long long first[3] = {1, y + 1, plane + 1};
+            T blank = 0;
+            int anyBlank = 0; // cfitsio writes here whenever a blank value is given
+            if (fits_read_pixll(f, dataType, first, LONGLONG(std::int64_t(width) * rows), &blank,
+                                band.get() + std::size_t(plane) * bandSamples, &anyBlank, status) != 0)
+                return {};
+        }
+        for (int r = 0; r < rows; ++r) {
+            const std::size_t at = std::size_t(r) * std::size_t(width);
+            const cv::Mat channels[3] = {
+                cv::Mat(1, width, CV_MAKETYPE(depth, 1), band.get() + 2 * bandSamples + at),
+                cv::Mat(1, width, CV_MAKETYPE(depth, 1), band.get() + bandSamples + at),
+                cv::Mat(1, width, CV_MAKETYPE(depth, 1), band.get() + at)};
+            cv::Mat row(1, width, CV_MAKETYPE(depth, 3), PictureRow(dib, y + r, layout.rowOrder));
+            cv::merge(channels, 3, row);
+        }
     }
     return dib;
 }
@@ -436,6 +485,19 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
         read.image =
             ReadGreyInBands<std::uint16_t>(f.get(), width, height, TUSHORT, layout, riceReader, &status);
         CheckGreyBitCount(read.image);
+        return read;
+    }
+    if (planes == 3 && !compressed && equiv == BYTE_IMG) {
+        read.image = ReadColourInBands<std::uint8_t>(f.get(), width, height, TBYTE,
+                                                     FitsLayout{layout.rowOrder, layout.mosaic, 0}, &status);
+        if (!read.image)
+            return Refused(FitsReadProblem::Damaged);
+        return read;
+    }
+    if (planes == 3 && !compressed && equiv == USHORT_IMG) {
+        read.image = ReadColourInBands<std::uint16_t>(f.get(), width, height, TUSHORT, layout, &status);
+        if (!read.image)
+            return Refused(FitsReadProblem::Damaged);
         return read;
     }
     long long first[3] = {1, 1, 1};

@@ -1,9 +1,24 @@
 #include "files/ser_demosaic.h"
 
+#include "image/picture_for_overwrite.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <cstring>
 #include <memory>
+
+int DemosaicBitCount(int depth) {
+    if (depth <= 8)
+        return 24;
+    return dib_is_deep_color(3 * depth) ? 3 * depth : 48;
+}
+
+void WidenToFullRange(PackedDib& dib, int depth) {
+    if (depth <= 8 || depth >= 16 || dib.bitCount() != 48)
+        return;
+    cv::Mat all(dib.height(), dib.width(), CV_16UC3, dib.bits(), dib.stride());
+    all *= double(1 << (16 - depth));
+}
 
 DWORD MosaicUpsideDown(DWORD pattern, int height) {
     if (height % 2 != 0)
@@ -40,18 +55,16 @@ int BayerCode(DWORD pattern) {
     }
 }
 
-int OutputBitCount(int depth) {
-    if (depth <= 8)
-        return 24;
-    return dib_is_deep_color(3 * depth) ? 3 * depth : 48;
-}
-
-// Depths the image header cannot carry are widened so that 48 bits means the full range.
-void WidenToFullRange(PackedDib& dib, int depth) {
-    if (depth <= 8 || depth >= 16 || dib.bitCount() != 48)
-        return;
-    cv::Mat all(dib.height(), dib.width(), CV_16UC3, dib.bits(), dib.stride());
-    all *= double(1 << (16 - depth));
+// `picture` made ready for a frame of this size and depth: kept when it already has them (its memory
+// is used again, as playback reads every frame into one picture), else a new one. Every row is
+// written by the caller.
+bool PrepareOutput(PackedDib& picture, int width, int height, int depth) {
+    const int bits = DemosaicBitCount(depth);
+    if (picture && picture.width() == width && picture.height() == height && picture.bitCount() == bits &&
+        picture.header()->biCompression == BI_RGB)
+        return true;
+    picture = CreatePictureForOverwrite(width, height, bits);
+    return bool(picture);
 }
 
 // Samples stored bottom row first have the picture's own row order: the whole frame goes through one
@@ -72,41 +85,47 @@ bool ConvertInPlace(const cv::Mat& in, PackedDib& dib, int outType, int code) {
     return target.data == out.data;
 }
 
-PackedDib BottomFirstToDib(DWORD pattern, int width, int height, const void* samples, int depth) {
+bool BottomFirstToDib(PackedDib& dib, DWORD pattern, int width, int height, const void* samples, int depth) {
     const bool wide = depth > 8;
-    PackedDib dib = PackedDib::Create(width, height, OutputBitCount(depth));
-    if (!dib)
-        return dib;
+    if (!PrepareOutput(dib, width, height, depth))
+        return false;
     const cv::Mat in = SampleRowsOf(samples, width, height, wide ? CV_16UC1 : CV_8UC1);
     const int code =
         pattern == kFourCC_YYYY ? cv::COLOR_GRAY2BGR : BayerCode(MosaicUpsideDown(pattern, height));
     if (!ConvertInPlace(in, dib, wide ? CV_16UC3 : CV_8UC3, code))
-        return {};
+        return false;
     WidenToFullRange(dib, depth);
-    return dib;
+    return true;
 }
 
 } // namespace
 
 PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* samples, int depth,
                         SampleRows rows) {
-    if (!samples || width < 2 || height < 2 || depth < 1 || depth > 16)
+    PackedDib dib;
+    if (!DemosaicInto(dib, pattern, width, height, samples, depth, rows))
         return {};
+    return dib;
+}
+
+bool DemosaicInto(PackedDib& dib, DWORD pattern, int width, int height, const void* samples, int depth,
+                  SampleRows rows) {
+    if (!samples || width < 2 || height < 2 || depth < 1 || depth > 16)
+        return false;
     const bool mono = pattern == kFourCC_YYYY;
     if (!mono && BayerCode(pattern) < 0)
-        return {};
+        return false;
     try {
         if (rows == SampleRows::BottomFirst)
-            return BottomFirstToDib(pattern, width, height, samples, depth);
+            return BottomFirstToDib(dib, pattern, width, height, samples, depth);
     } catch (const cv::Exception&) {
-        return {};
+        return false;
     }
-    PackedDib dib = PackedDib::Create(width, height, OutputBitCount(depth));
+    if (!PrepareOutput(dib, width, height, depth))
+        return false;
     const bool wide = depth > 8;
     const std::size_t sampleBytes = wide ? 2 : 1;
     const std::size_t rowBytes = std::size_t(width) * sampleBytes;
-    if (!dib)
-        return dib;
     try {
         if (mono) {
             // Row by row into place: no turned-over copy of the samples.
@@ -118,7 +137,7 @@ PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* sample
                 cv::cvtColor(in, out, cv::COLOR_GRAY2BGR);
             }
             WidenToFullRange(dib, depth);
-            return dib;
+            return true;
         }
         const cv::Mat out(height, width, wide ? CV_16UC3 : CV_8UC3, dib.bits(), dib.stride());
         // Every row is copied in, so the buffer is not zeroed first.
@@ -133,22 +152,29 @@ PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* sample
         cv::Mat target = out;
         cv::cvtColor(in, target, BayerCode(MosaicUpsideDown(pattern, height)));
         if (target.data != out.data)
-            return {};
+            return false;
         WidenToFullRange(dib, depth);
     } catch (const cv::Exception&) {
-        return {};
+        return false;
     }
-    return dib;
+    return true;
 }
 
 PackedDib ColourSamplesToDib(const void* samples, int width, int height, int depth, SampleOrder order,
                              SampleRows rows) {
-    if (!samples || width < 1 || height < 1 || depth < 1 || depth > 16)
+    PackedDib dib;
+    if (!ColourSamplesInto(dib, samples, width, height, depth, order, rows))
         return {};
-    PackedDib dib = PackedDib::Create(width, height, OutputBitCount(depth));
+    return dib;
+}
+
+bool ColourSamplesInto(PackedDib& dib, const void* samples, int width, int height, int depth,
+                       SampleOrder order, SampleRows rows) {
+    if (!samples || width < 1 || height < 1 || depth < 1 || depth > 16)
+        return false;
+    if (!PrepareOutput(dib, width, height, depth))
+        return false;
     const bool wide = depth > 8;
-    if (!dib)
-        return dib;
     const std::size_t rowBytes = std::size_t(width) * 3 * (wide ? 2 : 1);
     const auto* src = static_cast<const std::uint8_t*>(samples);
     const int type = wide ? CV_16UC3 : CV_8UC3;
@@ -157,13 +183,13 @@ PackedDib ColourSamplesToDib(const void* samples, int width, int height, int dep
             const cv::Mat in = SampleRowsOf(samples, width, height, type);
             if (order == SampleOrder::Rgb) {
                 if (!ConvertInPlace(in, dib, type, cv::COLOR_RGB2BGR))
-                    return {};
+                    return false;
             } else {
                 cv::Mat out = PictureRows(dib, type);
                 in.copyTo(out);
             }
             WidenToFullRange(dib, depth);
-            return dib;
+            return true;
         }
         for (int y = 0; y < height; ++y) {
             const cv::Mat in(1, width, wide ? CV_16UC3 : CV_8UC3,
@@ -176,7 +202,7 @@ PackedDib ColourSamplesToDib(const void* samples, int width, int height, int dep
         }
         WidenToFullRange(dib, depth);
     } catch (const cv::Exception&) {
-        return {};
+        return false;
     }
-    return dib;
+    return true;
 }

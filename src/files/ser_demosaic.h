@@ -21,6 +21,15 @@ enum class SampleRows { TopFirst, BottomFirst };
 // samples scaled to the full 16-bit range. Empty on a bad argument or no memory.
 PackedDib DemosaicToDib(DWORD pattern, int width, int height, const void* samples, int depth,
                         SampleRows rows = SampleRows::TopFirst);
+// The same into `picture`, whose memory is used again when it already has the size and bit count
+// of the result (playback converts every frame into one picture); false on a bad argument or no
+// memory.
+bool DemosaicInto(PackedDib& picture, DWORD pattern, int width, int height, const void* samples, int depth,
+                  SampleRows rows = SampleRows::TopFirst);
+// The bit count of the pictures made from samples of `depth` significant bits.
+int DemosaicBitCount(int depth);
+// Samples of 9..15 bits in a 48-bit picture scaled to the full 16-bit range.
+void WidenToFullRange(PackedDib& picture, int depth);
 
 // The pattern of a mosaic of that height turned upside down: its two rows swap when the height is
 // even.
@@ -32,3 +41,5 @@ enum class SampleOrder { Rgb, Bgr };
 // DemosaicToDib makes.
 PackedDib ColourSamplesToDib(const void* samples, int width, int height, int depth, SampleOrder order,
                              SampleRows rows = SampleRows::TopFirst);
+bool ColourSamplesInto(PackedDib& picture, const void* samples, int width, int height, int depth,
+                       SampleOrder order, SampleRows rows = SampleRows::TopFirst);

@@ -1,6 +1,7 @@
 #include "files/ser_file.h"
 
 #include "files/ser_demosaic.h"
+#include "image/picture_for_overwrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -209,18 +210,25 @@ bool SerFile::ReadGreyFrame(PackedDib& picture) {
         header_.BytesPerSample() == 1 ? 8 : int(std::clamp<std::uint32_t>(header_.Depth(), 9, 16));
     const bool reusable = picture && picture.width() == width && picture.height() == height &&
                           picture.bitCount() == bitCount && picture.header()->biCompression == BI_RGB;
+    // Every row is read in whole, so a new picture is not cleared first.
     if (!reusable)
-        picture = PackedDib::Create(width, height, bitCount);
+        picture = CreatePictureForOverwrite(width, height, bitCount);
     if (!picture)
         return false;
+    return ReadRowsIntoPicture(picture);
+}
+
+bool SerFile::ReadRowsIntoPicture(PackedDib& picture) {
     // Straight into the picture's rows, bottom row first as it keeps them: no copy of the frame.
     const std::uint64_t frameBytes = header_.FrameBytes();
-    if (!ReadRowsTurnedOver(fd_, picture.bits(), std::size_t(frameBytes / std::uint64_t(height)),
-                            std::size_t(picture.stride()), std::size_t(height),
+    const std::size_t height = header_.Height();
+    if (!ReadRowsTurnedOver(fd_, picture.bits(), std::size_t(frameBytes / height),
+                            std::size_t(picture.stride()), height,
                             SerHeader::kSize + std::uint64_t(index_) * frameBytes))
         return false;
     if (header_.LittleEndian() != 0 && header_.BytesPerSample() == 2)
-        SwapSampleBytes(picture.bits(), std::uint64_t(picture.stride()) * std::uint64_t(height));
+        for (std::size_t y = 0; y < height; ++y)
+            SwapSampleBytes(picture.row(int(y)), frameBytes / height);
     return true;
 }
 
@@ -239,6 +247,17 @@ bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
     index_ = std::clamp<std::int64_t>(index, 0, std::int64_t(frames_) - 1);
     if (header_.Pattern() == kFourCC_YYYY)
         return ReadGreyFrame(picture);
+    const int width = int(header_.Width()), height = int(header_.Height()), depth = int(header_.Depth());
+    // Blue-green-red samples are the picture's own pixels when its bit count keeps their depth: read
+    // straight into its rows like a grey frame.
+    const int bitCount = DemosaicBitCount(depth);
+    if (header_.ColorId() == SerHeader::kBgr && (depth <= 8 || bitCount == 3 * depth || depth == 16)) {
+        const bool reusable = picture && picture.width() == width && picture.height() == height &&
+                              picture.bitCount() == bitCount && picture.header()->biCompression == BI_RGB;
+        if (!reusable)
+            picture = CreatePictureForOverwrite(width, height, bitCount);
+        return picture && ReadRowsIntoPicture(picture);
+    }
 
     const std::uint64_t frameBytes = header_.FrameBytes();
     // One buffer for every frame of the file: fresh memory is slow to touch. Not zeroed first: the
@@ -249,24 +268,21 @@ bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
     }
     std::uint8_t* const samples = samples_.get();
     // The picture keeps its bottom row first: the rows arrive in that order, ready for one conversion.
-    const std::uint32_t height = header_.Height();
-    const std::size_t rowBytes = std::size_t(frameBytes / height);
-    if (!samples || !ReadRowsTurnedOver(fd_, samples, rowBytes, rowBytes, height,
+    const std::size_t rowBytes = std::size_t(frameBytes / std::uint64_t(height));
+    if (!samples || !ReadRowsTurnedOver(fd_, samples, rowBytes, rowBytes, std::size_t(height),
                                         SerHeader::kSize + std::uint64_t(index_) * frameBytes))
         return false;
     // Capture programs write 16-bit samples low byte first and mostly leave this flag 0; a set flag
     // marks the other byte order.
     if (header_.LittleEndian() != 0 && header_.BytesPerSample() == 2)
         SwapSampleBytes(samples, frameBytes);
+    // Converted into the picture it already is when it has the frame's size: playback makes no
+    // new picture.
     if (header_.IsColour())
-        picture =
-            ColourSamplesToDib(samples, int(header_.Width()), int(height), int(header_.Depth()),
-                               header_.ColorId() == SerHeader::kRgb ? SampleOrder::Rgb : SampleOrder::Bgr,
-                               SampleRows::BottomFirst);
-    else
-        picture = DemosaicToDib(header_.Pattern(), int(header_.Width()), int(height), samples,
-                                int(header_.Depth()), SampleRows::BottomFirst);
-    return bool(picture);
+        return ColourSamplesInto(picture, samples, width, height, depth,
+                                 header_.ColorId() == SerHeader::kRgb ? SampleOrder::Rgb : SampleOrder::Bgr,
+                                 SampleRows::BottomFirst);
+    return DemosaicInto(picture, header_.Pattern(), width, height, samples, depth, SampleRows::BottomFirst);
 }
 
 bool SerFile::DeleteCurrentFrame() {

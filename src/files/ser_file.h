@@ -90,6 +90,8 @@ public:
 
 private:
     bool ReadGreyFrame(PackedDib& picture);
+    // The current frame's rows into a picture of its size whose pixels are its samples.
+    bool ReadRowsIntoPicture(PackedDib& picture);
 
     int fd_ = -1;
     std::filesystem::path path_;

@@ -1,7 +1,10 @@
 #include "image/packed_dib.h"
 
+#include "image/image_block_cache.h"
+
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -16,13 +19,33 @@ constexpr std::uint64_t kMaxBlockBytes = std::uint64_t(4) << 30;
 constexpr std::size_t kMappedBlockBytes = std::size_t(1) << 20;
 
 std::atomic<std::uint64_t> g_bytesInUse{0};
+// The largest header with bit-field masks and a full colour table.
+constexpr std::size_t kHeaderAndTableBytes = 124 + 12 + 256 * 4;
 
-// Zero-filled: fresh pages, or calloc for small blocks.
-std::uint8_t* AllocateBlock(std::size_t bytes) {
-    if (bytes < kMappedBlockBytes)
+// Zero-filled: calloc for small blocks; for large ones a kept block cleared (its pages are backed
+// already, so clearing is far cheaper than the first writes to fresh pages), else fresh pages.
+// Without `zeroed`, a reused block (a kept one, or heap memory for a small one) is cleared only where
+// a header and colour table go.
+std::uint8_t* NewBlock(std::size_t bytes, bool zeroed) {
+    if (bytes < kMappedBlockBytes && zeroed)
         return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
+    if (bytes < kMappedBlockBytes) {
+        auto* p = static_cast<std::uint8_t*>(std::malloc(bytes));
+        if (p)
+            std::memset(p, 0, std::min(bytes, kHeaderAndTableBytes));
+        return p;
+    }
+    if (std::uint8_t* kept = TakeKeptImageBlock(bytes)) {
+        std::memset(kept, 0, zeroed ? bytes : std::min(bytes, kHeaderAndTableBytes));
+        return kept;
+    }
+    void* p = ::mmap(nullptr, ImageBlockMappedBytes(bytes), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    // Untouched fresh pages take the hint; a kept block has its pages already.
+    dib_advise_huge_pages(p, bytes);
+    return static_cast<std::uint8_t*>(p);
 }
 
 bool fail(std::string* why, const char* text) {
@@ -117,11 +140,9 @@ PackedDib PackedDib::Allocate(std::size_t bytes) {
     PackedDib dib;
     if (bytes == 0 || bytes > kMaxBlockBytes)
         return dib;
-    std::uint8_t* p = AllocateBlock(std::size_t(bytes));
+    std::uint8_t* p = NewBlock(std::size_t(bytes), !KeptBlocksUnclearedHere());
     if (!p)
         return dib;
-    // Large blocks come freshly mapped and untouched, so the hint still applies.
-    dib_advise_huge_pages(p, bytes);
     dib.block_ = std::unique_ptr<std::uint8_t, FreeBlock>(p, FreeBlock{bytes});
     dib.size_ = bytes;
     g_bytesInUse += bytes;
@@ -196,7 +217,12 @@ bool PackedDib::Validate(const void* data, std::size_t size, std::string* why) {
 PackedDib PackedDib::FromBlock(const void* data, std::size_t size, std::string* why) {
     if (!Validate(data, size, why))
         return {};
-    PackedDib dib = Allocate(size);
+    PackedDib dib;
+    {
+        // Every byte is copied in: a reused block is not cleared first.
+        const KeptBlocksUncleared uncleared;
+        dib = Allocate(size);
+    }
     if (!dib) {
         fail(why, "out of memory");
         return dib;
@@ -220,8 +246,8 @@ void PackedDib::FreeBlock::operator()(std::uint8_t* p) const {
     g_bytesInUse -= bytes;
     if (bytes < kMappedBlockBytes)
         std::free(p);
-    else
-        ::munmap(p, bytes);
+    else if (!KeepImageBlock(p, bytes))
+        ::munmap(p, ImageBlockMappedBytes(bytes));
 }
 
 std::uint64_t PackedDibBytesInUse() {
@@ -231,7 +257,12 @@ std::uint64_t PackedDibBytesInUse() {
 PackedDib PackedDib::Clone() const {
     if (!*this)
         return {};
-    PackedDib copy = Allocate(size_);
+    PackedDib copy;
+    {
+        // Every byte is copied in: a reused block is not cleared first.
+        const KeptBlocksUncleared uncleared;
+        copy = Allocate(size_);
+    }
     if (copy)
         std::memcpy(copy.data(), data(), size_);
     return copy;

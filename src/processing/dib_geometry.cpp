@@ -137,7 +137,9 @@ bool dib_resize(DibSlot slot, int W, int H, int interpolation) {
     const int bits = src.bitCount();
     if (!dibx::is_palette_bits(bits) && bits != 24)
         return false;
-    PackedDib dst = dibx::new_block_like(src, W, H, bits, dibx::table_entries(src));
+    // A 24-bit result has every pixel sampled; palette results are set index by index.
+    PackedDib dst = bits == 24 ? dibx::new_block_for_overwrite(src, W, H, bits, dibx::table_entries(src))
+                               : dibx::new_block_like(src, W, H, bits, dibx::table_entries(src));
     if (!dst)
         return false;
     BITMAPINFOHEADER& h = *dst.header();

@@ -1,5 +1,6 @@
 #include "processing/dib_support.h"
 
+#include "image/image_block_cache.h"
 #include "platform/usable_cores.h"
 #include "processing/worker_pool.h"
 
@@ -67,6 +68,23 @@ PackedDib new_block_like(const PackedDib& source, int width, int height, int bit
     const std::uint32_t have = std::min<std::uint32_t>(colors, table_entries(source));
     if (have)
         std::memcpy(out.colorTable(), source.colorTable(), std::size_t(have) * 4);
+    return out;
+}
+
+PackedDib new_block_for_overwrite(const PackedDib& source, int width, int height, int bits,
+                                  std::uint32_t colors) {
+    PackedDib out;
+    {
+        const KeptBlocksUncleared uncleared;
+        out = new_block_like(source, width, height, bits, colors);
+    }
+    if (!out)
+        return out;
+    const std::size_t stride = out.stride();
+    const std::size_t used = std::size_t(width) * std::size_t(dib_storage_bits(bits) / 8);
+    if (used < stride)
+        for (int y = 0; y < height; ++y)
+            std::memset(out.row(y) + used, 0, stride - used);
     return out;
 }
 

@@ -30,6 +30,10 @@ std::uint32_t table_entries(const PackedDib& image);
 // A new block carrying the source header (biSize bytes) and `colors` table entries copied from the
 // source (zero where the source has none), with the given size and bit count.
 PackedDib new_block_like(const PackedDib& source, int width, int height, int bits, std::uint32_t colors);
+// The same for an operation that writes every pixel of every row (whole bytes a pixel): the pixel
+// bytes are not cleared first (a reused block still holds its last picture's), the row padding is.
+PackedDib new_block_for_overwrite(const PackedDib& source, int width, int height, int bits,
+                                  std::uint32_t colors);
 
 inline int get_index(const std::uint8_t* row, int x, int bits) {
     return PaletteIndexAt(row, x, bits);

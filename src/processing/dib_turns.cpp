@@ -9,6 +9,10 @@
 
 namespace {
 
+// Fewer pixels than this in a part of a turn cost more to hand to another thread than to copy here:
+// a copy runs at memory speed.
+constexpr std::int64_t kLeastPartPixels = std::int64_t(1) << 20;
+
 enum class Turn { Quarter, Half, ThreeQuarters };
 
 // Source picture position of result picture position (x, y).
@@ -72,6 +76,8 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
     const std::uint8_t* blockEnd = sbits + sstride * std::size_t(H);
     constexpr int kTile = 64;
     const int tilesY = (dh + kTile - 1) / kTile;
+    const std::int64_t tilesAPart =
+        (kLeastPartPixels + std::int64_t(kTile) * dw - 1) / (std::int64_t(kTile) * dw);
     dibx::parallel_for(
         tilesY,
         [&](std::int64_t first, std::int64_t last) {
@@ -99,28 +105,32 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
                 }
             }
         },
-        1);
+        std::max<std::int64_t>(1, tilesAPart));
 }
 
 // A half turn is every row reversed, rows in reverse order: sequential on both sides.
 template <int Bpp> void half_turn_bytes(const PackedDib& src, PackedDib& dst) {
     const int W = src.width(), H = src.height();
     const std::uint8_t* blockEnd = src.bits() + src.stride() * std::size_t(H);
-    dibx::parallel_for(H, [&](std::int64_t first, std::int64_t last) {
-        RowsFaultedAhead ahead(dst, int(last));
-        for (std::int64_t y = first; y < last; ++y) {
-            ahead.before(int(y));
-            // From the source row's last pixel backwards.
-            const std::uint8_t* s = src.row(int(H - 1 - y)) + std::size_t(W - 1) * Bpp;
-            std::uint8_t* d = dst.row(int(y));
-            if constexpr (Bpp == 3) {
-                // Four-byte copies as in the quarter turns; the last pixel of the block reads three.
-                copy_pixels3(s, -3, d, W, blockEnd - s >= 4 ? W - 1 : 0);
-            } else {
-                copy_pixels1(s, -1, d, W);
+    const std::int64_t rowsAPart = std::max<std::int64_t>(16, (kLeastPartPixels + W - 1) / std::max(1, W));
+    dibx::parallel_for(
+        H,
+        [&](std::int64_t first, std::int64_t last) {
+            RowsFaultedAhead ahead(dst, int(last));
+            for (std::int64_t y = first; y < last; ++y) {
+                ahead.before(int(y));
+                // From the source row's last pixel backwards.
+                const std::uint8_t* s = src.row(int(H - 1 - y)) + std::size_t(W - 1) * Bpp;
+                std::uint8_t* d = dst.row(int(y));
+                if constexpr (Bpp == 3) {
+                    // Four-byte copies as in the quarter turns; the last pixel of the block reads three.
+                    copy_pixels3(s, -3, d, W, blockEnd - s >= 4 ? W - 1 : 0);
+                } else {
+                    copy_pixels1(s, -1, d, W);
+                }
             }
-        }
-    });
+        },
+        rowsAPart);
 }
 
 template <int Bpp> void turn_bytes(const PackedDib& src, PackedDib& dst, Turn turn) {
@@ -153,7 +163,11 @@ bool turn_image(DibSlot slot, Turn turn) {
     const bool swap = turn != Turn::Half;
     const int w = swap ? src.height() : src.width();
     const int h = swap ? src.width() : src.height();
-    PackedDib dst = dibx::new_block_like(src, w, h, src.bitCount(), dibx::table_entries(src));
+    // Whole-byte pixels are each copied once; packed ones are set bit by bit into cleared bytes.
+    const bool wholeBytes = src.bitCount() == 8 || src.bitCount() == 24;
+    PackedDib dst = wholeBytes
+                        ? dibx::new_block_for_overwrite(src, w, h, src.bitCount(), dibx::table_entries(src))
+                        : dibx::new_block_like(src, w, h, src.bitCount(), dibx::table_entries(src));
     if (!dst)
         return false;
     // Every other header field stays as it was, the colour-table size included.

@@ -9,14 +9,18 @@
 namespace {
 // Small enough to stay in the cache until written, large enough to save most of the traps.
 constexpr std::size_t kStretchBytes = std::size_t(512) << 10;
+// Fewer pixels than this in a part cost more to hand to another thread than to fill here.
+constexpr std::int64_t kLeastPartPixels = std::int64_t(1) << 16;
 } // namespace
 
 void fill_rows_in_parts(PackedDib& dst, const std::function<void(int, int)>& fill) {
     const int rows = dst.height();
     const int threads = std::max(1, dib_thread_count());
-    const int partRows = std::max(16, (rows + 4 * threads - 1) / (4 * threads));
+    const int leastRows = int(std::min<std::int64_t>(rows, (kLeastPartPixels + std::max(1, dst.width()) - 1) /
+                                                               std::max(1, dst.width())));
+    const int partRows = std::max({16, leastRows, (rows + 4 * threads - 1) / (4 * threads)});
     const int parts = (rows + partRows - 1) / partRows;
-    dibx::run_parts(parts, threads - 1, [&](std::int64_t p) {
+    dibx::run_parts(parts, std::min(threads, parts) - 1, [&](std::int64_t p) {
         const int first = int(p) * partRows;
         fill(first, std::min(rows, first + partRows));
     });

@@ -9,10 +9,12 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -546,3 +548,73 @@ TEST(SerInterop, ReadsColourRecordingsOfAnOutsideWriter) {
 }
 
 } // namespace
+
+namespace {
+
+// A colour SER file of three samples a pixel: sample c of pixel (x, y) of frame n is
+// Sample(n, x, y, c) in the file's own order (red first for id 100, blue first for id 101).
+std::uint32_t ColourSample(std::uint32_t n, std::uint32_t x, std::uint32_t y, std::uint32_t c,
+                           std::uint32_t depth) {
+    return ((n + 1) * 37 + x * 5 + y * 11 + c * 3) % (1u << std::min(depth, 8u))
+           << (depth > 8 ? depth - 8 : 0);
+}
+
+std::vector<std::uint8_t> MakeColourSer(const SerLayout& s) {
+    std::vector<std::uint8_t> bytes = Header(s);
+    for (std::uint32_t n = 0; n < s.frames; ++n)
+        for (std::uint32_t y = 0; y < s.height; ++y)
+            for (std::uint32_t x = 0; x < s.width; ++x)
+                for (std::uint32_t c = 0; c < 3; ++c) {
+                    const std::uint32_t v = ColourSample(n, x, y, c, s.depth);
+                    bytes.push_back(std::uint8_t(v & 0xFF));
+                    if (s.depth > 8)
+                        bytes.push_back(std::uint8_t(v >> 8));
+                }
+    return bytes;
+}
+
+} // namespace
+
+// Playback of colour recordings reads every frame into the one picture too (its memory used again),
+// with each pixel where the file has it, its blue, green and red in the picture's order, and the
+// row padding left clear.
+TEST_F(SerTest, ColourFramesReadIntoOnePictureReuseItAndKeepEveryPixel) {
+    struct Case {
+        std::uint32_t colorId;
+        std::uint32_t depth;
+        int bitCount;
+        int scale; // depths the picture cannot carry are widened to 16 bits
+    };
+    for (const Case c : {Case{101, 8, 24, 1}, Case{100, 8, 24, 1}, Case{101, 12, 36, 1}, Case{100, 16, 48, 1},
+                         Case{101, 9, 48, 1 << 7}}) {
+        SCOPED_TRACE(std::to_string(c.colorId) + " " + std::to_string(c.depth));
+        const SerLayout layout{.width = 13, .height = 9, .depth = c.depth, .colorId = c.colorId, .frames = 3};
+        SerFile f;
+        ASSERT_EQ(f.Open(Write(MakeColourSer(layout))), SerFile::kOpened);
+        PackedDib picture;
+        const std::uint8_t* memory = nullptr;
+        for (std::uint32_t n = 0; n < 3; ++n) {
+            ASSERT_TRUE(f.ReadFrameInto(n == 0 ? 0 : 1, picture));
+            ASSERT_EQ(picture.bitCount(), c.bitCount);
+            if (n == 0)
+                memory = picture.data();
+            EXPECT_EQ(picture.data(), memory) << "frame " << n << " made a new picture";
+            const bool wide = c.depth > 8;
+            for (std::uint32_t y = 0; y < 9; ++y) {
+                const std::uint8_t* row = picture.topRow(int(y));
+                for (std::uint32_t x = 0; x < 13; ++x)
+                    for (std::uint32_t k = 0; k < 3; ++k) { // blue, green, red
+                        const std::uint32_t fileSample = c.colorId == 101 ? k : 2 - k;
+                        const std::uint32_t want =
+                            ColourSample(n, x, y, fileSample, c.depth) * std::uint32_t(c.scale);
+                        const std::uint32_t got =
+                            wide ? reinterpret_cast<const std::uint16_t*>(row)[3 * x + k] : row[3 * x + k];
+                        ASSERT_EQ(got, want) << "frame " << n << " pixel " << x << "," << y;
+                    }
+                const std::size_t used = 13 * 3 * (wide ? 2 : 1);
+                for (std::size_t b = used; b < picture.stride(); ++b)
+                    ASSERT_EQ(row[b], 0) << "padding of row " << y;
+            }
+        }
+    }
+}

@@ -317,3 +317,38 @@ TEST_F(SerRecordingTest, TimeStampsSurviveStoppingAndStartingAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// A recording larger than what the writer keeps in flight: frames handed to the disk and dropped
+// from the cache on the way must all be in the file, whole and in order, as an outside parser reads
+// it.
+TEST_F(SerRecordingTest, ARecordingLargerThanTheWritersWindowKeepsEveryFrame) {
+    constexpr int kLarge = 100; // 100 frames of 1 MiB: past the writer's window of 64 MiB
+    SerWriter writer;
+    const fs::path path = Folder() / "large.ser";
+    ASSERT_TRUE(writer.Create(path));
+    const SerLayout layout{0, 1024, 1024, 8};
+    ASSERT_TRUE(writer.Begin(layout, SerTicksNow()));
+    std::vector<std::uint8_t> frame(std::size_t(layout.FrameBytes()));
+    for (int n = 0; n < kLarge; ++n) {
+        for (std::size_t i = 0; i < frame.size(); i += 4096)
+            frame[i] = std::uint8_t(n + i / 4096);
+        ASSERT_TRUE(writer.Append(frame.data(), SerTicksNow())) << "frame " << n;
+    }
+    ASSERT_TRUE(writer.Finish());
+    EXPECT_EQ(fs::file_size(path), 178 + kLarge * (layout.FrameBytes() + 8));
+    SerFile f;
+    ASSERT_EQ(f.Open(path), SerFile::kOpened);
+    ASSERT_EQ(f.FrameCount(), std::uint32_t(kLarge));
+    for (const int n : {0, 37, 64, 99}) {
+        const PackedDib picture = f.ReadFrame(-(n + 1));
+        ASSERT_TRUE(picture);
+        // Sample i of the file's frame (top row first) is the picture's top row i / 1024.
+        for (std::size_t i = 0; i < frame.size(); i += 4096)
+            ASSERT_EQ(picture.topRow(int(i / 1024))[i % 1024], std::uint8_t(n + i / 4096))
+                << "frame " << n << " sample " << i;
+    }
+}
+
+} // namespace

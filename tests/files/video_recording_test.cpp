@@ -21,12 +21,14 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -347,6 +349,27 @@ TEST_F(SimulatedRecordingTest, EveryKindAndContainerIsReadByFfprobe) {
             EXPECT_TRUE(f.ReadFrame(-kLimit));
         }
     }
+    vcore_fini();
+}
+
+// The recording's length stays readable once it is over: ended by its time limit and stopped.
+TEST_F(SimulatedRecordingTest, ATimedRecordingStillTellsItsLengthAfterItStops) {
+    vcore_init({});
+    HVCORE h = vcore_device(&frame, &view, vcore_enum_device().front());
+    ASSERT_NE(h, nullptr);
+    ASSERT_GE(vcore_start(h, &frame, 2125, 0, 0, 0, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(h) >= 2; }));
+    view.ended = 0;
+    ASSERT_EQ(vcore_start_capture_astro(h, Folder() / "timed.ser", 1, 0), 0);
+    EXPECT_TRUE(WaitFor([&] { return view.ended == 1; }));
+    // A while after the limit ended it: the length is the recording's, not the time since its start.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_EQ(vcore_capture_status(h).seconds, 1);
+    const VcoreRecordStatus status = vcore_stop_capture(h);
+    EXPECT_EQ(status.seconds, 1);
+    EXPECT_GT(status.written, 0u);
+    EXPECT_EQ(vcore_capture_status(h).seconds, 1);
+    vcore_stop(h);
     vcore_fini();
 }
 

@@ -34,6 +34,7 @@ bool SerRecorder::Start(const std::filesystem::path& path, const RecordingReques
     path_ = path;
     request_ = request;
     started_ = std::chrono::steady_clock::now();
+    lastedMs_ = -1;
     accepted_ = 0;
     endReported_ = false;
     layout_.reset();
@@ -94,7 +95,15 @@ bool SerRecorder::LimitReached() const {
            std::chrono::steady_clock::now() - started_ >= std::chrono::seconds(request_.secondsLimit);
 }
 
+void SerRecorder::NoteEnd() {
+    const auto lasted =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
+    std::int64_t running = -1;
+    lastedMs_.compare_exchange_strong(running, std::int64_t(lasted.count()));
+}
+
 void SerRecorder::EndByItself() {
+    NoteEnd();
     recording_ = false;
     if (!endReported_.exchange(true) && ended_)
         ended_();
@@ -127,6 +136,7 @@ RecordingStatus SerRecorder::Stop() {
         accepting_ = false;
         if (pool_)
             pool_->Close();
+        NoteEnd();
     }
     if (thread_.joinable())
         thread_.join();
@@ -153,5 +163,11 @@ RecordingStatus SerRecorder::Status() const {
     const std::uint64_t first = firstWrittenTicks_, last = lastWrittenTicks_;
     if (s.written >= 2 && last > first)
         s.rate = double(s.written - 1) * 1e7 / double(last - first);
+    if (const std::int64_t lasted = lastedMs_; lasted >= 0)
+        s.seconds = lasted / 1000;
+    else if (s.recording)
+        s.seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started_)
+                .count();
     return s;
 }

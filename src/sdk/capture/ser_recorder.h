@@ -48,6 +48,7 @@ struct RecordingStatus {
     std::uint64_t dropped = 0; // every frame offered and not written
     int error = 0;             // the system error number that ended the recording, 0 without one
     double rate = 0;           // frames per second written, by the frames' time stamps (0 before two frames)
+    std::int64_t seconds = 0;  // whole seconds from the start to now, or to its end once it has ended
 };
 
 class SerRecorder {
@@ -79,6 +80,8 @@ private:
     void WriteLoop();
     // The recording ends by itself; the handler hears of it once.
     void EndByItself();
+    // Its length is kept from the first end on.
+    void NoteEnd();
     bool LimitReached() const;
 
     RecorderOptions options_;
@@ -90,6 +93,8 @@ private:
     std::unique_ptr<FrameFileWriter> writer_;
     RecordingRequest request_;
     std::chrono::steady_clock::time_point started_;
+    // Milliseconds from the start to the end, -1 while the recording goes on (or before any).
+    std::atomic<std::int64_t> lastedMs_{-1};
     std::uint64_t accepted_ = 0; // frames queued for writing (capture thread only)
     std::function<void()> ended_;
     std::atomic<bool> endReported_{false};

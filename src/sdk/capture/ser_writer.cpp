@@ -19,6 +19,16 @@ constexpr std::uint64_t kTicksToUnixEpoch = 621355968000000000ull;
 // The header's frame count is brought up to date this often, so a recording cut off by a crash
 // still opens with nearly all its frames.
 constexpr std::uint32_t kCountRefreshFrames = 16;
+// A recording writes far more than the cache should hold. Left to the cache, its frames pile up as
+// dirty pages until the system throttles the writer in bursts, and a recording at the disk's rate
+// loses nearly half its frames (the pool fills while the writer waits); with the frames handed to the
+// disk as they are written, the disk is busy from the first frame on and the writer waits for it a
+// little at a time. Writing starts every kStreamBytes; the writer waits for the data more than
+// kInFlightBytes behind the newest and lets the cache drop it.
+constexpr std::uint64_t kStreamBytes = std::uint64_t(8) << 20;
+constexpr std::uint64_t kInFlightBytes = std::uint64_t(64) << 20;
+// The header's page stays in the cache: its frame count is written again and again.
+constexpr std::uint64_t kHeaderPage = 4096;
 
 void PutU32(std::uint8_t* at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -126,6 +136,7 @@ bool SerWriter::Begin(const SerLayout& layout, std::uint64_t startTicks) {
     PutU64(&header[162], startTicks);
     PutU64(&header[170], startTicks);
     begun_ = WriteAt(header.data(), header.size(), 0);
+    streamed_ = settled_ = kHeaderPage;
     return begun_;
 }
 
@@ -158,9 +169,46 @@ bool SerWriter::Append(const std::uint8_t* samples, std::uint64_t ticks) {
     }
     ++frames_;
     ticks_.push_back(ticks);
+    // A disk error found while streaming ends the recording from the next frame on; this frame is
+    // in the file as far as the system can tell.
+    StreamToDisk();
     if (frames_ - countOnDisk_ >= kCountRefreshFrames && !WriteFrameCount()) {
         CutToWholeFrames();
         return false;
+    }
+    return true;
+}
+
+bool SerWriter::StreamToDisk() {
+    if (!streaming_)
+        return true;
+    const std::uint64_t end = FramesEnd();
+    if (end < streamed_ + kStreamBytes)
+        return true;
+    // Asynchronous: the disk starts on these bytes while the next frames arrive.
+    if (::sync_file_range(fd_, off_t(streamed_), off_t(end - streamed_), SYNC_FILE_RANGE_WRITE) != 0) {
+        if (errno == EIO || errno == ENOSPC) {
+            error_ = errno;
+            return false;
+        }
+        streaming_ = false; // not supported here: the cache does it its way
+        return true;
+    }
+    streamed_ = end;
+    while (streamed_ - settled_ > kInFlightBytes) {
+        const std::uint64_t size = std::min(kStreamBytes, streamed_ - settled_ - kInFlightBytes);
+        if (::sync_file_range(fd_, off_t(settled_), off_t(size),
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) !=
+            0) {
+            if (errno == EIO || errno == ENOSPC) {
+                error_ = errno;
+                return false;
+            }
+            streaming_ = false;
+            return true;
+        }
+        ::posix_fadvise(fd_, off_t(settled_), off_t(size), POSIX_FADV_DONTNEED);
+        settled_ += size;
     }
     return true;
 }

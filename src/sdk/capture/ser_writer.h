@@ -67,6 +67,9 @@ public:
 
 private:
     bool WriteAt(const void* data, std::uint64_t size, std::uint64_t offset);
+    // Hands the frames written so far to the disk as they come and lets the cache forget the ones
+    // on the disk (see ser_writer.cpp); false with Error() set on a disk error.
+    bool StreamToDisk();
     bool WriteFrameCount();
     void CutToWholeFrames();
     std::uint64_t FramesEnd() const { return kHeaderSize + layout_.FrameBytes() * frames_; }
@@ -78,4 +81,7 @@ private:
     std::uint32_t frames_ = 0;
     std::uint32_t countOnDisk_ = 0;
     std::vector<std::uint64_t> ticks_;
+    std::uint64_t streamed_ = 0; // bytes handed to the disk
+    std::uint64_t settled_ = 0;  // bytes on the disk and dropped from the cache
+    bool streaming_ = true;      // false where the file system cannot do it
 };

@@ -137,7 +137,6 @@ struct VcoreSession {
     std::unique_ptr<OrvipanCamera> network; // before `camera` goes: it refers to the camera
     SerRecorder recorder;
     DarkFieldCorrector darkField; // sources that do not correct their own frames
-    std::chrono::steady_clock::time_point recordStart;
     VideoOverlay overlay;
     bool displayBurnt = false; // the display picture holds the overlays meant for captures
     LiveGreyLevel greyLevel;   // the grey-level window's measurement
@@ -395,7 +394,6 @@ int vcore_start_capture_astro(HVCORE h, const std::filesystem::path& path, int t
     });
     if (!h->recorder.Start(path, request))
         return -std::max(h->recorder.Status().error, 1);
-    h->recordStart = std::chrono::steady_clock::now();
     return 0;
 }
 
@@ -412,21 +410,14 @@ VcoreRecordStatus vcore_stop_capture(HVCORE h) {
     if (!h)
         return {};
     const RecordingStatus s = h->recorder.Stop();
-    return VcoreRecordStatus{s.recording, s.written, s.dropped, s.error, 0, s.rate};
+    return VcoreRecordStatus{s.recording, s.written, s.dropped, s.error, s.seconds, s.rate};
 }
 
 VcoreRecordStatus vcore_capture_status(HVCORE h) {
     if (!h)
         return {};
     const RecordingStatus s = h->recorder.Status();
-    const auto elapsed = std::chrono::steady_clock::now() - h->recordStart;
-    return VcoreRecordStatus{s.recording,
-                             s.written,
-                             s.dropped,
-                             s.error,
-                             s.recording ? std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()
-                                         : 0,
-                             s.rate};
+    return VcoreRecordStatus{s.recording, s.written, s.dropped, s.error, s.seconds, s.rate};
 }
 int vcore_fbroadcasting(HVCORE) {
     return 0;

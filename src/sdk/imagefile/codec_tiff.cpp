@@ -400,7 +400,7 @@ PackedDib DecodeTiff(const std::uint8_t* data, std::size_t size, ImageFileInfo& 
     RegisterPrivateTags();
     MemoryStream stream{data, size, 0};
     auto options = MakeOptions(&error, size);
-    TiffPtr tif(TIFFClientOpenExt("memory", "rm", &stream, MemRead, MemWrite, MemSeek, MemClose, MemSize,
+    TiffPtr tif(TIFFClientOpenExt("memory", "r", &stream, MemRead, MemWrite, MemSeek, MemClose, MemSize,
                                   MemMap, MemUnmap, options.get()));
     if (!tif) {
         if (error.empty())

@@ -1,0 +1,155 @@
+// Reading SER frames at several sizes, mono 8- and 16-bit and colour: playback (every frame in order
+// into the window's one picture, SerFile::ReadFrameInto) and a new picture for each frame
+// (SerFile::ReadFrame, the previous picture freed as a window replacing it frees it), against the
+// floor of a plain pread() of each frame into one kept buffer. Goal: 1.5x the floor at every size.
+
+#include "bench_report.h"
+
+#include "files/ser_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+    int width, height;
+    int depth;    // significant bits: 8 or 16
+    int colourId; // 0 mono, 101 blue-green-red
+};
+constexpr Case kCases[] = {
+    {640, 480, 8, 0},    {1920, 1080, 8, 0},  {4096, 3000, 8, 0},   {640, 480, 16, 0},
+    {1920, 1080, 16, 0}, {4096, 3000, 16, 0}, {1920, 1080, 8, 101},
+};
+
+std::string CaseName(const Case& c) {
+    return std::to_string(c.width) + "x" + std::to_string(c.height) + (c.colourId ? " RGB " : " mono ") +
+           std::to_string(c.depth) + "-bit";
+}
+
+std::uint64_t FrameBytes(const Case& c) {
+    return std::uint64_t(c.width) * std::uint64_t(c.height) * (c.depth > 8 ? 2 : 1) * (c.colourId ? 3 : 1);
+}
+
+// About 100 MB of frames, at least 4.
+int FrameCount(const Case& c) {
+    return int(std::clamp<std::uint64_t>((std::uint64_t(100) << 20) / FrameBytes(c), 4, 200));
+}
+
+const fs::path& WorkDir() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("scope-bench-ser-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+const fs::path& FileOf(int index) {
+    static std::map<int, fs::path> files;
+    fs::path& path = files[index];
+    if (!path.empty())
+        return path;
+    const Case& c = kCases[index];
+    path = WorkDir() / ("case" + std::to_string(index) + ".ser");
+    std::vector<std::uint8_t> header(178, 0);
+    std::memcpy(header.data(), "LUCAM-RECORDER", 14);
+    auto put = [&header](std::size_t at, std::uint32_t v) { std::memcpy(header.data() + at, &v, 4); };
+    put(18, std::uint32_t(c.colourId));
+    put(26, std::uint32_t(c.width));
+    put(30, std::uint32_t(c.height));
+    put(34, std::uint32_t(c.depth));
+    put(38, std::uint32_t(FrameCount(c)));
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(header.data(), 1, header.size(), f);
+    std::vector<std::uint8_t> frame(FrameBytes(c));
+    for (int n = 0; n < FrameCount(c); ++n) {
+        for (std::size_t i = 0; i < frame.size(); ++i)
+            frame[i] = std::uint8_t(i * 7 + std::size_t(n));
+        std::fwrite(frame.data(), 1, frame.size(), f);
+    }
+    std::fclose(f);
+    return path;
+}
+
+void BM_Playback(benchmark::State& state) {
+    const int index = int(state.range(0));
+    SerFile file;
+    if (file.Open(FileOf(index)) != SerFile::kOpened) {
+        state.SkipWithError("the SER file does not open");
+        return;
+    }
+    PackedDib picture;
+    file.ReadFrameInto(0, picture);
+    for (auto _ : state)
+        for (int n = 0; n < FrameCount(kCases[index]); ++n)
+            if (!file.ReadFrameInto(n == 0 ? 0 : 1, picture))
+                state.SkipWithError("a frame does not read");
+    state.SetLabel(CaseName(kCases[index]));
+}
+
+void BM_NewPicture(benchmark::State& state) {
+    const int index = int(state.range(0));
+    SerFile file;
+    if (file.Open(FileOf(index)) != SerFile::kOpened) {
+        state.SkipWithError("the SER file does not open");
+        return;
+    }
+    PackedDib shown = file.ReadFrame(0);
+    for (auto _ : state)
+        for (int n = 0; n < FrameCount(kCases[index]); ++n) {
+            // The window's picture is replaced by the new one, which frees the old.
+            shown = file.ReadFrame(n == 0 ? 0 : 1);
+            if (!shown)
+                state.SkipWithError("a frame does not read");
+        }
+    state.SetLabel(CaseName(kCases[index]));
+}
+
+void BM_PlainRead(benchmark::State& state) {
+    const int index = int(state.range(0));
+    const Case& c = kCases[index];
+    const int fd = ::open(FileOf(index).c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<std::uint8_t> frame(FrameBytes(c));
+    for (auto _ : state)
+        for (int n = 0; n < FrameCount(c); ++n)
+            benchmark::DoNotOptimize(
+                ::pread(fd, frame.data(), frame.size(), off_t(178 + std::uint64_t(n) * frame.size())));
+    ::close(fd);
+    state.SetLabel(CaseName(c));
+}
+
+} // namespace
+
+BENCHMARK(BM_Playback)->DenseRange(0, int(std::size(kCases)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewPicture)->DenseRange(0, int(std::size(kCases)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->DenseRange(0, int(std::size(kCases)) - 1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    bench::MedianReporter reporter;
+    bench::run_benchmarks(argc, argv, reporter);
+    reporter.print_heading("a plain pread() of each frame into one buffer");
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        const std::string arg = "/" + std::to_string(i);
+        reporter.print_ratio("SER playback, " + CaseName(kCases[i]), "BM_Playback" + arg,
+                             "BM_PlainRead" + arg, 1.5);
+        reporter.print_ratio("SER into a new picture, " + CaseName(kCases[i]), "BM_NewPicture" + arg,
+                             "BM_PlainRead" + arg, 1.5);
+    }
+    std::error_code ec;
+    fs::remove_all(WorkDir(), ec);
+    benchmark::Shutdown();
+    return 0;
+}
