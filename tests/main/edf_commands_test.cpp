@@ -76,11 +76,6 @@ template <class W> W* Child(QWidget& parent, const char* id) {
 class EdfCommandsTest : public MainAppFixture {
 protected:
     EdfCommandsTest() : MainAppFixture("ScopeEdfTest") {}
-    bool Enabled(unsigned id) {
-        main().RefreshCommandStates();
-        QAction* a = main().action(id);
-        return a && a->isEnabled();
-    }
     void OpenStack() {
         answers().toOpen = StackFiles(dir_);
         Run(cmd::ID_FILE_OPEN);

@@ -66,15 +66,6 @@ class FileCommandsTest : public MainAppFixture {
 protected:
     FileCommandsTest() : MainAppFixture("ScopeFileTest") {}
 
-    CScopeView* OpenOne(const QString& path) {
-        answers().toOpen = {path};
-        Run(cmd::ID_FILE_OPEN);
-        const auto frames = Frames();
-        if (frames.empty())
-            return nullptr;
-        main().mdiArea()->setActiveSubWindow(frames.back());
-        return frames.back()->View();
-    }
     QString WriteTiff(const QString& name, const cv::Mat& picture) {
         const QString path = dir_.filePath(name);
         EXPECT_TRUE(cv::imwrite(path.toStdString(), picture));

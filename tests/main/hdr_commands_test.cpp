@@ -48,11 +48,6 @@ QStringList Shots(const QTemporaryDir& dir) {
 class HdrCommandsTest : public MainAppFixture {
 protected:
     HdrCommandsTest() : MainAppFixture("ScopeHdrTest") {}
-    bool Enabled(unsigned id) {
-        main().RefreshCommandStates();
-        QAction* a = main().action(id);
-        return a && a->isEnabled();
-    }
     QTemporaryDir dir_;
 };
 

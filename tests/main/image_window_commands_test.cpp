@@ -62,11 +62,6 @@ protected:
         testsupport::Pump();
         return frame->View();
     }
-    bool Enabled(unsigned id) {
-        main().RefreshCommandStates();
-        QAction* a = main().action(id);
-        return a && a->isEnabled();
-    }
     QString PaneText(unsigned id) {
         CMFCStatusBarMoreClick* bar = main().statusBarEx();
         const int index = bar->PaneIndex(id);

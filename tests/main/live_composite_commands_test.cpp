@@ -79,11 +79,6 @@ protected:
         sim_ = static_cast<SimulatedCamera*>(camera_->session().camera);
         return sim_ != nullptr;
     }
-    bool Enabled(unsigned id) {
-        main().RefreshCommandStates();
-        QAction* a = main().action(id);
-        return a && a->isEnabled();
-    }
     LiveCompositeView* ActiveLiveView() { return LiveCompositeViewOf(main().mdiArea()->activeSubWindow()); }
     // Waits until the window shows a frame rendered after the last change. The engine may be at
     // work on an older frame when the new ones arrive, so the second frame it takes after them is

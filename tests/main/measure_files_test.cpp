@@ -138,16 +138,14 @@ protected:
             SendScopeMessage(f, kCloseWithoutAsking, 0, 0);
         Pump();
     }
+    // Opened at a size the tests' window coordinates fit.
     CScopeView* OpenOne(const QString& path) {
-        answers().toOpen = {path};
-        Run(cmd::ID_FILE_OPEN);
-        const auto frames = Frames();
-        if (frames.empty())
-            return nullptr;
-        main().mdiArea()->setActiveSubWindow(frames.back());
-        frames.back()->resize(640, 520);
-        Pump();
-        return frames.back()->View();
+        CScopeView* view = MainAppFixture::OpenOne(path);
+        if (view) {
+            Frames().back()->resize(640, 520);
+            Pump();
+        }
+        return view;
     }
     // Closes every window and opens the file again in a new one.
     CScopeView* Reopen(const QString& path) {

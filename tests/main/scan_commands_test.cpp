@@ -54,10 +54,6 @@ protected:
         Run(id);
         EXPECT_TRUE(answered);
     }
-    bool Enabled(unsigned id) {
-        main().RefreshCommandStates();
-        return main().action(id)->isEnabled();
-    }
 };
 
 TEST_F(ScanCommandsTest, SelectDeviceListsTheScannersAndKeepsTheChoice) {

@@ -41,11 +41,6 @@ QStringList Tiles(const QTemporaryDir& dir) {
 class StitchCommandsTest : public MainAppFixture {
 protected:
     StitchCommandsTest() : MainAppFixture("ScopeStitchTest") {}
-    bool Enabled(unsigned id) {
-        main().RefreshCommandStates();
-        QAction* a = main().action(id);
-        return a && a->isEnabled();
-    }
     // Runs Stitch as a user does: every offered image chosen, the plane projection, Finish on the
     // first option page; the sheet's start page and the number chosen go to the pointers.
     void StitchAllFlat(int* startPage = nullptr, std::size_t* chosen = nullptr) {

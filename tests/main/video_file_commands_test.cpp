@@ -28,11 +28,9 @@ protected:
 
     QString Clip() { return testsupport::WriteGreyRampClip(dir_.filePath(QStringLiteral("clip.avi"))); }
     // As the active window's tab menu shows the command.
-    bool Enabled(unsigned id) {
+    bool EnabledInTabMenu(unsigned id) {
         const std::unique_ptr<QMenu> menu = main().TabContextMenu();
-        main().RefreshCommandStates();
-        QAction* a = main().action(id);
-        return a && a->isEnabled();
+        return Enabled(id);
     }
 
     QTemporaryDir dir_;
@@ -41,7 +39,7 @@ protected:
 TEST_F(VideoFileCommandsTest, CommandsActOnThePlayingFile) {
     for (unsigned id : {cmd::ID_COPY_FULL_PATH, cmd::ID_OPEN_CONTAINING_FOLDER, cmd::ID_FILE_PROPERTIES,
                         cmd::ID_BROWSE_CONTAINING_FOLDER})
-        EXPECT_FALSE(Enabled(id)) << id << " without a window";
+        EXPECT_FALSE(EnabledInTabMenu(id)) << id << " without a window";
 
     const QString clip = Clip();
     PostScopeMessage(&main(), MSG_OPEN_VIDEO, 0, 0, MakePayload(std::make_unique<QString>(clip)));
@@ -52,8 +50,8 @@ TEST_F(VideoFileCommandsTest, CommandsActOnThePlayingFile) {
     main().mdiArea()->setActiveSubWindow(playback);
 
     for (unsigned id : {cmd::ID_COPY_FULL_PATH, cmd::ID_OPEN_CONTAINING_FOLDER, cmd::ID_FILE_PROPERTIES})
-        EXPECT_TRUE(Enabled(id)) << id << " on a video file";
-    EXPECT_FALSE(Enabled(cmd::ID_BROWSE_CONTAINING_FOLDER));
+        EXPECT_TRUE(EnabledInTabMenu(id)) << id << " on a video file";
+    EXPECT_FALSE(EnabledInTabMenu(cmd::ID_BROWSE_CONTAINING_FOLDER));
 
     QGuiApplication::clipboard()->clear();
     Run(cmd::ID_COPY_FULL_PATH);

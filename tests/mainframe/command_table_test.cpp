@@ -1,6 +1,7 @@
 #include "mainframe/command_table.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
+#include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,18 +12,6 @@
 #include <set>
 
 namespace {
-
-// Every shipped English table, as the program loads them.
-QString ShippedEnglishTexts() {
-    QString all;
-    const QDir dir(QStringLiteral(SCOPE_SOURCE_DIR "/resources/lang/en"));
-    for (const QString& name : dir.entryList({QStringLiteral("*.lang")}, QDir::Files)) {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            all += QString::fromUtf8(f.readAll()) + u'\n';
-    }
-    return all;
-}
 
 void Collect(const std::vector<MenuItemDef>& items, std::set<unsigned>* ids) {
     for (const MenuItemDef& i : items) {
@@ -60,7 +49,7 @@ TEST(CommandTable, ToolbarsAndTooltips) {
 
 TEST(CommandTable, EveryMenuCommandHasEnglishText) {
     // The shipped table itself, so that a command never shows its key.
-    lngx_load_text_for_testing(ShippedEnglishTexts());
+    lngx_load_text_for_testing(testsupport::ShippedEnglishTexts());
     for (bool astronomy : {false, true}) {
         std::set<unsigned> ids;
         Collect(MainMenuDefinition(astronomy), &ids);
@@ -76,7 +65,7 @@ TEST(CommandTable, EveryMenuCommandHasEnglishText) {
 // The texts a user reads spell "Color" one way, as the program's dialogs name it; "Tricolour" is
 // the stored name of an image type, written into files, and stays as it was.
 TEST(EnglishTexts, SpellColorOneWay) {
-    for (const QString& line : ShippedEnglishTexts().split(u'\n')) {
+    for (const QString& line : testsupport::ShippedEnglishTexts().split(u'\n')) {
         const qsizetype equals = line.indexOf(u'=');
         if (line.startsWith(u'#') || equals < 0 || line.startsWith(QStringLiteral("ids_tricolor ")))
             continue;

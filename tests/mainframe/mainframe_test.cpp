@@ -5,6 +5,7 @@
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
+#include "support/test_support.h"
 #include "view/child_view_state.h"
 
 #include <QApplication>
@@ -23,18 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Every shipped English table, as the program loads them.
-QString ShippedEnglishTexts() {
-    QString all;
-    const QDir dir(QStringLiteral(SCOPE_SOURCE_DIR "/resources/lang/en"));
-    for (const QString& name : dir.entryList({QStringLiteral("*.lang")}, QDir::Files)) {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            all += QString::fromUtf8(f.readAll()) + u'\n';
-    }
-    return all;
-}
 
 // A child frame as an image window will be: it answers the close checks and may refuse to close
 // (its own save question answered with Cancel).
@@ -77,7 +66,7 @@ void RegisterFakeFactories() {
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        lngx_load_text_for_testing(ShippedEnglishTexts());
+        lngx_load_text_for_testing(testsupport::ShippedEnglishTexts());
         RegisterFakeFactories();
         g_made.clear();
         frame = std::make_unique<CMainFrame>(false);

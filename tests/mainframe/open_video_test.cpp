@@ -27,17 +27,6 @@ namespace {
 
 using testsupport::WaitFor;
 
-QString ShippedEnglishTexts() {
-    QString all;
-    const QDir dir(QStringLiteral(SCOPE_SOURCE_DIR "/resources/lang/en"));
-    for (const QString& name : dir.entryList({QStringLiteral("*.lang")}, QDir::Files)) {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            all += QString::fromUtf8(f.readAll()) + u'\n';
-    }
-    return all;
-}
-
 // A live camera window as the camera subsystem will make it: records the request it is sent.
 class StreamWindow : public QMdiSubWindow {
 public:
@@ -63,7 +52,7 @@ protected:
     QString chosen;
 
     void SetUp() override {
-        lngx_load_text_for_testing(ShippedEnglishTexts());
+        lngx_load_text_for_testing(testsupport::ShippedEnglishTexts());
         TheMainHost().SetChildFrameFactory(ChildFrameClass::PlaybackFrame, [](int resourceId) {
             return std::unique_ptr<QMdiSubWindow>(CreateImageFrame(FrameKind::Playback, resourceId));
         });

@@ -8,12 +8,14 @@
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/ui/mainframe.h"
+#include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "support/app_bench.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QString>
@@ -87,6 +89,22 @@ protected:
         testsupport::Pump();
     }
     DialogAnswers& answers() { return bench_.answers(); }
+    // Whether the command's menu and toolbar entry is enabled now, as a menu opened now shows it.
+    bool Enabled(unsigned id) {
+        main().RefreshCommandStates();
+        QAction* a = main().action(id);
+        return a && a->isEnabled();
+    }
+    // Opens a file through File > Open and makes its window the active one; null when none opened.
+    CScopeView* OpenOne(const QString& path) {
+        answers().toOpen = {path};
+        Run(cmd::ID_FILE_OPEN);
+        const auto frames = Frames();
+        if (frames.empty())
+            return nullptr;
+        main().mdiArea()->setActiveSubWindow(frames.back());
+        return frames.back()->View();
+    }
 
     bool astronomy_ = false; // set by a derived fixture's constructor
     AppBench bench_;

@@ -53,11 +53,6 @@ protected:
         testsupport::Pump();
         return view;
     }
-    bool Enabled(unsigned id) {
-        main().RefreshCommandStates();
-        QAction* a = main().action(id);
-        return a && a->isEnabled();
-    }
     CCountManualDlg* Dialog() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<CCountManualDlg*>(w); d && d->isVisible())

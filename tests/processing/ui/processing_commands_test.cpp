@@ -99,11 +99,6 @@ protected:
         testsupport::Pump();
         return frame->View();
     }
-    bool Enabled(unsigned id) {
-        main().RefreshCommandStates();
-        QAction* a = main().action(id);
-        return a && a->isEnabled();
-    }
     int HistoryRows() {
         auto* pane = main().findChild<UndoPane*>();
         return pane ? pane->List()->rowCount() : -1;
