@@ -2,6 +2,7 @@
 #include "files/fits_tile_check.h"
 #include "files/ser_demosaic.h"
 
+#include "support/fits_header_reader.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -418,52 +419,7 @@ struct AllFields : FitsMetadataFields {
     std::vector<FitsKeywordRecord> FurtherKeywords() const override { return further; }
 };
 
-struct Opened {
-    explicit Opened(const fs::path& p) { fits_open_diskfile(&f, p.c_str(), READONLY, &status); }
-    ~Opened() {
-        int s = 0;
-        if (f)
-            fits_close_file(f, &s);
-    }
-    bool Has(const char* key) {
-        char card[FLEN_CARD];
-        int s = 0;
-        return fits_read_card(f, key, card, &s) == 0;
-    }
-    std::string Text(const char* key) {
-        char v[FLEN_VALUE] = {};
-        int s = 0;
-        fits_read_key(f, TSTRING, key, v, nullptr, &s);
-        return s == 0 ? v : "<missing>";
-    }
-    double Number(const char* key) {
-        double v = -999;
-        int s = 0;
-        fits_read_key(f, TDOUBLE, key, &v, nullptr, &s);
-        return v;
-    }
-    std::vector<long> Axes() {
-        int naxis = 0, s = 0;
-        long axes[3] = {};
-        fits_get_img_dim(f, &naxis, &s);
-        fits_get_img_size(f, 3, axes, &s);
-        return std::vector<long>(axes, axes + naxis);
-    }
-    int EquivType() {
-        int t = 0, s = 0;
-        fits_get_img_equivtype(f, &t, &s);
-        return t;
-    }
-    double Pixel(long x, long y, long plane = 1) {
-        long first[3] = {x, y, plane};
-        double v = 0;
-        int s = 0;
-        fits_read_pix(f, TDOUBLE, first, 1, nullptr, &v, nullptr, &s);
-        return v;
-    }
-    fitsfile* f = nullptr;
-    int status = 0;
-};
+using Opened = testsupport::FitsHeaderReader;
 
 PackedDib GreyRamp8(int w, int h) {
     PackedDib d = PackedDib::Create(w, h, 8);

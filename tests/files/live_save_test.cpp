@@ -11,6 +11,7 @@
 #include "platform/profile.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
+#include "support/fits_header_reader.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -79,52 +80,7 @@ FrameMetadata CameraMetadata() {
     return m;
 }
 
-struct Fits {
-    explicit Fits(const fs::path& p) { fits_open_diskfile(&f, p.c_str(), READONLY, &status); }
-    ~Fits() {
-        int s = 0;
-        if (f)
-            fits_close_file(f, &s);
-    }
-    bool Has(const char* key) {
-        char card[FLEN_CARD];
-        int s = 0;
-        return fits_read_card(f, key, card, &s) == 0;
-    }
-    std::string Text(const char* key) {
-        char v[FLEN_VALUE] = {};
-        int s = 0;
-        fits_read_key(f, TSTRING, key, v, nullptr, &s);
-        return s == 0 ? v : "<missing>";
-    }
-    double Number(const char* key) {
-        double v = -999;
-        int s = 0;
-        fits_read_key(f, TDOUBLE, key, &v, nullptr, &s);
-        return v;
-    }
-    long long Integer(const char* key) {
-        long long v = -999;
-        int s = 0;
-        fits_read_key(f, TLONGLONG, key, &v, nullptr, &s);
-        return v;
-    }
-    // Every header card, for commentary keywords.
-    std::string Header() {
-        int count = 0, s = 0;
-        fits_get_hdrspace(f, &count, nullptr, &s);
-        std::string all;
-        for (int i = 1; i <= count; ++i) {
-            char card[FLEN_CARD] = {};
-            fits_read_record(f, i, card, &s);
-            all += card;
-            all += '\n';
-        }
-        return all;
-    }
-    fitsfile* f = nullptr;
-    int status = 0;
-};
+using Fits = testsupport::FitsHeaderReader;
 
 class LiveSaveTest : public ::testing::Test {
 protected:
