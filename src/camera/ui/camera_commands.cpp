@@ -11,6 +11,7 @@
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/capture/ui/record_dialogs.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
@@ -49,7 +50,7 @@ constexpr unsigned kVendorRequest = cmd::ID_VENDOR_REQUEST;
 constexpr unsigned kFirstCameraCommand = cmd::ID_CAMERA_FIRST;
 constexpr unsigned kLastCameraCommand = cmd::ID_CAMERA_LAST;
 // A double click on the status bar's video pane.
-constexpr unsigned kVideoPaneCommand = 140;
+constexpr unsigned kVideoPaneCommand = status_pane::Video;
 constexpr int kVideoFrameResource = 407;
 
 FolderOpener& FolderOpenerSlot() {

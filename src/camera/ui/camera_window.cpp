@@ -13,6 +13,7 @@
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/ui/playback_frame.h"
@@ -109,7 +110,7 @@ CameraWindowController::CameraWindowController(CScopeFrame* frame)
     connect(live_, &LiveCameraSession::started, this, &CameraWindowController::OnSessionStarted);
     connect(live_, &LiveCameraSession::failed, this, &CameraWindowController::FailStart);
     connect(live_, &LiveCameraSession::frameRateChanged, this,
-            [](const QString& text) { SetCameraStatusText(173, text); });
+            [](const QString& text) { SetCameraStatusText(status_pane::FrameRate, text); });
     connect(live_, &LiveCameraSession::temperatureChanged, this,
             [](const QString& text) { SetCameraStatusText(cmd::ID_PANE_TEMPERATURE, text); });
     frame_->installEventFilter(this);
@@ -331,7 +332,7 @@ void CameraWindowController::SetSessionTitle(bool open) {
                 name = name.mid(std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/')) + 1);
             state().deviceNameText = name.left(255);
             frame_->setWindowTitle(QStringLiteral("%1 [%2]").arg(video, state().deviceNameText));
-            SetCameraStatusText(140, state().deviceNameText);
+            SetCameraStatusText(status_pane::Video, state().deviceNameText);
         }
         StartWindowTimer(CameraTimer::KeepAwake, 10000);
         return;

@@ -14,6 +14,7 @@
 #include "platform/activity_flags.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/scope_frame.h"
 
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr unsigned kVideoPane = 140;
+constexpr unsigned kVideoPane = status_pane::Video;
 
 // The file being written, in mebibytes (whole kibibytes, as the recorders count them).
 double FileMiB(const QString& path) {

@@ -14,6 +14,7 @@
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr unsigned kVideoPane = 140;
+constexpr unsigned kVideoPane = status_pane::Video;
 
 std::function<void(CameraWindowController&)>& BatchStarterSlot() {
     static std::function<void(CameraWindowController&)> starter;

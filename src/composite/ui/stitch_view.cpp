@@ -5,6 +5,7 @@
 #include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "platform/status_pane_ids.h"
 #include "platform/win32_math.h"
 #include "sdk/lngx/lngx.h"
 #include "view/image_pane_texts.h"
@@ -20,8 +21,8 @@
 namespace {
 
 // Status panes of the live stitching layout.
-constexpr unsigned kZoomPane = 152;
-constexpr unsigned kCanvasSizePane = 154;
+constexpr unsigned kZoomPane = status_pane::Zoom;
+constexpr unsigned kCanvasSizePane = status_pane::Size;
 
 QColor StatusColour(int status) {
     switch (LiveStitchStatus(status)) {

@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "view/child_view_state.h"
 
@@ -526,7 +527,7 @@ void CMainFrame::BuildStatusPanes(StatusLayout layout) {
         status_->SetPaneText(0, CaptionText().isEmpty() ? QStringLiteral("Lumivora") : CaptionText());
     if (layout == StatusLayout::Stitch) {
         lastStitchSlot_ = 0;
-        status_->SetPaneText(status_->PaneIndex(151), lngx_string("ids_quality"));
+        status_->SetPaneText(status_->PaneIndex(status_pane::StitchQuality), lngx_string("ids_quality"));
     }
 }
 
@@ -757,7 +758,7 @@ void CMainFrame::SetZoomText(int numerator, int denominator) {
 void CMainFrame::SetStitchStatusIcon(int state) {
     if (!status_ || statusState_.current() != StatusLayout::Stitch)
         return;
-    const int index = status_->PaneIndex(151);
+    const int index = status_->PaneIndex(status_pane::StitchQuality);
     const int slot = StitchIconSlot(state);
     if (slot == 0) {
         status_->SetPaneIcon32(index, QIcon());
@@ -822,7 +823,7 @@ bool CMainFrame::event(QEvent* e) {
         OnStatusMessage(m->message(), m->wParam());
         return true;
     case msg::MSG_SER_FRAME_INDEX:
-        if (const int index = status_->PaneIndex(159); index >= 0)
+        if (const int index = status_->PaneIndex(status_pane::SerFrame); index >= 0)
             status_->SetPaneText(index, SerFrameText(m->wParam(), m->lParam()));
         return true;
     case msg::MSG_STATUS_PANE_MENU: {

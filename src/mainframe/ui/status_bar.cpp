@@ -1,5 +1,6 @@
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
+#include "platform/status_pane_ids.h"
 
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -14,26 +15,26 @@
 
 QString StatusPaneInitialText(unsigned id) {
     static const std::map<unsigned, const char*> texts = {
-        {122, "NA"},
-        {149, "Name"},
-        {152, "Zoom"},
-        {154, "Wh"},
-        {156, "Select"},
-        {158, "Resolution"},
-        {159, "SerFrame"},
-        {179, "Pipette"},
+        {status_pane::Idle, "NA"},
+        {status_pane::Name, "Name"},
+        {status_pane::Zoom, "Zoom"},
+        {status_pane::Size, "Wh"},
+        {status_pane::Selection, "Select"},
+        {status_pane::BitsAndResolution, "Resolution"},
+        {status_pane::SerFrame, "SerFrame"},
+        {status_pane::Pipette, "Pipette"},
         {cmd::ID_PANE_UNIT, "Ruler"},
-        {140, "Video"},
+        {status_pane::Video, "Video"},
         {cmd::ID_PANE_EXPOSURE, "Exposure"},
-        {173, "Frame Rate"},
-        {147, "VideoSize"},
+        {status_pane::FrameRate, "Frame Rate"},
+        {status_pane::LiveSize, "VideoSize"},
         {cmd::ID_PANE_MAGNIFICATION, "Resolution"},
         {cmd::ID_PANE_TEMPERATURE, "Temperature"},
-        {141, "Name"},
-        {144, "Image"},
-        {142, "Count"},
-        {169, "Count"},
-        {151, "Quality"},
+        {status_pane::BrowseCount, "Name"},
+        {status_pane::BrowseSelection, "Image"},
+        {status_pane::BrowseImage, "Count"},
+        {status_pane::StripCount, "Count"},
+        {status_pane::StitchQuality, "Quality"},
     };
     const auto it = texts.find(id);
     return it == texts.end() ? QString() : QString::fromLatin1(it->second);

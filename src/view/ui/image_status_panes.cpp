@@ -5,6 +5,7 @@
 #include "measure/objects/measure_options.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
+#include "platform/status_pane_ids.h"
 #include "view/image_pane_texts.h"
 #include "view/live_geometry.h"
 #include "view/ruler_scale.h"
@@ -13,13 +14,13 @@
 
 namespace {
 
-constexpr unsigned kNamePane = 149;
-constexpr unsigned kZoomPane = 152;
-constexpr unsigned kSizePane = 154;
-constexpr unsigned kSelectionPane = 156;
-constexpr unsigned kBitsPane = 158;
-constexpr unsigned kPipettePane = 179;
-constexpr unsigned kLiveSizePane = 147;
+constexpr unsigned kNamePane = status_pane::Name;
+constexpr unsigned kZoomPane = status_pane::Zoom;
+constexpr unsigned kSizePane = status_pane::Size;
+constexpr unsigned kSelectionPane = status_pane::Selection;
+constexpr unsigned kBitsPane = status_pane::BitsAndResolution;
+constexpr unsigned kPipettePane = status_pane::Pipette;
+constexpr unsigned kLiveSizePane = status_pane::LiveSize;
 
 // Exponents from which the unit pane names the rulers' power of ten.
 constexpr int kStillExponentThreshold = 3;

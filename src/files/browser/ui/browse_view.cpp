@@ -9,6 +9,7 @@
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QApplication>
@@ -33,9 +34,9 @@
 
 namespace {
 
-constexpr unsigned kCountPane = 141;
-constexpr unsigned kSelectionPane = 144;
-constexpr unsigned kImagePane = 142;
+constexpr unsigned kCountPane = status_pane::BrowseCount;
+constexpr unsigned kSelectionPane = status_pane::BrowseSelection;
+constexpr unsigned kImagePane = status_pane::BrowseImage;
 constexpr int kPurgePeriod = 300000;
 
 QString MenuText(unsigned id) {

@@ -13,6 +13,7 @@
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -39,7 +40,7 @@ namespace {
 
 StripView* theStrip = nullptr;
 
-constexpr unsigned kCountPane = 169;
+constexpr unsigned kCountPane = status_pane::StripCount;
 
 // Still images and the live stitching and depth-of-field results; camera and SER windows have no cell.
 bool ShownInStrip(FrameKind kind) {
