@@ -38,6 +38,9 @@ void DeliverToView(CMainFrame& frame, QObject* view, MeasureEvent code) {
 
 } // namespace
 
+static_assert(int(MeasureEvent::UnitTableChanged) == msg::UnitsChangeTable &&
+              int(MeasureEvent::LengthUnitChanged) == msg::UnitsChangeLengthUnit);
+
 void RouteMeasureEvent(MeasureEvent code, QObject* window) {
     CMainFrame* frame = MainFrame();
     if (!frame)

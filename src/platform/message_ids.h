@@ -29,7 +29,7 @@ enum : int {
     // To an image view from the measurement tools before they open a dialog over it: the measuring
     // cursor lines go until the pointer moves over the view again.
     MSG_CLEAR_CURSOR_LINES = 1229,
-    MSG_UNITS_CHANGED = 1230,
+    MSG_UNITS_CHANGED = 1230, // wParam: a UnitsChange
 
     // The capture library to the live window and its view
     MSG_CAPTURE_STATE = 1126,
@@ -96,5 +96,12 @@ enum : int {
 // A child window's property naming the status-layout message the main window applies when the child
 // gains or loses activation, for a child whose layout changes while it is open.
 inline constexpr char kStatusMessageProperty[] = "scopeStatusMessage";
+
+// What MSG_UNITS_CHANGED says changed: the unit table itself (the unit box is filled again from
+// it) or only the current length unit. The numbers are the measurement events' own.
+enum UnitsChange : int {
+    UnitsChangeTable = 17,
+    UnitsChangeLengthUnit = 18,
+};
 
 } // namespace msg

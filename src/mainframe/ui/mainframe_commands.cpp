@@ -350,7 +350,7 @@ bool CMainFrame::HandleFrameMessage(ScopeMessageEvent& m) {
             handler(m);
         return true;
     case msg::MSG_UNITS_CHANGED:
-        boxes_->FillUnitCombo(m.wParam() == 17);
+        boxes_->FillUnitCombo(m.wParam() == msg::UnitsChangeTable);
         return true;
     case msg::MSG_UPDATE_COMMAND_UI:
         RefreshCommandStates();
