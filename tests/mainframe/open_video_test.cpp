@@ -1,4 +1,3 @@
-#include "view/ui/playback_frame.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/open_video.h"
@@ -6,6 +5,7 @@
 #include "sdk/capture/vcore.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_support.h"
+#include "view/ui/playback_frame.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -77,6 +77,12 @@ SimulatedCamera::SimulatedCamera(CameraModel model, SimSceneKind scene, std::uin
         state_->gain = 300;
         state_->autoExposure = false;
     }
+    OfferGroups({this, this, this, this, this, this, this, this, this, this, this, this, this});
+}
+
+int SimulatedCamera::GetFanMaxSpeed(int* speed) const {
+    *speed = model_.maxFanSpeed;
+    return 0;
 }
 
 SimulatedCamera::~SimulatedCamera() {

@@ -28,9 +28,30 @@
 #include <tuple>
 #include <vector>
 
-class SimulatedCamera : public NativeCameraInterface {
+class SimulatedCamera : public NativeCameraInterface,
+                        private CameraExposureControls,
+                        private CameraTriggerControls,
+                        private CameraBalanceControls,
+                        private CameraPictureControls,
+                        private CameraGeometryControls,
+                        private CameraAreaControls,
+                        private CameraCoolingControls,
+                        private CameraFocusControls,
+                        private CameraReadoutControls,
+                        private CameraLevelControls,
+                        private CameraFieldCorrection,
+                        private CameraPresetStore,
+                        private CameraPorts {
 public:
     using FrameCallback = std::function<void(const FramePtr&)>;
+    using NativeCameraInterface::BinHistogramCallback;
+    using NativeCameraInterface::HistogramCallback;
+    using NativeCameraInterface::HistogramTables;
+    using NativeCameraInterface::kPresetHeaderSize;
+    using NativeCameraInterface::kPresetRecordSize;
+    using NativeCameraInterface::NoticeCallback;
+    using NativeCameraInterface::OnePushDone;
+    using NativeCameraInterface::TempTintDone;
 
     static CameraModel MicroscopeModel();
     static CameraModel AstronomyModel();
@@ -69,119 +90,27 @@ public:
     int PutStillResolutionIndex(int index) override;
     Resolution CurrentSize() const; // after ROI, binning and rotation
 
-    // Exposure and gain.
-    int GetAutoExposure(int* on) const override;
-    int PutAutoExposure(int on) override;
-    int GetExposureTarget(int* target) const override;
-    int PutExposureTarget(int target) override;
-    int GetExposureTime(unsigned* us) const override;
-    int PutExposureTime(unsigned us) override;
-    int GetExposureRange(unsigned* min, unsigned* max, unsigned* def) const override;
-    int GetGain(int* percent) const override;
-    int PutGain(int percent) override;
-    int GetGainRange(int* min, int* max, int* def) const override;
-    int PutAutoExposureLimits(unsigned maxTimeUs, int maxGain) override;
-
     // Colour.
     int GetWhiteBalance(int* temperature, int* tint) const;
     int PutWhiteBalance(int temperature, int tint);
-    int WhiteBalanceOnePush() override;
     int GetBlackLevel(int* level) const;
     int PutBlackLevel(int level);
-    int GetHue(int* v) const override;
-    int PutHue(int v) override;
-    int GetSaturation(int* v) const override;
-    int PutSaturation(int v) override;
-    int GetBrightness(int* v) const override;
-    int PutBrightness(int v) override;
-    int GetContrast(int* v) const override;
-    int PutContrast(int v) override;
-    int GetGamma(int* v) const override;
-    int PutGamma(int v) override;
     int GetGreyMode(int* on) const;
     int PutGreyMode(int on);
-    int GetNegative(int* on) const override;
-    int PutNegative(int on) override;
 
-    // Geometry.
-    int GetHFlip(int* on) const override;
-    int PutHFlip(int on) override;
-    int GetVFlip(int* on) const override;
-    int PutVFlip(int on) override;
-    int GetRoi(CameraRoi* roi) const override;
-    int PutRoi(const CameraRoi& roi) override;
-
-    // Power line, temperature and cooling.
-    int GetPowerLine(int* v) const override;
-    int PutPowerLine(int v) override;
-    int GetTemperature(short* tenths) const override;
-    int GetCooler(int* on) const override;
-    int PutCooler(int on) override;
-    int GetTargetTemperature(short* tenths) const override;
-    int PutTargetTemperature(short tenths) override;
-    int GetFanSpeed(int* v) const override;
-    int PutFanSpeed(int v) override;
-
-    // Options, I/O, UART, trigger.
+    // Options and the trigger input.
     int GetOption(int id, int* value) const override;
     int PutOption(int id, int value) override;
-    int IoControl(int line, int command, int value, int* out) override;
-    int Trigger(int frames) override;
-    int GetTriggerExposure(TriggerExposureKind kind, unsigned* us) const override;
-    int PutTriggerExposure(TriggerExposureKind kind, unsigned us) override;
-    int GetTriggerTiming(TriggerTiming* timing) const override;
     // The pulse generator wired to the trigger input: in external trigger mode each pulse takes the
     // burst count's frames. Off (0) until set.
     void SetExternalPulseInterval(std::chrono::milliseconds interval);
 
-    // Black balance and channel gains (sim_camera_areas.cpp for the one pushes, which measure the
-    // black-balance and the white-balance area). A gain g multiplies its channel by 2^(g / 127).
-    int GetBlackBalance(std::uint16_t* rgb) const override;
-    int PutBlackBalance(const std::uint16_t* rgb) override;
-    int BlackBalanceOnePush(OnePushDone done) override;
-    int GetWhiteBalanceGain(int* rgb) const override;
-    int PutWhiteBalanceGain(const int* rgb) override;
-    int WhiteBalanceGainOnePush(OnePushDone done) override;
+    // A channel gain g multiplies its channel by 2^(g / 127).
     static double ChannelGainFactor(int gain);
-    // Temperature and tint as the control groups see them: the tint 1000 is neutral.
-    int GetTempTint(int* temperature, int* tint) const override;
-    int PutTempTint(int temperature, int tint) override;
-    int TempTintOnePush(TempTintDone done) override;
     // Guide pulses move the stage (the view) at the guide rate while they run.
-    int St4Pulse(int direction, int milliseconds) override;
-    int St4Idle() const override;
     static constexpr double kGuideRatePixelsPerSecond = 40;
-    int WriteUart(const std::uint8_t* data, int length) override;
-    int ReadUart(std::uint8_t* data, int capacity) override;
-    // Vendor requests (sim_camera_vendor.cpp): what a request sends to a request, index and value
-    // is kept and read back by a request of the other direction; request 1 reads the firmware
-    // version (01 ab ff); other reads fail.
-    int VendorRequest(bool obscure, std::uint8_t request, int direction, std::uint16_t index,
-                      std::uint16_t value, std::uint8_t* data, std::uint32_t length,
-                      std::uint32_t* transferred) override;
-
-    // Presets of the exposure, gain, colour, level, pace and power-line settings (sim_camera_presets.cpp);
-    // the factory settings also undo ROI, binning and rotation.
-    int GetPresetCount() const override;
-    int GetPresetHeader(std::uint8_t* header) const override;
-    int GetPreset(int index, std::uint8_t* record) const override;
-    int SavePreset(const std::u16string& name) override;
-    int LoadPreset(int index) override;
-    int OverwritePreset(int index) override;
-    int ReplacePresets(const std::uint8_t* records, int count) override;
-
-    // Measuring areas, one-push black balance, the frame multiplier and the deep-sky model (mostly
-    // sim_camera_areas.cpp). The one-push balances and auto exposure measure only the pixels inside
-    // their areas.
+    // The frame multiplier and the deep-sky model (sim_camera_areas.cpp).
     static CameraModel DeepSkyModel();
-    int GetWhiteBalanceArea(CameraAreaRect* area) const override;
-    int PutWhiteBalanceArea(const CameraAreaRect& area) override;
-    int GetExposureArea(CameraAreaRect* area) const override;
-    int PutExposureArea(const CameraAreaRect& area) override;
-    int GetBlackBalanceArea(CameraAreaRect* area) const override;
-    int PutBlackBalanceArea(const CameraAreaRect& area) override;
-    int BlackBalanceOnePush() override;
-    int GetFrameMultiplier(unsigned* frames) const override;
     int PutFrameMultiplier(unsigned frames);
     // The time between streamed frames with the current settings (read-out, link and exposure).
     std::chrono::microseconds CurrentFrameInterval() const;
@@ -193,28 +122,8 @@ public:
     int InFocusPosition() const;
     void SetInFocusPosition(int position);
 
-    // The camera's own histogram, output levels and notices (sim_camera_levels.cpp).
-    int GetLevels(std::uint16_t low[4], std::uint16_t high[4]) const override;
-    int PutLevels(const std::uint16_t low[4], const std::uint16_t high[4]) override;
-    int AutoLevels() override;
-    int GetColorMode(int* grey) const override;
-    int SetHistogramCallback(HistogramCallback callback) override;
-    int SetBinHistogramCallback(BinHistogramCallback callback) override;
-    int SetColorModeCallback(NoticeCallback callback) override;
-    int SetExposureChangeCallback(NoticeCallback callback) override;
+    // Histograms handed out so far (sim_camera_levels.cpp).
     std::uint64_t histogramsCounted() const;
-
-    // Raw output, read-out speed and colour or grey output.
-    int GetRawFormat(std::uint32_t* fourcc, int* bitDepth) const override;
-    int GetMaxSpeed(int* speed) const override;
-    int GetSpeed(int* speed) const override;
-    int PutSpeed(int speed) override;
-    int GetChrome(int* grey) const override;
-    int PutChrome(int grey) override;
-    int GetSkip(int* skip) const override;
-    int GetFocusRange(int* highest, int* lowest, int* distanceAtHighestUm,
-                      int* distanceAtLowestUm) const override;
-    int PutSkip(int skip) override;
 
 private:
     static constexpr int kInFocus = 500;
@@ -276,15 +185,6 @@ private:
     std::shared_ptr<const SimRenderPlan> livePlan_, stillPlan_;
 
     // Dark- and flat-field correction (sim_camera_correction.cpp).
-public:
-    int StartDarkFieldCapture() override;
-    int StartFlatFieldCapture() override;
-    int ExportDarkField(const std::filesystem::path& path) override;
-    int ImportDarkField(const std::filesystem::path& path) override;
-    int ExportFlatField(const std::filesystem::path& path) override;
-    int ImportFlatField(const std::filesystem::path& path) override;
-
-private:
     static bool IsCorrectionOption(int id);
     int GetCorrectionOption(int id, int* value) const;
     int PutCorrectionOption(int id, int value);
@@ -304,4 +204,107 @@ private:
     // Stretches a streamed frame by the levels and hands it to the histogram unit.
     void DeliverExtras(const std::shared_ptr<CameraFrame>& frame);
     std::unique_ptr<Extras, ExtrasDeleter> extras_{MakeExtras()};
+
+    // The capability groups' operations, reached through the group accessors. The one-push
+    // balances and auto exposure measure only the pixels inside their areas.
+    int GetAutoExposure(int* on) const override;
+    int PutAutoExposure(int on) override;
+    int GetExposureTarget(int* target) const override;
+    int PutExposureTarget(int target) override;
+    int GetExposureTime(unsigned* us) const override;
+    int PutExposureTime(unsigned us) override;
+    int GetExposureRange(unsigned* min, unsigned* max, unsigned* def) const override;
+    int GetGain(int* percent) const override;
+    int PutGain(int percent) override;
+    int GetGainRange(int* min, int* max, int* def) const override;
+    int PutAutoExposureLimits(unsigned maxTimeUs, int maxGain) override;
+    int WhiteBalanceOnePush() override;
+    int GetHue(int* v) const override;
+    int PutHue(int v) override;
+    int GetSaturation(int* v) const override;
+    int PutSaturation(int v) override;
+    int GetBrightness(int* v) const override;
+    int PutBrightness(int v) override;
+    int GetContrast(int* v) const override;
+    int PutContrast(int v) override;
+    int GetGamma(int* v) const override;
+    int PutGamma(int v) override;
+    int GetNegative(int* on) const override;
+    int PutNegative(int on) override;
+    int GetHFlip(int* on) const override;
+    int PutHFlip(int on) override;
+    int GetVFlip(int* on) const override;
+    int PutVFlip(int on) override;
+    int GetRoi(CameraRoi* roi) const override;
+    int PutRoi(const CameraRoi& roi) override;
+    int GetPowerLine(int* v) const override;
+    int PutPowerLine(int v) override;
+    int GetTemperature(short* tenths) const override;
+    int GetCooler(int* on) const override;
+    int PutCooler(int on) override;
+    int GetTargetTemperature(short* tenths) const override;
+    int PutTargetTemperature(short tenths) override;
+    int GetFanSpeed(int* v) const override;
+    int PutFanSpeed(int v) override;
+    int IoControl(int line, int command, int value, int* out) override;
+    int Trigger(int frames) override;
+    int GetTriggerExposure(TriggerExposureKind kind, unsigned* us) const override;
+    int PutTriggerExposure(TriggerExposureKind kind, unsigned us) override;
+    int GetTriggerTiming(TriggerTiming* timing) const override;
+    int GetBlackBalance(std::uint16_t* rgb) const override;
+    int PutBlackBalance(const std::uint16_t* rgb) override;
+    int BlackBalanceOnePush(OnePushDone done) override;
+    int GetWhiteBalanceGain(int* rgb) const override;
+    int PutWhiteBalanceGain(const int* rgb) override;
+    int WhiteBalanceGainOnePush(OnePushDone done) override;
+    int GetTempTint(int* temperature, int* tint) const override;
+    int PutTempTint(int temperature, int tint) override;
+    int TempTintOnePush(TempTintDone done) override;
+    int St4Pulse(int direction, int milliseconds) override;
+    int St4Idle() const override;
+    int WriteUart(const std::uint8_t* data, int length) override;
+    int ReadUart(std::uint8_t* data, int capacity) override;
+    int VendorRequest(bool obscure, std::uint8_t request, int direction, std::uint16_t index,
+                      std::uint16_t value, std::uint8_t* data, std::uint32_t length,
+                      std::uint32_t* transferred) override;
+    int GetPresetCount() const override;
+    int GetPresetHeader(std::uint8_t* header) const override;
+    int GetPreset(int index, std::uint8_t* record) const override;
+    int SavePreset(const std::u16string& name) override;
+    int LoadPreset(int index) override;
+    int OverwritePreset(int index) override;
+    int ReplacePresets(const std::uint8_t* records, int count) override;
+    int GetWhiteBalanceArea(CameraAreaRect* area) const override;
+    int PutWhiteBalanceArea(const CameraAreaRect& area) override;
+    int GetExposureArea(CameraAreaRect* area) const override;
+    int PutExposureArea(const CameraAreaRect& area) override;
+    int GetBlackBalanceArea(CameraAreaRect* area) const override;
+    int PutBlackBalanceArea(const CameraAreaRect& area) override;
+    int BlackBalanceOnePush() override;
+    int GetFrameMultiplier(unsigned* frames) const override;
+    int GetLevels(std::uint16_t low[4], std::uint16_t high[4]) const override;
+    int PutLevels(const std::uint16_t low[4], const std::uint16_t high[4]) override;
+    int AutoLevels() override;
+    int GetColorMode(int* grey) const override;
+    int SetHistogramCallback(HistogramCallback callback) override;
+    int SetBinHistogramCallback(BinHistogramCallback callback) override;
+    int SetColorModeCallback(NoticeCallback callback) override;
+    int SetExposureChangeCallback(NoticeCallback callback) override;
+    int GetRawFormat(std::uint32_t* fourcc, int* bitDepth) const override;
+    int GetMaxSpeed(int* speed) const override;
+    int GetSpeed(int* speed) const override;
+    int PutSpeed(int speed) override;
+    int GetChrome(int* grey) const override;
+    int PutChrome(int grey) override;
+    int GetSkip(int* skip) const override;
+    int GetFocusRange(int* highest, int* lowest, int* distanceAtHighestUm,
+                      int* distanceAtLowestUm) const override;
+    int PutSkip(int skip) override;
+    int StartDarkFieldCapture() override;
+    int StartFlatFieldCapture() override;
+    int ExportDarkField(const std::filesystem::path& path) override;
+    int ImportDarkField(const std::filesystem::path& path) override;
+    int ExportFlatField(const std::filesystem::path& path) override;
+    int ImportFlatField(const std::filesystem::path& path) override;
+    int GetFanMaxSpeed(int* speed) const override;
 };
