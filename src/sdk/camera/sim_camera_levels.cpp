@@ -3,7 +3,6 @@
 
 #include "sdk/camera/sim_histogram.h"
 #include "sdk/camera/sim_levels.h"
-#include "sdk/camera/sim_notices.h"
 
 #include <algorithm>
 
@@ -19,7 +18,6 @@ constexpr double kAutoLevelShare = 0.005;  // of the samples left below low and 
 struct SimulatedCamera::Extras {
     SimHistogram histogram;
     SimLevels levels;
-    SimNotice colorMode, exposureChange;
     // Exposure and gain at the last streamed frame (stream thread only).
     unsigned lastExposureUs = 0;
     int lastGain = 0;
@@ -45,14 +43,14 @@ void SimulatedCamera::DeliverExtras(const std::shared_ptr<CameraFrame>& frame) {
     // Auto exposure may have moved exposure or gain after this frame.
     int autoOn = 0, gain = 0;
     unsigned us = 0;
-    GetAutoExposure(&autoOn);
-    GetExposureTime(&us);
-    GetGain(&gain);
+    exposure_.GetAutoExposure(&autoOn);
+    exposure_.GetExposureTime(&us);
+    exposure_.GetGain(&gain);
     const bool changed = us != e.lastExposureUs || gain != e.lastGain;
     e.lastExposureUs = us;
     e.lastGain = gain;
     if (autoOn && changed)
-        e.exposureChange.Fire();
+        exposure_.NoticeChange();
 }
 
 int SimulatedCamera::GetLevels(std::uint16_t low[4], std::uint16_t high[4]) const {
@@ -81,15 +79,6 @@ int SimulatedCamera::AutoLevels() {
     return e.levels.Put(AutoLevelsFor(*latest, e.levels.Get(), kAutoLevelShare)) ? kOk : kInvalidArg;
 }
 
-int SimulatedCamera::GetColorMode(int* grey) const {
-    if (!grey)
-        return kInvalidArg;
-    int greyMode = 0;
-    GetGreyMode(&greyMode);
-    *grey = (model_.flags & CameraCaps::Monochrome) || greyMode ? 1 : 0;
-    return kOk;
-}
-
 int SimulatedCamera::SetHistogramCallback(HistogramCallback callback) {
     extras().histogram.SetCallback(std::move(callback));
     return kOk;
@@ -98,25 +87,6 @@ int SimulatedCamera::SetHistogramCallback(HistogramCallback callback) {
 int SimulatedCamera::SetBinHistogramCallback(BinHistogramCallback callback) {
     extras().histogram.SetBinCallback(std::move(callback));
     return kOk;
-}
-
-int SimulatedCamera::SetColorModeCallback(NoticeCallback callback) {
-    extras().colorMode.Set(std::move(callback));
-    return kOk;
-}
-
-int SimulatedCamera::SetExposureChangeCallback(NoticeCallback callback) {
-    extras().exposureChange.Set(std::move(callback));
-    return kOk;
-}
-
-int SimulatedCamera::PutGreyMode(int on) {
-    int before = 0;
-    GetGreyMode(&before);
-    const int result = StoreGreyMode(on);
-    if (result >= 0 && before != on)
-        extras().colorMode.Fire();
-    return result;
 }
 
 std::uint64_t SimulatedCamera::histogramsCounted() const {
