@@ -1,3 +1,4 @@
+#include "view/ui/playback_frame.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/open_video.h"
@@ -5,7 +6,6 @@
 #include "sdk/capture/vcore.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_support.h"
-#include "view/ui/playback_frame.h"
 
 #include <QAction>
 #include <QCoreApplication>

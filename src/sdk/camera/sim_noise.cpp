@@ -61,9 +61,9 @@ inline float NoisySample(const std::uint16_t* __restrict mean, const std::uint16
 
 // Built for AVX2 (eight lanes, gathers from the table) and for the baseline; the loader picks the
 // one the processor runs.
-NOISE_VECTOR_CLONES void DrawNoisyRowFloat(const std::uint16_t* mean, const std::uint16_t* sigma,
-                                           const NoiseScale& scale, std::uint32_t key,
-                                           std::uint32_t firstIndex, int count, float* __restrict out) {
+NOISE_VECTOR_CLONES void
+DrawNoisyRowFloat(const std::uint16_t* mean, const std::uint16_t* sigma, const NoiseScale& scale,
+                  std::uint32_t key, std::uint32_t firstIndex, int count, float* __restrict out) {
     const float* normals = kNormals.value.data();
     const NoiseScale s = scale;
     for (int i = 0; i < count; ++i)
@@ -95,14 +95,14 @@ template <typename Sample>
 
 } // namespace
 
-NOISE_VECTOR_CLONES void DrawNoisyRow8(const std::uint16_t* mean, const std::uint16_t* sigma,
-                                       const NoiseScale& scale, std::uint32_t key, std::uint32_t firstIndex,
-                                       int count, std::uint8_t* out) {
+NOISE_VECTOR_CLONES void
+DrawNoisyRow8(const std::uint16_t* mean, const std::uint16_t* sigma, const NoiseScale& scale,
+              std::uint32_t key, std::uint32_t firstIndex, int count, std::uint8_t* out) {
     DrawQuantised(mean, sigma, scale, key, firstIndex, count, out);
 }
 
-NOISE_VECTOR_CLONES void DrawNoisyRow16(const std::uint16_t* mean, const std::uint16_t* sigma,
-                                        const NoiseScale& scale, std::uint32_t key, std::uint32_t firstIndex,
-                                        int count, std::uint16_t* out) {
+NOISE_VECTOR_CLONES void
+DrawNoisyRow16(const std::uint16_t* mean, const std::uint16_t* sigma, const NoiseScale& scale,
+               std::uint32_t key, std::uint32_t firstIndex, int count, std::uint16_t* out) {
     DrawQuantised(mean, sigma, scale, key, firstIndex, count, out);
 }
