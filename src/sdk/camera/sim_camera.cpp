@@ -72,7 +72,7 @@ SimulatedCamera::SimulatedCamera(CameraModel model, SimSceneKind scene, std::uin
       trigger_(*shared_, exposure_), picture_(*shared_), geometry_(*shared_), areaControls_(*shared_),
       cooling_(*shared_), focus_(*shared_), readout_(*shared_),
       fieldCorrection_(*shared_, darkFlat_, [this](bool* mosaic) { return LiveShape(mosaic); }),
-      presets_(*shared_), ports_(*shared_) {
+      presets_(*shared_), ports_(*shared_), levels_(ring_) {
     state_->focusPosition = kInFocus;
     state_->focusTarget = state_->renderedFocus = state_->inFocus = kInFocus;
     if (scene == SimSceneKind::StarField) {
@@ -81,9 +81,8 @@ SimulatedCamera::SimulatedCamera(CameraModel model, SimSceneKind scene, std::uin
         state_->autoExposure = false;
     }
     CameraBalanceControls* balance = this;
-    CameraLevelControls* levels = this;
     OfferGroups({&exposure_, &trigger_, balance, &picture_, &geometry_, &areaControls_, &cooling_, &focus_,
-                 &readout_, levels, &fieldCorrection_, &presets_, &ports_});
+                 &readout_, &levels_, &fieldCorrection_, &presets_, &ports_});
 }
 
 SimulatedCamera::~SimulatedCamera() {
@@ -126,6 +125,21 @@ std::chrono::microseconds SimulatedCamera::FrameInterval(const State& s) const {
     const double frameUs =
         PacedFrameUs(s.pace, ReadoutUs(s), double(ExposureOf(s))) * std::max(1u, s.frameMultiplier);
     return std::chrono::microseconds(std::int64_t(frameUs));
+}
+
+void SimulatedCamera::DeliverExtras(const std::shared_ptr<CameraFrame>& frame) {
+    levels_.Deliver(frame);
+    // Auto exposure may have moved exposure or gain after this frame.
+    int autoOn = 0, gain = 0;
+    unsigned us = 0;
+    exposure_.GetAutoExposure(&autoOn);
+    exposure_.GetExposureTime(&us);
+    exposure_.GetGain(&gain);
+    const bool changed = us != lastExposureUs_ || gain != lastGain_;
+    lastExposureUs_ = us;
+    lastGain_ = gain;
+    if (autoOn && changed)
+        exposure_.NoticeChange();
 }
 
 double SimulatedCamera::ReadoutUs(const State& s) const {

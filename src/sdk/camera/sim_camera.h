@@ -7,7 +7,7 @@
 // a UART that echoes, a focus position (the scene blurs away from focus) and a stage position (the
 // view moves). Each capability group is a part (sim_*_controls.h, sim_field_correction.h,
 // sim_preset_store.h, sim_ports.h) over the sensor state they share (SimCameraShared); the camera
-// itself keeps streaming, rendering, the numbered options, the balances and the levels.
+// itself keeps streaming, rendering, the numbered options, and the balances.
 
 #include "sdk/camera/frame_ring.h"
 #include "sdk/camera/native_camera.h"
@@ -19,6 +19,7 @@
 #include "sdk/camera/sim_field_correction.h"
 #include "sdk/camera/sim_focus_controls.h"
 #include "sdk/camera/sim_geometry_controls.h"
+#include "sdk/camera/sim_level_controls.h"
 #include "sdk/camera/sim_picture_controls.h"
 #include "sdk/camera/sim_ports.h"
 #include "sdk/camera/sim_preset_store.h"
@@ -44,9 +45,6 @@ class SimulatedCamera : public NativeCameraInterface,
                         private CameraLevelControls {
 public:
     using FrameCallback = std::function<void(const FramePtr&)>;
-    using NativeCameraInterface::BinHistogramCallback;
-    using NativeCameraInterface::HistogramCallback;
-    using NativeCameraInterface::HistogramTables;
     using NativeCameraInterface::OnePushDone;
     using NativeCameraInterface::TempTintDone;
 
@@ -119,7 +117,7 @@ public:
     void SetInFocusPosition(int position);
 
     // Histograms handed out so far.
-    std::uint64_t histogramsCounted() const;
+    std::uint64_t histogramsCounted() const { return levels_.histogramsCounted(); }
 
 private:
     static constexpr int kInFocus = 500;
@@ -139,13 +137,6 @@ private:
     int GetTempTint(int* temperature, int* tint) const override;
     int PutTempTint(int temperature, int tint) override;
     int TempTintOnePush(TempTintDone done) override;
-
-    // The camera's own histogram and output levels (sim_camera_levels.cpp).
-    int GetLevels(std::uint16_t low[4], std::uint16_t high[4]) const override;
-    int PutLevels(const std::uint16_t low[4], const std::uint16_t high[4]) override;
-    int AutoLevels() override;
-    int SetHistogramCallback(HistogramCallback callback) override;
-    int SetBinHistogramCallback(BinHistogramCallback callback) override;
 
     // How the current settings read the sensor out into a frame; the caller holds mutex_.
     SimFrameLayout LayoutOf(const State& s) const;
@@ -213,14 +204,12 @@ private:
     SimPresetStore presets_;
     SimPorts ports_;
 
-    // Histogram and levels; last, so its threads end before the rest goes.
-    struct Extras;
-    struct ExtrasDeleter {
-        void operator()(Extras* extras) const;
-    };
-    static Extras* MakeExtras();
-    Extras& extras() const { return *extras_; }
-    // Stretches a streamed frame by the levels and hands it to the histogram unit.
+    // Exposure and gain at the last streamed frame (stream thread only), for the exposure-change
+    // notice.
+    unsigned lastExposureUs_ = 0;
+    int lastGain_ = 0;
+    // Stretches a streamed frame by the levels and tells of exposure moved by auto exposure.
     void DeliverExtras(const std::shared_ptr<CameraFrame>& frame);
-    std::unique_ptr<Extras, ExtrasDeleter> extras_{MakeExtras()};
+    // Histogram and levels; last, so its threads end before the rest goes.
+    SimLevelControls levels_;
 };
