@@ -120,11 +120,11 @@ BENCHMARK(BM_CvRaw16)->Unit(benchmark::kMillisecond)->UseRealTime();
 // stretch every frame (and the histogram is counted from a copy taken before).
 double StreamRate(bool histogram, bool levels) {
     SimulatedCamera camera(SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide);
-    camera.PutAutoExposure(0);
+    camera.exposure().PutAutoExposure(0);
     camera.PutResolutionIndex(1);
     if (levels) {
         const std::uint16_t low[4] = {20, 20, 20, 20}, high[4] = {150, 150, 150, 150};
-        camera.PutLevels(low, high);
+        camera.levels().PutLevels(low, high);
     }
     HistogramHandOff handOff;
     std::mutex mutex;
@@ -144,7 +144,7 @@ double StreamRate(bool histogram, bool levels) {
         }
     });
     if (histogram)
-        camera.SetHistogramCallback([&](const NativeCameraInterface::HistogramTables& t) {
+        camera.levels().SetHistogramCallback([&](const NativeCameraInterface::HistogramTables& t) {
             const int index = handOff.Publish(t);
             if (index < 0)
                 return;
@@ -161,7 +161,7 @@ double StreamRate(bool histogram, bool levels) {
     const int last = frames;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     camera.Stop();
-    camera.SetHistogramCallback(nullptr);
+    camera.levels().SetHistogramCallback(nullptr);
     stop = true;
     reader.join();
     return (last - first) / seconds;

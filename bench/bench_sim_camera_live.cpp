@@ -90,7 +90,7 @@ struct Figures {
 
 Figures Measure(const Model& m, const Format& f) {
     SimulatedCamera camera(m.model, m.scene);
-    camera.PutAutoExposure(0);
+    camera.exposure().PutAutoExposure(0);
     camera.PutOption(CameraOption::PixelFormatId, f.pixelFormatId);
     camera.PutOption(CameraOption::BitDepth, f.bitDepth);
     const Resolution full = m.model.resolutions.front();

@@ -28,8 +28,8 @@ CameraOrientation ReadCameraOrientation(const CameraSession& s, BridgeChipAccess
     case CameraSourceKind::UsbCamera:
         if (!s.camera)
             break;
-        o.hflip = IsOn(s.camera->GetHFlip(&h), h);
-        o.vflip = IsOn(s.camera->GetVFlip(&v), v);
+        o.hflip = IsOn(s.camera->geometry().GetHFlip(&h), h);
+        o.vflip = IsOn(s.camera->geometry().GetVFlip(&v), v);
         if (s.camera->GetOption(CameraOption::Rotation, &o.rotation) < 0)
             o.rotation = 0;
         break;

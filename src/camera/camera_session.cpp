@@ -200,7 +200,7 @@ void LiveCameraSession::StartNativeCamera() {
     NativeCameraInterface& camera = *state_.camera;
     state_.model = camera.model();
     CameraRoi roi;
-    LiveGeometry().roiSupported = camera.GetRoi(&roi) >= 0;
+    LiveGeometry().roiSupported = camera.geometry().GetRoi(&roi) >= 0;
     int sequencer = 0;
     SequencerCapable() = camera.GetOption(CameraOption::Sequencer, &sequencer) >= 0;
     if (SequencerCapable()) {
@@ -209,14 +209,14 @@ void LiveCameraSession::StartNativeCamera() {
         state_.uartBaudIndex = settings::Get(AppProfile(), settings::kUartBaudRate);
     }
     const AppSettings& s = Settings();
-    camera.PutAutoExposureLimits(unsigned(s.aeMaxExpTime) * 1000u, s.aeMaxGain);
+    camera.exposure().PutAutoExposureLimits(unsigned(s.aeMaxExpTime) * 1000u, s.aeMaxGain);
     camera.PutOption(CameraOption::AutoExposurePolicy, s.autoExpoPolicy);
     camera.PutOption(CameraOption::AutoExposureThreshold, s.aeThreshold);
     // Events arrive on the camera's thread; only a posted message carries them on.
     QObject* window = frame_;
     camera.SetEventCallback([window](unsigned code) { PostCameraEvent(window, code); });
     if (Identity().astronomyMode)
-        camera.PutPowerLine(2);
+        camera.readout().PutPowerLine(2);
     constexpr std::uint64_t kAutofocusZoneFeedback = 0x800000;
     if ((state_.model.flags & CameraCaps::Autofocus) && (state_.model.flags & kAutofocusZoneFeedback)) {
         int zone = -1;
@@ -441,12 +441,12 @@ void LiveCameraSession::ReadFrameRate() {
 
 bool LiveCameraSession::HasTemperature() const {
     short tenths = 0;
-    return state_.camera && state_.camera->GetTemperature(&tenths) == 0;
+    return state_.camera && state_.camera->cooling().GetTemperature(&tenths) == 0;
 }
 
 void LiveCameraSession::ReadTemperature() {
     short tenths = 0;
-    if (!state_.camera || state_.camera->GetTemperature(&tenths) != 0)
+    if (!state_.camera || state_.camera->cooling().GetTemperature(&tenths) != 0)
         return;
     emit temperatureChanged(TemperatureStatusText(tenths, Settings().centigrade));
 }

@@ -18,9 +18,9 @@ const CorrectionGroupTraits kDark{
     CameraEventCode::DarkFieldProgress,
     "DFC Files (*.dfc);;All Files (*)",
     "dfc",
-    &NativeCameraInterface::StartDarkFieldCapture,
-    &NativeCameraInterface::ExportDarkField,
-    &NativeCameraInterface::ImportDarkField,
+    &CameraFieldCorrection::StartDarkFieldCapture,
+    &CameraFieldCorrection::ExportDarkField,
+    &CameraFieldCorrection::ImportDarkField,
 };
 
 const CorrectionGroupTraits kFlat{
@@ -32,9 +32,9 @@ const CorrectionGroupTraits kFlat{
     CameraEventCode::FlatFieldProgress,
     "FFC Files (*.ffc);;All Files (*)",
     "ffc",
-    &NativeCameraInterface::StartFlatFieldCapture,
-    &NativeCameraInterface::ExportFlatField,
-    &NativeCameraInterface::ImportFlatField,
+    &CameraFieldCorrection::StartFlatFieldCapture,
+    &CameraFieldCorrection::ExportFlatField,
+    &CameraFieldCorrection::ImportFlatField,
 };
 
 const settings::IntKey& QuantityKey(CorrectionGroupKind kind) {

@@ -23,9 +23,9 @@ struct CorrectionGroupTraits {
     unsigned progressEvent; // CameraEventCode of the capture's progress
     const char* fileFilter; // open/save dialog filter, Qt's form
     const char* fileSuffix; // without the dot
-    int (NativeCameraInterface::*startCapture)();
-    int (NativeCameraInterface::*exportData)(const std::filesystem::path&);
-    int (NativeCameraInterface::*importData)(const std::filesystem::path&);
+    int (CameraFieldCorrection::*startCapture)();
+    int (CameraFieldCorrection::*exportData)(const std::filesystem::path&);
+    int (CameraFieldCorrection::*importData)(const std::filesystem::path&);
 };
 const CorrectionGroupTraits& TraitsOf(CorrectionGroupKind kind);
 

@@ -84,14 +84,14 @@ void FillFromNativeCamera(FrameMetadata* m, bool still, NativeCameraInterface& c
     }
     if (Enabled("exptime")) {
         unsigned us = 0;
-        if (camera.GetExposureTime(&us) >= 0) {
+        if (camera.exposure().GetExposureTime(&us) >= 0) {
             m->ExposureNumerator = static_cast<std::int32_t>(us);
             m->ExposureDenominator = 1000000;
         }
     }
     if (Enabled("gain")) {
         int gain = 0;
-        if (camera.GetGain(&gain) >= 0)
+        if (camera.exposure().GetGain(&gain) >= 0)
             m->Gain = static_cast<std::uint32_t>(gain);
     }
     const bool binning = Enabled("xbinning") && Enabled("ybinning");
@@ -121,7 +121,8 @@ void FillFromNativeCamera(FrameMetadata* m, bool still, NativeCameraInterface& c
 void FillTemperatures(FrameMetadata* m, NativeCameraInterface& camera) {
     const std::uint64_t flags = camera.model().flags;
     short tenths = 0;
-    if (Enabled("ccdtemp") && (flags & CameraCaps::Temperature) && camera.GetTemperature(&tenths) == 0)
+    if (Enabled("ccdtemp") && (flags & CameraCaps::Temperature) &&
+        camera.cooling().GetTemperature(&tenths) == 0)
         CopyText(m->SensorTemperature, QByteArray::number(tenths / 10.0, 'f', 1));
     int target = 0;
     if (Enabled("settemp") && (flags & CameraCaps::CoolerSwitch) &&

@@ -85,19 +85,19 @@ void WriteChip(BridgeChipAccess& chips, BridgeChip chip, const int (&ids)[4], co
 }
 
 // A native camera's read and write of one area.
-using AreaGetter = int (NativeCameraInterface::*)(CameraAreaRect*) const;
-using AreaPutter = int (NativeCameraInterface::*)(const CameraAreaRect&);
+using AreaGetter = int (CameraAreaControls::*)(CameraAreaRect*) const;
+using AreaPutter = int (CameraAreaControls::*)(const CameraAreaRect&);
 struct NativeArea {
     CameraArea area;
     AreaGetter get;
     AreaPutter put;
 };
 constexpr NativeArea kNativeAreas[3] = {
-    {CameraArea::WhiteBalance, &NativeCameraInterface::GetWhiteBalanceArea,
-     &NativeCameraInterface::PutWhiteBalanceArea},
-    {CameraArea::BlackBalance, &NativeCameraInterface::GetBlackBalanceArea,
-     &NativeCameraInterface::PutBlackBalanceArea},
-    {CameraArea::Exposure, &NativeCameraInterface::GetExposureArea, &NativeCameraInterface::PutExposureArea},
+    {CameraArea::WhiteBalance, &CameraAreaControls::GetWhiteBalanceArea,
+     &CameraAreaControls::PutWhiteBalanceArea},
+    {CameraArea::BlackBalance, &CameraAreaControls::GetBlackBalanceArea,
+     &CameraAreaControls::PutBlackBalanceArea},
+    {CameraArea::Exposure, &CameraAreaControls::GetExposureArea, &CameraAreaControls::PutExposureArea},
 };
 
 // The default area inside a ROI: a margin on each side that shrinks with small ROIs.
@@ -192,15 +192,15 @@ void LiveCameraAreas::LoadNative(const CameraAreaContext& c) {
     CameraRoi roi;
     // A ROI of width 0 is the whole sensor.
     CameraAreaRect roiArea{0, 0, g.videoWidth, g.videoHeight};
-    if (camera.GetRoi(&roi) >= 0 && roi.width > 0 && roi.height > 0)
+    if (camera.geometry().GetRoi(&roi) >= 0 && roi.width > 0 && roi.height > 0)
         roiArea = {roi.x, roi.y, roi.x + roi.width, roi.y + roi.height};
     for (const NativeArea& n : kNativeAreas) {
         CameraAreaRect sensor;
-        if ((camera.*n.get)(&sensor) < 0 || !Inside(sensor, roiArea)) {
+        if ((camera.areas().*n.get)(&sensor) < 0 || !Inside(sensor, roiArea)) {
             // The camera then reports the area it really uses.
-            (camera.*n.put)(DefaultArea(roiArea));
+            (camera.areas().*n.put)(DefaultArea(roiArea));
             sensor = DefaultArea(roiArea);
-            (camera.*n.get)(&sensor);
+            (camera.areas().*n.get)(&sensor);
         }
         (*this)[n.area].rect = ToDisplay(ToFloat(sensor), c);
     }
@@ -381,7 +381,7 @@ void LiveCameraAreas::ApplyWhiteBalanceArea(bool final, const CameraAreaContext&
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (IsUsb(s)) {
         if (s.camera)
-            s.camera->PutWhiteBalanceArea(r);
+            s.camera->areas().PutWhiteBalanceArea(r);
     } else if (IsDevice(s)) {
         if (!c.chips || r.left < 0 || r.top < 0 || h < kChipMinHeight || r.right > g.videoWidth ||
             r.bottom > g.videoHeight)
@@ -410,7 +410,8 @@ void LiveCameraAreas::ApplyWhiteBalanceArea(bool final, const CameraAreaContext&
 
 void LiveCameraAreas::ApplyBlackBalanceArea(const CameraAreaContext& c) const {
     if (c.session.camera)
-        c.session.camera->PutBlackBalanceArea(ToInt(ToSensor((*this)[CameraArea::BlackBalance].rect, c)));
+        c.session.camera->areas().PutBlackBalanceArea(
+            ToInt(ToSensor((*this)[CameraArea::BlackBalance].rect, c)));
 }
 
 void LiveCameraAreas::ApplyExposureArea(const CameraAreaContext& c) const {
@@ -422,6 +423,6 @@ void LiveCameraAreas::ApplyExposureArea(const CameraAreaContext& c) const {
             r.bottom - r.top >= kSamMinSide && r.right <= g.videoWidth && r.bottom <= g.videoHeight)
             WriteChip(*c.chips, BridgeChip::Sam, kSamExposure, {r.left, r.right, r.top, r.bottom});
     } else if (s.camera) {
-        s.camera->PutExposureArea(r);
+        s.camera->areas().PutExposureArea(r);
     }
 }

@@ -146,7 +146,7 @@ bool TriggerRuns::SoftwareTriggers() const {
 void TriggerRuns::Issue(int count) {
     lastTriggerMs_ = clock_();
     if (camera_)
-        camera_->Trigger(count);
+        camera_->trigger().Trigger(count);
 }
 
 bool TriggerRuns::Start(TriggerRun run, unsigned triggerUs, unsigned count) {
@@ -165,7 +165,7 @@ bool TriggerRuns::Start(TriggerRun run, unsigned triggerUs, unsigned count) {
 
 void TriggerRuns::Stop() {
     if (camera_)
-        camera_->Trigger(0);
+        camera_->trigger().Trigger(0);
     CurrentTriggerState().runState = 0;
 }
 
@@ -218,7 +218,7 @@ bool TriggerRuns::OnWatchdog() {
     if (!AnyTriggerCapability() || !SoftwareTriggers() || !WaitingForFrame())
         return false;
     TriggerTiming timing;
-    camera_->GetTriggerTiming(&timing);
+    camera_->trigger().GetTriggerTiming(&timing);
     if (clock_() - lastTriggerMs_ <= TriggerWatchdogMs(triggerUs_, timing))
         return false;
     Issue(1);

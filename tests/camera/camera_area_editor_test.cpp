@@ -89,7 +89,7 @@ protected:
 TEST_F(CameraAreaEditorTest, AShownAreaIsDraggedIntoTheCameraThroughItsHandle) {
     NativeCameraInterface* native = camera->session().camera;
     ASSERT_TRUE(native);
-    ASSERT_EQ(native->PutWhiteBalanceArea({100, 100, 300, 250}), 0);
+    ASSERT_EQ(native->areas().PutWhiteBalanceArea({100, 100, 300, 250}), 0);
     camera->ApplyBinning(2, true);
     view->Zooming().SetLiveZoom(1, 1, false);
     ASSERT_EQ(LiveGeometry().displayZoom, (ZoomRatio{1, 1}));
@@ -109,7 +109,7 @@ TEST_F(CameraAreaEditorTest, AShownAreaIsDraggedIntoTheCameraThroughItsHandle) {
     Mouse(QEvent::MouseButtonRelease, corner + QPoint(3, 3), Qt::NoButton);
     EXPECT_EQ(editor->areas()[CameraArea::WhiteBalance].rect, (AreaRect{100, 100, 306, 256}));
     CameraAreaRect inCamera;
-    native->GetWhiteBalanceArea(&inCamera);
+    native->areas().GetWhiteBalanceArea(&inCamera);
     EXPECT_EQ(inCamera, (CameraAreaRect{100, 100, 306, 256}));
     EXPECT_FALSE(editor->areas().Dragged());
 
@@ -124,7 +124,7 @@ TEST_F(CameraAreaEditorTest, AShownAreaIsDraggedIntoTheCameraThroughItsHandle) {
 // with the bottom-right handle and the cursor follows.
 TEST_F(CameraAreaEditorTest, DraggingPastTheOppositeCornerTurnsTheAreaOver) {
     NativeCameraInterface* native = camera->session().camera;
-    ASSERT_EQ(native->PutExposureArea({100, 100, 200, 160}), 0);
+    ASSERT_EQ(native->areas().PutExposureArea({100, 100, 200, 160}), 0);
     view->Zooming().SetLiveZoom(1, 1, false);
     camera->ReloadCameraAreas();
     Show(CameraArea::Exposure, true);
@@ -137,7 +137,7 @@ TEST_F(CameraAreaEditorTest, DraggingPastTheOppositeCornerTurnsTheAreaOver) {
     Mouse(QEvent::MouseButtonRelease, topLeft + QPoint(150, 100), Qt::NoButton);
     EXPECT_EQ(editor->areas()[CameraArea::Exposure].rect, (AreaRect{200, 160, 250, 200}));
     CameraAreaRect inCamera;
-    native->GetExposureArea(&inCamera);
+    native->areas().GetExposureArea(&inCamera);
     EXPECT_EQ(inCamera, (CameraAreaRect{200, 160, 250, 200}));
 }
 
@@ -166,7 +166,7 @@ TEST_F(CameraAreaEditorTest, TheRoiSwitchTakesTheRoiAreaAsTheCamerasRoi) {
     editor->areas()[CameraArea::Roi].rect = {101, 60, 302, 201};
     ASSERT_TRUE(camera->ApplyRoi(true));
     CameraRoi roi;
-    native->GetRoi(&roi);
+    native->geometry().GetRoi(&roi);
     EXPECT_EQ((std::tuple{roi.x, roi.y, roi.width, roi.height}), (std::tuple{100, 60, 202, 142}));
     const LiveFrameGeometry& g = LiveGeometry();
     EXPECT_TRUE(g.roiSet);
@@ -181,11 +181,11 @@ TEST_F(CameraAreaEditorTest, TheRoiSwitchTakesTheRoiAreaAsTheCamerasRoi) {
     EXPECT_FALSE(camera->ApplyRoi(true));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures.front(), lngx_string("ids_roitosmall"));
-    native->GetRoi(&roi);
+    native->geometry().GetRoi(&roi);
     EXPECT_EQ(roi.width, 202) << "the camera keeps its ROI";
 
     ASSERT_TRUE(camera->ApplyRoi(false));
-    native->GetRoi(&roi);
+    native->geometry().GetRoi(&roi);
     EXPECT_EQ(roi.width, 0);
     EXPECT_FALSE(LiveGeometry().roiSet);
     editor->areas()[CameraArea::Roi].rect = {0, 0, float(g.videoWidth), float(g.videoHeight)};
@@ -256,7 +256,7 @@ TEST_F(CameraAreaEditorTest, TheRoiGroupShowsTheRoiAreaWhileItIsDraggedAndTypedS
     // Apply makes it the camera's ROI; the reload shows the whole new picture.
     group->findChild<QPushButton*>(QStringLiteral("1464"))->click();
     CameraRoi roi;
-    camera->session().camera->GetRoi(&roi);
+    camera->session().camera->geometry().GetRoi(&roi);
     EXPECT_EQ((std::tuple{roi.x, roi.y, roi.width, roi.height}), (std::tuple{24, 24, 100, 160}));
     EXPECT_EQ((std::pair{width->text(), height->text()}), (std::pair{QString("100"), QString("160")}));
     group->findChild<QPushButton*>(QStringLiteral("1462"))->click();

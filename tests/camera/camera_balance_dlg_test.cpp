@@ -26,7 +26,7 @@ protected:
     }
     std::array<std::uint16_t, 3> Black() {
         std::array<std::uint16_t, 3> rgb{};
-        camera->GetBlackBalance(rgb.data());
+        camera->balance().GetBlackBalance(rgb.data());
         return rgb;
     }
     std::unique_ptr<SimulatedCamera> camera;
@@ -78,13 +78,13 @@ TEST_F(BalanceGroupTest, WhiteBalanceGroupsShowWhatTheCameraTook) {
     EXPECT_EQ(Control<QSlider>(*tempTint, 1183)->maximum(), 2500);
     Control<QSlider>(*tempTint, 1170)->setValue(5000);
     int t = 0, tint = 0;
-    camera->GetTempTint(&t, &tint);
+    camera->balance().GetTempTint(&t, &tint);
     EXPECT_EQ(t, 5000);
     Control<QSlider>(*tempTint, 1183)->setValue(2400); // beyond what the camera takes
-    camera->GetTempTint(&t, &tint);
+    camera->balance().GetTempTint(&t, &tint);
     EXPECT_EQ(Control<QSlider>(*tempTint, 1183)->value(), tint) << "a refused write shows the camera's value";
     Control<QPushButton>(*tempTint, 1164)->click();
-    camera->GetTempTint(&t, &tint);
+    camera->balance().GetTempTint(&t, &tint);
     EXPECT_EQ(t, 6503);
     EXPECT_EQ(tint, 1000);
     EXPECT_EQ(Control<QLabel>(*tempTint, 1180)->text(), QStringLiteral("6503"));
@@ -93,11 +93,11 @@ TEST_F(BalanceGroupTest, WhiteBalanceGroupsShowWhatTheCameraTook) {
     EXPECT_EQ(Control<QSlider>(*gains, 1451)->minimum(), -127);
     Control<QSlider>(*gains, 1453)->setValue(-20);
     int rgb[3] = {};
-    camera->GetWhiteBalanceGain(rgb);
+    camera->balance().GetWhiteBalanceGain(rgb);
     EXPECT_EQ(rgb[2], -20);
     EXPECT_EQ(Control<QLabel>(*gains, 1456)->text(), QStringLiteral("-20"));
     Control<QPushButton>(*gains, 1164)->click();
-    camera->GetWhiteBalanceGain(rgb);
+    camera->balance().GetWhiteBalanceGain(rgb);
     EXPECT_EQ(rgb[2], 0);
 }
 

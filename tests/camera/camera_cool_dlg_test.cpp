@@ -39,7 +39,7 @@ protected:
     template <class T> T* Control(int id) { return qobject_cast<T*>(dialog->Control(id)); }
     short Target() {
         short tenths = 0;
-        camera->GetTargetTemperature(&tenths);
+        camera->cooling().GetTargetTemperature(&tenths);
         return tenths;
     }
     // Types a target and applies it with Return.
@@ -60,7 +60,7 @@ TEST_F(CoolingGroupTest, TypedTargetsInCelsiusAndFahrenheit) {
     Open();
     Control<QRadioButton>(1215)->click();
     int on = 0;
-    camera->GetCooler(&on);
+    camera->cooling().GetCooler(&on);
     ASSERT_EQ(on, 1);
     struct Case {
         bool celsius;
@@ -118,7 +118,7 @@ TEST_F(CoolingGroupTest, SwitchTargetAndPower) {
     EXPECT_EQ(fan->maximum(), camera->model().maxFanSpeed);
     fan->setValue(3);
     int speed = 0;
-    camera->GetFanSpeed(&speed);
+    camera->cooling().GetFanSpeed(&speed);
     EXPECT_EQ(speed, 3);
 }
 

@@ -41,9 +41,9 @@ protected:
         TheCorrectionDialogs().chooseSaveFile = [this](QWidget*, const QString&) { return chosen; };
         TheCorrectionDialogs().showError = [this](QWidget*, const QString& text) { errors.push_back(text); };
         for (SimulatedCamera* c : {&camera, &twin}) {
-            c->PutAutoExposure(0);
+            c->exposure().PutAutoExposure(0);
             c->PutResolutionIndex(2);
-            c->PutExposureTime(40000);
+            c->exposure().PutExposureTime(40000);
         }
         context.sourceKind = 1;
         context.camera = &camera;

@@ -21,7 +21,7 @@ protected:
     template <class T> T* Control(int id) { return qobject_cast<T*>(dialog->Control(id)); }
     unsigned Exposure() {
         unsigned us = 0;
-        camera.GetExposureTime(&us);
+        camera.exposure().GetExposureTime(&us);
         return us;
     }
 
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(ExposureGroupTest, SliderScaleAndTexts) {
     unsigned minUs = 0, maxUs = 0, defUs = 0;
-    camera.GetExposureRange(&minUs, &maxUs, &defUs);
+    camera.exposure().GetExposureRange(&minUs, &maxUs, &defUs);
     auto* slider = Control<QSlider>(1137);
     EXPECT_EQ(slider->minimum(), int(ExposureSlider(minUs, maxUs).minimum));
     EXPECT_EQ(slider->maximum(), int(maxUs / 1000));
@@ -58,7 +58,7 @@ TEST_F(ExposureGroupTest, SliderScaleAndTexts) {
 
     Control<QSlider>(1142)->setValue(250);
     int gain = 0;
-    camera.GetGain(&gain);
+    camera.exposure().GetGain(&gain);
     EXPECT_EQ(gain, 250);
     EXPECT_EQ(Control<QLabel>(1157)->text(), "250%");
     Control<QSlider>(1132)->setValue(90);
@@ -70,7 +70,7 @@ TEST_F(ExposureGroupTest, SliderScaleAndTexts) {
     EXPECT_EQ(Control<QLabel>(1157)->text(), "100%");
     EXPECT_EQ(Control<QLabel>(1139)->text(), "120");
     int target = 0;
-    camera.GetExposureTarget(&target);
+    camera.exposure().GetExposureTarget(&target);
     EXPECT_EQ(target, 120);
 }
 
@@ -87,7 +87,7 @@ TEST_F(ExposureGroupTest, AutoExposurePolicyFreesExposureOrGain) {
             box->click();
         box->click();
         int on = 0;
-        camera.GetAutoExposure(&on);
+        camera.exposure().GetAutoExposure(&on);
         EXPECT_EQ(on, 1);
         EXPECT_TRUE(Control<QSlider>(1132)->isEnabled()) << "the target follows auto exposure";
         EXPECT_EQ(Control<QSlider>(1137)->isEnabled(), c.exposureFree) << c.policy;
@@ -111,7 +111,7 @@ TEST_F(ExposureGroupTest, WithoutCameraEverythingIsDisabled) {
 
 TEST_F(ExposureGroupTest, TimeButtonFitsTheLongestText) {
     unsigned minUs = 0, maxUs = 0, defUs = 0;
-    camera.GetExposureRange(&minUs, &maxUs, &defUs);
+    camera.exposure().GetExposureRange(&minUs, &maxUs, &defUs);
     QWidget* button = dialog->Control(1144);
     EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(FormatExposureLong(maxUs)));
     EXPECT_EQ(button->geometry().right(), 211) << "the right edge stays where the layout put it";

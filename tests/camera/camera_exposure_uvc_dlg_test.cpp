@@ -171,8 +171,8 @@ TEST_F(UvcGroupTest, NetworkCameraReportsItsOwnChanges) {
     Open("sim:net-check", 2, 0, CameraDialog::ExposureNtv);
     OrvipanCamera* camera = context.network;
     EXPECT_TRUE(camera->ChangedParams().empty()) << "the first look only remembers";
-    camera->camera().PutGain(700);
-    camera->camera().PutExposureTime(33000);
+    camera->camera().exposure().PutGain(700);
+    camera->camera().exposure().PutExposureTime(33000);
     const std::vector<std::pair<int, int>> changed = camera->ChangedParams();
     EXPECT_EQ(changed,
               (std::vector<std::pair<int, int>>{{NetParam::ExposureTime, 33000}, {NetParam::Gain, 700}}));

@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(FlipRotateTest, FlipsReachTheCameraAndAnnounceThemselves) {
-    camera.PutVFlip(1);
+    camera.geometry().PutVFlip(1);
     auto dialog = MakeCameraDialog(CameraDialog::Flip, context);
     auto* horizontal = qobject_cast<QCheckBox*>(dialog->Control(1396));
     auto* vertical = qobject_cast<QCheckBox*>(dialog->Control(1398));
@@ -55,13 +55,13 @@ TEST_F(FlipRotateTest, FlipsReachTheCameraAndAnnounceThemselves) {
     for (const Click& c : clicks) {
         c.box->click();
         int h = -1, v = -1;
-        camera.GetHFlip(&h);
-        camera.GetVFlip(&v);
+        camera.geometry().GetHFlip(&h);
+        camera.geometry().GetVFlip(&v);
         EXPECT_EQ(h, c.hflip);
         EXPECT_EQ(v, c.vflip);
         EXPECT_EQ(Posted(), c.posted);
     }
-    camera.PutHFlip(1);
+    camera.geometry().PutHFlip(1);
     dialog->OnPresetLoaded(false);
     EXPECT_TRUE(horizontal->isChecked());
     EXPECT_EQ(Posted(), (Messages{{msg::MSG_FLIP_CHANGED, 0}})) << "a preset re-reads the flips";

@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
+#include "support/camera_group_forwarders.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -50,7 +51,7 @@ protected:
         PaneAreas().Reset();
         bar = std::make_unique<CameraPaneSideBar>();
         SetAreaRequestReceiverForTesting(&recorder);
-        camera.PutAutoExposure(0);
+        camera.exposure().PutAutoExposure(0);
         camera.PutResolutionIndex(2);
         content.reset(CreateCameraPaneContent(nullptr));
         view = CameraPaneView();
@@ -93,7 +94,7 @@ protected:
     template <class T> T* Control(int id) const { return qobject_cast<T*>(dialog->Control(id)); }
     std::array<std::uint16_t, 8> CameraLevels() {
         std::array<std::uint16_t, 8> v{};
-        camera.GetLevels(v.data(), v.data() + 4);
+        camera.levels().GetLevels(v.data(), v.data() + 4);
         return v;
     }
 
@@ -191,16 +192,33 @@ TEST_F(HistogramGroupTest, ExpandingGroupsPostsAreaRequests) {
 // Counts the calls that register or withdraw callbacks.
 class CountingCamera : public SimulatedCamera {
 public:
-    CountingCamera() : SimulatedCamera(MicroscopeModel(), SimSceneKind::MicroscopeSlide) {}
+    CountingCamera() : SimulatedCamera(MicroscopeModel(), SimSceneKind::MicroscopeSlide) {
+        CameraGroups groups = OfferedGroups();
+        InterposeGroup(groups, &CameraGroups::levels, countingLevels_);
+        InterposeGroup(groups, &CameraGroups::picture, countingPicture_);
+        OfferGroups(groups);
+    }
     int histogramCalls = 0, colourCalls = 0;
-    int SetHistogramCallback(HistogramCallback cb) override {
-        ++histogramCalls;
-        return SimulatedCamera::SetHistogramCallback(std::move(cb));
-    }
-    int SetColorModeCallback(NoticeCallback cb) override {
-        ++colourCalls;
-        return SimulatedCamera::SetColorModeCallback(std::move(cb));
-    }
+
+private:
+    struct CountingLevels : ForwardingLevelControls {
+        explicit CountingLevels(int& calls) : calls(calls) {}
+        int SetHistogramCallback(HistogramCallback cb) override {
+            ++calls;
+            return ForwardingLevelControls::SetHistogramCallback(std::move(cb));
+        }
+        int& calls;
+    };
+    struct CountingPicture : ForwardingPictureControls {
+        explicit CountingPicture(int& calls) : calls(calls) {}
+        int SetColorModeCallback(NoticeCallback cb) override {
+            ++calls;
+            return ForwardingPictureControls::SetColorModeCallback(std::move(cb));
+        }
+        int& calls;
+    };
+    CountingLevels countingLevels_{histogramCalls};
+    CountingPicture countingPicture_{colourCalls};
 };
 
 // A camera handed over while the group was not shown never detached the dialog; the dialog then

@@ -27,11 +27,11 @@ protected:
     QString Text(int i) { return qobject_cast<QLabel*>(dialog->Control(kTexts[i]))->text(); }
     std::array<int, 5> CameraValues() {
         std::array<int, 5> v{};
-        camera.GetHue(&v[0]);
-        camera.GetSaturation(&v[1]);
-        camera.GetBrightness(&v[2]);
-        camera.GetContrast(&v[3]);
-        camera.GetGamma(&v[4]);
+        camera.picture().GetHue(&v[0]);
+        camera.picture().GetSaturation(&v[1]);
+        camera.picture().GetBrightness(&v[2]);
+        camera.picture().GetContrast(&v[3]);
+        camera.picture().GetGamma(&v[4]);
         return v;
     }
 
@@ -41,8 +41,8 @@ protected:
 };
 
 TEST_F(ColorGroupTest, ColourCameraReadsMovesAndDefaults) {
-    camera.PutHue(-20);
-    camera.PutGamma(150);
+    camera.picture().PutHue(-20);
+    camera.picture().PutGamma(150);
     Open(1);
     const int ranges[5][2] = {{-180, 180}, {0, 255}, {-64, 64}, {-100, 100}, {20, 180}};
     for (int i = 0; i < 5; ++i) {
@@ -70,9 +70,9 @@ TEST_F(ColorGroupTest, ColourCameraReadsMovesAndDefaults) {
 }
 
 TEST_F(ColorGroupTest, MonochromeCameraKeepsHueSaturationBrightnessNeutral) {
-    camera.PutHue(30);
-    camera.PutSaturation(50);
-    camera.PutContrast(-40);
+    camera.picture().PutHue(30);
+    camera.picture().PutSaturation(50);
+    camera.picture().PutContrast(-40);
     Open(0);
     const bool enabled[5] = {false, false, false, true, true};
     const char* texts[5] = {"0", "128", "0", "-40", "1.00"};

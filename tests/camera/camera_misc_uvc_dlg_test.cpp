@@ -119,12 +119,12 @@ TEST_F(MiscGroupTest, NetworkParametersWithDragSuppression) {
 
     Control<QCheckBox>(kNegative)->click();
     int negative = 0;
-    context.network->camera().GetNegative(&negative);
+    context.network->camera().picture().GetNegative(&negative);
     EXPECT_EQ(negative, 1);
     Control<QPushButton>(kDefaults)->click();
     EXPECT_EQ(Param(NetParam::Sharpness), OrvipanCamera::kDefaultSharpness);
     EXPECT_EQ(Param(NetParam::Denoise), OrvipanCamera::kDefaultDenoise);
-    context.network->camera().GetNegative(&negative);
+    context.network->camera().picture().GetNegative(&negative);
     EXPECT_EQ(negative, 0);
 }
 

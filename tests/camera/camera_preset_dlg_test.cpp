@@ -101,27 +101,27 @@ TEST_F(PresetGroupTest, ACameraWithoutPresetsShowsTheFactorySettingsOnly) {
 }
 
 TEST_F(PresetGroupTest, APresetSavedChangedAndLoadedRestoresTheSettings) {
-    camera.PutAutoExposure(0);
-    camera.PutExposureTime(40000);
-    camera.PutGain(300);
-    camera.PutSpeed(1);
+    camera.exposure().PutAutoExposure(0);
+    camera.exposure().PutExposureTime(40000);
+    camera.exposure().PutGain(300);
+    camera.readout().PutSpeed(1);
     camera.PutOption(CameraOption::BlackLevel, 20);
     SavePreset(QStringLiteral("  Bright field  "));
     EXPECT_EQ(Items(), (QStringList{lngx_string("ids_fset"), QStringLiteral("Bright field")}));
     EXPECT_TRUE(notices.empty());
 
-    camera.PutExposureTime(90000);
-    camera.PutGain(1200);
-    camera.PutSpeed(2);
+    camera.exposure().PutExposureTime(90000);
+    camera.exposure().PutGain(1200);
+    camera.readout().PutSpeed(2);
     camera.PutOption(CameraOption::BlackLevel, 8);
     Select(1);
     EXPECT_TRUE(Enabled(kOverwrite));
     Click(kLoad);
     unsigned us = 0;
     int gain = 0, speed = 0, black = 0;
-    camera.GetExposureTime(&us);
-    camera.GetGain(&gain);
-    camera.GetSpeed(&speed);
+    camera.exposure().GetExposureTime(&us);
+    camera.exposure().GetGain(&gain);
+    camera.readout().GetSpeed(&speed);
     camera.GetOption(CameraOption::BlackLevel, &black);
     EXPECT_EQ(us, 40000u);
     EXPECT_EQ(gain, 300);
@@ -129,11 +129,11 @@ TEST_F(PresetGroupTest, APresetSavedChangedAndLoadedRestoresTheSettings) {
     EXPECT_EQ(black, 20);
 
     // Overwrite keeps the name and takes the settings of now.
-    camera.PutGain(700);
+    camera.exposure().PutGain(700);
     Click(kOverwrite);
-    camera.PutGain(100);
+    camera.exposure().PutGain(100);
     Click(kLoad);
-    camera.GetGain(&gain);
+    camera.exposure().GetGain(&gain);
     EXPECT_EQ(gain, 700);
     EXPECT_EQ(Items().size(), 2);
 
@@ -144,8 +144,8 @@ TEST_F(PresetGroupTest, APresetSavedChangedAndLoadedRestoresTheSettings) {
     Click(kLoad);
     SimulatedCamera fresh(SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide);
     int freshGain = 0, binning = 0, rotation = 0;
-    fresh.GetGain(&freshGain);
-    camera.GetGain(&gain);
+    fresh.exposure().GetGain(&freshGain);
+    camera.exposure().GetGain(&gain);
     camera.GetOption(CameraOption::Binning, &binning);
     camera.GetOption(CameraOption::Rotation, &rotation);
     EXPECT_EQ(gain, freshGain);
@@ -162,7 +162,7 @@ TEST_F(PresetGroupTest, TakenNamesAreRefusedBeforeTheCameraIsAsked) {
         EXPECT_EQ(notices[0].first, QMessageBox::Warning);
         EXPECT_EQ(notices[0].second, lngx_string("ids_errsamename"));
     }
-    EXPECT_EQ(camera.GetPresetCount(), 1);
+    EXPECT_EQ(camera.presets().GetPresetCount(), 1);
     // A name longer than the record holds is cut to 127 characters.
     SavePreset(QString(200, QLatin1Char('x')));
     EXPECT_EQ(Items().back(), QString(127, QLatin1Char('x')));
@@ -204,7 +204,7 @@ TEST_F(PresetGroupTest, TheManagerEditsACopyThatTheCameraTakesAtOk) {
         m.reject();
     };
     Click(kManagement);
-    EXPECT_EQ(camera.GetPresetCount(), 3);
+    EXPECT_EQ(camera.presets().GetPresetCount(), 3);
 
     manage = [&](CPresetManDlg& m) {
         EXPECT_EQ(m.list()->topLevelItem(2)->text(0), QStringLiteral("3"));
@@ -247,7 +247,7 @@ TEST_F(PresetGroupTest, TheManagerEditsACopyThatTheCameraTakesAtOk) {
         m.accept();
     };
     Click(kManagement);
-    EXPECT_EQ(camera.GetPresetCount(), 0);
+    EXPECT_EQ(camera.presets().GetPresetCount(), 0);
 }
 
 TEST_F(PresetGroupTest, ExportWritesTheFileOrSaysWhichPathFailed) {
@@ -260,7 +260,7 @@ TEST_F(PresetGroupTest, ExportWritesTheFileOrSaysWhichPathFailed) {
     ThePresetDialogHooks().chooseExportPath = [&](QWidget*) { return path; };
 
     PresetHeader header{};
-    camera.GetPresetHeader(header.data());
+    camera.presets().GetPresetHeader(header.data());
     EXPECT_EQ(PresetProductText(header), QStringLiteral("Simulated Microscope Camera"));
 
     manage = [&](CPresetManDlg& m) {
@@ -294,7 +294,7 @@ TEST_F(PresetGroupTest, ImportReplacesTheListOrSaysWhyTheFileWasRefused) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     PresetHeader header{};
-    camera.GetPresetHeader(header.data());
+    camera.presets().GetPresetHeader(header.data());
     CameraPreset first{}, second{};
     SetPresetName(first, QStringLiteral("Imported 1"));
     SetPresetName(second, QStringLiteral("Imported 2"));

@@ -230,7 +230,7 @@ TEST_F(CameraSessionTest, CameraEventsFromTheCameraThreadReachTheWindowOnTheUiTh
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
     auto* camera = static_cast<SimulatedCamera*>(c->session().camera);  // opened as sim:microscope
-    std::thread sdkThread([camera] { camera->WhiteBalanceOnePush(); }); // notifies on this thread
+    std::thread sdkThread([camera] { camera->balance().WhiteBalanceOnePush(); }); // notifies on this thread
     sdkThread.join();
     ASSERT_TRUE(WaitFor([&] { return c->cameraEventsHandled() >= 1; }, 5000));
     EXPECT_EQ(c->lastCameraEventThread(), QCoreApplication::instance()->thread());
@@ -298,7 +298,7 @@ TEST_F(CameraSessionTest, GeometryAgreesWithTheFramesUnderRoiRotationAndBinning)
     }
     // A hardware ROI: the camera reads out the region, the geometry shows its size.
     CameraRoi roi{64, 32, 320, 240};
-    ASSERT_EQ(camera->PutRoi(roi), 0);
+    ASSERT_EQ(camera->geometry().PutRoi(roi), 0);
     LiveFrameGeometry& g = LiveGeometry();
     const Resolution full = camera->model().resolutions.front();
     g.roiSet = true;

@@ -2,6 +2,7 @@
 #include "camera/ui/camera_trigger_dlg.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/lngx/lngx.h"
+#include "support/camera_group_forwarders.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,17 +17,28 @@ namespace {
 
 class CountingTriggerCamera : public SimulatedCamera {
 public:
-    CountingTriggerCamera() : SimulatedCamera(Model(), SimSceneKind::MicroscopeSlide) {}
+    CountingTriggerCamera() : SimulatedCamera(Model(), SimSceneKind::MicroscopeSlide) {
+        CameraGroups groups = OfferedGroups();
+        InterposeGroup(groups, &CameraGroups::trigger, countingTrigger_);
+        OfferGroups(groups);
+    }
     static CameraModel Model() {
         CameraModel m = MicroscopeModel();
         m.flags |= CameraCaps::TriggerSoftware | CameraCaps::TriggerExternal;
         return m;
     }
-    int Trigger(int count) override {
-        triggers.push_back(count);
-        return SimulatedCamera::Trigger(count);
-    }
     std::vector<int> triggers;
+
+private:
+    struct CountingTrigger : ForwardingTriggerControls {
+        explicit CountingTrigger(std::vector<int>& triggers) : triggers(triggers) {}
+        int Trigger(int count) override {
+            triggers.push_back(count);
+            return ForwardingTriggerControls::Trigger(count);
+        }
+        std::vector<int>& triggers;
+    };
+    CountingTrigger countingTrigger_{triggers};
 };
 
 class TriggerGroupTest : public ::testing::Test {
@@ -79,7 +91,7 @@ TEST_F(TriggerGroupTest, SoftwareSingleRunTriggersOnceAndEndsWithItsFrame) {
     Control<QPushButton>(1467)->click();
     EXPECT_EQ(camera.triggers, std::vector<int>{1});
     unsigned us = 0;
-    camera.GetTriggerExposure(TriggerExposureKind::Trigger, &us);
+    camera.trigger().GetTriggerExposure(TriggerExposureKind::Trigger, &us);
     EXPECT_EQ(us, 5000u);
     EXPECT_EQ(CurrentTriggerState().runState, 1);
     EXPECT_FALSE(Control<QPushButton>(1468)->isEnabled()) << "Loop waits for the single run";
@@ -96,7 +108,7 @@ TEST_F(TriggerGroupTest, ExternalSourceWritesModeAndSourceAndLeavesRunsToMix) {
     Control<QRadioButton>(1461)->click();
     EXPECT_EQ(TriggerOption(), 2);
     int source = -1;
-    camera.IoControl(0, CameraIo::TriggerSource - 1, 0, &source);
+    camera.trigger().IoControl(0, CameraIo::TriggerSource - 1, 0, &source);
     EXPECT_EQ(source, 1);
     EXPECT_FALSE(Control<QPushButton>(1467)->isEnabled()) << "no software triggers without mix";
     EXPECT_TRUE(Control<QPushButton>(1471)->isEnabled()) << "a sequence counts external frames";

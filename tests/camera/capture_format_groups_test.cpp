@@ -195,7 +195,7 @@ TEST_F(CaptureFormatGroupsTest, ColorModeSwitchesTheCameraAndMonochromeCountsAsG
     EXPECT_TRUE(Get<QAbstractButton>(*dialog, 1016)->isChecked());
     Get<QAbstractButton>(*dialog, 1018)->click();
     int grey = 0;
-    camera.GetChrome(&grey);
+    camera.picture().GetChrome(&grey);
     EXPECT_EQ(grey, 1);
     context.colorMode = 0;
     dialog->OnCameraUpdate();
@@ -213,10 +213,10 @@ TEST_F(CaptureFormatGroupsTest, MiscGroupSwitchesNegativeAndToneMapping) {
     camera.GetOption(CameraOption::ToneMapping, &value);
     EXPECT_EQ(value, 1);
     Get<QAbstractButton>(*dialog, 1351)->click();
-    camera.GetNegative(&value);
+    camera.picture().GetNegative(&value);
     EXPECT_EQ(value, 1);
     Get<QAbstractButton>(*dialog, 1352)->click(); // Defaults: no negative, logarithmic
-    camera.GetNegative(&value);
+    camera.picture().GetNegative(&value);
     EXPECT_EQ(value, 0);
     camera.GetOption(CameraOption::ToneMapping, &value);
     EXPECT_EQ(value, 2);
@@ -282,7 +282,7 @@ TEST_F(CaptureFormatGroupsTest, SpeedAndPreciseServeTheirOwnCameras) {
     EXPECT_FALSE(Get<QSlider>(*rate, 1409)->isEnabled());
     Get<QSlider>(*speed, 1409)->setValue(1);
     int value = -1;
-    camera.GetSpeed(&value);
+    camera.readout().GetSpeed(&value);
     EXPECT_EQ(value, 1);
 
     Use(precise);
@@ -305,8 +305,8 @@ TEST_F(CaptureFormatGroupsTest, FrameRateGroupPacesTheMeasuredStream) {
     CameraModel model = SimulatedCamera::MicroscopeModel();
     model.flags |= CameraCaps::PreciseFrameRate;
     SimulatedCamera precise(model, SimSceneKind::MicroscopeSlide);
-    precise.PutAutoExposure(0);
-    precise.PutExposureTime(5000);
+    precise.exposure().PutAutoExposure(0);
+    precise.exposure().PutExposureTime(5000);
     precise.PutResolutionIndex(2);
     Use(precise);
     auto rate = MakeCameraDialog(CameraDialog::Precise, context);

@@ -28,10 +28,10 @@ template <class Pred> bool Pump(Pred pred) {
 TEST(ExposureChangeNoticeTest, AutoExposureMovesTheSlider) {
     SimulatedCamera camera(SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide);
     camera.PutResolutionIndex(2);
-    camera.PutAutoExposure(0);
+    camera.exposure().PutAutoExposure(0);
     unsigned minimum = 0, maximum = 0, def = 0;
-    camera.GetExposureRange(&minimum, &maximum, &def);
-    camera.PutExposureTime(minimum);
+    camera.exposure().GetExposureRange(&minimum, &maximum, &def);
+    camera.exposure().PutExposureTime(minimum);
     CameraContext context;
     context.sourceKind = 1;
     context.camera = &camera;
@@ -40,10 +40,10 @@ TEST(ExposureChangeNoticeTest, AutoExposureMovesTheSlider) {
     auto* slider = qobject_cast<QSlider*>(dialog->Control(1137));
     const QString before = button->text();
     ASSERT_TRUE(camera.Start(nullptr));
-    camera.PutAutoExposure(1);
+    camera.exposure().PutAutoExposure(1);
     unsigned us = 0;
     const bool followed = Pump([&] {
-        camera.GetExposureTime(&us);
+        camera.exposure().GetExposureTime(&us);
         return us != minimum && button->text() == FormatExposureCompact(us) &&
                slider->value() == int(ExposureToSlider(us, minimum, maximum));
     });
@@ -54,11 +54,11 @@ TEST(ExposureChangeNoticeTest, AutoExposureMovesTheSlider) {
     dialog->OnCameraDetach();
     QCoreApplication::processEvents(); // what was posted before the detach
     const QString shown = button->text();
-    camera.PutAutoExposure(0);
-    camera.PutExposureTime(minimum);
-    camera.PutAutoExposure(1);
+    camera.exposure().PutAutoExposure(0);
+    camera.exposure().PutExposureTime(minimum);
+    camera.exposure().PutAutoExposure(1);
     Pump([&] {
-        camera.GetExposureTime(&us);
+        camera.exposure().GetExposureTime(&us);
         return us != minimum;
     });
     for (int i = 0; i < 50; ++i) {
@@ -70,9 +70,9 @@ TEST(ExposureChangeNoticeTest, AutoExposureMovesTheSlider) {
     // A group that went away while its notice is still registered is never touched.
     dialog->OnCameraUpdate();
     dialog.reset();
-    camera.PutAutoExposure(0);
-    camera.PutExposureTime(minimum);
-    camera.PutAutoExposure(1);
+    camera.exposure().PutAutoExposure(0);
+    camera.exposure().PutExposureTime(minimum);
+    camera.exposure().PutAutoExposure(1);
     for (int i = 0; i < 100; ++i) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

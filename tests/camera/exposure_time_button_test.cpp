@@ -16,7 +16,7 @@ namespace {
 // minute) and writes what was typed.
 TEST(ExposureTimeButtonTest, TypedTimeReachesTheCamera) {
     SimulatedCamera camera(SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide);
-    camera.PutAutoExposure(0);
+    camera.exposure().PutAutoExposure(0);
     CameraContext context;
     context.sourceKind = 1;
     context.camera = &camera;
@@ -44,7 +44,7 @@ TEST(ExposureTimeButtonTest, TypedTimeReachesTheCamera) {
         button->click();
         EXPECT_TRUE(seen);
         unsigned us = 0;
-        camera.GetExposureTime(&us);
+        camera.exposure().GetExposureTime(&us);
         EXPECT_EQ(us, e.expected) << (e.typed ? e.typed : "cancel");
         EXPECT_EQ(button->text(), FormatExposureCompact(e.expected));
     }

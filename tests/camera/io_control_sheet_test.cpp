@@ -15,6 +15,7 @@
 #include "sdk/camera/camera_io_commands.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/lngx/lngx.h"
+#include "support/camera_group_forwarders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,17 +40,16 @@ void PrintTo(const Call& c, std::ostream* os) {
 
 class LoggingCamera : public SimulatedCamera {
 public:
-    explicit LoggingCamera(int lines) : SimulatedCamera(Model(lines), SimSceneKind::MicroscopeSlide) {}
+    explicit LoggingCamera(int lines) : SimulatedCamera(Model(lines), SimSceneKind::MicroscopeSlide) {
+        CameraGroups groups = OfferedGroups();
+        InterposeGroup(groups, &CameraGroups::trigger, loggingTrigger_);
+        OfferGroups(groups);
+    }
     static CameraModel Model(int lines) {
         CameraModel m = MicroscopeModel();
         m.flags |= CameraCaps::TriggerSoftware | CameraCaps::TriggerExternal;
         m.ioLineCount = lines;
         return m;
-    }
-    int IoControl(int line, int command, int value, int* out) override {
-        if (command % 2 == 0)
-            writes.push_back({line, command, value});
-        return SimulatedCamera::IoControl(line, command, value, out);
     }
     int PutOption(int id, int value) override {
         options.push_back({id, value});
@@ -57,6 +57,18 @@ public:
     }
     std::vector<Call> writes;
     std::vector<std::pair<int, int>> options;
+
+private:
+    struct LoggingTrigger : ForwardingTriggerControls {
+        explicit LoggingTrigger(std::vector<Call>& writes) : writes(writes) {}
+        int IoControl(int line, int command, int value, int* out) override {
+            if (command % 2 == 0)
+                writes.push_back({line, command, value});
+            return ForwardingTriggerControls::IoControl(line, command, value, out);
+        }
+        std::vector<Call>& writes;
+    };
+    LoggingTrigger loggingTrigger_{writes};
 };
 
 class IoSheetTest : public ::testing::Test {

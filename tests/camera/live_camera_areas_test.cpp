@@ -4,6 +4,7 @@
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/net_camera.h"
 #include "sdk/camera/sim_camera.h"
+#include "support/camera_group_forwarders.h"
 #include "view/live_geometry.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +26,32 @@ CameraModel SmallModel(std::vector<Resolution> resolutions) {
 class CountingCamera : public SimulatedCamera {
 public:
     explicit CountingCamera(CameraModel model)
-        : SimulatedCamera(std::move(model), SimSceneKind::MicroscopeSlide) {}
-    int PutWhiteBalanceArea(const CameraAreaRect& a) override {
-        whiteBalance.push_back(a);
-        return SimulatedCamera::PutWhiteBalanceArea(a);
-    }
-    int PutExposureArea(const CameraAreaRect& a) override {
-        exposure.push_back(a);
-        return SimulatedCamera::PutExposureArea(a);
-    }
-    int PutBlackBalanceArea(const CameraAreaRect& a) override {
-        blackBalance.push_back(a);
-        return SimulatedCamera::PutBlackBalanceArea(a);
+        : SimulatedCamera(std::move(model), SimSceneKind::MicroscopeSlide) {
+        CameraGroups groups = OfferedGroups();
+        InterposeGroup(groups, &CameraGroups::areas, countingAreas_);
+        OfferGroups(groups);
     }
     std::size_t Writes() const { return whiteBalance.size() + exposure.size() + blackBalance.size(); }
     std::vector<CameraAreaRect> whiteBalance, exposure, blackBalance;
+
+private:
+    struct CountingAreas : ForwardingAreaControls {
+        explicit CountingAreas(CountingCamera& camera) : camera(camera) {}
+        int PutWhiteBalanceArea(const CameraAreaRect& a) override {
+            camera.whiteBalance.push_back(a);
+            return ForwardingAreaControls::PutWhiteBalanceArea(a);
+        }
+        int PutExposureArea(const CameraAreaRect& a) override {
+            camera.exposure.push_back(a);
+            return ForwardingAreaControls::PutExposureArea(a);
+        }
+        int PutBlackBalanceArea(const CameraAreaRect& a) override {
+            camera.blackBalance.push_back(a);
+            return ForwardingAreaControls::PutBlackBalanceArea(a);
+        }
+        CountingCamera& camera;
+    };
+    CountingAreas countingAreas_{*this};
 };
 
 // A bridge chip that keeps its properties and lists every write.
@@ -244,9 +256,9 @@ TEST_F(LiveCameraAreasTest, ANetworkCameraGetsTheAreaOnceAtTheReleaseInCaptureSi
 
 TEST_F(LiveCameraAreasTest, ANativeAreaOutsideTheRoiIsReplacedByTheDefaultTheCameraReportsBack) {
     CountingCamera big{SmallModel({{1280, 960}})};
-    ASSERT_EQ(big.PutRoi({320, 240, 640, 480}), 0);
-    ASSERT_EQ(big.PutWhiteBalanceArea({0, 0, 400, 300}), 0); // partly outside the ROI
-    ASSERT_EQ(big.PutExposureArea({400, 300, 800, 600}), 0); // inside: kept
+    ASSERT_EQ(big.geometry().PutRoi({320, 240, 640, 480}), 0);
+    ASSERT_EQ(big.areas().PutWhiteBalanceArea({0, 0, 400, 300}), 0); // partly outside the ROI
+    ASSERT_EQ(big.areas().PutExposureArea({400, 300, 800, 600}), 0); // inside: kept
     session.sourceKind = int(CameraSourceKind::UsbCamera);
     session.camera = &big;
     geometry.videoWidth = 1280;
@@ -261,13 +273,13 @@ TEST_F(LiveCameraAreasTest, ANativeAreaOutsideTheRoiIsReplacedByTheDefaultTheCam
     EXPECT_EQ(areas[CameraArea::Exposure].rect, (AreaRect{80, 60, 480, 360}));
     EXPECT_EQ(areas[CameraArea::Roi].rect, (AreaRect{0, 0, 640, 480}));
     CameraAreaRect inCamera;
-    big.GetWhiteBalanceArea(&inCamera);
+    big.areas().GetWhiteBalanceArea(&inCamera);
     EXPECT_EQ(inCamera, (CameraAreaRect{576, 432, 704, 528}));
 }
 
 TEST_F(LiveCameraAreasTest, SmallRoisGetNarrowerMargins) {
     CountingCamera big{SmallModel({{1280, 960}})};
-    ASSERT_EQ(big.PutRoi({100, 100, 40, 40}), 0);
+    ASSERT_EQ(big.geometry().PutRoi({100, 100, 40, 40}), 0);
     session.sourceKind = int(CameraSourceKind::UsbCamera);
     session.camera = &big;
     geometry.roiSet = true;

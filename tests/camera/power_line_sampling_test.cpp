@@ -50,14 +50,14 @@ protected:
 
 TEST_F(PowerLineGroupTest, NativeCameraShowsAndWritesItsCodes) {
     SimulatedCamera camera(SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide);
-    camera.PutPowerLine(2);
+    camera.readout().PutPowerLine(2);
     context.sourceKind = int(CameraSourceKind::UsbCamera);
     context.camera = &camera;
     dialog = MakeCameraDialog(CameraDialog::PowerLineNtv, context);
     EXPECT_EQ(Checked(), (std::vector<bool>{false, false, true})) << "DC only";
     Click(kHz60);
     int code = -1;
-    camera.GetPowerLine(&code);
+    camera.readout().GetPowerLine(&code);
     EXPECT_EQ(code, 0);
     context.camera = nullptr;
     dialog->OnCameraUpdate();
@@ -100,7 +100,7 @@ TEST_F(PowerLineGroupTest, SamplingChoosesBinOrSkip) {
     EXPECT_TRUE(Control<QAbstractButton>(1394)->isChecked());
     Control<QAbstractButton>(1395)->click();
     int skip = 0;
-    camera.GetSkip(&skip);
+    camera.geometry().GetSkip(&skip);
     EXPECT_EQ(skip, 1);
 
     Reopen();

@@ -189,7 +189,7 @@ TEST_F(ServiceDialogTest, VendorRequestsGoToTheCameraAndShowItsAnswer) {
     EXPECT_EQ(Control<QLineEdit>(&dialog, 1057)->text(), QStringLiteral("4"));
     std::uint8_t direct[4] = {};
     std::uint32_t moved = 0;
-    ASSERT_EQ(camera.VendorRequest(false, 0xff, 1, 2, 0, direct, 4, &moved), 0);
+    ASSERT_EQ(camera.ports().VendorRequest(false, 0xff, 1, 2, 0, direct, 4, &moved), 0);
     EXPECT_EQ(moved, 4u);
     // The firmware version: three bytes.
     set(1039, "1");

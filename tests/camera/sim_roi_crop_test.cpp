@@ -41,9 +41,9 @@ cv::Rect ToCv(const AreaRect& r) {
 class SimRoiCropTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cam.PutAutoExposure(0);
+        cam.exposure().PutAutoExposure(0);
         cam.PutOption(CameraOption::PixelFormatId, 8);
-        cam.PutExposureTime(20000);
+        cam.exposure().PutExposureTime(20000);
     }
     // The picture as shown now.
     cv::Mat Shown() { return Picture(*cam.RenderFrame()); }
@@ -51,7 +51,7 @@ protected:
     void ApplyDrawnRoi(const AreaRect& drawn, const CameraOrientation& o) {
         CameraAreaRect s;
         ASSERT_TRUE(LiveCameraAreas::SelectionToSensorRect(drawn, o, geometry, &s));
-        ASSERT_EQ(cam.PutRoi({s.left, s.top, s.right - s.left, s.bottom - s.top}), 0);
+        ASSERT_EQ(cam.geometry().PutRoi({s.left, s.top, s.right - s.left, s.bottom - s.top}), 0);
         geometry.roiSet = true;
         geometry.roiX = s.left;
         geometry.roiY = s.top;
@@ -71,9 +71,9 @@ TEST_F(SimRoiCropTest, TheCroppedPictureIsTheDrawnRegionForEveryFlipAndRotation)
         for (bool hflip : {false, true})
             for (bool vflip : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "rotation " << rotation << " flips " << hflip << vflip);
-                cam.PutRoi({});
-                cam.PutHFlip(hflip);
-                cam.PutVFlip(vflip);
+                cam.geometry().PutRoi({});
+                cam.geometry().PutHFlip(hflip);
+                cam.geometry().PutVFlip(vflip);
                 cam.PutOption(CameraOption::Rotation, rotation);
                 geometry = LiveFrameGeometry{};
                 geometry.videoWidth = 640;

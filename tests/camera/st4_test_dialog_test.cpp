@@ -2,6 +2,7 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/camera/sim_camera.h"
+#include "support/camera_group_forwarders.h"
 
 #include <QPushButton>
 #include <QSpinBox>
@@ -14,12 +15,23 @@ namespace {
 
 class PulseCountingCamera : public SimulatedCamera {
 public:
-    PulseCountingCamera() : SimulatedCamera(AstronomyModel(), SimSceneKind::StarField) {}
-    int St4Pulse(int direction, int ms) override {
-        pulses.push_back({direction, ms});
-        return SimulatedCamera::St4Pulse(direction, ms);
+    PulseCountingCamera() : SimulatedCamera(AstronomyModel(), SimSceneKind::StarField) {
+        CameraGroups groups = OfferedGroups();
+        InterposeGroup(groups, &CameraGroups::ports, countingPorts_);
+        OfferGroups(groups);
     }
     std::vector<std::pair<int, int>> pulses;
+
+private:
+    struct CountingPorts : ForwardingPorts {
+        explicit CountingPorts(std::vector<std::pair<int, int>>& pulses) : pulses(pulses) {}
+        int St4Pulse(int direction, int ms) override {
+            pulses.push_back({direction, ms});
+            return ForwardingPorts::St4Pulse(direction, ms);
+        }
+        std::vector<std::pair<int, int>>& pulses;
+    };
+    CountingPorts countingPorts_{pulses};
 };
 
 TEST(St4TestDialog, StoredDurationsAreClampedIntoTheirRange) {
@@ -46,7 +58,7 @@ TEST(St4TestDialog, APulseBlocksTheDirectionsUntilIdleAndClosingStopsIt) {
         dialog.findChild<QSpinBox*>(QStringLiteral("1039"))->setValue(700);
     }
     EXPECT_EQ(camera.pulses.back(), (std::pair<int, int>{4, 0})) << "closing stops the pulse";
-    EXPECT_EQ(camera.St4Idle(), 1);
+    EXPECT_EQ(camera.ports().St4Idle(), 1);
     EXPECT_EQ(settings::Get(AppProfile(), settings::kSt4PulseDuration), 700);
 }
 

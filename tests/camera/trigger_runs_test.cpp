@@ -1,5 +1,6 @@
 #include "camera/trigger_runs.h"
 #include "sdk/camera/sim_camera.h"
+#include "support/camera_group_forwarders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,15 @@ namespace {
 class RecordingCamera : public SimulatedCamera {
 public:
     explicit RecordingCamera(std::uint64_t extraFlags = 0)
-        : SimulatedCamera(Model(extraFlags), SimSceneKind::MicroscopeSlide) {}
+        : SimulatedCamera(Model(extraFlags), SimSceneKind::MicroscopeSlide) {
+        CameraGroups groups = OfferedGroups();
+        InterposeGroup(groups, &CameraGroups::trigger, recordingTrigger_);
+        OfferGroups(groups);
+    }
     static CameraModel Model(std::uint64_t extraFlags) {
         CameraModel m = MicroscopeModel();
         m.flags |= CameraCaps::TriggerSoftware | CameraCaps::TriggerExternal | extraFlags;
         return m;
-    }
-    int Trigger(int count) override {
-        triggers.push_back(count);
-        return 0;
     }
     int PutOption(int id, int value) override {
         options.emplace_back(id, value);
@@ -28,6 +29,18 @@ public:
     }
     std::vector<int> triggers;
     std::vector<std::pair<int, int>> options;
+
+private:
+    // Takes no frame: the run only records the trigger.
+    struct RecordingTrigger : ForwardingTriggerControls {
+        explicit RecordingTrigger(std::vector<int>& triggers) : triggers(triggers) {}
+        int Trigger(int count) override {
+            triggers.push_back(count);
+            return 0;
+        }
+        std::vector<int>& triggers;
+    };
+    RecordingTrigger recordingTrigger_{triggers};
 };
 
 class TriggerRunsTest : public ::testing::Test {

@@ -45,9 +45,9 @@ cv::Mat BgrOf(const CameraFrame& frame) {
 
 TEST(LiveStitchSlide, PannedSimulatedSlideComesBackAsItsMosaic) {
     SimulatedCamera camera{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
-    camera.PutAutoExposure(0);
+    camera.exposure().PutAutoExposure(0);
     camera.PutResolutionIndex(2);
-    camera.PutExposureTime(15000);
+    camera.exposure().PutExposureTime(15000);
     const Resolution size = camera.CurrentSize();
     const cv::Size frame(size.width, size.height);
 

@@ -39,7 +39,7 @@ TEST(HistogramPane, AcceptsUpToSixteenBinBitsAndSplitsTheChannels) {
 
 TEST(HistogramPane, ShowsTheCamerasLiveHistogramOnlyWhileShownAndNotPaused) {
     SimulatedCamera camera(SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide);
-    camera.PutAutoExposure(0);
+    camera.exposure().PutAutoExposure(0);
     CHistogramPane pane;
     pane.resize(400, 200);
     pane.SetCamera(&camera, int(CameraSourceKind::UsbCamera));

@@ -44,9 +44,9 @@ bool ShootCameraAreas(const QString& path) {
     }
     camera->frame()->showMaximized();
     NativeCameraInterface& native = *camera->session().camera;
-    native.PutWhiteBalanceArea({300, 250, 1000, 750});
-    native.PutExposureArea({1300, 500, 2100, 1200});
-    native.PutBlackBalanceArea({500, 1200, 1100, 1700});
+    native.areas().PutWhiteBalanceArea({300, 250, 1000, 750});
+    native.areas().PutExposureArea({1300, 500, 2100, 1200});
+    native.areas().PutBlackBalanceArea({500, 1200, 1100, 1700});
     camera->ReloadCameraAreas();
     // The user's road: the side bar's groups are expanded, and the side bar asks for their areas.
     const QStringList groups = {lngx_string("ids_expandgain"), lngx_string("ids_whitebalance"),
@@ -88,7 +88,7 @@ bool ShootCameraAreas(const QString& path) {
     if (!written)
         std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
     CameraAreaRect wb;
-    native.GetWhiteBalanceArea(&wb);
+    native.areas().GetWhiteBalanceArea(&wb);
     std::printf("white-balance area in the camera: %d %d %d %d\n", wb.left, wb.top, wb.right, wb.bottom);
     for (QMdiSubWindow* w : frame.mdiArea()->subWindowList())
         SendScopeMessage(w, msg::MSG_CLOSE_FRAME, 0, 0);

@@ -118,8 +118,8 @@ bool ShootWatermarkPlace(const QString& what, const QString& path) {
             std::fprintf(stderr, "screenshots: the camera has no native interface\n");
             return false;
         }
-        native->PutAutoExposure(0);
-        native->PutExposureTime(4'000'000);
+        native->exposure().PutAutoExposure(0);
+        native->exposure().PutExposureTime(4'000'000);
         camera->BeginExposureProgress(4'000'000);
         const std::uint64_t before = vcore_frame_count(capture);
         WaitUntil([&] { return vcore_frame_count(capture) > before; }, 6000);

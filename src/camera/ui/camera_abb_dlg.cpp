@@ -89,7 +89,7 @@ void CCameraAbbDlg::OnPresetLoaded(bool factory) {
 void CCameraAbbDlg::ShowCameraValues() {
     std::uint16_t rgb[3] = {}; // a failed read shows zeros
     if (NativeCameraInterface* camera = Camera())
-        camera->GetBlackBalance(rgb);
+        camera->balance().GetBlackBalance(rgb);
     for (int c = 0; c < 3; ++c)
         if (sliders_[c]) {
             SetSliderQuietly(sliders_[c], rgb[c]);
@@ -105,12 +105,12 @@ void CCameraAbbDlg::OnSliderMoved(int channel, int value) {
     std::uint16_t rgb[3];
     for (int c = 0; c < 3; ++c)
         rgb[c] = std::uint16_t(colour_ ? sliders_[c]->value() : value);
-    camera->PutBlackBalance(rgb);
+    camera->balance().PutBlackBalance(rgb);
 }
 
 void CCameraAbbDlg::OnOnePush() {
     if (NativeCameraInterface* camera = Camera())
-        camera->BlackBalanceOnePush([self = self_] {
+        camera->balance().BlackBalanceOnePush([self = self_] {
             CameraThreadRelay::Instance().Post<CCameraAbbDlg>(
                 self, [](CCameraAbbDlg& dialog) { dialog.ShowCameraValues(); });
         });
@@ -121,6 +121,6 @@ void CCameraAbbDlg::OnDefaults() {
     if (!camera)
         return;
     const std::uint16_t zeros[3] = {0, 0, 0};
-    camera->PutBlackBalance(zeros);
+    camera->balance().PutBlackBalance(zeros);
     ShowCameraValues();
 }

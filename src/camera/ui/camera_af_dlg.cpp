@@ -101,8 +101,8 @@ void CCameraAfDlg::EnableManual(bool on) {
 
 void CCameraAfDlg::OnCameraUpdate() {
     NativeCameraInterface* camera = Camera();
-    if (!camera || camera->GetFocusRange(&range_.highest, &range_.lowest, &range_.distanceAtHighestUm,
-                                         &range_.distanceAtLowestUm) < 0) {
+    if (!camera || camera->focus().GetFocusRange(&range_.highest, &range_.lowest, &range_.distanceAtHighestUm,
+                                                 &range_.distanceAtLowestUm) < 0) {
         range_ = {};
         distance_->setText(QString());
         position_->setText(QString());

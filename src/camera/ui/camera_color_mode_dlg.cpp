@@ -28,13 +28,13 @@ void CCameraModeDlg::OnCameraUpdate() {
     if (!c.camera || !nativeOrNetwork)
         return;
     int grey = 1; // a monochrome camera counts as grey
-    if (c.colorMode != 0 && c.camera->GetChrome(&grey) < 0)
+    if (c.colorMode != 0 && c.camera->picture().GetChrome(&grey) < 0)
         grey = 0; // a failed read counts as colour
     CheckRadio(buttons_, grey != 0 ? 1 : 0);
 }
 
 void CCameraModeDlg::Choose(int grey) {
-    if (NativeCameraInterface* camera = SwitchableCamera(); camera && camera->PutChrome(grey) < 0)
+    if (NativeCameraInterface* camera = SwitchableCamera(); camera && camera->picture().PutChrome(grey) < 0)
         OnCameraUpdate(); // the buttons show what the camera kept
 }
 

@@ -106,12 +106,12 @@ void CCameraCoolDlg::OnCameraUpdate() {
     int fanSpeed = 0;
     if (camera) {
         if (HasCap(CameraCaps::Fan)) {
-            camera->GetFanSpeed(&fanSpeed);
+            camera->cooling().GetFanSpeed(&fanSpeed);
             fanEnabled = true;
         }
         if (HasCap(CameraCaps::Cooler) && HasCap(CameraCaps::CoolerSwitch)) {
             int on = 0;
-            camera->GetCooler(&on);
+            camera->cooling().GetCooler(&on);
             coolerOn = on != 0;
             ShowTargetTemperature();
             switchable = true;
@@ -122,7 +122,7 @@ void CCameraCoolDlg::OnCameraUpdate() {
     fan_->setEnabled(fanEnabled);
     if (fanEnabled) {
         int maximum = 0;
-        camera->GetFanMaxSpeed(&maximum);
+        camera->cooling().GetFanMaxSpeed(&maximum);
         const QSignalBlocker quiet(fan_);
         fan_->setRange(0, maximum);
         fan_->setValue(fanSpeed);
@@ -151,7 +151,7 @@ void CCameraCoolDlg::ShowTargetTemperature() {
     if (!camera)
         return;
     short tenths = 0;
-    if (camera->GetTargetTemperature(&tenths) < 0)
+    if (camera->cooling().GetTargetTemperature(&tenths) < 0)
         tenths = 0;
     const QSignalBlocker quiet(target_); // a shown value is no edit
     target_->setText(TargetTemperatureText(tenths, Centigrade()));
@@ -168,7 +168,7 @@ void CCameraCoolDlg::UpdatePowerText() {
         return;
     }
     int on = 0;
-    camera->GetCooler(&on);
+    camera->cooling().GetCooler(&on);
     if (!on) {
         power_->setText(QStringLiteral("0%"));
         return;
@@ -184,7 +184,7 @@ void CCameraCoolDlg::UpdatePowerText() {
 void CCameraCoolDlg::ShowFanSpeed() {
     NativeCameraInterface* camera = NativeCamera();
     int speed = 0;
-    if (camera && HasCap(CameraCaps::Fan) && camera->GetFanSpeed(&speed) >= 0)
+    if (camera && HasCap(CameraCaps::Fan) && camera->cooling().GetFanSpeed(&speed) >= 0)
         SetSliderQuietly(fan_, speed);
 }
 
@@ -192,7 +192,7 @@ void CCameraCoolDlg::OnSwitchClicked(bool on) {
     NativeCameraInterface* camera = NativeCamera();
     if (!camera || !HasCap(CameraCaps::CoolerSwitch))
         return;
-    camera->PutCooler(on ? 1 : 0);
+    camera->cooling().PutCooler(on ? 1 : 0);
     target_->setEnabled(on);
     apply_->setEnabled(on && edited_);
     ShowFanSpeed();
@@ -219,7 +219,7 @@ void CCameraCoolDlg::ApplyTarget() {
             break;
         }
         case TargetEntryResult::Accepted:
-            camera->PutTargetTemperature(short(entry.tenthsCelsius));
+            camera->cooling().PutTargetTemperature(short(entry.tenthsCelsius));
             break;
         }
     }
@@ -231,11 +231,11 @@ void CCameraCoolDlg::OnFanMoved(int speed) {
     NativeCameraInterface* camera = NativeCamera();
     if (!camera)
         return;
-    camera->PutFanSpeed(speed & 0xFFFF);
+    camera->cooling().PutFanSpeed(speed & 0xFFFF);
     if (!HasCap(CameraCaps::CoolerSwitch))
         return;
     int on = 1;
-    if (camera->GetCooler(&on) < 0)
+    if (camera->cooling().GetCooler(&on) < 0)
         on = 1;
     (on ? on_ : off_)->setChecked(true);
     target_->setEnabled(on != 0);

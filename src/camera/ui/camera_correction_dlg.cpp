@@ -206,7 +206,7 @@ void CCameraCorrectionDlg::OnCapture() {
     if (camera->PutOption(traits_.stateOption,
                           int(unsigned(quantity) | unsigned(CameraOption::kFrameCountTag))) < 0)
         return;
-    (camera->*traits_.startCapture)();
+    (camera->fieldCorrection().*traits_.startCapture)();
     RefreshState();
 }
 
@@ -220,8 +220,8 @@ void CCameraCorrectionDlg::OnImport() {
     if (chosen.isEmpty())
         return;
     const std::filesystem::path path(chosen.toStdString());
-    const int result =
-        library ? CaptureDevice(library).ImportDarkField(path) : (camera->*traits_.importData)(path);
+    const int result = library ? CaptureDevice(library).ImportDarkField(path)
+                               : (camera->fieldCorrection().*traits_.importData)(path);
     if (library)
         ShowLibraryState(library); // whatever the result, as the library now holds it
     if (result < 0) {
@@ -242,7 +242,7 @@ void CCameraCorrectionDlg::OnExport() {
         return;
     const int result =
         library ? CaptureDevice(library).ExportDarkField(WithSuffix(chosen, kDeviceDarkFieldSuffix))
-                : (camera->*traits_.exportData)(WithCorrectionSuffix(chosen, traits_));
+                : (camera->fieldCorrection().*traits_.exportData)(WithCorrectionSuffix(chosen, traits_));
     if (result < 0)
         ShowError(kExportFailureKey);
 }

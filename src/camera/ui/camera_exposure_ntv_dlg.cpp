@@ -48,7 +48,7 @@ CCameraExposureNtvDlg::CCameraExposureNtvDlg(const CameraContext& context)
     connect(time_, &QPushButton::clicked, this, [this] {
         NativeCameraInterface* camera = NativeCamera();
         unsigned us = 0;
-        if (!camera || camera->GetExposureTime(&us) < 0)
+        if (!camera || camera->exposure().GetExposureTime(&us) < 0)
             return;
         const std::optional<std::uint32_t> typed = AskExposureTime(this, minExposure_, maxExposure_, us);
         if (!typed || !NativeCamera())
@@ -84,19 +84,19 @@ bool CCameraExposureNtvDlg::NetParamAvailable(int id) const {
 
 int CCameraExposureNtvDlg::ReadAuto(int* on) const {
     if (NativeCameraInterface* camera = NativeCamera())
-        return camera->GetAutoExposure(on);
+        return camera->exposure().GetAutoExposure(on);
     return NetworkCamera() ? Orvipan_get_Para(NetworkCamera(), NetParam::AutoExposure, on) : kFail;
 }
 
 int CCameraExposureNtvDlg::ReadTarget(int* target) const {
     if (NativeCameraInterface* camera = NativeCamera())
-        return camera->GetExposureTarget(target);
+        return camera->exposure().GetExposureTarget(target);
     return NetworkCamera() ? Orvipan_get_Para(NetworkCamera(), NetParam::ExposureTarget, target) : kFail;
 }
 
 int CCameraExposureNtvDlg::ReadExposure(unsigned* us) const {
     if (NativeCameraInterface* camera = NativeCamera())
-        return camera->GetExposureTime(us);
+        return camera->exposure().GetExposureTime(us);
     int value = 0;
     const int r = NetworkCamera() ? Orvipan_get_Para(NetworkCamera(), NetParam::ExposureTime, &value) : kFail;
     if (r >= 0)
@@ -106,13 +106,13 @@ int CCameraExposureNtvDlg::ReadExposure(unsigned* us) const {
 
 int CCameraExposureNtvDlg::ReadGain(int* gain) const {
     if (NativeCameraInterface* camera = NativeCamera())
-        return camera->GetGain(gain);
+        return camera->exposure().GetGain(gain);
     return NetworkCamera() ? Orvipan_get_Para(NetworkCamera(), NetParam::Gain, gain) : kFail;
 }
 
 void CCameraExposureNtvDlg::WriteTarget(int target) {
     if (NativeCameraInterface* camera = NativeCamera()) {
-        camera->PutExposureTarget(target);
+        camera->exposure().PutExposureTarget(target);
     } else if (NetParamAvailable(NetParam::ExposureTarget)) {
         draggingTarget_ = target_->isSliderDown();
         Orvipan_put_Para(NetworkCamera(), NetParam::ExposureTarget, target);
@@ -122,9 +122,9 @@ void CCameraExposureNtvDlg::WriteTarget(int target) {
 void CCameraExposureNtvDlg::WriteExposure(unsigned us) {
     const unsigned before = std::exchange(exposureUs_, us);
     if (NativeCameraInterface* camera = NativeCamera()) {
-        camera->PutExposureTime(us);
+        camera->exposure().PutExposureTime(us);
         // A changed time restarts the camera window's exposure progress.
-        if (unsigned now = 0; camera->GetExposureTime(&now) >= 0 && now != before)
+        if (unsigned now = 0; camera->exposure().GetExposureTime(&now) >= 0 && now != before)
             BeginExposureProgress(now);
     } else if (NetworkCamera() && controlsLive_) {
         draggingExposure_ = exposure_->isSliderDown();
@@ -134,7 +134,7 @@ void CCameraExposureNtvDlg::WriteExposure(unsigned us) {
 
 void CCameraExposureNtvDlg::WriteGain(int gain) {
     if (NativeCameraInterface* camera = NativeCamera()) {
-        camera->PutGain(gain);
+        camera->exposure().PutGain(gain);
     } else if (NetworkCamera() && controlsLive_) {
         draggingGain_ = gain_->isSliderDown();
         Orvipan_put_Para(NetworkCamera(), NetParam::Gain, gain);
@@ -184,7 +184,7 @@ void CCameraExposureNtvDlg::ListenToExposureChanges(NativeCameraInterface* camer
     if (noticeOn_ == camera)
         return;
     noticeOn_ = camera;
-    camera->SetExposureChangeCallback([self = self_] {
+    camera->exposure().SetExposureChangeCallback([self = self_] {
         CameraThreadRelay::Instance().Post<CCameraExposureNtvDlg>(
             self, [](CCameraExposureNtvDlg& dialog) { dialog.Refresh(); });
     });
@@ -193,15 +193,15 @@ void CCameraExposureNtvDlg::ListenToExposureChanges(NativeCameraInterface* camer
 void CCameraExposureNtvDlg::OnCameraDetach() {
     // The camera handed over still exists while the side bar detaches from it.
     if (noticeOn_)
-        noticeOn_->SetExposureChangeCallback(nullptr);
+        noticeOn_->exposure().SetExposureChangeCallback(nullptr);
     noticeOn_ = nullptr;
 }
 
 void CCameraExposureNtvDlg::LoadLimits() {
     if (NativeCameraInterface* camera = NativeCamera()) {
-        camera->GetGainRange(&minGain_, &maxGain_, &defGain_);
-        camera->GetExposureRange(&minExposure_, &maxExposure_, &defExposure_);
-        camera->GetExposureTime(&exposureUs_);
+        camera->exposure().GetGainRange(&minGain_, &maxGain_, &defGain_);
+        camera->exposure().GetExposureRange(&minExposure_, &maxExposure_, &defExposure_);
+        camera->exposure().GetExposureTime(&exposureUs_);
     } else {
         const NetCameraDevice::Param exposure = context().networkDevice.ParamEntry(NetParam::ExposureTime);
         const NetCameraDevice::Param gain = context().networkDevice.ParamEntry(NetParam::Gain);
@@ -387,7 +387,7 @@ void CCameraExposureNtvDlg::SizeTimeButton() {
 
 void CCameraExposureNtvDlg::OnAutoClicked(bool on) {
     if (NativeCameraInterface* camera = NativeCamera())
-        camera->PutAutoExposure(on ? 1 : 0);
+        camera->exposure().PutAutoExposure(on ? 1 : 0);
     else if (NetParamAvailable(NetParam::AutoExposure))
         Orvipan_put_Para(NetworkCamera(), NetParam::AutoExposure, on ? 1 : 0);
     ApplyAutoState(on);
@@ -396,9 +396,9 @@ void CCameraExposureNtvDlg::OnAutoClicked(bool on) {
 void CCameraExposureNtvDlg::OnDefaults() {
     int target = kDefaultTarget;
     if (NativeCameraInterface* camera = NativeCamera()) {
-        camera->PutExposureTarget(kDefaultTarget);
-        camera->PutExposureTime(defExposure_);
-        camera->PutGain(defGain_);
+        camera->exposure().PutExposureTarget(kDefaultTarget);
+        camera->exposure().PutExposureTime(defExposure_);
+        camera->exposure().PutGain(defGain_);
     } else if (NetworkCamera() && controlsLive_) {
         target = context().networkDevice.ParamEntry(NetParam::ExposureTarget).defaultValue;
         Orvipan_put_Para(NetworkCamera(), NetParam::ExposureTarget, target);

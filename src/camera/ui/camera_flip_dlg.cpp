@@ -36,7 +36,7 @@ OrvipanCamera* CCameraFlipDlg::NetworkCamera() const {
 
 int CCameraFlipDlg::ReadFlip(bool horizontal, int* on) const {
     if (NativeCameraInterface* camera = NativeCamera())
-        return horizontal ? camera->GetHFlip(on) : camera->GetVFlip(on);
+        return horizontal ? camera->geometry().GetHFlip(on) : camera->geometry().GetVFlip(on);
     if (OrvipanCamera* network = NetworkCamera())
         return Orvipan_get_Para(network, horizontal ? NetParam::HFlip : NetParam::VFlip, on);
     return -1;
@@ -63,9 +63,9 @@ void CCameraFlipDlg::OnPresetLoaded(bool) {
 void CCameraFlipDlg::OnFlipClicked(bool horizontal, bool on) {
     if (NativeCameraInterface* camera = NativeCamera()) {
         if (horizontal)
-            camera->PutHFlip(on ? 1 : 0);
+            camera->geometry().PutHFlip(on ? 1 : 0);
         else
-            camera->PutVFlip(on ? 1 : 0);
+            camera->geometry().PutVFlip(on ? 1 : 0);
     } else if (OrvipanCamera* network = NetworkCamera()) {
         Orvipan_put_Para(network, horizontal ? NetParam::HFlip : NetParam::VFlip, on ? 1 : 0);
     } else {

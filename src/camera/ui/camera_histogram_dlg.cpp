@@ -133,7 +133,7 @@ void CCameraHistogramDlg::OnCameraDetach() {
     // The camera that was handed over still exists while the side bar detaches from it.
     StopStream();
     if (colourNoticeOn_)
-        colourNoticeOn_->SetColorModeCallback(nullptr);
+        colourNoticeOn_->picture().SetColorModeCallback(nullptr);
     colourNoticeOn_ = nullptr;
 }
 
@@ -154,7 +154,7 @@ void CCameraHistogramDlg::OnCameraUpdate() {
     ShowChannelState();
     if (colourNoticeOn_ != camera) {
         colourNoticeOn_ = camera;
-        camera->SetColorModeCallback([self = self_] {
+        camera->picture().SetColorModeCallback([self = self_] {
             CameraThreadRelay::Instance().Post<CCameraHistogramDlg>(
                 self, [](CCameraHistogramDlg& dialog) { dialog.OnChromeChanged(); });
         });
@@ -171,7 +171,7 @@ void CCameraHistogramDlg::ReadGrey() {
         return;
     }
     int grey = 0;
-    if (camera && camera->GetColorMode(&grey) >= 0)
+    if (camera && camera->picture().GetColorMode(&grey) >= 0)
         grey_ = grey != 0;
 }
 
@@ -210,12 +210,12 @@ void CCameraHistogramDlg::ShowLevels() {
 
 bool CCameraHistogramDlg::GetLevels(HistogramLevels& levels) {
     NativeCameraInterface* camera = HistogramCamera();
-    return camera && camera->GetLevels(levels.low.data(), levels.high.data()) >= 0;
+    return camera && camera->levels().GetLevels(levels.low.data(), levels.high.data()) >= 0;
 }
 
 bool CCameraHistogramDlg::SetLevels(const HistogramLevels& levels) {
     NativeCameraInterface* camera = HistogramCamera();
-    if (!camera || camera->PutLevels(levels.low.data(), levels.high.data()) < 0)
+    if (!camera || camera->levels().PutLevels(levels.low.data(), levels.high.data()) < 0)
         return false;
     ShowLevels();
     return true;
@@ -248,7 +248,7 @@ void CCameraHistogramDlg::OnAuto() {
     NativeCameraInterface* camera = HistogramCamera();
     if (!camera)
         return;
-    camera->AutoLevels();
+    camera->levels().AutoLevels();
     ShowLevels();
     graph_->update();
 }
@@ -295,7 +295,8 @@ void CCameraHistogramDlg::UpdateHistogramStream() {
     StopStream();
     streamingOn_ = camera;
     // The camera travels with each post only as the tables' origin, never to be called.
-    camera->SetHistogramCallback([handOff = handOff_, self = self_, camera](const HistogramTables& tables) {
+    camera->levels().SetHistogramCallback([handOff = handOff_, self = self_,
+                                           camera](const HistogramTables& tables) {
         const int buffer = handOff->Publish(tables);
         if (buffer >= 0)
             CameraThreadRelay::Instance().Post<CCameraHistogramDlg>(
@@ -306,7 +307,7 @@ void CCameraHistogramDlg::UpdateHistogramStream() {
 
 void CCameraHistogramDlg::StopStream() {
     if (streamingOn_)
-        streamingOn_->SetHistogramCallback(nullptr);
+        streamingOn_->levels().SetHistogramCallback(nullptr);
     streamingOn_ = nullptr;
 }
 

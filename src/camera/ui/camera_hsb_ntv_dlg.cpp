@@ -14,21 +14,21 @@ struct QuantityControls {
     int sliderId, textId;
     int minimum, maximum, neutral;
     int networkParam;
-    int (NativeCameraInterface::*get)(int*) const;
-    int (NativeCameraInterface::*put)(int);
+    int (CameraPictureControls::*get)(int*) const;
+    int (CameraPictureControls::*put)(int);
 };
 
 constexpr std::array<QuantityControls, kColorQuantityCount> kQuantities = {{
-    {"Hue:", 1388, 1391, -180, 180, 0, NetParam::Hue, &NativeCameraInterface::GetHue,
-     &NativeCameraInterface::PutHue},
-    {"Saturation:", 1227, 1211, 0, 255, 128, NetParam::Saturation, &NativeCameraInterface::GetSaturation,
-     &NativeCameraInterface::PutSaturation},
-    {"Brightness:", 1389, 1393, -64, 64, 0, NetParam::Brightness, &NativeCameraInterface::GetBrightness,
-     &NativeCameraInterface::PutBrightness},
-    {"Contrast:", 1223, 1208, -100, 100, 0, NetParam::Contrast, &NativeCameraInterface::GetContrast,
-     &NativeCameraInterface::PutContrast},
-    {"Gamma:", 1217, 1203, 20, 180, 100, NetParam::Gamma, &NativeCameraInterface::GetGamma,
-     &NativeCameraInterface::PutGamma},
+    {"Hue:", 1388, 1391, -180, 180, 0, NetParam::Hue, &CameraPictureControls::GetHue,
+     &CameraPictureControls::PutHue},
+    {"Saturation:", 1227, 1211, 0, 255, 128, NetParam::Saturation, &CameraPictureControls::GetSaturation,
+     &CameraPictureControls::PutSaturation},
+    {"Brightness:", 1389, 1393, -64, 64, 0, NetParam::Brightness, &CameraPictureControls::GetBrightness,
+     &CameraPictureControls::PutBrightness},
+    {"Contrast:", 1223, 1208, -100, 100, 0, NetParam::Contrast, &CameraPictureControls::GetContrast,
+     &CameraPictureControls::PutContrast},
+    {"Gamma:", 1217, 1203, 20, 180, 100, NetParam::Gamma, &CameraPictureControls::GetGamma,
+     &CameraPictureControls::PutGamma},
 }};
 
 const QuantityControls& Of(ColorQuantity quantity) {
@@ -149,7 +149,7 @@ void CCameraHSBNtvDlg::OnPresetLoaded(bool) {
             Show(quantity, NetworkCamera() ? start : q.neutral);
         } else if (NativeCameraInterface* camera = NativeCamera()) {
             int value = q.neutral;
-            (camera->*q.get)(&value);
+            (camera->picture().*q.get)(&value);
             Show(quantity, value);
         } else {
             ReadNetwork(quantity, start);
@@ -169,7 +169,7 @@ void CCameraHSBNtvDlg::OnSliderMoved(ColorQuantity quantity, int value) {
         return;
     texts_[std::size_t(quantity)]->setText(ValueText(quantity, value));
     if (NativeCameraInterface* camera = NativeCamera()) {
-        (camera->*Of(quantity).put)(value);
+        (camera->picture().*Of(quantity).put)(value);
     } else if (Entry(quantity).available) {
         dragging_[std::size_t(quantity)] = sliders_[std::size_t(quantity)]->isSliderDown();
         Orvipan_put_Para(NetworkCamera(), Of(quantity).networkParam, value);
@@ -201,7 +201,7 @@ void CCameraHSBNtvDlg::OnDefaults() {
             continue;
         }
         if (camera && (!ColorOnly(quantity) || ColorCamera()))
-            (camera->*q.put)(q.neutral);
+            (camera->picture().*q.put)(q.neutral);
         Show(quantity, q.neutral);
     }
 }

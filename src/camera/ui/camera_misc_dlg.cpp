@@ -75,7 +75,7 @@ void CCameraMiscNativeDlg::Read() {
     if (!camera)
         return;
     int on = 0;
-    if (camera->GetNegative(&on) >= 0)
+    if (camera->picture().GetNegative(&on) >= 0)
         negative_->setChecked(on != 0);
     if (!toneMapping_)
         return;
@@ -87,7 +87,7 @@ void CCameraMiscNativeDlg::Read() {
 }
 
 void CCameraMiscNativeDlg::OnNegative(bool on) {
-    if (NativeCameraInterface* camera = Camera(); camera && camera->PutNegative(on ? 1 : 0) < 0)
+    if (NativeCameraInterface* camera = Camera(); camera && camera->picture().PutNegative(on ? 1 : 0) < 0)
         Read(); // the box shows what the camera kept
 }
 
@@ -102,7 +102,7 @@ void CCameraMiscNativeDlg::Defaults() {
     NativeCameraInterface* camera = Camera();
     if (!camera)
         return;
-    camera->PutNegative(0);
+    camera->picture().PutNegative(0);
     negative_->setChecked(false);
     if (toneMapping_ && Native() && Native()->PutOption(CameraOption::ToneMapping, kLogValue) >= 0)
         toneMapping_->setCurrentIndex(ToneEntryOf(kLogValue));

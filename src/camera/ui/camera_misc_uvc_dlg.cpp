@@ -162,7 +162,7 @@ void CCameraMiscUvcNetDlg::OnCameraUpdate() {
 
     int negative = 0;
     if (source_ == Source::Network)
-        context().network->camera().GetNegative(&negative);
+        context().network->camera().picture().GetNegative(&negative);
     else if (served)
         negative = CaptureDevice(context().capture).GetNegative();
     negative_->setChecked(negative > 0);
@@ -213,7 +213,7 @@ void CCameraMiscUvcNetDlg::OnNegative(bool on) {
     if (!context().capture)
         return;
     if (source_ == Source::Network)
-        context().network->camera().PutNegative(on ? 1 : 0);
+        context().network->camera().picture().PutNegative(on ? 1 : 0);
     else if (source_ == Source::Plain || source_ == Source::NxpSam)
         CaptureDevice(context().capture).PutNegative(on);
 }

@@ -56,7 +56,7 @@ NativeCameraInterface* CCameraLsNtvDlg::Native() const {
 void CCameraLsNtvDlg::OnCameraUpdate() {
     NativeCameraInterface* camera = Native();
     int code = 2;
-    if (!camera || camera->GetPowerLine(&code) != 0) {
+    if (!camera || camera->readout().GetPowerLine(&code) != 0) {
         EnableRadios(buttons_, false);
         return;
     }
@@ -66,8 +66,8 @@ void CCameraLsNtvDlg::OnCameraUpdate() {
 
 void CCameraLsNtvDlg::Choose(int place) {
     NativeCameraInterface* camera = Native();
-    if (camera &&
-        camera->PutPowerLine(PowerLineCode(PowerLineCodes::NativeOrNetwork, PowerLineChoice(place))) < 0)
+    if (camera && camera->readout().PutPowerLine(
+                      PowerLineCode(PowerLineCodes::NativeOrNetwork, PowerLineChoice(place))) < 0)
         OnCameraUpdate(); // the buttons show what the camera kept
 }
 

@@ -59,7 +59,8 @@ CCameraPresetDlg::CCameraPresetDlg(const CameraContext& context)
 
 NativeCameraInterface* CCameraPresetDlg::Presets() const {
     const CameraContext& c = context();
-    if (c.sourceKind != int(CameraSourceKind::UsbCamera) || !c.camera || c.camera->GetPresetCount() < 0)
+    if (c.sourceKind != int(CameraSourceKind::UsbCamera) || !c.camera ||
+        c.camera->presets().GetPresetCount() < 0)
         return nullptr;
     return c.camera;
 }
@@ -77,10 +78,10 @@ void CCameraPresetDlg::Refill(int select) {
             list_->addItem(lngx_string("ids_fset"));
             if (NativeCameraInterface* presets = Presets()) {
                 management_->setEnabled(true);
-                const int count = presets->GetPresetCount();
+                const int count = presets->presets().GetPresetCount();
                 for (int i = 0; i < count; ++i) {
                     CameraPreset record{};
-                    presets->GetPreset(i, record.data());
+                    presets->presets().GetPreset(i, record.data());
                     list_->addItem(PresetName(record));
                 }
             }
@@ -120,7 +121,7 @@ void CCameraPresetDlg::OnSave() {
     CCameraPresetNameDlg dialog(QString(), taken, this);
     if (ThePresetDialogHooks().run(dialog) != QDialog::Accepted)
         return;
-    if (const int result = presets->SavePreset(dialog.name().toStdU16String()); result < 0) {
+    if (const int result = presets->presets().SavePreset(dialog.name().toStdU16String()); result < 0) {
         ShowPresetError(this, result);
         return;
     }
@@ -132,7 +133,7 @@ void CCameraPresetDlg::OnLoad() {
     const int selected = list_->currentIndex();
     if (!presets || selected < 0)
         return;
-    if (const int result = presets->LoadPreset(selected - 1); result < 0) {
+    if (const int result = presets->presets().LoadPreset(selected - 1); result < 0) {
         ShowPresetError(this, result);
         return;
     }
@@ -161,7 +162,7 @@ void CCameraPresetDlg::OnOverwrite() {
     const int selected = list_->currentIndex();
     if (!presets || selected < 1)
         return;
-    if (const int result = presets->OverwritePreset(selected - 1); result < 0)
+    if (const int result = presets->presets().OverwritePreset(selected - 1); result < 0)
         ShowPresetError(this, result);
 }
 

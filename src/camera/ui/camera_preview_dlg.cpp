@@ -309,7 +309,7 @@ void CCameraPreviewDlg::FillCaptureFormats() {
     std::optional<RawOutput> raw;
     if (NativeCameraInterface* camera = Native()) {
         RawOutput read;
-        if (camera->GetRawFormat(&read.fourcc, &read.bitDepth) >= 0)
+        if (camera->readout().GetRawFormat(&read.fourcc, &read.bitDepth) >= 0)
             raw = read;
     }
     static const char* const kNames[] = {"RGB24", "RAW", "RGB48"};

@@ -13,7 +13,7 @@ CCameraSampleDlg::CCameraSampleDlg(const CameraContext& context) : CCameraBaseDl
 int CCameraSampleDlg::Read(int* skip) const {
     const CameraContext& c = context();
     if (c.sourceKind == int(CameraSourceKind::UsbCamera) && c.camera)
-        return c.camera->GetSkip(skip);
+        return c.camera->geometry().GetSkip(skip);
     if (c.sourceKind == int(CameraSourceKind::NetworkCamera))
         return Orvipan_get_Para(c.network, NetParam::Sampling, skip);
     return -1;
@@ -31,7 +31,7 @@ void CCameraSampleDlg::Choose(int skip) {
     const CameraContext& c = context();
     int result = -1;
     if (c.sourceKind == int(CameraSourceKind::UsbCamera) && c.camera)
-        result = c.camera->PutSkip(skip);
+        result = c.camera->geometry().PutSkip(skip);
     else if (c.sourceKind == int(CameraSourceKind::NetworkCamera))
         result = Orvipan_put_Para(c.network, NetParam::Sampling, skip);
     if (result < 0)

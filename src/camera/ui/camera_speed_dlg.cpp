@@ -47,7 +47,8 @@ CCameraSpeedDlg::CCameraSpeedDlg(const CameraContext& context)
     setFixedHeight(help->y() + help->height() + 4);
     AddAnchors({{1314, Anchor::Right}, {1409, Anchor::Stretch}, {1104, Anchor::Stretch}});
     connect(slider_, &QSlider::valueChanged, this, [this](int speed) {
-        if (NativeCameraInterface* camera = ServedCamera(); camera && camera->PutSpeed(speed & 0xFF) < 0)
+        if (NativeCameraInterface* camera = ServedCamera();
+            camera && camera->readout().PutSpeed(speed & 0xFF) < 0)
             OnCameraUpdate(); // the slider shows what the camera kept
     });
 }
@@ -60,7 +61,8 @@ NativeCameraInterface* CCameraSpeedDlg::ServedCamera() const {
 void CCameraSpeedDlg::OnCameraUpdate() {
     NativeCameraInterface* camera = ServedCamera();
     int maximum = 0, speed = 0;
-    const bool read = camera && camera->GetMaxSpeed(&maximum) >= 0 && camera->GetSpeed(&speed) >= 0;
+    const bool read =
+        camera && camera->readout().GetMaxSpeed(&maximum) >= 0 && camera->readout().GetSpeed(&speed) >= 0;
     slider_->setEnabled(read);
     if (!read)
         return;

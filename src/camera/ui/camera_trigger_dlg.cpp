@@ -248,10 +248,10 @@ void CCameraTriggerDlg::OnCameraUpdate() {
     ResetCameraIoState();
     // Every trigger camera has its sequence options; I/O pages join them where the camera has them.
     options_->setEnabled(true);
-    camera->GetExposureRange(&minExposure_, &maxExposure_, &defExposure_);
-    camera->GetTriggerExposure(TriggerExposureKind::Video, &videoExposureUs_);
+    camera->exposure().GetExposureRange(&minExposure_, &maxExposure_, &defExposure_);
+    camera->trigger().GetTriggerExposure(TriggerExposureKind::Video, &videoExposureUs_);
     unsigned triggerUs = defExposure_;
-    camera->GetTriggerExposure(TriggerExposureKind::Trigger, &triggerUs);
+    camera->trigger().GetTriggerExposure(TriggerExposureKind::Trigger, &triggerUs);
     triggerSentUs_ = triggerUs;
     ShowTriggerExposure(triggerUs);
     FillSources();
@@ -283,8 +283,8 @@ void CCameraTriggerDlg::OnPresetLoaded(bool factory) {
     captureFormat_ = 0;
     settings::Put(AppProfile(), settings::kTriggerCaptureFormat, 0);
     FillResolutions();
-    camera->GetTriggerExposure(TriggerExposureKind::Trigger, &triggerSentUs_);
-    camera->GetTriggerExposure(TriggerExposureKind::Video, &videoExposureUs_);
+    camera->trigger().GetTriggerExposure(TriggerExposureKind::Trigger, &triggerSentUs_);
+    camera->trigger().GetTriggerExposure(TriggerExposureKind::Video, &videoExposureUs_);
     ShowTriggerExposure(triggerSentUs_);
     UpdateModeControls();
 }
@@ -358,7 +358,7 @@ void CCameraTriggerDlg::FillCaptureFormats() {
         formats_->addItem(QStringLiteral("RGB24"), 0);
         std::uint32_t fourcc = 0;
         int bits = 0;
-        if (camera->GetRawFormat(&fourcc, &bits) >= 0) {
+        if (camera->readout().GetRawFormat(&fourcc, &bits) >= 0) {
             const bool raw = dib_is_bayer_fourcc(fourcc) || fourcc == MakeFourCC('Y', 'Y', 'Y', 'Y');
             if (raw)
                 formats_->addItem(QStringLiteral("RAW"), 1);
@@ -430,7 +430,7 @@ void CCameraTriggerDlg::ShowTriggerExposure(unsigned us) {
 
 void CCameraTriggerDlg::WriteTriggerExposure(unsigned us) {
     if (NativeCameraInterface* camera = Camera()) {
-        camera->PutTriggerExposure(TriggerExposureKind::Trigger, us);
+        camera->trigger().PutTriggerExposure(TriggerExposureKind::Trigger, us);
         triggerSentUs_ = us;
     }
 }
@@ -440,8 +440,8 @@ void CCameraTriggerDlg::WriteVideoExposure() {
     if (!camera)
         return;
     // The video exposure may have moved (auto exposure, the exposure controls): keep what it is now.
-    camera->GetExposureTime(&videoExposureUs_);
-    camera->PutTriggerExposure(TriggerExposureKind::Video, videoExposureUs_);
+    camera->exposure().GetExposureTime(&videoExposureUs_);
+    camera->trigger().PutTriggerExposure(TriggerExposureKind::Video, videoExposureUs_);
 }
 
 // ---- modes and sources ----------------------------------------------------------------------------
@@ -518,7 +518,7 @@ void CCameraTriggerDlg::OnTriggerSource() {
     }
     ApplyModeToCamera();
     if (ioLines)
-        camera->IoControl(0, CameraIo::TriggerSource, index, nullptr);
+        camera->trigger().IoControl(0, CameraIo::TriggerSource, index, nullptr);
     if (state.mode == TriggerMode::External) {
         // External frames are counted against the typed count (sent to the camera as its burst).
         unsigned count = 1;
@@ -526,7 +526,7 @@ void CCameraTriggerDlg::OnTriggerSource() {
                                SequenceCountLimit(state.mode, camera->model().ioLineCount),
                                &count) == TypedValue::Ok) {
             if (ioLines)
-                camera->IoControl(0, CameraIo::BurstCount, int(count), nullptr);
+                camera->trigger().IoControl(0, CameraIo::BurstCount, int(count), nullptr);
             runs_.RequestExternalFrames(count);
         }
         if (const unsigned us = ReadTriggerExposureTyped(false))
@@ -571,7 +571,7 @@ unsigned CCameraTriggerDlg::PrepareRun() {
     if (!us)
         return 0;
     if (auto* slider = qobject_cast<QSlider*>(exposure_->Control(1142)))
-        Camera()->PutGain(slider->value());
+        Camera()->exposure().PutGain(slider->value());
     WriteTriggerExposure(us);
     return us;
 }
@@ -603,7 +603,7 @@ void CCameraTriggerDlg::OnSequence() {
         return;
     settings::Put(AppProfile(), settings::kTriggerSequenceCount, int(count));
     if (state.mode == TriggerMode::External && camera->model().ioLineCount > 0)
-        camera->IoControl(0, CameraIo::BurstCount, int(count), nullptr);
+        camera->trigger().IoControl(0, CameraIo::BurstCount, int(count), nullptr);
     const unsigned us = PrepareRun();
     if (!us)
         return;

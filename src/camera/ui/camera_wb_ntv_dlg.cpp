@@ -67,7 +67,7 @@ CCameraWBNtvTemptintDlg::CCameraWBNtvTemptintDlg(const CameraContext& context)
     connect(tint_, &QSlider::valueChanged, this, [this] { Write(); });
     connect(onePush_, &QPushButton::clicked, this, [this] {
         if (NativeCameraInterface* camera = Camera())
-            camera->TempTintOnePush([self = self_](int temperature, int tint) {
+            camera->balance().TempTintOnePush([self = self_](int temperature, int tint) {
                 CameraThreadRelay::Instance().Post<CCameraWBNtvTemptintDlg>(
                     self,
                     [temperature, tint](CCameraWBNtvTemptintDlg& dialog) { dialog.Show(temperature, tint); });
@@ -75,7 +75,7 @@ CCameraWBNtvTemptintDlg::CCameraWBNtvTemptintDlg(const CameraContext& context)
     });
     connect(defaults_, &QPushButton::clicked, this, [this] {
         if (NativeCameraInterface* camera = Camera())
-            camera->PutTempTint(kDefaultTemperature, kDefaultTint);
+            camera->balance().PutTempTint(kDefaultTemperature, kDefaultTint);
         ShowCameraValues();
     });
     Show(kDefaultTemperature, kDefaultTint);
@@ -103,7 +103,8 @@ void CCameraWBNtvTemptintDlg::Show(int temperature, int tint) {
 
 void CCameraWBNtvTemptintDlg::ShowCameraValues() {
     int temperature = kDefaultTemperature, tint = kDefaultTint;
-    if (NativeCameraInterface* camera = Camera(); camera && camera->GetTempTint(&temperature, &tint) >= 0)
+    if (NativeCameraInterface* camera = Camera();
+        camera && camera->balance().GetTempTint(&temperature, &tint) >= 0)
         Show(temperature, tint);
 }
 
@@ -111,7 +112,7 @@ void CCameraWBNtvTemptintDlg::Write() {
     NativeCameraInterface* camera = Camera();
     if (!camera)
         return;
-    if (camera->PutTempTint(temperature_->value(), tint_->value()) < 0)
+    if (camera->balance().PutTempTint(temperature_->value(), tint_->value()) < 0)
         ShowCameraValues(); // the camera kept its values: show them
     else
         Show(temperature_->value(), tint_->value());
@@ -145,7 +146,7 @@ CCameraWBNtvRgbgainDlg::CCameraWBNtvRgbgainDlg(const CameraContext& context)
                 {1164, Anchor::RightHalf}});
     connect(onePush_, &QPushButton::clicked, this, [this] {
         if (NativeCameraInterface* camera = Camera())
-            camera->WhiteBalanceGainOnePush([self = self_] {
+            camera->balance().WhiteBalanceGainOnePush([self = self_] {
                 CameraThreadRelay::Instance().Post<CCameraWBNtvRgbgainDlg>(
                     self, [](CCameraWBNtvRgbgainDlg& dialog) { dialog.ShowCameraValues(); });
             });
@@ -153,7 +154,7 @@ CCameraWBNtvRgbgainDlg::CCameraWBNtvRgbgainDlg(const CameraContext& context)
     connect(defaults_, &QPushButton::clicked, this, [this] {
         const int zeros[3] = {0, 0, 0};
         if (NativeCameraInterface* camera = Camera())
-            camera->PutWhiteBalanceGain(zeros);
+            camera->balance().PutWhiteBalanceGain(zeros);
         ShowCameraValues();
     });
 }
@@ -173,7 +174,7 @@ void CCameraWBNtvRgbgainDlg::OnPresetLoaded(bool) {
 
 void CCameraWBNtvRgbgainDlg::ShowCameraValues() {
     int rgb[3] = {};
-    if (NativeCameraInterface* camera = Camera(); !camera || camera->GetWhiteBalanceGain(rgb) < 0)
+    if (NativeCameraInterface* camera = Camera(); !camera || camera->balance().GetWhiteBalanceGain(rgb) < 0)
         return;
     for (int c = 0; c < 3; ++c) {
         SetSliderQuietly(gains_[c], rgb[c]);
@@ -186,6 +187,6 @@ void CCameraWBNtvRgbgainDlg::Write() {
     if (!camera)
         return;
     const int rgb[3] = {gains_[0]->value(), gains_[1]->value(), gains_[2]->value()};
-    camera->PutWhiteBalanceGain(rgb);
+    camera->balance().PutWhiteBalanceGain(rgb);
     ShowCameraValues(); // what the camera took, also after a refused write
 }

@@ -45,7 +45,7 @@ bool CameraWindowController::ApplyRoi(bool on) {
         }
         const int x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
         CameraRoi current;
-        if (usb && s.camera->GetRoi(&current) >= 0) {
+        if (usb && s.camera->geometry().GetRoi(&current) >= 0) {
             const CameraRoi wanted = ToCameraRoi(*s.camera, x, y, w, h);
             if (current.x == wanted.x && current.y == wanted.y && current.width == wanted.width &&
                 current.height == wanted.height)
@@ -60,7 +60,7 @@ bool CameraWindowController::ApplyRoi(bool on) {
         SetRoi(g, w != g.videoWidth || h != g.videoHeight || x != 0 || y != 0, x, y, w, h);
         // The whole frame is written too: it ends a ROI the camera may still hold.
         if (usb)
-            s.camera->PutRoi(ToCameraRoi(*s.camera, x, y, w, h));
+            s.camera->geometry().PutRoi(ToCameraRoi(*s.camera, x, y, w, h));
         else
             CaptureDevice(s.capture).PutRoi(x, y, w, h);
     } else {
@@ -69,7 +69,7 @@ bool CameraWindowController::ApplyRoi(bool on) {
         CaptureDevice(s.capture).ResetOverlays();
         SetRoi(g, false, 0, 0, 0, 0);
         if (usb)
-            s.camera->PutRoi({});
+            s.camera->geometry().PutRoi({});
         else
             CaptureDevice(s.capture).PutRoi(0, 0, 0, 0);
     }

@@ -32,7 +32,7 @@ void CameraWindowController::BeginExposureProgress(unsigned microseconds) {
     if (state().sourceKind == int(CameraSourceKind::UsbCamera) && camera) {
         exposure_.tenths = microseconds / 100000;
         unsigned multiplier = 0;
-        if (camera->GetFrameMultiplier(&multiplier) >= 0 && multiplier != 0)
+        if (camera->exposure().GetFrameMultiplier(&multiplier) >= 0 && multiplier != 0)
             exposure_.multiplier = multiplier;
         exposure_.startMs = QDateTime::currentMSecsSinceEpoch();
     }

@@ -189,8 +189,8 @@ std::optional<std::vector<SequencerStep>> CIoAdvancedPage::ReadSequencerSteps(bo
     unsigned minUs = 0, maxUs = 0, defUs = 0;
     int minGain = 0, maxGain = 0, defGain = 0;
     if (camera_) {
-        camera_->GetExposureRange(&minUs, &maxUs, &defUs);
-        camera_->GetGainRange(&minGain, &maxGain, &defGain);
+        camera_->exposure().GetExposureRange(&minUs, &maxUs, &defUs);
+        camera_->exposure().GetGainRange(&minGain, &maxGain, &defGain);
     }
     for (int row = 0; row < n - 1; ++row) {
         const auto text = [&](int column) {
@@ -319,7 +319,7 @@ void CIoAdvancedPage::OnUartEnable() {
         state_.uartEnable = on;
         settings::Put(AppProfile(), settings::kUartEnable, on);
         if (camera_)
-            camera_->IoControl(0, CameraIo::SetUartEnable, on ? 1 : 0, nullptr);
+            camera_->trigger().IoControl(0, CameraIo::SetUartEnable, on ? 1 : 0, nullptr);
     }
     OnBaudRate();
     OnLineMode();
@@ -334,7 +334,7 @@ void CIoAdvancedPage::OnBaudRate() {
     state_.uartBaudIndex = baud_->currentIndex();
     settings::Put(AppProfile(), settings::kUartBaudRate, state_.uartBaudIndex);
     if (camera_)
-        camera_->IoControl(0, CameraIo::SetUartBaudRate, state_.uartBaudIndex, nullptr);
+        camera_->trigger().IoControl(0, CameraIo::SetUartBaudRate, state_.uartBaudIndex, nullptr);
 }
 
 void CIoAdvancedPage::OnLineMode() {
@@ -343,7 +343,7 @@ void CIoAdvancedPage::OnLineMode() {
     state_.uartLineMode = lineMode_->currentIndex() != 0;
     settings::Put(AppProfile(), settings::kUartLineMode, state_.uartLineMode);
     if (camera_)
-        camera_->IoControl(0, CameraIo::SetUartLineMode, state_.uartLineMode ? 1 : 0, nullptr);
+        camera_->trigger().IoControl(0, CameraIo::SetUartLineMode, state_.uartLineMode ? 1 : 0, nullptr);
 }
 
 void CIoAdvancedPage::OnSend() {
@@ -354,12 +354,12 @@ void CIoAdvancedPage::OnSend() {
     }
     const std::uint8_t bytes[2] = {std::uint8_t(word & 0xFF), std::uint8_t((word >> 8) & 0xFF)};
     if (camera_)
-        camera_->WriteUart(bytes, 2);
+        camera_->ports().WriteUart(bytes, 2);
 }
 
 void CIoAdvancedPage::OnRecv() {
     std::uint8_t bytes[2] = {0, 0};
-    const int result = camera_ ? camera_->ReadUart(bytes, 2) : -1;
+    const int result = camera_ ? camera_->ports().ReadUart(bytes, 2) : -1;
     if (result == 2)
         rx_->setText(QStringLiteral("%1").arg(unsigned(bytes[0] | bytes[1] << 8), 4, 16, QLatin1Char('0')));
     else

@@ -115,18 +115,18 @@ int CIoControlPage::Line() const {
 unsigned CIoControlPage::ExposureMaximum() const {
     unsigned lo = 0, hi = 0, def = 0;
     if (camera_)
-        camera_->GetExposureRange(&lo, &hi, &def);
+        camera_->exposure().GetExposureRange(&lo, &hi, &def);
     return hi;
 }
 
 void CIoControlPage::Write(int line, int command, int value) {
     if (camera_)
-        camera_->IoControl(line, command, value, nullptr);
+        camera_->trigger().IoControl(line, command, value, nullptr);
 }
 
 void CIoControlPage::ShowIfRead(int command, QLineEdit* edit) {
     int value = 0;
-    if (camera_ && camera_->IoControl(Line(), command, 0, &value) >= 0)
+    if (camera_ && camera_->trigger().IoControl(Line(), command, 0, &value) >= 0)
         edit->setText(QString::number(unsigned(value)));
 }
 
@@ -136,14 +136,15 @@ void CIoControlPage::ShowIfRead(int command, QComboBox* combo) {
 
 void CIoControlPage::ShowIfRead(int command, int line, QComboBox* combo) {
     int value = 0;
-    if (camera_ && camera_->IoControl(line, command, 0, &value) >= 0 && value >= 0 && value < combo->count())
+    if (camera_ && camera_->trigger().IoControl(line, command, 0, &value) >= 0 && value >= 0 &&
+        value < combo->count())
         combo->setCurrentIndex(value);
 }
 
 int CIoControlPage::SupportedDirections(int line) const {
     int directions = 0;
     if (camera_)
-        camera_->IoControl(line, CameraIo::SupportedDirections, 0, &directions);
+        camera_->trigger().IoControl(line, CameraIo::SupportedDirections, 0, &directions);
     return directions;
 }
 
@@ -166,7 +167,7 @@ void CIoControlPage::OnLineSelect() {
     ShowIfRead(CameraIo::GetTriggerDelay, triggerDelay_);
     ShowIfRead(CameraIo::GetInverter, inverter_);
     int mode = 0;
-    if (camera_ && camera_->IoControl(line, CameraIo::GetOutputMode, 0, &mode) >= 0 && mode >= 0 &&
+    if (camera_ && camera_->trigger().IoControl(line, CameraIo::GetOutputMode, 0, &mode) >= 0 && mode >= 0 &&
         mode < outputMode_->count())
         outputMode_->setCurrentIndex(mode);
     else

@@ -65,7 +65,7 @@ public:
     }
     void SetAutoExposureLimits(unsigned maxTimeUs, int maxGain) override {
         if (NativeCameraInterface* camera = UsbCamera())
-            camera->PutAutoExposureLimits(maxTimeUs, maxGain);
+            camera->exposure().PutAutoExposureLimits(maxTimeUs, maxGain);
     }
     void SetAutoExposureOption(int option, int value) override {
         if (NativeCameraInterface* camera = UsbCamera())

@@ -77,11 +77,11 @@ CPresetManDlg::CPresetManDlg(NativeCameraInterface* camera, QWidget* parent)
     list_->setAccessibleName(lngx_string("IDD_PRESETMAN"));
 
     if (camera_) {
-        camera_->GetPresetHeader(header_.data());
-        const int count = std::max(0, camera_->GetPresetCount());
+        camera_->presets().GetPresetHeader(header_.data());
+        const int count = std::max(0, camera_->presets().GetPresetCount());
         for (int i = 0; i < count; ++i) {
             CameraPreset record{};
-            if (camera_->GetPreset(i, record.data()) >= 0)
+            if (camera_->presets().GetPreset(i, record.data()) >= 0)
                 records_.push_back(record);
         }
     }
@@ -197,7 +197,7 @@ void CPresetManDlg::OnExport() {
 void CPresetManDlg::accept() {
     if (camera_) {
         const std::uint8_t* first = records_.empty() ? nullptr : records_.front().data();
-        if (const int result = camera_->ReplacePresets(first, int(records_.size())); result < 0) {
+        if (const int result = camera_->presets().ReplacePresets(first, int(records_.size())); result < 0) {
             ShowPresetError(this, result);
             return;
         }

@@ -202,8 +202,8 @@ void CVenReqDlg::Send() {
     std::uint32_t transferred = 0;
     int result = 0;
     if (direction_->currentIndex() == 1) {
-        result = camera_->VendorRequest(obscure_->isChecked(), requestByte, 1, index16, value16,
-                                        buffer.data(), length, &transferred);
+        result = camera_->ports().VendorRequest(obscure_->isChecked(), requestByte, 1, index16, value16,
+                                                buffer.data(), length, &transferred);
         if (result == 0) {
             length_->setText(QString::number(transferred, 16));
             QString hex;
@@ -216,8 +216,8 @@ void CVenReqDlg::Send() {
     } else {
         if (length > 0)
             buffer = VendorRequestBytes(buffer_->text(), length);
-        result = camera_->VendorRequest(obscure_->isChecked(), requestByte, 0, index16, value16,
-                                        buffer.data(), length, &transferred);
+        result = camera_->ports().VendorRequest(obscure_->isChecked(), requestByte, 0, index16, value16,
+                                                buffer.data(), length, &transferred);
     }
     if (result == 0)
         result_->setText(QStringLiteral("HRESULT: OK"));

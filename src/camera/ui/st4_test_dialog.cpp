@@ -64,20 +64,20 @@ St4TestDialog::~St4TestDialog() {
 }
 
 void St4TestDialog::Pulse(int direction) {
-    if (!camera_ || camera_->St4Idle() <= 0)
+    if (!camera_ || camera_->ports().St4Idle() <= 0)
         return; // no port, or a pulse still runs: nothing is sent
     for (QPushButton* button : directions_)
         button->setEnabled(false);
-    camera_->St4Pulse(direction, duration_->value());
+    camera_->ports().St4Pulse(direction, duration_->value());
 }
 
 void St4TestDialog::Stop() {
     if (camera_)
-        camera_->St4Pulse(kStopDirection, 0);
+        camera_->ports().St4Pulse(kStopDirection, 0);
 }
 
 void St4TestDialog::OnTick() {
-    const bool idle = camera_ && camera_->St4Idle() > 0;
+    const bool idle = camera_ && camera_->ports().St4Idle() > 0;
     for (QPushButton* button : directions_)
         button->setEnabled(idle);
 }

@@ -73,7 +73,7 @@ CHistogramPane::CHistogramPane(QWidget* parent)
 // Withdraws a callback still set: the camera outlives the pane only while a window streams.
 CHistogramPane::~CHistogramPane() {
     if (installedOn_ && installedOn_ == camera_)
-        installedOn_->SetBinHistogramCallback(nullptr);
+        installedOn_->levels().SetBinHistogramCallback(nullptr);
 }
 
 QAction* CHistogramPane::action(unsigned id) const {
@@ -82,7 +82,7 @@ QAction* CHistogramPane::action(unsigned id) const {
 
 void CHistogramPane::SetCamera(NativeCameraInterface* camera, int sourceKind) {
     if (installedOn_ && installedOn_ != camera && installedOn_ == camera_)
-        installedOn_->SetBinHistogramCallback(nullptr);
+        installedOn_->levels().SetBinHistogramCallback(nullptr);
     installedOn_ = nullptr;
     camera_ = camera;
     sourceKind_ = sourceKind;
@@ -98,8 +98,8 @@ void CHistogramPane::UpdateDelivery() {
     if (want && !installedOn_) {
         // Runs on the camera's thread: copies the counts and posts them; touches nothing of the pane.
         auto self = self_;
-        const int result =
-            camera_->SetBinHistogramCallback([self](const std::uint32_t* counts, std::uint32_t info) {
+        const int result = camera_->levels().SetBinHistogramCallback(
+            [self](const std::uint32_t* counts, std::uint32_t info) {
                 if (!AcceptedHistogramInfo(info))
                     return;
                 const std::size_t n =
@@ -116,7 +116,7 @@ void CHistogramPane::UpdateDelivery() {
         if (result >= 0)
             installedOn_ = camera_;
     } else if (!want && installedOn_) {
-        installedOn_->SetBinHistogramCallback(nullptr);
+        installedOn_->levels().SetBinHistogramCallback(nullptr);
         installedOn_ = nullptr;
     }
 }

@@ -68,7 +68,7 @@ AreaScale AreaScaleOf(const NativeCameraInterface& camera) {
 
 int GetAreaParam(const NativeCameraInterface& camera, int id, int* value) {
     CameraAreaRect a;
-    const int r = camera.GetWhiteBalanceArea(&a);
+    const int r = camera.areas().GetWhiteBalanceArea(&a);
     if (r < 0)
         return r;
     const AreaScale k = AreaScaleOf(camera);
@@ -90,7 +90,7 @@ int PutArea(NativeCameraInterface& camera, std::map<int, int>& params) {
         params.erase(NetParam::AreaX + i);
     const AreaScale k = AreaScaleOf(camera);
     const int left = int(std::lround(v[0] / k.x)), top = int(std::lround(v[1] / k.y));
-    return camera.PutWhiteBalanceArea(
+    return camera.areas().PutWhiteBalanceArea(
         {left, top, left + int(std::lround(v[2] / k.x)), top + int(std::lround(v[3] / k.y))});
 }
 
@@ -160,10 +160,10 @@ int Orvipan_get_Device(HOrvipan h, NetCameraDevice* device) {
     const std::uint32_t flags = h->deviceFlags_;
     PutWord(d, NetCameraDevice::kFlagsAt, flags);
     unsigned minUs = 0, maxUs = 0, defUs = 0;
-    h->camera_.GetExposureRange(&minUs, &maxUs, &defUs);
+    h->camera_.exposure().GetExposureRange(&minUs, &maxUs, &defUs);
     PutRange(d, NetParam::ExposureTime, std::int32_t(minUs), std::int32_t(maxUs), std::int32_t(defUs));
     int minGain = 0, maxGain = 0, defGain = 0;
-    h->camera_.GetGainRange(&minGain, &maxGain, &defGain);
+    h->camera_.exposure().GetGainRange(&minGain, &maxGain, &defGain);
     PutRange(d, NetParam::Gain, minGain, maxGain, defGain);
     PutRange(d, NetParam::ExposureTarget, 16, 220, 120);
     PutRange(d, NetParam::AutoExposure, 0, 1, 1);
@@ -189,16 +189,16 @@ int Orvipan_get_Para(HOrvipan h, int id, int* value) {
     switch (id) {
     case NetParam::ExposureTime: {
         unsigned us = 0;
-        const int r = h->camera_.GetExposureTime(&us);
+        const int r = h->camera_.exposure().GetExposureTime(&us);
         *value = int(us);
         return r;
     }
     case NetParam::Gain:
-        return h->camera_.GetGain(value);
+        return h->camera_.exposure().GetGain(value);
     case NetParam::ExposureTarget:
-        return h->camera_.GetExposureTarget(value);
+        return h->camera_.exposure().GetExposureTarget(value);
     case NetParam::AutoExposure:
-        return h->camera_.GetAutoExposure(value);
+        return h->camera_.exposure().GetAutoExposure(value);
     case NetParam::AutoExposurePriority:
         if (!(h->deviceFlags_ & NetCameraFlag::UvcOverNetwork))
             return kFail;
@@ -219,9 +219,9 @@ int Orvipan_get_Para(HOrvipan h, int id, int* value) {
     case NetParam::AreaHeight:
         return GetAreaParam(h->camera_, id, value);
     case NetParam::VFlip:
-        return h->camera_.GetVFlip(value);
+        return h->camera_.geometry().GetVFlip(value);
     case NetParam::HFlip:
-        return h->camera_.GetHFlip(value);
+        return h->camera_.geometry().GetHFlip(value);
     case NetParam::Bandwidth:
         *value = h->bandwidth_;
         return 0;
@@ -233,7 +233,7 @@ int Orvipan_get_Para(HOrvipan h, int id, int* value) {
         return 0;
     default:
         if (const NetPictureParam* p = FindNetPictureParam(id))
-            return (h->camera_.*p->get)(value);
+            return p->get(h->camera_, value);
         if (IsNetWhiteBalanceParam(id))
             return GetNetWhiteBalanceParam(h->camera_, id, h->automaticWb_, value);
         return kFail;
@@ -245,13 +245,13 @@ int Orvipan_put_Para(HOrvipan h, int id, int value) {
         return kFail;
     switch (id) {
     case NetParam::ExposureTime:
-        return h->camera_.PutExposureTime(unsigned(value));
+        return h->camera_.exposure().PutExposureTime(unsigned(value));
     case NetParam::Gain:
-        return h->camera_.PutGain(value);
+        return h->camera_.exposure().PutGain(value);
     case NetParam::ExposureTarget:
-        return h->camera_.PutExposureTarget(value);
+        return h->camera_.exposure().PutExposureTarget(value);
     case NetParam::AutoExposure:
-        return h->camera_.PutAutoExposure(value ? 1 : 0);
+        return h->camera_.exposure().PutAutoExposure(value ? 1 : 0);
     case NetParam::AutoExposurePriority:
         if (!(h->deviceFlags_ & NetCameraFlag::UvcOverNetwork))
             return kFail;
@@ -290,7 +290,7 @@ int Orvipan_put_Para(HOrvipan h, int id, int value) {
         return 0;
     default:
         if (const NetPictureParam* p = FindNetPictureParam(id))
-            return (h->camera_.*p->put)(value);
+            return p->put(h->camera_, value);
         if (IsNetWhiteBalanceParam(id))
             return PutNetWhiteBalanceParam(h->camera_, id, value, h->deviceFlags_, h->automaticWb_);
         return kFail;

@@ -136,11 +136,11 @@ int BridgeChipProperties::ReadSensor(Binding binding, int* value) const {
     int r = 0;
     switch (binding) {
     case Binding::AutoExposure:
-        return sensor_.GetAutoExposure(value);
+        return sensor_.exposure().GetAutoExposure(value);
     case Binding::ExposureMs:
     case Binding::ExposureUs: {
         unsigned us = 0;
-        if ((r = sensor_.GetExposureTime(&us)) < 0)
+        if ((r = sensor_.exposure().GetExposureTime(&us)) < 0)
             return r;
         *value = binding == Binding::ExposureUs ? int(us) : std::max(1, int((us + 500) / 1000));
         return 0;
@@ -148,7 +148,7 @@ int BridgeChipProperties::ReadSensor(Binding binding, int* value) const {
     case Binding::Gain64:
     case Binding::GainPercent: {
         int percent = 0;
-        if ((r = sensor_.GetGain(&percent)) < 0)
+        if ((r = sensor_.exposure().GetGain(&percent)) < 0)
             return r;
         *value = binding == Binding::GainPercent
                      ? percent
@@ -158,7 +158,7 @@ int BridgeChipProperties::ReadSensor(Binding binding, int* value) const {
     case Binding::Target19:
     case Binding::Target: {
         int target = 0;
-        if ((r = sensor_.GetExposureTarget(&target)) < 0)
+        if ((r = sensor_.exposure().GetExposureTarget(&target)) < 0)
             return r;
         *value = binding == Binding::Target
                      ? target
@@ -166,9 +166,9 @@ int BridgeChipProperties::ReadSensor(Binding binding, int* value) const {
         return 0;
     }
     case Binding::HFlip:
-        return sensor_.GetHFlip(value);
+        return sensor_.geometry().GetHFlip(value);
     case Binding::VFlip:
-        return sensor_.GetVFlip(value);
+        return sensor_.geometry().GetVFlip(value);
     case Binding::Stored:
     case Binding::ReadOnly:
         break;
@@ -179,23 +179,23 @@ int BridgeChipProperties::ReadSensor(Binding binding, int* value) const {
 int BridgeChipProperties::WriteSensor(Binding binding, int value) {
     switch (binding) {
     case Binding::AutoExposure:
-        return sensor_.PutAutoExposure(value);
+        return sensor_.exposure().PutAutoExposure(value);
     case Binding::ExposureMs:
-        return sensor_.PutExposureTime(unsigned(value) * 1000u);
+        return sensor_.exposure().PutExposureTime(unsigned(value) * 1000u);
     case Binding::ExposureUs:
-        return sensor_.PutExposureTime(unsigned(value));
+        return sensor_.exposure().PutExposureTime(unsigned(value));
     case Binding::Gain64:
-        return sensor_.PutGain(100 + kGain64Step * value);
+        return sensor_.exposure().PutGain(100 + kGain64Step * value);
     case Binding::GainPercent:
-        return sensor_.PutGain(value);
+        return sensor_.exposure().PutGain(value);
     case Binding::Target19:
-        return sensor_.PutExposureTarget(kTarget19Base + kTarget19Step * value);
+        return sensor_.exposure().PutExposureTarget(kTarget19Base + kTarget19Step * value);
     case Binding::Target:
-        return sensor_.PutExposureTarget(value);
+        return sensor_.exposure().PutExposureTarget(value);
     case Binding::HFlip:
-        return sensor_.PutHFlip(value);
+        return sensor_.geometry().PutHFlip(value);
     case Binding::VFlip:
-        return sensor_.PutVFlip(value);
+        return sensor_.geometry().PutVFlip(value);
     case Binding::Stored:
     case Binding::ReadOnly:
         break;

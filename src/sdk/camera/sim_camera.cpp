@@ -23,8 +23,6 @@ using namespace sim_camera_detail;
 
 namespace {
 
-constexpr double kCoolingTimeConstantS = 20.0;
-constexpr double kMaxCoolingDeltaC = 35.0;
 constexpr double kSceneScale = 0.75; // scene pixels per full-sensor pixel
 
 // Bytes a pixel takes on the link in the chosen pixel format and depth.
@@ -68,8 +66,13 @@ CameraModel SimulatedCamera::AstronomyModel() {
 }
 
 SimulatedCamera::SimulatedCamera(CameraModel model, SimSceneKind scene, std::uint32_t seed)
-    : model_(std::move(model)), scene_(std::make_unique<SimScene>(scene, 0, seed)),
-      state_(std::make_unique<State>()), seed_(NoiseHash(seed)) {
+    : shared_(std::make_unique<SimCameraShared>(std::move(model))), model_(shared_->model),
+      mutex_(shared_->mutex), state_(&shared_->state), areas_(shared_->areas), wake_(shared_->wake),
+      scene_(std::make_unique<SimScene>(scene, 0, seed)), seed_(NoiseHash(seed)), exposure_(*shared_),
+      trigger_(*shared_, exposure_), picture_(*shared_), geometry_(*shared_), areaControls_(*shared_),
+      cooling_(*shared_), focus_(*shared_), readout_(*shared_),
+      fieldCorrection_(*shared_, darkFlat_, [this](bool* mosaic) { return LiveShape(mosaic); }),
+      presets_(*shared_), ports_(*shared_), levels_(ring_) {
     state_->focusPosition = kInFocus;
     state_->focusTarget = state_->renderedFocus = state_->inFocus = kInFocus;
     if (scene == SimSceneKind::StarField) {
@@ -77,6 +80,9 @@ SimulatedCamera::SimulatedCamera(CameraModel model, SimSceneKind scene, std::uin
         state_->gain = 300;
         state_->autoExposure = false;
     }
+    CameraBalanceControls* balance = this;
+    OfferGroups({&exposure_, &trigger_, balance, &picture_, &geometry_, &areaControls_, &cooling_, &focus_,
+                 &readout_, &levels_, &fieldCorrection_, &presets_, &ports_});
 }
 
 SimulatedCamera::~SimulatedCamera() {
@@ -106,7 +112,7 @@ void SimulatedCamera::Stop() {
 
 void SimulatedCamera::SetEventCallback(EventCallback cb) {
     std::lock_guard lock(mutex_);
-    onEvent_ = std::move(cb);
+    shared_->onEvent = std::move(cb);
 }
 
 int SimulatedCamera::HandleEvent(unsigned code) {
@@ -114,21 +120,26 @@ int SimulatedCamera::HandleEvent(unsigned code) {
     return kOk;
 }
 
-void SimulatedCamera::Notify(unsigned code) {
-    EventCallback cb;
-    {
-        std::lock_guard lock(mutex_);
-        cb = onEvent_;
-    }
-    if (cb)
-        cb(code);
-}
-
 std::chrono::microseconds SimulatedCamera::FrameInterval(const State& s) const {
     // Smaller frames read out faster; a link slower than the sensor sets the pace instead.
     const double frameUs =
         PacedFrameUs(s.pace, ReadoutUs(s), double(ExposureOf(s))) * std::max(1u, s.frameMultiplier);
     return std::chrono::microseconds(std::int64_t(frameUs));
+}
+
+void SimulatedCamera::DeliverExtras(const std::shared_ptr<CameraFrame>& frame) {
+    levels_.Deliver(frame);
+    // Auto exposure may have moved exposure or gain after this frame.
+    int autoOn = 0, gain = 0;
+    unsigned us = 0;
+    exposure_.GetAutoExposure(&autoOn);
+    exposure_.GetExposureTime(&us);
+    exposure_.GetGain(&gain);
+    const bool changed = us != lastExposureUs_ || gain != lastGain_;
+    lastExposureUs_ = us;
+    lastGain_ = gain;
+    if (autoOn && changed)
+        exposure_.NoticeChange();
 }
 
 double SimulatedCamera::ReadoutUs(const State& s) const {
@@ -193,7 +204,7 @@ void SimulatedCamera::StreamLoop() {
         if (!frame)
             continue; // every buffer still held by a slow consumer: this frame is dropped
         UpdateAutoExposure(*frame);
-        StepAutofocus(*frame);
+        focus_.StepAutofocus(*frame);
         DeliverExtras(frame);
         ring_.Publish(frame);
         FrameCallback cb;
@@ -208,17 +219,9 @@ void SimulatedCamera::StreamLoop() {
                 std::lock_guard lock(mutex_);
                 state_->sequencerStep = (state_->sequencerStep + 1) % std::max(1, state_->sequencerLength);
             }
-            Notify(CameraEventCode::TriggerFrameDone);
+            shared_->Notify(CameraEventCode::TriggerFrameDone);
         }
     }
-}
-
-double SimulatedCamera::SensorTemperature(std::chrono::steady_clock::time_point now) const {
-    const State& s = *state_;
-    const double goal =
-        s.coolerOn ? std::max(s.targetTenths / 10.0, kAmbientC - kMaxCoolingDeltaC) : kAmbientC;
-    const double elapsed = std::chrono::duration<double>(now - s.tempChange).count();
-    return goal + (s.tempAtChangeC - goal) * std::exp(-elapsed / kCoolingTimeConstantS);
 }
 
 SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double temperatureC) const {
@@ -262,7 +265,7 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
     const bool raw = s.pixelFormatId != 8;
     const bool mono = (model_.flags & CameraCaps::Monochrome) || s.greyMode;
     key.output = raw ? SimOutputKind::Raw : mono ? SimOutputKind::Grey : SimOutputKind::Colour;
-    key.bits = OutputBits(s);
+    key.bits = shared_->OutputBits(s);
     const double maxCode = double((1 << key.bits) - 1);
     for (int c = 0; c < 3; ++c) { // the key's channels run blue, green, red
         key.blackOffsets[std::size_t(c)] = s.blackBalance[2 - c] / maxCode;
@@ -296,8 +299,8 @@ std::shared_ptr<CameraFrame> SimulatedCamera::RenderFrameWhile(bool still,
         if (!frame)
             return nullptr;
         frame->number = still ? 0 : ++frameNumber_;
-        frame->temperatureC = SensorTemperature(std::chrono::steady_clock::now());
-        SettleGuidePulse(*state_, std::chrono::steady_clock::now());
+        frame->temperatureC = shared_->SensorTemperature(std::chrono::steady_clock::now());
+        SimCameraShared::SettleGuidePulse(*state_, std::chrono::steady_clock::now());
         key = RenderKey(*state_, still, frame->temperatureC);
         if (!still)
             state_->renderedFocus = state_->focusPosition; // what autofocus judges this frame by
@@ -435,107 +438,10 @@ Resolution SimulatedCamera::CurrentSize() const {
     return {w, h};
 }
 
-// ---- Exposure and gain ----
+SIM_CAMERA_GET(SimulatedCamera, GetBlackLevel, int, blackLevel)
+SIM_CAMERA_PUT_RANGE(SimulatedCamera, PutBlackLevel, blackLevel, 0, 255)
 
-#define SIM_GET(name, type, field)                                                                           \
-    int SimulatedCamera::name(type* v) const {                                                               \
-        if (!v)                                                                                              \
-            return kInvalidArg;                                                                              \
-        std::lock_guard lock(mutex_);                                                                        \
-        *v = type(state_->field);                                                                            \
-        return kOk;                                                                                          \
-    }
-
-#define SIM_PUT_RANGE(name, field, lo, hi)                                                                   \
-    int SimulatedCamera::name(int v) {                                                                       \
-        if (v < (lo) || v > (hi))                                                                            \
-            return kInvalidArg;                                                                              \
-        std::lock_guard lock(mutex_);                                                                        \
-        state_->field = decltype(state_->field)(v);                                                          \
-        return kOk;                                                                                          \
-    }
-
-SIM_GET(GetAutoExposure, int, autoExposure)
-SIM_PUT_RANGE(PutAutoExposure, autoExposure, 0, 1)
-SIM_GET(GetExposureTarget, int, exposureTarget)
-SIM_PUT_RANGE(PutExposureTarget, exposureTarget, 16, 235)
-SIM_GET(GetExposureTime, unsigned, exposureUs)
-SIM_GET(GetGain, int, gain)
-SIM_PUT_RANGE(PutGain, gain, 100, 5000)
-SIM_GET(GetBlackLevel, int, blackLevel)
-SIM_PUT_RANGE(PutBlackLevel, blackLevel, 0, 255)
-SIM_GET(GetHue, int, hue)
-SIM_PUT_RANGE(PutHue, hue, -180, 180)
-SIM_GET(GetSaturation, int, saturation)
-SIM_PUT_RANGE(PutSaturation, saturation, 0, 255)
-SIM_GET(GetBrightness, int, brightness)
-SIM_PUT_RANGE(PutBrightness, brightness, -64, 64)
-SIM_GET(GetContrast, int, contrast)
-SIM_PUT_RANGE(PutContrast, contrast, -100, 100)
-SIM_GET(GetGamma, int, gamma)
-SIM_PUT_RANGE(PutGamma, gamma, 20, 180)
-SIM_GET(GetGreyMode, int, greyMode)
-SIM_PUT_RANGE(StoreGreyMode, greyMode, 0, 1)
-SIM_GET(GetSkip, int, skip)
-SIM_PUT_RANGE(PutSkip, skip, 0, 1)
-SIM_GET(GetNegative, int, negative)
-SIM_PUT_RANGE(PutNegative, negative, 0, 1)
-SIM_GET(GetHFlip, int, hflip)
-SIM_PUT_RANGE(PutHFlip, hflip, 0, 1)
-SIM_GET(GetVFlip, int, vflip)
-SIM_PUT_RANGE(PutVFlip, vflip, 0, 1)
-SIM_GET(GetPowerLine, int, powerLine)
-SIM_PUT_RANGE(PutPowerLine, powerLine, 0, 2)
-SIM_GET(GetFanSpeed, int, fanSpeed)
-SIM_GET(GetFrameMultiplier, unsigned, frameMultiplier)
-
-#undef SIM_GET
-#undef SIM_PUT_RANGE
-
-int SimulatedCamera::PutExposure(unsigned State::*field, unsigned us) {
-    unsigned lo = 0, hi = 0;
-    GetExposureRange(&lo, &hi, nullptr);
-    if (us < lo || us > hi)
-        return kInvalidArg;
-    std::lock_guard lock(mutex_);
-    (*state_).*field = us;
-    return kOk;
-}
-
-int SimulatedCamera::PutExposureTime(unsigned us) {
-    return PutExposure(&State::exposureUs, us);
-}
-
-int SimulatedCamera::GetExposureRange(unsigned* min, unsigned* max, unsigned* def) const {
-    if (min)
-        *min = 100;
-    if (max)
-        *max = 60000000;
-    if (def)
-        *def = 20000;
-    return kOk;
-}
-
-int SimulatedCamera::GetGainRange(int* min, int* max, int* def) const {
-    if (min)
-        *min = 100;
-    if (max)
-        *max = 5000;
-    if (def)
-        *def = 100;
-    return kOk;
-}
-
-int SimulatedCamera::PutAutoExposureLimits(unsigned maxTimeUs, int maxGain) {
-    if (maxTimeUs < 100 || maxGain < 100)
-        return kInvalidArg;
-    std::lock_guard lock(mutex_);
-    state_->aeMaxTimeUs = maxTimeUs;
-    state_->aeMaxGain = maxGain;
-    return kOk;
-}
-
-// ---- Colour ----
+// ---- Colour and black level ----
 
 int SimulatedCamera::GetWhiteBalance(int* temperature, int* tint) const {
     std::lock_guard lock(mutex_);
@@ -589,29 +495,11 @@ int SimulatedCamera::WhiteBalanceOnePush() {
         state_->wbTemperature = temperature;
         state_->wbTint = tint;
     }
-    Notify(0x0004);
+    shared_->Notify(0x0004);
     return kOk;
 }
 
 // ---- Geometry ----
-
-int SimulatedCamera::GetRoi(CameraRoi* roi) const {
-    std::lock_guard lock(mutex_);
-    if (roi)
-        *roi = state_->roi;
-    return kOk;
-}
-
-int SimulatedCamera::PutRoi(const CameraRoi& roi) {
-    const Resolution full = model_.resolutions.front();
-    const bool whole = roi.width == 0 && roi.height == 0;
-    if (!whole && (roi.x < 0 || roi.y < 0 || roi.width < 16 || roi.height < 16 ||
-                   roi.x + roi.width > full.width || roi.y + roi.height > full.height))
-        return kInvalidArg;
-    std::lock_guard lock(mutex_);
-    state_->roi = whole ? CameraRoi{} : CameraRoi{roi.x & ~1, roi.y & ~1, roi.width & ~1, roi.height & ~1};
-    return kOk;
-}
 
 SimFrameLayout SimulatedCamera::LayoutOf(const State& s) const {
     const Resolution full = model_.resolutions.front();
@@ -641,67 +529,7 @@ int SimulatedCamera::PutFrameMultiplier(unsigned frames) {
     return kOk;
 }
 
-// ---- Temperature and cooling ----
-
-int SimulatedCamera::GetTemperature(short* tenths) const {
-    if (!(model_.flags & CameraCaps::Temperature) || !tenths)
-        return kNotImplemented;
-    std::lock_guard lock(mutex_);
-    *tenths = short(std::lround(SensorTemperature(std::chrono::steady_clock::now()) * 10));
-    return kOk;
-}
-
-int SimulatedCamera::GetCooler(int* on) const {
-    if (!(model_.flags & CameraCaps::Cooler) || !on)
-        return kNotImplemented;
-    std::lock_guard lock(mutex_);
-    *on = state_->coolerOn;
-    return kOk;
-}
-
-int SimulatedCamera::PutCooler(int on) {
-    if (!(model_.flags & CameraCaps::CoolerSwitch))
-        return kNotImplemented;
-    std::lock_guard lock(mutex_);
-    const auto now = std::chrono::steady_clock::now();
-    state_->tempAtChangeC = SensorTemperature(now);
-    state_->tempChange = now;
-    state_->coolerOn = on != 0;
-    return kOk;
-}
-
-int SimulatedCamera::GetTargetTemperature(short* tenths) const {
-    if (!(model_.flags & CameraCaps::Cooler) || !tenths)
-        return kNotImplemented;
-    std::lock_guard lock(mutex_);
-    *tenths = state_->targetTenths;
-    return kOk;
-}
-
-int SimulatedCamera::PutTargetTemperature(short tenths) {
-    if (!(model_.flags & CameraCaps::Cooler))
-        return kNotImplemented;
-    if (tenths < -500 || tenths > 400)
-        return kInvalidArg;
-    std::lock_guard lock(mutex_);
-    const auto now = std::chrono::steady_clock::now();
-    state_->tempAtChangeC = SensorTemperature(now);
-    state_->tempChange = now;
-    state_->targetTenths = tenths;
-    return kOk;
-}
-
-int SimulatedCamera::PutFanSpeed(int v) {
-    if (!(model_.flags & CameraCaps::Fan))
-        return kNotImplemented;
-    if (v < 0 || v > model_.maxFanSpeed)
-        return kInvalidArg;
-    std::lock_guard lock(mutex_);
-    state_->fanSpeed = v;
-    return kOk;
-}
-
-// ---- Options, I/O, UART, trigger ----
+// ---- Options ----
 
 int SimulatedCamera::GetOption(int id, int* value) const {
     if (!value)
@@ -729,7 +557,7 @@ int SimulatedCamera::GetOption(int id, int* value) const {
         *value = s.binning | (s.binningAverage ? CameraOption::kBinningAverage : 0);
         return kOk;
     case CameraOption::BlackLevel:
-        *value = (s.blackLevel << OutputBits(s)) >> 12; // stored in steps of 4096
+        *value = (s.blackLevel << shared_->OutputBits(s)) >> 12; // stored in steps of 4096
         return kOk;
     case CameraOption::Rotation:
         *value = s.rotation;
@@ -754,7 +582,7 @@ int SimulatedCamera::GetOption(int id, int* value) const {
         return kOk;
     case CameraOption::TecVoltage:
     case CameraOption::TecMaxVoltage: {
-        const double sensorC = SensorTemperature(std::chrono::steady_clock::now());
+        const double sensorC = shared_->SensorTemperature(std::chrono::steady_clock::now());
         const SimTecInput tec{s.coolerOn, kAmbientC, sensorC, s.targetTenths / 10.0, kMaxCoolingDeltaC};
         return (model_.flags & CameraCaps::Cooler) && SimTecOption(id, tec, value) ? kOk : kNotImplemented;
     }
@@ -798,10 +626,10 @@ int SimulatedCamera::PutOption(int id, int value) {
         return kOk;
     }
     case CameraOption::BlackLevel: {
-        const int maximum = 31 << (OutputBits(s) - 8);
+        const int maximum = 31 << (shared_->OutputBits(s) - 8);
         if (value < 0 || value > maximum)
             return kInvalidArg;
-        s.blackLevel = (value << 12) >> OutputBits(s);
+        s.blackLevel = (value << 12) >> shared_->OutputBits(s);
         return kOk;
     }
     case CameraOption::Rotation:

@@ -5,35 +5,52 @@
 // black level, ROI, binning, bit depth, raw Bayer or RGB output, flips, rotation, frame rate, still
 // resolutions, trigger modes, a cooler whose sensor temperature moves toward its target, I/O lines,
 // a UART that echoes, a focus position (the scene blurs away from focus) and a stage position (the
-// view moves).
+// view moves). Each capability group is a part (sim_*_controls.h, sim_field_correction.h,
+// sim_preset_store.h, sim_ports.h) over the sensor state they share (SimCameraShared); the camera
+// itself keeps streaming, rendering, the numbered options, and the balances.
 
 #include "sdk/camera/frame_ring.h"
 #include "sdk/camera/native_camera.h"
+#include "sdk/camera/sim_area_controls.h"
 #include "sdk/camera/sim_areas.h"
+#include "sdk/camera/sim_cooling_controls.h"
 #include "sdk/camera/sim_dark_flat.h"
+#include "sdk/camera/sim_exposure_controls.h"
+#include "sdk/camera/sim_field_correction.h"
+#include "sdk/camera/sim_focus_controls.h"
+#include "sdk/camera/sim_geometry_controls.h"
+#include "sdk/camera/sim_level_controls.h"
+#include "sdk/camera/sim_picture_controls.h"
+#include "sdk/camera/sim_ports.h"
+#include "sdk/camera/sim_preset_store.h"
+#include "sdk/camera/sim_readout_controls.h"
 #include "sdk/camera/sim_render_plan.h"
 #include "sdk/camera/sim_scene.h"
+#include "sdk/camera/sim_trigger_controls.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
-#include <tuple>
-#include <vector>
 
-class SimulatedCamera : public NativeCameraInterface {
+struct SimCameraShared;
+struct SimCameraState;
+
+class SimulatedCamera : public NativeCameraInterface,
+                        private CameraBalanceControls,
+                        private CameraLevelControls {
 public:
     using FrameCallback = std::function<void(const FramePtr&)>;
+    using NativeCameraInterface::OnePushDone;
+    using NativeCameraInterface::TempTintDone;
 
     static CameraModel MicroscopeModel();
     static CameraModel AstronomyModel();
+    static CameraModel DeepSkyModel();
 
     SimulatedCamera(CameraModel model, SimSceneKind scene, std::uint32_t seed = 1);
     ~SimulatedCamera();
@@ -68,124 +85,30 @@ public:
     int GetStillResolutionIndex() const override;
     int PutStillResolutionIndex(int index) override;
     Resolution CurrentSize() const; // after ROI, binning and rotation
-
-    // Exposure and gain.
-    int GetAutoExposure(int* on) const override;
-    int PutAutoExposure(int on) override;
-    int GetExposureTarget(int* target) const override;
-    int PutExposureTarget(int target) override;
-    int GetExposureTime(unsigned* us) const override;
-    int PutExposureTime(unsigned us) override;
-    int GetExposureRange(unsigned* min, unsigned* max, unsigned* def) const override;
-    int GetGain(int* percent) const override;
-    int PutGain(int percent) override;
-    int GetGainRange(int* min, int* max, int* def) const override;
-    int PutAutoExposureLimits(unsigned maxTimeUs, int maxGain) override;
-
-    // Colour.
-    int GetWhiteBalance(int* temperature, int* tint) const;
-    int PutWhiteBalance(int temperature, int tint);
-    int WhiteBalanceOnePush() override;
-    int GetBlackLevel(int* level) const;
-    int PutBlackLevel(int level);
-    int GetHue(int* v) const override;
-    int PutHue(int v) override;
-    int GetSaturation(int* v) const override;
-    int PutSaturation(int v) override;
-    int GetBrightness(int* v) const override;
-    int PutBrightness(int v) override;
-    int GetContrast(int* v) const override;
-    int PutContrast(int v) override;
-    int GetGamma(int* v) const override;
-    int PutGamma(int v) override;
-    int GetGreyMode(int* on) const;
-    int PutGreyMode(int on);
-    int GetNegative(int* on) const override;
-    int PutNegative(int on) override;
-
-    // Geometry.
-    int GetHFlip(int* on) const override;
-    int PutHFlip(int on) override;
-    int GetVFlip(int* on) const override;
-    int PutVFlip(int on) override;
-    int GetRoi(CameraRoi* roi) const override;
-    int PutRoi(const CameraRoi& roi) override;
-
-    // Power line, temperature and cooling.
-    int GetPowerLine(int* v) const override;
-    int PutPowerLine(int v) override;
-    int GetTemperature(short* tenths) const override;
-    int GetCooler(int* on) const override;
-    int PutCooler(int on) override;
-    int GetTargetTemperature(short* tenths) const override;
-    int PutTargetTemperature(short tenths) override;
-    int GetFanSpeed(int* v) const override;
-    int PutFanSpeed(int v) override;
-
-    // Options, I/O, UART, trigger.
-    int GetOption(int id, int* value) const override;
-    int PutOption(int id, int value) override;
-    int IoControl(int line, int command, int value, int* out) override;
-    int Trigger(int frames) override;
-    int GetTriggerExposure(TriggerExposureKind kind, unsigned* us) const override;
-    int PutTriggerExposure(TriggerExposureKind kind, unsigned us) override;
-    int GetTriggerTiming(TriggerTiming* timing) const override;
-    // The pulse generator wired to the trigger input: in external trigger mode each pulse takes the
-    // burst count's frames. Off (0) until set.
-    void SetExternalPulseInterval(std::chrono::milliseconds interval);
-
-    // Black balance and channel gains (sim_camera_areas.cpp for the one pushes, which measure the
-    // black-balance and the white-balance area). A gain g multiplies its channel by 2^(g / 127).
-    int GetBlackBalance(std::uint16_t* rgb) const override;
-    int PutBlackBalance(const std::uint16_t* rgb) override;
-    int BlackBalanceOnePush(OnePushDone done) override;
-    int GetWhiteBalanceGain(int* rgb) const override;
-    int PutWhiteBalanceGain(const int* rgb) override;
-    int WhiteBalanceGainOnePush(OnePushDone done) override;
-    static double ChannelGainFactor(int gain);
-    // Temperature and tint as the control groups see them: the tint 1000 is neutral.
-    int GetTempTint(int* temperature, int* tint) const override;
-    int PutTempTint(int temperature, int tint) override;
-    int TempTintOnePush(TempTintDone done) override;
-    // Guide pulses move the stage (the view) at the guide rate while they run.
-    int St4Pulse(int direction, int milliseconds) override;
-    int St4Idle() const override;
-    static constexpr double kGuideRatePixelsPerSecond = 40;
-    int WriteUart(const std::uint8_t* data, int length) override;
-    int ReadUart(std::uint8_t* data, int capacity) override;
-    // Vendor requests (sim_camera_vendor.cpp): what a request sends to a request, index and value
-    // is kept and read back by a request of the other direction; request 1 reads the firmware
-    // version (01 ab ff); other reads fail.
-    int VendorRequest(bool obscure, std::uint8_t request, int direction, std::uint16_t index,
-                      std::uint16_t value, std::uint8_t* data, std::uint32_t length,
-                      std::uint32_t* transferred) override;
-
-    // Presets of the exposure, gain, colour, level, pace and power-line settings (sim_camera_presets.cpp);
-    // the factory settings also undo ROI, binning and rotation.
-    int GetPresetCount() const override;
-    int GetPresetHeader(std::uint8_t* header) const override;
-    int GetPreset(int index, std::uint8_t* record) const override;
-    int SavePreset(const std::u16string& name) override;
-    int LoadPreset(int index) override;
-    int OverwritePreset(int index) override;
-    int ReplacePresets(const std::uint8_t* records, int count) override;
-
-    // Measuring areas, one-push black balance, the frame multiplier and the deep-sky model (mostly
-    // sim_camera_areas.cpp). The one-push balances and auto exposure measure only the pixels inside
-    // their areas.
-    static CameraModel DeepSkyModel();
-    int GetWhiteBalanceArea(CameraAreaRect* area) const override;
-    int PutWhiteBalanceArea(const CameraAreaRect& area) override;
-    int GetExposureArea(CameraAreaRect* area) const override;
-    int PutExposureArea(const CameraAreaRect& area) override;
-    int GetBlackBalanceArea(CameraAreaRect* area) const override;
-    int PutBlackBalanceArea(const CameraAreaRect& area) override;
-    int BlackBalanceOnePush() override;
-    int GetFrameMultiplier(unsigned* frames) const override;
-    int PutFrameMultiplier(unsigned frames);
     // The time between streamed frames with the current settings (read-out, link and exposure).
     std::chrono::microseconds CurrentFrameInterval() const;
 
+    // The numbered options.
+    int GetOption(int id, int* value) const override;
+    int PutOption(int id, int value) override;
+
+    // Settings of the simulated sensor beside the groups: white balance, black level, grey output
+    // and the exposures summed into one delivered frame.
+    int GetWhiteBalance(int* temperature, int* tint) const;
+    int PutWhiteBalance(int temperature, int tint);
+    int GetBlackLevel(int* level) const;
+    int PutBlackLevel(int level);
+    int GetGreyMode(int* on) const { return picture_.GetGreyMode(on); }
+    int PutGreyMode(int on) { return picture_.PutGreyMode(on); }
+    int PutFrameMultiplier(unsigned frames);
+    // A channel gain g multiplies its channel by 2^(g / 127).
+    static double ChannelGainFactor(int gain);
+
+    // The pulse generator wired to the trigger input: in external trigger mode each pulse takes the
+    // burst count's frames. Off (0) until set.
+    void SetExternalPulseInterval(std::chrono::milliseconds interval);
+    // Guide pulses move the stage (the view) at the guide rate while they run.
+    static constexpr double kGuideRatePixelsPerSecond = 40;
     // Stage and focus, for live stitching and focus stacking.
     void SetStagePosition(double x, double y);
     void GetStagePosition(double* x, double* y) const;
@@ -193,49 +116,40 @@ public:
     int InFocusPosition() const;
     void SetInFocusPosition(int position);
 
-    // The camera's own histogram, output levels and notices (sim_camera_levels.cpp).
-    int GetLevels(std::uint16_t low[4], std::uint16_t high[4]) const override;
-    int PutLevels(const std::uint16_t low[4], const std::uint16_t high[4]) override;
-    int AutoLevels() override;
-    int GetColorMode(int* grey) const override;
-    int SetHistogramCallback(HistogramCallback callback) override;
-    int SetBinHistogramCallback(BinHistogramCallback callback) override;
-    int SetColorModeCallback(NoticeCallback callback) override;
-    int SetExposureChangeCallback(NoticeCallback callback) override;
-    std::uint64_t histogramsCounted() const;
-
-    // Raw output, read-out speed and colour or grey output.
-    int GetRawFormat(std::uint32_t* fourcc, int* bitDepth) const override;
-    int GetMaxSpeed(int* speed) const override;
-    int GetSpeed(int* speed) const override;
-    int PutSpeed(int speed) override;
-    int GetChrome(int* grey) const override;
-    int PutChrome(int grey) override;
-    int GetSkip(int* skip) const override;
-    int GetFocusRange(int* highest, int* lowest, int* distanceAtHighestUm,
-                      int* distanceAtLowestUm) const override;
-    int PutSkip(int skip) override;
+    // Histograms handed out so far.
+    std::uint64_t histogramsCounted() const { return levels_.histogramsCounted(); }
 
 private:
     static constexpr int kInFocus = 500;
-    struct State;
+    using State = SimCameraState;
+
+    // Black and white balance (sim_camera_areas.cpp for the one pushes, which measure the
+    // black-balance and the white-balance area). Temperature and tint as the control groups see
+    // them: the tint 1000 is neutral.
+    int WhiteBalanceOnePush() override;
+    int BlackBalanceOnePush() override;
+    int GetBlackBalance(std::uint16_t* rgb) const override;
+    int PutBlackBalance(const std::uint16_t* rgb) override;
+    int BlackBalanceOnePush(OnePushDone done) override;
+    int GetWhiteBalanceGain(int* rgb) const override;
+    int PutWhiteBalanceGain(const int* rgb) override;
+    int WhiteBalanceGainOnePush(OnePushDone done) override;
+    int GetTempTint(int* temperature, int* tint) const override;
+    int PutTempTint(int temperature, int tint) override;
+    int TempTintOnePush(TempTintDone done) override;
+
     // How the current settings read the sensor out into a frame; the caller holds mutex_.
     SimFrameLayout LayoutOf(const State& s) const;
     SimFrameLayout FrameLayout() const;
     // The white balance that makes the white-balance area of the newest colour frame neutral; false
     // without such a frame.
     bool MeasureWhiteBalance(int* temperature, int* tint) const;
-    int GetArea(SimAreaKind kind, CameraAreaRect* area) const;
     // The mean (blue, green, red, of full scale) of the area in the newest frame; false without one.
     bool NewestAreaMean(SimAreaKind kind, cv::Vec3d* bgr, bool* colour) const;
-    int PutArea(SimAreaKind kind, const CameraAreaRect& area);
-    SimAreaSet areas_;
 
     void StreamLoop();
     // One frame's read-out at the current resolution, speed and bandwidth.
     double ReadoutUs(const State& s) const;
-    // Bits per sample of the frames the settings give.
-    int OutputBits(const State& s) const;
     // RenderFrame that gives up on the frame once keepGoing turns false (the stream's stop).
     std::shared_ptr<CameraFrame> RenderFrameWhile(bool still, const std::atomic<bool>* keepGoing);
     SimRenderKey RenderKey(const State& s, bool still, double temperatureC) const;
@@ -243,48 +157,32 @@ private:
     std::shared_ptr<const SimRenderPlan> PlanFor(const SimRenderKey& key, bool still);
     std::chrono::microseconds FrameInterval(const State& s) const;
     static unsigned ExposureOf(const State& s);
-    // Moves the stage by the part of the running guide pulse up to `now`; the caller holds mutex_.
-    static void SettleGuidePulse(State& s, std::chrono::steady_clock::time_point now);
     static int GainOf(const State& s);
     // Options 0x1000000 + k and 0x2000000 + k: exposure and gain of sequencer step k.
     int PutSequencerStep(State& s, int id, int value);
-    // Sets the video or the trigger exposure time when it lies in the exposure range.
-    int PutExposure(unsigned State::*field, unsigned us);
     void UpdateAutoExposure(const CameraFrame& frame);
-    // Moves the focus motor one frame's way and feeds the autofocus search the frame's sharpness.
-    void StepAutofocus(const CameraFrame& frame);
-    double SensorTemperature(std::chrono::steady_clock::time_point now) const;
-    void Notify(unsigned code);
 
-    CameraModel model_;
+    // The sensor state the parts share, and the camera's own names for its pieces.
+    std::unique_ptr<SimCameraShared> shared_;
+    const CameraModel& model_;
+    std::mutex& mutex_; // guards *state_
+    State* const state_;
+    SimAreaSet& areas_;
+    std::condition_variable& wake_;
+
     std::unique_ptr<SimScene> scene_;
-    mutable std::mutex mutex_;
-    std::unique_ptr<State> state_;
     FrameRing ring_{4};
     FrameCallback onFrame_;
-    EventCallback onEvent_;
     std::atomic<unsigned> lastHandledEvent_{0};
     std::thread thread_;
     std::atomic<bool> running_{false};
-    std::condition_variable wake_;
     std::uint64_t frameNumber_ = 0;
-    std::deque<std::uint8_t> uart_;
-    std::map<std::tuple<int, int, int>, std::vector<std::uint8_t>> vendorTable_; // guarded by mutex_
     std::uint32_t seed_ = 0;
     std::atomic<std::uint32_t> stillCount_{0};
     std::mutex planMutex_;
     std::shared_ptr<const SimRenderPlan> livePlan_, stillPlan_;
 
     // Dark- and flat-field correction (sim_camera_correction.cpp).
-public:
-    int StartDarkFieldCapture() override;
-    int StartFlatFieldCapture() override;
-    int ExportDarkField(const std::filesystem::path& path) override;
-    int ImportDarkField(const std::filesystem::path& path) override;
-    int ExportFlatField(const std::filesystem::path& path) override;
-    int ImportFlatField(const std::filesystem::path& path) override;
-
-private:
     static bool IsCorrectionOption(int id);
     int GetCorrectionOption(int id, int* value) const;
     int PutCorrectionOption(int id, int value);
@@ -292,16 +190,26 @@ private:
     CorrectionShape LiveShape(bool* mosaic = nullptr) const;
     void CorrectAndReport(CameraFrame& frame, bool live);
     SimDarkFlat darkFlat_;
-    // Histogram, levels and notices; last, so its threads end before the rest goes.
-    struct Extras;
-    struct ExtrasDeleter {
-        void operator()(Extras* extras) const;
-    };
-    static Extras* MakeExtras();
-    Extras& extras() const { return *extras_; }
-    // PutGreyMode's store; PutGreyMode also tells of a change.
-    int StoreGreyMode(int on);
-    // Stretches a streamed frame by the levels and hands it to the histogram unit.
+
+    // The capability groups' parts.
+    SimExposureControls exposure_;
+    SimTriggerControls trigger_;
+    SimPictureControls picture_;
+    SimGeometryControls geometry_;
+    SimAreaControls areaControls_;
+    SimCoolingControls cooling_;
+    SimFocusControls focus_;
+    SimReadoutControls readout_;
+    SimFieldCorrection fieldCorrection_;
+    SimPresetStore presets_;
+    SimPorts ports_;
+
+    // Exposure and gain at the last streamed frame (stream thread only), for the exposure-change
+    // notice.
+    unsigned lastExposureUs_ = 0;
+    int lastGain_ = 0;
+    // Stretches a streamed frame by the levels and tells of exposure moved by auto exposure.
     void DeliverExtras(const std::shared_ptr<CameraFrame>& frame);
-    std::unique_ptr<Extras, ExtrasDeleter> extras_{MakeExtras()};
+    // Histogram and levels; last, so its threads end before the rest goes.
+    SimLevelControls levels_;
 };

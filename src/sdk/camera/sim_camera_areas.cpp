@@ -1,6 +1,7 @@
 // The simulated camera's measuring areas, its one-push balances over them and its deep-sky model.
 
 #include "sdk/camera/sim_camera.h"
+#include "sdk/camera/sim_camera_state.h"
 #include "sdk/camera/sim_render_plan.h"
 
 #include <algorithm>
@@ -37,43 +38,6 @@ CameraModel SimulatedCamera::DeepSkyModel() {
     return m;
 }
 
-int SimulatedCamera::GetArea(SimAreaKind kind, CameraAreaRect* area) const {
-    if (!area)
-        return int(0x80070057);
-    const Resolution res = model_.resolutions[std::size_t(GetResolutionIndex())];
-    *area = areas_.Get(kind, res.width, res.height);
-    return kOk;
-}
-
-int SimulatedCamera::PutArea(SimAreaKind kind, const CameraAreaRect& area) {
-    const Resolution res = model_.resolutions[std::size_t(GetResolutionIndex())];
-    return areas_.Put(kind, area, res.width, res.height);
-}
-
-int SimulatedCamera::GetWhiteBalanceArea(CameraAreaRect* area) const {
-    return GetArea(SimAreaKind::WhiteBalance, area);
-}
-
-int SimulatedCamera::PutWhiteBalanceArea(const CameraAreaRect& area) {
-    return PutArea(SimAreaKind::WhiteBalance, area);
-}
-
-int SimulatedCamera::GetExposureArea(CameraAreaRect* area) const {
-    return GetArea(SimAreaKind::Exposure, area);
-}
-
-int SimulatedCamera::PutExposureArea(const CameraAreaRect& area) {
-    return PutArea(SimAreaKind::Exposure, area);
-}
-
-int SimulatedCamera::GetBlackBalanceArea(CameraAreaRect* area) const {
-    return GetArea(SimAreaKind::BlackBalance, area);
-}
-
-int SimulatedCamera::PutBlackBalanceArea(const CameraAreaRect& area) {
-    return PutArea(SimAreaKind::BlackBalance, area);
-}
-
 bool SimulatedCamera::MeasureWhiteBalance(int* temperature, int* tint) const {
     const FramePtr frame = LatestFrame();
     if (!frame || !IsColour(*frame))
@@ -82,7 +46,7 @@ bool SimulatedCamera::MeasureWhiteBalance(int* temperature, int* tint) const {
     GetWhiteBalance(&t, &tn);
     GetBlackLevel(&black);
     CameraAreaRect area;
-    GetWhiteBalanceArea(&area);
+    areaControls_.GetWhiteBalanceArea(&area);
     const cv::Rect inFrame = AreaInFrame(area, FrameLayout());
     if (inFrame.empty())
         return false;
@@ -98,7 +62,7 @@ bool SimulatedCamera::NewestAreaMean(SimAreaKind kind, cv::Vec3d* bgr, bool* col
     if (!frame)
         return false;
     CameraAreaRect area;
-    GetArea(kind, &area);
+    areaControls_.GetArea(kind, &area);
     const cv::Rect inFrame = AreaInFrame(area, FrameLayout());
     if (inFrame.empty())
         return false;
@@ -117,7 +81,7 @@ int SimulatedCamera::BlackBalanceOnePush() {
     int black = 0;
     GetBlackLevel(&black);
     PutBlackLevel(std::clamp(int(std::lround(black - (darkest - kBlackTarget))), 0, 255));
-    Notify(0x0004);
+    shared_->Notify(0x0004);
     return kOk;
 }
 
@@ -133,7 +97,7 @@ int SimulatedCamera::BlackBalanceOnePush(OnePushDone done) {
         return int(0x80004005);
     std::uint32_t fourcc = 0;
     int bits = 8;
-    GetRawFormat(&fourcc, &bits);
+    readout_.GetRawFormat(&fourcc, &bits);
     const double maxCode = double((1 << bits) - 1);
     std::uint16_t rgb[3] = {};
     GetBlackBalance(rgb);
@@ -162,7 +126,7 @@ int SimulatedCamera::WhiteBalanceGainOnePush(OnePushDone done) {
     GetBlackBalance(offsets);
     std::uint32_t fourcc = 0;
     int bits = 8;
-    GetRawFormat(&fourcc, &bits);
+    readout_.GetRawFormat(&fourcc, &bits);
     const cv::Vec3d wb = WhiteBalanceGains(t, tint);
     double signal[3];
     for (int c = 0; c < 3; ++c) { // red, green, blue: the light above the black the camera adds

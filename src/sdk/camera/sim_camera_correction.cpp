@@ -1,6 +1,8 @@
-// The simulated camera's dark- and flat-field operations: the native interface's calls handed to its
-// correction unit (sim_dark_flat.h) with the shape of the live frames the current settings give.
+// The simulated camera's dark- and flat-field state options and the correction of each rendered
+// frame by its correction unit (sim_dark_flat.h); the capture, export and import calls are its
+// field-correction part's (sim_field_correction.cpp).
 #include "sdk/camera/sim_camera.h"
+#include "sdk/camera/sim_camera_state.h"
 
 namespace {
 
@@ -34,39 +36,5 @@ CorrectionShape SimulatedCamera::LiveShape(bool* mosaic) const {
 
 void SimulatedCamera::CorrectAndReport(CameraFrame& frame, bool live) {
     for (unsigned code : darkFlat_.Process(frame, live))
-        Notify(code);
-}
-
-int SimulatedCamera::StartDarkFieldCapture() {
-    return darkFlat_.StartCapture(CorrectionKind::Dark, LiveShape());
-}
-
-int SimulatedCamera::StartFlatFieldCapture() {
-    return darkFlat_.StartCapture(CorrectionKind::Flat, LiveShape());
-}
-
-int SimulatedCamera::ExportDarkField(const std::filesystem::path& path) {
-    return darkFlat_.Export(CorrectionKind::Dark, path);
-}
-
-int SimulatedCamera::ExportFlatField(const std::filesystem::path& path) {
-    return darkFlat_.Export(CorrectionKind::Flat, path);
-}
-
-int SimulatedCamera::ImportDarkField(const std::filesystem::path& path) {
-    bool mosaic = false;
-    const CorrectionShape live = LiveShape(&mosaic);
-    const int result = darkFlat_.Import(CorrectionKind::Dark, path, live, mosaic);
-    if (result >= 0)
-        Notify(CameraEventCode::DarkFieldProgress); // the state word changed
-    return result;
-}
-
-int SimulatedCamera::ImportFlatField(const std::filesystem::path& path) {
-    bool mosaic = false;
-    const CorrectionShape live = LiveShape(&mosaic);
-    const int result = darkFlat_.Import(CorrectionKind::Flat, path, live, mosaic);
-    if (result >= 0)
-        Notify(CameraEventCode::FlatFieldProgress);
-    return result;
+        shared_->Notify(code);
 }

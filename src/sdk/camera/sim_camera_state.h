@@ -1,15 +1,19 @@
 #pragma once
-// What the simulated camera's implementation files share: its result codes and its settings' state.
+// What the simulated camera and its parts share: its result codes, its settings' state and the
+// shared object every part works on (model, lock, settings, measuring areas, event route).
 // Private to src/sdk/camera; nothing outside the simulated camera includes it.
 
+#include "sdk/camera/sim_areas.h"
 #include "sdk/camera/sim_autofocus.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/camera/sim_pace.h"
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +24,7 @@ inline constexpr int kOk = 0;
 inline constexpr int kInvalidArg = int(0x80070057);
 inline constexpr int kNotImplemented = int(0x80004001);
 inline constexpr double kAmbientC = 25.0;
+inline constexpr double kMaxCoolingDeltaC = 35.0;
 
 // A pace option's outcome as the camera's result code.
 inline int OptionResult(std::optional<SimOptionResult> result) {
@@ -30,7 +35,7 @@ inline int OptionResult(std::optional<SimOptionResult> result) {
 
 } // namespace sim_camera_detail
 
-struct SimulatedCamera::State {
+struct SimCameraState {
     int resolutionIndex = 0;
     int stillIndex = 0;
     bool autoExposure = true;
@@ -94,3 +99,44 @@ struct SimulatedCamera::State {
     // The presets' records, in the camera's order.
     std::vector<std::array<std::uint8_t, NativeCameraInterface::kPresetRecordSize>> presets;
 };
+
+// The simulated sensor as every part of the camera sees it. `mutex` guards `state` and `onEvent`;
+// the stream loop waits on `wake` under it.
+struct SimCameraShared {
+    explicit SimCameraShared(CameraModel cameraModel) : model(std::move(cameraModel)) {}
+
+    // Calls the event callback, outside the lock.
+    void Notify(unsigned code);
+    // The sensor's temperature at `now`, from the cooler's last change; the caller holds mutex.
+    double SensorTemperature(std::chrono::steady_clock::time_point now) const;
+    // Bits per sample of the frames the settings give.
+    int OutputBits(const SimCameraState& s) const;
+    // Moves the stage by the part of the running guide pulse up to `now`; the caller holds mutex.
+    static void SettleGuidePulse(SimCameraState& s, std::chrono::steady_clock::time_point now);
+
+    const CameraModel model;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    SimCameraState state;
+    SimAreaSet areas;
+    NativeCameraInterface::EventCallback onEvent;
+};
+
+// A getter and a ranged putter of one setting, as the parts define them.
+#define SIM_CAMERA_GET(Class, name, type, field)                                                             \
+    int Class::name(type* v) const {                                                                         \
+        if (!v)                                                                                              \
+            return sim_camera_detail::kInvalidArg;                                                           \
+        std::lock_guard lock(mutex_);                                                                        \
+        *v = type(state_->field);                                                                            \
+        return sim_camera_detail::kOk;                                                                       \
+    }
+
+#define SIM_CAMERA_PUT_RANGE(Class, name, field, lo, hi)                                                     \
+    int Class::name(int v) {                                                                                 \
+        if (v < (lo) || v > (hi))                                                                            \
+            return sim_camera_detail::kInvalidArg;                                                           \
+        std::lock_guard lock(mutex_);                                                                        \
+        state_->field = decltype(state_->field)(v);                                                          \
+        return sim_camera_detail::kOk;                                                                       \
+    }

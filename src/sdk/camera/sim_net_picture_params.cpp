@@ -9,17 +9,24 @@ namespace {
 
 using N = NativeCameraInterface;
 
+// The getter and putter of one parameter, reached through the group that holds it.
+#define SCOPE_NET_PARAM_ACCESS(group, name)                                                                  \
+    [](const N& camera, int* value) { return camera.group().Get##name(value); },                             \
+        [](N& camera, int value) { return camera.group().Put##name(value); }
+
 constexpr std::array<NetPictureParam, 9> kParams = {{
-    {NetParam::Contrast, -100, 100, 0, &N::GetContrast, &N::PutContrast},
-    {NetParam::Hue, -180, 180, 0, &N::GetHue, &N::PutHue},
-    {NetParam::Saturation, 0, 255, 128, &N::GetSaturation, &N::PutSaturation},
-    {NetParam::Brightness, -64, 64, 0, &N::GetBrightness, &N::PutBrightness},
-    {NetParam::Gamma, 20, 180, 100, &N::GetGamma, &N::PutGamma},
-    {NetParam::VFlip, 0, 1, 0, &N::GetVFlip, &N::PutVFlip},
-    {NetParam::HFlip, 0, 1, 0, &N::GetHFlip, &N::PutHFlip},
-    {NetParam::Sampling, 0, 1, 0, &N::GetSkip, &N::PutSkip},
-    {NetParam::PowerLine, 0, 2, 1, &N::GetPowerLine, &N::PutPowerLine},
+    {NetParam::Contrast, -100, 100, 0, SCOPE_NET_PARAM_ACCESS(picture, Contrast)},
+    {NetParam::Hue, -180, 180, 0, SCOPE_NET_PARAM_ACCESS(picture, Hue)},
+    {NetParam::Saturation, 0, 255, 128, SCOPE_NET_PARAM_ACCESS(picture, Saturation)},
+    {NetParam::Brightness, -64, 64, 0, SCOPE_NET_PARAM_ACCESS(picture, Brightness)},
+    {NetParam::Gamma, 20, 180, 100, SCOPE_NET_PARAM_ACCESS(picture, Gamma)},
+    {NetParam::VFlip, 0, 1, 0, SCOPE_NET_PARAM_ACCESS(geometry, VFlip)},
+    {NetParam::HFlip, 0, 1, 0, SCOPE_NET_PARAM_ACCESS(geometry, HFlip)},
+    {NetParam::Sampling, 0, 1, 0, SCOPE_NET_PARAM_ACCESS(geometry, Skip)},
+    {NetParam::PowerLine, 0, 2, 1, SCOPE_NET_PARAM_ACCESS(readout, PowerLine)},
 }};
+
+#undef SCOPE_NET_PARAM_ACCESS
 
 } // namespace
 

@@ -10,8 +10,8 @@
 struct NetPictureParam {
     int id;
     int minimum, maximum, defaultValue;
-    int (NativeCameraInterface::*get)(int*) const;
-    int (NativeCameraInterface::*put)(int);
+    int (*get)(const NativeCameraInterface& camera, int* value);
+    int (*put)(NativeCameraInterface& camera, int value);
 };
 
 std::span<const NetPictureParam> NetPictureParams();

@@ -43,13 +43,13 @@ int GetNetWhiteBalanceParam(const NativeCameraInterface& camera, int id, int aut
     }
     if (id == kTemperature || id == kTint) {
         int temperature = 0, tint = 0;
-        if (const int r = camera.GetTempTint(&temperature, &tint); r < 0)
+        if (const int r = camera.balance().GetTempTint(&temperature, &tint); r < 0)
             return r;
         *value = id == kTemperature ? temperature : tint;
         return 0;
     }
     int rgb[3] = {};
-    if (const int r = camera.GetWhiteBalanceGain(rgb); r < 0)
+    if (const int r = camera.balance().GetWhiteBalanceGain(rgb); r < 0)
         return r;
     *value = rgb[id - kRed];
     return 0;
@@ -62,16 +62,17 @@ int PutNetWhiteBalanceParam(NativeCameraInterface& camera, int id, int value, st
         return kFail;
     if (id == kTemperature || id == kTint) {
         int temperature = 0, tint = 0;
-        if (const int r = camera.GetTempTint(&temperature, &tint); r < 0)
+        if (const int r = camera.balance().GetTempTint(&temperature, &tint); r < 0)
             return r;
-        return id == kTemperature ? camera.PutTempTint(value, tint) : camera.PutTempTint(temperature, value);
+        return id == kTemperature ? camera.balance().PutTempTint(value, tint)
+                                  : camera.balance().PutTempTint(temperature, value);
     }
     if (id != kAutomatic) {
         int rgb[3] = {};
-        if (const int r = camera.GetWhiteBalanceGain(rgb); r < 0)
+        if (const int r = camera.balance().GetWhiteBalanceGain(rgb); r < 0)
             return r;
         rgb[id - kRed] = value;
-        return camera.PutWhiteBalanceGain(rgb);
+        return camera.balance().PutWhiteBalanceGain(rgb);
     }
     const bool gains = deviceFlags & NetWhiteBalanceFlag::Gains;
     if (deviceFlags & NetWhiteBalanceFlag::FourK) {
@@ -86,5 +87,5 @@ int PutNetWhiteBalanceParam(NativeCameraInterface& camera, int id, int value, st
     if (value == 0 || (deviceFlags & NetWhiteBalanceFlag::FourK && value != 1))
         return 0;
     // The balance itself: once, over the white-balance area.
-    return gains ? camera.WhiteBalanceGainOnePush({}) : camera.TempTintOnePush({});
+    return gains ? camera.balance().WhiteBalanceGainOnePush({}) : camera.balance().TempTintOnePush({});
 }

@@ -61,7 +61,7 @@ int SimVideoControls::GetCameraControl(int id, int* value, int* flags) {
         return kFail;
     unsigned us = 0;
     int on = 0;
-    if (sensor_.GetExposureTime(&us) < 0 || sensor_.GetAutoExposure(&on) < 0)
+    if (sensor_.exposure().GetExposureTime(&us) < 0 || sensor_.exposure().GetAutoExposure(&on) < 0)
         return kFail;
     *value = MicrosecondsToExposureLog2(us);
     if (flags)
@@ -78,10 +78,10 @@ int SimVideoControls::SetCameraControl(int id, int value, int flags) {
         return 0;
     }
     if (flags & VideoControlFlag::Auto)
-        return sensor_.PutAutoExposure(1);
-    if (const int r = sensor_.PutAutoExposure(0); r < 0)
+        return sensor_.exposure().PutAutoExposure(1);
+    if (const int r = sensor_.exposure().PutAutoExposure(0); r < 0)
         return r;
-    return sensor_.PutExposureTime(ExposureLog2ToMicroseconds(value));
+    return sensor_.exposure().PutExposureTime(ExposureLog2ToMicroseconds(value));
 }
 
 int SimVideoControls::VideoAmpRange(int id, VideoControlRange* range) {
@@ -131,15 +131,15 @@ int SimVideoControls::GetVideoAmp(int id, int* value, int* flags) {
     int tint = 0;
     switch (id) {
     case VideoAmpId::Brightness:
-        return sensor_.GetBrightness(value);
+        return sensor_.picture().GetBrightness(value);
     case VideoAmpId::Contrast:
-        return sensor_.GetContrast(value);
+        return sensor_.picture().GetContrast(value);
     case VideoAmpId::Hue:
-        return sensor_.GetHue(value);
+        return sensor_.picture().GetHue(value);
     case VideoAmpId::Saturation:
-        return sensor_.GetSaturation(value);
+        return sensor_.picture().GetSaturation(value);
     case VideoAmpId::Gamma:
-        return sensor_.GetGamma(value);
+        return sensor_.picture().GetGamma(value);
     case VideoAmpId::Sharpness:
         *value = sharpness_;
         return 0;
@@ -149,14 +149,14 @@ int SimVideoControls::GetVideoAmp(int id, int* value, int* flags) {
         return sensor_.GetWhiteBalance(value, &tint);
     case VideoAmpId::PowerLineFrequency: {
         int native = 0;
-        if (sensor_.GetPowerLine(&native) < 0)
+        if (sensor_.readout().GetPowerLine(&native) < 0)
             return kFail;
         *value = UvcPowerLine(native);
         return 0;
     }
     case VideoAmpId::Gain: {
         int percent = 0;
-        if (sensor_.GetGain(&percent) < 0)
+        if (sensor_.exposure().GetGain(&percent) < 0)
             return kFail;
         *value = (percent - 100 + kGainStep / 2) / kGainStep;
         return 0;
@@ -173,28 +173,28 @@ int SimVideoControls::SetVideoAmp(int id, int value, int flags) {
     int temperature = 0, tint = 0;
     switch (id) {
     case VideoAmpId::Brightness:
-        return sensor_.PutBrightness(value);
+        return sensor_.picture().PutBrightness(value);
     case VideoAmpId::Contrast:
-        return sensor_.PutContrast(value);
+        return sensor_.picture().PutContrast(value);
     case VideoAmpId::Hue:
-        return sensor_.PutHue(value);
+        return sensor_.picture().PutHue(value);
     case VideoAmpId::Saturation:
-        return sensor_.PutSaturation(value);
+        return sensor_.picture().PutSaturation(value);
     case VideoAmpId::Gamma:
-        return sensor_.PutGamma(value);
+        return sensor_.picture().PutGamma(value);
     case VideoAmpId::Sharpness:
         sharpness_ = value;
         return 0;
     case VideoAmpId::WhiteBalance:
         autoWhiteBalance_ = (flags & VideoControlFlag::Auto) != 0;
         if (autoWhiteBalance_)
-            return sensor_.WhiteBalanceOnePush();
+            return sensor_.balance().WhiteBalanceOnePush();
         sensor_.GetWhiteBalance(&temperature, &tint);
         return sensor_.PutWhiteBalance(value, tint);
     case VideoAmpId::Gain:
-        return sensor_.PutGain(100 + kGainStep * value);
+        return sensor_.exposure().PutGain(100 + kGainStep * value);
     case VideoAmpId::PowerLineFrequency:
-        return sensor_.PutPowerLine(UvcPowerLine(value));
+        return sensor_.readout().PutPowerLine(UvcPowerLine(value));
     default:
         return kFail;
     }
@@ -202,16 +202,16 @@ int SimVideoControls::SetVideoAmp(int id, int value, int flags) {
 
 int SimVideoControls::GetFlip(int* bits) {
     int h = 0, v = 0;
-    if (!bits || sensor_.GetHFlip(&h) < 0 || sensor_.GetVFlip(&v) < 0)
+    if (!bits || sensor_.geometry().GetHFlip(&h) < 0 || sensor_.geometry().GetVFlip(&v) < 0)
         return kFail;
     *bits = (h ? 1 : 0) | (v ? 2 : 0);
     return 0;
 }
 
 int SimVideoControls::PutFlip(int bits, int mask) {
-    if ((mask & 1) && sensor_.PutHFlip((bits & 1) ? 1 : 0) < 0)
+    if ((mask & 1) && sensor_.geometry().PutHFlip((bits & 1) ? 1 : 0) < 0)
         return kFail;
-    if ((mask & 2) && sensor_.PutVFlip((bits & 2) ? 1 : 0) < 0)
+    if ((mask & 2) && sensor_.geometry().PutVFlip((bits & 2) ? 1 : 0) < 0)
         return kFail;
     return 0;
 }

@@ -36,14 +36,14 @@ std::pair<int, int> SensorScale(const SimulatedCamera& sensor) {
 
 Resolution SimulatedVideoDevice::VideoSize() const {
     CameraRoi roi;
-    if (sensor_->GetRoi(&roi) < 0 || roi.width == 0)
+    if (sensor_->geometry().GetRoi(&roi) < 0 || roi.width == 0)
         return sensor_->CurrentSize();
     return sensor_->model().resolutions[std::size_t(sensor_->GetResolutionIndex())];
 }
 
 int SimulatedVideoDevice::GetRoi(int* x, int* y, int* width, int* height) {
     CameraRoi roi;
-    if (sensor_->GetRoi(&roi) < 0)
+    if (sensor_->geometry().GetRoi(&roi) < 0)
         return -1;
     const Resolution video = VideoSize();
     const std::pair<int, int> scale = SensorScale(*sensor_);
@@ -64,11 +64,11 @@ int SimulatedVideoDevice::GetRoi(int* x, int* y, int* width, int* height) {
 int SimulatedVideoDevice::PutRoi(int x, int y, int width, int height) {
     const Resolution video = VideoSize();
     if (x == 0 && y == 0 && width == video.width && height == video.height)
-        return sensor_->PutRoi({});
+        return sensor_->geometry().PutRoi({});
     const std::pair<int, int> scale = SensorScale(*sensor_);
     const int full = scale.first, current = scale.second; // plain names: lambdas below use them
     const auto toSensor = [&](int v) { return int(std::int64_t(v) * full / current); };
-    return sensor_->PutRoi({toSensor(x), toSensor(y), toSensor(width), toSensor(height)});
+    return sensor_->geometry().PutRoi({toSensor(x), toSensor(y), toSensor(width), toSensor(height)});
 }
 
 namespace {

@@ -10,32 +10,32 @@ struct Sensor {
     SimulatedCamera camera{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
     unsigned Exposure() {
         unsigned us = 0;
-        camera.GetExposureTime(&us);
+        camera.exposure().GetExposureTime(&us);
         return us;
     }
     int Gain() {
         int g = 0;
-        camera.GetGain(&g);
+        camera.exposure().GetGain(&g);
         return g;
     }
     int Target() {
         int t = 0;
-        camera.GetExposureTarget(&t);
+        camera.exposure().GetExposureTarget(&t);
         return t;
     }
     int Auto() {
         int on = 0;
-        camera.GetAutoExposure(&on);
+        camera.exposure().GetAutoExposure(&on);
         return on;
     }
     int HFlip() {
         int on = 0;
-        camera.GetHFlip(&on);
+        camera.geometry().GetHFlip(&on);
         return on;
     }
     int VFlip() {
         int on = 0;
-        camera.GetVFlip(&on);
+        camera.geometry().GetVFlip(&on);
         return on;
     }
 };

@@ -29,7 +29,7 @@ cv::Vec3d MeanOf(const CameraFrame& f, const CameraAreaRect& a) {
 class SimAreasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cam.PutAutoExposure(0);
+        cam.exposure().PutAutoExposure(0);
         cam.PutResolutionIndex(2);
         const auto frame = cam.RenderFrame();
         // The darkest and the brightest block of the picture.
@@ -61,7 +61,7 @@ protected:
 
     // Runs auto exposure until the area's luma reaches the target; that luma.
     double ExposeFor(const CameraAreaRect& area) {
-        EXPECT_EQ(cam.PutExposureArea(area), 0);
+        EXPECT_EQ(cam.areas().PutExposureArea(area), 0);
         double luma = 0;
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -80,16 +80,16 @@ protected:
 };
 
 TEST_F(SimAreasTest, AutoExposureMetersOnlyItsArea) {
-    cam.PutExposureTime(2000);
-    cam.PutExposureTarget(120);
-    cam.PutAutoExposure(1);
+    cam.exposure().PutExposureTime(2000);
+    cam.exposure().PutExposureTarget(120);
+    cam.exposure().PutAutoExposure(1);
     ASSERT_TRUE(cam.Start(nullptr));
 
     EXPECT_NEAR(ExposeFor(dark), 120, 10);
     unsigned darkUs = 0;
     int darkGain = 0;
-    cam.GetExposureTime(&darkUs);
-    cam.GetGain(&darkGain);
+    cam.exposure().GetExposureTime(&darkUs);
+    cam.exposure().GetGain(&darkGain);
     const FramePtr f = FreshFrame();
     ASSERT_TRUE(f);
     EXPECT_GT(Luma(MeanOf(*f, bright)), 160) << "the rest of the picture does not count";
@@ -97,26 +97,26 @@ TEST_F(SimAreasTest, AutoExposureMetersOnlyItsArea) {
     EXPECT_NEAR(ExposeFor(bright), 120, 10);
     unsigned brightUs = 0;
     int brightGain = 0;
-    cam.GetExposureTime(&brightUs);
-    cam.GetGain(&brightGain);
+    cam.exposure().GetExposureTime(&brightUs);
+    cam.exposure().GetGain(&brightGain);
     EXPECT_LT(double(brightUs) * brightGain, 0.8 * double(darkUs) * darkGain);
     CameraAreaRect back;
-    ASSERT_EQ(cam.GetExposureArea(&back), 0);
+    ASSERT_EQ(cam.areas().GetExposureArea(&back), 0);
     EXPECT_EQ(back, bright) << "the camera reports the area it meters";
 }
 
 TEST_F(SimAreasTest, OnePushWhiteBalanceMakesItsAreaNeutral) {
     // Bright places stay below full scale, so that the measurement sees every channel.
-    cam.PutExposureTime(2000);
+    cam.exposure().PutExposureTime(2000);
     const double luma = Luma(MeanOf(*cam.RenderFrame(), bright));
-    cam.PutExposureTime(unsigned(2000 * 150 / std::max(luma, 1.0)));
+    cam.exposure().PutExposureTime(unsigned(2000 * 150 / std::max(luma, 1.0)));
     ASSERT_TRUE(cam.Start(nullptr));
     int temperatures[2] = {};
     const CameraAreaRect areas[2] = {bright, dark};
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(cam.PutWhiteBalanceArea(areas[i]), 0);
+        ASSERT_EQ(cam.areas().PutWhiteBalanceArea(areas[i]), 0);
         ASSERT_TRUE(FreshFrame());
-        ASSERT_EQ(cam.WhiteBalanceOnePush(), 0);
+        ASSERT_EQ(cam.balance().WhiteBalanceOnePush(), 0);
         cam.GetWhiteBalance(&temperatures[i], nullptr);
         const FramePtr f = FreshFrame();
         ASSERT_TRUE(f);
@@ -132,12 +132,12 @@ TEST_F(SimAreasTest, OnePushWhiteBalanceMakesItsAreaNeutral) {
 TEST_F(SimAreasTest, OnePushBlackBalanceSetsTheBlackLevelFromItsArea) {
     // Deep samples and almost no light: the black level is most of what the camera shows.
     cam.PutOption(CameraOption::BitDepth, 1);
-    cam.PutExposureTime(100);
+    cam.exposure().PutExposureTime(100);
     cam.PutBlackLevel(200);
     ASSERT_TRUE(cam.Start(nullptr));
-    ASSERT_EQ(cam.PutBlackBalanceArea(dark), 0);
+    ASSERT_EQ(cam.areas().PutBlackBalanceArea(dark), 0);
     ASSERT_TRUE(FreshFrame());
-    ASSERT_EQ(cam.BlackBalanceOnePush(), 0);
+    ASSERT_EQ(cam.balance().BlackBalanceOnePush(), 0);
     int level = 0;
     cam.GetBlackLevel(&level);
     EXPECT_LT(level, 200);
@@ -148,24 +148,24 @@ TEST_F(SimAreasTest, OnePushBlackBalanceSetsTheBlackLevelFromItsArea) {
 
     // The brightest place needs less offset than the darkest one.
     cam.PutBlackLevel(200);
-    ASSERT_EQ(cam.PutBlackBalanceArea(bright), 0);
+    ASSERT_EQ(cam.areas().PutBlackBalanceArea(bright), 0);
     ASSERT_TRUE(FreshFrame());
-    ASSERT_EQ(cam.BlackBalanceOnePush(), 0);
+    ASSERT_EQ(cam.balance().BlackBalanceOnePush(), 0);
     int brightLevel = 0;
     cam.GetBlackLevel(&brightLevel);
     EXPECT_LT(brightLevel, level);
 }
 
 TEST_F(SimAreasTest, OnePushChannelGainsMakeAGreyPatchNeutralWithinTwoPercent) {
-    cam.PutExposureTime(2000);
+    cam.exposure().PutExposureTime(2000);
     const double luma = Luma(MeanOf(*cam.RenderFrame(), bright));
-    cam.PutExposureTime(unsigned(2000 * 120 / std::max(luma, 1.0)));
+    cam.exposure().PutExposureTime(unsigned(2000 * 120 / std::max(luma, 1.0)));
     ASSERT_EQ(cam.PutWhiteBalance(3000, 0), 0); // far off: a strong cast to take out
     ASSERT_TRUE(cam.Start(nullptr));
-    ASSERT_EQ(cam.PutWhiteBalanceArea(bright), 0);
+    ASSERT_EQ(cam.areas().PutWhiteBalanceArea(bright), 0);
     ASSERT_TRUE(FreshFrame());
     bool done = false;
-    ASSERT_EQ(cam.WhiteBalanceGainOnePush([&] { done = true; }), 0);
+    ASSERT_EQ(cam.balance().WhiteBalanceGainOnePush([&] { done = true; }), 0);
     EXPECT_TRUE(done);
     const FramePtr f = FreshFrame();
     ASSERT_TRUE(f);
@@ -176,14 +176,14 @@ TEST_F(SimAreasTest, OnePushChannelGainsMakeAGreyPatchNeutralWithinTwoPercent) {
 
 TEST_F(SimAreasTest, OnePushBlackOffsetsBringEveryChannelToTheTarget) {
     cam.PutOption(CameraOption::BitDepth, 1);
-    cam.PutExposureTime(100);
+    cam.exposure().PutExposureTime(100);
     cam.PutBlackLevel(200);
     ASSERT_TRUE(cam.Start(nullptr));
-    ASSERT_EQ(cam.PutBlackBalanceArea(dark), 0);
+    ASSERT_EQ(cam.areas().PutBlackBalanceArea(dark), 0);
     ASSERT_TRUE(FreshFrame());
-    ASSERT_EQ(cam.BlackBalanceOnePush(NativeCameraInterface::OnePushDone{}), 0);
+    ASSERT_EQ(cam.balance().BlackBalanceOnePush(NativeCameraInterface::OnePushDone{}), 0);
     std::uint16_t rgb[3] = {};
-    cam.GetBlackBalance(rgb);
+    cam.balance().GetBlackBalance(rgb);
     EXPECT_GT(rgb[0], 0);
     const FramePtr f = FreshFrame();
     ASSERT_TRUE(f);
@@ -195,14 +195,14 @@ TEST_F(SimAreasTest, OnePushBlackOffsetsBringEveryChannelToTheTarget) {
 TEST(SimAreasDevice, AreasOutsideThePictureAreRefusedAndANewResolutionForgetsThem) {
     SimulatedCamera cam{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
     ASSERT_EQ(cam.PutResolutionIndex(2), 0); // 864 x 648
-    EXPECT_LT(cam.PutWhiteBalanceArea({800, 0, 900, 100}), 0);
-    EXPECT_LT(cam.PutWhiteBalanceArea({100, 100, 100, 200}), 0);
-    EXPECT_EQ(cam.PutWhiteBalanceArea({100, 100, 300, 200}), 0);
+    EXPECT_LT(cam.areas().PutWhiteBalanceArea({800, 0, 900, 100}), 0);
+    EXPECT_LT(cam.areas().PutWhiteBalanceArea({100, 100, 100, 200}), 0);
+    EXPECT_EQ(cam.areas().PutWhiteBalanceArea({100, 100, 300, 200}), 0);
     CameraAreaRect a;
-    cam.GetWhiteBalanceArea(&a);
+    cam.areas().GetWhiteBalanceArea(&a);
     EXPECT_EQ(a, (CameraAreaRect{100, 100, 300, 200}));
     cam.PutResolutionIndex(1);
-    cam.GetWhiteBalanceArea(&a);
+    cam.areas().GetWhiteBalanceArea(&a);
     EXPECT_EQ(a, (CameraAreaRect{0, 0, 1296, 972})) << "the whole picture until set again";
 }
 
@@ -223,15 +223,15 @@ TEST(SimAreasDevice, AreasFollowRoiBinningFlipsAndRotationIntoTheFrame) {
 
 TEST(SimAreasDevice, TheFrameMultiplierSumsExposuresIntoOneFrame) {
     SimulatedCamera cam{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
-    cam.PutAutoExposure(0);
+    cam.exposure().PutAutoExposure(0);
     cam.PutResolutionIndex(2);
-    cam.PutExposureTime(40000);
+    cam.exposure().PutExposureTime(40000);
     unsigned n = 0;
-    ASSERT_EQ(cam.GetFrameMultiplier(&n), 0);
+    ASSERT_EQ(cam.exposure().GetFrameMultiplier(&n), 0);
     EXPECT_EQ(n, 1u);
     const auto single = cam.CurrentFrameInterval();
     ASSERT_EQ(cam.PutFrameMultiplier(3), 0);
-    cam.GetFrameMultiplier(&n);
+    cam.exposure().GetFrameMultiplier(&n);
     EXPECT_EQ(n, 3u);
     EXPECT_EQ(cam.CurrentFrameInterval(), 3 * single);
     EXPECT_DOUBLE_EQ(cam.RenderFrame()->exposureUs, 120000);
@@ -243,13 +243,13 @@ TEST(SimDeepSkyModel, PacesRaw16ByItsLinkAndRaw8ByItsSensor) {
     EXPECT_EQ(cam.model().resolutions.front().width, 5472);
     EXPECT_EQ(cam.model().resolutions.front().height, 3648);
     EXPECT_TRUE(cam.model().flags & CameraCaps::Raw16);
-    cam.PutExposureTime(1000);
+    cam.exposure().PutExposureTime(1000);
     ASSERT_EQ(cam.PutOption(CameraOption::PixelFormatId, 4), 0); // RAW16 at 16 bits
     // 5472 x 3648 x 2 bytes over 380 MB/s.
     EXPECT_NEAR(double(cam.CurrentFrameInterval().count()), 105062, 2);
     ASSERT_EQ(cam.PutOption(CameraOption::PixelFormatId, 0), 0); // RAW8: the sensor's 19 frames a second
     EXPECT_NEAR(double(cam.CurrentFrameInterval().count()), 52631, 2);
-    cam.PutExposureTime(500000);
+    cam.exposure().PutExposureTime(500000);
     EXPECT_NEAR(double(cam.CurrentFrameInterval().count()), 500000, 2) << "long exposures set the pace";
 }
 

@@ -34,8 +34,8 @@ bool WaitForState(SimulatedCamera& cam, SimFocusState wanted, std::chrono::secon
 class SimAutofocusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cam.PutAutoExposure(0);
-        cam.PutExposureTime(10000);
+        cam.exposure().PutAutoExposure(0);
+        cam.exposure().PutExposureTime(10000);
         cam.PutResolutionIndex(2);
         ASSERT_TRUE(cam.Start([this](const FramePtr&) { ++frames; }));
     }
@@ -68,8 +68,8 @@ TEST_F(SimAutofocusTest, ContinuousModeFollowsAMovingFocusPlane) {
 }
 
 TEST_F(SimAutofocusTest, FeaturelessPictureEndsOutOfFocus) {
-    ASSERT_GE(cam.PutExposureTime(100), 0); // a black picture: noise only, the same at every focus
-    cam.PutGain(100);
+    ASSERT_GE(cam.exposure().PutExposureTime(100), 0); // a black picture: noise only, the same at every focus
+    cam.exposure().PutGain(100);
     ASSERT_GE(cam.PutOption(CameraOption::FocusMode, 2), 0);
     EXPECT_TRUE(WaitForState(cam, SimFocusState::OutOfFocus, std::chrono::seconds(20)));
 }

@@ -33,7 +33,7 @@ class SimCameraTest : public ::testing::Test {
 protected:
     SimulatedCamera cam{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
     void SetUp() override {
-        cam.PutAutoExposure(0);
+        cam.exposure().PutAutoExposure(0);
         cam.PutResolutionIndex(2); // 864x648 keeps the tests quick
     }
 };
@@ -53,16 +53,16 @@ TEST_F(SimCameraTest, RendersTheSlideNotAConstantPicture) {
 }
 
 TEST_F(SimCameraTest, ExposureAndGainScaleTheSignal) {
-    cam.PutExposureTime(5000);
+    cam.exposure().PutExposureTime(5000);
     const double base = Mean(*cam.RenderFrame());
-    cam.PutExposureTime(10000);
+    cam.exposure().PutExposureTime(10000);
     const double doubled = Mean(*cam.RenderFrame());
     EXPECT_NEAR(doubled / base, 2.0, 0.25);
-    cam.PutExposureTime(5000);
-    cam.PutGain(200);
+    cam.exposure().PutExposureTime(5000);
+    cam.exposure().PutGain(200);
     EXPECT_NEAR(Mean(*cam.RenderFrame()) / base, 2.0, 0.25);
-    EXPECT_LT(cam.PutGain(99), 0);
-    EXPECT_LT(cam.PutExposureTime(10), 0);
+    EXPECT_LT(cam.exposure().PutGain(99), 0);
+    EXPECT_LT(cam.exposure().PutExposureTime(10), 0);
 }
 
 TEST_F(SimCameraTest, GeometryFollowsRoiBinningAndRotation) {
@@ -80,7 +80,7 @@ TEST_F(SimCameraTest, GeometryFollowsRoiBinningAndRotation) {
         {{}, 1, 270, 648, 864},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(cam.PutRoi(c.roi), 0);
+        ASSERT_EQ(cam.geometry().PutRoi(c.roi), 0);
         ASSERT_EQ(cam.PutOption(CameraOption::Binning, c.binning), 0);
         ASSERT_EQ(cam.PutOption(CameraOption::Rotation, c.rotation), 0);
         const Resolution r = cam.CurrentSize();
@@ -90,7 +90,7 @@ TEST_F(SimCameraTest, GeometryFollowsRoiBinningAndRotation) {
         EXPECT_EQ(f->width, c.w);
         EXPECT_EQ(f->height, c.h);
     }
-    EXPECT_LT(cam.PutRoi({2500, 0, 200, 100}), 0) << "ROI past the sensor's edge";
+    EXPECT_LT(cam.geometry().PutRoi({2500, 0, 200, 100}), 0) << "ROI past the sensor's edge";
     EXPECT_LT(cam.PutOption(CameraOption::Rotation, 45), 0);
 }
 
@@ -140,8 +140,8 @@ TEST_F(SimCameraTest, ReadNoiseAndPhotonNoiseHaveTheSensorsStatistics) {
         int gain;
     };
     for (const Case c : {Case{100, 2000}, Case{300, 1000}, Case{5000, 400}}) {
-        cam.PutExposureTime(c.exposureUs);
-        cam.PutGain(c.gain);
+        cam.exposure().PutExposureTime(c.exposureUs);
+        cam.exposure().PutGain(c.gain);
         const double k = 4095.0 / 15000 * c.gain / 100;
         const NoisePair pair = TwoRawFrames(cam, black);
         const double expected = k * pair.meanAboveBlack + k * k * 2.5 * 2.5;
@@ -164,9 +164,9 @@ TEST_F(SimCameraTest, EveryFormatAndToneSettingRenders) {
         ASSERT_EQ(cam.PutOption(CameraOption::PixelFormatId, c.pixelFormatId), 0);
         ASSERT_EQ(cam.PutOption(CameraOption::BitDepth, c.bitDepth), 0);
         cam.PutGreyMode(c.grey);
-        cam.PutSaturation(c.saturation);
-        cam.PutGamma(c.gamma);
-        cam.PutNegative(c.negative);
+        cam.picture().PutSaturation(c.saturation);
+        cam.picture().PutGamma(c.gamma);
+        cam.picture().PutNegative(c.negative);
         const auto f = cam.RenderFrame();
         EXPECT_EQ(f->format, c.format);
         cv::Scalar mean, dev;
@@ -182,7 +182,7 @@ TEST_F(SimCameraTest, FocusBlursAndStageMovesTheView) {
     EXPECT_LT(blurred, sharp * 0.5);
 
     cam.PutOption(CameraOption::FocusPosition, cam.InFocusPosition());
-    cam.PutExposureTime(15000);
+    cam.exposure().PutExposureTime(15000);
     cv::Mat a, b;
     cv::cvtColor(MatOf(*cam.RenderFrame()), a, cv::COLOR_BGR2GRAY);
     cam.SetStagePosition(30, 12); // scene pixels; the sensor sees them magnified by 4/3
@@ -196,9 +196,9 @@ TEST_F(SimCameraTest, FocusBlursAndStageMovesTheView) {
 }
 
 TEST_F(SimCameraTest, AutoExposureReachesItsTarget) {
-    cam.PutExposureTime(500);
-    cam.PutAutoExposure(1);
-    cam.PutExposureTarget(120);
+    cam.exposure().PutExposureTime(500);
+    cam.exposure().PutAutoExposure(1);
+    cam.exposure().PutExposureTarget(120);
     ASSERT_TRUE(cam.Start(nullptr));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     double mean = 0;
@@ -220,14 +220,14 @@ TEST(SimCameraTriggerTest, SoftwareTriggerDeliversExactlyTheRequestedFrames) {
     CameraModel model = SimulatedCamera::MicroscopeModel();
     model.flags |= CameraCaps::TriggerSoftware;
     SimulatedCamera cam{model, SimSceneKind::MicroscopeSlide};
-    cam.PutAutoExposure(0);
+    cam.exposure().PutAutoExposure(0);
     cam.PutResolutionIndex(2);
     ASSERT_EQ(cam.PutOption(CameraOption::TriggerMode, 1), 0);
     std::atomic<int> frames{0};
     ASSERT_TRUE(cam.Start([&](const FramePtr&) { ++frames; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(frames, 0);
-    ASSERT_EQ(cam.Trigger(3), 0);
+    ASSERT_EQ(cam.trigger().Trigger(3), 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (frames < 3 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -257,31 +257,31 @@ TEST_F(SimCameraTest, SlowConsumerDropsFramesWithoutBlockingTheSource) {
 TEST(SimCameraDevice, UartEchoesIoLinesKeepValuesCoolerMovesTowardTarget) {
     SimulatedCamera cam{SimulatedCamera::AstronomyModel(), SimSceneKind::StarField};
     const std::uint8_t msg[] = {'p', 'i', 'n', 'g'};
-    EXPECT_EQ(cam.WriteUart(msg, 4), 4);
+    EXPECT_EQ(cam.ports().WriteUart(msg, 4), 4);
     std::uint8_t back[8] = {};
-    EXPECT_EQ(cam.ReadUart(back, 8), 4);
+    EXPECT_EQ(cam.ports().ReadUart(back, 8), 4);
     EXPECT_EQ(std::string(back, back + 4), "ping");
-    EXPECT_EQ(cam.ReadUart(back, 8), 0);
+    EXPECT_EQ(cam.ports().ReadUart(back, 8), 0);
 
     int out = -1;
-    EXPECT_EQ(cam.IoControl(1, 4, 7, nullptr), 0) << "even commands set";
-    EXPECT_EQ(cam.IoControl(1, 3, 0, &out), 0) << "the odd command before reads";
+    EXPECT_EQ(cam.trigger().IoControl(1, 4, 7, nullptr), 0) << "even commands set";
+    EXPECT_EQ(cam.trigger().IoControl(1, 3, 0, &out), 0) << "the odd command before reads";
     EXPECT_EQ(out, 7);
-    EXPECT_LT(cam.IoControl(5, 3, 0, &out), 0);
+    EXPECT_LT(cam.trigger().IoControl(5, 3, 0, &out), 0);
 
     short t0 = 0, t1 = 0;
-    ASSERT_EQ(cam.GetTemperature(&t0), 0);
+    ASSERT_EQ(cam.cooling().GetTemperature(&t0), 0);
     EXPECT_NEAR(t0, 250, 5);
-    ASSERT_EQ(cam.PutTargetTemperature(-100), 0);
-    ASSERT_EQ(cam.PutCooler(1), 0);
+    ASSERT_EQ(cam.cooling().PutTargetTemperature(-100), 0);
+    ASSERT_EQ(cam.cooling().PutCooler(1), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(cam.GetTemperature(&t1), 0);
+    ASSERT_EQ(cam.cooling().GetTemperature(&t1), 0);
     EXPECT_LT(t1, t0);
-    EXPECT_LT(cam.PutTargetTemperature(-600), 0);
+    EXPECT_LT(cam.cooling().PutTargetTemperature(-600), 0);
 
     SimulatedCamera micro{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
     int on = 0;
-    EXPECT_LT(micro.GetCooler(&on), 0) << "no cooler on the microscope model";
+    EXPECT_LT(micro.cooling().GetCooler(&on), 0) << "no cooler on the microscope model";
 }
 
 TEST(SimCameraDevice, StarFieldHasPointSourcesOnADarkSky) {

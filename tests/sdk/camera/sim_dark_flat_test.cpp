@@ -18,10 +18,10 @@ using testsupport::MatOf;
 
 // 864x648 12-bit raw frames with the noise of the camera's seed, frame after frame.
 void SetUpRaw(SimulatedCamera& cam, unsigned exposureUs) {
-    cam.PutAutoExposure(0);
+    cam.exposure().PutAutoExposure(0);
     cam.PutResolutionIndex(2);
     cam.PutOption(CameraOption::PixelFormatId, 2);
-    cam.PutExposureTime(exposureUs);
+    cam.exposure().PutExposureTime(exposureUs);
 }
 
 cv::Mat AsDouble(const CameraFrame& f) {
@@ -58,7 +58,7 @@ TEST(SimDarkFlat, DarkCaptureAveragesItsFramesWithinTheNoiseAndReportsProgress) 
     EXPECT_EQ(StateWord(cam, CameraOption::DarkFieldState), 0) << "no data yet";
     EXPECT_LT(cam.PutOption(CameraOption::DarkFieldState, 1), 0) << "nothing to switch on";
     ASSERT_EQ(cam.PutOption(CameraOption::DarkFieldState, int(0xFF000000u | kFrames)), 0);
-    ASSERT_EQ(cam.StartDarkFieldCapture(), 0);
+    ASSERT_EQ(cam.fieldCorrection().StartDarkFieldCapture(), 0);
     EXPECT_EQ(StateWord(cam, CameraOption::DarkFieldState), kFrames << 16);
 
     cv::Mat sum;
@@ -75,7 +75,7 @@ TEST(SimDarkFlat, DarkCaptureAveragesItsFramesWithinTheNoiseAndReportsProgress) 
 
     QTemporaryDir dir;
     const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "dark.dfc";
-    ASSERT_EQ(cam.ExportDarkField(path), 0);
+    ASSERT_EQ(cam.fieldCorrection().ExportDarkField(path), 0);
     const auto dark = ReadCorrectionFile(path, CorrectionKind::Dark);
     ASSERT_TRUE(dark);
     EXPECT_EQ(dark->frames, kFrames);
@@ -104,7 +104,7 @@ TEST(SimDarkFlat, CaptureEndsUnfinishedWhenTheFrameShapeChanges) {
     SimulatedCamera cam{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
     SetUpRaw(cam, 10000);
     ASSERT_EQ(cam.PutOption(CameraOption::FlatFieldState, int(0xFF000000u | 4)), 0);
-    ASSERT_EQ(cam.StartFlatFieldCapture(), 0);
+    ASSERT_EQ(cam.fieldCorrection().StartFlatFieldCapture(), 0);
     cam.RenderFrame();
     EXPECT_EQ(StateWord(cam, CameraOption::FlatFieldState), (1 << 8) | (4 << 16));
     cam.PutResolutionIndex(1);
@@ -138,7 +138,7 @@ TEST(SimSensorDefects, GlowGrowsWithExposure) {
     cam.PutResolutionIndex(1);
     cam.PutOption(CameraOption::PixelFormatId, 2);
     const auto edgeExcess = [&](unsigned us) {
-        cam.PutExposureTime(us);
+        cam.exposure().PutExposureTime(us);
         std::vector<cv::Mat> frames;
         for (int p = 0; p < 5; ++p) {
             cam.SetStagePosition(2900.0 * p, 1700.0 * p);

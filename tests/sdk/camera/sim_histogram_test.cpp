@@ -194,7 +194,7 @@ TEST(SimLevels, AutoLevelsSpanThePictureAndSeeThroughCurrentLevels) {
 class SimHistogramStream : public ::testing::Test {
 protected:
     void SetUp() override {
-        cam.PutAutoExposure(0);
+        cam.exposure().PutAutoExposure(0);
         cam.PutResolutionIndex(2);
     }
     template <class Pred> static bool WaitFor(Pred pred) {
@@ -209,7 +209,7 @@ protected:
 TEST_F(SimHistogramStream, CallbackCountsEveryPixelAndStopsWhenWithdrawn) {
     std::atomic<int> calls{0};
     std::atomic<std::uint64_t> greyTotal{0};
-    ASSERT_EQ(cam.SetHistogramCallback([&](const Tables& t) {
+    ASSERT_EQ(cam.levels().SetHistogramCallback([&](const Tables& t) {
         std::uint64_t sum = 0;
         for (std::uint32_t c : t[3])
             sum += c;
@@ -222,7 +222,7 @@ TEST_F(SimHistogramStream, CallbackCountsEveryPixelAndStopsWhenWithdrawn) {
     const Resolution size = cam.CurrentSize();
     EXPECT_EQ(greyTotal.load(), std::uint64_t(size.width) * size.height);
 
-    ASSERT_EQ(cam.SetHistogramCallback(nullptr), 0);
+    ASSERT_EQ(cam.levels().SetHistogramCallback(nullptr), 0);
     const int after = calls;
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     cam.Stop();
@@ -231,21 +231,21 @@ TEST_F(SimHistogramStream, CallbackCountsEveryPixelAndStopsWhenWithdrawn) {
 
 TEST_F(SimHistogramStream, LevelsReachTheFramesAndAutoLevelsReadTheNewest) {
     std::uint16_t low[4] = {0, 0, 0, 0}, high[4] = {255, 255, 255, 255};
-    EXPECT_LT(cam.AutoLevels(), 0) << "no frame yet";
+    EXPECT_LT(cam.levels().AutoLevels(), 0) << "no frame yet";
     const std::uint16_t setLow[4] = {60, 60, 60, 60}, setHigh[4] = {120, 120, 120, 120};
-    ASSERT_EQ(cam.PutLevels(setLow, setHigh), 0);
-    ASSERT_EQ(cam.GetLevels(low, high), 0);
+    ASSERT_EQ(cam.levels().PutLevels(setLow, setHigh), 0);
+    ASSERT_EQ(cam.levels().GetLevels(low, high), 0);
     EXPECT_EQ(low[2], 60);
     EXPECT_EQ(high[2], 120);
     const std::uint16_t badLow[4] = {10, 10, 130, 10};
-    EXPECT_LT(cam.PutLevels(badLow, setHigh), 0);
+    EXPECT_LT(cam.levels().PutLevels(badLow, setHigh), 0);
 
     // With a narrow span most samples are pushed to the ends; the camera's histogram is counted
     // before the levels, so the level lines sit on the picture as the sensor gave it.
     std::mutex mutex;
     Tables counted{};
     std::atomic<int> calls{0};
-    cam.SetHistogramCallback([&](const Tables& t) {
+    cam.levels().SetHistogramCallback([&](const Tables& t) {
         std::lock_guard lock(mutex);
         counted = t;
         ++calls;
@@ -259,7 +259,7 @@ TEST_F(SimHistogramStream, LevelsReachTheFramesAndAutoLevelsReadTheNewest) {
             all += c;
         EXPECT_LT(counted[1][0] + counted[1][255], all / 20) << "counted before the levels";
     }
-    cam.SetHistogramCallback(nullptr);
+    cam.levels().SetHistogramCallback(nullptr);
     ASSERT_TRUE(WaitFor([&] { return cam.LatestFrame() != nullptr; }));
     const FramePtr frame = cam.LatestFrame();
     Tables tables{};
@@ -268,9 +268,9 @@ TEST_F(SimHistogramStream, LevelsReachTheFramesAndAutoLevelsReadTheNewest) {
     for (std::uint32_t c : tables[1])
         total += c;
     EXPECT_GT(tables[1][0] + tables[1][255], total / 4);
-    EXPECT_EQ(cam.AutoLevels(), 0);
+    EXPECT_EQ(cam.levels().AutoLevels(), 0);
     cam.Stop();
-    ASSERT_EQ(cam.GetLevels(low, high), 0);
+    ASSERT_EQ(cam.levels().GetLevels(low, high), 0);
     for (int c = 0; c < 3; ++c) {
         EXPECT_GE(low[c], 60);
         EXPECT_LE(high[c], 120);
@@ -280,24 +280,24 @@ TEST_F(SimHistogramStream, LevelsReachTheFramesAndAutoLevelsReadTheNewest) {
 
 TEST_F(SimHistogramStream, ColourModeAndExposureNotices) {
     std::atomic<int> colour{0}, exposure{0};
-    cam.SetColorModeCallback([&] { ++colour; });
-    cam.SetExposureChangeCallback([&] { ++exposure; });
+    cam.picture().SetColorModeCallback([&] { ++colour; });
+    cam.exposure().SetExposureChangeCallback([&] { ++exposure; });
     int grey = -1;
-    ASSERT_EQ(cam.GetColorMode(&grey), 0);
+    ASSERT_EQ(cam.picture().GetColorMode(&grey), 0);
     EXPECT_EQ(grey, 0);
     ASSERT_EQ(cam.PutGreyMode(1), 0);
     ASSERT_EQ(cam.PutGreyMode(1), 0);
     EXPECT_EQ(colour, 1) << "only a change is told";
-    ASSERT_EQ(cam.GetColorMode(&grey), 0);
+    ASSERT_EQ(cam.picture().GetColorMode(&grey), 0);
     EXPECT_EQ(grey, 1);
     EXPECT_LT(cam.PutGreyMode(2), 0);
 
     // Far from its target, auto exposure moves the exposure and tells of it.
-    cam.PutExposureTime(100);
-    cam.PutAutoExposure(1);
+    cam.exposure().PutExposureTime(100);
+    cam.exposure().PutAutoExposure(1);
     ASSERT_TRUE(cam.Start(nullptr));
     EXPECT_TRUE(WaitFor([&] { return exposure > 0; }));
-    cam.SetExposureChangeCallback(nullptr);
+    cam.exposure().SetExposureChangeCallback(nullptr);
     cam.Stop();
 }
 

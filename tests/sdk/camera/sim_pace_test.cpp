@@ -33,8 +33,8 @@ double Detail(const CameraFrame& f) {
 }
 
 void Manual(SimulatedCamera& cam, unsigned exposureUs) {
-    cam.PutAutoExposure(0);
-    cam.PutExposureTime(exposureUs);
+    cam.exposure().PutAutoExposure(0);
+    cam.exposure().PutExposureTime(exposureUs);
 }
 
 } // namespace
@@ -78,9 +78,9 @@ TEST(SimPaceTest, SpeedAndBandwidthSlowTheReadOut) {
     EXPECT_NEAR(double(slowed), fastest / 2.0, 1.0) << "half the link, half the highest rate";
     EXPECT_NEAR(double(cam.CurrentFrameInterval().count()), 2.0 * full.count(), 2.0);
     cam.PutOption(CameraOption::Bandwidth, 100);
-    ASSERT_GE(cam.PutSpeed(0), 0);
+    ASSERT_GE(cam.readout().PutSpeed(0), 0);
     EXPECT_NEAR(double(cam.CurrentFrameInterval().count()), (kSimMaxSpeed + 1.0) * full.count(), 4.0);
-    EXPECT_LT(cam.PutSpeed(kSimMaxSpeed + 1), 0);
+    EXPECT_LT(cam.readout().PutSpeed(kSimMaxSpeed + 1), 0);
 }
 
 TEST(SimPaceTest, PictureSettingsChangeTheFrames) {
@@ -100,7 +100,7 @@ TEST(SimPaceTest, PictureSettingsChangeTheFrames) {
     cam.PutOption(CameraOption::ConversionGain, 1);
 
     // Short exposure, so that four added pixels stay below saturation.
-    cam.PutExposureTime(4000);
+    cam.exposure().PutExposureTime(4000);
     const double unbinned = grey();
     cam.PutOption(CameraOption::Binning, 2);
     const double added = grey();
@@ -131,14 +131,14 @@ TEST(SimPaceTest, RawFormatFollowsTheDepthAndChromeSwitchesToGrey) {
     SimulatedCamera cam(SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide);
     std::uint32_t fourcc = 0;
     int bits = 0;
-    ASSERT_GE(cam.GetRawFormat(&fourcc, &bits), 0);
+    ASSERT_GE(cam.readout().GetRawFormat(&fourcc, &bits), 0);
     EXPECT_EQ(fourcc, 0x42474752u) << "RGGB";
     EXPECT_EQ(bits, 8);
     cam.PutOption(CameraOption::PixelFormatId, 2);
-    cam.GetRawFormat(&fourcc, &bits);
+    cam.readout().GetRawFormat(&fourcc, &bits);
     EXPECT_EQ(bits, 12);
     int grey = -1;
-    ASSERT_GE(cam.PutChrome(1), 0);
-    cam.GetChrome(&grey);
+    ASSERT_GE(cam.picture().PutChrome(1), 0);
+    cam.picture().GetChrome(&grey);
     EXPECT_EQ(grey, 1);
 }

@@ -31,7 +31,7 @@ TEST(SimTecTest, CooledCameraAnswersOptions32And33) {
     EXPECT_EQ(maximum, kSimTecMaxVoltageTenths);
     ASSERT_EQ(camera.GetOption(CameraOption::TecVoltage, &voltage), 0);
     EXPECT_EQ(voltage, 0) << "the cooler starts off";
-    ASSERT_EQ(camera.PutCooler(1), 0);
+    ASSERT_EQ(camera.cooling().PutCooler(1), 0);
     ASSERT_EQ(camera.GetOption(CameraOption::TecVoltage, &voltage), 0);
     EXPECT_EQ(voltage, kSimTecMaxVoltageTenths) << "switched on far above its target: full drive";
 

@@ -49,15 +49,15 @@ struct Recorder {
 
 TEST(SimTrigger, TriggeredFramesTakeTheTriggerExposureAndAreFollowedByTheNotice) {
     SimulatedCamera cam{TriggerModel(), SimSceneKind::MicroscopeSlide};
-    ASSERT_EQ(cam.PutTriggerExposure(TriggerExposureKind::Video, 15000), 0);
-    ASSERT_EQ(cam.PutTriggerExposure(TriggerExposureKind::Trigger, 4000), 0);
-    EXPECT_LT(cam.PutTriggerExposure(TriggerExposureKind::Trigger, 0), 0) << "below the range";
+    ASSERT_EQ(cam.trigger().PutTriggerExposure(TriggerExposureKind::Video, 15000), 0);
+    ASSERT_EQ(cam.trigger().PutTriggerExposure(TriggerExposureKind::Trigger, 4000), 0);
+    EXPECT_LT(cam.trigger().PutTriggerExposure(TriggerExposureKind::Trigger, 0), 0) << "below the range";
     unsigned video = 0;
-    cam.GetExposureTime(&video);
+    cam.exposure().GetExposureTime(&video);
     EXPECT_EQ(video, 15000u) << "which 0 is the video exposure";
     ASSERT_EQ(cam.PutOption(CameraOption::TriggerMode, 1), 0);
     Recorder rec(cam);
-    ASSERT_EQ(cam.Trigger(2), 0);
+    ASSERT_EQ(cam.trigger().Trigger(2), 0);
     WaitFor([&] { return rec.count() >= 2 && rec.notices >= 2; });
     std::this_thread::sleep_for(100ms);
     cam.Stop();
@@ -65,7 +65,7 @@ TEST(SimTrigger, TriggeredFramesTakeTheTriggerExposureAndAreFollowedByTheNotice)
     EXPECT_EQ(rec.exposures[0], 4000u);
     EXPECT_EQ(rec.notices, 2);
     TriggerTiming timing{1, 2, 3};
-    ASSERT_EQ(cam.GetTriggerTiming(&timing), 0);
+    ASSERT_EQ(cam.trigger().GetTriggerTiming(&timing), 0);
     EXPECT_EQ(timing.percent, 102);
     EXPECT_EQ(timing.baseMs, 4000);
     EXPECT_EQ(timing.minimumMs, 8000);
@@ -80,12 +80,12 @@ TEST(SimTrigger, ContinuousTriggeringRunsUntilStoppedAndSingleFrameCamerasTakeOn
         SimulatedCamera cam{TriggerModel(c.flags), SimSceneKind::MicroscopeSlide};
         ASSERT_EQ(cam.PutOption(CameraOption::TriggerMode, 1), 0);
         Recorder rec(cam);
-        ASSERT_EQ(cam.Trigger(kTriggerContinuous), 0);
+        ASSERT_EQ(cam.trigger().Trigger(kTriggerContinuous), 0);
         if (c.continuous)
             WaitFor([&] { return rec.count() >= 5; });
         else
             std::this_thread::sleep_for(300ms);
-        ASSERT_EQ(cam.Trigger(0), 0);
+        ASSERT_EQ(cam.trigger().Trigger(0), 0);
         std::this_thread::sleep_for(100ms);
         const std::size_t stopped = rec.count();
         std::this_thread::sleep_for(150ms);
@@ -101,7 +101,7 @@ TEST(SimTrigger, ContinuousTriggeringRunsUntilStoppedAndSingleFrameCamerasTakeOn
 TEST(SimTrigger, ExternalPulsesTakeTheirBurstOfFrames) {
     SimulatedCamera cam{TriggerModel(), SimSceneKind::MicroscopeSlide};
     ASSERT_EQ(cam.PutOption(CameraOption::TriggerMode, 2), 0);
-    ASSERT_EQ(cam.IoControl(0, CameraIo::BurstCount, 3, nullptr), 0);
+    ASSERT_EQ(cam.trigger().IoControl(0, CameraIo::BurstCount, 3, nullptr), 0);
     Recorder rec(cam);
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(rec.count(), 0u) << "the pulse generator is off by default";
@@ -112,12 +112,13 @@ TEST(SimTrigger, ExternalPulsesTakeTheirBurstOfFrames) {
     EXPECT_EQ(rec.count(), 3u);
 
     SimulatedCamera single{TriggerModel(CameraCaps::TriggerSingleFrame), SimSceneKind::MicroscopeSlide};
-    EXPECT_LT(single.IoControl(0, CameraIo::BurstCount, 2, nullptr), 0) << "one frame per pulse only";
+    EXPECT_LT(single.trigger().IoControl(0, CameraIo::BurstCount, 2, nullptr), 0)
+        << "one frame per pulse only";
 }
 
 TEST(SimTrigger, SequencerFramesTakeTheirStepsExposureAndGain) {
     SimulatedCamera cam{TriggerModel(), SimSceneKind::MicroscopeSlide};
-    ASSERT_EQ(cam.PutTriggerExposure(TriggerExposureKind::Trigger, 3000), 0);
+    ASSERT_EQ(cam.trigger().PutTriggerExposure(TriggerExposureKind::Trigger, 3000), 0);
     ASSERT_EQ(cam.PutOption(CameraOption::TriggerMode, 1), 0);
     ASSERT_EQ(cam.PutOption(CameraOption::Sequencer, 1), 0);
     ASSERT_EQ(cam.PutOption(CameraOption::SequencerLength, 3), 0);
@@ -133,7 +134,7 @@ TEST(SimTrigger, SequencerFramesTakeTheirStepsExposureAndGain) {
     });
     std::vector<unsigned> exposures;
     for (int i = 0; i < 4; ++i) { // one at a time: each frame is the next step's
-        ASSERT_EQ(cam.Trigger(1), 0);
+        ASSERT_EQ(cam.trigger().Trigger(1), 0);
         WaitFor([&] {
             std::lock_guard lock(m);
             return gains.size() > std::size_t(i);
@@ -150,35 +151,35 @@ TEST(SimSt4, GuidePulsesMoveTheStageAndStopOnRequest) {
     CameraModel model = SimulatedCamera::AstronomyModel();
     model.resolutions = {{320, 240}};
     SimulatedCamera cam{model, SimSceneKind::StarField};
-    ASSERT_EQ(cam.St4Pulse(2, 250), 0); // east
-    EXPECT_EQ(cam.St4Idle(), 0);
+    ASSERT_EQ(cam.ports().St4Pulse(2, 250), 0); // east
+    EXPECT_EQ(cam.ports().St4Idle(), 0);
     std::this_thread::sleep_for(400ms);
-    EXPECT_EQ(cam.St4Idle(), 1);
+    EXPECT_EQ(cam.ports().St4Idle(), 1);
     double x = 0, y = 0;
     cam.GetStagePosition(&x, &y);
     EXPECT_NEAR(x, 0.25 * SimulatedCamera::kGuideRatePixelsPerSecond, 1.0);
     EXPECT_EQ(y, 0);
 
-    ASSERT_EQ(cam.St4Pulse(1, 60000), 0); // south, stopped at once
-    ASSERT_EQ(cam.St4Pulse(4, 0), 0);
-    EXPECT_EQ(cam.St4Idle(), 1);
+    ASSERT_EQ(cam.ports().St4Pulse(1, 60000), 0); // south, stopped at once
+    ASSERT_EQ(cam.ports().St4Pulse(4, 0), 0);
+    EXPECT_EQ(cam.ports().St4Idle(), 1);
     cam.GetStagePosition(&x, &y);
     EXPECT_LT(y, 1.0);
-    EXPECT_LT(cam.St4Pulse(5, 100), 0);
+    EXPECT_LT(cam.ports().St4Pulse(5, 100), 0);
 
     SimulatedCamera noPort{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
-    EXPECT_LT(noPort.St4Pulse(0, 100), 0);
+    EXPECT_LT(noPort.ports().St4Pulse(0, 100), 0);
 }
 
 TEST(SimTrigger, RawFormatFollowsTheBitDepth) {
     SimulatedCamera cam{TriggerModel(), SimSceneKind::MicroscopeSlide};
     std::uint32_t fourcc = 0;
     int bits = 0;
-    ASSERT_EQ(cam.GetRawFormat(&fourcc, &bits), 0);
+    ASSERT_EQ(cam.readout().GetRawFormat(&fourcc, &bits), 0);
     EXPECT_EQ(fourcc, 0x42474752u); // "RGGB" read as a little-endian word
     EXPECT_EQ(bits, 8);
     ASSERT_EQ(cam.PutOption(CameraOption::BitDepth, 1), 0);
-    cam.GetRawFormat(&fourcc, &bits);
+    cam.readout().GetRawFormat(&fourcc, &bits);
     EXPECT_EQ(bits, cam.model().maxBitDepth);
 }
 

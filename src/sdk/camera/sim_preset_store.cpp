@@ -1,6 +1,8 @@
 // The simulated camera's presets. A record holds the name (128 UTF-16 units with its terminator),
 // a tag, then the preset settings as little-endian 32-bit values; the header holds the model's name
 // as the product text. The factory settings are a fresh state's.
+#include "sdk/camera/sim_preset_store.h"
+
 #include "sdk/camera/sim_camera_state.h"
 
 #include <algorithm>
@@ -105,12 +107,12 @@ template <typename State> bool RestoreSettings(State& s, const Record& record) {
 
 } // namespace
 
-int SimulatedCamera::GetPresetCount() const {
+int SimPresetStore::GetPresetCount() const {
     std::lock_guard lock(mutex_);
     return int(state_->presets.size());
 }
 
-int SimulatedCamera::GetPresetHeader(std::uint8_t* header) const {
+int SimPresetStore::GetPresetHeader(std::uint8_t* header) const {
     if (!header)
         return kInvalidArg;
     std::memset(header, 0, kPresetHeaderSize);
@@ -123,7 +125,7 @@ int SimulatedCamera::GetPresetHeader(std::uint8_t* header) const {
     return kOk;
 }
 
-int SimulatedCamera::GetPreset(int index, std::uint8_t* record) const {
+int SimPresetStore::GetPreset(int index, std::uint8_t* record) const {
     std::lock_guard lock(mutex_);
     if (!record || index < 0 || index >= int(state_->presets.size()))
         return kInvalidArg;
@@ -131,7 +133,7 @@ int SimulatedCamera::GetPreset(int index, std::uint8_t* record) const {
     return kOk;
 }
 
-int SimulatedCamera::SavePreset(const std::u16string& name) {
+int SimPresetStore::SavePreset(const std::u16string& name) {
     if (name.empty())
         return CameraPresetError::EmptyName;
     std::lock_guard lock(mutex_);
@@ -145,7 +147,7 @@ int SimulatedCamera::SavePreset(const std::u16string& name) {
     return kOk;
 }
 
-int SimulatedCamera::OverwritePreset(int index) {
+int SimPresetStore::OverwritePreset(int index) {
     std::lock_guard lock(mutex_);
     if (index < 0 || index >= int(state_->presets.size()))
         return kInvalidArg;
@@ -153,12 +155,12 @@ int SimulatedCamera::OverwritePreset(int index) {
     return kOk;
 }
 
-int SimulatedCamera::LoadPreset(int index) {
+int SimPresetStore::LoadPreset(int index) {
     {
         std::lock_guard lock(mutex_);
-        State& s = *state_;
+        SimCameraState& s = *state_;
         if (index == -1) {
-            State factory;
+            SimCameraState factory;
             Record record{};
             StoreSettings(factory, record);
             RestoreSettings(s, record);
@@ -170,11 +172,11 @@ int SimulatedCamera::LoadPreset(int index) {
             return kInvalidArg;
         }
     }
-    wake_.notify_all(); // a slower frame rate or longer exposure takes effect now
+    shared_.wake.notify_all(); // a slower frame rate or longer exposure takes effect now
     return kOk;
 }
 
-int SimulatedCamera::ReplacePresets(const std::uint8_t* records, int count) {
+int SimPresetStore::ReplacePresets(const std::uint8_t* records, int count) {
     if (count < 0 || (count > 0 && !records))
         return kInvalidArg;
     std::vector<Record> list(static_cast<std::size_t>(count));

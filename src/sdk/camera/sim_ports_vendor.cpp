@@ -1,7 +1,8 @@
 // The simulated camera's vendor requests: a small table of what was sent, read back by the same
 // request, index and value, and the firmware version.
 
-#include "sdk/camera/sim_camera.h"
+#include "sdk/camera/sim_ports.h"
+
 #include "sdk/camera/sim_camera_state.h"
 
 #include <algorithm>
@@ -13,9 +14,9 @@ constexpr std::uint8_t kFirmwareRequest = 1;
 
 } // namespace
 
-int SimulatedCamera::VendorRequest(bool obscure, std::uint8_t request, int direction, std::uint16_t index,
-                                   std::uint16_t value, std::uint8_t* data, std::uint32_t length,
-                                   std::uint32_t* transferred) {
+int SimPorts::VendorRequest(bool obscure, std::uint8_t request, int direction, std::uint16_t index,
+                            std::uint16_t value, std::uint8_t* data, std::uint32_t length,
+                            std::uint32_t* transferred) {
     (void)obscure;
     if ((length > 0 && !data) || (direction != 0 && direction != 1))
         return sim_camera_detail::kInvalidArg;
