@@ -23,7 +23,9 @@ bool LimitToNeighbourRange(float* plane, std::size_t planeStride, float planeSca
                     high = std::max<int>(high, range.brightest[o + 3 * std::size_t(u)]);
                 }
             }
-            row[x] = std::clamp(row[x], float(low) * planeScale, float(high) * planeScale);
+            // A neighbourhood no frame covered has no range to hold it to.
+            if (low <= high)
+                row[x] = std::clamp(row[x], float(low) * planeScale, float(high) * planeScale);
         }
     }
     return true;
