@@ -9,6 +9,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -90,6 +91,7 @@ private:
     const std::uint8_t* AlignedFrame(std::uint64_t j);
     bool FoldFrame(std::uint64_t j, const std::uint8_t* frame);
     bool Sharpen(const std::uint8_t* frame, std::uint64_t j);
+    void WidenRange(const std::uint8_t* frame);
     bool Finish(std::uint8_t* output);
 
     const std::uint8_t* const* frames_;
@@ -107,6 +109,9 @@ private:
     ColourSums sums_;
     HugePageVector<std::uint8_t> working_;
     HugePageVector<std::uint8_t> aligned_;
+    // Per pixel and channel, the darkest and the brightest value of the frames taken in.
+    HugePageVector<std::uint8_t> darkest_;
+    HugePageVector<std::uint8_t> brightest_;
     cv::Mat inside_;
     cv::Mat previousInside_;
     cv::Mat previousGrey_; // the last frame taken into the stack, as aligned
@@ -126,6 +131,8 @@ bool SinglePassStack::Allocate() {
         sums_.redAverage.assign(pixels, 0.0f);
         working_.assign(stride_ * height_, 0);
         aligned_.assign(stride_ * height_, 0);
+        darkest_.assign(stride_ * height_, 255);
+        brightest_.assign(stride_ * height_, 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -215,11 +222,28 @@ bool SinglePassStack::FoldFrame(std::uint64_t j, const std::uint8_t* frame) {
     }
     if (!AccumulateColours(frame, stride_, activity_.data(), width_, height_, sums_))
         return Fail(EDF_ERR_CANCELLED);
+    WidenRange(frame);
     Progress(300 * j + 400);
     return true;
 }
 
-// The averages, sharpened, into `output`.
+// Takes the frame's values where it covers the picture into the darkest and brightest maps.
+void SinglePassStack::WidenRange(const std::uint8_t* frame) {
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* inside = inside_.ptr<std::uint8_t>(y);
+        const std::size_t o = std::size_t(y) * stride_;
+        for (int x = 0; x < width_; ++x) {
+            if (inside[x] == 0)
+                continue;
+            for (std::size_t i = o + 3 * std::size_t(x), end = i + 3; i < end; ++i) {
+                darkest_[i] = std::min(darkest_[i], frame[i]);
+                brightest_[i] = std::max(brightest_[i], frame[i]);
+            }
+        }
+    }
+}
+
+// The averages, sharpened and held within the frames' values around each pixel, into `output`.
 bool SinglePassStack::Finish(std::uint8_t* output) {
     int rc = AverageColours(width_, height_, sums_) ? 0 : EDF_ERR_CANCELLED;
     if (rc == 0)
@@ -228,6 +252,8 @@ bool SinglePassStack::Finish(std::uint8_t* output) {
         rc = filter_.ApplyMask();
     if (rc == 0)
         rc = filter_.Inverse();
+    if (rc == 0)
+        rc = filter_.LimitToRange({darkest_.data(), brightest_.data(), stride_});
     if (rc == 0)
         rc = filter_.StoreRgb(output, stride_);
     if (rc < 0)

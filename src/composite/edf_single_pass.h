@@ -3,8 +3,9 @@
 // (edf_stack_registration.h) and checked against its neighbour (edf_registration_check.h), its fine
 // detail measured
 // against its own high-boosted version (edf_detail_activity.h, edf_spectral_filter.h), and folded
-// into a detail-weighted average of the colours, which the same filter finally sharpens. Memory
-// stays at a fixed number of frame-sized maps however many frames there are.
+// into a detail-weighted average of the colours, which the same filter finally sharpens, held within
+// the darkest and brightest frame values around each pixel (edf_overshoot_limit.h). Memory stays at a
+// fixed number of frame-sized maps however many frames there are.
 
 #include "composite/edf_options.h"
 #include "composite/edf_spectral_filter.h"

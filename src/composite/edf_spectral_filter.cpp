@@ -148,6 +148,16 @@ int EdfSpectralFilter::Inverse() {
     return 0;
 }
 
+int EdfSpectralFilter::LimitToRange(const EdfFrameRange& range) {
+    if (!mask_)
+        return -1;
+    const float scale = float(width_) * float(height_);
+    for (int c = 0; c < 3; ++c)
+        if (!LimitToNeighbourRange(channel(c), rowFloats(), scale, range, 2 - c, width_, height_, runFlag_))
+            return -4;
+    return 0;
+}
+
 int EdfSpectralFilter::StoreRgb(std::uint8_t* pixels, std::size_t stride) {
     if (!mask_)
         return -1;

@@ -5,6 +5,7 @@
 // stays and the detail grows. The mask is symmetric, so the half spectrum of a real channel is all
 // it needs, and the channel comes back real.
 
+#include "composite/edf_overshoot_limit.h"
 #include "composite/edf_types.h"
 
 #include <cstddef>
@@ -29,6 +30,8 @@ public:
     int Forward();
     int ApplyMask();
     int Inverse();
+    // After Inverse: each channel kept within the frames' range around each pixel.
+    int LimitToRange(const EdfFrameRange& range);
     int StoreRgb(std::uint8_t* pixels, std::size_t stride);
 
     // The mask at frequency cell (x, y) of the full width x height spectrum.

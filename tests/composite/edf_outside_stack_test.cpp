@@ -340,3 +340,49 @@ TEST(EdfOutsideStack, HighlightsKeepTheFramesColours) {
         EXPECT_LE(PinkHighlights(r.image), framesMost + int(r.image.total() / 10000)) << "method " << method;
     }
 }
+
+namespace {
+
+// The share of the pixels around the frames' bright parts (within 20 pixels of where the brightest
+// frame reaches grey 220, from 3 pixels out) where the result is brighter than every frame by more
+// than 12 grey levels. Frames are registered onto the result by features; each frame's 5 x 5
+// maximum stands for it, so that a pixel of registration error is no rim.
+double BrightRimShare(const cv::Mat& result, const std::vector<cv::Mat>& frames) {
+    cv::Mat brightest(result.size(), CV_8U, cv::Scalar(0));
+    for (const cv::Mat& frame : frames) {
+        // A frame too far out of focus to match leaves the measure stricter.
+        const cv::Mat map = RegisterByFeatures(frame, result);
+        if (map.empty())
+            continue;
+        brightest = cv::max(brightest, Grey(Warped(frame, map, result.size())));
+    }
+    cv::Mat part, around, tolerated;
+    cv::dilate(brightest >= 220, part, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+    cv::dilate(brightest >= 220, around, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(41, 41)));
+    cv::dilate(brightest, tolerated, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
+    cv::Mat ring = around & ~part;
+    cv::Mat inner(result.size(), CV_8U, cv::Scalar(0));
+    inner(Inner(result.size())).setTo(255);
+    ring &= inner;
+    cv::Mat excess;
+    cv::subtract(Grey(result), tolerated, excess, cv::noArray(), CV_16S);
+    const int pixels = cv::countNonZero(ring);
+    return pixels == 0 ? 1.0 : double(cv::countNonZero((excess > 12) & ring)) / pixels;
+}
+
+} // namespace
+
+// The single pass's final high boost lifts the neighbourhood of bright parts above every frame (a
+// bright rim, seen as haze) unless it is held within the frames' own values.
+TEST(EdfOutsideStack, SinglePassDrawsNoBrightRimAroundBrightParts) {
+    for (const char* stack : {"pcb-breathing", "pcb-parallax"}) {
+        const std::vector<cv::Mat> frames = Frames(stack);
+        const BufferJobResult r =
+            StackFrames(frames, edf_method_word(SinglePass, EdfAlignOptions{}.mode), EdfParams{});
+        ASSERT_EQ(r.code, EDF_CODE_DONE) << stack;
+        const double rim = BrightRimShare(r.image, frames);
+        std::printf("%s: bright rim share %.4f\n", stack, rim);
+        // Without the hold 2.2 % (breathing) and 3.2 % (parallax); what stays is registration error.
+        EXPECT_LT(rim, 0.012) << stack;
+    }
+}

@@ -254,7 +254,7 @@ TEST(EdfSinglePass, SingleFrameFailsAndLeavesOutputAlone) {
         std::all_of(out.bits(), out.bits() + out.size() - 40, [](std::uint8_t b) { return b == 0x5A; }));
 }
 
-TEST(EdfSinglePass, IdenticalFramesGiveTheSharpenedFrame) {
+TEST(EdfSinglePass, IdenticalFramesGiveTheSharpenedFrameHeldWithinItsValues) {
     auto frames = Textured(40, 30, 2);
     frames[0].row(5)[3] = 250; // a highlight the table compresses before sharpening
     frames[1] = frames[0].Clone();
@@ -276,12 +276,27 @@ TEST(EdfSinglePass, IdenticalFramesGiveTheSharpenedFrame) {
     ASSERT_EQ(f.Forward(), 0);
     ASSERT_EQ(f.ApplyMask(), 0);
     ASSERT_EQ(f.Inverse(), 0);
+    // Both frames are the same, so the frame itself is the darkest and the brightest.
+    ASSERT_EQ(f.LimitToRange({frames[0].bits(), frames[0].bits(), frames[0].stride()}), 0);
     ASSERT_EQ(f.StoreRgb(expected.bits(), expected.stride()), 0);
     EdfRunFlag.store(0);
     int worst = 0;
     for (std::size_t i = 0; i < out.size() - 40; ++i)
         worst = std::max(worst, std::abs(int(out.bits()[i]) - int(expected.bits()[i])));
     EXPECT_LE(worst, 1);
+    // And nowhere brighter or darker than the frame within a pixel.
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int low = 255, high = 0;
+                for (int v = std::max(0, y - 1); v <= std::min(29, y + 1); ++v)
+                    for (int u = std::max(0, x - 1); u <= std::min(39, x + 1); ++u) {
+                        low = std::min<int>(low, frames[0].row(v)[3 * u + c]);
+                        high = std::max<int>(high, frames[0].row(v)[3 * u + c]);
+                    }
+                const int value = out.row(y)[3 * x + c];
+                EXPECT_TRUE(value >= low && value <= high) << x << "," << y << " channel " << c;
+            }
 }
 
 TEST(EdfSinglePass, CancelledRunReportsOnce) {
