@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "platform/profile.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
@@ -83,15 +84,12 @@ protected:
         const QString path = dir_.filePath(QStringLiteral("picture.tif"));
         ImageFileInfo info{};
         EXPECT_TRUE(Fotrix_Save(std::filesystem::path(path.toStdString()), picture, &info));
-        answers().toOpen = {path};
-        Run(cmd::ID_FILE_OPEN);
-        const auto frames = Frames();
-        if (frames.empty())
-            return nullptr;
-        main().mdiArea()->setActiveSubWindow(frames.back());
-        frames.back()->resize(640, 520);
-        Pump();
-        return frames.back()->View();
+        CScopeView* view = OpenOne(path);
+        if (view) {
+            Frames().back()->resize(640, 520);
+            Pump();
+        }
+        return view;
     }
 
     // The line across the whole 200 pixels is 0.05 mm at the new magnification "40X"; OK.
@@ -127,7 +125,7 @@ protected:
     QTemporaryDir dir_;
 };
 
-constexpr unsigned kResolutionPane = 158;
+constexpr unsigned kResolutionPane = status_pane::BitsAndResolution;
 
 TEST_F(CalibrationCommandsTest, CalibrateAddsTheEntryWritesTheFileAndCalibratesThePicture) {
     Magnifications().Clear();
