@@ -26,19 +26,27 @@
 
 namespace {
 
-// Three exposures of the photograph, a stop and a half apart, as files; and one of another size.
-QStringList Shots(const QTemporaryDir& dir) {
+// Three exposures of the photograph, a stop and a half apart, as files of 8 (or 16) bits a channel.
+QStringList ExposureFiles(const QTemporaryDir& dir, bool deep = false) {
     const cv::Mat photo =
         cv::imread((testsupport::DataDir() / "composite" / "coffee.png").string(), cv::IMREAD_COLOR);
     QStringList files;
     int i = 0;
     for (double gain : {0.35, 1.0, 2.8}) {
         cv::Mat shot;
-        photo.convertTo(shot, CV_8U, gain);
-        const QString path = dir.filePath(QStringLiteral("shot%1.png").arg(i++));
-        cv::imwrite(path.toStdString(), shot);
+        photo.convertTo(shot, deep ? CV_16U : CV_8U, deep ? 257 * gain : gain);
+        const QString path = dir.filePath(QStringLiteral("%1%2.png").arg(deep ? "deep" : "shot").arg(i++));
+        EXPECT_TRUE(cv::imwrite(path.toStdString(), shot));
         files << path;
     }
+    return files;
+}
+
+// The three exposures and one of another size.
+QStringList Shots(const QTemporaryDir& dir) {
+    QStringList files = ExposureFiles(dir);
+    const cv::Mat photo =
+        cv::imread((testsupport::DataDir() / "composite" / "coffee.png").string(), cv::IMREAD_COLOR);
     const QString small = dir.filePath(QStringLiteral("small.png"));
     cv::imwrite(small.toStdString(), photo(cv::Rect(0, 0, 300, 200)));
     files << small;
@@ -123,18 +131,7 @@ TEST_F(HdrCommandsTest, FileJobMergesFilesAndRefusesMixedSizes) {
 
 // Deep colour end to end: three 48-bit exposures opened from 16-bit files merge into a 48-bit picture.
 TEST_F(HdrCommandsTest, DeepColourShotsMergeIntoADeepPicture) {
-    const cv::Mat photo =
-        cv::imread((testsupport::DataDir() / "composite" / "coffee.png").string(), cv::IMREAD_COLOR);
-    QStringList files;
-    int i = 0;
-    for (double gain : {0.35, 1.0, 2.8}) {
-        cv::Mat shot;
-        photo.convertTo(shot, CV_16U, 257 * gain);
-        const QString path = dir_.filePath(QStringLiteral("deep%1.png").arg(i++));
-        ASSERT_TRUE(cv::imwrite(path.toStdString(), shot));
-        files << path;
-    }
-    answers().toOpen = files;
+    answers().toOpen = ExposureFiles(dir_, true);
     Run(cmd::ID_FILE_OPEN);
     ASSERT_EQ(Frames().size(), 3u);
     ASSERT_EQ(Frames().back()->View()->Document().Image()->bitCount(), 48);
@@ -148,5 +145,7 @@ TEST_F(HdrCommandsTest, DeepColourShotsMergeIntoADeepPicture) {
     const PackedDib* merged = Frames().back()->View()->Document().Image();
     ASSERT_NE(merged, nullptr);
     EXPECT_EQ(merged->bitCount(), 48);
+    const cv::Mat photo =
+        cv::imread((testsupport::DataDir() / "composite" / "coffee.png").string(), cv::IMREAD_COLOR);
     EXPECT_EQ(merged->width(), photo.cols);
 }
