@@ -107,31 +107,6 @@ std::optional<Rows> rows_of(int sourceHeight, int height, int most) {
     return r;
 }
 
-// The bytes of every output column's neighbour pixel in one source row, three per column. Columns
-// before the row's last pixel are copied four bytes at a time (the fourth overwritten by the next
-// column); the last pixel's fourth byte may lie past the block, so the columns that reach it copy three.
-// (Plain pointers: the compiler need not reload a vector's after each byte store.)
-void gather(const std::uint8_t* s, const std::int32_t* offsets, std::size_t n, std::size_t wholeWords,
-            std::uint8_t* out) {
-    std::size_t j = 0;
-    // Four at a time, the loads ahead of the stores, which go in order.
-    for (; j + 4 <= wholeWords; j += 4, out += 12) {
-        std::uint32_t p0, p1, p2, p3;
-        std::memcpy(&p0, s + offsets[j], 4);
-        std::memcpy(&p1, s + offsets[j + 1], 4);
-        std::memcpy(&p2, s + offsets[j + 2], 4);
-        std::memcpy(&p3, s + offsets[j + 3], 4);
-        std::memcpy(out, &p0, 4);
-        std::memcpy(out + 3, &p1, 4);
-        std::memcpy(out + 6, &p2, 4);
-        std::memcpy(out + 9, &p3, 4);
-    }
-    for (; j < wholeWords; ++j, out += 3)
-        std::memcpy(out, s + offsets[j], 4);
-    for (; j < n; ++j, out += 3)
-        std::memcpy(out, s + offsets[j], 3);
-}
-
 // Both neighbours of every column at once, where the second is the pixel after the first: eight
 // bytes read hold the two. Columns whose first neighbour is one of the row's last two pixels copy
 // three bytes of each, as the block may end within eight bytes of them.
@@ -189,13 +164,13 @@ public:
         const Columns& c = columns_;
         const std::uint8_t* second = second_.data();
         if (!c.readsSecond) {
-            gather(s, c.first.data(), c.first.size(), c.wholeWords, first_.data());
+            gather_pixel_bytes(s, c.first.data(), c.first.size(), c.wholeWords, first_.data());
             second = first_.data(); // weighed by nothing
         } else if (c.adjacent) {
             gather_pairs(s, c.first.data(), c.first.size(), c.pairWords, first_.data(), second_.data());
         } else {
-            gather(s, c.first.data(), c.first.size(), c.wholeWords, first_.data());
-            gather(s, c.second.data(), c.second.size(), c.wholeWords, second_.data());
+            gather_pixel_bytes(s, c.first.data(), c.first.size(), c.wholeWords, first_.data());
+            gather_pixel_bytes(s, c.second.data(), c.second.size(), c.wholeWords, second_.data());
         }
         weigh_pairs(first_.data(), second, columns_.toFirst.data(), columns_.toSecond.data(),
                     slot.sums.data(), bytes);

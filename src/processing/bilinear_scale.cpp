@@ -22,12 +22,35 @@ BilinearNeighbours bilinear_neighbours(float position, int size) {
     return {first, std::min(first + 1, size - 1), position - float(p)};
 }
 
+void gather_pixel_bytes(const std::uint8_t* s, const std::int32_t* offsets, std::size_t n,
+                        std::size_t wholeWords, std::uint8_t* out) {
+    std::size_t j = 0;
+    // Four at a time, the loads ahead of the stores, which go in order (each store's fourth byte is
+    // overwritten by the next).
+    for (; j + 4 <= wholeWords; j += 4, out += 12) {
+        std::uint32_t p0, p1, p2, p3;
+        std::memcpy(&p0, s + offsets[j], 4);
+        std::memcpy(&p1, s + offsets[j + 1], 4);
+        std::memcpy(&p2, s + offsets[j + 2], 4);
+        std::memcpy(&p3, s + offsets[j + 3], 4);
+        std::memcpy(out, &p0, 4);
+        std::memcpy(out + 3, &p1, 4);
+        std::memcpy(out + 6, &p2, 4);
+        std::memcpy(out + 9, &p3, 4);
+    }
+    for (; j < wholeWords; ++j, out += 3)
+        std::memcpy(out, s + offsets[j], 4);
+    for (; j < n; ++j, out += 3)
+        std::memcpy(out, s + offsets[j], 3);
+}
+
 namespace {
 
 struct Columns {
-    std::vector<int> first, second;       // byte offsets of the neighbours
-    std::vector<float> toSecond, toFirst; // fx and 1 - fx
-    std::size_t wholeWords = 0;           // leading columns whose neighbours are not the last pixel
+    std::vector<std::int32_t> first, second; // byte offsets of the neighbours
+    std::vector<float> toSecond, toFirst;    // fx and 1 - fx
+    std::size_t wholeWords = 0;              // leading columns whose neighbours are not the last pixel
+    bool readsSecond = false;                // some column weighs its second neighbour
 };
 
 Columns columns_of(int sourceWidth, int width) {
@@ -39,6 +62,7 @@ Columns columns_of(int sourceWidth, int width) {
         c.second.push_back(3 * n.second);
         c.toSecond.push_back(n.fraction);
         c.toFirst.push_back(1 - n.fraction);
+        c.readsSecond = c.readsSecond || n.fraction != 0;
         if (n.second < sourceWidth - 1)
             c.wholeWords = std::size_t(j) + 1;
     }
@@ -137,6 +161,66 @@ void store_row(const std::uint32_t* pixels, std::uint8_t* d, std::size_t n) {
     std::memcpy(d + 3 * (n - 1), &pixels[n - 1], 3);
 }
 
+// Where no column weighs its second neighbour (reducing across by a whole number, or keeping the
+// width) the sampler's sum is (1 - fy) a + fy b over the first neighbours of two source rows: its
+// other two terms add nothing, exactly. Such rows are gathered as plain bytes, three a pixel, and
+// blended byte by byte into the output row, as the vector units run it.
+class GatheredBytes {
+public:
+    GatheredBytes(const PackedDib& src, const Columns& columns)
+        : src_(src), columns_(columns), bytes_(3 * columns.first.size() + 1) {}
+    const std::uint8_t* get(int row, int keep) {
+        for (Slot& s : slots_)
+            if (s.row == row)
+                return s.bytes.data();
+        Slot& slot = slots_[0].row == keep ? slots_[1] : slots_[0];
+        slot.bytes.resize(bytes_);
+        gather_pixel_bytes(src_.row(row), columns_.first.data(), columns_.first.size(), columns_.wholeWords,
+                           slot.bytes.data());
+        slot.row = row;
+        return slot.bytes.data();
+    }
+
+private:
+    struct Slot {
+        int row = -1;
+        std::vector<std::uint8_t> bytes;
+    };
+    const PackedDib& src_;
+    const Columns& columns_;
+    std::size_t bytes_;
+    std::array<Slot, 2> slots_;
+};
+
+DIB_VECTOR_CLONES void blend_bytes(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
+                                   float fy, std::uint8_t* __restrict out, std::size_t n) {
+    const float w00 = 1 - fy;
+    for (std::size_t t = 0; t < n; ++t) {
+        const float v = w00 * float(std::int32_t(a[t])) + fy * float(std::int32_t(b[t]));
+        out[t] = std::uint8_t(std::max(std::int32_t(std::min(v, 255.0f)), 0));
+    }
+}
+
+void scale_first_neighbours(const PackedDib& src, PackedDib& dst, const Columns& columns) {
+    const int hs = src.height();
+    const float stepY = float(hs) / float(dst.height());
+    const std::size_t bytes = 3 * columns.first.size();
+    fill_rows_in_parts(dst, [&](int firstRow, int lastRow) {
+        GatheredBytes cache(src, columns);
+        RowsFaultedAhead ahead(dst, lastRow);
+        for (int i = firstRow; i < lastRow; ++i) {
+            ahead.before(i);
+            const BilinearNeighbours rows = bilinear_neighbours(stepY * float(i), hs);
+            const std::uint8_t* r0 = cache.get(rows.first, rows.second);
+            // A row that does not reach its second neighbour is the first's bytes: (1 - 0) a + 0 b = a.
+            if (rows.fraction == 0)
+                std::memcpy(dst.row(i), r0, bytes);
+            else
+                blend_bytes(r0, cache.get(rows.second, rows.first), rows.fraction, dst.row(i), bytes);
+        }
+    });
+}
+
 } // namespace
 
 void bilinear_scale24(const PackedDib& src, PackedDib& dst) {
@@ -144,6 +228,10 @@ void bilinear_scale24(const PackedDib& src, PackedDib& dst) {
         return;
     const int hs = src.height(), W = dst.width(), H = dst.height();
     const Columns columns = columns_of(src.width(), W);
+    if (!columns.readsSecond) {
+        scale_first_neighbours(src, dst, columns);
+        return;
+    }
     const float stepY = float(hs) / float(H);
     const std::size_t n = std::size_t(W);
     fill_rows_in_parts(dst, [&](int firstRow, int lastRow) {

@@ -145,45 +145,35 @@ void fold_down(const dibx::OriginalRows& rows, std::uint8_t* const* downs, std::
     }
 }
 
-// Full rectangles: a fold down the clipped rows into a row buffer, then along it with the clipped
-// column shifts. A rectangle that holds the origin folds the pixel itself, so the fold equals the
-// start value only where the pixel does, and the result is written as it is.
+// Full rectangles: a fold down the clipped rows into a row buffer, then along it with the column
+// shifts. The row buffer has margins of the start value, as wide as the window reaches past either
+// end, so that the columns near the ends fold in the same sweep as the others: the start value
+// changes no minimum or maximum. A rectangle that holds the origin folds the pixel itself, so the
+// fold equals the start value only where the pixel does, and the result is written as it is.
 template <typename Op>
 void rectangle_rows(const dibx::OriginalRows& rows, std::uint8_t* const* outs, std::int64_t j, int count,
                     const Geometry& g, const TapBounds& b) {
-    const std::size_t bytes = std::size_t(g.width) * std::size_t(g.bpp);
+    const std::size_t bpp = std::size_t(g.bpp);
+    const std::size_t bytes = std::size_t(g.width) * bpp;
+    const std::size_t before = std::size_t(std::max(0, -b.minX)) * bpp,
+                      after = std::size_t(std::max(0, b.maxX)) * bpp;
+    const std::size_t line = before + bytes + after;
     const bool holdsOrigin = b.minX <= 0 && b.maxX >= 0 && b.minY <= 0 && b.maxY >= 0;
     thread_local std::vector<std::uint8_t> down, across;
-    down.resize(bytes * std::size_t(count));
+    down.resize(line * std::size_t(count));
     across.resize(holdsOrigin ? 0 : bytes);
     std::uint8_t* downs[8];
-    for (int k = 0; k < count; ++k)
-        downs[k] = down.data() + std::size_t(k) * bytes;
+    for (int k = 0; k < count; ++k) {
+        std::uint8_t* padded = down.data() + std::size_t(k) * line;
+        std::fill(padded, padded + before, Op::identity);
+        std::fill(padded + before + bytes, padded + line, Op::identity);
+        downs[k] = padded + before;
+    }
     fold_down<Op>(rows, downs, j, count, g, b);
-    // Along the row: the columns where every shift stays inside in sweeps, the others one by one.
-    const int bpp = g.bpp;
-    const int k0 = std::clamp(-b.minX, 0, g.width), k1 = std::clamp(g.width - b.maxX, k0, g.width);
     for (int row = 0; row < count; ++row) {
-        const std::uint8_t* line = downs[row];
         std::uint8_t* target = holdsOrigin ? outs[row] : across.data();
-        if (k1 > k0)
-            dibx::extreme_across(Op::kind, line + std::ptrdiff_t(k0 + b.minX) * bpp,
-                                 std::size_t(b.maxX - b.minX + 1), std::size_t(bpp),
-                                 target + std::size_t(k0) * std::size_t(bpp),
-                                 std::size_t(k1 - k0) * std::size_t(bpp));
-        for (int k = 0; k < g.width; ++k) {
-            if (k == k0 && k1 > k0)
-                k = k1;
-            if (k >= g.width)
-                break;
-            const int x0 = std::max(0, k + b.minX), x1 = std::min(g.width - 1, k + b.maxX);
-            for (int c = 0; c < bpp; ++c) {
-                std::uint8_t v = Op::identity;
-                for (int x = x0; x <= x1; ++x)
-                    v = Op::apply(v, line[std::size_t(x * bpp + c)]);
-                target[std::size_t(k * bpp + c)] = v;
-            }
-        }
+        dibx::extreme_across(Op::kind, downs[row] + std::ptrdiff_t(b.minX) * std::ptrdiff_t(bpp),
+                             std::size_t(b.maxX - b.minX + 1), bpp, target, bytes);
         if (!holdsOrigin)
             write_changed<Op>(outs[row], across.data(), rows.row(j + row), bytes);
     }

@@ -110,6 +110,8 @@ constexpr std::array kResizes{
     Sizes{5, 3, 160, 96},  Sizes{128, 2, 256, 4}, Sizes{128, 4, 32, 1}, Sizes{1, 1, 3, 5},
     Sizes{1, 4, 2, 8},     Sizes{4, 1, 8, 2},     Sizes{6, 5, 1, 1},    Sizes{37, 23, 101, 9},
     Sizes{50, 30, 51, 29}, Sizes{7, 1, 3, 6},     Sizes{8, 8, 12, 12},  Sizes{16, 9, 40, 18},
+    // Whole-number steps across with rows that are not: only first neighbours are read across.
+    Sizes{40, 30, 10, 7},  Sizes{21, 31, 21, 9},  Sizes{24, 10, 6, 25}, Sizes{2, 13, 1, 5},
 };
 
 } // namespace
