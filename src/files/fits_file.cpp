@@ -170,17 +170,21 @@ FitsLayout SampleCheckedLayout(FitsLayout layout, const T* samples, std::uint64_
     return layout;
 }
 
-// A grey picture of 9 to 15 significant bits read straight from the file: its bit count raised to
-// what its samples need (the rows are 16 bits a sample whatever the count).
-void CheckGreyBitCount(PackedDib& dib) {
+// A picture of 16-bit samples read straight from the file (grey of 9 to 15 significant bits, colour
+// of 10 to 14 a channel): its bit count raised to what its samples need.
+void CheckBitCountAgainstSamples(PackedDib& dib) {
     const int bits = dib ? dib.bitCount() : 0;
-    if (bits <= 8 || bits >= 16)
+    const bool colour = dib_is_deep_color(bits);
+    const int perSample = colour ? bits / 3 : bits;
+    if (perSample <= 8 || perSample >= 16)
         return;
+    const std::uint64_t rowSamples = std::uint64_t(dib.width()) * (colour ? 3 : 1);
     std::uint16_t largest = 0;
     for (int y = 0; y < dib.height(); ++y)
-        largest = std::max(largest, LargestSample(reinterpret_cast<const std::uint16_t*>(dib.row(y)),
-                                                  std::uint64_t(dib.width())));
-    dib.header()->biBitCount = WORD(CheckedBitDepth(bits, largest));
+        largest =
+            std::max(largest, LargestSample(reinterpret_cast<const std::uint16_t*>(dib.row(y)), rowSamples));
+    const int checked = CheckedBitDepth(perSample, largest);
+    dib.header()->biBitCount = WORD(colour ? ColourBitCount(checked) : checked);
 }
 
 // A mosaic is demosaiced top row first; the pattern names the file's first sample.
@@ -484,7 +488,7 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
     if (plainGrey && equiv == USHORT_IMG) {
         read.image =
             ReadGreyInBands<std::uint16_t>(f.get(), width, height, TUSHORT, layout, riceReader, &status);
-        CheckGreyBitCount(read.image);
+        CheckBitCountAgainstSamples(read.image);
         return read;
     }
     if (planes == 3 && !compressed && equiv == BYTE_IMG) {
@@ -498,6 +502,7 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
         read.image = ReadColourInBands<std::uint16_t>(f.get(), width, height, TUSHORT, layout, &status);
         if (!read.image)
             return Refused(FitsReadProblem::Damaged);
+        CheckBitCountAgainstSamples(read.image);
         return read;
     }
     long long first[3] = {1, 1, 1};
