@@ -44,10 +44,10 @@ foreach(suite IN LISTS suites)
     list(APPEND labels slow)
     set(cost 100)
   endif()
-  # A suite whose every case was skipped (a missing outside tool) is reported as skipped.
+  # A suite whose every case was skipped (a missing outside tool) ends with 77 and is reported as
+  # skipped; one that failed is a failure, whatever else it printed.
   set_tests_properties("${test}" PROPERTIES
-    WORKING_DIRECTORY "${WORKDIR}" TIMEOUT 300 LABELS "${labels}" COST ${cost}
-    SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+    WORKING_DIRECTORY "${WORKDIR}" TIMEOUT 300 LABELS "${labels}" COST ${cost} SKIP_RETURN_CODE 77)
   if(ENV)
     set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${ENV}")
   endif()

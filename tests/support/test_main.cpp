@@ -7,6 +7,10 @@
 
 #include <cstdlib>
 
+namespace {
+constexpr int kAllSkipped = 77;
+} // namespace
+
 int main(int argc, char** argv) {
     QTemporaryDir home;
     if (!home.isValid())
@@ -23,5 +27,11 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("ScopeTests"));
     QApplication::setApplicationName(QStringLiteral("scope-tests"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A run whose every test was skipped (a missing outside tool) says so with 77, ctest's skip code;
+    // a run with a failure never does.
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    if (result == 0 && run.successful_test_count() == 0 && run.skipped_test_count() > 0)
+        return kAllSkipped;
+    return result;
 }
