@@ -40,14 +40,9 @@ protected:
         const QString path = dir_.filePath(name);
         ImageFileInfo info{};
         EXPECT_TRUE(Fotrix_Save(std::filesystem::path(path.toStdString()), dib, &info));
-        answers().toOpen = {path};
-        Run(cmd::ID_FILE_OPEN);
-        const auto frames = Frames();
-        if (frames.empty())
-            return nullptr;
-        main().mdiArea()->setActiveSubWindow(frames.back());
+        CScopeView* view = OpenOne(path);
         Pump();
-        return frames.back()->View();
+        return view;
     }
     void Activate(CScopeView* view) {
         main().mdiArea()->setActiveSubWindow(view->Frame());
