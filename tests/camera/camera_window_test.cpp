@@ -8,12 +8,14 @@
 #include "files/auto_names.h"
 #include "files/metadata_fields.h"
 #include "files/ser_file.h"
+#include "mainframe/command_table.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/activity_flags.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/capture/vcore_overlay.h"
 #include "sdk/lngx/lngx.h"
@@ -366,6 +368,76 @@ TEST_F(CameraWindowTest, RecordWritesTheLiveVideoToASerFileOurReaderOpens) {
     EXPECT_EQ(int(f.Header().Width()), w);
     EXPECT_EQ(int(f.Header().Height()), h);
     EXPECT_TRUE(f.ReadFrame(-int(f.FrameCount())));
+}
+
+// The camera commands are the camera module's registrations, a group each: the main window's menu
+// entries run them and take their states from their rules, as a menu opened now shows them.
+TEST_F(CameraWindowTest, CameraMenuEntriesRunAndFollowTheCameraWindowThroughTheMainWindow) {
+    RecordFolder folder;
+    const auto entry = [&](unsigned id) {
+        main->RefreshCommandStates();
+        return main->action(id);
+    };
+    for (unsigned id : {unsigned(cmd::ID_CAPTURE_IMAGE), unsigned(cmd::ID_RECORD),
+                        unsigned(cmd::ID_BATCH_RECORD), unsigned(cmd::ID_TIME_LAPSE)}) {
+        ASSERT_NE(entry(id), nullptr) << id;
+        EXPECT_FALSE(entry(id)->isEnabled()) << "no camera window: " << id;
+    }
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    for (unsigned id : {unsigned(cmd::ID_CAPTURE_IMAGE), unsigned(cmd::ID_RECORD),
+                        unsigned(cmd::ID_BATCH_RECORD), unsigned(cmd::ID_TIME_LAPSE)})
+        EXPECT_TRUE(entry(id)->isEnabled()) << "a previewing USB camera: " << id;
+    EXPECT_EQ(entry(cmd::ID_RECORD)->text(), SplitMenuText(lngx_string("ids_videostartrecord")).text);
+
+    entry(cmd::ID_RECORD)->trigger();
+    EXPECT_TRUE(c->liveSession().Recording());
+    EXPECT_EQ(entry(cmd::ID_RECORD)->text(), SplitMenuText(lngx_string("ids_videostoprecord")).text);
+    EXPECT_TRUE(entry(cmd::ID_RECORD)->isEnabled()) << "a recording can be stopped";
+    EXPECT_FALSE(entry(cmd::ID_BATCH_RECORD)->isEnabled()) << "not while a recording runs";
+    ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(c->session().capture).written >= 2; }));
+
+    entry(cmd::ID_RECORD)->trigger();
+    EXPECT_FALSE(c->liveSession().Recording());
+    EXPECT_EQ(entry(cmd::ID_RECORD)->text(), SplitMenuText(lngx_string("ids_videostartrecord")).text);
+    EXPECT_TRUE(entry(cmd::ID_BATCH_RECORD)->isEnabled());
+    EXPECT_EQ(folder.Recordings().size(), 1);
+    EXPECT_TRUE(failures.empty());
+}
+
+// Which camera commands follow an update rule and which are enabled while registered stays as the
+// camera module has always had it: the menu walk and the toolbar rely on it.
+TEST_F(CameraWindowTest, TheCameraModuleRegistersEveryCameraCommandWithItsRule) {
+    struct Case {
+        unsigned id;
+        bool ruled;
+    };
+    const Case cases[] = {{cmd::ID_CAMERA_FIRST, false},
+                          {cmd::ID_CAMERA_LAST, false},
+                          {cmd::ID_ACTIVATE_VIDEO_WINDOW, true},
+                          {cmd::ID_CAPTURE_IMAGE, true},
+                          {cmd::ID_BROADCAST, true},
+                          {cmd::ID_RECORD, true},
+                          {cmd::ID_BATCH_RECORD, true},
+                          {cmd::ID_TIME_LAPSE, true},
+                          {cmd::ID_OPEN_RECORD_FOLDER, false},
+                          {cmd::ID_OPEN_IMAGE_FOLDER, false},
+                          {cmd::ID_GO_TO_FOLDER, false},
+                          {status_pane::Video, false},
+                          {cmd::ID_ST4_GUIDING, true},
+                          {cmd::ID_CAMERA_DIAGNOSE, false},
+                          {cmd::ID_START_PAUSE, true},
+                          {cmd::ID_PAUSE, true},
+                          {cmd::ID_SERVICE_DIALOG, false},
+                          {cmd::ID_VENDOR_REQUEST, false},
+                          {cmd::ID_DEVICE_PROPERTIES, true},
+                          {cmd::ID_DEVICE_FORMAT, true}};
+    for (const Case& c : cases) {
+        const CommandRegistration* command = TheMainHost().FindCommand(c.id);
+        ASSERT_NE(command, nullptr) << c.id;
+        EXPECT_TRUE(command->run) << c.id;
+        EXPECT_EQ(bool(command->update), c.ruled) << c.id;
+    }
 }
 
 TEST_F(CameraWindowTest, LongExposuresShowTheirProgressInTheExposurePane) {
