@@ -37,7 +37,7 @@ public:
     void OnNextBatchTimer();
     // The video pane between two recordings: the recordings done, the wait and the free space.
     QString BatchWaitText();
-    // The batch's number of the recording running (from 1) and the batch's count.
+    // The number within the batch of the recording running (from 1).
     int RecordingNumber() const { return batch_.done + 1; }
 
 private:
