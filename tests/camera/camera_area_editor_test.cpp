@@ -7,6 +7,7 @@
 #include "camera/ui/camera_roi_dlg.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_areas.h"
 #include "camera/ui/roi_size_dlg.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
@@ -164,7 +165,7 @@ TEST_F(CameraAreaEditorTest, TheRoiSwitchTakesTheRoiAreaAsTheCamerasRoi) {
     NativeCameraInterface* native = camera->session().camera;
     Show(CameraArea::Roi, true);
     editor->areas()[CameraArea::Roi].rect = {101, 60, 302, 201};
-    ASSERT_TRUE(camera->ApplyRoi(true));
+    ASSERT_TRUE(ApplyCameraRoi(*camera, true));
     CameraRoi roi;
     native->geometry().GetRoi(&roi);
     EXPECT_EQ((std::tuple{roi.x, roi.y, roi.width, roi.height}), (std::tuple{100, 60, 202, 142}));
@@ -178,18 +179,18 @@ TEST_F(CameraAreaEditorTest, TheRoiSwitchTakesTheRoiAreaAsTheCamerasRoi) {
     EXPECT_EQ(LiveFrameWidth(), 202);
 
     editor->areas()[CameraArea::Roi].rect = {10, 10, 40, 100};
-    EXPECT_FALSE(camera->ApplyRoi(true));
+    EXPECT_FALSE(ApplyCameraRoi(*camera, true));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures.front(), lngx_string("ids_roitosmall"));
     native->geometry().GetRoi(&roi);
     EXPECT_EQ(roi.width, 202) << "the camera keeps its ROI";
 
-    ASSERT_TRUE(camera->ApplyRoi(false));
+    ASSERT_TRUE(ApplyCameraRoi(*camera, false));
     native->geometry().GetRoi(&roi);
     EXPECT_EQ(roi.width, 0);
     EXPECT_FALSE(LiveGeometry().roiSet);
     editor->areas()[CameraArea::Roi].rect = {0, 0, float(g.videoWidth), float(g.videoHeight)};
-    ASSERT_TRUE(camera->ApplyRoi(true));
+    ASSERT_TRUE(ApplyCameraRoi(*camera, true));
     EXPECT_FALSE(LiveGeometry().roiSet) << "the whole frame leaves the ROI off";
     CameraWindowController::SetFailureHandlerForTesting(nullptr);
 }
@@ -299,7 +300,7 @@ TEST_F(CameraAreaEditorTest, AVideoDeviceTakesItsRoiThroughTheCaptureLibrary) {
     ASSERT_EQ(vcore_put_flip(h, 1, 1), 0); // mirrored left to right
 
     device->areaEditor()->SetRoiRect({100, 60, 300, 200});
-    ASSERT_TRUE(device->ApplyRoi(true));
+    ASSERT_TRUE(ApplyCameraRoi(*device, true));
     int x = -1, y = -1, rw = -1, rh = -1;
     ASSERT_EQ(vcore_get_roi(h, &x, &y, &rw, &rh), 0);
     EXPECT_EQ((std::tuple{x, y, rw, rh}), (std::tuple{videoWidth - 300, 60, 200, 140}));
@@ -315,7 +316,7 @@ TEST_F(CameraAreaEditorTest, AVideoDeviceTakesItsRoiThroughTheCaptureLibrary) {
     ASSERT_TRUE(latest);
     EXPECT_EQ((std::pair{latest->width, latest->height}), (std::pair{200, 140})) << "frames of the ROI";
 
-    ASSERT_TRUE(device->ApplyRoi(false));
+    ASSERT_TRUE(ApplyCameraRoi(*device, false));
     ASSERT_EQ(vcore_get_roi(h, &x, &y, &rw, &rh), 0);
     EXPECT_EQ((std::tuple{x, y, rw, rh}), (std::tuple{0, 0, videoWidth, videoHeight}));
     EXPECT_FALSE(g.roiSet);
@@ -356,7 +357,7 @@ TEST_F(CameraAreaEditorTest, APlainVideoDeviceKeepsItsWholePicture) {
     EXPECT_FALSE(LiveGeometry().roiSupported);
     EXPECT_FALSE(plain->areaEditor()->SetShown(CameraArea::Roi, true)) << "no ROI area to draw";
     plain->areaEditor()->SetRoiRect({20, 20, 100, 80});
-    EXPECT_FALSE(plain->ApplyRoi(true));
+    EXPECT_FALSE(ApplyCameraRoi(*plain, true));
     EXPECT_FALSE(LiveGeometry().roiSet);
     EXPECT_EQ(LiveFrameWidth(), 160);
     for (QMdiSubWindow* open : main->mdiArea()->subWindowList())

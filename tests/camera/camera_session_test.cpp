@@ -5,6 +5,7 @@
 #include "camera/live_calibration.h"
 #include "camera/network_still.h"
 #include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_folder_commands.h"
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_side_bar_view.h"
@@ -79,13 +80,12 @@ protected:
             vcore_set_esize(h, 1, 1);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });
-        CameraWindowController::SetExternalLauncherForTesting(
-            [this](const QString& program, const QString& path) {
-                launched.push_back(program + "|" + path);
-            });
+        CameraStills::SetExternalLauncherForTesting([this](const QString& program, const QString& path) {
+            launched.push_back(program + "|" + path);
+        });
     }
     void TearDown() override {
-        CameraWindowController::SetExternalLauncherForTesting(nullptr);
+        CameraStills::SetExternalLauncherForTesting(nullptr);
         LiveFrameSavers() = LiveFrameSaving{};
         vcore_fail_next_start(0);
         LiveCameraFixture::TearDown();
@@ -229,7 +229,7 @@ TEST_F(CameraSessionTest, StartHandsTheCameraOverStartsTimersAndCloseUndoesItInO
 TEST_F(CameraSessionTest, CameraEventsFromTheCameraThreadReachTheWindowOnTheUiThread) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
-    auto* camera = static_cast<SimulatedCamera*>(c->session().camera);  // opened as sim:microscope
+    auto* camera = static_cast<SimulatedCamera*>(c->session().camera);            // opened as sim:microscope
     std::thread sdkThread([camera] { camera->balance().WhiteBalanceOnePush(); }); // notifies on this thread
     sdkThread.join();
     ASSERT_TRUE(WaitFor([&] { return c->cameraEventsHandled() >= 1; }, 5000));
@@ -291,7 +291,8 @@ TEST_F(CameraSessionTest, GeometryAgreesWithTheFramesUnderRoiRotationAndBinning)
         EXPECT_EQ(LiveFrameWidth(), ((turned ? h0 : w0) / int(s.binning)) & ~1);
         EXPECT_EQ(LiveFrameHeight(), ((turned ? w0 : h0) / int(s.binning)) & ~1);
         EXPECT_TRUE(WaitFor(framesMatch, 10000));
-        PackedDib frame = GrabFrame(c->session().capture, false, kCaptureRGB24, nullptr, c->SourceInfo());
+        PackedDib frame =
+            GrabFrame(c->session().capture, false, kCaptureRGB24, nullptr, c->stills().SourceInfo());
         ASSERT_FALSE(frame.empty());
         EXPECT_EQ(frame.header()->biWidth, LiveFrameWidth());
         EXPECT_EQ(frame.header()->biHeight, LiveFrameHeight());
@@ -407,7 +408,7 @@ TEST_F(CameraSessionTest, MagnificationChangeCalibratesTheLiveVideoAndItsScaleBa
     EXPECT_EQ(canvas.pixelColor(canvas.width() - 18, canvas.height() - 19), QColor(Qt::white));
 
     // The snapshot carries the calibration scaled to its resolution.
-    QMdiSubWindow* snap = c->SnapFromStream(false);
+    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
     ASSERT_NE(snap, nullptr);
     const ResolutionPair pair = c->GetLiveResolution();
     EXPECT_DOUBLE_EQ(qobject_cast<CScopeFrame*>(snap)->View()->Document().Calibration(),
@@ -430,11 +431,11 @@ TEST_F(CameraSessionTest, StillAtItsOwnResolutionOpensInANewWindow) {
     // camera's own still.
     ASSERT_NE(CameraPaneView()->Dialog(CameraDialog::Preview), nullptr);
     ASSERT_TRUE(SideBarNeedsStill());
-    ASSERT_TRUE(c->RequestStillImage(SnapTarget::NewWindow));
+    ASSERT_TRUE(c->stills().RequestStillImage(SnapTarget::NewWindow));
     EXPECT_TRUE(c->session().stillPending);
     EXPECT_TRUE(main->activity() & ActivityStillPending);
-    EXPECT_FALSE(c->RequestStillImage(SnapTarget::NewWindow)) << "one still at a time";
-    EXPECT_FALSE(c->CanGrabFrame());
+    EXPECT_FALSE(c->stills().RequestStillImage(SnapTarget::NewWindow)) << "one still at a time";
+    EXPECT_FALSE(c->stills().CanGrabFrame());
     ASSERT_NE(main->action(cmd::ID_CAPTURE_IMAGE), nullptr);
     EXPECT_FALSE(main->action(cmd::ID_CAPTURE_IMAGE)->isEnabled()) << "Capture Image waits for the still";
 
@@ -453,7 +454,7 @@ TEST_F(CameraSessionTest, ASnapshotFromTheStreamTakesTheViewsSelection) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
     c->frame()->View()->SetSelection(QRectF(10, 20, 40, 30));
-    QMdiSubWindow* snap = c->SnapFromStream(false);
+    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
     ASSERT_NE(snap, nullptr);
     const PackedDib* image = qobject_cast<CScopeFrame*>(snap)->View()->Document().Image();
     ASSERT_NE(image, nullptr);
@@ -466,7 +467,7 @@ TEST_F(CameraSessionTest, CaptureImageTakesAStillWhenTheSideBarAsksForOne) {
     ASSERT_NE(c, nullptr);
     CameraPane().choice.deviceType = 0;
     CameraPane().choice.previewNeedsStill = true;
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_CAPTURE_IMAGE));
+    RunCommand(cmd::ID_CAPTURE_IMAGE);
     EXPECT_TRUE(c->session().stillPending);
     ASSERT_TRUE(WaitFor([&] { return main->mdiArea()->subWindowList().size() == 2; }));
 }
@@ -489,7 +490,7 @@ TEST_F(CameraSessionTest, EachStillTargetGoesItsOwnRoad) {
     CameraPane().choice.deviceType = 0;
     CameraPane().choice.previewNeedsStill = true;
     for (int target : {SnapTarget::SaveAs, SnapTarget::QuickSave, SnapTarget::QuickSaveExternal}) {
-        ASSERT_TRUE(c->RequestStillImage(target));
+        ASSERT_TRUE(c->stills().RequestStillImage(target));
         ASSERT_TRUE(WaitFor([&] { return !c->session().stillPending; }));
     }
     EXPECT_EQ(roads, (std::vector<QString>{"saveas 1", "quick 1", "quick 1"}));
@@ -516,7 +517,7 @@ TEST_F(CameraSessionTest, RawFramesGoToTheSaveRoadAndNeverOpenAWindow) {
         EXPECT_EQ(frame.header()->biBitCount, 8);
         ++saved;
     };
-    EXPECT_EQ(c->SnapFromStream(false), nullptr);
+    EXPECT_EQ(c->stills().SnapFromStream(false), nullptr);
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
     // The group stores its choice; later tests start from RGB24.
@@ -539,7 +540,7 @@ TEST_F(CameraSessionTest, NetworkCameraStillsArriveThroughTheMainWindow) {
         if (MetadataField& f = TheMetadataFieldList().FindField(key); f.key)
             f.enabled = true;
     FrameMetadata m{};
-    FillFrameMetadata(&m, nullptr, false, c->SourceInfo());
+    FillFrameMetadata(&m, nullptr, false, c->stills().SourceInfo());
     EXPECT_STREQ(m.SerialNumber, "SIMNET-0001");
     EXPECT_STREQ(m.CameraModel, "Simulated Microscope Camera");
     EXPECT_EQ(m.ExposureDenominator, 1000000);
@@ -547,7 +548,7 @@ TEST_F(CameraSessionTest, NetworkCameraStillsArriveThroughTheMainWindow) {
 
     // Target 0 through Capture Image: a decoded JPEG still in a new window, turned by the still flips.
     Orvipan_put_Para(c->session().network, NetParam::StillHFlip, 1);
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_CAPTURE_IMAGE));
+    RunCommand(cmd::ID_CAPTURE_IMAGE);
     EXPECT_TRUE(c->session().stillPending);
     ASSERT_TRUE(WaitFor([&] { return !c->session().stillPending; }));
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
@@ -567,13 +568,13 @@ TEST_F(CameraSessionTest, NetworkCameraStillsArriveThroughTheMainWindow) {
         ++quick;
         return true;
     };
-    ASSERT_TRUE(c->RequestStillImage(SnapTarget::QuickSave));
+    ASSERT_TRUE(c->stills().RequestStillImage(SnapTarget::QuickSave));
     ASSERT_TRUE(WaitFor([&] { return !c->session().stillPending; }));
     EXPECT_EQ(quick, 1);
 
     // A still that does not decode is dropped and the pending state cleared.
     c->session().network->SetStillCorrupt(true);
-    ASSERT_TRUE(c->RequestStillImage(SnapTarget::NewWindow));
+    ASSERT_TRUE(c->stills().RequestStillImage(SnapTarget::NewWindow));
     ASSERT_TRUE(WaitFor([&] { return !c->session().stillPending; }));
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 2);
 }
@@ -704,25 +705,25 @@ TEST_F(CameraSessionTest, AnArrivalNoticeEnumeratesOnItsTimer) {
 }
 
 TEST_F(CameraSessionTest, CommandUpdateRules) {
-    auto state = [&](unsigned id) { return *CameraCommandUpdate(TheMainHost(), id); };
+    auto state = [&](unsigned id) { return RegisteredState(id).value_or(CommandState{}); };
     EXPECT_FALSE(state(cmd::ID_CAPTURE_IMAGE).enabled) << "no camera window";
     EXPECT_FALSE(state(cmd::ID_ACTIVATE_VIDEO_WINDOW).enabled);
     EXPECT_FALSE(state(cmd::ID_RECORD).enabled);
     EXPECT_EQ(state(cmd::ID_RECORD).text, lngx_string("ids_videostartrecord"));
     EXPECT_EQ(state(cmd::ID_BROADCAST).text, lngx_string("ids_startbroadcast"));
-    EXPECT_FALSE(CameraCommandUpdate(TheMainHost(), cmd::ID_FILE_OPEN).has_value());
+    EXPECT_FALSE(RegisteredState(cmd::ID_FILE_OPEN).has_value()) << "not a camera command";
 
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(state(cmd::ID_CAPTURE_IMAGE).enabled);
     EXPECT_TRUE(state(cmd::ID_ACTIVATE_VIDEO_WINDOW).enabled);
-    EXPECT_TRUE(c->CanBroadcast()) << "a previewing USB camera could broadcast";
+    EXPECT_TRUE(c->stills().CanBroadcast()) << "a previewing USB camera could broadcast";
     EXPECT_FALSE(state(cmd::ID_BROADCAST).enabled) << "but there is no streaming server to broadcast to";
     EXPECT_TRUE(state(cmd::ID_BATCH_RECORD).enabled) << "a previewing USB camera";
     EXPECT_TRUE(state(cmd::ID_TIME_LAPSE).enabled);
     CameraPane().choice.deviceType = 0;
     CameraPane().choice.previewNeedsStill = true;
-    ASSERT_TRUE(c->RequestStillImage(SnapTarget::NewWindow));
+    ASSERT_TRUE(c->stills().RequestStillImage(SnapTarget::NewWindow));
     EXPECT_FALSE(state(cmd::ID_CAPTURE_IMAGE).enabled) << "a still is pending";
     EXPECT_FALSE(state(cmd::ID_TIME_LAPSE).enabled);
     EXPECT_FALSE(state(cmd::ID_BROADCAST).enabled);
@@ -732,14 +733,13 @@ TEST_F(CameraSessionTest, CommandUpdateRules) {
 TEST_F(CameraSessionTest, FolderCommandsOpenTheCaptureFoldersWithoutACamera) {
     std::vector<QString> opened;
     SetFolderOpenerForTesting([&](const QString& folder) { opened.push_back(folder); });
-    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_OPEN_IMAGE_FOLDER));
+    RunCommand(cmd::ID_OPEN_IMAGE_FOLDER);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(QDir(opened[0]).exists()) << "the image folder is made when missing";
-    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_OPEN_RECORD_FOLDER));
+    RunCommand(cmd::ID_OPEN_RECORD_FOLDER);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_FALSE(opened[1].isEmpty());
-    EXPECT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_GO_TO_FOLDER))
-        << "no camera: the button's own menu, nothing opened";
+    RunCommand(cmd::ID_GO_TO_FOLDER); // no camera: the button's own menu, nothing opened
     EXPECT_EQ(opened.size(), 2u);
     SetFolderOpenerForTesting(nullptr);
 }

@@ -8,12 +8,14 @@
 #include "files/auto_names.h"
 #include "files/metadata_fields.h"
 #include "files/ser_file.h"
+#include "mainframe/command_table.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/activity_flags.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/capture/vcore_overlay.h"
 #include "sdk/lngx/lngx.h"
@@ -218,7 +220,7 @@ TEST_F(CameraWindowTest, GrabFrameCopiesTheSimulatedSceneWithDpiAndMetadata) {
     ASSERT_NE(c, nullptr);
 
     FrameMetadata m{};
-    PackedDib live = GrabFrame(c->session().capture, false, kCaptureRGB24, &m, c->SourceInfo());
+    PackedDib live = GrabFrame(c->session().capture, false, kCaptureRGB24, &m, c->stills().SourceInfo());
     ASSERT_FALSE(live.empty());
     EXPECT_EQ(live.header()->biWidth, LiveFrameWidth());
     EXPECT_EQ(live.header()->biHeight, LiveFrameHeight());
@@ -236,34 +238,35 @@ TEST_F(CameraWindowTest, GrabFrameCopiesTheSimulatedSceneWithDpiAndMetadata) {
     EXPECT_EQ(m.Mono, 0);
 
     const QRect sel(10, 20, 40, 30);
-    PackedDib cropped = GrabFrame(c->session().capture, false, kCaptureRGB24, nullptr, c->SourceInfo(), sel);
+    PackedDib cropped =
+        GrabFrame(c->session().capture, false, kCaptureRGB24, nullptr, c->stills().SourceInfo(), sel);
     ASSERT_FALSE(cropped.empty());
     EXPECT_EQ(cropped.header()->biWidth, 40);
     EXPECT_EQ(cropped.header()->biHeight, 30);
     const QRect pastRight(LiveFrameWidth() - 5, 0, 20, 20);
     PackedDib whole =
-        GrabFrame(c->session().capture, false, kCaptureRGB24, nullptr, c->SourceInfo(), pastRight);
+        GrabFrame(c->session().capture, false, kCaptureRGB24, nullptr, c->stills().SourceInfo(), pastRight);
     EXPECT_EQ(whole.header()->biWidth, LiveFrameWidth()) << "a selection past the edge grabs the whole frame";
 
-    EXPECT_TRUE(GrabFrame(c->session().capture, true, kCaptureRGB24, nullptr, c->SourceInfo()).empty())
+    EXPECT_TRUE(
+        GrabFrame(c->session().capture, true, kCaptureRGB24, nullptr, c->stills().SourceInfo()).empty())
         << "no still was taken";
 
-    EXPECT_TRUE(GrabFrame(nullptr, false, kCaptureRGB24, nullptr, c->SourceInfo()).empty());
+    EXPECT_TRUE(GrabFrame(nullptr, false, kCaptureRGB24, nullptr, c->stills().SourceInfo()).empty());
     AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 0);
 }
 
 TEST_F(CameraWindowTest, CaptureImageOpensTheSnapshotInANewWindow) {
-    EXPECT_TRUE(
-        HandleCameraCommand(TheMainHost(), cmd::ID_CAPTURE_IMAGE)); // no camera window: nothing happens
+    RunCommand(cmd::ID_CAPTURE_IMAGE); // no camera window: nothing happens
     EXPECT_TRUE(main->mdiArea()->subWindowList().empty());
 
     AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("CaptureDPI"), 150);
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(c->CanGrabFrame());
+    ASSERT_TRUE(c->stills().CanGrabFrame());
     // The capture-resolution group's snap size is larger than the live size, so the snapshot is the
     // camera's own still at that size.
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_CAPTURE_IMAGE));
+    RunCommand(cmd::ID_CAPTURE_IMAGE);
     ASSERT_TRUE(WaitFor([&] { return main->mdiArea()->subWindowList().size() == 2; }));
     const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList();
     auto* snap = qobject_cast<CScopeFrame*>(windows.back());
@@ -327,12 +330,12 @@ TEST_F(CameraWindowTest, RecordWritesTheLiveVideoToASerFileOurReaderOpens) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
 
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    RunCommand(cmd::ID_RECORD);
     HVCORE capture = c->session().capture;
     EXPECT_TRUE(c->liveSession().Recording());
     EXPECT_TRUE(main->activity() & ActivityRecording);
     ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(capture).written >= 3; }));
-    c->UpdateRecordingStatus();
+    c->recording().UpdateRecordingStatus();
     const QString text = VideoPaneText(*main);
     EXPECT_TRUE(text.startsWith(lngx_string("ids_record") + QStringLiteral(": ") + lngx_string("ids_time") +
                                 QStringLiteral("=00:0")))
@@ -348,7 +351,7 @@ TEST_F(CameraWindowTest, RecordWritesTheLiveVideoToASerFileOurReaderOpens) {
     EXPECT_TRUE(match.hasMatch()) << text.toStdString();
     EXPECT_NEAR(match.captured(2).toDouble(), FreeGibibytes(folder.Path().toStdString()), 0.15);
 
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    RunCommand(cmd::ID_RECORD);
     EXPECT_FALSE(c->liveSession().Recording());
     EXPECT_FALSE(main->activity() & ActivityRecording);
     EXPECT_TRUE(failures.empty());
@@ -367,6 +370,76 @@ TEST_F(CameraWindowTest, RecordWritesTheLiveVideoToASerFileOurReaderOpens) {
     EXPECT_TRUE(f.ReadFrame(-int(f.FrameCount())));
 }
 
+// The camera commands are the camera module's registrations, a group each: the main window's menu
+// entries run them and take their states from their rules, as a menu opened now shows them.
+TEST_F(CameraWindowTest, CameraMenuEntriesRunAndFollowTheCameraWindowThroughTheMainWindow) {
+    RecordFolder folder;
+    const auto entry = [&](unsigned id) {
+        main->RefreshCommandStates();
+        return main->action(id);
+    };
+    for (unsigned id : {unsigned(cmd::ID_CAPTURE_IMAGE), unsigned(cmd::ID_RECORD),
+                        unsigned(cmd::ID_BATCH_RECORD), unsigned(cmd::ID_TIME_LAPSE)}) {
+        ASSERT_NE(entry(id), nullptr) << id;
+        EXPECT_FALSE(entry(id)->isEnabled()) << "no camera window: " << id;
+    }
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    for (unsigned id : {unsigned(cmd::ID_CAPTURE_IMAGE), unsigned(cmd::ID_RECORD),
+                        unsigned(cmd::ID_BATCH_RECORD), unsigned(cmd::ID_TIME_LAPSE)})
+        EXPECT_TRUE(entry(id)->isEnabled()) << "a previewing USB camera: " << id;
+    EXPECT_EQ(entry(cmd::ID_RECORD)->text(), SplitMenuText(lngx_string("ids_videostartrecord")).text);
+
+    entry(cmd::ID_RECORD)->trigger();
+    EXPECT_TRUE(c->liveSession().Recording());
+    EXPECT_EQ(entry(cmd::ID_RECORD)->text(), SplitMenuText(lngx_string("ids_videostoprecord")).text);
+    EXPECT_TRUE(entry(cmd::ID_RECORD)->isEnabled()) << "a recording can be stopped";
+    EXPECT_FALSE(entry(cmd::ID_BATCH_RECORD)->isEnabled()) << "not while a recording runs";
+    ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(c->session().capture).written >= 2; }));
+
+    entry(cmd::ID_RECORD)->trigger();
+    EXPECT_FALSE(c->liveSession().Recording());
+    EXPECT_EQ(entry(cmd::ID_RECORD)->text(), SplitMenuText(lngx_string("ids_videostartrecord")).text);
+    EXPECT_TRUE(entry(cmd::ID_BATCH_RECORD)->isEnabled());
+    EXPECT_EQ(folder.Recordings().size(), 1);
+    EXPECT_TRUE(failures.empty());
+}
+
+// Which camera commands follow an update rule and which are enabled while registered stays as the
+// camera module has always had it: the menu walk and the toolbar rely on it.
+TEST_F(CameraWindowTest, TheCameraModuleRegistersEveryCameraCommandWithItsRule) {
+    struct Case {
+        unsigned id;
+        bool ruled;
+    };
+    const Case cases[] = {{cmd::ID_CAMERA_FIRST, false},
+                          {cmd::ID_CAMERA_LAST, false},
+                          {cmd::ID_ACTIVATE_VIDEO_WINDOW, true},
+                          {cmd::ID_CAPTURE_IMAGE, true},
+                          {cmd::ID_BROADCAST, true},
+                          {cmd::ID_RECORD, true},
+                          {cmd::ID_BATCH_RECORD, true},
+                          {cmd::ID_TIME_LAPSE, true},
+                          {cmd::ID_OPEN_RECORD_FOLDER, false},
+                          {cmd::ID_OPEN_IMAGE_FOLDER, false},
+                          {cmd::ID_GO_TO_FOLDER, false},
+                          {status_pane::Video, false},
+                          {cmd::ID_ST4_GUIDING, true},
+                          {cmd::ID_CAMERA_DIAGNOSE, false},
+                          {cmd::ID_START_PAUSE, true},
+                          {cmd::ID_PAUSE, true},
+                          {cmd::ID_SERVICE_DIALOG, false},
+                          {cmd::ID_VENDOR_REQUEST, false},
+                          {cmd::ID_DEVICE_PROPERTIES, true},
+                          {cmd::ID_DEVICE_FORMAT, true}};
+    for (const Case& c : cases) {
+        const CommandRegistration* command = TheMainHost().FindCommand(c.id);
+        ASSERT_NE(command, nullptr) << c.id;
+        EXPECT_TRUE(command->run) << c.id;
+        EXPECT_EQ(bool(command->update), c.ruled) << c.id;
+    }
+}
+
 TEST_F(CameraWindowTest, LongExposuresShowTheirProgressInTheExposurePane) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
@@ -375,12 +448,12 @@ TEST_F(CameraWindowTest, LongExposuresShowTheirProgressInTheExposurePane) {
     const int pane = bar->PaneIndex(cmd::ID_PANE_EXPOSURE);
     ASSERT_GE(pane, 0);
     const QString head = lngx_string("ids_exposure") + QStringLiteral(": ");
-    c->BeginExposureProgress(3'000'000);
+    c->exposure().BeginExposureProgress(3'000'000);
     const QString shown = bar->PaneText(pane);
     EXPECT_TRUE(shown.startsWith(head + QStringLiteral("00.")) && shown.endsWith(QStringLiteral(" / 03.0")))
         << shown.toStdString();
     // Shorter exposures empty the pane.
-    c->BeginExposureProgress(2'500'000);
+    c->exposure().BeginExposureProgress(2'500'000);
     EXPECT_EQ(bar->PaneText(pane), QString());
 }
 
@@ -395,7 +468,7 @@ TEST_F(CameraWindowTest, TheMarkerPaneFollowsTheWatermarkAndTheMarker) {
     const auto [markerX, markerY] = unpack(vcore_markergeo_move(capture, 3, -4));
     const auto [waterX, waterY] = unpack(vcore_water_move(capture, -5, 7));
     const int angle = vcore_water_rotate(capture, 12500);
-    EXPECT_EQ(c->MarkerPaneText(),
+    EXPECT_EQ(c->overlays().MarkerPaneText(),
               MarkerStatusText(OverlayPlacement{markerX, markerY, waterX, waterY, angle}));
     EXPECT_EQ(angle, 12500);
     EXPECT_EQ(waterX, -5);
@@ -405,8 +478,8 @@ TEST_F(CameraWindowTest, TheMarkerPaneFollowsTheWatermarkAndTheMarker) {
     ASSERT_NE(bar, nullptr);
     const int pane = bar->PaneIndex(cmd::ID_PANE_MARKER);
     ASSERT_GE(pane, 0);
-    c->UpdateMarkerStatus();
-    EXPECT_EQ(bar->PaneText(pane), c->MarkerPaneText());
+    c->overlays().UpdateMarkerStatus();
+    EXPECT_EQ(bar->PaneText(pane), c->overlays().MarkerPaneText());
     EXPECT_FALSE(bar->PaneText(pane).isEmpty());
 }
 
@@ -457,7 +530,7 @@ TEST_F(CameraWindowTest, ARecordFolderThatCannotBeWrittenIsReported) {
     const QString blocked = QDir(folder.Path()).filePath(QStringLiteral("blocked"));
     testsupport::WriteFileBytes(blocked.toStdString(), {1});
     TheCaptureNaming().recordFolder = blocked;
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    RunCommand(cmd::ID_RECORD);
     EXPECT_FALSE(c->liveSession().Recording());
     EXPECT_FALSE(main->activity() & ActivityRecording);
     ASSERT_EQ(failures.size(), 1u);
@@ -506,14 +579,14 @@ TEST_F(CameraWindowTest, BatchRecordingWaitsOnTimer66BetweenItsRecordings) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
 
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_BATCH_RECORD));
+    RunCommand(cmd::ID_BATCH_RECORD);
     EXPECT_TRUE(c->session().batchRecordingActive);
-    EXPECT_EQ(c->BatchPlan().count, 3);
-    EXPECT_EQ(c->BatchPlan().intervalSeconds, 5);
+    EXPECT_EQ(c->batch().BatchPlan().count, 3);
+    EXPECT_EQ(c->batch().BatchPlan().intervalSeconds, 5);
     for (int done = 1; done <= 3; ++done) {
         SCOPED_TRACE(done);
-        ASSERT_TRUE(
-            WaitFor([&] { return c->BatchRecordingsDone() == done || !c->session().batchRecordingActive; }));
+        ASSERT_TRUE(WaitFor(
+            [&] { return c->batch().BatchRecordingsDone() == done || !c->session().batchRecordingActive; }));
         EXPECT_FALSE(c->liveSession().Recording());
         if (done < 3) {
             EXPECT_TRUE(c->session().batchRecordingActive);
@@ -542,15 +615,15 @@ TEST_F(CameraWindowTest, ABatchRecordingStoppedWithRecordCountsAsDone) {
     RecordFolder folder;
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_BATCH_RECORD));
+    RunCommand(cmd::ID_BATCH_RECORD);
     ASSERT_TRUE(c->liveSession().Recording());
     ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(c->session().capture).written >= 2; }));
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    RunCommand(cmd::ID_RECORD);
     EXPECT_FALSE(c->liveSession().Recording());
-    EXPECT_EQ(c->BatchRecordingsDone(), 1);
+    EXPECT_EQ(c->batch().BatchRecordingsDone(), 1);
     EXPECT_TRUE(c->session().batchRecordingActive);
     EXPECT_TRUE(c->TimerRunning(CameraTimer::BatchRecord));
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_BATCH_RECORD));
+    RunCommand(cmd::ID_BATCH_RECORD);
     EXPECT_FALSE(c->session().batchRecordingActive);
     EXPECT_FALSE(c->TimerRunning(CameraTimer::BatchRecord));
 }
@@ -559,10 +632,10 @@ TEST_F(CameraWindowTest, BatchRecordPressedAgainEndsTheBatchAndItsRecording) {
     RecordFolder folder;
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_BATCH_RECORD));
+    RunCommand(cmd::ID_BATCH_RECORD);
     ASSERT_TRUE(c->liveSession().Recording());
     ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(c->session().capture).written >= 2; }));
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_BATCH_RECORD));
+    RunCommand(cmd::ID_BATCH_RECORD);
     EXPECT_FALSE(c->session().batchRecordingActive);
     EXPECT_FALSE(c->liveSession().Recording());
     EXPECT_FALSE(c->TimerRunning(CameraTimer::BatchRecord));
@@ -585,9 +658,9 @@ TEST_F(CameraWindowTest, RecordWritesTheFileTypeTheSettingsName) {
     for (const Case k : {Case{1, "avi", "rawvideo"}, Case{2, "mp4", "h264"}}) {
         SCOPED_TRACE(k.suffix);
         TheCaptureNaming().recordExt = k.extension;
-        ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+        RunCommand(cmd::ID_RECORD);
         ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(c->session().capture).written >= 3; }));
-        ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+        RunCommand(cmd::ID_RECORD);
         const QStringList files =
             QDir(folder.Path()).entryList({QStringLiteral("*.") + QLatin1String(k.suffix)}, QDir::Files);
         ASSERT_EQ(files.size(), 1);

@@ -1,4 +1,5 @@
 #include "camera/ui/camera_format_dlg.h"
+#include "camera/ui/capture_dialog_commands.h"
 #include "files/auto_names.h"
 #include "platform/activity_flags.h"
 #include "platform/command_ids.h"
@@ -87,12 +88,12 @@ TEST_F(CaptureDialogsTest, TheUpdateRuleFollowsTheSessionAndTheRecording) {
     ASSERT_NE(c, nullptr);
     CameraSession& s = c->liveSession().state();
     const unsigned properties = cmd::ID_DEVICE_PROPERTIES, format = cmd::ID_DEVICE_FORMAT;
-    EXPECT_TRUE(c->OnUpdateCaptureDialog(properties).enabled);
-    EXPECT_TRUE(c->OnUpdateCaptureDialog(format).enabled);
-    EXPECT_EQ(c->OnUpdateCaptureDialog(properties).text, lngx_string("mnu_30801"));
-    EXPECT_EQ(c->OnUpdateCaptureDialog(format).text, lngx_string("mnu_30802"));
+    EXPECT_TRUE(CaptureDialogState(*c, properties).enabled);
+    EXPECT_TRUE(CaptureDialogState(*c, format).enabled);
+    EXPECT_EQ(CaptureDialogState(*c, properties).text, lngx_string("mnu_30801"));
+    EXPECT_EQ(CaptureDialogState(*c, format).text, lngx_string("mnu_30802"));
     // The library has no third dialog.
-    EXPECT_FALSE(c->OnUpdateCaptureDialog(format + 1).enabled);
+    EXPECT_FALSE(CaptureDialogState(*c, format + 1).enabled);
 
     struct Case {
         const char* what;
@@ -102,8 +103,8 @@ TEST_F(CaptureDialogsTest, TheUpdateRuleFollowsTheSessionAndTheRecording) {
                          Case{"time lapse", &CameraSession::timeLapseActive}}) {
         SCOPED_TRACE(k.what);
         s.*k.flag = true;
-        EXPECT_FALSE(c->OnUpdateCaptureDialog(properties).enabled);
-        EXPECT_FALSE(c->OnUpdateCaptureDialog(format).enabled);
+        EXPECT_FALSE(CaptureDialogState(*c, properties).enabled);
+        EXPECT_FALSE(CaptureDialogState(*c, format).enabled);
         s.*k.flag = false;
     }
 
@@ -111,32 +112,32 @@ TEST_F(CaptureDialogsTest, TheUpdateRuleFollowsTheSessionAndTheRecording) {
     QTemporaryDir folder;
     TheCaptureNaming().recordFolder = folder.path();
     TheCaptureNaming().recordSubdir = 0;
-    c->ToggleRecording();
+    c->recording().ToggleRecording();
     ASSERT_TRUE(c->liveSession().Recording());
-    EXPECT_TRUE(c->OnUpdateCaptureDialog(properties).enabled);
-    EXPECT_FALSE(c->OnUpdateCaptureDialog(format).enabled);
+    EXPECT_TRUE(CaptureDialogState(*c, properties).enabled);
+    EXPECT_FALSE(CaptureDialogState(*c, format).enabled);
     // The library itself keeps a recording's frame size, however the dialog is reached.
     const std::vector<VideoFormatChoice> formats = vcore_get_video_formats(s.capture);
     ASSERT_GE(formats.size(), 2u);
     EXPECT_LT(vcore_set_video_format(s.capture, formats[1]), 0);
     EXPECT_EQ(vcore_get_video_format(s.capture), formats[0]);
-    c->ToggleRecording();
-    EXPECT_TRUE(c->OnUpdateCaptureDialog(format).enabled);
+    c->recording().ToggleRecording();
+    EXPECT_TRUE(CaptureDialogState(*c, format).enabled);
     TheCaptureNaming().recordFolder.clear();
 
     // The main window's menu asks the same rule of the current camera window.
     EXPECT_TRUE(Update(format).enabled);
     c->CloseSession();
-    EXPECT_FALSE(c->OnUpdateCaptureDialog(properties).enabled);
+    EXPECT_FALSE(CaptureDialogState(*c, properties).enabled);
     EXPECT_FALSE(Update(properties).enabled);
 }
 
 TEST_F(CaptureDialogsTest, ACameraWithItsOwnInterfaceBringsTheSideBarForward) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
-    EXPECT_FALSE(c->OnUpdateCaptureDialog(cmd::ID_DEVICE_PROPERTIES).enabled);
-    EXPECT_FALSE(c->OnUpdateCaptureDialog(cmd::ID_DEVICE_FORMAT).enabled);
-    c->OnCaptureDialog(cmd::ID_DEVICE_PROPERTIES);
+    EXPECT_FALSE(CaptureDialogState(*c, cmd::ID_DEVICE_PROPERTIES).enabled);
+    EXPECT_FALSE(CaptureDialogState(*c, cmd::ID_DEVICE_FORMAT).enabled);
+    RunCaptureDialog(*c, cmd::ID_DEVICE_PROPERTIES);
     EXPECT_TRUE(shown.empty());
     for (const auto& [set, bits] : probe.heard)
         EXPECT_FALSE(bits & (32u | 256u));

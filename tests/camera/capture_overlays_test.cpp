@@ -104,7 +104,7 @@ TEST_F(CaptureOverlaysTest, AttachedMeasurementsTravelWithTheSnapshot) {
     CScopeView* live = c->frame()->View();
 
     // No object: the snapshot window gets no layers.
-    QMdiSubWindow* empty = c->SnapFromStream(false);
+    QMdiSubWindow* empty = c->stills().SnapFromStream(false);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(MeasurementObjectCount(*qobject_cast<CScopeFrame*>(empty)->View()), 0);
 
@@ -112,7 +112,7 @@ TEST_F(CaptureOverlaysTest, AttachedMeasurementsTravelWithTheSnapshot) {
     AddRectangle(*live, {5, 30, 25, 45});
     const std::unique_ptr<QByteArray> expected = SerializeMeasurementsForCapture(*live);
     ASSERT_NE(expected, nullptr);
-    QMdiSubWindow* snap = c->SnapFromStream(false);
+    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
     ASSERT_NE(snap, nullptr);
     CScopeView* view = qobject_cast<CScopeFrame*>(snap)->View();
     EXPECT_EQ(MeasurementObjectCount(*view), 2);
@@ -122,7 +122,7 @@ TEST_F(CaptureOverlaysTest, AttachedMeasurementsTravelWithTheSnapshot) {
 
     // A still never carries the objects.
     PackedDib still = Flat(LiveFrameWidth(), LiveFrameHeight(), 90);
-    EXPECT_EQ(c->ApplyCaptureOverlays(still, true), nullptr);
+    EXPECT_EQ(c->stills().ApplyCaptureOverlays(still, true), nullptr);
 }
 
 TEST_F(CaptureOverlaysTest, BurntInMeasurementsChangeThePixelsOnTheirOutline) {
@@ -137,12 +137,12 @@ TEST_F(CaptureOverlaysTest, BurntInMeasurementsChangeThePixelsOnTheirOutline) {
     ASSERT_GT(h, 60);
 
     PackedDib untouched = Flat(w, h, 90);
-    EXPECT_EQ(c->ApplyCaptureOverlays(untouched, false), nullptr);
+    EXPECT_EQ(c->stills().ApplyCaptureOverlays(untouched, false), nullptr);
     EXPECT_EQ(Bgr(untouched, 10, 25), (std::array<int, 3>{90, 90, 90})) << "no object: nothing burnt";
 
     AddRectangle(*live, {10, 10, 60, 40});
     PackedDib image = Flat(w, h, 90);
-    EXPECT_EQ(c->ApplyCaptureOverlays(image, false), nullptr) << "burnt in, not attached";
+    EXPECT_EQ(c->stills().ApplyCaptureOverlays(image, false), nullptr) << "burnt in, not attached";
     ASSERT_EQ(image.width(), w);
     EXPECT_NE(Bgr(image, 10, 25), (std::array<int, 3>{90, 90, 90})) << "left edge";
     bool bottomEdge = false;
@@ -154,12 +154,12 @@ TEST_F(CaptureOverlaysTest, BurntInMeasurementsChangeThePixelsOnTheirOutline) {
 
     // Deep colour cannot take the overlay.
     PackedDib deep = Flat(w, h, 90, 48);
-    c->ApplyCaptureOverlays(deep, false);
+    c->stills().ApplyCaptureOverlays(deep, false);
     EXPECT_EQ(deep.bitCount(), 48);
     EXPECT_EQ(deep.topRow(25)[10 * 6], 90);
 
     // The snapshot window shows the burnt frame and holds no objects of its own.
-    QMdiSubWindow* snap = c->SnapFromStream(false);
+    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
     ASSERT_NE(snap, nullptr);
     EXPECT_EQ(MeasurementObjectCount(*qobject_cast<CScopeFrame*>(snap)->View()), 0);
 }
@@ -173,7 +173,7 @@ TEST_F(CaptureOverlaysTest, GridLinesAreBurntIntoTheSnapshot) {
     ASSERT_EQ(live->GridMarkers().GridMode(), 2);
     live->GridMarkers().SetGridLines({{GridLineFlags::Vertical, 20, 0}, {0, 15, 0}});
 
-    QMdiSubWindow* snap = c->SnapFromStream(false);
+    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
     ASSERT_NE(snap, nullptr);
     const PackedDib* image = qobject_cast<CScopeFrame*>(snap)->View()->Document().Image();
     ASSERT_NE(image, nullptr);
@@ -187,7 +187,7 @@ TEST_F(CaptureOverlaysTest, GridLinesAreBurntIntoTheSnapshot) {
     // Without the setting nothing is burnt.
     AppProfile().WriteInt(kSettings, QStringLiteral("CaptureWithGrid"), 0);
     PackedDib plain = Flat(LiveFrameWidth(), LiveFrameHeight(), 90);
-    c->ApplyCaptureOverlays(plain, false);
+    c->stills().ApplyCaptureOverlays(plain, false);
     EXPECT_EQ(Bgr(plain, 20, 30), (std::array<int, 3>{90, 90, 90}));
 }
 
@@ -320,12 +320,12 @@ TEST_F(CaptureOverlaysTest, SnapshotHotKeyAndCaptureImageGrabTheVideoFileFrame) 
     CameraWindowController* c = CameraWindowController::Current();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->session().sourceKind, 4);
-    EXPECT_TRUE(c->CanGrabFrame());
+    EXPECT_TRUE(c->stills().CanGrabFrame());
 
     const auto snapshots = [&] { return main->mdiArea()->subWindowList().size() - 1; };
     main->OnHotKey(0); // the snapshot hot key
     ASSERT_EQ(snapshots(), 1);
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_CAPTURE_IMAGE));
+    RunCommand(cmd::ID_CAPTURE_IMAGE);
     ASSERT_EQ(snapshots(), 2);
 
     const PackedDib* image =

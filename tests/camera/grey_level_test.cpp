@@ -130,7 +130,7 @@ TEST_F(GreyLevelWindowTest, TheLiveWindowShowsEachFramesLevelAndTheCommandCloses
 TEST_F(GreyLevelWindowTest, ASnapshotIsMeasuredOnceFromItsImage) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
-    QMdiSubWindow* snap = c->SnapFromStream(false);
+    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
     ASSERT_NE(snap, nullptr);
     main->mdiArea()->setActiveSubWindow(snap);
     auto* frame = qobject_cast<CScopeFrame*>(snap);
@@ -168,7 +168,7 @@ TEST_F(GreyLevelWindowTest, AnotherImageWindowBecomingActiveClosesIt) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     QMdiSubWindow* live = main->mdiArea()->activeSubWindow();
-    QMdiSubWindow* snap = c->SnapFromStream(false);
+    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
     ASSERT_TRUE(live && snap);
     main->mdiArea()->setActiveSubWindow(snap);
     auto* frame = qobject_cast<CScopeFrame*>(snap);

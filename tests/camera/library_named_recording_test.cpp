@@ -68,7 +68,7 @@ TEST_F(LibraryNamedRecordingTest, ARenameBoxTickedOffIsWrittenBackOnceTheRecordi
     ASSERT_NE(c, nullptr);
     TheRecordSettings().showRenameDialog = 1;
     AnswerName(QStringLiteral("slide 4"), false);
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    RunCommand(cmd::ID_RECORD);
     EXPECT_TRUE(c->liveSession().Recording());
     EXPECT_TRUE(main->activity() & ActivityRecording);
     EXPECT_EQ(namePrompts, 1);
@@ -78,16 +78,16 @@ TEST_F(LibraryNamedRecordingTest, ARenameBoxTickedOffIsWrittenBackOnceTheRecordi
     EXPECT_FALSE(settings::Get(AppProfile(), settings::kRecordShowRename));
     EXPECT_FALSE(TheCaptureNaming().recordShowRename);
     ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(c->session().capture).written >= 2; }));
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    RunCommand(cmd::ID_RECORD);
     EXPECT_FALSE(c->liveSession().Recording());
     EXPECT_EQ(Files(), QStringList{QStringLiteral("slide 4.ser")});
     EXPECT_TRUE(failures.empty());
 
     // The next recording asks nothing and is named after the time.
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    RunCommand(cmd::ID_RECORD);
     EXPECT_EQ(namePrompts, 1);
     ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(c->session().capture).written >= 1; }));
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    RunCommand(cmd::ID_RECORD);
     EXPECT_EQ(Files().size(), 2);
 }
 
@@ -96,12 +96,12 @@ TEST_F(LibraryNamedRecordingTest, AnUnchangedRenameByteIsNotWritten) {
     ASSERT_NE(c, nullptr);
     TheRecordSettings().showRenameDialog = 1;
     AnswerName(QStringLiteral("kept"), true);
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    RunCommand(cmd::ID_RECORD);
     EXPECT_TRUE(c->liveSession().Recording());
     EXPECT_EQ(TheRecordSettings().showRenameDialog, 1);
     EXPECT_FALSE(ShowRenameWritten());
     ASSERT_TRUE(WaitFor([&] { return vcore_capture_status(c->session().capture).written >= 1; }));
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    RunCommand(cmd::ID_RECORD);
     EXPECT_EQ(Files(), QStringList{QStringLiteral("kept.ser")});
 }
 
@@ -114,7 +114,7 @@ TEST_F(LibraryNamedRecordingTest, AStartThatFailsLeavesTheProfileAlone) {
     TheCaptureNaming().recordFolder = blocked;
     TheRecordSettings().showRenameDialog = 1;
     AnswerName(QStringLiteral("never"), false);
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    RunCommand(cmd::ID_RECORD);
     EXPECT_FALSE(c->liveSession().Recording());
     EXPECT_FALSE(main->activity() & ActivityRecording);
     EXPECT_FALSE(ShowRenameWritten());
@@ -126,11 +126,11 @@ TEST_F(LibraryNamedRecordingTest, CancelledPromptsStartNothingAndReportNothing) 
     ASSERT_NE(c, nullptr);
     TheRecordSettings().showRenameDialog = 1;
     AnswerName(QStringLiteral("none"), false, false);
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    RunCommand(cmd::ID_RECORD);
     EXPECT_EQ(namePrompts, 1);
     // Not quick: the settings prompt comes first, and its Cancel ends it there.
     TheRecordSettings().quickRecord = 0;
-    ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_RECORD));
+    RunCommand(cmd::ID_RECORD);
     EXPECT_EQ(settingsPrompts, 1);
     EXPECT_EQ(namePrompts, 1);
     EXPECT_FALSE(c->liveSession().Recording());

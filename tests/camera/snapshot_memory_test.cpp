@@ -44,7 +44,7 @@ TEST(ImageMemory, ResidentSizeIsTheSecondFieldOfStatmInPages) {
 TEST_F(SnapshotMemoryTest, TheQuestionComesBeforeTheProgramHoldsMoreThanTheBudget) {
     CameraWindowController* camera = OpenMicroscope();
     ASSERT_NE(camera, nullptr);
-    ASSERT_TRUE(camera->CanGrabFrame());
+    ASSERT_TRUE(camera->stills().CanGrabFrame());
     // Room for a few dozen snapshots of the preview size above what the program holds now.
     const std::uint64_t budget = ResidentMemoryBytes() + 48 * kMiB;
     ASSERT_GT(budget, 48 * kMiB);
@@ -62,7 +62,7 @@ TEST_F(SnapshotMemoryTest, TheQuestionComesBeforeTheProgramHoldsMoreThanTheBudge
     std::uint64_t largestPicture = 0;
     for (int shot = 0; shot < 150 && !asked; ++shot) {
         const std::size_t before = WindowCount();
-        ASSERT_TRUE(HandleCameraCommand(TheMainHost(), cmd::ID_CAPTURE_IMAGE));
+        RunCommand(cmd::ID_CAPTURE_IMAGE);
         testsupport::WaitFor([&] { return asked || WindowCount() > before; }, 5000);
         testsupport::Pump(); // the new window shows and paints its display copy
         if (auto* frame = qobject_cast<CScopeFrame*>(main->mdiArea()->subWindowList().back()))

@@ -124,8 +124,8 @@ class TimeLapseWindowTest : public LiveCameraFixture {
 protected:
     void TearDown() override {
         SetTimeLapseSettingsSource({});
-        CameraWindowController::SetNextBatchRecordingStarterForTesting({});
-        CameraWindowController::SetResumeQuestion({});
+        CameraBatchRecording::SetNextBatchRecordingStarterForTesting({});
+        CameraTimeLapse::SetResumeQuestion({});
         settings::Put(AppProfile(), settings::kCaptureLogEnable, false);
         LiveCameraFixture::TearDown();
     }
@@ -145,12 +145,12 @@ TEST_F(TimeLapseWindowTest, ALimitOfThreeWritesThreeFilesAndThreeLogLines) {
         return std::optional(s);
     });
     settings::Put(AppProfile(), settings::kCaptureLogEnable, true);
-    HandleCameraCommand(TheMainHost(), cmd::ID_TIME_LAPSE);
+    RunCommand(cmd::ID_TIME_LAPSE);
     EXPECT_FALSE(askedForRaw);
-    ASSERT_TRUE(c->timeLapse().active);
+    ASSERT_TRUE(c->timeLapse().run().active);
     EXPECT_TRUE(c->TimerRunning(CameraTimer::TimeLapse));
     EXPECT_TRUE(TheMainHost().Activity().Value() & ActivityTimeLapse);
-    EXPECT_FALSE(c->CanGrabFrame()) << "a time lapse refuses other grabs";
+    EXPECT_FALSE(c->stills().CanGrabFrame()) << "a time lapse refuses other grabs";
 
     CMFCStatusBarMoreClick* status = main->statusBarEx();
     ASSERT_NE(status, nullptr);
@@ -164,7 +164,7 @@ TEST_F(TimeLapseWindowTest, ALimitOfThreeWritesThreeFilesAndThreeLogLines) {
                 << "a narrow pane shows the whole text as its tooltip";
         }
     }
-    EXPECT_FALSE(c->timeLapse().active) << "the series stops itself after its third shot";
+    EXPECT_FALSE(c->timeLapse().run().active) << "the series stops itself after its third shot";
     EXPECT_FALSE(c->TimerRunning(CameraTimer::TimeLapse));
     EXPECT_FALSE(TheMainHost().Activity().Value() & ActivityTimeLapse);
     TheSaveQueue().WaitUntilWritten();
@@ -198,9 +198,9 @@ TEST_F(TimeLapseWindowTest, EveryFrameSeriesFollowsTheFrameEventsWithoutATimer) 
         s.limit = 2;
         return std::optional(s);
     });
-    c->ToggleTimeLapse();
+    c->timeLapse().ToggleTimeLapse();
     EXPECT_FALSE(c->TimerRunning(CameraTimer::TimeLapse));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !c->timeLapse().active; }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !c->timeLapse().run().active; }));
     TheSaveQueue().WaitUntilWritten();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
@@ -209,15 +209,15 @@ TEST_F(TimeLapseWindowTest, CancelledDialogStartsNothingAndTheCommandStops) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     SetTimeLapseSettingsSource([](bool) { return std::optional<TimeLapseSettings>(); });
-    c->ToggleTimeLapse();
-    EXPECT_FALSE(c->timeLapse().active);
+    c->timeLapse().ToggleTimeLapse();
+    EXPECT_FALSE(c->timeLapse().run().active);
     QTemporaryDir dir;
     SetTimeLapseSettingsSource([&](bool) { return std::optional(TimeLapseSettings{dir.path()}); });
-    c->ToggleTimeLapse();
-    EXPECT_TRUE(c->timeLapse().active);
-    EXPECT_EQ(c->timeLapse().remaining, kUnlimitedShots);
-    c->ToggleTimeLapse();
-    EXPECT_FALSE(c->timeLapse().active);
+    c->timeLapse().ToggleTimeLapse();
+    EXPECT_TRUE(c->timeLapse().run().active);
+    EXPECT_EQ(c->timeLapse().run().remaining, kUnlimitedShots);
+    c->timeLapse().ToggleTimeLapse();
+    EXPECT_FALSE(c->timeLapse().run().active);
     EXPECT_FALSE(c->TimerRunning(CameraTimer::TimeLapse));
 }
 
@@ -225,8 +225,7 @@ TEST_F(TimeLapseWindowTest, TimerSixtySixStartsTheNextRecordingOnceWhenTheWindow
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     int starts = 0;
-    CameraWindowController::SetNextBatchRecordingStarterForTesting(
-        [&](CameraWindowController&) { ++starts; });
+    CameraBatchRecording::SetNextBatchRecordingStarterForTesting([&](CameraWindowController&) { ++starts; });
     c->liveSession().state().sourceKind = 1; // the batch records USB cameras only
     const struct {
         const char* what;
@@ -241,7 +240,7 @@ TEST_F(TimeLapseWindowTest, TimerSixtySixStartsTheNextRecordingOnceWhenTheWindow
         starts = 0;
         c->liveSession().state().batchRecordingActive = row.batch;
         c->liveSession().state().stillPending = row.stillPending;
-        c->ArmNextBatchRecording(30);
+        c->batch().ArmNextBatchRecording(30);
         EXPECT_TRUE(c->TimerRunning(CameraTimer::BatchRecord)) << row.what;
         c->OnTimer(CameraTimer::BatchRecord);
         EXPECT_FALSE(c->TimerRunning(CameraTimer::BatchRecord)) << row.what << ": one shot";
@@ -307,7 +306,7 @@ TEST_F(TimeLapseWindowTest, AFailedFramePausesTheSeriesWithOneQuestionAndTheUser
         });
         std::vector<QString> questions;
         std::vector<bool> answers = {true, false}; // resume once, then stop
-        CameraWindowController::SetResumeQuestion([&](const QString& text) {
+        CameraTimeLapse::SetResumeQuestion([&](const QString& text) {
             questions.push_back(text);
             // The box's own event loop: the failures of frames queued behind this one arrive meanwhile.
             QCoreApplication::processEvents();
@@ -315,8 +314,8 @@ TEST_F(TimeLapseWindowTest, AFailedFramePausesTheSeriesWithOneQuestionAndTheUser
             return answer;
         });
         failures.clear();
-        c->ToggleTimeLapse();
-        ASSERT_TRUE(c->timeLapse().active);
+        c->timeLapse().ToggleTimeLapse();
+        ASSERT_TRUE(c->timeLapse().run().active);
         for (int shot = 0; shot < 3; ++shot)
             c->OnTimer(CameraTimer::TimeLapse); // three frames queued before the first failure is heard
         TheSaveQueue().WaitUntilWritten();
@@ -327,13 +326,13 @@ TEST_F(TimeLapseWindowTest, AFailedFramePausesTheSeriesWithOneQuestionAndTheUser
             << questions[0].toStdString();
         EXPECT_TRUE(questions[0].contains(lngx_string(folder.cause))) << questions[0].toStdString();
         EXPECT_TRUE(failures.empty()) << "no further boxes: " << failures.front().toStdString();
-        EXPECT_TRUE(c->timeLapse().active) << "resumed";
-        EXPECT_FALSE(c->timeLapse().paused);
+        EXPECT_TRUE(c->timeLapse().run().active) << "resumed";
+        EXPECT_FALSE(c->timeLapse().run().paused);
 
         c->OnTimer(CameraTimer::TimeLapse);
         TheSaveQueue().WaitUntilWritten();
         ASSERT_TRUE(testsupport::WaitFor([&] { return questions.size() == 2; }));
-        EXPECT_FALSE(c->timeLapse().active) << "stopped by the second answer";
+        EXPECT_FALSE(c->timeLapse().run().active) << "stopped by the second answer";
         EXPECT_FALSE(c->TimerRunning(CameraTimer::TimeLapse));
         EXPECT_TRUE(failures.empty());
         EXPECT_EQ(ReadWhole(folder.path + QStringLiteral("/kept.txt")), keptBefore);

@@ -110,7 +110,7 @@ TEST_F(WatermarkPlaceTest, ToZeroCommandsFromTheCameraMenuUndoTheAngleAndTheOffs
         EXPECT_FALSE(main->action(kMoveToZero)->isEnabled());
     }
     // The marker pane's text follows.
-    EXPECT_EQ(c->MarkerPaneText(), MarkerStatusText(OverlayPlacement{}));
+    EXPECT_EQ(c->overlays().MarkerPaneText(), MarkerStatusText(OverlayPlacement{}));
 }
 
 TEST_F(WatermarkPlaceTest, RotateToAndMoveToDialogsPlaceTheWatermarkWhereTheUserSays) {
@@ -221,7 +221,7 @@ TEST_F(WatermarkPlaceTest, CtrlArrowsMoveTheShownGeometryMarker) {
         EXPECT_EQ(Offset(capture).x, row.waterX) << row.key;
         EXPECT_EQ(vcore_water_rotate(capture, 0), row.milliDegrees) << row.key;
     }
-    EXPECT_EQ(c->MarkerPaneText(), MarkerStatusText(OverlayPlacement{19, 30, 1, 0, -1000}));
+    EXPECT_EQ(c->overlays().MarkerPaneText(), MarkerStatusText(OverlayPlacement{19, 30, 1, 0, -1000}));
 }
 
 TEST_F(WatermarkPlaceTest, LongExposuresShowAProgressBarAndTooltipInTheExposurePane) {
@@ -237,7 +237,7 @@ TEST_F(WatermarkPlaceTest, LongExposuresShowAProgressBarAndTooltipInTheExposureP
         bool bar;
     } exposures[] = {{3'000'000, true}, {2'500'000, false}, {60'000'000, true}, {0, false}};
     for (const auto& e : exposures) {
-        c->BeginExposureProgress(e.microseconds);
+        c->exposure().BeginExposureProgress(e.microseconds);
         EXPECT_EQ(bar->PaneHasProgressBar(pane), e.bar) << e.microseconds;
         if (e.bar) {
             EXPECT_EQ(bar->PaneProgressTotal(pane), 100);

@@ -117,7 +117,7 @@ TEST_F(LiveProfileTest, ProfileOfTheLiveWindowReadsTheNewestFrameAtTheLinesPixel
     EXPECT_EQ(profile->graph()->view().valueMaximum(), 255);
 
     const PackedDib frame =
-        GrabFrame(camera->session().capture, false, kCaptureRGB24, nullptr, camera->SourceInfo());
+        GrabFrame(camera->session().capture, false, kCaptureRGB24, nullptr, camera->stills().SourceInfo());
     ASSERT_FALSE(frame.empty());
     const cv::Mat bgr = testsupport::MatOf(frame);
     unsigned maximum = 0;

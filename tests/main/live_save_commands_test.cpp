@@ -382,7 +382,7 @@ TEST_P(RawLiveFramesTest, RawFramesReadBackAsTheCaptureLibraryHoldsThem) {
         LiveFrameSource source;
         source.captureFormat = kCaptureRAW;
         source.grab = [&](bool still, int format, FrameMetadata* m) {
-            return GrabFrame(h, still, format, m, camera_->SourceInfo());
+            return GrabFrame(h, still, format, m, camera_->stills().SourceInfo());
         };
         LiveQuickSaveRequest request;
         request.rename = [&](QString*) {
@@ -458,7 +458,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfANetworkCameraWritesTheArrivingStill) {
     ASSERT_TRUE(WaitFor(
         [&] { return camera_->session().capture && vcore_frame_count(camera_->session().capture) >= 1; }));
     main().mdiArea()->setActiveSubWindow(w);
-    ASSERT_TRUE(camera_->UsesCameraStill());
+    ASSERT_TRUE(camera_->stills().UsesCameraStill());
 
     Run(cmd::ID_FILE_QUICK_SAVE);
     ASSERT_TRUE(WaitFor([&] { return !camera_->session().stillPending; }));

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class LiveCameraFixture : public ::testing::Test {
@@ -76,6 +77,17 @@ protected:
         return nullptr;
     }
     CameraWindowController* OpenMicroscope() { return OpenCamera(QStringLiteral("sim:microscope")); }
+
+    // A command through the main window's route, as its menu entry or key runs it.
+    void RunCommand(unsigned id) { main->RunCommand(id); }
+    // The state of a command a module registered, by its update rule (enabled without one); null when
+    // no module registered it.
+    std::optional<CommandState> RegisteredState(unsigned id) {
+        const CommandRegistration* command = TheMainHost().FindCommand(id);
+        if (!command)
+            return std::nullopt;
+        return command->update ? command->update() : CommandState{true, false, {}};
+    }
 
     CameraBench bench; // small sensors keep the simulated frames quick
     AppBench app;

@@ -89,14 +89,14 @@ bool ShootRecordingWindow(const QString& path) {
     marker_set_markertxt(0, label);
     PostScopeMessage(&frame, msg::MSG_OVERLAY_CHANGED, 1, 0);
     PostScopeMessage(&frame, msg::MSG_OVERLAY_CHANGED, 2, 0);
-    HandleCameraCommand(TheMainHost(), cmd::ID_RECORD);
+    frame.RunCommand(cmd::ID_RECORD);
     WaitUntil([] { return false; }, 2500);
-    camera->UpdateRecordingStatus();
+    camera->recording().UpdateRecordingStatus();
     WaitUntil([] { return false; }, 400);
     const bool written = frame.grab().save(path);
     if (!written)
         std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
-    HandleCameraCommand(TheMainHost(), cmd::ID_RECORD);
+    frame.RunCommand(cmd::ID_RECORD);
     for (QMdiSubWindow* w : frame.mdiArea()->subWindowList())
         SendScopeMessage(w, msg::MSG_CLOSE_FRAME, 0, 0);
     WaitUntil([] { return false; }, 100);

@@ -120,11 +120,11 @@ bool ShootWatermarkPlace(const QString& what, const QString& path) {
         }
         native->exposure().PutAutoExposure(0);
         native->exposure().PutExposureTime(4'000'000);
-        camera->BeginExposureProgress(4'000'000);
+        camera->exposure().BeginExposureProgress(4'000'000);
         const std::uint64_t before = vcore_frame_count(capture);
         WaitUntil([&] { return vcore_frame_count(capture) > before; }, 6000);
         WaitUntil([] { return false; }, 2500);
-        camera->UpdateExposureProgress();
+        camera->exposure().UpdateExposureProgress();
         WaitUntil([] { return false; }, 200);
         written = Save(frame, path);
     }

@@ -22,7 +22,7 @@ CScopeFrame* WindowOf(const ImageDocument& document) {
 
 bool CameraFramesService::CanGrabFrame(ImageDocument& document) {
     CameraWindowController* camera = CameraWindowController::Of(WindowOf(document));
-    return camera && camera->CanGrabFrame();
+    return camera && camera->stills().CanGrabFrame();
 }
 
 bool CameraFramesService::FrameSource(ImageDocument& document, LiveFrameSource* source) {
@@ -31,7 +31,7 @@ bool CameraFramesService::FrameSource(ImageDocument& document, LiveFrameSource* 
         return false;
     source->captureFormat = SideBarCaptureFormat();
     source->grab = [camera](bool still, int format, FrameMetadata* metadata) {
-        return GrabFrame(camera->session().capture, still, format, metadata, camera->SourceInfo());
+        return GrabFrame(camera->session().capture, still, format, metadata, camera->stills().SourceInfo());
     };
     source->calibration = [](bool) {
         return LiveGeometry().calibration > 0 ? LiveGeometry().calibration : 0.0;

@@ -37,14 +37,7 @@ public:
 namespace {
 
 void RegisterCommands(ModuleHost& host) {
-    for (unsigned id : CameraCommandIds()) {
-        CommandRegistration command;
-        command.id = id;
-        command.run = [&host, id] { HandleCameraCommand(host, id); };
-        if (CameraCommandHasUpdateRule(id))
-            command.update = [&host, id] { return CameraCommandUpdate(host, id).value_or(CommandState{}); };
-        host.AddCommand(std::move(command));
-    }
+    RegisterCameraCommands(host);
     // Start/Pause of the live video sits before Record, with the Pause key.
     host.AddMenuEntry(
         {Identity().astronomyMode ? "mnu_capture" : "mnu_camera", cmd::ID_START_PAUSE, cmd::ID_RECORD});

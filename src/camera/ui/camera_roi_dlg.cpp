@@ -9,6 +9,7 @@
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_areas.h"
 #include "camera/ui/dialog_controls.h"
 #include "camera/ui/roi_size_dlg.h"
 #include "platform/activity_flags.h"
@@ -172,12 +173,12 @@ void CCameraRoiDlg::ShowRoiSize() {
 
 void CCameraRoiDlg::Apply() {
     if (CameraWindowController* window = RoiWindow())
-        window->ApplyRoi(true);
+        ApplyCameraRoi(*window, true);
 }
 
 void CCameraRoiDlg::Defaults() {
     if (CameraWindowController* window = RoiWindow())
-        window->ApplyRoi(false);
+        ApplyCameraRoi(*window, false);
 }
 
 void CCameraRoiDlg::EditSide(bool width) {

@@ -139,7 +139,7 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     if (watched == view_ && event->type() == QEvent::KeyPress &&
-        MoveOverlayByKey(*static_cast<QKeyEvent*>(event)))
+        overlays_.MoveOverlayByKey(*static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() == ScopeMessageEvent::EventType()) {
         auto* m = static_cast<ScopeMessageEvent*>(event);
@@ -155,10 +155,10 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
                 UpdateLiveCalibration();
                 return true;
             case CameraMsg::StillReady:
-                OnStillReady(int(m->lParam()));
+                stills_.OnStillReady(int(m->lParam()));
                 return true;
             case msg::MSG_OVERLAY_CHANGED:
-                OnMarkersChanged(m->wParam());
+                overlays_.OnMarkersChanged(m->wParam());
                 return true;
             case CameraMsg::CameraEvent:
                 OnCameraEvent(unsigned(m->wParam()));
@@ -190,7 +190,7 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             if (m->message() == msg::MSG_CAPTURE_STATE) {
-                OnCaptureStateChanged(m->wParam());
+                recording_.OnCaptureStateChanged(m->wParam());
                 return true;
             }
         }
@@ -318,7 +318,7 @@ void CameraWindowController::StopCapture() {
     if (CameraSideBar* bar = CameraSideBarOfHost())
         bar->SetCamera(CameraHandOver{});
     live_->Stop();
-    recordPath_.clear(); // stopping the source finished its recording
+    recording_.ForgetPath(); // stopping the source finished its recording
 }
 
 void CameraWindowController::SetSessionTitle(bool open) {
@@ -339,14 +339,14 @@ void CameraWindowController::SetSessionTitle(bool open) {
     }
     frame_->setWindowTitle(video);
     state().deviceNameText.clear();
-    SetStillPending(false);
+    stills_.SetStillPending(false);
     state().timeLapseActive = false;
     ResetLiveGeometry();
 }
 
 void CameraWindowController::CloseSession() {
-    if (timeLapse_.active)
-        StopTimeLapse();
+    if (timeLapse_.run().active)
+        timeLapse_.StopTimeLapse();
     KillWindowTimer(CameraTimer::BatchRecord);
     PublishTriggeredSaveSnapshot({}); // the capture thread saves nothing more of this source
     KillWindowTimer(CameraTimer::KeepAwake);
@@ -402,17 +402,17 @@ void CameraWindowController::OnTimer(int id) {
         UpdateFrameRateStatus();
         UpdateVideoPaneStatus();
         PublishTriggeredSaveState();
-        UpdateExposureProgress();
-        UpdateMarkerStatus();
+        exposure_.UpdateExposureProgress();
+        overlays_.UpdateMarkerStatus();
         break;
     case CameraTimer::Temperature:
         UpdateTemperatureStatus();
         break;
     case CameraTimer::TimeLapse:
-        OnTimeLapseTick();
+        timeLapse_.OnTimeLapseTick();
         break;
     case CameraTimer::BatchRecord:
-        OnNextBatchTimer();
+        batch_.OnNextBatchTimer();
         break;
     default:
         break;

@@ -6,8 +6,12 @@
 // library paints them into the view and reports through posted messages.
 
 #include "camera/camera_session.h"
-#include "camera/frame_grab.h"
-#include "camera/time_lapse.h"
+#include "camera/ui/camera_window_batch.h"
+#include "camera/ui/camera_window_exposure.h"
+#include "camera/ui/camera_window_overlays.h"
+#include "camera/ui/camera_window_recording.h"
+#include "camera/ui/camera_window_stills.h"
+#include "camera/ui/camera_window_time_lapse.h"
 #include "platform/snap_target.h"
 
 #include <QObject>
@@ -17,28 +21,14 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
-#include <vector>
 
 class CScopeFrame;
-class Profile;
 class CScopeView;
 class CameraAreaEditor;
 class QMdiSubWindow;
 class QThread;
 class QTimer;
-class QKeyEvent;
-class QByteArray;
-struct VcoreRecordStatus;
-
-// A batch recording's series: how many recordings (2..10000) and the wait between them (seconds,
-// 0..36000), read from the profile with their clamps.
-struct BatchRecordPlan {
-    int count = 0;
-    int intervalSeconds = 0;
-};
-BatchRecordPlan ReadBatchRecordPlan(const Profile& profile);
 
 class CameraWindowController : public QObject {
     Q_OBJECT
@@ -47,16 +37,9 @@ public:
     using FailureHandler = std::function<void(const QString& text)>;
     static void SetFailureHandlerForTesting(FailureHandler handler);
     static void ShowFailure(const QString& text);
-    // Asks whether a paused time lapse goes on (true) or stops; the default is a box over the main
-    // window with the two choices.
-    using ResumeQuestion = std::function<bool(const QString& text)>;
-    static void SetResumeQuestion(ResumeQuestion question);
     // Replaces vcore_start for tests; null restores it.
     using Starter = LiveCameraSession::Starter;
     static void SetStarterForTesting(Starter starter);
-    // Opens the external program with a saved file; the default starts it detached.
-    using ExternalLauncher = std::function<void(const QString& program, const QString& path)>;
-    static void SetExternalLauncherForTesting(ExternalLauncher launcher);
 
     // The controller of a live or playback window, made on first use; null for other windows.
     static CameraWindowController* Of(QMdiSubWindow* window);
@@ -69,6 +52,18 @@ public:
     const CameraSession& session() const { return live_->state(); }
     LiveCameraSession& liveSession() const { return *live_; }
     CScopeFrame* frame() const { return frame_; }
+
+    // The window's parts, one responsibility each; the camera module's commands reach them.
+    CameraStills& stills() { return stills_; }
+    const CameraStills& stills() const { return stills_; }
+    CameraRecording& recording() { return recording_; }
+    CameraBatchRecording& batch() { return batch_; }
+    const CameraBatchRecording& batch() const { return batch_; }
+    CameraTimeLapse& timeLapse() { return timeLapse_; }
+    const CameraTimeLapse& timeLapse() const { return timeLapse_; }
+    CameraExposureProgress& exposure() { return exposure_; }
+    CameraWindowOverlays& overlays() { return overlays_; }
+    const CameraWindowOverlays& overlays() const { return overlays_; }
 
     // Source requests (the session starts from the event loop). A camera request is refused, with a
     // message, while the current source is paused or running.
@@ -102,98 +97,27 @@ public:
     // A camera notification (msg::MSG_CAMERA_NOTIFY to the view).
     void OnCameraNotify(int code, std::intptr_t wParam, std::intptr_t lParam);
 
-    // Timers.
+    // Timers (CameraTimer ids); each runs on the window's thread and goes with the window.
     bool TimerRunning(int id) const;
     void OnTimer(int id);
+    void StartWindowTimer(int id, int periodMs);
+    void KillWindowTimer(int id);
     void UpdateFrameRateStatus();
     void UpdateTemperatureStatus();
 
-    // Snapshots and stills.
-    bool CanGrabFrame() const;
-    bool CanBroadcast() const;
-    void Snapshot();
-    // False when refused (not live, a still, time lapse or batch recording pending, full screen).
-    bool RequestStillImage(int target);
-    // Stills come from the camera's own still capture (network camera, or the side bar asks for
-    // it) instead of a grab of the preview stream.
-    bool UsesCameraStill() const { return session().networkStill || NeedsStill(); }
-    void OnStillReady(int target);
-    // The capture overlays of a non-RAW frame: the live view's measurements (attached as the
-    // returned serialized layer set, or burnt into a replacement image) and its grid (burnt in).
-    std::unique_ptr<QByteArray> ApplyCaptureOverlays(PackedDib& image, bool still);
-    // Grabs the live frame (or the still at still size) and opens it in a new image window.
-    QMdiSubWindow* SnapFromStream(bool still);
-    // A network still that has reached the main window.
-    void DeliverNetworkStill(const std::vector<std::uint8_t>& bytes, const BITMAPINFOHEADER& header,
-                             int target);
-    FrameSourceInfo SourceInfo() const;
-
-    // Recording (F9): starts a SER recording of the live video, or stops the one running.
-    void ToggleRecording();
-    // The video pane's recording text; a recording that a write error ended is finished and reported.
-    void UpdateRecordingStatus();
-    // Recording, batch recording.
-    bool CanStartRecording() const;
-    // Batch Record (F10): starts a series of recordings, or ends the one running.
-    void ToggleBatchRecording();
-    // The capture-state message (msg::MSG_CAPTURE_STATE to the view): 1 when a recording ended.
-    void OnCaptureStateChanged(std::intptr_t wParam);
-    // A recording of the running batch ended: the next waits for timer 66, or the batch is done.
-    void OnBatchRecordingEnded(std::intptr_t wParam);
-    int BatchRecordingsDone() const { return batch_.done; }
-    // The marker settings changed (msg::MSG_OVERLAY_CHANGED: 1 geometry, 2 text).
-    void OnMarkersChanged(std::intptr_t which);
-    const BatchRecordPlan& BatchPlan() const { return batch_.plan; }
-
-    // Time lapse (the Time Lapse command): stops the series running or asks for one and starts it.
-    void ToggleTimeLapse();
-    // One shot of the series: timer 3, or each frame event of an every-frame series.
-    void OnTimeLapseTick();
-    const TimeLapseRun& timeLapse() const { return timeLapse_; }
-    // A background writer could not write path: a file of the running series pauses it and asks
-    // the user once; true when the failure was the series' (nothing more is to be said). writeError:
-    // the error the write met (errno; 0 when not known).
-    bool OnSaveFailed(const QString& path, int writeError = 0);
     // The work of each live frame event: triggered frames counted, every-frame time-lapse shots.
     void OnFrameEvent();
+    // Triggered frames counted since the sequence started (the frame-rate text shows them).
+    unsigned triggerFrames() const { return triggerFrames_; }
     // The folder the running capture writes to (time lapse, recording, the played file's); empty
     // when none.
     QString CaptureFolder() const;
     // The video pane: the time lapse's progress while one runs, else the recording's text.
     void UpdateVideoPaneStatus();
-    // Timer 66 (a one-shot timer armed at the end of a recording of a batch) starts the next one
-    // when the window may record; a test may put a starter of its own.
-    static void SetNextBatchRecordingStarterForTesting(std::function<void(CameraWindowController&)> starter);
-    void ArmNextBatchRecording(int intervalSeconds);
-    // Triggered frames counted since the sequence started (the frame-rate text shows them).
-    unsigned triggerFrames() const { return triggerFrames_; }
     // The camera areas over the live picture (null for playback windows); reloaded from the camera
     // whenever the picture's geometry changes.
     CameraAreaEditor* areaEditor() const { return areaEditor_; }
     void ReloadCameraAreas();
-    // The ROI switch (camera_window_areas.cpp): on takes the ROI area as the camera's ROI (the whole
-    // frame switches it off), off returns to the whole frame. False when refused: not a USB or
-    // DirectShow camera, or an area below 33 pixels a side ("ids_roitosmall" is shown).
-    bool ApplyRoi(bool on);
-
-    // Exposure progress of long exposures (pane 31263): an exposure of that length (0 ends the
-    // display) starts now; 3 s or more (exposure times the frame multiplier) show the time elapsed.
-    void BeginExposureProgress(unsigned microseconds);
-    void UpdateExposureProgress();
-    // The marker pane (31261): the overlays' offsets and the watermark's angle, or a played
-    // file's position; empty while nothing shows.
-    QString MarkerPaneText() const;
-    void UpdateMarkerStatus();
-    // Shift+arrow moves the live video's watermark one pixel, Ctrl+Shift+Left/Right turns it one
-    // degree, Ctrl+arrow moves the geometry marker one pixel; false when the key is not such a move
-    // or that overlay is not shown.
-    bool MoveOverlayByKey(const QKeyEvent& event);
-
-    // The capture library's own device dialogs (commands cmd::ID_DEVICE_PROPERTIES and up): a USB or
-    // network camera brings the camera side bar forward instead; afterwards the side bar hears that
-    // the dialog closed (activity bit 32 after the first dialog, 256 after the others).
-    void OnCaptureDialog(unsigned commandId);
-    struct CommandState OnUpdateCaptureDialog(unsigned commandId) const;
 
 signals:
     void sessionStarted();
@@ -212,23 +136,12 @@ private:
     void StopCapture();
     // The live view's layer set takes the live calibration; the measurement panes hear of it.
     void CalibrateLiveLayers(CScopeView& view);
-    void StartWindowTimer(int id, int periodMs);
-    void KillWindowTimer(int id);
-    void SetStillPending(bool pending);
-    void OpenInExternalProgram(const QString& path);
-    int CaptureFormat() const;
-    bool NeedsStill() const;
-
     CameraSession& state() { return live_->state(); }
     const CameraSession& state() const { return live_->state(); }
     // A playback window's session follows the file the window itself opened.
     void FollowPlaybackSource();
-    void FinishRecording(const VcoreRecordStatus& status);
-    void StartRecording(const QString& path, int timeLimit, int frameLimit);
-    // Outside the astronomy mode the capture library names the recording from the record settings.
-    void StartLibraryNamedRecording();
-    void StartBatchMember();
-    void EndBatchRecording();
+    // What the capture thread's saver of triggered frames needs to know, published each second.
+    void PublishTriggeredSaveState();
 
     CScopeFrame* frame_;
     QPointer<QWidget> view_;
@@ -236,34 +149,13 @@ private:
     LiveCameraSession* live_; // a child: it goes with the controller
     std::map<int, QTimer*> timers_;
     QThread* lastEventThread_ = nullptr;
-    // Time lapse and the frame events.
-    void StopTimeLapse();
-    void OnNextBatchTimer();
-    void PublishTriggeredSaveState();
-    TimeLapseRun timeLapse_;
     unsigned triggerFrames_ = 0;
-    QString recordPath_;                     // the file being recorded, empty while none is
     CameraAreaEditor* areaEditor_ = nullptr; // a child: it goes with the controller
-    struct BatchProgress {
-        BatchRecordPlan plan;
-        int done = 0;
-        qint64 waitStartMs = 0; // when the wait for the next recording began
-        bool recording = false; // a recording of the batch runs and is not counted yet
-    } batch_;
-    // The running recording's limits and the free-space reading of its disk (-1 until read).
-    void ResetRecordingStatus(int timeLimit, int frameLimit);
-    double RecordingFreeGiB(const QString& folder, bool reread);
-    QString BatchWaitText();
-    struct RecordingStatusCache {
-        int timeLimit = 0, frameLimit = 0;
-        double freeGiB = -1;
-        unsigned ticks = 0;
-    } recordingStatus_;
-    struct ExposureProgress {
-        unsigned tenths = 0, multiplier = 1;
-        qint64 startMs = 0;
-    } exposure_;
+    // The parts: after live_, which they reach.
+    CameraStills stills_{*this};
+    CameraRecording recording_{*this};
+    CameraBatchRecording batch_{*this};
+    CameraTimeLapse timeLapse_{*this};
+    CameraExposureProgress exposure_{*this};
+    CameraWindowOverlays overlays_{*this};
 };
-
-// Starts the exposure progress on the main window's current camera window; nothing without one.
-void BeginExposureProgress(unsigned microseconds);

@@ -1,4 +1,4 @@
-// The camera window's ROI switch: the ROI area the user drew becomes the camera's region of interest.
+#include "camera/ui/camera_window_areas.h"
 
 #include "camera/capture_device.h"
 #include "camera/ui/camera_area_editor.h"
@@ -28,8 +28,8 @@ void SetRoi(LiveFrameGeometry& g, bool on, int x, int y, int w, int h) {
 
 } // namespace
 
-bool CameraWindowController::ApplyRoi(bool on) {
-    const CameraSession& s = session();
+bool ApplyCameraRoi(CameraWindowController& window, bool on) {
+    const CameraSession& s = window.session();
     const bool usb = s.sourceKind == int(CameraSourceKind::UsbCamera) && s.camera;
     if (!usb && s.sourceKind != int(CameraSourceKind::VideoDevice))
         return false;
@@ -38,9 +38,10 @@ bool CameraWindowController::ApplyRoi(bool on) {
         CameraAreaRect r;
         // A device mirrors its whole read-out, whichever chip it carries.
         const CameraOrientation o = ReadRoiOrientation(s, g.rotation);
-        if (!areaEditor_ ||
-            !LiveCameraAreas::SelectionToSensorRect(areaEditor_->areas()[CameraArea::Roi].rect, o, g, &r)) {
-            ShowFailure(lngx_string("ids_roitosmall"));
+        CameraAreaEditor* editor = window.areaEditor();
+        if (!editor ||
+            !LiveCameraAreas::SelectionToSensorRect(editor->areas()[CameraArea::Roi].rect, o, g, &r)) {
+            CameraWindowController::ShowFailure(lngx_string("ids_roitosmall"));
             return false;
         }
         const int x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
@@ -73,6 +74,6 @@ bool CameraWindowController::ApplyRoi(bool on) {
         else
             CaptureDevice(s.capture).PutRoi(0, 0, 0, 0);
     }
-    ApplyLiveFrameSize(); // reloads the areas for the new picture
+    window.ApplyLiveFrameSize(); // reloads the areas for the new picture
     return true;
 }

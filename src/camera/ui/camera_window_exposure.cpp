@@ -1,6 +1,4 @@
-// The camera window's exposure progress: while a USB camera takes exposures of 3 s or more (the
-// exposure times its frame multiplier), the exposure pane shows the time elapsed of the one under
-// way, as text, tooltip and a progress bar. Each delivered frame starts the next exposure's clock.
+#include "camera/ui/camera_window_exposure.h"
 
 #include "camera/ui/camera_window.h"
 
@@ -26,7 +24,7 @@ bool ShowsProgress(unsigned tenths, unsigned multiplier) {
 
 } // namespace
 
-void CameraWindowController::BeginExposureProgress(unsigned microseconds) {
+void CameraExposureProgress::BeginExposureProgress(unsigned microseconds) {
     exposure_ = ExposureProgress{};
     NativeCameraInterface* camera = state().camera;
     if (state().sourceKind == int(CameraSourceKind::UsbCamera) && camera) {
@@ -45,7 +43,7 @@ void CameraWindowController::BeginExposureProgress(unsigned microseconds) {
     SetCameraStatusTooltip(cmd::ID_PANE_EXPOSURE, QString());
 }
 
-void CameraWindowController::UpdateExposureProgress() {
+void CameraExposureProgress::UpdateExposureProgress() {
     if (!ShowsProgress(exposure_.tenths, exposure_.multiplier))
         return;
     const qint64 elapsedMs = std::max<qint64>(QDateTime::currentMSecsSinceEpoch() - exposure_.startMs, 0);
@@ -58,7 +56,12 @@ void CameraWindowController::UpdateExposureProgress() {
     SetCameraStatusProgress(cmd::ID_PANE_EXPOSURE, progress->percent);
 }
 
+void CameraExposureProgress::OnFrameDelivered() {
+    exposure_.startMs = QDateTime::currentMSecsSinceEpoch();
+    UpdateExposureProgress();
+}
+
 void BeginExposureProgress(unsigned microseconds) {
     if (CameraWindowController* current = CameraWindowController::Current())
-        current->BeginExposureProgress(microseconds);
+        current->exposure().BeginExposureProgress(microseconds);
 }

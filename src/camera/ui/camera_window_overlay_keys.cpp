@@ -2,7 +2,7 @@
 // turns the watermark one degree, Ctrl with an arrow moves the geometry marker one frame pixel and
 // Shift with an arrow moves the watermark one frame pixel.
 
-#include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_overlays.h"
 
 #include "camera/capture_overlays.h"
 
@@ -61,7 +61,7 @@ bool ApplyOverlayStep(const CaptureOverlays& overlays, Qt::KeyboardModifiers hel
 
 } // namespace
 
-bool CameraWindowController::MoveOverlayByKey(const QKeyEvent& event) {
+bool CameraWindowOverlays::MoveOverlayByKey(const QKeyEvent& event) {
     HVCORE capture = session().capture;
     Step step;
     if (!capture || !ArrowStep(event.key(), &step))

@@ -1,7 +1,7 @@
 // The camera window's marker pane: where the geometry marker and the watermark sit on the live
 // video, or the position of a played file.
 
-#include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_overlays.h"
 
 #include "camera/camera_status_texts.h"
 #include "camera/capture_overlays.h"
@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-QString CameraWindowController::MarkerPaneText() const {
+QString CameraWindowOverlays::MarkerPaneText() const {
     HVCORE capture = session().capture;
     if (!capture)
         return {};
@@ -31,6 +31,6 @@ QString CameraWindowController::MarkerPaneText() const {
         OverlayPlacement{marker.x, marker.y, watermark.x, watermark.y, overlays.WatermarkAngle()});
 }
 
-void CameraWindowController::UpdateMarkerStatus() {
+void CameraWindowOverlays::UpdateMarkerStatus() {
     SetCameraStatusText(cmd::ID_PANE_MARKER, MarkerPaneText());
 }

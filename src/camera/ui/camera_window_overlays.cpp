@@ -2,12 +2,12 @@
 // the capture library, which draws it (and the watermark) over the view and, with capture-after on,
 // into recordings and grabs.
 
-#include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_overlays.h"
 
 #include "camera/capture_overlays.h"
 #include "sdk/capture/marker_store.h"
 
-void CameraWindowController::OnMarkersChanged(std::intptr_t which) {
+void CameraWindowOverlays::OnMarkersChanged(std::intptr_t which) {
     HVCORE capture = state().capture;
     if (!capture)
         return;

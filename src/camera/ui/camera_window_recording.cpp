@@ -2,6 +2,8 @@
 // written by the capture library, and the video pane's text of its time, frames, file size, the
 // free space of its disk and the frames dropped (between a batch's recordings, the wait).
 
+#include "camera/ui/camera_window_recording.h"
+
 #include "camera/ui/camera_window.h"
 
 #include "camera/camera_status_texts.h"
@@ -40,14 +42,14 @@ double FileMiB(const QString& path) {
 
 } // namespace
 
-void CameraWindowController::ToggleRecording() {
+void CameraRecording::ToggleRecording() {
     HVCORE capture = state().capture;
     if (!capture)
         return;
     if (live_->Recording()) {
         FinishRecording(CaptureRecorder(capture).Stop());
         // A batch's recording stopped by hand counts as done; the batch goes on after its wait.
-        OnBatchRecordingEnded(1);
+        window_.batch().OnBatchRecordingEnded(1);
         return;
     }
     if (!CanStartRecording())
@@ -64,7 +66,7 @@ void CameraWindowController::ToggleRecording() {
     StartRecording(path, timeLimit, frameLimit);
 }
 
-void CameraWindowController::StartLibraryNamedRecording() {
+void CameraRecording::StartLibraryNamedRecording() {
     RecordSettings& block = TheRecordSettings();
     FillRecordSettings(block, TheCaptureNaming());
     UseRecordEncodingOfProfile(AppProfile());
@@ -84,12 +86,12 @@ void CameraWindowController::StartLibraryNamedRecording() {
     UpdateRecordingStatus();
 }
 
-bool CameraWindowController::CanStartRecording() const {
+bool CameraRecording::CanStartRecording() const {
     return state().capture && frame_->Kind() == FrameKind::Video && live_->Previewing() &&
            !state().stillPending && !state().timeLapseActive && !live_->Broadcasting() && !live_->Recording();
 }
 
-void CameraWindowController::StartRecording(const QString& path, int timeLimit, int frameLimit) {
+void CameraRecording::StartRecording(const QString& path, int timeLimit, int frameLimit) {
     HVCORE capture = state().capture;
     UseRecordEncodingOfProfile(AppProfile());
     recordPath_ = path;
@@ -105,37 +107,26 @@ void CameraWindowController::StartRecording(const QString& path, int timeLimit, 
     UpdateRecordingStatus();
 }
 
-void CameraWindowController::OnCaptureStateChanged(std::intptr_t wParam) {
+void CameraRecording::OnCaptureStateChanged(std::intptr_t wParam) {
     // A limit or a write error ended the recording: its file is finished here, on the window's thread.
     if (!recordPath_.isEmpty() && !live_->Recording())
         FinishRecording(CaptureRecorder(state().capture).Stop());
     SetCameraActivityFlags(live_->Recording(), ActivityRecording);
     SetCameraActivityFlags(live_->Broadcasting(), ActivityBroadcasting);
-    OnBatchRecordingEnded(wParam);
+    window_.batch().OnBatchRecordingEnded(wParam);
 }
 
-void CameraWindowController::ResetRecordingStatus(int timeLimit, int frameLimit) {
+void CameraRecording::ResetRecordingStatus(int timeLimit, int frameLimit) {
     recordingStatus_ = RecordingStatusCache{std::max(timeLimit, 0), std::max(frameLimit, 0), -1, 0};
 }
 
-double CameraWindowController::RecordingFreeGiB(const QString& folder, bool reread) {
+double CameraRecording::RecordingFreeGiB(const QString& folder, bool reread) {
     if (reread || recordingStatus_.freeGiB < 0)
         recordingStatus_.freeGiB = folder.isEmpty() ? 0.0 : FreeGibibytes(folder.toStdString());
     return recordingStatus_.freeGiB;
 }
 
-QString CameraWindowController::BatchWaitText() {
-    QString folder;
-    // A record folder that cannot be made shows no free space.
-    const double free =
-        RecordingFreeGiB(ResolveSaveDirectory(settings::kRecordFolder, &folder) ? folder : QString(), true);
-    const qint64 waitedMs = QDateTime::currentMSecsSinceEpoch() - batch_.waitStartMs;
-    return BatchWaitStatusText(unsigned(batch_.done), unsigned(batch_.plan.count),
-                               unsigned(std::max<qint64>(waitedMs / 1000, 0)),
-                               unsigned(batch_.plan.intervalSeconds), free);
-}
-
-void CameraWindowController::UpdateRecordingStatus() {
+void CameraRecording::UpdateRecordingStatus() {
     HVCORE capture = state().capture;
     if (!capture)
         return;
@@ -143,7 +134,7 @@ void CameraWindowController::UpdateRecordingStatus() {
     const bool showBatch = Identity().astronomyMode && state().batchRecordingActive;
     if (recordPath_.isEmpty()) {
         if (showBatch)
-            SetCameraStatusTextAndTooltip(kVideoPane, BatchWaitText());
+            SetCameraStatusTextAndTooltip(kVideoPane, window_.batch().BatchWaitText());
         return;
     }
     const VcoreRecordStatus status = CaptureRecorder(capture).Status();
@@ -163,14 +154,14 @@ void CameraWindowController::UpdateRecordingStatus() {
     const bool reread = recordingStatus_.ticks++ % 2 == 0 || progress.fileMiB == 0;
     progress.freeGiB = RecordingFreeGiB(QFileInfo(recordPath_).absolutePath(), reread);
     if (showBatch) {
-        progress.batchNumber = unsigned(batch_.done + 1);
-        progress.batchTotal = unsigned(batch_.plan.count);
+        progress.batchNumber = unsigned(window_.batch().RecordingNumber());
+        progress.batchTotal = unsigned(window_.batch().BatchPlan().count);
     }
     progress.dropped = status.dropped;
     SetCameraStatusTextAndTooltip(kVideoPane, RecordingStatusText(progress));
 }
 
-void CameraWindowController::FinishRecording(const VcoreRecordStatus& status) {
+void CameraRecording::FinishRecording(const VcoreRecordStatus& status) {
     const QString path = std::exchange(recordPath_, QString());
     SetCameraActivityFlags(false, ActivityRecording);
     SetCameraStatusText(kVideoPane, state().deviceNameText);

@@ -2,6 +2,8 @@
 // grabbed frame or still goes (a new image window, a save, a quick save opened in the external
 // program) and the overlays it takes along.
 
+#include "camera/ui/camera_window_stills.h"
+
 #include "camera/ui/camera_window.h"
 
 #include "camera/camera_side_bar.h"
@@ -36,8 +38,8 @@ namespace {
 
 constexpr unsigned kImageTypeBox = cmd::ID_IMAGE_TYPE_COMBO;
 
-CameraWindowController::ExternalLauncher& LauncherSlot() {
-    static CameraWindowController::ExternalLauncher launcher;
+CameraStills::ExternalLauncher& LauncherSlot() {
+    static CameraStills::ExternalLauncher launcher;
     return launcher;
 }
 
@@ -68,19 +70,11 @@ bool IsDeepColour(const PackedDib& image) {
 
 } // namespace
 
-void CameraWindowController::SetExternalLauncherForTesting(ExternalLauncher launcher) {
+void CameraStills::SetExternalLauncherForTesting(ExternalLauncher launcher) {
     LauncherSlot() = std::move(launcher);
 }
 
-int CameraWindowController::CaptureFormat() const {
-    return SideBarCaptureFormat();
-}
-
-bool CameraWindowController::NeedsStill() const {
-    return SideBarNeedsStill();
-}
-
-void CameraWindowController::SetStillPending(bool pending) {
+void CameraStills::SetStillPending(bool pending) {
     if (state().stillPending == pending)
         return;
     state().stillPending = pending;
@@ -88,26 +82,30 @@ void CameraWindowController::SetStillPending(bool pending) {
     RefreshCameraCommandStates();
 }
 
-bool CameraWindowController::CanGrabFrame() const {
+bool CameraStills::UsesCameraStill() const {
+    return session().networkStill || NeedsStill();
+}
+
+bool CameraStills::CanGrabFrame() const {
     if (!state().capture || state().stillPending || state().timeLapseActive || state().batchRecordingActive ||
         IsFullScreen())
         return false;
     return live_->CanGrab(CaptureFormat(), NeedsStill());
 }
 
-bool CameraWindowController::CanBroadcast() const {
+bool CameraStills::CanBroadcast() const {
     return frame_->Kind() == FrameKind::Video && !state().stillPending && !state().timeLapseActive &&
            !state().batchRecordingActive && live_->CanBroadcast();
 }
 
-void CameraWindowController::Snapshot() {
+void CameraStills::Snapshot() {
     if (state().networkStill || NeedsStill())
         RequestStillImage(SnapTarget::NewWindow);
     else
         SnapFromStream(false);
 }
 
-bool CameraWindowController::RequestStillImage(int target) {
+bool CameraStills::RequestStillImage(int target) {
     if (!IsLiveKind(frame_->Kind()) || state().stillPending || state().timeLapseActive ||
         state().batchRecordingActive || IsFullScreen())
         return false;
@@ -132,7 +130,7 @@ bool CameraWindowController::RequestStillImage(int target) {
     return true;
 }
 
-void CameraWindowController::OnStillReady(int target) {
+void CameraStills::OnStillReady(int target) {
     CScopeView* view = frame_->View();
     LiveFrameSaving& save = LiveFrameSavers();
     switch (target) {
@@ -157,10 +155,10 @@ void CameraWindowController::OnStillReady(int target) {
         break;
     }
     SetStillPending(false);
-    emit stillFinished(target);
+    emit window_.stillFinished(target);
 }
 
-void CameraWindowController::OpenInExternalProgram(const QString& path) {
+void CameraStills::OpenInExternalProgram(const QString& path) {
     const QString program = Settings().externalProgram;
     if (program.isEmpty() || path.isEmpty())
         return;
@@ -172,7 +170,7 @@ void CameraWindowController::OpenInExternalProgram(const QString& path) {
     QProcess::startDetached(program, {path});
 }
 
-QMdiSubWindow* CameraWindowController::SnapFromStream(bool still) {
+QMdiSubWindow* CameraStills::SnapFromStream(bool still) {
     const int format = CaptureFormat();
     FrameMetadata metadata{};
     QRect crop;
@@ -209,7 +207,7 @@ QMdiSubWindow* CameraWindowController::SnapFromStream(bool still) {
     return OpenImageWindow(image, std::move(args));
 }
 
-std::unique_ptr<QByteArray> CameraWindowController::ApplyCaptureOverlays(PackedDib& image, bool still) {
+std::unique_ptr<QByteArray> CameraStills::ApplyCaptureOverlays(PackedDib& image, bool still) {
     std::unique_ptr<QByteArray> blob;
     CScopeView* view = frame_->View();
     if (!view || image.empty())
@@ -236,7 +234,7 @@ std::unique_ptr<QByteArray> CameraWindowController::ApplyCaptureOverlays(PackedD
     return blob;
 }
 
-FrameSourceInfo CameraWindowController::SourceInfo() const {
+FrameSourceInfo CameraStills::SourceInfo() const {
     FrameSourceInfo info;
     info.sourceKind = state().sourceKind;
     info.displayName = state().displayName;
@@ -254,8 +252,8 @@ FrameSourceInfo CameraWindowController::SourceInfo() const {
     return info;
 }
 
-void CameraWindowController::DeliverNetworkStill(const std::vector<std::uint8_t>& bytes,
-                                                 const BITMAPINFOHEADER& header, int target) {
+void CameraStills::DeliverNetworkStill(const std::vector<std::uint8_t>& bytes, const BITMAPINFOHEADER& header,
+                                       int target) {
     PackedDib image = NetworkStillPicture(bytes.data(), bytes.size(), header);
     if (!image.empty() && image.header()->biBitCount == 24) {
         const ResolutionPair live = GetLiveResolution();
@@ -292,5 +290,5 @@ void CameraWindowController::DeliverNetworkStill(const std::vector<std::uint8_t>
         }
     }
     SetStillPending(false);
-    emit stillFinished(target);
+    emit window_.stillFinished(target);
 }

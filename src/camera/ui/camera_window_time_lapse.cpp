@@ -1,12 +1,11 @@
 // The camera window's time lapse (one frame every N seconds or every frame, up to a number of
-// shots, each written by the background save queue), its per-frame work for triggered frames, the
-// video pane's time-lapse progress and the start of a batch's next recording (timer 66).
+// shots, each written by the background save queue).
+
+#include "camera/ui/camera_window_time_lapse.h"
 
 #include "camera/ui/camera_window.h"
 
-#include "camera/triggered_frame_saver.h"
 #include "camera/ui/camera_host_services.h"
-#include "camera/ui/camera_trigger_dlg.h"
 #include "files/auto_names.h"
 #include "files/queue_save_job.h"
 #include "files/save_failure.h"
@@ -14,12 +13,10 @@
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -28,15 +25,8 @@
 
 namespace {
 
-constexpr unsigned kVideoPane = status_pane::Video;
-
-std::function<void(CameraWindowController&)>& BatchStarterSlot() {
-    static std::function<void(CameraWindowController&)> starter;
-    return starter;
-}
-
-CameraWindowController::ResumeQuestion& ResumeQuestionSlot() {
-    static CameraWindowController::ResumeQuestion question;
+CameraTimeLapse::ResumeQuestion& ResumeQuestionSlot() {
+    static CameraTimeLapse::ResumeQuestion question;
     return question;
 }
 
@@ -52,11 +42,11 @@ bool AskToResume(const QString& text) {
 
 } // namespace
 
-void CameraWindowController::SetResumeQuestion(ResumeQuestion question) {
+void CameraTimeLapse::SetResumeQuestion(ResumeQuestion question) {
     ResumeQuestionSlot() = std::move(question);
 }
 
-bool CameraWindowController::OnSaveFailed(const QString& path, int writeError) {
+bool CameraTimeLapse::OnSaveFailed(const QString& path, int writeError) {
     switch (timeLapse_.OnSaveFailed(path)) {
     case TimeLapseFailure::NotOurs:
         return false;
@@ -68,7 +58,7 @@ bool CameraWindowController::OnSaveFailed(const QString& path, int writeError) {
     const QString text =
         lngx_format("ids_timelapsepaused", {QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
                                             SaveFailureCauseText(FindSaveFailureCause(path, writeError))});
-    const QPointer<CameraWindowController> guard(this);
+    const QPointer<CameraWindowController> guard(&window_);
     const bool resume = AskToResume(text);
     if (!guard || !timeLapse_.active)
         return true; // the window closed, or the series stopped from the menu, while it was asked
@@ -79,7 +69,7 @@ bool CameraWindowController::OnSaveFailed(const QString& path, int writeError) {
     return true;
 }
 
-void CameraWindowController::ToggleTimeLapse() {
+void CameraTimeLapse::ToggleTimeLapse() {
     if (timeLapse_.active) {
         StopTimeLapse();
         return;
@@ -91,23 +81,23 @@ void CameraWindowController::ToggleTimeLapse() {
         return;
     timeLapse_.Start(*chosen);
     if (!chosen->everyFrame)
-        StartWindowTimer(CameraTimer::TimeLapse, chosen->intervalSeconds * 1000);
+        window_.StartWindowTimer(CameraTimer::TimeLapse, chosen->intervalSeconds * 1000);
     state().timeLapseActive = true;
     SetCameraActivityFlags(true, ActivityTimeLapse);
-    UpdateVideoPaneStatus();
+    window_.UpdateVideoPaneStatus();
     RefreshCameraCommandStates();
 }
 
-void CameraWindowController::StopTimeLapse() {
-    KillWindowTimer(CameraTimer::TimeLapse);
+void CameraTimeLapse::StopTimeLapse() {
+    window_.KillWindowTimer(CameraTimer::TimeLapse);
     timeLapse_.Stop();
     state().timeLapseActive = false;
     SetCameraActivityFlags(false, ActivityTimeLapse);
-    UpdateVideoPaneStatus();
+    window_.UpdateVideoPaneStatus();
     RefreshCameraCommandStates();
 }
 
-void CameraWindowController::OnTimeLapseTick() {
+void CameraTimeLapse::OnTimeLapseTick() {
     const int format = CaptureFormat();
     TimeLapseShot shot;
     shot.queueHasRoom = [] { return TheSaveQueue().HasRoom(); };
@@ -115,7 +105,8 @@ void CameraWindowController::OnTimeLapseTick() {
     shot.stillPending = [this] { return state().stillPending; };
     shot.grabAndQueue = [this, format](std::uint32_t sequence) {
         QueuedFrame frame;
-        frame.image = GrabFrame(state().capture, false, format, &frame.metadata, SourceInfo());
+        frame.image =
+            GrabFrame(state().capture, false, format, &frame.metadata, window_.stills().SourceInfo());
         if (frame.image.empty())
             return false;
         frame.format = SaveJobFormat(format);
@@ -136,91 +127,7 @@ void CameraWindowController::OnTimeLapseTick() {
         ShowFailure(lngx_string("ids_videoautofail"));
         break;
     default:
-        UpdateVideoPaneStatus();
+        window_.UpdateVideoPaneStatus();
         break;
     }
-}
-
-void CameraWindowController::OnFrameEvent() {
-    // A delivered frame ends one exposure of a USB camera and starts the next.
-    if (state().sourceKind == int(CameraSourceKind::UsbCamera)) {
-        exposure_.startMs = QDateTime::currentMSecsSinceEpoch();
-        UpdateExposureProgress();
-    }
-    const TriggerState& trigger = CurrentTriggerState();
-    // The trigger group counts the frame first: its run may end or trigger the next one.
-    if (state().sourceKind == int(CameraSourceKind::UsbCamera) && trigger.mode != TriggerMode::Video)
-        if (CCameraTriggerDlg* group = CurrentTriggerGroup())
-            group->OnTriggerFrame();
-    if (state().sourceKind == int(CameraSourceKind::UsbCamera) && IsTriggeredFrame(trigger)) {
-        ++triggerFrames_;
-        const auto mode = SequenceModeOf(settings::Get(AppProfile(), settings::kSequenceMode));
-        // Frames that go to disk are saved by the capture thread's saver; a new window is a snapshot.
-        if (mode == SequenceMode::NewWindow && CaptureFormat() != kCaptureRAW)
-            Snapshot();
-        else if (mode == SequenceMode::SaveToDisk || CaptureFormat() == kCaptureRAW)
-            UpdateFrameRateStatus();
-    }
-    if (timeLapse_.active && timeLapse_.settings.everyFrame)
-        OnTimeLapseTick();
-}
-
-void CameraWindowController::PublishTriggeredSaveState() {
-    TriggeredSaveSnapshot s;
-    s.usbCamera = state().sourceKind == int(CameraSourceKind::UsbCamera);
-    s.capture = state().capture;
-    s.trigger = CurrentTriggerState();
-    s.sequenceMode = SequenceModeOf(settings::Get(AppProfile(), settings::kSequenceMode));
-    s.captureFormat = CaptureFormat();
-    s.numbered = settings::Get(AppProfile(), settings::kSequenceEnable);
-    s.resolution = GetLiveResolution();
-    s.calibration = Identity().astronomyMode ? 0 : GetCalibrationScale(&s.resolution);
-    s.source = SourceInfo();
-    s.saveSettings = CurrentSaveJobSettings(Identity().astronomyMode);
-    PublishTriggeredSaveSnapshot(s);
-}
-
-void CameraWindowController::UpdateVideoPaneStatus() {
-    if (timeLapse_.active) {
-        const QString text = TimeLapseStatusText(timeLapse_.settings.limit, timeLapse_.remaining);
-        SetCameraStatusTextAndTooltip(kVideoPane, text);
-        return;
-    }
-    if (recordPath_.isEmpty())
-        SetCameraStatusText(kVideoPane, state().deviceNameText);
-    UpdateRecordingStatus();
-}
-
-QString CameraWindowController::CaptureFolder() const {
-    if (timeLapse_.active)
-        return AppendDateFolder(timeLapse_.settings.folder,
-                                settings::Get(AppProfile(), settings::kAutoSubfolder));
-    if (!recordPath_.isEmpty())
-        return QFileInfo(recordPath_).path();
-    if (state().sourceKind == int(CameraSourceKind::VideoFile))
-        return QFileInfo(state().source).path();
-    return {};
-}
-
-void CameraWindowController::SetNextBatchRecordingStarterForTesting(
-    std::function<void(CameraWindowController&)> starter) {
-    BatchStarterSlot() = std::move(starter);
-}
-
-void CameraWindowController::ArmNextBatchRecording(int intervalSeconds) {
-    StartWindowTimer(CameraTimer::BatchRecord, std::max(0, intervalSeconds) * 1000);
-}
-
-void CameraWindowController::OnNextBatchTimer() {
-    KillWindowTimer(CameraTimer::BatchRecord);
-    const bool mayRecord = state().batchRecordingActive && state().capture &&
-                           frame_->Kind() == FrameKind::Video && live_->Previewing() &&
-                           !state().stillPending && !timeLapse_.active && !live_->Recording() &&
-                           !live_->Broadcasting() && state().sourceKind == int(CameraSourceKind::UsbCamera);
-    if (!mayRecord)
-        return;
-    if (BatchStarterSlot())
-        BatchStarterSlot()(*this);
-    else if (batch_.done < batch_.plan.count)
-        StartBatchMember();
 }

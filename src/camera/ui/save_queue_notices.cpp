@@ -41,7 +41,7 @@ bool SaveFailureSink::event(QEvent* event) {
     // quietly.
     const int writeError = int(m->wParam());
     CameraWindowController* camera = CameraWindowController::Current();
-    if (!camera || !camera->OnSaveFailed(*path, writeError))
+    if (!camera || !camera->timeLapse().OnSaveFailed(*path, writeError))
         CameraWindowController::ShowFailure(SaveFailureText(*path, writeError));
     return true;
 }

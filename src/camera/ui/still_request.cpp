@@ -5,10 +5,10 @@
 
 bool NeedsCameraStill(const CScopeFrame& frame) {
     const CameraWindowController* camera = CameraWindowController::Of(const_cast<CScopeFrame*>(&frame));
-    return camera && camera->UsesCameraStill();
+    return camera && camera->stills().UsesCameraStill();
 }
 
 bool RequestStillImage(CScopeFrame& frame, int target) {
     CameraWindowController* camera = CameraWindowController::Of(&frame);
-    return camera && camera->RequestStillImage(target);
+    return camera && camera->stills().RequestStillImage(target);
 }

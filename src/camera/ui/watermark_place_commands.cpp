@@ -70,7 +70,7 @@ void RunPlace(ModuleHost& host, unsigned id) {
     // A dialog may have closed the window's source meanwhile.
     if (QMdiSubWindow* video = host.VideoFrame().Get())
         if (CameraWindowController* camera = CameraWindowController::Of(video))
-            camera->UpdateMarkerStatus();
+            camera->overlays().UpdateMarkerStatus();
 }
 
 } // namespace

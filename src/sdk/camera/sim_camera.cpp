@@ -65,12 +65,29 @@ CameraModel SimulatedCamera::AstronomyModel() {
     return m;
 }
 
+CameraModel SimulatedCamera::DeepSkyModel() {
+    CameraModel m = AstronomyModel();
+    m.name = L"Simulated Deep-Sky Camera";
+    m.resolutions = {{5472, 3648}, {2736, 1824}, {1824, 1216}};
+    m.stills = {{5472, 3648}};
+    m.pixelSizeUm = 2.4;
+    m.maxBitDepth = 16;
+    // A 20-megapixel sensor that reads 19 frames a second behind a USB 3 link of about 380 MB/s:
+    // RAW16 of the whole sensor (40 MB a frame) comes at 9.5 frames a second, RAW8 at 19.
+    m.fullFrameRate = 19;
+    m.linkBytesPerSecond = 380e6;
+    return m;
+}
+
 SimulatedCamera::SimulatedCamera(CameraModel model, SimSceneKind scene, std::uint32_t seed)
     : shared_(std::make_unique<SimCameraShared>(std::move(model))), model_(shared_->model),
       mutex_(shared_->mutex), state_(&shared_->state), areas_(shared_->areas), wake_(shared_->wake),
       scene_(std::make_unique<SimScene>(scene, 0, seed)), seed_(NoiseHash(seed)), exposure_(*shared_),
       trigger_(*shared_, exposure_), picture_(*shared_), geometry_(*shared_), areaControls_(*shared_),
       cooling_(*shared_), focus_(*shared_), readout_(*shared_),
+      balance_(
+          *shared_, scene, areaControls_, readout_, [this] { return LatestFrame(); },
+          [this] { return FrameLayout(); }),
       fieldCorrection_(*shared_, darkFlat_, [this](bool* mosaic) { return LiveShape(mosaic); }),
       presets_(*shared_), ports_(*shared_), levels_(ring_) {
     state_->focusPosition = kInFocus;
@@ -80,8 +97,7 @@ SimulatedCamera::SimulatedCamera(CameraModel model, SimSceneKind scene, std::uin
         state_->gain = 300;
         state_->autoExposure = false;
     }
-    CameraBalanceControls* balance = this;
-    OfferGroups({&exposure_, &trigger_, balance, &picture_, &geometry_, &areaControls_, &cooling_, &focus_,
+    OfferGroups({&exposure_, &trigger_, &balance_, &picture_, &geometry_, &areaControls_, &cooling_, &focus_,
                  &readout_, &levels_, &fieldCorrection_, &presets_, &ports_});
 }
 
@@ -269,7 +285,7 @@ SimRenderKey SimulatedCamera::RenderKey(const State& s, bool still, double tempe
     const double maxCode = double((1 << key.bits) - 1);
     for (int c = 0; c < 3; ++c) { // the key's channels run blue, green, red
         key.blackOffsets[std::size_t(c)] = s.blackBalance[2 - c] / maxCode;
-        key.channelGains[std::size_t(c)] = ChannelGainFactor(s.channelGain[2 - c]);
+        key.channelGains[std::size_t(c)] = SimBalanceControls::ChannelGainFactor(s.channelGain[2 - c]);
     }
     key.sharpening = s.pace.sharpening;
     key.toneMapping = s.pace.toneMapping;
@@ -436,67 +452,6 @@ Resolution SimulatedCamera::CurrentSize() const {
     if (s.rotation == 90 || s.rotation == 270)
         std::swap(w, h);
     return {w, h};
-}
-
-SIM_CAMERA_GET(SimulatedCamera, GetBlackLevel, int, blackLevel)
-SIM_CAMERA_PUT_RANGE(SimulatedCamera, PutBlackLevel, blackLevel, 0, 255)
-
-// ---- Colour and black level ----
-
-int SimulatedCamera::GetWhiteBalance(int* temperature, int* tint) const {
-    std::lock_guard lock(mutex_);
-    if (temperature)
-        *temperature = state_->wbTemperature;
-    if (tint)
-        *tint = state_->wbTint;
-    return kOk;
-}
-
-int SimulatedCamera::PutWhiteBalance(int temperature, int tint) {
-    if (temperature < 2000 || temperature > 15000 || tint < -500 || tint > 500)
-        return kInvalidArg;
-    std::lock_guard lock(mutex_);
-    state_->wbTemperature = temperature;
-    state_->wbTint = tint;
-    return kOk;
-}
-
-constexpr int kNeutralTint = 1000;
-
-int SimulatedCamera::GetTempTint(int* temperature, int* tint) const {
-    int t = 0, tn = 0;
-    GetWhiteBalance(&t, &tn);
-    if (temperature)
-        *temperature = t;
-    if (tint)
-        *tint = tn + kNeutralTint;
-    return kOk;
-}
-
-int SimulatedCamera::PutTempTint(int temperature, int tint) {
-    return PutWhiteBalance(temperature, tint - kNeutralTint);
-}
-
-int SimulatedCamera::TempTintOnePush(TempTintDone done) {
-    WhiteBalanceOnePush();
-    int t = 0, tint = 0;
-    GetTempTint(&t, &tint);
-    if (done)
-        done(t, tint);
-    return kOk;
-}
-
-int SimulatedCamera::WhiteBalanceOnePush() {
-    // Without a colour frame to measure, the light is taken as the scene's: halogen-warm on the slide.
-    int temperature = scene_->kind() == SimSceneKind::MicroscopeSlide ? 3900 : 6503, tint = 0;
-    MeasureWhiteBalance(&temperature, &tint);
-    {
-        std::lock_guard lock(mutex_);
-        state_->wbTemperature = temperature;
-        state_->wbTint = tint;
-    }
-    shared_->Notify(0x0004);
-    return kOk;
 }
 
 // ---- Geometry ----

@@ -7,12 +7,13 @@
 // a UART that echoes, a focus position (the scene blurs away from focus) and a stage position (the
 // view moves). Each capability group is a part (sim_*_controls.h, sim_field_correction.h,
 // sim_preset_store.h, sim_ports.h) over the sensor state they share (SimCameraShared); the camera
-// itself keeps streaming, rendering, the numbered options, and the balances.
+// itself keeps streaming, rendering and the numbered options.
 
 #include "sdk/camera/frame_ring.h"
 #include "sdk/camera/native_camera.h"
 #include "sdk/camera/sim_area_controls.h"
 #include "sdk/camera/sim_areas.h"
+#include "sdk/camera/sim_balance_controls.h"
 #include "sdk/camera/sim_cooling_controls.h"
 #include "sdk/camera/sim_dark_flat.h"
 #include "sdk/camera/sim_exposure_controls.h"
@@ -40,13 +41,9 @@
 struct SimCameraShared;
 struct SimCameraState;
 
-class SimulatedCamera : public NativeCameraInterface,
-                        private CameraBalanceControls,
-                        private CameraLevelControls {
+class SimulatedCamera : public NativeCameraInterface {
 public:
     using FrameCallback = std::function<void(const FramePtr&)>;
-    using NativeCameraInterface::OnePushDone;
-    using NativeCameraInterface::TempTintDone;
 
     static CameraModel MicroscopeModel();
     static CameraModel AstronomyModel();
@@ -92,17 +89,14 @@ public:
     int GetOption(int id, int* value) const override;
     int PutOption(int id, int value) override;
 
-    // Settings of the simulated sensor beside the groups: white balance, black level, grey output
-    // and the exposures summed into one delivered frame.
-    int GetWhiteBalance(int* temperature, int* tint) const;
-    int PutWhiteBalance(int temperature, int tint);
-    int GetBlackLevel(int* level) const;
-    int PutBlackLevel(int level);
+    // The colour part with the sensor's own white balance (temperature and tint) and black level.
+    SimBalanceControls& balanceControls() { return balance_; }
+    const SimBalanceControls& balanceControls() const { return balance_; }
+    // Settings of the simulated sensor beside the groups: grey output and the exposures summed into
+    // one delivered frame.
     int GetGreyMode(int* on) const { return picture_.GetGreyMode(on); }
     int PutGreyMode(int on) { return picture_.PutGreyMode(on); }
     int PutFrameMultiplier(unsigned frames);
-    // A channel gain g multiplies its channel by 2^(g / 127).
-    static double ChannelGainFactor(int gain);
 
     // The pulse generator wired to the trigger input: in external trigger mode each pulse takes the
     // burst count's frames. Off (0) until set.
@@ -123,29 +117,9 @@ private:
     static constexpr int kInFocus = 500;
     using State = SimCameraState;
 
-    // Black and white balance (sim_camera_areas.cpp for the one pushes, which measure the
-    // black-balance and the white-balance area). Temperature and tint as the control groups see
-    // them: the tint 1000 is neutral.
-    int WhiteBalanceOnePush() override;
-    int BlackBalanceOnePush() override;
-    int GetBlackBalance(std::uint16_t* rgb) const override;
-    int PutBlackBalance(const std::uint16_t* rgb) override;
-    int BlackBalanceOnePush(OnePushDone done) override;
-    int GetWhiteBalanceGain(int* rgb) const override;
-    int PutWhiteBalanceGain(const int* rgb) override;
-    int WhiteBalanceGainOnePush(OnePushDone done) override;
-    int GetTempTint(int* temperature, int* tint) const override;
-    int PutTempTint(int temperature, int tint) override;
-    int TempTintOnePush(TempTintDone done) override;
-
     // How the current settings read the sensor out into a frame; the caller holds mutex_.
     SimFrameLayout LayoutOf(const State& s) const;
     SimFrameLayout FrameLayout() const;
-    // The white balance that makes the white-balance area of the newest colour frame neutral; false
-    // without such a frame.
-    bool MeasureWhiteBalance(int* temperature, int* tint) const;
-    // The mean (blue, green, red, of full scale) of the area in the newest frame; false without one.
-    bool NewestAreaMean(SimAreaKind kind, cv::Vec3d* bgr, bool* colour) const;
 
     void StreamLoop();
     // One frame's read-out at the current resolution, speed and bandwidth.
@@ -200,6 +174,7 @@ private:
     SimCoolingControls cooling_;
     SimFocusControls focus_;
     SimReadoutControls readout_;
+    SimBalanceControls balance_; // after the areas and the read-out it measures with
     SimFieldCorrection fieldCorrection_;
     SimPresetStore presets_;
     SimPorts ports_;

@@ -1,5 +1,5 @@
-// The simulated camera's sequencer steps, external trigger pulses, black offsets and channel gains,
-// and the stage and focus plane that live stitching and focus stacking move.
+// The simulated camera's sequencer steps and external trigger pulses, and the stage and focus plane
+// that live stitching and focus stacking move.
 
 #include "sdk/camera/sim_camera.h"
 #include "sdk/camera/sim_camera_state.h"
@@ -32,38 +32,6 @@ int SimulatedCamera::PutSequencerStep(State& s, int id, int value) {
     default:
         return OptionResult(PutPaceOption(s.pace, model_.flags, id, value));
     }
-}
-
-int SimulatedCamera::GetBlackBalance(std::uint16_t* rgb) const {
-    if (!rgb)
-        return kInvalidArg;
-    std::lock_guard lock(mutex_);
-    std::copy_n(state_->blackBalance, 3, rgb);
-    return kOk;
-}
-
-int SimulatedCamera::PutBlackBalance(const std::uint16_t* rgb) {
-    if (!rgb)
-        return kInvalidArg;
-    std::lock_guard lock(mutex_);
-    std::copy_n(rgb, 3, state_->blackBalance);
-    return kOk;
-}
-
-int SimulatedCamera::GetWhiteBalanceGain(int* rgb) const {
-    if (!rgb)
-        return kInvalidArg;
-    std::lock_guard lock(mutex_);
-    std::copy_n(state_->channelGain, 3, rgb);
-    return kOk;
-}
-
-int SimulatedCamera::PutWhiteBalanceGain(const int* rgb) {
-    if (!rgb || std::any_of(rgb, rgb + 3, [](int g) { return g < -127 || g > 127; }))
-        return kInvalidArg;
-    std::lock_guard lock(mutex_);
-    std::copy_n(rgb, 3, state_->channelGain);
-    return kOk;
 }
 
 void SimulatedCamera::SetExternalPulseInterval(std::chrono::milliseconds interval) {

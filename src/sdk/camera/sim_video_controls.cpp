@@ -146,7 +146,7 @@ int SimVideoControls::GetVideoAmp(int id, int* value, int* flags) {
     case VideoAmpId::WhiteBalance:
         if (flags && autoWhiteBalance_)
             *flags = VideoControlFlag::Auto;
-        return sensor_.GetWhiteBalance(value, &tint);
+        return sensor_.balanceControls().GetWhiteBalance(value, &tint);
     case VideoAmpId::PowerLineFrequency: {
         int native = 0;
         if (sensor_.readout().GetPowerLine(&native) < 0)
@@ -189,8 +189,8 @@ int SimVideoControls::SetVideoAmp(int id, int value, int flags) {
         autoWhiteBalance_ = (flags & VideoControlFlag::Auto) != 0;
         if (autoWhiteBalance_)
             return sensor_.balance().WhiteBalanceOnePush();
-        sensor_.GetWhiteBalance(&temperature, &tint);
-        return sensor_.PutWhiteBalance(value, tint);
+        sensor_.balanceControls().GetWhiteBalance(&temperature, &tint);
+        return sensor_.balanceControls().PutWhiteBalance(value, tint);
     case VideoAmpId::Gain:
         return sensor_.exposure().PutGain(100 + kGainStep * value);
     case VideoAmpId::PowerLineFrequency:

@@ -117,7 +117,7 @@ TEST_F(SimAreasTest, OnePushWhiteBalanceMakesItsAreaNeutral) {
         ASSERT_EQ(cam.areas().PutWhiteBalanceArea(areas[i]), 0);
         ASSERT_TRUE(FreshFrame());
         ASSERT_EQ(cam.balance().WhiteBalanceOnePush(), 0);
-        cam.GetWhiteBalance(&temperatures[i], nullptr);
+        cam.balanceControls().GetWhiteBalance(&temperatures[i], nullptr);
         const FramePtr f = FreshFrame();
         ASSERT_TRUE(f);
         const cv::Vec3d m = MeanOf(*f, areas[i]);
@@ -133,13 +133,13 @@ TEST_F(SimAreasTest, OnePushBlackBalanceSetsTheBlackLevelFromItsArea) {
     // Deep samples and almost no light: the black level is most of what the camera shows.
     cam.PutOption(CameraOption::BitDepth, 1);
     cam.exposure().PutExposureTime(100);
-    cam.PutBlackLevel(200);
+    cam.balanceControls().PutBlackLevel(200);
     ASSERT_TRUE(cam.Start(nullptr));
     ASSERT_EQ(cam.areas().PutBlackBalanceArea(dark), 0);
     ASSERT_TRUE(FreshFrame());
     ASSERT_EQ(cam.balance().BlackBalanceOnePush(), 0);
     int level = 0;
-    cam.GetBlackLevel(&level);
+    cam.balanceControls().GetBlackLevel(&level);
     EXPECT_LT(level, 200);
     const FramePtr f = FreshFrame();
     ASSERT_TRUE(f);
@@ -147,12 +147,12 @@ TEST_F(SimAreasTest, OnePushBlackBalanceSetsTheBlackLevelFromItsArea) {
     EXPECT_NEAR(std::min({m[0], m[1], m[2]}), 16, 6) << "the darkest channel of the area sits at the target";
 
     // The brightest place needs less offset than the darkest one.
-    cam.PutBlackLevel(200);
+    cam.balanceControls().PutBlackLevel(200);
     ASSERT_EQ(cam.areas().PutBlackBalanceArea(bright), 0);
     ASSERT_TRUE(FreshFrame());
     ASSERT_EQ(cam.balance().BlackBalanceOnePush(), 0);
     int brightLevel = 0;
-    cam.GetBlackLevel(&brightLevel);
+    cam.balanceControls().GetBlackLevel(&brightLevel);
     EXPECT_LT(brightLevel, level);
 }
 
@@ -160,7 +160,7 @@ TEST_F(SimAreasTest, OnePushChannelGainsMakeAGreyPatchNeutralWithinTwoPercent) {
     cam.exposure().PutExposureTime(2000);
     const double luma = Luma(MeanOf(*cam.RenderFrame(), bright));
     cam.exposure().PutExposureTime(unsigned(2000 * 120 / std::max(luma, 1.0)));
-    ASSERT_EQ(cam.PutWhiteBalance(3000, 0), 0); // far off: a strong cast to take out
+    ASSERT_EQ(cam.balanceControls().PutWhiteBalance(3000, 0), 0); // far off: a strong cast to take out
     ASSERT_TRUE(cam.Start(nullptr));
     ASSERT_EQ(cam.areas().PutWhiteBalanceArea(bright), 0);
     ASSERT_TRUE(FreshFrame());
@@ -177,7 +177,7 @@ TEST_F(SimAreasTest, OnePushChannelGainsMakeAGreyPatchNeutralWithinTwoPercent) {
 TEST_F(SimAreasTest, OnePushBlackOffsetsBringEveryChannelToTheTarget) {
     cam.PutOption(CameraOption::BitDepth, 1);
     cam.exposure().PutExposureTime(100);
-    cam.PutBlackLevel(200);
+    cam.balanceControls().PutBlackLevel(200);
     ASSERT_TRUE(cam.Start(nullptr));
     ASSERT_EQ(cam.areas().PutBlackBalanceArea(dark), 0);
     ASSERT_TRUE(FreshFrame());

@@ -131,7 +131,7 @@ NoisePair TwoRawFrames(SimulatedCamera& cam, double black) {
 
 TEST_F(SimCameraTest, ReadNoiseAndPhotonNoiseHaveTheSensorsStatistics) {
     ASSERT_EQ(cam.PutOption(CameraOption::PixelFormatId, 2), 0); // 12-bit raw: no colour processing
-    ASSERT_EQ(cam.PutBlackLevel(255), 0);
+    ASSERT_EQ(cam.balanceControls().PutBlackLevel(255), 0);
     const double black = 255;
     // Per pixel, in counts: variance = k * signal (photon noise) + k^2 * 2.5^2 (read noise), k the
     // counts per electron; averaged over the frame the same holds for the means.
