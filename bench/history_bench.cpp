@@ -1,10 +1,10 @@
-// The undo history of an image window against a plain copy of the same bytes: a push (the history's
+// The undo history of an image document against a plain copy of the same bytes: a push (the history's
 // copy of the new state) and an undo (the window's copy of the state it goes back to) of 100 and
 // 500 MB pictures, beside a fresh allocation with memcpy and OpenCV's cv::Mat::clone. Each side
 // allocates and frees its copy every time, as the history does. The first push of an unchanged
 // picture copies nothing.
 
-#include "view/history_registry.h"
+#include "files/document_history.h"
 
 #include "bench_report.h"
 
@@ -51,20 +51,18 @@ struct Owner {
 // Each push replaces the redo state left by the last one: one free and one copy, as the references.
 void HistoryPush(benchmark::State& state) {
     const PackedDib& picture = Picture(int(state.range(0)));
-    int owner = 0;
     HistoryOwnerCallbacks callbacks;
     callbacks.restoreItem = [](const HistoryItem&, int) { return true; };
     callbacks.materialise = [&picture] { return std::make_unique<PackedDib>(picture.Clone()); };
-    HistoryRegistry registry;
-    registry.RegisterDocument(QStringLiteral("bench"), &owner, callbacks);
-    registry.ShowDocument(&owner);
-    registry.PushItem(&owner, QStringLiteral("open"), &picture, HistoryItemKind::ImageSnapshot);
-    registry.PushItem(&owner, QStringLiteral("step"), &picture, HistoryItemKind::ImageSnapshot);
-    registry.Backward();
+    DocumentHistory history;
+    history.SetOwnerCallbacks(callbacks);
+    history.Push(QStringLiteral("open"), &picture, HistoryItemKind::ImageSnapshot);
+    history.Push(QStringLiteral("step"), &picture, HistoryItemKind::ImageSnapshot);
+    history.Backward();
     for (auto _ : state) {
-        registry.PushItem(&owner, QStringLiteral("step"), &picture, HistoryItemKind::ImageSnapshot);
+        history.Push(QStringLiteral("step"), &picture, HistoryItemKind::ImageSnapshot);
         state.PauseTiming();
-        registry.Backward();
+        history.Backward();
         state.ResumeTiming();
     }
 }
@@ -73,14 +71,13 @@ void HistoryUndo(benchmark::State& state) {
     const PackedDib& picture = Picture(int(state.range(0)));
     Owner owner;
     owner.shown = std::make_unique<PackedDib>(picture.Clone());
-    HistoryRegistry registry;
-    registry.RegisterDocument(QStringLiteral("bench"), &owner, owner.Callbacks());
-    registry.ShowDocument(&owner);
-    registry.PushItem(&owner, QStringLiteral("open"), &picture, HistoryItemKind::ImageSnapshot);
-    registry.PushItem(&owner, QStringLiteral("step"), &picture, HistoryItemKind::ImageSnapshot);
+    DocumentHistory history;
+    history.SetOwnerCallbacks(owner.Callbacks());
+    history.Push(QStringLiteral("open"), &picture, HistoryItemKind::ImageSnapshot);
+    history.Push(QStringLiteral("step"), &picture, HistoryItemKind::ImageSnapshot);
     bool back = true;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(back ? registry.Backward() : registry.Forward());
+        benchmark::DoNotOptimize(back ? history.Backward() : history.Forward());
         back = !back;
     }
 }
@@ -107,11 +104,11 @@ void MatClone(benchmark::State& state) {
 void HistoryFirstPush(benchmark::State& state) {
     const PackedDib& picture = Picture(int(state.range(0)));
     Owner owner;
-    HistoryRegistry registry;
+    DocumentHistory history;
+    history.SetOwnerCallbacks(owner.Callbacks());
     for (auto _ : state) {
-        registry.RegisterDocument(QStringLiteral("bench"), &owner, owner.Callbacks());
-        registry.PushItem(&owner, QStringLiteral("open"), &picture, HistoryItemKind::ImageSnapshot);
-        registry.RemoveDocument(&owner);
+        history.Push(QStringLiteral("open"), &picture, HistoryItemKind::ImageSnapshot);
+        history.Clear();
     }
 }
 

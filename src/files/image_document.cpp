@@ -5,20 +5,23 @@
 #include "image/calibration.h"
 #include "measure/model/layer_set.h"
 #include "platform/paths.h"
-#include "platform/profile.h"
-#include "platform/settings_keys.h"
 
-ImageDocument::ImageDocument(QObject* window, std::function<void()> changed, FrameKind kind)
-    : window_(window), kind_(kind), changed_(std::move(changed)),
-      layers_(std::make_unique<LayerSet>(window, [this](QObject*) {
-          measurementsModified_ = true;
-          notifyChanged();
+#include <utility>
+
+ImageDocument::ImageDocument(FrameKind kind)
+    : kind_(kind), history_([this] { emit historyChanged(); }),
+      layers_(std::make_unique<LayerSet>(nullptr, [this](QObject*) {
+          const bool wasModified = std::exchange(measurementsModified_, true);
+          emit layersChanged();
+          if (!wasModified)
+              emit modifiedChanged();
       })) {
-    // Opening a TFT file gives the variant of the file; until then the TFT save options decide.
-    optionsTftVariant_ = settings::Get(AppProfile(), settings::kTftCompress);
+    layers_->SetRepaint([this] { emit layersRepaintRequested(); });
 }
 
 ImageDocument::~ImageDocument() {
+    // Nobody hears of a document that goes (destroyed() still reaches its listeners).
+    blockSignals(true);
     // The layers hold the picture without owning it: they let go before it does.
     layers_->SetImage(SharedDib());
 }
@@ -35,6 +38,12 @@ void ImageDocument::PixelsChanged() {
     // Every change of the picture passes through here, so the layers never see one that has gone
     // nor keep values measured on the last one.
     layers_->SetImage(image_ ? SharedDib(SharedDib(), image_.get()) : SharedDib());
+    emit imageChanged();
+}
+
+void ImageDocument::AttachWindow(QObject* window) {
+    window_ = window;
+    layers_->SetViewWindow(window);
 }
 
 std::uint32_t ImageDocument::MeasurementDataSize() const {
@@ -60,35 +69,32 @@ void ImageDocument::ShareCalibrationWithLayers() {
 void ImageDocument::SetPath(const QString& path, const QString& title) {
     path_ = path;
     isUrl_ = ::IsUrl(path);
-    imageModified_ = false;
+    const bool wasModified = std::exchange(imageModified_, false);
     const int slash = path.lastIndexOf(u'/');
     title_ = !title.isEmpty() ? title : slash >= 0 ? path.mid(slash + 1) : path;
-    notifyChanged();
+    emit nameChanged();
+    if (wasModified)
+        emit modifiedChanged();
 }
 
 void ImageDocument::SetUntitledNumber(std::uint32_t number) {
     untitledNumber_ = number;
     title_ = QString::asprintf("%04u", number);
-    notifyChanged();
+    emit nameChanged();
 }
 
 void ImageDocument::SetImageModified(bool modified) {
     if (imageModified_ == modified)
         return;
     imageModified_ = modified;
-    notifyChanged();
+    emit modifiedChanged();
 }
 
 void ImageDocument::SetMeasurementsModified(bool modified) {
     if (measurementsModified_ == modified)
         return;
     measurementsModified_ = modified;
-    notifyChanged();
-}
-
-void ImageDocument::notifyChanged() const {
-    if (changed_)
-        changed_();
+    emit modifiedChanged();
 }
 
 void ImageDocument::SetSer(std::unique_ptr<SerFile> ser) {

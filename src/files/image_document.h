@@ -1,39 +1,43 @@
 #pragma once
 // One image as the program holds it, apart from any window: the picture, its measurement layers,
 // where it came from (path or web address, the file-format record, the TFT variants, the open SER
-// file), its calibration, the description of a captured frame and what is unsaved. A view shows a
-// document; the file code opens into documents and saves from them.
+// file), its calibration, the description of a captured frame, what is unsaved and its undo history.
+// The files module makes documents (files/document_factory.h) and hands each to the window that
+// shows it; the window listens to the signals and redraws and retitles. The file code opens into
+// documents and saves from them.
 
+#include "files/document_history.h"
 #include "image/packed_dib.h"
 #include "platform/frame_kind.h"
 #include "sdk/imagefile/image_file_info.h"
 
 #include <QByteArray>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 
 class LayerSet;
-class QObject;
 class SerFile;
 
-class ImageDocument {
+class ImageDocument final : public QObject {
+    Q_OBJECT
 public:
-    // window: the window that shows the document, which the measurement layers repaint and are found
-    // by. changed runs after each change of the layers (once the document has marked its measurements
-    // modified) and of the name or the unsaved state, so that the window can retitle. kind: the kind
-    // of window the document is shown in (a live window's document holds no file's image).
-    ImageDocument(QObject* window, std::function<void()> changed, FrameKind kind = FrameKind::Image);
-    ~ImageDocument();
-    ImageDocument(const ImageDocument&) = delete;
-    ImageDocument& operator=(const ImageDocument&) = delete;
+    // kind: the kind of window the document is shown in (a live window's document holds no file's
+    // image).
+    explicit ImageDocument(FrameKind kind = FrameKind::Image);
+    ~ImageDocument() override;
 
     FrameKind Kind() const { return kind_; }
-    // The window showing the document; the camera side finds a live window's camera through it.
-    QObject* Window() const { return window_; }
+    // The window showing the document, which its measurement layers are found by; the camera side
+    // finds a live window's camera through it. Null before the document is handed to a window and
+    // once the window has gone.
+    QObject* Window() const { return window_.data(); }
+    void AttachWindow(QObject* window);
 
     // The picture; null while there is none. The layers read it (mean intensities) and are handed
     // every new one; an empty picture counts as none.
@@ -43,6 +47,10 @@ public:
     // stepping makes no new picture); null while there is none. PixelsChanged() tells the layers.
     PackedDib* ImageForWriting() { return image_.get(); }
     void PixelsChanged();
+
+    // Where the picture's top-left lies in the uncropped image (undoing a crop moves objects back).
+    QPoint Origin() const { return origin_; }
+    void SetOrigin(QPoint origin) { origin_ = origin; }
 
     // The measurement layers drawn on the picture.
     LayerSet& Layers() const { return *layers_; }
@@ -110,15 +118,31 @@ public:
     void SetCompositeOutput(bool on) { compositeUse_ = on ? kCompositeInUse : 0; }
 
     // Drops the picture, the name, the calibration and the unsaved and from-file flags; the layers,
-    // the file record, the SER file and the composite mark stay.
+    // the file record, the SER file, the composite mark and the undo history stay.
     void Clear();
 
-private:
-    void notifyChanged() const;
+    // The undo history: the states the edits of the picture recorded.
+    DocumentHistory& History() { return history_; }
+    const DocumentHistory& History() const { return history_; }
 
-    QObject* window_;
+signals:
+    // The picture was replaced, cleared or written in place.
+    void imageChanged();
+    // The path, the title or the untitled number changed.
+    void nameChanged();
+    // The image-modified or the measurements-modified flag changed.
+    void modifiedChanged();
+    // The measurement layers changed (the measurements are then marked modified).
+    void layersChanged();
+    // The measurement layers need drawing again (a selection mark, a moved object).
+    void layersRepaintRequested();
+    // A state was recorded, dropped or made current.
+    void historyChanged();
+
+private:
+    QPointer<QObject> window_;
     FrameKind kind_;
-    std::function<void()> changed_;
+    DocumentHistory history_;
     std::unique_ptr<LayerSet> layers_;
     std::unique_ptr<PackedDib> image_;
     QString path_;
@@ -136,4 +160,5 @@ private:
     bool measurementsModified_ = false;
     bool openedFromFile_ = false;
     unsigned compositeUse_ = 0;
+    QPoint origin_;
 };

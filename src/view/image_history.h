@@ -1,7 +1,9 @@
 #pragma once
-// The undo history of an image window, for the commands that change its picture (processing,
-// cropping, counting): offered by the image-window module through the module host
-// (`host.Find<ImageEditHistory>()`). A document is an image window's (`ActiveDocument::Document()`).
+// The undo history of an image document, for the commands that change its picture (processing,
+// cropping, counting): each edit ends as a state on the document's own history
+// (`ImageDocument::History()`), and the window showing the document shows the state. Offered by the
+// image-window module through the module host (`host.Find<ImageEditHistory>()`). A document is an
+// image window's (`ActiveDocument::Document()`).
 
 #include <QPoint>
 #include <QString>

@@ -24,8 +24,8 @@ bool SaveModifiedPrompt::MayClose(ImageDocument& document) {
 bool SaveModifiedPrompt::MayDiscard(QObject* window, PackedDib picture) {
     if (picture.empty())
         return true;
-    ImageDocument document(
-        window, [] {}, FrameKind::Image);
+    ImageDocument document(FrameKind::Image);
+    document.AttachWindow(window);
     document.SetImage(std::make_unique<PackedDib>(std::move(picture)));
     document.SetImageModified(true);
     return MayClose(document);

@@ -4,6 +4,7 @@
 #include "camera/autofocus_zone.h"
 #include "camera/camera_session.h"
 #include "camera/ui/autofocus_zone_overlay.h"
+#include "files/document_factory.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/net_camera.h"
 #include "sdk/camera/sim_camera.h"
@@ -94,7 +95,7 @@ protected:
     SimulatedCamera camera{SmallModel(), SimSceneKind::MicroscopeSlide};
     OrvipanCamera network{camera, "NETAF"};
     CameraSession session;
-    CScopeView view{nullptr, FrameKind::Video};
+    CScopeView view{nullptr, NewImageDocument(FrameKind::Video)};
 };
 
 TEST_F(AutofocusZoneOverlayTest, ThePickedZoneIsOutlinedInRedWhileItIsShown) {

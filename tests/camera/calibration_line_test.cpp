@@ -3,6 +3,7 @@
 
 #include "camera/calibration_end_lines.h"
 #include "camera/ui/calibration_line_overlay.h"
+#include "files/document_factory.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_view.h"
 
@@ -55,7 +56,7 @@ protected:
         return n;
     }
 
-    CScopeView view{nullptr, FrameKind::Video};
+    CScopeView view{nullptr, NewImageDocument(FrameKind::Video)};
 };
 
 TEST_F(CalibrationLineOverlayTest, ALevelLineWithEndLinesCrossesTheWholePictureHeight) {

@@ -118,8 +118,7 @@ TEST_F(FitsAstropy, ReadsItsFilesTheRightWayUp) {
 
 TEST_F(FitsAstropy, OpensCompressedNamesAndSaysWhenACubeShowsOnePlane) {
     ASSERT_TRUE(outside::RunPython(python_, Folder(), kAstropyWriter));
-    QObject window;
-    ImageDocument document{&window, [] {}};
+    ImageDocument document;
     const DocumentRead fz =
         ReadImageFileInto(document, QString::fromStdString((Folder() / "rice.fits.fz").string()), true);
     ASSERT_TRUE(fz.image);

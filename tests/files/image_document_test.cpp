@@ -11,6 +11,7 @@
 #include "sdk/imagefile/fotrix.h"
 
 #include <QObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,18 +35,34 @@ protected:
         document.Layers().SetCurrentLayer(0);
     }
 
+    void SetUp() override { document.AttachWindow(&window); }
+
     QObject window;
-    int changes = 0;
-    ImageDocument document{&window, [this] { ++changes; }};
+    ImageDocument document;
 };
 
 TEST_F(ImageDocumentTest, LayersBelongToTheWindowAndMarkTheMeasurementsModified) {
     EXPECT_EQ(FindLayerSet(&window), &document.Layers());
+    QSignalSpy layers(&document, &ImageDocument::layersChanged);
+    QSignalSpy modified(&document, &ImageDocument::modifiedChanged);
     EXPECT_FALSE(document.MeasurementsModified());
     AddCurrentLayer(document);
     EXPECT_TRUE(document.MeasurementsModified());
-    EXPECT_GT(changes, 0);
+    EXPECT_GT(layers.count(), 0);
+    EXPECT_EQ(modified.count(), 1) << "the flag went up once";
     EXPECT_FALSE(document.ImageModified());
+}
+
+TEST_F(ImageDocumentTest, TheWindowIsTheOneItWasHandedAndIsForgottenWhenItGoes) {
+    ImageDocument unshown;
+    EXPECT_EQ(unshown.Window(), nullptr);
+    EXPECT_EQ(unshown.Layers().ViewWindow(), nullptr);
+    auto window = std::make_unique<QObject>();
+    unshown.AttachWindow(window.get());
+    EXPECT_EQ(unshown.Window(), window.get());
+    EXPECT_EQ(FindLayerSet(window.get()), &unshown.Layers());
+    window.reset();
+    EXPECT_EQ(unshown.Window(), nullptr) << "a window that went is never handed out";
 }
 
 TEST_F(ImageDocumentTest, MeasurementsCountAsUnsavedOutsideAstronomyAndForFilesOnlyWithALayer) {
@@ -55,8 +72,7 @@ TEST_F(ImageDocumentTest, MeasurementsCountAsUnsavedOutsideAstronomyAndForFilesO
     for (const Case c : {Case{false, false, false, true}, Case{false, true, false, false},
                          Case{false, true, true, true}, Case{true, false, true, false}}) {
         SCOPED_TRACE(testing::Message() << c.astronomy << c.fromFile << c.layer);
-        QObject owner;
-        ImageDocument d(&owner, {});
+        ImageDocument d;
         MutableAppIdentity().astronomyMode = c.astronomy;
         if (c.fromFile)
             d.MarkOpenedFromFile();
@@ -88,31 +104,70 @@ TEST_F(ImageDocumentTest, PathNamesTheDocumentAndTheImageThenCountsAsSaved) {
     EXPECT_EQ(document.UntitledNumber(), 7u);
 }
 
-TEST_F(ImageDocumentTest, EachChangeOfNameOrUnsavedStateReachesTheWindowOnce) {
-    // The window retitles on each report; a repeated value is no change.
+TEST_F(ImageDocumentTest, EachChangeIsSignalledOnceByItsOwnSignal) {
+    // The window retitles on name and unsaved-state changes and redraws on picture and layer changes;
+    // a repeated value is no change.
+    QSignalSpy name(&document, &ImageDocument::nameChanged);
+    QSignalSpy modified(&document, &ImageDocument::modifiedChanged);
+    QSignalSpy image(&document, &ImageDocument::imageChanged);
+    QSignalSpy layers(&document, &ImageDocument::layersChanged);
+    QSignalSpy repaint(&document, &ImageDocument::layersRepaintRequested);
+    QSignalSpy history(&document, &ImageDocument::historyChanged);
     struct Step {
         const char* what;
         std::function<void(ImageDocument&)> change;
-        int reports;
+        int names, modifieds, images, layerChanges, repaints, histories;
     };
+    // A layer added reports itself at least once and may ask for a repaint.
+    constexpr int kSome = -1, kAny = -2;
+    const auto expectCount = [](const QSignalSpy& spy, int expected) {
+        if (expected == kSome) {
+            EXPECT_GT(spy.count(), 0);
+        } else if (expected != kAny) {
+            EXPECT_EQ(spy.count(), expected);
+        }
+    };
+    const PackedDib recorded = PackedDib::Create(4, 4, 24);
     const Step steps[] = {
-        {"image modified", [](ImageDocument& d) { d.SetImageModified(true); }, 1},
-        {"again", [](ImageDocument& d) { d.SetImageModified(true); }, 0},
-        {"named by a path", [](ImageDocument& d) { d.SetPath(QStringLiteral("/data/a.tif")); }, 1},
-        {"measurements modified", [](ImageDocument& d) { d.SetMeasurementsModified(true); }, 1},
-        {"again", [](ImageDocument& d) { d.SetMeasurementsModified(true); }, 0},
-        {"measurements saved", [](ImageDocument& d) { d.SetMeasurementsModified(false); }, 1},
-        {"untitled number", [](ImageDocument& d) { d.SetUntitledNumber(3); }, 1},
-        {"calibration", [](ImageDocument& d) { d.SetCalibration(2e5); }, 0},
+        {"image modified", [](ImageDocument& d) { d.SetImageModified(true); }, 0, 1, 0, 0, 0, 0},
+        {"again", [](ImageDocument& d) { d.SetImageModified(true); }, 0, 0, 0, 0, 0, 0},
+        {"named by a path, so saved", [](ImageDocument& d) { d.SetPath(QStringLiteral("/data/a.tif")); }, 1,
+         1, 0, 0, 0, 0},
+        {"named again while saved", [](ImageDocument& d) { d.SetPath(QStringLiteral("/data/b.tif")); }, 1, 0,
+         0, 0, 0, 0},
+        {"measurements modified", [](ImageDocument& d) { d.SetMeasurementsModified(true); }, 0, 1, 0, 0, 0,
+         0},
+        {"again", [](ImageDocument& d) { d.SetMeasurementsModified(true); }, 0, 0, 0, 0, 0, 0},
+        {"measurements saved", [](ImageDocument& d) { d.SetMeasurementsModified(false); }, 0, 1, 0, 0, 0, 0},
+        {"untitled number", [](ImageDocument& d) { d.SetUntitledNumber(3); }, 1, 0, 0, 0, 0, 0},
+        {"calibration", [](ImageDocument& d) { d.SetCalibration(2e5); }, 0, 0, 0, 0, 0, 0},
+        {"new picture", [](ImageDocument& d) { d.SetImage(Picture(5, 5)); }, 0, 0, 1, 0, 0, 0},
+        {"pixels written in place", [](ImageDocument& d) { d.PixelsChanged(); }, 0, 0, 1, 0, 0, 0},
+        {"layer added", [](ImageDocument& d) { AddCurrentLayer(d); }, 0, 1, 0, kSome, kAny, 0},
+        {"selection marks shown", [](ImageDocument& d) { d.Layers().ShowSelectionMarks(true); }, 0, 0, 0, 0,
+         1, 0},
+        {"state recorded",
+         [&recorded](ImageDocument& d) {
+             d.History().Push(QStringLiteral("open"), &recorded, HistoryItemKind::ImageSnapshot);
+         },
+         0, 0, 0, 0, 0, 1},
+        {"cleared", [](ImageDocument& d) { d.Clear(); }, 0, 0, 1, 0, 0, 0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        const int before = changes;
+        for (QSignalSpy* spy : {&name, &modified, &image, &layers, &repaint, &history})
+            spy->clear();
         step.change(document);
-        EXPECT_EQ(changes - before, step.reports);
+        expectCount(name, step.names);
+        expectCount(modified, step.modifieds);
+        expectCount(image, step.images);
+        expectCount(layers, step.layerChanges);
+        expectCount(repaint, step.repaints);
+        expectCount(history, step.histories);
     }
     EXPECT_EQ(document.Kind(), FrameKind::Image);
     EXPECT_EQ(document.Window(), &window);
+    EXPECT_EQ(document.History().Items().size(), 1u) << "clearing the picture keeps the history";
 }
 
 TEST_F(ImageDocumentTest, LayersReadThePictureShownAndLetGoOfIt) {
@@ -148,8 +203,7 @@ TEST_F(ImageDocumentTest, MeasurementsTravelAsSerializedLayersAndADamagedSetLeav
     ASSERT_TRUE(document.Layers().Serialize(&bytes));
     EXPECT_EQ(document.MeasurementDataSize(), bytes.size());
 
-    QObject otherWindow;
-    ImageDocument other(&otherWindow, {});
+    ImageDocument other;
     ASSERT_TRUE(other.LoadMeasurements(bytes));
     EXPECT_EQ(other.Layers().layers().size(), 1u);
     EXPECT_DOUBLE_EQ(other.Layers().calibration(), 4e5);
@@ -206,8 +260,7 @@ TEST_F(ImageDocumentTest, KeepsASerFileOpenForItsFrames) {
     EXPECT_EQ(document.Ser()->FrameCount(), 3u);
     EXPECT_TRUE(open.notice.isEmpty());
 
-    QObject otherWindow;
-    ImageDocument other(&otherWindow, {});
+    ImageDocument other;
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("not-a-video.ser"));
     ASSERT_TRUE(cv::imwrite((png + QStringLiteral(".png")).toStdString(), GradientPicture(4, 4)));

@@ -4,6 +4,7 @@
 
 #include "config/app_identity.h"
 #include "config/md5.h"
+#include "files/document_factory.h"
 #include "files/ui/file_command_dialogs.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
@@ -490,7 +491,7 @@ TEST_F(MeasureFilesTest, MakingALayerCurrentEndsImageSelectionAndNoLayerEndsMeas
 
 // The view's flag rules without a file road.
 TEST(ViewMeasurementFlags, CountOnlyWhilePresentAndNeverInAstronomyMode) {
-    CScopeView view(nullptr, FrameKind::Image);
+    CScopeView view(nullptr, NewImageDocument(FrameKind::Image));
     view.AttachImage(std::make_unique<PackedDib>(GreyPicture(8, 8, 0)));
     EXPECT_FALSE(view.Document().HasUnsavedMeasurements());
     EXPECT_EQ(view.Document().MeasurementDataSize(), 0u);
@@ -508,7 +509,7 @@ TEST(ViewMeasurementFlags, CountOnlyWhilePresentAndNeverInAstronomyMode) {
     EXPECT_FALSE(view.Document().HasUnsavedMeasurements());
 
     // A calibration alone is measurement data too.
-    CScopeView calibrated(nullptr, FrameKind::Image);
+    CScopeView calibrated(nullptr, NewImageDocument(FrameKind::Image));
     calibrated.AttachImage(std::make_unique<PackedDib>(GreyPicture(8, 8, 0)), {}, 0, 0, false, kCalibration);
     EXPECT_DOUBLE_EQ(calibrated.Document().Layers().calibration(), kCalibration);
     EXPECT_EQ(calibrated.Document().MeasurementDataSize(),

@@ -11,7 +11,8 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/view_history.h"
 
-CEdfView::CEdfView(CScopeFrame* frame, QWidget* parent) : LiveCompositeView(frame, FrameKind::Edf, parent) {
+CEdfView::CEdfView(CScopeFrame* frame, std::unique_ptr<ImageDocument> document, QWidget* parent)
+    : LiveCompositeView(frame, std::move(document), parent) {
     setObjectName("CEdfView");
     setAccessibleName(lngx_string("ids_edf"));
 }
@@ -38,7 +39,7 @@ void CEdfView::BeginRun(CScopeFrame& camera) {
 void CEdfView::TakeOutcome(const LiveCompositeOutcome& outcome) {
     liveFrame_ = ImageOfMat(outcome.frame);
     if (outcome.contentChanged) {
-        PackedDib* image = ImageToRewrite();
+        PackedDib* image = Document().ImageForWriting();
         // Copied straight into the picture, once per outcome.
         if (!image || !Feed()->CopyComposite(*image))
             ShowComposite(Feed()->Composite(false));
@@ -50,7 +51,7 @@ void CEdfView::TakeOutcome(const LiveCompositeOutcome& outcome) {
 }
 
 void CEdfView::ShowComposite(const cv::Mat& composite) {
-    PackedDib* image = ImageToRewrite();
+    PackedDib* image = Document().ImageForWriting();
     if (image && CopyBgrInto(composite, *image)) {
         RedrawImage();
         return;

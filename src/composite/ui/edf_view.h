@@ -17,7 +17,7 @@ class LiveEdfInsetView;
 class CEdfView final : public LiveCompositeView {
     Q_OBJECT
 public:
-    CEdfView(CScopeFrame* frame, QWidget* parent);
+    CEdfView(CScopeFrame* frame, std::unique_ptr<ImageDocument> document, QWidget* parent);
     ~CEdfView() override;
 
     // The live frame's inset; null before the run.

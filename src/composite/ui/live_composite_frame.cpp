@@ -19,17 +19,16 @@ std::vector<QPointer<LiveCompositeFrame>>& OpenFrames() {
     return frames;
 }
 
-CScopeView* MakeLiveView(FrameKind kind, CScopeFrame* frame, QWidget* client) {
-    if (kind == FrameKind::Stitch)
-        return new CStitchView(frame, client);
-    return new CEdfView(frame, client);
+CScopeView* MakeLiveView(CScopeFrame* frame, std::unique_ptr<ImageDocument> document, QWidget* client) {
+    if (document->Kind() == FrameKind::Stitch)
+        return new CStitchView(frame, std::move(document), client);
+    return new CEdfView(frame, std::move(document), client);
 }
 
 } // namespace
 
 LiveCompositeFrame::LiveCompositeFrame(FrameKind kind, int resourceId)
-    : CScopeFrame(kind, resourceId,
-                  [kind](CScopeFrame* frame, QWidget* client) { return MakeLiveView(kind, frame, client); }) {
+    : CScopeFrame(kind, resourceId, &MakeLiveView) {
     setObjectName(kind == FrameKind::Stitch ? "CStitchFrame" : "CEdfFrame");
     // While the run is on the window asks for the live status layout; its view's end of the run asks
     // for the image layout.

@@ -52,8 +52,9 @@ bool AutoCrop(LiveCompositeKind kind) {
 
 } // namespace
 
-LiveCompositeView::LiveCompositeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
-    : CScopeView(frame, kind, parent), compositeKind_(CompositeKindOf(kind)) {
+LiveCompositeView::LiveCompositeView(CScopeFrame* frame, std::unique_ptr<ImageDocument> document,
+                                     QWidget* parent)
+    : CScopeView(frame, std::move(document), parent), compositeKind_(CompositeKindOf(Kind())) {
     connect(&cameraWatch_, &QTimer::timeout, this, &LiveCompositeView::WatchCamera);
 }
 

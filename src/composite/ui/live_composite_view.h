@@ -56,7 +56,7 @@ public:
     static void SetWarningBoxForTesting(WarningBox box);
 
 protected:
-    LiveCompositeView(CScopeFrame* frame, FrameKind kind, QWidget* parent);
+    LiveCompositeView(CScopeFrame* frame, std::unique_ptr<ImageDocument> document, QWidget* parent);
 
     LiveCompositeFeed* Feed() const { return feed_.get(); }
     bool IsActiveChild() const;

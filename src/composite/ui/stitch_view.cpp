@@ -49,8 +49,8 @@ cv::Rect CvRect(const QRect& r) {
 
 } // namespace
 
-CStitchView::CStitchView(CScopeFrame* frame, QWidget* parent)
-    : LiveCompositeView(frame, FrameKind::Stitch, parent) {
+CStitchView::CStitchView(CScopeFrame* frame, std::unique_ptr<ImageDocument> document, QWidget* parent)
+    : LiveCompositeView(frame, std::move(document), parent) {
     setObjectName("CStitchView");
     setAccessibleName(lngx_string("ids_stitch"));
 }

@@ -15,7 +15,7 @@
 class CStitchView final : public LiveCompositeView {
     Q_OBJECT
 public:
-    CStitchView(CScopeFrame* frame, QWidget* parent);
+    CStitchView(CScopeFrame* frame, std::unique_ptr<ImageDocument> document, QWidget* parent);
     ~CStitchView() override;
 
     // The newest outcome's match state (LiveStitchStatus) and match value (below 0: none).

@@ -486,8 +486,18 @@ void LayerSet::ShowSelectionMarks(bool show) {
 void LayerSet::RepaintView() {
     layoutDirty = true;
     NoteAllObjectsChanged();
-    if (view_ && LayerHooks().repaintView)
+    if (repaint_)
+        repaint_();
+    else if (view_ && LayerHooks().repaintView)
         LayerHooks().repaintView(view_);
+}
+
+void LayerSet::SetViewWindow(QObject* view) {
+    view_ = view;
+    selection_.SetView(view);
+    // A lookup may have remembered the set of a window that went at this address.
+    if (g_cache.set == this || g_cache.view == view)
+        g_cache = {};
 }
 
 void LayerSet::CallChangeCallback() {

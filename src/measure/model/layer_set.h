@@ -40,6 +40,7 @@ struct ShapeGroup {
 class LayerSelection {
 public:
     LayerSelection(QObject* view, LayerSet* owner) : view_(view), owner_(owner) {}
+    void SetView(QObject* view) { view_ = view; }
 
     int r1 = 1; // view = image x r1 / r2
     int r2 = 1;
@@ -159,7 +160,10 @@ public:
     int GetSelectedGeometry(ShapeGeometry& out) const;
     int GetLayerIndex(const CLayer* layer) const;
     void ShowSelectionMarks(bool show);
+    // Draws the set again: through its own repaint when it has one (its document tells the window),
+    // else through the view hook.
     void RepaintView();
+    void SetRepaint(std::function<void()> repaint) { repaint_ = std::move(repaint); }
     void CallChangeCallback();
     // Counts a change of the objects (what was measured of them is stale).
     void NoteObjectsChanged() { ++objectChanges_; }
@@ -187,6 +191,8 @@ public:
     bool FailLoad();
 
     QObject* ViewWindow() const { return view_; }
+    // The window the set is shown in, once its document is handed to one.
+    void SetViewWindow(QObject* view);
     const PackedDib* image() const { return image_.get(); }
     const std::vector<std::unique_ptr<CLayer>>& layers() const { return layers_; }
     CLayer* currentLayer() const { return current_; }
@@ -204,6 +210,7 @@ private:
     QObject* view_;
     SharedDib image_;
     ChangeCallback callback_;
+    std::function<void()> repaint_;
     std::vector<std::unique_ptr<CLayer>> layers_;
     CLayer* current_ = nullptr;
     int currentIndex_ = -1;

@@ -13,17 +13,17 @@ CScopeView* viewOf(ImageDocument& document) {
 }
 
 // Moves the measurement objects with the picture when its origin in the uncropped image changes.
-void moveOrigin(CScopeView& view, QPoint origin) {
-    const QPoint old = view.ImageOrigin();
+void moveOrigin(ImageDocument& document, QPoint origin) {
+    const QPoint old = document.Origin();
     if (origin == old)
         return;
-    view.SetImageOrigin(origin);
+    document.SetOrigin(origin);
     if (Identity().astronomyMode)
         return;
     // OffsetShapes takes the shift of the picture's origin; the objects move the other way.
     const QPoint shift = origin - old;
-    view.Document().Layers().OffsetShapes(shift.x(), shift.y());
-    view.Document().SetMeasurementsModified(true);
+    document.Layers().OffsetShapes(shift.x(), shift.y());
+    document.SetMeasurementsModified(true);
 }
 
 CountingHistorySteps& countingSteps() {
@@ -64,7 +64,7 @@ bool ShowHistoryState(CScopeView& view, const HistoryItem& item) {
     auto copy = std::make_unique<PackedDib>(item.image->Clone());
     if (copy->empty())
         return false;
-    moveOrigin(view, item.origin);
+    moveOrigin(view.Document(), item.origin);
     view.SetImage(std::move(copy));
     return true;
 }
@@ -73,16 +73,23 @@ ImageWindowHistory::ImageWindowHistory() {
     HistoryRegistry* registry = &registry_;
     ImageHistoryService service;
     service.registerDocument = [registry](const QString& name, CScopeView* view) {
-        registry->RegisterDocument(name, view, callbacksOf(view));
+        registry->RegisterDocument(name, view->Document());
+        view->Document().History().SetOwnerCallbacks(callbacksOf(view));
     };
-    service.showDocument = [registry](CScopeView* view) { registry->ShowDocument(view); };
+    service.showDocument = [registry](CScopeView* view) { registry->ShowDocument(&view->Document()); };
     service.pushItem = [registry](CScopeView* view, const QString& label, const PackedDib* image, int kind) {
+        DocumentHistory* history = registry->Find(&view->Document());
+        if (!history)
+            return false;
         if (kind == HistoryKind::WholeImage)
-            return registry->PushItem(view, label, image, HistoryItemKind::ImageSnapshot,
-                                      view->ImageOrigin());
-        return registry->PushItem(view, label, nullptr, HistoryItemKind::CountingStep);
+            return history->Push(label, image, HistoryItemKind::ImageSnapshot, view->ImageOrigin());
+        return history->Push(label, nullptr, HistoryItemKind::CountingStep);
     };
-    service.removeDocument = [registry](CScopeView* view) { registry->RemoveDocument(view); };
+    // The window goes or a counting session starts its history again: the states go with the entry.
+    service.removeDocument = [registry](CScopeView* view) {
+        registry->RemoveDocument(view->Document());
+        view->Document().History().Clear();
+    };
     SetImageHistoryService(std::move(service));
 }
 
@@ -90,32 +97,38 @@ ImageWindowHistory::~ImageWindowHistory() {
     SetImageHistoryService({});
 }
 
+// The edits work on the document's own history; only documents the pane lists take part, as before
+// a document's first picture is recorded nothing is there to go back to.
 void ImageWindowHistory::Preserve(ImageDocument& document) {
-    registry_.Preserve(viewOf(document));
+    if (DocumentHistory* history = registry_.Find(&document))
+        history->Preserve();
 }
 
 bool ImageWindowHistory::Commit(ImageDocument& document, const QString& label,
                                 std::unique_ptr<PackedDib> image, QPoint origin) {
     CScopeView* view = viewOf(document);
-    if (!view || !image || image->empty() || !registry_.Find(view))
+    DocumentHistory* history = registry_.Find(&document);
+    if (!view || !history || !image || image->empty())
         return false;
     auto kept = std::make_shared<PackedDib>(image->Clone());
     if (kept->empty())
         return false;
     // The history takes its state (and keeps the first one) while the view still shows the old picture.
-    if (!registry_.PushItemTaking(view, label, std::move(kept), origin))
+    if (!history->PushTaking(label, std::move(kept), origin))
         return false;
-    moveOrigin(*view, origin);
+    moveOrigin(document, origin);
     view->SetImage(std::move(image));
     return true;
 }
 
 bool ImageWindowHistory::Restore(ImageDocument& document) {
-    return registry_.RestoreCurrent(viewOf(document));
+    DocumentHistory* history = registry_.Find(&document);
+    return history && history->RestoreCurrent();
 }
 
 bool ImageWindowHistory::DropLast(ImageDocument& document) {
-    return registry_.PopItem(viewOf(document));
+    DocumentHistory* history = registry_.Find(&document);
+    return history && history->Pop();
 }
 
 void ImageWindowHistory::OpenCopy(const PackedDib& image) {

@@ -1,7 +1,7 @@
 #pragma once
-// The undo history of the image windows: the registry of their states, what a view does for it
-// (show a state, copy its picture, open a copy), and the edit-history service the image-window
-// module offers to the commands that change pictures.
+// The undo history of the image windows: the registry of the documents the Undo/Redo pane lists,
+// what a view does for its document's history (show a state, copy its picture, open a copy), and the
+// edit-history service the image-window module offers to the commands that change pictures.
 
 #include "view/history_registry.h"
 #include "view/image_history.h"

@@ -1,6 +1,7 @@
 #include "view/ui/scope_frame.h"
 #include "view/save_modified_prompt.h"
 
+#include "files/document_factory.h"
 #include "measure/objects/measure_event_types.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
@@ -49,7 +50,9 @@ private:
 CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, QWidget* parent)
     : CScopeFrame(
           kind, resourceId,
-          [kind](CScopeFrame* frame, QWidget* client) { return new CScopeView(frame, kind, client); },
+          [](CScopeFrame* frame, std::unique_ptr<ImageDocument> document, QWidget* client) {
+              return new CScopeView(frame, std::move(document), client);
+          },
           parent) {}
 
 CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, const ViewMaker& makeView, QWidget* parent)
@@ -59,7 +62,7 @@ CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, const ViewMaker& makeVi
         ResetLiveGeometry();
     auto client = std::make_unique<FrameClient>(this);
     client_ = client.get();
-    view_ = makeView(this, client_);
+    view_ = makeView(this, NewImageDocument(kind_), client_);
     hRuler_ = new CScopeRuler(0, kind_, this, view_, client_);
     vRuler_ = new CScopeRuler(1, kind_, this, view_, client_);
     if (kind_ == FrameKind::Playback || kind_ == FrameKind::Ser) {

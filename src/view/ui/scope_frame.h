@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class ImageDocument;
 class CScopeView;
 class CScopeRuler;
 class QSlider;
@@ -82,7 +83,9 @@ signals:
 
 protected:
     // The view of a kind that brings its own (the live stitching and focus-stacking views).
-    using ViewMaker = std::function<CScopeView*(CScopeFrame* frame, QWidget* client)>;
+    // Makes the frame's view, handing it the document the frame had made for it.
+    using ViewMaker = std::function<CScopeView*(CScopeFrame* frame, std::unique_ptr<ImageDocument> document,
+                                                QWidget* client)>;
     CScopeFrame(FrameKind kind, int resourceId, const ViewMaker& makeView, QWidget* parent = nullptr);
 
     bool event(QEvent* event) override;

@@ -33,13 +33,23 @@ const std::vector<CScopeView*>& CScopeView::OpenViewList() {
     return openViews();
 }
 
-CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
-    : QAbstractScrollArea(parent),
-      // The document reports a change of its layers, name or unsaved state; the title shows them.
-      document_(std::make_unique<ImageDocument>(
-          this, [this] { retitle(); }, kind)),
-      kind_(kind), frame_(frame), mode_(InitialViewMode(kind, DefaultViewMode())),
-      zooming_(std::make_unique<ViewZoom>(*this)), gridMarkers_(std::make_unique<ViewGridMarkers>(*this)) {
+CScopeView::CScopeView(CScopeFrame* frame, std::unique_ptr<ImageDocument> document, QWidget* parent)
+    : QAbstractScrollArea(parent), document_(std::move(document)), kind_(document_->Kind()), frame_(frame),
+      mode_(InitialViewMode(kind_, DefaultViewMode())), zooming_(std::make_unique<ViewZoom>(*this)),
+      gridMarkers_(std::make_unique<ViewGridMarkers>(*this)) {
+    document_->AttachWindow(this);
+    // The title shows the document's name and unsaved state; a change of its layers may change
+    // whether the measurements count as unsaved.
+    const ImageDocument* shown = document_.get();
+    connect(shown, &ImageDocument::nameChanged, this, [this] { retitle(); });
+    connect(shown, &ImageDocument::modifiedChanged, this, [this] { retitle(); });
+    connect(shown, &ImageDocument::layersChanged, this, [this] { retitle(); });
+    connect(shown, &ImageDocument::layersRepaintRequested, this, [this] { viewport()->update(); });
+    // A new picture or new pixels: the scaled copy of the old one is of no use any more.
+    connect(shown, &ImageDocument::imageChanged, this, [this] {
+        displayCopy_.Drop();
+        viewport()->update();
+    });
     setFrameShape(QFrame::NoFrame);
     setObjectName(QString::number(cmd::ID_FRAME_VIEW));
     setFocusPolicy(Qt::StrongFocus);
@@ -56,8 +66,9 @@ CScopeView::CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent)
 
 CScopeView::~CScopeView() {
     ForgetFullScreen(*this);
-    // Nothing listens to a view that goes: its tools go with it.
+    // Nothing listens to a view that goes: its tools go with it; nor does it listen to its document.
     blockSignals(true);
+    document_->disconnect(this);
     ClearImage();
     if (ImageHistory().removeDocument)
         ImageHistory().removeDocument(this);
@@ -107,7 +118,7 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
     SetImageModified();
     viewport()->update();
     if (!measurementBlob.empty() && !Identity().astronomyMode)
-        LoadMeasurements(measurementBlob);
+        LoadViewMeasurements(*this, measurementBlob);
     if (const PackedDib* shown = document.Image()) {
         const float w = float(shown->width()), h = float(std::abs(shown->height()));
         greyArea_ = QRectF(QPointF(w / 3, h / 3), QPointF(w - w / 3, h - h / 3));
@@ -133,11 +144,6 @@ void CScopeView::ClearImage() {
     document_->Clear();
     displayCopy_.Drop();
     emit imageChanged();
-}
-
-PackedDib* CScopeView::ImageToRewrite() {
-    // The document holds its picture as its own, not as a constant: writing it here is sound.
-    return const_cast<PackedDib*>(document_->Image());
 }
 
 bool CScopeView::HasImage() const {

@@ -30,7 +30,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 class CScopeFrame;
@@ -101,7 +100,9 @@ public:
     // The open still-image views, in order of construction.
     static const std::vector<CScopeView*>& OpenViewList();
 
-    CScopeView(CScopeFrame* frame, FrameKind kind, QWidget* parent = nullptr);
+    // The view shows the document it is handed (files/document_factory.h makes them) for as long as
+    // it lives; the document's kind is the view's.
+    CScopeView(CScopeFrame* frame, std::unique_ptr<ImageDocument> document, QWidget* parent = nullptr);
     ~CScopeView() override;
 
     FrameKind Kind() const { return kind_; }
@@ -128,9 +129,8 @@ public:
     void SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel = {},
                   int historyKind = HistoryKind::NotRecorded);
     void ClearImage();
-    // Where the picture's top-left lies in the uncropped image (undoing a crop moves objects back).
-    QPoint ImageOrigin() const { return imageOrigin_; }
-    void SetImageOrigin(QPoint origin) { imageOrigin_ = origin; }
+    // Where the picture's top-left lies in the uncropped image (the document's origin).
+    QPoint ImageOrigin() const { return document_->Origin(); }
     // A still image, or a live window's camera.
     bool HasImage() const;
     virtual bool CanEditImage() const;
@@ -186,10 +186,6 @@ public:
     virtual void UpdateImageOrigin();
     void SendRulerOrigin(QPoint originInViewport);
 
-    // Parses serialized layers into the view; the calibration then goes where it is known: the
-    // layers' own when they carry one, else the view's. False (the set empty, an error shown) for
-    // a damaged image.
-    bool LoadMeasurements(std::span<const std::uint8_t> image);
     // The image's calibration (pixels per metre), handed on to the layers, the rulers and the
     // status panes.
     void SetImageCalibration(double pixelsPerMetre);
@@ -224,10 +220,6 @@ signals:
     void fullScreenEntering();
 
 protected:
-    // The picture itself, for a view that writes each new state of a live composite into it in place
-    // (then RedrawImage); null without one.
-    PackedDib* ImageToRewrite();
-
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -288,10 +280,9 @@ private:
     std::array<std::shared_ptr<ViewOverlay>, 8> overlays_;
     std::optional<QPoint> panFrom_;            // Track mode: where the last pan step ended
     std::shared_ptr<ViewOverlay> overlayDrag_; // the overlay whose drag the left button runs
-    QPoint imageOrigin_;
-    int dragHandle_ = -1;                // the selection handle being dragged (AreaHandle), -1 none
-    std::optional<QPoint> dragOutStart_; // Shift or Ctrl held: where a drag-out may start
-    bool dragOutStill_ = false;          // Shift: the receiver takes a still image
+    int dragHandle_ = -1;                      // the selection handle being dragged (AreaHandle), -1 none
+    std::optional<QPoint> dragOutStart_;       // Shift or Ctrl held: where a drag-out may start
+    bool dragOutStill_ = false;                // Shift: the receiver takes a still image
     std::function<void(std::unique_ptr<QMimeData>)> dragRunner_;
     HeldModifierSides heldSides_; // Ctrl and Shift keys pressed over the view, by side
     bool overlayCursor_ = false;  // the cursor shown is an overlay's hover cursor

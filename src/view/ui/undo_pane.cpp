@@ -29,7 +29,8 @@ public:
 protected:
     void startDrag(Qt::DropActions) override {
         const int row = currentRow();
-        const std::shared_ptr<const PackedDib> image = registry_.ItemImage(row);
+        DocumentHistory* history = registry_.Shown();
+        const std::shared_ptr<const PackedDib> image = history ? history->ItemImage(row) : nullptr;
         if (!image)
             return;
         const QImage picture =
@@ -87,14 +88,21 @@ UndoPane::UndoPane(HistoryRegistry& registry, QWidget* parent) : QWidget(parent)
     layout->addWidget(bar);
     layout->addWidget(list_);
 
-    connect(backward_, &QAction::triggered, this, [this] { registry_.Backward(); });
-    connect(forward_, &QAction::triggered, this, [this] { registry_.Forward(); });
-    connect(copy_, &QAction::triggered, this, [this] { registry_.Copy(); });
+    connect(backward_, &QAction::triggered, this, [this] {
+        if (DocumentHistory* history = registry_.Shown())
+            history->Backward();
+    });
+    connect(forward_, &QAction::triggered, this, [this] {
+        if (DocumentHistory* history = registry_.Shown())
+            history->Forward();
+    });
+    connect(copy_, &QAction::triggered, this, [this] {
+        if (DocumentHistory* history = registry_.Shown())
+            history->Copy();
+    });
     connect(remove_, &QAction::triggered, this, [this] {
-        std::vector<int> rows;
-        for (const QModelIndex& index : list_->selectionModel()->selectedRows())
-            rows.push_back(index.row());
-        registry_.Remove(rows);
+        if (DocumentHistory* history = registry_.Shown())
+            history->Remove(selectedRows());
     });
     // Only a change of a check box counts as a click on it.
     connect(list_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -127,7 +135,8 @@ void UndoPane::changeEvent(QEvent* event) {
 }
 
 void UndoPane::choose(int row) {
-    registry_.Choose(row);
+    if (DocumentHistory* history = registry_.Shown())
+        history->Choose(row);
     // A refused restore leaves the current state: the checks show it again.
     Refill();
 }
@@ -135,32 +144,37 @@ void UndoPane::choose(int row) {
 void UndoPane::Refill() {
     filling_ = true;
     list_->setRowCount(0);
-    if (const HistoryDocument* document = registry_.Shown()) {
-        list_->setRowCount(int(document->items.size()));
-        for (int row = 0; row < int(document->items.size()); ++row) {
+    if (const DocumentHistory* history = registry_.Shown()) {
+        const std::vector<HistoryItem>& items = history->Items();
+        list_->setRowCount(int(items.size()));
+        for (int row = 0; row < int(items.size()); ++row) {
             auto* check = new QTableWidgetItem;
             check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
                             Qt::ItemIsDragEnabled);
-            check->setCheckState(row == document->current ? Qt::Checked : Qt::Unchecked);
+            check->setCheckState(row == history->Current() ? Qt::Checked : Qt::Unchecked);
             list_->setItem(row, CurrentColumn, check);
             auto* index = new QTableWidgetItem(QString::number(row + 1));
             index->setTextAlignment(Qt::AlignCenter);
             list_->setItem(row, IndexColumn, index);
-            list_->setItem(row, OperationColumn,
-                           new QTableWidgetItem(document->items[std::size_t(row)].label));
+            list_->setItem(row, OperationColumn, new QTableWidgetItem(items[std::size_t(row)].label));
         }
     }
     filling_ = false;
     updateButtons();
 }
 
-void UndoPane::updateButtons() {
-    backward_->setEnabled(registry_.CanGoBackward());
-    forward_->setEnabled(registry_.CanGoForward());
-    copy_->setEnabled(registry_.CanCopy());
+std::vector<int> UndoPane::selectedRows() const {
     std::vector<int> rows;
     if (list_->selectionModel())
         for (const QModelIndex& index : list_->selectionModel()->selectedRows())
             rows.push_back(index.row());
-    remove_->setEnabled(registry_.CanRemove(rows));
+    return rows;
+}
+
+void UndoPane::updateButtons() {
+    const DocumentHistory* history = registry_.Shown();
+    backward_->setEnabled(history && history->CanGoBackward());
+    forward_->setEnabled(history && history->CanGoForward());
+    copy_->setEnabled(history && history->CanCopy());
+    remove_->setEnabled(history && history->CanRemove(selectedRows()));
 }

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class HistoryRegistry;
 class QTableWidget;
 class QAction;
@@ -28,6 +30,7 @@ protected:
 private:
     void updateButtons();
     void choose(int row);
+    std::vector<int> selectedRows() const;
 
     HistoryRegistry& registry_;
     QTableWidget* list_ = nullptr;

@@ -158,17 +158,18 @@ void CScopeView::OnMeasureEvent(int code) {
     }
 }
 
-bool CScopeView::LoadMeasurements(std::span<const std::uint8_t> image) {
+bool LoadViewMeasurements(CScopeView& view, std::span<const std::uint8_t> image) {
     // A damaged image leaves no layer and no calibration in the set.
-    const bool ok = document_->LoadMeasurements(image);
-    const LayerSet& layers = document_->Layers();
+    ImageDocument& document = view.Document();
+    const bool ok = document.LoadMeasurements(image);
+    const LayerSet& layers = document.Layers();
     if (ok && layers.calibration() >= kMinCalibration) {
-        SetImageCalibration(layers.calibration());
+        view.SetImageCalibration(layers.calibration());
     } else {
-        document_->ShareCalibrationWithLayers();
+        document.ShareCalibrationWithLayers();
     }
-    SyncLayerMapping(*this);
-    viewport()->update();
+    SyncLayerMapping(view);
+    view.viewport()->update();
     return ok;
 }
 

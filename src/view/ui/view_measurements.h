@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <memory>
+#include <span>
 
 class CScopeView;
 class ImageDocument;
@@ -21,6 +23,10 @@ void InitMeasurementLayers(CScopeView& view, std::shared_ptr<ViewOverlay>& overl
 // pixels to the window.
 void SyncLayerMapping(const CScopeView& view);
 
+// Parses serialized layers into the view's document; the calibration then goes where it is known:
+// the layers' own when they carry one, else the view's. False (the set empty, an error shown) for a
+// damaged image.
+bool LoadViewMeasurements(CScopeView& view, std::span<const std::uint8_t> image);
 // Number of measurement objects in all layers of the view.
 int MeasurementObjectCount(const CScopeView& view);
 // The view's layer set serialized for a capture that carries it; null when the set holds no object

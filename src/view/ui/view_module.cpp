@@ -12,6 +12,7 @@
 #include "view/ui/image_window_history.h"
 #include "view/ui/paste_new_file.h"
 #include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
 #include "view/ui/undo_pane.h"
 
 #include <QMdiSubWindow>
@@ -47,7 +48,8 @@ void RegisterFactories(ModuleHost& host, HistoryRegistry& history) {
                 QObject::connect(frame, &QMdiSubWindow::windowStateChanged, frame,
                                  [frame, &history](Qt::WindowStates before, Qt::WindowStates now) {
                                      if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
-                                         history.ShowDocument(frame->View());
+                                         history.ShowDocument(frame->View() ? &frame->View()->Document()
+                                                                            : nullptr);
                                  });
             }
             return child;
@@ -78,17 +80,22 @@ void RegisterGridParts(ModuleHost& host) {
         LoadGridPresets(path, TheGridPresets());
 }
 
+// Edit > Undo and Redo step the active window's document history backward and forward.
 void RegisterUndoCommands(ModuleHost& host, HistoryRegistry& history) {
-    CommandRegistration undo;
-    undo.id = cmd::ID_EDIT_UNDO;
-    undo.run = [&history] { history.Backward(); };
-    undo.update = [&history] { return CommandState{history.CanGoBackward(), false, {}}; };
-    host.AddCommand(std::move(undo));
-    CommandRegistration redo;
-    redo.id = cmd::ID_EDIT_REDO;
-    redo.run = [&history] { history.Forward(); };
-    redo.update = [&history] { return CommandState{history.CanGoForward(), false, {}}; };
-    host.AddCommand(std::move(redo));
+    for (const bool backward : {true, false}) {
+        CommandRegistration step;
+        step.id = backward ? cmd::ID_EDIT_UNDO : cmd::ID_EDIT_REDO;
+        step.run = [&history, backward] {
+            if (DocumentHistory* shown = history.Shown())
+                backward ? shown->Backward() : shown->Forward();
+        };
+        step.update = [&history, backward] {
+            const DocumentHistory* shown = history.Shown();
+            const bool possible = shown && (backward ? shown->CanGoBackward() : shown->CanGoForward());
+            return CommandState{possible, false, {}};
+        };
+        host.AddCommand(std::move(step));
+    }
 }
 
 } // namespace

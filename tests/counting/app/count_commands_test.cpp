@@ -65,9 +65,9 @@ protected:
         QAction* a = Action(id);
         return a && a->isEnabled();
     }
-    const HistoryDocument* HistoryOf(CScopeView* view) {
+    const DocumentHistory* HistoryOf(CScopeView* view) {
         auto* history = dynamic_cast<ImageWindowHistory*>(TheMainHost().Find<ImageEditHistory>());
-        return history ? history->Registry().Find(view) : nullptr;
+        return history && view ? history->Registry().Find(&view->Document()) : nullptr;
     }
     CCountResultDlg* ResultList() {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -101,10 +101,10 @@ TEST_F(CountCommandsTest, GatesFollowTheImageAndTheResultsMethod) {
     // The count holds the result's picture: editing commands stay off it, not off the source.
     EXPECT_FALSE(result->CanEditImage());
     EXPECT_TRUE(colour->CanEditImage());
-    const HistoryDocument* history = HistoryOf(result);
+    const DocumentHistory* history = HistoryOf(result);
     ASSERT_TRUE(history);
-    ASSERT_EQ(history->items.size(), 1u);
-    EXPECT_EQ(history->items[0].kind, HistoryItemKind::CountingStep);
+    ASSERT_EQ(history->Items().size(), 1u);
+    EXPECT_EQ(history->Items()[0].kind, HistoryItemKind::CountingStep);
 }
 
 TEST_F(CountCommandsTest, ListShowsTheObjectsAndSplitsAreUndoSteps) {
@@ -146,10 +146,10 @@ TEST_F(CountCommandsTest, ListShowsTheObjectsAndSplitsAreUndoSteps) {
     QTest::mouseRelease(port, Qt::LeftButton, {}, origin + QPoint(85, 160));
     testsupport::Pump();
     EXPECT_EQ(list->List()->rowCount(), 3) << "the list follows the split";
-    const HistoryDocument* history = HistoryOf(result);
+    const DocumentHistory* history = HistoryOf(result);
     ASSERT_TRUE(history);
-    ASSERT_EQ(history->items.size(), 2u);
-    EXPECT_EQ(history->items[1].kind, HistoryItemKind::CountingStep);
+    ASSERT_EQ(history->Items().size(), 2u);
+    EXPECT_EQ(history->Items()[1].kind, HistoryItemKind::CountingStep);
 
     // Undo shows the count again, redo the split.
     Run(cmd::ID_EDIT_UNDO);

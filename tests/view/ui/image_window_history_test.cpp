@@ -29,6 +29,10 @@ std::uint8_t Shown(const CScopeView& view) {
 
 class ImageWindowHistoryTest : public ::testing::Test {
 protected:
+    // The Undo and Redo commands' way to the active window's history.
+    bool Undo() { return registry.Shown() && registry.Shown()->Backward(); }
+    bool Redo() { return registry.Shown() && registry.Shown()->Forward(); }
+
     ImageWindowHistory history;
     HistoryRegistry& registry = history.Registry();
 };
@@ -40,9 +44,9 @@ TEST_F(ImageWindowHistoryTest, CommitUndoRedoThroughTheService) {
     ImageEditHistory& edit = history;
     ASSERT_TRUE(edit.Commit(view->Document(), QStringLiteral("Blur"), Filled(20, 10, 2)));
     EXPECT_EQ(Shown(*view), 2);
-    EXPECT_TRUE(registry.Backward());
+    EXPECT_TRUE(Undo());
     EXPECT_EQ(Shown(*view), 1) << "the first state was kept before the change";
-    EXPECT_TRUE(registry.Forward());
+    EXPECT_TRUE(Redo());
     EXPECT_EQ(Shown(*view), 2);
 
     // A preview changes the picture and is thrown away.
@@ -70,18 +74,18 @@ TEST_F(ImageWindowHistoryTest, UndoingACropMovesTheObjectsBack) {
     EXPECT_EQ(rect->bounds.left, 20);
     view->Document().SetMeasurementsModified(false);
 
-    ASSERT_TRUE(registry.Backward());
+    ASSERT_TRUE(Undo());
     EXPECT_EQ(view->PictureSize(), QSize(200, 100));
     EXPECT_EQ(rect->bounds.left, 50);
     EXPECT_EQ(rect->bounds.top, 40);
     EXPECT_TRUE(view->Document().MeasurementsModified());
 
     // Redoing moves them with the crop again; a state with the same origin leaves them.
-    ASSERT_TRUE(registry.Forward());
+    ASSERT_TRUE(Redo());
     EXPECT_EQ(rect->bounds.left, 20);
     view->Document().SetMeasurementsModified(false);
     ASSERT_TRUE(history.Commit(view->Document(), QStringLiteral("Blur"), Filled(100, 60, 3), QPoint(30, 20)));
-    ASSERT_TRUE(registry.Backward());
+    ASSERT_TRUE(Undo());
     EXPECT_EQ(rect->bounds.left, 20);
     EXPECT_FALSE(view->Document().MeasurementsModified());
 }

@@ -1,3 +1,4 @@
+#include "measure/model/layer_set.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstring>
 #include <iostream>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,36 @@ protected:
     CScopeFrame* frame = nullptr;
     CScopeView* view = nullptr;
 };
+
+// The window is handed its document and follows it: pixels written in place show at once (the
+// scaled copy of the old ones goes), the title follows the name and the unsaved state, and the
+// layers are found by the window.
+TEST_F(ImageWindowTest, TheWindowRedrawsAndRetitlesOnItsDocumentsSignals) {
+    ImageDocument& document = view->Document();
+    EXPECT_EQ(document.Window(), view);
+    EXPECT_EQ(FindLayerSet(view), &document.Layers());
+    ASSERT_NE(view->AttachImage(MakePattern24(400, 300), {}, 2, 1), nullptr);
+    const std::vector<QPoint> points = PointsInside({QPoint(300, 225)});
+    ASSERT_EQ(points.size(), 1u);
+    const QPoint inside = points.front();
+    EXPECT_EQ(Grab().pixel(inside), PatternAt(300, 225, 400, 300));
+
+    PackedDib* pixels = document.ImageForWriting();
+    ASSERT_NE(pixels, nullptr);
+    std::memset(pixels->bits(), 0x40, pixels->stride() * 300);
+    document.PixelsChanged();
+    EXPECT_EQ(Grab().pixel(inside), qRgb(0x40, 0x40, 0x40)) << "the new pixels, not the old scaled copy";
+
+    document.SetPath(QStringLiteral("/data/run/slide.tif"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("slide.tif"));
+    document.SetImageModified(true);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("slide.tif*"));
+    document.SetImageModified(false);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("slide.tif"));
+    document.Layers().AddLayer(nullptr);
+    document.Layers().SetCurrentLayer(0);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("slide.tif*")) << "a new layer is unsaved";
+}
 
 TEST_F(ImageWindowTest, LayoutPutsRulersAlongTopAndLeft) {
     const int T = frame->RulerThickness();

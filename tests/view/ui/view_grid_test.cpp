@@ -2,6 +2,7 @@
 // window-lifetime state of a view.
 
 #include "config/app_identity.h"
+#include "files/document_factory.h"
 #include "mainframe/main_host.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -325,7 +326,7 @@ public:
 TEST(ViewSubclassTest, DrawLiveGoesOverTheComposedPicture) {
     QWidget host;
     host.resize(200, 200);
-    LiveInsetView view(nullptr, FrameKind::Edf, &host);
+    LiveInsetView view(nullptr, NewImageDocument(FrameKind::Edf), &host);
     view.setGeometry(0, 0, 200, 200);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));

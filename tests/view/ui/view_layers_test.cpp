@@ -1,6 +1,7 @@
 // Every image view owns measurement layers: created and gone with the view, told the view's zoom,
 // scroll position, image and calibration, and drawn over the picture only when something shows.
 
+#include "files/document_factory.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/objects/rect_shape.h"
@@ -84,8 +85,8 @@ TEST_F(ViewLayersTest, OnlyAVisibleObjectMakesTheViewComposeAnOverlay) {
 
 TEST(ViewLayers, EachViewHasItsOwnSetLiveViewsToo) {
     const std::size_t before = AllLayerSets().size();
-    auto still = std::make_unique<CScopeView>(nullptr, FrameKind::Image);
-    auto live = std::make_unique<CScopeView>(nullptr, FrameKind::Video);
+    auto still = std::make_unique<CScopeView>(nullptr, NewImageDocument(FrameKind::Image));
+    auto live = std::make_unique<CScopeView>(nullptr, NewImageDocument(FrameKind::Video));
     EXPECT_EQ(AllLayerSets().size(), before + 2);
     EXPECT_NE(&still->Document().Layers(), &live->Document().Layers());
     EXPECT_EQ(FindLayerSet(live.get()), &live->Document().Layers());
