@@ -276,17 +276,6 @@ void Angle::ShiftBy(POINT offset) {
     }
 }
 
-void Angle::Translate(int dx, int dy) {
-    for (int i = 0; i < 3; ++i) {
-        p[i].x -= dx;
-        p[i].y -= dy;
-    }
-    if (IsFourPoint() && count >= 4) {
-        p3.x -= dx;
-        p3.y -= dy;
-    }
-}
-
 void Angle::MoveHandle(int i, POINT q, unsigned flags) {
     q = ClampPointInto(LayerImageRect(), q);
     POINT& target = (i >= 1 && i <= 3) ? p[i - 1] : p3;

@@ -52,10 +52,6 @@ bool Rect::HasSingleLabel() const {
     return !((subtype_ == kRectRectangle && labelType == 10) || (subtype_ == kRectEllipse && labelType == 5));
 }
 
-void Rect::ResetValueLabelRects() {
-    valueLabelRect[0] = valueLabelRect[1] = QRect();
-}
-
 namespace {
 
 struct Annotation {
@@ -115,34 +111,6 @@ void Rect::DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) 
             DrawLabelBox(painter, box, parts[i].code, text, exportMode);
     }
     painter.restore();
-}
-
-bool Rect::HitTestLabel(QPoint client, int* which) const {
-    for (int i = 0; i < 2; ++i) {
-        if (WindowRectContains(valueLabelRect[i], client)) {
-            if (which)
-                *which = i + 1;
-            return true;
-        }
-    }
-    return Shape::HitTestLabel(client, which);
-}
-
-void Rect::MoveLabel(POINT offset, int which) {
-    if (which != 1 && which != 2) {
-        Shape::MoveLabel(offset, which);
-        return;
-    }
-    const QRect& r = valueLabelRect[which - 1];
-    if (r.isEmpty())
-        return;
-    // The same rule as the name label: the annotation stays within the image's window rectangle.
-    if (!ClampLabelMove(r, &offset))
-        return;
-    Invalidate();
-    valueLabelOffset[which - 1].x += offset.x;
-    valueLabelOffset[which - 1].y += offset.y;
-    Invalidate();
 }
 
 // An arrow shows its name only.

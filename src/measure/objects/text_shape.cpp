@@ -209,10 +209,6 @@ void Text::CollectResults(MeasureResults& r, bool) {
     }
 }
 
-bool Text::SetCoordinate(int i, POINT edited) {
-    return (i == 0 || i == 1) && Shape::SetCoordinate(i, edited);
-}
-
 bool Text::ApplyProperty(const PropertyItem& item) {
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
     switch (item.id) {
