@@ -120,19 +120,19 @@ bool Rect::IsValueShown() const {
 
 namespace {
 
-bool LengthText(const Shape& s, QString* text) {
+bool LengthText(const ShapeValues& s, QString* text) {
     s.FormatLength(text);
     AppendLengthUnitText(*text, s.IsCalibrated());
     return true;
 }
 
-bool AreaText(const Shape& s, QString* text) {
+bool AreaText(const ShapeValues& s, QString* text) {
     s.FormatArea(text);
     AppendAreaUnitText(*text, s.IsCalibrated());
     return true;
 }
 
-bool AreaAndPerimeterText(const Shape& s, QString* text) {
+bool AreaAndPerimeterText(const ShapeValues& s, QString* text) {
     QString area, perimeter;
     AreaText(s, &area);
     LengthText(s, &perimeter);
@@ -141,7 +141,7 @@ bool AreaAndPerimeterText(const Shape& s, QString* text) {
 }
 
 // The cached intensity when there is one; the image is read only when there is none yet.
-bool MeanIntensityText(const Shape& s, QString* text) {
+bool MeanIntensityText(const ShapeValues& s, QString* text) {
     double v = s.meanIntensity;
     if (v < 0 && !s.GetMeanIntensity(&v))
         return false;
@@ -150,7 +150,7 @@ bool MeanIntensityText(const Shape& s, QString* text) {
 }
 
 // Label types of a rectangle: 9 area, 3 perimeter, 14 both, 23 mean intensity.
-bool RectangleValueText(const Shape& s, QString* text) {
+bool RectangleValueText(const ShapeValues& s, QString* text) {
     switch (s.labelType) {
     case 9:
         return AreaText(s, text);
@@ -167,7 +167,7 @@ bool RectangleValueText(const Shape& s, QString* text) {
 
 // Label types of an ellipse: 3 perimeter, 5 the axes (as annotations), 12 eccentricity, 14 area
 // and perimeter, 23 mean intensity, any other the area.
-bool EllipseValueText(const Shape& s, QString* text) {
+bool EllipseValueText(const ShapeValues& s, QString* text) {
     switch (s.labelType) {
     case 3:
         return LengthText(s, text);

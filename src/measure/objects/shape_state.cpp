@@ -8,7 +8,8 @@
 #include <cmath>
 
 const Shape* ShapeState::Self() const {
-    // Only Shape derives from ShapeState (its constructors are protected to the roles).
+    // Every ShapeState is the base of a Shape: its constructors are protected, and only the roles
+    // and Shape derive from it.
     return static_cast<const Shape*>(this);
 }
 

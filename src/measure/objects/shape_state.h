@@ -2,7 +2,7 @@
 // ShapeState: what every measurement object holds (bounds, pens, label placement, name, cached
 // intensities, the offsets of its value annotations) and the services of the layer that owns it
 // (calibration, selection, the view mapping, repaints and change notices). It is the bottom of the
-// Shape roles (see shape.h); only Shape derives from it.
+// Shape roles (see shape.h): nothing but the roles and Shape derive from it.
 
 #include "measure/objects/byte_io.h"
 #include "measure/objects/geometry.h"

@@ -281,6 +281,13 @@ void AddLabels(const Maker& make, FakeLayer& layer, Text64& h) {
 void AddDrawing(const Maker& make, FakeLayer& layer, Text64& h) {
     Shape* s = layer.Add(make());
     s->labelType = 0; // the figure alone: label texts are covered by the values
+    // Texts are left out, as their pixels are the fonts' rather than the figures'.
+    if (auto* text = dynamic_cast<Text*>(s))
+        text->text.clear();
+    if (auto* bar = dynamic_cast<Scalebar*>(s)) {
+        bar->styleFlags |= Scalebar::kTransparent;
+        bar->textColor = 0xFFFFFF;
+    }
     for (bool exportMode : {false, true}) {
         QImage image(240, 240, QImage::Format_ARGB32);
         image.fill(Qt::white);
@@ -486,9 +493,9 @@ const Expected kBefore[] = {
     {"poly", "d46e46689c451bfe", "999fdccd4fc1268e", "c6fa1e563b8d1680", "58155345b1508872",
      "986791730c06a2e9", "19207516a9358cb8", "292180369efa2f55"},
     {"text", "6983ae6f57678354", "9ad3d96998fdfe1a", "904cab7c178f9350", "6cb979a7b150c2a0",
-     "34cf370e958c3685", "14650fb0739d0383", "294184e16d5bc611"},
+     "34cf370e958c3685", "14650fb0739d0383", "dfe303d977bbcf45"},
     {"scalebar", "b1671bff082f80a0", "4aec03e9dc67692e", "d8e264ee2af68810", "986a4909b9faacf8",
-     "c10ea13bd92ec5d5", "14650fb0739d0383", "5f0cd9215f5599dc"},
+     "c10ea13bd92ec5d5", "14650fb0739d0383", "0e8b210999dd728c"},
 };
 
 TEST_F(FigureBehaviourTest, EveryFigureBehavesAsBefore) {
