@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -29,7 +30,7 @@ namespace {
 using Maker = std::function<std::unique_ptr<Shape>()>;
 
 struct Digest {
-    std::string identity, hits, values, record, editing, labels, drawing;
+    std::string identity, hits, values, record, editing, labels, drawing, properties;
 };
 
 class Text64 {
@@ -300,6 +301,31 @@ void AddDrawing(const Maker& make, FakeLayer& layer, Text64& h) {
     h.Add(s->GetZoomedPenWidth());
 }
 
+// Each property id the pane may send, with values and with a text: what it answers, the record
+// after it and whether it told the change.
+void AddProperties(const Maker& make, FakeLayer& layer, Text64& h) {
+    const std::vector<std::array<int, 3>> valueSets{{1, 3, 0}, {0, 9, 0}, {5, 2, 7}, {0x00FF00, 14, 2}};
+    for (int id = 0; id <= 40; ++id) {
+        for (const std::array<int, 3>& values : valueSets) {
+            Shape* s = layer.Add(make());
+            const std::size_t told = layer.events.size();
+            PropertyItem item;
+            item.id = id;
+            item.values = values;
+            h.Add((long long)s->ApplyProperty(item));
+            h.Add(Bytes(*s));
+            h.Add((long long)(layer.events.size() - told));
+        }
+        Shape* s = layer.Add(make());
+        PropertyItem item;
+        item.id = id;
+        item.payload = PropertyItem::Payload::Text;
+        item.text = QStringLiteral("Xy");
+        h.Add((long long)s->ApplyProperty(item));
+        h.Add(Bytes(*s));
+    }
+}
+
 struct Case {
     const char* name;
     Maker make;
@@ -407,13 +433,15 @@ protected:
         d.hits = hits.Hex();
         d.values = values.Hex();
         d.record = record.Hex();
-        Text64 editing, labels, drawing;
+        Text64 editing, labels, drawing, properties;
         AddEditing(make, own, editing);
         AddLabels(make, own, labels);
         AddDrawing(make, own, drawing);
+        AddProperties(make, own, properties);
         d.editing = editing.Hex();
         d.labels = labels.Hex();
         d.drawing = drawing.Hex();
+        d.properties = properties.Hex();
         return d;
     }
 };
@@ -421,81 +449,81 @@ protected:
 // The digests of every figure as it was before the figures took their defaults from the roles,
 // in the order of AllFigures. The drawing digest holds the raster engine's pixels.
 struct Expected {
-    const char *name, *identity, *hits, *values, *record, *editing, *labels, *drawing;
+    const char *name, *identity, *hits, *values, *record, *editing, *labels, *drawing, *properties;
 };
 const Expected kBefore[] = {
     {"point", "402a2ae3c1085694", "daae029249329a34", "67a405d9da6194fa", "5142be32af2ff79e",
-     "821ea4b31c804db9", "c4a19e1534dcc330", "d271dc72eb23e2f5"},
+     "821ea4b31c804db9", "c4a19e1534dcc330", "d271dc72eb23e2f5", "43c9acadc2aab33a"},
     {"angle3", "35e6b7d9eef08941", "049950436dcb227b", "d7707ddbdd57e818", "957a91410b7b0913",
-     "540cc1e3799ea52f", "c1801bfeea0d4976", "39a2513ca2c8cf55"},
+     "540cc1e3799ea52f", "c1801bfeea0d4976", "39a2513ca2c8cf55", "34d0b882e32e80fc"},
     {"angle4", "f2874dc94dfe5113", "34d6bb9a97f094f5", "022beb032ea78134", "233fe35b0ed37640",
-     "de6955a81dd02219", "5f6b810e7f2395a4", "32ed35d7051b19f5"},
+     "de6955a81dd02219", "5f6b810e7f2395a4", "32ed35d7051b19f5", "b07268d06f599940"},
     {"rect", "07271a3b45f0d6db", "a603765187750162", "e570306d60ec3a92", "95cbe53f2986ab4b",
-     "e3e76abb193d537a", "0d4ac6285351b1f5", "72b8948050271a25"},
+     "e3e76abb193d537a", "0d4ac6285351b1f5", "72b8948050271a25", "b3bd63a6ffdc57ed"},
     {"rect", "c42ad161f35c680c", "41ab001da49c7e0a", "905d3c9a81c37d5d", "20858900a52364ed",
-     "15f4a188a25c6f26", "2e783929459836da", "1ea860353c170be5"},
+     "15f4a188a25c6f26", "2e783929459836da", "1ea860353c170be5", "51863cbcee434f4f"},
     {"rect", "9f98772a7175bb74", "8b89e528f9c0e07f", "753e6513b03afa19", "c48aaf9161b236dc",
-     "c885a528df341c6c", "5361e08051235a98", "b96a23df90c63085"},
+     "c885a528df341c6c", "5361e08051235a98", "b96a23df90c63085", "39e95fc79082f538"},
     {"rect", "b88b3bf31caf8275", "8b89e528f9c0e07f", "753e6513b03afa19", "250c57239f376487",
-     "fb80d9fe3f301fc6", "d20b87c32ea6f1da", "b96a23df90c63085"},
+     "fb80d9fe3f301fc6", "d20b87c32ea6f1da", "b96a23df90c63085", "e0235fa3ddacc037"},
     {"rect", "609e6ff9ae205ad6", "8b89e528f9c0e07f", "753e6513b03afa19", "29c1140a41a1a1b6",
-     "e470c459ed4314be", "87903a0bc32f5c7c", "b96a23df90c63085"},
+     "e470c459ed4314be", "87903a0bc32f5c7c", "b96a23df90c63085", "01fecf55955229a2"},
     {"rect", "c2ddf0ce27295571", "8b89e528f9c0e07f", "df4cc9e1c40f1151", "0a1f40f2b493b346",
-     "9a6800adc9b5448c", "4e274dfeed9b38eb", "b96a23df90c63085"},
+     "9a6800adc9b5448c", "4e274dfeed9b38eb", "b96a23df90c63085", "747f44d78b0878db"},
     {"rect3p", "01d40ba7e7a78937", "e2f3aa4369e31340", "320848159828a7f3", "fa6e4f63c29ee0aa",
-     "308c93ebaa512aa8", "36f01a6f72ccd604", "0baeb42e5ae2c625"},
+     "308c93ebaa512aa8", "36f01a6f72ccd604", "0baeb42e5ae2c625", "a363045eb8a090d5"},
     {"rect3p", "b04c63ed11a3a690", "e2f3aa4369e31340", "320848159828a7f3", "a80f6ad8d1717871",
-     "3a41dad7baa109c3", "3693980b63efee2a", "0baeb42e5ae2c625"},
+     "3a41dad7baa109c3", "3693980b63efee2a", "0baeb42e5ae2c625", "29730e47a498c15a"},
     {"rect3p", "5a2df2d4cf6bbf85", "e2f3aa4369e31340", "320848159828a7f3", "3bd4c18aec53e5c0",
-     "1604f35ea5caa4be", "fd20ea700dc69da8", "0baeb42e5ae2c625"},
+     "1604f35ea5caa4be", "fd20ea700dc69da8", "0baeb42e5ae2c625", "958c56aedea94d3b"},
     {"circle", "3cf8953f2208f9bc", "b5ea309d378423a7", "4eb11e45d45ba5b6", "f672761dffbd3d38",
-     "069901b13105df95", "ee987d4bdfaf23c9", "c258ed5e85b68b75"},
+     "069901b13105df95", "ee987d4bdfaf23c9", "c258ed5e85b68b75", "a474d1e1b5a92f8a"},
     {"circle", "ce196014010211b1", "91e35991228e9f03", "4051a971e02d03d3", "a2613f342346b353",
-     "a025d08b84cfeb83", "be2b654e917f488c", "5714e641893e7e35"},
+     "a025d08b84cfeb83", "be2b654e917f488c", "5714e641893e7e35", "a7cb02407e00f755"},
     {"circle", "2877296128ba7c6f", "35b64924f8a8eaf9", "fa66d4e88e5957b4", "da46890a915f216d",
-     "5ecaa076c58e6a6b", "7ec5900afb30c152", "31ef5ef5aafce7f5"},
+     "5ecaa076c58e6a6b", "7ec5900afb30c152", "31ef5ef5aafce7f5", "74cae551cf7099cf"},
     {"circle", "4cb6dc180279e733", "b90995ae63799699", "16540384b8bb00cb", "0c95ee1932ac04a0",
-     "70890efc6a7461d5", "6804a180fc37edb8", "6a7945d39edb6035"},
+     "70890efc6a7461d5", "6804a180fc37edb8", "6a7945d39edb6035", "98269b5f6c9b416b"},
     {"circle", "8d699cf34a37a819", "2a161c77346c0f09", "c5e310745def29ce", "70a05087ae4b854f",
-     "4ca97196e742db79", "da364d7ddbef1e8a", "7ad21ad3adb241f5"},
+     "4ca97196e742db79", "da364d7ddbef1e8a", "7ad21ad3adb241f5", "c1e699d29e7b9509"},
     {"circle", "49c991a0c3625e2f", "148b23fc59ee2bba", "8bc210a74e01be3f", "d56f7c495bfb28df",
-     "0e5cef167846852a", "d4c5108fa6c21403", "e4a7479edd3f0885"},
+     "0e5cef167846852a", "d4c5108fa6c21403", "e4a7479edd3f0885", "b41749ead697bca9"},
     {"circle", "02de333f2477bf64", "a39781de39df7fe3", "ff92d836badc4ee9", "492ecea82390b6ba",
-     "49b31b5909227eec", "3e281141b34a26e4", "08ee893ebd9d3135"},
+     "49b31b5909227eec", "3e281141b34a26e4", "08ee893ebd9d3135", "c56ecc7d86eb1274"},
     {"circle", "8ac6fa0ad73a52b6", "3a4ec3dbeb1040b9", "8963d0c590f1b57e", "34db6ff2a6f34d09",
-     "b35d5ec545e1922a", "be54c9d86406a78e", "67e0313c6effc765"},
+     "b35d5ec545e1922a", "be54c9d86406a78e", "67e0313c6effc765", "015cae0d1b192bda"},
     {"circle", "585ff19c918d4fd2", "27404f10febc0b17", "e9e0f7aca78903f2", "89c4e47f02b6834a",
-     "6cfcca7644bce445", "b8265a511d98c1f1", "931bdb927b61b9f5"},
+     "6cfcca7644bce445", "b8265a511d98c1f1", "931bdb927b61b9f5", "c4c24c3ec6403d84"},
     {"line2", "e341937ec2d9d433", "ca46d675f721254a", "cca4911adbdd8fc7", "ca7c3f755cfdf45f",
-     "591513e451dec7cd", "d8bc1cc05e8d36bf", "c065e8270d44a7a5"},
+     "591513e451dec7cd", "d8bc1cc05e8d36bf", "c065e8270d44a7a5", "3c52f0292bf29f7c"},
     {"line2", "f15e9bc0fdc87c72", "4a7e17e0ae55990a", "35eba64e977e3167", "9d44752d7be083f6",
-     "3703fa7222288593", "e70324c1c829dcda", "bd93267d7847da35"},
+     "3703fa7222288593", "e70324c1c829dcda", "bd93267d7847da35", "01c61ddbdc7b364d"},
     {"line2", "91b5108a6e53fbe4", "02722154cec432b7", "7af6d14943b28736", "2eb560e0da8d3166",
-     "f6d5f3b89411f305", "fe0438c6f3ae5950", "1a280ec577a8e7e5"},
+     "f6d5f3b89411f305", "fe0438c6f3ae5950", "1a280ec577a8e7e5", "84c8c3b4f3944f1d"},
     {"line2", "b514d7807883cde2", "0690caee3e59b554", "3205321fac82cdd5", "9eb80ff5c3b8d728",
-     "2d7a75faf8b6ed19", "2e2d4b43966f918f", "e0345d15ca342fb5"},
+     "2d7a75faf8b6ed19", "2e2d4b43966f918f", "e0345d15ca342fb5", "c2364bf8d918cce7"},
     {"line2", "78b9e7111017a6cb", "4f7ed6f8147f62d0", "e8957844e1b550a4", "264f7e9d639bda8d",
-     "f918bb109ebefdb2", "bfb5321150c7be62", "6831ff8523403505"},
+     "f918bb109ebefdb2", "bfb5321150c7be62", "6831ff8523403505", "11cd3a6e029c3b2a"},
     {"line2", "208dd141fbe0b4f0", "4f7ed6f8147f62d0", "fa31543edbe64c98", "347890fd8bb5b0b0",
-     "6441a8c4ef1f842a", "9c23fd808fd61ab0", "6831ff8523403505"},
+     "6441a8c4ef1f842a", "9c23fd808fd61ab0", "6831ff8523403505", "53d1beed72c85f0f"},
     {"poly", "0c09918c3af4b340", "ecdc4b90e8d83a1b", "89f08f4b9ff7977f", "f46ddf480cdab740",
-     "7f0db3fc13b5ab6c", "61b4cdcf0a7d28e4", "16769cfbb8fa0775"},
+     "7f0db3fc13b5ab6c", "61b4cdcf0a7d28e4", "16769cfbb8fa0775", "86973c099305352e"},
     {"poly", "f2c393ae2b6166ee", "abc6bee6b8298865", "087e148566934bf4", "0e89abbcf6fc6fde",
-     "291b609dc63aa4c9", "2f7a532af8fd8e7a", "f91b5ec1c6da9c75"},
+     "291b609dc63aa4c9", "2f7a532af8fd8e7a", "f91b5ec1c6da9c75", "96453e7a6a10eb00"},
     {"poly", "920f9b0c4e3931be", "238b093a2a7cbd4d", "7ca952de818fccc0", "90b0eb6ac71e3a09",
-     "b07577738157fead", "41c73a2c119c3e76", "3335c88911156425"},
+     "b07577738157fead", "41c73a2c119c3e76", "3335c88911156425", "fcccee2d1db6562b"},
     {"poly", "e6dde5cfea686c73", "7a6985ee911484cd", "fd22fcbfb32adc4c", "ec9ee44b0e7ce4c3",
-     "0036bdd711242452", "159847e4337dc842", "deba1164680f5ba5"},
+     "0036bdd711242452", "159847e4337dc842", "deba1164680f5ba5", "f76049a2b0dbb97c"},
     {"poly", "f3fec4d14e128a73", "b11c83ed50c04de8", "568cf9da94b0183b", "1c153a835cca7ff2",
-     "56ca7d72c9c5fc2a", "c05eb45de81578f0", "ea14b991ff544475"},
+     "56ca7d72c9c5fc2a", "c05eb45de81578f0", "ea14b991ff544475", "f394ae8f2848bcfe"},
     {"poly", "a122dbb73101b418", "b11c83ed50c04de8", "3a1204bb0638be8f", "47d0edd8ad95d6a4",
-     "30b4683c8ebbff11", "1ad62d3eeda0b67e", "f462d1f4f0c2eaf5"},
+     "30b4683c8ebbff11", "1ad62d3eeda0b67e", "f462d1f4f0c2eaf5", "9471a7484eef7edc"},
     {"poly", "d46e46689c451bfe", "999fdccd4fc1268e", "c6fa1e563b8d1680", "58155345b1508872",
-     "986791730c06a2e9", "19207516a9358cb8", "292180369efa2f55"},
+     "986791730c06a2e9", "19207516a9358cb8", "292180369efa2f55", "46227202ff3124b5"},
     {"text", "6983ae6f57678354", "9ad3d96998fdfe1a", "904cab7c178f9350", "6cb979a7b150c2a0",
-     "34cf370e958c3685", "14650fb0739d0383", "dfe303d977bbcf45"},
+     "34cf370e958c3685", "14650fb0739d0383", "dfe303d977bbcf45", "e2eaf99f86f33801"},
     {"scalebar", "b1671bff082f80a0", "4aec03e9dc67692e", "d8e264ee2af68810", "986a4909b9faacf8",
-     "c10ea13bd92ec5d5", "14650fb0739d0383", "0e8b210999dd728c"},
+     "c10ea13bd92ec5d5", "14650fb0739d0383", "0e8b210999dd728c", "6ed5ee5808071e0d"},
 };
 
 TEST_F(FigureBehaviourTest, EveryFigureBehavesAsBefore) {
@@ -513,6 +541,7 @@ TEST_F(FigureBehaviourTest, EveryFigureBehavesAsBefore) {
         EXPECT_EQ(d.editing, e.editing) << "moves, handle drags, typed coordinates";
         EXPECT_EQ(d.labels, e.labels) << "label hits and moves";
         EXPECT_EQ(d.drawing, e.drawing) << "figure and handles drawn";
+        EXPECT_EQ(d.properties, e.properties) << "property edits";
     }
 }
 
