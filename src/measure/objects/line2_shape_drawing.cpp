@@ -252,7 +252,7 @@ bool Line2::ApplyProperty(const PropertyItem& item) {
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
     switch (item.id) {
     case 17:
-        return SetProperty(labelType, std::uint8_t(item.values[1]));
+        return ApplyLabelType(item);
     case 12:
         return SetProperty(measureLine, BOOL(v ? 1 : 0));
     case 13:

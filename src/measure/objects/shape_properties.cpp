@@ -34,6 +34,10 @@ int ItemValue(const PropertyItem& item) {
 } // namespace
 
 // Each applier answers true for the items it owns, changed or not, so that a class can chain them.
+bool ShapeResults::ApplyLabelType(const PropertyItem& item) {
+    return item.id == 17 && SetProperty(labelType, std::uint8_t(item.values[1]));
+}
+
 bool ShapeResults::ApplyPenProperty(const PropertyItem& item) {
     const int v = ItemValue(item);
     switch (item.id) {

@@ -39,6 +39,8 @@ public:
     void AddLabelTypeItem(MeasureResults& r) const;
     void AddPenItems(MeasureResults& r, COLORREF defaultColor) const;
     void AddFillItems(MeasureResults& r, COLORREF defaultColor) const;
+    // The label type (item 17) among those the kind allows.
+    bool ApplyLabelType(const PropertyItem& item);
     bool ApplyPenProperty(const PropertyItem& item);
     bool ApplyFillProperty(const PropertyItem& item);
     bool ApplyLabelPosition(const PropertyItem& item);

@@ -213,7 +213,7 @@ bool Text::ApplyProperty(const PropertyItem& item) {
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
     switch (item.id) {
     case 17:
-        return SetProperty(labelType, std::uint8_t(item.values[1]));
+        return ApplyLabelType(item);
     case 8:
         return SetProperty(font, LogFont::FromQFont(item.font));
     case 9:
