@@ -276,17 +276,6 @@ void Angle::ShiftBy(POINT offset) {
     }
 }
 
-void Angle::Translate(int dx, int dy) {
-    for (int i = 0; i < 3; ++i) {
-        p[i].x -= dx;
-        p[i].y -= dy;
-    }
-    if (IsFourPoint() && count >= 4) {
-        p3.x -= dx;
-        p3.y -= dy;
-    }
-}
-
 void Angle::MoveHandle(int i, POINT q, unsigned flags) {
     q = ClampPointInto(LayerImageRect(), q);
     POINT& target = (i >= 1 && i <= 3) ? p[i - 1] : p3;
@@ -453,16 +442,7 @@ void Angle::CollectResults(MeasureResults& r, bool useCache) {
 }
 
 bool Angle::ApplyProperty(const PropertyItem& item) {
-    if (item.id == 17 || item.id == 25) {
-        const int v = item.id == 17 ? item.values[1] : std::clamp(item.values[0], 0, 2);
-        std::uint8_t& field = item.id == 17 ? labelType : arrow;
-        if (field == v)
-            return true;
-        Invalidate();
-        field = std::uint8_t(v);
-        NotifyEvent(MeasureEvent::ShapePropertyChanged);
-        Invalidate();
-        return true;
-    }
-    return ApplyPenProperty(item);
+    if (item.id == 25)
+        return SetProperty(arrow, std::uint8_t(std::clamp(item.values[0], 0, 2)));
+    return ApplyLabelType(item) || ApplyPenProperty(item);
 }

@@ -17,7 +17,6 @@ public:
     // Where the two lines of a finished four-point angle cross; false for parallel lines.
     bool Intersection(PointD* at) const;
 
-    int GetObjectKind() const override { return ObjectKind::Angle; }
     int GetDrawType() const override { return IsFourPoint() ? DT_ANGLE4 : DT_ANGLE3; }
     void GetGeometry(ShapeGeometry& out) const override;
     void Draw(QPainter& painter, bool exportMode) override;
@@ -36,7 +35,6 @@ public:
     void ShiftBy(POINT offset) override;
     Qt::CursorShape GetHandleCursor(int) const override { return Qt::SizeAllCursor; }
     std::unique_ptr<Shape> CloneShape() const override;
-    void Translate(int dx, int dy) override;
     bool Serialize(ByteWriter& out, int originX, int originY) const override;
     bool Deserialize(ByteReader& in, std::uint32_t recordSize, int version) override;
     std::uint32_t GetSerializedSize() const override { return IsFourPoint() ? 232 : 222; }

@@ -240,8 +240,6 @@ std::unique_ptr<Shape> Circle::CloneShape() const {
     std::copy(std::begin(p), std::end(p), c->p);
     std::copy(std::begin(q), std::end(q), c->q);
     c->pointCount = pointCount;
-    c->valueLabelOffset[0] = valueLabelOffset[0];
-    c->valueLabelOffset[1] = valueLabelOffset[1];
     return c;
 }
 

@@ -74,11 +74,9 @@ public:
     void Draw(QPainter& painter, bool exportMode) override;
     int GetLabelAnchor(QPoint* anchor) const override;
     bool IsNameShown() const override;
-    bool IsValueShown() const override { return IsNameShown(); }
     bool GetValueText(QString* text) const override;
     bool HasSingleLabel() const override { return !IsAnnulus(); }
     void DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) override;
-    void ResetValueLabelRects() override;
     int GetHandleCount() const override;
     PointD GetHandlePoint(int i) const override;
     bool HitTest(POINT p) const override;
@@ -92,7 +90,6 @@ public:
     bool AddPoint(POINT p, unsigned flags) override;
     void ShiftBy(POINT offset) override;
     void MovePart(POINT offset, int part, unsigned flags) override;
-    void MoveLabel(POINT offset, int which) override;
     Qt::CursorShape GetHandleCursor(int i) const override;
     std::unique_ptr<Shape> CloneShape() const override;
     void Translate(int dx, int dy) override;
@@ -120,8 +117,6 @@ public:
     POINT p[3]{};
     POINT q[3]{};
     std::int32_t pointCount = 0;
-    POINT valueLabelOffset[2]{{0, 0}, {0, 0}};
-    QRect valueLabelRect[2];
 
 private:
     Circle();

@@ -330,20 +330,6 @@ void Circle::MovePart(POINT offset, int part, unsigned flags) {
     NotifyChanged(RefreshesRowOnly(flags));
 }
 
-void Circle::MoveLabel(POINT offset, int which) {
-    if (which != 1 && which != 2) {
-        Shape::MoveLabel(offset, which);
-        return;
-    }
-    const QRect& r = valueLabelRect[which - 1];
-    if (r.isEmpty() || !ClampLabelMove(r, &offset))
-        return;
-    Invalidate();
-    valueLabelOffset[which - 1].x += offset.x;
-    valueLabelOffset[which - 1].y += offset.y;
-    Invalidate();
-}
-
 // ---- hit tests ----
 
 bool Circle::CircleHit(const CircleFit& c, POINT pt) const {
@@ -486,17 +472,13 @@ bool Circle::IsInRect(RECT r) const {
 }
 
 bool Circle::HitTestLabel(QPoint client, int* which) const {
-    for (int i = 0; i < 2; ++i)
-        if (WindowRectContains(valueLabelRect[i], client)) {
-            if (which)
-                *which = i + 1;
-            return true;
-        }
-    if (IsAnnulus() && !Options().labelName)
+    int hit = 0;
+    if (!Shape::HitTestLabel(client, &hit))
         return false;
-    return Shape::HitTestLabel(client, which);
-}
-
-void Circle::ResetValueLabelRects() {
-    valueLabelRect[0] = valueLabelRect[1] = QRect();
+    // A ring whose names are off is found by its value annotations alone.
+    if (hit == 0 && IsAnnulus() && !Options().labelName)
+        return false;
+    if (which)
+        *which = hit;
+    return true;
 }

@@ -439,17 +439,7 @@ bool Circle::SetCoordinate(int i, POINT edited) {
 }
 
 bool Circle::ApplyProperty(const PropertyItem& item) {
-    if (item.id == 17) {
-        const int v = item.values[1];
-        if (labelType != v) {
-            Invalidate();
-            labelType = std::uint8_t(v);
-            NotifyEvent(MeasureEvent::ShapePropertyChanged);
-            Invalidate();
-        }
-        return true;
-    }
-    if (ApplyPenProperty(item))
+    if (ApplyLabelType(item) || ApplyPenProperty(item))
         return true;
     return variant_ != kCircleArc && variant_ != kCircleHollowness && ApplyFillProperty(item);
 }

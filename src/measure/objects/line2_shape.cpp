@@ -204,11 +204,11 @@ bool Line2::DistanceLine(POINT* s, POINT* e) const {
     } else {
         return false;
     }
-    if (valueLabelOffset.x != 0 || valueLabelOffset.y != 0) {
+    if (const POINT offset = valueLabelOffset[0]; offset.x != 0 || offset.y != 0) {
         if (a.x == b.x) {
-            s->y += valueLabelOffset.y;
+            s->y += offset.y;
         } else {
-            s->x += valueLabelOffset.x;
+            s->x += offset.x;
             s->y = RoundHalf(a.y + (double(s->x) - a.x) * (double(b.y) - a.y) / (double(b.x) - a.x));
         }
     }
@@ -304,12 +304,11 @@ std::unique_ptr<Shape> Line2::CloneShape() const {
     c->pointCount = pointCount;
     c->measureLine = measureLine;
     c->measurePen = measurePen;
-    c->valueLabelOffset = valueLabelOffset;
     return c;
 }
 
 void Line2::Translate(int dx, int dy) {
-    Shape::Translate(dx, dy);
+    Shape::ShiftBy({-dx, -dy}); // the bounds only
     for (POINT& q : pt) {
         q.x -= dx;
         q.y -= dy;
@@ -334,8 +333,8 @@ bool Line2::Serialize(ByteWriter& out, int ox, int oy) const {
     out.I32(measurePen.lopnWidth.x);
     out.I32(measurePen.lopnWidth.y);
     out.U32(measurePen.lopnColor);
-    out.I32(valueLabelOffset.x);
-    out.I32(valueLabelOffset.y);
+    out.I32(valueLabelOffset[0].x);
+    out.I32(valueLabelOffset[0].y);
     return true;
 }
 
@@ -374,6 +373,6 @@ bool Line2::Deserialize(ByteReader& in, std::uint32_t size, int version) {
     pointCount = std::clamp(count, 0, v == kLine2Parallel4 ? 8 : 4);
     measureLine = flag;
     measurePen = mp;
-    valueLabelOffset = offset;
+    valueLabelOffset[0] = offset;
     return true;
 }

@@ -59,7 +59,6 @@ public:
     bool GetValueText(QString* text) const override;
     bool HasSingleLabel() const override { return IsLengthPair(); }
     void DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) override;
-    void ResetValueLabelRects() override { valueLabelRect = QRect(); }
     int GetHandleCount() const override { return std::clamp(pointCount, 0, IsParallel4() ? 8 : 4); }
     PointD GetHandlePoint(int i) const override;
     bool HitTest(POINT p) const override;
@@ -97,8 +96,6 @@ public:
     std::int32_t pointCount = 0;
     BOOL measureLine = 0;
     LOGPEN measurePen;
-    POINT valueLabelOffset{0, 0};
-    QRect valueLabelRect;
 
 private:
     Line2();

@@ -139,8 +139,8 @@ void Line2::DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode)
         if (GetSecondLength(&v)) {
             QString t = FormatSingle(v);
             AppendLengthUnitText(t, calibrated);
-            place(t, {double(pt[2].x) + valueLabelOffset.x, double(pt[2].y) + valueLabelOffset.y}, 6,
-                  &valueLabelRect);
+            place(t, {double(pt[2].x) + valueLabelOffset[0].x, double(pt[2].y) + valueLabelOffset[0].y}, 6,
+                  &valueLabelRect[0]);
         }
     } else if ((variant_ == kLine2Parallel || IsParallel4()) && labelType == 4 && GetDistance(&v)) {
         POINT s, e;
@@ -252,7 +252,7 @@ bool Line2::ApplyProperty(const PropertyItem& item) {
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
     switch (item.id) {
     case 17:
-        return SetProperty(labelType, std::uint8_t(item.values[1]));
+        return ApplyLabelType(item);
     case 12:
         return SetProperty(measureLine, BOOL(v ? 1 : 0));
     case 13:

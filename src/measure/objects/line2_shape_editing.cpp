@@ -222,24 +222,15 @@ void Line2::MovePart(POINT offset, int part, unsigned flags) {
 }
 
 void Line2::MoveLabel(POINT offset, int which) {
-    if (which != 1) {
-        Shape::MoveLabel(offset, which);
-        return;
-    }
-    if ((variant_ == kLine2Parallel || IsParallel4()) && labelType == 4) {
+    if (which == 1 && (variant_ == kLine2Parallel || IsParallel4()) && labelType == 4) {
         // The distance line slides along the first segment.
         Invalidate();
-        valueLabelOffset.x += offset.x;
-        valueLabelOffset.y += offset.y;
+        valueLabelOffset[0].x += offset.x;
+        valueLabelOffset[0].y += offset.y;
         Invalidate();
         return;
     }
-    if (valueLabelRect.isEmpty() || !ClampLabelMove(valueLabelRect, &offset))
-        return;
-    Invalidate();
-    valueLabelOffset.x += offset.x;
-    valueLabelOffset.y += offset.y;
-    Invalidate();
+    Shape::MoveLabel(offset, which);
 }
 
 bool Line2::SetCoordinate(int i, POINT edited) {
@@ -367,11 +358,6 @@ bool Line2::HitTestLabel(QPoint client, int* which) const {
                 *which = 1;
             return true;
         }
-    }
-    if (WindowRectContains(valueLabelRect, client)) {
-        if (which)
-            *which = 1;
-        return true;
     }
     return Shape::HitTestLabel(client, which);
 }

@@ -156,14 +156,10 @@ void Point::CollectResults(MeasureResults& r, bool useCache) {
 }
 
 bool Point::ApplyProperty(const PropertyItem& item) {
+    if (ApplyLabelType(item))
+        return true;
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
     switch (item.id) {
-    case 17:
-        if (labelType == item.values[1])
-            return true;
-        Invalidate();
-        labelType = std::uint8_t(item.values[1]);
-        break;
     case 0:
         if (v != size) {
             Invalidate();

@@ -14,7 +14,6 @@ public:
 
     POINT position() const { return {bounds.left, bounds.top}; }
 
-    int GetObjectKind() const override { return ObjectKind::Point; }
     int GetDrawType() const override { return DT_POINT; }
     void GetGeometry(ShapeGeometry& out) const override;
     void Draw(QPainter& painter, bool exportMode) override;

@@ -243,7 +243,7 @@ void Poly::Translate(int dx, int dy) {
             p.y -= dy;
         }
     Refit();
-    Shape::Translate(dx, dy);
+    Shape::ShiftBy({-dx, -dy}); // the bounds only
     RecalcBounds();
 }
 

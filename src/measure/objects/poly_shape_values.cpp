@@ -444,16 +444,8 @@ bool Poly::SetCoordinate(int i, POINT edited) {
 
 bool Poly::ApplyProperty(const PropertyItem& item) {
     const int kind = storedKind();
-    if (item.id == 17) {
-        const int v = item.values[1];
-        if (labelType == v)
-            return true;
-        Invalidate();
-        labelType = std::uint8_t(v);
-        NotifyEvent(MeasureEvent::ShapePropertyChanged);
-        Invalidate();
+    if (ApplyLabelType(item))
         return true;
-    }
     if (item.id == 28 && (kind == ObjectKind::MultipointCurve || kind == ObjectKind::MultiSegmentLine))
         return ApplyLabelPosition(item);
     if (ApplyPenProperty(item))

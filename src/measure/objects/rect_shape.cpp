@@ -111,15 +111,13 @@ std::unique_ptr<Shape> Rect::CloneShape() const {
     c->CopyFrom(*this);
     c->startArrow = startArrow;
     c->endArrow = endArrow;
-    c->valueLabelOffset[0] = valueLabelOffset[0];
-    c->valueLabelOffset[1] = valueLabelOffset[1];
     c->pointCount = pointCount;
     c->third = third;
     return c;
 }
 
 void Rect::Translate(int dx, int dy) {
-    Shape::Translate(dx, dy);
+    Shape::ShiftBy({-dx, -dy}); // the bounds only
     third.x -= dx;
     third.y -= dy;
 }

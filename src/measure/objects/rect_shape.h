@@ -53,9 +53,6 @@ public:
     // separate annotations beside the name label.
     bool HasSingleLabel() const override;
     void DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) override;
-    void ResetValueLabelRects() override;
-    bool HitTestLabel(QPoint client, int* which) const override;
-    void MoveLabel(POINT offset, int which) override;
     int GetHandleCount() const override;
     PointD GetHandlePoint(int i) const override;
     bool HitTest(POINT p) const override;
@@ -90,9 +87,6 @@ public:
 
     std::int32_t startArrow = 0;
     std::int32_t endArrow = 0;
-    POINT valueLabelOffset[2]{{0, 0}, {0, 0}};
-    // The annotations' last layout, in window coordinates (empty when not shown).
-    QRect valueLabelRect[2];
     POINT third{0, 0};
     std::int32_t pointCount = 2;
 

@@ -168,7 +168,7 @@ bool Rect::ApplyProperty(const PropertyItem& item) {
         return true;
     };
     if (item.id == 17 && subtype_ != kRectArrow)
-        return setNotify(labelType, item.values[1]);
+        return ApplyLabelType(item);
     if (subtype_ == kRectRectangle || subtype_ == kRectEllipse)
         return ApplyPenProperty(item) || ApplyFillProperty(item);
     if (IsLine()) {

@@ -52,10 +52,6 @@ bool Rect::HasSingleLabel() const {
     return !((subtype_ == kRectRectangle && labelType == 10) || (subtype_ == kRectEllipse && labelType == 5));
 }
 
-void Rect::ResetValueLabelRects() {
-    valueLabelRect[0] = valueLabelRect[1] = QRect();
-}
-
 namespace {
 
 struct Annotation {
@@ -117,34 +113,6 @@ void Rect::DrawValueLabels(QPainter& painter, bool layoutOnly, bool exportMode) 
     painter.restore();
 }
 
-bool Rect::HitTestLabel(QPoint client, int* which) const {
-    for (int i = 0; i < 2; ++i) {
-        if (WindowRectContains(valueLabelRect[i], client)) {
-            if (which)
-                *which = i + 1;
-            return true;
-        }
-    }
-    return Shape::HitTestLabel(client, which);
-}
-
-void Rect::MoveLabel(POINT offset, int which) {
-    if (which != 1 && which != 2) {
-        Shape::MoveLabel(offset, which);
-        return;
-    }
-    const QRect& r = valueLabelRect[which - 1];
-    if (r.isEmpty())
-        return;
-    // The same rule as the name label: the annotation stays within the image's window rectangle.
-    if (!ClampLabelMove(r, &offset))
-        return;
-    Invalidate();
-    valueLabelOffset[which - 1].x += offset.x;
-    valueLabelOffset[which - 1].y += offset.y;
-    Invalidate();
-}
-
 // An arrow shows its name only.
 bool Rect::IsValueShown() const {
     return subtype_ == kRectArrow ? false : IsNameShown();
@@ -152,19 +120,19 @@ bool Rect::IsValueShown() const {
 
 namespace {
 
-bool LengthText(const Shape& s, QString* text) {
+bool LengthText(const ShapeValues& s, QString* text) {
     s.FormatLength(text);
     AppendLengthUnitText(*text, s.IsCalibrated());
     return true;
 }
 
-bool AreaText(const Shape& s, QString* text) {
+bool AreaText(const ShapeValues& s, QString* text) {
     s.FormatArea(text);
     AppendAreaUnitText(*text, s.IsCalibrated());
     return true;
 }
 
-bool AreaAndPerimeterText(const Shape& s, QString* text) {
+bool AreaAndPerimeterText(const ShapeValues& s, QString* text) {
     QString area, perimeter;
     AreaText(s, &area);
     LengthText(s, &perimeter);
@@ -173,7 +141,7 @@ bool AreaAndPerimeterText(const Shape& s, QString* text) {
 }
 
 // The cached intensity when there is one; the image is read only when there is none yet.
-bool MeanIntensityText(const Shape& s, QString* text) {
+bool MeanIntensityText(const ShapeValues& s, QString* text) {
     double v = s.meanIntensity;
     if (v < 0 && !s.GetMeanIntensity(&v))
         return false;
@@ -182,7 +150,7 @@ bool MeanIntensityText(const Shape& s, QString* text) {
 }
 
 // Label types of a rectangle: 9 area, 3 perimeter, 14 both, 23 mean intensity.
-bool RectangleValueText(const Shape& s, QString* text) {
+bool RectangleValueText(const ShapeValues& s, QString* text) {
     switch (s.labelType) {
     case 9:
         return AreaText(s, text);
@@ -199,7 +167,7 @@ bool RectangleValueText(const Shape& s, QString* text) {
 
 // Label types of an ellipse: 3 perimeter, 5 the axes (as annotations), 12 eccentricity, 14 area
 // and perimeter, 23 mean intensity, any other the area.
-bool EllipseValueText(const Shape& s, QString* text) {
+bool EllipseValueText(const ShapeValues& s, QString* text) {
     switch (s.labelType) {
     case 3:
         return LengthText(s, text);

@@ -1,7 +1,7 @@
 #include "measure/objects/relation_rows.h"
 
 #include "measure/objects/object_kind.h"
-#include "measure/objects/shape.h"
+#include "measure/objects/shape_values.h"
 #include "measure/objects/units.h"
 #include "sdk/lngx/lngx.h"
 
@@ -28,11 +28,11 @@ struct Line {
     PointD a, b;
 };
 
-bool Centre(const Shape& s, PointD* c) {
+bool Centre(const ShapeValues& s, PointD* c) {
     return s.GetCenter(c);
 }
 
-bool FirstLine(const Shape& s, Line* l) {
+bool FirstLine(const ShapeValues& s, Line* l) {
     std::vector<PointD> pts;
     if (s.GetCalibratedPoints(&pts) < 2 || pts.size() < 2)
         return false;
@@ -40,7 +40,7 @@ bool FirstLine(const Shape& s, Line* l) {
     return true;
 }
 
-bool BothLines(const Shape& s, Line* first, Line* second) {
+bool BothLines(const ShapeValues& s, Line* first, Line* second) {
     std::vector<PointD> pts;
     if (s.GetCalibratedPoints(&pts) < 4 || pts.size() < 4)
         return false;
@@ -84,7 +84,7 @@ void AddDistance(MeasureResults& r, double d, int n = 0) {
     r.AddRow(n == 0 ? Tr("ids_sheet9") : Numbered(Tr("ids_sheet9"), n), FormatSingle(d), 10);
 }
 
-bool AddAreaComparisonRows(MeasureResults& r, const Shape& f, const Shape& s) {
+bool AddAreaComparisonRows(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     double a1 = 0, a2 = 0;
     if (!f.GetArea(&a1) || !s.GetArea(&a2))
         return false;
@@ -95,7 +95,7 @@ bool AddAreaComparisonRows(MeasureResults& r, const Shape& f, const Shape& s) {
     return true;
 }
 
-bool DistanceOfCentres(MeasureResults& r, const Shape& f, const Shape& s) {
+bool DistanceOfCentres(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     PointD a, b;
     if (!Centre(f, &a) || !Centre(s, &b))
         return false;
@@ -103,7 +103,7 @@ bool DistanceOfCentres(MeasureResults& r, const Shape& f, const Shape& s) {
     return true;
 }
 
-bool PointLineDistance(MeasureResults& r, const Shape& f, const Shape& s) {
+bool PointLineDistance(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     PointD c;
     Line l;
     if (!Centre(f, &c) || !FirstLine(s, &l))
@@ -112,11 +112,11 @@ bool PointLineDistance(MeasureResults& r, const Shape& f, const Shape& s) {
     return true;
 }
 
-bool CentreLineDistance(MeasureResults& r, const Shape& f, const Shape& s) {
+bool CentreLineDistance(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     return PointLineDistance(r, s, f);
 }
 
-bool CentreParallelDistances(MeasureResults& r, const Shape& f, const Shape& s) {
+bool CentreParallelDistances(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     PointD c;
     Line l1, l2;
     if (!Centre(f, &c) || !BothLines(s, &l1, &l2))
@@ -126,11 +126,11 @@ bool CentreParallelDistances(MeasureResults& r, const Shape& f, const Shape& s) 
     return true;
 }
 
-bool ParallelCentreDistances(MeasureResults& r, const Shape& f, const Shape& s) {
+bool ParallelCentreDistances(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     return CentreParallelDistances(r, s, f);
 }
 
-bool CentreTwoCircleDistances(MeasureResults& r, const Shape& f, const Shape& s) {
+bool CentreTwoCircleDistances(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     PointD c, c1, c2;
     if (!Centre(f, &c) || !s.GetCenterPair(&c1, &c2))
         return false;
@@ -139,7 +139,7 @@ bool CentreTwoCircleDistances(MeasureResults& r, const Shape& f, const Shape& s)
     return true;
 }
 
-bool LineTwoCircleDistances(MeasureResults& r, const Shape& f, const Shape& s) {
+bool LineTwoCircleDistances(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     Line l;
     PointD c1, c2;
     if (!FirstLine(f, &l) || !s.GetCenterPair(&c1, &c2))
@@ -149,7 +149,7 @@ bool LineTwoCircleDistances(MeasureResults& r, const Shape& f, const Shape& s) {
     return true;
 }
 
-bool TwoCircleTwoCircleDistances(MeasureResults& r, const Shape& f, const Shape& s) {
+bool TwoCircleTwoCircleDistances(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     PointD a1, a2, b1, b2;
     if (!f.GetCenterPair(&a1, &a2) || !s.GetCenterPair(&b1, &b2))
         return false;
@@ -166,7 +166,7 @@ bool CentresToLines(MeasureResults& r, PointD c1, PointD c2, const Line& l1, con
     return true;
 }
 
-bool ParallelTwoCircleDistances(MeasureResults& r, const Shape& f, const Shape& s) {
+bool ParallelTwoCircleDistances(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     Line l1, l2;
     PointD c1, c2;
     if (!BothLines(f, &l1, &l2) || !s.GetCenterPair(&c1, &c2))
@@ -174,15 +174,15 @@ bool ParallelTwoCircleDistances(MeasureResults& r, const Shape& f, const Shape& 
     return CentresToLines(r, c1, c2, l1, l2);
 }
 
-bool TwoCircleParallel4Distances(MeasureResults& r, const Shape& f, const Shape& s) {
+bool TwoCircleParallel4Distances(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     return ParallelTwoCircleDistances(r, s, f);
 }
 
-bool CentreDistanceAndAreas(MeasureResults& r, const Shape& f, const Shape& s) {
+bool CentreDistanceAndAreas(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     return DistanceOfCentres(r, f, s) && AddAreaComparisonRows(r, f, s);
 }
 
-bool AngleComparison(MeasureResults& r, const Shape& f, const Shape& s) {
+bool AngleComparison(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     double a1 = 0, a2 = 0;
     if (!f.GetAngle(&a1) || !s.GetAngle(&a2))
         return false;
@@ -193,7 +193,7 @@ bool AngleComparison(MeasureResults& r, const Shape& f, const Shape& s) {
     return true;
 }
 
-bool LineParallelAngle(MeasureResults& r, const Shape& f, const Shape& s) {
+bool LineParallelAngle(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     Line l, p;
     if (!FirstLine(f, &l) || !FirstLine(s, &p))
         return false;
@@ -201,7 +201,7 @@ bool LineParallelAngle(MeasureResults& r, const Shape& f, const Shape& s) {
     return true;
 }
 
-bool LineVerticalAngles(MeasureResults& r, const Shape& f, const Shape& s) {
+bool LineVerticalAngles(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     Line l, v1, v2;
     if (!FirstLine(f, &l) || !BothLines(s, &v1, &v2))
         return false;
@@ -210,15 +210,15 @@ bool LineVerticalAngles(MeasureResults& r, const Shape& f, const Shape& s) {
     return true;
 }
 
-bool ParallelParallelAngle(MeasureResults& r, const Shape& f, const Shape& s) {
+bool ParallelParallelAngle(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     return LineParallelAngle(r, f, s);
 }
 
-bool ParallelVerticalAngles(MeasureResults& r, const Shape& f, const Shape& s) {
+bool ParallelVerticalAngles(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     return LineVerticalAngles(r, f, s);
 }
 
-bool LineLineRelation(MeasureResults& r, const Shape& f, const Shape& s) {
+bool LineLineRelation(MeasureResults& r, const ShapeValues& f, const ShapeValues& s) {
     Line a, b;
     if (!FirstLine(f, &a) || !FirstLine(s, &b))
         return false;
@@ -240,7 +240,7 @@ bool LineLineRelation(MeasureResults& r, const Shape& f, const Shape& s) {
 struct Relation {
     int first;
     int second;
-    bool (*formatter)(MeasureResults&, const Shape&, const Shape&);
+    bool (*formatter)(MeasureResults&, const ShapeValues&, const ShapeValues&);
 };
 
 namespace K = ObjectKind;
@@ -332,7 +332,7 @@ static_assert(std::size(kRelations) == 79);
 
 } // namespace
 
-bool MeasureObjectPair(MeasureResults& results, const Shape& a, const Shape& b) {
+bool MeasureObjectPair(MeasureResults& results, const ShapeValues& a, const ShapeValues& b) {
     const int ka = a.GetObjectKind(), kb = b.GetObjectKind();
     for (const Relation& rel : kRelations) {
         if (rel.first == ka && rel.second == kb)

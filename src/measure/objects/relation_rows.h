@@ -5,8 +5,8 @@
 
 #include "measure/objects/value_text.h"
 
-class Shape;
+class ShapeValues;
 
 // Adds the relation rows of two objects (in either order) to `results`; false when the pair has no
 // rule or a value the rule needs is not available (the rows are then not to be shown).
-bool MeasureObjectPair(MeasureResults& results, const Shape& a, const Shape& b);
+bool MeasureObjectPair(MeasureResults& results, const ShapeValues& a, const ShapeValues& b);

@@ -31,7 +31,6 @@ public:
 
     int GetDrawType() const override { return DT_SCALEBAR; }
     void Draw(QPainter& painter, bool exportMode) override;
-    int GetLabelAnchor(QPoint*) const override { return 0; }
     bool IsNameShown() const override { return false; }
     int GetHandleCount() const override { return 0; }
     bool HitTest(POINT p) const override;

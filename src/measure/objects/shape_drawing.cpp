@@ -1,4 +1,4 @@
-// Shape: what every class draws alike: the selection handles and the pen scaled to the zoom.
+// ShapeDrawing: what every class draws alike: the selection handles and the pen scaled to the zoom.
 
 #include "measure/objects/shape.h"
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 // Handles invert what lies under them, so that they show on any picture.
-void Shape::DrawHandles(QPainter& painter) const {
+void ShapeDrawing::DrawHandles(QPainter& painter) const {
     const int h = Options().handleHalfSize;
     const double z = ZoomRatio();
     std::vector<QPoint> drawn;
@@ -33,7 +33,7 @@ void Shape::DrawHandles(QPainter& painter) const {
     painter.restore();
 }
 
-double Shape::GetZoomedPenWidth() const {
+double ShapeDrawing::GetZoomedPenWidth() const {
     if (pen.lopnWidth.x <= 0)
         return 1.0;
     return std::max(1.0, pen.lopnWidth.x * ZoomRatio());
@@ -41,7 +41,7 @@ double Shape::GetZoomedPenWidth() const {
 
 // Pens of one pixel or less stay cosmetic (one device pixel at any zoom); wider ones end flat,
 // exactly at the end points.
-QPen Shape::CreateZoomedPen() const {
+QPen ShapeDrawing::CreateZoomedPen() const {
     const ViewMapping m = Mapping();
     const int width = MulDiv(pen.lopnWidth.x, m.r1, m.r2 ? m.r2 : 1);
     const COLORREF c = pen.lopnColor;

@@ -1,11 +1,11 @@
-// Shape: editing by hand: the eight bounding-box handles, their cursors and drags, moves of the
-// object and of its label, typed coordinates and the shift of the origin.
+// ShapeEditing: editing by hand: the eight bounding-box handles, their cursors and drags, moves of
+// the object and of its labels, and typed coordinates.
 
 #include "measure/objects/shape.h"
 
 #include <algorithm>
 
-PointD Shape::GetHandlePoint(int i) const {
+PointD ShapeEditing::GetHandlePoint(int i) const {
     const double l = bounds.left, t = bounds.top, r = bounds.right, b = bounds.bottom;
     const double cx = l + (r - l) / 2, cy = t + (b - t) / 2;
     switch (i) {
@@ -28,14 +28,14 @@ PointD Shape::GetHandlePoint(int i) const {
     }
 }
 
-void Shape::GetHandleRect(int i, PointD* tl, PointD* br) const {
+void ShapeEditing::GetHandleRect(int i, PointD* tl, PointD* br) const {
     const PointD p = GetHandlePoint(i);
     const double h = Options().handleHalfSize / ZoomRatio();
     *tl = {p.x - h, p.y - h};
     *br = {p.x + h, p.y + h};
 }
 
-int Shape::HitTestHandle(POINT p, bool handlesShown) const {
+int ShapeEditing::HitTestHandle(POINT p, bool handlesShown) const {
     // Without handles on the screen the whole box drags the first handle.
     if (!handlesShown)
         return ContainsInclusive(NormalisedRect(bounds), p) ? 1 : 0;
@@ -48,7 +48,7 @@ int Shape::HitTestHandle(POINT p, bool handlesShown) const {
     return 0;
 }
 
-Qt::CursorShape Shape::GetHandleCursor(int i) const {
+Qt::CursorShape ShapeEditing::GetHandleCursor(int i) const {
     switch (i) {
     case 1:
     case 5:
@@ -67,7 +67,7 @@ Qt::CursorShape Shape::GetHandleCursor(int i) const {
     }
 }
 
-void Shape::Move(POINT offset, unsigned flags) {
+void ShapeEditing::Move(POINT offset, unsigned flags) {
     if (offset.x == 0 && offset.y == 0)
         return;
     if (!ClampOffset(&offset))
@@ -76,13 +76,6 @@ void Shape::Move(POINT offset, unsigned flags) {
     ShiftBy(offset);
     Invalidate();
     NotifyChanged(RefreshesRowOnly(flags));
-}
-
-void Shape::ShiftBy(POINT offset) {
-    bounds.left += offset.x;
-    bounds.right += offset.x;
-    bounds.top += offset.y;
-    bounds.bottom += offset.y;
 }
 
 namespace {
@@ -128,7 +121,7 @@ RECT WithHandleAt(RECT r, int i, POINT p) {
 
 } // namespace
 
-void Shape::MoveHandle(int i, POINT p, unsigned flags) {
+void ShapeEditing::MoveHandle(int i, POINT p, unsigned flags) {
     const RECT r = WithHandleAt(bounds, i, ClampPointInto(LayerImageRect(), p));
     if (!SameRect(r, bounds)) {
         Invalidate();
@@ -138,7 +131,7 @@ void Shape::MoveHandle(int i, POINT p, unsigned flags) {
     NotifyChanged(RefreshesRowOnly(flags));
 }
 
-bool Shape::ClampLabelMove(const QRect& label, POINT* offset) const {
+bool ShapeEditing::ClampLabelMove(const QRect& label, POINT* offset) const {
     const ViewMapping m = Mapping();
     const double z = ZoomRatio();
     const RECT img = LayerImageRect();
@@ -148,18 +141,22 @@ bool Shape::ClampLabelMove(const QRect& label, POINT* offset) const {
     return ClampLabelOffset(box, limit, offset);
 }
 
-void Shape::MoveLabel(POINT offset, int which) {
-    if (which != 0 || labelRect.isEmpty())
+// The name label (0) or a value annotation (1, 2): the same rule for each, it stays within the
+// image's window rectangle.
+void ShapeEditing::MoveLabel(POINT offset, int which) {
+    if (which < 0 || which > 2)
         return;
-    if (!ClampLabelMove(labelRect, &offset))
+    const QRect& r = which == 0 ? labelRect : valueLabelRect[which - 1];
+    POINT& moved = which == 0 ? labelOffset : valueLabelOffset[which - 1];
+    if (r.isEmpty() || !ClampLabelMove(r, &offset))
         return;
     Invalidate();
-    labelOffset.x += offset.x;
-    labelOffset.y += offset.y;
+    moved.x += offset.x;
+    moved.y += offset.y;
     Invalidate();
 }
 
-bool Shape::SetCoordinate(int i, POINT p) {
+bool ShapeEditing::SetCoordinate(int i, POINT p) {
     RECT r = bounds;
     if (i == 0) {
         r.left = p.x;
@@ -177,12 +174,4 @@ bool Shape::SetCoordinate(int i, POINT p) {
     Invalidate();
     NotifyChanged(false);
     return true;
-}
-
-// Records are written relative to an origin: moving the origin moves the object the other way.
-void Shape::Translate(int dx, int dy) {
-    bounds.left -= dx;
-    bounds.right -= dx;
-    bounds.top -= dy;
-    bounds.bottom -= dy;
 }

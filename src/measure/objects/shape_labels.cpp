@@ -1,4 +1,4 @@
-// Shape: the name label: its anchor codes and placement around the anchor, its layout for hit
+// ShapeDrawing: the name label: its anchor codes and placement around the anchor, its layout for hit
 // tests and its drawing (with the separate value annotations of classes that have them).
 
 #include "measure/objects/shape.h"
@@ -8,14 +8,14 @@
 #include <QPainter>
 #include <QPen>
 
-int Shape::GetLabelAnchor(QPoint*) const {
+int ShapeDrawing::GetLabelAnchor(QPoint*) const {
     return 0;
 }
 
 // Codes 1..9: the anchor at the text's top left, top right, top centre, bottom left, bottom right,
 // bottom centre, left middle, right middle and centre. The rectangles end one pixel short, as
 // window rectangles exclude their right and bottom edges.
-QRect Shape::PlaceLabel(QPoint a, int code, QSize s) {
+QRect ShapeDrawing::PlaceLabel(QPoint a, int code, QSize s) {
     const int w = s.width(), h = s.height();
     const int ax = a.x(), ay = a.y();
     switch (code) {
@@ -42,7 +42,7 @@ QRect Shape::PlaceLabel(QPoint a, int code, QSize s) {
     }
 }
 
-int Shape::AlignmentOf(int code) {
+int ShapeDrawing::AlignmentOf(int code) {
     int h = Qt::AlignLeft;
     if (code == 2 || code == 5 || code == 8)
         h = Qt::AlignRight;
@@ -56,7 +56,7 @@ int Shape::AlignmentOf(int code) {
     return h | v;
 }
 
-const QFont& Shape::LabelFont() const {
+const QFont& ShapeDrawing::LabelFont() const {
     if (layer && layer->ExportFont())
         return *layer->ExportFont();
     return Options().labelFont;
@@ -65,7 +65,7 @@ const QFont& Shape::LabelFont() const {
 namespace {
 
 // The text of the name label: the single label, or the name alone beside separate annotations.
-bool NameLabelText(const Shape& s, QString* text) {
+bool NameLabelText(const ShapeDrawing& s, QString* text) {
     if (s.HasSingleLabel()) {
         if (!((Options().labelName && s.IsNameShown()) || s.IsValueShown()))
             return false;
@@ -79,7 +79,7 @@ bool NameLabelText(const Shape& s, QString* text) {
 } // namespace
 
 // Label hit tests read the rectangles laid out here, in window coordinates, without drawing.
-void Shape::LayoutLabels(const QFontMetrics& metrics) {
+void ShapeDrawing::LayoutLabels(const QFontMetrics& metrics) {
     labelRect = QRect();
     ResetValueLabelRects();
     QString text;
@@ -103,7 +103,7 @@ void Shape::LayoutLabels(const QFontMetrics& metrics) {
     }
 }
 
-void Shape::DrawLabel(QPainter& painter, bool exportMode) {
+void ShapeDrawing::DrawLabel(QPainter& painter, bool exportMode) {
     QString text;
     if (NameLabelText(*this, &text)) {
         QPoint anchor;
@@ -121,8 +121,8 @@ void Shape::DrawLabel(QPainter& painter, bool exportMode) {
         DrawValueLabels(painter, false, exportMode);
 }
 
-void Shape::DrawLabelBox(QPainter& painter, const QRect& box, int code, const QString& text,
-                         bool exportMode) const {
+void ShapeDrawing::DrawLabelBox(QPainter& painter, const QRect& box, int code, const QString& text,
+                                bool exportMode) const {
     const COLORREF c = Options().labelColor;
     painter.setPen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
     painter.drawText(box, AlignmentOf(code) | Qt::TextSingleLine, text);
@@ -134,4 +134,8 @@ void Shape::DrawLabelBox(QPainter& painter, const QRect& box, int code, const QS
     }
 }
 
-void Shape::DrawValueLabels(QPainter&, bool, bool) {}
+void ShapeDrawing::DrawValueLabels(QPainter&, bool, bool) {}
+
+void ShapeDrawing::ResetValueLabelRects() {
+    valueLabelRect[0] = valueLabelRect[1] = QRect();
+}

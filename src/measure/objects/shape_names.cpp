@@ -1,12 +1,12 @@
-// Shape: names: the automatic names by kind, whether name and value are shown, and the text of the
-// single label.
+// Names: the automatic names by kind (ShapeState), whether name and value are shown and the text
+// of the single label (ShapeDrawing).
 
 #include "measure/objects/shape.h"
 
 #include "measure/objects/object_kind.h"
 
 // The prefix group of an object kind; kinds that share a prefix are counted together.
-int Shape::GetAutoNameIndex() const {
+int ShapeState::GetAutoNameIndex() const {
     switch (GetObjectKind()) {
     case ObjectKind::Point:
         return 1;
@@ -62,7 +62,7 @@ const char* AutoNamePrefix(int index) {
 
 // An object without a name of its own is called by its prefix and its place among the objects of
 // the same prefix in its layer ("L3"), when automatic names are on.
-bool Shape::GetDisplayName(QString* out) const {
+bool ShapeState::GetDisplayName(QString* out) const {
     if (!name_.isEmpty()) {
         *out = name_;
         return true;
@@ -72,7 +72,7 @@ bool Shape::GetDisplayName(QString* out) const {
         out->clear();
         return false;
     }
-    const int n = layer ? layer->AutoNameOrdinal(this, index) : 1;
+    const int n = layer ? layer->AutoNameOrdinal(Self(), index) : 1;
     *out = QStringLiteral("%1%2").arg(QLatin1String(AutoNamePrefix(index))).arg(n);
     return true;
 }
@@ -90,26 +90,26 @@ int ShapeOwner::AutoNameOrdinal(const Shape* shape, int nameGroup) const {
 }
 
 // Labels of objects being dragged may be hidden so that they do not flicker along.
-bool Shape::IsNameShown() const {
+bool ShapeDrawing::IsNameShown() const {
     if (GetObjectKind() == ObjectKind::Text || labelType == 0)
         return false;
     if (!Options().hideMoving)
         return true;
     const ToolState& tools = Tools();
-    if (tools.isToolShape && tools.isToolShape(this))
+    if (tools.isToolShape && tools.isToolShape(Self()))
         return false;
     if (tools.isSelectDragging && tools.isSelectDragging() && IsSelected())
         return false;
     return true;
 }
 
-bool Shape::GetValueText(QString* text) const {
+bool ShapeDrawing::GetValueText(QString* text) const {
     text->clear();
     return false;
 }
 
 // "name=value"; label type 11 shows the name alone.
-bool Shape::BuildLabelText(QString* text) const {
+bool ShapeDrawing::BuildLabelText(QString* text) const {
     text->clear();
     if (Options().labelName) {
         if (labelType == 11) {

@@ -1,26 +1,26 @@
-// Shape: the property pane's items common to the classes (name, label type, pen, fill) and the
+// ShapeResults: the property pane's items common to the classes (name, label type, pen, fill) and the
 // edits that come back from it. Items are numbered by the pane's fixed property ids.
 
 #include "measure/objects/shape.h"
 
-void Shape::AddNameItem(MeasureResults& r) const {
+void ShapeResults::AddNameItem(MeasureResults& r) const {
     // The name the list shows: an automatic one ("L1") when the object has none of its own.
     QString shown;
     GetDisplayName(&shown);
     r.AddTextItem(23, MakeTextCaption(shown, false));
 }
 
-void Shape::AddLabelTypeItem(MeasureResults& r) const {
+void ShapeResults::AddLabelTypeItem(MeasureResults& r) const {
     r.items.push_back({17, PropertyItem::Payload::Values, {GetObjectKind(), int(labelType), 0}, {}, {}});
 }
 
-void Shape::AddPenItems(MeasureResults& r, COLORREF def) const {
+void ShapeResults::AddPenItems(MeasureResults& r, COLORREF def) const {
     r.AddRangeItem(1, pen.lopnWidth.x, 0, 8);
     r.AddColorItem(2, pen.lopnColor, def);
     r.AddRangeItem(3, int(pen.lopnStyle), 0, 4);
 }
 
-void Shape::AddFillItems(MeasureResults& r, COLORREF def) const {
+void ShapeResults::AddFillItems(MeasureResults& r, COLORREF def) const {
     r.AddValueItem(4, fillFlag);
     r.AddColorItem(5, brush.lbColor, def);
 }
@@ -34,7 +34,11 @@ int ItemValue(const PropertyItem& item) {
 } // namespace
 
 // Each applier answers true for the items it owns, changed or not, so that a class can chain them.
-bool Shape::ApplyPenProperty(const PropertyItem& item) {
+bool ShapeResults::ApplyLabelType(const PropertyItem& item) {
+    return item.id == 17 && SetProperty(labelType, std::uint8_t(item.values[1]));
+}
+
+bool ShapeResults::ApplyPenProperty(const PropertyItem& item) {
     const int v = ItemValue(item);
     switch (item.id) {
     case 1:
@@ -64,7 +68,7 @@ bool Shape::ApplyPenProperty(const PropertyItem& item) {
     }
 }
 
-bool Shape::ApplyFillProperty(const PropertyItem& item) {
+bool ShapeResults::ApplyFillProperty(const PropertyItem& item) {
     const int v = ItemValue(item);
     if (item.id == 4) {
         const BOOL flag = v ? 1 : 0;
@@ -86,7 +90,7 @@ bool Shape::ApplyFillProperty(const PropertyItem& item) {
     return false;
 }
 
-bool Shape::ApplyLabelPosition(const PropertyItem& item) {
+bool ShapeResults::ApplyLabelPosition(const PropertyItem& item) {
     if (item.id != 28)
         return false;
     const std::uint8_t v = ItemValue(item) ? 1 : 0;

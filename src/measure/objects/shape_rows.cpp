@@ -1,4 +1,4 @@
-// Shape: the rows of the measurement table each class assembles in CollectResults: a caption, the
+// ShapeResults: the rows of the measurement table each class assembles in CollectResults: a caption, the
 // value text ("NA" where it cannot be computed) and the kind of the row.
 
 #include "measure/objects/shape.h"
@@ -22,20 +22,20 @@ QString Tr(const char* key) {
 
 } // namespace
 
-void Shape::AddLengthRow(MeasureResults& r, const QString& caption) const {
+void ShapeResults::AddLengthRow(MeasureResults& r, const QString& caption) const {
     QString t;
     const bool ok = FormatLength(&t);
     r.AddRow(caption, OrNA(ok, t), 0);
 }
 
-void Shape::AddAreaRow(MeasureResults& r) const {
+void ShapeResults::AddAreaRow(MeasureResults& r) const {
     QString t;
     const bool ok = FormatArea(&t);
     r.AddRow(Tr("ids_sheet4"), OrNA(ok, t), 1);
 }
 
 // One row in the current angle unit, or with the show-all setting one row in each unit.
-void Shape::AddAngleRows(MeasureResults& r) const {
+void ShapeResults::AddAngleRows(MeasureResults& r) const {
     if (!Options().showAllAngle) {
         QString t;
         const bool ok = FormatAngle(&t);
@@ -56,17 +56,17 @@ void Shape::AddAngleRows(MeasureResults& r) const {
     }
 }
 
-void Shape::AddWidthRow(MeasureResults& r) const {
+void ShapeResults::AddWidthRow(MeasureResults& r) const {
     const int w = std::abs(bounds.right - bounds.left);
     r.AddRow(Tr("ids_width"), IsCalibrated() ? FormatSingle(w / GetUnitScale()) : QString::number(w), 4);
 }
 
-void Shape::AddHeightRow(MeasureResults& r) const {
+void ShapeResults::AddHeightRow(MeasureResults& r) const {
     const int h = std::abs(bounds.bottom - bounds.top);
     r.AddRow(Tr("ids_height"), IsCalibrated() ? FormatSingle(h / GetUnitScale()) : QString::number(h), 5);
 }
 
-void Shape::AddPixelPointRow(MeasureResults& r, const QString& caption, POINT p) const {
+void ShapeResults::AddPixelPointRow(MeasureResults& r, const QString& caption, POINT p) const {
     if (!IsCalibrated()) {
         r.AddRow(caption, QStringLiteral("(%1, %2)").arg(p.x).arg(p.y), 12);
         return;
@@ -75,43 +75,43 @@ void Shape::AddPixelPointRow(MeasureResults& r, const QString& caption, POINT p)
     r.AddRow(caption, FormatPoint(p.x / s, p.y / s), 12);
 }
 
-void Shape::AddPointRow(MeasureResults& r, const QString& caption, PointD p) const {
+void ShapeResults::AddPointRow(MeasureResults& r, const QString& caption, PointD p) const {
     const double s = IsCalibrated() ? GetUnitScale() : 1.0;
     r.AddRow(caption, FormatPoint(p.x / s, p.y / s), 13);
 }
 
-void Shape::AddCenterRow(MeasureResults& r, const QString& caption) const {
+void ShapeResults::AddCenterRow(MeasureResults& r, const QString& caption) const {
     QString t;
     const bool ok = FormatCenter(&t);
     r.AddRow(caption, OrNA(ok, t), 6);
 }
 
-void Shape::AddRadiusRow(MeasureResults& r) const {
+void ShapeResults::AddRadiusRow(MeasureResults& r) const {
     QString t;
     const bool ok = FormatRadius(&t);
     r.AddRow(Tr("ids_radius"), OrNA(ok, t), 7);
 }
 
-void Shape::AddDiameterRow(MeasureResults& r) const {
+void ShapeResults::AddDiameterRow(MeasureResults& r) const {
     QString t;
     const bool ok = FormatDiameter(&t);
     r.AddRow(Tr("ids_sheet3"), OrNA(ok, t), 8);
 }
 
-void Shape::AddEccentricityRow(MeasureResults& r) const {
+void ShapeResults::AddEccentricityRow(MeasureResults& r) const {
     QString t;
     const bool ok = FormatEccentricity(&t);
     r.AddRow(Tr("ids_ecce"), OrNA(ok, t), 9);
 }
 
-void Shape::AddDistanceRow(MeasureResults& r) const {
+void ShapeResults::AddDistanceRow(MeasureResults& r) const {
     QString t;
     const bool ok = FormatDistance(&t);
     r.AddRow(Tr("ids_sheet9"), OrNA(ok, t), 10);
 }
 
 // The slope with y growing upwards; a vertical line has none.
-void Shape::AddSlopeRow(MeasureResults& r, int dx, int dy) const {
+void ShapeResults::AddSlopeRow(MeasureResults& r, int dx, int dy) const {
     QString value;
     if (dy == 0)
         value = FormatSingle(0.0);
@@ -122,54 +122,54 @@ void Shape::AddSlopeRow(MeasureResults& r, int dx, int dy) const {
     r.AddRow(Tr("ids_slope"), value, 3);
 }
 
-void Shape::AddLastSegmentRow(MeasureResults& r, const QString& caption) const {
+void ShapeResults::AddLastSegmentRow(MeasureResults& r, const QString& caption) const {
     double v = 0;
     const bool ok = GetSegmentLength(-1, &v);
     r.AddRow(caption, ok ? FormatSingle(v) : QStringLiteral("NA"), 14);
 }
 
-void Shape::AddSegmentCountRow(MeasureResults& r, const QString& caption) const {
+void ShapeResults::AddSegmentCountRow(MeasureResults& r, const QString& caption) const {
     const int k = GetObjectKind();
     if (k != ObjectKind::MultipointCurve && k != ObjectKind::MultiSegmentLine)
         return;
     r.AddRow(caption, QString::number(unsigned(GetSegmentCount())), 24);
 }
 
-void Shape::AddVertexAngleListRow(MeasureResults& r) const {
-    r.AddObjectRow(this, Tr("ids_angle"), 16);
+void ShapeResults::AddVertexAngleListRow(MeasureResults& r) const {
+    r.AddObjectRow(Self(), Tr("ids_angle"), 16);
 }
 
-void Shape::AddMeanSegmentRow(MeasureResults& r, const QString& caption) const {
+void ShapeResults::AddMeanSegmentRow(MeasureResults& r, const QString& caption) const {
     QString t;
     const bool ok = FormatMeanSegmentLength(&t);
     r.AddRow(caption, OrNA(ok, t), 17);
 }
 
-void Shape::AddMeanVertexAngleRow(MeasureResults& r) const {
+void ShapeResults::AddMeanVertexAngleRow(MeasureResults& r) const {
     QString t;
     const bool ok = FormatMeanVertexAngle(&t);
     r.AddRow(Tr("ids_avgang"), OrNA(ok, t), 18);
 }
 
-void Shape::AddLengthDeviationRow(MeasureResults& r) const {
+void ShapeResults::AddLengthDeviationRow(MeasureResults& r) const {
     QString t;
     const bool ok = FormatLengthDeviation(&t);
     r.AddRow(Tr("ids_starddev"), OrNA(ok, t), 22);
 }
 
-void Shape::AddAngleDeviationRow(MeasureResults& r) const {
+void ShapeResults::AddAngleDeviationRow(MeasureResults& r) const {
     QString t;
     const bool ok = FormatAngleDeviation(&t);
     r.AddRow(Tr("ids_starddev"), OrNA(ok, t), 22);
 }
 
-void Shape::AddHollownessRow(MeasureResults& r) const {
+void ShapeResults::AddHollownessRow(MeasureResults& r) const {
     QString t;
     const bool ok = FormatHollowness(&t);
     r.AddRow(Tr("ids_hollowness"), OrNA(ok, t), 26);
 }
 
-void Shape::AddMeanIntensityRow(MeasureResults& r, bool useCache) {
+void ShapeResults::AddMeanIntensityRow(MeasureResults& r, bool useCache) {
     if (!layer || !layer->Image())
         return;
     QString t;
@@ -177,7 +177,7 @@ void Shape::AddMeanIntensityRow(MeasureResults& r, bool useCache) {
     r.AddRow(Tr("ids_meanintensity"), OrNA(ok, t), 28);
 }
 
-void Shape::CollectResults(MeasureResults& results, bool useCache) {
+void ShapeResults::CollectResults(MeasureResults& results, bool useCache) {
     if ((results.request & MeasureResults::kRows) && CustomResultRows())
-        CustomResultRows()(*this, results, useCache);
+        CustomResultRows()(*Self(), results, useCache);
 }

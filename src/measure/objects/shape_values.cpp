@@ -1,4 +1,4 @@
-// Shape: measured values as text: the statistics of segments and vertex angles, the formatters of
+// ShapeValues: measured values as text: the statistics of segments and vertex angles, the formatters of
 // each value in the current unit, and the text of a measurement-table column.
 
 #include "measure/objects/shape.h"
@@ -13,7 +13,7 @@
 namespace {
 
 // The segment lengths the object reports; those it cannot compute are left out.
-std::vector<double> SegmentLengths(const Shape& s) {
+std::vector<double> SegmentLengths(const ShapeValues& s) {
     std::vector<double> values;
     const int count = s.GetSegmentCount();
     for (int i = 0; i < count; ++i)
@@ -22,7 +22,7 @@ std::vector<double> SegmentLengths(const Shape& s) {
     return values;
 }
 
-std::vector<double> VertexAngles(const Shape& s) {
+std::vector<double> VertexAngles(const ShapeValues& s) {
     std::vector<double> values;
     const int count = s.GetVertexAngleCount();
     for (int i = 0; i < count; ++i)
@@ -33,19 +33,19 @@ std::vector<double> VertexAngles(const Shape& s) {
 
 } // namespace
 
-bool Shape::GetMeanSegmentLength(double* v) const {
+bool ShapeValues::GetMeanSegmentLength(double* v) const {
     return MeanOf(SegmentLengths(*this), v);
 }
 
-bool Shape::GetMeanVertexAngle(double* v) const {
+bool ShapeValues::GetMeanVertexAngle(double* v) const {
     return MeanOf(VertexAngles(*this), v);
 }
 
-bool Shape::GetSegmentLengthDeviation(double* v) const {
+bool ShapeValues::GetSegmentLengthDeviation(double* v) const {
     return SampleDeviationOf(SegmentLengths(*this), v);
 }
 
-bool Shape::GetVertexAngleDeviation(double* v) const {
+bool ShapeValues::GetVertexAngleDeviation(double* v) const {
     return SampleDeviationOf(VertexAngles(*this), v);
 }
 
@@ -70,8 +70,8 @@ bool PutRatio(QString* t, double v) {
 
 } // namespace
 
-bool Shape::FormatPairOrSingle(bool hasPair, double a, double b, bool hasSingle, double single,
-                               QString* t) const {
+bool ShapeValues::FormatPairOrSingle(bool hasPair, double a, double b, bool hasSingle, double single,
+                                     QString* t) const {
     if (hasPair)
         return Put(t, FormatPair(a, b));
     if (hasSingle)
@@ -79,28 +79,28 @@ bool Shape::FormatPairOrSingle(bool hasPair, double a, double b, bool hasSingle,
     return None(t);
 }
 
-bool Shape::FormatArea(QString* t) const {
+bool ShapeValues::FormatArea(QString* t) const {
     double a = 0, b = 0, s = 0;
     const bool pair = GetAreaPair(&a, &b);
     const bool single = !pair && GetArea(&s);
     return FormatPairOrSingle(pair, a, b, single, s, t);
 }
 
-bool Shape::FormatFirstArea(QString* t) const {
+bool ShapeValues::FormatFirstArea(QString* t) const {
     double a = 0, b = 0;
     if (GetAreaPair(&a, &b) || GetArea(&a))
         return Put(t, FormatSingle(a));
     return None(t);
 }
 
-bool Shape::FormatSecondArea(QString* t) const {
+bool ShapeValues::FormatSecondArea(QString* t) const {
     double a = 0, b = 0;
     if (GetAreaPair(&a, &b))
         return Put(t, FormatSingle(b));
     return None(t);
 }
 
-bool Shape::FormatLength(QString* t) const {
+bool ShapeValues::FormatLength(QString* t) const {
     double a = 0, b = 0;
     if (!GetLength(&a))
         return None(t);
@@ -109,7 +109,7 @@ bool Shape::FormatLength(QString* t) const {
     return Put(t, FormatSingle(a));
 }
 
-bool Shape::FormatAngle(QString* t) const {
+bool ShapeValues::FormatAngle(QString* t) const {
     const double f = AngleUnitFactor(CurrentAngleUnit());
     double a = 0, b = 0;
     if (!GetAngle(&a))
@@ -119,101 +119,101 @@ bool Shape::FormatAngle(QString* t) const {
     return Put(t, FormatSingle(a * f));
 }
 
-bool Shape::FormatEndPoint1(QString* t) const {
+bool ShapeValues::FormatEndPoint1(QString* t) const {
     PointD p;
     return GetEndPoint1(&p) ? Put(t, FormatPoint(p.x, p.y)) : None(t);
 }
 
-bool Shape::FormatEndPoint2(QString* t) const {
+bool ShapeValues::FormatEndPoint2(QString* t) const {
     PointD p;
     return GetEndPoint2(&p) ? Put(t, FormatPoint(p.x, p.y)) : None(t);
 }
 
-bool Shape::FormatCenter(QString* t) const {
+bool ShapeValues::FormatCenter(QString* t) const {
     PointD p;
     return GetCenter(&p) ? Put(t, FormatPoint(p.x, p.y)) : None(t);
 }
 
-bool Shape::FormatRadius(QString* t) const {
+bool ShapeValues::FormatRadius(QString* t) const {
     double a = 0, b = 0, s = 0;
     const bool pair = GetRadiusPair(&a, &b);
     const bool single = !pair && GetRadius(&s);
     return FormatPairOrSingle(pair, a, b, single, s, t);
 }
 
-bool Shape::FormatDiameter(QString* t) const {
+bool ShapeValues::FormatDiameter(QString* t) const {
     double a = 0, b = 0, s = 0;
     const bool pair = GetRadiusPair(&a, &b);
     const bool single = !pair && GetRadius(&s);
     return FormatPairOrSingle(pair, 2 * a, 2 * b, single, 2 * s, t);
 }
 
-bool Shape::FormatFirstRadius(QString* t) const {
+bool ShapeValues::FormatFirstRadius(QString* t) const {
     double a = 0, b = 0;
     if (GetRadiusPair(&a, &b) || GetRadius(&a))
         return Put(t, FormatSingle(a));
     return None(t);
 }
 
-bool Shape::FormatSecondRadius(QString* t) const {
+bool ShapeValues::FormatSecondRadius(QString* t) const {
     double a = 0, b = 0;
     return GetRadiusPair(&a, &b) ? Put(t, FormatSingle(b)) : None(t);
 }
 
-bool Shape::FormatFirstDiameter(QString* t) const {
+bool ShapeValues::FormatFirstDiameter(QString* t) const {
     double a = 0, b = 0;
     if (GetRadiusPair(&a, &b) || GetRadius(&a))
         return Put(t, FormatSingle(2 * a));
     return None(t);
 }
 
-bool Shape::FormatSecondDiameter(QString* t) const {
+bool ShapeValues::FormatSecondDiameter(QString* t) const {
     double a = 0, b = 0;
     return GetRadiusPair(&a, &b) ? Put(t, FormatSingle(2 * b)) : None(t);
 }
 
-bool Shape::FormatDistance(QString* t) const {
+bool ShapeValues::FormatDistance(QString* t) const {
     double v = 0;
     return GetDistance(&v) ? Put(t, FormatSingle(v)) : None(t);
 }
 
-bool Shape::FormatWidth(QString* t) const {
+bool ShapeValues::FormatWidth(QString* t) const {
     double v = 0;
     return GetWidth(&v) ? Put(t, FormatSingle(v)) : None(t);
 }
 
-bool Shape::FormatHeight(QString* t) const {
+bool ShapeValues::FormatHeight(QString* t) const {
     double v = 0;
     return GetHeight(&v) ? Put(t, FormatSingle(v)) : None(t);
 }
 
-bool Shape::FormatEccentricity(QString* t) const {
+bool ShapeValues::FormatEccentricity(QString* t) const {
     double v = 0;
     return GetEccentricity(&v) ? Put(t, FormatSingle(v)) : None(t);
 }
 
-bool Shape::FormatMeanSegmentLength(QString* t) const {
+bool ShapeValues::FormatMeanSegmentLength(QString* t) const {
     double v = 0;
     return GetMeanSegmentLength(&v) ? Put(t, FormatSingle(v)) : None(t);
 }
 
-bool Shape::FormatMeanVertexAngle(QString* t) const {
+bool ShapeValues::FormatMeanVertexAngle(QString* t) const {
     double v = 0;
     return GetMeanVertexAngle(&v) ? Put(t, FormatSingle(v * AngleUnitFactor(CurrentAngleUnit()))) : None(t);
 }
 
-bool Shape::FormatLengthDeviation(QString* t) const {
+bool ShapeValues::FormatLengthDeviation(QString* t) const {
     double v = 0;
     return GetSegmentLengthDeviation(&v) ? Put(t, FormatSingle(v)) : None(t);
 }
 
-bool Shape::FormatAngleDeviation(QString* t) const {
+bool ShapeValues::FormatAngleDeviation(QString* t) const {
     double v = 0;
     return GetVertexAngleDeviation(&v) ? Put(t, FormatSingle(v * AngleUnitFactor(CurrentAngleUnit())))
                                        : None(t);
 }
 
-bool Shape::FormatHollowness(QString* t) const {
+bool ShapeValues::FormatHollowness(QString* t) const {
     const int k = GetObjectKind();
     double a = 0, b = 0;
     if ((k != ObjectKind::CircleHollowness && k != ObjectKind::PolygonHollowness) || !GetAreaPair(&a, &b))
@@ -221,41 +221,41 @@ bool Shape::FormatHollowness(QString* t) const {
     return PutRatio(t, std::min(a, b) * 100 / std::max(a, b));
 }
 
-bool Shape::FormatProfileDegree(QString* t) const {
+bool ShapeValues::FormatProfileDegree(QString* t) const {
     double a = 0, b = 0;
     if (GetObjectKind() != ObjectKind::ProfileDegree || !GetLength(&a) || !GetSecondLength(&b))
         return None(t);
     return PutRatio(t, (std::max(a, b) - std::min(a, b)) * 100 / std::max(a, b));
 }
 
-bool Shape::FormatFlatnessRatio(QString* t) const {
+bool ShapeValues::FormatFlatnessRatio(QString* t) const {
     double a = 0, b = 0;
     if (GetObjectKind() != ObjectKind::FlatnessRatio || !GetLength(&a) || !GetSecondLength(&b))
         return None(t);
     return PutRatio(t, a / b);
 }
 
-bool Shape::FormatEdgeCount(QString* t) const {
+bool ShapeValues::FormatEdgeCount(QString* t) const {
     if (GetObjectKind() != ObjectKind::Polygon)
         return None(t);
     return Put(t, QString::number(unsigned(GetSegmentCount())));
 }
 
-bool Shape::FormatSegmentCount(QString* t) const {
+bool ShapeValues::FormatSegmentCount(QString* t) const {
     const int k = GetObjectKind();
     if (k != ObjectKind::MultipointCurve && k != ObjectKind::MultiSegmentLine)
         return None(t);
     return Put(t, QString::number(unsigned(GetSegmentCount())));
 }
 
-bool Shape::FormatTotalLength(QString* t) const {
+bool ShapeValues::FormatTotalLength(QString* t) const {
     const int k = GetObjectKind();
     if (k != ObjectKind::RandomCurve && k != ObjectKind::MultipointCurve && k != ObjectKind::MultiSegmentLine)
         return None(t);
     return FormatLength(t);
 }
 
-bool Shape::FormatPerimeter(QString* t) const {
+bool ShapeValues::FormatPerimeter(QString* t) const {
     switch (GetObjectKind()) {
     case ObjectKind::Rectangle:
     case ObjectKind::Ellipse:
@@ -271,7 +271,7 @@ bool Shape::FormatPerimeter(QString* t) const {
 
 // The intensities are kept on the object, as each reads every pixel of the region; a new image
 // clears them.
-bool Shape::FormatMeanIntensity(QString* t, bool useCache) {
+bool ShapeValues::FormatMeanIntensity(QString* t, bool useCache) {
     if (useCache && meanIntensity >= 0) {
         if (secondMeanIntensity >= 0)
             return Put(t, FormatPair(meanIntensity, secondMeanIntensity));
@@ -289,7 +289,7 @@ bool Shape::FormatMeanIntensity(QString* t, bool useCache) {
     return Put(t, FormatSingle(first));
 }
 
-bool Shape::FormatColumn(int code, QString* t, bool useCache) {
+bool ShapeValues::FormatColumn(int code, QString* t, bool useCache) {
     switch (code) {
     case 1:
         return GetDisplayName(t);

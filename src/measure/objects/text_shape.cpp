@@ -209,15 +209,11 @@ void Text::CollectResults(MeasureResults& r, bool) {
     }
 }
 
-bool Text::SetCoordinate(int i, POINT edited) {
-    return (i == 0 || i == 1) && Shape::SetCoordinate(i, edited);
-}
-
 bool Text::ApplyProperty(const PropertyItem& item) {
     const int v = item.payload == PropertyItem::Payload::Values ? item.values[0] : 0;
     switch (item.id) {
     case 17:
-        return SetProperty(labelType, std::uint8_t(item.values[1]));
+        return ApplyLabelType(item);
     case 8:
         return SetProperty(font, LogFont::FromQFont(item.font));
     case 9:

@@ -41,8 +41,6 @@ public:
     int GetDrawType() const override { return DT_TEXT; }
     void GetGeometry(ShapeGeometry& out) const override;
     void Draw(QPainter& painter, bool exportMode) override;
-    bool IsNameShown() const override { return false; }
-    bool IsValueShown() const override { return false; }
     void TrackPoint(POINT p, unsigned flags) override;
     std::unique_ptr<Shape> CloneShape() const override;
     bool Serialize(ByteWriter& out, int originX, int originY) const override;
@@ -50,7 +48,6 @@ public:
     std::uint32_t GetSerializedSize() const override;
     bool GetCenter(PointD* v) const override;
     void CollectResults(MeasureResults& results, bool useCache) override;
-    bool SetCoordinate(int i, POINT edited) override;
     bool ApplyProperty(const PropertyItem& item) override;
     // The text dialog of the measurement objects' dialogs service; true when the text changed.
     bool ShowEditDialog() override;

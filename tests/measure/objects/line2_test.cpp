@@ -128,7 +128,7 @@ TEST_F(Line2Test, RowsOfAPerpendicularWithAVerticalSecondSegment) {
 TEST_F(Line2Test, RecordsRoundTripAndOldVersions) {
     Line2* p = Make(kLine2Parallel4,
                     {{0, 0}, {100, 50}, {0, 30}, {90, 75}, {0, 100}, {80, 140}, {0, 130}, {95, 177}});
-    p->valueLabelOffset = {4, 2};
+    p->valueLabelOffset[0] = {4, 2};
     p->measurePen.lopnColor = 0x123456;
     const auto bytes = RecordBytes(*p, 2, 3);
     EXPECT_EQ(bytes.size(), 298u);
@@ -154,7 +154,7 @@ TEST_F(Line2Test, RecordsRoundTripAndOldVersions) {
     b = dynamic_cast<Line2*>(back.get());
     ASSERT_TRUE(b);
     EXPECT_EQ(b->pt[7].y, 0);
-    EXPECT_EQ(b->valueLabelOffset.x, 0);
+    EXPECT_EQ(b->valueLabelOffset[0].x, 0);
     // A variant outside 0..5 is refused.
     auto bad = bytes;
     bad[198] = 6;

@@ -1,0 +1,102 @@
+#pragma once
+// ShapeState: what every measurement object holds (bounds, pens, label placement, name, cached
+// intensities, the offsets of its value annotations) and the services of the layer that owns it
+// (calibration, selection, the view mapping, repaints and change notices). It is the bottom of the
+// Shape roles (see shape.h): nothing but the roles and Shape derive from it.
+
+#include "measure/objects/byte_io.h"
+#include "measure/objects/geometry.h"
+#include "measure/objects/measure_options.h"
+#include "measure/objects/shape_owner.h"
+#include "measure/objects/value_text.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <map>
+
+constexpr int kShapeNameUnits = 64;
+
+class Shape;
+
+class ShapeState {
+public:
+    virtual ~ShapeState() = default;
+    ShapeState(const ShapeState&) = delete;
+    ShapeState& operator=(const ShapeState&) = delete;
+
+    virtual void ReleaseData() {}
+    virtual int GetObjectKind() const { return storedKind_; }
+
+    // Copies the common state (not the custom values; the label rectangles are emptied).
+    void CopyFrom(const ShapeState& other);
+
+    int storedKind() const { return storedKind_; }
+    const QString& name() const { return name_; }
+    // Keeps at most 63 units.
+    void SetName(const QString& name);
+    // The prefix group of the kind for automatic names (0: none).
+    int GetAutoNameIndex() const;
+    // The name, or an automatic one ("L1") when the object has none of its own.
+    bool GetDisplayName(QString* name) const;
+
+    // ---- the owning layer's services (neutral without a layer) ----
+    double GetUnitScale() const;
+    bool IsCalibrated() const;
+    bool IsSelected() const;
+    void RedrawView();
+    void Invalidate();
+    void NotifyEvent(MeasureEvent code);
+    void NotifyChanged(bool rowOnly);
+    // Zoom ratio r1 / r2 of the view (1 without a layer).
+    double ZoomRatio() const;
+    ViewMapping Mapping() const;
+    QPoint ImageToView(PointD p) const;
+    // The rectangle objects may occupy (empty without a layer).
+    RECT LayerImageRect() const;
+
+    // ---- common state ----
+    RECT bounds{0, 0, 0, 0};
+    ShapeOwner* layer = nullptr;
+    // The owner's last numbering of its list put this shape here (a hint it checks before use).
+    mutable int layerPositionHint = -1;
+    BOOL frameFlag = 0;
+    LOGPEN pen;
+    BOOL fillFlag = 0;
+    LOGBRUSH brush;
+    POINT labelOffset{0, 0};
+    std::uint8_t labelType = 0;
+    std::uint8_t labelPosition = 0;
+    QRect labelRect; // client coordinates; empty when no label was drawn
+    // Figures that show their values apart from the name label (at most two annotations): the
+    // offsets the user dragged them by (kept in the figure's record) and their last layout in
+    // client coordinates (empty when not shown).
+    POINT valueLabelOffset[2]{{0, 0}, {0, 0}};
+    QRect valueLabelRect[2];
+    bool complete = false;
+    double meanIntensity = -1.0;
+    double secondMeanIntensity = -1.0;
+    std::map<QString, QString> customValues;
+
+protected:
+    explicit ShapeState(int storedKind) : storedKind_(storedKind) {}
+    ShapeState(int storedKind, RECT r) : bounds(r), storedKind_(storedKind) {}
+
+    // Sets a property field from the property pane: a change is repainted and announced (event 13);
+    // true either way, as a handled item is.
+    template <typename Field, typename Value> bool SetProperty(Field& field, Value value) {
+        if (field == Field(value))
+            return true;
+        Invalidate();
+        field = Field(value);
+        NotifyEvent(MeasureEvent::ShapePropertyChanged);
+        Invalidate();
+        return true;
+    }
+    // The object as its layer knows it.
+    const Shape* Self() const;
+
+    int storedKind_;
+    QString name_;
+};
