@@ -5,12 +5,9 @@
 #include "files/ui/document_open.h"
 #include "files/ui/file_command_dialogs.h"
 #include "main/app_modules.h"
-#include "main/main_window_wiring.h"
-#include "main/measure_event_route.h"
 #include "main/smoke_report.h"
 #include "main/startup_foundation.h"
 #include "main/startup_notices.h"
-#include "main/subsystem_wiring.h"
 #include "mainframe/command_line_files.h"
 #include "mainframe/main_host.h"
 #include "mainframe/single_instance.h"
@@ -48,7 +45,7 @@ const QString kInstanceId = QStringLiteral("{1330F37E-709F-44BF-850A-EF43FBFD166
 
 } // namespace
 
-ScopeAppCore::ScopeAppCore() : modules_(ApplicationModules(&RouteMeasureEvent)) {}
+ScopeAppCore::ScopeAppCore() : modules_(ApplicationModules()) {}
 
 ScopeAppCore::~ScopeAppCore() {
     if (MainFrame() == mainFrame_.get())
@@ -121,20 +118,10 @@ bool ScopeAppCore::RunOwnStartupStep(StartupStep step, const QStringList& argume
     case StartupStep::FirstSettings:
         ReadFirstSettings();
         return true;
-    case StartupStep::EdfDispatcher:
-        InstallEdfFrameOpener();
-        return true;
     case StartupStep::WorkspaceLayout:
         CheckWorkspaceLayout();
         return true;
-    case StartupStep::FileFormatTable:
-        BuildFileFormats(astronomy);
-        return true;
-    case StartupStep::MeasureModule:
-        InstallMeasureViewHooks();
-        return true;
     case StartupStep::MainWindow:
-        InstallToolbarBoxSource();
         // The style the first settings chose (stored, else the mode's default) until the Misc page
         // changes it.
         ApplyUiStyle(Settings().uiStyle);
@@ -349,7 +336,6 @@ void ScopeAppCore::RunOwnShutdownStep(ShutdownStep step) {
         return;
     case ShutdownStep::ExitSettings:
         WriteExitSettings();
-        SaveFileFormats();
         return;
     case ShutdownStep::ProfileFlush:
         SaveSettingsOrTell();

@@ -1,12 +1,15 @@
 #include "counting/ui/plots_module.h"
 
+#include "camera/live_window_pixels.h"
 #include "config/app_identity.h"
 #include "counting/plot_image_source.h"
 #include "counting/ui/histogram_dialog.h"
 #include "counting/ui/histogram_pane.h"
+#include "counting/ui/live_plot_source.h"
 #include "counting/ui/profile_window.h"
 #include "counting/ui/surface_dialog.h"
 #include "image/packed_dib.h"
+#include "measure/model/measure_events.h"
 #include "platform/command_ids.h"
 #include "platform/pane_ids.h"
 #include "view/ui/scope_view.h"
@@ -15,7 +18,10 @@
 #include <QMdiArea>
 #include <QWidget>
 
-PlotsModule::PlotsModule(std::unique_ptr<PlotImageSource> source) : source_(std::move(source)) {}
+PlotsModule::PlotsModule(std::unique_ptr<PlotImageSource> documents)
+    : source_(std::make_unique<LivePlotSource>(std::move(documents), [this]() -> LiveWindowPixels* {
+          return host_ ? host_->Find<LiveWindowPixels>() : nullptr;
+      })) {}
 
 PlotsModule::~PlotsModule() {
     delete profile_.data();
@@ -53,6 +59,14 @@ void PlotsModule::Start(ModuleHost& host) {
             refresh(view);
         };
     SetViewNotifications(std::move(notifications));
+    // A drawn, moved or selected line changes the profile of its window; a unit change does not.
+    if (auto* events = host.Find<MeasureEvents>())
+        measureEvents_ = QObject::connect(events, &MeasureEvents::forApplication, events,
+                                          [this](MeasureEvent code, QObject* window, const void*) {
+                                              if (code != MeasureEvent::UnitTableChanged &&
+                                                  code != MeasureEvent::LengthUnitChanged)
+                                                  RefreshProfile(window);
+                                          });
     if (Identity().astronomyMode)
         host.AddPane({pane::Histogram, "ids_histogram", PaneSide::Right, 0, [this](QWidget* parent) {
                           pane_ = new CHistogramPane(parent);
@@ -78,6 +92,7 @@ void PlotsModule::Stop() {
             host_->Offer<LiveHistogramTarget>(nullptr);
     }
     QObject::disconnect(activation_);
+    QObject::disconnect(measureEvents_);
     if (alive_)
         *alive_ = nullptr; // the view's chained notification outlives this start
     alive_.reset();

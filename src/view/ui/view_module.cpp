@@ -13,6 +13,7 @@
 #include "view/ui/paste_new_file.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/undo_pane.h"
+#include "view/ui/view_measurements.h"
 
 #include <QMdiSubWindow>
 
@@ -102,6 +103,7 @@ void ViewModule::Start(ModuleHost& host) {
     host.Offer<ActiveDocument>(activeImage_.get());
     history_ = std::make_unique<ImageWindowHistory>();
     host.Offer<ImageEditHistory>(history_.get());
+    host.Offer<ZoomBoxTarget>(&zoomBox_);
     HistoryRegistry& registry = history_->Registry();
     registry.SetChanged([this] {
         if (undoPane_)
@@ -129,6 +131,8 @@ void ViewModule::Start(ModuleHost& host) {
     paste.run = &PasteAsNewFile;
     paste.update = [] { return CommandState{ClipboardHasPicture(), false, {}}; };
     host.AddCommand(std::move(paste));
+    // Repaints, error boxes and questions of the measurement layers go to their image windows.
+    InstallMeasurementViewHooks();
 }
 
 void ViewModule::Stop() {

@@ -307,9 +307,11 @@ TEST_F(MeasurePaneSwitches, SubobjectsToggleRelaysTheListAndTellsTheApplication)
     ASSERT_EQ(Rows(), 4);
     EXPECT_EQ(Cell(2, 1), QStringLiteral("Pair"));
     std::vector<int> codes;
-    SetMeasureEventCallback([&](MeasureEvent code, QObject*, const void*) { codes.push_back(int(code)); });
+    const QMetaObject::Connection application =
+        QObject::connect(&TheMeasureEvents(), &MeasureEvents::forApplication,
+                         [&](MeasureEvent code, QObject*, const void*) { codes.push_back(int(code)); });
     pane->subobjectsAction()->trigger();
-    SetMeasureEventCallback({});
+    QObject::disconnect(application);
     EXPECT_FALSE(Options().showSubobj);
     EXPECT_EQ(codes, std::vector<int>{int(MeasureEvent::ListLayoutChanged)});
     ASSERT_EQ(Rows(), 2);

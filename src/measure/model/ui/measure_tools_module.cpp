@@ -6,6 +6,7 @@
 #include "measure/model/measure_events.h"
 #include "measure/model/ui/custom_object_menu.h"
 #include "measure/model/ui/measure_options_commands.h"
+#include "measure/model/ui/measure_window_route.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/measure_object_dialogs.h"
 #include "platform/command_ids.h"
@@ -72,6 +73,10 @@ void MeasureToolsModule::Start(ModuleHost& host) {
     InstallToolDialogs(tools);
     host.Offer<MeasureToolInput>(&input_);
     host.Offer<MeasureDrawing>(&drawing_);
+    if (auto* events = host.Find<MeasureEvents>())
+        mainWindowRoute_ = QObject::connect(
+            events, &MeasureEvents::forApplication, events,
+            [&host](MeasureEvent code, QObject*, const void*) { RouteMeasureEventToMainWindow(host, code); });
     RegisterMeasureOptionsCommands(host);
     // Measure > Custom names the user-defined composite types; an image window starts drawing one.
     for (unsigned id = cmd::ID_MEASURE_OBJECT_TYPE_FIRST; id <= cmd::ID_MEASURE_OBJECT_TYPE_LAST; ++id)
@@ -96,6 +101,7 @@ void MeasureToolsModule::Start(ModuleHost& host) {
 }
 
 void MeasureToolsModule::Stop() {
+    QObject::disconnect(mainWindowRoute_);
     drawing_.CancelToolShapes();
     Tools() = ToolState{};
     DrawingTools& tools = TheDrawingTools();

@@ -1,11 +1,14 @@
 #pragma once
 // The drawing tools' module: offers the tools' input to the image views and their drawing window to
 // the main window, gives the tools their beep, removal question and text dialog, and registers the
-// z-order commands of Layer > Arrangement, Measure > Custom and the measurement options sheet.
+// z-order commands of Layer > Arrangement, Measure > Custom and the measurement options sheet, and
+// takes the measurement events the main window follows (unit changes, the property pane).
 
 #include "measure/model/tool_input_service.h"
 #include "platform/measure_drawing.h"
 #include "platform/module_host.h"
+
+#include <QMetaObject>
 
 class MeasureToolsModule final : public Module {
 public:
@@ -22,4 +25,5 @@ private:
     };
     ToolInputService input_;
     Drawing drawing_;
+    QMetaObject::Connection mainWindowRoute_;
 };

@@ -89,15 +89,16 @@ MeasurePane::MeasurePane(QWidget* parent)
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { OnViewSelectionChanged(); });
     table_->installEventFilter(this);
-    SetMeasurePaneReceiver(
-        MeasurePaneSlot::MeasureList,
+    MeasureEvents& events = TheMeasureEvents();
+    connect(
+        &events, &MeasureEvents::forMeasureList, this,
         [this](LayerSet* set, MeasureEvent code, const void* detail) { OnMeasureEvent(set, code, detail); });
+    // The list shows the active image's objects, before the other panes hear of the change.
+    connect(&events, &MeasureEvents::activeSetForMeasureList, this, [this] { Reload(); });
     Reload();
 }
 
-MeasurePane::~MeasurePane() {
-    SetMeasurePaneReceiver(MeasurePaneSlot::MeasureList, {});
-}
+MeasurePane::~MeasurePane() = default;
 
 void MeasurePane::SetRunnerFinder(std::function<CustomCalculationRunner*()> find) {
     model_->SetRunnerFinder(std::move(find));
@@ -243,7 +244,7 @@ void MeasurePane::ToggleSubobjects() {
     if (MeasureEventsMuted())
         return;
     Reload();
-    CallMeasureEventCallback(MeasureEvent::ListLayoutChanged, nullptr, nullptr);
+    TheMeasureEvents().AnnounceToApplication(MeasureEvent::ListLayoutChanged, nullptr, nullptr);
 }
 
 void MeasurePane::changeEvent(QEvent* event) {
@@ -489,7 +490,8 @@ QString MeasurePane::ExportHtml() {
         QWidget* frame = qobject_cast<QWidget*>(set->ViewWindow());
         while (frame && !qobject_cast<QMdiSubWindow*>(frame))
             frame = frame->parentWidget();
-        const QString picture = frame ? frame->windowTitle().remove(QStringLiteral("[*]")).trimmed() : QString();
+        const QString picture =
+            frame ? frame->windowTitle().remove(QStringLiteral("[*]")).trimmed() : QString();
         if (!picture.isEmpty())
             title = picture;
     }

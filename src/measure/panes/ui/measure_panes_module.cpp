@@ -132,11 +132,6 @@ void MeasurePanesModule::Start(ModuleHost& host) {
              }
              return Placeholder(parent, "ids_propertypaneempty");
          }});
-    // The list shows the active image's objects.
-    SetActiveLayerSetRefresher([this](LayerSet*) {
-        if (pane_)
-            pane_->Reload();
-    });
 }
 
 MeasurePane* MeasurePanesModule::pane() const {
@@ -151,6 +146,5 @@ void MeasurePanesModule::SetMeasurementPaneColors(const MeasurePaneColours& colo
 }
 
 void MeasurePanesModule::Stop() {
-    SetActiveLayerSetRefresher({});
     TheCalculationEvaluator() = {};
 }
