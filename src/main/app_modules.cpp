@@ -10,7 +10,6 @@
 #include "counting/ui/plots_module.h"
 #include "files/active_document_plot_source.h"
 #include "files/browser/ui/browser_module.h"
-#include "files/file_format_table.h"
 #include "files/ui/files_module.h"
 #include "files/ui/files_option_pages.h"
 #include "measure/model/measure_module.h"
@@ -41,9 +40,7 @@ std::vector<std::unique_ptr<Module>> ApplicationModules() {
     modules.push_back(std::make_unique<CountModule>());
     modules.push_back(std::make_unique<FilesModule>());
     modules.push_back(std::make_unique<FilesOptionPagesModule>());
-    // The browser shows the extensions the file-format table has switched on.
-    modules.push_back(std::make_unique<BrowserModule>(
-        [](const QString& extension) { return IsExtensionEnabled(FileFormatTable(), extension) != 0; }));
+    modules.push_back(std::make_unique<BrowserModule>());
     modules.push_back(std::make_unique<ViewModule>());
     modules.push_back(std::make_unique<CameraModule>());
     modules.push_back(std::make_unique<CameraOptionPagesModule>());

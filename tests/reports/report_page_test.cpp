@@ -39,14 +39,14 @@ protected:
             messages_ << text;
             return answer_;
         });
-        SetDocumentOpener([this](const QString& path) {
+        SetDocumentOpenerForTesting([this](const QString& path) {
             opened_ << path;
             return true;
         });
     }
     void TearDown() override {
         COptionPage::SetMessageHook({});
-        SetDocumentOpener({});
+        SetDocumentOpenerForTesting({});
     }
     QStringList Entries(const CReportPage& page) const {
         QStringList names;

@@ -46,19 +46,10 @@ void PlotsModule::Start(ModuleHost& host) {
     host.Offer<LiveHistogramTarget>(this);
     // A window's new picture (an edit, undo, redo, another SER frame) and a live window's new frame
     // take its profile again.
-    alive_ = std::make_shared<PlotsModule*>(this);
-    const auto refresh = [module = std::weak_ptr<PlotsModule*>(alive_)](CScopeView& view) {
-        if (const auto plots = module.lock(); plots && *plots)
-            (*plots)->RefreshProfile(&view);
-    };
-    ViewNotifications notifications = ViewNotify();
-    for (auto* hook : {&notifications.pictureChanged, &notifications.liveFrameShown})
-        *hook = [chained = *hook, refresh](CScopeView& view) {
-            if (chained)
-                chained(view);
-            refresh(view);
-        };
-    SetViewNotifications(std::move(notifications));
+    followViews_ = std::make_unique<QObject>();
+    for (auto signal : {&ViewNotifications::pictureChanged, &ViewNotifications::liveFrameShown})
+        QObject::connect(&ViewNotify(), signal, followViews_.get(),
+                         [this](CScopeView& view) { RefreshProfile(&view); });
     // A drawn, moved or selected line changes the profile of its window; a unit change does not.
     if (auto* events = host.Find<MeasureEvents>())
         measureEvents_ = QObject::connect(events, &MeasureEvents::forApplication, events,
@@ -93,9 +84,7 @@ void PlotsModule::Stop() {
     }
     QObject::disconnect(activation_);
     QObject::disconnect(measureEvents_);
-    if (alive_)
-        *alive_ = nullptr; // the view's chained notification outlives this start
-    alive_.reset();
+    followViews_.reset();
     delete profile_.data();
     if (pane_)
         pane_->SetCamera(nullptr, 0);

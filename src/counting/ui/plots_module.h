@@ -50,7 +50,8 @@ private:
     QPointer<CHistogramPane> pane_;
     NativeCameraInterface* camera_ = nullptr;
     int sourceKind_ = 0;
-    std::shared_ptr<PlotsModule*> alive_; // null inside while stopped: the view's hook asks it
+    // The profile's connections to the image views; its end disconnects them.
+    std::unique_ptr<QObject> followViews_;
     QMetaObject::Connection activation_;
     QMetaObject::Connection measureEvents_;
 };
