@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         MeasureLayerFixture::SetUp();
         pane = std::make_unique<MeasurePane>(nullptr);
-        pane->SetUrlOpener([this](const QUrl& url) {
+        pane->SetUrlOpenerForTesting([this](const QUrl& url) {
             opened.push_back(url.toLocalFile());
             return true;
         });

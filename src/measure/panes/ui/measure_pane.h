@@ -36,7 +36,7 @@ public:
     // The scripted calculations' runner, looked up when a cell needs one.
     void SetRunnerFinder(std::function<CustomCalculationRunner*()> find);
     // Opens an exported page or workbook with the desktop's program (tests put a stand-in).
-    void SetUrlOpener(std::function<bool(const QUrl&)> open) { openUrl_ = std::move(open); }
+    void SetUrlOpenerForTesting(std::function<bool(const QUrl&)> open) { openUrl_ = std::move(open); }
     // Called when the visual style changes (a new application palette).
     void SetStyleChangeHandler(std::function<void()> changed) { styleChanged_ = std::move(changed); }
     // The file CSV+ appends to; chosen at its first use and kept until reset.
