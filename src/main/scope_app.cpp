@@ -80,7 +80,6 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
             StartModules();
     }
 
-    RemoveStaleQuickSaveWorkFiles();
     ShowStartupNotices(mainFrame_.get());
 
     // Test hooks: the smoke test has the window describe itself and closes it through its ordinary
@@ -140,9 +139,6 @@ bool ScopeAppCore::RunOwnStartupStep(StartupStep step, const QStringList& argume
     case StartupStep::Cameras:
         // Menu bar and toolbar are shown whatever the stored layout hid.
         PostScopeMessage(mainFrame_.get(), msg::MSG_SHOW_PANE, -1);
-        return true;
-    case StartupStep::NamingSettings:
-        ReadNamingSettings();
         return true;
     case StartupStep::SplashFinish:
         FinishStartupForSplash();
@@ -335,7 +331,7 @@ void ScopeAppCore::RunOwnShutdownStep(ShutdownStep step) {
         DestroyMainWindow();
         return;
     case ShutdownStep::ExitSettings:
-        WriteExitSettings();
+        AppProfile().Sync();
         return;
     case ShutdownStep::ProfileFlush:
         SaveSettingsOrTell();

@@ -1,6 +1,7 @@
 // What the modules wire into the running application in place of main: the measurement events
 // service with the panes in their order, the toolbar boxes' tables, the file-format table's start-up
 // and exit, and the focus-stacking error box.
+#include "files/auto_names.h"
 #include "files/file_format_table.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
@@ -215,6 +216,18 @@ TEST_F(ModuleWiringAppTest, AFocusStackingFailureShowsItsBox) {
     for (int i = 0; i < 100 && shown.isEmpty(); ++i)
         Pump();
     EXPECT_EQ(shown, lngx_string("ids_memory"));
+}
+
+// The files module reads the automatic names of captures in their start-up step and writes them back
+// at exit.
+TEST_F(ModuleWiringAppTest, TheFilesModuleReadsTheCaptureNamingAndWritesItAtExit) {
+    settings::Put(AppProfile(), settings::kNamingPrefix, QStringLiteral("slide"));
+    ASSERT_TRUE(TheMainHost().RunStartupStep(StartupStep::NamingSettings));
+    EXPECT_EQ(TheCaptureNaming().prefix, u"slide");
+    TheCaptureNaming().prefix = QStringLiteral("section");
+    Exit();
+    EXPECT_EQ(settings::Get(AppProfile(), settings::kNamingPrefix), u"section");
+    TheCaptureNaming().prefix.clear();
 }
 
 } // namespace
