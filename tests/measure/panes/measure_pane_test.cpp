@@ -358,7 +358,7 @@ namespace {
 
 TEST_F(MeasurePaneTest, AStyleChangeAsksForTheStylesColours) {
     int changes = 0;
-    pane->SetStyleChangeHandler([&] { ++changes; });
+    pane = std::make_unique<MeasurePane>(nullptr, MeasurePaneLinks{{}, {}, [&] { ++changes; }});
     const QPalette saved = QApplication::palette();
     QPalette dark = saved;
     dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
@@ -374,7 +374,7 @@ TEST_F(MeasurePaneTest, AStyleChangeAsksForTheStylesColours) {
     ColourMeasureList(pane->table(), colours);
     EXPECT_EQ(pane->table().palette().color(QPalette::Base), colours.background);
     EXPECT_EQ(pane->table().palette().color(QPalette::Text), colours.text);
-    pane->SetStyleChangeHandler({});
+    pane.reset();
     QApplication::setPalette(saved);
 }
 

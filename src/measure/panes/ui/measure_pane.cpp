@@ -35,9 +35,11 @@
 #include <iterator>
 #include <set>
 
-MeasurePane::MeasurePane(QWidget* parent)
-    : QWidget(parent), model_(new MeasureListModel(this)), table_(new QTableView(this)),
-      toolbar_(new QToolBar(this)), openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+MeasurePane::MeasurePane(QWidget* parent, MeasurePaneLinks links)
+    : QWidget(parent), model_(new MeasureListModel(this, std::move(links.findRunner))),
+      table_(new QTableView(this)), toolbar_(new QToolBar(this)), openOptions_(std::move(links.openOptions)),
+      openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      styleChanged_(std::move(links.styleChanged)) {
     setObjectName(QStringLiteral("measurePane"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -99,10 +101,6 @@ MeasurePane::MeasurePane(QWidget* parent)
 }
 
 MeasurePane::~MeasurePane() = default;
-
-void MeasurePane::SetRunnerFinder(std::function<CustomCalculationRunner*()> find) {
-    model_->SetRunnerFinder(std::move(find));
-}
 
 void MeasurePane::Reload() {
     stale_ = false;
