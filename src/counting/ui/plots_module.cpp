@@ -52,12 +52,12 @@ void PlotsModule::Start(ModuleHost& host) {
                          [this](CScopeView& view) { RefreshProfile(&view); });
     // A drawn, moved or selected line changes the profile of its window; a unit change does not.
     if (auto* events = host.Find<MeasureEvents>())
-        measureEvents_ = QObject::connect(events, &MeasureEvents::forApplication, events,
-                                          [this](MeasureEvent code, QObject* window, const void*) {
-                                              if (code != MeasureEvent::UnitTableChanged &&
-                                                  code != MeasureEvent::LengthUnitChanged)
-                                                  RefreshProfile(window);
-                                          });
+        QObject::connect(events, &MeasureEvents::forApplication, followViews_.get(),
+                         [this](MeasureEvent code, QObject* window, const void*) {
+                             if (code != MeasureEvent::UnitTableChanged &&
+                                 code != MeasureEvent::LengthUnitChanged)
+                                 RefreshProfile(window);
+                         });
     if (Identity().astronomyMode)
         host.AddPane({pane::Histogram, "ids_histogram", PaneSide::Right, 0, [this](QWidget* parent) {
                           pane_ = new CHistogramPane(parent);
@@ -83,7 +83,6 @@ void PlotsModule::Stop() {
             host_->Offer<LiveHistogramTarget>(nullptr);
     }
     QObject::disconnect(activation_);
-    QObject::disconnect(measureEvents_);
     followViews_.reset();
     delete profile_.data();
     if (pane_)

@@ -50,8 +50,8 @@ private:
     QPointer<CHistogramPane> pane_;
     NativeCameraInterface* camera_ = nullptr;
     int sourceKind_ = 0;
-    // The profile's connections to the image views; its end disconnects them.
+    // The profile's connections to the image views and the measurement events; its end disconnects
+    // them.
     std::unique_ptr<QObject> followViews_;
     QMetaObject::Connection activation_;
-    QMetaObject::Connection measureEvents_;
 };

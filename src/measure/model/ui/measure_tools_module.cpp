@@ -73,9 +73,10 @@ void MeasureToolsModule::Start(ModuleHost& host) {
     InstallToolDialogs(tools);
     host.Offer<MeasureToolInput>(&input_);
     host.Offer<MeasureDrawing>(&drawing_);
+    mainWindowRoute_ = std::make_unique<QObject>();
     if (auto* events = host.Find<MeasureEvents>())
-        mainWindowRoute_ = QObject::connect(
-            events, &MeasureEvents::forApplication, events,
+        QObject::connect(
+            events, &MeasureEvents::forApplication, mainWindowRoute_.get(),
             [&host](MeasureEvent code, QObject*, const void*) { RouteMeasureEventToMainWindow(host, code); });
     RegisterMeasureOptionsCommands(host);
     // Measure > Custom names the user-defined composite types; an image window starts drawing one.
@@ -101,7 +102,7 @@ void MeasureToolsModule::Start(ModuleHost& host) {
 }
 
 void MeasureToolsModule::Stop() {
-    QObject::disconnect(mainWindowRoute_);
+    mainWindowRoute_.reset();
     drawing_.CancelToolShapes();
     Tools() = ToolState{};
     DrawingTools& tools = TheDrawingTools();

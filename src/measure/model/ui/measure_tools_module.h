@@ -8,7 +8,9 @@
 #include "platform/measure_drawing.h"
 #include "platform/module_host.h"
 
-#include <QMetaObject>
+#include <QObject>
+
+#include <memory>
 
 class MeasureToolsModule final : public Module {
 public:
@@ -25,5 +27,6 @@ private:
     };
     ToolInputService input_;
     Drawing drawing_;
-    QMetaObject::Connection mainWindowRoute_;
+    // The main window's route of the measurement events; its end disconnects it.
+    std::unique_ptr<QObject> mainWindowRoute_;
 };
