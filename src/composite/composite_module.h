@@ -1,5 +1,6 @@
 #pragma once
-// The focus-stacking module: its dispatcher thread runs from start-up to exit.
+// The focus-stacking module: its dispatcher thread runs from start-up to exit, and file jobs read
+// their frames through the image-file library.
 
 #include "platform/module_host.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the plots read of the active image window: its picture and its measurement layers. The
-// module that owns the image windows stands behind it; the application hands it to the plots.
+// active document stands behind the picture and layers (files/active_document_plot_source.h); the
+// plots module adds a live window's pixels from the camera module.
 
 #include <QPoint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program's table of the file formats it opens, as the File formats preferences page sees it:
 // each format's extension and texts and whether the folder browser offers it. The table itself
-// belongs to the application (built at start-up, stored at exit); main passes an accessor in.
+// (file_format_table.h) is built at start-up and stored at exit by the files' option pages module.
 
 #include <QString>
 

@@ -15,18 +15,6 @@
 
 namespace {
 
-// Installed on the user-interface thread while writers may report: guarded, and never destroyed,
-// so that a queue drained during the program's end still finds it.
-struct ReporterSlot {
-    std::mutex lock;
-    SaveFailureReporter reporter;
-};
-
-ReporterSlot& Reporter() {
-    static auto* slot = new ReporterSlot;
-    return *slot;
-}
-
 bool IsFitsPath(const QString& path) {
     return path.endsWith(QLatin1String(".fit"), Qt::CaseInsensitive) ||
            path.endsWith(QLatin1String(".fits"), Qt::CaseInsensitive);
@@ -92,15 +80,13 @@ void AppendCaptureLogLine(const SaveJob& job) {
     }
 }
 
-void SetSaveFailureReporter(SaveFailureReporter reporter) {
-    std::lock_guard guard(Reporter().lock);
-    Reporter().reporter = std::move(reporter);
+SaveFailures& TheSaveFailures() {
+    static auto* failures = new SaveFailures;
+    return *failures;
 }
 
 void ReportSaveFailure(const QString& path, int writeError) {
-    std::lock_guard guard(Reporter().lock);
-    if (Reporter().reporter)
-        Reporter().reporter(path, writeError);
+    emit TheSaveFailures().failed(path, writeError);
 }
 
 void WriteOrReportSaveJob(const SaveJob& job) {

@@ -5,6 +5,7 @@
 
 #include "files/save_job.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -20,11 +21,19 @@ std::string CaptureLogLine(std::uint64_t timeStamp, std::uint32_t frameNumber, c
 // add none); a log that cannot be opened is skipped.
 void AppendCaptureLogLine(const SaveJob& job);
 
-// Where writers report a failed file: installed once before the first job, called on a writer
-// thread with the path and the error the write met (errno; 0 when not known). Without one, failures
-// are dropped.
-using SaveFailureReporter = std::function<void(const QString& path, int writeError)>;
-void SetSaveFailureReporter(SaveFailureReporter reporter);
+// Where writers report a failed file: failed is emitted on a writer thread with the path and the
+// error the write met (errno; 0 when not known). A receiver connected with a context object on the
+// user-interface thread hears it there; without a receiver, failures are dropped.
+class SaveFailures final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void failed(const QString& path, int writeError);
+};
+// The writers' failures (one for every queue of the process; never destroyed, so that a queue
+// drained during the program's end still finds it).
+SaveFailures& TheSaveFailures();
 void ReportSaveFailure(const QString& path, int writeError = 0);
 // The process-wide queue's work for one job: the file written, or its failure reported with the
 // error the write met.

@@ -68,6 +68,6 @@ private:
     std::vector<std::thread> writers_; // guarded by mutex_ as well
 };
 
-// The process-wide queue, writing through WriteSaveJob and reporting failures through the handler
-// installed by SetSaveFailureReporter.
+// The process-wide queue, writing through WriteSaveJob and reporting failures through
+// TheSaveFailures().
 SaveQueue& TheSaveQueue();

@@ -8,12 +8,11 @@
 #include "composite/ui/composite_jobs_module.h"
 #include "counting/ui/count_module.h"
 #include "counting/ui/plots_module.h"
+#include "files/active_document_plot_source.h"
 #include "files/browser/ui/browser_module.h"
 #include "files/ui/files_module.h"
 #include "files/ui/files_option_pages.h"
-#include "main/file_format_switches.h"
-#include "main/plot_image_source.h"
-#include "mainframe/file_format_table.h"
+#include "measure/model/measure_module.h"
 #include "measure/model/ui/layer_commands_module.h"
 #include "measure/model/ui/measure_tools_module.h"
 #include "measure/model/ui/unit_dialogs.h"
@@ -25,14 +24,13 @@
 #include "updater/ui/updater_module.h"
 #include "view/ui/view_module.h"
 
-std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback measureEvents) {
+std::vector<std::unique_ptr<Module>> ApplicationModules() {
     std::vector<std::unique_ptr<Module>> modules;
     modules.push_back(std::make_unique<ProcessingModule>());
     modules.push_back(std::make_unique<ColourCompositeModule>());
     modules.push_back(std::make_unique<CompositeModule>());
     modules.push_back(std::make_unique<CompositeJobsModule>());
-    modules.push_back(
-        std::make_unique<MeasureModule>(std::move(measureEvents), std::make_unique<UnitPickerMenu>()));
+    modules.push_back(std::make_unique<MeasureModule>(std::make_unique<UnitPickerMenu>()));
     modules.push_back(std::make_unique<LayerCommandsModule>());
     modules.push_back(std::make_unique<MeasureToolsModule>());
     modules.push_back(std::make_unique<MeasurePanesModule>());
@@ -41,11 +39,8 @@ std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback mea
     modules.push_back(std::make_unique<PlotsModule>(std::make_unique<ActiveDocumentPlotSource>()));
     modules.push_back(std::make_unique<CountModule>());
     modules.push_back(std::make_unique<FilesModule>());
-    static TableFileFormatSwitches fileFormats;
-    modules.push_back(std::make_unique<FilesOptionPagesModule>(&fileFormats));
-    // The browser shows the extensions the file-format table has switched on.
-    modules.push_back(std::make_unique<BrowserModule>(
-        [](const QString& extension) { return IsExtensionEnabled(FileFormatTable(), extension) != 0; }));
+    modules.push_back(std::make_unique<FilesOptionPagesModule>());
+    modules.push_back(std::make_unique<BrowserModule>());
     modules.push_back(std::make_unique<ViewModule>());
     modules.push_back(std::make_unique<CameraModule>());
     modules.push_back(std::make_unique<CameraOptionPagesModule>());

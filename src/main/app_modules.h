@@ -3,10 +3,9 @@
 // bodies run in it. Image processing, the measurement panes and the updater
 // are not built yet and bring no module.
 
-#include "measure/model/measure_module.h"
 #include "platform/module_host.h"
 
 #include <memory>
 #include <vector>
 
-std::vector<std::unique_ptr<Module>> ApplicationModules(MeasureEventCallback measureEvents);
+std::vector<std::unique_ptr<Module>> ApplicationModules();

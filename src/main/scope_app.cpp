@@ -5,12 +5,9 @@
 #include "files/ui/document_open.h"
 #include "files/ui/file_command_dialogs.h"
 #include "main/app_modules.h"
-#include "main/main_window_wiring.h"
-#include "main/measure_event_route.h"
 #include "main/smoke_report.h"
 #include "main/startup_foundation.h"
 #include "main/startup_notices.h"
-#include "main/subsystem_wiring.h"
 #include "mainframe/command_line_files.h"
 #include "mainframe/main_host.h"
 #include "mainframe/single_instance.h"
@@ -48,7 +45,7 @@ const QString kInstanceId = QStringLiteral("{1330F37E-709F-44BF-850A-EF43FBFD166
 
 } // namespace
 
-ScopeAppCore::ScopeAppCore() : modules_(ApplicationModules(&RouteMeasureEvent)) {}
+ScopeAppCore::ScopeAppCore() : modules_(ApplicationModules()) {}
 
 ScopeAppCore::~ScopeAppCore() {
     if (MainFrame() == mainFrame_.get())
@@ -83,7 +80,6 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
             StartModules();
     }
 
-    RemoveStaleQuickSaveWorkFiles();
     ShowStartupNotices(mainFrame_.get());
 
     // Test hooks: the smoke test has the window describe itself and closes it through its ordinary
@@ -121,20 +117,10 @@ bool ScopeAppCore::RunOwnStartupStep(StartupStep step, const QStringList& argume
     case StartupStep::FirstSettings:
         ReadFirstSettings();
         return true;
-    case StartupStep::EdfDispatcher:
-        InstallEdfFrameOpener();
-        return true;
     case StartupStep::WorkspaceLayout:
         CheckWorkspaceLayout();
         return true;
-    case StartupStep::FileFormatTable:
-        BuildFileFormats(astronomy);
-        return true;
-    case StartupStep::MeasureModule:
-        InstallMeasureViewHooks();
-        return true;
     case StartupStep::MainWindow:
-        InstallToolbarBoxSource();
         // The style the first settings chose (stored, else the mode's default) until the Misc page
         // changes it.
         ApplyUiStyle(Settings().uiStyle);
@@ -153,9 +139,6 @@ bool ScopeAppCore::RunOwnStartupStep(StartupStep step, const QStringList& argume
     case StartupStep::Cameras:
         // Menu bar and toolbar are shown whatever the stored layout hid.
         PostScopeMessage(mainFrame_.get(), msg::MSG_SHOW_PANE, -1);
-        return true;
-    case StartupStep::NamingSettings:
-        ReadNamingSettings();
         return true;
     case StartupStep::SplashFinish:
         FinishStartupForSplash();
@@ -348,8 +331,7 @@ void ScopeAppCore::RunOwnShutdownStep(ShutdownStep step) {
         DestroyMainWindow();
         return;
     case ShutdownStep::ExitSettings:
-        WriteExitSettings();
-        SaveFileFormats();
+        AppProfile().Sync();
         return;
     case ShutdownStep::ProfileFlush:
         SaveSettingsOrTell();

@@ -4,19 +4,16 @@
 #include "config/exml_file.h"
 #include "config/splash_file.h"
 #include "image/pixel_limit.h"
-#include "files/auto_names.h"
 #include "mainframe/ui/splash_wnd.h"
 #include "platform/app_settings.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "sdk/imagefile/safe_file.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
@@ -95,19 +92,4 @@ void FinishStartupForSplash() {
 void ReadFirstSettings() {
     ReadStartupSettings(AppProfile(), Identity().astronomyMode, Identity().defaultUiStyle,
                         AutoExposureDefaults{}, SystemGeoNation(), MutableAppSettings());
-}
-
-void ReadNamingSettings() {
-    LoadCaptureNaming(TheCaptureNaming(), Identity().astronomyMode);
-}
-
-void WriteExitSettings() {
-    SaveCaptureNaming(TheCaptureNaming());
-    AppProfile().Sync();
-}
-
-void RemoveStaleQuickSaveWorkFiles() {
-    const QString folder = SaveDirectoryPath(settings::kQuickSaveFolder);
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        RemoveStaleSaveWorkFiles(QFile::encodeName(folder).toStdString());
 }

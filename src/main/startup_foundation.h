@@ -23,10 +23,6 @@ void ShowSplashIfAny();
 void OnMainWindowShownForSplash();
 void FinishStartupForSplash();
 
-// Settings read at start-up into the process-wide values (first group, then the automatic names),
-// and the values written back at exit.
+// Settings read at start-up into the process-wide values (the automatic names of captures are the
+// files module's).
 void ReadFirstSettings();
-void ReadNamingSettings();
-void WriteExitSettings();
-// Work files that killed saves left in the quick-save folder (the folder is not made for this).
-void RemoveStaleQuickSaveWorkFiles();

@@ -3,6 +3,8 @@
 // fit modes, the length units, the magnification entries, the astronomy targets and image types.
 // Plain data and rules; the boxes themselves live in the window.
 
+#include "platform/toolbar_box_sources.h"
+
 #include <QString>
 
 #include <array>
@@ -14,12 +16,6 @@
 // them. Nothing for an empty or unreadable text.
 std::optional<int> ParseZoomText(const QString& text, const std::array<QString, 3>& fitModeNames);
 
-// One length-unit slot as the unit box shows it.
-struct UnitChoice {
-    QString name;
-    QString abbreviation;
-    bool inUse = false;
-};
 constexpr int kUnitBoxSlots = 24;
 // Slot 0 (pixels) by its name, then the slots from 1 while they are in use: "name (abbreviation)", or
 // the name alone when both are equal.
@@ -27,11 +23,6 @@ std::vector<QString> UnitBoxItems(const std::vector<UnitChoice>& units);
 // The slot from 1 whose abbreviation is the given one (slots in use only); -1 when none.
 int UnitSlotWithAbbreviation(const std::vector<UnitChoice>& units, const QString& abbreviation);
 
-// One magnification entry as the magnification box shows it.
-struct MagnificationChoice {
-    QString name;
-    QString unitAbbreviation;
-};
 constexpr int kMagnificationBoxSlots = 1024;
 // How many entries the box lists: those before the first one without a name (at most 1024).
 int NamedMagnificationCount(const std::vector<MagnificationChoice>& entries);

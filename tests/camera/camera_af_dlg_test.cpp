@@ -124,7 +124,7 @@ TEST(AutofocusEntries, DistanceAndPositionEntriesMoveTheMotor) {
     SetCameraNoticeHandlerForTesting(
         [&notices](QWidget*, QMessageBox::Icon, const QString& t) { notices.push_back(t); });
     // The position entry's checks speak as the preferences' entries do.
-    COptionPage::SetMessageHook([&notices](const QString& t, QMessageBox::Icon) {
+    COptionPage::SetMessageHookForTesting([&notices](const QString& t, QMessageBox::Icon) {
         notices.push_back(t);
         return true;
     });
@@ -157,5 +157,5 @@ TEST(AutofocusEntries, DistanceAndPositionEntriesMoveTheMotor) {
     }
     FocusEntryRunner() = saved;
     SetCameraNoticeHandlerForTesting({});
-    COptionPage::SetMessageHook({});
+    COptionPage::SetMessageHookForTesting({});
 }

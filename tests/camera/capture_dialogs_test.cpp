@@ -43,13 +43,13 @@ protected:
         SetFurtherSimulatedCamerasListed(true);
         CameraWindowController::SetStarterForTesting(
             [](HVCORE h, QObject* frame) { return vcore_start(h, frame, 2125, 0, 0, 0, 0); });
-        SetVcoreDialogRunner([this](QDialog& dialog) { shown.push_back(dialog.objectName()); });
+        SetVcoreDialogRunnerForTesting([this](QDialog& dialog) { shown.push_back(dialog.objectName()); });
         TheMainHost().SetActivityTaskGroups([this] {
             return std::vector<ActivityTaskGroup>{{}, {1, &probe}};
         });
     }
     void TearDown() override {
-        SetVcoreDialogRunner(nullptr);
+        SetVcoreDialogRunnerForTesting(nullptr);
         LiveCameraFixture::TearDown();
         SetFurtherSimulatedCamerasListed(false);
     }

@@ -300,7 +300,7 @@ TEST(MiscPage, CancelAfterEditsLeavesProfileAndRunningValues) {
 TEST(MiscPage, AChangedValueOutsideItsRangeKeepsThePage) {
     AppBench::ClearProfile();
     std::vector<QString> messages;
-    COptionPage::SetMessageHook([&](const QString& text, QMessageBox::Icon) {
+    COptionPage::SetMessageHookForTesting([&](const QString& text, QMessageBox::Icon) {
         messages.push_back(text);
         return false;
     });
@@ -315,5 +315,5 @@ TEST(MiscPage, AChangedValueOutsideItsRangeKeepsThePage) {
     EXPECT_TRUE(messages[0].contains(u"2") && messages[0].contains(u"15")) << messages[0].toStdString();
     EXPECT_EQ(page.tree()->currentItem(), page.Item("ids_threshold"));
     EXPECT_FALSE(settings::Has(AppProfile(), settings::kAutoExposureThreshold));
-    COptionPage::SetMessageHook(nullptr);
+    COptionPage::SetMessageHookForTesting(nullptr);
 }

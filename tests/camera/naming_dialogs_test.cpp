@@ -39,7 +39,7 @@ class NamingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AppBench::ClearProfile();
-        COptionPage::SetMessageHook([this](const QString& text, QMessageBox::Icon) {
+        COptionPage::SetMessageHookForTesting([this](const QString& text, QMessageBox::Icon) {
             messages.push_back(text);
             return false;
         });
@@ -48,7 +48,7 @@ protected:
         TheCaptureNaming().nameStyle = 4;
         TheCaptureNaming().subdirMode = 0;
     }
-    void TearDown() override { COptionPage::SetMessageHook(nullptr); }
+    void TearDown() override { COptionPage::SetMessageHookForTesting(nullptr); }
     QString Last() const { return messages.empty() ? QString() : messages.back(); }
     static QStringList Items(QComboBox* box) {
         QStringList items;

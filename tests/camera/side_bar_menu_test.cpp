@@ -78,10 +78,10 @@ TEST_F(SideBarMenuTest, CollapseAllExpandAllAndSettings) {
         EXPECT_FALSE(group->collapsed()) << group->groupId();
 
     QString opened;
-    SetPreferencesSheetHook(
+    SetPreferencesSheetHookForTesting(
         [&](CPreferencesSheet& sheet) { opened = sheet.captionKey(sheet.activeIndex()); });
     settingsEntry->trigger();
-    SetPreferencesSheetHook(nullptr);
+    SetPreferencesSheetHookForTesting(nullptr);
     EXPECT_EQ(opened, u"ids_misc");
 }
 

@@ -26,12 +26,12 @@ namespace {
 class PageMessages {
 public:
     PageMessages() {
-        COptionPage::SetMessageHook([this](const QString& text, QMessageBox::Icon) {
+        COptionPage::SetMessageHookForTesting([this](const QString& text, QMessageBox::Icon) {
             texts.push_back(text);
             return false;
         });
     }
-    ~PageMessages() { COptionPage::SetMessageHook(nullptr); }
+    ~PageMessages() { COptionPage::SetMessageHookForTesting(nullptr); }
     std::vector<QString> texts;
 };
 
@@ -61,7 +61,7 @@ TEST(TargetPage, AddsTrimmedNamesAndRefusesADuplicate) {
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_TRUE(messages.texts[0].contains(u"M31"));
     EXPECT_FALSE(page.modified());
-    page.SetDialogHooks([] { return QStringLiteral("  NGC 7000 "); }, nullptr);
+    page.SetDialogHooksForTesting([] { return QStringLiteral("  NGC 7000 "); }, nullptr);
     page.button(1175)->click();
     EXPECT_EQ(page.names(), Names({"M31", "M42", "NGC 7000"}));
     EXPECT_EQ(page.list()->topLevelItem(2)->text(0), u"3");
@@ -142,7 +142,7 @@ TEST(TargetPage, ImportGoesThroughTheBoundedReaderAndADamagedFileKeepsTheNames) 
     EXPECT_EQ(page.names(), Names({"A"}));
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_TRUE(messages.texts[0].contains(damaged));
-    page.SetDialogHooks(nullptr, [&](bool save) { return save ? QString() : good; });
+    page.SetDialogHooksForTesting(nullptr, [&](bool save) { return save ? QString() : good; });
     page.button(1334)->click();
     EXPECT_EQ(page.names(), Names({"X", "Y"}));
     EXPECT_FALSE(page.modified()) << "an import alone does not enable Apply";

@@ -41,12 +41,12 @@ FakeFormats Formats(std::initializer_list<const char*> extensions) {
 class PageAnswers {
 public:
     explicit PageAnswers(bool yes = false) {
-        COptionPage::SetMessageHook([this, yes](const QString& text, QMessageBox::Icon) {
+        COptionPage::SetMessageHookForTesting([this, yes](const QString& text, QMessageBox::Icon) {
             texts.push_back(text);
             return yes;
         });
     }
-    ~PageAnswers() { COptionPage::SetMessageHook(nullptr); }
+    ~PageAnswers() { COptionPage::SetMessageHookForTesting(nullptr); }
     std::vector<QString> texts;
 };
 
@@ -100,7 +100,7 @@ TEST(FileFormatsPage, OptionsNeedsOneRowWithADialog) {
     FakeFormats formats = Formats({"tif", "gif"});
     CFilefmtPage page(&formats, false);
     QString opened;
-    page.SetOptionsHook([&](const QString& ext) { opened = ext; });
+    page.SetOptionsHookForTesting([&](const QString& ext) { opened = ext; });
     page.list()->topLevelItem(0)->setSelected(true);
     page.optionsButton()->click();
     EXPECT_EQ(opened, u"tif");
@@ -137,7 +137,8 @@ TEST_F(MetadataPageTest, CancelLeavesTheListAndApplyStoresIt) {
     const bool enabledBefore = TheMetadataFieldList().FindField("copyright").enabled;
     {
         CMetadataPage page(true);
-        page.SetDialogHooks([](const QString&, const QString&) { return QStringLiteral("Lab 4"); }, nullptr);
+        page.SetDialogHooksForTesting([](const QString&, const QString&) { return QStringLiteral("Lab 4"); },
+                                      nullptr);
         page.ToggleEnabled(row);
         page.EditRow(row);
         EXPECT_EQ(page.edited().FindField("copyright").value, u"Lab 4");
@@ -146,7 +147,8 @@ TEST_F(MetadataPageTest, CancelLeavesTheListAndApplyStoresIt) {
     EXPECT_NE(TheMetadataFieldList().FindField("copyright").value, u"Lab 4");
 
     CMetadataPage page(true);
-    page.SetDialogHooks([](const QString&, const QString&) { return QStringLiteral("Lab 4"); }, nullptr);
+    page.SetDialogHooksForTesting([](const QString&, const QString&) { return QStringLiteral("Lab 4"); },
+                                  nullptr);
     page.EditRow(row);
     EXPECT_TRUE(page.modified());
     EXPECT_TRUE(page.OnApply());
@@ -161,7 +163,7 @@ TEST_F(MetadataPageTest, AnAutomaticValueIsNotEdited) {
     ASSERT_TRUE(TheMetadataFieldList().FindField("model").IsAutomatic());
     EXPECT_TRUE(page.list()->topLevelItem(row)->text(page.valueColumn()).startsWith(u'['));
     int asked = 0;
-    page.SetDialogHooks(
+    page.SetDialogHooksForTesting(
         [&](const QString&, const QString&) {
             ++asked;
             return QStringLiteral("x");
@@ -179,7 +181,7 @@ TEST_F(MetadataPageTest, RefusedAdditionsChangeNothingAndThe255thIsRefusedWithAM
     const int addRow = rows - 1;
     EXPECT_EQ(page.RowId(addRow), 0u);
     for (const char* name : {"", "INSTRUME"}) {
-        page.SetDialogHooks(nullptr, [name] {
+        page.SetDialogHooksForTesting(nullptr, [name] {
             return NewMetadataKeyword{QString::fromLatin1(name), "1", "str"};
         });
         page.EditRow(addRow);
@@ -187,7 +189,7 @@ TEST_F(MetadataPageTest, RefusedAdditionsChangeNothingAndThe255thIsRefusedWithAM
         EXPECT_FALSE(page.modified());
     }
     int next = 0;
-    page.SetDialogHooks(nullptr, [&next] {
+    page.SetDialogHooksForTesting(nullptr, [&next] {
         return NewMetadataKeyword{QStringLiteral("K%1").arg(next++), "1", "int"};
     });
     for (int i = 0; i < MetadataFieldList::kMaxCustomFields; ++i)

@@ -97,10 +97,13 @@ TEST(SaveFailureTest, AQueuedFrameThatFillsTheDiskIsReportedAsAFullDisk) {
     const EnglishTexts english;
     std::vector<std::pair<QString, int>> failed;
     std::mutex lock;
-    SetSaveFailureReporter([&](const QString& path, int writeError) {
-        std::lock_guard guard(lock);
-        failed.emplace_back(path, writeError);
-    });
+    const QMetaObject::Connection reporter = QObject::connect(
+        &TheSaveFailures(), &SaveFailures::failed, &TheSaveFailures(),
+        [&](const QString& path, int writeError) {
+            std::lock_guard guard(lock);
+            failed.emplace_back(path, writeError);
+        },
+        Qt::DirectConnection);
     SaveJob job;
     job.path = small + QStringLiteral("/0001.tif");
     job.image = std::make_shared<const PackedDib>(Noise(3000, 2600));
@@ -109,7 +112,7 @@ TEST(SaveFailureTest, AQueuedFrameThatFillsTheDiskIsReportedAsAFullDisk) {
             {[] { return 1; }, [] { return std::optional(std::uint64_t(8) << 30); }, &WriteOrReportSaveJob});
         queue.Enqueue(job);
     }
-    SetSaveFailureReporter({});
+    QObject::disconnect(reporter);
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].first, job.path);
     EXPECT_EQ(FindSaveFailureCause(job.path, failed[0].second), SaveFailureCause::DiskFull);

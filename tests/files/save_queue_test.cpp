@@ -123,17 +123,20 @@ TEST(SaveQueueTest, ExitWritesEveryWaitingJobAndTellsTheUser) {
 TEST(SaveQueueTest, WritersReportFailuresOnlyThroughTheReporter) {
     std::vector<QString> failed;
     std::mutex lock;
-    SetSaveFailureReporter([&](const QString& path, int) {
-        std::lock_guard guard(lock);
-        failed.push_back(path);
-    });
+    const QMetaObject::Connection reporter = QObject::connect(
+        &TheSaveFailures(), &SaveFailures::failed, &TheSaveFailures(),
+        [&](const QString& path, int) {
+            std::lock_guard guard(lock);
+            failed.push_back(path);
+        },
+        Qt::DirectConnection);
     {
         SaveQueue queue({[] { return 1; }, [] { return std::optional(2 * kGiB); }, &WriteOrReportSaveJob});
         SaveJob job = JobNamed(QStringLiteral("/nonexistent-folder/x.png"));
         job.image = std::make_shared<const PackedDib>(PackedDib::Create(8, 8, 24));
         queue.Enqueue(job);
     }
-    SetSaveFailureReporter({});
+    QObject::disconnect(reporter);
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed.front(), QStringLiteral("/nonexistent-folder/x.png"));
 }

@@ -40,7 +40,7 @@ using testsupport::RandomDib;
 class ColourCompositeCommandsTest : public MainAppFixture {
 protected:
     ColourCompositeCommandsTest() : MainAppFixture("ScopeColourCompositeTest") {}
-    ~ColourCompositeCommandsTest() override { ColourPickerDialog::SetAnswerForTests({}); }
+    ~ColourCompositeCommandsTest() override { ColourPickerDialog::SetAnswerForTesting({}); }
 
     CScopeFrame* Open(PackedDib image) {
         PostScopeMessage(&main(), msg::MSG_OPEN_DIB, 0, 0,
@@ -72,7 +72,7 @@ TEST_F(ColourCompositeCommandsTest, TakesTheQualifyingImagesOfTheActiveSizeInWin
     EXPECT_EQ(big->View()->Document().CompositeUse(), 0u);
 
     // Adding a channel shows the composite in a new window, held while the dialog is open.
-    ColourPickerDialog::SetAnswerForTests([](COLORREF) { return PickedDye{RGB(255, 0, 0), false}; });
+    ColourPickerDialog::SetAnswerForTesting([](COLORREF) { return PickedDye{RGB(255, 0, 0), false}; });
     dialog->AddChosenSource();
     Pump();
     ASSERT_EQ(Frames().size(), 5u);
@@ -118,7 +118,7 @@ TEST_F(ColourCompositeCommandsTest, ControlsFollowTheChannelsAndPresetsApplyByPo
     EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("1228"))->text(), QStringLiteral("X:"));
     EXPECT_TRUE(dialog->findChild<QLineEdit*>(QStringLiteral("1237"))->text().isEmpty());
 
-    ColourPickerDialog::SetAnswerForTests([](COLORREF) { return PickedDye{RGB(0, 255, 0), false}; });
+    ColourPickerDialog::SetAnswerForTesting([](COLORREF) { return PickedDye{RGB(0, 255, 0), false}; });
     dialog->AddChosenSource();
     dialog->AddChosenSource();
     EXPECT_FALSE(child("1175")->isEnabled()); // no source image left

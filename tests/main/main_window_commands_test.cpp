@@ -7,7 +7,6 @@
 #include "composite/composite_output.h"
 #include "config/app_identity.h"
 #include "config/display_helpers.h"
-#include "main/main_window_wiring.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/main_host.h"

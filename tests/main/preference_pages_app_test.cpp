@@ -31,7 +31,7 @@ int PageIndex(CPreferencesSheet& sheet, const QString& key) {
 TEST_F(PreferencePagesAppTest, RegisteredPagesJoinAndGridEditsWaitForApply) {
     const int styleBefore = settings::Get(AppProfile(), settings::kGridStyle);
     bool shown = false;
-    SetPreferencesSheetHook([&](CPreferencesSheet& sheet) {
+    SetPreferencesSheetHookForTesting([&](CPreferencesSheet& sheet) {
         shown = true;
         EXPECT_EQ(sheet.captionKey(sheet.activeIndex()), u"ids_grids");
         for (const char* key : {"ids_grids", "ids_capture"})
@@ -53,13 +53,13 @@ TEST_F(PreferencePagesAppTest, RegisteredPagesJoinAndGridEditsWaitForApply) {
         EXPECT_FALSE(grids->modified());
     });
     Run(cmd::ID_GRID_SETTINGS);
-    SetPreferencesSheetHook(nullptr);
+    SetPreferencesSheetHookForTesting(nullptr);
     EXPECT_TRUE(shown);
 }
 
 TEST_F(PreferencePagesAppTest, CancelLeavesTheOverlayAndCapturePagesUnwritten) {
     const int dpiBefore = settings::Get(AppProfile(), settings::kCaptureDpi);
-    SetPreferencesSheetHook([&](CPreferencesSheet& sheet) {
+    SetPreferencesSheetHookForTesting([&](CPreferencesSheet& sheet) {
         auto* capture =
             dynamic_cast<COptionPage*>(sheet.page(PageIndex(sheet, QStringLiteral("ids_capture"))));
         ASSERT_NE(capture, nullptr);
@@ -71,6 +71,6 @@ TEST_F(PreferencePagesAppTest, CancelLeavesTheOverlayAndCapturePagesUnwritten) {
         sheet.reject();
     });
     Run(cmd::ID_GRID_SETTINGS);
-    SetPreferencesSheetHook(nullptr);
+    SetPreferencesSheetHookForTesting(nullptr);
     EXPECT_EQ(settings::Get(AppProfile(), settings::kCaptureDpi), dpiBefore);
 }

@@ -101,13 +101,13 @@ protected:
         for (const QString& name : ListAllReportTemplates(folder))
             QFile::remove(QDir(folder).filePath(name));
         InstallDefaultsIntoEmptyStore(folder);
-        SetDocumentOpener([this](const QString& path) {
+        SetDocumentOpenerForTesting([this](const QString& path) {
             opened_ << path;
             return true;
         });
     }
     void TearDown() override {
-        SetDocumentOpener({});
+        SetDocumentOpenerForTesting({});
         settings::Remove(AppProfile(), settings::kReportTemplate);
         MainAppFixture::TearDown();
     }

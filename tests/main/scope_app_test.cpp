@@ -1,12 +1,12 @@
 #include "config/app_identity.h"
 #include "files/refused_files.h"
 #include "files/ui/file_command_dialogs.h"
-#include "main/measure_event_route.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/main_host.h"
 #include "mainframe/startup_rules.h"
 #include "mainframe/ui/mainframe.h"
+#include "measure/model/measure_events.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
@@ -302,9 +302,9 @@ TEST_F(ScopeAppTest, UnitChangesReachEveryWindowThenTheMainWindow) {
         }
     };
     auto* deep = new Counter(core.mainFrame()->mdiArea());
-    RouteMeasureEvent(MeasureEvent::UnitTableChanged, nullptr);
+    BroadcastMeasureEvent(nullptr, MeasureEvent::UnitTableChanged, nullptr);
     EXPECT_EQ(deep->units, 1);
-    RouteMeasureEvent(MeasureEvent::LayerRemoved, nullptr);
+    BroadcastMeasureEvent(nullptr, MeasureEvent::LayerRemoved, nullptr);
     EXPECT_EQ(deep->units, 1);
     core.mainFrame()->close();
     core.ExitInstance(0);

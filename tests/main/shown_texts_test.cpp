@@ -199,7 +199,7 @@ TEST_P(ShownTextsTest, MenusToolbarAndTabMenuShowWordsNotKeysOrNumbers) {
 
 TEST_P(ShownTextsTest, EveryPreferencePageShowsWordsNotKeys) {
     int pages = 0;
-    SetPreferencesSheetHook([&](CPreferencesSheet& sheet) {
+    SetPreferencesSheetHookForTesting([&](CPreferencesSheet& sheet) {
         for (int i = 0; i < sheet.pageCount(); ++i) {
             QWidget* page = sheet.page(i);
             ASSERT_NE(page, nullptr) << sheet.captionKey(i).toStdString();
@@ -210,7 +210,7 @@ TEST_P(ShownTextsTest, EveryPreferencePageShowsWordsNotKeys) {
         sheet.reject();
     });
     Run(cmd::ID_PREFERENCES);
-    SetPreferencesSheetHook(nullptr);
+    SetPreferencesSheetHookForTesting(nullptr);
     EXPECT_GT(pages, 5);
 }
 

@@ -198,7 +198,7 @@ TEST(PreferencesCommands, PreferencesAndSettingsOpenTheSheetOnTheirPagesInBothMo
         SetMainFrame(frame.get());
         QString opened;
         int count = 0;
-        SetPreferencesSheetHook([&](CPreferencesSheet& sheet) {
+        SetPreferencesSheetHookForTesting([&](CPreferencesSheet& sheet) {
             opened = sheet.captionKey(sheet.activeIndex());
             count = sheet.pageCount();
         });
@@ -217,7 +217,7 @@ TEST(PreferencesCommands, PreferencesAndSettingsOpenTheSheetOnTheirPagesInBothMo
         TheMainHost().Find<PreferencesSheetAccess>()->Open(QStringLiteral("ids_misc"));
         EXPECT_EQ(opened, u"ids_misc");
 
-        SetPreferencesSheetHook(nullptr);
+        SetPreferencesSheetHookForTesting(nullptr);
         SetMainFrame(nullptr);
         frame.reset();
         EXPECT_EQ(TheMainHost().Find<PreferencesSheetAccess>(), nullptr);

@@ -2,7 +2,6 @@
 // Windows and Customize dialogs, with the boxes' tables from a fake source.
 
 #include "mainframe/main_host.h"
-#include "mainframe/toolbar_box_source.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/toolbar_boxes.h"
 #include "mainframe/ui/toolbar_customize_dlg.h"
@@ -12,6 +11,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "platform/toolbar_box_sources.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_support.h"
 
@@ -35,7 +35,10 @@
 
 namespace {
 
-class FakeBoxSource final : public ToolbarBoxSource {
+class FakeBoxSource final : public UnitBoxSource,
+                            public MagnificationBoxSource,
+                            public TargetBoxSource,
+                            public ZoomBoxTarget {
 public:
     std::vector<UnitChoice> units;
     int currentUnit = 0;
@@ -76,7 +79,7 @@ protected:
         for (int i = 0; i < 5; ++i)
             source.magnifications.push_back({QStringLiteral("%1x").arg(4 << i), QStringLiteral("um")});
         source.magnifications[2].unitAbbreviation = QStringLiteral("nm");
-        TheMainHost().Offer<ToolbarBoxSource>(&source);
+        OfferSource(&source);
         for (ChildFrameClass c : {ChildFrameClass::ImageFrame, ChildFrameClass::BrowseFrame})
             TheMainHost().SetChildFrameFactory(c, [](int id) {
                 auto w = std::make_unique<QMdiSubWindow>();
@@ -89,10 +92,16 @@ protected:
     void TearDown() override {
         SetMainFrame(nullptr);
         frame.reset();
-        TheMainHost().Offer<ToolbarBoxSource>(nullptr);
+        OfferSource(nullptr);
         for (ChildFrameClass c : {ChildFrameClass::ImageFrame, ChildFrameClass::BrowseFrame})
             TheMainHost().SetChildFrameFactory(c, nullptr);
         QCoreApplication::sendPostedEvents();
+    }
+    static void OfferSource(FakeBoxSource* fake) {
+        TheMainHost().Offer<UnitBoxSource>(fake);
+        TheMainHost().Offer<MagnificationBoxSource>(fake);
+        TheMainHost().Offer<TargetBoxSource>(fake);
+        TheMainHost().Offer<ZoomBoxTarget>(fake);
     }
     void Make(bool astronomy) {
         SetMainFrame(nullptr);
@@ -225,7 +234,8 @@ TEST_F(ToolbarWindowTest, ToolButtonsOpenTheirVariantMenus) {
         frame->mainToolBar()->widgetForAction(frame->action(cmd::ID_MEASURE_ELLIPSE)));
     ASSERT_NE(button, nullptr);
     ASSERT_NE(button->menu(), nullptr);
-    EXPECT_EQ(Ids(*button->menu()), (std::vector<unsigned>{cmd::ID_MEASURE_ELLIPSE_2, cmd::ID_MEASURE_ELLIPSE_5}));
+    EXPECT_EQ(Ids(*button->menu()),
+              (std::vector<unsigned>{cmd::ID_MEASURE_ELLIPSE_2, cmd::ID_MEASURE_ELLIPSE_5}));
     EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
     // The button's own command, taken by no image window, opens the button's own menu.
     bool shown = false;
@@ -304,7 +314,8 @@ TEST_F(ToolbarWindowTest, UnchangedToolbarSavesNothingAndARemovedButtonIsSaved) 
 TEST_F(ToolbarWindowTest, EveryButtonIsNamedByItsTooltip) {
     for (const bool astronomy : {false, true}) {
         Make(astronomy);
-        frame->AddToolbarButton(cmd::ID_PROCESS_AUTO_CORRECTION, nullptr); // a text button dropped from the menus
+        frame->AddToolbarButton(cmd::ID_PROCESS_AUTO_CORRECTION,
+                                nullptr); // a text button dropped from the menus
         int buttons = 0;
         for (QAction* a : frame->mainToolBar()->actions()) {
             auto* button = qobject_cast<QToolButton*>(frame->mainToolBar()->widgetForAction(a));

@@ -26,9 +26,9 @@ TEST(CustomListDialogs, ColumnsAreAddedAndDeletedInTheWorkingList) {
     CColtypeDlg dialog(working);
     EXPECT_EQ(dialog.list()->count(), 1);
     EXPECT_FALSE(dialog.deleteButton()->isEnabled());
-    dialog.SetNameHook([](const QStringList&) { return QStringLiteral("Second"); });
+    dialog.SetNameHookForTesting([](const QStringList&) { return QStringLiteral("Second"); });
     dialog.OnAdd();
-    dialog.SetNameHook([](const QStringList&) { return QStringLiteral("First"); }); // refused
+    dialog.SetNameHookForTesting([](const QStringList&) { return QStringLiteral("First"); }); // refused
     dialog.OnAdd();
     ASSERT_EQ(working.size(), 2u);
     EXPECT_EQ(working.back().name, QStringLiteral("Second"));
@@ -46,10 +46,10 @@ TEST(CustomListDialogs, ColumnsAreAddedAndDeletedInTheWorkingList) {
 TEST(CustomListDialogs, RowsUseTheSameRules) {
     std::list<CustomRow> working;
     CRowtypeDlg dialog(working);
-    dialog.SetNameHook([](const QStringList&) { return lngx_string(BuiltInColumnCaptionKey(10)); });
+    dialog.SetNameHookForTesting([](const QStringList&) { return lngx_string(BuiltInColumnCaptionKey(10)); });
     dialog.OnAdd();
     EXPECT_TRUE(working.empty());
-    dialog.SetNameHook([](const QStringList&) { return QStringLiteral("Sum"); });
+    dialog.SetNameHookForTesting([](const QStringList&) { return QStringLiteral("Sum"); });
     dialog.OnAdd();
     ASSERT_EQ(working.size(), 1u);
     dialog.list()->setCurrentRow(0);

@@ -27,12 +27,12 @@ namespace {
 class Messages {
 public:
     Messages() {
-        COptionPage::SetMessageHook([this](const QString& text, QMessageBox::Icon) {
+        COptionPage::SetMessageHookForTesting([this](const QString& text, QMessageBox::Icon) {
             texts.push_back(text);
             return true;
         });
     }
-    ~Messages() { COptionPage::SetMessageHook(nullptr); }
+    ~Messages() { COptionPage::SetMessageHookForTesting(nullptr); }
     QString Last() const { return texts.isEmpty() ? QString() : texts.back(); }
     QStringList texts;
 };
@@ -171,7 +171,7 @@ TEST(ObjectTypeDialogs, ATypeNeedsANameAndTwoMembers) {
     std::list<CustomObjectType> existing;
     CAddMeatypeDlg d(existing);
     EXPECT_FALSE(d.okButton()->isEnabled());
-    d.SetTypeHook([] { return std::optional<int>(DT_CIRCLE1); });
+    d.SetTypeHookForTesting([] { return std::optional<int>(DT_CIRCLE1); });
     d.OnAdd();
     d.nameEdit()->setText(QStringLiteral("Twins"));
     EXPECT_FALSE(d.okButton()->isEnabled()) << "one member";
@@ -183,10 +183,10 @@ TEST(ObjectTypeDialogs, ATypeNeedsANameAndTwoMembers) {
     d.OnDelete();
     EXPECT_FALSE(d.okButton()->isEnabled());
     EXPECT_FALSE(d.deleteButton()->isEnabled());
-    d.SetTypeHook([] { return std::optional<int>(); }); // the picker cancelled
+    d.SetTypeHookForTesting([] { return std::optional<int>(); }); // the picker cancelled
     d.OnAdd();
     EXPECT_EQ(d.members().size(), 1u);
-    d.SetTypeHook([] { return std::optional<int>(DT_POINT); });
+    d.SetTypeHookForTesting([] { return std::optional<int>(DT_POINT); });
     d.OnAdd();
     d.nameEdit()->setText(QStringLiteral("  Twins "));
     d.accept();
@@ -206,7 +206,7 @@ TEST(ObjectTypeDialogs, NamesOfObjectTypesAndOfExistingTypesAreRefused) {
 
     Messages messages;
     CAddMeatypeDlg d(existing);
-    d.SetTypeHook([] { return std::optional<int>(DT_LINE); });
+    d.SetTypeHookForTesting([] { return std::optional<int>(DT_LINE); });
     d.OnAdd();
     d.OnAdd();
     d.nameEdit()->setText(circle);
@@ -234,11 +234,11 @@ TEST(ObjectTypeDialogs, TheListAddsAndDeletesInTheWorkingList) {
               GetDrawTypeName(DT_POINT) + QStringLiteral("; ") + GetDrawTypeName(DT_LINE));
     EXPECT_FALSE(d.deleteButton()->isEnabled());
     using NewType = CMeatypeDlg::NewType;
-    d.SetNewTypeHook([](const std::list<CustomObjectType>&) {
+    d.SetNewTypeHookForTesting([](const std::list<CustomObjectType>&) {
         return std::optional<NewType>(NewType{QStringLiteral("Pair"), {DT_ARC, DT_ARC}});
     });
     d.OnAdd(); // the name is taken
-    d.SetNewTypeHook([](const std::list<CustomObjectType>&) {
+    d.SetNewTypeHookForTesting([](const std::list<CustomObjectType>&) {
         return std::optional<NewType>(NewType{QStringLiteral("Arcs"), {DT_ARC, DT_ARC}});
     });
     d.OnAdd();

@@ -35,18 +35,18 @@ protected:
         settings::Remove(AppProfile(), settings::kReportTemplate);
         // The shipped defaults sit in "mso" beside the build's bin folder.
         SetExecutablePathForTesting(QCoreApplication::applicationFilePath());
-        COptionPage::SetMessageHook([this](const QString& text, QMessageBox::Icon) {
+        COptionPage::SetMessageHookForTesting([this](const QString& text, QMessageBox::Icon) {
             messages_ << text;
             return answer_;
         });
-        SetDocumentOpener([this](const QString& path) {
+        SetDocumentOpenerForTesting([this](const QString& path) {
             opened_ << path;
             return true;
         });
     }
     void TearDown() override {
-        COptionPage::SetMessageHook({});
-        SetDocumentOpener({});
+        COptionPage::SetMessageHookForTesting({});
+        SetDocumentOpenerForTesting({});
     }
     QStringList Entries(const CReportPage& page) const {
         QStringList names;
@@ -102,11 +102,11 @@ TEST_F(ReportPageTest, CloneTakesTheSourcesExtensionAndOpensTheClone) {
     Write(QStringLiteral("A.docx"));
     Write(QStringLiteral("B.xlsx"));
     CReportPage page;
-    page.SetCloneNameHook([](const QString&) { return QStringLiteral("Copy."); });
+    page.SetCloneNameHookForTesting([](const QString&) { return QStringLiteral("Copy."); });
     page.OnClone();
     page.templates()->setCurrentIndex(
         page.templates()->findText(QDir(folder_).filePath(QStringLiteral("B.xlsx"))));
-    page.SetCloneNameHook([](const QString&) { return QStringLiteral("Copy"); });
+    page.SetCloneNameHookForTesting([](const QString&) { return QStringLiteral("Copy"); });
     page.OnClone();
     EXPECT_EQ(Entries(page), (QStringList{QStringLiteral("A.docx"), QStringLiteral("B.xlsx"),
                                           QStringLiteral("Copy.docx"), QStringLiteral("Copy.xlsx")}));

@@ -1,6 +1,9 @@
 #include "camera/ui/astronomy_targets.h"
 
 #include "config/display_helpers.h"
+#include "files/auto_names.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QMessageBox>
@@ -36,6 +39,14 @@ void AstronomyTargetService::ReportFailure(const QString& text) {
 
 void RegisterAstronomyTargets(ModuleHost& host, AstronomyTargetService& service) {
     host.Offer<AstronomyTargets>(&service);
+    host.Offer<TargetBoxSource>(&service);
+    // Captures name their target from the target box's choice.
+    CaptureNaming& naming = TheCaptureNaming();
+    if (!naming.currentTarget)
+        naming.currentTarget = [] {
+            const QString target = StrippedTargetName(settings::Get(AppProfile(), settings::kTarget));
+            return target == u"NA" ? QString() : target;
+        };
     host.AddStartupStep(StartupStep::Targets, [&service] {
         service.Load();
         return true;

@@ -6,11 +6,12 @@
 #include "camera/astronomy_targets.h"
 #include "camera/target_list.h"
 #include "platform/module_host.h"
+#include "platform/toolbar_box_sources.h"
 
 #include <functional>
 #include <optional>
 
-class AstronomyTargetService final : public AstronomyTargets {
+class AstronomyTargetService final : public AstronomyTargets, public TargetBoxSource {
 public:
     explicit AstronomyTargetService(ModuleHost* host) : host_(host) {}
 
@@ -18,6 +19,7 @@ public:
     void Load();
     std::vector<QString> Names() override { return list_.names(); }
     void Apply(const std::vector<QString>& names) override;
+    std::vector<QString> Targets() override { return list_.names(); }
 
     // For tests: the file instead of the per-user one, and the failure text instead of its box.
     void SetFilePath(const QString& path) { path_ = path; }
@@ -35,5 +37,6 @@ private:
     std::function<void(const QString&)> failureHook_;
 };
 
-// Offers the service and registers its start-up step (astronomy mode only).
+// Offers the service (also as the target box's source), registers its start-up step and names
+// captures after the target box's choice (astronomy mode only).
 void RegisterAstronomyTargets(ModuleHost& host, AstronomyTargetService& service);

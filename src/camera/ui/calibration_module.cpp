@@ -179,6 +179,7 @@ void CalibrationModule::Start(ModuleHost& host) {
         runMagnificationDialog = [](CMagDlg& dialog) { return dialog.exec() == QDialog::Accepted; };
     if (!runDpiDialog)
         runDpiDialog = [](CDpiDlg& dialog) { return dialog.exec() == QDialog::Accepted; };
+    host.Offer<MagnificationBoxSource>(&magnificationBox_);
 
     host.AddCommand({cmd::ID_MAGNIFICATION,
                      [this, &host] {

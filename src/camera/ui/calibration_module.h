@@ -2,8 +2,9 @@
 // The calibration commands: Measure > Calibrate..., a line dragged over a feature of known length,
 // Units > Magnification... (Ctrl+M), the list of named calibrations, and Image > DPI..., the
 // picture's dots per inch. Changes of the list are written to the user's
-// ".magn" file at once and announced to the main window.
+// ".magn" file at once and announced to the main window, whose magnification box lists them.
 
+#include "camera/magnification_box_source.h"
 #include "camera/ui/calibrate_dialog.h"
 #include "platform/module_host.h"
 
@@ -36,4 +37,5 @@ private:
     // The refusals and questions before the line is placed; true goes on.
     bool MayCalibrate(const CScopeView& view);
     QPointer<CCalibrateDlg> calibrating_;
+    MagnificationTableBoxSource magnificationBox_;
 };

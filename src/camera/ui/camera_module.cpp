@@ -11,6 +11,7 @@
 #include "camera/ui/capture_dialog_commands.h"
 #include "camera/ui/grey_level_dlg.h"
 #include "camera/ui/library_record_prompts.h"
+#include "camera/ui/live_window_pixels_service.h"
 #include "camera/ui/save_queue_notices.h"
 #include "camera/ui/service_dialogs.h"
 #include "camera/ui/video_overlay_sheet.h"
@@ -115,6 +116,7 @@ void CameraModule::Start(ModuleHost& host) {
 
     targets_ = std::make_unique<AstronomyTargetService>(&host);
     RegisterAstronomyTargets(host, *targets_);
+    OfferLiveWindowPixels(host);
     RegisterWatermarkCommand(host);
     RegisterGreyLevelCommand(host);
     RegisterVideoOverlay(host);

@@ -16,34 +16,17 @@
 #include <memory>
 
 SaveFailureSink::SaveFailureSink() {
-    // Posting is safe from any thread; the sink lives on the user-interface thread until the queue
-    // has drained.
-    SetSaveFailureReporter([this](const QString& path, int writeError) {
-        PostScopeMessage(this, msg::MSG_SAVE_FAILED, writeError, 0,
-                         MakePayload(std::make_unique<QString>(path)));
-    });
+    // Writers emit on their own threads; the failure reaches the sink on the user-interface thread.
+    connect(&TheSaveFailures(), &SaveFailures::failed, this, &SaveFailureSink::OnSaveFailed,
+            Qt::QueuedConnection);
 }
 
-SaveFailureSink::~SaveFailureSink() {
-    SetSaveFailureReporter({});
-}
-
-bool SaveFailureSink::event(QEvent* event) {
-    if (event->type() != ScopeMessageEvent::EventType())
-        return QObject::event(event);
-    auto* m = static_cast<ScopeMessageEvent*>(event);
-    if (m->message() != msg::MSG_SAVE_FAILED)
-        return true;
-    const std::unique_ptr<QString> path = m->takePayload<QString>();
-    if (!path)
-        return true;
+void SaveFailureSink::OnSaveFailed(const QString& path, int writeError) {
     // A time lapse pauses on its first failed frame and asks once; the frames queued behind it fail
     // quietly.
-    const int writeError = int(m->wParam());
     CameraWindowController* camera = CameraWindowController::Current();
-    if (!camera || !camera->timeLapse().OnSaveFailed(*path, writeError))
-        CameraWindowController::ShowFailure(SaveFailureText(*path, writeError));
-    return true;
+    if (!camera || !camera->timeLapse().OnSaveFailed(path, writeError))
+        CameraWindowController::ShowFailure(SaveFailureText(path, writeError));
 }
 
 void DrainSaveQueueWithNotice(const std::function<void(std::size_t unfinished)>& notice) {

@@ -1,6 +1,6 @@
 #pragma once
 // The user-interface side of the background save queue: the warning for a file a writer could not
-// write (writers only post message 2126; the box opens here, on the user-interface thread), and the
+// write (writers only emit the failure; the box opens here, on the user-interface thread), and the
 // notice shown while the queue drains at exit.
 
 #include <QObject>
@@ -14,10 +14,9 @@ class SaveFailureSink : public QObject {
     Q_OBJECT
 public:
     SaveFailureSink();
-    ~SaveFailureSink() override;
 
-protected:
-    bool event(QEvent* event) override;
+private:
+    void OnSaveFailed(const QString& path, int writeError);
 };
 
 // Writes every waiting frame before the program ends, showing how many are left while that lasts.

@@ -48,7 +48,7 @@ public:
     void Export(const QString& path);
 
     // For tests: the answers of the name dialog and the file dialogs (empty: Cancel).
-    void SetDialogHooks(std::function<QString()> name, std::function<QString(bool save)> file) {
+    void SetDialogHooksForTesting(std::function<QString()> name, std::function<QString(bool save)> file) {
         nameHook_ = std::move(name);
         fileHook_ = std::move(file);
     }

@@ -5,6 +5,7 @@
 
 #include "composite/edf_background_job.h"
 #include "composite/edf_registration_check.h"
+#include "composite/ui/edf_error_box.h"
 #include "composite/ui/edf_wizard.h"
 #include "controls/ui/progress_dlg.h"
 #include "image/packed_dib.h"
@@ -109,6 +110,7 @@ void RunEdfJob(const std::shared_ptr<EdfBackgroundJob>& job, const CompositeSour
 }
 
 void RegisterEdfCommands(ModuleHost& host) {
+    RegisterEdfErrorBox(host);
     host.AddCommand({cmd::ID_COMPOSITE_EDF,
                      [&host] {
                          if (!RunLiveCompositeCommand(host, LiveCompositeKind::FocusStack))

@@ -62,6 +62,6 @@ bool COptionPage::AskYesNo(const QString& text) {
            QMessageBox::Yes;
 }
 
-void COptionPage::SetMessageHook(MessageHook hook) {
+void COptionPage::SetMessageHookForTesting(MessageHook hook) {
     Hook() = std::move(hook);
 }

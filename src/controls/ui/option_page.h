@@ -26,7 +26,7 @@ public:
     // colour buttons marks the page modified: for pages whose controls all feed the next Apply.
     void MarkModifiedOnEdits();
 
-    // A message box of the page; tests take the text instead (see SetMessageHook).
+    // A message box of the page; tests take the text instead (see SetMessageHookForTesting).
     void ShowMessage(const QString& text, QMessageBox::Icon icon = QMessageBox::Information);
     // Yes/No question; true for Yes.
     bool AskYesNo(const QString& text);
@@ -34,7 +34,7 @@ public:
     // For tests: messages and questions go here instead of boxes (null: boxes again). The hook's
     // answer is the question's (true: Yes); for messages it is ignored.
     using MessageHook = std::function<bool(const QString& text, QMessageBox::Icon icon)>;
-    static void SetMessageHook(MessageHook hook);
+    static void SetMessageHookForTesting(MessageHook hook);
 
 signals:
     void modifiedChanged(bool modified);

@@ -48,7 +48,9 @@ public:
     void SetTolerance(int red, int green, int blue);
     QPushButton* OkButton() const { return ok_; }
     QLabel* ReadOut() const { return readOut_; }
-    void SetOptionsRunner(std::function<bool(CCountOptionsDlg&)> runner) { runOptions_ = std::move(runner); }
+    void SetOptionsRunnerForTesting(std::function<bool(CCountOptionsDlg&)> runner) {
+        runOptions_ = std::move(runner);
+    }
 
     void accept() override;
 

@@ -47,7 +47,7 @@ public:
     CHistogramGraph* Graph() const { return graph_; }
     const CountThresholdChoice& Choice() const { return choice_; }
     // The options dialog (tests answer it instead).
-    void SetOptionsRunner(std::function<bool(class CCountOptionsDlg&)> runner) {
+    void SetOptionsRunnerForTesting(std::function<bool(class CCountOptionsDlg&)> runner) {
         runOptions_ = std::move(runner);
     }
 

@@ -25,7 +25,7 @@ public:
     const CountTable& Table() const { return table_; }
     QTableWidget* List() const { return list_; }
     // Asks for the workbook's path (tests answer without a dialog).
-    void SetPathChooser(std::function<QString()> chooser) { chooser_ = std::move(chooser); }
+    void SetPathChooserForTesting(std::function<QString()> chooser) { chooser_ = std::move(chooser); }
     // Writes the workbook; false after an error box naming the path.
     bool Export(const QString& path);
     void CopyToClipboard() const;

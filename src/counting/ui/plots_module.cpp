@@ -1,12 +1,15 @@
 #include "counting/ui/plots_module.h"
 
+#include "camera/live_window_pixels.h"
 #include "config/app_identity.h"
 #include "counting/plot_image_source.h"
 #include "counting/ui/histogram_dialog.h"
 #include "counting/ui/histogram_pane.h"
+#include "counting/ui/live_plot_source.h"
 #include "counting/ui/profile_window.h"
 #include "counting/ui/surface_dialog.h"
 #include "image/packed_dib.h"
+#include "measure/model/measure_events.h"
 #include "platform/command_ids.h"
 #include "platform/pane_ids.h"
 #include "view/ui/scope_view.h"
@@ -15,7 +18,10 @@
 #include <QMdiArea>
 #include <QWidget>
 
-PlotsModule::PlotsModule(std::unique_ptr<PlotImageSource> source) : source_(std::move(source)) {}
+PlotsModule::PlotsModule(std::unique_ptr<PlotImageSource> documents)
+    : source_(std::make_unique<LivePlotSource>(std::move(documents), [this]() -> LiveWindowPixels* {
+          return host_ ? host_->Find<LiveWindowPixels>() : nullptr;
+      })) {}
 
 PlotsModule::~PlotsModule() {
     delete profile_.data();
@@ -40,19 +46,18 @@ void PlotsModule::Start(ModuleHost& host) {
     host.Offer<LiveHistogramTarget>(this);
     // A window's new picture (an edit, undo, redo, another SER frame) and a live window's new frame
     // take its profile again.
-    alive_ = std::make_shared<PlotsModule*>(this);
-    const auto refresh = [module = std::weak_ptr<PlotsModule*>(alive_)](CScopeView& view) {
-        if (const auto plots = module.lock(); plots && *plots)
-            (*plots)->RefreshProfile(&view);
-    };
-    ViewNotifications notifications = ViewNotify();
-    for (auto* hook : {&notifications.pictureChanged, &notifications.liveFrameShown})
-        *hook = [chained = *hook, refresh](CScopeView& view) {
-            if (chained)
-                chained(view);
-            refresh(view);
-        };
-    SetViewNotifications(std::move(notifications));
+    followViews_ = std::make_unique<QObject>();
+    for (auto signal : {&ViewNotifications::pictureChanged, &ViewNotifications::liveFrameShown})
+        QObject::connect(&ViewNotify(), signal, followViews_.get(),
+                         [this](CScopeView& view) { RefreshProfile(&view); });
+    // A drawn, moved or selected line changes the profile of its window; a unit change does not.
+    if (auto* events = host.Find<MeasureEvents>())
+        QObject::connect(events, &MeasureEvents::forApplication, followViews_.get(),
+                         [this](MeasureEvent code, QObject* window, const void*) {
+                             if (code != MeasureEvent::UnitTableChanged &&
+                                 code != MeasureEvent::LengthUnitChanged)
+                                 RefreshProfile(window);
+                         });
     if (Identity().astronomyMode)
         host.AddPane({pane::Histogram, "ids_histogram", PaneSide::Right, 0, [this](QWidget* parent) {
                           pane_ = new CHistogramPane(parent);
@@ -78,9 +83,7 @@ void PlotsModule::Stop() {
             host_->Offer<LiveHistogramTarget>(nullptr);
     }
     QObject::disconnect(activation_);
-    if (alive_)
-        *alive_ = nullptr; // the view's chained notification outlives this start
-    alive_.reset();
+    followViews_.reset();
     delete profile_.data();
     if (pane_)
         pane_->SetCamera(nullptr, 0);

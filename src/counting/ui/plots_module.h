@@ -23,8 +23,9 @@ class PlotsModule final : public Module,
                           public HistogramPlot,
                           public LiveHistogramTarget {
 public:
-    // The active image comes from the image windows' module, which this folder does not see.
-    explicit PlotsModule(std::unique_ptr<PlotImageSource> source);
+    // The active image comes from the image windows' documents, which this folder does not see; a
+    // live window's pixels from the camera module's service.
+    explicit PlotsModule(std::unique_ptr<PlotImageSource> documents);
     ~PlotsModule() override;
     void Start(ModuleHost& host) override;
     void Stop() override;
@@ -49,6 +50,8 @@ private:
     QPointer<CHistogramPane> pane_;
     NativeCameraInterface* camera_ = nullptr;
     int sourceKind_ = 0;
-    std::shared_ptr<PlotsModule*> alive_; // null inside while stopped: the view's hook asks it
+    // The profile's connections to the image views and the measurement events; its end disconnects
+    // them.
+    std::unique_ptr<QObject> followViews_;
     QMetaObject::Connection activation_;
 };

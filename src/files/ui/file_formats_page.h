@@ -29,7 +29,7 @@ public:
     bool HasOptions(int row) const;
     // Opens the row's options dialog (the hook instead, for tests).
     void OpenOptions(int row);
-    void SetOptionsHook(std::function<void(const QString& extension)> hook) {
+    void SetOptionsHookForTesting(std::function<void(const QString& extension)> hook) {
         optionsHook_ = std::move(hook);
     }
 

@@ -1,6 +1,7 @@
 #include "files/ui/files_module.h"
 
 #include "config/app_identity.h"
+#include "files/auto_names.h"
 #include "files/metadata_fields.h"
 #include "files/recent_file_list.h"
 #include "files/ui/document_open.h"
@@ -12,8 +13,11 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "sdk/imagefile/safe_file.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QStatusBar>
@@ -89,6 +93,19 @@ void FilesModule::Start(ModuleHost& host) {
         recent_->SetMaxCount(Settings().maxRecentFiles);
         HookRecentFileMenu(host, recent_);
         RegisterDropTargets(host);
+        return true;
+    });
+    // The automatic names of captures: read once the first settings are in, written back at exit.
+    host.AddStartupStep(StartupStep::NamingSettings, [] {
+        LoadCaptureNaming(TheCaptureNaming(), Identity().astronomyMode);
+        return true;
+    });
+    host.AddShutdownStep(ShutdownStep::ExitSettings, [] { SaveCaptureNaming(TheCaptureNaming()); });
+    // Work files that killed saves left in the quick-save folder (the folder is not made for this).
+    host.AddStartupStep(StartupStep::CommandLine, [] {
+        const QString folder = SaveDirectoryPath(settings::kQuickSaveFolder);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            RemoveStaleSaveWorkFiles(QFile::encodeName(folder).toStdString());
         return true;
     });
     host.AddShutdownStep(ShutdownStep::RecentFiles, [this] {

@@ -1,16 +1,15 @@
 #pragma once
-// The preferences pages of the image-file subsystem: File formats and Metadata, in both modes. The
-// file-format table belongs to the application, which passes its accessor in.
+// The file-format table and the preferences pages of the image-file subsystem: the table is built at
+// start-up from the image-file library's formats and the profile's switches and written back at
+// exit; the File formats page edits it, the Metadata page the metadata fields. Both modes.
 
+#include "files/file_format_table_switches.h"
 #include "platform/module_host.h"
-
-class FileFormatSwitches;
 
 class FilesOptionPagesModule final : public Module {
 public:
-    explicit FilesOptionPagesModule(FileFormatSwitches* formats) : formats_(formats) {}
     void Start(ModuleHost& host) override;
 
 private:
-    FileFormatSwitches* formats_;
+    TableFileFormatSwitches formats_;
 };

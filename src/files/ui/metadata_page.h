@@ -43,8 +43,9 @@ public:
     void DeleteSelected();
 
     // For tests: the value editor's, the add dialog's answers (none: Cancel).
-    void SetDialogHooks(std::function<std::optional<QString>(const QString& value, const QString& type)> edit,
-                        std::function<std::optional<NewMetadataKeyword>()> add) {
+    void SetDialogHooksForTesting(
+        std::function<std::optional<QString>(const QString& value, const QString& type)> edit,
+        std::function<std::optional<NewMetadataKeyword>()> add) {
         editHook_ = std::move(edit);
         addHook_ = std::move(add);
     }

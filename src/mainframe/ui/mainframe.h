@@ -154,7 +154,6 @@ private:
     void FillCustomObjectMenu(QMenu* menu);
     void InstallTabMenu();
     void OnApplicationDeactivated();
-    void ShowEdfError(ScopeMessageEvent& message);
     void OpenCustomizeDialog();
     void OpenWindowsDialog();
 

@@ -5,7 +5,6 @@
 
 #include "mainframe/bar_menus.h"
 #include "mainframe/command_table.h"
-#include "mainframe/edf_error_text.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/toolbar_boxes.h"
 #include "mainframe/ui/toolbar_customize_dlg.h"
@@ -320,26 +319,6 @@ void CMainFrame::OnApplicationDeactivated() {
         SendScopeMessage(w, msg::MSG_CANCEL_MOUSE);
 }
 
-void CMainFrame::ShowEdfError(ScopeMessageEvent& m) {
-    RefreshCommandStates();
-    const std::unique_ptr<QString> detail = m.takePayload<QString>();
-    const std::optional<ErrorBoxText> box = EdfErrorBox(m.wParam(), detail ? *detail : QString());
-    if (!box)
-        return;
-    const QString caption = QApplication::applicationName();
-    switch (box->icon) {
-    case MessageIcon::Information:
-        QMessageBox::information(this, caption, box->text);
-        return;
-    case MessageIcon::Warning:
-        QMessageBox::warning(this, caption, box->text);
-        return;
-    default:
-        QMessageBox(QMessageBox::NoIcon, caption, box->text, QMessageBox::Ok, this).exec();
-        return;
-    }
-}
-
 bool CMainFrame::HandleFrameMessage(ScopeMessageEvent& m) {
     switch (m.message()) {
     case msg::MSG_MAGNIFICATION_CHANGED:
@@ -354,11 +333,6 @@ bool CMainFrame::HandleFrameMessage(ScopeMessageEvent& m) {
         return true;
     case msg::MSG_UPDATE_COMMAND_UI:
         RefreshCommandStates();
-        return true;
-    case msg::MSG_EDF_ERROR:
-        if (host_.HandlerFor(m.message()))
-            return false;
-        ShowEdfError(m);
         return true;
     case msg::MSG_OVERLAY_CHANGED:
         if (currentVideoFrame_)

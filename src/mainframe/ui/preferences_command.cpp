@@ -33,6 +33,6 @@ QString PreferencesOpener::FirstCaption() const {
     return QString::fromLatin1(PreferencePageCaptions(astronomy_).front());
 }
 
-void SetPreferencesSheetHook(std::function<void(CPreferencesSheet& sheet)> hook) {
+void SetPreferencesSheetHookForTesting(std::function<void(CPreferencesSheet& sheet)> hook) {
     Hook() = std::move(hook);
 }

@@ -22,4 +22,4 @@ private:
 };
 
 // For tests: the sheet is handed here instead of running modally (null: modal again).
-void SetPreferencesSheetHook(std::function<void(CPreferencesSheet& sheet)> hook);
+void SetPreferencesSheetHookForTesting(std::function<void(CPreferencesSheet& sheet)> hook);

@@ -2,12 +2,13 @@
 
 #include "mainframe/command_table.h"
 #include "mainframe/main_host.h"
-#include "mainframe/toolbar_box_source.h"
+#include "mainframe/toolbar_box_items.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "platform/toolbar_box_sources.h"
 #include "platform/win32_math.h"
 #include "sdk/lngx/lngx.h"
 
@@ -51,10 +52,6 @@ std::vector<QString> ItemsOf(const QComboBox* box) {
 
 ToolbarBoxSet::ToolbarBoxSet(QMdiArea* mdi, std::function<QMdiSubWindow*()> videoFrame, QObject* parent)
     : QObject(parent), mdi_(mdi), videoFrame_(std::move(videoFrame)) {}
-
-ToolbarBoxSource* ToolbarBoxSet::Source() const {
-    return TheMainHost().Find<ToolbarBoxSource>();
-}
 
 int ToolbarBoxSet::TextWidth(const QString& text) const {
     const QWidget* any = zoom_ ? static_cast<QWidget*>(zoom_) : nullptr;
@@ -179,8 +176,8 @@ void ToolbarBoxSet::ApplyZoomCombo(bool fromSelection) {
     if (!value)
         return;
     QMdiSubWindow* active = mdi_ ? mdi_->currentSubWindow() : nullptr;
-    if (ToolbarBoxSource* source = Source(); source && active)
-        source->ApplyZoom(active, *value);
+    if (ZoomBoxTarget* target = TheMainHost().Find<ZoomBoxTarget>(); target && active)
+        target->ApplyZoom(active, *value);
 }
 
 void ToolbarBoxSet::FocusActiveChild() {
@@ -191,7 +188,7 @@ void ToolbarBoxSet::FocusActiveChild() {
 void ToolbarBoxSet::FillUnitCombo(bool refill) {
     if (!unit_)
         return;
-    ToolbarBoxSource* source = Source();
+    UnitBoxSource* source = TheMainHost().Find<UnitBoxSource>();
     if (refill) {
         const std::vector<QString> items =
             source ? UnitBoxItems(source->Units()) : std::vector<QString>{lngx_string("ids_pixel")};
@@ -205,7 +202,7 @@ void ToolbarBoxSet::FillUnitCombo(bool refill) {
 void ToolbarBoxSet::FillMagnificationCombo(bool refill) {
     if (!magnification_)
         return;
-    ToolbarBoxSource* source = Source();
+    MagnificationBoxSource* source = TheMainHost().Find<MagnificationBoxSource>();
     const std::vector<MagnificationChoice> entries =
         source ? source->Magnifications() : std::vector<MagnificationChoice>{};
     if (refill)
@@ -224,13 +221,13 @@ void ToolbarBoxSet::FillMagnificationCombo(bool refill) {
 
 void ToolbarBoxSet::OnUnitCombo() {
     if (unit_ && unit_->currentIndex() >= 0)
-        if (ToolbarBoxSource* source = Source())
+        if (UnitBoxSource* source = TheMainHost().Find<UnitBoxSource>())
             source->SelectUnit(unit_->currentIndex());
     FocusActiveChild();
 }
 
 void ToolbarBoxSet::OnMagnificationCombo() {
-    ToolbarBoxSource* source = Source();
+    MagnificationBoxSource* source = TheMainHost().Find<MagnificationBoxSource>();
     if (magnification_ && magnification_->currentIndex() >= 0 && source) {
         source->SetCurrentMagnification(
             MagnificationForBoxItem(source->Magnifications(), magnification_->currentIndex()));
@@ -242,8 +239,9 @@ void ToolbarBoxSet::OnMagnificationCombo() {
 }
 
 void ToolbarBoxSet::SelectMagnificationUnit() {
-    ToolbarBoxSource* source = Source();
-    if (!source || !unit_)
+    MagnificationBoxSource* source = TheMainHost().Find<MagnificationBoxSource>();
+    UnitBoxSource* units = TheMainHost().Find<UnitBoxSource>();
+    if (!source || !units || !unit_)
         return;
     const std::vector<MagnificationChoice> entries = source->Magnifications();
     const int current = source->CurrentMagnification();
@@ -252,7 +250,7 @@ void ToolbarBoxSet::SelectMagnificationUnit() {
     const QString& abbreviation = entries[std::size_t(current)].unitAbbreviation;
     if (abbreviation.isEmpty())
         return;
-    const int slot = UnitSlotWithAbbreviation(source->Units(), abbreviation);
+    const int slot = UnitSlotWithAbbreviation(units->Units(), abbreviation);
     if (slot < 0 || slot >= unit_->count())
         return;
     unit_->setCurrentIndex(slot);
@@ -260,7 +258,7 @@ void ToolbarBoxSet::SelectMagnificationUnit() {
 }
 
 void ToolbarBoxSet::FillTargetCombo() {
-    ToolbarBoxSource* source = Source();
+    TargetBoxSource* source = TheMainHost().Find<TargetBoxSource>();
     const std::vector<QString> targets = source ? source->Targets() : std::vector<QString>{};
     ReplaceItems(target_, TargetBoxItems(targets, lngx_string("ids_na")));
     const QString current = settings::Get(AppProfile(), settings::kTarget);
@@ -281,7 +279,7 @@ void ToolbarBoxSet::RefillTargetCombo() {
 void ToolbarBoxSet::OnTargetCombo() {
     if (!target_)
         return;
-    ToolbarBoxSource* source = Source();
+    TargetBoxSource* source = TheMainHost().Find<TargetBoxSource>();
     const QString target =
         TargetForBoxItem(source ? source->Targets() : std::vector<QString>{}, target_->currentIndex());
     settings::Put(AppProfile(), settings::kTarget, target);

@@ -1,7 +1,7 @@
 #pragma once
 // The main toolbar's boxes: zoom, length unit, magnification (microscope), target and image type
 // (astronomy). The window builds them in place of their toolbar buttons; what they list and change
-// comes from the ToolbarBoxSource a module offers.
+// comes from the sources the modules offer (platform/toolbar_box_sources.h).
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +14,6 @@ class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
 class QWidget;
-class ToolbarBoxSource;
 
 class ToolbarBoxSet : public QObject {
     Q_OBJECT
@@ -47,7 +46,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ToolbarBoxSource* Source() const;
     void FocusActiveChild();
     void FillTargetCombo();
     void FillImageTypeCombo();

@@ -3,54 +3,30 @@
 #include "measure/model/layer_set.h"
 #include "measure/objects/units.h"
 
-#include <array>
 #include <cstdint>
-#include <map>
 
 namespace {
 int g_muted = 0;
 LayerSet* g_active = nullptr;
-std::map<int, MeasureEventReceiver>& Receivers() {
-    static std::map<int, MeasureEventReceiver> receivers;
-    return receivers;
-}
-int g_nextReceiver = 1;
-// Keyed by pane slot first: the panes' own order.
-std::map<std::pair<int, int>, MeasureEventReceiver>& SlotReceivers() {
-    static std::map<std::pair<int, int>, MeasureEventReceiver> receivers;
-    return receivers;
-}
-std::array<MeasureEventReceiver, std::size_t(MeasurePaneSlot::Count)>& PaneReceivers() {
-    static std::array<MeasureEventReceiver, std::size_t(MeasurePaneSlot::Count)> panes;
-    return panes;
-}
-MeasureEventCallbackFn& Callback() {
-    static MeasureEventCallbackFn callback;
-    return callback;
-}
-ShapeChangedReceiver& ShapeReceiver() {
-    static ShapeChangedReceiver receiver;
-    return receiver;
-}
-ActiveLayerSetRefresher& Refresher() {
-    static ActiveLayerSetRefresher refresher;
-    return refresher;
-}
-std::map<int, ActiveLayerSetRefresher>& ActiveSetListeners() {
-    static std::map<int, ActiveLayerSetRefresher> listeners;
-    return listeners;
-}
-std::map<int, ShapeChangedReceiver>& ShapeListeners() {
-    static std::map<int, ShapeChangedReceiver> listeners;
-    return listeners;
-}
-int g_nextListener = 1;
-// Keyed by pane slot first, so the layer list always hears before the property pane.
-std::map<std::pair<int, int>, LayerRenameReceiver>& RenameReceivers() {
-    static std::map<std::pair<int, int>, LayerRenameReceiver> receivers;
-    return receivers;
-}
 } // namespace
+
+MeasureEvents& TheMeasureEvents() {
+    static MeasureEvents events;
+    return events;
+}
+
+void MeasureEvents::Announce(LayerSet* set, MeasureEvent code, const void* detail) {
+    // A receiver disconnected while the event runs hears no more (Qt skips it).
+    emit forLayerList(set, code, detail);
+    emit forMeasureList(set, code, detail);
+    emit forPropertyPane(set, code, detail);
+    emit observed(set, code, detail);
+    AnnounceToApplication(code, set ? set->ViewWindow() : nullptr, detail);
+}
+
+void MeasureEvents::AnnounceToApplication(MeasureEvent code, QObject* window, const void* detail) {
+    emit forApplication(code, window, detail);
+}
 
 bool MeasureEventsMuted() {
     return g_muted != 0;
@@ -70,55 +46,9 @@ void SetActiveLayerSet(LayerSet* set) {
     g_active = set;
     if (!changed)
         return;
-    if (Refresher())
-        Refresher()(set);
-    const auto listeners = ActiveSetListeners();
-    for (const auto& [id, listener] : listeners)
-        listener(set);
-}
-
-int AddActiveLayerSetListener(ActiveLayerSetRefresher listener) {
-    const int id = g_nextListener++;
-    ActiveSetListeners()[id] = std::move(listener);
-    return id;
-}
-
-void RemoveActiveLayerSetListener(int id) {
-    ActiveSetListeners().erase(id);
-}
-
-int AddShapeChangedListener(ShapeChangedReceiver listener) {
-    const int id = g_nextListener++;
-    ShapeListeners()[id] = std::move(listener);
-    return id;
-}
-
-void RemoveShapeChangedListener(int id) {
-    ShapeListeners().erase(id);
-}
-void SetActiveLayerSetRefresher(ActiveLayerSetRefresher refresher) {
-    Refresher() = std::move(refresher);
-}
-
-int AddMeasureEventReceiver(MeasureEventReceiver receiver) {
-    const int id = g_nextReceiver++;
-    Receivers()[id] = std::move(receiver);
-    return id;
-}
-
-void RemoveMeasureEventReceiver(int id) {
-    Receivers().erase(id);
-    std::erase_if(SlotReceivers(), [id](const auto& entry) { return entry.first.second == id; });
-}
-
-int AddMeasurePaneReceiver(MeasurePaneSlot slot, MeasureEventReceiver receiver) {
-    const int id = g_nextReceiver++;
-    SlotReceivers()[{int(slot), id}] = std::move(receiver);
-    return id;
-}
-
-void SetMeasurePaneReceiver(MeasurePaneSlot slot, MeasureEventReceiver receiver) {
-    PaneReceivers()[std::size_t(slot)] = std::move(receiver);
+    MeasureEvents& events = TheMeasureEvents();
+    emit events.activeSetForMeasureList(set);
+    emit events.activeLayerSetChanged(set);
 }
 
 MeasureReactions MeasureReactionsTo(MeasureEvent code) {
@@ -177,47 +107,18 @@ MeasureReactions MeasureReactionsTo(MeasureEvent code) {
     return {};
 }
 
-void SetMeasureEventCallback(MeasureEventCallbackFn callback) {
-    Callback() = std::move(callback);
-}
-
-void CallMeasureEventCallback(MeasureEvent code, QObject* view, const void* detail) {
-    if (Callback())
-        Callback()(code, view, detail);
-}
-
 void BroadcastMeasureEvent(LayerSet* set, MeasureEvent code, const void* detail) {
     if (MeasureEventsMuted())
         return;
     if (code == MeasureEvent::SetLoaded)
         g_active = set;
-    // The panes in their fixed order; a receiver may clear or remove itself while being called.
-    const auto slotReceivers = SlotReceivers();
-    for (std::size_t slot = 0; slot < PaneReceivers().size(); ++slot) {
-        if (const MeasureEventReceiver pane = PaneReceivers()[slot])
-            pane(set, code, detail);
-        for (const auto& [key, receiver] : slotReceivers)
-            if (key.first == int(slot) && SlotReceivers().count(key))
-                receiver(set, code, detail);
-    }
-    const auto receivers = Receivers();
-    for (const auto& [id, receiver] : receivers)
-        receiver(set, code, detail);
-    CallMeasureEventCallback(code, set ? set->ViewWindow() : nullptr, detail);
-}
-
-void SetShapeChangedReceiver(ShapeChangedReceiver receiver) {
-    ShapeReceiver() = std::move(receiver);
+    TheMeasureEvents().Announce(set, code, detail);
 }
 
 void NotifyShapeChangedEvent(LayerSet* set, const Shape* shape, const ShapeChangeInfo& info) {
     if (MeasureEventsMuted())
         return;
-    if (ShapeReceiver())
-        ShapeReceiver()(set, shape, info);
-    const auto listeners = ShapeListeners();
-    for (const auto& [id, listener] : listeners)
-        listener(set, shape, info);
+    emit TheMeasureEvents().shapeChanged(set, shape, info);
     BroadcastMeasureEvent(set, MeasureEvent::ShapesChanged, &info);
 }
 
@@ -229,22 +130,12 @@ void SelectLengthUnit(int slot) {
     BroadcastMeasureEvent(nullptr, MeasureEvent::LengthUnitChanged, nullptr);
 }
 
-int AddLayerRenameReceiver(MeasurePaneSlot slot, LayerRenameReceiver receiver) {
-    const int id = g_nextListener++;
-    RenameReceivers()[{int(slot), id}] = std::move(receiver);
-    return id;
-}
-
-void RemoveLayerRenameReceiver(int id) {
-    std::erase_if(RenameReceivers(), [id](const auto& entry) { return entry.first.second == id; });
-}
-
 void AnnounceLayerRename(LayerSet& set, int index) {
     if (MeasureEventsMuted())
         return;
-    const auto receivers = RenameReceivers();
-    for (const auto& [key, receiver] : receivers)
-        receiver(&set);
+    MeasureEvents& events = TheMeasureEvents();
+    emit events.layerRenamedForLayerList(&set);
+    emit events.layerRenamedForPropertyPane(&set);
     const std::int32_t detail = index;
-    CallMeasureEventCallback(MeasureEvent::LayerAdded, set.ViewWindow(), &detail);
+    events.AnnounceToApplication(MeasureEvent::LayerAdded, set.ViewWindow(), &detail);
 }

@@ -1,17 +1,57 @@
 #pragma once
-// The one path of measurement change events. Every change of a layer set or its objects goes
-// through BroadcastMeasureEvent, which reaches, always in this order, the layer list, the
-// measurement list and the property pane (each registered in its slot), then the observers, and
-// last the application's measurement callback. Each pane reacts as MeasureReactionsTo says. While a
-// set is being parsed the process-wide mute flag suppresses every event.
+// The one path of measurement change events: the measurement events service. Every change of a
+// layer set or its objects goes through BroadcastMeasureEvent, which emits, always in this order,
+// the layer list's, the measurement list's and the property pane's signal, then the observers', and
+// last the application's, which carries the set's image window. Each pane reacts as
+// MeasureReactionsTo says. While a set is being parsed the process-wide mute flag suppresses every
+// event. The measurement module offers the service; receivers connect with a context object, so a
+// pane that goes hears no more.
 
 #include "measure/objects/measure_event_types.h"
 
-#include <functional>
+#include <QObject>
 
 class LayerSet;
-class QObject;
 class Shape;
+// The signals carry these by pointer; the headers that connect need not see them whole.
+Q_DECLARE_OPAQUE_POINTER(LayerSet*)
+Q_DECLARE_OPAQUE_POINTER(const Shape*)
+
+class MeasureEvents final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The stages of one event, in their order (the announcers below emit them).
+    void Announce(LayerSet* set, MeasureEvent code, const void* detail);
+    // An event for the application alone (a list layout change the panes made themselves).
+    void AnnounceToApplication(MeasureEvent code, QObject* window, const void* detail);
+
+signals:
+    // The panes' fixed places in the order, then the observers, then the application.
+    void forLayerList(LayerSet* set, MeasureEvent code, const void* detail);
+    void forMeasureList(LayerSet* set, MeasureEvent code, const void* detail);
+    void forPropertyPane(LayerSet* set, MeasureEvent code, const void* detail);
+    void observed(LayerSet* set, MeasureEvent code, const void* detail);
+    // window: the set's image window, or none.
+    void forApplication(MeasureEvent code, QObject* window, const void* detail);
+
+    // A layer rename has no code of its own: the layer list, then the property pane, then the
+    // application with LayerAdded and the layer's index as detail.
+    void layerRenamedForLayerList(LayerSet* set);
+    void layerRenamedForPropertyPane(LayerSet* set);
+
+    // One shape's geometry changed; the ShapesChanged event follows.
+    void shapeChanged(LayerSet* set, const Shape* shape, const ShapeChangeInfo& info);
+
+    // The active layer set changed: the measurement list first, then the other panes.
+    void activeSetForMeasureList(LayerSet* set);
+    void activeLayerSetChanged(LayerSet* set);
+};
+
+// The measurement model's events (one for the process, as the active set is); the measurement
+// module offers them through the host.
+MeasureEvents& TheMeasureEvents();
 
 void BroadcastMeasureEvent(LayerSet* set, MeasureEvent code, const void* detail);
 
@@ -26,35 +66,10 @@ public:
 };
 
 LayerSet* ActiveLayerSet();
-// Changing the active set calls the refresher (the measurement pane shows the active set's layer).
+// Changing the active set emits the active-set signals.
 void SetActiveLayerSet(LayerSet* set);
-using ActiveLayerSetRefresher = std::function<void(LayerSet*)>;
-void SetActiveLayerSetRefresher(ActiveLayerSetRefresher refresher);
-// Further listeners of the active set's changes (called after the refresher); an id for removal.
-int AddActiveLayerSetListener(ActiveLayerSetRefresher listener);
-void RemoveActiveLayerSetListener(int id);
 
-using MeasureEventReceiver = std::function<void(LayerSet*, MeasureEvent, const void*)>;
-
-// The panes' fixed places in the broadcast order.
-enum class MeasurePaneSlot { LayerList, MeasureList, PropertyPane, Count };
-// Fills or (with an empty receiver) clears a pane's place.
-void SetMeasurePaneReceiver(MeasurePaneSlot slot, MeasureEventReceiver receiver);
-// A further receiver in a pane's place (after the one set above), for panes that may exist more
-// than once; an id for RemoveMeasureEventReceiver.
-int AddMeasurePaneReceiver(MeasurePaneSlot slot, MeasureEventReceiver receiver);
-
-// A layer rename has no code of its own: the layer list's receivers, then the property pane's, then
-// the application callback with code 5 and the layer's index. Receivers register under their pane's
-// slot (the measurement list takes none); an id for removal.
-using LayerRenameReceiver = std::function<void(LayerSet*)>;
-int AddLayerRenameReceiver(MeasurePaneSlot slot, LayerRenameReceiver receiver);
-void RemoveLayerRenameReceiver(int id);
 void AnnounceLayerRename(LayerSet& set, int index);
-
-// An observer of every event, called after the panes; returns an id for removing it.
-int AddMeasureEventReceiver(MeasureEventReceiver receiver);
-void RemoveMeasureEventReceiver(int id);
 
 // What each pane does for a code. "Active only": only when the event's set is the active one.
 enum class LayerListReaction { None, ResetRows, InsertLastRow, DeleteLastRow, RedrawAll };
@@ -77,18 +92,8 @@ struct MeasureReactions {
 };
 MeasureReactions MeasureReactionsTo(MeasureEvent code);
 
-// The application's measurement callback: code, the set's view window (or none), detail.
-using MeasureEventCallbackFn = std::function<void(MeasureEvent, QObject*, const void*)>;
-void SetMeasureEventCallback(MeasureEventCallbackFn callback);
-void CallMeasureEventCallback(MeasureEvent code, QObject* view, const void* detail);
-
-// The refresh after one shape's geometry changed (list rows and property pane), set by the panes.
-using ShapeChangedReceiver = std::function<void(LayerSet*, const Shape*, const struct ShapeChangeInfo&)>;
-void SetShapeChangedReceiver(ShapeChangedReceiver receiver);
+// One shape's geometry changed (list rows and property pane), then ShapesChanged.
 void NotifyShapeChangedEvent(LayerSet* set, const Shape* shape, const ShapeChangeInfo& info);
-// Further receivers of one shape's change (called after the one above); an id for removal.
-int AddShapeChangedListener(ShapeChangedReceiver listener);
-void RemoveShapeChangedListener(int id);
 
 // Makes a slot in use the current length unit; out of range or already current: nothing.
 void SelectLengthUnit(int slot);

@@ -8,19 +8,16 @@
 #include "measure/model/unit_file.h"
 #include "measure/model/user_files.h"
 
-MeasureModule::MeasureModule(MeasureEventCallback callback, std::unique_ptr<LengthUnitMenu> unitMenu)
-    : callback_(std::move(callback)), unitMenu_(std::move(unitMenu)) {}
+MeasureModule::MeasureModule(std::unique_ptr<LengthUnitMenu> unitMenu) : unitMenu_(std::move(unitMenu)) {}
 
 MeasureModule::~MeasureModule() = default;
 
 void MeasureModule::Start(ModuleHost& host) {
     host.Offer<LengthUnitMenu>(unitMenu_.get());
-    host.AddStartupStep(StartupStep::MeasureModule, [callback = callback_] {
+    host.Offer<MeasureEvents>(&TheMeasureEvents());
+    host.Offer<UnitBoxSource>(&unitBox_);
+    host.AddStartupStep(StartupStep::MeasureModule, [] {
         InitMeasureModule();
-        SetMeasureEventCallback([callback](MeasureEvent code, QObject* view, const void*) {
-            if (callback)
-                callback(code, view);
-        });
         return true;
     });
     host.AddShutdownStep(ShutdownStep::MeasureSettings, [] {

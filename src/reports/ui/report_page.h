@@ -32,7 +32,7 @@ public:
     void OnReset();
 
     // For tests: the clone name dialog's answer (none: Cancel) instead of the dialog.
-    void SetCloneNameHook(std::function<std::optional<QString>(const QString& extension)> hook) {
+    void SetCloneNameHookForTesting(std::function<std::optional<QString>(const QString& extension)> hook) {
         cloneName_ = std::move(hook);
     }
 

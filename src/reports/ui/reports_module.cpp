@@ -69,7 +69,7 @@ void ShowReportFailure(QWidget* parent, const ReportOutcome& outcome) {
 
 } // namespace
 
-void SetDocumentOpener(DocumentOpener opener) {
+void SetDocumentOpenerForTesting(DocumentOpener opener) {
     Opener() = std::move(opener);
 }
 

@@ -49,5 +49,5 @@ private:
 
 // Opens a finished report or a template in the desktop's program for it; tests put their own here.
 using DocumentOpener = std::function<bool(const QString& path)>;
-void SetDocumentOpener(DocumentOpener opener);
+void SetDocumentOpenerForTesting(DocumentOpener opener);
 bool OpenDocumentExternally(const QString& path);

@@ -51,7 +51,7 @@ const QString kGridFilter = QStringLiteral("Grid Files (*.grid);;All Files (*)")
 
 } // namespace
 
-void SetGridDialogMessageSink(std::function<void(const QString& text)> sink) {
+void SetGridDialogMessageSinkForTesting(std::function<void(const QString& text)> sink) {
     messageSink() = std::move(sink);
 }
 

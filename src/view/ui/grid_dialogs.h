@@ -18,7 +18,7 @@ class QPushButton;
 class QTableWidget;
 
 // Where the grid dialogs' messages (translation keys' texts) go; null restores message boxes.
-void SetGridDialogMessageSink(std::function<void(const QString& text)> sink);
+void SetGridDialogMessageSinkForTesting(std::function<void(const QString& text)> sink);
 
 class CDivideDlg final : public QDialog {
     Q_OBJECT

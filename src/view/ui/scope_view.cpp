@@ -72,8 +72,7 @@ CScopeView::~CScopeView() {
     ClearImage();
     if (ImageHistory().removeDocument)
         ImageHistory().removeDocument(this);
-    if (ViewNotify().viewClosing)
-        ViewNotify().viewClosing(*this);
+    emit ViewNotify().viewClosing(*this);
     gridMarkers_->WriteCrossCircleCentre();
     auto& views = openViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());

@@ -166,7 +166,7 @@ public:
     // record naming its window; null without a picture.
     std::unique_ptr<QMimeData> DragOutData() const;
     // Runs a drag-out instead of QDrag (tests).
-    void SetDragOutRunner(std::function<void(std::unique_ptr<QMimeData>)> runner) {
+    void SetDragOutRunnerForTesting(std::function<void(std::unique_ptr<QMimeData>)> runner) {
         dragRunner_ = std::move(runner);
     }
 

@@ -161,8 +161,7 @@ bool CScopeView::event(QEvent* event) {
         // Frames arrive coalesced: one notice stands for every frame since the last paint.
         if (message == msg::MSG_LIVE_FRAME && IsLiveKind(kind_)) {
             viewport()->update();
-            if (const auto& shown = ViewNotify().liveFrameShown)
-                shown(*this);
+            emit ViewNotify().liveFrameShown(*this);
         } else if (message == msg::MSG_CANCEL_MOUSE) {
             CancelInteraction();
         } else if (message == msg::MSG_CLEAR_CURSOR_LINES && gridMarkers_->CursorLinesShown()) {

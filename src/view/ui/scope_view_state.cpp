@@ -35,27 +35,16 @@ void RecordViewHistory(CScopeView& view, const QString& label, int kind) {
         history.pushItem(&view, label, kind == HistoryKind::WholeImage ? document.Image() : nullptr, kind);
 }
 
-namespace {
-ViewNotifications& notifications() {
-    static ViewNotifications n;
-    return n;
-}
-} // namespace
-
-void SetViewNotifications(ViewNotifications n) {
-    notifications() = std::move(n);
-}
-
-const ViewNotifications& ViewNotify() {
-    return notifications();
+ViewNotifications& ViewNotify() {
+    static ViewNotifications notifications;
+    return notifications;
 }
 
 // Only image windows have a cell in the strip of open images.
 void NotifyThumbnailCell(CScopeView& view) {
-    if (ViewNotify().pictureChanged)
-        ViewNotify().pictureChanged(view);
-    if (view.Kind() == FrameKind::Image && ViewNotify().thumbnailCellChanged)
-        ViewNotify().thumbnailCellChanged(view);
+    emit ViewNotify().pictureChanged(view);
+    if (view.Kind() == FrameKind::Image)
+        emit ViewNotify().thumbnailCellChanged(view);
 }
 
 // Grid lines are read and gestures taken when the window first shows.

@@ -97,6 +97,12 @@ void InitMeasurementLayers(CScopeView& view, std::shared_ptr<ViewOverlay>& overl
             if (active)
                 ActivateLayerSet(&view);
         });
+    // The events of this view's own layer set.
+    QObject::connect(&TheMeasureEvents(), &MeasureEvents::forApplication, &view,
+                     [&view](MeasureEvent code, QObject* window, const void*) {
+                         if (window == &view)
+                             view.OnMeasureEvent(int(code));
+                     });
 }
 
 void CScopeView::SetImageCalibration(double ppm) {

@@ -14,6 +14,7 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/undo_pane.h"
+#include "view/ui/view_measurements.h"
 
 #include <QMdiSubWindow>
 
@@ -109,6 +110,7 @@ void ViewModule::Start(ModuleHost& host) {
     host.Offer<ActiveDocument>(activeImage_.get());
     history_ = std::make_unique<ImageWindowHistory>();
     host.Offer<ImageEditHistory>(history_.get());
+    host.Offer<ZoomBoxTarget>(&zoomBox_);
     HistoryRegistry& registry = history_->Registry();
     registry.SetChanged([this] {
         if (undoPane_)
@@ -136,6 +138,8 @@ void ViewModule::Start(ModuleHost& host) {
     paste.run = &PasteAsNewFile;
     paste.update = [] { return CommandState{ClipboardHasPicture(), false, {}}; };
     host.AddCommand(std::move(paste));
+    // Repaints, error boxes and questions of the measurement layers go to their image windows.
+    InstallMeasurementViewHooks();
 }
 
 void ViewModule::Stop() {

@@ -5,6 +5,7 @@
 // pane, its Undo and Redo commands and its edit-history service.
 
 #include "platform/module_host.h"
+#include "view/ui/zoom_box_target.h"
 
 #include <QPointer>
 
@@ -26,4 +27,5 @@ private:
     std::unique_ptr<ActiveImageWindow> activeImage_;
     std::unique_ptr<ImageWindowHistory> history_;
     QPointer<UndoPane> undoPane_;
+    ImageWindowZoomBox zoomBox_;
 };

@@ -321,11 +321,11 @@ TEST_F(BrowserWindowTest, BatchSaveNumbersUntitledImagesAndCancelSavesNothing) {
     a->SetImageModified();
     b->SetImageModified();
     ASSERT_TRUE(NeedsSaving(*a));
-    SetBatchSaveDialogRunner([](QWidget*) { return std::optional<BatchNaming>(); });
+    SetBatchSaveDialogRunnerForTesting([](QWidget*) { return std::optional<BatchNaming>(); });
     EXPECT_FALSE(BatchSaveViews({a, b}, nullptr));
     EXPECT_TRUE(NeedsSaving(*a));
 
-    SetBatchSaveDialogRunner([this](QWidget*) {
+    SetBatchSaveDialogRunnerForTesting([this](QWidget*) {
         BatchNaming naming;
         naming.folder = folder;
         naming.prefix = "shot";
@@ -334,7 +334,7 @@ TEST_F(BrowserWindowTest, BatchSaveNumbersUntitledImagesAndCancelSavesNothing) {
         return std::optional<BatchNaming>(naming);
     });
     EXPECT_TRUE(BatchSaveViews({a, b}, nullptr));
-    SetBatchSaveDialogRunner(nullptr);
+    SetBatchSaveDialogRunnerForTesting(nullptr);
     EXPECT_EQ(a->Document().Path(), Path("shot0007.png"));
     EXPECT_EQ(b->Document().Path(), Path("shot0008.png"));
     EXPECT_TRUE(QFileInfo::exists(Path("shot0008.png")));

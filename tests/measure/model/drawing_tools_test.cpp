@@ -37,14 +37,16 @@ protected:
         set.AddLayer(nullptr);
         tools.beep = [this] { ++beeps; };
         tools.InstallObjectHooks();
-        receiver = AddMeasureEventReceiver([this](LayerSet*, MeasureEvent code, const void* detail) {
-            events.push_back(int(code));
-            if (code == MeasureEvent::ShapesRemoved && detail)
-                removedCounts.push_back(int(static_cast<const ShapeChangeInfo*>(detail)->count));
-        });
+        receiver = QObject::connect(&TheMeasureEvents(), &MeasureEvents::observed,
+                                    [this](LayerSet*, MeasureEvent code, const void* detail) {
+                                        events.push_back(int(code));
+                                        if (code == MeasureEvent::ShapesRemoved && detail)
+                                            removedCounts.push_back(
+                                                int(static_cast<const ShapeChangeInfo*>(detail)->count));
+                                    });
     }
     void TearDown() override {
-        RemoveMeasureEventReceiver(receiver);
+        QObject::disconnect(receiver);
         LayerHooks() = LayerSetHooks{};
         Tools() = ToolState{};
     }
@@ -62,7 +64,7 @@ protected:
     LayerSet set{&view, {}};
     DrawingTools tools;
     int beeps = 0;
-    int receiver = 0;
+    QMetaObject::Connection receiver;
     std::vector<int> events;
     std::vector<int> removedCounts;
 };

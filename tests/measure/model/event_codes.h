@@ -8,14 +8,13 @@
 
 struct Codes {
     Codes() {
-        id = AddMeasureEventReceiver(
-            [this](LayerSet*, MeasureEvent c, const void*) { list.push_back(int(c)); });
+        QObject::connect(&TheMeasureEvents(), &MeasureEvents::observed, &context,
+                         [this](LayerSet*, MeasureEvent c, const void*) { list.push_back(int(c)); });
     }
-    ~Codes() { RemoveMeasureEventReceiver(id); }
     Codes(const Codes&) = delete;
     Codes& operator=(const Codes&) = delete;
     int Count(MeasureEvent e) const { return int(std::count(list.begin(), list.end(), int(e))); }
     bool Has(MeasureEvent e) const { return Count(e) > 0; }
-    int id;
+    QObject context; // its end disconnects the record
     std::vector<int> list;
 };

@@ -26,18 +26,16 @@ private:
 
 struct Recorder {
     Recorder() {
-        id = AddMeasureEventReceiver(
-            [this](LayerSet*, MeasureEvent code, const void*) { codes.push_back(int(code)); });
-        SetMeasureEventCallback([this](MeasureEvent code, QObject* view, const void*) {
-            callbackCodes.push_back(int(code));
-            lastView = view;
-        });
+        MeasureEvents& events = TheMeasureEvents();
+        QObject::connect(&events, &MeasureEvents::observed, &context,
+                         [this](LayerSet*, MeasureEvent code, const void*) { codes.push_back(int(code)); });
+        QObject::connect(&events, &MeasureEvents::forApplication, &context,
+                         [this](MeasureEvent code, QObject* view, const void*) {
+                             callbackCodes.push_back(int(code));
+                             lastView = view;
+                         });
     }
-    ~Recorder() {
-        RemoveMeasureEventReceiver(id);
-        SetMeasureEventCallback({});
-    }
-    int id = 0;
+    QObject context; // its end disconnects the record
     std::vector<int> codes;
     std::vector<int> callbackCodes;
     QObject* lastView = nullptr;
@@ -208,13 +206,14 @@ TEST_F(LayerSetTest, ShapeMovesReachTheApplicationCallbackWithTheirIndex) {
     set.selection().selected.push_back(second);
     Recorder rec;
     std::int32_t index = -5;
-    SetShapeChangedReceiver(
+    const QMetaObject::Connection shapeChanged = QObject::connect(
+        &TheMeasureEvents(), &MeasureEvents::shapeChanged,
         [&](LayerSet*, const Shape*, const ShapeChangeInfo& info) { index = info.indices[0]; });
     EXPECT_TRUE(set.NudgeSelection({1, 1}, kMoveFlagKeyboard));
     EXPECT_EQ(second->bounds.left, 21);
     EXPECT_EQ(index, 1);
     EXPECT_EQ(rec.callbackCodes, (std::vector<int>{12}));
-    SetShapeChangedReceiver({});
+    QObject::disconnect(shapeChanged);
 }
 
 // The layer keeps its numbering between calls; each change of the list must show in the names and
@@ -291,15 +290,17 @@ TEST_F(LayerSetTest, MovingManySelectedObjectsIsOneChange) {
     std::vector<std::int32_t> indices;
     const Shape* named = second;
     int events = 0;
-    SetShapeChangedReceiver([&](LayerSet*, const Shape* shape, const ShapeChangeInfo& info) {
-        ++events;
-        named = shape;
-        indices.assign(info.indices, info.indices + info.count);
-    });
+    const QMetaObject::Connection shapeChanged =
+        QObject::connect(&TheMeasureEvents(), &MeasureEvents::shapeChanged,
+                         [&](LayerSet*, const Shape* shape, const ShapeChangeInfo& info) {
+                             ++events;
+                             named = shape;
+                             indices.assign(info.indices, info.indices + info.count);
+                         });
     repaints = 0;
     callbacks = 0;
     EXPECT_TRUE(set.NudgeSelection({2, 3}, 0));
-    SetShapeChangedReceiver({});
+    QObject::disconnect(shapeChanged);
     EXPECT_EQ(second->bounds.left, 12);
     EXPECT_EQ(fourth->bounds.top, 3);
     EXPECT_EQ(events, 1);
@@ -356,11 +357,13 @@ TEST_F(LayerSetTest, RepeatedMovesFollowTheSelectionAndTheObjectsOfTheMoment) {
     EXPECT_TRUE(set.NudgeSelection({1, 0}, 0));
     set.selection().selected.back() = at(2);
     std::vector<std::int32_t> indices;
-    SetShapeChangedReceiver([&](LayerSet*, const Shape*, const ShapeChangeInfo& info) {
-        indices.assign(info.indices, info.indices + info.count);
-    });
+    const QMetaObject::Connection shapeChanged =
+        QObject::connect(&TheMeasureEvents(), &MeasureEvents::shapeChanged,
+                         [&](LayerSet*, const Shape*, const ShapeChangeInfo& info) {
+                             indices.assign(info.indices, info.indices + info.count);
+                         });
     EXPECT_TRUE(set.NudgeSelection({1, 0}, 0));
-    SetShapeChangedReceiver({});
+    QObject::disconnect(shapeChanged);
     EXPECT_EQ(at(0)->bounds.left, 12);
     EXPECT_EQ(at(1)->bounds.left, 31) << "no longer selected";
     EXPECT_EQ(at(2)->bounds.left, 51);

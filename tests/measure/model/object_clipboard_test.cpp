@@ -34,11 +34,10 @@ struct Scene {
 
 struct EventCodes {
     EventCodes() {
-        id = AddMeasureEventReceiver(
-            [this](LayerSet*, MeasureEvent code, const void*) { codes.push_back(int(code)); });
+        QObject::connect(&TheMeasureEvents(), &MeasureEvents::observed, &context,
+                         [this](LayerSet*, MeasureEvent code, const void*) { codes.push_back(int(code)); });
     }
-    ~EventCodes() { RemoveMeasureEventReceiver(id); }
-    int id = 0;
+    QObject context;
     std::vector<int> codes;
 };
 

@@ -16,11 +16,10 @@ UnitInputVerdict Unit(const char* name) {
 
 struct Codes {
     Codes() {
-        id = AddMeasureEventReceiver(
-            [this](LayerSet*, MeasureEvent c, const void*) { list.push_back(int(c)); });
+        QObject::connect(&TheMeasureEvents(), &MeasureEvents::observed, &context,
+                         [this](LayerSet*, MeasureEvent c, const void*) { list.push_back(int(c)); });
     }
-    ~Codes() { RemoveMeasureEventReceiver(id); }
-    int id;
+    QObject context;
     std::vector<int> list;
 };
 } // namespace

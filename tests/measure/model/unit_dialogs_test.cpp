@@ -67,8 +67,9 @@ TEST(UnitDialogs, AngleUnitPageApplies) {
     SetCurrentAngleUnit(1);
     Options().showAllAngle = false;
     std::vector<int> codes;
-    const int id =
-        AddMeasureEventReceiver([&](LayerSet*, MeasureEvent c, const void*) { codes.push_back(int(c)); });
+    QObject context;
+    QObject::connect(&TheMeasureEvents(), &MeasureEvents::observed, &context,
+                     [&](LayerSet*, MeasureEvent c, const void*) { codes.push_back(int(c)); });
     CAunitPage page;
     auto* combo = page.findChild<QComboBox*>(QStringLiteral("1143"));
     ASSERT_TRUE(combo);
@@ -78,6 +79,6 @@ TEST(UnitDialogs, AngleUnitPageApplies) {
     page.OnApply();
     EXPECT_EQ(CurrentAngleUnit(), 0);
     EXPECT_EQ(codes, (std::vector<int>{19}));
-    RemoveMeasureEventReceiver(id);
+    QObject::disconnect(&TheMeasureEvents(), nullptr, &context, nullptr);
     SetCurrentAngleUnit(1);
 }

@@ -3,6 +3,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,43 +13,52 @@
 
 namespace {
 
+// Connects a note per stage of the measurement events service, in the order the test names them.
 class MeasureBroadcast : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* names[] = {"layers", "list", "properties"};
-        for (int slot = 0; slot < int(MeasurePaneSlot::Count); ++slot)
-            SetMeasurePaneReceiver(MeasurePaneSlot(slot),
-                                   [this, name = std::string(names[slot])](LayerSet*, MeasureEvent,
-                                                                           const void*) { Note(name); });
-        observer =
-            AddMeasureEventReceiver([this](LayerSet*, MeasureEvent, const void*) { Note("observer"); });
-        SetMeasureEventCallback([this](MeasureEvent, QObject*, const void*) { Note("callback"); });
+        // The observers and the application first: connect order does not make the order.
+        Listen(&MeasureEvents::observed, "observer");
+        QObject::connect(&events, &MeasureEvents::forApplication, &context,
+                         [this](MeasureEvent, QObject*, const void*) { Note("callback"); });
+        Listen(&MeasureEvents::forPropertyPane, "properties");
+        Listen(&MeasureEvents::forMeasureList, "list");
+        Listen(&MeasureEvents::forLayerList, "layers");
     }
-    void TearDown() override {
-        for (int slot = 0; slot < int(MeasurePaneSlot::Count); ++slot)
-            SetMeasurePaneReceiver(MeasurePaneSlot(slot), {});
-        RemoveMeasureEventReceiver(observer);
-        SetMeasureEventCallback({});
-        SetActiveLayerSet(nullptr);
+    void TearDown() override { SetActiveLayerSet(nullptr); }
+    using Stage = void (MeasureEvents::*)(LayerSet*, MeasureEvent, const void*);
+    QMetaObject::Connection Listen(Stage stage, std::string name, QObject* context_ = nullptr) {
+        return QObject::connect(&events, stage, context_ ? context_ : &context,
+                                [this, name](LayerSet*, MeasureEvent, const void*) { Note(name); });
     }
     void Note(const std::string& who) { heard += who + ' '; }
 
+    MeasureEvents& events = TheMeasureEvents();
     std::string heard;
-    int observer = 0;
+    QObject context; // its end disconnects the notes
     QObject view;
     LayerSet set{&view, {}};
 };
 
 TEST_F(MeasureBroadcast, PanesInTheirFixedOrderThenTheCallback) {
-    // Registration order does not matter: the list registered again still comes second.
-    SetMeasurePaneReceiver(MeasurePaneSlot::MeasureList,
-                           [this](LayerSet*, MeasureEvent, const void*) { Note("list"); });
     BroadcastMeasureEvent(&set, MeasureEvent::SelectionChanged, nullptr);
     EXPECT_EQ(heard, "layers list properties observer callback ");
     heard.clear();
-    SetMeasurePaneReceiver(MeasurePaneSlot::LayerList, {});
+    QObject::disconnect(&events, &MeasureEvents::forLayerList, &context, nullptr);
     BroadcastMeasureEvent(nullptr, MeasureEvent::DecimalsChanged, nullptr);
     EXPECT_EQ(heard, "list properties observer callback ") << "a missing pane is skipped";
+}
+
+TEST_F(MeasureBroadcast, APaneThatGoesHearsNoMore) {
+    {
+        QObject pane;
+        Listen(&MeasureEvents::forPropertyPane, "second-properties", &pane);
+        BroadcastMeasureEvent(&set, MeasureEvent::SelectionChanged, nullptr);
+        EXPECT_EQ(heard, "layers list properties second-properties observer callback ");
+    }
+    heard.clear();
+    BroadcastMeasureEvent(&set, MeasureEvent::SelectionChanged, nullptr);
+    EXPECT_EQ(heard, "layers list properties observer callback ");
 }
 
 TEST_F(MeasureBroadcast, MutedWhileParsingAndLoadingMakesTheSetActive) {
@@ -99,16 +110,21 @@ TEST(MeasureReactions, TableOfTheMeasurementList) {
 namespace {
 
 TEST_F(MeasureBroadcast, ALayerRenameReachesTheLayerListThePropertyPaneThenTheCallback) {
+    QObject::disconnect(&events, &MeasureEvents::forApplication, &context, nullptr);
     std::vector<int> callback;
-    SetMeasureEventCallback([&](MeasureEvent code, QObject* window, const void* detail) {
-        Note("callback");
-        EXPECT_EQ(window, &view);
-        callback = {int(code), detail ? *static_cast<const std::int32_t*>(detail) : -1};
-    });
-    // Registered in the other order: the layer list still hears first.
-    const int properties =
-        AddLayerRenameReceiver(MeasurePaneSlot::PropertyPane, [this](LayerSet*) { Note("properties"); });
-    const int layers = AddLayerRenameReceiver(MeasurePaneSlot::LayerList, [this](LayerSet* s) {
+    QObject local; // the record below goes with this test's locals
+    QObject::connect(&events, &MeasureEvents::forApplication, &local,
+                     [&](MeasureEvent code, QObject* window, const void* detail) {
+                         Note("callback");
+                         EXPECT_EQ(window, &view);
+                         callback = {int(code), detail ? *static_cast<const std::int32_t*>(detail) : -1};
+                     });
+    // Connected in the other order: the layer list still hears first.
+    QObject properties;
+    QObject::connect(&events, &MeasureEvents::layerRenamedForPropertyPane, &properties,
+                     [this](LayerSet*) { Note("properties"); });
+    auto layers = std::make_unique<QObject>();
+    QObject::connect(&events, &MeasureEvents::layerRenamedForLayerList, layers.get(), [this](LayerSet* s) {
         EXPECT_EQ(s, &set);
         Note("layers");
     });
@@ -121,33 +137,33 @@ TEST_F(MeasureBroadcast, ALayerRenameReachesTheLayerListThePropertyPaneThenTheCa
         AnnounceLayerRename(set, 0);
     }
     EXPECT_EQ(heard, "");
-    RemoveLayerRenameReceiver(layers);
+    layers.reset();
     AnnounceLayerRename(set, 0);
     EXPECT_EQ(heard, "properties callback ");
-    RemoveLayerRenameReceiver(properties);
 }
 
 } // namespace
 
 namespace {
 
-TEST_F(MeasureBroadcast, FurtherPaneReceiversKeepTheirPanesPlace) {
-    SetMeasurePaneReceiver(MeasurePaneSlot::LayerList, {});
-    SetMeasurePaneReceiver(MeasurePaneSlot::PropertyPane, {});
-    // Added after the observer and in the other order: still layers, list, properties.
-    const int properties = AddMeasurePaneReceiver(
-        MeasurePaneSlot::PropertyPane, [this](LayerSet*, MeasureEvent, const void*) { Note("properties"); });
-    int layers = 0;
-    layers = AddMeasurePaneReceiver(MeasurePaneSlot::LayerList, [&](LayerSet*, MeasureEvent, const void*) {
-        Note("layers");
-        RemoveMeasureEventReceiver(properties); // a pane that goes while the event runs hears no more
-    });
+TEST_F(MeasureBroadcast, APaneDisconnectedWhileTheEventRunsHearsNoMore) {
+    auto properties = std::make_unique<QObject>();
+    Listen(&MeasureEvents::forPropertyPane, "late-properties", properties.get());
+    QObject local;
+    QObject::connect(&events, &MeasureEvents::forLayerList, &local,
+                     [&](LayerSet*, MeasureEvent, const void*) { properties.reset(); });
     BroadcastMeasureEvent(&set, MeasureEvent::SelectionChanged, nullptr);
-    EXPECT_EQ(heard, "layers list observer callback ");
-    heard.clear();
-    RemoveMeasureEventReceiver(layers);
-    BroadcastMeasureEvent(&set, MeasureEvent::SelectionChanged, nullptr);
-    EXPECT_EQ(heard, "list observer callback ");
+    EXPECT_EQ(heard, "layers list properties observer callback ");
+}
+
+TEST_F(MeasureBroadcast, TheActiveSetReachesTheMeasurementListFirst) {
+    QObject::connect(&events, &MeasureEvents::activeLayerSetChanged, &context,
+                     [this](LayerSet*) { Note("panes"); });
+    QObject::connect(&events, &MeasureEvents::activeSetForMeasureList, &context,
+                     [this](LayerSet* s) { Note(s == &set ? "list" : "list?"); });
+    SetActiveLayerSet(&set);
+    SetActiveLayerSet(&set);
+    EXPECT_EQ(heard, "list panes ") << "once per change";
 }
 
 } // namespace

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         MeasureLayerFixture::SetUp();
         pane = std::make_unique<MeasurePane>(nullptr);
-        pane->SetUrlOpener([this](const QUrl& url) {
+        pane->SetUrlOpenerForTesting([this](const QUrl& url) {
             opened.push_back(url.toLocalFile());
             return true;
         });
@@ -307,9 +307,11 @@ TEST_F(MeasurePaneSwitches, SubobjectsToggleRelaysTheListAndTellsTheApplication)
     ASSERT_EQ(Rows(), 4);
     EXPECT_EQ(Cell(2, 1), QStringLiteral("Pair"));
     std::vector<int> codes;
-    SetMeasureEventCallback([&](MeasureEvent code, QObject*, const void*) { codes.push_back(int(code)); });
+    const QMetaObject::Connection application =
+        QObject::connect(&TheMeasureEvents(), &MeasureEvents::forApplication,
+                         [&](MeasureEvent code, QObject*, const void*) { codes.push_back(int(code)); });
     pane->subobjectsAction()->trigger();
-    SetMeasureEventCallback({});
+    QObject::disconnect(application);
     EXPECT_FALSE(Options().showSubobj);
     EXPECT_EQ(codes, std::vector<int>{int(MeasureEvent::ListLayoutChanged)});
     ASSERT_EQ(Rows(), 2);
@@ -356,7 +358,7 @@ namespace {
 
 TEST_F(MeasurePaneTest, AStyleChangeAsksForTheStylesColours) {
     int changes = 0;
-    pane->SetStyleChangeHandler([&] { ++changes; });
+    pane = std::make_unique<MeasurePane>(nullptr, MeasurePaneLinks{{}, {}, [&] { ++changes; }});
     const QPalette saved = QApplication::palette();
     QPalette dark = saved;
     dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
@@ -372,7 +374,7 @@ TEST_F(MeasurePaneTest, AStyleChangeAsksForTheStylesColours) {
     ColourMeasureList(pane->table(), colours);
     EXPECT_EQ(pane->table().palette().color(QPalette::Base), colours.background);
     EXPECT_EQ(pane->table().palette().color(QPalette::Text), colours.text);
-    pane->SetStyleChangeHandler({});
+    pane.reset();
     QApplication::setPalette(saved);
 }
 

@@ -19,12 +19,12 @@ protected:
     void SetUp() override {
         saved = TheGridPresets();
         TheGridPresets().clear();
-        SetGridDialogMessageSink([this](const QString& text) { messages.push_back(text); });
+        SetGridDialogMessageSinkForTesting([this](const QString& text) { messages.push_back(text); });
         view = frame.View();
         view->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(300, 200, 24)), {}, 1, 1);
     }
     void TearDown() override {
-        SetGridDialogMessageSink({});
+        SetGridDialogMessageSinkForTesting({});
         TheGridPresets() = saved;
         view->OnCommand(cmd::ID_GRID_NONE);
     }

@@ -397,7 +397,11 @@ namespace {
 
 TEST(ViewNotificationsTest, ThumbnailCellsOfImageWindowsAndClosingViews) {
     int cells = 0, closing = 0;
-    SetViewNotifications({[&](CScopeView&) { ++cells; }, {}, [&](CScopeView&) { ++closing; }, {}});
+    QObject context; // its end disconnects the counts
+    QObject::connect(&ViewNotify(), &ViewNotifications::thumbnailCellChanged, &context,
+                     [&](CScopeView&) { ++cells; });
+    QObject::connect(&ViewNotify(), &ViewNotifications::viewClosing, &context,
+                     [&](CScopeView&) { ++closing; });
     {
         CScopeFrame image(FrameKind::Image, 130);
         image.View()->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), {}, 1, 1);
@@ -411,7 +415,6 @@ TEST(ViewNotificationsTest, ThumbnailCellsOfImageWindowsAndClosingViews) {
         EXPECT_EQ(cells, before + 1) << "only image windows have a strip cell";
     }
     EXPECT_EQ(closing, 2);
-    SetViewNotifications({});
 }
 
 } // namespace

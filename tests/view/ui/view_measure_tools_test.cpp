@@ -9,8 +9,8 @@
 #include "measure/model/tool_input_service.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/circle_shape.h"
-#include "measure/objects/object_kind.h"
 #include "measure/objects/measure_object_dialogs.h"
+#include "measure/objects/object_kind.h"
 #include "measure/objects/poly_shape.h"
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/scalebar_shape.h"
@@ -81,12 +81,11 @@ private:
 
 struct EventRecorder {
     EventRecorder() {
-        id = AddMeasureEventReceiver(
-            [this](LayerSet*, MeasureEvent c, const void*) { codes.push_back(int(c)); });
+        QObject::connect(&TheMeasureEvents(), &MeasureEvents::observed, &context,
+                         [this](LayerSet*, MeasureEvent c, const void*) { codes.push_back(int(c)); });
     }
-    ~EventRecorder() { RemoveMeasureEventReceiver(id); }
     int Count(MeasureEvent e) const { return int(std::count(codes.begin(), codes.end(), int(e))); }
-    int id;
+    QObject context;
     std::vector<int> codes;
 };
 

@@ -104,7 +104,8 @@ TEST_F(ViewMouseTest, CtrlDigitsZoomAndDigitsAloneDoNot) {
 
 TEST_F(ViewMouseTest, DragOutStartsOnlyPastTheDragDistance) {
     std::vector<std::unique_ptr<QMimeData>> drags;
-    view->SetDragOutRunner([&](std::unique_ptr<QMimeData> data) { drags.push_back(std::move(data)); });
+    view->SetDragOutRunnerForTesting(
+        [&](std::unique_ptr<QMimeData> data) { drags.push_back(std::move(data)); });
     const QPoint start = origin + QPoint(50, 50);
     Drag(start, start + QPoint(1, 0), Qt::ControlModifier);
     EXPECT_TRUE(drags.empty()) << "released inside the drag distance: a plain click";

@@ -160,6 +160,6 @@ std::optional<PickedDye> ColourPickerDialog::Ask(const QString& channelName, COL
     return picked;
 }
 
-void ColourPickerDialog::SetAnswerForTests(std::function<std::optional<PickedDye>(COLORREF)> answer) {
+void ColourPickerDialog::SetAnswerForTesting(std::function<std::optional<PickedDye>(COLORREF)> answer) {
     AnswerHook() = std::move(answer);
 }

@@ -35,7 +35,7 @@ public:
     // Asks the user; tests set an answer instead (nullopt: cancelled).
     static std::optional<PickedDye> Ask(const QString& channelName, COLORREF colour, bool offerBackground,
                                         bool allowBackground, QWidget* parent);
-    static void SetAnswerForTests(std::function<std::optional<PickedDye>(COLORREF current)> answer);
+    static void SetAnswerForTesting(std::function<std::optional<PickedDye>(COLORREF current)> answer);
 
 private:
     enum class Source { Start, Hue, Fixed, Dye };

@@ -24,7 +24,7 @@ BatchImage DescribeForNaming(const ImageDocument& document, std::uint32_t number
 
 } // namespace
 
-void SetBatchSaveDialogRunner(BatchSaveDialogRunner runner) {
+void SetBatchSaveDialogRunnerForTesting(BatchSaveDialogRunner runner) {
     Runner() = std::move(runner);
 }
 

@@ -20,4 +20,4 @@ bool BatchSaveViews(const std::vector<CScopeView*>& views, QWidget* parent);
 
 // The dialog's answer; nothing when cancelled. Tests answer it themselves.
 using BatchSaveDialogRunner = std::function<std::optional<BatchNaming>(QWidget* parent)>;
-void SetBatchSaveDialogRunner(BatchSaveDialogRunner runner);
+void SetBatchSaveDialogRunnerForTesting(BatchSaveDialogRunner runner);

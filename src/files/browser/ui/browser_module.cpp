@@ -11,6 +11,7 @@
 #include "files/browser/ui/strip_frame.h"
 #include "files/browser/ui/strip_view.h"
 #include "files/browser/ui/window_file_commands.h"
+#include "files/file_format_table.h"
 #include "platform/batch_save_service.h"
 #include "platform/browser_selection.h"
 #include "platform/command_ids.h"
@@ -110,8 +111,7 @@ private:
     BrowserContext& context_;
 };
 
-BrowserModule::BrowserModule(std::function<bool(const QString&)> browsable)
-    : browsable_(std::move(browsable)) {}
+BrowserModule::BrowserModule() = default;
 
 BrowserModule::~BrowserModule() {
     StopModel();
@@ -128,7 +128,9 @@ bool BrowserModule::StartModel() {
     BrowseModelOptions options;
     options.boxes = {TheBrowseMetrics().largeBox, TheBrowseMetrics().smallBox};
     options.astronomyMode = Identity().astronomyMode;
-    options.browsable = browsable_;
+    options.browsable = [](const QString& extension) {
+        return IsExtensionEnabled(FileFormatTable(), extension) != 0;
+    };
     // Without a cache folder the browser still works: thumbnails are then made every time.
     const QString root = LocalAppDataRoot();
     const QString company = Identity().companyName;
@@ -227,20 +229,17 @@ void BrowserModule::Start(ModuleHost& host) {
     RegisterWindowFileCommands(host, context);
 
     // The strip follows the image windows.
-    ViewNotifications notifications = ViewNotify();
-    notifications.thumbnailCellChanged = [chained = notifications.thumbnailCellChanged](CScopeView& view) {
-        if (chained)
-            chained(view);
-        if (StripView* strip = StripView::Instance())
-            strip->UpdateItem(view);
-    };
-    notifications.viewClosing = [chained = notifications.viewClosing](CScopeView& view) {
-        if (chained)
-            chained(view);
-        if (StripView* strip = StripView::Instance())
-            strip->RemoveView(view);
-    };
-    SetViewNotifications(std::move(notifications));
+    followViews_ = std::make_unique<QObject>();
+    QObject::connect(&ViewNotify(), &ViewNotifications::thumbnailCellChanged, followViews_.get(),
+                     [](CScopeView& view) {
+                         if (StripView* strip = StripView::Instance())
+                             strip->UpdateItem(view);
+                     });
+    QObject::connect(&ViewNotify(), &ViewNotifications::viewClosing, followViews_.get(),
+                     [](CScopeView& view) {
+                         if (StripView* strip = StripView::Instance())
+                             strip->RemoveView(view);
+                     });
 
     host.Offer<BrowserSelection>(services_.get());
     host.Offer<StripSelection>(services_.get());
@@ -253,6 +252,7 @@ void BrowserModule::Stop() {
         host_->Offer<StripSelection>(nullptr);
         host_->Offer<BatchSaveService>(nullptr);
     }
+    followViews_.reset();
     StopModel();
     host_ = nullptr;
 }

@@ -5,17 +5,16 @@
 
 #include "platform/module_host.h"
 
-#include <QString>
+#include <QObject>
 
-#include <functional>
 #include <memory>
 
 class BrowserContext;
 
 class BrowserModule final : public Module {
 public:
-    // browsable: whether files of an extension are shown (the file-format table's switch).
-    explicit BrowserModule(std::function<bool(const QString& extension)> browsable);
+    // The browser shows the extensions the file-format table has switched on.
+    BrowserModule();
     ~BrowserModule() override;
 
     void Start(ModuleHost& host) override;
@@ -26,8 +25,9 @@ private:
     bool StartModel();
     void StopModel();
 
-    std::function<bool(const QString&)> browsable_;
     ModuleHost* host_ = nullptr;
+    // The strip's connections to the image views; its end disconnects them.
+    std::unique_ptr<QObject> followViews_;
     std::unique_ptr<BrowserContext> context_;
     std::unique_ptr<Services> services_;
 };

@@ -6,6 +6,7 @@
 #include "measure/model/measure_events.h"
 #include "measure/model/ui/custom_object_menu.h"
 #include "measure/model/ui/measure_options_commands.h"
+#include "measure/model/ui/measure_window_route.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/measure_object_dialogs.h"
 #include "platform/command_ids.h"
@@ -72,6 +73,11 @@ void MeasureToolsModule::Start(ModuleHost& host) {
     InstallToolDialogs(tools);
     host.Offer<MeasureToolInput>(&input_);
     host.Offer<MeasureDrawing>(&drawing_);
+    mainWindowRoute_ = std::make_unique<QObject>();
+    if (auto* events = host.Find<MeasureEvents>())
+        QObject::connect(
+            events, &MeasureEvents::forApplication, mainWindowRoute_.get(),
+            [&host](MeasureEvent code, QObject*, const void*) { RouteMeasureEventToMainWindow(host, code); });
     RegisterMeasureOptionsCommands(host);
     // Measure > Custom names the user-defined composite types; an image window starts drawing one.
     for (unsigned id = cmd::ID_MEASURE_OBJECT_TYPE_FIRST; id <= cmd::ID_MEASURE_OBJECT_TYPE_LAST; ++id)
@@ -96,6 +102,7 @@ void MeasureToolsModule::Start(ModuleHost& host) {
 }
 
 void MeasureToolsModule::Stop() {
+    mainWindowRoute_.reset();
     drawing_.CancelToolShapes();
     Tools() = ToolState{};
     DrawingTools& tools = TheDrawingTools();

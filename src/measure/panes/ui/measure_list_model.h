@@ -18,7 +18,11 @@ class Shape;
 
 class MeasureListModel final : public QAbstractTableModel {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    // findRunner: the calculation runner, looked up when a cell needs it (the module offering it may
+    // start later).
+    explicit MeasureListModel(QObject* parent = nullptr,
+                              std::function<CustomCalculationRunner*()> findRunner = {})
+        : QAbstractTableModel(parent), findRunner_(std::move(findRunner)) {}
 
     // Shows the set's current layer (none: empty) in the layout's visible columns.
     void Reload(LayerSet* set, const MeasureColumnTable& layout);
@@ -29,8 +33,6 @@ public:
     // The highlighted row (-1: none).
     void SetHotRow(int row);
     int hotRow() const { return hotRow_; }
-    // The calculation runner, looked up when a cell needs it (the module offering it may start later).
-    void SetRunnerFinder(std::function<CustomCalculationRunner*()> find) { findRunner_ = std::move(find); }
 
     LayerSet* layerSet() const { return set_; }
     CLayer* layer() const;

@@ -35,9 +35,11 @@
 #include <iterator>
 #include <set>
 
-MeasurePane::MeasurePane(QWidget* parent)
-    : QWidget(parent), model_(new MeasureListModel(this)), table_(new QTableView(this)),
-      toolbar_(new QToolBar(this)), openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+MeasurePane::MeasurePane(QWidget* parent, MeasurePaneLinks links)
+    : QWidget(parent), model_(new MeasureListModel(this, std::move(links.findRunner))),
+      table_(new QTableView(this)), toolbar_(new QToolBar(this)), openOptions_(std::move(links.openOptions)),
+      openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      styleChanged_(std::move(links.styleChanged)) {
     setObjectName(QStringLiteral("measurePane"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,19 +91,16 @@ MeasurePane::MeasurePane(QWidget* parent)
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { OnViewSelectionChanged(); });
     table_->installEventFilter(this);
-    SetMeasurePaneReceiver(
-        MeasurePaneSlot::MeasureList,
+    MeasureEvents& events = TheMeasureEvents();
+    connect(
+        &events, &MeasureEvents::forMeasureList, this,
         [this](LayerSet* set, MeasureEvent code, const void* detail) { OnMeasureEvent(set, code, detail); });
+    // The list shows the active image's objects, before the other panes hear of the change.
+    connect(&events, &MeasureEvents::activeSetForMeasureList, this, [this] { Reload(); });
     Reload();
 }
 
-MeasurePane::~MeasurePane() {
-    SetMeasurePaneReceiver(MeasurePaneSlot::MeasureList, {});
-}
-
-void MeasurePane::SetRunnerFinder(std::function<CustomCalculationRunner*()> find) {
-    model_->SetRunnerFinder(std::move(find));
-}
+MeasurePane::~MeasurePane() = default;
 
 void MeasurePane::Reload() {
     stale_ = false;
@@ -243,7 +242,7 @@ void MeasurePane::ToggleSubobjects() {
     if (MeasureEventsMuted())
         return;
     Reload();
-    CallMeasureEventCallback(MeasureEvent::ListLayoutChanged, nullptr, nullptr);
+    TheMeasureEvents().AnnounceToApplication(MeasureEvent::ListLayoutChanged, nullptr, nullptr);
 }
 
 void MeasurePane::changeEvent(QEvent* event) {
@@ -489,7 +488,8 @@ QString MeasurePane::ExportHtml() {
         QWidget* frame = qobject_cast<QWidget*>(set->ViewWindow());
         while (frame && !qobject_cast<QMdiSubWindow*>(frame))
             frame = frame->parentWidget();
-        const QString picture = frame ? frame->windowTitle().remove(QStringLiteral("[*]")).trimmed() : QString();
+        const QString picture =
+            frame ? frame->windowTitle().remove(QStringLiteral("[*]")).trimmed() : QString();
         if (!picture.isEmpty())
             title = picture;
     }

@@ -20,9 +20,20 @@ class QToolBar;
 class QUrl;
 struct MeasureTable;
 
+// What the pane asks of the module that makes it; each may be empty.
+struct MeasurePaneLinks {
+    // The scripted calculations' runner, looked up when a cell needs one.
+    std::function<CustomCalculationRunner*()> findRunner;
+    // Runs a command that opens the measurement options sheet: the options button's (on the Object
+    // page) or the list header's Select... (on the Measurement List page).
+    std::function<void(unsigned command)> openOptions;
+    // Called when the visual style changes (a new application palette).
+    std::function<void()> styleChanged;
+};
+
 class MeasurePane final : public QWidget {
 public:
-    explicit MeasurePane(QWidget* parent);
+    explicit MeasurePane(QWidget* parent, MeasurePaneLinks links = {});
     ~MeasurePane() override;
 
     // Shows the active layer set again (the layout, the current layer and its objects).
@@ -30,15 +41,8 @@ public:
     MeasureListModel& model() const { return *model_; }
     QTableView& table() const { return *table_; }
     QToolBar& toolbar() const { return *toolbar_; }
-    // Runs a command that opens the measurement options sheet: the options button's (on the Object
-    // page) or the list header's Select... (on the Measurement List page).
-    void SetOptionsOpener(std::function<void(unsigned command)> open) { openOptions_ = std::move(open); }
-    // The scripted calculations' runner, looked up when a cell needs one.
-    void SetRunnerFinder(std::function<CustomCalculationRunner*()> find);
     // Opens an exported page or workbook with the desktop's program (tests put a stand-in).
-    void SetUrlOpener(std::function<bool(const QUrl&)> open) { openUrl_ = std::move(open); }
-    // Called when the visual style changes (a new application palette).
-    void SetStyleChangeHandler(std::function<void()> changed) { styleChanged_ = std::move(changed); }
+    void SetUrlOpenerForTesting(std::function<bool(const QUrl&)> open) { openUrl_ = std::move(open); }
     // The file CSV+ appends to; chosen at its first use and kept until reset.
     const QString& csvPlusPath() const { return csvPlusPath_; }
     void SetCsvPlusPath(const QString& path);

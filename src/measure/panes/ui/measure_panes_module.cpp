@@ -106,10 +106,10 @@ void MeasurePanesModule::Start(ModuleHost& host) {
              // saved layout keeps the user's choice afterwards.
              if (auto* dock = qobject_cast<QDockWidget*>(parent); dock && FirstStartLayout())
                  dock->hide();
-             pane_ = new MeasurePane(parent);
-             pane_->SetRunnerFinder([this] { return host_->Find<CustomCalculationRunner>(); });
-             pane_->SetOptionsOpener([this](unsigned command) { host_->Window().RunCommand(command); });
-             pane_->SetStyleChangeHandler([this] { SetMeasurementPaneColors(CurrentMeasurePaneColours()); });
+             pane_ =
+                 new MeasurePane(parent, {[this] { return host_->Find<CustomCalculationRunner>(); },
+                                          [this](unsigned command) { host_->Window().RunCommand(command); },
+                                          [this] { SetMeasurementPaneColors(CurrentMeasurePaneColours()); }});
              ColourMeasureList(pane_->table(), CurrentMeasurePaneColours());
              return static_cast<QWidget*>(pane_.data());
          }});
@@ -132,11 +132,6 @@ void MeasurePanesModule::Start(ModuleHost& host) {
              }
              return Placeholder(parent, "ids_propertypaneempty");
          }});
-    // The list shows the active image's objects.
-    SetActiveLayerSetRefresher([this](LayerSet*) {
-        if (pane_)
-            pane_->Reload();
-    });
 }
 
 MeasurePane* MeasurePanesModule::pane() const {
@@ -151,6 +146,5 @@ void MeasurePanesModule::SetMeasurementPaneColors(const MeasurePaneColours& colo
 }
 
 void MeasurePanesModule::Stop() {
-    SetActiveLayerSetRefresher({});
     TheCalculationEvaluator() = {};
 }

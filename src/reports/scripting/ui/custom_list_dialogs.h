@@ -51,7 +51,7 @@ public:
     QPushButton* deleteButton() const { return delete_; }
 
     // For tests: the name dialog's answer (none: Cancel).
-    void SetNameHook(std::function<std::optional<QString>(const QStringList& taken)> hook) {
+    void SetNameHookForTesting(std::function<std::optional<QString>(const QStringList& taken)> hook) {
         nameHook_ = std::move(hook);
     }
 

@@ -50,7 +50,7 @@ public:
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* okButton() const { return ok_; }
     // For tests: the object type picker's answer (none: Cancel).
-    void SetTypeHook(std::function<std::optional<int>()> hook) { typeHook_ = std::move(hook); }
+    void SetTypeHookForTesting(std::function<std::optional<int>()> hook) { typeHook_ = std::move(hook); }
 
     void OnAdd();
     void OnDelete();
@@ -84,7 +84,8 @@ public:
         QString name;
         std::vector<int> members;
     };
-    void SetNewTypeHook(std::function<std::optional<NewType>(const std::list<CustomObjectType>&)> hook) {
+    void
+    SetNewTypeHookForTesting(std::function<std::optional<NewType>(const std::list<CustomObjectType>&)> hook) {
         newTypeHook_ = std::move(hook);
     }
 

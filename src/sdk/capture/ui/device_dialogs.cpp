@@ -55,6 +55,6 @@ int vcore_dialog(HVCORE h, int index) {
     return 1;
 }
 
-void SetVcoreDialogRunner(std::function<void(QDialog& dialog)> runner) {
+void SetVcoreDialogRunnerForTesting(std::function<void(QDialog& dialog)> runner) {
     Runner() = std::move(runner);
 }

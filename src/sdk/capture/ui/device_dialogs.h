@@ -30,4 +30,4 @@ int vcore_dialog(HVCORE h, int index);
 // The dialog, not yet shown; null when the source does not offer it.
 std::unique_ptr<QDialog> MakeVcoreDialog(HVCORE h, int index, QWidget* parent);
 // How vcore_dialog runs a dialog (modal by default); tests answer in its place. Null restores it.
-void SetVcoreDialogRunner(std::function<void(QDialog& dialog)> runner);
+void SetVcoreDialogRunnerForTesting(std::function<void(QDialog& dialog)> runner);

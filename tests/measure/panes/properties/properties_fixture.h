@@ -13,11 +13,12 @@ class PropertiesFixture : public MeasureLayerFixture {
 protected:
     void SetUp() override {
         MeasureLayerFixture::SetUp();
-        SetMeasureEventCallback(
+        application_ = QObject::connect(
+            &TheMeasureEvents(), &MeasureEvents::forApplication,
             [this](MeasureEvent code, QObject*, const void*) { codes.push_back(int(code)); });
     }
     void TearDown() override {
-        SetMeasureEventCallback({});
+        QObject::disconnect(application_);
         MeasureLayerFixture::TearDown();
     }
     // A closed polygon of `edges` vertices on a circle, added to the current layer.
@@ -51,4 +52,5 @@ protected:
     int CountCode(MeasureEvent code) const { return int(std::count(codes.begin(), codes.end(), int(code))); }
 
     std::vector<int> codes;
+    QMetaObject::Connection application_;
 };

@@ -185,21 +185,17 @@ CLayerList::CLayerList(QWidget* parent)
             PromptRenameLayer(*set, parentWidget(), menuRow_ - 1);
     });
 
-    receiver_ = AddMeasurePaneReceiver(
-        MeasurePaneSlot::LayerList,
-        [this](LayerSet* set, MeasureEvent code, const void*) { OnMeasureEvent(set, int(code)); });
-    activeListener_ = AddActiveLayerSetListener([this](LayerSet*) { model_->ResetRows(); });
-    renameReceiver_ = AddLayerRenameReceiver(MeasurePaneSlot::LayerList, [this](LayerSet* set) {
+    MeasureEvents& events = TheMeasureEvents();
+    connect(&events, &MeasureEvents::forLayerList, this,
+            [this](LayerSet* set, MeasureEvent code, const void*) { OnMeasureEvent(set, int(code)); });
+    connect(&events, &MeasureEvents::activeLayerSetChanged, this, [this](LayerSet*) { model_->ResetRows(); });
+    connect(&events, &MeasureEvents::layerRenamedForLayerList, this, [this](LayerSet* set) {
         if (set == ActiveLayerSet())
             model_->RedrawAll();
     });
 }
 
-CLayerList::~CLayerList() {
-    RemoveMeasureEventReceiver(receiver_);
-    RemoveActiveLayerSetListener(activeListener_);
-    RemoveLayerRenameReceiver(renameReceiver_);
-}
+CLayerList::~CLayerList() = default;
 
 int CLayerList::SelectedRow() const {
     const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();

@@ -54,9 +54,6 @@ private:
     LayerListModel* model_;
     QMenu* menu_;
     int menuRow_ = -1;
-    int receiver_ = 0;
-    int activeListener_ = 0;
-    int renameReceiver_ = 0;
 };
 
 class CLayerPane final : public QWidget {

@@ -11,27 +11,23 @@ CPropertyPane::CPropertyPane(QWidget* parent) : QWidget(parent), list_(new CProp
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(list_);
     setFocusProxy(list_);
-    receiver_ = AddMeasurePaneReceiver(
-        MeasurePaneSlot::PropertyPane,
-        [this](LayerSet*, MeasureEvent code, const void* detail) { OnMeasureEvent(int(code), detail); });
+    MeasureEvents& events = TheMeasureEvents();
+    connect(&events, &MeasureEvents::forPropertyPane, this,
+            [this](LayerSet*, MeasureEvent code, const void* detail) { OnMeasureEvent(int(code), detail); });
     // A moved or reshaped object reaches the pane once, as the broadcast's ShapesChanged.
-    activeListener_ = AddActiveLayerSetListener([this](LayerSet*) {
+    connect(&events, &MeasureEvents::activeLayerSetChanged, this, [this](LayerSet*) {
         if (isVisible())
             list_->RebuildForSelection();
         else
             list_->Forget();
     });
-    renameReceiver_ = AddLayerRenameReceiver(MeasurePaneSlot::PropertyPane, [this](LayerSet*) {
+    connect(&events, &MeasureEvents::layerRenamedForPropertyPane, this, [this](LayerSet*) {
         if (isVisible())
             list_->RebuildForSelection();
     });
 }
 
-CPropertyPane::~CPropertyPane() {
-    RemoveMeasureEventReceiver(receiver_);
-    RemoveActiveLayerSetListener(activeListener_);
-    RemoveLayerRenameReceiver(renameReceiver_);
-}
+CPropertyPane::~CPropertyPane() = default;
 
 void CPropertyPane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -22,7 +22,4 @@ private:
     void OnMeasureEvent(int code, const void* detail);
 
     CPropertyList* list_;
-    int receiver_ = 0;
-    int activeListener_ = 0;
-    int renameReceiver_ = 0;
 };

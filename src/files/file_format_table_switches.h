@@ -1,5 +1,5 @@
 #pragma once
-// The application's file-format table as the File formats preferences page edits it.
+// The program's file-format table (file_format_table.h) as the File formats preferences page edits it.
 
 #include "files/file_format_switches.h"
 

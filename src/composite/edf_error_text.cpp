@@ -1,4 +1,4 @@
-#include "mainframe/edf_error_text.h"
+#include "composite/edf_error_text.h"
 
 #include "sdk/lngx/lngx.h"
 

@@ -1,6 +1,6 @@
-#include "main/file_format_switches.h"
+#include "files/file_format_table_switches.h"
 
-#include "mainframe/file_format_table.h"
+#include "files/file_format_table.h"
 
 std::vector<FileFormatSwitch> TableFileFormatSwitches::Rows() const {
     std::vector<FileFormatSwitch> rows;

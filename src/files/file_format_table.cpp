@@ -1,4 +1,4 @@
-#include "mainframe/file_format_table.h"
+#include "files/file_format_table.h"
 
 #include "platform/profile.h"
 #include "platform/settings_keys.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The plots' view of the active image: the image windows' active-document service.
+// The plots' view of the active image: the picture and layers of the active document (the image
+// windows' ActiveDocument service). A live window's pixels come from the camera module's service.
 
 #include "counting/plot_image_source.h"
 
@@ -8,6 +9,4 @@ public:
     QObject* ActiveWindow() override;
     const PackedDib* ActiveImage() override;
     LayerSet* ActiveLayers() override;
-    bool ActiveIsLive() override;
-    bool SampleLive(const std::vector<QPoint>& walk, ProfileSamples* samples) override;
 };
