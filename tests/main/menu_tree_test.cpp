@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
@@ -18,34 +19,57 @@
 
 namespace {
 
-// The English words of what an entry shows. The tests' program finds no translation table, so
-// its entries show their keys (a command its number); the shipped table, loaded once the menus
-// stand, turns those into the words a user reads. A text set at run time stays as it is.
-QString English(const QString& shown, unsigned commandId) {
-    QString text = shown;
-    if (commandId != 0 && shown == QString::number(commandId))
-        text = lngx_string(MenuKey(commandId));
-    else if (shown.startsWith(QStringLiteral("ids_")) || shown.startsWith(QStringLiteral("mnu_")))
-        text = lngx_string(shown);
-    return text.replace(u'\t', QStringLiteral("\\t"));
+// What an entry shows in English and its shortcut key. A program that found no translation table (the
+// tests' own, unless the whole build copied the tables beside it) shows keys, a command its number,
+// and has no shortcuts: the shipped table, loaded once the menus stand, gives the words and keys a
+// user reads, as a program with the table makes them. A text set at run time stays as it is.
+QString English(const QAction& a) {
+    const unsigned id = a.menu() ? 0 : a.data().toUInt();
+    QString text = a.text();
+    if (id != 0 && text == QString::number(id))
+        text = SplitMenuText(lngx_string(MenuKey(id))).text;
+    else if (text.startsWith(QStringLiteral("ids_")) || text.startsWith(QStringLiteral("mnu_")))
+        text = lngx_string(text);
+    QString keys = a.shortcut().toString();
+    if (keys.isEmpty() && id != 0)
+        keys = QKeySequence(SplitMenuText(lngx_string(MenuKey(id))).shortcut).toString();
+    // A shortcut written after a tab in a text set at run time is shown as the shortcut.
+    text = QStringLiteral("\"%1\"").arg(SplitMenuText(text).text);
+    return keys.isEmpty() ? text : text + QStringLiteral(" [%1]").arg(keys);
+}
+
+// Submenus whose entries are made when they open, from the user's files (presets, custom shapes,
+// report templates): their entries depend on what the build and the profile hold.
+bool FilledWhenOpened(const QMenu& menu) {
+    static const QStringList names = {QStringLiteral("mnu_reporttemplates"),
+                                      QStringLiteral("ids_rulerpreset"),
+                                      QStringLiteral("mnu_measure_custom")};
+    return names.contains(menu.objectName());
 }
 
 void DumpMenu(const QMenu& menu, int depth, QStringList& lines) {
     const QString indent(depth * 2, u' ');
+    bool cameras = false;
     for (const QAction* a : menu.actions()) {
         if (!a->isVisible())
             continue;
-        if (a->isSeparator())
+        // The cameras the program found: one line for the list.
+        const bool camera = a->property("cameraListEntry").toBool();
+        if (camera && !cameras)
+            lines << indent + QStringLiteral("(cameras)");
+        cameras = camera;
+        if (camera)
+            continue;
+        if (a->isSeparator()) {
             lines << indent + QStringLiteral("----");
-        else if (a->menu()) {
-            lines << indent +
-                         QStringLiteral("> %1 \"%2\"").arg(a->menu()->objectName(), English(a->text(), 0));
-            DumpMenu(*a->menu(), depth + 1, lines);
+        } else if (a->menu()) {
+            lines << indent + QStringLiteral("> %1 %2").arg(a->menu()->objectName(), English(*a));
+            if (FilledWhenOpened(*a->menu()))
+                lines << indent + QStringLiteral("  (filled when it opens)");
+            else
+                DumpMenu(*a->menu(), depth + 1, lines);
         } else {
-            lines << indent + QStringLiteral("%1 \"%2\" %3")
-                                  .arg(a->data().toString(), English(a->text(), a->data().toUInt()),
-                                       a->shortcut().toString())
-                                  .trimmed();
+            lines << indent + QStringLiteral("%1 %2").arg(a->data().toString(), English(*a));
         }
     }
 }
@@ -54,11 +78,13 @@ QString DumpMenuBar(const QMenuBar& bar) {
     QStringList lines;
     for (const QAction* top : bar.actions()) {
         if (top->menu()) {
-            lines << QStringLiteral("> %1 \"%2\"").arg(top->menu()->objectName(), English(top->text(), 0));
+            lines << QStringLiteral("> %1 %2").arg(top->menu()->objectName(), English(*top));
             DumpMenu(*top->menu(), 1, lines);
         } else {
-            lines << QStringLiteral("%1 \"%2\"")
-                         .arg(top->data().toString(), English(top->text(), top->data().toUInt()));
+            // A command alone in the menu bar (About, when there is no help) drops its dots.
+            QString text = English(*top);
+            text.remove(QStringLiteral("..."));
+            lines << QStringLiteral("%1 %2").arg(top->data().toString(), text);
         }
     }
     return lines.join(u'\n') + u'\n';
