@@ -14,6 +14,7 @@
 #include "platform/activity_flags.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/capture/vcore_overlay.h"
 #include "sdk/lngx/lngx.h"
@@ -319,7 +320,7 @@ private:
 
 QString VideoPaneText(const CMainFrame& main) {
     CMFCStatusBarMoreClick* bar = main.statusBarEx();
-    return bar ? bar->PaneText(bar->PaneIndex(140)) : QString();
+    return bar ? bar->PaneText(bar->PaneIndex(status_pane::Video)) : QString();
 }
 
 TEST_F(CameraWindowTest, RecordWritesTheLiveVideoToASerFileOurReaderOpens) {

@@ -225,7 +225,8 @@ TEST_F(ToolbarWindowTest, ToolButtonsOpenTheirVariantMenus) {
         frame->mainToolBar()->widgetForAction(frame->action(cmd::ID_MEASURE_ELLIPSE)));
     ASSERT_NE(button, nullptr);
     ASSERT_NE(button->menu(), nullptr);
-    EXPECT_EQ(Ids(*button->menu()), (std::vector<unsigned>{cmd::ID_MEASURE_ELLIPSE_2, cmd::ID_MEASURE_ELLIPSE_5}));
+    EXPECT_EQ(Ids(*button->menu()),
+              (std::vector<unsigned>{cmd::ID_MEASURE_ELLIPSE_2, cmd::ID_MEASURE_ELLIPSE_5}));
     EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
     // The button's own command, taken by no image window, opens the button's own menu.
     bool shown = false;
@@ -304,7 +305,8 @@ TEST_F(ToolbarWindowTest, UnchangedToolbarSavesNothingAndARemovedButtonIsSaved) 
 TEST_F(ToolbarWindowTest, EveryButtonIsNamedByItsTooltip) {
     for (const bool astronomy : {false, true}) {
         Make(astronomy);
-        frame->AddToolbarButton(cmd::ID_PROCESS_AUTO_CORRECTION, nullptr); // a text button dropped from the menus
+        frame->AddToolbarButton(cmd::ID_PROCESS_AUTO_CORRECTION,
+                                nullptr); // a text button dropped from the menus
         int buttons = 0;
         for (QAction* a : frame->mainToolBar()->actions()) {
             auto* button = qobject_cast<QToolButton*>(frame->mainToolBar()->widgetForAction(a));
@@ -339,7 +341,12 @@ TEST_F(ToolbarWindowTest, CustomizeDialogListsTheMenusAndAddsDroppedCommands) {
     CMFCToolBarsCustomizeDialogEx dialog(
         frame->menuBar(), frame->mainToolBar(),
         [this](unsigned id, QAction* before) { frame->AddToolbarButton(id, before); }, frame.get());
-    ASSERT_GT(dialog.categories()->count(), 5);
+    // A category a menu, and All Commands.
+    int menus = 0;
+    for (const QAction* top : frame->menuBar()->actions())
+        menus += top->menu() ? 1 : 0;
+    ASSERT_GT(menus, 3);
+    ASSERT_EQ(dialog.categories()->count(), menus + 1);
     EXPECT_EQ(dialog.categories()->item(0)->text(), u"File");
     EXPECT_EQ(dialog.categories()->item(dialog.categories()->count() - 1)->text(), u"All Commands");
     EXPECT_GT(dialog.commands()->count(), 3);

@@ -147,7 +147,6 @@ private:
     // The toolbar's buttons alone: they show their states without a menu opening.
     void RefreshToolbarStates();
     // Entries the modules add to the menus the command table built.
-    void AddModuleMenuEntries();
     // Messages of the toolbar, the tabs and the dialogs of this window.
     bool HandleFrameMessage(ScopeMessageEvent& message);
     void InstallDropMenus();

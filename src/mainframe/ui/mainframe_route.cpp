@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QDesktopServices>
@@ -51,11 +52,11 @@ void CMainFrame::BuildOwnCommands() {
     };
     // A double click on a status pane runs the command behind the pane, once the click is over.
     static const std::map<unsigned, unsigned> paneCommands = {
-        {149, cmd::ID_FILE_PROPERTIES},
-        {152, cmd::ID_VIEW_ACTUAL_SIZE},
-        {154, cmd::ID_IMAGE_SIZE},
-        {158, cmd::ID_IMAGE_RESOLUTION},
-        {173, cmd::ID_CAMERA_DIAGNOSE},
+        {status_pane::Name, cmd::ID_FILE_PROPERTIES},
+        {status_pane::Zoom, cmd::ID_VIEW_ACTUAL_SIZE},
+        {status_pane::Size, cmd::ID_IMAGE_SIZE},
+        {status_pane::BitsAndResolution, cmd::ID_IMAGE_RESOLUTION},
+        {status_pane::FrameRate, cmd::ID_CAMERA_DIAGNOSE},
         {cmd::ID_PANE_UNIT, cmd::ID_CUSTOMIZE_UNITS},
         {cmd::ID_PANE_MAGNIFICATION, cmd::ID_MAGNIFICATION},
     };
@@ -211,20 +212,4 @@ void CMainFrame::RefreshToolbarStates() {
         if (const unsigned id = a->data().toUInt();
             id != 0 && !a->isSeparator() && !qobject_cast<QWidgetAction*>(a))
             ApplyCommandState(id, a);
-}
-
-void CMainFrame::AddModuleMenuEntries() {
-    for (const MenuEntryRegistration& entry : host_.MenuEntries()) {
-        QMenu* menu =
-            entry.menuKey ? menuBar()->findChild<QMenu*>(QString::fromLatin1(entry.menuKey)) : nullptr;
-        if (!menu)
-            continue;
-        QAction* before = entry.before ? action(entry.before) : nullptr;
-        if (before && !menu->actions().contains(before))
-            before = nullptr;
-        if (entry.commandId == 0)
-            menu->insertSeparator(before);
-        else
-            menu->insertAction(before, MakeAction(entry.commandId));
-    }
 }
