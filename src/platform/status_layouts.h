@@ -38,16 +38,18 @@ struct StatusPaneSpec {
     bool stretch = false;
     int icon = 0;           // icon resource, 0 for none
     bool clearText = false; // the pane starts empty instead of its id's text
+    unsigned command = 0;   // run on a double click on the pane; 0: the command of the pane's id
 };
 
-inline StatusPaneSpec StatusPane(unsigned id, PaneWidthKind kind, int base, QString sample = {},
-                                 int icon = 0) {
+inline StatusPaneSpec StatusPane(unsigned id, PaneWidthKind kind, int base, QString sample = {}, int icon = 0,
+                                 unsigned command = 0) {
     StatusPaneSpec p;
     p.id = id;
     p.widthKind = kind;
     p.base = base;
     p.sampleText = std::move(sample);
     p.icon = icon;
+    p.command = command;
     return p;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The status layout of an image window: name, size, zoom, selection, pipette, the ruler unit (the SER
-// frame in astronomy), bits and resolution.
+// frame in astronomy), bits and resolution. A double click on the name shows the file's properties,
+// on the size, zoom, unit or resolution opens what changes it.
 
 #include "platform/status_layouts.h"
 

@@ -66,6 +66,32 @@ TEST_F(StatusLayoutsTest, StretchIconsAndTexts) {
         EXPECT_TRUE(p.clearText);
 }
 
+// A double click on a pane runs the command that shows or changes what the pane tells.
+TEST_F(StatusLayoutsTest, DoubleClickCommands) {
+    using P = std::pair<unsigned, unsigned>;
+    const auto commands = [](StatusLayout layout, bool astronomy) {
+        std::vector<P> pairs;
+        for (const StatusPaneSpec& p : Panes(layout, astronomy))
+            if (p.command != 0)
+                pairs.emplace_back(p.id, p.command);
+        return pairs;
+    };
+    EXPECT_EQ(commands(StatusLayout::Image, false),
+              (std::vector<P>{{status_pane::Name, cmd::ID_FILE_PROPERTIES},
+                              {status_pane::Size, cmd::ID_IMAGE_SIZE},
+                              {status_pane::Zoom, cmd::ID_VIEW_ACTUAL_SIZE},
+                              {cmd::ID_PANE_UNIT, cmd::ID_CUSTOMIZE_UNITS},
+                              {status_pane::BitsAndResolution, cmd::ID_IMAGE_RESOLUTION}}));
+    EXPECT_EQ(commands(StatusLayout::Video, false),
+              (std::vector<P>{{status_pane::FrameRate, cmd::ID_CAMERA_DIAGNOSE},
+                              {cmd::ID_PANE_MAGNIFICATION, cmd::ID_MAGNIFICATION},
+                              {cmd::ID_PANE_UNIT, cmd::ID_CUSTOMIZE_UNITS}}));
+    EXPECT_EQ(commands(StatusLayout::Stitch, false),
+              (std::vector<P>{{status_pane::Size, cmd::ID_IMAGE_SIZE},
+                              {status_pane::Zoom, cmd::ID_VIEW_ACTUAL_SIZE}}));
+    EXPECT_TRUE(commands(StatusLayout::Browse, false).empty());
+}
+
 TEST_F(StatusLayoutsTest, WidthsScaleWithScreenAndDpi) {
     lngx_load_text_for_testing(QStringLiteral("ids_zoom = Zoom\nids_mul = x\n"));
     PaneMetrics m;

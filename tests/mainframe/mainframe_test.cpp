@@ -81,7 +81,7 @@ public:
         host.SetStatusLayout(StatusLayout::Image, [](bool) {
             return std::vector<StatusPaneSpec>{
                 StatusPane(status_pane::Name, PaneWidthKind::Proportional, 200),
-                StatusPane(status_pane::Zoom, PaneWidthKind::Fixed, 120)};
+                StatusPane(status_pane::Zoom, PaneWidthKind::Fixed, 120, {}, 0, cmd::ID_VIEW_ACTUAL_SIZE)};
         });
         host.SetStatusLayout(StatusLayout::Video, [](bool) {
             return std::vector<StatusPaneSpec>{
@@ -336,13 +336,20 @@ TEST_F(MainFrameTest, RuledCommandsShowTheirCheckMark) {
     TheMainHost().StopModule(module);
 }
 
-TEST_F(MainFrameTest, PaneDoubleClickPostsTheRealCommand) {
+// The layout names the command behind a pane; a double click runs it once the click is over.
+TEST_F(MainFrameTest, PaneDoubleClickPostsTheLayoutsCommand) {
     RecordingModule actualSize(cmd::ID_VIEW_ACTUAL_SIZE);
     TheMainHost().StartModule(actualSize);
-    frame->RunCommand(status_pane::Zoom);
+    ASSERT_NE(frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130), nullptr);
+    Pump();
+    ASSERT_EQ(frame->statusLayout(), StatusLayout::Image);
+    emit frame->statusBarEx()->paneDoubleClicked(status_pane::Zoom);
     EXPECT_TRUE(actualSize.ran.empty()); // posted, not run at once
     Pump();
     EXPECT_EQ(actualSize.ran, std::vector<unsigned>{cmd::ID_VIEW_ACTUAL_SIZE});
+    emit frame->statusBarEx()->paneDoubleClicked(status_pane::Name); // names no command
+    Pump();
+    EXPECT_EQ(actualSize.ran.size(), 1u);
     TheMainHost().StopModule(actualSize);
 }
 

@@ -20,9 +20,10 @@ constexpr MenuEntry kCompositeMenus[] = {
 // A live stitching window's status layout: the canvas size, the match state (its icon and word) and
 // the zoom.
 std::vector<StatusPaneSpec> StitchStatusPanes(bool) {
-    std::vector<StatusPaneSpec> panes = {StatusPane(status_pane::Size, PaneWidthKind::Per1024, 240),
-                                         StatusPane(status_pane::StitchQuality, PaneWidthKind::Per1024, 40),
-                                         StatusPane(status_pane::Zoom, PaneWidthKind::Per1024, 120, {}, 348)};
+    std::vector<StatusPaneSpec> panes = {
+        StatusPane(status_pane::Size, PaneWidthKind::Per1024, 240, {}, 0, cmd::ID_IMAGE_SIZE),
+        StatusPane(status_pane::StitchQuality, PaneWidthKind::Per1024, 40),
+        StatusPane(status_pane::Zoom, PaneWidthKind::Per1024, 120, {}, 348, cmd::ID_VIEW_ACTUAL_SIZE)};
     panes[0].clearText = panes[2].clearText = true;
     panes.front().stretch = true;
     return panes;
@@ -30,8 +31,9 @@ std::vector<StatusPaneSpec> StitchStatusPanes(bool) {
 
 // A live focus-stacking window's: the size and the zoom.
 std::vector<StatusPaneSpec> EdfStatusPanes(bool) {
-    std::vector<StatusPaneSpec> panes = {StatusPane(status_pane::Size, PaneWidthKind::Per1024, 240),
-                                         StatusPane(status_pane::Zoom, PaneWidthKind::Per1024, 120, {}, 348)};
+    std::vector<StatusPaneSpec> panes = {
+        StatusPane(status_pane::Size, PaneWidthKind::Per1024, 240, {}, 0, cmd::ID_IMAGE_SIZE),
+        StatusPane(status_pane::Zoom, PaneWidthKind::Per1024, 120, {}, 348, cmd::ID_VIEW_ACTUAL_SIZE)};
     for (StatusPaneSpec& p : panes)
         p.clearText = true;
     panes.front().stretch = true;

@@ -518,6 +518,10 @@ void CMainFrame::BuildStatusPanes(StatusLayout layout) {
     const QFontMetrics fm(QApplication::font());
     metrics.textWidth = [fm](const QString& s) { return fm.horizontalAdvance(s); };
     status_->SetPanes(specs, ComputePaneWidths(specs, metrics));
+    paneCommands_.clear();
+    for (const StatusPaneSpec& spec : specs)
+        if (spec.command != 0)
+            paneCommands_[spec.id] = spec.command;
     for (std::size_t i = 0; i < specs.size(); ++i) {
         if (specs[i].icon == 0)
             continue;
@@ -736,6 +740,14 @@ void CMainFrame::ShowPane(int which) {
 }
 
 void CMainFrame::OnPaneDoubleClicked(unsigned id) {
+    // The command the layout names for the pane runs once the click is over; a pane a module added
+    // runs the command of its id.
+    if (const auto it = paneCommands_.find(id); it != paneCommands_.end()) {
+        const unsigned command = it->second;
+        QMetaObject::invokeMethod(
+            this, [this, command] { RunCommand(command); }, Qt::QueuedConnection);
+        return;
+    }
     RunCommand(id);
 }
 

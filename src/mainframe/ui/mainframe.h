@@ -181,6 +181,7 @@ private:
     std::map<const QMdiSubWindow*, ChildFrameClass> childClasses_;
     std::unique_ptr<GlobalHotKeys> hotKeys_;
     int lastStitchSlot_ = 0;
+    std::map<unsigned, unsigned> paneCommands_; // status pane id -> command of a double click
     std::function<PromptSaveAnswer()> promptHook_;
 };
 

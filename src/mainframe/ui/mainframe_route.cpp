@@ -17,7 +17,6 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QDesktopServices>
@@ -50,21 +49,6 @@ void CMainFrame::BuildOwnCommands() {
                                     std::function<bool()> enabled = nullptr) {
         own_[id] = {std::move(run), enabled ? std::move(enabled) : always};
     };
-    // A double click on a status pane runs the command behind the pane, once the click is over.
-    static const std::map<unsigned, unsigned> paneCommands = {
-        {status_pane::Name, cmd::ID_FILE_PROPERTIES},
-        {status_pane::Zoom, cmd::ID_VIEW_ACTUAL_SIZE},
-        {status_pane::Size, cmd::ID_IMAGE_SIZE},
-        {status_pane::BitsAndResolution, cmd::ID_IMAGE_RESOLUTION},
-        {status_pane::FrameRate, cmd::ID_CAMERA_DIAGNOSE},
-        {cmd::ID_PANE_UNIT, cmd::ID_CUSTOMIZE_UNITS},
-        {cmd::ID_PANE_MAGNIFICATION, cmd::ID_MAGNIFICATION},
-    };
-    for (const auto& [paneId, real] : paneCommands)
-        add(paneId, [this, real = real] {
-            QMetaObject::invokeMethod(
-                this, [this, real] { RunCommand(real); }, Qt::QueuedConnection);
-        });
     // The pane toggles; a pane no module brought has nothing to toggle.
     const std::pair<unsigned, int> paneToggles[] = {
         {cmd::ID_VIEW_CAMERA, pane::Camera},        {cmd::ID_VIEW_FOLDERS, pane::Folders},
