@@ -26,13 +26,14 @@ constexpr MenuEntry kFrameMenus[] = {
     {"mnu_file", G::FileClose, 10, cmd::ID_CLOSE_ALL},
     {"mnu_file", G::FileExit, 10, cmd::ID_APP_EXIT},
 
-    {"mnu_view", G::ViewPanes, 10, cmd::ID_VIEW_CAMERA},
-    {"mnu_view", G::ViewPanes, 20, cmd::ID_VIEW_FOLDERS},
-    {"mnu_view", G::ViewPanes, 30, cmd::ID_VIEW_UNDO},
-    {"mnu_view", G::ViewPanes, 40, cmd::ID_VIEW_HISTOGRAM, kAstronomy},
-    {"mnu_view", G::ViewPanes, 40, cmd::ID_VIEW_MEASURE_SHEET, kMicroscope},
-    {"mnu_view", G::ViewPanes, 50, cmd::ID_VIEW_LAYER, kMicroscope},
-    {"mnu_view", G::ViewPanes, 60, cmd::ID_VIEW_PROPERTY, kMicroscope},
+    // The panes' switches.
+    {"mnu_view", G::ViewPanes, 10, cmd::ID_VIEW_CAMERA, kAlways, nullptr, nullptr, true},
+    {"mnu_view", G::ViewPanes, 20, cmd::ID_VIEW_FOLDERS, kAlways, nullptr, nullptr, true},
+    {"mnu_view", G::ViewPanes, 30, cmd::ID_VIEW_UNDO, kAlways, nullptr, nullptr, true},
+    {"mnu_view", G::ViewPanes, 40, cmd::ID_VIEW_HISTOGRAM, kAstronomy, nullptr, nullptr, true},
+    {"mnu_view", G::ViewPanes, 40, cmd::ID_VIEW_MEASURE_SHEET, kMicroscope, nullptr, nullptr, true},
+    {"mnu_view", G::ViewPanes, 50, cmd::ID_VIEW_LAYER, kMicroscope, nullptr, nullptr, true},
+    {"mnu_view", G::ViewPanes, 60, cmd::ID_VIEW_PROPERTY, kMicroscope, nullptr, nullptr, true},
     {"mnu_view", G::ViewToolbar, 10, cmd::ID_CUSTOMIZE_TOOLBAR},
     {"mnu_view", G::ViewToolbar, 20, cmd::ID_RESET_LAYOUT},
 

@@ -57,7 +57,7 @@ public:
 private:
     MenuItemDef Item(const MenuEntry& entry) {
         if (entry.commandId != 0)
-            return MenuItemDef{entry.commandId, nullptr, {}};
+            return MenuItemDef{entry.commandId, nullptr, {}, entry.checkable};
         return MenuItemDef{0, entry.title ? entry.title : entry.submenu, Menu(entry.submenu)};
     }
 

@@ -11,6 +11,7 @@ struct MenuItemDef {
     unsigned id = 0;                   // 0 with no key: separator
     const char* key = nullptr;         // translation key and name of a submenu
     std::vector<MenuItemDef> children; // the submenu's entries
+    bool checkable = false;
 };
 
 // The top-level menus of the configuration with their entries, separators between the groups of a

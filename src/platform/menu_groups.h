@@ -113,4 +113,5 @@ struct MenuEntry {
     MenuShown shown = MenuShown::Always;
     const char* submenu = nullptr; // a submenu (a top-level menu in the menu bar) by its key
     const char* title = nullptr;   // the submenu's text key and name when not its key
+    bool checkable = false;        // a switch: its check box shows while it is off too
 };

@@ -123,6 +123,23 @@ TEST_P(MenuTreeTest, MenusAreAsTheDumpHasThem) {
     EXPECT_EQ(got.size(), want.size());
 }
 
+// The switches show their check box while off too: the panes' and Split Objects.
+TEST_P(MenuTreeTest, SwitchesAreCheckable) {
+    std::vector<unsigned> switches = {cmd::ID_VIEW_CAMERA, cmd::ID_VIEW_FOLDERS, cmd::ID_VIEW_UNDO,
+                                      cmd::ID_COUNT_SPLIT_OBJECTS};
+    if (astronomy_)
+        switches.push_back(cmd::ID_VIEW_HISTOGRAM);
+    else
+        switches.insert(switches.end(),
+                        {cmd::ID_VIEW_MEASURE_SHEET, cmd::ID_VIEW_LAYER, cmd::ID_VIEW_PROPERTY});
+    for (unsigned id : switches) {
+        const QAction* a = main().action(id);
+        ASSERT_NE(a, nullptr) << id;
+        EXPECT_TRUE(a->isCheckable()) << id;
+    }
+    EXPECT_FALSE(main().action(cmd::ID_FILE_OPEN)->isCheckable());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothConfigurations, MenuTreeTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Astronomy" : "Microscope"; });
 

@@ -36,7 +36,7 @@ std::string Shape(const std::vector<MenuItemDef>& items) {
         else if (i.id == 0)
             out += '-';
         else
-            out += std::to_string(i.id);
+            out += std::to_string(i.id) + (i.checkable ? "*" : "");
     }
     return out;
 }
@@ -99,6 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"e", G::EditUndo, 10, 5}},
                   false,
                   "f(1 - 9) e(5)"},
+        MergeCase{"a switch stays one",
+                  {{kMenuBar, G::BarView, 0, 0, MenuShown::Always, "v"},
+                   {"v", G::ViewPanes, 10, 1, MenuShown::Always, nullptr, nullptr, true},
+                   {"v", G::ViewPanes, 20, 2}},
+                  false,
+                  "v(1* 2)"},
         MergeCase{"equal orders keep the table's order (the order modules were started in)",
                   {{kMenuBar, G::BarFile, 0, 0, MenuShown::Always, "f"},
                    {"f", G::FileOpen, 10, 3},

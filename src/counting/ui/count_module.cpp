@@ -33,7 +33,8 @@ constexpr MenuEntry kCountMenus[] = {
     {"mnu_segmentation", G::SegmentationAutomatic, 40, cmd::ID_COUNT_RGB_HISTOGRAM},
     {"mnu_segmentation", G::SegmentationAutomatic, 50, cmd::ID_COUNT_HSV_HISTOGRAM},
     {"mnu_segmentation", G::SegmentationAutomatic, 60, cmd::ID_COUNT_COLOR_CUBE},
-    {"mnu_segmentation", G::SegmentationSplit, 10, cmd::ID_COUNT_SPLIT_OBJECTS},
+    {"mnu_segmentation", G::SegmentationSplit, 10, cmd::ID_COUNT_SPLIT_OBJECTS, MenuShown::Always, nullptr,
+     nullptr, true},
     {"mnu_segmentation", G::SegmentationResult, 10, cmd::ID_COUNT_RESULT},
 };
 

@@ -336,7 +336,10 @@ void CMainFrame::BuildMenus() {
                 } else if (item.id == 0) {
                     menu->addSeparator();
                 } else {
-                    menu->addAction(MakeAction(item.id));
+                    QAction* a = MakeAction(item.id);
+                    if (item.checkable)
+                        a->setCheckable(true);
+                    menu->addAction(a);
                 }
             }
         };
@@ -357,11 +360,6 @@ void CMainFrame::BuildMenus() {
         openUrl->setShortcutContext(Qt::WindowShortcut);
         addAction(openUrl);
     }
-    for (unsigned checkable :
-         {cmd::ID_VIEW_CAMERA, cmd::ID_VIEW_FOLDERS, cmd::ID_VIEW_UNDO, cmd::ID_VIEW_HISTOGRAM,
-          cmd::ID_VIEW_MEASURE_SHEET, cmd::ID_VIEW_LAYER, cmd::ID_VIEW_PROPERTY, cmd::ID_COUNT_SPLIT_OBJECTS})
-        if (QAction* a = action(checkable))
-            a->setCheckable(true);
     if (QMenu* help = bar->findChild<QMenu*>(QStringLiteral("mnu_help"), Qt::FindDirectChildrenOnly);
         help && FindHelpPdf(ExecutablePath(), lngx_current().name).isEmpty())
         RemoveHelpContentsWhenNoHelp(help, help->menuAction());
