@@ -36,9 +36,10 @@ struct StatusPaneSpec {
     int base = 0;
     QString sampleText; // for Measured (and the temperature sample)
     bool stretch = false;
-    int icon = 0;           // icon resource, 0 for none
-    bool clearText = false; // the pane starts empty instead of its id's text
-    unsigned command = 0;   // run on a double click on the pane; 0: the command of the pane's id
+    int icon = 0;               // icon resource, 0 for none
+    bool clearText = false;     // the pane starts empty instead of its id's text
+    unsigned command = 0;       // run on a double click on the pane; 0: the command of the pane's id
+    std::vector<unsigned> menu; // the commands of the pane's right-click menu; empty: none
 };
 
 inline StatusPaneSpec StatusPane(unsigned id, PaneWidthKind kind, int base, QString sample = {}, int icon = 0,

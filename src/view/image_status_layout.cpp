@@ -27,5 +27,7 @@ std::vector<StatusPaneSpec> ImageStatusPanes(bool astronomy) {
     for (StatusPaneSpec& p : panes)
         p.clearText = true;
     panes.front().stretch = true;
+    panes.front().menu = {cmd::ID_FILE_PROPERTIES, cmd::ID_COPY_FULL_PATH, cmd::ID_BROWSE_CONTAINING_FOLDER,
+                          cmd::ID_OPEN_CONTAINING_FOLDER};
     return panes;
 }

@@ -90,6 +90,10 @@ TEST_F(StatusLayoutsTest, DoubleClickCommands) {
               (std::vector<P>{{status_pane::Size, cmd::ID_IMAGE_SIZE},
                               {status_pane::Zoom, cmd::ID_VIEW_ACTUAL_SIZE}}));
     EXPECT_TRUE(commands(StatusLayout::Browse, false).empty());
+    // The file name's right-click menu: the file's commands.
+    EXPECT_EQ(Panes(StatusLayout::Image, true)[0].menu,
+              (std::vector<unsigned>{cmd::ID_FILE_PROPERTIES, cmd::ID_COPY_FULL_PATH,
+                                     cmd::ID_BROWSE_CONTAINING_FOLDER, cmd::ID_OPEN_CONTAINING_FOLDER}));
 }
 
 TEST_F(StatusLayoutsTest, WidthsScaleWithScreenAndDpi) {

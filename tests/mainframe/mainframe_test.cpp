@@ -18,8 +18,11 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -79,9 +82,11 @@ public:
     void Start(ModuleHost& host) override {
         host.AddMenuTable(kModuleMenus);
         host.SetStatusLayout(StatusLayout::Image, [](bool) {
-            return std::vector<StatusPaneSpec>{
+            std::vector<StatusPaneSpec> panes = {
                 StatusPane(status_pane::Name, PaneWidthKind::Proportional, 200),
                 StatusPane(status_pane::Zoom, PaneWidthKind::Fixed, 120, {}, 0, cmd::ID_VIEW_ACTUAL_SIZE)};
+            panes[0].menu = {cmd::ID_FILE_PROPERTIES, cmd::ID_COPY_FULL_PATH};
+            return panes;
         });
         host.SetStatusLayout(StatusLayout::Video, [](bool) {
             return std::vector<StatusPaneSpec>{
@@ -334,6 +339,38 @@ TEST_F(MainFrameTest, RuledCommandsShowTheirCheckMark) {
     frame->RefreshCommandStates();
     EXPECT_FALSE(a->isChecked());
     TheMainHost().StopModule(module);
+}
+
+// A right click on a pane opens the menu its layout gives it, and runs the chosen command.
+TEST_F(MainFrameTest, PaneMenuIsTheLayouts) {
+    RecordingModule copyPath(cmd::ID_COPY_FULL_PATH);
+    TheMainHost().StartModule(copyPath);
+    ASSERT_NE(frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130), nullptr);
+    Pump();
+    const auto openMenu = [this](unsigned paneId) {
+        std::vector<unsigned> shown;
+        bool opened = false;
+        QTimer::singleShot(50, frame.get(), [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            opened = true;
+            for (QAction* a : menu->actions())
+                shown.push_back(a->data().toUInt());
+            menu->setActiveAction(menu->actions().back());
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        PostScopeMessage(frame.get(), msg::MSG_STATUS_PANE_MENU, paneId, 0);
+        Pump();
+        QTest::qWait(100);
+        Pump();
+        return opened ? shown : std::vector<unsigned>{0};
+    };
+    EXPECT_EQ(openMenu(status_pane::Name),
+              (std::vector<unsigned>{cmd::ID_FILE_PROPERTIES, cmd::ID_COPY_FULL_PATH}));
+    EXPECT_EQ(copyPath.ran, std::vector<unsigned>{cmd::ID_COPY_FULL_PATH});
+    EXPECT_EQ(openMenu(status_pane::Zoom), std::vector<unsigned>{0}) << "no menu for a pane without one";
+    TheMainHost().StopModule(copyPath);
 }
 
 // The layout names the command behind a pane; a double click runs it once the click is over.

@@ -517,9 +517,13 @@ void CMainFrame::BuildStatusPanes(StatusLayout layout) {
     metrics.textWidth = [fm](const QString& s) { return fm.horizontalAdvance(s); };
     status_->SetPanes(specs, ComputePaneWidths(specs, metrics));
     paneCommands_.clear();
-    for (const StatusPaneSpec& spec : specs)
+    paneMenus_.clear();
+    for (const StatusPaneSpec& spec : specs) {
         if (spec.command != 0)
             paneCommands_[spec.id] = spec.command;
+        if (!spec.menu.empty())
+            paneMenus_[spec.id] = spec.menu;
+    }
     for (std::size_t i = 0; i < specs.size(); ++i) {
         if (specs[i].icon == 0)
             continue;
@@ -749,12 +753,14 @@ void CMainFrame::OnPaneDoubleClicked(unsigned id) {
     RunCommand(id);
 }
 
+// The right-click menu the shown layout gives the pane.
 void CMainFrame::OnPaneMenu(unsigned id, QPoint globalPos) {
-    if (id != status_pane::Name)
+    const auto commands = paneMenus_.find(id);
+    if (commands == paneMenus_.end())
         return;
     QMenu menu(this);
-    for (unsigned c : {cmd::ID_FILE_PROPERTIES, cmd::ID_COPY_FULL_PATH, cmd::ID_BROWSE_CONTAINING_FOLDER,
-                       cmd::ID_OPEN_CONTAINING_FOLDER}) {
+    menu.setObjectName(QStringLiteral("paneMenu"));
+    for (unsigned c : commands->second) {
         const MenuText text = SplitMenuText(lngx_string(MenuKey(c)));
         QAction* a = menu.addAction(text.text);
         a->setData(c);

@@ -181,7 +181,8 @@ private:
     std::map<const QMdiSubWindow*, ChildFrameClass> childClasses_;
     std::unique_ptr<GlobalHotKeys> hotKeys_;
     int lastStitchSlot_ = 0;
-    std::map<unsigned, unsigned> paneCommands_; // status pane id -> command of a double click
+    std::map<unsigned, unsigned> paneCommands_;           // status pane id -> command of a double click
+    std::map<unsigned, std::vector<unsigned>> paneMenus_; // status pane id -> its right-click menu
     std::function<PromptSaveAnswer()> promptHook_;
 };
 
