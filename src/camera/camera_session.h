@@ -85,7 +85,7 @@ struct CameraSession {
     NetCameraDevice networkDevice;
     bool uartEnable = false, uartLineMode = false;
     int uartBaudIndex = 0;
-    QString deviceNameText; // shown in the title and in status pane 140
+    QString deviceNameText; // shown in the title and in the Video status pane
     QString frameRateText;
     bool stillPending = false;
     bool timeLapseActive = false;

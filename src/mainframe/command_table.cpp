@@ -1,239 +1,54 @@
 #include "mainframe/command_table.h"
 
 #include "platform/command_ids.h"
+#include "platform/menu_groups.h"
 #include "sdk/lngx/lngx.h"
 
 namespace {
 
-MenuItemDef I(unsigned id) {
-    return MenuItemDef{id, nullptr, {}};
-}
-MenuItemDef Sep() {
-    return MenuItemDef{};
-}
-MenuItemDef Sub(const char* key, std::vector<MenuItemDef> items) {
-    return MenuItemDef{0, key, std::move(items)};
-}
-
-std::vector<MenuItemDef> FileMenu(bool astronomy) {
-    std::vector<MenuItemDef> m = {I(cmd::ID_FILE_OPEN),
-                                  I(cmd::ID_FILE_OPEN_VIDEO),
-                                  I(cmd::ID_FILE_OPEN_BROADCAST),
-                                  Sep(),
-                                  I(cmd::ID_FILE_SAVE),
-                                  I(cmd::ID_FILE_SAVE_AS),
-                                  I(cmd::ID_FILE_QUICK_SAVE),
-                                  I(cmd::ID_FILE_BATCH_SAVE),
-                                  Sep(),
-                                  I(cmd::ID_FILE_BROWSE),
-                                  I(cmd::ID_FILE_THUMBNAIL)};
-    if (!astronomy) {
-        m.push_back(Sep());
-        m.push_back(I(cmd::ID_TWAIN_SELECT_DEVICE));
-        m.push_back(I(cmd::ID_TWAIN_ACQUIRE));
-    }
-    m.insert(m.end(),
-             {Sep(), I(cmd::ID_CLOSE_ALL), Sep(), I(cmd::ID_FILE_MRU_FIRST), Sep(), I(cmd::ID_APP_EXIT)});
-    return m;
-}
-
-std::vector<MenuItemDef> EditMenu() {
-    return {I(cmd::ID_EDIT_UNDO),
-            I(cmd::ID_EDIT_REDO),
-            Sep(),
-            I(cmd::ID_EDIT_CUT),
-            I(cmd::ID_EDIT_COPY),
-            I(cmd::ID_EDIT_PASTE),
-            I(cmd::ID_EDIT_PASTE_AS_NEW_FILE),
-            I(cmd::ID_EDIT_DELETE),
-            Sep(),
-            I(cmd::ID_EDIT_SELECT_ALL),
-            I(cmd::ID_EDIT_SELECT_NONE)};
-}
-
-std::vector<MenuItemDef> ViewMenu(bool astronomy) {
-    std::vector<MenuItemDef> m = {I(cmd::ID_VIEW_CAMERA), I(cmd::ID_VIEW_FOLDERS), I(cmd::ID_VIEW_UNDO)};
-    if (astronomy)
-        m.push_back(I(cmd::ID_VIEW_HISTOGRAM));
-    else
-        m.insert(m.end(), {I(cmd::ID_VIEW_MEASURE_SHEET), I(cmd::ID_VIEW_LAYER), I(cmd::ID_VIEW_PROPERTY)});
-    m.insert(m.end(), {Sep(), I(cmd::ID_VIEW_ACTUAL_SIZE), Sep(), I(cmd::ID_CUSTOMIZE_TOOLBAR),
-                       I(cmd::ID_RESET_LAYOUT)});
-    return m;
-}
-
-std::vector<MenuItemDef> CameraMenu(bool astronomy) {
-    std::vector<MenuItemDef> m = {I(cmd::ID_CAPTURE_IMAGE),
-                                  I(cmd::ID_RECORD),
-                                  I(cmd::ID_BATCH_RECORD),
-                                  I(cmd::ID_TIME_LAPSE),
-                                  I(cmd::ID_BROADCAST),
-                                  I(cmd::ID_ACTIVATE_VIDEO_WINDOW),
-                                  Sep(),
-                                  I(cmd::ID_OPEN_RECORD_FOLDER),
-                                  I(cmd::ID_OPEN_IMAGE_FOLDER)};
-    if (!astronomy)
-        m.insert(m.end(),
-                 {Sep(), I(cmd::ID_VIDEO_OVERLAY), I(cmd::ID_VIDEO_WATERMARK), I(cmd::ID_WATERMARK_ROTATE_TO),
-                  I(cmd::ID_WATERMARK_ROTATE_TO_ZERO), I(cmd::ID_WATERMARK_MOVE_TO),
-                  I(cmd::ID_WATERMARK_MOVE_TO_ZERO), I(cmd::ID_CAMERA_DIAGNOSE)});
-    m.insert(m.end(), {Sep(), I(cmd::ID_DEVICE_PROPERTIES), I(cmd::ID_DEVICE_FORMAT)});
-    return m;
-}
-
-std::vector<MenuItemDef> ImageMenu() {
-    return {Sub("mnu_imagemode", {I(cmd::ID_PROCESS_COLOR_QUANTIZE), I(cmd::ID_PROCESS_GRAY_SCALE)}),
-            Sub("mnu_imageadjust",
-                {I(cmd::ID_PROCESS_BRIGHTNESS_CONTRAST), I(cmd::ID_PROCESS_COLOR), I(cmd::ID_PROCESS_HMS),
-                 I(cmd::ID_PROCESS_CURVE), I(cmd::ID_PROCESS_FILTER_COLOR), I(cmd::ID_PROCESS_EXTRACT_COLOR),
-                 I(cmd::ID_IMAGE_INVERT), Sep(), I(cmd::ID_PROCESS_AUTO_LEVEL),
-                 I(cmd::ID_PROCESS_AUTO_CONTRAST), I(cmd::ID_PROCESS_AUTO_CORRECTION)}),
-            Sub("mnu_imagerotate",
-                {I(cmd::ID_ROTATE_90), I(cmd::ID_ROTATE_180), I(cmd::ID_ROTATE_270),
-                 I(cmd::ID_ROTATE_ARBITRARY), Sep(), I(cmd::ID_FLIP_HORIZONTAL), I(cmd::ID_FLIP_VERTICAL)}),
-            Sep(),
-            I(cmd::ID_IMAGE_CROP),
-            I(cmd::ID_IMAGE_SIZE),
-            I(cmd::ID_IMAGE_RESOLUTION),
-            I(cmd::ID_FILE_PROPERTIES)};
-}
-
-std::vector<MenuItemDef> ProcessMenu() {
-    return {Sub("mnu_colortoning", {I(cmd::ID_PROCESS_GAMMA)}),
-            Sep(),
-            I(cmd::ID_PROCESS_FILTER),
-            I(cmd::ID_PROCESS_PSEUDO_COLOR),
-            I(cmd::ID_PROCESS_RANGE),
-            I(cmd::ID_PROCESS_BINARY),
-            Sep(),
-            Sub("mnu_segmentation",
-                {I(cmd::ID_COUNT_MANUAL), Sep(), I(cmd::ID_COUNT_WATERSHED), I(cmd::ID_COUNT_OTSU_DARK),
-                 I(cmd::ID_COUNT_OTSU_BRIGHT), I(cmd::ID_COUNT_RGB_HISTOGRAM), I(cmd::ID_COUNT_HSV_HISTOGRAM),
-                 I(cmd::ID_COUNT_COLOR_CUBE), Sep(), I(cmd::ID_COUNT_SPLIT_OBJECTS), Sep(),
-                 I(cmd::ID_COUNT_RESULT)})};
-}
-
-std::vector<MenuItemDef> CompositeMenu() {
-    return {I(cmd::ID_COMPOSITE_STITCH),
-            I(cmd::ID_COMPOSITE_EDF),
-            I(cmd::ID_COMPOSITE_HDR),
-            I(cmd::ID_COMPOSITE_STACKING),
-            I(cmd::ID_COMPOSITE_COLOR),
-            I(cmd::ID_COMPOSITE_MOSAIC),
-            Sep(),
-            I(cmd::ID_COMPOSITE_EDIT_DYE_LIST)};
-}
-
-std::vector<MenuItemDef> LayerMenu() {
-    return {I(cmd::ID_LAYER_NEW),
-            I(cmd::ID_LAYER_REMOVE),
-            I(cmd::ID_LAYER_CURRENT),
-            I(cmd::ID_LAYER_SHOW_HIDE),
-            I(cmd::ID_LAYER_RENAME),
-            Sep(),
-            Sub("mnu_arrangement", {Sub("mnu_zorder", {I(cmd::ID_ZORDER_TOP), I(cmd::ID_ZORDER_BOTTOM),
-                                                       I(cmd::ID_ZORDER_UP), I(cmd::ID_ZORDER_DOWN)})})};
-}
-
-std::vector<MenuItemDef> MeasureMenu() {
-    return {I(cmd::ID_MEASURE_OBJECT_SELECT),
-            Sep(),
-            I(cmd::ID_MEASURE_POINT),
-            I(cmd::ID_MEASURE_LINE),
-            I(cmd::ID_MEASURE_LINE_HORIZONTAL),
-            I(cmd::ID_MEASURE_LINE_VERTICAL),
-            I(cmd::ID_MEASURE_LINE_MULTIPOINT),
-            I(cmd::ID_MEASURE_ARBITRARY_LINE),
-            I(cmd::ID_MEASURE_LINE3P_HORIZONTAL),
-            I(cmd::ID_MEASURE_LINE3P_VERTICAL),
-            Sub("mnu_measure_angle", {I(cmd::ID_MEASURE_ANGLE_3), I(cmd::ID_MEASURE_ANGLE_4)}),
-            I(cmd::ID_MEASURE_PARALLEL),
-            I(cmd::ID_MEASURE_TWO_PARALLELS),
-            Sub("mnu_measure_vertical", {I(cmd::ID_MEASURE_VERTICAL_4), I(cmd::ID_MEASURE_VERTICAL_3)}),
-            Sub("mnu_measure_rectangle", {I(cmd::ID_MEASURE_RECTANGLE_2), I(cmd::ID_MEASURE_RECTANGLE_3)}),
-            Sub("mnu_measure_ellipse", {I(cmd::ID_MEASURE_ELLIPSE_2), I(cmd::ID_MEASURE_ELLIPSE_5)}),
-            Sub("mnu_measure_circle",
-                {I(cmd::ID_MEASURE_CIRCLE_CENTRE), I(cmd::ID_MEASURE_CIRCLE_2), I(cmd::ID_MEASURE_CIRCLE_3)}),
-            Sub("mnu_measure_annulus", {I(cmd::ID_MEASURE_ANNULUS_CENTRE), I(cmd::ID_MEASURE_ANNULUS_3)}),
-            Sub("mnu_measure_twocircles",
-                {I(cmd::ID_MEASURE_TWO_CIRCLES_CENTRE), I(cmd::ID_MEASURE_TWO_CIRCLES_3)}),
-            I(cmd::ID_MEASURE_ARC),
-            I(cmd::ID_MEASURE_TEXT),
-            I(cmd::ID_MEASURE_POLYGON),
-            I(cmd::ID_MEASURE_CURVE_RANDOM),
-            I(cmd::ID_MEASURE_CURVE_MULTIPOINT),
-            Sub("mnu_measure_extras",
-                {I(cmd::ID_MEASURE_PROFILE_DEGREE), I(cmd::ID_MEASURE_FLATNESS_RATIO),
-                 I(cmd::ID_MEASURE_CIRCLE_HOLLOWNESS), I(cmd::ID_MEASURE_POLYGON_HOLLOWNESS)}),
-            I(cmd::ID_MEASURE_ARROW),
-            I(cmd::ID_MEASURE_SCALE_BAR),
-            Sep(),
-            I(cmd::ID_MEASURE_CALIBRATE),
-            I(cmd::ID_MEASURE_OPTIONS)};
-}
-
-std::vector<MenuItemDef> UnitsMenu() {
-    return {I(cmd::ID_MAGNIFICATION), I(cmd::ID_CUSTOMIZE_UNITS), I(cmd::ID_ANGLE_UNIT)};
-}
-
-std::vector<MenuItemDef> ToolsMenu() {
-    return {I(cmd::ID_CROSSHAIR),
-            I(cmd::ID_CIRCLE_MARKER),
-            I(cmd::ID_CIRCLE_HOLE),
-            I(cmd::ID_CENTER),
-            Sep(),
-            I(cmd::ID_ST4_GUIDING),
-            Sep(),
-            I(cmd::ID_PREVIOUS_FRAME),
-            I(cmd::ID_NEXT_FRAME)};
-}
-
-std::vector<MenuItemDef> OptionsMenu(bool astronomy) {
-    std::vector<MenuItemDef> m = {I(cmd::ID_PREFERENCES), I(cmd::ID_GRID_SETTINGS)};
-    if (!astronomy)
-        m.push_back(I(cmd::ID_GRID_PRESET_MANAGEMENT));
-    return m;
-}
+using G = MenuGroup;
+constexpr MenuShown kMicroscope = MenuShown::Microscope;
+constexpr MenuShown kAstronomy = MenuShown::Astronomy;
+constexpr MenuShown kAlways = MenuShown::Always;
 
 // The main window has one tabbed MDI area, so there are no tab groups to make or move between: their
 // four commands stay out of the menu, as they stay out of the tab context menu.
-std::vector<MenuItemDef> WindowMenu() {
-    return {I(171)};
-}
+constexpr MenuEntry kFrameMenus[] = {
+    {kMenuBar, G::BarFile, 0, 0, kAlways, "mnu_file"},
+    {kMenuBar, G::BarEdit, 0, 0, kAlways, "mnu_edit"},
+    {kMenuBar, G::BarView, 0, 0, kAlways, "mnu_view"},
+    {kMenuBar, G::BarOptions, 0, 0, kAlways, "mnu_options"},
+    {kMenuBar, G::BarWindow, 0, 0, kAlways, "mnu_window"},
+    {kMenuBar, G::BarHelp, 0, 0, kAlways, "mnu_help"},
 
-std::vector<MenuItemDef> HelpMenu() {
-    return {I(cmd::ID_HELP_CONTENTS), Sep(), I(cmd::ID_APP_ABOUT)};
-}
+    {"mnu_file", G::FileOpen, 20, cmd::ID_FILE_OPEN_VIDEO},
+    {"mnu_file", G::FileOpen, 30, cmd::ID_FILE_OPEN_BROADCAST},
+    {"mnu_file", G::FileClose, 10, cmd::ID_CLOSE_ALL},
+    {"mnu_file", G::FileExit, 10, cmd::ID_APP_EXIT},
 
-std::vector<MenuItemDef> BuildMenu(bool astronomy) {
-    std::vector<MenuItemDef> menus = {
-        Sub("mnu_file", FileMenu(astronomy)),
-        Sub("mnu_edit", EditMenu()),
-        Sub("mnu_view", ViewMenu(astronomy)),
-        Sub(astronomy ? "mnu_capture" : "mnu_camera", CameraMenu(astronomy)),
-        Sub("mnu_image", ImageMenu()),
-        Sub("mnu_process", ProcessMenu()),
-        Sub("mnu_composite", CompositeMenu()),
-    };
-    if (astronomy) {
-        menus.push_back(Sub("mnu_tools", ToolsMenu()));
-    } else {
-        menus.push_back(Sub("mnu_layer", LayerMenu()));
-        menus.push_back(Sub("mnu_measure", MeasureMenu()));
-        menus.push_back(Sub("mnu_units", UnitsMenu()));
-    }
-    menus.push_back(Sub("mnu_options", OptionsMenu(astronomy)));
-    menus.push_back(Sub("mnu_window", WindowMenu()));
-    menus.push_back(Sub("mnu_help", HelpMenu()));
-    return menus;
-}
+    // The panes' switches.
+    {"mnu_view", G::ViewPanes, 10, cmd::ID_VIEW_CAMERA, kAlways, nullptr, nullptr, true},
+    {"mnu_view", G::ViewPanes, 20, cmd::ID_VIEW_FOLDERS, kAlways, nullptr, nullptr, true},
+    {"mnu_view", G::ViewPanes, 30, cmd::ID_VIEW_UNDO, kAlways, nullptr, nullptr, true},
+    {"mnu_view", G::ViewPanes, 40, cmd::ID_VIEW_HISTOGRAM, kAstronomy, nullptr, nullptr, true},
+    {"mnu_view", G::ViewPanes, 40, cmd::ID_VIEW_MEASURE_SHEET, kMicroscope, nullptr, nullptr, true},
+    {"mnu_view", G::ViewPanes, 50, cmd::ID_VIEW_LAYER, kMicroscope, nullptr, nullptr, true},
+    {"mnu_view", G::ViewPanes, 60, cmd::ID_VIEW_PROPERTY, kMicroscope, nullptr, nullptr, true},
+    {"mnu_view", G::ViewToolbar, 10, cmd::ID_CUSTOMIZE_TOOLBAR},
+    {"mnu_view", G::ViewToolbar, 20, cmd::ID_RESET_LAYOUT},
+
+    {"mnu_options", G::OptionsSettings, 10, cmd::ID_PREFERENCES},
+    {"mnu_options", G::OptionsSettings, 20, cmd::ID_GRID_SETTINGS},
+
+    {"mnu_window", G::WindowList, 10, cmd::ID_WINDOWS_DIALOG},
+
+    {"mnu_help", G::HelpContents, 10, cmd::ID_HELP_CONTENTS},
+};
 
 } // namespace
 
-const std::vector<MenuItemDef>& MainMenuDefinition(bool astronomy) {
-    static const std::vector<MenuItemDef> microscope = BuildMenu(false);
-    static const std::vector<MenuItemDef> sky = BuildMenu(true);
-    return astronomy ? sky : microscope;
+std::span<const MenuEntry> FrameMenuTable() {
+    return kFrameMenus;
 }
 
 const std::vector<unsigned>& ToolbarButtons(bool astronomy) {

@@ -1,25 +1,19 @@
 #pragma once
-// The main window's menus, toolbars, tooltips and icons as data: command ids (the ids other
+// The main window's own menus, toolbars, tooltips and icons as data: command ids (the ids other
 // subsystems route by), translation keys and freedesktop icon names. No widgets here.
 
 #include "platform/command_ids.h"
+#include "platform/menu_groups.h"
 
 #include <QString>
 
 #include <map>
+#include <span>
 #include <vector>
 
-struct MenuItemDef {
-    unsigned id = 0;                   // 0 with no key: separator
-    const char* key = nullptr;         // translation key of the item ("mnu_<id>") or of the submenu
-    std::vector<MenuItemDef> children; // a submenu when not empty
-};
-
-// The top-level menus of the main window (Help at position 12, or 10 in astronomy mode).
-const std::vector<MenuItemDef>& MainMenuDefinition(bool astronomy);
-inline int HelpMenuPosition(bool astronomy) {
-    return astronomy ? 10 : 12;
-}
+// The skeleton of the menu bar: File, Edit, View, Options, Window and Help, and the entries of the
+// window's own commands; the modules' tables fill the rest (platform/menu_groups.h).
+std::span<const MenuEntry> FrameMenuTable();
 
 // Buttons of toolbar resource 128 (microscope) or 129 (astronomy); 0 is a separator.
 const std::vector<unsigned>& ToolbarButtons(bool astronomy);

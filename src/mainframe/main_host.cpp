@@ -79,6 +79,7 @@ void MainHost::Withdraw(const Module& module) {
     EraseOwnedBy(panes_, &module);
     EraseListedBy(menuEntries_, &module);
     EraseListedBy(statusPanes_, &module);
+    EraseOwnedBy(statusLayouts_, &module);
     EraseListedBy(optionPages_, &module);
     EraseOwnedBy(handlers_, &module);
     EraseOwnedBy(factories_, &module);
@@ -99,12 +100,17 @@ void MainHost::AddPane(PaneRegistration pane) {
     panes_[id] = {std::move(pane), starting_};
 }
 
-void MainHost::AddMenuEntry(MenuEntryRegistration entry) {
-    menuEntries_.push_back({entry, starting_});
+void MainHost::AddMenuTable(std::span<const MenuEntry> entries) {
+    for (const MenuEntry& entry : entries)
+        menuEntries_.push_back({entry, starting_});
 }
 
 void MainHost::AddStatusPane(StatusPaneRegistration pane) {
     statusPanes_.push_back({pane, starting_});
+}
+
+void MainHost::SetStatusLayout(StatusLayout layout, StatusLayoutPanes panes) {
+    statusLayouts_[layout] = {std::move(panes), starting_};
 }
 
 void MainHost::AddOptionPage(OptionPageRegistration page) {
@@ -177,8 +183,14 @@ std::vector<PaneRegistration> MainHost::Panes() const {
     return panes;
 }
 
-std::vector<MenuEntryRegistration> MainHost::MenuEntries() const {
-    return ValuesOf<MenuEntryRegistration>(menuEntries_);
+std::vector<MenuEntry> MainHost::MenuEntries() const {
+    return ValuesOf<MenuEntry>(menuEntries_);
+}
+
+std::vector<StatusPaneSpec> MainHost::StatusLayoutPanesFor(StatusLayout layout, bool astronomy) const {
+    const auto it = statusLayouts_.find(layout);
+    return it != statusLayouts_.end() && it->second.value ? it->second.value(astronomy)
+                                                          : std::vector<StatusPaneSpec>();
 }
 
 std::vector<StatusPaneRegistration> MainHost::RegisteredStatusPanes() const {

@@ -30,8 +30,9 @@ public:
 
     void AddCommand(CommandRegistration command) override;
     void AddPane(PaneRegistration pane) override;
-    void AddMenuEntry(MenuEntryRegistration entry) override;
+    void AddMenuTable(std::span<const MenuEntry> entries) override;
     void AddStatusPane(StatusPaneRegistration pane) override;
+    void SetStatusLayout(StatusLayout layout, StatusLayoutPanes panes) override;
     void AddOptionPage(OptionPageRegistration page) override;
     void SetMessageHandler(int message, MessageHandler handler) override;
     void SetChildFrameFactory(ChildFrameClass frameClass, ChildFrameFactory factory) override;
@@ -51,8 +52,10 @@ public:
     const PaneRegistration* FindPane(int paneId) const;
     std::vector<PaneRegistration> Panes() const;
     // In the order the modules added them.
-    std::vector<MenuEntryRegistration> MenuEntries() const;
+    std::vector<MenuEntry> MenuEntries() const;
     std::vector<StatusPaneRegistration> RegisteredStatusPanes() const;
+    // The registered panes of a layout in the configuration; none when no module registered it.
+    std::vector<StatusPaneSpec> StatusLayoutPanesFor(StatusLayout layout, bool astronomy) const;
     std::vector<OptionPageRegistration> OptionPages() const;
     // Copies: a handler or factory may replace itself while it runs.
     MessageHandler HandlerFor(int message) const;
@@ -91,8 +94,9 @@ private:
     const Module* starting_ = nullptr;
     std::map<unsigned, Owned<CommandRegistration>> commands_;
     std::map<int, Owned<PaneRegistration>> panes_;
-    std::vector<Owned<MenuEntryRegistration>> menuEntries_;
+    std::vector<Owned<MenuEntry>> menuEntries_;
     std::vector<Owned<StatusPaneRegistration>> statusPanes_;
+    std::map<StatusLayout, Owned<StatusLayoutPanes>> statusLayouts_;
     std::vector<Owned<OptionPageRegistration>> optionPages_;
     std::map<int, Owned<MessageHandler>> handlers_;
     std::map<ChildFrameClass, Owned<ChildFrameFactory>> factories_;

@@ -1,7 +1,6 @@
 #include "mainframe/status_layout.h"
 
 #include "mainframe/fit_zoom.h"
-#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
@@ -64,97 +63,12 @@ QString Tr(const char* key) {
     return lngx_string(key);
 }
 
-QString TimesSample(int a, int b) {
-    return QStringLiteral("%1 %2 %3").arg(a).arg(Tr("ids_mul")).arg(b);
-}
-
-StatusPaneSpec Pane(unsigned id, PaneWidthKind kind, int base, QString sample = {}, int icon = 0) {
-    StatusPaneSpec p;
-    p.id = id;
-    p.widthKind = kind;
-    p.base = base;
-    p.sampleText = std::move(sample);
-    p.icon = icon;
-    return p;
-}
-
-std::vector<StatusPaneSpec> ImagePanes(bool astronomy) {
-    using K = PaneWidthKind;
-    std::vector<StatusPaneSpec> panes;
-    panes.push_back(Pane(status_pane::Name, K::Proportional, 200));
-    panes.push_back(Pane(status_pane::Size, K::Measured, 120, TimesSample(99999, 99999)));
-    panes.push_back(
-        Pane(status_pane::Zoom, K::Measured, 120, QStringLiteral("%1: 9999.9%").arg(Tr("ids_zoom")), 348));
-    panes.push_back(Pane(status_pane::Selection, K::Measured, astronomy ? 120 : 180,
-                         QStringLiteral("%1: %2").arg(Tr("ids_selection"), TimesSample(99999, 99999))));
-    panes.push_back(Pane(status_pane::Pipette, K::Measured, astronomy ? 120 : 140,
-                         QStringLiteral("65535, 65535, 65535")));
-    if (astronomy)
-        panes.push_back(Pane(status_pane::SerFrame, K::Measured, 120, QStringLiteral("99999 / 99999")));
-    else
-        panes.push_back(Pane(cmd::ID_PANE_UNIT, K::Unit, 120, {}, 222));
-    panes.push_back(Pane(status_pane::BitsAndResolution, K::Proportional, astronomy ? 120 : 240));
-    return panes;
-}
-
-std::vector<StatusPaneSpec> VideoPanes(bool astronomy) {
-    using K = PaneWidthKind;
-    const QString frameRate =
-        QStringLiteral("%1: 999.9; %2: 99999999").arg(Tr("ids_framerate"), Tr("ids_frame"));
-    std::vector<StatusPaneSpec> panes;
-    panes.push_back(Pane(status_pane::Video, K::Proportional, astronomy ? 300 : 200));
-    panes.push_back(Pane(cmd::ID_PANE_EXPOSURE, K::Proportional, astronomy ? 200 : 180));
-    panes.push_back(Pane(status_pane::FrameRate, K::Measured, astronomy ? 260 : 200, frameRate));
-    panes.push_back(Pane(status_pane::LiveSize, K::Measured, astronomy ? 100 : 80, TimesSample(9999, 9999)));
-    if (!astronomy)
-        panes.push_back(Pane(cmd::ID_PANE_MAGNIFICATION, K::Magnification, 150, {}, 222));
-    panes.push_back(Pane(cmd::ID_PANE_TEMPERATURE, K::Temperature, astronomy ? 100 : 70, {}, 198));
-    if (!astronomy)
-        panes.push_back(Pane(cmd::ID_PANE_UNIT, K::Unit, 170));
-    return panes;
-}
-
 } // namespace
 
-std::vector<StatusPaneSpec> StatusPanesFor(StatusLayout layout, bool astronomy) {
-    using K = PaneWidthKind;
-    std::vector<StatusPaneSpec> panes;
-    bool clearAll = false;
-    switch (layout) {
-    case StatusLayout::Idle:
-        panes.push_back(Pane(status_pane::Idle, K::Fixed, 200, {}, 101));
-        break;
-    case StatusLayout::Image:
-        panes = ImagePanes(astronomy);
-        clearAll = true;
-        break;
-    case StatusLayout::Video:
-        panes = VideoPanes(astronomy);
-        clearAll = true;
-        break;
-    case StatusLayout::Browse:
-        panes = {Pane(status_pane::BrowseCount, K::Per1024, 120),
-                 Pane(status_pane::BrowseSelection, K::Per1024, 200),
-                 Pane(status_pane::BrowseImage, K::Per1024, 180, {}, 408)};
-        break;
-    case StatusLayout::Thumbnail:
-        panes = {Pane(status_pane::StripCount, K::Fixed, 256, {}, 408)};
-        break;
-    case StatusLayout::Stitch:
-        panes = {Pane(status_pane::Size, K::Per1024, 240), Pane(status_pane::StitchQuality, K::Per1024, 40),
-                 Pane(status_pane::Zoom, K::Per1024, 120, {}, 348)};
-        panes[0].clearText = panes[2].clearText = true;
-        break;
-    case StatusLayout::Edf:
-        panes = {Pane(status_pane::Size, K::Per1024, 240), Pane(status_pane::Zoom, K::Per1024, 120, {}, 348)};
-        clearAll = true;
-        break;
-    }
-    for (auto& p : panes)
-        p.clearText = p.clearText || clearAll;
-    if (layout != StatusLayout::Thumbnail && !panes.empty())
-        panes.front().stretch = true;
-    return panes;
+std::vector<StatusPaneSpec> IdleStatusPanes() {
+    StatusPaneSpec idle = StatusPane(status_pane::Idle, PaneWidthKind::Fixed, 200, {}, 101);
+    idle.stretch = true;
+    return {idle};
 }
 
 std::vector<int> ComputePaneWidths(const std::vector<StatusPaneSpec>& panes, const PaneMetrics& m) {

@@ -1,24 +1,16 @@
 #pragma once
 // Which status-bar layout the active child window asks for, when a layout message rebuilds the bar,
-// and the panes (ids, widths, icons) of each layout. No widgets here: the status bar applies it.
+// the idle layout's panes and the widths of a layout's panes. No widgets here: the status bar
+// applies it.
 
 #include "platform/child_frame_class.h"
+#include "platform/status_layouts.h"
 
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <vector>
-
-enum class StatusLayout : int {
-    Idle = 0,
-    Image = 1,
-    Video = 2,
-    Browse = 3,
-    Thumbnail = 4,
-    Stitch = 5,
-    Edf = 6
-};
 
 // Layout a status message selects; nullopt for any other message.
 std::optional<StatusLayout> LayoutForMessage(int message);
@@ -44,28 +36,8 @@ private:
     bool creatingChild_ = false;
 };
 
-enum class PaneWidthKind {
-    Fixed,         // base pixels as they stand
-    Proportional,  // base * maximised width / sum of the layout's base widths
-    Per1024,       // base * maximised width / 1024
-    Measured,      // width of sampleText + 24 px at 96 DPI
-    Unit,          // 24 px at 96 DPI + the widest unit label
-    Magnification, // widest magnification label + 16 + 24 px at 96 DPI
-    Temperature,   // 16 px at 96 DPI + 8, + the temperature sample when the camera reports one
-};
-
-struct StatusPaneSpec {
-    unsigned id = 0;
-    PaneWidthKind widthKind = PaneWidthKind::Fixed;
-    int base = 0;
-    QString sampleText; // for Measured (and the temperature sample)
-    bool stretch = false;
-    int icon = 0;           // icon resource, 0 for none
-    bool clearText = false; // the pane starts empty instead of its id's text
-};
-
-// Pane lists of each layout. Sample texts are composed with the translations of their keys.
-std::vector<StatusPaneSpec> StatusPanesFor(StatusLayout layout, bool astronomy);
+// The idle layout, the main window's own (the other layouts are registered by the modules).
+std::vector<StatusPaneSpec> IdleStatusPanes();
 
 struct PaneMetrics {
     int maximizedWidth = 1920;

@@ -13,7 +13,9 @@
 #include "platform/activity_flags.h"
 #include "platform/child_frame_class.h"
 #include "platform/command_state.h"
+#include "platform/menu_groups.h"
 #include "platform/standing_save_answer.h"
+#include "platform/status_layouts.h"
 
 #include <QString>
 
@@ -22,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -113,13 +116,6 @@ struct CommandRegistration {
     unsigned id = 0;
     std::function<void()> run;
     std::function<CommandState()> update; // null: enabled while registered
-};
-
-// A menu entry a module adds to the main window's menus; the command table keeps the window's own.
-struct MenuEntryRegistration {
-    const char* menuKey = nullptr; // translation key of the menu or submenu ("mnu_file")
-    unsigned commandId = 0;        // 0: a separator
-    unsigned before = 0;           // the entry it goes before; 0 or one not in the menu: the end
 };
 
 // A status-bar pane a module adds at the end of the layouts it names; its texts are set through
@@ -234,8 +230,12 @@ public:
     // Registrations; a later one for the same command, message or frame class replaces the earlier.
     virtual void AddCommand(CommandRegistration command) = 0;
     virtual void AddPane(PaneRegistration pane) = 0;
-    virtual void AddMenuEntry(MenuEntryRegistration entry) = 0;
+    // The module's menu entries, one table (platform/menu_groups.h); the main window merges the
+    // tables into its menus when it builds them.
+    virtual void AddMenuTable(std::span<const MenuEntry> entries) = 0;
     virtual void AddStatusPane(StatusPaneRegistration pane) = 0;
+    // The panes of a status layout the module's windows ask for (platform/status_layouts.h).
+    virtual void SetStatusLayout(StatusLayout layout, StatusLayoutPanes panes) = 0;
     virtual void AddOptionPage(OptionPageRegistration page) = 0;
     // A null handler removes the message's handler.
     virtual void SetMessageHandler(int message, MessageHandler handler) = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// The texts of the status panes an image window feeds: the size (154, a live window's 147), the
-// zoom (152), the selection (156), the bits per pixel with the image's resolution (158), the ruler
-// unit (31259) and a live window's magnification (31262).
+// The texts of the status panes an image window feeds (platform/status_pane_ids.h): the Size (a live
+// window's LiveSize), the Zoom, the Selection, the bits per pixel with the image's resolution
+// (BitsAndResolution), the ruler unit (cmd::ID_PANE_UNIT) and a live window's magnification
+// (cmd::ID_PANE_MAGNIFICATION).
 
 #include "measure/objects/units.h"
 

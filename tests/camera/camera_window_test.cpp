@@ -322,7 +322,7 @@ private:
 
 QString VideoPaneText(const CMainFrame& main) {
     CMFCStatusBarMoreClick* bar = main.statusBarEx();
-    return bar ? bar->PaneText(bar->PaneIndex(140)) : QString();
+    return bar ? bar->PaneText(bar->PaneIndex(status_pane::Video)) : QString();
 }
 
 TEST_F(CameraWindowTest, RecordWritesTheLiveVideoToASerFileOurReaderOpens) {

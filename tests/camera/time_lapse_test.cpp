@@ -7,6 +7,7 @@
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "support/live_camera_fixture.h"
 
@@ -157,9 +158,9 @@ TEST_F(TimeLapseWindowTest, ALimitOfThreeWritesThreeFilesAndThreeLogLines) {
     for (int shot = 1; shot <= 3; ++shot) {
         c->OnTimer(CameraTimer::TimeLapse); // the interval's tick, without waiting for it
         if (shot == 2) {
-            EXPECT_EQ(status->PaneText(status->PaneIndex(140)),
+            EXPECT_EQ(status->PaneText(status->PaneIndex(status_pane::Video)),
                       lngx_string("ids_autocapture") + QStringLiteral(": 2/3"));
-            EXPECT_EQ(status->PaneTipText(status->PaneIndex(140)),
+            EXPECT_EQ(status->PaneTipText(status->PaneIndex(status_pane::Video)),
                       lngx_string("ids_autocapture") + QStringLiteral(": 2/3"))
                 << "a narrow pane shows the whole text as its tooltip";
         }

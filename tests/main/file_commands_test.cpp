@@ -17,6 +17,7 @@
 #include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/imagefile/fotrix.h"
 #include "support/app_bench.h"
 #include "support/main_app_fixture.h"
@@ -385,7 +386,7 @@ TEST_F(SerCommandsTest, SerWindowStepsAndDeletesFramesWithTheCounter) {
     EXPECT_EQ(TopLeftGrey(*view->Document().Image()), 10);
     CMFCStatusBarMoreClick* bar = main().statusBarEx();
     auto counter = [bar] {
-        const int pane = bar->PaneIndex(159);
+        const int pane = bar->PaneIndex(status_pane::SerFrame);
         return pane < 0 ? QStringLiteral("no counter pane") : bar->PaneText(pane);
     };
     EXPECT_EQ(counter(), QStringLiteral("1 / 3"));

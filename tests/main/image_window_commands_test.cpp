@@ -11,6 +11,7 @@
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
@@ -80,21 +81,26 @@ TEST_F(ImageWindowCommandsTest, TheFirstWindowFillsTheImagePanesAndKeepsThemCurr
     ASSERT_EQ(Frames().size(), 1u);
     CScopeView* view = Frames()[0]->View();
     const QString times = lngx_string("ids_mul");
-    EXPECT_EQ(PaneText(149), path);
-    EXPECT_EQ(PaneText(154), QStringLiteral("40 %1 30").arg(times));
-    EXPECT_TRUE(PaneText(152).startsWith(lngx_string("ids_zoom"))) << PaneText(152).toStdString();
-    EXPECT_EQ(PaneText(156), QString());
-    EXPECT_TRUE(PaneText(158).startsWith(lngx_string("ids_bpp"))) << PaneText(158).toStdString();
+    EXPECT_EQ(PaneText(status_pane::Name), path);
+    EXPECT_EQ(PaneText(status_pane::Size), QStringLiteral("40 %1 30").arg(times));
+    EXPECT_TRUE(PaneText(status_pane::Zoom).startsWith(lngx_string("ids_zoom")))
+        << PaneText(status_pane::Zoom).toStdString();
+    EXPECT_EQ(PaneText(status_pane::Selection), QString());
+    EXPECT_TRUE(PaneText(status_pane::BitsAndResolution).startsWith(lngx_string("ids_bpp")))
+        << PaneText(status_pane::BitsAndResolution).toStdString();
     EXPECT_FALSE(PaneText(cmd::ID_PANE_UNIT).isEmpty());
 
     Run(cmd::ID_EDIT_SELECT_ALL);
-    EXPECT_EQ(PaneText(156), QStringLiteral("%1: 40 %2 30").arg(lngx_string("ids_selection"), times));
+    EXPECT_EQ(PaneText(status_pane::Selection),
+              QStringLiteral("%1: 40 %2 30").arg(lngx_string("ids_selection"), times));
     view->SetSelection(QRectF(2.4, 3.6, 10.2, 5.0)); // edges 2..13 and 4..9 after rounding
-    EXPECT_EQ(PaneText(156), QStringLiteral("%1: 11 %2 5").arg(lngx_string("ids_selection"), times));
+    EXPECT_EQ(PaneText(status_pane::Selection),
+              QStringLiteral("%1: 11 %2 5").arg(lngx_string("ids_selection"), times));
     Run(cmd::ID_EDIT_SELECT_NONE);
-    EXPECT_EQ(PaneText(156), QString());
+    EXPECT_EQ(PaneText(status_pane::Selection), QString());
     Run(cmd::ID_ZOOM_100);
-    EXPECT_TRUE(PaneText(152).endsWith(QStringLiteral(": 100%"))) << PaneText(152).toStdString();
+    EXPECT_TRUE(PaneText(status_pane::Zoom).endsWith(QStringLiteral(": 100%")))
+        << PaneText(status_pane::Zoom).toStdString();
 
     auto* tabs = main().mdiArea()->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr);

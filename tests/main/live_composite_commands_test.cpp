@@ -21,6 +21,7 @@
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/camera/sim_camera.h"
 #include "sdk/lngx/lngx.h"
 #include "support/camera_bench.h"
@@ -292,12 +293,13 @@ TEST_F(LiveCompositeCommandsTest, LiveWindowsAskForTheirStatusLayoutAndStitching
     const cv::Mat frame = view->LastFrame();
     ASSERT_EQ(stitch->CanvasSize(), QSize(4 * frame.cols, 4 * frame.rows));
     const QString times = lngx_string("ids_mul");
-    EXPECT_EQ(PaneText(154), QStringLiteral("%1 %2 %3").arg(4 * frame.cols).arg(times).arg(4 * frame.rows));
-    EXPECT_EQ(PaneText(152),
+    EXPECT_EQ(PaneText(status_pane::Size),
+              QStringLiteral("%1 %2 %3").arg(4 * frame.cols).arg(times).arg(4 * frame.rows));
+    EXPECT_EQ(PaneText(status_pane::Zoom),
               QStringLiteral("%1: %2%").arg(lngx_string("ids_zoom")).arg(stitch->DisplayPercent()));
     EXPECT_NE(stitch->Status(), int(LiveStitchStatus::None))
         << "the stage moved in steps the stitcher follows";
-    EXPECT_TRUE(PaneHasIcon(151));
+    EXPECT_TRUE(PaneHasIcon(status_pane::StitchQuality));
 
     // Another child takes the bar; coming back rebuilds the live layout and fills it again.
     main().mdiArea()->setActiveSubWindow(cameraWindow_);
@@ -306,8 +308,8 @@ TEST_F(LiveCompositeCommandsTest, LiveWindowsAskForTheirStatusLayoutAndStitching
     main().mdiArea()->setActiveSubWindow(stitchWindow);
     Pump();
     EXPECT_EQ(main().statusLayout(), StatusLayout::Stitch);
-    EXPECT_TRUE(PaneText(154).startsWith(QString::number(stitch->CanvasSize().width())));
-    EXPECT_EQ(PaneHasIcon(151), stitch->Status() != int(LiveStitchStatus::None));
+    EXPECT_TRUE(PaneText(status_pane::Size).startsWith(QString::number(stitch->CanvasSize().width())));
+    EXPECT_EQ(PaneHasIcon(status_pane::StitchQuality), stitch->Status() != int(LiveStitchStatus::None));
 
     // Stopped, the window is an image window and the bar shows the image layout.
     Run(cmd::ID_COMPOSITE_STITCH);

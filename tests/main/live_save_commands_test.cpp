@@ -28,6 +28,7 @@
 #include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 #include "support/app_bench.h"
@@ -546,7 +547,7 @@ TEST_F(LiveSaveCommandsTest, ALiveWindowFillsItsStatusPanes) {
     CMFCStatusBarMoreClick* bar = main().statusBarEx();
     const auto pane = [bar](unsigned id) { return bar->PaneText(bar->PaneIndex(id)); };
     EXPECT_EQ(
-        pane(147),
+        pane(status_pane::LiveSize),
         QStringLiteral("%1 %2 %3").arg(LiveFrameWidth()).arg(lngx_string("ids_mul")).arg(LiveFrameHeight()));
     EXPECT_EQ(pane(cmd::ID_PANE_MAGNIFICATION), lngx_string("ids_pixel") + QStringLiteral(": 0"));
     EXPECT_FALSE(pane(cmd::ID_PANE_UNIT).isEmpty());

@@ -1,4 +1,5 @@
 #include "mainframe/command_table.h"
+#include "mainframe/menu_merge.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_support.h"
@@ -10,6 +11,8 @@
 
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,16 +25,106 @@ void Collect(const std::vector<MenuItemDef>& items, std::set<unsigned>* ids) {
     }
 }
 
-TEST(CommandTable, HelpMenuSitsAtItsPosition) {
+// A menu as one line: command ids, "-" for a separator, "key(...)" for a submenu.
+std::string Shape(const std::vector<MenuItemDef>& items) {
+    std::string out;
+    for (const MenuItemDef& i : items) {
+        if (!out.empty())
+            out += ' ';
+        if (i.key)
+            out += std::string(i.key) + '(' + Shape(i.children) + ')';
+        else if (i.id == 0)
+            out += '-';
+        else
+            out += std::to_string(i.id) + (i.checkable ? "*" : "");
+    }
+    return out;
+}
+
+TEST(CommandTable, SkeletonHoldsTheWindowsMenus) {
     for (bool astronomy : {false, true}) {
-        const auto& menus = MainMenuDefinition(astronomy);
-        ASSERT_EQ(static_cast<int>(menus.size()), HelpMenuPosition(astronomy) + 1);
-        EXPECT_STREQ(menus.back().key, "mnu_help");
-        std::set<unsigned> ids;
-        Collect(menus.back().children, &ids);
-        EXPECT_TRUE(ids.count(cmd::ID_HELP_CONTENTS) && ids.count(cmd::ID_APP_ABOUT));
+        const std::vector<MenuItemDef> menus = MergeMenuTables(FrameMenuTable(), astronomy);
+        std::vector<std::string> keys;
+        for (const MenuItemDef& top : menus)
+            keys.emplace_back(top.key);
+        // Edit holds the image windows' commands only: without their module it has no entries.
+        EXPECT_EQ(keys, (std::vector<std::string>{"mnu_file", "mnu_view", "mnu_options", "mnu_window",
+                                                  "mnu_help"}));
     }
 }
+
+using G = MenuGroup;
+
+struct MergeCase {
+    const char* what;
+    std::vector<MenuEntry> table;
+    bool astronomy;
+    std::string shape;
+};
+
+// A menu titled by the configuration, with an entry of one configuration only, and an entry of a menu
+// that is nowhere.
+std::vector<MenuEntry> CameraLikeTable() {
+    return {{kMenuBar, G::BarCamera, 0, 0, MenuShown::Microscope, "cam"},
+            {kMenuBar, G::BarCamera, 0, 0, MenuShown::Astronomy, "cam", "capture"},
+            {"cam", G::CameraCapture, 10, 1},
+            {"cam", G::CameraOverlay, 10, 2, MenuShown::Microscope},
+            {"cam", G::CameraDevice, 10, 3},
+            {"lost", G::FileOpen, 10, 4}};
+}
+
+class MenuMergeTest : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MenuMergeTest, MergesAtGroups) {
+    const MergeCase& c = GetParam();
+    EXPECT_EQ(Shape(MergeMenuTables(c.table, c.astronomy)), c.shape) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuMergeTest,
+    ::testing::Values(
+        MergeCase{"groups in their declared order, whatever the table order; a separator between groups",
+                  {{kMenuBar, G::BarFile, 0, 0, MenuShown::Always, "f"},
+                   {"f", G::FileExit, 10, 9},
+                   {"f", G::FileOpen, 20, 2},
+                   {"f", G::FileOpen, 10, 1}},
+                  false,
+                  "f(1 2 - 9)"},
+        MergeCase{"no separator around a group without entries, nor in the menu bar",
+                  {{kMenuBar, G::BarFile, 0, 0, MenuShown::Always, "f"},
+                   {kMenuBar, G::BarEdit, 0, 0, MenuShown::Always, "e"},
+                   {"f", G::FileOpen, 10, 1},
+                   {"f", G::FileSave, 10, 0, MenuShown::Always, "empty"},
+                   {"f", G::FileExit, 10, 9},
+                   {"e", G::EditUndo, 10, 5}},
+                  false,
+                  "f(1 - 9) e(5)"},
+        MergeCase{"a switch stays one",
+                  {{kMenuBar, G::BarView, 0, 0, MenuShown::Always, "v"},
+                   {"v", G::ViewPanes, 10, 1, MenuShown::Always, nullptr, nullptr, true},
+                   {"v", G::ViewPanes, 20, 2}},
+                  false,
+                  "v(1* 2)"},
+        MergeCase{"equal orders keep the table's order (the order modules were started in)",
+                  {{kMenuBar, G::BarFile, 0, 0, MenuShown::Always, "f"},
+                   {"f", G::FileOpen, 10, 3},
+                   {"f", G::FileOpen, 10, 1},
+                   {"f", G::FileOpen, 10, 2}},
+                  false,
+                  "f(3 1 2)"},
+        MergeCase{"a configuration's entries and titles; a menu nobody puts in the bar is not shown",
+                  CameraLikeTable(), true, "capture(1 - 3)"},
+        MergeCase{"the same table in the other configuration", CameraLikeTable(), false, "cam(1 - 2 - 3)"},
+        MergeCase{"submenus nest, with groups of their own; a submenu inside itself is cut off",
+                  {{kMenuBar, G::BarLayer, 0, 0, MenuShown::Always, "layer"},
+                   {"layer", G::LayerEntries, 10, 1},
+                   {"layer", G::LayerArrangement, 10, 0, MenuShown::Always, "arr"},
+                   {"arr", G::Arrangement, 10, 0, MenuShown::Always, "z"},
+                   {"z", G::ZOrder, 10, 7},
+                   {"z", G::ZOrder, 20, 0, MenuShown::Always, "arr"}},
+                  false,
+                  "layer(1 - arr(z(7)))"}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST(CommandTable, ToolbarsAndTooltips) {
     EXPECT_EQ(ToolbarTooltipKeys().size(), 51u);
@@ -51,11 +144,12 @@ TEST(CommandTable, EveryMenuCommandHasEnglishText) {
     // The shipped table itself, so that a command never shows its key.
     lngx_load_text_for_testing(testsupport::ShippedEnglishTexts());
     for (bool astronomy : {false, true}) {
+        const std::vector<MenuItemDef> menus = MergeMenuTables(FrameMenuTable(), astronomy);
         std::set<unsigned> ids;
-        Collect(MainMenuDefinition(astronomy), &ids);
+        Collect(menus, &ids);
         for (unsigned id : ids)
             EXPECT_NE(lngx_string(MenuKey(id)), MenuKey(id)) << id;
-        for (const MenuItemDef& top : MainMenuDefinition(astronomy))
+        for (const MenuItemDef& top : menus)
             EXPECT_NE(lngx_string(top.key), QString::fromLatin1(top.key));
     }
     for (const auto& [id, key] : ToolbarTooltipKeys())

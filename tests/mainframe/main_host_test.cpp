@@ -133,6 +133,12 @@ TEST(MainHost, WithoutAWindowTheServicesAnswerNothing) {
 }
 
 // Capture Image with an update rule that follows `enabled`.
+// Capture Image with its rule and its menu entry.
+constexpr MenuEntry kCaptureMenu[] = {
+    {kMenuBar, MenuGroup::BarCamera, 0, 0, MenuShown::Always, "mnu_camera"},
+    {"mnu_camera", MenuGroup::CameraCapture, 10, cmd::ID_CAPTURE_IMAGE},
+};
+
 class CaptureRuleModule final : public Module {
 public:
     bool enabled = true;
@@ -141,6 +147,7 @@ public:
                          [this] {
                              return CommandState{enabled, false, QString()};
                          }});
+        host.AddMenuTable(kCaptureMenu);
     }
 };
 
@@ -159,6 +166,7 @@ TEST(MainHost, TheMainWindowServesTheHostWhileItIsTheMainWindow) {
     host.Activity().Set(true, ActivityRecording);
     EXPECT_EQ(frame.activity(), std::uint32_t(ActivityRecording));
 
+    ASSERT_NE(frame.action(cmd::ID_CAPTURE_IMAGE), nullptr);
     rule.enabled = false;
     host.Window().RefreshCommandStates();
     EXPECT_FALSE(frame.action(cmd::ID_CAPTURE_IMAGE)->isEnabled());

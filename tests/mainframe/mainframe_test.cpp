@@ -4,6 +4,7 @@
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
+#include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_support.h"
 #include "view/child_view_state.h"
@@ -17,8 +18,11 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -63,10 +67,44 @@ void RegisterFakeFactories() {
     }
 }
 
+// What the modules bring that these tests look at: File > Open, View > Actual Size, the Camera menu
+// with Capture Image, About, and the image, live and live stitching status layouts.
+constexpr MenuEntry kModuleMenus[] = {
+    {kMenuBar, MenuGroup::BarCamera, 0, 0, MenuShown::Always, "mnu_camera"},
+    {"mnu_file", MenuGroup::FileOpen, 10, cmd::ID_FILE_OPEN},
+    {"mnu_view", MenuGroup::ViewZoom, 10, cmd::ID_VIEW_ACTUAL_SIZE},
+    {"mnu_camera", MenuGroup::CameraCapture, 10, cmd::ID_CAPTURE_IMAGE},
+    {"mnu_help", MenuGroup::HelpAbout, 10, cmd::ID_APP_ABOUT},
+};
+
+class ModuleParts final : public Module {
+public:
+    void Start(ModuleHost& host) override {
+        host.AddMenuTable(kModuleMenus);
+        host.SetStatusLayout(StatusLayout::Image, [](bool) {
+            std::vector<StatusPaneSpec> panes = {
+                StatusPane(status_pane::Name, PaneWidthKind::Proportional, 200),
+                StatusPane(status_pane::Zoom, PaneWidthKind::Fixed, 120, {}, 0, cmd::ID_VIEW_ACTUAL_SIZE)};
+            panes[0].menu = {cmd::ID_FILE_PROPERTIES, cmd::ID_COPY_FULL_PATH};
+            return panes;
+        });
+        host.SetStatusLayout(StatusLayout::Video, [](bool) {
+            return std::vector<StatusPaneSpec>{
+                StatusPane(status_pane::Video, PaneWidthKind::Proportional, 200)};
+        });
+        host.SetStatusLayout(StatusLayout::Stitch, [](bool) {
+            return std::vector<StatusPaneSpec>{
+                StatusPane(status_pane::Size, PaneWidthKind::Per1024, 240),
+                StatusPane(status_pane::StitchQuality, PaneWidthKind::Per1024, 40)};
+        });
+    }
+};
+
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         lngx_load_text_for_testing(testsupport::ShippedEnglishTexts());
+        TheMainHost().StartModule(parts);
         RegisterFakeFactories();
         g_made.clear();
         frame = std::make_unique<CMainFrame>(false);
@@ -78,6 +116,7 @@ protected:
         SetMainFrame(nullptr);
         frame.reset();
         QCoreApplication::sendPostedEvents();
+        TheMainHost().StopModule(parts);
     }
     void Pump() {
         for (int i = 0; i < 3; ++i) {
@@ -92,16 +131,25 @@ protected:
             ids.push_back(frame->statusBarEx()->PaneId(i));
         return ids;
     }
+    ModuleParts parts;
     std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(MainFrameTest, WindowHasMenusToolbarPanesAndIdleStatus) {
     const QList<QAction*> tops = frame->menuBar()->actions();
-    ASSERT_EQ(tops.size(), 13);
+    // The skeleton's menus with the module's Camera menu merged in at its place (Edit has no entries
+    // without the image windows' module).
+    ASSERT_EQ(tops.size(), 6);
     EXPECT_EQ(tops[0]->text(), u"&File");
+    for (int i : {1, 2, 3, 4})
+        ASSERT_NE(tops[i]->menu(), nullptr) << i;
+    EXPECT_EQ(tops[1]->menu()->objectName(), u"mnu_view");
+    EXPECT_EQ(tops[2]->menu()->objectName(), u"mnu_camera");
+    EXPECT_EQ(tops[3]->menu()->objectName(), u"mnu_options");
+    EXPECT_EQ(tops[4]->menu()->objectName(), u"mnu_window");
     // No help document beside the test program: the Help menu became a plain "About" entry.
-    EXPECT_EQ(tops[12]->text(), u"&About");
-    EXPECT_EQ(tops[12]->menu(), nullptr);
+    EXPECT_EQ(tops[5]->text(), u"&About");
+    EXPECT_EQ(tops[5]->menu(), nullptr);
     ASSERT_NE(frame->action(cmd::ID_FILE_OPEN), nullptr);
     EXPECT_EQ(frame->action(cmd::ID_FILE_OPEN)->data().toUInt(), cmd::ID_FILE_OPEN);
     EXPECT_EQ(frame->action(cmd::ID_FILE_OPEN)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
@@ -113,17 +161,18 @@ TEST_F(MainFrameTest, WindowHasMenusToolbarPanesAndIdleStatus) {
     EXPECT_EQ(frame->pane(21)->windowTitle(), u"Camera");
     EXPECT_EQ(frame->pane(30), nullptr); // histogram only in astronomy mode
     EXPECT_EQ(frame->mdiArea()->viewMode(), QMdiArea::TabbedView);
-    EXPECT_EQ(PaneIds(), std::vector<unsigned>{122});
+    EXPECT_EQ(PaneIds(), std::vector<unsigned>{status_pane::Idle});
     EXPECT_TRUE(frame->statusBarEx()->PaneHasIcon(0));
     // Without an X display the global hot keys are simply off.
     EXPECT_FALSE(frame->hotKeyActive(0));
     EXPECT_FALSE(frame->hotKeyActive(1));
 }
 
-TEST_F(MainFrameTest, AstronomyModeHasHistogramAndElevenMenus) {
+TEST_F(MainFrameTest, AstronomyModeHasHistogram) {
     CMainFrame sky(true);
     ASSERT_TRUE(sky.Create());
-    EXPECT_EQ(sky.menuBar()->actions().size(), 11);
+    EXPECT_EQ(sky.menuBar()->actions().size(), 6);
+    ASSERT_NE(sky.action(cmd::ID_VIEW_HISTOGRAM), nullptr) << "its pane's entry in View";
     ASSERT_NE(sky.pane(30), nullptr);
     EXPECT_EQ(sky.action(cmd::ID_PLAY), nullptr); // the play button is removed at creation
 }
@@ -144,13 +193,14 @@ TEST_F(MainFrameTest, StatusBarFollowsCreatedAndActivatedChildren) {
     ASSERT_NE(image, nullptr);
     Pump();
     EXPECT_EQ(frame->statusLayout(), StatusLayout::Image);
-    EXPECT_EQ(PaneIds(), (std::vector<unsigned>{149, 154, 152, 156, 179, cmd::ID_PANE_UNIT, 158}));
+    EXPECT_EQ(PaneIds(), (std::vector<unsigned>{status_pane::Name, status_pane::Zoom}))
+        << "the module's layout";
 
     QMdiSubWindow* video = frame->CreateChildFrame(ChildFrameClass::PlaybackFrame, 119);
     ASSERT_NE(video, nullptr);
     Pump();
     EXPECT_EQ(frame->statusLayout(), StatusLayout::Video);
-    EXPECT_EQ(PaneIds().front(), 140u);
+    EXPECT_EQ(PaneIds().front(), status_pane::Video);
 
     frame->mdiArea()->setActiveSubWindow(image);
     Pump();
@@ -160,7 +210,7 @@ TEST_F(MainFrameTest, StatusBarFollowsCreatedAndActivatedChildren) {
     video->close();
     Pump();
     EXPECT_EQ(frame->statusLayout(), StatusLayout::Idle);
-    EXPECT_EQ(PaneIds(), std::vector<unsigned>{122});
+    EXPECT_EQ(PaneIds(), std::vector<unsigned>{status_pane::Idle});
 }
 
 TEST_F(MainFrameTest, FailedChildCreationPostsNothing) {
@@ -177,20 +227,20 @@ TEST_F(MainFrameTest, SerFrameIndexAndStitchIcons) {
     PostScopeMessage(frame.get(), msg::MSG_STATUS_STITCH, 1);
     Pump();
     auto* bar = frame->statusBarEx();
-    const int pane151 = bar->PaneIndex(151);
-    ASSERT_GE(pane151, 0);
-    EXPECT_EQ(bar->PaneText(pane151), u"Quality");
+    const int quality = bar->PaneIndex(status_pane::StitchQuality);
+    ASSERT_GE(quality, 0);
+    EXPECT_EQ(bar->PaneText(quality), u"Quality");
     frame->SetStitchStatusIcon(1);
-    EXPECT_TRUE(bar->PaneHasIcon(pane151));
+    EXPECT_TRUE(bar->PaneHasIcon(quality));
     frame->SetStitchStatusIcon(0);
-    EXPECT_FALSE(bar->PaneHasIcon(pane151));
-    EXPECT_TRUE(bar->PaneText(pane151).isEmpty());
+    EXPECT_FALSE(bar->PaneHasIcon(quality));
+    EXPECT_TRUE(bar->PaneText(quality).isEmpty());
     frame->SetStitchStatusIcon(1);
-    EXPECT_TRUE(bar->PaneHasIcon(pane151));
-    // Pane 159 exists only in the astronomy image layout; elsewhere the message changes nothing.
+    EXPECT_TRUE(bar->PaneHasIcon(quality));
+    // The SER frame pane exists only in the astronomy image layout; elsewhere the message changes nothing.
     PostScopeMessage(frame.get(), msg::MSG_SER_FRAME_INDEX, 0, 250);
     Pump();
-    EXPECT_EQ(bar->PaneIndex(159), -1);
+    EXPECT_EQ(bar->PaneIndex(status_pane::SerFrame), -1);
 }
 
 TEST_F(MainFrameTest, CloseAllPromptsOnceAndCancelKeepsModifiedWindows) {
@@ -291,13 +341,52 @@ TEST_F(MainFrameTest, RuledCommandsShowTheirCheckMark) {
     TheMainHost().StopModule(module);
 }
 
-TEST_F(MainFrameTest, PaneDoubleClickPostsTheRealCommand) {
+// A right click on a pane opens the menu its layout gives it, and runs the chosen command.
+TEST_F(MainFrameTest, PaneMenuIsTheLayouts) {
+    RecordingModule copyPath(cmd::ID_COPY_FULL_PATH);
+    TheMainHost().StartModule(copyPath);
+    ASSERT_NE(frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130), nullptr);
+    Pump();
+    const auto openMenu = [this](unsigned paneId) {
+        std::vector<unsigned> shown;
+        bool opened = false;
+        QTimer::singleShot(50, frame.get(), [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            opened = true;
+            for (QAction* a : menu->actions())
+                shown.push_back(a->data().toUInt());
+            menu->setActiveAction(menu->actions().back());
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        PostScopeMessage(frame.get(), msg::MSG_STATUS_PANE_MENU, paneId, 0);
+        Pump();
+        QTest::qWait(100);
+        Pump();
+        return opened ? shown : std::vector<unsigned>{0};
+    };
+    EXPECT_EQ(openMenu(status_pane::Name),
+              (std::vector<unsigned>{cmd::ID_FILE_PROPERTIES, cmd::ID_COPY_FULL_PATH}));
+    EXPECT_EQ(copyPath.ran, std::vector<unsigned>{cmd::ID_COPY_FULL_PATH});
+    EXPECT_EQ(openMenu(status_pane::Zoom), std::vector<unsigned>{0}) << "no menu for a pane without one";
+    TheMainHost().StopModule(copyPath);
+}
+
+// The layout names the command behind a pane; a double click runs it once the click is over.
+TEST_F(MainFrameTest, PaneDoubleClickPostsTheLayoutsCommand) {
     RecordingModule actualSize(cmd::ID_VIEW_ACTUAL_SIZE);
     TheMainHost().StartModule(actualSize);
-    frame->RunCommand(152);
+    ASSERT_NE(frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130), nullptr);
+    Pump();
+    ASSERT_EQ(frame->statusLayout(), StatusLayout::Image);
+    emit frame->statusBarEx()->paneDoubleClicked(status_pane::Zoom);
     EXPECT_TRUE(actualSize.ran.empty()); // posted, not run at once
     Pump();
     EXPECT_EQ(actualSize.ran, std::vector<unsigned>{cmd::ID_VIEW_ACTUAL_SIZE});
+    emit frame->statusBarEx()->paneDoubleClicked(status_pane::Name); // names no command
+    Pump();
+    EXPECT_EQ(actualSize.ran.size(), 1u);
     TheMainHost().StopModule(actualSize);
 }
 

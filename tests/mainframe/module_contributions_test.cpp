@@ -28,6 +28,9 @@ constexpr int kSamplePane = 41;
 constexpr unsigned kSampleStatusPane = 40101;
 constexpr std::uint32_t kIdleLayout = 1u << 0;
 
+// Into the View menu's full-screen group, which nobody else fills here.
+constexpr MenuEntry kSampleMenus[] = {{"mnu_view", MenuGroup::ViewFullScreen, 10, kSampleCommand}};
+
 // A subsystem the main window has never heard of.
 class SampleSubsystem final : public Module {
 public:
@@ -36,8 +39,7 @@ public:
                          [this] {
                              return CommandState{enabled, false, {}};
                          }});
-        host.AddMenuEntry({"mnu_view", 0, 0});
-        host.AddMenuEntry({"mnu_view", kSampleCommand, 0});
+        host.AddMenuTable(kSampleMenus);
         host.AddPane({kSamplePane, "ids_sample", PaneSide::Right, 0, [](QWidget* parent) {
                           auto* content = new QLabel(QStringLiteral("sample"), parent);
                           content->setObjectName(QStringLiteral("samplePane"));
@@ -83,8 +85,12 @@ TEST_F(ModuleContributionsTest, MenuEntryRunsAndFollowsItsRule) {
     ASSERT_NE(entry, nullptr);
     auto* view = frame->menuBar()->findChild<QMenu*>(QStringLiteral("mnu_view"));
     const QList<QAction*> items = view->actions();
-    EXPECT_EQ(items.back(), entry) << "at the end of the menu";
-    EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+    const qsizetype at = items.indexOf(entry);
+    ASSERT_GT(at, 0);
+    ASSERT_LT(at + 2, items.size());
+    EXPECT_TRUE(items[at - 1]->isSeparator()) << "its group is parted from the panes' group";
+    EXPECT_TRUE(items[at + 1]->isSeparator());
+    EXPECT_EQ(items[at + 2]->data().toUInt(), cmd::ID_CUSTOMIZE_TOOLBAR) << "the toolbar's group follows";
     frame->RefreshCommandStates();
     EXPECT_TRUE(entry->isEnabled());
     entry->trigger();

@@ -1,6 +1,7 @@
 // The status bar's pane progress bar and tooltip, as the camera window's exposure pane uses them.
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
+#include "platform/status_pane_ids.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -17,7 +18,7 @@ class StatusBarProgressTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StatusPaneSpec video;
-        video.id = 140;
+        video.id = status_pane::Video;
         video.stretch = true;
         StatusPaneSpec exposure;
         exposure.id = cmd::ID_PANE_EXPOSURE;

@@ -350,7 +350,12 @@ TEST_F(ToolbarWindowTest, CustomizeDialogListsTheMenusAndAddsDroppedCommands) {
     CMFCToolBarsCustomizeDialogEx dialog(
         frame->menuBar(), frame->mainToolBar(),
         [this](unsigned id, QAction* before) { frame->AddToolbarButton(id, before); }, frame.get());
-    ASSERT_GT(dialog.categories()->count(), 5);
+    // A category a menu, and All Commands.
+    int menus = 0;
+    for (const QAction* top : frame->menuBar()->actions())
+        menus += top->menu() ? 1 : 0;
+    ASSERT_GT(menus, 3);
+    ASSERT_EQ(dialog.categories()->count(), menus + 1);
     EXPECT_EQ(dialog.categories()->item(0)->text(), u"File");
     EXPECT_EQ(dialog.categories()->item(dialog.categories()->count() - 1)->text(), u"All Commands");
     EXPECT_GT(dialog.commands()->count(), 3);

@@ -30,6 +30,12 @@
 
 namespace {
 
+constexpr MenuEntry kCalibrationMenus[] = {
+    {"mnu_image", MenuGroup::ImageGeometry, 40, cmd::ID_IMAGE_DPI},
+    {"mnu_measure", MenuGroup::MeasureCalibrate, 10, cmd::ID_MEASURE_CALIBRATE},
+    {"mnu_units", MenuGroup::Units, 10, cmd::ID_MAGNIFICATION},
+};
+
 PackedDib* ActivePicture(ModuleHost& host) {
     ActiveDocument* active = host.Find<ActiveDocument>();
     ImageDocument* document = active ? active->Document() : nullptr;
@@ -241,5 +247,5 @@ void CalibrationModule::Start(ModuleHost& host) {
                          state.enabled = ActivePicture(host) != nullptr;
                          return state;
                      }});
-    host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_DPI, cmd::ID_FILE_PROPERTIES});
+    host.AddMenuTable(kCalibrationMenus);
 }

@@ -6,6 +6,7 @@
 #include "camera/ui/camera_area_messages.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_frames_service.h"
+#include "camera/ui/camera_menus.h"
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_window.h"
 #include "camera/ui/capture_dialog_commands.h"
@@ -17,7 +18,7 @@
 #include "camera/ui/video_overlay_sheet.h"
 #include "camera/ui/watermark_command.h"
 #include "camera/ui/watermark_place_commands.h"
-#include "config/app_identity.h"
+#include "camera/video_status_layout.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
@@ -39,9 +40,7 @@ namespace {
 
 void RegisterCommands(ModuleHost& host) {
     RegisterCameraCommands(host);
-    // Start/Pause of the live video sits before Record, with the Pause key.
-    host.AddMenuEntry(
-        {Identity().astronomyMode ? "mnu_capture" : "mnu_camera", cmd::ID_START_PAUSE, cmd::ID_RECORD});
+    host.AddMenuTable(CameraMenuTable());
 }
 
 // The service dialogs have no menu entries: only their keys reach them (with Space held).
@@ -120,9 +119,9 @@ void CameraModule::Start(ModuleHost& host) {
     RegisterWatermarkCommand(host);
     RegisterGreyLevelCommand(host);
     RegisterVideoOverlay(host);
-    // The overlays' offsets, at the end of the video layout (status layout 2).
-    constexpr std::uint32_t kVideoStatusLayout = 1u << 2;
-    host.AddStatusPane({cmd::ID_PANE_MARKER, kVideoStatusLayout, 300});
+    host.SetStatusLayout(StatusLayout::Video, &VideoStatusPanes);
+    // The overlays' offsets, at the end of the video layout.
+    host.AddStatusPane({cmd::ID_PANE_MARKER, 1u << unsigned(StatusLayout::Video), 300});
     RegisterWatermarkPlaceCommands(host);
     RegisterCaptureDialogCommands(host);
 }

@@ -21,6 +21,23 @@
 
 namespace {
 
+using G = MenuGroup;
+
+// Segmentation, in the Process menu.
+constexpr MenuEntry kCountMenus[] = {
+    {"mnu_process", G::ProcessSegmentation, 10, 0, MenuShown::Always, "mnu_segmentation"},
+    {"mnu_segmentation", G::SegmentationManual, 10, cmd::ID_COUNT_MANUAL},
+    {"mnu_segmentation", G::SegmentationAutomatic, 10, cmd::ID_COUNT_WATERSHED},
+    {"mnu_segmentation", G::SegmentationAutomatic, 20, cmd::ID_COUNT_OTSU_DARK},
+    {"mnu_segmentation", G::SegmentationAutomatic, 30, cmd::ID_COUNT_OTSU_BRIGHT},
+    {"mnu_segmentation", G::SegmentationAutomatic, 40, cmd::ID_COUNT_RGB_HISTOGRAM},
+    {"mnu_segmentation", G::SegmentationAutomatic, 50, cmd::ID_COUNT_HSV_HISTOGRAM},
+    {"mnu_segmentation", G::SegmentationAutomatic, 60, cmd::ID_COUNT_COLOR_CUBE},
+    {"mnu_segmentation", G::SegmentationSplit, 10, cmd::ID_COUNT_SPLIT_OBJECTS, MenuShown::Always, nullptr,
+     nullptr, true},
+    {"mnu_segmentation", G::SegmentationResult, 10, cmd::ID_COUNT_RESULT},
+};
+
 constexpr struct {
     unsigned id;
     SegmMethod method;
@@ -62,6 +79,7 @@ CountModule::~CountModule() {
 void CountModule::Start(ModuleHost& host) {
     host_ = &host;
     host.Offer<CountingAttachment>(this);
+    host.AddMenuTable(kCountMenus);
     for (const auto& command : kMethodCommands) {
         const SegmMethod method = command.method;
         host.AddCommand({command.id,

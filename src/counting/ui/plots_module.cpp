@@ -18,6 +18,16 @@
 #include <QMdiArea>
 #include <QWidget>
 
+namespace {
+
+constexpr MenuEntry kPlotsMenus[] = {
+    {"mnu_image", MenuGroup::ImageAnalysis, 10, cmd::ID_IMAGE_HISTOGRAM},
+    {"mnu_image", MenuGroup::ImageAnalysis, 20, cmd::ID_IMAGE_PROFILE},
+    {"mnu_image", MenuGroup::ImageAnalysis, 30, cmd::ID_IMAGE_SURFACE_PLOT},
+};
+
+} // namespace
+
 PlotsModule::PlotsModule(std::unique_ptr<PlotImageSource> documents)
     : source_(std::make_unique<LivePlotSource>(std::move(documents), [this]() -> LiveWindowPixels* {
           return host_ ? host_->Find<LiveWindowPixels>() : nullptr;
@@ -37,10 +47,7 @@ void PlotsModule::Start(ModuleHost& host) {
         {cmd::ID_IMAGE_SURFACE_PLOT,
          [this] { ShowSurfacePlot(source_->ActiveImage(), host_ ? host_->Window().Widget() : nullptr); },
          [this] { return SurfaceState(); }});
-    host.AddMenuEntry({"mnu_image", 0, 0});
-    host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_HISTOGRAM, 0});
-    host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_PROFILE, 0});
-    host.AddMenuEntry({"mnu_image", cmd::ID_IMAGE_SURFACE_PLOT, 0});
+    host.AddMenuTable(kPlotsMenus);
     host.Offer<ProfilePlot>(this);
     host.Offer<HistogramPlot>(this);
     host.Offer<LiveHistogramTarget>(this);

@@ -9,6 +9,7 @@
 #include "files/ui/file_drops.h"
 #include "files/ui/recent_file_menu.h"
 #include "platform/app_settings.h"
+#include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -23,6 +24,18 @@
 #include <QStatusBar>
 
 namespace {
+
+// File's own entries and, in astronomy, Tools' stepping through a video file's frames. The recent
+// files take the place of the first one's entry.
+constexpr MenuEntry kFilesMenus[] = {
+    {"mnu_file", MenuGroup::FileOpen, 10, cmd::ID_FILE_OPEN},
+    {"mnu_file", MenuGroup::FileSave, 10, cmd::ID_FILE_SAVE},
+    {"mnu_file", MenuGroup::FileSave, 20, cmd::ID_FILE_SAVE_AS},
+    {"mnu_file", MenuGroup::FileSave, 30, cmd::ID_FILE_QUICK_SAVE},
+    {"mnu_file", MenuGroup::FileRecent, 10, cmd::ID_FILE_MRU_FIRST},
+    {"mnu_tools", MenuGroup::ToolsFrames, 10, cmd::ID_PREVIOUS_FRAME},
+    {"mnu_tools", MenuGroup::ToolsFrames, 20, cmd::ID_NEXT_FRAME},
+};
 
 // Each recent-file entry is a command of its own: it opens that entry (none before the list is read).
 void RegisterRecentFileCommands(ModuleHost& host, const std::shared_ptr<CRecentFileListEx>& list) {
@@ -79,6 +92,7 @@ void FilesModule::Start(ModuleHost& host) {
     host_ = &host;
     RegisterFileCommands(host);
     RegisterRecentFileCommands(host, recent_);
+    host.AddMenuTable(kFilesMenus);
     InstallFileSavers();
     host.SetMessageHandler(msg::MSG_OPEN_PATH, &OpenSentPath);
     host.AddStartupStep(StartupStep::MetadataFields, [] {

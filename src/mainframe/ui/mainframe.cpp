@@ -6,6 +6,7 @@
 #include "mainframe/command_table.h"
 #include "mainframe/global_hotkeys.h"
 #include "mainframe/main_host.h"
+#include "mainframe/menu_merge.h"
 #include "mainframe/ui/open_url_dlg.h"
 #include "mainframe/ui/open_video.h"
 #include "mainframe/ui/preferences_command.h"
@@ -233,7 +234,6 @@ bool CMainFrame::Create() {
     host_.Offer<PreferencesSheetAccess>(preferences_.get());
     BuildOwnCommands();
     BuildMenus();
-    AddModuleMenuEntries();
     // The program's own icon once installed; a themed camera while it runs from the build folder.
     setWindowIcon(QIcon::fromTheme(QLatin1String(desktop_ids::kProgramIcon),
                                    QIcon::fromTheme(QStringLiteral("camera-photo"))));
@@ -336,11 +336,17 @@ void CMainFrame::BuildMenus() {
                 } else if (item.id == 0) {
                     menu->addSeparator();
                 } else {
-                    menu->addAction(MakeAction(item.id));
+                    QAction* a = MakeAction(item.id);
+                    if (item.checkable)
+                        a->setCheckable(true);
+                    menu->addAction(a);
                 }
             }
         };
-    for (const MenuItemDef& top : MainMenuDefinition(astronomy_)) {
+    std::vector<MenuEntry> tables(FrameMenuTable().begin(), FrameMenuTable().end());
+    const std::vector<MenuEntry> modules = host_.MenuEntries();
+    tables.insert(tables.end(), modules.begin(), modules.end());
+    for (const MenuItemDef& top : MergeMenuTables(tables, astronomy_)) {
         QMenu* menu = bar->addMenu(lngx_string(top.key));
         menu->setObjectName(QString::fromLatin1(top.key));
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RefreshCommandStates);
@@ -354,24 +360,20 @@ void CMainFrame::BuildMenus() {
         openUrl->setShortcutContext(Qt::WindowShortcut);
         addAction(openUrl);
     }
-    for (unsigned checkable :
-         {cmd::ID_VIEW_CAMERA, cmd::ID_VIEW_FOLDERS, cmd::ID_VIEW_UNDO, cmd::ID_VIEW_HISTOGRAM,
-          cmd::ID_VIEW_MEASURE_SHEET, cmd::ID_VIEW_LAYER, cmd::ID_VIEW_PROPERTY, cmd::ID_COUNT_SPLIT_OBJECTS})
-        if (QAction* a = action(checkable))
-            a->setCheckable(true);
-    const QList<QAction*> tops = bar->actions();
-    const int helpPos = HelpMenuPosition(astronomy_);
-    if (helpPos < tops.size() && tops[helpPos]->menu() &&
-        FindHelpPdf(ExecutablePath(), lngx_current().name).isEmpty())
-        RemoveHelpContentsWhenNoHelp(tops[helpPos]->menu(), tops[helpPos]);
+    if (QMenu* help = bar->findChild<QMenu*>(QStringLiteral("mnu_help"), Qt::FindDirectChildrenOnly);
+        help && FindHelpPdf(ExecutablePath(), lngx_current().name).isEmpty())
+        RemoveHelpContentsWhenNoHelp(help, help->menuAction());
 }
 
 void CMainFrame::RemoveHelpContentsWhenNoHelp(QMenu* help, QAction* helpTop) {
     if (QAction* contents = action(cmd::ID_HELP_CONTENTS))
         help->removeAction(contents);
     QAction* about = action(cmd::ID_APP_ABOUT);
-    if (!about)
+    if (!about) {
+        // Nobody brought About either: the menu would be empty.
+        menuBar()->removeAction(helpTop);
         return;
+    }
     QString text = about->text();
     while (text.endsWith(u'.'))
         text.chop(1);
@@ -496,7 +498,9 @@ bool CMainFrame::hotKeyActive(int key) const {
 }
 
 void CMainFrame::BuildStatusPanes(StatusLayout layout) {
-    std::vector<StatusPaneSpec> specs = StatusPanesFor(layout, astronomy_);
+    // The idle layout is the window's own; the module whose windows ask for another registered it.
+    std::vector<StatusPaneSpec> specs =
+        layout == StatusLayout::Idle ? IdleStatusPanes() : host_.StatusLayoutPanesFor(layout, astronomy_);
     for (const StatusPaneRegistration& added : host_.RegisteredStatusPanes())
         if (added.layouts & (1u << unsigned(layout))) {
             StatusPaneSpec spec;
@@ -512,6 +516,14 @@ void CMainFrame::BuildStatusPanes(StatusLayout layout) {
     const QFontMetrics fm(QApplication::font());
     metrics.textWidth = [fm](const QString& s) { return fm.horizontalAdvance(s); };
     status_->SetPanes(specs, ComputePaneWidths(specs, metrics));
+    paneCommands_.clear();
+    paneMenus_.clear();
+    for (const StatusPaneSpec& spec : specs) {
+        if (spec.command != 0)
+            paneCommands_[spec.id] = spec.command;
+        if (!spec.menu.empty())
+            paneMenus_[spec.id] = spec.menu;
+    }
     for (std::size_t i = 0; i < specs.size(); ++i) {
         if (specs[i].icon == 0)
             continue;
@@ -730,15 +742,25 @@ void CMainFrame::ShowPane(int which) {
 }
 
 void CMainFrame::OnPaneDoubleClicked(unsigned id) {
+    // The command the layout names for the pane runs once the click is over; a pane a module added
+    // runs the command of its id.
+    if (const auto it = paneCommands_.find(id); it != paneCommands_.end()) {
+        const unsigned command = it->second;
+        QMetaObject::invokeMethod(
+            this, [this, command] { RunCommand(command); }, Qt::QueuedConnection);
+        return;
+    }
     RunCommand(id);
 }
 
+// The right-click menu the shown layout gives the pane.
 void CMainFrame::OnPaneMenu(unsigned id, QPoint globalPos) {
-    if (id != 149)
+    const auto commands = paneMenus_.find(id);
+    if (commands == paneMenus_.end())
         return;
     QMenu menu(this);
-    for (unsigned c : {cmd::ID_FILE_PROPERTIES, cmd::ID_COPY_FULL_PATH, cmd::ID_BROWSE_CONTAINING_FOLDER,
-                       cmd::ID_OPEN_CONTAINING_FOLDER}) {
+    menu.setObjectName(QStringLiteral("paneMenu"));
+    for (unsigned c : commands->second) {
         const MenuText text = SplitMenuText(lngx_string(MenuKey(c)));
         QAction* a = menu.addAction(text.text);
         a->setData(c);

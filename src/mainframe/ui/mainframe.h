@@ -147,7 +147,6 @@ private:
     // The toolbar's buttons alone: they show their states without a menu opening.
     void RefreshToolbarStates();
     // Entries the modules add to the menus the command table built.
-    void AddModuleMenuEntries();
     // Messages of the toolbar, the tabs and the dialogs of this window.
     bool HandleFrameMessage(ScopeMessageEvent& message);
     void InstallDropMenus();
@@ -181,6 +180,8 @@ private:
     std::map<const QMdiSubWindow*, ChildFrameClass> childClasses_;
     std::unique_ptr<GlobalHotKeys> hotKeys_;
     int lastStitchSlot_ = 0;
+    std::map<unsigned, unsigned> paneCommands_;           // status pane id -> command of a double click
+    std::map<unsigned, std::vector<unsigned>> paneMenus_; // status pane id -> its right-click menu
     std::function<PromptSaveAnswer()> promptHook_;
 };
 

@@ -49,21 +49,6 @@ void CMainFrame::BuildOwnCommands() {
                                     std::function<bool()> enabled = nullptr) {
         own_[id] = {std::move(run), enabled ? std::move(enabled) : always};
     };
-    // A double click on a status pane runs the command behind the pane, once the click is over.
-    static const std::map<unsigned, unsigned> paneCommands = {
-        {149, cmd::ID_FILE_PROPERTIES},
-        {152, cmd::ID_VIEW_ACTUAL_SIZE},
-        {154, cmd::ID_IMAGE_SIZE},
-        {158, cmd::ID_IMAGE_RESOLUTION},
-        {173, cmd::ID_CAMERA_DIAGNOSE},
-        {cmd::ID_PANE_UNIT, cmd::ID_CUSTOMIZE_UNITS},
-        {cmd::ID_PANE_MAGNIFICATION, cmd::ID_MAGNIFICATION},
-    };
-    for (const auto& [paneId, real] : paneCommands)
-        add(paneId, [this, real = real] {
-            QMetaObject::invokeMethod(
-                this, [this, real] { RunCommand(real); }, Qt::QueuedConnection);
-        });
     // The pane toggles; a pane no module brought has nothing to toggle.
     const std::pair<unsigned, int> paneToggles[] = {
         {cmd::ID_VIEW_CAMERA, pane::Camera},        {cmd::ID_VIEW_FOLDERS, pane::Folders},
@@ -211,20 +196,4 @@ void CMainFrame::RefreshToolbarStates() {
         if (const unsigned id = a->data().toUInt();
             id != 0 && !a->isSeparator() && !qobject_cast<QWidgetAction*>(a))
             ApplyCommandState(id, a);
-}
-
-void CMainFrame::AddModuleMenuEntries() {
-    for (const MenuEntryRegistration& entry : host_.MenuEntries()) {
-        QMenu* menu =
-            entry.menuKey ? menuBar()->findChild<QMenu*>(QString::fromLatin1(entry.menuKey)) : nullptr;
-        if (!menu)
-            continue;
-        QAction* before = entry.before ? action(entry.before) : nullptr;
-        if (before && !menu->actions().contains(before))
-            before = nullptr;
-        if (entry.commandId == 0)
-            menu->insertSeparator(before);
-        else
-            menu->insertAction(before, MakeAction(entry.commandId));
-    }
 }

@@ -17,6 +17,7 @@
 #include "processing/ui/filter_sheet.h"
 #include "processing/ui/geometry_dialogs.h"
 #include "processing/ui/level_dialogs.h"
+#include "processing/ui/processing_menus.h"
 #include "processing/ui/pseudo_colour_dialog.h"
 #include "sdk/camera/image_white_balance.h"
 #include "sdk/lngx/lngx.h"
@@ -338,14 +339,5 @@ void ProcessingModule::Start(ModuleHost& host) {
                          state.enabled = target && !selectedPixels(*target.view).isEmpty();
                          return state;
                      }});
-
-    // The Image and Process menus list this module's commands themselves; the further processes follow.
-    host.AddMenuEntry({"mnu_process", 0});
-    for (unsigned id :
-         {ID_PROCESS_NON_LOCAL_MEANS, ID_PROCESS_BM3D, ID_PROCESS_BILATERAL, ID_PROCESS_ADAPTIVE_WIENER,
-          ID_PROCESS_HISTOGRAM_EQUALIZATION, ID_PROCESS_LAPLACIAN_SHARPEN, ID_PROCESS_UNSHARP_MASK,
-          ID_PROCESS_DECOLORIZATION, ID_PROCESS_EDGE_PRESERVING_SMOOTH, ID_PROCESS_DETAIL_ENHANCE,
-          ID_PROCESS_LOCAL_COLOR_CORRECTION, ID_PROCESS_AMSR, ID_PROCESS_DEINTERLACE,
-          ID_PROCESS_WHITE_BALANCE})
-        host.AddMenuEntry({"mnu_process", id});
+    host.AddMenuTable(ProcessingMenuTable());
 }

@@ -31,6 +31,11 @@
 
 namespace {
 
+// Its template submenu follows the entry once the main window stands (HookTemplateMenu).
+constexpr MenuEntry kReportsMenus[] = {
+    {"mnu_file", MenuGroup::FileReport, 10, cmd::ID_REPORT},
+};
+
 DocumentOpener& Opener() {
     static DocumentOpener opener;
     return opener;
@@ -129,8 +134,7 @@ void ReportsModule::Start(ModuleHost& host) {
                          },
                          [this] { return EnabledWhen(!ReportWindows().empty()); }});
     }
-    host.AddMenuEntry({"mnu_file", cmd::ID_REPORT, cmd::ID_CLOSE_ALL});
-    host.AddMenuEntry({"mnu_file", 0, cmd::ID_CLOSE_ALL});
+    host.AddMenuTable(kReportsMenus);
     host.AddOptionPage({"ids_report", [](QWidget* parent) { return new CReportPage(parent); }});
     host.AddStartupStep(StartupStep::MeasureModule, [] {
         InstallDefaultsIntoEmptyStore(ReportTemplateFolder());

@@ -17,6 +17,11 @@
 
 namespace {
 
+constexpr MenuEntry kScanMenus[] = {
+    {"mnu_file", MenuGroup::FileAcquire, 10, cmd::ID_TWAIN_SELECT_DEVICE},
+    {"mnu_file", MenuGroup::FileAcquire, 20, cmd::ID_TWAIN_ACQUIRE},
+};
+
 QString ErrorText(ScanError error) {
     switch (error) {
     case ScanError::CannotStart:
@@ -56,6 +61,7 @@ void ScanModule::Start(ModuleHost& host) {
     if (Identity().astronomyMode)
         return;
     session_ = std::make_unique<ScanSession>();
+    host.AddMenuTable(kScanMenus);
     session_->onError = [this, &host](ScanError error) {
         QMessageBox::warning(host.Window().Widget(), lngx_string("ids_scantitle"), ErrorText(error));
     };

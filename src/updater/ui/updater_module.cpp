@@ -15,6 +15,10 @@
 
 namespace {
 
+constexpr MenuEntry kUpdaterMenus[] = {
+    {"mnu_help", MenuGroup::HelpAbout, 10, cmd::ID_APP_ABOUT},
+};
+
 // How long the end of the program waits for a download still running.
 constexpr auto kExitWait = std::chrono::seconds(3);
 
@@ -53,6 +57,7 @@ void UpdaterModule::Start(ModuleHost& host) {
             updater_->Stop(kExitWait);
     });
     host.AddCommand({cmd::ID_APP_ABOUT, [this, &host] { ShowAbout(host); }, nullptr});
+    host.AddMenuTable(kUpdaterMenus);
     // The same as About's "Software upgrade", asked for by a message.
     host.SetMessageHandler(msg::MSG_UPDATE_CHECK, [this, &host](ScopeMessageEvent&) {
         if (updater_ && !updater_->CheckRecordedSetup().empty())

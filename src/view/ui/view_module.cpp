@@ -4,6 +4,7 @@
 #include "platform/command_ids.h"
 #include "platform/pane_ids.h"
 #include "view/grid_presets.h"
+#include "view/image_status_layout.h"
 #include "view/ui/active_image_window.h"
 #include "view/ui/grid_dialogs.h"
 #include "view/ui/grid_preset_menu.h"
@@ -19,6 +20,44 @@
 #include <QMdiSubWindow>
 
 namespace {
+
+using G = MenuGroup;
+
+// Most are commands the image windows take themselves: Edit, zoom, full screen, the grid modes, the
+// astronomy markers; the menus offer them. The grid presets follow Add Preset once the main window
+// stands (AddGridPresetMenu).
+constexpr MenuEntry kViewMenus[] = {
+    {kMenuBar, G::BarTools, 0, 0, MenuShown::Astronomy, "mnu_tools"},
+
+    {"mnu_edit", G::EditUndo, 10, cmd::ID_EDIT_UNDO},
+    {"mnu_edit", G::EditUndo, 20, cmd::ID_EDIT_REDO},
+    {"mnu_edit", G::EditClipboard, 10, cmd::ID_EDIT_CUT},
+    {"mnu_edit", G::EditClipboard, 20, cmd::ID_EDIT_COPY},
+    {"mnu_edit", G::EditClipboard, 30, cmd::ID_EDIT_DEEP_COPY},
+    {"mnu_edit", G::EditClipboard, 40, cmd::ID_EDIT_PASTE},
+    {"mnu_edit", G::EditClipboard, 50, cmd::ID_EDIT_PASTE_AS_NEW_FILE},
+    {"mnu_edit", G::EditClipboard, 60, cmd::ID_EDIT_DELETE},
+    {"mnu_edit", G::EditSelect, 10, cmd::ID_EDIT_SELECT_ALL},
+    {"mnu_edit", G::EditSelect, 20, cmd::ID_EDIT_SELECT_NONE},
+
+    {"mnu_view", G::ViewZoom, 10, cmd::ID_VIEW_ACTUAL_SIZE},
+    {"mnu_view", G::ViewFullScreen, 10, cmd::ID_VIEW_FULL_SCREEN},
+    {"mnu_view", G::ViewGrid, 10, cmd::ID_GRID_NONE},
+    {"mnu_view", G::ViewGrid, 20, cmd::ID_GRID_AUTO},
+    {"mnu_view", G::ViewGrid, 30, cmd::ID_GRID_MANUAL},
+    {"mnu_view", G::ViewGrid, 40, cmd::ID_GRID_DIVIDE},
+    {"mnu_view", G::ViewGrid, 50, cmd::ID_GRID_REMOVE_ALL},
+    {"mnu_view", G::ViewGrid, 60, cmd::ID_GRID_ADD_PRESET},
+
+    {"mnu_image", G::ImageAnalysis, 40, cmd::ID_EXTERNAL_APPLICATION},
+
+    {"mnu_tools", G::ToolsMarkers, 10, cmd::ID_CROSSHAIR},
+    {"mnu_tools", G::ToolsMarkers, 20, cmd::ID_CIRCLE_MARKER},
+    {"mnu_tools", G::ToolsMarkers, 30, cmd::ID_CIRCLE_HOLE},
+    {"mnu_tools", G::ToolsMarkers, 40, cmd::ID_CENTER},
+
+    {"mnu_options", G::OptionsSettings, 30, cmd::ID_GRID_PRESET_MANAGEMENT, MenuShown::Microscope},
+};
 
 ChildFrameClass ChildClassOf(FrameKind kind) {
     switch (kind) {
@@ -58,14 +97,8 @@ void RegisterFactories(ModuleHost& host, HistoryRegistry& history) {
     });
 }
 
-// The grid modes in the View menu (the image windows take them), the preset manager, the Grids page
-// and the presets of the last session.
+// The grid preset manager, the Grids page and the presets of the last session.
 void RegisterGridParts(ModuleHost& host) {
-    host.AddMenuEntry({"mnu_view", 0, cmd::ID_CUSTOMIZE_TOOLBAR});
-    for (unsigned id : {cmd::ID_GRID_NONE, cmd::ID_GRID_AUTO, cmd::ID_GRID_MANUAL, cmd::ID_GRID_DIVIDE,
-                        cmd::ID_GRID_REMOVE_ALL, cmd::ID_GRID_ADD_PRESET})
-        host.AddMenuEntry({"mnu_view", id, cmd::ID_CUSTOMIZE_TOOLBAR});
-    host.AddMenuEntry({"mnu_view", 0, cmd::ID_CUSTOMIZE_TOOLBAR});
     CommandRegistration manager;
     manager.id = cmd::ID_GRID_PRESET_MANAGEMENT;
     manager.run = [&host] { RunGridPresetManager(host.Window().Widget()); };
@@ -126,10 +159,8 @@ void ViewModule::Start(ModuleHost& host) {
     };
     host.AddPane(std::move(undoPane));
     RegisterUndoCommands(host, registry);
-    // The image windows take these commands themselves; the menus offer them.
-    host.AddMenuEntry({"mnu_view", cmd::ID_VIEW_FULL_SCREEN, cmd::ID_CUSTOMIZE_TOOLBAR});
-    host.AddMenuEntry({"mnu_image", cmd::ID_EXTERNAL_APPLICATION, 0});
-    host.AddMenuEntry({"mnu_edit", cmd::ID_EDIT_DEEP_COPY, cmd::ID_EDIT_PASTE});
+    host.AddMenuTable(kViewMenus);
+    host.SetStatusLayout(StatusLayout::Image, &ImageStatusPanes);
     RegisterGridParts(host);
     RegisterFactories(host, registry);
     RegisterHandedImageMessages(host);

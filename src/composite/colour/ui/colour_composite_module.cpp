@@ -20,6 +20,11 @@
 
 namespace {
 
+constexpr MenuEntry kColourCompositeMenus[] = {
+    {"mnu_composite", MenuGroup::CompositeMake, 50, cmd::ID_COMPOSITE_COLOR},
+    {"mnu_composite", MenuGroup::CompositeDyes, 10, cmd::ID_COMPOSITE_EDIT_DYE_LIST},
+};
+
 CScopeView* ActiveView(ModuleHost& host) {
     QMdiArea* area = host.Window().MdiArea();
     auto* frame = area ? qobject_cast<CScopeFrame*>(area->activeSubWindow()) : nullptr;
@@ -125,6 +130,7 @@ void ColourCompositeModule::OpenComposite(ModuleHost& host, const std::vector<CS
 }
 
 void ColourCompositeModule::Start(ModuleHost& host) {
+    host.AddMenuTable(kColourCompositeMenus);
     host.AddCommand({cmd::ID_COMPOSITE_COLOR,
                      [this, &host] {
                          if (DialogOpen())

@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "platform/status_pane_ids.h"
 #include "platform/strip_selection.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -33,6 +34,29 @@
 #include <algorithm>
 
 namespace {
+
+// The folder browser's status layout: how many files, the selection, the file under the pointer.
+std::vector<StatusPaneSpec> BrowseStatusPanes(bool) {
+    std::vector<StatusPaneSpec> panes = {
+        StatusPane(status_pane::BrowseCount, PaneWidthKind::Per1024, 120),
+        StatusPane(status_pane::BrowseSelection, PaneWidthKind::Per1024, 200),
+        StatusPane(status_pane::BrowseImage, PaneWidthKind::Per1024, 180, {}, 408)};
+    panes.front().stretch = true;
+    return panes;
+}
+
+// The thumbnail strip's: how many windows it shows.
+std::vector<StatusPaneSpec> StripStatusPanes(bool) {
+    return {StatusPane(status_pane::StripCount, PaneWidthKind::Fixed, 256, {}, 408)};
+}
+
+constexpr MenuEntry kBrowserMenus[] = {
+    {"mnu_file", MenuGroup::FileSave, 40, cmd::ID_FILE_BATCH_SAVE},
+    {"mnu_file", MenuGroup::FileBrowse, 10, cmd::ID_FILE_BROWSE},
+    {"mnu_file", MenuGroup::FileBrowse, 20, cmd::ID_FILE_THUMBNAIL},
+    {"mnu_image", MenuGroup::ImageGeometry, 50, cmd::ID_FILE_PROPERTIES},
+    {"mnu_composite", MenuGroup::CompositeMake, 60, cmd::ID_COMPOSITE_MOSAIC},
+};
 
 CommandState Enabled(bool on) {
     return CommandState{on, false, {}};
@@ -158,6 +182,9 @@ void BrowserModule::Start(ModuleHost& host) {
     context_ = std::make_unique<BrowserContext>(host);
     services_ = std::make_unique<Services>(*context_);
     BrowserContext& context = *context_;
+    host.AddMenuTable(kBrowserMenus);
+    host.SetStatusLayout(StatusLayout::Browse, &BrowseStatusPanes);
+    host.SetStatusLayout(StatusLayout::Thumbnail, &StripStatusPanes);
 
     host.AddStartupStep(StartupStep::DpiSizes, [] {
         ScaleBrowserMetrics([](int size) { return ScaleForDpi(size); });

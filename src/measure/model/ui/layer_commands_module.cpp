@@ -22,6 +22,13 @@
 
 namespace {
 
+constexpr MenuEntry kLayerCommandMenus[] = {
+    {"mnu_image", MenuGroup::ImageGeometry, 30, cmd::ID_IMAGE_RESOLUTION},
+    {"mnu_layer", MenuGroup::LayerMerge, 10, cmd::ID_LAYER_MERGE_TO_IMAGE},
+    {"mnu_layer", MenuGroup::LayerMerge, 20, cmd::ID_LAYER_EXPORT},
+    {"mnu_layer", MenuGroup::LayerMerge, 30, cmd::ID_LAYER_IMPORT},
+};
+
 QWidget* DialogParent() {
     ModuleHost* host = ActiveModuleHost();
     return host ? host->Window().Widget() : QApplication::activeWindow();
@@ -166,8 +173,5 @@ void LayerCommandsModule::Start(ModuleHost& host) {
                      [] { return EnabledWhen(ActiveLayerSet() != nullptr); }});
     host.AddCommand(
         {cmd::ID_IMAGE_RESOLUTION, EditResolution, [] { return EnabledWhen(ActiveImageView()); }});
-    host.AddMenuEntry({"mnu_layer", 0, 0});
-    host.AddMenuEntry({"mnu_layer", cmd::ID_LAYER_MERGE_TO_IMAGE, 0});
-    host.AddMenuEntry({"mnu_layer", cmd::ID_LAYER_EXPORT, 0});
-    host.AddMenuEntry({"mnu_layer", cmd::ID_LAYER_IMPORT, 0});
+    host.AddMenuTable(kLayerCommandMenus);
 }

@@ -5,6 +5,7 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/ui/custom_object_menu.h"
+#include "measure/model/ui/measure_menus.h"
 #include "measure/model/ui/measure_options_commands.h"
 #include "measure/model/ui/measure_window_route.h"
 #include "measure/model/user_lists.h"
@@ -79,6 +80,7 @@ void MeasureToolsModule::Start(ModuleHost& host) {
             events, &MeasureEvents::forApplication, mainWindowRoute_.get(),
             [&host](MeasureEvent code, QObject*, const void*) { RouteMeasureEventToMainWindow(host, code); });
     RegisterMeasureOptionsCommands(host);
+    host.AddMenuTable(MeasureMenuTable());
     // Measure > Custom names the user-defined composite types; an image window starts drawing one.
     for (unsigned id = cmd::ID_MEASURE_OBJECT_TYPE_FIRST; id <= cmd::ID_MEASURE_OBJECT_TYPE_LAST; ++id)
         host.AddCommand({id, [] {},

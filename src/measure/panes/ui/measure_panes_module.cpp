@@ -22,6 +22,11 @@
 
 namespace {
 
+constexpr MenuEntry kMeasurePanesMenus[] = {
+    {"mnu_layer", MenuGroup::LayerCombine, 10, cmd::ID_LAYER_COMBINE},
+    {"mnu_layer", MenuGroup::LayerCombine, 20, cmd::ID_LAYER_UNCOMBINE},
+};
+
 CommandState EnabledWhen(bool enabled) {
     CommandState state;
     state.enabled = enabled;
@@ -60,9 +65,7 @@ void RegisterCombineCommands(ModuleHost& host, ObjectCombiner& combiner) {
                          const LayerSet* set = ActiveLayerSet();
                          return EnabledWhen(set && combiner.IsSelectionOneGroup(*set));
                      }});
-    host.AddMenuEntry({"mnu_layer", 0, 0});
-    host.AddMenuEntry({"mnu_layer", cmd::ID_LAYER_COMBINE, 0});
-    host.AddMenuEntry({"mnu_layer", cmd::ID_LAYER_UNCOMBINE, 0});
+    host.AddMenuTable(kMeasurePanesMenus);
 }
 
 QWidget* Placeholder(QWidget* parent, const char* textKey) {

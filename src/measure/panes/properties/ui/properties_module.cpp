@@ -9,6 +9,7 @@
 #include "measure/panes/properties/ui/object_dialogs.h"
 #include "measure/panes/properties/ui/property_list.h"
 #include "measure/panes/properties/ui/property_pane.h"
+#include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QApplication>
@@ -18,6 +19,16 @@
 #include <QUrl>
 
 namespace {
+
+// The Layer menu and the layer pane's commands; the other measurement modules join in at its groups.
+constexpr MenuEntry kLayerMenus[] = {
+    {kMenuBar, MenuGroup::BarLayer, 0, 0, MenuShown::Microscope, "mnu_layer"},
+    {"mnu_layer", MenuGroup::LayerEntries, 10, cmd::ID_LAYER_NEW},
+    {"mnu_layer", MenuGroup::LayerEntries, 20, cmd::ID_LAYER_REMOVE},
+    {"mnu_layer", MenuGroup::LayerEntries, 30, cmd::ID_LAYER_CURRENT},
+    {"mnu_layer", MenuGroup::LayerEntries, 40, cmd::ID_LAYER_SHOW_HIDE},
+    {"mnu_layer", MenuGroup::LayerEntries, 50, cmd::ID_LAYER_RENAME},
+};
 
 QWidget* DialogOwner() {
     ModuleHost* host = ActiveModuleHost();
@@ -41,6 +52,7 @@ void MeasurePropertiesModule::Start(ModuleHost& host) {
     host.Offer<MeasureObjectDialogs>(this);
     host.Offer<ObjectPageSource>(this);
     RegisterLayerCommands(host);
+    host.AddMenuTable(kLayerMenus);
 }
 
 void MeasurePropertiesModule::Stop() {

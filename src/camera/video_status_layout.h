@@ -1,0 +1,11 @@
+#pragma once
+// The status layout of a live window (and of a video file played back): the camera and its state,
+// exposure, frame rate, frame size, the magnification (microscope), the sensor temperature and the
+// ruler unit (microscope). A double click on the frame rate runs the camera diagnosis, on the
+// magnification or the unit opens what changes it.
+
+#include "platform/status_layouts.h"
+
+#include <vector>
+
+std::vector<StatusPaneSpec> VideoStatusPanes(bool astronomy);
