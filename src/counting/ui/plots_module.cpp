@@ -6,10 +6,10 @@
 #include "counting/ui/histogram_pane.h"
 #include "counting/ui/profile_window.h"
 #include "counting/ui/surface_dialog.h"
+#include "files/image_window.h"
 #include "image/packed_dib.h"
 #include "platform/command_ids.h"
 #include "platform/pane_ids.h"
-#include "view/ui/scope_view.h"
 #include "view/ui/view_notifications.h"
 
 #include <QMdiArea>
@@ -41,13 +41,13 @@ void PlotsModule::Start(ModuleHost& host) {
     // A window's new picture (an edit, undo, redo, another SER frame) and a live window's new frame
     // take its profile again.
     alive_ = std::make_shared<PlotsModule*>(this);
-    const auto refresh = [module = std::weak_ptr<PlotsModule*>(alive_)](CScopeView& view) {
+    const auto refresh = [module = std::weak_ptr<PlotsModule*>(alive_)](ImageWindow& view) {
         if (const auto plots = module.lock(); plots && *plots)
-            (*plots)->RefreshProfile(&view);
+            (*plots)->RefreshProfile(view.View());
     };
     ViewNotifications notifications = ViewNotify();
     for (auto* hook : {&notifications.pictureChanged, &notifications.liveFrameShown})
-        *hook = [chained = *hook, refresh](CScopeView& view) {
+        *hook = [chained = *hook, refresh](ImageWindow& view) {
             if (chained)
                 chained(view);
             refresh(view);

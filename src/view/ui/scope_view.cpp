@@ -62,7 +62,7 @@ CScopeView::~CScopeView() {
     if (ImageHistory().removeDocument)
         ImageHistory().removeDocument(this);
     if (ViewNotify().viewClosing)
-        ViewNotify().viewClosing(*this);
+        ViewNotify().viewClosing(AsImageWindow());
     gridMarkers_->WriteCrossCircleCentre();
     auto& views = openViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());

@@ -167,7 +167,8 @@ void CScopeView::mousePressEvent(QMouseEvent* event) {
 
 bool CScopeView::OfferPressToOverlays(QPoint client) {
     for (const auto& overlay : overlays_)
-        if (overlay && overlay->HasSomethingToDraw(*this) && overlay->MousePress(*this, client)) {
+        if (overlay && overlay->HasSomethingToDraw(AsImageWindow()) &&
+            overlay->MousePress(AsImageWindow(), client)) {
             overlayDrag_ = overlay;
             return true;
         }
@@ -182,7 +183,7 @@ void CScopeView::mouseReleaseEvent(QMouseEvent* event) {
 
 void CScopeView::EndMouseDrag(QPoint client, bool commit) {
     if (const std::shared_ptr<ViewOverlay> overlay = std::exchange(overlayDrag_, nullptr))
-        overlay->MouseRelease(*this, client, commit);
+        overlay->MouseRelease(AsImageWindow(), client, commit);
     if (std::exchange(panFrom_, std::nullopt))
         viewport()->setCursor(Qt::OpenHandCursor);
     dragOutStart_.reset();
@@ -223,7 +224,7 @@ void CScopeView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (overlayDrag_ && (event->buttons() & Qt::LeftButton)) {
-        overlayDrag_->MouseDrag(*this, pos);
+        overlayDrag_->MouseDrag(AsImageWindow(), pos);
         return;
     }
     if (panFrom_ && (event->buttons() & Qt::LeftButton)) {
@@ -365,15 +366,16 @@ bool isRightSide(const QKeyEvent& event) {
 
 bool CScopeView::offerKeyToOverlays(int key) {
     for (const auto& overlay : overlays_)
-        if (overlay && overlay->HasSomethingToDraw(*this) && overlay->KeyPress(*this, key, heldSides_))
+        if (overlay && overlay->HasSomethingToDraw(AsImageWindow()) &&
+            overlay->KeyPress(AsImageWindow(), key, heldSides_))
             return true;
     return false;
 }
 
 bool CScopeView::hoverOverlays(QPoint client) {
     for (const auto& overlay : overlays_)
-        if (overlay && overlay->HasSomethingToDraw(*this))
-            if (const std::optional<QCursor> cursor = overlay->MouseHover(*this, client)) {
+        if (overlay && overlay->HasSomethingToDraw(AsImageWindow()))
+            if (const std::optional<QCursor> cursor = overlay->MouseHover(AsImageWindow(), client)) {
                 viewport()->setCursor(*cursor);
                 overlayCursor_ = true;
                 return true;

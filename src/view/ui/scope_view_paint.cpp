@@ -37,7 +37,7 @@ bool CScopeView::HasOverlay() const {
     if (gridMarkers_->HasSomethingToDraw())
         return true;
     for (const auto& overlay : overlays_)
-        if (overlay && overlay->HasSomethingToDraw(*this))
+        if (overlay && overlay->HasSomethingToDraw(AsImageWindow()))
             return true;
     return false;
 }
@@ -50,11 +50,11 @@ void CScopeView::SetOverlay(ViewOverlay::Slot slot, std::shared_ptr<ViewOverlay>
 void CScopeView::drawOverlays(QPainter& painter, const QRect& rc, int fromSlot, int toSlot) {
     for (int slot = fromSlot; slot <= toSlot; ++slot) {
         const auto& overlay = overlays_[std::size_t(slot)];
-        if (!overlay || !overlay->HasSomethingToDraw(*this))
+        if (!overlay || !overlay->HasSomethingToDraw(AsImageWindow()))
             continue;
         painter.save();
         painter.translate(rc.topLeft());
-        overlay->Draw(painter, *this);
+        overlay->Draw(painter, AsImageWindow());
         painter.restore();
     }
 }
@@ -162,7 +162,7 @@ bool CScopeView::event(QEvent* event) {
         if (message == msg::MSG_LIVE_FRAME && IsLiveKind(kind_)) {
             viewport()->update();
             if (const auto& shown = ViewNotify().liveFrameShown)
-                shown(*this);
+                shown(AsImageWindow());
         } else if (message == msg::MSG_CANCEL_MOUSE) {
             CancelInteraction();
         } else if (message == msg::MSG_CLEAR_CURSOR_LINES && gridMarkers_->CursorLinesShown()) {

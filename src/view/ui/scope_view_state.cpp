@@ -53,9 +53,9 @@ const ViewNotifications& ViewNotify() {
 // Only image windows have a cell in the strip of open images.
 void NotifyThumbnailCell(CScopeView& view) {
     if (ViewNotify().pictureChanged)
-        ViewNotify().pictureChanged(view);
+        ViewNotify().pictureChanged(view.AsImageWindow());
     if (view.Kind() == FrameKind::Image && ViewNotify().thumbnailCellChanged)
-        ViewNotify().thumbnailCellChanged(view);
+        ViewNotify().thumbnailCellChanged(view.AsImageWindow());
 }
 
 // Grid lines are read and gestures taken when the window first shows.

@@ -8,17 +8,18 @@
 #include <functional>
 
 class CScopeView;
+class ImageWindow;
 
 struct ViewNotifications {
     // An image window's picture or display copy changed: its thumbnail cell is out of date.
-    std::function<void(CScopeView& view)> thumbnailCellChanged;
+    std::function<void(ImageWindow& window)> thumbnailCellChanged;
     // A window of any kind has a new picture or display copy (an edit, another SER frame).
-    std::function<void(CScopeView& view)> pictureChanged;
+    std::function<void(ImageWindow& window)> pictureChanged;
     // The view is being destroyed.
-    std::function<void(CScopeView& view)> viewClosing;
+    std::function<void(ImageWindow& window)> viewClosing;
     // A live view (camera or video file) is about to show a new frame (one call for every frame
     // since its last paint).
-    std::function<void(CScopeView& view)> liveFrameShown;
+    std::function<void(ImageWindow& window)> liveFrameShown;
 };
 
 void SetViewNotifications(ViewNotifications notifications);

@@ -1,3 +1,4 @@
+#include "files/image_window.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -536,8 +537,8 @@ namespace {
 class SquareOverlay : public ViewOverlay {
 public:
     bool on = true;
-    bool HasSomethingToDraw(const CScopeView&) const override { return on; }
-    void Draw(QPainter& painter, const CScopeView&) override {
+    bool HasSomethingToDraw(const ImageWindow&) const override { return on; }
+    void Draw(QPainter& painter, const ImageWindow&) override {
         painter.fillRect(10, 10, 20, 20, Qt::magenta);
     }
 };

@@ -2,6 +2,7 @@
 // window-lifetime state of a view.
 
 #include "config/app_identity.h"
+#include "files/image_window.h"
 #include "mainframe/main_host.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -396,7 +397,7 @@ namespace {
 
 TEST(ViewNotificationsTest, ThumbnailCellsOfImageWindowsAndClosingViews) {
     int cells = 0, closing = 0;
-    SetViewNotifications({[&](CScopeView&) { ++cells; }, {}, [&](CScopeView&) { ++closing; }, {}});
+    SetViewNotifications({[&](ImageWindow&) { ++cells; }, {}, [&](ImageWindow&) { ++closing; }, {}});
     {
         CScopeFrame image(FrameKind::Image, 130);
         image.View()->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), {}, 1, 1);

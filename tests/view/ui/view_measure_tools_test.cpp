@@ -2,6 +2,7 @@
 // choose the draw type, and synthetic clicks, moves and keys on the view draw and edit objects;
 // every tool draws one finished object of its type, announced by one added and one finished event.
 
+#include "files/image_window.h"
 #include "mainframe/main_host.h"
 #include "measure/model/drawing_tools.h"
 #include "measure/model/layer_set.h"
@@ -9,8 +10,8 @@
 #include "measure/model/tool_input_service.h"
 #include "measure/model/user_lists.h"
 #include "measure/objects/circle_shape.h"
-#include "measure/objects/object_kind.h"
 #include "measure/objects/measure_object_dialogs.h"
+#include "measure/objects/object_kind.h"
 #include "measure/objects/poly_shape.h"
 #include "measure/objects/rect_shape.h"
 #include "measure/objects/scalebar_shape.h"
@@ -272,10 +273,10 @@ TEST_F(ViewMeasureToolsTest, MeasuringCursorLinesFollowThePointerInMeasureMode) 
 TEST_F(ViewMeasureToolsTest, AnOverlaysHandleTakesThePressBeforeTheTool) {
     class Handle final : public ViewOverlay {
     public:
-        bool HasSomethingToDraw(const CScopeView&) const override { return true; }
-        void Draw(QPainter&, const CScopeView&) override {}
-        bool MousePress(CScopeView&, QPoint) override { return ++presses, true; }
-        void MouseRelease(CScopeView&, QPoint, bool commit) override { released = commit; }
+        bool HasSomethingToDraw(const ImageWindow&) const override { return true; }
+        void Draw(QPainter&, const ImageWindow&) override {}
+        bool MousePress(ImageWindow&, QPoint) override { return ++presses, true; }
+        void MouseRelease(ImageWindow&, QPoint, bool commit) override { released = commit; }
         int presses = 0;
         bool released = false;
     };
