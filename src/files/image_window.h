@@ -22,6 +22,7 @@
 #include <vector>
 
 class QMdiSubWindow;
+class QSlider;
 class QWidget;
 struct VcoreSession;
 
@@ -48,6 +49,10 @@ public:
     virtual QWidget* Viewport() const = 0;
     // Makes the window the active child of its MDI area.
     virtual void Activate() = 0;
+    // The position slider of a SER or video-file window (null for other kinds), and showing it
+    // with the range 1..frames.
+    virtual QSlider* PlaybackSlider() const = 0;
+    virtual void ShowPlaybackSlider(int frames) = 0;
 
     // How the picture is shown. Mapping is what the layers use (a live window's shown zoom);
     // Zoom the view's own ratio. ImageRect is the picture in document coordinates (client +

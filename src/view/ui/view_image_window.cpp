@@ -57,6 +57,15 @@ void ViewImageWindow::Activate() {
         frame->mdiArea()->setActiveSubWindow(frame);
 }
 
+QSlider* ViewImageWindow::PlaybackSlider() const {
+    return view_.Frame() ? view_.Frame()->PlaybackSlider() : nullptr;
+}
+
+void ViewImageWindow::ShowPlaybackSlider(int frames) {
+    if (CScopeFrame* frame = view_.Frame())
+        frame->ShowPlaybackSlider(frames);
+}
+
 DocumentMapping ViewImageWindow::Mapping() const {
     return MappingOf(view_);
 }

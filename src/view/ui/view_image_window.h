@@ -23,6 +23,8 @@ public:
     QWidget* View() const override;
     QWidget* Viewport() const override;
     void Activate() override;
+    QSlider* PlaybackSlider() const override;
+    void ShowPlaybackSlider(int frames) override;
     DocumentMapping Mapping() const override;
     ZoomRatio Zoom() const override;
     QRect ImageRect() const override;

@@ -288,7 +288,7 @@ TEST_F(SerManualCountTest, MarksStayWhileTheWindowSteps) {
     auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::SerFrame, 130));
     ASSERT_NE(frame, nullptr);
     QTemporaryDir dir;
-    OpenFileIntoFrame(*frame,
+    OpenFileIntoFrame(frame->View()->AsImageWindow(),
                       testsupport::WriteMonoSer(dir.filePath(QStringLiteral("steps.ser")), 3, 40, 30));
     main().mdiArea()->setActiveSubWindow(frame);
     testsupport::Pump();
@@ -303,7 +303,7 @@ TEST_F(SerManualCountTest, MarksStayWhileTheWindowSteps) {
     EXPECT_EQ(dialog->View(), &view->AsImageWindow());
     dialog->AddCategory(Kind("stars"));
     ClickPixel(view, 39, 29); // the last column and row
-    StepSerFrame(*frame, 1);
+    StepSerFrame(frame->View()->AsImageWindow(), 1);
     testsupport::Pump();
     ASSERT_EQ(view->Document().Ser()->Index(), 1);
     EXPECT_EQ(dialog->Categories()[0].marks, (std::vector<CountMark>{{39, 29}}));
