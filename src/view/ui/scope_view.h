@@ -17,6 +17,7 @@
 #include "view/ui/view_display_copy.h"
 #include "view/ui/view_grid_markers.h"
 #include "view/ui/view_history.h"
+#include "view/ui/view_overlays.h"
 #include "view/ui/view_zoom.h"
 #include "view/view_geometry.h"
 #include "view/view_types.h"
@@ -61,6 +62,9 @@ public:
     // The parts of the view.
     ViewZoom& Zooming() const { return *zooming_; }
     ViewGridMarkers& GridMarkers() const { return *gridMarkers_; }
+    // What subsystems draw over the picture; a drag an overlay's handles (the calibration line's
+    // ends) took runs until EndMouseDrag.
+    ViewOverlays& Overlays() { return overlays_; }
     const ViewDisplayCopy& DisplayCopy() const { return displayCopy_; }
     ViewMode Mode() const { return mode_; }
     // The view's own bits (selection, rubber band) with the document's (ViewFlags).
@@ -108,10 +112,6 @@ public:
     // Ends whatever drag the left button began: with commit it takes effect (the rubber band becomes
     // the selection), without it the drag is dropped.
     void EndMouseDrag(QPoint client, bool commit);
-    // Offers a left-button press to the overlays' handles (the calibration line's ends); true when
-    // one took the drag, which then runs until EndMouseDrag.
-    bool OfferPressToOverlays(QPoint client);
-    bool OverlayDragRunning() const { return overlayDrag_ != nullptr; }
     // What dragging the picture out offers: a still view its picture, a live view the dragged-view
     // record naming its window; null without a picture.
     std::unique_ptr<QMimeData> DragOutData() const;
@@ -210,14 +210,11 @@ private:
     void paintPicture(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
     void composeOverlay(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
     void drawSelection(QPainter& painter, const QRect& imageRectClient) const;
-    void drawOverlays(QPainter& painter, const QRect& imageRectClient, int fromSlot, int toSlot);
     // Mouse and keys (scope_view_mouse.cpp).
     void sendRulerMouse(std::optional<QPoint> global);
     int selectionHandleAt(QPoint client) const;
     void dragSelectionHandle(QPoint doc);
     void placeMarkerCentre(QPoint client);
-    bool offerKeyToOverlays(int key);
-    bool hoverOverlays(QPoint client);
     // The title with the unsaved sign (scope_view_save.cpp).
     void retitle();
     // The selection changed or went: its status pane follows.
@@ -235,15 +232,13 @@ private:
     QRectF selection_;
     QPoint dragStart_, dragPoint_;
     QRectF greyArea_;
-    std::array<std::shared_ptr<ViewOverlay>, 8> overlays_;
-    std::optional<QPoint> panFrom_;            // Track mode: where the last pan step ended
-    std::shared_ptr<ViewOverlay> overlayDrag_; // the overlay whose drag the left button runs
+    ViewOverlays overlays_;
+    std::optional<QPoint> panFrom_; // Track mode: where the last pan step ended
     QPoint imageOrigin_;
     int dragHandle_ = -1;                // the selection handle being dragged (AreaHandle), -1 none
     std::optional<QPoint> dragOutStart_; // Shift or Ctrl held: where a drag-out may start
     bool dragOutStill_ = false;          // Shift: the receiver takes a still image
     std::function<void(std::unique_ptr<QMimeData>)> dragRunner_;
     HeldModifierSides heldSides_;                    // Ctrl and Shift keys pressed over the view, by side
-    bool overlayCursor_ = false;                     // the cursor shown is an overlay's hover cursor
     mutable ViewImageWindow* imageWindow_ = nullptr; // a child of the view, made on first use
 };
