@@ -5,6 +5,7 @@
 
 #include "counting/ui/count_session.h"
 #include "counting/ui/count_split_overlay.h"
+#include "files/image_window.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -83,7 +84,7 @@ void SplitLineMove(benchmark::State& state) {
     CountSession session;
     session.splitMode = true;
     w.view->SetOverlay(ViewOverlay::CountingMarks,
-                       std::make_shared<CountSplitOverlay>(session, [](CScopeView&) {}));
+                       std::make_shared<CountSplitOverlay>(session, [](ImageWindow&) {}));
     const QPoint origin = w.view->GetImageRect().topLeft() - w.view->ScrollPosition();
     w.Send(QEvent::MouseButtonPress, origin + QPoint(50, 50), Qt::LeftButton);
     int step = 0;
@@ -91,8 +92,8 @@ void SplitLineMove(benchmark::State& state) {
         w.Send(QEvent::MouseMove, origin + QPoint(60 + step % 1000, 60 + (step / 2) % 800), Qt::LeftButton);
         const auto& stroke = session.stroke;
         if (stroke.size() >= 2) {
-            const QRect band =
-                CountSplitOverlay::SegmentBand(*w.view, stroke[stroke.size() - 2], stroke.back());
+            const QRect band = CountSplitOverlay::SegmentBand(w.view->AsImageWindow(),
+                                                              stroke[stroke.size() - 2], stroke.back());
             w.view->viewport()->render(&w.target, band.topLeft(), QRegion(band));
         }
         ++step;

@@ -2,6 +2,8 @@
 // Moving the magnification calibration line over a picture: which part a point takes (an end, or
 // the whole line near it) and the step that moves that part within the picture.
 
+#include "files/view_overlay.h"
+
 #include <QPointF>
 #include <QSizeF>
 
@@ -22,12 +24,6 @@ int HitCalibrationLine(QPointF point, QPointF a, QPointF b, double halfSide);
 // Moves one end (clamped to 0..width, 0..height) or the whole line (the step cut so that neither
 // end leaves the picture). Nothing while the picture is smaller than a pixel.
 void MoveCalibrationLine(int part, double dx, double dy, QPointF& a, QPointF& b, QSizeF bounds);
-
-// Which side's Ctrl or Shift key is held (either of them counts for its side).
-struct HeldModifierSides {
-    bool left = false;
-    bool right = false;
-};
 
 // The end an arrow key moves: the first with a left Ctrl or Shift held, the second with only a
 // right one; None without either.

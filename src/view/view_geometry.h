@@ -3,6 +3,7 @@
 // image rectangle that ties them together, zoom ratios with their limits and ladders, and the fit
 // computations. Pure arithmetic, so every view and every test uses exactly the same rounding.
 
+#include "image/zoom_ratio.h"
 #include "platform/win32_math.h"
 
 #include <QPoint>
@@ -13,13 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-
-struct ZoomRatio {
-    int num = 1;
-    int den = 1;
-    double value() const { return double(num) / den; }
-    friend bool operator==(const ZoomRatio&, const ZoomRatio&) = default;
-};
 
 // Limits every ratio to 5 % .. 1600 %.
 ZoomRatio ClampZoom(ZoomRatio z);

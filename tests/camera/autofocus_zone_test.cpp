@@ -5,6 +5,7 @@
 #include "camera/camera_session.h"
 #include "camera/ui/autofocus_zone_overlay.h"
 #include "files/document_factory.h"
+#include "files/image_window.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/camera/net_camera.h"
 #include "sdk/camera/sim_camera.h"
@@ -88,7 +89,7 @@ protected:
         QImage image(640, 480, QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter painter(&image);
-        overlay.Draw(painter, view);
+        overlay.Draw(painter, view.AsImageWindow());
         return image;
     }
 
@@ -99,10 +100,10 @@ protected:
 };
 
 TEST_F(AutofocusZoneOverlayTest, ThePickedZoneIsOutlinedInRedWhileItIsShown) {
-    AutofocusZoneOverlay overlay([this]() -> const CameraSession& { return session; });
-    EXPECT_FALSE(overlay.HasSomethingToDraw(view)) << "no zone picked";
+    AutofocusZoneOverlay overlay([this]() -> const CameraSession& { return session; }, view.GridMarkers());
+    EXPECT_FALSE(overlay.HasSomethingToDraw(view.AsImageWindow())) << "no zone picked";
     view.GridMarkers().SetAfZone(5);
-    ASSERT_TRUE(overlay.HasSomethingToDraw(view));
+    ASSERT_TRUE(overlay.HasSomethingToDraw(view.AsImageWindow()));
     const QImage image = Painted(overlay);
     const QRgb red = qRgb(255, 0, 0);
     for (QPoint onOutline :
@@ -113,20 +114,21 @@ TEST_F(AutofocusZoneOverlayTest, ThePickedZoneIsOutlinedInRedWhileItIsShown) {
 
     // Cameras without a zone grid draw nothing.
     session.sourceKind = int(CameraSourceKind::UsbCamera);
-    EXPECT_FALSE(overlay.HasSomethingToDraw(view));
+    EXPECT_FALSE(overlay.HasSomethingToDraw(view.AsImageWindow()));
     session.sourceKind = int(CameraSourceKind::NetworkCamera);
     PutWord(NetCameraDevice::kZoneGridAt, 0x00040000);
-    EXPECT_FALSE(overlay.HasSomethingToDraw(view)) << "a grid without rows";
+    EXPECT_FALSE(overlay.HasSomethingToDraw(view.AsImageWindow())) << "a grid without rows";
 }
 
 TEST_F(AutofocusZoneOverlayTest, AClickOnANetworkCamerasPicturePicksTheZone) {
-    AutofocusZoneOverlay overlay([this]() -> const CameraSession& { return session; });
+    AutofocusZoneOverlay overlay([this]() -> const CameraSession& { return session; }, view.GridMarkers());
     const QPoint corner = view.GetImageRect().topLeft() - view.ScrollPosition();
-    ASSERT_TRUE(overlay.PickZone(view, corner + QPoint(500, 400)));
+    ASSERT_TRUE(overlay.PickZone(view.AsImageWindow(), corner + QPoint(500, 400)));
     EXPECT_EQ(view.GridMarkers().AfZone(), 11);
     EXPECT_TRUE(view.GridMarkers().AfZoneShown());
     PutWord(NetCameraDevice::kFlagsAt, session.networkDevice.Flags() & ~NetCameraFlag::Autofocus);
-    EXPECT_FALSE(overlay.PickZone(view, corner + QPoint(10, 10))) << "a camera without autofocus";
+    EXPECT_FALSE(overlay.PickZone(view.AsImageWindow(), corner + QPoint(10, 10)))
+        << "a camera without autofocus";
     EXPECT_EQ(view.GridMarkers().AfZone(), 11);
 }
 

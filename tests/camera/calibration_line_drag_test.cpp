@@ -2,6 +2,7 @@
 // the arrow keys with a left or right Ctrl or Shift held.
 
 #include "camera/ui/calibration_line_overlay.h"
+#include "files/image_window.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
@@ -29,7 +30,7 @@ TEST(CalibrationLineDragInView, EndsMoveByHalfAPixelAtTwiceTheSizeAndTheHandlerH
     CScopeView* view = frame.View();
     view->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(200, 150, 24)), {}, 1, 2);
     QApplication::processEvents();
-    auto overlay = CalibrationLineOverlay::Install(*view);
+    auto overlay = CalibrationLineOverlay::Install(view->AsImageWindow());
     overlay->Show({20, 20}, {100, 60});
     int heard = 0;
     overlay->SetMovedHandler([&](QPointF, QPointF) { ++heard; });
@@ -57,7 +58,7 @@ TEST(CalibrationLineDragInView, EndsMoveByHalfAPixelAtTwiceTheSizeAndTheHandlerH
     Send(view, QEvent::MouseMove, origin + QPoint(340, 60), Qt::LeftButton);
     Send(view, QEvent::MouseButtonRelease, origin + QPoint(340, 60), Qt::NoButton);
     EXPECT_TRUE(view->Flags() & ViewFlags::Selection);
-    CalibrationLineOverlay::Remove(*view);
+    CalibrationLineOverlay::Remove(view->AsImageWindow());
 }
 
 // X11 key symbols of the four modifier keys, as the platform reports them.
@@ -74,11 +75,11 @@ protected:
         frame.resize(500, 400);
         view = frame.View();
         view->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(200, 150, 24)), {}, 1, 1);
-        overlay = CalibrationLineOverlay::Install(*view);
+        overlay = CalibrationLineOverlay::Install(view->AsImageWindow());
         overlay->Show({20, 20}, {100, 60});
         overlay->SetMovedHandler([this](QPointF, QPointF) { ++heard; });
     }
-    void TearDown() override { CalibrationLineOverlay::Remove(*view); }
+    void TearDown() override { CalibrationLineOverlay::Remove(view->AsImageWindow()); }
     CScopeFrame frame{FrameKind::Image, 130};
     CScopeView* view = nullptr;
     std::shared_ptr<CalibrationLineOverlay> overlay;

@@ -4,6 +4,7 @@
 #include "camera/calibration_end_lines.h"
 #include "camera/ui/calibration_line_overlay.h"
 #include "files/document_factory.h"
+#include "files/image_window.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_view.h"
 
@@ -46,7 +47,7 @@ protected:
         QImage image(640, 480, QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter painter(&image);
-        overlay.Draw(painter, view);
+        overlay.Draw(painter, view.AsImageWindow());
         return image;
     }
     static int RedInColumn(const QImage& image, int x, int from = 0, int to = 480) {
@@ -61,12 +62,13 @@ protected:
 
 TEST_F(CalibrationLineOverlayTest, ALevelLineWithEndLinesCrossesTheWholePictureHeight) {
     ASSERT_EQ(view.GetImageRect().size(), QSize(640, 480));
-    auto overlay = CalibrationLineOverlay::Install(view);
-    EXPECT_FALSE(overlay->HasSomethingToDraw(view)) << "nothing until the dialog shows a line";
+    auto overlay = CalibrationLineOverlay::Install(view.AsImageWindow());
+    EXPECT_FALSE(overlay->HasSomethingToDraw(view.AsImageWindow()))
+        << "nothing until the dialog shows a line";
     overlay->SetEndLines(true);
     overlay->Show({100, 100}, {300, 100});
     overlay->SetDistanceText(QStringLiteral("200.00 px"));
-    ASSERT_TRUE(overlay->HasSomethingToDraw(view));
+    ASSERT_TRUE(overlay->HasSomethingToDraw(view.AsImageWindow()));
     const QImage image = Painted(*overlay);
     for (int x = 100; x <= 300; ++x)
         ASSERT_EQ(image.pixel(x, 100), qRgb(255, 0, 0)) << "the line itself is solid, x " << x;
@@ -82,11 +84,11 @@ TEST_F(CalibrationLineOverlayTest, ALevelLineWithEndLinesCrossesTheWholePictureH
         for (int x = 150; x < 250; ++x)
             labelRed += image.pixel(x, y) == qRgb(255, 0, 0);
     EXPECT_GT(labelRed, 10) << "the distance above the middle";
-    CalibrationLineOverlay::Remove(view);
+    CalibrationLineOverlay::Remove(view.AsImageWindow());
 }
 
 TEST_F(CalibrationLineOverlayTest, WithoutEndLinesEachEndHasAHollowHandle) {
-    auto overlay = CalibrationLineOverlay::Install(view);
+    auto overlay = CalibrationLineOverlay::Install(view.AsImageWindow());
     overlay->SetEndLines(false);
     overlay->Show({100, 200}, {300, 260});
     const QImage image = Painted(*overlay);
@@ -96,7 +98,7 @@ TEST_F(CalibrationLineOverlayTest, WithoutEndLinesEachEndHasAHollowHandle) {
     EXPECT_EQ(image.pixel(300 + s, 260 + s), qRgb(255, 0, 0));
     EXPECT_NE(image.pixel(100 - s + 2, 200 + s - 1), qRgb(255, 0, 0)) << "hollow";
     overlay->Hide();
-    EXPECT_FALSE(overlay->HasSomethingToDraw(view));
+    EXPECT_FALSE(overlay->HasSomethingToDraw(view.AsImageWindow()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "camera/grey_level_text.h"
 #include "camera/ui/grey_level_dlg.h"
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "image/packed_dib.h"
 #include "mainframe/ui/mainframe.h"
 #include "platform/command_ids.h"
@@ -101,7 +102,7 @@ TEST_F(GreyLevelWindowTest, TheLiveWindowShowsEachFramesLevelAndTheCommandCloses
     auto* frame = qobject_cast<CScopeFrame*>(main->mdiArea()->activeSubWindow());
     ASSERT_NE(frame, nullptr);
     main->RunCommand(cmd::ID_GRAY_CALIBRATION);
-    CGreycalibrationDlg* dialog = CGreycalibrationDlg::Of(frame);
+    CGreycalibrationDlg* dialog = CGreycalibrationDlg::Of(&frame->View()->AsImageWindow());
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(frame->View()->HasOverlay()) << "the view outlines the measured area";
@@ -123,7 +124,7 @@ TEST_F(GreyLevelWindowTest, TheLiveWindowShowsEachFramesLevelAndTheCommandCloses
     main->RunCommand(cmd::ID_GRAY_CALIBRATION);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(open.isNull()) << "a second choice closes it";
-    EXPECT_EQ(CGreycalibrationDlg::Of(frame), nullptr);
+    EXPECT_EQ(CGreycalibrationDlg::Of(&frame->View()->AsImageWindow()), nullptr);
     EXPECT_FALSE(frame->View()->HasOverlay()) << "and the outline goes with it";
 }
 
@@ -135,7 +136,7 @@ TEST_F(GreyLevelWindowTest, ASnapshotIsMeasuredOnceFromItsImage) {
     main->mdiArea()->setActiveSubWindow(snap);
     auto* frame = qobject_cast<CScopeFrame*>(snap);
     main->RunCommand(cmd::ID_GRAY_CALIBRATION);
-    CGreycalibrationDlg* dialog = CGreycalibrationDlg::Of(frame);
+    CGreycalibrationDlg* dialog = CGreycalibrationDlg::Of(&frame->View()->AsImageWindow());
     ASSERT_NE(dialog, nullptr);
     const PackedDib* image = frame->View()->Document().Image();
     ASSERT_NE(image, nullptr);
@@ -173,7 +174,7 @@ TEST_F(GreyLevelWindowTest, AnotherImageWindowBecomingActiveClosesIt) {
     main->mdiArea()->setActiveSubWindow(snap);
     auto* frame = qobject_cast<CScopeFrame*>(snap);
     main->RunCommand(cmd::ID_GRAY_CALIBRATION);
-    QPointer<CGreycalibrationDlg> dialog = CGreycalibrationDlg::Of(frame);
+    QPointer<CGreycalibrationDlg> dialog = CGreycalibrationDlg::Of(&frame->View()->AsImageWindow());
     ASSERT_FALSE(dialog.isNull());
 
     QWidget other;

@@ -5,6 +5,7 @@
 #include "camera/ui/camera_window.h"
 #include "camera/ui/grey_level_dlg.h"
 #include "camera/ui/st4_test_dialog.h"
+#include "files/image_window.h"
 #include "platform/command_ids.h"
 #include "support/live_camera_fixture.h"
 #include "view/live_geometry.h"
@@ -91,14 +92,14 @@ TEST_F(LiveCalibrateTest, FullScreenClosesTheCalibrationGreyLevelAndSt4Windows) 
     main->RunCommand(cmd::ID_GRAY_CALIBRATION);
     main->RunCommand(cmd::ID_ST4_GUIDING);
     ASSERT_NE(DialogOf(view), nullptr);
-    ASSERT_NE(CGreycalibrationDlg::Of(c->frame()), nullptr);
+    ASSERT_NE(CGreycalibrationDlg::Of(&c->frame()->View()->AsImageWindow()), nullptr);
     ASSERT_NE(main->findChild<St4TestDialog*>(), nullptr);
 
     ToggleFullScreen(view);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(IsFullScreen());
     EXPECT_EQ(DialogOf(view), nullptr);
-    EXPECT_EQ(CGreycalibrationDlg::Of(c->frame()), nullptr);
+    EXPECT_EQ(CGreycalibrationDlg::Of(&c->frame()->View()->AsImageWindow()), nullptr);
     EXPECT_EQ(main->findChild<St4TestDialog*>(), nullptr);
     EXPECT_EQ(calibration->calibrationDialog(), nullptr);
     ToggleFullScreen(view);

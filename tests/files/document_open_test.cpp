@@ -5,6 +5,7 @@
 #include "config/app_identity.h"
 #include "english_texts.h"
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "files/open_failure.h"
 #include "files/ser_file.h"
 #include "files/ui/document_open.h"
@@ -55,7 +56,7 @@ TEST_F(DocumentOpenTest, TheFileGoesStraightIntoTheWindowsDocument) {
     ASSERT_TRUE(cv::imwrite(png.toStdString(), picture));
 
     CScopeFrame frame(FrameKind::Image, 130);
-    OpenFileIntoFrame(frame, png);
+    OpenFileIntoFrame(frame.View()->AsImageWindow(), png);
     const ImageDocument& document = frame.View()->Document();
     ASSERT_NE(document.Image(), nullptr);
     EXPECT_TRUE(HoldsRowsOf(*document.Image(), picture));
@@ -70,7 +71,7 @@ TEST_F(DocumentOpenTest, AnUnreadableFileIsReportedWithItsPathAndItsWindowGoes) 
     const QString bad = dir_.filePath(QStringLiteral("bad.png"));
     std::ofstream(bad.toStdString()) << "no picture";
     QPointer<CScopeFrame> frame = new CScopeFrame(FrameKind::Image, 130);
-    OpenFileIntoFrame(*frame, bad);
+    OpenFileIntoFrame(frame->View()->AsImageWindow(), bad);
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(warnings_[0], OpenFailureText(bad, lngx_string("ids_opencause_format")));
     testsupport::Pump();
@@ -137,7 +138,7 @@ TEST_F(DocumentOpenTest, FilesThatDoNotOpenSayWhichAndWhyInOneSentence) {
         const bool serWindow = path.endsWith(u".ser");
         QPointer<CScopeFrame> frame = new CScopeFrame(serWindow ? FrameKind::Ser : FrameKind::Image, 130);
         warnings_.clear();
-        OpenFileIntoFrame(*frame, path);
+        OpenFileIntoFrame(frame->View()->AsImageWindow(), path);
         ASSERT_EQ(warnings_.size(), 1u);
         EXPECT_EQ(warnings_[0], OpenFailureText(path, lngx_string(c.cause)));
         EXPECT_FALSE(warnings_[0].contains(u"unsupported image format"));
@@ -155,7 +156,7 @@ TEST_F(DocumentOpenTest, ThePictureSizeRefusalIsTheCauseOfOneSentence) {
     const std::uint64_t saved = DecodedPixelLimit();
     SetDecodedPixelLimit(100);
     QPointer<CScopeFrame> frame = new CScopeFrame(FrameKind::Image, 130);
-    OpenFileIntoFrame(*frame, png);
+    OpenFileIntoFrame(frame->View()->AsImageWindow(), png);
     SetDecodedPixelLimit(saved);
     ASSERT_EQ(warnings_.size(), 1u);
     const QString prefix = OpenFailureText(png, QStringLiteral("@")).section(u'@', 0, 0);
@@ -169,7 +170,8 @@ TEST_F(DocumentOpenTest, ThePictureSizeRefusalIsTheCauseOfOneSentence) {
 TEST_F(DocumentOpenTest, ASerWindowStepsThroughTheFileItsDocumentKeepsOpen) {
     MutableAppIdentity().astronomyMode = true;
     CScopeFrame frame(FrameKind::Ser, 130);
-    OpenFileIntoFrame(frame, QStringLiteral(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser"));
+    OpenFileIntoFrame(frame.View()->AsImageWindow(),
+                      QStringLiteral(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser"));
     CScopeView& view = *frame.View();
     const SerFile* ser = view.Document().Ser();
     ASSERT_NE(ser, nullptr);
@@ -178,7 +180,7 @@ TEST_F(DocumentOpenTest, ASerWindowStepsThroughTheFileItsDocumentKeepsOpen) {
     EXPECT_EQ(frame.PlaybackSlider()->maximum(), 3);
     EXPECT_EQ(ser->Index(), 0);
 
-    StepSerFrame(frame, 1);
+    StepSerFrame(frame.View()->AsImageWindow(), 1);
     EXPECT_EQ(ser->Index(), 1);
     EXPECT_EQ(frame.PlaybackSlider()->value(), 2);
     ASSERT_NE(view.Document().Image(), nullptr);
@@ -218,7 +220,7 @@ TEST_F(DocumentOpenTest, SteppingAGreySerMakesNoNewPictureAndShowsEveryFrame) {
     frame.resize(400, 300);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    OpenFileIntoFrame(frame, path);
+    OpenFileIntoFrame(frame.View()->AsImageWindow(), path);
     CScopeView& view = *frame.View();
     const PackedDib* picture = view.Document().Image();
     ASSERT_NE(picture, nullptr);
@@ -233,7 +235,7 @@ TEST_F(DocumentOpenTest, SteppingAGreySerMakesNoNewPictureAndShowsEveryFrame) {
     view.Zooming().SetZoom(1, 2);
     for (int n = 1; n < kFrames; ++n) {
         SCOPED_TRACE(n);
-        StepSerFrame(frame, 1);
+        StepSerFrame(frame.View()->AsImageWindow(), 1);
         const QImage shot = grab();
         EXPECT_EQ(view.DisplayCopy().CurrentSource(), ViewDisplayCopy::Source::Image);
         EXPECT_EQ(view.Document().Image(), picture);
@@ -277,7 +279,8 @@ TEST_F(DocumentOpenTest, SteppingADeepGreySerConvertsEachFrameIntoOneBuffer) {
     frame.resize(400, 300);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    OpenFileIntoFrame(frame, QStringLiteral(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser"));
+    OpenFileIntoFrame(frame.View()->AsImageWindow(),
+                      QStringLiteral(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser"));
     CScopeView& view = *frame.View();
     const PackedDib* picture = view.Document().Image();
     ASSERT_NE(picture, nullptr);
@@ -288,7 +291,7 @@ TEST_F(DocumentOpenTest, SteppingADeepGreySerConvertsEachFrameIntoOneBuffer) {
     view.viewport()->grab();
     ASSERT_EQ(view.DisplayCopy().CurrentSource(), ViewDisplayCopy::Source::ScaledCopy);
     const uchar* copyMemory = view.DisplayCopy().ScaledCopyForTesting().constBits();
-    StepSerFrame(frame, 1);
+    StepSerFrame(frame.View()->AsImageWindow(), 1);
     view.viewport()->grab();
     EXPECT_EQ(view.Document().Image(), picture);
     EXPECT_EQ(view.DisplayCopy().ScaledCopyForTesting().constBits(), copyMemory);
@@ -303,7 +306,7 @@ TEST_F(DocumentOpenTest, SteppingADeepGreySerConvertsEachFrameIntoOneBuffer) {
     const std::uint8_t* conversionMemory = view.DisplayCopy().ConversionForTesting().data();
     for (int n = 1; n < 3; ++n) {
         SCOPED_TRACE(n);
-        StepSerFrame(frame, 1);
+        StepSerFrame(frame.View()->AsImageWindow(), 1);
         view.viewport()->grab();
         const PackedDib& conversion = view.DisplayCopy().ConversionForTesting();
         ASSERT_TRUE(conversion);

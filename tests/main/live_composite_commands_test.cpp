@@ -11,6 +11,7 @@
 #include "composite/ui/edf_view.h"
 #include "composite/ui/live_composite_frame.h"
 #include "composite/ui/stitch_view.h"
+#include "files/image_window.h"
 #include "mainframe/main_host.h"
 #include "mainframe/status_layout.h"
 #include "mainframe/ui/mainframe.h"
@@ -456,7 +457,7 @@ TEST_F(LiveCompositeCommandsTest, StitchStoppedWithNothingPlacedLeavesNoPictureA
     QMdiSubWindow* window = main().CreateChildFrame(ChildFrameClass::StitchFrame, 557);
     auto* stitch = qobject_cast<CStitchView*>(LiveCompositeViewOf(window));
     ASSERT_NE(stitch, nullptr);
-    stitch->StartRun(*noCamera);
+    stitch->StartRun(noCamera->View()->AsImageWindow());
     ASSERT_TRUE(stitch->Live());
     EXPECT_FALSE(stitch->Document().ImageModified()) << "the black canvas is nothing to save";
     std::vector<QString> warnings;

@@ -7,6 +7,7 @@
 #include "composite/ui/edf_view.h"
 #include "composite/ui/live_composite_frame.h"
 #include "composite/ui/live_edf_inset_view.h"
+#include "files/image_window.h"
 #include "platform/child_frame_class.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -46,7 +47,7 @@ protected:
             return nullptr;
         window->resize(main->mdiArea()->size() * 3 / 4);
         main->mdiArea()->setActiveSubWindow(window);
-        view->StartRun(*camera_->frame());
+        view->StartRun(camera_->frame()->View()->AsImageWindow());
         Pump();
         return view;
     }

@@ -11,6 +11,7 @@
 #include "counting/ui/graph_control.h"
 #include "counting/ui/profile_window.h"
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "files/ser_file.h"
 #include "files/ui/document_open.h"
 #include "files/ui/ser_commands.h"
@@ -259,7 +260,7 @@ TEST_F(SerProfileTest, ProfileOfASerWindowFollowsItsFrames) {
     auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::SerFrame, 130));
     ASSERT_NE(frame, nullptr);
     QTemporaryDir dir;
-    OpenFileIntoFrame(*frame,
+    OpenFileIntoFrame(frame->View()->AsImageWindow(),
                       testsupport::WriteMonoSer(dir.filePath(QStringLiteral("steps.ser")), 3, 16, 12));
     ImageDocument& document = frame->View()->Document();
     ASSERT_NE(document.Ser(), nullptr);
@@ -273,7 +274,7 @@ TEST_F(SerProfileTest, ProfileOfASerWindowFollowsItsFrames) {
     const auto first = profile->graph()->GetData(&maximum);
     ASSERT_EQ(first.size(), 12u);
 
-    StepSerFrame(*frame, 1);
+    StepSerFrame(frame->View()->AsImageWindow(), 1);
     testsupport::Pump();
     ASSERT_EQ(document.Ser()->Index(), 1);
     const ProfileSamples expected = SampleProfile(*document.Image(), SelectedProfileWalk(document.Layers()));

@@ -53,11 +53,18 @@ OFFENCES = [
      "QSettings outside platform/"),
     ("directory-wide link_libraries", "src/files/CMakeLists.txt", "link_libraries(Qt6::Core)\n",
      "link_libraries links a whole directory"),
+    ("the view widget class in another ui/ folder", "src/counting/ui/planted.cpp",
+     '#include "view/ui/scope_view.h"\n', "reach the image window through ImageWindow"),
+    ("the frame widget class in another ui/ folder", "src/processing/ui/planted.cpp",
+     '#include "../../view/ui/scope_frame.h"\n', "reach the image window through ImageWindow"),
+    ("a files header beyond the document and the window interface", "src/counting/ui/planted.cpp",
+     '#include "files/ser_file.h"\n', "against the folder order"),
 ]
 
 # Look like offences but are none: a comment, a text holding more than the number, a number that is no
 # command, the capture library's own dialogs opened from a ui/ folder, a capture class of the session,
-# QSettings in platform/ or named in a comment, target_link_libraries.
+# QSettings in platform/ or named in a comment, target_link_libraries, the image window's widget classes
+# in view/ui and main, the image-window interface and the document from another ui/ folder.
 HARMLESS = [
     ("src/platform/harmless.cpp", "// RunCommand(57601) was the old way\nconstexpr int kLimit = 65535;\n"),
     ("tests/planted/harmless_test.cpp", 'const char* kSaved = "57601,0,30771";\n'),
@@ -66,6 +73,9 @@ HARMLESS = [
     ("src/platform/harmless_store.cpp", "#include <QSettings>\nQSettings* Store();\n"),
     ("src/files/harmless.cpp", "// Not QSettings: the settings table.\n"),
     ("src/files/CMakeLists.txt", "target_link_libraries(scope_files PRIVATE Qt6::Core)\n"),
+    ("src/view/ui/harmless_view.cpp", '#include "view/ui/scope_view.h"\n#include "view/ui/scope_frame.h"\n'),
+    ("src/main/harmless_main.cpp", '#include "view/ui/scope_frame.h"\n'),
+    ("src/counting/ui/harmless_window.cpp", '#include "files/image_window.h"\n#include "files/image_document.h"\n'),
 ]
 
 

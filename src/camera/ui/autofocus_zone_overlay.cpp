@@ -21,34 +21,34 @@ AutofocusGrid AutofocusZoneOverlay::GridOf(const CameraSession& s) {
     return GridOfZoneWord(s.networkDevice.ZoneGrid());
 }
 
-bool AutofocusZoneOverlay::PickZone(CScopeView& view, QPoint client) const {
+bool AutofocusZoneOverlay::PickZone(ImageWindow& view, QPoint client) const {
     if (!session_ || view.Kind() != FrameKind::Video)
         return false;
     const CameraSession& s = session_();
     if (!NetworkAutofocus(s))
         return false;
-    const QPoint picture = client + view.ScrollPosition() - view.GetImageRect().topLeft();
+    const QPoint picture = client + view.ScrollPosition() - view.ImageRect().topLeft();
     const int zone = AutofocusZoneAt(picture.x(), picture.y(), GridOf(s), LiveFrameWidth(), LiveFrameHeight(),
                                      LiveGeometry().displayZoom);
     if (zone < 0)
         return false;
     Orvipan_put_Para(s.network, NetParam::AutofocusZone, zone);
-    view.GridMarkers().SetAfZone(zone);
+    markers_.SetAfZone(zone);
     return true;
 }
 
-std::optional<AreaBox> AutofocusZoneOverlay::ShownBox(const CScopeView& view) const {
-    if (!session_ || view.Kind() != FrameKind::Video || !view.GridMarkers().AfZoneShown())
+std::optional<AreaBox> AutofocusZoneOverlay::ShownBox(const ImageWindow& view) const {
+    if (!session_ || view.Kind() != FrameKind::Video || !markers_.AfZoneShown())
         return std::nullopt;
-    return AutofocusZoneBox(view.GridMarkers().AfZone(), GridOf(session_()), LiveFrameWidth(),
-                            LiveFrameHeight(), LiveGeometry().displayZoom);
+    return AutofocusZoneBox(markers_.AfZone(), GridOf(session_()), LiveFrameWidth(), LiveFrameHeight(),
+                            LiveGeometry().displayZoom);
 }
 
-bool AutofocusZoneOverlay::HasSomethingToDraw(const CScopeView& view) const {
+bool AutofocusZoneOverlay::HasSomethingToDraw(const ImageWindow& view) const {
     return ShownBox(view).has_value();
 }
 
-void AutofocusZoneOverlay::Draw(QPainter& painter, const CScopeView& view) {
+void AutofocusZoneOverlay::Draw(QPainter& painter, const ImageWindow& view) {
     const std::optional<AreaBox> box = ShownBox(view);
     if (!box)
         return;

@@ -4,7 +4,8 @@
 // paints. The grid comes from the network camera's device record; other cameras draw nothing.
 
 #include "camera/autofocus_zone.h"
-#include "view/ui/scope_view.h"
+#include "files/image_window.h"
+#include "view/ui/view_grid_markers.h"
 
 #include <QPoint>
 
@@ -15,7 +16,9 @@ struct CameraSession;
 class AutofocusZoneOverlay final : public ViewOverlay {
 public:
     using SessionSource = std::function<const CameraSession&()>;
-    explicit AutofocusZoneOverlay(SessionSource session) : session_(std::move(session)) {}
+    // markers: the view's grid and markers part, which keeps the zone shown.
+    AutofocusZoneOverlay(SessionSource session, ViewGridMarkers& markers)
+        : session_(std::move(session)), markers_(markers) {}
     // The session is going: nothing is drawn or picked any more.
     void Forget() { session_ = nullptr; }
 
@@ -23,13 +26,14 @@ public:
     static AutofocusGrid GridOf(const CameraSession& session);
     // A click on the view's client point: a network camera with autofocus is told the zone under it,
     // which the view then shows. False when nothing was picked.
-    bool PickZone(CScopeView& view, QPoint client) const;
+    bool PickZone(ImageWindow& view, QPoint client) const;
 
-    bool HasSomethingToDraw(const CScopeView& view) const override;
-    void Draw(QPainter& painter, const CScopeView& view) override;
+    bool HasSomethingToDraw(const ImageWindow& view) const override;
+    void Draw(QPainter& painter, const ImageWindow& view) override;
 
 private:
-    std::optional<AreaBox> ShownBox(const CScopeView& view) const;
+    std::optional<AreaBox> ShownBox(const ImageWindow& view) const;
 
     SessionSource session_;
+    ViewGridMarkers& markers_;
 };

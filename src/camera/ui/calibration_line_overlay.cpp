@@ -4,7 +4,7 @@
 #include "platform/app_settings.h"
 #include "platform/win32_math.h"
 #include "view/calibration_line_drag.h"
-#include "view/ui/scope_view_support.h"
+#include "view/ui/screen_scale.h"
 
 #include <cmath>
 
@@ -22,14 +22,14 @@ QPoint Shown(QPointF p, ZoomRatio zoom) {
 
 } // namespace
 
-std::shared_ptr<CalibrationLineOverlay> CalibrationLineOverlay::Install(CScopeView& view) {
+std::shared_ptr<CalibrationLineOverlay> CalibrationLineOverlay::Install(ImageWindow& view) {
     auto overlay = std::make_shared<CalibrationLineOverlay>();
     overlay->SetEndLines(Settings().endPoint == 1);
     view.SetOverlay(ViewOverlay::CalibrationLine, overlay);
     return overlay;
 }
 
-void CalibrationLineOverlay::Remove(CScopeView& view) {
+void CalibrationLineOverlay::Remove(ImageWindow& view) {
     view.SetOverlay(ViewOverlay::CalibrationLine, nullptr);
 }
 
@@ -43,16 +43,16 @@ void CalibrationLineOverlay::Hide() {
     shown_ = false;
 }
 
-bool CalibrationLineOverlay::HasSomethingToDraw(const CScopeView&) const {
+bool CalibrationLineOverlay::HasSomethingToDraw(const ImageWindow&) const {
     return shown_;
 }
 
-void CalibrationLineOverlay::Draw(QPainter& painter, const CScopeView& view) {
+void CalibrationLineOverlay::Draw(QPainter& painter, const ImageWindow& view) {
     if (!shown_)
         return;
-    const ZoomRatio zoom = view.Zooming().Zoom();
+    const ZoomRatio zoom = view.Zoom();
     const QPoint a = Shown(first_, zoom), b = Shown(second_, zoom);
-    const QRect picture(QPoint(0, 0), view.GetImageRect().size());
+    const QRect picture(QPoint(0, 0), view.ImageRect().size());
     const QColor red(255, 0, 0);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -64,13 +64,14 @@ void CalibrationLineOverlay::Draw(QPainter& painter, const CScopeView& view) {
         for (const QLine& line : CalibrationEndLines(a, b, picture))
             painter.drawLine(line);
     } else {
-        const int s = ScaleForDpi(&view, kHandleHalfSize);
+        const int s = ScaleForDpi(view.View(), kHandleHalfSize);
         for (QPoint end : {a, b})
             painter.drawRect(QRect(end.x() - s, end.y() - s, 2 * s, 2 * s));
     }
     if (!text_.isEmpty()) {
         const QPoint middle = (a + b) / 2;
-        const int half = ScaleForDpi(&view, kLabelHalfWidth), height = ScaleForDpi(&view, kLabelHeight);
+        const int half = ScaleForDpi(view.View(), kLabelHalfWidth),
+                  height = ScaleForDpi(view.View(), kLabelHeight);
         painter.setPen(red);
         painter.drawText(QRect(middle.x() - half, middle.y() - height, 2 * half, height),
                          Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, text_);
@@ -80,13 +81,13 @@ void CalibrationLineOverlay::Draw(QPainter& painter, const CScopeView& view) {
 
 // ---- dragging ------------------------------------------------------------------------------------
 
-int CalibrationLineOverlay::partAt(const CScopeView& view, QPoint client) const {
+int CalibrationLineOverlay::partAt(const ImageWindow& view, QPoint client) const {
     if (!shown_)
         return CalibrationPart::None;
-    const ZoomRatio zoom = view.Zooming().Zoom();
+    const ZoomRatio zoom = view.Zoom();
     // Both in shown pixels relative to the picture's top-left.
-    const QPointF at(client + view.ScrollPosition() - view.GetImageRect().topLeft());
-    const double half = ScaleForDpi(&view, 6);
+    const QPointF at(client + view.ScrollPosition() - view.ImageRect().topLeft());
+    const double half = ScaleForDpi(view.View(), 6);
     return HitCalibrationLine(at, Shown(first_, zoom), Shown(second_, zoom), half);
 }
 
@@ -96,23 +97,23 @@ QCursor cursorForPart(int part) {
 }
 } // namespace
 
-bool CalibrationLineOverlay::MousePress(CScopeView& view, QPoint client) {
+bool CalibrationLineOverlay::MousePress(ImageWindow& view, QPoint client) {
     dragPart_ = partAt(view, client);
     if (dragPart_ == CalibrationPart::None)
         return false;
     dragPoint_ = client + view.ScrollPosition();
-    view.viewport()->setCursor(cursorForPart(dragPart_));
+    view.Viewport()->setCursor(cursorForPart(dragPart_));
     return true;
 }
 
-std::optional<QCursor> CalibrationLineOverlay::MouseHover(CScopeView& view, QPoint client) {
+std::optional<QCursor> CalibrationLineOverlay::MouseHover(ImageWindow& view, QPoint client) {
     const int part = partAt(view, client);
     if (part == CalibrationPart::None)
         return std::nullopt;
     return cursorForPart(part);
 }
 
-bool CalibrationLineOverlay::KeyPress(CScopeView& view, int key, HeldModifierSides held) {
+bool CalibrationLineOverlay::KeyPress(ImageWindow& view, int key, HeldModifierSides held) {
     const int part = CalibrationKeyPart(held);
     const std::optional<QPointF> step = CalibrationKeyStep(key);
     if (!shown_ || part == CalibrationPart::None || !step)
@@ -122,17 +123,17 @@ bool CalibrationLineOverlay::KeyPress(CScopeView& view, int key, HeldModifierSid
     return true;
 }
 
-void CalibrationLineOverlay::moved(CScopeView& view) {
+void CalibrationLineOverlay::moved(ImageWindow& view) {
     if (moved_)
         moved_(first_, second_);
-    view.viewport()->update();
+    view.Viewport()->update();
 }
 
-void CalibrationLineOverlay::MouseDrag(CScopeView& view, QPoint client) {
+void CalibrationLineOverlay::MouseDrag(ImageWindow& view, QPoint client) {
     const QPoint doc = client + view.ScrollPosition();
     if (dragPart_ == CalibrationPart::None || doc == dragPoint_)
         return;
-    const ZoomRatio zoom = view.Zooming().Zoom();
+    const ZoomRatio zoom = view.Zoom();
     const double dx = double(doc.x() - dragPoint_.x()) * zoom.den / zoom.num;
     const double dy = double(doc.y() - dragPoint_.y()) * zoom.den / zoom.num;
     if (std::abs(dx) < 0.01 && std::abs(dy) < 0.01)
@@ -142,9 +143,9 @@ void CalibrationLineOverlay::MouseDrag(CScopeView& view, QPoint client) {
     moved(view);
 }
 
-void CalibrationLineOverlay::MouseRelease(CScopeView& view, QPoint client, bool commit) {
+void CalibrationLineOverlay::MouseRelease(ImageWindow& view, QPoint client, bool commit) {
     if (commit)
         MouseDrag(view, client);
     dragPart_ = CalibrationPart::None;
-    view.viewport()->unsetCursor();
+    view.Viewport()->unsetCursor();
 }

@@ -4,7 +4,7 @@
 // end-line setting, a dotted line across the picture at a right angle to it, and the dialog's
 // distance text above the line's middle. Everything is drawn while the view paints.
 
-#include "view/ui/scope_view.h"
+#include "files/image_window.h"
 
 #include <QPointF>
 #include <QString>
@@ -16,8 +16,8 @@ class CalibrationLineOverlay final : public ViewOverlay {
 public:
     // Puts a new line overlay in the view's slot (the calibration dialog keeps it while it is open)
     // with the end-line setting of the settings; Remove takes it out again.
-    static std::shared_ptr<CalibrationLineOverlay> Install(CScopeView& view);
-    static void Remove(CScopeView& view);
+    static std::shared_ptr<CalibrationLineOverlay> Install(ImageWindow& view);
+    static void Remove(ImageWindow& view);
 
     // The ends in image pixels; the line shows until Hide.
     void Show(QPointF first, QPointF second);
@@ -26,8 +26,8 @@ public:
     // The end-line setting: true for lines across the picture, false for handles.
     void SetEndLines(bool on) { endLines_ = on; }
 
-    bool HasSomethingToDraw(const CScopeView& view) const override;
-    void Draw(QPainter& painter, const CScopeView& view) override;
+    bool HasSomethingToDraw(const ImageWindow& view) const override;
+    void Draw(QPainter& painter, const ImageWindow& view) override;
 
     // The ends and the line move by dragging; the handler hears the ends after every step.
     void SetMovedHandler(std::function<void(QPointF first, QPointF second)> moved) {
@@ -35,18 +35,18 @@ public:
     }
     QPointF First() const { return first_; }
     QPointF Second() const { return second_; }
-    bool MousePress(CScopeView& view, QPoint client) override;
-    void MouseDrag(CScopeView& view, QPoint client) override;
-    void MouseRelease(CScopeView& view, QPoint client, bool commit) override;
+    bool MousePress(ImageWindow& view, QPoint client) override;
+    void MouseDrag(ImageWindow& view, QPoint client) override;
+    void MouseRelease(ImageWindow& view, QPoint client, bool commit) override;
     // Over an end the diagonal sizing cursor, over the line the move cursor.
-    std::optional<QCursor> MouseHover(CScopeView& view, QPoint client) override;
+    std::optional<QCursor> MouseHover(ImageWindow& view, QPoint client) override;
     // Arrow keys move the first end with a left Ctrl or Shift held, the second with a right one,
     // by one image pixel.
-    bool KeyPress(CScopeView& view, int key, HeldModifierSides held) override;
+    bool KeyPress(ImageWindow& view, int key, HeldModifierSides held) override;
 
 private:
-    int partAt(const CScopeView& view, QPoint client) const;
-    void moved(CScopeView& view);
+    int partAt(const ImageWindow& view, QPoint client) const;
+    void moved(ImageWindow& view);
 
     int dragPart_ = -1;
     QPoint dragPoint_; // document pixels of the last step

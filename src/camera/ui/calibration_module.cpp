@@ -2,9 +2,8 @@
 
 #include "camera/ui/calibrate_dialog.h"
 #include "camera/ui/calibration_line_overlay.h"
+#include "files/image_window.h"
 #include "platform/frame_kind.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 #include "camera/ui/dpi_dialog.h"
 #include "camera/ui/magnification_dialogs.h"
@@ -53,19 +52,19 @@ void StoreMagnifications(ModuleHost& host) {
         PostScopeMessage(window, msg::MSG_MAGNIFICATION_CHANGED, 1);
 }
 
-CScopeView* ActiveView(ModuleHost& host) {
+ImageWindow* ActiveView(ModuleHost& host) {
     QMdiArea* area = host.Window().MdiArea();
-    auto* frame = area ? qobject_cast<CScopeFrame*>(area->activeSubWindow()) : nullptr;
-    return frame ? frame->View() : nullptr;
+    auto* windows = host.Find<ImageWindows>();
+    return area && windows ? windows->Of(area->activeSubWindow()) : nullptr;
 }
 
 // The line starts across the middle of what the window shows, from a tenth to nine tenths of its
 // width, in image pixels.
-std::pair<QPointF, QPointF> InitialCalibrationLine(const CScopeView& view) {
-    const QRect shown = view.GetImageRect();
+std::pair<QPointF, QPointF> InitialCalibrationLine(const ImageWindow& view) {
+    const QRect shown = view.ImageRect();
     const QPoint scroll = view.ScrollPosition();
-    const QRect client = view.viewport()->rect();
-    const ZoomRatio zoom = view.Zooming().Zoom();
+    const QRect client = view.Viewport()->rect();
+    const ZoomRatio zoom = view.Zoom();
     const double f = double(zoom.den) / zoom.num;
     const double y = shown.height() > client.height() ? (scroll.y() + client.height() * 0.5) * f
                                                       : (client.height() * 0.5 - shown.top()) * f;
@@ -75,15 +74,15 @@ std::pair<QPointF, QPointF> InitialCalibrationLine(const CScopeView& view) {
 }
 
 // The size of the picture the line lies on: the live frame's for a live window.
-QSize ShownSize(const CScopeView& view) {
+QSize ShownSize(const ImageWindow& view) {
     if (IsLiveKind(view.Kind()))
         return {LiveFrameWidth(), LiveFrameHeight()};
     const PackedDib* image = view.Document().Image();
     return image ? QSize(image->width(), std::abs(image->height())) : QSize();
 }
 
-CCalibrateDlg* CalibrationDialogOf(const CScopeView& view) {
-    return view.findChild<CCalibrateDlg*>(QString(), Qt::FindDirectChildrenOnly);
+CCalibrateDlg* CalibrationDialogOf(const ImageWindow& view) {
+    return view.View()->findChild<CCalibrateDlg*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 bool HoldsStillImage(FrameKind kind) {
@@ -92,9 +91,9 @@ bool HoldsStillImage(FrameKind kind) {
 
 } // namespace
 
-bool CalibrationModule::MayCalibrate(const CScopeView& view) {
+bool CalibrationModule::MayCalibrate(const ImageWindow& view) {
     if (!IsLiveKind(view.Kind())) {
-        const ZoomRatio zoom = view.Zooming().Zoom();
+        const ZoomRatio zoom = view.Zoom();
         return zoom.num >= zoom.den || !askZoomBelowOne || askZoomBelowOne(100.0 * zoom.num / zoom.den);
     }
     // A live calibration holds for the full sensor without binning only.
@@ -118,20 +117,20 @@ bool CalibrationModule::MayCalibrate(const CScopeView& view) {
 }
 
 void CalibrationModule::OpenCalibration(ModuleHost& host) {
-    CScopeView* view = ActiveView(host);
+    ImageWindow* view = ActiveView(host);
     if (!view || !view->HasImage() || CalibrationDialogOf(*view) || !MayCalibrate(*view))
         return;
     auto overlay = CalibrationLineOverlay::Install(*view);
-    auto* dialog = new CCalibrateDlg(HoldsStillImage(view->Kind()), view);
+    auto* dialog = new CCalibrateDlg(HoldsStillImage(view->Kind()), view->View());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     calibrating_ = dialog;
-    const QPointer<CScopeView> watched(view);
+    const QPointer<ImageWindow> watched(view);
     auto repaint = [watched, overlay, dialog] {
         if (!watched)
             return;
         overlay->SetDistanceText(dialog->LineLabel());
         overlay->SetEndLines(Settings().endPoint == 1);
-        watched->viewport()->update();
+        watched->Viewport()->update();
     };
     QObject::connect(dialog, &CCalibrateDlg::lineChanged, dialog, repaint);
     QObject::connect(dialog, &CCalibrateDlg::calibrate, dialog, [watched](double r) {
@@ -144,18 +143,18 @@ void CalibrationModule::OpenCalibration(ModuleHost& host) {
     QObject::connect(dialog, &QDialog::finished, view, [watched] {
         if (watched) {
             CalibrationLineOverlay::Remove(*watched);
-            watched->viewport()->update();
+            watched->Viewport()->update();
         }
     });
     overlay->SetMovedHandler([dialog](QPointF a, QPointF b) { dialog->SetEndPoints(a, b); });
     // Full screen takes the window's place: the dialog closes with its line, unless it asks something.
-    QObject::connect(view, &CScopeView::fullScreenEntering, dialog, [dialog] {
+    QObject::connect(view, &ImageWindow::fullScreenEntering, dialog, [dialog] {
         if (!ShowsMessageBox(*dialog))
             dialog->close();
     });
     // The picture goes: so does the dialog, unless it is asking something. A new size: the line
     // starts over across the middle.
-    QObject::connect(view, &CScopeView::imageChanged, dialog,
+    QObject::connect(view, &ImageWindow::imageChanged, dialog,
                      [watched, overlay, dialog, size = ShownSize(*view)]() mutable {
                          if (!watched)
                              return;
@@ -175,7 +174,7 @@ void CalibrationModule::OpenCalibration(ModuleHost& host) {
     const auto [first, second] = InitialCalibrationLine(*view);
     overlay->Show(first, second);
     // The top-left corner of the window: the line runs across the middle.
-    dialog->move(view->viewport()->mapToGlobal(QPoint(8, 8)));
+    dialog->move(view->Viewport()->mapToGlobal(QPoint(8, 8)));
     dialog->show();
     dialog->SetEndPoints(first, second);
 }
@@ -222,7 +221,7 @@ void CalibrationModule::Start(ModuleHost& host) {
         };
     host.AddCommand({cmd::ID_MEASURE_CALIBRATE, [this, &host] { OpenCalibration(host); },
                      [&host] {
-                         CScopeView* view = ActiveView(host);
+                         ImageWindow* view = ActiveView(host);
                          CommandState state;
                          state.enabled = view && view->HasImage() && !CalibrationDialogOf(*view);
                          return state;

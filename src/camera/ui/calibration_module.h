@@ -13,7 +13,7 @@
 #include <functional>
 
 class CDpiDlg;
-class CScopeView;
+class ImageWindow;
 class CMagDlg;
 
 class CalibrationModule final : public Module {
@@ -35,7 +35,7 @@ public:
 private:
     void OpenCalibration(ModuleHost& host);
     // The refusals and questions before the line is placed; true goes on.
-    bool MayCalibrate(const CScopeView& view);
+    bool MayCalibrate(const ImageWindow& view);
     QPointer<CCalibrateDlg> calibrating_;
     MagnificationTableBoxSource magnificationBox_;
 };

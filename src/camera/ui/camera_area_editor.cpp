@@ -7,7 +7,7 @@
 #include "camera/ui/camera_roi_dlg.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
-#include "view/ui/scope_view_support.h"
+#include "view/ui/screen_scale.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -64,10 +64,10 @@ class AreaOverlay : public ViewOverlay {
 public:
     explicit AreaOverlay(CameraAreaEditor* editor) : editor_(editor) {}
     void Forget() { editor_ = nullptr; }
-    bool HasSomethingToDraw(const CScopeView&) const override {
+    bool HasSomethingToDraw(const ImageWindow&) const override {
         return editor_ && editor_->HasSomethingToDraw();
     }
-    void Draw(QPainter& painter, const CScopeView&) override {
+    void Draw(QPainter& painter, const ImageWindow&) override {
         if (editor_)
             editor_->Draw(painter);
     }
@@ -78,17 +78,19 @@ private:
 
 } // namespace
 
-CameraAreaEditor::CameraAreaEditor(CScopeView* view, SessionSource session, QObject* parent)
+CameraAreaEditor::CameraAreaEditor(ImageWindow* view, ViewGridMarkers& markers, SessionSource session,
+                                   QObject* parent)
     : QObject(parent), view_(view), session_(std::move(session)),
-      overlay_(std::make_shared<AreaOverlay>(this)), zone_(std::make_shared<AutofocusZoneOverlay>(session_)) {
+      overlay_(std::make_shared<AreaOverlay>(this)),
+      zone_(std::make_shared<AutofocusZoneOverlay>(session_, markers)) {
     if (!view_)
         return;
     areas_.onRoiResized = [this] { emit roiAreaChanged(); };
     connect(this, &CameraAreaEditor::roiAreaChanged, this, [] { ShowRoiSizeInSideBar(); });
     view_->SetOverlay(ViewOverlay::CameraAreas, overlay_);
     view_->SetOverlay(ViewOverlay::AutofocusZone, zone_);
-    view_->viewport()->installEventFilter(this);
-    view_->viewport()->setMouseTracking(true);
+    view_->Viewport()->installEventFilter(this);
+    view_->Viewport()->setMouseTracking(true);
 }
 
 CameraAreaEditor::~CameraAreaEditor() {
@@ -127,7 +129,7 @@ void CameraAreaEditor::SetRoiRect(const AreaRect& rect) {
 
 void CameraAreaEditor::Repaint() const {
     if (view_)
-        view_->viewport()->update();
+        view_->Viewport()->update();
 }
 
 AreaBox CameraAreaEditor::DocumentBox(CameraArea area) const {
@@ -136,7 +138,7 @@ AreaBox CameraAreaEditor::DocumentBox(CameraArea area) const {
         return {};
     const LiveFrameGeometry& g = LiveGeometry();
     AreaBox b = LiveCameraAreas::ViewBox(*rect, g.displayZoom, g.binningDivisor);
-    const QPoint origin = view_->GetImageRect().topLeft();
+    const QPoint origin = view_->ImageRect().topLeft();
     b = {b.left + origin.x(), b.top + origin.y(), b.right + origin.x(), b.bottom + origin.y()};
     return b;
 }
@@ -148,8 +150,8 @@ int CameraAreaEditor::HitArea(CameraArea area, QPoint client) const {
     const QPoint doc = client + view_->ScrollPosition();
     const std::optional<AreaRect> rect = areas_.ShownRect(area, session_());
     const bool covers = rect && CoversBounds(*rect, LiveCameraAreas::Bounds(LiveGeometry()));
-    return HitTestAreaHandles(doc.x(), doc.y(), box, BoxOf(view_->GetImageRect()),
-                              ScaleForDpi(view_, kHandleHalfSize), covers);
+    return HitTestAreaHandles(doc.x(), doc.y(), box, BoxOf(view_->ImageRect()),
+                              ScaleForDpi(view_->View(), kHandleHalfSize), covers);
 }
 
 bool CameraAreaEditor::AreaUnder(QPoint client, CameraArea* area, int* code) const {
@@ -168,12 +170,12 @@ bool CameraAreaEditor::SetCameraAreaCursor(QPoint client) {
     CameraArea area{};
     int code = AreaHandle::None;
     if (AreaUnder(client, &area, &code)) {
-        view_->viewport()->setCursor(CursorForAreaHandle(code));
+        view_->Viewport()->setCursor(CursorForAreaHandle(code));
         cursorSet_ = true;
         return true;
     }
     if (cursorSet_) {
-        view_->viewport()->unsetCursor();
+        view_->Viewport()->unsetCursor();
         cursorSet_ = false;
     }
     return false;
@@ -189,12 +191,12 @@ void CameraAreaEditor::DragCameraArea(QPoint client, bool final) {
         float(g.displayZoom.den) * float(std::max(1, g.binningDivisor)) / float(g.displayZoom.num);
     areas_.DragStep(float(delta.x()) * k, float(delta.y()) * k, !delta.isNull(), final, Context());
     if (const std::optional<CameraArea> dragged = areas_.Dragged())
-        view_->viewport()->setCursor(CursorForAreaHandle(areas_[*dragged].handle)); // it may have turned over
+        view_->Viewport()->setCursor(CursorForAreaHandle(areas_[*dragged].handle)); // it may have turned over
     Repaint();
 }
 
 bool CameraAreaEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (!view_ || watched != view_->viewport() || view_->Kind() != FrameKind::Video)
+    if (!view_ || watched != view_->Viewport() || view_->Kind() != FrameKind::Video)
         return QObject::eventFilter(watched, event);
     const auto* mouse = dynamic_cast<QMouseEvent*>(event);
     if (!mouse)
@@ -245,10 +247,10 @@ bool CameraAreaEditor::HasSomethingToDraw() const {
 void CameraAreaEditor::Draw(QPainter& painter) const {
     if (!view_)
         return;
-    const QRect image = view_->GetImageRect();
+    const QRect image = view_->ImageRect();
     const QPoint origin = image.topLeft();
-    const int s = ScaleForDpi(view_, kHandleHalfSize);
-    const int reach = ScaleForDpi(view_, kLabelReach);
+    const int s = ScaleForDpi(view_->View(), kHandleHalfSize);
+    const int reach = ScaleForDpi(view_->View(), kLabelReach);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (CameraArea a : kOrder) {

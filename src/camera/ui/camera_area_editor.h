@@ -6,7 +6,7 @@
 // (autofocus_zone_overlay.h); a new size of the ROI area is announced for the side bar's ROI group.
 
 #include "camera/live_camera_areas.h"
-#include "view/ui/scope_view.h"
+#include "files/image_window.h"
 
 #include <QObject>
 #include <QPoint>
@@ -16,14 +16,16 @@
 #include <memory>
 
 class AutofocusZoneOverlay;
+class ViewGridMarkers;
 struct CameraSession;
 
 class CameraAreaEditor : public QObject {
     Q_OBJECT
 public:
     using SessionSource = std::function<const CameraSession&()>;
-    // Installs itself on the view (its overlay slot and its viewport's input) until it goes.
-    CameraAreaEditor(CScopeView* view, SessionSource session, QObject* parent);
+    // Installs itself on the window (its overlay slot and its viewport's input) until it goes;
+    // markers: the window view's grid and markers part (the autofocus zone shows there).
+    CameraAreaEditor(ImageWindow* view, ViewGridMarkers& markers, SessionSource session, QObject* parent);
     ~CameraAreaEditor() override;
 
     LiveCameraAreas& areas() { return areas_; }
@@ -58,7 +60,7 @@ private:
     void DragCameraArea(QPoint client, bool final);
     void Repaint() const;
 
-    QPointer<CScopeView> view_;
+    QPointer<ImageWindow> view_;
     SessionSource session_;
     LiveCameraAreas areas_;
     std::shared_ptr<ViewOverlay> overlay_;

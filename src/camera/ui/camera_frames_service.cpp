@@ -5,17 +5,17 @@
 #include "camera/ui/camera_window.h"
 #include "camera/ui/still_request.h"
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "files/live_save.h"
 #include "view/live_geometry.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 namespace {
 
-// The live window that shows the document.
-CScopeFrame* WindowOf(const ImageDocument& document) {
-    auto* view = qobject_cast<CScopeView*>(document.Window());
-    return view ? view->Frame() : nullptr;
+// The MDI child of the live window that shows the document.
+QMdiSubWindow* WindowOf(const ImageDocument& document) {
+    ImageWindows* windows = FindImageWindows();
+    ImageWindow* window = windows ? windows->Showing(document) : nullptr;
+    return window ? window->Frame() : nullptr;
 }
 
 } // namespace
@@ -41,16 +41,18 @@ bool CameraFramesService::FrameSource(ImageDocument& document, LiveFrameSource* 
 
 ImageDocument* CameraFramesService::CurrentCameraDocument() {
     CameraWindowController* camera = CameraWindowController::Current();
-    CScopeView* view = camera ? camera->frame()->View() : nullptr;
-    return view ? &view->Document() : nullptr;
+    ImageWindows* windows = FindImageWindows();
+    // The controller is a child of its window.
+    ImageWindow* window = camera && windows ? windows->Of(camera->parent()) : nullptr;
+    return window ? &window->Document() : nullptr;
 }
 
 bool CameraFramesService::NeedsCameraStill(const ImageDocument& document) {
-    const CScopeFrame* frame = WindowOf(document);
+    QMdiSubWindow* frame = WindowOf(document);
     return frame && ::NeedsCameraStill(*frame);
 }
 
 bool CameraFramesService::RequestCameraStill(ImageDocument& document, int target) {
-    CScopeFrame* frame = WindowOf(document);
+    QMdiSubWindow* frame = WindowOf(document);
     return frame && RequestStillImage(*frame, target);
 }

@@ -119,7 +119,8 @@ CameraWindowController::CameraWindowController(CScopeFrame* frame)
     AddLiveCameraWindow(frame_);
     if (view_ && !borrowed_)
         areaEditor_ = new CameraAreaEditor(
-            frame_->View(), [this]() -> const CameraSession& { return session(); }, this);
+            &frame_->View()->AsImageWindow(), frame_->View()->GridMarkers(),
+            [this]() -> const CameraSession& { return session(); }, this);
 }
 
 CameraWindowController::~CameraWindowController() {

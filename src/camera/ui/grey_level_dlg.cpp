@@ -5,15 +5,13 @@
 #include "camera/grey_level_text.h"
 #include "camera/ui/camera_window.h"
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "sdk/capture/grey_level.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
-#include "view/ui/view_zoom.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -25,36 +23,36 @@
 namespace {
 
 // The camera window's capture handle while its source is open; null otherwise.
-HVCORE OpenCapture(CScopeFrame* frame) {
-    CameraWindowController* camera = frame ? CameraWindowController::Of(frame) : nullptr;
+HVCORE OpenCapture(ImageWindow* window) {
+    CameraWindowController* camera = window ? CameraWindowController::Of(window->Frame()) : nullptr;
     return camera ? camera->session().capture : nullptr;
 }
 
 // The area the window measures: the view's grey-level area, or the middle third of the picture.
-QRect StartArea(CScopeFrame* frame) {
-    const QRectF area = frame->View()->GreyArea();
+QRect StartArea(ImageWindow* window) {
+    const QRectF area = window->GreyArea();
     if (!area.isEmpty())
         return area.toRect();
     int width = LiveFrameWidth(), height = LiveFrameHeight();
-    if (!IsLiveKind(frame->Kind()))
-        if (const PackedDib* image = frame->View()->Document().Image()) {
+    if (!IsLiveKind(window->Kind()))
+        if (const PackedDib* image = window->Document().Image()) {
             width = image->width();
             height = std::abs(image->height());
         }
     return QRect(QPoint(width / 3, height / 3), QPoint(width - width / 3 - 1, height - height / 3 - 1));
 }
 
-bool CanMeasure(CScopeFrame* frame) {
-    if (!frame)
+bool CanMeasure(ImageWindow* window) {
+    if (!window)
         return false;
-    if (IsLiveKind(frame->Kind()))
-        return OpenCapture(frame) != nullptr;
-    const PackedDib* image = frame->View()->Document().Image();
+    if (IsLiveKind(window->Kind()))
+        return OpenCapture(window) != nullptr;
+    const PackedDib* image = window->Document().Image();
     return image && GreyLevelMeasurable(*image);
 }
 
-double ShownZoom(const CScopeView& view) {
-    return IsLiveKind(view.Kind()) ? LiveGeometry().displayZoom.value() : view.Zooming().Zoom().value();
+double ShownZoom(const ImageWindow& view) {
+    return IsLiveKind(view.Kind()) ? LiveGeometry().displayZoom.value() : view.Zoom().value();
 }
 
 // The measured area outlined over the view while its grey-level window shows; the user drags it
@@ -62,8 +60,8 @@ double ShownZoom(const CScopeView& view) {
 class GreyLevelAreaOverlay final : public ViewOverlay {
 public:
     explicit GreyLevelAreaOverlay(CGreycalibrationDlg* dialog) : dialog_(dialog) {}
-    bool HasSomethingToDraw(const CScopeView&) const override { return dialog_ && dialog_->isVisible(); }
-    bool MousePress(CScopeView& view, QPoint client) override {
+    bool HasSomethingToDraw(const ImageWindow&) const override { return dialog_ && dialog_->isVisible(); }
+    bool MousePress(ImageWindow& view, QPoint client) override {
         if (!HasSomethingToDraw(view))
             return false;
         const double zoom = ShownZoom(view);
@@ -73,10 +71,10 @@ public:
             return false;
         start_ = at;
         startArea_ = dialog_->area();
-        view.viewport()->setCursor(part_ == GreyAreaPart::Whole ? Qt::SizeAllCursor : Qt::SizeFDiagCursor);
+        view.Viewport()->setCursor(part_ == GreyAreaPart::Whole ? Qt::SizeAllCursor : Qt::SizeFDiagCursor);
         return true;
     }
-    void MouseDrag(CScopeView& view, QPoint client) override {
+    void MouseDrag(ImageWindow& view, QPoint client) override {
         if (part_ == GreyAreaPart::None || !dialog_)
             return;
         const QPointF at = ImagePoint(view, client);
@@ -85,15 +83,15 @@ public:
         if (moved != dialog_->area())
             dialog_->MeasureRect(moved);
     }
-    void MouseRelease(CScopeView& view, QPoint client, bool commit) override {
+    void MouseRelease(ImageWindow& view, QPoint client, bool commit) override {
         if (commit)
             MouseDrag(view, client);
         else if (dialog_ && part_ != GreyAreaPart::None)
             dialog_->MeasureRect(startArea_);
         part_ = GreyAreaPart::None;
-        view.viewport()->unsetCursor();
+        view.Viewport()->unsetCursor();
     }
-    void Draw(QPainter& painter, const CScopeView& view) override {
+    void Draw(QPainter& painter, const ImageWindow& view) override {
         if (!HasSomethingToDraw(view))
             return;
         const double zoom = ShownZoom(view);
@@ -109,8 +107,8 @@ public:
 
 private:
     // A client point in image pixels.
-    static QPointF ImagePoint(const CScopeView& view, QPoint client) {
-        const QPoint shown = client + view.ScrollPosition() - view.GetImageRect().topLeft();
+    static QPointF ImagePoint(const ImageWindow& view, QPoint client) {
+        const QPoint shown = client + view.ScrollPosition() - view.ImageRect().topLeft();
         const double zoom = std::max(ShownZoom(view), 0.01);
         return QPointF(shown) / zoom;
     }
@@ -121,16 +119,17 @@ private:
     QRect startArea_;
 };
 
-CScopeFrame* ActiveFrame(ModuleHost& host) {
+ImageWindow* ActiveFrame(ModuleHost& host) {
     QMdiArea* mdi = host.Window().MdiArea();
-    return mdi ? qobject_cast<CScopeFrame*>(mdi->activeSubWindow()) : nullptr;
+    auto* windows = host.Find<ImageWindows>();
+    return mdi && windows ? windows->Of(mdi->activeSubWindow()) : nullptr;
 }
 
 } // namespace
 
-CGreycalibrationDlg::CGreycalibrationDlg(CScopeFrame* frame)
-    : QDialog(frame->View(), Qt::Tool), frame_(frame),
-      camera_(IsLiveKind(frame->Kind()) ? CameraWindowController::Of(frame) : nullptr),
+CGreycalibrationDlg::CGreycalibrationDlg(ImageWindow* window)
+    : QDialog(window->View(), Qt::Tool), window_(window),
+      camera_(IsLiveKind(window->Kind()) ? CameraWindowController::Of(window->Frame()) : nullptr),
       level_(new QLineEdit) {
     setObjectName(QStringLiteral("387"));
     setWindowTitle(lngx_string("IDD_GREYCALIBRATION"));
@@ -143,13 +142,13 @@ CGreycalibrationDlg::CGreycalibrationDlg(CScopeFrame* frame)
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::close);
     setAttribute(Qt::WA_DeleteOnClose);
-    area_ = StartArea(frame);
-    frame->View()->SetOverlay(ViewOverlay::GreyLevelArea, std::make_shared<GreyLevelAreaOverlay>(this));
+    area_ = StartArea(window);
+    window->SetOverlay(ViewOverlay::GreyLevelArea, std::make_shared<GreyLevelAreaOverlay>(this));
     // Full screen takes the window's place: the window closes and its area goes with it.
-    connect(frame->View(), &CScopeView::fullScreenEntering, this, &QDialog::close);
+    connect(window, &ImageWindow::fullScreenEntering, this, &QDialog::close);
     // Another image window becoming active ends the measurement; the program losing the input
     // (another program, a dialog) does not deactivate the window, so that leaves it open.
-    connect(frame, &CScopeFrame::activationChanged, this, [this](bool active) {
+    connect(window, &ImageWindow::activationChanged, this, [this](bool active) {
         if (!active)
             close();
     });
@@ -166,9 +165,9 @@ CGreycalibrationDlg::~CGreycalibrationDlg() {
     StopLive();
 }
 
-CGreycalibrationDlg* CGreycalibrationDlg::Of(const CScopeFrame* frame) {
-    return frame ? frame->View()->findChild<CGreycalibrationDlg*>(QString(), Qt::FindDirectChildrenOnly)
-                 : nullptr;
+CGreycalibrationDlg* CGreycalibrationDlg::Of(const ImageWindow* window) {
+    return window ? window->View()->findChild<CGreycalibrationDlg*>(QString(), Qt::FindDirectChildrenOnly)
+                  : nullptr;
 }
 
 bool CGreycalibrationDlg::Live() const {
@@ -183,24 +182,24 @@ void CGreycalibrationDlg::StopLive() {
 void CGreycalibrationDlg::MeasureRect(std::optional<QRect> area) {
     if (area) {
         area_ = *area;
-        if (frame_)
-            frame_->View()->viewport()->update();
+        if (window_)
+            window_->Viewport()->update();
     }
     if (Live()) {
         if (camera_->session().capture && area)
             CaptureGreyLevel(camera_->session().capture).Start(area_, this);
         return;
     }
-    if (!frame_)
+    if (!window_)
         return;
-    const PackedDib* image = frame_->View()->Document().Image();
+    const PackedDib* image = window_->Document().Image();
     level_->setText(GreyLevelText(image ? MeanGreyLevel(*image, area_) : std::nullopt));
 }
 
 void CGreycalibrationDlg::closeEvent(QCloseEvent* event) {
     // The view drops the outline at its next paint.
-    if (frame_)
-        frame_->View()->viewport()->update();
+    if (window_)
+        window_->Viewport()->update();
     QDialog::closeEvent(event);
 }
 
@@ -223,21 +222,21 @@ void RegisterGreyLevelCommand(ModuleHost& host) {
     CommandRegistration command;
     command.id = cmd::ID_GRAY_CALIBRATION;
     command.run = [&host] {
-        CScopeFrame* frame = ActiveFrame(host);
-        if (CGreycalibrationDlg* open = CGreycalibrationDlg::Of(frame)) {
+        ImageWindow* window = ActiveFrame(host);
+        if (CGreycalibrationDlg* open = CGreycalibrationDlg::Of(window)) {
             open->close();
             return;
         }
-        if (!CanMeasure(frame))
+        if (!CanMeasure(window))
             return;
-        auto* dialog = new CGreycalibrationDlg(frame);
+        auto* dialog = new CGreycalibrationDlg(window);
         dialog->show();
-        frame->View()->viewport()->update();
+        window->Viewport()->update();
     };
     command.update = [&host] {
-        CScopeFrame* frame = ActiveFrame(host);
+        ImageWindow* window = ActiveFrame(host);
         CommandState state;
-        state.enabled = CGreycalibrationDlg::Of(frame) != nullptr || CanMeasure(frame);
+        state.enabled = CGreycalibrationDlg::Of(window) != nullptr || CanMeasure(window);
         return state;
     };
     host.AddCommand(std::move(command));

@@ -1,6 +1,6 @@
 #pragma once
 // The grey-level window: the mean grey level of the view's grey-level area, measured by the capture
-// library on every live frame or once from a still image. A modeless tool window owned by its view;
+// library on every live window or once from a still image. A modeless tool window owned by its view;
 // at most one per view. Gray Calibration... opens and closes it; another image window becoming
 // active closes it too.
 
@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class CScopeFrame;
+class ImageWindow;
 class CameraWindowController;
 class ModuleHost;
 class QLineEdit;
@@ -18,12 +18,12 @@ class QLineEdit;
 class CGreycalibrationDlg final : public QDialog {
     Q_OBJECT
 public:
-    // A live frame measures its camera's frames; any other frame its image.
-    explicit CGreycalibrationDlg(CScopeFrame* frame);
+    // A live window measures its camera's frames; any other window its image.
+    explicit CGreycalibrationDlg(ImageWindow* window);
     ~CGreycalibrationDlg() override;
 
-    // The open window of the frame's view, or null.
-    static CGreycalibrationDlg* Of(const CScopeFrame* frame);
+    // The open grey-level window of an image window, or null.
+    static CGreycalibrationDlg* Of(const ImageWindow* window);
     // Measures this area (image pixels); none: the area as it was, after an image or layout change.
     void MeasureRect(std::optional<QRect> area);
     QString levelText() const;
@@ -37,7 +37,7 @@ private:
     bool Live() const;
     void StopLive();
 
-    QPointer<CScopeFrame> frame_;
+    QPointer<ImageWindow> window_;
     // The live window's camera: its capture handle is asked afresh, as the source may have closed.
     QPointer<CameraWindowController> camera_;
     QRect area_;

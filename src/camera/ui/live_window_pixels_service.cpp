@@ -3,17 +3,16 @@
 #include "camera/capture_pixels.h"
 #include "camera/live_window_pixels.h"
 #include "counting/profile_sampling.h"
+#include "files/image_window.h"
 #include "platform/module_host.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 namespace {
 
 // The capture behind a live window: a camera's or a playing video file's.
 HVCORE CaptureOf(QObject* window) {
-    auto* view = qobject_cast<CScopeView*>(window);
-    CScopeFrame* frame = view && IsLiveKind(view->Kind()) ? view->Frame() : nullptr;
-    return frame ? frame->CaptureHandle() : nullptr;
+    ImageWindows* windows = FindImageWindows();
+    ImageWindow* image = windows && window ? windows->Of(window) : nullptr;
+    return image && IsLiveKind(image->Kind()) ? image->CaptureHandle() : nullptr;
 }
 
 class CaptureWindowPixels final : public LiveWindowPixels {

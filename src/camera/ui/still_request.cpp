@@ -1,14 +1,13 @@
 #include "camera/ui/still_request.h"
 
-#include "view/ui/scope_frame.h"
 #include "camera/ui/camera_window.h"
 
-bool NeedsCameraStill(const CScopeFrame& frame) {
-    const CameraWindowController* camera = CameraWindowController::Of(const_cast<CScopeFrame*>(&frame));
+bool NeedsCameraStill(QMdiSubWindow& window) {
+    const CameraWindowController* camera = CameraWindowController::Of(&window);
     return camera && camera->stills().UsesCameraStill();
 }
 
-bool RequestStillImage(CScopeFrame& frame, int target) {
-    CameraWindowController* camera = CameraWindowController::Of(&frame);
+bool RequestStillImage(QMdiSubWindow& window, int target) {
+    CameraWindowController* camera = CameraWindowController::Of(&window);
     return camera && camera->stills().RequestStillImage(target);
 }

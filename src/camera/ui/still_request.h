@@ -1,10 +1,10 @@
 #pragma once
 // The camera's own still capture as the file commands ask for it.
 
-class CScopeFrame;
+class QMdiSubWindow;
 
 // Whether a live window must take the camera's still instead of grabbing the preview frame
 // (network cameras, or when the camera side bar says so).
-bool NeedsCameraStill(const CScopeFrame& frame);
+bool NeedsCameraStill(QMdiSubWindow& window);
 // Starts the still capture for a target (SnapTarget); the still's arrival does the rest.
-bool RequestStillImage(CScopeFrame& frame, int target);
+bool RequestStillImage(QMdiSubWindow& window, int target);

@@ -1,12 +1,11 @@
 #include "composite/ui/composite_sources.h"
 
+#include "files/image_window.h"
 #include "image/packed_dib.h"
 #include "platform/browser_selection.h"
 #include "platform/frame_kind.h"
 #include "platform/module_host.h"
 #include "platform/strip_selection.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -14,15 +13,15 @@
 
 namespace {
 
-QString NameOf(const CScopeView& view) {
+QString NameOf(const ImageWindow& view) {
     const QString path = view.Document().Path();
     return path.isEmpty() ? view.Document().Title() : QFileInfo(path).fileName();
 }
 
-void AddViews(const std::vector<CScopeView*>& views, const CompositeEligible& eligible,
+void AddViews(const std::vector<ImageWindow*>& views, const CompositeEligible& eligible,
               CompositeSources& sources) {
     sources.allCaptured = true;
-    for (CScopeView* view : views) {
+    for (ImageWindow* view : views) {
         const PackedDib* image = view ? view->Document().Image() : nullptr;
         if (!image || image->empty() || !view->HasImage() || IsLiveKind(view->Kind()))
             continue;
@@ -41,15 +40,16 @@ bool ActiveChildIs(ModuleHost& host, const char* className) {
     return active && active->inherits(className);
 }
 
-std::vector<CScopeView*> StripViews(ModuleHost& host) {
-    std::vector<CScopeView*> views;
-    if (const StripSelection* strip = host.Find<StripSelection>())
+std::vector<ImageWindow*> StripViews(ModuleHost& host) {
+    std::vector<ImageWindow*> views;
+    ImageWindows* windows = host.Find<ImageWindows>();
+    if (const StripSelection* strip = host.Find<StripSelection>(); strip && windows)
         for (QMdiSubWindow* window : strip->SelectedWindows())
-            if (auto* frame = qobject_cast<CScopeFrame*>(window))
-                views.push_back(frame->View());
+            if (ImageWindow* image = windows->Of(window))
+                views.push_back(image);
     // Without a selection the strip's commands take every cell: every open image.
     if (views.empty())
-        views = CScopeView::OpenViewList();
+        views = OpenStillImageWindows();
     return views;
 }
 
@@ -87,7 +87,7 @@ CompositeSources CollectCompositeSources(ModuleHost& host, const CompositeEligib
         AddViews(StripViews(host), eligible, sources);
         return sources;
     }
-    AddViews(CScopeView::OpenViewList(), eligible, sources);
+    AddViews(OpenStillImageWindows(), eligible, sources);
     return sources;
 }
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-class CScopeView;
+class ImageWindow;
 class ModuleHost;
 
 enum class CompositeSourceKind : int { BrowserFiles = 0, OpenWindows = 1, StripSelection = 2 };

@@ -1,7 +1,7 @@
 #include "composite/ui/edf_commands.h"
 #include "composite/ui/live_composite_commands.h"
 #include "composite/ui/live_composite_frame.h"
-#include "view/ui/scope_view.h"
+#include "composite/ui/live_composite_view.h"
 
 #include "composite/edf_background_job.h"
 #include "composite/edf_registration_check.h"
@@ -126,6 +126,6 @@ void RegisterEdfCommands(ModuleHost& host) {
     // The preferences changed the inset's size: the running live window takes it at once.
     host.SetMessageHandler(msg::MSG_EDF_INSET_SIZE, [](ScopeMessageEvent&) {
         if (LiveCompositeFrame* live = LiveCompositeFrame::Running(LiveCompositeKind::FocusStack))
-            SendScopeMessage(live->View(), msg::MSG_EDF_INSET_SIZE);
+            SendScopeMessage(live->LiveView(), msg::MSG_EDF_INSET_SIZE);
     });
 }

@@ -21,7 +21,7 @@ CEdfView::~CEdfView() {
     StopForDestruction();
 }
 
-void CEdfView::BeginRun(CScopeFrame& camera) {
+void CEdfView::BeginRun(ImageWindow& camera) {
     static unsigned windows = 0;
     Document().SetPath(QString(), QStringLiteral("%1%2").arg(lngx_string("ids_edf")).arg(++windows));
     // Mouse and keys reach the window's drawing area; the inset watches them there.

@@ -28,7 +28,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void BeginRun(CScopeFrame& camera) override;
+    void BeginRun(ImageWindow& camera) override;
     void TakeOutcome(const LiveCompositeOutcome& outcome) override;
     bool EndRun(bool keep, const cv::Mat& result) override;
 

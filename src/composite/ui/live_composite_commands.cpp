@@ -2,11 +2,11 @@
 
 #include "composite/ui/live_composite_frame.h"
 #include "composite/ui/live_composite_view.h"
+#include "files/image_window.h"
 #include "platform/child_frame_class.h"
 #include "platform/command_ids.h"
 #include "platform/frame_kind.h"
 #include "platform/module_host.h"
-#include "view/ui/scope_frame.h"
 
 #include <QMdiArea>
 #include <QPointer>
@@ -18,10 +18,11 @@ constexpr int kStitchResource = 557;
 constexpr int kEdfResource = 556;
 
 // The active child when it is a live camera window.
-CScopeFrame* ActiveCameraWindow(ModuleHost& host) {
+ImageWindow* ActiveCameraWindow(ModuleHost& host) {
     QMdiArea* area = host.Window().MdiArea();
-    auto* frame = qobject_cast<CScopeFrame*>(area ? area->activeSubWindow() : nullptr);
-    return frame && frame->Kind() == FrameKind::Video && frame->CaptureHandle() ? frame : nullptr;
+    ImageWindows* windows = host.Find<ImageWindows>();
+    ImageWindow* window = area && windows ? windows->Of(area->activeSubWindow()) : nullptr;
+    return window && window->Kind() == FrameKind::Video && window->CaptureHandle() ? window : nullptr;
 }
 
 } // namespace
@@ -40,7 +41,7 @@ bool RunLiveCompositeCommand(ModuleHost& host, LiveCompositeKind kind) {
     }
     if (!LiveCompositeCommandApplies(host, kind))
         return false;
-    QPointer<CScopeFrame> camera = ActiveCameraWindow(host);
+    QPointer<ImageWindow> camera = ActiveCameraWindow(host);
     QMdiSubWindow* child =
         host.Window().CreateChildFrame(stitch ? ChildFrameClass::StitchFrame : ChildFrameClass::EdfFrame,
                                        stitch ? kStitchResource : kEdfResource);

@@ -66,7 +66,7 @@ LiveCompositeView::~LiveCompositeView() {
                     false);
 }
 
-void LiveCompositeView::StartRun(CScopeFrame& camera) {
+void LiveCompositeView::StartRun(ImageWindow& camera) {
     if (feed_)
         return;
     camera_ = &camera;
@@ -90,13 +90,12 @@ void LiveCompositeView::StartRun(CScopeFrame& camera) {
 
 // The composite is at the camera's live scale: unless the user chose otherwise it is calibrated as
 // the live picture is (the camera window keeps its live view calibrated for the magnification).
-void LiveCompositeView::TakeLiveCalibration(const CScopeFrame& camera) {
+void LiveCompositeView::TakeLiveCalibration(const ImageWindow& camera) {
     const bool wanted =
         settings::Get(AppProfile(), compositeKind_ == LiveCompositeKind::Stitch ? settings::kStitchResolution
                                                                                 : settings::kEdfResolution);
-    const CScopeView* live = camera.View();
-    if (wanted && live && live->Document().Calibration() > 0)
-        SetImageCalibration(live->Document().Calibration());
+    if (wanted && camera.Document().Calibration() > 0)
+        SetImageCalibration(camera.Document().Calibration());
 }
 
 cv::Mat LiveCompositeView::Composite() const {
@@ -220,6 +219,7 @@ bool LiveCompositeView::OnLiveCommand(unsigned commandId) {
 }
 
 LiveCompositeView* LiveCompositeViewOf(const QWidget* window) {
-    const auto* frame = qobject_cast<const CScopeFrame*>(window);
-    return frame ? qobject_cast<LiveCompositeView*>(frame->View()) : nullptr;
+    ImageWindows* windows = FindImageWindows();
+    ImageWindow* image = windows ? windows->Of(window) : nullptr;
+    return image ? qobject_cast<LiveCompositeView*>(image->View()) : nullptr;
 }

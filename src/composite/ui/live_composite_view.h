@@ -8,6 +8,7 @@
 // it keeps.
 
 #include "composite/live_composite_feed.h"
+#include "files/image_window.h"
 #include "platform/command_state.h"
 #include "sdk/capture/vcore.h"
 #include "view/ui/scope_view.h"
@@ -26,7 +27,7 @@ public:
 
     LiveCompositeKind CompositeKind() const { return compositeKind_; }
     // Starts the run on the camera window's session; a view runs once.
-    void StartRun(CScopeFrame& camera);
+    void StartRun(ImageWindow& camera);
     bool Live() const { return live_; }
     bool Running() const { return running_; }
     int FramesFed() const { return feed_ ? feed_->FramesTaken() : 0; }
@@ -64,7 +65,7 @@ protected:
     // A kind's destructor ends its run this way: without keeping, and with no word to the main window.
     void StopForDestruction();
     // The run started on the camera window: the view's first picture and zoom.
-    virtual void BeginRun(CScopeFrame& camera) = 0;
+    virtual void BeginRun(ImageWindow& camera) = 0;
     // The engine's newest outcome, on the user-interface thread, while live.
     virtual void TakeOutcome(const LiveCompositeOutcome& outcome) = 0;
     // The run ended, with the engine's result when keeping (empty when it had none). True when the
@@ -74,12 +75,12 @@ protected:
 private:
     void OnOutcomeReady();
     void WatchCamera();
-    void TakeLiveCalibration(const CScopeFrame& camera);
+    void TakeLiveCalibration(const ImageWindow& camera);
     // Once the run ended the window asks for the image window's status layout.
     void LeaveLiveLayout();
 
     LiveCompositeKind compositeKind_;
-    QPointer<CScopeFrame> camera_; // the camera window that feeds the run
+    QPointer<ImageWindow> camera_; // the camera window that feeds the run
     HVCORE capture_ = nullptr;     // the camera session the feed is attached to
     std::unique_ptr<LiveCompositeFeed> feed_;
     QTimer cameraWatch_;

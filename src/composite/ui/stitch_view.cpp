@@ -73,7 +73,7 @@ int CStitchView::DisplayPercent() const {
     return z.den > 0 ? MulDiv(z.num, 100, z.den) : 0;
 }
 
-void CStitchView::BeginRun(CScopeFrame&) {
+void CStitchView::BeginRun(ImageWindow&) {
     static unsigned windows = 0;
     Document().SetPath(QString(), QStringLiteral("%1%2").arg(lngx_string("ids_stitch")).arg(++windows));
     frameSize_ = QSize(LiveFrameWidth(), LiveFrameHeight());

@@ -38,7 +38,7 @@ public:
     void DrawLive(QPainter& painter, const QRect& imageRect) override;
 
 protected:
-    void BeginRun(CScopeFrame& camera) override;
+    void BeginRun(ImageWindow& camera) override;
     void TakeOutcome(const LiveCompositeOutcome& outcome) override;
     bool EndRun(bool keep, const cv::Mat& result) override;
 

@@ -3,12 +3,12 @@
 #include "controls/ui/color_button.h"
 #include "counting/ui/count_options_dialog.h"
 #include "counting/ui/count_preview_overlay.h"
+#include "files/image_window.h"
 #include "image/dib_convert.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/scope_ruler.h"
-#include "view/ui/scope_view.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -33,7 +33,7 @@ const settings::IntKey* const kToleranceKeys[3] = {&settings::kCountCubeToleranc
 
 } // namespace
 
-CCountColorCubeDlg::CCountColorCubeDlg(CScopeView& view, CountDrawing drawing, CountFilterOptions options,
+CCountColorCubeDlg::CCountColorCubeDlg(ImageWindow& view, CountDrawing drawing, CountFilterOptions options,
                                        double pixelsPerMetre, const SegmContext* context,
                                        std::shared_ptr<ViewOverlay> previous,
                                        std::function<void(CountCubeChoice*)> done, QWidget* parent)
@@ -145,7 +145,7 @@ void CCountColorCubeDlg::draw(int operation, const int (&rgb)[3]) {
     PackedDib shown = PackedDib::Create(image ? image->width() : 0, image ? image->height() : 0, 24);
     pxwk_segm_cube(*choice_.context, p, shown);
     overlay_->SetPreview(shown.empty() ? QImage() : PackedDibToQImage(shown));
-    view_->viewport()->update();
+    view_->Viewport()->update();
 }
 
 void CCountColorCubeDlg::Pick(QPoint image) {

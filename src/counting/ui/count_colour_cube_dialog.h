@@ -17,7 +17,7 @@
 class CColorButton;
 class CCountOptionsDlg;
 class CountPreviewOverlay;
-class CScopeView;
+class ImageWindow;
 class ViewOverlay;
 class QComboBox;
 class QLabel;
@@ -36,7 +36,7 @@ class CCountColorCubeDlg final : public QDialog {
 public:
     // context: the colours of an earlier count to go on from (copied), or null for a new count.
     // `done` runs once when the dialog closes: with the choice after OK, with nothing otherwise.
-    CCountColorCubeDlg(CScopeView& view, CountDrawing drawing, CountFilterOptions options,
+    CCountColorCubeDlg(ImageWindow& view, CountDrawing drawing, CountFilterOptions options,
                        double pixelsPerMetre, const SegmContext* context,
                        std::shared_ptr<ViewOverlay> previous, std::function<void(CountCubeChoice*)> done,
                        QWidget* parent = nullptr);
@@ -64,7 +64,7 @@ private:
     void finish(bool accepted);
     std::uint32_t previewColorref() const;
 
-    QPointer<CScopeView> view_;
+    QPointer<ImageWindow> view_;
     double pixelsPerMetre_;
     CountCubeChoice choice_;
     std::function<void(CountCubeChoice*)> done_;

@@ -3,10 +3,10 @@
 #include "controls/ui/color_button.h"
 #include "counting/ui/count_options_dialog.h"
 #include "counting/ui/count_preview_overlay.h"
+#include "files/image_window.h"
 #include "image/dib_convert.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/scope_ruler.h"
-#include "view/ui/scope_view.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -32,7 +32,7 @@ SegmParams ThresholdParams(const CountThresholdChoice& choice) {
     return p;
 }
 
-CCountHistogramDlg::CCountHistogramDlg(CScopeView& view, bool rgb, CountThresholdChoice start,
+CCountHistogramDlg::CCountHistogramDlg(ImageWindow& view, bool rgb, CountThresholdChoice start,
                                        double pixelsPerMetre, std::shared_ptr<ViewOverlay> previous,
                                        std::function<void(const CountThresholdChoice*)> done, QWidget* parent)
     : QDialog(parent), view_(&view), rgb_(rgb), pixelsPerMetre_(pixelsPerMetre), choice_(std::move(start)),
@@ -139,7 +139,7 @@ void CCountHistogramDlg::preview() {
                                        (std::uint32_t(colour.blue()) << 16));
     pxwk_segm_binary(*context_, p, shown);
     overlay_->SetPreview(PackedDibToQImage(shown));
-    view_->viewport()->update();
+    view_->Viewport()->update();
 }
 
 void CCountHistogramDlg::editOptions() {

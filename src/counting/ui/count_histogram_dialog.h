@@ -16,7 +16,7 @@
 
 class CColorButton;
 class CountPreviewOverlay;
-class CScopeView;
+class ImageWindow;
 class ViewOverlay;
 class QComboBox;
 class QPushButton;
@@ -36,7 +36,7 @@ class CCountHistogramDlg final : public QDialog, public IHistogramGraph {
 public:
     // `done` runs once when the dialog closes: with the choice after OK, with nothing otherwise.
     // `previous` is what the view's counting slot held before the preview (put back at the end).
-    CCountHistogramDlg(CScopeView& view, bool rgb, CountThresholdChoice start, double pixelsPerMetre,
+    CCountHistogramDlg(ImageWindow& view, bool rgb, CountThresholdChoice start, double pixelsPerMetre,
                        std::shared_ptr<ViewOverlay> previous,
                        std::function<void(const CountThresholdChoice*)> done, QWidget* parent = nullptr);
     ~CCountHistogramDlg() override;
@@ -63,7 +63,7 @@ private:
     void editOptions();
     void finish(bool accepted);
 
-    QPointer<CScopeView> view_;
+    QPointer<ImageWindow> view_;
     bool rgb_;
     double pixelsPerMetre_;
     SegmContextPtr context_;

@@ -7,14 +7,13 @@
 #include "counting/ui/count_result_dialog.h"
 #include "counting/ui/count_split_overlay.h"
 #include "counting/ui/manual_counting.h"
+#include "files/image_window.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/image_window_history.h"
+#include "view/history_registry.h"
 #include "view/ui/open_image.h"
-#include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"
-#include "view/ui/scope_view.h"
-#include "view/ui/view_history.h"
+#include "view/ui/window_history_steps.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -53,7 +52,7 @@ bool IsThreshold(SegmMethod method) {
 }
 
 // A view whose picture can be counted: a 24-bit still image that may be edited.
-bool CountableImage(const CScopeView& view) {
+bool CountableImage(const ImageWindow& view) {
     const PackedDib* image = view.Document().Image();
     return IsStillKind(view.Kind()) && image && !image->empty() && image->bitCount() == 24 &&
            view.CanEditImage();
@@ -84,41 +83,41 @@ void CountModule::Start(ModuleHost& host) {
         const SegmMethod method = command.method;
         host.AddCommand({command.id,
                          [this, method] {
-                             if (CScopeView* view = activeView())
+                             if (ImageWindow* view = activeView())
                                  Count(*view, method);
                          },
                          [this, method] { return methodState(method); }});
     }
     host.AddCommand({cmd::ID_COUNT_SPLIT_OBJECTS,
                      [this] {
-                         if (CScopeView* view = activeView())
+                         if (ImageWindow* view = activeView())
                              ToggleSplit(*view);
                      },
                      [this] { return sessionState(true); }});
     host.AddCommand({cmd::ID_COUNT_RESULT,
                      [this] {
-                         if (CScopeView* view = activeView())
+                         if (ImageWindow* view = activeView())
                              ToggleResultList(*view);
                      },
                      [this] { return sessionState(false); }});
-    manual_ = std::make_unique<ManualCounting>(host, [this](const CScopeView& view) {
+    manual_ = std::make_unique<ManualCounting>(host, [this](const ImageWindow& view) {
         return SessionOf(&view) || ThresholdDialogOf(&view) || CubeDialogOf(&view);
     });
     host.AddCommand({cmd::ID_COUNT_MANUAL,
                      [this] {
-                         if (CScopeView* view = activeView())
+                         if (ImageWindow* view = activeView())
                              manual_->Open(*view);
                      },
                      [this] { return manual_->State(activeView()); }});
-    SetCountingHistorySteps(
-        {[this](CScopeView& view, int index) { return ShowStep(view, index); },
-         [this](CScopeView& view, const std::vector<int>& steps) { RemoveSteps(view, steps); }});
+    SetCountingWindowSteps(
+        {[this](ImageWindow& view, int index) { return ShowStep(view, index); },
+         [this](ImageWindow& view, const std::vector<int>& steps) { RemoveSteps(view, steps); }});
 }
 
 void CountModule::Stop() {
     if (host_ && host_->Find<CountingAttachment>() == this)
         host_->Offer<CountingAttachment>(nullptr);
-    SetCountingHistorySteps({});
+    SetCountingWindowSteps({});
     for (auto& [view, dialog] : thresholdDialogs_)
         delete dialog.data(); // its ending calls back here
     thresholdDialogs_.clear();
@@ -130,19 +129,19 @@ void CountModule::Stop() {
 }
 
 bool CountModule::HoldsPicture(const QObject* view) const {
-    const auto* scopeView = qobject_cast<const CScopeView*>(view);
-    return scopeView && (SessionOf(scopeView) || ThresholdDialogOf(scopeView) || CubeDialogOf(scopeView));
+    auto* windows = host_ ? host_->Find<ImageWindows>() : nullptr;
+    const ImageWindow* window = windows ? windows->Of(view) : nullptr;
+    return window && (SessionOf(window) || ThresholdDialogOf(window) || CubeDialogOf(window));
 }
 
-CountSession* CountModule::SessionOf(const CScopeView* view) const {
+CountSession* CountModule::SessionOf(const ImageWindow* view) const {
     const auto it = sessions_.find(view);
     return it == sessions_.end() ? nullptr : it->second.get();
 }
 
-CScopeView* CountModule::activeView() const {
-    QMdiArea* area = host_ ? host_->Window().MdiArea() : nullptr;
-    auto* frame = qobject_cast<CScopeFrame*>(area ? area->currentSubWindow() : nullptr);
-    return frame ? frame->View() : nullptr;
+ImageWindow* CountModule::activeView() const {
+    auto* windows = host_ ? host_->Find<ImageWindows>() : nullptr;
+    return windows ? windows->Current() : nullptr;
 }
 
 QWidget* CountModule::mainWindow() const {
@@ -151,7 +150,7 @@ QWidget* CountModule::mainWindow() const {
 
 CommandState CountModule::methodState(SegmMethod method) const {
     CommandState state;
-    const CScopeView* view = activeView();
+    const ImageWindow* view = activeView();
     if (!view)
         return state;
     if (const CountSession* session = SessionOf(view))
@@ -163,7 +162,7 @@ CommandState CountModule::methodState(SegmMethod method) const {
 
 CommandState CountModule::sessionState(bool checkSplit) const {
     CommandState state;
-    const CScopeView* view = activeView();
+    const ImageWindow* view = activeView();
     const CountSession* session = SessionOf(view);
     state.enabled = session && view->Document().Image();
     state.checked = checkSplit && session && session->splitMode;
@@ -176,7 +175,7 @@ bool CountModule::runOptions(CCountOptionsDlg& dialog) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void CountModule::Count(CScopeView& view, SegmMethod method) {
+void CountModule::Count(ImageWindow& view, SegmMethod method) {
     if (CountSession* session = SessionOf(&view)) {
         if (session->method == method && method == SegmMethod::ColorCube)
             openCube(view, session);
@@ -196,17 +195,17 @@ void CountModule::Count(CScopeView& view, SegmMethod method) {
         startCount(view, method);
 }
 
-bool CountModule::canStart(const CScopeView& view) const {
+bool CountModule::canStart(const ImageWindow& view) const {
     return CountableImage(view) && !SessionOf(&view) && !ThresholdDialogOf(&view) && !CubeDialogOf(&view) &&
            !(manual_ && manual_->AttachedTo(&view));
 }
 
-CCountHistogramDlg* CountModule::ThresholdDialogOf(const CScopeView* view) const {
+CCountHistogramDlg* CountModule::ThresholdDialogOf(const ImageWindow* view) const {
     const auto it = thresholdDialogs_.find(view);
     return it == thresholdDialogs_.end() ? nullptr : it->second.data();
 }
 
-void CountModule::startCount(CScopeView& view, SegmMethod method) {
+void CountModule::startCount(ImageWindow& view, SegmMethod method) {
     const double calibration = view.Document().Calibration();
     CCountOptionsDlg dialog(calibration, CurrentUnitsPerMetre(), mainWindow());
     if (!runOptions(dialog))
@@ -220,10 +219,10 @@ void CountModule::startCount(CScopeView& view, SegmMethod method) {
     openResult(view, std::move(session), params);
 }
 
-void CountModule::startThreshold(CScopeView& view, SegmMethod method) {
+void CountModule::startThreshold(ImageWindow& view, SegmMethod method) {
     CountThresholdChoice start;
     CountOptionsFromProfile(start.drawing, start.options);
-    QPointer<CScopeView> source(&view);
+    QPointer<ImageWindow> source(&view);
     auto* dialog = new CCountHistogramDlg(
         view, method == SegmMethod::RgbHistogram, start, view.Document().Calibration(), nullptr,
         [this, source, method](const CountThresholdChoice* choice) {
@@ -243,13 +242,13 @@ void CountModule::startThreshold(CScopeView& view, SegmMethod method) {
     dialog->show();
 }
 
-void CountModule::reopenThreshold(CScopeView& view, CountSession& session) {
+void CountModule::reopenThreshold(ImageWindow& view, CountSession& session) {
     if (ThresholdDialogOf(&view)) {
-        view.viewport()->update();
+        view.Viewport()->update();
         return;
     }
     CountThresholdChoice start{session.levels, session.drawing, session.options};
-    QPointer<CScopeView> target(&view);
+    QPointer<ImageWindow> target(&view);
     auto* dialog = new CCountHistogramDlg(
         view, session.method == SegmMethod::RgbHistogram, start, session.calibration, session.overlay,
         [this, target](const CountThresholdChoice* choice) {
@@ -271,14 +270,14 @@ void CountModule::reopenThreshold(CScopeView& view, CountSession& session) {
     dialog->show();
 }
 
-CCountColorCubeDlg* CountModule::CubeDialogOf(const CScopeView* view) const {
+CCountColorCubeDlg* CountModule::CubeDialogOf(const ImageWindow* view) const {
     const auto it = cubeDialogs_.find(view);
     return it == cubeDialogs_.end() ? nullptr : it->second.data();
 }
 
 // A new count picks on the source and opens a result window; a result window's own command picks
 // on from its colours and counts again in place, keeping the earlier count when cancelled.
-void CountModule::openCube(CScopeView& view, CountSession* session) {
+void CountModule::openCube(ImageWindow& view, CountSession* session) {
     if (CCountColorCubeDlg* open = CubeDialogOf(&view)) {
         open->raise();
         return;
@@ -292,7 +291,7 @@ void CountModule::openCube(CScopeView& view, CountSession* session) {
         CountOptionsFromProfile(drawing, options);
     }
     const double calibration = session ? session->calibration : view.Document().Calibration();
-    QPointer<CScopeView> target(&view);
+    QPointer<ImageWindow> target(&view);
     const bool reopen = session != nullptr;
     auto* dialog = new CCountColorCubeDlg(
         view, drawing, options, calibration, session ? session->context.get() : nullptr,
@@ -331,7 +330,7 @@ void CountModule::openCube(CScopeView& view, CountSession* session) {
 }
 
 // A new context on the source's picture, the count, and a new window that keeps the session.
-void CountModule::openResult(CScopeView& source, std::unique_ptr<CountSession> session,
+void CountModule::openResult(ImageWindow& source, std::unique_ptr<CountSession> session,
                              const SegmParams& params) {
     const PackedDib* picture = source.Document().Image();
     if (!picture)
@@ -348,20 +347,22 @@ void CountModule::openResult(CScopeView& source, std::unique_ptr<CountSession> s
     result.header()->biYPelsPerMeter = picture->header()->biYPelsPerMeter;
     session->unlabelled = result.Clone();
     StampCountLabels(result, pxwk_segm_result(*session->context), session->options, CountScaleOf(*session));
-    const ZoomRatio zoom = source.Zooming().Zoom();
+    const ZoomRatio zoom = source.Zoom();
     AttachImageArgs args;
     args.calibration = session->calibration;
     args.zoomNumerator = zoom.num;
     args.zoomDenominator = zoom.den;
-    auto* frame = qobject_cast<CScopeFrame*>(OpenImageWindow(result, std::move(args)));
-    if (!frame || !frame->View())
+    QMdiSubWindow* opened = OpenImageWindow(result, std::move(args));
+    auto* windows = host_ ? host_->Find<ImageWindows>() : nullptr;
+    ImageWindow* window = windows ? windows->Of(opened) : nullptr;
+    if (!window)
         return;
-    adopt(*frame->View(), std::move(session));
+    adopt(*window, std::move(session));
 }
 
-void CountModule::adopt(CScopeView& view, std::unique_ptr<CountSession> session) {
+void CountModule::adopt(ImageWindow& view, std::unique_ptr<CountSession> session) {
     CountSession& kept = *session;
-    kept.overlay = std::make_shared<CountSplitOverlay>(kept, [this](CScopeView& v) { CutAlongStroke(v); });
+    kept.overlay = std::make_shared<CountSplitOverlay>(kept, [this](ImageWindow& v) { CutAlongStroke(v); });
     view.SetOverlay(ViewOverlay::CountingMarks, kept.overlay);
     sessions_[&view] = std::move(session);
     QObject::connect(&view, &QObject::destroyed, [this, key = &view] {
@@ -376,13 +377,12 @@ void CountModule::adopt(CScopeView& view, std::unique_ptr<CountSession> session)
 }
 
 // The history of a result window starts with the count itself as a counting step.
-void CountModule::recordFirstStep(CScopeView& view) {
-    if (ImageHistory().removeDocument)
-        ImageHistory().removeDocument(&view);
-    RecordViewHistory(view, lngx_string("ids_objcount"), int(HistoryItemKind::CountingStep));
+void CountModule::recordFirstStep(ImageWindow& view) {
+    ForgetWindowHistory(view);
+    RecordWindowHistory(view, lngx_string("ids_objcount"), int(HistoryItemKind::CountingStep));
 }
 
-void CountModule::editOptions(CScopeView& view, CountSession& session) {
+void CountModule::editOptions(ImageWindow& view, CountSession& session) {
     CCountOptionsDlg dialog(session.calibration, CurrentUnitsPerMetre(), session.drawing, session.options,
                             mainWindow());
     if (!runOptions(dialog))
@@ -397,7 +397,7 @@ void CountModule::editOptions(CScopeView& view, CountSession& session) {
     recordFirstStep(view);
 }
 
-void CountModule::ToggleSplit(CScopeView& view) {
+void CountModule::ToggleSplit(ImageWindow& view) {
     CountSession* session = SessionOf(&view);
     if (!session)
         return;
@@ -407,7 +407,7 @@ void CountModule::ToggleSplit(CScopeView& view) {
     ShowCountResult(view, *session, pxwk_segm_splitstate(*session->context, session->splitMode, previous));
 }
 
-void CountModule::CutAlongStroke(CScopeView& view) {
+void CountModule::CutAlongStroke(ImageWindow& view) {
     CountSession* session = SessionOf(&view);
     if (!session || session->stroke.size() < 2)
         return;
@@ -415,10 +415,10 @@ void CountModule::CutAlongStroke(CScopeView& view) {
     if (image.empty())
         return;
     ShowCountResult(view, *session, std::move(image));
-    RecordViewHistory(view, lngx_string("ids_objsplit"), int(HistoryItemKind::CountingStep));
+    RecordWindowHistory(view, lngx_string("ids_objsplit"), int(HistoryItemKind::CountingStep));
 }
 
-bool CountModule::ShowStep(CScopeView& view, int index) {
+bool CountModule::ShowStep(ImageWindow& view, int index) {
     CountSession* session = SessionOf(&view);
     if (!session)
         return false;
@@ -429,14 +429,14 @@ bool CountModule::ShowStep(CScopeView& view, int index) {
     return true;
 }
 
-void CountModule::RemoveSteps(CScopeView& view, const std::vector<int>& steps) {
+void CountModule::RemoveSteps(ImageWindow& view, const std::vector<int>& steps) {
     CountSession* session = SessionOf(&view);
     if (!session || steps.empty())
         return;
     ShowCountResult(view, *session, pxwk_segm_splitdel(*session->context, steps.data(), int(steps.size())));
 }
 
-void CountModule::ToggleResultList(CScopeView& view) {
+void CountModule::ToggleResultList(ImageWindow& view) {
     CountSession* session = SessionOf(&view);
     if (!session)
         return;
@@ -446,7 +446,7 @@ void CountModule::ToggleResultList(CScopeView& view) {
     }
     auto* dialog = new CCountResultDlg(mainWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<CScopeView> target(&view);
+    QPointer<ImageWindow> target(&view);
     dialog->SetSelectionHandler([this, target](const std::vector<std::int32_t>& labels) {
         if (CountSession* kept = target ? SessionOf(target) : nullptr)
             RedrawCountLabels(*target, *kept, labels);

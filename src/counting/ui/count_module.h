@@ -21,7 +21,7 @@ class CCountHistogramDlg;
 class ManualCounting;
 class CCountOptionsDlg;
 struct CountThresholdChoice;
-class CScopeView;
+class ImageWindow;
 class QWidget;
 
 // Tests answer the options dialog instead of running it (null: it runs); true stands for OK.
@@ -37,40 +37,40 @@ public:
     // A count result window, or a window with its threshold dialog open.
     bool HoldsPicture(const QObject* view) const override;
     // The session of a count result window; null for any other view.
-    CountSession* SessionOf(const CScopeView* view) const;
+    CountSession* SessionOf(const ImageWindow* view) const;
 
     ManualCounting* Manual() const { return manual_.get(); }
     // The open threshold dialog of a view, or null.
-    CCountHistogramDlg* ThresholdDialogOf(const CScopeView* view) const;
+    CCountHistogramDlg* ThresholdDialogOf(const ImageWindow* view) const;
     // The open colour-cube dialog of a view, or null.
-    CCountColorCubeDlg* CubeDialogOf(const CScopeView* view) const;
+    CCountColorCubeDlg* CubeDialogOf(const ImageWindow* view) const;
     // The commands' bodies, on a given view.
-    void Count(CScopeView& view, SegmMethod method);
-    void ToggleSplit(CScopeView& view);
-    void CutAlongStroke(CScopeView& view);
-    void ToggleResultList(CScopeView& view);
-    bool ShowStep(CScopeView& view, int index);
-    void RemoveSteps(CScopeView& view, const std::vector<int>& steps);
+    void Count(ImageWindow& view, SegmMethod method);
+    void ToggleSplit(ImageWindow& view);
+    void CutAlongStroke(ImageWindow& view);
+    void ToggleResultList(ImageWindow& view);
+    bool ShowStep(ImageWindow& view, int index);
+    void RemoveSteps(ImageWindow& view, const std::vector<int>& steps);
 
 private:
-    CScopeView* activeView() const;
+    ImageWindow* activeView() const;
     CommandState methodState(SegmMethod method) const;
     CommandState sessionState(bool checkSplit) const;
-    bool canStart(const CScopeView& view) const;
-    void startCount(CScopeView& view, SegmMethod method);
-    void startThreshold(CScopeView& view, SegmMethod method);
-    void reopenThreshold(CScopeView& view, CountSession& session);
-    void openCube(CScopeView& view, CountSession* session);
-    void openResult(CScopeView& source, std::unique_ptr<CountSession> session, const SegmParams& params);
-    void editOptions(CScopeView& view, CountSession& session);
-    void adopt(CScopeView& view, std::unique_ptr<CountSession> session);
-    void recordFirstStep(CScopeView& view);
+    bool canStart(const ImageWindow& view) const;
+    void startCount(ImageWindow& view, SegmMethod method);
+    void startThreshold(ImageWindow& view, SegmMethod method);
+    void reopenThreshold(ImageWindow& view, CountSession& session);
+    void openCube(ImageWindow& view, CountSession* session);
+    void openResult(ImageWindow& source, std::unique_ptr<CountSession> session, const SegmParams& params);
+    void editOptions(ImageWindow& view, CountSession& session);
+    void adopt(ImageWindow& view, std::unique_ptr<CountSession> session);
+    void recordFirstStep(ImageWindow& view);
     bool runOptions(CCountOptionsDlg& dialog);
     QWidget* mainWindow() const;
 
     ModuleHost* host_ = nullptr;
-    std::map<const CScopeView*, std::unique_ptr<CountSession>> sessions_;
-    std::map<const CScopeView*, QPointer<CCountHistogramDlg>> thresholdDialogs_;
-    std::map<const CScopeView*, QPointer<CCountColorCubeDlg>> cubeDialogs_;
+    std::map<const ImageWindow*, std::unique_ptr<CountSession>> sessions_;
+    std::map<const ImageWindow*, QPointer<CCountHistogramDlg>> thresholdDialogs_;
+    std::map<const ImageWindow*, QPointer<CCountColorCubeDlg>> cubeDialogs_;
     std::unique_ptr<ManualCounting> manual_;
 };

@@ -4,16 +4,16 @@
 
 #include <QPainter>
 
-void CountPreviewOverlay::Draw(QPainter& painter, const CScopeView& view) {
+void CountPreviewOverlay::Draw(QPainter& painter, const ImageWindow& view) {
     if (preview_.isNull())
         return;
-    const ZoomRatio z = view.Zooming().Zoom();
+    const ZoomRatio z = view.Zoom();
     const QRectF shown(0, 0, double(preview_.width()) * z.num / z.den,
                        double(preview_.height()) * z.num / z.den);
     painter.drawImage(shown, preview_);
 }
 
-std::optional<QCursor> CountPreviewOverlay::MouseHover(CScopeView& view, QPoint client) {
+std::optional<QCursor> CountPreviewOverlay::MouseHover(ImageWindow& view, QPoint client) {
     QPoint image = client;
     const bool inside = view.ClientToImagePoint(image);
     if (hover_)
@@ -23,7 +23,7 @@ std::optional<QCursor> CountPreviewOverlay::MouseHover(CScopeView& view, QPoint 
     return PipetteCursor();
 }
 
-bool CountPreviewOverlay::MousePress(CScopeView& view, QPoint client) {
+bool CountPreviewOverlay::MousePress(ImageWindow& view, QPoint client) {
     if (pick_) {
         QPoint image = client;
         if (view.ClientToImagePoint(image))

@@ -3,7 +3,7 @@
 // the preview colour, drawn over the view and never into its image, so that nothing the dialog
 // shows can reach a saved file. A colour-cube dialog also picks colours with clicks on the picture.
 
-#include "view/ui/scope_view.h"
+#include "files/image_window.h"
 
 #include <QImage>
 
@@ -19,12 +19,12 @@ public:
         hover_ = std::move(hover);
     }
     // Picking takes clicks before the first pick has anything to show.
-    bool HasSomethingToDraw(const CScopeView&) const override { return !preview_.isNull() || pick_; }
-    void Draw(QPainter& painter, const CScopeView& view) override;
+    bool HasSomethingToDraw(const ImageWindow&) const override { return !preview_.isNull() || pick_; }
+    void Draw(QPainter& painter, const ImageWindow& view) override;
     // While the preview shows (or picking is on), the pipette over the picture; clicks do nothing
     // else in the view.
-    std::optional<QCursor> MouseHover(CScopeView& view, QPoint client) override;
-    bool MousePress(CScopeView& view, QPoint client) override;
+    std::optional<QCursor> MouseHover(ImageWindow& view, QPoint client) override;
+    bool MousePress(ImageWindow& view, QPoint client) override;
 
 private:
     QImage preview_;

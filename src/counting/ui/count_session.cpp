@@ -2,14 +2,14 @@
 
 #include "counting/count_labels.h"
 #include "counting/ui/count_result_dialog.h"
+#include "files/image_window.h"
 #include "view/ui/scope_ruler.h"
-#include "view/ui/scope_view.h"
 
 double CountScaleOf(const CountSession& session) {
     return CountUnitScale(session.calibration, CurrentUnitsPerMetre());
 }
 
-void ShowCountResult(CScopeView& view, CountSession& session, PackedDib image) {
+void ShowCountResult(ImageWindow& view, CountSession& session, PackedDib image) {
     if (image.empty())
         return;
     if (const PackedDib* old = view.Document().Image()) {
@@ -22,9 +22,9 @@ void ShowCountResult(CScopeView& view, CountSession& session, PackedDib image) {
     RefreshCountList(session, view.Document().Image());
 }
 
-void RedrawCountLabels(CScopeView& view, CountSession& session, const std::vector<std::int32_t>& labels) {
+void RedrawCountLabels(ImageWindow& view, CountSession& session, const std::vector<std::int32_t>& labels) {
     if (session.unlabelled.empty()) {
-        view.viewport()->update();
+        view.Viewport()->update();
         return;
     }
     PackedDib image = session.unlabelled.Clone();

@@ -13,7 +13,7 @@
 #include <vector>
 
 class CCountResultDlg;
-class CScopeView;
+class ImageWindow;
 class CountSplitOverlay;
 
 struct CountSession {
@@ -33,8 +33,8 @@ struct CountSession {
 // The factor from pixels to the current length unit for the view's calibration.
 double CountScaleOf(const CountSession& session);
 // Stamps the labels into a new result image and makes it the view's picture; refreshes an open list.
-void ShowCountResult(CScopeView& view, CountSession& session, PackedDib image);
+void ShowCountResult(ImageWindow& view, CountSession& session, PackedDib image);
 // Stamps the labels again on the unlabelled picture, only those of `labels` when there are any.
-void RedrawCountLabels(CScopeView& view, CountSession& session, const std::vector<std::int32_t>& labels);
+void RedrawCountLabels(ImageWindow& view, CountSession& session, const std::vector<std::int32_t>& labels);
 // The list of an open Count Result dialog filled again from the context.
 void RefreshCountList(CountSession& session, const PackedDib* image);

@@ -9,6 +9,7 @@
 #include "counting/ui/manual_count_export_dialog.h"
 #include "counting/ui/manual_count_overlay.h"
 #include "counting/ui/manual_count_set_dialogs.h"
+#include "files/image_window.h"
 #include "image/dib_convert.h"
 #include "platform/clipboard_text.h"
 #include "platform/frame_kind.h"
@@ -19,8 +20,6 @@
 #include "sdk/lngx/lngx.h"
 #include "view/dib_rect_copy.h"
 #include "view/ui/open_image.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "view/view_types.h"
 
 #include <QCheckBox>
@@ -149,7 +148,7 @@ CCountManualDlg::~CCountManualDlg() {
     Detach();
 }
 
-CScopeView* CCountManualDlg::View() const {
+ImageWindow* CCountManualDlg::View() const {
     return view_;
 }
 
@@ -157,7 +156,7 @@ std::vector<CountCategory>& CCountManualDlg::Categories() {
     return overlay_ ? overlay_->categories : detached_;
 }
 
-void CCountManualDlg::Attach(CScopeView& view, std::shared_ptr<ManualCountOverlay> overlay) {
+void CCountManualDlg::Attach(ImageWindow& view, std::shared_ptr<ManualCountOverlay> overlay) {
     Detach();
     view_ = &view;
     overlay_ = std::move(overlay);
@@ -187,7 +186,7 @@ void CCountManualDlg::closeEvent(QCloseEvent* event) {
 
 void CCountManualDlg::RepaintView() {
     if (view_)
-        view_->viewport()->update();
+        view_->Viewport()->update();
 }
 
 void CCountManualDlg::RefreshCategoryNames() {
@@ -448,14 +447,13 @@ MarkedPictureSource CCountManualDlg::PictureToExport() const {
     if (IsLiveKind(view_->Kind())) {
         // A live window exports the frame grabbed now; a selection crops it, and the marks, kept in
         // whole-frame pixels, move with the crop's corner.
-        const CScopeFrame* frame = view_->Frame();
-        if (!frame || !frame->CaptureHandle())
+        const HVCORE capture = view_->CaptureHandle();
+        if (!capture)
             return source;
         QRect crop;
-        if (view_->Flags() & ViewFlags::Selection)
+        if (view_->HasSelection())
             crop = SelectionCopyRect(view_->Selection(), view_->PictureSize());
-        source.picture = GrabFrame(frame->CaptureHandle(), false, kCaptureRGB24, &source.metadata,
-                                   FrameSourceInfo{}, crop);
+        source.picture = GrabFrame(capture, false, kCaptureRGB24, &source.metadata, FrameSourceInfo{}, crop);
         source.origin = crop.isValid() ? crop.topLeft() : QPoint();
         source.captured = 1;
         return source;
@@ -505,7 +503,7 @@ bool CCountManualDlg::ExportImage(const MarkedPictureSource& source, int percent
         args.captured = source.captured;
         args.frameMetadata = source.captured ? &source.metadata : nullptr;
         if (view_) {
-            const ZoomRatio zoom = view_->Zooming().Zoom();
+            const ZoomRatio zoom = view_->Zoom();
             args.zoomNumerator = zoom.num;
             args.zoomDenominator = zoom.den;
         }

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class CScopeView;
+class ImageWindow;
 class ManualCountOverlay;
 class QCheckBox;
 class QPushButton;
@@ -27,10 +27,10 @@ public:
     ~CCountManualDlg() override;
 
     // Takes the view's working list; an empty list gets the categories the window last left with.
-    void Attach(CScopeView& view, std::shared_ptr<ManualCountOverlay> overlay);
+    void Attach(ImageWindow& view, std::shared_ptr<ManualCountOverlay> overlay);
     // Gives the list back to its view (which keeps its marks, undrawn) and remembers the categories.
     void Detach();
-    CScopeView* View() const;
+    ImageWindow* View() const;
 
     std::vector<CountCategory>& Categories();
     int Current() const { return current_; }
@@ -79,7 +79,7 @@ private:
     MarkedPictureSource PictureToExport() const;
     bool ExportImage(const MarkedPictureSource& source, int percent, int weightChoice);
 
-    QPointer<CScopeView> view_;
+    QPointer<ImageWindow> view_;
     std::shared_ptr<ManualCountOverlay> overlay_;
     std::vector<CountCategory> detached_; // the list while no view is attached
     int current_ = -1;

@@ -8,35 +8,35 @@
 
 namespace {
 
-MarkZoom ZoomOf(const CScopeView& view) {
-    const ZoomRatio z = view.Zooming().Zoom();
+MarkZoom ZoomOf(const ImageWindow& view) {
+    const ZoomRatio z = view.Zoom();
     return {int(z.num), int(z.den)};
 }
 
 } // namespace
 
-bool ManualCountOverlay::HasSomethingToDraw(const CScopeView&) const {
+bool ManualCountOverlay::HasSomethingToDraw(const ImageWindow&) const {
     return dialog && !categories.empty();
 }
 
-void ManualCountOverlay::Draw(QPainter& painter, const CScopeView& view) {
+void ManualCountOverlay::Draw(QPainter& painter, const ImageWindow& view) {
     if (!dialog)
         return;
     MarkDrawing how;
     how.zoom = ZoomOf(view);
     how.numbering = dialog->Numbering();
-    how.dpiX = view.logicalDpiX();
-    how.dpiY = view.logicalDpiY();
+    how.dpiX = view.View()->logicalDpiX();
+    how.dpiY = view.View()->logicalDpiY();
     DrawManualMarks(painter, categories, how);
 }
 
-bool ManualCountOverlay::MousePress(CScopeView& view, QPoint client) {
+bool ManualCountOverlay::MousePress(ImageWindow& view, QPoint client) {
     if (!dialog)
         return false;
     bool changed = false;
     if (dialog->Erasing()) {
-        const QPoint origin = view.GetImageRect().topLeft() - view.ScrollPosition();
-        changed = EraseMarksAt(categories, client, origin, ZoomOf(view), view.logicalDpiX()) > 0;
+        const QPoint origin = view.ImageRect().topLeft() - view.ScrollPosition();
+        changed = EraseMarksAt(categories, client, origin, ZoomOf(view), view.View()->logicalDpiX()) > 0;
     } else {
         QPoint image = client;
         view.ClientToImagePoint(image);
@@ -44,12 +44,12 @@ bool ManualCountOverlay::MousePress(CScopeView& view, QPoint client) {
     }
     if (changed) {
         dialog->RefreshCounts();
-        view.viewport()->update();
+        view.Viewport()->update();
     }
     return true;
 }
 
-std::optional<QCursor> ManualCountOverlay::MouseHover(CScopeView&, QPoint) {
+std::optional<QCursor> ManualCountOverlay::MouseHover(ImageWindow&, QPoint) {
     if (!dialog)
         return std::nullopt;
     if (dialog->Erasing())

@@ -4,7 +4,7 @@
 // the window moves on).
 
 #include "counting/manual_count_sets.h"
-#include "view/ui/scope_view.h"
+#include "files/image_window.h"
 
 class CCountManualDlg;
 
@@ -13,10 +13,10 @@ public:
     std::vector<CountCategory> categories;
     CCountManualDlg* dialog = nullptr; // the attached counting window, or none
 
-    bool HasSomethingToDraw(const CScopeView& view) const override;
-    void Draw(QPainter& painter, const CScopeView& view) override;
+    bool HasSomethingToDraw(const ImageWindow& view) const override;
+    void Draw(QPainter& painter, const ImageWindow& view) override;
     // Places a mark of the current category, or erases marks near the click; the press is taken
     // whenever a counting window is attached.
-    bool MousePress(CScopeView& view, QPoint client) override;
-    std::optional<QCursor> MouseHover(CScopeView& view, QPoint client) override;
+    bool MousePress(ImageWindow& view, QPoint client) override;
+    std::optional<QCursor> MouseHover(ImageWindow& view, QPoint client) override;
 };

@@ -2,15 +2,14 @@
 
 #include "counting/ui/manual_count_dialog.h"
 #include "counting/ui/manual_count_overlay.h"
+#include "files/image_window.h"
 #include "platform/frame_kind.h"
 #include "platform/module_host.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-ManualCounting::ManualCounting(ModuleHost& host, std::function<bool(const CScopeView&)> blocked)
+ManualCounting::ManualCounting(ModuleHost& host, std::function<bool(const ImageWindow&)> blocked)
     : host_(host), blocked_(std::move(blocked)) {}
 
 // The window area exists once the main window is up; the first opening starts following it.
@@ -23,9 +22,9 @@ void ManualCounting::followActivation() {
     QObject::connect(
         area, &QMdiArea::subWindowActivated, area,
         [this, area](QMdiSubWindow*) {
-            auto* frame = qobject_cast<CScopeFrame*>(area->currentSubWindow());
-            if (frame && frame->View())
-                Follow(*frame->View());
+            auto* windows = host_.Find<ImageWindows>();
+            if (ImageWindow* window = windows ? windows->Of(area->currentSubWindow()) : nullptr)
+                Follow(*window);
         },
         Qt::QueuedConnection);
 }
@@ -38,28 +37,28 @@ CCountManualDlg* ManualCounting::Dialog() const {
     return dialog_;
 }
 
-bool ManualCounting::canOpen(const CScopeView& view) const {
+bool ManualCounting::canOpen(const ImageWindow& view) const {
     if (blocked_(view))
         return false;
     // Live camera and playback windows are counted on their frames, in live-frame pixels.
     if (IsLiveKind(view.Kind()))
-        return view.Frame() && view.Frame()->CaptureHandle();
+        return view.CaptureHandle() != nullptr;
     // Marks never change the picture: a SER window, which is not edited, is counted frame by frame.
     const PackedDib* image = view.Document().Image();
     return image && !image->empty() && (view.CanEditImage() || view.Kind() == FrameKind::Ser);
 }
 
-bool ManualCounting::AttachedTo(const CScopeView* view) const {
+bool ManualCounting::AttachedTo(const ImageWindow* view) const {
     return view && dialog_ && dialog_->View() == view;
 }
 
-CommandState ManualCounting::State(const CScopeView* view) const {
+CommandState ManualCounting::State(const ImageWindow* view) const {
     CommandState state;
     state.enabled = view && (AttachedTo(view) || canOpen(*view));
     return state;
 }
 
-std::shared_ptr<ManualCountOverlay> ManualCounting::overlayOf(CScopeView& view) {
+std::shared_ptr<ManualCountOverlay> ManualCounting::overlayOf(ImageWindow& view) {
     auto& overlay = overlays_[&view];
     if (!overlay) {
         overlay = std::make_shared<ManualCountOverlay>();
@@ -75,7 +74,7 @@ std::shared_ptr<ManualCountOverlay> ManualCounting::overlayOf(CScopeView& view) 
     return overlay;
 }
 
-void ManualCounting::Open(CScopeView& view) {
+void ManualCounting::Open(ImageWindow& view) {
     if (AttachedTo(&view)) {
         dialog_->raise();
         return;
@@ -92,7 +91,7 @@ void ManualCounting::Open(CScopeView& view) {
     dialog_->raise();
 }
 
-void ManualCounting::Follow(CScopeView& view) {
+void ManualCounting::Follow(ImageWindow& view) {
     if (!dialog_ || AttachedTo(&view) || !canOpen(view))
         return;
     dialog_->Attach(view, overlayOf(view));

@@ -12,7 +12,7 @@
 #include <memory>
 
 class CCountManualDlg;
-class CScopeView;
+class ImageWindow;
 class ManualCountOverlay;
 class ModuleHost;
 class QWidget;
@@ -20,26 +20,26 @@ class QWidget;
 class ManualCounting {
 public:
     // blocked: whether automatic counting holds the view (a result window or an open threshold dialog).
-    ManualCounting(ModuleHost& host, std::function<bool(const CScopeView&)> blocked);
+    ManualCounting(ModuleHost& host, std::function<bool(const ImageWindow&)> blocked);
     ~ManualCounting();
 
     // Opens the window on the view (nothing when it is there already or the view cannot be counted).
-    void Open(CScopeView& view);
-    CommandState State(const CScopeView* view) const;
+    void Open(ImageWindow& view);
+    CommandState State(const ImageWindow* view) const;
     CCountManualDlg* Dialog() const;
     // Whether the window is attached to the view.
-    bool AttachedTo(const CScopeView* view) const;
+    bool AttachedTo(const ImageWindow* view) const;
     // Moves the window to the view when it is open elsewhere.
-    void Follow(CScopeView& view);
+    void Follow(ImageWindow& view);
 
 private:
-    std::shared_ptr<ManualCountOverlay> overlayOf(CScopeView& view);
-    bool canOpen(const CScopeView& view) const;
+    std::shared_ptr<ManualCountOverlay> overlayOf(ImageWindow& view);
+    bool canOpen(const ImageWindow& view) const;
     void followActivation();
 
     ModuleHost& host_;
-    std::function<bool(const CScopeView&)> blocked_;
+    std::function<bool(const ImageWindow&)> blocked_;
     QPointer<CCountManualDlg> dialog_;
     bool following_ = false;
-    std::map<const CScopeView*, std::shared_ptr<ManualCountOverlay>> overlays_;
+    std::map<const ImageWindow*, std::shared_ptr<ManualCountOverlay>> overlays_;
 };

@@ -8,11 +8,11 @@
 #include "counting/ui/live_plot_source.h"
 #include "counting/ui/profile_window.h"
 #include "counting/ui/surface_dialog.h"
+#include "files/image_window.h"
 #include "image/packed_dib.h"
 #include "measure/model/measure_events.h"
 #include "platform/command_ids.h"
 #include "platform/pane_ids.h"
-#include "view/ui/scope_view.h"
 #include "view/ui/view_notifications.h"
 
 #include <QMdiArea>
@@ -56,7 +56,7 @@ void PlotsModule::Start(ModuleHost& host) {
     followViews_ = std::make_unique<QObject>();
     for (auto signal : {&ViewNotifications::pictureChanged, &ViewNotifications::liveFrameShown})
         QObject::connect(&ViewNotify(), signal, followViews_.get(),
-                         [this](CScopeView& view) { RefreshProfile(&view); });
+                         [this](ImageWindow& view) { RefreshProfile(view.View()); });
     // A drawn, moved or selected line changes the profile of its window; a unit change does not.
     if (auto* events = host.Find<MeasureEvents>())
         QObject::connect(events, &MeasureEvents::forApplication, followViews_.get(),

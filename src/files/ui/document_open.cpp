@@ -6,6 +6,7 @@
 #include "files/image_file_formats.h"
 #include "files/image_open.h"
 #include "files/image_save.h"
+#include "files/image_window.h"
 #include "files/open_failure.h"
 #include "files/open_requests.h"
 #include "files/refused_files.h"
@@ -20,8 +21,6 @@
 #include "platform/paths.h"
 #include "sdk/lngx/lngx.h"
 #include "view/child_view_state.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,6 +36,11 @@ bool Astronomy() {
     return Identity().astronomyMode;
 }
 
+void CloseWindow(ImageWindow& window) {
+    if (QMdiSubWindow* frame = window.Frame())
+        frame->close();
+}
+
 void WarnOpenFailure(const QString& path, const QString& cause) {
     WarnFileCommand(OpenFailureText(path, cause));
 }
@@ -47,9 +51,8 @@ void Inform(const QString& text, const QString& path) {
 }
 
 // The frames of a SER window come from the file its document keeps open; the slider picks them too.
-bool OpenSerIntoFrame(CScopeFrame& frame, const QString& path) {
-    CScopeView& view = *frame.View();
-    SerOpen open = OpenSerInto(view.Document(), path);
+bool OpenSerIntoFrame(ImageWindow& window, const QString& path) {
+    SerOpen open = OpenSerInto(window.Document(), path);
     if (open.status != SerFile::kOpened) {
         WarnOpenFailure(path, SerOpenCause(open.status, path));
         return false;
@@ -57,16 +60,16 @@ bool OpenSerIntoFrame(CScopeFrame& frame, const QString& path) {
     if (!open.notice.isEmpty())
         Inform(open.notice, path);
     if (open.first)
-        view.AttachImage(std::make_unique<PackedDib>(std::move(open.first)));
-    view.Document().SetPath(path);
-    view.Document().MarkOpenedFromFile();
-    ActivateLayerSet(&view);
-    frame.ShowPlaybackSlider(open.frames);
+        window.AttachImage(std::make_unique<PackedDib>(std::move(open.first)));
+    window.Document().SetPath(path);
+    window.Document().MarkOpenedFromFile();
+    ActivateLayerSet(window.View());
+    window.ShowPlaybackSlider(open.frames);
     // The view goes with its window, so the connection never outlives the window.
-    if (QSlider* slider = frame.PlaybackSlider())
-        QObject::connect(slider, &QSlider::valueChanged, &view,
-                         [&frame](int position) { StepSerFrame(frame, -position); });
-    ShowSerPosition(frame);
+    if (QSlider* slider = window.PlaybackSlider())
+        QObject::connect(slider, &QSlider::valueChanged, window.View(),
+                         [&window](int position) { StepSerFrame(window, -position); });
+    ShowSerPosition(window);
     AddRecentFile(path);
     return true;
 }
@@ -83,34 +86,33 @@ std::optional<std::vector<std::uint8_t>> FetchUrl(const QString& url) {
 }
 
 // Bytes that give no image close the window with a word why.
-void ShowDownloadedImage(CScopeFrame& frame, const QString& url, std::vector<std::uint8_t> bytes) {
-    CScopeView& view = *frame.View();
-    DocumentRead read = ReadDownloadedImageInto(view.Document(), url, bytes, Astronomy());
+void ShowDownloadedImage(ImageWindow& window, const QString& url, std::vector<std::uint8_t> bytes) {
+    DocumentRead read = ReadDownloadedImageInto(window.Document(), url, bytes, Astronomy());
     std::vector<std::uint8_t>().swap(bytes);
     if (!read.image) {
         // Whatever the server sent (a page, a redirect's note), the user learns why no image came.
         WarnOpenFailure(url, read.error.isEmpty() ? lngx_string("ids_downloadnoimage") : read.error);
-        frame.close();
+        CloseWindow(window);
         return;
     }
     if (!read.notice.isEmpty())
         Inform(read.notice, url);
-    view.AttachImage(std::make_unique<PackedDib>(std::move(read.image)), std::move(read.measurements));
-    view.Document().SetPath(url, MakeWindowTitle(url, true, false));
+    window.AttachImage(std::make_unique<PackedDib>(std::move(read.image)), std::move(read.measurements));
+    window.Document().SetPath(url, MakeWindowTitle(url, true, false));
     AddRecentFile(url);
 }
 
 // A window that was given a web address goes again when no file arrives.
-void OpenUrlIntoFrame(CScopeFrame& frame, const QString& url) {
-    const QPointer<CScopeFrame> guard(&frame);
+void OpenUrlIntoFrame(ImageWindow& window, const QString& url) {
+    const QPointer<ImageWindow> guard(&window);
     std::optional<std::vector<std::uint8_t>> bytes = FetchUrl(url);
-    if (!guard || !guard->View())
+    if (!guard)
         return;
     if (!bytes) {
-        frame.close();
+        CloseWindow(window);
         return;
     }
-    ShowDownloadedImage(frame, url, std::move(*bytes));
+    ShowDownloadedImage(window, url, std::move(*bytes));
 }
 
 // A web address is fetched before any window is made: a failed transfer leaves no empty window.
@@ -119,24 +121,24 @@ bool OpenUrlInNewWindow(const QString& url) {
     if (!bytes)
         return true;
     QMdiSubWindow* window = CreateImageWindow(false);
-    auto* frame = qobject_cast<CScopeFrame*>(window);
-    if (!frame || !frame->View()) {
+    ImageWindows* windows = FindImageWindows();
+    ImageWindow* image = windows ? windows->Of(window) : nullptr;
+    if (!image) {
         if (window)
             window->close();
         return false;
     }
-    ShowDownloadedImage(*frame, url, std::move(*bytes));
+    ShowDownloadedImage(*image, url, std::move(*bytes));
     return true;
 }
 
 // The record and the layers agree on one calibration: the one the layers brought, else the file's.
-void ExchangeCalibration(CScopeFrame& frame) {
-    CScopeView& view = *frame.View();
-    ImageFileInfo& record = view.Document().FileRecord();
-    if (view.Document().Calibration() >= kMinCalibration)
-        record.Calibration = view.Document().Calibration();
+void ExchangeCalibration(ImageWindow& window) {
+    ImageFileInfo& record = window.Document().FileRecord();
+    if (window.Document().Calibration() >= kMinCalibration)
+        record.Calibration = window.Document().Calibration();
     else
-        view.SetImageCalibration(record.Calibration);
+        window.SetImageCalibration(record.Calibration);
 }
 
 // Image windows open the path themselves; a window of another kind is sent the path.
@@ -146,8 +148,9 @@ bool OpenInNewWindow(const QString& target, bool serWindow) {
     QMdiSubWindow* window = CreateImageWindow(serWindow);
     if (!window)
         return false;
-    if (auto* frame = qobject_cast<CScopeFrame*>(window)) {
-        OpenFileIntoFrame(*frame, target);
+    ImageWindows* windows = FindImageWindows();
+    if (ImageWindow* image = windows ? windows->Of(window) : nullptr) {
+        OpenFileIntoFrame(*image, target);
         return true;
     }
     QObject* receiver = window->widget() ? static_cast<QObject*>(window->widget()) : window;
@@ -194,34 +197,29 @@ void OpenNamedDocument(const QString& argument) {
         WarnFileCommand(RefusedFilesMessage({argument}, Astronomy()));
 }
 
-void OpenFileIntoFrame(CScopeFrame& frame, const QString& path) {
+void OpenFileIntoFrame(ImageWindow& window, const QString& path) {
     const bool astronomy = Astronomy();
-    if (!frame.View()) {
-        frame.close();
-        return;
-    }
-    CScopeView& view = *frame.View();
     if (IsUrl(path)) {
-        OpenUrlIntoFrame(frame, path);
+        OpenUrlIntoFrame(window, path);
         return;
     }
-    if (ChooseOpenReader(path, astronomy) == OpenReader::Ser && frame.Kind() == FrameKind::Ser) {
-        if (!OpenSerIntoFrame(frame, path))
-            frame.close();
+    if (ChooseOpenReader(path, astronomy) == OpenReader::Ser && window.Kind() == FrameKind::Ser) {
+        if (!OpenSerIntoFrame(window, path))
+            CloseWindow(window);
         return;
     }
-    DocumentRead read = ReadImageFileInto(view.Document(), path, astronomy);
+    DocumentRead read = ReadImageFileInto(window.Document(), path, astronomy);
     if (!read.image) {
         WarnOpenFailure(path, read.error);
-        frame.close();
+        CloseWindow(window);
         return;
     }
     if (!read.notice.isEmpty())
         Inform(read.notice, path);
-    view.AttachImage(std::make_unique<PackedDib>(std::move(read.image)), std::move(read.measurements));
-    ExchangeCalibration(frame);
-    view.Document().SetPath(path);
-    view.Document().MarkOpenedFromFile();
-    ActivateLayerSet(&view);
+    window.AttachImage(std::make_unique<PackedDib>(std::move(read.image)), std::move(read.measurements));
+    ExchangeCalibration(window);
+    window.Document().SetPath(path);
+    window.Document().MarkOpenedFromFile();
+    ActivateLayerSet(window.View());
     AddRecentFile(path);
 }

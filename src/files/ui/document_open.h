@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class CScopeFrame;
+class ImageWindow;
 
 // Opens a path or URL in a new image window (a SER window for a SER file in the astronomy mode),
 // or activates the window that shows it already; a missing file is reported. Empty paths and a
@@ -19,4 +19,4 @@ void OpenNamedDocument(const QString& argument);
 
 // Reads a file or a web address into a new image window's document and shows it. A file that
 // cannot be read says so with its path and its window goes again.
-void OpenFileIntoFrame(CScopeFrame& frame, const QString& path);
+void OpenFileIntoFrame(ImageWindow& window, const QString& path);

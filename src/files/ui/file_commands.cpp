@@ -2,6 +2,7 @@
 
 #include "config/app_identity.h"
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "files/quick_save.h"
 #include "files/save_rules.h"
 #include "files/ser_file.h"
@@ -15,8 +16,6 @@
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "view/save_modified_prompt.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,16 +26,16 @@ bool Astronomy() {
     return Identity().astronomyMode;
 }
 
-CScopeFrame* ActiveImageFrame() {
+ImageWindow* ActiveImageWindow() {
     QMdiArea* area = ImageWindowArea();
-    auto* frame = qobject_cast<CScopeFrame*>(area ? area->currentSubWindow() : nullptr);
-    return frame && frame->View() ? frame : nullptr;
+    ImageWindows* windows = FindImageWindows();
+    return area && windows ? windows->Of(area->currentSubWindow()) : nullptr;
 }
 
 // The document of the active image window; null when none is active.
 ImageDocument* ActiveImageDocument() {
-    CScopeFrame* frame = ActiveImageFrame();
-    return frame ? &frame->View()->Document() : nullptr;
+    ImageWindow* window = ActiveImageWindow();
+    return window ? &window->Document() : nullptr;
 }
 
 // The SER file of the active window; null for any other window.
@@ -104,14 +103,14 @@ void RegisterFileCommands(ModuleHost& host) {
         host, cmd::ID_NEXT_FRAME,
         [] {
             if (SerFile* ser = ActiveSer(); ser && SerCanStepNext(*ser))
-                StepSerFrame(*ActiveImageFrame(), 1);
+                StepSerFrame(*ActiveImageWindow(), 1);
         },
         [] { return ActiveSer() && SerCanStepNext(*ActiveSer()); });
     Add(
         host, cmd::ID_PREVIOUS_FRAME,
         [] {
             if (SerFile* ser = ActiveSer(); ser && SerCanStepPrevious(*ser))
-                StepSerFrame(*ActiveImageFrame(), SerFile::kPrevious);
+                StepSerFrame(*ActiveImageWindow(), SerFile::kPrevious);
         },
         [] { return ActiveSer() && SerCanStepPrevious(*ActiveSer()); });
     // Delete of a SER window drops its current frame.
@@ -119,7 +118,7 @@ void RegisterFileCommands(ModuleHost& host) {
         host, cmd::ID_EDIT_DELETE,
         [] {
             if (ActiveSer())
-                DeleteSerFrame(*ActiveImageFrame());
+                DeleteSerFrame(*ActiveImageWindow());
         },
         [] { return ActiveSer() != nullptr; });
 }

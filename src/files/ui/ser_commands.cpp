@@ -1,26 +1,25 @@
 #include "files/ui/ser_commands.h"
 
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "files/ser_file.h"
 #include "files/ser_playback.h"
 #include "files/ui/file_command_dialogs.h"
 #include "files/ui/file_window_access.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 #include <QSignalBlocker>
 #include <QSlider>
 
 namespace {
 
-SerFile* SerOf(CScopeFrame& window) {
-    return window.View() ? window.View()->Document().Ser() : nullptr;
+SerFile* SerOf(ImageWindow& window) {
+    return window.Document().Ser();
 }
 
 } // namespace
 
-void ShowSerPosition(CScopeFrame& window) {
+void ShowSerPosition(ImageWindow& window) {
     const SerFile* ser = SerOf(window);
     if (!ser)
         return;
@@ -31,27 +30,26 @@ void ShowSerPosition(CScopeFrame& window) {
     QueueSerPosition(ser->Index(), std::int64_t(ser->FrameCount()));
 }
 
-void StepSerFrame(CScopeFrame& window, int move) {
+void StepSerFrame(ImageWindow& window, int move) {
     SerFile* ser = SerOf(window);
     if (!ser)
         return;
-    CScopeView& view = *window.View();
-    ImageDocument& document = view.Document();
+    ImageDocument& document = window.Document();
     // Every frame is read into the window's one picture: stepping and sliding make no new picture, and
     // the display copy rebuilt for it reuses its memory too. Zoom, scroll position, selection and
     // measurements stay. The counter follows the index even when the frame cannot be read.
     if (PackedDib* shown = document.ImageForWriting()) {
         if (ser->ReadFrameInto(move, *shown)) {
             document.PixelsChanged();
-            view.UpdateImageLayout(0);
+            window.UpdateImageLayout(0);
         }
     } else if (PackedDib frame = ser->ReadFrame(move)) {
-        view.SetImage(std::make_unique<PackedDib>(std::move(frame)));
+        window.SetImage(std::make_unique<PackedDib>(std::move(frame)));
     }
     ShowSerPosition(window);
 }
 
-bool DeleteSerFrame(CScopeFrame& window) {
+bool DeleteSerFrame(ImageWindow& window) {
     SerFile* ser = SerOf(window);
     if (!ser || !SerCanDeleteFrame(*ser))
         return false;
@@ -60,7 +58,7 @@ bool DeleteSerFrame(CScopeFrame& window) {
         return false;
     if (!ser->DeleteCurrentFrame()) {
         WarnFileCommand(
-            QStringLiteral("%1\n%2").arg(lngx_string("ids_savefilefail2"), window.View()->Document().Path()));
+            QStringLiteral("%1\n%2").arg(lngx_string("ids_savefilefail2"), window.Document().Path()));
         return false;
     }
     {

@@ -1,6 +1,7 @@
 #include "processing/ui/filter_sheet.h"
 
 #include "config/display_helpers.h"
+#include "files/image_window.h"
 #include "image/dib_convert.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
@@ -11,7 +12,6 @@
 #include "processing/ui/kernel_editor.h"
 #include "sdk/lngx/lngx.h"
 #include "view/image_history.h"
-#include "view/ui/scope_view.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -596,10 +596,10 @@ void FilterSheet::Apply() {
     auto copy = std::make_unique<PackedDib>(target_.Image().Clone());
     if (copy->empty() || !apply_filter_page(*copy, settings_.page, settings_, &kernels_))
         return;
-    if (!target_.history->Commit(target_.view->Document(), lngx_string(kPageLabels[int(settings_.page)]),
-                                 std::move(copy), target_.view->ImageOrigin()))
+    if (!target_.history->Commit(target_.window->Document(), lngx_string(kPageLabels[int(settings_.page)]),
+                                 std::move(copy), target_.window->ImageOrigin()))
         return;
-    target_.view->RedrawImage();
+    target_.window->RedrawImage();
     ++commits_;
     appliedCurrent_ = true;
     undo_->setEnabled(true);
@@ -607,12 +607,12 @@ void FilterSheet::Apply() {
 }
 
 void FilterSheet::Undo() {
-    if (commits_ == 0 || !target_.history->DropLast(target_.view->Document()))
+    if (commits_ == 0 || !target_.history->DropLast(target_.window->Document()))
         return;
     --commits_;
     appliedCurrent_ = false;
     undo_->setEnabled(commits_ > 0);
-    target_.view->RedrawImage();
+    target_.window->RedrawImage();
     refreshPreview();
 }
 

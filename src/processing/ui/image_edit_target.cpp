@@ -1,14 +1,13 @@
 #include "processing/ui/image_edit_target.h"
 
+#include "files/image_window.h"
 #include "image/grey_table.h"
 #include "platform/module_host.h"
 #include "processing/dib_grey.h"
 #include "view/image_history.h"
-#include "view/ui/active_image_window.h"
-#include "view/ui/scope_view.h"
 
 const PackedDib& ImageEditTarget::Image() const {
-    return *view->Document().Image();
+    return *window->Document().Image();
 }
 
 bool GateAccepts(const PackedDib& image, ImageGate gate) {
@@ -40,16 +39,17 @@ bool GateAccepts(const PackedDib& image, ImageGate gate) {
 
 ImageEditTarget ActiveEditTarget(ModuleHost& host, ImageGate gate) {
     auto* active = host.Find<ActiveDocument>();
+    auto* windows = host.Find<ImageWindows>();
     auto* history = host.Find<ImageEditHistory>();
-    if (!active || !history)
+    if (!active || !windows || !history)
         return {};
     ImageDocument* document = active->Document();
     if (!document)
         return {};
-    auto* view = qobject_cast<CScopeView*>(document->Window());
-    if (!view || !view->CanEditImage() || !document->Image() || !GateAccepts(*document->Image(), gate))
+    ImageWindow* window = windows->Showing(*document);
+    if (!window || !window->CanEditImage() || !document->Image() || !GateAccepts(*document->Image(), gate))
         return {};
-    return {view, history};
+    return {window, history};
 }
 
 bool CommitOperation(const ImageEditTarget& target, const QString& label, const ImageOperation& operation) {
@@ -58,8 +58,9 @@ bool CommitOperation(const ImageEditTarget& target, const QString& label, const 
     auto copy = std::make_unique<PackedDib>(target.Image().Clone());
     if (copy->empty() || !operation(copy.get()) || copy->empty())
         return false;
-    if (!target.history->Commit(target.view->Document(), label, std::move(copy), target.view->ImageOrigin()))
+    if (!target.history->Commit(target.window->Document(), label, std::move(copy),
+                                target.window->ImageOrigin()))
         return false;
-    target.view->RedrawImage();
+    target.window->RedrawImage();
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The image a processing command works on: the active image window's view, when it holds a picture
-// it may change, and the edit-history service its changes are committed through.
+// The image a processing command works on: the active image window, when it holds a picture it may
+// change, and the edit-history service its changes are committed through.
 
 #include "image/packed_dib.h"
 
@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class CScopeView;
+class ImageWindow;
 class ImageEditHistory;
 class ModuleHost;
 
@@ -27,10 +27,10 @@ enum class ImageGate {
 };
 
 struct ImageEditTarget {
-    CScopeView* view = nullptr;
+    ImageWindow* window = nullptr;
     ImageEditHistory* history = nullptr;
 
-    explicit operator bool() const { return view && history; }
+    explicit operator bool() const { return window && history; }
     const PackedDib& Image() const;
 };
 

@@ -1,12 +1,12 @@
 #include "processing/ui/image_preview.h"
 
+#include "files/image_window.h"
 #include "view/image_history.h"
-#include "view/ui/scope_view.h"
 
 ImagePreview::ImagePreview(ImageEditTarget target)
     : target_(target), original_(std::make_unique<PackedDib>(target.Image().Clone())) {
     // The history keeps the state before the first change while the view still shows it.
-    target_.history->Preserve(target_.view->Document());
+    target_.history->Preserve(target_.window->Document());
 }
 
 ImagePreview::~ImagePreview() {
@@ -15,12 +15,12 @@ ImagePreview::~ImagePreview() {
 }
 
 void ImagePreview::showImage(std::unique_ptr<PackedDib> image) {
-    const PackedDib* old = target_.view->Document().Image();
+    const PackedDib* old = target_.window->Document().Image();
     const bool resized = !old || old->width() != image->width() || old->height() != image->height();
-    target_.view->Document().SetImage(std::move(image));
+    target_.window->Document().SetImage(std::move(image));
     if (resized)
-        target_.view->UpdateImageLayout(3);
-    target_.view->RedrawImage();
+        target_.window->UpdateImageLayout(3);
+    target_.window->RedrawImage();
 }
 
 bool ImagePreview::Show(const ImageOperation& operation) {
@@ -47,11 +47,11 @@ bool ImagePreview::Apply(const QString& label, const ImageOperation& operation) 
         return false;
     auto kept = std::make_unique<PackedDib>(copy->Clone());
     Cancel();
-    if (!target_.history->Commit(target_.view->Document(), label, std::move(copy),
-                                 target_.view->ImageOrigin()))
+    if (!target_.history->Commit(target_.window->Document(), label, std::move(copy),
+                                 target_.window->ImageOrigin()))
         return false;
     applied_ = std::move(kept);
-    target_.view->RedrawImage();
+    target_.window->RedrawImage();
     return true;
 }
 
@@ -63,8 +63,8 @@ bool ImagePreview::Commit(const QString& label, const ImageOperation& operation)
     }
     // The history's state before the change is the original, not the last preview.
     Cancel();
-    done_ = target_.history->Commit(target_.view->Document(), label, std::move(copy),
-                                    target_.view->ImageOrigin());
-    target_.view->RedrawImage();
+    done_ = target_.history->Commit(target_.window->Document(), label, std::move(copy),
+                                    target_.window->ImageOrigin());
+    target_.window->RedrawImage();
     return done_;
 }

@@ -1,6 +1,7 @@
 #include "reports/ui/report_gathering.h"
 
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "image/dib_convert.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_manager.h"
@@ -11,8 +12,6 @@
 #include "measure/panes/custom_calculation_runner.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 ReportUnitTexts CurrentReportUnits() {
     ReportUnitTexts units;
@@ -38,12 +37,12 @@ ReportContent GatherReportContent(ModuleHost& host, const std::vector<QMdiSubWin
     RenderMeasurementImage* renderer = host.Find<RenderMeasurementImage>();
     const std::vector<MeasureTableColumn> columns = VisibleMeasureColumns(Measure().columns);
     const MeasureCellSource source{&MeasureLists(), host.Find<CustomCalculationRunner>()};
+    ImageWindows* imageWindows = host.Find<ImageWindows>();
     for (QMdiSubWindow* window : windows) {
-        auto* frame = qobject_cast<CScopeFrame*>(window);
-        CScopeView* view = frame ? frame->View() : nullptr;
-        if (!view)
+        const ImageWindow* shown = imageWindows ? imageWindows->Of(window) : nullptr;
+        if (!shown)
             continue;
-        LayerSet& set = view->Document().Layers();
+        LayerSet& set = shown->Document().Layers();
         const PackedDib* picture = set.image();
         if (!picture || picture->empty())
             continue;

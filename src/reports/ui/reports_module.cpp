@@ -2,6 +2,7 @@
 
 #include "config/app_identity.h"
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "measure/model/layer_set.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
@@ -17,8 +18,6 @@
 #include "reports/ui/report_gathering.h"
 #include "reports/ui/report_page.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -53,9 +52,9 @@ CommandState EnabledWhen(bool enabled) {
 }
 
 bool ShowsPicture(QMdiSubWindow* window) {
-    auto* frame = qobject_cast<CScopeFrame*>(window);
-    CScopeView* view = frame ? frame->View() : nullptr;
-    return view && view->Document().Layers().image();
+    ImageWindows* windows = FindImageWindows();
+    const ImageWindow* image = windows ? windows->Of(window) : nullptr;
+    return image && image->Document().Layers().image();
 }
 
 // "&" shows as itself in a menu entry, not as a mnemonic.

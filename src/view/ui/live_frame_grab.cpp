@@ -1,10 +1,10 @@
 #include "view/ui/live_frame_grab.h"
 
+#include "files/image_window.h"
 #include "files/live_camera_frames.h"
 #include "files/live_save.h"
 #include "platform/module_host.h"
 #include "view/dib_rect_copy.h"
-#include "view/ui/scope_view.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr int kRgb24Format = 0; // LiveFrameSource::captureFormat
 
 } // namespace
 
-PackedDib GrabLiveViewFrame(const CScopeView& view, FrameMetadata* metadata) {
+PackedDib GrabLiveViewFrame(const ImageWindow& view, FrameMetadata* metadata) {
     ModuleHost* host = ActiveModuleHost();
     LiveCameraFrames* cameras = host ? host->Find<LiveCameraFrames>() : nullptr;
     LiveFrameSource source;
@@ -20,7 +20,7 @@ PackedDib GrabLiveViewFrame(const CScopeView& view, FrameMetadata* metadata) {
         !cameras->FrameSource(view.Document(), &source) || !source.grab)
         return {};
     PackedDib frame = source.grab(false, kRgb24Format, metadata);
-    if (frame.empty() || !(view.Flags() & ViewFlags::Selection))
+    if (frame.empty() || !view.HasSelection())
         return frame;
     const QRect part = SelectionCopyRect(view.Selection(), QSize(frame.width(), frame.height()));
     return part.isEmpty() ? PackedDib() : CopyDibRect(frame, part);

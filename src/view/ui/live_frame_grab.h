@@ -5,8 +5,8 @@
 #include "files/frame_metadata.h"
 #include "image/packed_dib.h"
 
-class CScopeView;
+class ImageWindow;
 
 // The frame at the live size in 24-bit colour, only the part under a marked selection, with its
 // metadata; empty for a window that is not live or has no frame to give now.
-PackedDib GrabLiveViewFrame(const CScopeView& view, FrameMetadata* metadata);
+PackedDib GrabLiveViewFrame(const ImageWindow& window, FrameMetadata* metadata);

@@ -72,7 +72,7 @@ CScopeView::~CScopeView() {
     ClearImage();
     if (ImageHistory().removeDocument)
         ImageHistory().removeDocument(this);
-    emit ViewNotify().viewClosing(*this);
+    emit ViewNotify().viewClosing(AsImageWindow());
     gridMarkers_->WriteCrossCircleCentre();
     auto& views = openViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());

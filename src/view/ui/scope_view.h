@@ -10,12 +10,14 @@
 // scope_view_save.cpp (the title) and scope_view_state.cpp.
 
 #include "files/image_document.h"
+#include "files/view_overlay.h"
 #include "image/packed_dib.h"
 #include "platform/command_ids.h"
 #include "view/calibration_line_drag.h"
 #include "view/ui/view_display_copy.h"
 #include "view/ui/view_grid_markers.h"
 #include "view/ui/view_history.h"
+#include "view/ui/view_overlays.h"
 #include "view/ui/view_zoom.h"
 #include "view/view_geometry.h"
 #include "view/view_types.h"
@@ -33,63 +35,10 @@
 #include <vector>
 
 class CScopeFrame;
-class CScopeView;
+class ImageWindow;
 class QPainter;
 class QMimeData;
-
-// Something a later subsystem draws over the picture of a view: measurement layers, counting marks,
-// the overlay grid, camera areas, the calibration line, markers, the autofocus zone.
-class ViewOverlay {
-public:
-    // Slots in drawing order; the view's own selection is drawn between Grid and CameraAreas.
-    enum Slot {
-        MeasurementLayers,
-        CountingMarks,
-        Grid,
-        CameraAreas,
-        CalibrationLine,
-        Marker,
-        AutofocusZone,
-        GreyLevelArea
-    };
-    virtual ~ViewOverlay() = default;
-    // Whether the view must compose its picture off screen to draw this.
-    virtual bool HasSomethingToDraw(const CScopeView& view) const = 0;
-    // Draws with the painter's origin at the picture's top-left (shown pixels).
-    virtual void Draw(QPainter& painter, const CScopeView& view) = 0;
-    // A drag of something the overlay shows (the calibration line's ends): the view offers the left
-    // button to its overlays first; true takes the drag, which then gets the moves and the release
-    // (commit false when it is cancelled). Client points.
-    virtual bool MousePress(CScopeView& view, QPoint client) {
-        (void)view;
-        (void)client;
-        return false;
-    }
-    virtual void MouseDrag(CScopeView& view, QPoint client) {
-        (void)view;
-        (void)client;
-    }
-    virtual void MouseRelease(CScopeView& view, QPoint client, bool commit) {
-        (void)view;
-        (void)client;
-        (void)commit;
-    }
-    // The pointer over the view with no drag running: an overlay that answers a cursor takes the
-    // hover (it may show what lies under the point, or that nothing does outside the picture).
-    virtual std::optional<QCursor> MouseHover(CScopeView& view, QPoint client) {
-        (void)view;
-        (void)client;
-        return std::nullopt;
-    }
-    // A key the view offers its overlays first, with the sides of the Ctrl and Shift keys held;
-    // true takes it.
-    virtual bool KeyPress(CScopeView& view, int key, HeldModifierSides held) {
-        (void)view;
-        (void)key;
-        (void)held;
-        return false;
-    }
-};
+class ViewImageWindow;
 
 // Whether the view's OnCommand takes the command (zoom, mode and selection commands).
 bool IsViewCommand(int id);
@@ -109,9 +58,14 @@ public:
     CScopeFrame* Frame() const { return frame_; }
     // The image document the view shows; it lives as long as the view.
     ImageDocument& Document() const { return *document_; }
+    // What commands see of the window (view/ui/view_image_window.cpp); it goes with the view.
+    ImageWindow& AsImageWindow() const;
     // The parts of the view.
     ViewZoom& Zooming() const { return *zooming_; }
     ViewGridMarkers& GridMarkers() const { return *gridMarkers_; }
+    // What subsystems draw over the picture; a drag an overlay's handles (the calibration line's
+    // ends) took runs until EndMouseDrag.
+    ViewOverlays& Overlays() { return overlays_; }
     const ViewDisplayCopy& DisplayCopy() const { return displayCopy_; }
     ViewMode Mode() const { return mode_; }
     // The view's own bits (selection, rubber band) with the document's (ViewFlags).
@@ -158,10 +112,6 @@ public:
     // Ends whatever drag the left button began: with commit it takes effect (the rubber band becomes
     // the selection), without it the drag is dropped.
     void EndMouseDrag(QPoint client, bool commit);
-    // Offers a left-button press to the overlays' handles (the calibration line's ends); true when
-    // one took the drag, which then runs until EndMouseDrag.
-    bool OfferPressToOverlays(QPoint client);
-    bool OverlayDragRunning() const { return overlayDrag_ != nullptr; }
     // What dragging the picture out offers: a still view its picture, a live view the dragged-view
     // record naming its window; null without a picture.
     std::unique_ptr<QMimeData> DragOutData() const;
@@ -252,14 +202,11 @@ private:
     void paintPicture(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
     void composeOverlay(QPainter& painter, const QRect& imageRectClient, const QRect& exposed);
     void drawSelection(QPainter& painter, const QRect& imageRectClient) const;
-    void drawOverlays(QPainter& painter, const QRect& imageRectClient, int fromSlot, int toSlot);
     // Mouse and keys (scope_view_mouse.cpp).
     void sendRulerMouse(std::optional<QPoint> global);
     int selectionHandleAt(QPoint client) const;
     void dragSelectionHandle(QPoint doc);
     void placeMarkerCentre(QPoint client);
-    bool offerKeyToOverlays(int key);
-    bool hoverOverlays(QPoint client);
     // The title with the unsaved sign (scope_view_save.cpp).
     void retitle();
     // The selection changed or went: its status pane follows.
@@ -277,13 +224,12 @@ private:
     QRectF selection_;
     QPoint dragStart_, dragPoint_;
     QRectF greyArea_;
-    std::array<std::shared_ptr<ViewOverlay>, 8> overlays_;
-    std::optional<QPoint> panFrom_;            // Track mode: where the last pan step ended
-    std::shared_ptr<ViewOverlay> overlayDrag_; // the overlay whose drag the left button runs
-    int dragHandle_ = -1;                      // the selection handle being dragged (AreaHandle), -1 none
-    std::optional<QPoint> dragOutStart_;       // Shift or Ctrl held: where a drag-out may start
-    bool dragOutStill_ = false;                // Shift: the receiver takes a still image
+    ViewOverlays overlays_;
+    std::optional<QPoint> panFrom_;      // Track mode: where the last pan step ended
+    int dragHandle_ = -1;                // the selection handle being dragged (AreaHandle), -1 none
+    std::optional<QPoint> dragOutStart_; // Shift or Ctrl held: where a drag-out may start
+    bool dragOutStill_ = false;          // Shift: the receiver takes a still image
     std::function<void(std::unique_ptr<QMimeData>)> dragRunner_;
-    HeldModifierSides heldSides_; // Ctrl and Shift keys pressed over the view, by side
-    bool overlayCursor_ = false;  // the cursor shown is an overlay's hover cursor
+    HeldModifierSides heldSides_;                    // Ctrl and Shift keys pressed over the view, by side
+    mutable ViewImageWindow* imageWindow_ = nullptr; // a child of the view, made on first use
 };

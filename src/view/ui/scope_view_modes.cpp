@@ -149,7 +149,7 @@ bool CScopeView::OnCommand(int id) {
             ToggleFullScreen(*this);
         return true;
     case cmd::ID_EXTERNAL_APPLICATION:
-        OpenInExternalApplication(*this);
+        OpenInExternalApplication(AsImageWindow());
         return true;
     case cmd::ID_EDIT_DEEP_COPY:
         DeepCopyViewImage(*this);
@@ -236,7 +236,7 @@ bool CScopeView::IsCommandEnabled(int id) const {
     case cmd::ID_CENTER:
         return kind_ == FrameKind::Video;
     case cmd::ID_EXTERNAL_APPLICATION:
-        return CanOpenInExternalApplication(*this);
+        return CanOpenInExternalApplication(AsImageWindow());
     case cmd::ID_EDIT_DEEP_COPY:
         return CanDeepCopyViewImage(*this);
     default:

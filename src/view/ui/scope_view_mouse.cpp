@@ -141,7 +141,7 @@ void CScopeView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     // An overlay's handles (the calibration line) come before the mode's own drags.
-    if (OfferPressToOverlays(pos)) {
+    if (overlays_.OfferPress(AsImageWindow(), pos)) {
         event->accept();
         return;
     }
@@ -165,15 +165,6 @@ void CScopeView::mousePressEvent(QMouseEvent* event) {
     QAbstractScrollArea::mousePressEvent(event);
 }
 
-bool CScopeView::OfferPressToOverlays(QPoint client) {
-    for (const auto& overlay : overlays_)
-        if (overlay && overlay->HasSomethingToDraw(*this) && overlay->MousePress(*this, client)) {
-            overlayDrag_ = overlay;
-            return true;
-        }
-    return false;
-}
-
 void CScopeView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         EndMouseDrag(event->position().toPoint(), true);
@@ -181,8 +172,7 @@ void CScopeView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CScopeView::EndMouseDrag(QPoint client, bool commit) {
-    if (const std::shared_ptr<ViewOverlay> overlay = std::exchange(overlayDrag_, nullptr))
-        overlay->MouseRelease(*this, client, commit);
+    overlays_.EndDrag(AsImageWindow(), client, commit);
     if (std::exchange(panFrom_, std::nullopt))
         viewport()->setCursor(Qt::OpenHandCursor);
     dragOutStart_.reset();
@@ -222,8 +212,8 @@ void CScopeView::mouseMoveEvent(QMouseEvent* event) {
         }
         return;
     }
-    if (overlayDrag_ && (event->buttons() & Qt::LeftButton)) {
-        overlayDrag_->MouseDrag(*this, pos);
+    if (overlays_.DragRunning() && (event->buttons() & Qt::LeftButton)) {
+        overlays_.Drag(AsImageWindow(), pos);
         return;
     }
     if (panFrom_ && (event->buttons() & Qt::LeftButton)) {
@@ -234,7 +224,7 @@ void CScopeView::mouseMoveEvent(QMouseEvent* event) {
     const bool overPicture = HasImage() && HitImage(pos);
     sendRulerMouse(overPicture ? std::optional<QPoint>(viewport()->mapToGlobal(pos)) : std::nullopt);
 
-    if (!(event->buttons() & Qt::LeftButton) && hoverOverlays(pos)) {
+    if (!(event->buttons() & Qt::LeftButton) && overlays_.Hover(AsImageWindow(), pos)) {
         QAbstractScrollArea::mouseMoveEvent(event);
         return;
     }
@@ -363,27 +353,6 @@ bool isRightSide(const QKeyEvent& event) {
 
 } // namespace
 
-bool CScopeView::offerKeyToOverlays(int key) {
-    for (const auto& overlay : overlays_)
-        if (overlay && overlay->HasSomethingToDraw(*this) && overlay->KeyPress(*this, key, heldSides_))
-            return true;
-    return false;
-}
-
-bool CScopeView::hoverOverlays(QPoint client) {
-    for (const auto& overlay : overlays_)
-        if (overlay && overlay->HasSomethingToDraw(*this))
-            if (const std::optional<QCursor> cursor = overlay->MouseHover(*this, client)) {
-                viewport()->setCursor(*cursor);
-                overlayCursor_ = true;
-                return true;
-            }
-    // Leaving what an overlay showed: the mode chooses again.
-    if (std::exchange(overlayCursor_, false))
-        viewport()->unsetCursor();
-    return false;
-}
-
 void CScopeView::keyReleaseEvent(QKeyEvent* event) {
     if (isSideModifier(event->key()))
         (isRightSide(*event) ? heldSides_.right : heldSides_.left) = false;
@@ -400,7 +369,8 @@ void CScopeView::keyPressEvent(QKeyEvent* event) {
     else if (!heldSides_.left && !heldSides_.right)
         heldSides_.left = true;
     // The calibration line's keys come first, then a measurement tool's.
-    if (offerKeyToOverlays(event->key()) || OfferKeyToMeasureTools(*this, *event)) {
+    if (overlays_.OfferKey(AsImageWindow(), event->key(), heldSides_) ||
+        OfferKeyToMeasureTools(*this, *event)) {
         event->accept();
         return;
     }

@@ -36,27 +36,12 @@ bool CScopeView::HasOverlay() const {
         return true;
     if (gridMarkers_->HasSomethingToDraw())
         return true;
-    for (const auto& overlay : overlays_)
-        if (overlay && overlay->HasSomethingToDraw(*this))
-            return true;
-    return false;
+    return overlays_.AnyToDraw(AsImageWindow());
 }
 
 void CScopeView::SetOverlay(ViewOverlay::Slot slot, std::shared_ptr<ViewOverlay> overlay) {
     overlays_[std::size_t(slot)] = std::move(overlay);
     viewport()->update();
-}
-
-void CScopeView::drawOverlays(QPainter& painter, const QRect& rc, int fromSlot, int toSlot) {
-    for (int slot = fromSlot; slot <= toSlot; ++slot) {
-        const auto& overlay = overlays_[std::size_t(slot)];
-        if (!overlay || !overlay->HasSomethingToDraw(*this))
-            continue;
-        painter.save();
-        painter.translate(rc.topLeft());
-        overlay->Draw(painter, *this);
-        painter.restore();
-    }
 }
 
 void CScopeView::RedrawImage() {
@@ -114,12 +99,12 @@ void CScopeView::composeOverlay(QPainter& painter, const QRect& rc, const QRect&
             paintPicture(bp, rc, visible);
         else
             DrawLive(bp, rc);
-        drawOverlays(bp, rc, ViewOverlay::MeasurementLayers, ViewOverlay::Grid);
+        overlays_.Draw(bp, AsImageWindow(), rc, ViewOverlay::MeasurementLayers, ViewOverlay::Grid);
         gridMarkers_->DrawManualGrid(bp, rc);
         drawSelection(bp, rc);
-        drawOverlays(bp, rc, ViewOverlay::CameraAreas, ViewOverlay::CalibrationLine);
+        overlays_.Draw(bp, AsImageWindow(), rc, ViewOverlay::CameraAreas, ViewOverlay::CalibrationLine);
         gridMarkers_->DrawMarker(bp, rc);
-        drawOverlays(bp, rc, ViewOverlay::Marker, ViewOverlay::GreyLevelArea);
+        overlays_.Draw(bp, AsImageWindow(), rc, ViewOverlay::Marker, ViewOverlay::GreyLevelArea);
     }
     painter.drawImage(visible.topLeft(), buffer);
     // A live frame inside a still picture goes over the composition, as it would onto the window.
@@ -161,7 +146,7 @@ bool CScopeView::event(QEvent* event) {
         // Frames arrive coalesced: one notice stands for every frame since the last paint.
         if (message == msg::MSG_LIVE_FRAME && IsLiveKind(kind_)) {
             viewport()->update();
-            emit ViewNotify().liveFrameShown(*this);
+            emit ViewNotify().liveFrameShown(AsImageWindow());
         } else if (message == msg::MSG_CANCEL_MOUSE) {
             CancelInteraction();
         } else if (message == msg::MSG_CLEAR_CURSOR_LINES && gridMarkers_->CursorLinesShown()) {

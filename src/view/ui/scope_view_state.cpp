@@ -42,9 +42,9 @@ ViewNotifications& ViewNotify() {
 
 // Only image windows have a cell in the strip of open images.
 void NotifyThumbnailCell(CScopeView& view) {
-    emit ViewNotify().pictureChanged(view);
+    emit ViewNotify().pictureChanged(view.AsImageWindow());
     if (view.Kind() == FrameKind::Image)
-        emit ViewNotify().thumbnailCellChanged(view);
+        emit ViewNotify().thumbnailCellChanged(view.AsImageWindow());
 }
 
 // Grid lines are read and gestures taken when the window first shows.

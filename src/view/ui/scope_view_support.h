@@ -5,15 +5,12 @@
 #include "platform/messages.h"
 #include "platform/win32_math.h"
 #include "view/ui/scope_frame.h"
+#include "view/ui/screen_scale.h"
 
 #include <QPoint>
 #include <QWidget>
 
 #include <cstdint>
-
-inline int ScaleForDpi(const QWidget* w, int px) {
-    return MulDiv(px, w->logicalDpiY(), 96);
-}
 
 inline void SendToFrame(CScopeFrame* frame, int message, std::uintptr_t wparam, std::intptr_t lparam) {
     if (!frame)

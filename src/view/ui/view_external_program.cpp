@@ -1,12 +1,12 @@
 #include "view/ui/view_external_program.h"
 
+#include "files/image_window.h"
 #include "files/live_camera_frames.h"
 #include "files/live_frame_saving.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "platform/snap_target.h"
 #include "view/external_program.h"
-#include "view/ui/scope_view.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ LiveCameraFrames* Cameras() {
 
 // A live window's frame goes to the quick-save folder first and opens from there; a camera that
 // takes its own stills opens the still once it has been saved.
-void OpenLiveFrame(CScopeView& view) {
+void OpenLiveFrame(ImageWindow& view) {
     ImageDocument& document = view.Document();
     LiveCameraFrames* cameras = Cameras();
     if (cameras && cameras->NeedsCameraStill(document)) {
@@ -36,7 +36,7 @@ void OpenLiveFrame(CScopeView& view) {
 
 } // namespace
 
-bool CanOpenInExternalApplication(const CScopeView& view) {
+bool CanOpenInExternalApplication(const ImageWindow& view) {
     if (ExternalProgram().isEmpty())
         return false;
     if (IsLiveKind(view.Kind())) {
@@ -46,7 +46,7 @@ bool CanOpenInExternalApplication(const CScopeView& view) {
     return takesExternalProgram(view.Kind()) && view.Document().Image();
 }
 
-void OpenInExternalApplication(CScopeView& view) {
+void OpenInExternalApplication(ImageWindow& view) {
     if (!CanOpenInExternalApplication(view))
         return;
     if (IsLiveKind(view.Kind())) {

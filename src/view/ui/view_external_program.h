@@ -4,7 +4,7 @@
 // Settings/External. A live window quick-saves its frame (a camera that takes its own stills: the
 // still, once it arrives) and opens that file; SER windows do nothing.
 
-class CScopeView;
+class ImageWindow;
 
-bool CanOpenInExternalApplication(const CScopeView& view);
-void OpenInExternalApplication(CScopeView& view);
+bool CanOpenInExternalApplication(const ImageWindow& window);
+void OpenInExternalApplication(ImageWindow& window);

@@ -154,12 +154,13 @@ private:
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() == Qt::LeftButton && !view_.viewport()->hasFocus())
                 view_.setFocus();
-            if (e->button() == Qt::LeftButton && view_.OfferPressToOverlays(e->position().toPoint()))
+            if (e->button() == Qt::LeftButton &&
+                view_.Overlays().OfferPress(view_.AsImageWindow(), e->position().toPoint()))
                 return true;
             return input.Press(window, e->button(), e->position().toPoint(), KeyFlags(e->modifiers()));
         }
         case QEvent::MouseMove: {
-            if (view_.OverlayDragRunning())
+            if (view_.Overlays().DragRunning())
                 return false;
             auto* e = static_cast<QMouseEvent*>(event);
             input.Move(window, e->position().toPoint(), KeyFlags(e->modifiers()),
@@ -168,7 +169,7 @@ private:
             return false;
         }
         case QEvent::MouseButtonRelease: {
-            if (view_.OverlayDragRunning())
+            if (view_.Overlays().DragRunning())
                 return false;
             auto* e = static_cast<QMouseEvent*>(event);
             if (!input.Release(window, e->button()))

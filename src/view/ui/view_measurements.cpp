@@ -6,6 +6,7 @@
 #include "platform/settings_keys.h"
 
 #include "config/app_identity.h"
+#include "files/image_window.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/view_layers.h"
@@ -55,11 +56,11 @@ void RelayoutLabels(LayerSet& set) {
 
 class MeasurementLayersOverlay final : public ViewOverlay {
 public:
-    bool HasSomethingToDraw(const CScopeView& view) const override {
-        return !Astronomy() && VisibleObjectCount(view.Document().Layers()) > 0;
+    bool HasSomethingToDraw(const ImageWindow& window) const override {
+        return !Astronomy() && VisibleObjectCount(window.Document().Layers()) > 0;
     }
-    void Draw(QPainter& painter, const CScopeView& view) override {
-        LayerSet& set = view.Document().Layers();
+    void Draw(QPainter& painter, const ImageWindow& window) override {
+        LayerSet& set = window.Document().Layers();
         painter.setBackgroundMode(Qt::TransparentMode);
         set.DrawScreen(&painter);
         RelayoutLabels(set);

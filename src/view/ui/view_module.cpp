@@ -10,6 +10,7 @@
 #include "view/ui/grid_preset_menu.h"
 #include "view/ui/grid_settings_page.h"
 #include "view/ui/handed_images.h"
+#include "view/ui/image_window_finder.h"
 #include "view/ui/image_window_history.h"
 #include "view/ui/paste_new_file.h"
 #include "view/ui/scope_frame.h"
@@ -141,6 +142,8 @@ void ViewModule::Start(ModuleHost& host) {
     host_ = &host;
     activeImage_ = std::make_unique<ActiveImageWindow>(host);
     host.Offer<ActiveDocument>(activeImage_.get());
+    windows_ = std::make_unique<ImageWindowFinder>(host);
+    host.Offer<ImageWindows>(windows_.get());
     history_ = std::make_unique<ImageWindowHistory>();
     host.Offer<ImageEditHistory>(history_.get());
     host.Offer<ZoomBoxTarget>(&zoomBox_);
@@ -176,10 +179,12 @@ void ViewModule::Start(ModuleHost& host) {
 void ViewModule::Stop() {
     if (host_) {
         host_->Offer<ActiveDocument>(nullptr);
+        host_->Offer<ImageWindows>(nullptr);
         host_->Offer<ImageEditHistory>(nullptr);
     }
     host_ = nullptr;
     activeImage_.reset();
+    windows_.reset();
     if (history_)
         history_->Registry().SetChanged({});
     history_.reset();

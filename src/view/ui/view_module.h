@@ -1,8 +1,8 @@
 #pragma once
 // The image-window module: the factories of every image-window kind (image, live video, playback,
 // SER, stitch, EDF), whose zoom shows in the main window's zoom box, the finished images handed to
-// the main window, Paste as New File, the active-document service, and the undo history with its
-// pane, its Undo and Redo commands and its edit-history service.
+// the main window, Paste as New File, the active-document and image-window services, and the undo history
+// with its pane, its Undo and Redo commands and its edit-history service.
 
 #include "platform/module_host.h"
 #include "view/ui/zoom_box_target.h"
@@ -12,6 +12,7 @@
 #include <memory>
 
 class ActiveImageWindow;
+class ImageWindowFinder;
 class ImageWindowHistory;
 class UndoPane;
 
@@ -25,6 +26,7 @@ public:
 private:
     ModuleHost* host_ = nullptr;
     std::unique_ptr<ActiveImageWindow> activeImage_;
+    std::unique_ptr<ImageWindowFinder> windows_;
     std::unique_ptr<ImageWindowHistory> history_;
     QPointer<UndoPane> undoPane_;
     ImageWindowZoomBox zoomBox_;

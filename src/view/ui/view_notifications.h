@@ -8,6 +8,7 @@
 #include <QObject>
 
 class CScopeView;
+class ImageWindow;
 
 class ViewNotifications final : public QObject {
     Q_OBJECT
@@ -16,14 +17,14 @@ public:
 
 signals:
     // An image window's picture or display copy changed: its thumbnail cell is out of date.
-    void thumbnailCellChanged(CScopeView& view);
+    void thumbnailCellChanged(ImageWindow& window);
     // A window of any kind has a new picture or display copy (an edit, another SER frame).
-    void pictureChanged(CScopeView& view);
+    void pictureChanged(ImageWindow& window);
     // The view is being destroyed.
-    void viewClosing(CScopeView& view);
+    void viewClosing(ImageWindow& window);
     // A live view (camera or video file) is about to show a new frame (one signal for every frame
     // since its last paint).
-    void liveFrameShown(CScopeView& view);
+    void liveFrameShown(ImageWindow& window);
 };
 
 // The image views' notifications (one for every view of the process).

@@ -3,6 +3,7 @@
 #include "counting/ui/count_module.h"
 #include "counting/ui/count_options_dialog.h"
 #include "counting/ui/count_result_dialog.h"
+#include "files/image_window.h"
 #include "mainframe/main_host.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
@@ -220,7 +221,7 @@ TEST_F(CountCommandsTest, ColourCubePicksOnTheSourceAndCountsThePickedColours) {
     Run(cmd::ID_COUNT_COLOR_CUBE);
     auto* module = dynamic_cast<CountModule*>(TheMainHost().Find<CountingAttachment>());
     ASSERT_TRUE(module);
-    CCountColorCubeDlg* dialog = module->CubeDialogOf(source);
+    CCountColorCubeDlg* dialog = module->CubeDialogOf(&source->AsImageWindow());
     ASSERT_TRUE(dialog);
     EXPECT_FALSE(dialog->OkButton()->isEnabled());
     EXPECT_FALSE(Enabled(cmd::ID_COUNT_WATERSHED)) << "one counting dialog at a time";
@@ -241,19 +242,19 @@ TEST_F(CountCommandsTest, ColourCubePicksOnTheSourceAndCountsThePickedColours) {
     CScopeView* result = ActiveView();
     ASSERT_NE(result, source);
     EXPECT_EQ(0, std::memcmp(before.data(), source->Document().Image()->data(), before.size()));
-    CountSession* session = module->SessionOf(result);
+    CountSession* session = module->SessionOf(&result->AsImageWindow());
     ASSERT_TRUE(session);
     EXPECT_EQ(pxwk_segm_result(*session->context).size(), 2u) << "the touching pair and the lone disc";
 
     // Picking on from the result: removing the dark colour leaves nothing, and Cancel keeps the count.
     Run(cmd::ID_COUNT_COLOR_CUBE);
-    CCountColorCubeDlg* again = module->CubeDialogOf(result);
+    CCountColorCubeDlg* again = module->CubeDialogOf(&result->AsImageWindow());
     ASSERT_TRUE(again);
     again->SetAdding(false);
     again->Pick({230, 100});
     again->close();
     testsupport::Pump();
-    EXPECT_EQ(pxwk_segm_result(*module->SessionOf(result)->context).size(), 2u);
+    EXPECT_EQ(pxwk_segm_result(*module->SessionOf(&result->AsImageWindow())->context).size(), 2u);
 }
 
 TEST_F(CountCommandsTest, SelectedRowsAloneKeepTheirLabels) {

@@ -3,6 +3,7 @@
 #include "counting/ui/count_module.h"
 #include "counting/ui/manual_count_dialog.h"
 #include "counting/ui/manual_counting.h"
+#include "files/image_window.h"
 #include "files/ui/document_open.h"
 #include "files/ui/ser_commands.h"
 #include "mainframe/main_host.h"
@@ -83,7 +84,7 @@ TEST_F(ManualCountTest, ImageExportDrawsTheMarksOnEveryDepth) {
         Run(cmd::ID_COUNT_MANUAL);
         CCountManualDlg* dialog = Dialog();
         ASSERT_TRUE(dialog);
-        ASSERT_EQ(dialog->View(), view);
+        ASSERT_EQ(dialog->View(), &view->AsImageWindow());
         dialog->AddCategory({QStringLiteral("a"), 0x0000FF, 3, 0}); // a red square
         ClickPixel(view, 30, 20);
         const std::size_t windows = Frames().size();
@@ -109,7 +110,7 @@ TEST_F(ManualCountTest, MarksArePlacedInsideThePictureAndErased) {
     Run(cmd::ID_COUNT_MANUAL);
     CCountManualDlg* dialog = Dialog();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->View(), view);
+    EXPECT_EQ(dialog->View(), &view->AsImageWindow());
     // Automatic counting stays off a view that is being counted by hand.
     EXPECT_FALSE(Enabled(cmd::ID_COUNT_OTSU_DARK));
 
@@ -170,14 +171,14 @@ TEST_F(ManualCountTest, WindowFollowsTheActiveViewAndMarksComeBack) {
 
     CScopeView* second = OpenPicture();
     ASSERT_TRUE(second);
-    EXPECT_EQ(dialog->View(), second);
+    EXPECT_EQ(dialog->View(), &second->AsImageWindow());
     ASSERT_EQ(dialog->Categories().size(), 1u) << "the categories come along without marks";
     EXPECT_EQ(dialog->Categories()[0].name, QStringLiteral("cells"));
     EXPECT_TRUE(dialog->Categories()[0].marks.empty());
 
     main().mdiArea()->setActiveSubWindow(first->Frame());
     testsupport::Pump();
-    EXPECT_EQ(dialog->View(), first);
+    EXPECT_EQ(dialog->View(), &first->AsImageWindow());
     EXPECT_EQ(dialog->Categories()[0].marks.size(), 2u);
 }
 
@@ -247,7 +248,7 @@ TEST_F(LiveManualCountTest, MarksOnTheLiveWindowFollowAndExportCropped) {
     Run(cmd::ID_COUNT_MANUAL);
     CCountManualDlg* dialog = Dialog();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->View(), live);
+    EXPECT_EQ(dialog->View(), &live->AsImageWindow());
     dialog->AddCategory({QStringLiteral("cells"), 0x0000FF, 3, 0});
     ClickPixel(live, 40, 30);
     ClickPixel(live, width - 1, 2); // the frame's last column
@@ -257,11 +258,11 @@ TEST_F(LiveManualCountTest, MarksOnTheLiveWindowFollowAndExportCropped) {
     // Another window takes the counting window; the live window's marks come back with it.
     CScopeView* still = OpenPicture();
     ASSERT_TRUE(still);
-    EXPECT_EQ(dialog->View(), still);
+    EXPECT_EQ(dialog->View(), &still->AsImageWindow());
     EXPECT_TRUE(dialog->Categories()[0].marks.empty());
     main().mdiArea()->setActiveSubWindow(w);
     testsupport::Pump();
-    EXPECT_EQ(dialog->View(), live);
+    EXPECT_EQ(dialog->View(), &live->AsImageWindow());
     ASSERT_EQ(dialog->Categories()[0].marks.size(), 2u);
 
     // Paused, the grabbed frame is the one on show; the selection crops it from (20, 10).
@@ -287,7 +288,7 @@ TEST_F(SerManualCountTest, MarksStayWhileTheWindowSteps) {
     auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::SerFrame, 130));
     ASSERT_NE(frame, nullptr);
     QTemporaryDir dir;
-    OpenFileIntoFrame(*frame,
+    OpenFileIntoFrame(frame->View()->AsImageWindow(),
                       testsupport::WriteMonoSer(dir.filePath(QStringLiteral("steps.ser")), 3, 40, 30));
     main().mdiArea()->setActiveSubWindow(frame);
     testsupport::Pump();
@@ -299,10 +300,10 @@ TEST_F(SerManualCountTest, MarksStayWhileTheWindowSteps) {
     Run(cmd::ID_COUNT_MANUAL);
     CCountManualDlg* dialog = Dialog();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->View(), view);
+    EXPECT_EQ(dialog->View(), &view->AsImageWindow());
     dialog->AddCategory(Kind("stars"));
     ClickPixel(view, 39, 29); // the last column and row
-    StepSerFrame(*frame, 1);
+    StepSerFrame(frame->View()->AsImageWindow(), 1);
     testsupport::Pump();
     ASSERT_EQ(view->Document().Ser()->Index(), 1);
     EXPECT_EQ(dialog->Categories()[0].marks, (std::vector<CountMark>{{39, 29}}));

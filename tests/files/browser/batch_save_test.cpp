@@ -6,6 +6,7 @@
 #include "files/browser/ui/batch_save.h"
 #include "files/browser/ui/batch_save_dialog.h"
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "main/when_modal.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
@@ -122,7 +123,7 @@ TEST_F(BatchSaveTest, TheCommandNumbersANameThatIsTakenAndNeverReplacesTheFile) 
     const QString written = Path(Numbered(number) + "(1).png");
     EXPECT_EQ(view->Document().Path(), written);
     EXPECT_EQ(QImage(written).size(), QSize(30, 20));
-    EXPECT_FALSE(NeedsSaving(*view));
+    EXPECT_FALSE(NeedsSaving(view->AsImageWindow()));
 }
 
 TEST_F(BatchSaveTest, ARunningSequenceStepsOverATakenNameAndTheChoicesAreKept) {
@@ -197,7 +198,7 @@ TEST_F(BatchSaveTest, TheDialogRefusesABadPrefixAndCancelSavesNothing) {
     Run(cmd::ID_FILE_BATCH_SAVE);
     EXPECT_EQ(sample, lngx_string("ids_filenr"));
     EXPECT_TRUE(stayedOpen);
-    EXPECT_TRUE(NeedsSaving(*view));
+    EXPECT_TRUE(NeedsSaving(view->AsImageWindow()));
     EXPECT_TRUE(view->Document().Path().isEmpty());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0);
 }
@@ -215,5 +216,5 @@ TEST_F(AstronomyBatchSaveTest, TheDialogStartsInTheAstronomyCaptureFolder) {
     Run(cmd::ID_FILE_BATCH_SAVE);
     EXPECT_EQ(startFolder, folder);
     EXPECT_EQ(subfolders, 8);
-    EXPECT_TRUE(NeedsSaving(*view));
+    EXPECT_TRUE(NeedsSaving(view->AsImageWindow()));
 }

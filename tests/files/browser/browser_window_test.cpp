@@ -10,6 +10,7 @@
 #include "files/browser/ui/strip_view.h"
 #include "files/browser/ui/window_file_commands.h"
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "image/dib_convert.h"
 #include "mainframe/main_host.h"
 #include "platform/app_settings.h"
@@ -320,10 +321,10 @@ TEST_F(BrowserWindowTest, BatchSaveNumbersUntitledImagesAndCancelSavesNothing) {
     ASSERT_TRUE(a && b);
     a->SetImageModified();
     b->SetImageModified();
-    ASSERT_TRUE(NeedsSaving(*a));
+    ASSERT_TRUE(NeedsSaving(a->AsImageWindow()));
     SetBatchSaveDialogRunnerForTesting([](QWidget*) { return std::optional<BatchNaming>(); });
-    EXPECT_FALSE(BatchSaveViews({a, b}, nullptr));
-    EXPECT_TRUE(NeedsSaving(*a));
+    EXPECT_FALSE(BatchSaveViews({&a->AsImageWindow(), &b->AsImageWindow()}, nullptr));
+    EXPECT_TRUE(NeedsSaving(a->AsImageWindow()));
 
     SetBatchSaveDialogRunnerForTesting([this](QWidget*) {
         BatchNaming naming;
@@ -333,12 +334,12 @@ TEST_F(BrowserWindowTest, BatchSaveNumbersUntitledImagesAndCancelSavesNothing) {
         naming.sequenceStart = 7;
         return std::optional<BatchNaming>(naming);
     });
-    EXPECT_TRUE(BatchSaveViews({a, b}, nullptr));
+    EXPECT_TRUE(BatchSaveViews({&a->AsImageWindow(), &b->AsImageWindow()}, nullptr));
     SetBatchSaveDialogRunnerForTesting(nullptr);
     EXPECT_EQ(a->Document().Path(), Path("shot0007.png"));
     EXPECT_EQ(b->Document().Path(), Path("shot0008.png"));
     EXPECT_TRUE(QFileInfo::exists(Path("shot0008.png")));
-    EXPECT_FALSE(NeedsSaving(*b));
+    EXPECT_FALSE(NeedsSaving(b->AsImageWindow()));
 }
 
 TEST(WindowFileCommands, EnablingFollowsTheWindowsFile) {

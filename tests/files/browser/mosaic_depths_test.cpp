@@ -3,6 +3,7 @@
 // page on screen and from the page saved and read by Qt's own reader.
 #include "files/browser/ui/mosaic_dialog.h"
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "files/ui/document_save.h"
 #include "image/dib_convert.h"
 #include "main/when_modal.h"
@@ -138,7 +139,7 @@ TEST_F(MosaicDepthsTest, EveryBitDepthIsDrawnInItsOwnColoursOnScreenAndInTheSave
         ASSERT_TRUE(picture);
         CScopeView* view = Open(picture);
         ASSERT_TRUE(view);
-        ASSERT_TRUE(IsMosaicCandidate(*view));
+        ASSERT_TRUE(IsMosaicCandidate(view->AsImageWindow()));
         WhenModal<MosaicDialog>([](MosaicDialog& dialog) {
             dialog.AddCandidates({0});
             dialog.accept();
@@ -180,6 +181,6 @@ TEST_F(MosaicDepthsTest, DeepColourIsNotOffered) {
         PackedDib picture = PackedDib::Create(20, 10, bits);
         CScopeView* view = Open(picture);
         ASSERT_TRUE(view) << bits;
-        EXPECT_FALSE(IsMosaicCandidate(*view)) << bits;
+        EXPECT_FALSE(IsMosaicCandidate(view->AsImageWindow())) << bits;
     }
 }

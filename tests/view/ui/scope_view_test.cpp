@@ -1,3 +1,4 @@
+#include "files/image_window.h"
 #include "measure/model/layer_set.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
@@ -568,8 +569,8 @@ namespace {
 class SquareOverlay : public ViewOverlay {
 public:
     bool on = true;
-    bool HasSomethingToDraw(const CScopeView&) const override { return on; }
-    void Draw(QPainter& painter, const CScopeView&) override {
+    bool HasSomethingToDraw(const ImageWindow&) const override { return on; }
+    void Draw(QPainter& painter, const ImageWindow&) override {
         painter.fillRect(10, 10, 20, 20, Qt::magenta);
     }
 };

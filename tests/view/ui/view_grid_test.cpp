@@ -3,6 +3,7 @@
 
 #include "config/app_identity.h"
 #include "files/document_factory.h"
+#include "files/image_window.h"
 #include "mainframe/main_host.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -399,9 +400,9 @@ TEST(ViewNotificationsTest, ThumbnailCellsOfImageWindowsAndClosingViews) {
     int cells = 0, closing = 0;
     QObject context; // its end disconnects the counts
     QObject::connect(&ViewNotify(), &ViewNotifications::thumbnailCellChanged, &context,
-                     [&](CScopeView&) { ++cells; });
+                     [&](ImageWindow&) { ++cells; });
     QObject::connect(&ViewNotify(), &ViewNotifications::viewClosing, &context,
-                     [&](CScopeView&) { ++closing; });
+                     [&](ImageWindow&) { ++closing; });
     {
         CScopeFrame image(FrameKind::Image, 130);
         image.View()->AttachImage(std::make_unique<PackedDib>(PackedDib::Create(8, 8, 24)), {}, 1, 1);

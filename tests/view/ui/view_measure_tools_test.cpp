@@ -2,6 +2,7 @@
 // choose the draw type, and synthetic clicks, moves and keys on the view draw and edit objects;
 // every tool draws one finished object of its type, announced by one added and one finished event.
 
+#include "files/image_window.h"
 #include "mainframe/main_host.h"
 #include "measure/model/drawing_tools.h"
 #include "measure/model/layer_set.h"
@@ -271,10 +272,10 @@ TEST_F(ViewMeasureToolsTest, MeasuringCursorLinesFollowThePointerInMeasureMode) 
 TEST_F(ViewMeasureToolsTest, AnOverlaysHandleTakesThePressBeforeTheTool) {
     class Handle final : public ViewOverlay {
     public:
-        bool HasSomethingToDraw(const CScopeView&) const override { return true; }
-        void Draw(QPainter&, const CScopeView&) override {}
-        bool MousePress(CScopeView&, QPoint) override { return ++presses, true; }
-        void MouseRelease(CScopeView&, QPoint, bool commit) override { released = commit; }
+        bool HasSomethingToDraw(const ImageWindow&) const override { return true; }
+        void Draw(QPainter&, const ImageWindow&) override {}
+        bool MousePress(ImageWindow&, QPoint) override { return ++presses, true; }
+        void MouseRelease(ImageWindow&, QPoint, bool commit) override { released = commit; }
         int presses = 0;
         bool released = false;
     };

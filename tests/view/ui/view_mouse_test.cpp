@@ -2,6 +2,7 @@
 // dragging the picture out past the drag distance, the hand cursors of Track mode, and the hover and
 // keys an overlay takes before the view's mode.
 
+#include "files/image_window.h"
 #include "view/dragged_view.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
@@ -143,15 +144,15 @@ TEST(ViewKeys, CtrlThreeOnALiveViewSetsTheLiveZoom) {
 // Delete key, noting the sides it was handed.
 class HoverOverlay final : public ViewOverlay {
 public:
-    bool HasSomethingToDraw(const CScopeView&) const override { return on; }
-    void Draw(QPainter&, const CScopeView&) override {}
-    std::optional<QCursor> MouseHover(CScopeView& view, QPoint client) override {
-        const QPoint picture = client + view.ScrollPosition() - view.GetImageRect().topLeft();
+    bool HasSomethingToDraw(const ImageWindow&) const override { return on; }
+    void Draw(QPainter&, const ImageWindow&) override {}
+    std::optional<QCursor> MouseHover(ImageWindow& view, QPoint client) override {
+        const QPoint picture = client + view.ScrollPosition() - view.ImageRect().topLeft();
         if (picture.x() < 0 || picture.x() >= 100)
             return std::nullopt;
         return PenCursor();
     }
-    bool KeyPress(CScopeView&, int key, HeldModifierSides held) override {
+    bool KeyPress(ImageWindow&, int key, HeldModifierSides held) override {
         heldSides = held;
         return key == Qt::Key_Delete;
     }

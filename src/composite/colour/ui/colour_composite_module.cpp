@@ -3,6 +3,7 @@
 #include "composite/colour/ui/colour_composite_dialog.h"
 #include "composite/colour/ui/colour_composite_sources.h"
 #include "composite/colour/ui/dye_list_dialog.h"
+#include "files/image_window.h"
 #include "platform/browser_selection.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -10,8 +11,6 @@
 #include "platform/paths.h"
 #include "platform/strip_selection.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -25,18 +24,19 @@ constexpr MenuEntry kColourCompositeMenus[] = {
     {"mnu_composite", MenuGroup::CompositeDyes, 10, cmd::ID_COMPOSITE_EDIT_DYE_LIST},
 };
 
-CScopeView* ActiveView(ModuleHost& host) {
+ImageWindow* ActiveView(ModuleHost& host) {
     QMdiArea* area = host.Window().MdiArea();
-    auto* frame = area ? qobject_cast<CScopeFrame*>(area->activeSubWindow()) : nullptr;
-    return frame ? frame->View() : nullptr;
+    ImageWindows* windows = host.Find<ImageWindows>();
+    return area && windows ? windows->Of(area->activeSubWindow()) : nullptr;
 }
 
-std::vector<CScopeView*> StripViews(ModuleHost& host) {
-    std::vector<CScopeView*> views;
-    if (const StripSelection* strip = host.Find<StripSelection>())
+std::vector<ImageWindow*> StripViews(ModuleHost& host) {
+    std::vector<ImageWindow*> views;
+    ImageWindows* windows = host.Find<ImageWindows>();
+    if (const StripSelection* strip = host.Find<StripSelection>(); strip && windows)
         for (QMdiSubWindow* window : strip->SelectedWindowsInSelectionOrder())
-            if (auto* frame = qobject_cast<CScopeFrame*>(window); frame && frame->View())
-                views.push_back(frame->View());
+            if (ImageWindow* image = windows->Of(window))
+                views.push_back(image);
     return views;
 }
 
@@ -47,8 +47,8 @@ bool ActiveChildIs(ModuleHost& host, const char* className) {
 }
 
 // File names differ by case here: only the exact path is the same file.
-CScopeView* ViewShowing(const QString& path) {
-    for (CScopeView* view : CScopeView::OpenViewList())
+ImageWindow* ViewShowing(const QString& path) {
+    for (ImageWindow* view : OpenStillImageWindows())
         if (view->Document().Path() == path)
             return view;
     return nullptr;
@@ -56,13 +56,13 @@ CScopeView* ViewShowing(const QString& path) {
 
 // The browser's selected files in the order they were selected, each from the window that shows it
 // (opened when none does). A file that is gone ends the command with its name.
-std::vector<CScopeView*> BrowserViews(ModuleHost& host, bool open) {
-    std::vector<CScopeView*> views;
+std::vector<ImageWindow*> BrowserViews(ModuleHost& host, bool open) {
+    std::vector<ImageWindow*> views;
     const BrowserSelection* browser = host.Find<BrowserSelection>();
     if (!browser)
         return views;
     for (const QString& path : browser->SelectedFilesInSelectionOrder()) {
-        CScopeView* view = ViewShowing(path);
+        ImageWindow* view = ViewShowing(path);
         if (!view && open) {
             if (!IsUrl(path) && !QFileInfo::exists(path)) {
                 QMessageBox::information(host.Window().Widget(), QString(),
@@ -81,22 +81,22 @@ std::vector<CScopeView*> BrowserViews(ModuleHost& host, bool open) {
 
 // Where the command takes its images: the strip's or the browser's selection while that window is
 // the active one, else the open image windows.
-std::vector<CScopeView*> CompositeViews(ModuleHost& host, bool open) {
+std::vector<ImageWindow*> CompositeViews(ModuleHost& host, bool open) {
     if (ActiveChildIs(host, "StripFrame"))
         return SameSizeQualifying(StripViews(host));
     if (ActiveChildIs(host, "BrowseFrame")) {
         const BrowserSelection* browser = host.Find<BrowserSelection>();
         if (!open) // the files are opened only when the command runs
-            return browser && !browser->SelectedFiles().isEmpty() ? std::vector<CScopeView*>{nullptr}
-                                                                  : std::vector<CScopeView*>{};
+            return browser && !browser->SelectedFiles().isEmpty() ? std::vector<ImageWindow*>{nullptr}
+                                                                  : std::vector<ImageWindow*>{};
         return SameSizeQualifying(BrowserViews(host, true));
     }
     return CompositeViewsFrom(ActiveView(host));
 }
 
-bool NoneInUse(const std::vector<CScopeView*>& views) {
+bool NoneInUse(const std::vector<ImageWindow*>& views) {
     return std::all_of(views.begin(), views.end(),
-                       [](CScopeView* v) { return !v || v->Document().CompositeUse() == 0; });
+                       [](ImageWindow* v) { return !v || v->Document().CompositeUse() == 0; });
 }
 
 } // namespace
@@ -105,7 +105,7 @@ bool ColourCompositeModule::DialogOpen() const {
     return dialog_ && dialog_->isVisible();
 }
 
-void ColourCompositeModule::OpenComposite(ModuleHost& host, const std::vector<CScopeView*>& views) {
+void ColourCompositeModule::OpenComposite(ModuleHost& host, const std::vector<ImageWindow*>& views) {
     if (views.empty() || DialogOpen())
         return;
     QWidget* main = host.Window().Widget();
@@ -120,7 +120,7 @@ void ColourCompositeModule::OpenComposite(ModuleHost& host, const std::vector<CS
     case ColourCompositeDialog::OpenResult::Opened:
         break;
     }
-    for (CScopeView* view : views)
+    for (ImageWindow* view : views)
         view->Document().SetCompositeUse(view->Document().CompositeUse() | ImageDocument::kCompositeInUse);
     dialog_->adjustSize();
     if (main)
@@ -135,12 +135,12 @@ void ColourCompositeModule::Start(ModuleHost& host) {
                      [this, &host] {
                          if (DialogOpen())
                              return;
-                         const std::vector<CScopeView*> views = CompositeViews(host, true);
+                         const std::vector<ImageWindow*> views = CompositeViews(host, true);
                          if (NoneInUse(views))
                              OpenComposite(host, views);
                      },
                      [this, &host] {
-                         const std::vector<CScopeView*> views = CompositeViews(host, false);
+                         const std::vector<ImageWindow*> views = CompositeViews(host, false);
                          return CommandState{!DialogOpen() && !views.empty() && NoneInUse(views), false, {}};
                      }});
     host.AddCommand(

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class ColourCompositeDialog;
+class ImageWindow;
 
 class ColourCompositeModule final : public Module {
 public:
@@ -18,7 +19,7 @@ public:
 
 private:
     bool DialogOpen() const;
-    void OpenComposite(ModuleHost& host, const std::vector<class CScopeView*>& views);
+    void OpenComposite(ModuleHost& host, const std::vector<ImageWindow*>& views);
 
     // Made on first use as a child of the main window, which may delete it first.
     QPointer<ColourCompositeDialog> dialog_;

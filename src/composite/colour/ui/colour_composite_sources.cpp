@@ -1,27 +1,27 @@
 #include "composite/colour/ui/colour_composite_sources.h"
 
+#include "files/image_window.h"
 #include "platform/frame_kind.h"
-#include "view/ui/scope_view.h"
 
 #include <QFileInfo>
 
 namespace {
 
-const PackedDib* PictureOf(const CScopeView& view) {
+const PackedDib* PictureOf(const ImageWindow& view) {
     const PackedDib* image = view.Document().Image();
     return image && !image->empty() ? image : nullptr;
 }
 
 } // namespace
 
-bool ViewQualifies(const CScopeView& view) {
+bool ViewQualifies(const ImageWindow& view) {
     const PackedDib* image = PictureOf(view);
     return image && QualifiesForColourComposite(*image);
 }
 
-std::vector<CScopeView*> SameSizeQualifying(const std::vector<CScopeView*>& views) {
-    std::vector<CScopeView*> out;
-    for (CScopeView* view : views) {
+std::vector<ImageWindow*> SameSizeQualifying(const std::vector<ImageWindow*>& views) {
+    std::vector<ImageWindow*> out;
+    for (ImageWindow* view : views) {
         if (!view || !ViewQualifies(*view))
             continue;
         const PackedDib& image = *PictureOf(*view);
@@ -35,28 +35,28 @@ std::vector<CScopeView*> SameSizeQualifying(const std::vector<CScopeView*>& view
     return out;
 }
 
-std::vector<CScopeView*> CompositeViewsFrom(CScopeView* active) {
-    std::vector<CScopeView*> order;
+std::vector<ImageWindow*> CompositeViewsFrom(ImageWindow* active) {
+    std::vector<ImageWindow*> order;
     if (active && !IsLiveKind(active->Kind())) {
         if (!ViewQualifies(*active) || active->Document().CompositeUse() != 0)
             return {};
         order.push_back(active); // the reference size
     }
-    for (CScopeView* view : CScopeView::OpenViewList())
+    for (ImageWindow* view : OpenStillImageWindows())
         if (view != active && !IsLiveKind(view->Kind()) && PictureOf(*view))
             order.push_back(view);
-    std::vector<CScopeView*> taken = SameSizeQualifying(order);
+    std::vector<ImageWindow*> taken = SameSizeQualifying(order);
     // Back into open-window order, the active window among them.
-    std::vector<CScopeView*> inOrder;
-    for (CScopeView* view : CScopeView::OpenViewList())
+    std::vector<ImageWindow*> inOrder;
+    for (ImageWindow* view : OpenStillImageWindows())
         if (std::find(taken.begin(), taken.end(), view) != taken.end())
             inOrder.push_back(view);
     return inOrder;
 }
 
-std::vector<CompositeSource> SourcesOf(const std::vector<CScopeView*>& views) {
+std::vector<CompositeSource> SourcesOf(const std::vector<ImageWindow*>& views) {
     std::vector<CompositeSource> sources;
-    for (CScopeView* view : views) {
+    for (ImageWindow* view : views) {
         const PackedDib* image = PictureOf(*view);
         if (!image)
             continue;

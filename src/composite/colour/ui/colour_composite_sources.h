@@ -7,12 +7,12 @@
 
 #include <vector>
 
-class CScopeView;
+class ImageWindow;
 
-bool ViewQualifies(const CScopeView& view);
+bool ViewQualifies(const ImageWindow& view);
 // The views the image-window command composes; empty when it cannot start (no image, or one in use).
-std::vector<CScopeView*> CompositeViewsFrom(CScopeView* active);
+std::vector<ImageWindow*> CompositeViewsFrom(ImageWindow* active);
 // The views in the given order that qualify, of the first one's size.
-std::vector<CScopeView*> SameSizeQualifying(const std::vector<CScopeView*>& views);
+std::vector<ImageWindow*> SameSizeQualifying(const std::vector<ImageWindow*>& views);
 // What the composite takes from each view: its name, a copy of its picture and its calibration.
-std::vector<CompositeSource> SourcesOf(const std::vector<CScopeView*>& views);
+std::vector<CompositeSource> SourcesOf(const std::vector<ImageWindow*>& views);

@@ -3,9 +3,9 @@
 #include "config/app_identity.h"
 #include "files/browser/ui/batch_save_dialog.h"
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "files/ui/document_save.h"
 #include "image/packed_dib.h"
-#include "view/ui/scope_view.h"
 
 namespace {
 
@@ -28,16 +28,16 @@ void SetBatchSaveDialogRunnerForTesting(BatchSaveDialogRunner runner) {
     Runner() = std::move(runner);
 }
 
-bool NeedsSaving(const CScopeView& view) {
+bool NeedsSaving(const ImageWindow& view) {
     const ImageDocument& document = view.Document();
     return view.HasImage() && !IsLiveKind(view.Kind()) &&
            (document.ImageModified() || document.HasUnsavedMeasurements());
 }
 
-bool BatchSaveViews(const std::vector<CScopeView*>& views, QWidget* parent) {
+bool BatchSaveViews(const std::vector<ImageWindow*>& views, QWidget* parent) {
     const bool astronomy = Identity().astronomyMode;
     std::vector<BatchEntry> entries;
-    for (CScopeView* view : views)
+    for (ImageWindow* view : views)
         entries.push_back({NeedsSaving(*view),
                            !view->Document().Path().isEmpty() && !view->Document().IsUrl(),
                            view->Document().UntitledNumber()});

@@ -9,14 +9,14 @@
 #include <optional>
 #include <vector>
 
-class CScopeView;
+class ImageWindow;
 class QWidget;
 
 // Whether the window holds an image with unsaved changes.
-bool NeedsSaving(const CScopeView& view);
+bool NeedsSaving(const ImageWindow& view);
 // True when afterwards no listed window needs saving; false when the dialog was cancelled or a
 // save failed.
-bool BatchSaveViews(const std::vector<CScopeView*>& views, QWidget* parent);
+bool BatchSaveViews(const std::vector<ImageWindow*>& views, QWidget* parent);
 
 // The dialog's answer; nothing when cancelled. Tests answer it themselves.
 using BatchSaveDialogRunner = std::function<std::optional<BatchNaming>(QWidget* parent)>;

@@ -12,6 +12,7 @@
 #include "files/browser/ui/strip_view.h"
 #include "files/browser/ui/window_file_commands.h"
 #include "files/file_format_table.h"
+#include "files/image_window.h"
 #include "platform/batch_save_service.h"
 #include "platform/browser_selection.h"
 #include "platform/command_ids.h"
@@ -23,8 +24,6 @@
 #include "platform/settings_keys.h"
 #include "platform/status_pane_ids.h"
 #include "platform/strip_selection.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 #include "view/ui/view_notifications.h"
 
 #include <QDir>
@@ -62,14 +61,14 @@ CommandState Enabled(bool on) {
     return CommandState{on, false, {}};
 }
 
-CScopeView* ViewOfWindow(QMdiSubWindow* window) {
-    auto* frame = qobject_cast<CScopeFrame*>(window);
-    return frame ? frame->View() : nullptr;
+ImageWindow* ViewOfWindow(QMdiSubWindow* window) {
+    ImageWindows* windows = FindImageWindows();
+    return windows ? windows->Of(window) : nullptr;
 }
 
-std::vector<CScopeView*> OpenStillViews() {
-    std::vector<CScopeView*> views;
-    for (CScopeView* view : CScopeView::OpenViewList())
+std::vector<ImageWindow*> OpenStillViews() {
+    std::vector<ImageWindow*> views;
+    for (ImageWindow* view : OpenStillImageWindows())
         if (!IsLiveKind(view->Kind()))
             views.push_back(view);
     return views;
@@ -117,9 +116,9 @@ public:
     std::vector<QMdiSubWindow*> SelectedWindowsInSelectionOrder() const override { return Windows(true); }
 
     bool SaveWindows(const std::vector<QMdiSubWindow*>& windows) override {
-        std::vector<CScopeView*> views;
+        std::vector<ImageWindow*> views;
         for (QMdiSubWindow* window : windows)
-            if (CScopeView* view = ViewOfWindow(window))
+            if (ImageWindow* view = ViewOfWindow(window))
                 views.push_back(view);
         return BatchSaveViews(views, context_.Host().Window().Widget());
     }
@@ -128,7 +127,7 @@ private:
     static std::vector<QMdiSubWindow*> Windows(bool inSelectionOrder) {
         std::vector<QMdiSubWindow*> windows;
         if (StripView* strip = StripView::Instance())
-            for (CScopeView* view : strip->SelectedViews(inSelectionOrder))
+            for (ImageWindow* view : strip->SelectedViews(inSelectionOrder))
                 windows.push_back(view->Frame());
         return windows;
     }
@@ -243,27 +242,27 @@ void BrowserModule::Start(ModuleHost& host) {
     host.AddCommand({cmd::ID_FILE_BATCH_SAVE,
                      [&host] { BatchSaveViews(OpenStillViews(), host.Window().Widget()); },
                      [] {
-                         const std::vector<CScopeView*> views = OpenStillViews();
+                         const std::vector<ImageWindow*> views = OpenStillViews();
                          return Enabled(std::any_of(views.begin(), views.end(),
-                                                    [](CScopeView* v) { return NeedsSaving(*v); }));
+                                                    [](ImageWindow* v) { return NeedsSaving(*v); }));
                      }});
     host.AddCommand({cmd::ID_COMPOSITE_MOSAIC, [&host] { RunMosaic(host.Window().Widget()); },
                      [] {
-                         const std::vector<CScopeView*> views = OpenStillViews();
+                         const std::vector<ImageWindow*> views = OpenStillViews();
                          return Enabled(std::any_of(views.begin(), views.end(),
-                                                    [](CScopeView* v) { return IsMosaicCandidate(*v); }));
+                                                    [](ImageWindow* v) { return IsMosaicCandidate(*v); }));
                      }});
     RegisterWindowFileCommands(host, context);
 
     // The strip follows the image windows.
     followViews_ = std::make_unique<QObject>();
     QObject::connect(&ViewNotify(), &ViewNotifications::thumbnailCellChanged, followViews_.get(),
-                     [](CScopeView& view) {
+                     [](ImageWindow& view) {
                          if (StripView* strip = StripView::Instance())
                              strip->UpdateItem(view);
                      });
     QObject::connect(&ViewNotify(), &ViewNotifications::viewClosing, followViews_.get(),
-                     [](CScopeView& view) {
+                     [](ImageWindow& view) {
                          if (StripView* strip = StripView::Instance())
                              strip->RemoveView(view);
                      });

@@ -2,10 +2,10 @@
 
 #include "files/browser/thumbnail_making.h"
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "image/dib_convert.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/open_image.h"
-#include "view/ui/scope_view.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -30,14 +30,14 @@
 
 namespace {
 
-QString NameOf(const CScopeView& view) {
+QString NameOf(const ImageWindow& view) {
     const QString path = view.Document().Path();
     return path.isEmpty() ? view.Document().Title() : QFileInfo(path).fileName();
 }
 
 // Drawn from the same 24-bit copy the strip and the browser draw from: 16 bits there are grey
 // samples, never 5-5-5 colour.
-QImage PictureOf(const CScopeView& view) {
+QImage PictureOf(const ImageWindow& view) {
     const PackedDib* image = view.Document().Image();
     return image ? PackedDibToQImage(ThumbnailSource(*image)) : QImage();
 }
@@ -58,7 +58,7 @@ QSpinBox* Spin(QWidget* parent, int lo, int hi, int value, const char* name) {
 
 } // namespace
 
-bool IsMosaicCandidate(const CScopeView& view) {
+bool IsMosaicCandidate(const ImageWindow& view) {
     const PackedDib* image = view.Document().Image();
     return view.HasImage() && image && !IsLiveKind(view.Kind()) && !dib_is_deep_color(image->bitCount()) &&
            !NameOf(view).isEmpty();
@@ -69,7 +69,7 @@ MosaicLayout& MosaicDialog::Layout() {
     return layout;
 }
 
-MosaicDialog::MosaicDialog(std::vector<CScopeView*> candidates, QWidget* parent)
+MosaicDialog::MosaicDialog(std::vector<ImageWindow*> candidates, QWidget* parent)
     : QDialog(parent), candidates_(std::move(candidates)), available_(new QListWidget(this)),
       chosen_(new QListWidget(this)), automatic_(new QCheckBox(lngx_string("ids_auto"), this)),
       rows_(Spin(this, 1, 100000, 1, "1502")), columns_(Spin(this, 1, 100000, 1, "1503")),
@@ -93,7 +93,7 @@ MosaicDialog::MosaicDialog(std::vector<CScopeView*> candidates, QWidget* parent)
     automatic_->setChecked(true);
     title_->setText(Layout().title);
     footer_->setText(Layout().footer);
-    for (CScopeView* view : candidates_)
+    for (ImageWindow* view : candidates_)
         available_->addItem(NameOf(*view));
     if (available_->count() > 1)
         available_->item(1)->setSelected(true);
@@ -325,8 +325,8 @@ void MosaicDialog::accept() {
 }
 
 void RunMosaic(QWidget* parent) {
-    std::vector<CScopeView*> candidates;
-    for (CScopeView* view : CScopeView::OpenViewList())
+    std::vector<ImageWindow*> candidates;
+    for (ImageWindow* view : OpenStillImageWindows())
         if (IsMosaicCandidate(*view))
             candidates.push_back(view);
     if (candidates.empty())

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-class CScopeView;
+class ImageWindow;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -21,7 +21,7 @@ class QSpinBox;
 class MosaicDialog : public QDialog {
     Q_OBJECT
 public:
-    MosaicDialog(std::vector<CScopeView*> candidates, QWidget* parent);
+    MosaicDialog(std::vector<ImageWindow*> candidates, QWidget* parent);
 
     // Adds candidates (by index) to the selected list; the automatic grid follows.
     void AddCandidates(const std::vector<int>& indices);
@@ -49,7 +49,7 @@ private:
     void chooseFont();
     void showPageSize(QSize size);
 
-    std::vector<CScopeView*> candidates_;
+    std::vector<ImageWindow*> candidates_;
     std::vector<int> selected_;
     QListWidget* available_;
     QListWidget* chosen_;
@@ -74,6 +74,6 @@ private:
 };
 
 // Whether an open window can go on a mosaic (it holds an image that is not of deep colour).
-bool IsMosaicCandidate(const CScopeView& view);
+bool IsMosaicCandidate(const ImageWindow& view);
 // Runs the dialog over the open images and opens its pages; nothing without candidates.
 void RunMosaic(QWidget* parent);

@@ -8,6 +8,7 @@
 #include "files/browser/ui/host_menu_entry.h"
 #include "files/browser/ui/strip_drop_target.h"
 #include "files/image_document.h"
+#include "files/image_window.h"
 #include "files/ui/document_save.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -15,9 +16,7 @@
 #include "platform/module_host.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
-#include "view/ui/scope_view_support.h"
+#include "view/ui/screen_scale.h"
 #include "view/ui/view_external_program.h"
 
 #include <QApplication>
@@ -47,7 +46,7 @@ bool ShownInStrip(FrameKind kind) {
     return kind == FrameKind::Image || kind == FrameKind::Stitch || kind == FrameKind::Edf;
 }
 
-bool HasFile(const CScopeView& view) {
+bool HasFile(const ImageWindow& view) {
     return !view.Document().Path().isEmpty();
 }
 
@@ -82,10 +81,10 @@ QSize StripView::CellSize() const {
 }
 
 void StripView::Synchronize() {
-    const std::vector<CScopeView*>& open = CScopeView::OpenViewList();
+    const std::vector<ImageWindow*> open = OpenStillImageWindows();
     std::erase_if(cells_,
                   [&](const Cell& c) { return std::find(open.begin(), open.end(), c.view) == open.end(); });
-    for (CScopeView* view : open) {
+    for (ImageWindow* view : open) {
         if (!view->HasImage() || !ShownInStrip(view->Kind()))
             continue;
         if (std::none_of(cells_.begin(), cells_.end(), [view](const Cell& c) { return c.view == view; }))
@@ -94,7 +93,7 @@ void StripView::Synchronize() {
     recalcLayout();
 }
 
-void StripView::UpdateItem(CScopeView& view) {
+void StripView::UpdateItem(ImageWindow& view) {
     for (Cell& c : cells_)
         if (c.view == &view) {
             c.picture = QImage();
@@ -104,12 +103,12 @@ void StripView::UpdateItem(CScopeView& view) {
     Synchronize();
 }
 
-void StripView::RemoveView(CScopeView& view) {
+void StripView::RemoveView(ImageWindow& view) {
     std::erase_if(cells_, [&](const Cell& c) { return c.view == &view; });
     recalcLayout();
 }
 
-CScopeView* StripView::ViewAt(int index) const {
+ImageWindow* StripView::ViewAt(int index) const {
     return index >= 0 && index < CellCount() ? cells_[std::size_t(index)].view : nullptr;
 }
 
@@ -144,7 +143,7 @@ bool StripView::IsSelected(int index) const {
     return cells_[std::size_t(index)].selected;
 }
 
-std::vector<CScopeView*> StripView::SelectedViews(bool inSelectionOrder) const {
+std::vector<ImageWindow*> StripView::SelectedViews(bool inSelectionOrder) const {
     std::vector<const Cell*> chosen;
     for (const Cell& c : cells_)
         if (c.selected)
@@ -152,7 +151,7 @@ std::vector<CScopeView*> StripView::SelectedViews(bool inSelectionOrder) const {
     if (inSelectionOrder)
         std::stable_sort(chosen.begin(), chosen.end(),
                          [](const Cell* a, const Cell* b) { return a->stamp < b->stamp; });
-    std::vector<CScopeView*> views;
+    std::vector<ImageWindow*> views;
     for (const Cell* c : chosen)
         views.push_back(c->view);
     return views;
@@ -160,7 +159,7 @@ std::vector<CScopeView*> StripView::SelectedViews(bool inSelectionOrder) const {
 
 QStringList StripView::SelectedFiles() const {
     QStringList files;
-    for (CScopeView* view : SelectedViews())
+    for (ImageWindow* view : SelectedViews())
         if (HasFile(*view) && !view->Document().IsUrl())
             files << view->Document().Path();
     return files;
@@ -256,7 +255,7 @@ void StripView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void StripView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (CScopeView* view = ViewAt(hitCell(event->position().toPoint())))
+    if (ImageWindow* view = ViewAt(hitCell(event->position().toPoint())))
         if (QMdiSubWindow* frame = view->Frame(); frame && frame->mdiArea())
             frame->mdiArea()->setActiveSubWindow(frame);
 }
@@ -310,16 +309,16 @@ void StripView::closeViews(bool selected) {
 }
 
 std::optional<CommandState> StripView::CommandStateOf(unsigned id) const {
-    const std::vector<CScopeView*> selected = SelectedViews();
+    const std::vector<ImageWindow*> selected = SelectedViews();
     auto state = [](bool enabled) { return CommandState{enabled, false, {}}; };
     switch (id) {
     case cmd::ID_FILE_QUICK_SAVE:
-        return state(std::any_of(selected.begin(), selected.end(), [](CScopeView* v) {
+        return state(std::any_of(selected.begin(), selected.end(), [](ImageWindow* v) {
             return CanQuickSave(DescribeDocument(v->Document()), false);
         }));
     case cmd::ID_FILE_BATCH_SAVE:
         return state(
-            std::any_of(selected.begin(), selected.end(), [](CScopeView* v) { return NeedsSaving(*v); }));
+            std::any_of(selected.begin(), selected.end(), [](ImageWindow* v) { return NeedsSaving(*v); }));
     case cmd::ID_STRIP_CLOSE:
     case cmd::ID_EDIT_DELETE:
     case cmd::ID_EDIT_SELECT_NONE:
@@ -354,7 +353,7 @@ bool StripView::OnCommand(unsigned id) {
         return true;
     switch (id) {
     case cmd::ID_FILE_QUICK_SAVE:
-        for (CScopeView* view : SelectedViews())
+        for (ImageWindow* view : SelectedViews())
             QuickSave(view->Document());
         break;
     case cmd::ID_FILE_BATCH_SAVE:

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-class CScopeView;
+class ImageWindow;
 class ModuleHost;
 class QMdiSubWindow;
 
@@ -33,16 +33,16 @@ public:
 
     // Brings the cells up to the open-view list; an image window's cell is redrawn from its image.
     void Synchronize();
-    void UpdateItem(CScopeView& view);
-    void RemoveView(CScopeView& view);
+    void UpdateItem(ImageWindow& view);
+    void RemoveView(ImageWindow& view);
 
     int CellCount() const { return int(cells_.size()); }
-    CScopeView* ViewAt(int index) const;
+    ImageWindow* ViewAt(int index) const;
     // The picture a cell shows, fitted into the picture box.
     QImage PictureAt(int index);
     void SetSelected(int index, bool selected);
     bool IsSelected(int index) const;
-    std::vector<CScopeView*> SelectedViews(bool inSelectionOrder = false) const;
+    std::vector<ImageWindow*> SelectedViews(bool inSelectionOrder = false) const;
     // The files of the selected views that have one (untitled images are left out).
     QStringList SelectedFiles() const;
 
@@ -67,7 +67,7 @@ protected:
 
 private:
     struct Cell {
-        CScopeView* view = nullptr;
+        ImageWindow* view = nullptr;
         bool selected = false;
         int stamp = 0;
         QImage picture; // made when first drawn; dropped when the view's image changes

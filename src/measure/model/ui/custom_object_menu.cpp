@@ -1,26 +1,23 @@
 #include "measure/model/ui/custom_object_menu.h"
 
+#include "files/image_window.h"
 #include "measure/model/user_lists.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
-#include <QMdiArea>
 #include <QMenu>
 
 namespace {
 
-CScopeView* ActiveView(ModuleHost& host) {
-    QMdiArea* area = host.Window().MdiArea();
-    auto* frame = area ? qobject_cast<CScopeFrame*>(area->currentSubWindow()) : nullptr;
-    return frame ? frame->View() : nullptr;
+ImageWindow* ActiveView(ModuleHost& host) {
+    auto* windows = host.Find<ImageWindows>();
+    return windows ? windows->Current() : nullptr;
 }
 
 void FillCustomObjectMenu(ModuleHost& host, QMenu& menu) {
     menu.clear();
-    const CScopeView* view = ActiveView(host);
+    const ImageWindow* view = ActiveView(host);
     unsigned id = cmd::ID_MEASURE_OBJECT_TYPE_FIRST;
     for (const CustomObjectType& type : MeasureLists().objectTypes) {
         if (id > cmd::ID_MEASURE_OBJECT_TYPE_LAST)

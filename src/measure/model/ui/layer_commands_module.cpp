@@ -3,6 +3,7 @@
 #include "measure/model/ui/export_options_dialog.h"
 #include "measure/model/ui/resolution_dialog.h"
 
+#include "files/image_window.h"
 #include "measure/model/layer_file_commands.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
@@ -10,7 +11,6 @@
 #include "sdk/lngx/lngx.h"
 #include "view/ui/live_frame_grab.h"
 #include "view/ui/open_image.h"
-#include "view/ui/scope_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,8 +66,9 @@ void MergeToImage(RenderMeasurementImage& renderer) {
     PackedDib live;
     if (!set->image()) {
         // A live window's objects lie over its current frame.
-        auto* view = qobject_cast<CScopeView*>(set->ViewWindow());
-        live = view ? GrabLiveViewFrame(*view, &metadata) : PackedDib();
+        ImageWindows* windows = FindImageWindows();
+        ImageWindow* window = windows ? windows->Of(set->ViewWindow()) : nullptr;
+        live = window ? GrabLiveViewFrame(*window, &metadata) : PackedDib();
         if (live.empty())
             return;
         args.frameMetadata = &metadata;
@@ -81,14 +82,15 @@ void MergeToImage(RenderMeasurementImage& renderer) {
     OpenImageWindow(merged, std::move(args));
 }
 
-// The image view showing the active layer set, when it shows a picture.
-CScopeView* ActiveImageView() {
+// The image window showing the active layer set, when it shows a picture.
+ImageWindow* WindowShowingActiveLayers() {
     LayerSet* set = ActiveLayerSet();
-    return set && set->image() ? qobject_cast<CScopeView*>(set->ViewWindow()) : nullptr;
+    ImageWindows* windows = FindImageWindows();
+    return set && set->image() && windows ? windows->Of(set->ViewWindow()) : nullptr;
 }
 
 void EditResolution() {
-    CScopeView* view = ActiveImageView();
+    ImageWindow* view = WindowShowingActiveLayers();
     if (!view || !view->CanEditImage())
         return;
     const double current = ActiveLayerSet()->calibration();
@@ -172,6 +174,6 @@ void LayerCommandsModule::Start(ModuleHost& host) {
                      },
                      [] { return EnabledWhen(ActiveLayerSet() != nullptr); }});
     host.AddCommand(
-        {cmd::ID_IMAGE_RESOLUTION, EditResolution, [] { return EnabledWhen(ActiveImageView()); }});
+        {cmd::ID_IMAGE_RESOLUTION, EditResolution, [] { return EnabledWhen(WindowShowingActiveLayers()); }});
     host.AddMenuTable(kLayerCommandMenus);
 }

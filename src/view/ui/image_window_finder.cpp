@@ -1,0 +1,31 @@
+#include "view/ui/image_window_finder.h"
+
+#include "platform/module_host.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QMdiArea>
+
+ImageWindow* ImageWindowFinder::Current() {
+    QMdiArea* area = host_.Window().MdiArea();
+    return area ? Of(area->currentSubWindow()) : nullptr;
+}
+
+ImageWindow* ImageWindowFinder::Of(const QObject* windowOrView) {
+    if (auto* frame = qobject_cast<const CScopeFrame*>(windowOrView))
+        return frame->View() ? &frame->View()->AsImageWindow() : nullptr;
+    if (auto* view = qobject_cast<const CScopeView*>(windowOrView))
+        return &view->AsImageWindow();
+    return nullptr;
+}
+
+ImageWindow* ImageWindowFinder::Showing(const ImageDocument& document) {
+    return Of(document.Window());
+}
+
+std::vector<ImageWindow*> ImageWindowFinder::OpenStill() {
+    std::vector<ImageWindow*> windows;
+    for (CScopeView* view : CScopeView::OpenViewList())
+        windows.push_back(&view->AsImageWindow());
+    return windows;
+}

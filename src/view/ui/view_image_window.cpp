@@ -1,0 +1,152 @@
+#include "view/ui/view_image_window.h"
+
+#include "view/ui/active_image_window.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+#include <QMdiArea>
+
+ViewImageWindow::ViewImageWindow(CScopeView& view) : ImageWindow(&view), view_(view) {
+    connect(&view, &CScopeView::imageChanged, this, &ImageWindow::imageChanged);
+    connect(&view, &CScopeView::fullScreenEntering, this, &ImageWindow::fullScreenEntering);
+    if (CScopeFrame* frame = view.Frame())
+        connect(frame, &CScopeFrame::activationChanged, this, &ImageWindow::activationChanged);
+}
+
+ImageWindow& CScopeView::AsImageWindow() const {
+    // Made on first use, as a child of the view: it goes with the view.
+    if (!imageWindow_)
+        imageWindow_ = new ViewImageWindow(const_cast<CScopeView&>(*this));
+    return *imageWindow_;
+}
+
+FrameKind ViewImageWindow::Kind() const {
+    return view_.Kind();
+}
+
+ImageDocument& ViewImageWindow::Document() const {
+    return view_.Document();
+}
+
+bool ViewImageWindow::HasImage() const {
+    return view_.HasImage();
+}
+
+bool ViewImageWindow::CanEditImage() const {
+    return view_.CanEditImage();
+}
+
+VcoreSession* ViewImageWindow::CaptureHandle() const {
+    return view_.Frame() ? view_.Frame()->CaptureHandle() : nullptr;
+}
+
+QMdiSubWindow* ViewImageWindow::Frame() const {
+    return view_.Frame();
+}
+
+QWidget* ViewImageWindow::View() const {
+    return &view_;
+}
+
+QWidget* ViewImageWindow::Viewport() const {
+    return view_.viewport();
+}
+
+void ViewImageWindow::Activate() {
+    if (CScopeFrame* frame = view_.Frame(); frame && frame->mdiArea())
+        frame->mdiArea()->setActiveSubWindow(frame);
+}
+
+QSlider* ViewImageWindow::PlaybackSlider() const {
+    return view_.Frame() ? view_.Frame()->PlaybackSlider() : nullptr;
+}
+
+void ViewImageWindow::ShowPlaybackSlider(int frames) {
+    if (CScopeFrame* frame = view_.Frame())
+        frame->ShowPlaybackSlider(frames);
+}
+
+DocumentMapping ViewImageWindow::Mapping() const {
+    return MappingOf(view_);
+}
+
+ZoomRatio ViewImageWindow::Zoom() const {
+    return view_.Zooming().Zoom();
+}
+
+QRect ViewImageWindow::ImageRect() const {
+    return view_.GetImageRect();
+}
+
+QPoint ViewImageWindow::ScrollPosition() const {
+    return view_.ScrollPosition();
+}
+
+QSize ViewImageWindow::PictureSize() const {
+    return view_.PictureSize();
+}
+
+bool ViewImageWindow::ClientToImagePoint(QPoint& point) const {
+    return view_.ClientToImagePoint(point);
+}
+
+bool ViewImageWindow::HitImage(QPoint client) const {
+    return view_.HitImage(client);
+}
+
+bool ViewImageWindow::HasSelection() const {
+    return (view_.Flags() & ViewFlags::Selection) != 0;
+}
+
+QRectF ViewImageWindow::Selection() const {
+    return view_.Selection();
+}
+
+void ViewImageWindow::SetSelection(const QRectF& selection) {
+    view_.SetSelection(selection);
+}
+
+QRectF ViewImageWindow::GreyArea() const {
+    return view_.GreyArea();
+}
+
+const PackedDib* ViewImageWindow::AttachImage(std::unique_ptr<PackedDib> image,
+                                              std::vector<std::uint8_t> measurements) {
+    return view_.AttachImage(std::move(image), std::move(measurements));
+}
+
+void ViewImageWindow::SetImage(std::unique_ptr<PackedDib> image) {
+    view_.SetImage(std::move(image));
+}
+
+QPoint ViewImageWindow::ImageOrigin() const {
+    return view_.ImageOrigin();
+}
+
+void ViewImageWindow::RedrawImage() {
+    view_.RedrawImage();
+}
+
+void ViewImageWindow::UpdateImageLayout(int flags) {
+    view_.UpdateImageLayout(flags);
+}
+
+void ViewImageWindow::SetImageCalibration(double pixelsPerMetre) {
+    view_.SetImageCalibration(pixelsPerMetre);
+}
+
+void ViewImageWindow::SetResolution(double pixelsPerMetre) {
+    view_.SetResolution(pixelsPerMetre);
+}
+
+void ViewImageWindow::SetOverlay(ViewOverlay::Slot slot, std::shared_ptr<ViewOverlay> overlay) {
+    view_.SetOverlay(slot, std::move(overlay));
+}
+
+bool ViewImageWindow::IsCommandEnabled(int id) const {
+    return view_.IsCommandEnabled(id);
+}
+
+bool ViewImageWindow::IsCommandChecked(int id) const {
+    return view_.IsCommandChecked(id);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The image-window face of a view: what commands need of an image window (files/image_window.h),
+// answered by the view and its frame. Each view makes one the first time it is asked; it is a child
+// of the view and goes with it.
+
+#include "files/image_window.h"
+
+class CScopeView;
+
+class ViewImageWindow final : public ImageWindow {
+    Q_OBJECT
+public:
+    explicit ViewImageWindow(CScopeView& view);
+
+    CScopeView& ScopeView() const { return view_; }
+
+    FrameKind Kind() const override;
+    ImageDocument& Document() const override;
+    bool HasImage() const override;
+    bool CanEditImage() const override;
+    VcoreSession* CaptureHandle() const override;
+    QMdiSubWindow* Frame() const override;
+    QWidget* View() const override;
+    QWidget* Viewport() const override;
+    void Activate() override;
+    QSlider* PlaybackSlider() const override;
+    void ShowPlaybackSlider(int frames) override;
+    DocumentMapping Mapping() const override;
+    ZoomRatio Zoom() const override;
+    QRect ImageRect() const override;
+    QPoint ScrollPosition() const override;
+    QSize PictureSize() const override;
+    bool ClientToImagePoint(QPoint& point) const override;
+    bool HitImage(QPoint client) const override;
+    bool HasSelection() const override;
+    QRectF Selection() const override;
+    void SetSelection(const QRectF& selection) override;
+    QRectF GreyArea() const override;
+    const PackedDib* AttachImage(std::unique_ptr<PackedDib> image,
+                                 std::vector<std::uint8_t> measurements) override;
+    void SetImage(std::unique_ptr<PackedDib> image) override;
+    QPoint ImageOrigin() const override;
+    void RedrawImage() override;
+    void UpdateImageLayout(int flags) override;
+    void SetImageCalibration(double pixelsPerMetre) override;
+    void SetResolution(double pixelsPerMetre) override;
+    void SetOverlay(ViewOverlay::Slot slot, std::shared_ptr<ViewOverlay> overlay) override;
+    bool IsCommandEnabled(int id) const override;
+    bool IsCommandChecked(int id) const override;
+
+private:
+    CScopeView& view_;
+};
