@@ -2,6 +2,9 @@
 // into the window's one picture, SerFile::ReadFrameInto) and a new picture for each frame
 // (SerFile::ReadFrame, the previous picture freed as a window replacing it frees it), against the
 // floor of a plain pread() of each frame into one kept buffer. Goal: 1.5x the floor at every size.
+// Both sides read the same bytes of the same file, whose pages are clean and in the file cache,
+// into memory they keep from frame to frame; ours also turns the rows over (the picture keeps its
+// bottom row first).
 
 #include "bench_report.h"
 
@@ -80,7 +83,16 @@ const fs::path& FileOf(int index) {
             frame[i] = std::uint8_t(i * 7 + std::size_t(n));
         std::fwrite(frame.data(), 1, frame.size(), f);
     }
+    // On disk and read once before any side is timed: every side reads clean pages out of the file
+    // cache, none competes with their write-back.
+    std::fflush(f);
+    ::fsync(::fileno(f));
     std::fclose(f);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    for (int n = 0; n < FrameCount(c); ++n)
+        benchmark::DoNotOptimize(
+            ::pread(fd, frame.data(), frame.size(), off_t(178 + std::uint64_t(n) * frame.size())));
+    ::close(fd);
     return path;
 }
 
@@ -138,8 +150,19 @@ BENCHMARK(BM_NewPicture)->DenseRange(0, int(std::size(kCases)) - 1)->Unit(benchm
 BENCHMARK(BM_PlainRead)->DenseRange(0, int(std::size(kCases)) - 1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    // Every file is written and in the file cache before the first timing.
+    for (int i = 0; i < int(std::size(kCases)); ++i)
+        FileOf(i);
+    // The repetitions of every side taken in a shuffled order, so that a busy spell of a shared
+    // machine falls on both sides alike, unless the caller chose.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(args.begin(), args.end(),
+                     [](const char* a) { return std::strstr(a, "random_interleaving") != nullptr; }))
+        args.push_back(interleave.data());
+    int count = int(args.size());
     bench::MedianReporter reporter;
-    bench::run_benchmarks(argc, argv, reporter);
+    bench::run_benchmarks(count, args.data(), reporter);
     reporter.print_heading("a plain pread() of each frame into one buffer");
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         const std::string arg = "/" + std::to_string(i);

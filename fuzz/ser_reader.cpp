@@ -10,5 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)file.ReadFrame(0);
     (void)file.ReadFrame(-1000);
     (void)file.ReadFrame(SerFile::kPrevious);
+    // Playback: frames one after another into one picture.
+    PackedDib picture;
+    for (std::int32_t move : {0, 1, 1, SerFile::kPrevious})
+        (void)file.ReadFrameInto(move, picture);
     return 0;
 }

@@ -37,11 +37,19 @@ bool ReadAt(int fd, void* buffer, std::uint64_t size, std::uint64_t offset) {
     return true;
 }
 
+// Frames are read out of the file cache turned over (the picture keeps its bottom row first). The
+// kernel's copy of one piece costs the same whatever its length, so rows from this length on go
+// straight into place, one piece each of a vectored read; shorter rows (where those pieces cost up to
+// half as much again as a plain read of the frame) are read many at a time into a staging buffer,
+// which stays in the processor's cache, and copied into place from there.
+constexpr std::size_t kStraightRowBytes = 4096;
+constexpr std::size_t kStagingBytes = std::size_t(256) << 10;
+
 // Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
 // into the buffer's last: one vectored read per batch of rows turns the frame over on its way in.
 // Rows in the buffer are `stride` bytes apart (rowBytes or more).
-bool ReadRowsTurnedOver(int fd, std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
-                        std::size_t rows, std::uint64_t offset) {
+bool ReadRowsStraightTurnedOver(int fd, std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
+                                std::size_t rows, std::uint64_t offset) {
     constexpr std::size_t kBatch = IOV_MAX;
     iovec pieces[kBatch];
     for (std::size_t done = 0; done < rows;) {
@@ -66,6 +74,18 @@ bool ReadRowsTurnedOver(int fd, std::uint8_t* buffer, std::size_t rowBytes, std:
     return true;
 }
 
+// One row into place, each 16-bit sample's bytes swapped when asked.
+void CopyRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, bool swapBytes) {
+    if (!swapBytes) {
+        std::memcpy(to, from, bytes);
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < bytes; i += 2) {
+        to[i] = from[i + 1];
+        to[i + 1] = from[i];
+    }
+}
+
 bool WriteAll(int fd, const void* buffer, std::uint64_t size) {
     const auto* p = static_cast<const std::uint8_t*>(buffer);
     while (size > 0) {
@@ -83,11 +103,6 @@ bool WriteAll(int fd, const void* buffer, std::uint64_t size) {
 std::int64_t FileSize(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 ? std::int64_t(st.st_size) : -1;
-}
-
-void SwapSampleBytes(std::uint8_t* p, std::uint64_t size) {
-    for (std::uint64_t i = 0; i + 1 < size; i += 2)
-        std::swap(p[i], p[i + 1]);
 }
 
 // Closes a descriptor and removes an unfinished file when the deletion gives up half way.
@@ -197,6 +212,12 @@ int SerFile::Open(const std::filesystem::path& path) {
     return kOpened;
 }
 
+bool SerFile::SwapsSampleBytes() const {
+    // Capture programs write 16-bit samples low byte first and mostly leave this flag 0; a set flag
+    // marks the other byte order.
+    return header_.LittleEndian() != 0 && header_.BytesPerSample() == 2;
+}
+
 PackedDib SerFile::ReadFrame(std::int32_t move) {
     PackedDib picture;
     if (!ReadFrameInto(move, picture))
@@ -218,18 +239,40 @@ bool SerFile::ReadGreyFrame(PackedDib& picture) {
     return ReadRowsIntoPicture(picture);
 }
 
+// Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
+// into the buffer's last, rows `stride` bytes apart (rowBytes or more), each 16-bit sample's bytes
+// swapped with `swapBytes`.
+bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
+                                 std::size_t rows, std::uint64_t offset, bool swapBytes) {
+    if (rowBytes >= kStraightRowBytes && !swapBytes)
+        return ReadRowsStraightTurnedOver(fd_, buffer, rowBytes, stride, rows, offset);
+    const std::size_t rowsPerRead = std::min(rows, std::max<std::size_t>(1, kStagingBytes / rowBytes));
+    if (stagingBytes_ < rowsPerRead * rowBytes) {
+        // Not cleared first: every read fills what its rows take.
+        staging_.reset(new (std::nothrow) std::uint8_t[rowsPerRead * rowBytes]);
+        stagingBytes_ = staging_ ? rowsPerRead * rowBytes : 0;
+        if (!staging_)
+            return false;
+    }
+    std::uint8_t* const staging = staging_.get();
+    for (std::size_t done = 0; done < rows;) {
+        const std::size_t count = std::min(rowsPerRead, rows - done);
+        if (!ReadAt(fd_, staging, count * rowBytes, offset + done * rowBytes))
+            return false;
+        for (std::size_t i = 0; i < count; ++i)
+            CopyRow(buffer + (rows - 1 - done - i) * stride, staging + i * rowBytes, rowBytes, swapBytes);
+        done += count;
+    }
+    return true;
+}
+
 bool SerFile::ReadRowsIntoPicture(PackedDib& picture) {
     // Straight into the picture's rows, bottom row first as it keeps them: no copy of the frame.
     const std::uint64_t frameBytes = header_.FrameBytes();
     const std::size_t height = header_.Height();
-    if (!ReadRowsTurnedOver(fd_, picture.bits(), std::size_t(frameBytes / height),
-                            std::size_t(picture.stride()), height,
-                            SerHeader::kSize + std::uint64_t(index_) * frameBytes))
-        return false;
-    if (header_.LittleEndian() != 0 && header_.BytesPerSample() == 2)
-        for (std::size_t y = 0; y < height; ++y)
-            SwapSampleBytes(picture.row(int(y)), frameBytes / height);
-    return true;
+    return ReadRowsTurnedOver(picture.bits(), std::size_t(frameBytes / height), std::size_t(picture.stride()),
+                              height, SerHeader::kSize + std::uint64_t(index_) * frameBytes,
+                              SwapsSampleBytes());
 }
 
 bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
@@ -269,13 +312,10 @@ bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
     std::uint8_t* const samples = samples_.get();
     // The picture keeps its bottom row first: the rows arrive in that order, ready for one conversion.
     const std::size_t rowBytes = std::size_t(frameBytes / std::uint64_t(height));
-    if (!samples || !ReadRowsTurnedOver(fd_, samples, rowBytes, rowBytes, std::size_t(height),
-                                        SerHeader::kSize + std::uint64_t(index_) * frameBytes))
+    if (!samples ||
+        !ReadRowsTurnedOver(samples, rowBytes, rowBytes, std::size_t(height),
+                            SerHeader::kSize + std::uint64_t(index_) * frameBytes, SwapsSampleBytes()))
         return false;
-    // Capture programs write 16-bit samples low byte first and mostly leave this flag 0; a set flag
-    // marks the other byte order.
-    if (header_.LittleEndian() != 0 && header_.BytesPerSample() == 2)
-        SwapSampleBytes(samples, frameBytes);
     // Converted into the picture it already is when it has the frame's size: playback makes no
     // new picture.
     if (header_.IsColour())

@@ -92,6 +92,9 @@ private:
     bool ReadGreyFrame(PackedDib& picture);
     // The current frame's rows into a picture of its size whose pixels are its samples.
     bool ReadRowsIntoPicture(PackedDib& picture);
+    bool ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride, std::size_t rows,
+                            std::uint64_t offset, bool swapBytes);
+    bool SwapsSampleBytes() const;
 
     int fd_ = -1;
     std::filesystem::path path_;
@@ -100,6 +103,8 @@ private:
     std::int64_t index_ = 0;
     std::unique_ptr<std::uint8_t[]> samples_; // the last frame read, as the file holds it
     std::uint64_t frameBytes_ = 0;            // the buffer's size
+    std::unique_ptr<std::uint8_t[]> staging_; // a few rows at a time on their way into place
+    std::size_t stagingBytes_ = 0;
 };
 
 // Frame 0 of a SER file, for thumbnails and previews; empty when the file cannot be read.

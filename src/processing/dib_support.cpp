@@ -10,10 +10,27 @@
 
 namespace {
 std::atomic<int> g_threads{0};
-}
+// A smaller picture takes well under a millisecond for a light filter on one thread; spread over
+// threads it saves a fraction of that on a quiet machine, and on a busy one a woken thread may wait
+// longer for a core than the whole picture takes on the calling thread.
+constexpr std::size_t kLeastBandBytes = std::size_t(2) << 20;
+std::atomic<std::size_t> g_leastBandBytes{kLeastBandBytes};
+} // namespace
 
 void dib_set_thread_count(int threads) {
     g_threads = threads;
+}
+
+void dib_set_least_band_bytes(std::size_t bytes) {
+    g_leastBandBytes = bytes;
+}
+
+void dib_reset_least_band_bytes() {
+    g_leastBandBytes = kLeastBandBytes;
+}
+
+std::size_t dib_least_band_bytes() {
+    return g_leastBandBytes.load();
 }
 
 int dib_thread_count() {

@@ -82,6 +82,11 @@ void parallel_for(std::int64_t count, const std::function<void(std::int64_t, std
 // measurements and tests.
 void dib_set_thread_count(int threads);
 int dib_thread_count();
+// Fewest bytes of rows an in-place filter hands to a thread of its own (2 MiB unless set). For
+// tests, which set 0 to make small pictures meet bands of several threads.
+void dib_set_least_band_bytes(std::size_t bytes);
+void dib_reset_least_band_bytes();
+std::size_t dib_least_band_bytes();
 
 // A logical palette of a 1-, 4- or 8-bit image's colour table; none for other depths.
 std::optional<dibx::Palette> dib_create_palette(const PackedDib& image);

@@ -109,8 +109,11 @@ inline void filter_row_blocks_in_place(std::uint8_t* bits, std::size_t stride, s
         return;
     block = std::max(1, block);
     const std::int64_t count = last - first;
-    const std::int64_t bands =
-        std::clamp<std::int64_t>(dib_thread_count(), 1, std::max<std::int64_t>(1, count / 8));
+    // One band per thread, each of at least dib_least_band_bytes().
+    const std::size_t least = std::max<std::size_t>(1, dib_least_band_bytes());
+    const std::int64_t bandsOfLeast = std::int64_t(std::size_t(count) * stride / least);
+    const std::int64_t bands = std::clamp<std::int64_t>(
+        dib_thread_count(), 1, std::max<std::int64_t>(1, std::min(count / 8, bandsOfLeast)));
     const std::int64_t size = (count + bands - 1) / bands;
     std::vector<OriginalRows> originals;
     originals.reserve(std::size_t(bands));

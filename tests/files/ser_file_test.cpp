@@ -309,20 +309,55 @@ TEST(SerPictures, BottomFirstRowsMakeTheSamePicture) {
         }
 }
 
-// More rows than one vectored read takes (1024 on Linux) arrive in several batches.
-TEST_F(SerTest, TallFramesKeepEveryRowInPlace) {
-    const SerLayout s{.width = 8, .height = 2500, .frames = 2};
-    std::vector<std::uint8_t> bytes = Header(s);
-    for (std::uint32_t n = 0; n < s.frames; ++n)
-        for (std::uint32_t y = 0; y < s.height; ++y)
-            bytes.insert(bytes.end(), s.width, std::uint8_t((y + 7 * n) % 251));
-    SerFile f;
-    ASSERT_EQ(f.Open(Write(bytes)), SerFile::kOpened);
-    for (std::int32_t move : {0, 1}) {
-        const PackedDib d = f.ReadFrame(move);
-        ASSERT_TRUE(d);
-        for (int y = 0; y < int(s.height); ++y)
-            ASSERT_EQ(d.topRow(y)[7], (y + 7 * move) % 251) << "row " << y;
+// Every sample of every row lands in place whichever way a frame's rows travel: many short rows at a
+// time through a staging buffer (in several reads when the frame is larger than one), long rows
+// straight into place in batches of one vectored read (1024 rows on Linux), with padded rows, and
+// wide samples whose bytes are swapped on the way.
+TEST_F(SerTest, EveryRowLandsInPlaceWhicheverWayItIsRead) {
+    struct Case {
+        std::uint32_t width, height, depth, littleEndian;
+    };
+    for (const Case c : {Case{8, 2500, 8, 0}, Case{1001, 700, 8, 0}, Case{2048, 1100, 16, 0},
+                         Case{1001, 600, 16, 1}, Case{2048, 300, 12, 1}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " depth " +
+                     std::to_string(c.depth) + " flag " + std::to_string(c.littleEndian));
+        const SerLayout s{.width = c.width,
+                          .height = c.height,
+                          .depth = c.depth,
+                          .littleEndian = c.littleEndian,
+                          .frames = 2};
+        const bool wide = c.depth > 8;
+        auto sample = [&](std::uint32_t x, std::uint32_t y, std::uint32_t n) -> std::uint32_t {
+            return wide ? (x * 31 + y * 1009 + n * 7919) % (1u << c.depth) : (x + 3 * y + 7 * n) % 251;
+        };
+        std::vector<std::uint8_t> bytes = Header(s);
+        for (std::uint32_t n = 0; n < s.frames; ++n)
+            for (std::uint32_t y = 0; y < s.height; ++y)
+                for (std::uint32_t x = 0; x < s.width; ++x) {
+                    const std::uint32_t v = sample(x, y, n);
+                    if (!wide) {
+                        bytes.push_back(std::uint8_t(v));
+                        continue;
+                    }
+                    // The flag marks samples high byte first.
+                    const std::uint8_t low = std::uint8_t(v & 0xFF), high = std::uint8_t(v >> 8);
+                    bytes.push_back(c.littleEndian ? high : low);
+                    bytes.push_back(c.littleEndian ? low : high);
+                }
+        SerFile f;
+        ASSERT_EQ(f.Open(Write(bytes)), SerFile::kOpened);
+        PackedDib picture;
+        for (const std::int32_t move : {0, 1, SerFile::kPrevious}) {
+            ASSERT_TRUE(f.ReadFrameInto(move, picture));
+            const std::uint32_t n = std::uint32_t(f.Index());
+            for (std::uint32_t y = 0; y < s.height; ++y) {
+                const std::uint8_t* row = picture.topRow(int(y));
+                for (std::uint32_t x = 0; x < s.width; ++x) {
+                    const std::uint32_t got = wide ? reinterpret_cast<const std::uint16_t*>(row)[x] : row[x];
+                    ASSERT_EQ(got, sample(x, y, n)) << "frame " << n << " pixel " << x << "," << y;
+                }
+            }
+        }
     }
 }
 

@@ -108,3 +108,30 @@ TEST(InPlaceBands, WideRowsFilterCorrectly) {
             EXPECT_EQ(ours.ptr(2)[3 * x + c], int(std::min(255.0, std::sqrt(a * a + b * b)))) << x;
         }
 }
+
+// A picture smaller than the fewest bytes a band takes is filtered in fewer bands than there are
+// threads, to the same pixels as every thread taking a band.
+TEST(InPlaceBands, FewerBandsThanThreadsChangeNoPixel) {
+    dib_set_thread_count(4);
+    for (int height : {400, 1600}) { // 1.2 MB: one band; 4.8 MB: two
+        SCOPED_TRACE(height);
+        const PackedDib source = random_image(1000, height, 24, std::uint32_t(height));
+        std::vector<std::vector<std::uint8_t>> results;
+        for (bool everyThread : {false, true}) {
+            if (everyThread)
+                dib_set_least_band_bytes(0);
+            else
+                dib_reset_least_band_bytes();
+            PackedDib minimum = source.Clone(), median = source.Clone(), convolved = source.Clone();
+            ASSERT_TRUE(dib_rank_filter(minimum, 5, 1, 1));
+            ASSERT_TRUE(dib_rank_filter(median, 3, 2, 50));
+            ASSERT_TRUE(dib_convolve(convolved, *builtin_kernel_named(u"lopass 5x5"), 1, 10));
+            for (const PackedDib* p : {&minimum, &median, &convolved})
+                results.emplace_back(p->bits(), p->bits() + p->stride() * std::size_t(height));
+        }
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(results[i], results[i + 3]) << "filter " << i;
+    }
+    dib_set_least_band_bytes(0); // as the test environment keeps it
+    dib_set_thread_count(0);
+}
