@@ -43,6 +43,21 @@ bool IsPrintableAscii(QByteArrayView bytes) {
     return true;
 }
 
+// The store writes numbers, text and byte blocks, never a serialized object. The reader would decode
+// an "@Variant(...)" value (alone or as an item of a list) with sizes taken from the bytes themselves,
+// so that a few damaged bytes ask for gigabytes.
+bool HoldsSerializedObject(QByteArrayView value) {
+    static constexpr QByteArrayView kObject = "@Variant(";
+    for (qsizetype at = value.indexOf(kObject); at >= 0; at = value.indexOf(kObject, at + 1)) {
+        qsizetype before = at - 1;
+        while (before >= 0 && (value[before] == ' ' || value[before] == '\t' || value[before] == '"'))
+            --before;
+        if (before < 0 || value[before] == ',')
+            return true;
+    }
+    return false;
+}
+
 enum class LineKind { Blank, Section, Value, Damaged };
 
 LineKind Classify(QByteArrayView line) {
@@ -57,7 +72,7 @@ LineKind Classify(QByteArrayView line) {
     const QByteArrayView key = trimmed.first(equals).trimmed();
     const QByteArrayView value = trimmed.sliced(equals + 1);
     if (key.isEmpty() || !IsPrintableAscii(key) || !EndsWithinLine(key) || HasControlBytes(value) ||
-        !IsValidUtf8(value) || !EndsWithinLine(value))
+        !IsValidUtf8(value) || !EndsWithinLine(value) || HoldsSerializedObject(value))
         return LineKind::Damaged;
     return LineKind::Value;
 }

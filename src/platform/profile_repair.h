@@ -1,7 +1,8 @@
 #pragma once
 // Damage in the settings file: a line the INI reader cannot take on its own (an unclosed quote, a
 // line continued into the next, control bytes, text that is not UTF-8, a key with no "=") would
-// make it swallow or misplace everything after it. Such lines are left out and every other value is
+// make it swallow or misplace everything after it, and a serialized object ("@Variant(...)", which
+// the store never writes) could make it allocate whatever its damaged bytes say. Such lines are left out and every other value is
 // kept; the damaged file itself is kept as "<name>.bad" beside the repaired one.
 
 #include <QByteArray>

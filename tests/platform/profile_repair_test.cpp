@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"no equals sign", "garbage line"},
                       DamageCase{"control bytes", QByteArray("Target=a\0b\x01", 11)},
                       DamageCase{"not UTF8", "Target=\xff\xfe\xfd"}, DamageCase{"binary key", "\x80\x81=1"},
-                      DamageCase{"random block", QByteArray("\x13\"\xe2\x9c\x94\x00=\"\\", 9)}),
+                      DamageCase{"random block", QByteArray("\x13\"\xe2\x9c\x94\x00=\"\\", 9)},
+                      // A string list whose count claims about 900 million items.
+                      DamageCase{"serialized object", "Placement=@Variant(\\0\\0\\0\\v7f\\0\\0\\0\\x18)"},
+                      DamageCase{"serialized object in a list", "Files=a, \"@Variant(\\0\\0\\0\\v7f)\""}),
     [](const auto& info) {
         QString name = QString::fromLatin1(info.param.what);
         name.replace(u' ', u'_');
