@@ -479,11 +479,8 @@ std::optional<CommandState> BrowseView::CommandStateOf(unsigned id) const {
 }
 
 bool BrowseView::OnCommand(unsigned id) {
-    const std::optional<CommandState> state = CommandStateOf(id);
-    if (!state)
-        return false;
-    if (!state->enabled)
-        return true;
+    if (const CommandFate fate = FateOf(*this, id); fate != CommandFate::Run)
+        return fate == CommandFate::Swallow;
     BrowseModel* model = context_.Model();
     switch (id) {
     case cmd::ID_BROWSE_OPEN:

@@ -346,11 +346,8 @@ std::optional<CommandState> StripView::CommandStateOf(unsigned id) const {
 }
 
 bool StripView::OnCommand(unsigned id) {
-    const std::optional<CommandState> state = CommandStateOf(id);
-    if (!state)
-        return false;
-    if (!state->enabled)
-        return true;
+    if (const CommandFate fate = FateOf(*this, id); fate != CommandFate::Run)
+        return fate == CommandFate::Swallow;
     switch (id) {
     case cmd::ID_FILE_QUICK_SAVE:
         for (ImageWindow* view : SelectedViews())
