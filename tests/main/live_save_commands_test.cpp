@@ -33,6 +33,7 @@
 #include "sdk/lngx/lngx.h"
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
+#include "support/live_windows.h"
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
 #include "view/live_geometry.h"
@@ -82,12 +83,6 @@ protected:
     void SetUp() override {
         Configure();
         answers().rename = QString(); // the rename step keeps the name
-        // The smallest preview size keeps the simulated frames quick.
-        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
-            if (NativeCameraInterface* camera = vcore_get_interface(h)) // network cameras have none
-                camera->PutResolutionIndex(2);
-            return vcore_start(h, frame, 2125, 0, 0, 0, 0);
-        });
         ASSERT_TRUE(StartApplication());
         // Start-up reads the profile afresh: the test's settings go in afterwards.
         AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"),
@@ -103,7 +98,6 @@ protected:
     }
     void TearDown() override {
         MutableAppSettings().externalProgram.clear();
-        CameraWindowController::SetStarterForTesting(nullptr);
         MainAppFixture::TearDown();
         TheCaptureNaming().prefix.clear();
         TheCaptureNaming().nameStyle = 4;
@@ -116,9 +110,7 @@ protected:
         if (!w)
             return nullptr;
         camera_ = CameraWindowController::Of(w);
-        if (!camera_ || !WaitFor([&] {
-                return camera_->session().capture && vcore_frame_count(camera_->session().capture) >= 1;
-            }))
+        if (!camera_ || !testsupport::WaitForFirstFrame(*camera_))
             return nullptr;
         main().mdiArea()->setActiveSubWindow(w);
         return qobject_cast<CScopeFrame*>(w)->View();
@@ -135,6 +127,7 @@ protected:
     }
 
     CameraBench cameras_; // small sensors, the network camera's too
+    testsupport::SmallCameras smallCameras_;
     QTemporaryDir dir_;
     CameraWindowController* camera_ = nullptr;
 };
@@ -456,8 +449,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfANetworkCameraWritesTheArrivingStill) {
     ASSERT_NE(w, nullptr);
     camera_ = CameraWindowController::Of(w);
     ASSERT_NE(camera_, nullptr);
-    ASSERT_TRUE(WaitFor(
-        [&] { return camera_->session().capture && vcore_frame_count(camera_->session().capture) >= 1; }));
+    ASSERT_TRUE(testsupport::WaitForFirstFrame(*camera_));
     main().mdiArea()->setActiveSubWindow(w);
     ASSERT_TRUE(camera_->stills().UsesCameraStill());
 
