@@ -58,12 +58,10 @@ protected:
 
     // The simulated microscope camera live and active.
     bool OpenMicroscope() {
-        QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0);
-        camera_ = w ? CameraWindowController::Of(w) : nullptr;
-        if (!camera_ || !testsupport::WaitForFirstFrame(*camera_))
+        camera_ = testsupport::OpenLiveCamera(main());
+        if (!camera_)
             return false;
-        cameraWindow_ = w;
-        main().mdiArea()->setActiveSubWindow(w);
+        cameraWindow_ = camera_->frame();
         sim_ = static_cast<SimulatedCamera*>(camera_->session().camera);
         return sim_ != nullptr;
     }

@@ -70,13 +70,9 @@ protected:
 };
 
 TEST_F(LiveProfileTest, ProfileOfTheLiveWindowReadsTheNewestFrameAtTheLinesPixels) {
-    QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0); // the simulated microscope camera
-    ASSERT_NE(w, nullptr);
-    CameraWindowController* camera = CameraWindowController::Of(w);
+    CameraWindowController* camera = testsupport::OpenLiveCamera(main());
     ASSERT_NE(camera, nullptr);
-    ASSERT_TRUE(testsupport::WaitForFirstFrame(*camera));
-    main().mdiArea()->setActiveSubWindow(w);
-    CScopeView* live = qobject_cast<CScopeFrame*>(w)->View();
+    CScopeView* live = camera->frame()->View();
     ASSERT_NE(live, nullptr);
     const int width = LiveFrameWidth(), height = LiveFrameHeight();
     ASSERT_GT(width, 60);

@@ -106,14 +106,8 @@ protected:
     // The live window of a listed camera (by default the simulated microscope camera), active, with
     // frames arriving.
     CScopeView* OpenCamera(int row = 0) {
-        QMdiSubWindow* w = OpenListedCamera(TheMainHost(), row);
-        if (!w)
-            return nullptr;
-        camera_ = CameraWindowController::Of(w);
-        if (!camera_ || !testsupport::WaitForFirstFrame(*camera_))
-            return nullptr;
-        main().mdiArea()->setActiveSubWindow(w);
-        return qobject_cast<CScopeFrame*>(w)->View();
+        camera_ = testsupport::OpenLiveCamera(main(), row);
+        return camera_ ? camera_->frame()->View() : nullptr;
     }
     QString Quick(const QString& name) const { return dir_.filePath(QStringLiteral("quick/") + name); }
     // Runs a command that takes a snapshot and waits for the camera's still to arrive: the simulated
@@ -445,12 +439,8 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfANetworkCameraWritesTheArrivingStill) {
         return r.id == QStringLiteral("sim:network");
     });
     ASSERT_NE(row, rows.end());
-    QMdiSubWindow* w = OpenListedCamera(TheMainHost(), int(row - rows.begin()));
-    ASSERT_NE(w, nullptr);
-    camera_ = CameraWindowController::Of(w);
+    camera_ = testsupport::OpenLiveCamera(main(), int(row - rows.begin()));
     ASSERT_NE(camera_, nullptr);
-    ASSERT_TRUE(testsupport::WaitForFirstFrame(*camera_));
-    main().mdiArea()->setActiveSubWindow(w);
     ASSERT_TRUE(camera_->stills().UsesCameraStill());
 
     Run(cmd::ID_FILE_QUICK_SAVE);

@@ -2,8 +2,10 @@
 // Live windows in the running application (MainAppFixture): the simulated cameras started at their
 // smallest preview size, which keeps the frames quick, and SER files opened in SER windows.
 
+#include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_window.h"
 #include "files/ui/document_open.h"
+#include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "platform/child_frame_class.h"
 #include "sdk/capture/vcore.h"
@@ -36,6 +38,17 @@ public:
 inline bool WaitForFirstFrame(const CameraWindowController& camera) {
     return WaitFor(
         [&] { return camera.session().capture && vcore_frame_count(camera.session().capture) >= 1; });
+}
+
+// The camera in row `row` of the camera list (row 0: the simulated microscope camera) opened, its
+// first frame come and its window made the active one; null when it did not open or no frame came.
+inline CameraWindowController* OpenLiveCamera(CMainFrame& main, int row = 0) {
+    QMdiSubWindow* w = OpenListedCamera(TheMainHost(), row);
+    CameraWindowController* camera = w ? CameraWindowController::Of(w) : nullptr;
+    if (!camera || !WaitForFirstFrame(*camera))
+        return nullptr;
+    main.mdiArea()->setActiveSubWindow(w);
+    return camera;
 }
 
 // The SER file at path in a new SER window made the active one; null when none was made.

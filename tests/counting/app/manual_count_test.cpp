@@ -215,14 +215,11 @@ protected:
 };
 
 TEST_F(LiveManualCountTest, MarksOnTheLiveWindowFollowAndExportCropped) {
-    QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0); // the simulated microscope camera
-    ASSERT_NE(w, nullptr);
-    CameraWindowController* camera = CameraWindowController::Of(w);
+    CameraWindowController* camera = testsupport::OpenLiveCamera(main());
     ASSERT_NE(camera, nullptr);
-    ASSERT_TRUE(testsupport::WaitForFirstFrame(*camera));
-    main().mdiArea()->setActiveSubWindow(w);
     testsupport::Pump();
-    CScopeView* live = qobject_cast<CScopeFrame*>(w)->View();
+    QMdiSubWindow* w = camera->frame();
+    CScopeView* live = camera->frame()->View();
     ASSERT_NE(live, nullptr);
     w->resize(LiveFrameWidth() + 120, LiveFrameHeight() + 120); // the whole frame in sight at 1:1
     live->Zooming().SetZoom(1, 1);
