@@ -369,10 +369,7 @@ void BrowseView::contextMenuEvent(QContextMenuEvent* event) {
     menu.addSeparator();
     add(menu, cmd::ID_BROWSE_PROPERTIES);
     menu.addSeparator();
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_STITCH);
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_EDF);
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_HDR);
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_COLOR);
+    AddCompositeEntries(menu);
     menu.exec(event->globalPos());
 }
 

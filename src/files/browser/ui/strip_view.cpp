@@ -287,10 +287,7 @@ void StripView::contextMenuEvent(QContextMenuEvent* event) {
     add(cmd::ID_BROWSE_CONTAINING_FOLDER);
     add(cmd::ID_OPEN_CONTAINING_FOLDER);
     menu.addSeparator();
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_STITCH);
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_EDF);
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_HDR);
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_COLOR);
+    AddCompositeEntries(menu);
     menu.exec(event->globalPos());
 }
 
