@@ -35,6 +35,7 @@
 #include "support/camera_bench.h"
 #include "support/live_windows.h"
 #include "support/main_app_fixture.h"
+#include "support/shell_output.h"
 #include "support/test_support.h"
 #include "view/live_geometry.h"
 #include "view/save_modified_prompt.h"
@@ -65,16 +66,7 @@ using testsupport::HaveTool;
 using testsupport::Pump;
 using testsupport::WaitFor;
 
-std::string RunCapture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
-    return out;
-}
+using testsupport::ShellOutput;
 
 class LiveSaveCommandsTest : public MainAppFixture {
 protected:
@@ -143,7 +135,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
         Quick(QStringLiteral("live-%1.tif")
                   .arg(std::max(live->Document().UntitledNumber(), 1u), 4, 10, QLatin1Char('0')));
     const QStringList files = QDir(Quick(QString())).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 1) << RunCapture("find '" + dir_.path().toStdString() + "'");
+    ASSERT_EQ(files.size(), 1) << ShellOutput("find '" + dir_.path().toStdString() + "'");
     EXPECT_EQ(Quick(files[0]), expected);
     EXPECT_TRUE(live->Document().Path().isEmpty()) << "the live window keeps no file";
     EXPECT_EQ(answers().renames, 0) << "the rename step is off by default";
@@ -163,7 +155,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
     if (!HaveTool("exiftool"))
         GTEST_SKIP() << "exiftool is not installed";
     const std::string tags =
-        RunCapture("exiftool -s -s -s -Model -ExposureTime '" + expected.toStdString() + "'");
+        ShellOutput("exiftool -s -s -s -Model -ExposureTime '" + expected.toStdString() + "'");
     EXPECT_NE(tags.find("Simulated Microscope Camera"), std::string::npos) << tags;
     EXPECT_EQ(std::count(tags.begin(), tags.end(), '\n'), 2) << tags;
 }
@@ -182,7 +174,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfASnapshotWritesTheCameraMetadataItCarrie
     ASSERT_TRUE(answers().warnings.empty()) << answers().warnings[0].toStdString();
 
     const QStringList files = QDir(Quick(QString())).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 1) << RunCapture("find '" + dir_.path().toStdString() + "'");
+    ASSERT_EQ(files.size(), 1) << ShellOutput("find '" + dir_.path().toStdString() + "'");
     ImageFileInfo info{};
     ASSERT_TRUE(Fotrix_Open(Quick(files[0]).toStdString(), &info));
     EXPECT_EQ(InfoText(info.CameraModel), "Simulated Microscope Camera");
@@ -312,7 +304,7 @@ sys.exit(0 if fits.getheader(sys.argv[1])['INSTRUME'] == sys.argv[2] else 1)
         ASSERT_TRUE(Fotrix_Open(path, &info)) << name;
         EXPECT_EQ(InfoCameraModel(info), model) << name;
         if (HaveTool("exiftool")) {
-            EXPECT_EQ(RunCapture("exiftool -s -s -s -Model '" + path + "'"), model + "\n") << name;
+            EXPECT_EQ(ShellOutput("exiftool -s -s -s -Model '" + path + "'"), model + "\n") << name;
         }
     }
 }
