@@ -21,6 +21,7 @@
 #include "platform/settings_keys.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
+#include "support/message_counter.h"
 #include "support/picture_app_fixture.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
@@ -120,25 +121,13 @@ TEST_F(ModuleWiringAppTest, TheUnitBoxShowsTheMeasurementModulesUnitsAndChoosing
     EXPECT_TRUE(box->itemText(1).startsWith(units[1].name));
     EXPECT_EQ(box->currentIndex(), CurrentLengthUnit());
 
-    struct Counter : QWidget {
-        using QWidget::QWidget;
-        int units = 0;
-        bool event(QEvent* e) override {
-            if (e->type() == ScopeMessageEvent::EventType() &&
-                static_cast<ScopeMessageEvent*>(e)->message() == msg::MSG_UNITS_CHANGED) {
-                ++units;
-                return true;
-            }
-            return QWidget::event(e);
-        }
-    };
-    auto* deep = new Counter(main().mdiArea());
+    auto* deep = new testsupport::MessageCounter(msg::MSG_UNITS_CHANGED, main().mdiArea());
     const int chosen = CurrentLengthUnit() == 2 ? 1 : 2;
     box->setCurrentIndex(chosen);
     emit box->activated(chosen);
     Pump();
     EXPECT_EQ(CurrentLengthUnit(), chosen);
-    EXPECT_EQ(deep->units, 1);
+    EXPECT_EQ(deep->count, 1);
     delete deep;
 }
 
