@@ -5,7 +5,7 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
-#include "bench_report.h"
+#include "widget_bench_main.h"
 
 #include <QApplication>
 #include <QImage>
@@ -140,24 +140,23 @@ BENCHMARK(CvResizeArea)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::MedianReporter reporter;
-    bench::run_benchmarks(argc, argv, reporter);
-    reporter.print_heading("floor");
-    reporter.print_ratio("repaint at fit, 24-bit / drawImage", "RepaintAtFit/rgb24", "FloorDrawImage/fit",
-                         1.5);
-    reporter.print_ratio("repaint at fit, 48-bit / drawImage", "RepaintAtFit/rgb48", "FloorDrawImage/fit",
-                         1.5);
-    reporter.print_ratio("repaint at 1:1, 24-bit / drawImage", "RepaintAtActualSize/rgb24",
-                         "FloorDrawImage/actual", 0);
-    reporter.print_ratio("repaint at 1:1, 48-bit / drawImage", "RepaintAtActualSize/rgb48",
-                         "FloorDrawImage/actual", 0);
-    reporter.print_ratio("zoom change, 24-bit / cv::resize AREA", "ZoomChange/rgb24", "CvResizeArea", 1.3);
-    reporter.print_ratio("zoom change, 48-bit / cv::resize AREA", "ZoomChange/rgb48", "CvResizeArea", 0);
-    std::fflush(stdout);
-    Windows().clear(); // the windows go before the application object
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWidgetBenchmarks(argc, argv, "floor", [](bench::MedianReporter& reporter) {
+        struct Row {
+            const char* what;
+            const char* ours;
+            const char* floor;
+            double goal;
+        };
+        const Row rows[] = {
+            {"repaint at fit, 24-bit / drawImage", "RepaintAtFit/rgb24", "FloorDrawImage/fit", 1.5},
+            {"repaint at fit, 48-bit / drawImage", "RepaintAtFit/rgb48", "FloorDrawImage/fit", 1.5},
+            {"repaint at 1:1, 24-bit / drawImage", "RepaintAtActualSize/rgb24", "FloorDrawImage/actual", 0},
+            {"repaint at 1:1, 48-bit / drawImage", "RepaintAtActualSize/rgb48", "FloorDrawImage/actual", 0},
+            {"zoom change, 24-bit / cv::resize AREA", "ZoomChange/rgb24", "CvResizeArea", 1.3},
+            {"zoom change, 48-bit / cv::resize AREA", "ZoomChange/rgb48", "CvResizeArea", 0},
+        };
+        for (const Row& row : rows)
+            reporter.print_ratio(row.what, row.ours, row.floor, row.goal);
+        Windows().clear(); // the windows go before the application object
+    });
 }

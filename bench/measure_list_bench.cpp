@@ -5,9 +5,9 @@
 // repaint of the measurement list scrolled by a page against a table view over a standard item
 // model of the same texts (goal <= 1.0x).
 
-#include "bench_report.h"
 #include "measure/panes/csv_export.h"
 #include "measure/panes/xlsx_export.h"
+#include "widget_bench_main.h"
 
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_manager.h"
@@ -203,20 +203,14 @@ BENCHMARK(StandardModelScroll)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::MedianReporter reporter;
-    bench::run_benchmarks(argc, argv, reporter);
-    reporter.print_heading("reference");
-    reporter.print_ratio("CSV 10000 x 25 / one buffered write", "OurCsv", "PlainCsvWrite", 1.5, true);
-    reporter.print_ratio(".xlsx 10000 x 25 / libxlsxwriter alone", "OurWorkbook", "PlainWorkbook", 1.2, true);
-    reporter.print_ratio("list repaint after a page / standard item model", "OurListScroll",
-                         "StandardModelScroll", 1.0, true);
-    if (g_collectedMegabytes > 0)
-        std::printf("%-46s %7.1f MB  (goal < 32: %s)\n", "collected rows 10000 x 25, memory",
-                    g_collectedMegabytes, g_collectedMegabytes < 32 ? "met" : "not met");
-    std::fflush(stdout);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWidgetBenchmarks(argc, argv, "reference", [](bench::MedianReporter& reporter) {
+        reporter.print_ratio("CSV 10000 x 25 / one buffered write", "OurCsv", "PlainCsvWrite", 1.5, true);
+        reporter.print_ratio(".xlsx 10000 x 25 / libxlsxwriter alone", "OurWorkbook", "PlainWorkbook", 1.2,
+                             true);
+        reporter.print_ratio("list repaint after a page / standard item model", "OurListScroll",
+                             "StandardModelScroll", 1.0, true);
+        if (g_collectedMegabytes > 0)
+            std::printf("%-46s %7.1f MB  (goal < 32: %s)\n", "collected rows 10000 x 25, memory",
+                        g_collectedMegabytes, g_collectedMegabytes < 32 ? "met" : "not met");
+    });
 }

@@ -3,7 +3,6 @@
 // same results and writes the same texts into a plain QTreeWidget (goal <= 1.5x, and under 4 ms a
 // move).
 
-#include "bench_report.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/objects/object_kind.h"
@@ -11,6 +10,7 @@
 #include "measure/panes/properties/coordinate_items.h"
 #include "measure/panes/properties/ui/property_list.h"
 #include "measure/panes/properties/ui/property_pane.h"
+#include "widget_bench_main.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -116,17 +116,10 @@ BENCHMARK(PlainTreeWidget)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::MedianReporter reporter;
-    bench::run_benchmarks(argc, argv, reporter);
-    reporter.print_heading("a plain QTreeWidget");
-    reporter.print_ratio("pane refresh per move / plain tree widget", "OurPaneRefresh", "PlainTreeWidget",
-                         1.5, true);
-    std::printf("pane refresh per move of a %d-vertex polygon: %.3f ms (goal under 4 ms)\n", kVertices,
-                reporter.median_of("OurPaneRefresh"));
-    std::fflush(stdout);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWidgetBenchmarks(argc, argv, "a plain QTreeWidget", [](bench::MedianReporter& reporter) {
+        reporter.print_ratio("pane refresh per move / plain tree widget", "OurPaneRefresh", "PlainTreeWidget",
+                             1.5, true);
+        std::printf("pane refresh per move of a %d-vertex polygon: %.3f ms (goal under 4 ms)\n", kVertices,
+                    reporter.median_of("OurPaneRefresh"));
+    });
 }

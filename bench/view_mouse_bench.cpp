@@ -9,7 +9,7 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
-#include "bench_report.h"
+#include "widget_bench_main.h"
 
 #include <QApplication>
 #include <QImage>
@@ -120,22 +120,16 @@ BENCHMARK(DisplayCopyRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench::MedianReporter reporter;
-    bench::run_benchmarks(argc, argv, reporter);
-    reporter.print_heading("a display-copy rebuild");
-    reporter.print_ratio("rubber-band move at 1/4 / cv::resize AREA", "RubberBandMove", "DisplayCopyRebuild",
-                         0);
-    std::printf("rubber-band move and repaint: %.2f ms (goal under 2 ms)\n",
-                reporter.median_of("RubberBandMove"));
-    reporter.print_ratio("split-line move at 1/4 / cv::resize AREA", "SplitLineMove", "DisplayCopyRebuild",
-                         0);
-    std::printf("split-line move and band repaint: %.2f ms (goal under 2 ms)\n",
-                reporter.median_of("SplitLineMove"));
-    std::fflush(stdout);
-    WindowSlot().reset(); // the window goes before the application object
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWidgetBenchmarks(
+        argc, argv, "a display-copy rebuild", [](bench::MedianReporter& reporter) {
+            reporter.print_ratio("rubber-band move at 1/4 / cv::resize AREA", "RubberBandMove",
+                                 "DisplayCopyRebuild", 0);
+            std::printf("rubber-band move and repaint: %.2f ms (goal under 2 ms)\n",
+                        reporter.median_of("RubberBandMove"));
+            reporter.print_ratio("split-line move at 1/4 / cv::resize AREA", "SplitLineMove",
+                                 "DisplayCopyRebuild", 0);
+            std::printf("split-line move and band repaint: %.2f ms (goal under 2 ms)\n",
+                        reporter.median_of("SplitLineMove"));
+            WindowSlot().reset(); // the window goes before the application object
+        });
 }

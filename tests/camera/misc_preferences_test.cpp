@@ -50,6 +50,24 @@ MiscContext Context(bool astronomy) {
     return context;
 }
 
+// A profile in a folder of its own, with the running values, capture names and effects that Apply
+// changes beside it.
+struct ApplyBench {
+    explicit ApplyBench(bool astronomy) : context(Context(astronomy)) {}
+    MiscPreferences Read() { return ReadMiscPreferences(profile, running, context, 0, 4); }
+    void Apply(const MiscPreferences& before, const MiscPreferences& after) {
+        ApplyMiscPreferences(before, after, context, profile, running, naming, effects);
+    }
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scope.conf"));
+    Profile profile{path};
+    AppSettings running;
+    CaptureNaming naming;
+    RecordedEffects effects;
+    const MiscContext context;
+};
+
 // "Section/key" of every key the INI file holds, as Python's configparser reads it.
 std::set<std::string> KeysReadByPython(const QString& iniPath, const QString& folder) {
     const std::string python = outside::PythonWith("configparser");
@@ -104,23 +122,17 @@ std::set<std::string> ExpectedKeys(bool astronomy) {
 
 TEST(MiscPreferences, ApplyWritesExactlyTheModesKeys) {
     for (const bool astronomy : {false, true}) {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("scope.conf"));
-        Profile profile(path);
-        AppSettings running;
-        CaptureNaming naming;
-        RecordedEffects effects;
-        const MiscContext context = Context(astronomy);
-        const MiscPreferences shown = ReadMiscPreferences(profile, running, context, 0, 4);
-        ApplyMiscPreferences(shown, shown, context, profile, running, naming, effects);
-        ASSERT_TRUE(profile.Sync());
-        const std::set<std::string> keys = KeysReadByPython(path, folder.path());
+        ApplyBench bench(astronomy);
+        const MiscPreferences shown = bench.Read();
+        bench.Apply(shown, shown);
+        ASSERT_TRUE(bench.profile.Sync());
+        const std::set<std::string> keys = KeysReadByPython(bench.path, bench.folder.path());
         if (keys.empty())
             GTEST_SKIP() << "no Python with configparser";
         EXPECT_EQ(keys, ExpectedKeys(astronomy)) << (astronomy ? "astronomy" : "microscope");
-        EXPECT_EQ(effects.rebuilds, 0) << "no group changed";
-        EXPECT_TRUE(effects.limits.empty());
-        EXPECT_TRUE(effects.options.empty());
+        EXPECT_EQ(bench.effects.rebuilds, 0) << "no group changed";
+        EXPECT_TRUE(bench.effects.limits.empty());
+        EXPECT_TRUE(bench.effects.options.empty());
     }
 }
 
@@ -209,69 +221,50 @@ TEST(MiscPreferences, MaximumGainIsTenTimesTheDefaultAndFitsSixteenBits) {
 }
 
 TEST(MiscPreferences, OneSideBarChangeRebuildsOnce) {
-    QTemporaryDir folder;
-    Profile profile(folder.filePath(QStringLiteral("scope.conf")));
-    AppSettings running;
-    CaptureNaming naming;
-    RecordedEffects effects;
-    const MiscContext context = Context(true);
-    const MiscPreferences before = ReadMiscPreferences(profile, running, context, 0, 4);
+    ApplyBench bench(true);
+    const MiscPreferences before = bench.Read();
     MiscPreferences after = before;
     after.sideBarGroups[16] = false;
-    ApplyMiscPreferences(before, after, context, profile, running, naming, effects);
-    EXPECT_EQ(effects.rebuilds, 1);
-    EXPECT_EQ(settings::Get(profile, settings::Of(settings::kSideBarGroupListed, 16)), 0);
-    ApplyMiscPreferences(after, after, context, profile, running, naming, effects);
-    EXPECT_EQ(effects.rebuilds, 1) << "nothing changed the second time";
+    bench.Apply(before, after);
+    EXPECT_EQ(bench.effects.rebuilds, 1);
+    EXPECT_EQ(settings::Get(bench.profile, settings::Of(settings::kSideBarGroupListed, 16)), 0);
+    bench.Apply(after, after);
+    EXPECT_EQ(bench.effects.rebuilds, 1) << "nothing changed the second time";
 }
 
 TEST(MiscPreferences, BmpOffTurnsABmpQuickSaveTypeIntoTiff) {
     for (const char* extension : {"bmp", "png"}) {
-        QTemporaryDir folder;
-        Profile profile(folder.filePath(QStringLiteral("scope.conf")));
-        settings::Put(profile, settings::kAutoKeepBmp, true);
-        AppSettings running;
-        CaptureNaming naming;
-        naming.extension = QString::fromLatin1(extension);
-        RecordedEffects effects;
-        const MiscContext context = Context(false);
-        const MiscPreferences before = ReadMiscPreferences(profile, running, context, 0, 4);
+        ApplyBench bench(false);
+        settings::Put(bench.profile, settings::kAutoKeepBmp, true);
+        bench.naming.extension = QString::fromLatin1(extension);
+        const MiscPreferences before = bench.Read();
         MiscPreferences after = before;
         after.keepBmp = false;
-        ApplyMiscPreferences(before, after, context, profile, running, naming, effects);
-        EXPECT_EQ(naming.extension, QString::fromLatin1(extension == std::string("bmp") ? "tif" : "png"));
-        EXPECT_FALSE(settings::Get(profile, settings::kAutoKeepBmp));
+        bench.Apply(before, after);
+        EXPECT_EQ(bench.naming.extension,
+                  QString::fromLatin1(extension == std::string("bmp") ? "tif" : "png"));
+        EXPECT_FALSE(settings::Get(bench.profile, settings::kAutoKeepBmp));
     }
 }
 
 TEST(MiscPreferences, AnUnknownLanguageShowsAutomaticAndStoresAuto) {
-    QTemporaryDir folder;
-    Profile profile(folder.filePath(QStringLiteral("scope.conf")));
-    settings::Put(profile, settings::kLanguageName, QStringLiteral("xx"));
-    AppSettings running;
-    CaptureNaming naming;
-    RecordedEffects effects;
-    const MiscContext context = Context(false);
-    const MiscPreferences shown = ReadMiscPreferences(profile, running, context, 0, 4);
+    ApplyBench bench(false);
+    settings::Put(bench.profile, settings::kLanguageName, QStringLiteral("xx"));
+    const MiscPreferences shown = bench.Read();
     EXPECT_EQ(shown.language, 0);
-    ApplyMiscPreferences(shown, shown, context, profile, running, naming, effects);
-    EXPECT_EQ(settings::Get(profile, settings::kLanguageName), u"auto");
+    bench.Apply(shown, shown);
+    EXPECT_EQ(settings::Get(bench.profile, settings::kLanguageName), u"auto");
 }
 
 TEST(MiscPreferences, SavingWithoutRestoringTheFolderEmptiesTheRememberedOne) {
-    QTemporaryDir folder;
-    Profile profile(folder.filePath(QStringLiteral("scope.conf")));
-    settings::Put(profile, settings::kRememberedDirectory, QStringLiteral("/data"));
-    AppSettings running;
-    CaptureNaming naming;
-    RecordedEffects effects;
-    const MiscContext context = Context(false);
-    const MiscPreferences before = ReadMiscPreferences(profile, running, context, 0, 4);
+    ApplyBench bench(false);
+    settings::Put(bench.profile, settings::kRememberedDirectory, QStringLiteral("/data"));
+    const MiscPreferences before = bench.Read();
     MiscPreferences after = before;
     after.saveCurrentDirectory = false;
-    ApplyMiscPreferences(before, after, context, profile, running, naming, effects);
-    EXPECT_EQ(settings::Get(profile, settings::kSaveCurrentDirectory), 0);
-    EXPECT_EQ(settings::Get(profile, settings::kRememberedDirectory), QString());
+    bench.Apply(before, after);
+    EXPECT_EQ(settings::Get(bench.profile, settings::kSaveCurrentDirectory), 0);
+    EXPECT_EQ(settings::Get(bench.profile, settings::kRememberedDirectory), QString());
 }
 
 TEST(MiscPage, CancelAfterEditsLeavesProfileAndRunningValues) {

@@ -12,6 +12,7 @@
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 #include "support/fits_header_reader.h"
+#include "support/shell_output.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -32,16 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::HaveTool;
 
-std::string RunCapture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
-    return out;
-}
+using testsupport::ShellOutput;
 
 // A 12-bit RGGB mosaic whose every sample differs, as a camera's raw frame.
 PackedDib Mosaic12(int w, int h) {
@@ -373,7 +365,7 @@ TEST_F(LiveSaveTest, SaveAsOfAFrameWritesTheChosenFileWithTheFramesMetadata) {
     if (!HaveTool("exiftool"))
         GTEST_SKIP() << "exiftool is not installed";
     const std::string tags =
-        RunCapture("exiftool -s -s -s -Model -ExposureTime '" + chosen.toStdString() + "'");
+        ShellOutput("exiftool -s -s -s -Model -ExposureTime '" + chosen.toStdString() + "'");
     EXPECT_NE(tags.find("Sky Cam 9"), std::string::npos) << tags;
     EXPECT_NE(tags.find("1.5"), std::string::npos) << tags;
 }

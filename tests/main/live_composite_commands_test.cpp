@@ -26,6 +26,7 @@
 #include "sdk/camera/sim_camera.h"
 #include "sdk/lngx/lngx.h"
 #include "support/camera_bench.h"
+#include "support/live_windows.h"
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
@@ -55,29 +56,12 @@ class LiveCompositeCommandsTest : public MainAppFixture {
 protected:
     LiveCompositeCommandsTest() : MainAppFixture("ScopeLiveCompositeTest") {}
 
-    void SetUp() override {
-        Configure();
-        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
-            if (NativeCameraInterface* camera = vcore_get_interface(h))
-                camera->PutResolutionIndex(2);
-            return vcore_start(h, frame, 2125, 0, 0, 0, 0);
-        });
-        ASSERT_TRUE(StartApplication());
-    }
-    void TearDown() override {
-        CameraWindowController::SetStarterForTesting(nullptr);
-        MainAppFixture::TearDown();
-    }
     // The simulated microscope camera live and active.
     bool OpenMicroscope() {
-        QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0);
-        camera_ = w ? CameraWindowController::Of(w) : nullptr;
-        if (!camera_ || !WaitFor([&] {
-                return camera_->session().capture && vcore_frame_count(camera_->session().capture) >= 1;
-            }))
+        camera_ = testsupport::OpenLiveCamera(main());
+        if (!camera_)
             return false;
-        cameraWindow_ = w;
-        main().mdiArea()->setActiveSubWindow(w);
+        cameraWindow_ = camera_->frame();
         sim_ = static_cast<SimulatedCamera*>(camera_->session().camera);
         return sim_ != nullptr;
     }
@@ -108,6 +92,7 @@ protected:
     }
 
     CameraBench cameras_;
+    testsupport::SmallCameras smallCameras_;
     CameraWindowController* camera_ = nullptr;
     QMdiSubWindow* cameraWindow_ = nullptr;
     SimulatedCamera* sim_ = nullptr;

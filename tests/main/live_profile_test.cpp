@@ -22,6 +22,7 @@
 #include "measure/objects/rect_shape.h"
 #include "platform/command_ids.h"
 #include "support/camera_bench.h"
+#include "support/live_windows.h"
 #include "support/main_app_fixture.h"
 #include "support/mono_ser_file.h"
 #include "support/test_images.h"
@@ -49,20 +50,6 @@ class LiveProfileTest : public MainAppFixture {
 protected:
     LiveProfileTest() : MainAppFixture("ScopeLiveProfileTest") {}
 
-    void SetUp() override {
-        Configure();
-        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
-            if (NativeCameraInterface* camera = vcore_get_interface(h))
-                camera->PutResolutionIndex(2); // the smallest preview size keeps the frames quick
-            return vcore_start(h, frame, 2125, 0, 0, 0, 0);
-        });
-        ASSERT_TRUE(StartApplication());
-    }
-    void TearDown() override {
-        CameraWindowController::SetStarterForTesting(nullptr);
-        MainAppFixture::TearDown();
-    }
-
     CProfileDlg* ProfileWindow() const {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* profile = qobject_cast<CProfileDlg*>(w))
@@ -79,17 +66,13 @@ protected:
     }
 
     CameraBench cameras_;
+    testsupport::SmallCameras smallCameras_;
 };
 
 TEST_F(LiveProfileTest, ProfileOfTheLiveWindowReadsTheNewestFrameAtTheLinesPixels) {
-    QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0); // the simulated microscope camera
-    ASSERT_NE(w, nullptr);
-    CameraWindowController* camera = CameraWindowController::Of(w);
+    CameraWindowController* camera = testsupport::OpenLiveCamera(main());
     ASSERT_NE(camera, nullptr);
-    ASSERT_TRUE(WaitFor(
-        [&] { return camera->session().capture && vcore_frame_count(camera->session().capture) >= 1; }));
-    main().mdiArea()->setActiveSubWindow(w);
-    CScopeView* live = qobject_cast<CScopeFrame*>(w)->View();
+    CScopeView* live = camera->frame()->View();
     ASSERT_NE(live, nullptr);
     const int width = LiveFrameWidth(), height = LiveFrameHeight();
     ASSERT_GT(width, 60);
@@ -257,15 +240,12 @@ protected:
 
 // Stepping a SER window shows another frame in the same picture: the profile takes it.
 TEST_F(SerProfileTest, ProfileOfASerWindowFollowsItsFrames) {
-    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::SerFrame, 130));
-    ASSERT_NE(frame, nullptr);
     QTemporaryDir dir;
-    OpenFileIntoFrame(frame->View()->AsImageWindow(),
-                      testsupport::WriteMonoSer(dir.filePath(QStringLiteral("steps.ser")), 3, 16, 12));
+    CScopeFrame* frame = testsupport::OpenSerWindow(
+        main(), testsupport::WriteMonoSer(dir.filePath(QStringLiteral("steps.ser")), 3, 16, 12));
+    ASSERT_NE(frame, nullptr);
     ImageDocument& document = frame->View()->Document();
     ASSERT_NE(document.Ser(), nullptr);
-    main().mdiArea()->setActiveSubWindow(frame);
-    testsupport::Pump();
     SelectLine(document.Layers(), 0, 12, 2); // along a row: one grey a frame
     Run(cmd::ID_IMAGE_PROFILE);
     CProfileDlg* profile = ProfileWindow();

@@ -33,7 +33,9 @@
 #include "sdk/lngx/lngx.h"
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
+#include "support/live_windows.h"
 #include "support/main_app_fixture.h"
+#include "support/shell_output.h"
 #include "support/test_support.h"
 #include "view/live_geometry.h"
 #include "view/save_modified_prompt.h"
@@ -64,16 +66,7 @@ using testsupport::HaveTool;
 using testsupport::Pump;
 using testsupport::WaitFor;
 
-std::string RunCapture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
-    return out;
-}
+using testsupport::ShellOutput;
 
 class LiveSaveCommandsTest : public MainAppFixture {
 protected:
@@ -82,12 +75,6 @@ protected:
     void SetUp() override {
         Configure();
         answers().rename = QString(); // the rename step keeps the name
-        // The smallest preview size keeps the simulated frames quick.
-        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
-            if (NativeCameraInterface* camera = vcore_get_interface(h)) // network cameras have none
-                camera->PutResolutionIndex(2);
-            return vcore_start(h, frame, 2125, 0, 0, 0, 0);
-        });
         ASSERT_TRUE(StartApplication());
         // Start-up reads the profile afresh: the test's settings go in afterwards.
         AppProfile().WriteString(QStringLiteral("QuickSave"), QStringLiteral("Path"),
@@ -103,7 +90,6 @@ protected:
     }
     void TearDown() override {
         MutableAppSettings().externalProgram.clear();
-        CameraWindowController::SetStarterForTesting(nullptr);
         MainAppFixture::TearDown();
         TheCaptureNaming().prefix.clear();
         TheCaptureNaming().nameStyle = 4;
@@ -112,16 +98,8 @@ protected:
     // The live window of a listed camera (by default the simulated microscope camera), active, with
     // frames arriving.
     CScopeView* OpenCamera(int row = 0) {
-        QMdiSubWindow* w = OpenListedCamera(TheMainHost(), row);
-        if (!w)
-            return nullptr;
-        camera_ = CameraWindowController::Of(w);
-        if (!camera_ || !WaitFor([&] {
-                return camera_->session().capture && vcore_frame_count(camera_->session().capture) >= 1;
-            }))
-            return nullptr;
-        main().mdiArea()->setActiveSubWindow(w);
-        return qobject_cast<CScopeFrame*>(w)->View();
+        camera_ = testsupport::OpenLiveCamera(main(), row);
+        return camera_ ? camera_->frame()->View() : nullptr;
     }
     QString Quick(const QString& name) const { return dir_.filePath(QStringLiteral("quick/") + name); }
     // Runs a command that takes a snapshot and waits for the camera's still to arrive: the simulated
@@ -135,6 +113,7 @@ protected:
     }
 
     CameraBench cameras_; // small sensors, the network camera's too
+    testsupport::SmallCameras smallCameras_;
     QTemporaryDir dir_;
     CameraWindowController* camera_ = nullptr;
 };
@@ -156,7 +135,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
         Quick(QStringLiteral("live-%1.tif")
                   .arg(std::max(live->Document().UntitledNumber(), 1u), 4, 10, QLatin1Char('0')));
     const QStringList files = QDir(Quick(QString())).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 1) << RunCapture("find '" + dir_.path().toStdString() + "'");
+    ASSERT_EQ(files.size(), 1) << ShellOutput("find '" + dir_.path().toStdString() + "'");
     EXPECT_EQ(Quick(files[0]), expected);
     EXPECT_TRUE(live->Document().Path().isEmpty()) << "the live window keeps no file";
     EXPECT_EQ(answers().renames, 0) << "the rename step is off by default";
@@ -176,7 +155,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfTheLiveWindowWritesTheFrameWithItsMetada
     if (!HaveTool("exiftool"))
         GTEST_SKIP() << "exiftool is not installed";
     const std::string tags =
-        RunCapture("exiftool -s -s -s -Model -ExposureTime '" + expected.toStdString() + "'");
+        ShellOutput("exiftool -s -s -s -Model -ExposureTime '" + expected.toStdString() + "'");
     EXPECT_NE(tags.find("Simulated Microscope Camera"), std::string::npos) << tags;
     EXPECT_EQ(std::count(tags.begin(), tags.end(), '\n'), 2) << tags;
 }
@@ -195,7 +174,7 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfASnapshotWritesTheCameraMetadataItCarrie
     ASSERT_TRUE(answers().warnings.empty()) << answers().warnings[0].toStdString();
 
     const QStringList files = QDir(Quick(QString())).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 1) << RunCapture("find '" + dir_.path().toStdString() + "'");
+    ASSERT_EQ(files.size(), 1) << ShellOutput("find '" + dir_.path().toStdString() + "'");
     ImageFileInfo info{};
     ASSERT_TRUE(Fotrix_Open(Quick(files[0]).toStdString(), &info));
     EXPECT_EQ(InfoText(info.CameraModel), "Simulated Microscope Camera");
@@ -325,7 +304,7 @@ sys.exit(0 if fits.getheader(sys.argv[1])['INSTRUME'] == sys.argv[2] else 1)
         ASSERT_TRUE(Fotrix_Open(path, &info)) << name;
         EXPECT_EQ(InfoCameraModel(info), model) << name;
         if (HaveTool("exiftool")) {
-            EXPECT_EQ(RunCapture("exiftool -s -s -s -Model '" + path + "'"), model + "\n") << name;
+            EXPECT_EQ(ShellOutput("exiftool -s -s -s -Model '" + path + "'"), model + "\n") << name;
         }
     }
 }
@@ -452,13 +431,8 @@ TEST_F(LiveSaveCommandsTest, QuickSaveOfANetworkCameraWritesTheArrivingStill) {
         return r.id == QStringLiteral("sim:network");
     });
     ASSERT_NE(row, rows.end());
-    QMdiSubWindow* w = OpenListedCamera(TheMainHost(), int(row - rows.begin()));
-    ASSERT_NE(w, nullptr);
-    camera_ = CameraWindowController::Of(w);
+    camera_ = testsupport::OpenLiveCamera(main(), int(row - rows.begin()));
     ASSERT_NE(camera_, nullptr);
-    ASSERT_TRUE(WaitFor(
-        [&] { return camera_->session().capture && vcore_frame_count(camera_->session().capture) >= 1; }));
-    main().mdiArea()->setActiveSubWindow(w);
     ASSERT_TRUE(camera_->stills().UsesCameraStill());
 
     Run(cmd::ID_FILE_QUICK_SAVE);

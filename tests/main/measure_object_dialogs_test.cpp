@@ -14,7 +14,7 @@
 #include "platform/messages.h"
 #include "platform/pane_ids.h"
 #include "sdk/imagefile/fotrix.h"
-#include "support/main_app_fixture.h"
+#include "support/picture_app_fixture.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -35,34 +35,13 @@ namespace {
 using testsupport::Pump;
 using testsupport::WaitFor;
 
-class MeasureObjectDialogsTest : public MainAppFixture {
+class MeasureObjectDialogsTest : public PictureAppFixture {
 protected:
-    MeasureObjectDialogsTest() : MainAppFixture("ScopeMeasureObjectDialogsTest") {}
-
-    void CloseWindows() override {
-        answers().answer = 2; // the objects are not saved
-        for (CScopeFrame* f : Frames())
-            SendScopeMessage(f, msg::MSG_CLOSE_FRAME, 0, 0);
-        Pump();
-    }
-    CScopeView* OpenPicture() {
-        PackedDib dib = PackedDib::Create(320, 240, 24);
-        for (int y = 0; y < 240; ++y)
-            std::memset(dib.row(y), 90, std::size_t(dib.stride()));
-        const QString path = dir_.filePath(QStringLiteral("bar.tif"));
-        ImageFileInfo info{};
-        EXPECT_TRUE(Fotrix_Save(std::filesystem::path(path.toStdString()), dib, &info));
-        answers().toOpen = {path};
-        Run(cmd::ID_FILE_OPEN);
-        const auto frames = Frames();
-        return frames.empty() ? nullptr : frames.back()->View();
-    }
-
-    QTemporaryDir dir_;
+    MeasureObjectDialogsTest() : PictureAppFixture("ScopeMeasureObjectDialogsTest") {}
 };
 
 TEST_F(MeasureObjectDialogsTest, ScaleBarAsksItsPixelLengthAndAddsTheBar) {
-    CScopeView* view = OpenPicture();
+    CScopeView* view = OpenPicture(QStringLiteral("bar.tif"), 320, 240, 90);
     ASSERT_NE(view, nullptr);
     QString proposed;
     WhenModal<CScalebarpxdlg>([&proposed](CScalebarpxdlg& dialog) {
@@ -85,7 +64,7 @@ TEST_F(MeasureObjectDialogsTest, ScaleBarAsksItsPixelLengthAndAddsTheBar) {
 }
 
 TEST_F(MeasureObjectDialogsTest, ThePropertyPanesEditButtonOpensTheTextDialog) {
-    CScopeView* view = OpenPicture();
+    CScopeView* view = OpenPicture(QStringLiteral("bar.tif"), 320, 240, 90);
     ASSERT_NE(view, nullptr);
     LayerSet& set = view->Document().Layers();
     set.AddLayer(nullptr);

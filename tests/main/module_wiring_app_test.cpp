@@ -21,7 +21,8 @@
 #include "platform/settings_keys.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
-#include "support/main_app_fixture.h"
+#include "support/message_counter.h"
+#include "support/picture_app_fixture.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -42,34 +43,11 @@ namespace {
 
 using testsupport::Pump;
 
-class ModuleWiringAppTest : public MainAppFixture {
+class ModuleWiringAppTest : public PictureAppFixture {
 protected:
-    ModuleWiringAppTest() : MainAppFixture("ScopeModuleWiringTest") {}
+    ModuleWiringAppTest() : PictureAppFixture("ScopeModuleWiringTest") {}
 
-    void CloseWindows() override {
-        answers().answer = 2; // the objects are not saved
-        for (CScopeFrame* f : Frames())
-            SendScopeMessage(f, msg::MSG_CLOSE_FRAME, 0, 0);
-        Pump();
-    }
-    CScopeView* OpenPicture(const QString& name) {
-        PackedDib dib = PackedDib::Create(160, 120, 24);
-        for (int y = 0; y < 120; ++y)
-            std::memset(dib.row(y), 50, std::size_t(dib.stride()));
-        const QString path = dir_.filePath(name);
-        ImageFileInfo info{};
-        EXPECT_TRUE(Fotrix_Save(std::filesystem::path(path.toStdString()), dib, &info));
-        CScopeView* view = OpenOne(path);
-        Pump();
-        return view;
-    }
-    void Activate(CScopeView* view) {
-        main().mdiArea()->setActiveSubWindow(view->Frame());
-        Pump();
-    }
     QComboBox* Box(unsigned id) { return main().toolbarBoxes().box(id); }
-
-    QTemporaryDir dir_;
 };
 
 // Edit > Paste of objects announces ShapesAdded once; the measurement list has its new rows before
@@ -143,25 +121,13 @@ TEST_F(ModuleWiringAppTest, TheUnitBoxShowsTheMeasurementModulesUnitsAndChoosing
     EXPECT_TRUE(box->itemText(1).startsWith(units[1].name));
     EXPECT_EQ(box->currentIndex(), CurrentLengthUnit());
 
-    struct Counter : QWidget {
-        using QWidget::QWidget;
-        int units = 0;
-        bool event(QEvent* e) override {
-            if (e->type() == ScopeMessageEvent::EventType() &&
-                static_cast<ScopeMessageEvent*>(e)->message() == msg::MSG_UNITS_CHANGED) {
-                ++units;
-                return true;
-            }
-            return QWidget::event(e);
-        }
-    };
-    auto* deep = new Counter(main().mdiArea());
+    auto* deep = new testsupport::MessageCounter(msg::MSG_UNITS_CHANGED, main().mdiArea());
     const int chosen = CurrentLengthUnit() == 2 ? 1 : 2;
     box->setCurrentIndex(chosen);
     emit box->activated(chosen);
     Pump();
     EXPECT_EQ(CurrentLengthUnit(), chosen);
-    EXPECT_EQ(deep->units, 1);
+    EXPECT_EQ(deep->count, 1);
     delete deep;
 }
 

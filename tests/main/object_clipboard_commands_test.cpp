@@ -7,7 +7,7 @@
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "sdk/imagefile/fotrix.h"
-#include "support/main_app_fixture.h"
+#include "support/picture_app_fixture.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -23,33 +23,9 @@ namespace {
 
 using testsupport::Pump;
 
-class ObjectClipboardCommandsTest : public MainAppFixture {
+class ObjectClipboardCommandsTest : public PictureAppFixture {
 protected:
-    ObjectClipboardCommandsTest() : MainAppFixture("ScopeObjectClipboardTest") {}
-
-    void CloseWindows() override {
-        answers().answer = 2; // the objects are not saved
-        for (CScopeFrame* f : Frames())
-            SendScopeMessage(f, msg::MSG_CLOSE_FRAME, 0, 0);
-        Pump();
-    }
-    CScopeView* OpenPicture(const QString& name) {
-        PackedDib dib = PackedDib::Create(160, 120, 24);
-        for (int y = 0; y < 120; ++y)
-            std::memset(dib.row(y), 50, std::size_t(dib.stride()));
-        const QString path = dir_.filePath(name);
-        ImageFileInfo info{};
-        EXPECT_TRUE(Fotrix_Save(std::filesystem::path(path.toStdString()), dib, &info));
-        CScopeView* view = OpenOne(path);
-        Pump();
-        return view;
-    }
-    void Activate(CScopeView* view) {
-        main().mdiArea()->setActiveSubWindow(view->Frame());
-        Pump();
-    }
-
-    QTemporaryDir dir_;
+    ObjectClipboardCommandsTest() : PictureAppFixture("ScopeObjectClipboardTest") {}
 };
 
 TEST_F(ObjectClipboardCommandsTest, CopyAllPastesObjectsAndGroupsIntoAnotherWindowAndCutRemovesTheSelection) {

@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "support/main_app_fixture.h"
+#include "support/message_counter.h"
 #include "support/test_support.h"
 #include "view/child_view_state.h"
 #include "view/ui/scope_frame.h"
@@ -289,23 +290,11 @@ TEST_F(ScopeAppTest, EveryFileNamedOnTheCommandLineOpens) {
 TEST_F(ScopeAppTest, UnitChangesReachEveryWindowThenTheMainWindow) {
     ScopeAppCore core;
     ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
-    struct Counter : QWidget {
-        using QWidget::QWidget;
-        int units = 0;
-        bool event(QEvent* e) override {
-            if (e->type() == ScopeMessageEvent::EventType() &&
-                static_cast<ScopeMessageEvent*>(e)->message() == msg::MSG_UNITS_CHANGED) {
-                ++units;
-                return true;
-            }
-            return QWidget::event(e);
-        }
-    };
-    auto* deep = new Counter(core.mainFrame()->mdiArea());
+    auto* deep = new testsupport::MessageCounter(msg::MSG_UNITS_CHANGED, core.mainFrame()->mdiArea());
     BroadcastMeasureEvent(nullptr, MeasureEvent::UnitTableChanged, nullptr);
-    EXPECT_EQ(deep->units, 1);
+    EXPECT_EQ(deep->count, 1);
     BroadcastMeasureEvent(nullptr, MeasureEvent::LayerRemoved, nullptr);
-    EXPECT_EQ(deep->units, 1);
+    EXPECT_EQ(deep->count, 1);
     core.mainFrame()->close();
     core.ExitInstance(0);
 }

@@ -28,18 +28,10 @@ namespace {
 constexpr int kSequenceStyle = 6;
 
 NamingControlsSetup AutoNaming(bool raw) {
-    const Profile& p = AppProfile();
-    const CaptureNaming& naming = TheCaptureNaming();
-    NamingControlsSetup setup;
-    setup.astronomy = false;
-    setup.fileTypes =
-        raw ? RawSaveFormatLabels(false) : SaveFormatLabels(false, settings::Get(p, settings::kAutoKeepBmp));
-    setup.folder = SaveDirectoryPath(settings::kAutoFolder);
-    setup.subfolder = naming.subdirMode;
-    setup.nameStyle = naming.nameStyle;
-    setup.prefix = naming.prefix;
-    setup.extension = naming.extension;
-    return setup;
+    return CaptureNamingSetup(
+        settings::kAutoFolder,
+        raw ? RawSaveFormatLabels(false)
+            : SaveFormatLabels(false, settings::Get(AppProfile(), settings::kAutoKeepBmp)));
 }
 
 } // namespace

@@ -21,6 +21,18 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
 
 } // namespace
 
+NamingControlsSetup CaptureNamingSetup(const settings::StringKey& folderKey, QStringList fileTypes) {
+    const CaptureNaming& naming = TheCaptureNaming();
+    NamingControlsSetup setup;
+    setup.fileTypes = std::move(fileTypes);
+    setup.folder = SaveDirectoryPath(folderKey);
+    setup.subfolder = naming.subdirMode;
+    setup.nameStyle = naming.nameStyle;
+    setup.prefix = naming.prefix;
+    setup.extension = naming.extension;
+    return setup;
+}
+
 NamingControls::NamingControls(const NamingControlsSetup& setup, QWidget* parent)
     : QWidget(parent), astronomy_(setup.astronomy), folder_(new CFolderEdit(this)),
       subfolder_(new QComboBox(this)), nameStyle_(new QComboBox(this)), prefix_(new QLineEdit(this)),

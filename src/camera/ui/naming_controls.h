@@ -16,6 +16,9 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+namespace settings {
+struct StringKey;
+}
 
 struct NamingControlsSetup {
     bool astronomy = false;
@@ -26,6 +29,10 @@ struct NamingControlsSetup {
     QString prefix;
     QString extension; // the current type: its label is chosen
 };
+
+// The pictures' naming as the capture naming holds it (subfolder rule, name style, prefix, type),
+// offering these file types, with the folder kept under folderKey.
+NamingControlsSetup CaptureNamingSetup(const settings::StringKey& folderKey, QStringList fileTypes);
 
 class NamingControls : public QWidget {
     Q_OBJECT

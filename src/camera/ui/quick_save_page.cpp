@@ -18,15 +18,8 @@
 namespace {
 
 NamingControlsSetup QuickSaveNaming() {
-    const CaptureNaming& naming = TheCaptureNaming();
-    NamingControlsSetup setup;
-    setup.fileTypes = SaveFormatLabels(false, settings::Get(AppProfile(), settings::kAutoKeepBmp));
-    setup.folder = SaveDirectoryPath(settings::kQuickSaveFolder);
-    setup.subfolder = naming.subdirMode;
-    setup.nameStyle = naming.nameStyle;
-    setup.prefix = naming.prefix;
-    setup.extension = naming.extension;
-    return setup;
+    return CaptureNamingSetup(settings::kQuickSaveFolder,
+                              SaveFormatLabels(false, settings::Get(AppProfile(), settings::kAutoKeepBmp)));
 }
 
 } // namespace

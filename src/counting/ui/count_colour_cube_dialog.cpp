@@ -8,7 +8,6 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/scope_ruler.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -182,12 +181,8 @@ void CCountColorCubeDlg::SetTolerance(int red, int green, int blue) {
 }
 
 void CCountColorCubeDlg::editOptions() {
-    CCountOptionsDlg dialog(pixelsPerMetre_, CurrentUnitsPerMetre(), choice_.drawing, choice_.options, this);
-    const bool ok = runOptions_ ? runOptions_(dialog) : dialog.exec() == QDialog::Accepted;
-    if (!ok)
+    if (!AskCountOptions(pixelsPerMetre_, choice_.drawing, choice_.options, runOptions_, this))
         return;
-    choice_.drawing = dialog.Drawing();
-    choice_.options = dialog.Options();
     ok_->setEnabled(true);
 }
 
@@ -208,11 +203,8 @@ void CCountColorCubeDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CCountColorCubeDlg::finish(bool accepted) {
-    if (finished_)
+    if (!EndCountPreview(finished_, view_, replaced_))
         return;
-    finished_ = true;
-    if (view_)
-        view_->SetOverlay(ViewOverlay::CountingMarks, replaced_);
     if (done_)
         done_(accepted && choice_.context ? &choice_ : nullptr);
 }

@@ -6,7 +6,6 @@
 #include "files/image_window.h"
 #include "image/dib_convert.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/scope_ruler.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -143,12 +142,7 @@ void CCountHistogramDlg::preview() {
 }
 
 void CCountHistogramDlg::editOptions() {
-    CCountOptionsDlg dialog(pixelsPerMetre_, CurrentUnitsPerMetre(), choice_.drawing, choice_.options, this);
-    const bool ok = runOptions_ ? runOptions_(dialog) : dialog.exec() == QDialog::Accepted;
-    if (!ok)
-        return;
-    choice_.drawing = dialog.Drawing();
-    choice_.options = dialog.Options();
+    AskCountOptions(pixelsPerMetre_, choice_.drawing, choice_.options, runOptions_, this);
 }
 
 void CCountHistogramDlg::accept() {
@@ -164,11 +158,8 @@ void CCountHistogramDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CCountHistogramDlg::finish(bool accepted) {
-    if (finished_)
+    if (!EndCountPreview(finished_, view_, replaced_))
         return;
-    finished_ = true;
-    if (view_)
-        view_->SetOverlay(ViewOverlay::CountingMarks, replaced_);
     if (done_)
         done_(accepted ? &choice_ : nullptr);
 }

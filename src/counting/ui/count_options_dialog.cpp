@@ -4,6 +4,7 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
+#include "view/ui/scope_ruler.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +56,17 @@ CColorButton* ColourButton(QWidget* parent, const char* id, std::uint32_t colorr
 }
 
 } // namespace
+
+bool AskCountOptions(double pixelsPerMetre, CountDrawing& drawing, CountFilterOptions& options,
+                     const std::function<bool(CCountOptionsDlg&)>& runner, QWidget* parent) {
+    CCountOptionsDlg dialog(pixelsPerMetre, CurrentUnitsPerMetre(), drawing, options, parent);
+    const bool ok = runner ? runner(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!ok)
+        return false;
+    drawing = dialog.Drawing();
+    options = dialog.Options();
+    return true;
+}
 
 void CountOptionsFromProfile(CountDrawing& drawing, CountFilterOptions& options) {
     const Profile& profile = AppProfile();

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class CColorButton;
 class QCheckBox;
 class QComboBox;
@@ -15,6 +17,13 @@ class QPushButton;
 
 // The choices last accepted (the profile), with no limits.
 void CountOptionsFromProfile(CountDrawing& drawing, CountFilterOptions& options);
+
+class CCountOptionsDlg;
+
+// Asks again the options of a count being previewed, in the current length unit (through `runner`
+// where a test answers the dialog); true, with drawing and options replaced, after OK.
+bool AskCountOptions(double pixelsPerMetre, CountDrawing& drawing, CountFilterOptions& options,
+                     const std::function<bool(CCountOptionsDlg&)>& runner, QWidget* parent);
 
 class CCountOptionsDlg : public QDialog {
     Q_OBJECT

@@ -4,6 +4,15 @@
 
 #include <QPainter>
 
+bool EndCountPreview(bool& ended, ImageWindow* view, const std::shared_ptr<ViewOverlay>& replaced) {
+    if (ended)
+        return false;
+    ended = true;
+    if (view)
+        view->SetOverlay(ViewOverlay::CountingMarks, replaced);
+    return true;
+}
+
 void CountPreviewOverlay::Draw(QPainter& painter, const ImageWindow& view) {
     if (preview_.isNull())
         return;

@@ -8,6 +8,11 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
+
+// Ends a threshold dialog's preview the first time only (`ended` remembers it): puts back in the
+// view's counting slot what it held before. False when the preview had ended already.
+bool EndCountPreview(bool& ended, ImageWindow* view, const std::shared_ptr<ViewOverlay>& replaced);
 
 class CountPreviewOverlay final : public ViewOverlay {
 public:

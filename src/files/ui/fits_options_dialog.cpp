@@ -1,5 +1,6 @@
 #include "files/ui/fits_options_dialog.h"
 
+#include "controls/ui/options_dialog_layout.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
@@ -38,14 +39,7 @@ CFitsDlg::CFitsDlg(bool defaultsOnly, int bitDepth, Profile& profile, QWidget* p
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Compression:"), compressionList_);
     form->addRow(QStringLiteral("Stretch:"), stretchList_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(saveDefaults_);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(defaults);
-    bottom->addStretch();
-    bottom->addWidget(buttons);
-    layout->addLayout(bottom);
+    LayOutOptionsDialog(*this, form, saveDefaults_, defaults, buttons);
 
     lngx_dialog(this, "IDD_IOPT");
     if (defaultsOnly_) {

@@ -1,5 +1,6 @@
 #include "files/ui/tft_options_dialog.h"
 
+#include "controls/ui/options_dialog_layout.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
@@ -66,14 +67,7 @@ CTftDlg::CTftDlg(bool defaultsOnly, Profile& profile, QWidget* parent)
     number->addWidget(edit_);
     number->addWidget(spin_);
     grid->addLayout(number, 2, 3);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(saveDefaults_);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(defaults);
-    bottom->addStretch();
-    bottom->addWidget(buttons);
-    layout->addLayout(bottom);
+    LayOutOptionsDialog(*this, grid, saveDefaults_, defaults, buttons);
 
     lngx_dialog(this, "IDD_IOPT");
     saveDefaults_->setVisible(!defaultsOnly_);

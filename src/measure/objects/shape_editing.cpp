@@ -5,27 +5,30 @@
 
 #include <algorithm>
 
+namespace {
+
+// Which edges of the box handle i (1 top left, clockwise to 8 left) stands on: -1 the left or top
+// edge, 0 the middle, 1 the right or bottom edge. Any other number is handle 1.
+struct HandleEdges {
+    int x;
+    int y;
+};
+
+HandleEdges EdgesOfHandle(int i) {
+    static constexpr HandleEdges kEdges[] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
+                                             {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
+    return i >= 1 && i <= 8 ? kEdges[std::size_t(i - 1)] : kEdges[0];
+}
+
+double AtEdge(int edge, double low, double high) {
+    return edge < 0 ? low : edge > 0 ? high : low + (high - low) / 2;
+}
+
+} // namespace
+
 PointD ShapeEditing::GetHandlePoint(int i) const {
-    const double l = bounds.left, t = bounds.top, r = bounds.right, b = bounds.bottom;
-    const double cx = l + (r - l) / 2, cy = t + (b - t) / 2;
-    switch (i) {
-    case 2:
-        return {cx, t};
-    case 3:
-        return {r, t};
-    case 4:
-        return {r, cy};
-    case 5:
-        return {r, b};
-    case 6:
-        return {cx, b};
-    case 7:
-        return {l, b};
-    case 8:
-        return {l, cy};
-    default:
-        return {l, t};
-    }
+    const HandleEdges e = EdgesOfHandle(i);
+    return {AtEdge(e.x, bounds.left, bounds.right), AtEdge(e.y, bounds.top, bounds.bottom)};
 }
 
 void ShapeEditing::GetHandleRect(int i, PointD* tl, PointD* br) const {
@@ -84,38 +87,17 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// The box with the corner or edge of handle i (1 top left, clockwise to 8 left) moved to p.
+// The box with the corner or edge of handle i moved to p.
 RECT WithHandleAt(RECT r, int i, POINT p) {
-    switch (i) {
-    case 2:
-        r.top = p.y;
-        break;
-    case 3:
-        r.right = p.x;
-        r.top = p.y;
-        break;
-    case 4:
-        r.right = p.x;
-        break;
-    case 5:
-        r.right = p.x;
-        r.bottom = p.y;
-        break;
-    case 6:
-        r.bottom = p.y;
-        break;
-    case 7:
+    const HandleEdges e = EdgesOfHandle(i);
+    if (e.x < 0)
         r.left = p.x;
-        r.bottom = p.y;
-        break;
-    case 8:
-        r.left = p.x;
-        break;
-    default:
-        r.left = p.x;
+    else if (e.x > 0)
+        r.right = p.x;
+    if (e.y < 0)
         r.top = p.y;
-        break;
-    }
+    else if (e.y > 0)
+        r.bottom = p.y;
     return r;
 }
 

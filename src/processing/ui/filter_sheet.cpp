@@ -153,23 +153,32 @@ QButtonGroup* FilterSheet::addGroup(FilterPage page, const char* name, QWidget* 
     return group;
 }
 
+QGroupBox* FilterSheet::addChoiceBox(FilterPage page, const char* name, const char* titleKey, QWidget* parent,
+                                     QGridLayout* grid, int row, const std::vector<QString>& labels,
+                                     int checked, bool vertical, int columns) {
+    auto* box = new QGroupBox(lngx_string(titleKey), parent);
+    addGroup(page, name, box, labels, checked, vertical);
+    grid->addWidget(box, row, 0, 1, columns);
+    return box;
+}
+
+QSpinBox* FilterSheet::addSpinRow(QWidget* parent, QGridLayout* grid, int row, int lo, int hi, int value,
+                                  const char* key) {
+    auto* box = new QSpinBox(parent);
+    box->setRange(lo, hi);
+    box->setValue(value);
+    box->setAccessibleName(lngx_string(key));
+    connect(box, &QSpinBox::valueChanged, this, [this] { changed(); });
+    grid->addWidget(new QLabel(lngx_string(key), parent), row, 0);
+    grid->addWidget(box, row, 1);
+    return box;
+}
+
 void FilterSheet::addPassesStrength(FilterPage page, QWidget* parent, QGridLayout* grid, int row,
                                     bool withPreview) {
     PageControls& c = controls_[std::size_t(page)];
-    auto spin = [this, parent](int value, const QString& name) {
-        auto* box = new QSpinBox(parent);
-        box->setRange(1, 10);
-        box->setValue(value);
-        box->setAccessibleName(name);
-        connect(box, &QSpinBox::valueChanged, this, [this] { changed(); });
-        return box;
-    };
-    c.passes = spin(settings_.passes, lngx_string("ids_passes"));
-    c.strength = spin(settings_.strength, lngx_string("ids_strength"));
-    grid->addWidget(new QLabel(lngx_string("ids_passes"), parent), row, 0);
-    grid->addWidget(c.passes, row, 1);
-    grid->addWidget(new QLabel(lngx_string("ids_strength"), parent), row + 1, 0);
-    grid->addWidget(c.strength, row + 1, 1);
+    c.passes = addSpinRow(parent, grid, row, 1, 10, settings_.passes, "ids_passes");
+    c.strength = addSpinRow(parent, grid, row + 1, 1, 10, settings_.strength, "ids_strength");
     if (!withPreview)
         return;
     c.preview = new QLabel(parent);
@@ -185,12 +194,10 @@ void FilterSheet::addPassesStrength(FilterPage page, QWidget* parent, QGridLayou
 QWidget* FilterSheet::buildEnhance() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    auto* filters = new QGroupBox(lngx_string("ids_filter"), page);
-    addGroup(FilterPage::Enhance, "filter", filters,
-             texts({"ids_lowpass", "ids_highpass", "ids_gauss", "ids_highgauss", "ids_equalization",
-                    "ids_sharpness", "ids_flatten", "ids_median", "ids_rank"}),
-             int(settings_.enhance.filter));
-    grid->addWidget(filters, 0, 0, 1, 2);
+    addChoiceBox(FilterPage::Enhance, "filter", "ids_filter", page, grid, 0,
+                 texts({"ids_lowpass", "ids_highpass", "ids_gauss", "ids_highgauss", "ids_equalization",
+                        "ids_sharpness", "ids_flatten", "ids_median", "ids_rank"}),
+                 int(settings_.enhance.filter));
     auto* options = new QGroupBox(lngx_string("ids_option"), page);
     auto* optionLayout = new QVBoxLayout(options);
     sizeBox_ = new QWidget(options);
@@ -206,20 +213,8 @@ QWidget* FilterSheet::buildEnhance() {
     optionLayout->addWidget(curveBox_);
     optionLayout->addWidget(local_);
     grid->addWidget(options, 1, 0, 1, 2);
-    auto spin = [this, page](int lo, int hi, int value, const char* key) {
-        auto* box = new QSpinBox(page);
-        box->setRange(lo, hi);
-        box->setValue(value);
-        box->setAccessibleName(lngx_string(key));
-        connect(box, &QSpinBox::valueChanged, this, [this] { changed(); });
-        return box;
-    };
-    tile_ = spin(1, 256, settings_.enhance.tile, "ids_windows");
-    rank_ = spin(1, 100, settings_.enhance.rank, "ids_rank");
-    grid->addWidget(new QLabel(lngx_string("ids_windows"), page), 2, 0);
-    grid->addWidget(tile_, 2, 1);
-    grid->addWidget(new QLabel(lngx_string("ids_rank"), page), 3, 0);
-    grid->addWidget(rank_, 3, 1);
+    tile_ = addSpinRow(page, grid, 2, 1, 256, settings_.enhance.tile, "ids_windows");
+    rank_ = addSpinRow(page, grid, 3, 1, 100, settings_.enhance.rank, "ids_rank");
     addPassesStrength(FilterPage::Enhance, page, grid, 4);
     return page;
 }
@@ -227,15 +222,11 @@ QWidget* FilterSheet::buildEnhance() {
 QWidget* FilterSheet::buildEdge() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    auto* filters = new QGroupBox(lngx_string("ids_filter"), page);
-    addGroup(FilterPage::Edge, "filter", filters,
-             texts({"ids_sobel", "ids_roberts", "ids_sculpt", "ids_laplace", "ids_variance", "ids_horizontal",
-                    "ids_vertical"}),
-             int(settings_.edge.filter));
-    grid->addWidget(filters, 0, 0, 1, 2);
-    auto* size = new QGroupBox(lngx_string("ids_size"), page);
-    addGroup(FilterPage::Edge, "size", size, sizes(3), settings_.edge.size, false);
-    grid->addWidget(size, 1, 0, 1, 2);
+    addChoiceBox(FilterPage::Edge, "filter", "ids_filter", page, grid, 0,
+                 texts({"ids_sobel", "ids_roberts", "ids_sculpt", "ids_laplace", "ids_variance",
+                        "ids_horizontal", "ids_vertical"}),
+                 int(settings_.edge.filter));
+    addChoiceBox(FilterPage::Edge, "size", "ids_size", page, grid, 1, sizes(3), settings_.edge.size, false);
     addPassesStrength(FilterPage::Edge, page, grid, 2);
     return page;
 }
@@ -243,33 +234,22 @@ QWidget* FilterSheet::buildEdge() {
 QWidget* FilterSheet::buildMorphology() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    auto* operations = new QGroupBox(lngx_string("ids_operation"), page);
-    addGroup(FilterPage::Morphology, "operation", operations,
-             texts({"ids_erode", "ids_dilate", "ids_open", "ids_close", "ids_tophat", "ids_well",
-                    "ids_gradient", "ids_distance", "ids_thinning", "ids_watershed"}),
-             settings_.morphology.operation);
-    grid->addWidget(operations, 0, 0, 1, 2);
-    auto* element = new QGroupBox(lngx_string("ids_element"), page);
-    addGroup(FilterPage::Morphology, "element", element,
-             {QStringLiteral("2 x 2 ") + lngx_string("ids_squareelement"),
-              QStringLiteral("3 x 1 ") + lngx_string("ids_row"),
-              QStringLiteral("1 x 3 ") + lngx_string("ids_column"),
-              QStringLiteral("3 x 3 ") + lngx_string("ids_cross"),
-              QStringLiteral("5 x 5 ") + lngx_string("ids_circle"),
-              QStringLiteral("7 x 7 ") + lngx_string("ids_circle"),
-              QStringLiteral("11 x 11 ") + lngx_string("ids_circle")},
-             settings_.morphology.element);
-    grid->addWidget(element, 1, 0, 1, 2);
-    auto* size = new QGroupBox(lngx_string("ids_size"), page);
-    addGroup(FilterPage::Morphology, "size", size, sizes(3), settings_.morphology.size, false);
-    grid->addWidget(size, 2, 0, 1, 2);
-    threshold_ = new QSpinBox(page);
-    threshold_->setRange(1, 100);
-    threshold_->setValue(settings_.morphology.threshold);
-    threshold_->setAccessibleName(lngx_string("ids_threshold"));
-    connect(threshold_, &QSpinBox::valueChanged, this, [this] { changed(); });
-    grid->addWidget(new QLabel(lngx_string("ids_threshold"), page), 3, 0);
-    grid->addWidget(threshold_, 3, 1);
+    addChoiceBox(FilterPage::Morphology, "operation", "ids_operation", page, grid, 0,
+                 texts({"ids_erode", "ids_dilate", "ids_open", "ids_close", "ids_tophat", "ids_well",
+                        "ids_gradient", "ids_distance", "ids_thinning", "ids_watershed"}),
+                 settings_.morphology.operation);
+    addChoiceBox(FilterPage::Morphology, "element", "ids_element", page, grid, 1,
+                 {QStringLiteral("2 x 2 ") + lngx_string("ids_squareelement"),
+                  QStringLiteral("3 x 1 ") + lngx_string("ids_row"),
+                  QStringLiteral("1 x 3 ") + lngx_string("ids_column"),
+                  QStringLiteral("3 x 3 ") + lngx_string("ids_cross"),
+                  QStringLiteral("5 x 5 ") + lngx_string("ids_circle"),
+                  QStringLiteral("7 x 7 ") + lngx_string("ids_circle"),
+                  QStringLiteral("11 x 11 ") + lngx_string("ids_circle")},
+                 settings_.morphology.element);
+    addChoiceBox(FilterPage::Morphology, "size", "ids_size", page, grid, 2, sizes(3),
+                 settings_.morphology.size, false);
+    threshold_ = addSpinRow(page, grid, 3, 1, 100, settings_.morphology.threshold, "ids_threshold");
     addPassesStrength(FilterPage::Morphology, page, grid, 4);
     return page;
 }
@@ -297,15 +277,11 @@ QWidget* FilterSheet::buildKernel() {
     }
     buttons->addStretch();
     grid->addLayout(buttons, 0, 2, 3, 1);
-    auto* type = new QGroupBox(lngx_string("ids_kerneltype"), page);
-    addGroup(FilterPage::Kernel, "type", type, texts({"ids_convolution", "ids_morphological"}),
-             int(settings_.kernel.type), false);
-    grid->addWidget(type, 3, 0, 1, 3);
-    kernelOperations_ = new QGroupBox(lngx_string("ids_operation"), page);
-    addGroup(FilterPage::Kernel, "operation", kernelOperations_,
-             texts({"ids_erode", "ids_dilate", "ids_open", "ids_close"}), int(settings_.kernel.operation),
-             false);
-    grid->addWidget(kernelOperations_, 4, 0, 1, 3);
+    addChoiceBox(FilterPage::Kernel, "type", "ids_kerneltype", page, grid, 3,
+                 texts({"ids_convolution", "ids_morphological"}), int(settings_.kernel.type), false, 3);
+    kernelOperations_ = addChoiceBox(FilterPage::Kernel, "operation", "ids_operation", page, grid, 4,
+                                     texts({"ids_erode", "ids_dilate", "ids_open", "ids_close"}),
+                                     int(settings_.kernel.operation), false, 3);
     addPassesStrength(FilterPage::Kernel, page, grid, 5, false);
     connect(kernelList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (loading_ || row < 0)

@@ -18,6 +18,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -87,6 +88,13 @@ private:
     void deleteKernel();
     QButtonGroup* addGroup(FilterPage page, const char* name, QWidget* box,
                            const std::vector<QString>& labels, int checked, bool vertical = true);
+    // A titled box of choices spanning the grid's row from the first column.
+    QGroupBox* addChoiceBox(FilterPage page, const char* name, const char* titleKey, QWidget* parent,
+                            class QGridLayout* grid, int row, const std::vector<QString>& labels, int checked,
+                            bool vertical = true, int columns = 2);
+    // A labelled number on the grid's row.
+    QSpinBox* addSpinRow(QWidget* parent, class QGridLayout* grid, int row, int lo, int hi, int value,
+                         const char* key);
     void addPassesStrength(FilterPage page, QWidget* parent, class QGridLayout* grid, int row,
                            bool withPreview = true);
     void readControls();

@@ -14,14 +14,6 @@
 
 namespace {
 
-constexpr unsigned kNamePane = status_pane::Name;
-constexpr unsigned kZoomPane = status_pane::Zoom;
-constexpr unsigned kSizePane = status_pane::Size;
-constexpr unsigned kSelectionPane = status_pane::Selection;
-constexpr unsigned kBitsPane = status_pane::BitsAndResolution;
-constexpr unsigned kPipettePane = status_pane::Pipette;
-constexpr unsigned kLiveSizePane = status_pane::LiveSize;
-
 // Exponents from which the unit pane names the rulers' power of ten.
 constexpr int kStillExponentThreshold = 3;
 constexpr int kLiveExponentThreshold = 4;
@@ -65,29 +57,32 @@ QString LiveUnitText() {
 void ShowStillPanes(StatusPaneTexts& panes, const CScopeView& view) {
     const PackedDib* image = view.Document().Image();
     if (!image || image->empty()) {
-        for (unsigned id : {kNamePane, kSizePane, kZoomPane, kSelectionPane, kBitsPane})
+        for (unsigned id : {status_pane::Name, status_pane::Size, status_pane::Zoom, status_pane::Selection,
+                            status_pane::BitsAndResolution})
             panes.SetText(id, QString());
         panes.SetText(cmd::ID_PANE_UNIT, PixelUnitName());
         return;
     }
     const ImageDocument& document = view.Document();
-    panes.SetText(kNamePane, document.Path().isEmpty() ? document.Title() : document.Path());
-    panes.SetText(kSizePane, SizePaneText(image->width(), image->height()));
+    panes.SetText(status_pane::Name, document.Path().isEmpty() ? document.Title() : document.Path());
+    panes.SetText(status_pane::Size, SizePaneText(image->width(), image->height()));
     const ZoomRatio zoom = view.Zooming().Zoom();
-    panes.SetText(kZoomPane, ZoomPaneText(zoom.num, zoom.den));
+    panes.SetText(status_pane::Zoom, ZoomPaneText(zoom.num, zoom.den));
     const bool selected = view.Flags() & ViewFlags::Selection;
-    panes.SetText(kSelectionPane, SelectionPaneText(selected ? &view.Selection() : nullptr));
+    panes.SetText(status_pane::Selection, SelectionPaneText(selected ? &view.Selection() : nullptr));
     const LengthUnit* unit = CurrentUnit();
     const QString resolution =
         ResolutionText(document.Calibration(), unit ? *unit : LengthUnit{}, Options().decimals);
-    panes.SetText(kBitsPane, BitsResolutionPaneText(image->bitCount(), Identity().astronomyMode, resolution));
+    panes.SetText(status_pane::BitsAndResolution,
+                  BitsResolutionPaneText(image->bitCount(), Identity().astronomyMode, resolution));
     panes.SetText(cmd::ID_PANE_UNIT, StillUnitText(view));
 }
 
 void ShowLivePanes(StatusPaneTexts& panes, const CScopeView& view) {
     const CScopeFrame* frame = view.Frame();
     const bool open = frame && frame->CaptureHandle();
-    panes.SetText(kLiveSizePane, open ? SizePaneText(LiveFrameWidth(), LiveFrameHeight()) : QString());
+    panes.SetText(status_pane::LiveSize,
+                  open ? SizePaneText(LiveFrameWidth(), LiveFrameHeight()) : QString());
     const MagnificationEntry* entry = Magnifications().Current();
     panes.SetText(cmd::ID_PANE_MAGNIFICATION,
                   MagnificationPaneText(entry ? &entry->name : nullptr, entry ? entry->pixelsPerMetre : 0));
@@ -111,10 +106,10 @@ void ShowImageZoomPane(const CScopeView& view) {
     if (!host)
         return;
     const ZoomRatio zoom = view.Zooming().Zoom();
-    host->StatusPanes().SetText(kZoomPane, ZoomPaneText(zoom.num, zoom.den));
+    host->StatusPanes().SetText(status_pane::Zoom, ZoomPaneText(zoom.num, zoom.den));
 }
 
 void ShowPipetteText(const QString& text) {
     if (ModuleHost* host = ActiveModuleHost())
-        host->StatusPanes().SetText(kPipettePane, text);
+        host->StatusPanes().SetText(status_pane::Pipette, text);
 }

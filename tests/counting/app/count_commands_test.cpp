@@ -76,6 +76,21 @@ protected:
                 return d;
         return nullptr;
     }
+    // The picture counted for dark objects by Otsu, and the result window's list opened.
+    struct CountedList {
+        CScopeView* result = nullptr;
+        CCountResultDlg* list = nullptr;
+    };
+    CountedList CountDarkAndList() {
+        if (!OpenPicture())
+            return {};
+        Run(cmd::ID_COUNT_OTSU_DARK);
+        CScopeView* result = ActiveView();
+        if (!result)
+            return {};
+        Run(cmd::ID_COUNT_RESULT);
+        return {result, ResultList()};
+    }
 };
 
 TEST_F(CountCommandsTest, GatesFollowTheImageAndTheResultsMethod) {
@@ -109,13 +124,8 @@ TEST_F(CountCommandsTest, GatesFollowTheImageAndTheResultsMethod) {
 }
 
 TEST_F(CountCommandsTest, ListShowsTheObjectsAndSplitsAreUndoSteps) {
-    ASSERT_TRUE(OpenPicture());
-    Run(cmd::ID_COUNT_OTSU_DARK);
-    CScopeView* result = ActiveView();
-    ASSERT_TRUE(result);
-    Run(cmd::ID_COUNT_RESULT);
-    CCountResultDlg* list = ResultList();
-    ASSERT_TRUE(list);
+    const auto [result, list] = CountDarkAndList();
+    ASSERT_TRUE(result && list);
     EXPECT_EQ(list->List()->rowCount(), 2) << "the touching pair is one object for Otsu";
     // The centre is one "(x, y)" column after the number.
     ASSERT_GE(list->List()->columnCount(), 2);
@@ -258,13 +268,8 @@ TEST_F(CountCommandsTest, ColourCubePicksOnTheSourceAndCountsThePickedColours) {
 }
 
 TEST_F(CountCommandsTest, SelectedRowsAloneKeepTheirLabels) {
-    ASSERT_TRUE(OpenPicture());
-    Run(cmd::ID_COUNT_OTSU_DARK);
-    CScopeView* result = ActiveView();
-    ASSERT_TRUE(result);
-    Run(cmd::ID_COUNT_RESULT);
-    CCountResultDlg* list = ResultList();
-    ASSERT_TRUE(list);
+    const auto [result, list] = CountDarkAndList();
+    ASSERT_TRUE(result && list);
     ASSERT_EQ(list->List()->rowCount(), 2);
     const PackedDib all = result->Document().Image()->Clone();
     list->List()->selectRow(0);

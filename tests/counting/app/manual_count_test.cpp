@@ -12,6 +12,7 @@
 #include "platform/profile.h"
 #include "sdk/lngx/lngx.h"
 #include "support/camera_bench.h"
+#include "support/live_windows.h"
 #include "support/main_app_fixture.h"
 #include "support/mono_ser_file.h"
 #include "support/test_images.h"
@@ -209,33 +210,16 @@ TEST_F(ManualCountTest, SavedSetsGoThroughTheProfile) {
 // export of the frame grabbed now, cropped to the selection with the marks moved by the crop.
 class LiveManualCountTest : public ManualCountTest {
 protected:
-    void SetUp() override {
-        Configure();
-        CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
-            if (NativeCameraInterface* camera = vcore_get_interface(h))
-                camera->PutResolutionIndex(2); // the smallest preview size keeps the frames quick
-            return vcore_start(h, frame, 2125, 0, 0, 0, 0);
-        });
-        ASSERT_TRUE(StartApplication());
-        CountCategoryStore().reset();
-    }
-    void TearDown() override {
-        CameraWindowController::SetStarterForTesting(nullptr);
-        ManualCountTest::TearDown();
-    }
     CameraBench cameras_;
+    testsupport::SmallCameras smallCameras_;
 };
 
 TEST_F(LiveManualCountTest, MarksOnTheLiveWindowFollowAndExportCropped) {
-    QMdiSubWindow* w = OpenListedCamera(TheMainHost(), 0); // the simulated microscope camera
-    ASSERT_NE(w, nullptr);
-    CameraWindowController* camera = CameraWindowController::Of(w);
+    CameraWindowController* camera = testsupport::OpenLiveCamera(main());
     ASSERT_NE(camera, nullptr);
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return camera->session().capture && vcore_frame_count(camera->session().capture) >= 1; }));
-    main().mdiArea()->setActiveSubWindow(w);
     testsupport::Pump();
-    CScopeView* live = qobject_cast<CScopeFrame*>(w)->View();
+    QMdiSubWindow* w = camera->frame();
+    CScopeView* live = camera->frame()->View();
     ASSERT_NE(live, nullptr);
     w->resize(LiveFrameWidth() + 120, LiveFrameHeight() + 120); // the whole frame in sight at 1:1
     live->Zooming().SetZoom(1, 1);
@@ -285,13 +269,10 @@ protected:
 };
 
 TEST_F(SerManualCountTest, MarksStayWhileTheWindowSteps) {
-    auto* frame = qobject_cast<CScopeFrame*>(main().CreateChildFrame(ChildFrameClass::SerFrame, 130));
-    ASSERT_NE(frame, nullptr);
     QTemporaryDir dir;
-    OpenFileIntoFrame(frame->View()->AsImageWindow(),
-                      testsupport::WriteMonoSer(dir.filePath(QStringLiteral("steps.ser")), 3, 40, 30));
-    main().mdiArea()->setActiveSubWindow(frame);
-    testsupport::Pump();
+    CScopeFrame* frame = testsupport::OpenSerWindow(
+        main(), testsupport::WriteMonoSer(dir.filePath(QStringLiteral("steps.ser")), 3, 40, 30));
+    ASSERT_NE(frame, nullptr);
     CScopeView* view = frame->View();
     ASSERT_TRUE(view && view->Document().Ser());
     view->Zooming().SetZoom(1, 1);

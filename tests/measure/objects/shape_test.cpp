@@ -16,11 +16,7 @@ namespace {
 class ShapeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Options() = MeasureOptions{};
-        Options().ScaleToDpi(96, 96);
-        SetCurrentLengthUnit(0);
-        SetCurrentAngleUnit(1);
-        FillBuiltInUnits(LengthUnits());
+        ResetMeasureSettings(0);
     }
     BoxShape* AddBox(RECT r) { return static_cast<BoxShape*>(layer.Add(std::make_unique<BoxShape>(r))); }
     FakeLayer layer;

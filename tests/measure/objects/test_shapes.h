@@ -160,14 +160,20 @@ inline std::unique_ptr<Shape> ReadRecordBytes(const std::vector<std::uint8_t>& b
 
 // Objects in a 400 x 400 picture at 4,000,000 pixels per metre, shown in micrometres (4 pixels
 // each), angles in degrees.
+// The measurement settings the figure tests start from: default options at 96 dpi, the built-in
+// length units with `lengthUnit` the current one, and angle unit 1.
+inline void ResetMeasureSettings(int lengthUnit) {
+    Options() = MeasureOptions{};
+    Options().ScaleToDpi(96, 96);
+    FillBuiltInUnits(LengthUnits());
+    SetCurrentLengthUnit(lengthUnit);
+    SetCurrentAngleUnit(1);
+}
+
 class CalibratedShapesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Options() = MeasureOptions{};
-        Options().ScaleToDpi(96, 96);
-        FillBuiltInUnits(LengthUnits());
-        SetCurrentLengthUnit(4);
-        SetCurrentAngleUnit(1);
+        ResetMeasureSettings(4);
         layer.imageRect = {0, 0, 400, 400};
         layer.calibration = 4000000;
     }

@@ -21,11 +21,7 @@ namespace {
 class TwoPointTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Options() = MeasureOptions{};
-        Options().ScaleToDpi(96, 96);
-        SetCurrentLengthUnit(0);
-        SetCurrentAngleUnit(1);
-        FillBuiltInUnits(LengthUnits());
+        ResetMeasureSettings(0);
         layer.imageRect = {0, 0, 200, 200};
     }
     Rect* AddRect(std::uint32_t subtype, RECT r) {

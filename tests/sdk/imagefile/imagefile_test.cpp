@@ -1,5 +1,6 @@
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/imagefile/safe_file.h"
+#include "support/shell_output.h"
 #include "support/test_images.h"
 
 #include <QTemporaryDir>
@@ -270,16 +271,7 @@ TEST_F(ImageFileTest, MetadataTravelsThroughExif) {
     }
 }
 
-std::string RunCapture(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
-    if (!pipe)
-        return out;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
-    return out;
-}
+using testsupport::ShellOutput;
 
 TEST_F(ImageFileTest, ExiftoolReadsOurTags) {
     if (std::system("command -v exiftool >/dev/null 2>&1") != 0)
@@ -289,7 +281,7 @@ TEST_F(ImageFileTest, ExiftoolReadsOurTags) {
         ImageFileInfo info = InfoWithMetadata();
         info.FormatId = Fotrix_GetExtFmt(path);
         ASSERT_TRUE(Fotrix_Save(path, MakeImage(Kind::Rgb24), &info));
-        const std::string out = RunCapture(
+        const std::string out = ShellOutput(
             "exiftool -s -s -s -Model -Artist -DateTimeOriginal -ExposureTime '" + path.string() + "'");
         EXPECT_NE(out.find(std::string(kModel) + "\n"), std::string::npos) << ext << out;
         EXPECT_NE(out.find("Ada"), std::string::npos) << ext << out;
@@ -307,8 +299,8 @@ TEST_F(ImageFileTest, ImageMagickReadsOurExif) {
         ASSERT_TRUE(Fotrix_Save(path, MakeImage(Kind::Rgb24), &info));
         // ImageMagick lists the main-directory tags of a TIFF file under "tiff:".
         const std::string model = std::string(ext) == "tif" ? "%[tiff:model]" : "%[EXIF:Model]";
-        const std::string out = RunCapture("identify -format '" + model + "|%[EXIF:DateTimeOriginal]' '" +
-                                           path.string() + "' 2>/dev/null");
+        const std::string out = ShellOutput("identify -format '" + model + "|%[EXIF:DateTimeOriginal]' '" +
+                                            path.string() + "' 2>/dev/null");
         EXPECT_NE(out.find(std::string(kModel) + "|"), std::string::npos) << ext << ": " << out;
         EXPECT_NE(out.find("2024:03:05 14:07:09"), std::string::npos) << ext << ": " << out;
     }
@@ -699,7 +691,7 @@ TEST_F(ImageFileTest, CaptureResolutionTravelsThroughTheFiles) {
         // PNG keeps pixels per metre.
         const bool png = std::string(ext) == "png";
         const std::string tags = png ? "-PixelsPerUnitX -PixelsPerUnitY" : "-XResolution -YResolution";
-        const std::string out = RunCapture("exiftool -s -s -s " + tags + " '" + path.string() + "'");
+        const std::string out = ShellOutput("exiftool -s -s -s " + tags + " '" + path.string() + "'");
         EXPECT_EQ(out, png ? "11811\n5906\n" : "300\n150\n");
     }
     // No resolution: none written, none read.

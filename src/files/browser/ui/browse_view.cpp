@@ -369,10 +369,7 @@ void BrowseView::contextMenuEvent(QContextMenuEvent* event) {
     menu.addSeparator();
     add(menu, cmd::ID_BROWSE_PROPERTIES);
     menu.addSeparator();
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_STITCH);
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_EDF);
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_HDR);
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_COLOR);
+    AddCompositeEntries(menu);
     menu.exec(event->globalPos());
 }
 
@@ -479,11 +476,8 @@ std::optional<CommandState> BrowseView::CommandStateOf(unsigned id) const {
 }
 
 bool BrowseView::OnCommand(unsigned id) {
-    const std::optional<CommandState> state = CommandStateOf(id);
-    if (!state)
-        return false;
-    if (!state->enabled)
-        return true;
+    if (const CommandFate fate = FateOf(*this, id); fate != CommandFate::Run)
+        return fate == CommandFate::Swallow;
     BrowseModel* model = context_.Model();
     switch (id) {
     case cmd::ID_BROWSE_OPEN:

@@ -2,6 +2,7 @@
 // The main window hands the active child its commands as MSG_COMMAND messages; a window that
 // handles some of them accepts those it ran.
 
+#include "platform/command_state.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 
@@ -18,4 +19,13 @@ inline bool TakeCommandMessage(QEvent* event, const std::function<bool(unsigned 
         return false;
     message->setAccepted(run(unsigned(message->wParam())));
     return true;
+}
+
+// What a window's command handler does with a command, from the state the window answers for it:
+// leaves it to others (no state), takes it without running it (disabled now), or runs it.
+enum class CommandFate { Leave, Swallow, Run };
+
+inline CommandFate FateOf(const ChildCommandTarget& window, unsigned id) {
+    const std::optional<CommandState> state = window.CommandStateOf(id);
+    return !state ? CommandFate::Leave : state->enabled ? CommandFate::Run : CommandFate::Swallow;
 }

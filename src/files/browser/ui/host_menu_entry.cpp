@@ -1,5 +1,6 @@
 #include "files/browser/ui/host_menu_entry.h"
 
+#include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 
@@ -17,6 +18,12 @@ void AddHostCommandEntry(QMenu& menu, unsigned commandId) {
     const QAction* main = host->Window().Action(commandId);
     entry->setEnabled(main && main->isEnabled());
     QObject::connect(entry, &QAction::triggered, [host, commandId] { host->Window().RunCommand(commandId); });
+}
+
+void AddCompositeEntries(QMenu& menu) {
+    for (unsigned id :
+         {cmd::ID_COMPOSITE_STITCH, cmd::ID_COMPOSITE_EDF, cmd::ID_COMPOSITE_HDR, cmd::ID_COMPOSITE_COLOR})
+        AddHostCommandEntry(menu, id);
 }
 
 void AddHostSubmenu(QMenu& menu, const QString& objectName) {

@@ -7,6 +7,8 @@ class QMenu;
 class QString;
 
 void AddHostCommandEntry(QMenu& menu, unsigned commandId);
+// The composite jobs (stitch, EDF, HDR, colour composite) on the window's selection, in that order.
+void AddCompositeEntries(QMenu& menu);
 // A submenu of the main window (found by its object name), copied as it stands when the pop-up
 // opens: each entry triggers the main window's own. Nothing is added when the main window has none.
 void AddHostSubmenu(QMenu& menu, const QString& objectName);

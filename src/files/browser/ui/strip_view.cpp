@@ -287,10 +287,7 @@ void StripView::contextMenuEvent(QContextMenuEvent* event) {
     add(cmd::ID_BROWSE_CONTAINING_FOLDER);
     add(cmd::ID_OPEN_CONTAINING_FOLDER);
     menu.addSeparator();
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_STITCH);
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_EDF);
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_HDR);
-    AddHostCommandEntry(menu, cmd::ID_COMPOSITE_COLOR);
+    AddCompositeEntries(menu);
     menu.exec(event->globalPos());
 }
 
@@ -346,11 +343,8 @@ std::optional<CommandState> StripView::CommandStateOf(unsigned id) const {
 }
 
 bool StripView::OnCommand(unsigned id) {
-    const std::optional<CommandState> state = CommandStateOf(id);
-    if (!state)
-        return false;
-    if (!state->enabled)
-        return true;
+    if (const CommandFate fate = FateOf(*this, id); fate != CommandFate::Run)
+        return fate == CommandFate::Swallow;
     switch (id) {
     case cmd::ID_FILE_QUICK_SAVE:
         for (ImageWindow* view : SelectedViews())

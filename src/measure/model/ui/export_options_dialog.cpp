@@ -1,5 +1,6 @@
 #include "measure/model/ui/export_options_dialog.h"
 
+#include "controls/ui/options_dialog_layout.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QComboBox>
@@ -46,13 +47,7 @@ CExportOptionsDlg::CExportOptionsDlg(int pictureWidth, QWidget* parent)
     form->addRow(lngx_string("ids_exportzoom"), zoomRow);
     form->addRow(lngx_string("ids_exportfontsize"), size_);
     form->addRow(lngx_string("ids_exportweight"), weight_);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(defaults);
-    bottom->addStretch();
-    bottom->addWidget(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(bottom);
+    LayOutOptionsDialog(*this, form, nullptr, defaults, buttons);
 
     zoom_->setValue(options_.zoom);
     weight_->setCurrentIndex(options_.weight);
