@@ -94,7 +94,7 @@ bool CameraStills::CanGrabFrame() const {
 }
 
 bool CameraStills::CanBroadcast() const {
-    return frame_->Kind() == FrameKind::Video && !state().stillPending && !state().timeLapseActive &&
+    return window_.kind() == FrameKind::Video && !state().stillPending && !state().timeLapseActive &&
            !state().batchRecordingActive && live_->CanBroadcast();
 }
 
@@ -106,7 +106,7 @@ void CameraStills::Snapshot() {
 }
 
 bool CameraStills::RequestStillImage(int target) {
-    if (!IsLiveKind(frame_->Kind()) || state().stillPending || state().timeLapseActive ||
+    if (!IsLiveKind(window_.kind()) || state().stillPending || state().timeLapseActive ||
         state().batchRecordingActive || IsFullScreen())
         return false;
     if (state().networkStill && state().network) {
