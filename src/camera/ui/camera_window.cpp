@@ -108,6 +108,10 @@ ImageWindow* CameraWindowController::imageWindow() const {
     return frame_->View() ? &frame_->View()->AsImageWindow() : nullptr;
 }
 
+ViewGridMarkers* CameraWindowController::gridMarkers() const {
+    return frame_->View() ? &frame_->View()->GridMarkers() : nullptr;
+}
+
 void CameraWindowController::FollowPlaybackSource() {
     // The playback window opens and ends its file itself; the session only borrows the handle for
     // grabs, stills and the calibration.

@@ -28,6 +28,7 @@ class CScopeFrame;
 class CScopeView;
 class CameraAreaEditor;
 class ImageWindow;
+class ViewGridMarkers;
 class QMdiSubWindow;
 class QThread;
 class QTimer;
@@ -59,6 +60,8 @@ public:
     QMdiSubWindow* subWindow() const;
     FrameKind kind() const;
     ImageWindow* imageWindow() const;
+    // The grid and markers the live view draws (null while the frame has no view).
+    ViewGridMarkers* gridMarkers() const;
 
     // The window's parts, one responsibility each; the camera module's commands reach them.
     CameraStills& stills() { return stills_; }
