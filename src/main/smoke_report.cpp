@@ -1,12 +1,11 @@
 #include "main/smoke_report.h"
 
 #include "camera/capture_display.h"
+#include "files/image_window.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
 #include "view/save_modified_prompt.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 #include <QAction>
 #include <QDir>
@@ -77,9 +76,10 @@ void WriteSmokeReport(CMainFrame& frame, const QString& dir) {
              .arg(frame.hotKeyActive(1) ? 1 : 0));
     line(QStringLiteral("mdi-tabbed %1").arg(frame.mdiArea()->viewMode() == QMdiArea::TabbedView ? 1 : 0));
     // The windows open before any camera (the command line's files), with whether each shows a picture.
+    ImageWindows* windows = FindImageWindows();
     for (QMdiSubWindow* w : frame.mdiArea()->subWindowList()) {
-        auto* image = qobject_cast<CScopeFrame*>(w);
-        const bool shown = image && image->View() && image->View()->Document().Image();
+        ImageWindow* image = windows ? windows->Of(w) : nullptr;
+        const bool shown = image && image->Document().Image();
         line(QStringLiteral("window %1 %2").arg(shown ? 1 : 0).arg(w->windowTitle()));
     }
     line(QStringLiteral("startup-ms %1").arg(SmokeCameraRun().startupMs));
@@ -116,16 +116,17 @@ qint64 ProcessAgeMs() {
 void ReportSnapshot(CMainFrame& frame) {
     if (QAction* capture = frame.action(cmd::ID_CAPTURE_IMAGE))
         capture->trigger();
+    ImageWindows* windows = FindImageWindows();
     for (QMdiSubWindow* w : frame.mdiArea()->subWindowList()) {
-        auto* image = qobject_cast<CScopeFrame*>(w);
-        if (!image || image->Kind() != FrameKind::Image || !image->View()->Document().Image())
+        ImageWindow* image = windows ? windows->Of(w) : nullptr;
+        if (!image || image->Kind() != FrameKind::Image || !image->Document().Image())
             continue;
-        const PackedDib& dib = *image->View()->Document().Image();
+        const PackedDib& dib = *image->Document().Image();
         SmokeCameraRun().lines << QStringLiteral("snapshot %1x%2 %3 metadata %4")
                                       .arg(dib.header()->biWidth)
                                       .arg(dib.header()->biHeight)
                                       .arg(DistinctSamples(dib))
-                                      .arg(image->View()->Document().FrameMetadataBytes().size());
+                                      .arg(image->Document().FrameMetadataBytes().size());
     }
     if (const QString dir = qEnvironmentVariable("SCOPE_SMOKE_DIR"); !dir.isEmpty())
         frame.grab().save(QDir(dir).filePath(QStringLiteral("camera.png")));
@@ -148,7 +149,8 @@ public:
 
 protected:
     void timerEvent(QTimerEvent*) override {
-        auto* live = qobject_cast<CScopeFrame*>(frame_.currentVideoFrame());
+        ImageWindows* windows = FindImageWindows();
+        ImageWindow* live = windows ? windows->Of(frame_.currentVideoFrame()) : nullptr;
         const std::uint64_t frames =
             live && live->CaptureHandle() ? CaptureDisplay(live->CaptureHandle()).FrameCount() : 0;
         switch (phase_) {
@@ -157,8 +159,9 @@ protected:
                 SmokeCameraRun().lines
                     << QStringLiteral("camera-first-frame %1 %2 ms").arg(entry_).arg(timer_.elapsed());
                 if (entry_ == 0) {
-                    SmokeCameraRun().lines << QStringLiteral("camera-window 1")
-                                           << QStringLiteral("camera-title %1").arg(live->windowTitle());
+                    SmokeCameraRun().lines
+                        << QStringLiteral("camera-window 1")
+                        << QStringLiteral("camera-title %1").arg(live->Frame()->windowTitle());
                     ReportSnapshot(frame_);
                 }
                 countFrom_ = CaptureDisplay(live->CaptureHandle()).FrameCount();
@@ -175,7 +178,7 @@ protected:
                                               .arg(frames - countFrom_)
                                               .arg(timer_.elapsed());
                 if (live)
-                    live->close();
+                    live->Frame()->close();
                 Next(Phase::Closing);
             }
             break;

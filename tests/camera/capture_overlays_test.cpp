@@ -106,17 +106,17 @@ TEST_F(CaptureOverlaysTest, AttachedMeasurementsTravelWithTheSnapshot) {
     // No object: the snapshot window gets no layers.
     QMdiSubWindow* empty = c->stills().SnapFromStream(false);
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(MeasurementObjectCount(*qobject_cast<CScopeFrame*>(empty)->View()), 0);
+    EXPECT_EQ(MeasurementObjectCount(qobject_cast<CScopeFrame*>(empty)->View()->Document()), 0);
 
     AddRectangle(*live, {10, 10, 60, 40});
     AddRectangle(*live, {5, 30, 25, 45});
-    const std::unique_ptr<QByteArray> expected = SerializeMeasurementsForCapture(*live);
+    const std::unique_ptr<QByteArray> expected = SerializeMeasurementsForCapture(live->Document());
     ASSERT_NE(expected, nullptr);
     QMdiSubWindow* snap = c->stills().SnapFromStream(false);
     ASSERT_NE(snap, nullptr);
     CScopeView* view = qobject_cast<CScopeFrame*>(snap)->View();
-    EXPECT_EQ(MeasurementObjectCount(*view), 2);
-    const std::unique_ptr<QByteArray> carried = SerializeMeasurementsForCapture(*view);
+    EXPECT_EQ(MeasurementObjectCount(view->Document()), 2);
+    const std::unique_ptr<QByteArray> carried = SerializeMeasurementsForCapture(view->Document());
     ASSERT_NE(carried, nullptr);
     EXPECT_EQ(*carried, *expected);
 
@@ -161,7 +161,7 @@ TEST_F(CaptureOverlaysTest, BurntInMeasurementsChangeThePixelsOnTheirOutline) {
     // The snapshot window shows the burnt frame and holds no objects of its own.
     QMdiSubWindow* snap = c->stills().SnapFromStream(false);
     ASSERT_NE(snap, nullptr);
-    EXPECT_EQ(MeasurementObjectCount(*qobject_cast<CScopeFrame*>(snap)->View()), 0);
+    EXPECT_EQ(MeasurementObjectCount(qobject_cast<CScopeFrame*>(snap)->View()->Document()), 0);
 }
 
 TEST_F(CaptureOverlaysTest, GridLinesAreBurntIntoTheSnapshot) {
@@ -262,9 +262,9 @@ TEST_F(CaptureOverlaysTest, LiveLayersFollowCalibrationAndSizeChanges) {
 
     // A size change empties the layers and keeps them calibrated on the new size.
     AddRectangle(*live, {10, 10, 60, 40});
-    ASSERT_EQ(MeasurementObjectCount(*live), 1);
+    ASSERT_EQ(MeasurementObjectCount(live->Document()), 1);
     SendScopeMessage(live, CameraMsg::LiveSizeChanged, 0, 0);
-    EXPECT_EQ(MeasurementObjectCount(*live), 0);
+    EXPECT_EQ(MeasurementObjectCount(live->Document()), 0);
     const RECT r = live->Document().Layers().imageRect();
     EXPECT_EQ(r.right, LiveFrameWidth());
     EXPECT_EQ(r.bottom, LiveFrameHeight());

@@ -9,12 +9,11 @@
 #include "camera/ui/camera_time_lapse_commands.h"
 #include "camera/ui/camera_window.h"
 #include "config/app_identity.h"
+#include "files/image_window.h"
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -196,7 +195,7 @@ void RegisterCameraMessageHandlers(ModuleHost& host) {
     });
     host.SetMessageHandler(msg::MSG_MAGNIFICATION_CHANGED, [](ScopeMessageEvent& m) {
         if (CameraWindowController* camera = CameraWindowController::Current())
-            PostScopeMessage(camera->frame(), CameraMsg::MagnificationChanged, m.wParam(), m.lParam());
+            PostScopeMessage(camera->subWindow(), CameraMsg::MagnificationChanged, m.wParam(), m.lParam());
     });
     host.SetMessageHandler(msg::MSG_SEND_COMMAND, [&host](ScopeMessageEvent& m) {
         if (host.VideoFrame().Get())
@@ -208,14 +207,14 @@ void RegisterCameraMessageHandlers(ModuleHost& host) {
             return;
         if (camera->liveSession().ChooseResolution(int(m.wParam()), int(m.lParam())))
             camera->UpdateVideoScaleBar();
-        if (camera->frame()->View())
-            camera->frame()->View()->setFocus();
+        if (ImageWindow* image = camera->imageWindow())
+            image->View()->setFocus();
     });
     host.SetMessageHandler(msg::MSG_FLIP_CHANGED, [](ScopeMessageEvent&) {
         if (CameraWindowController* camera = CameraWindowController::Current())
             camera->ReloadCameraAreas(); // the areas turn with the picture
         if (CameraWindowController* camera = CameraWindowController::Current())
-            if (CScopeView* view = camera->frame()->View())
-                view->viewport()->update();
+            if (ImageWindow* image = camera->imageWindow())
+                image->Viewport()->update();
     });
 }

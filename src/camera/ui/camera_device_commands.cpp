@@ -4,6 +4,7 @@
 #include "camera/ui/camera_window.h"
 #include "camera/ui/service_dialogs.h"
 #include "camera/ui/st4_test_dialog.h"
+#include "files/image_window.h"
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
@@ -11,8 +12,6 @@
 #include "platform/module_host.h"
 #include "sdk/capture/ui/record_dialogs.h"
 #include "view/ui/dialog_checks.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
 
 #include <QDialog>
 #include <QMdiArea>
@@ -21,10 +20,10 @@
 namespace {
 
 // The camera window's view going full screen closes the dialog, unless it asks something.
-void CloseOnFullScreen(QDialog* dialog, CScopeFrame* frame) {
-    if (!dialog || !frame || !frame->View())
+void CloseOnFullScreen(QDialog* dialog, ImageWindow* window) {
+    if (!dialog || !window)
         return;
-    QObject::connect(frame->View(), &CScopeView::fullScreenEntering, dialog, [dialog] {
+    QObject::connect(window, &ImageWindow::fullScreenEntering, dialog, [dialog] {
         if (!ShowsMessageBox(*dialog))
             dialog->close();
     });
@@ -34,7 +33,7 @@ void ToggleSt4Test(ModuleHost& host) {
     CameraWindowController* camera = CameraWindowController::Current();
     if (camera && camera->session().camera && (camera->session().model.flags & CameraCaps::St4))
         CloseOnFullScreen(ToggleSt4TestDialog(camera->session().camera, host.Window().Widget()),
-                          camera->frame());
+                          camera->imageWindow());
 }
 
 CommandState St4TestState(ModuleHost& host) {

@@ -9,7 +9,6 @@
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/scope_frame.h"
 
 #include <QAction>
 #include <QIcon>
@@ -34,9 +33,8 @@ CommandState RecordState(ModuleHost& host) {
     const bool capturing = live && live->Recording();
     CommandState state;
     state.text = lngx_string(capturing ? "ids_videostoprecord" : "ids_videostartrecord");
-    state.enabled =
-        capturing || (camera && camera->frame()->Kind() == FrameKind::Video && live->Previewing() &&
-                      !s->stillPending && !s->timeLapseActive && !live->Broadcasting());
+    state.enabled = capturing || (camera && camera->kind() == FrameKind::Video && live->Previewing() &&
+                                  !s->stillPending && !s->timeLapseActive && !live->Broadcasting());
     return state;
 }
 
@@ -47,9 +45,9 @@ CommandState BatchRecordState(ModuleHost& host) {
     CommandState state;
     state.checked = s && s->batchRecordingActive;
     state.enabled = s && (s->batchRecordingActive ||
-                          (camera->frame()->Kind() == FrameKind::Video && live->Previewing() &&
-                           !s->stillPending && !s->timeLapseActive && !live->Broadcasting() &&
-                           !live->Recording() && s->sourceKind == int(CameraSourceKind::UsbCamera)));
+                          (camera->kind() == FrameKind::Video && live->Previewing() && !s->stillPending &&
+                           !s->timeLapseActive && !live->Broadcasting() && !live->Recording() &&
+                           s->sourceKind == int(CameraSourceKind::UsbCamera)));
     return state;
 }
 

@@ -7,6 +7,7 @@
 #include "camera/sleep_inhibitor.h"
 #include "camera/triggered_frame_saver.h"
 #include "camera/ui/camera_host_services.h"
+#include "files/image_window.h"
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
@@ -20,6 +21,7 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/view_image_window.h"
 #include "view/ui/view_measurements.h"
 
 #include <QEvent>
@@ -76,15 +78,38 @@ void CameraWindowController::SetStarterForTesting(Starter starter) {
 }
 
 CameraWindowController* CameraWindowController::Of(QMdiSubWindow* window) {
-    auto* frame = qobject_cast<CScopeFrame*>(window);
-    if (!frame || (frame->Kind() != FrameKind::Video && frame->Kind() != FrameKind::Playback))
+    if (!window)
         return nullptr;
-    auto* controller = frame->findChild<CameraWindowController*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!controller)
+    auto* controller = window->findChild<CameraWindowController*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!controller) {
+        ImageWindows* windows = FindImageWindows();
+        ImageWindow* image = windows ? windows->Of(window) : nullptr;
+        if (!image || (image->Kind() != FrameKind::Video && image->Kind() != FrameKind::Playback))
+            return nullptr;
+        CScopeFrame* frame = ScopeFrameOf(*image);
+        if (!frame)
+            return nullptr;
         controller = new CameraWindowController(frame); // owned by the frame
+    }
     if (controller->borrowed_)
         controller->FollowPlaybackSource();
     return controller;
+}
+
+QMdiSubWindow* CameraWindowController::subWindow() const {
+    return frame_;
+}
+
+FrameKind CameraWindowController::kind() const {
+    return frame_->Kind();
+}
+
+ImageWindow* CameraWindowController::imageWindow() const {
+    return frame_->View() ? &frame_->View()->AsImageWindow() : nullptr;
+}
+
+ViewGridMarkers* CameraWindowController::gridMarkers() const {
+    return frame_->View() ? &frame_->View()->GridMarkers() : nullptr;
 }
 
 void CameraWindowController::FollowPlaybackSource() {

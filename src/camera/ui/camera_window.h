@@ -12,6 +12,7 @@
 #include "camera/ui/camera_window_recording.h"
 #include "camera/ui/camera_window_stills.h"
 #include "camera/ui/camera_window_time_lapse.h"
+#include "platform/frame_kind.h"
 #include "platform/snap_target.h"
 
 #include <QObject>
@@ -26,6 +27,8 @@
 class CScopeFrame;
 class CScopeView;
 class CameraAreaEditor;
+class ImageWindow;
+class ViewGridMarkers;
 class QMdiSubWindow;
 class QThread;
 class QTimer;
@@ -52,6 +55,13 @@ public:
     const CameraSession& session() const { return live_->state(); }
     LiveCameraSession& liveSession() const { return *live_; }
     CScopeFrame* frame() const { return frame_; }
+    // The window as the camera's commands and parts see it: its MDI child, its kind (live or
+    // playback) and its image-window face (null while the frame has no view).
+    QMdiSubWindow* subWindow() const;
+    FrameKind kind() const;
+    ImageWindow* imageWindow() const;
+    // The grid and markers the live view draws (null while the frame has no view).
+    ViewGridMarkers* gridMarkers() const;
 
     // The window's parts, one responsibility each; the camera module's commands reach them.
     CameraStills& stills() { return stills_; }

@@ -13,7 +13,6 @@
 #include "platform/camera_source_kind.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
-#include "view/ui/scope_frame.h"
 
 #include <QDateTime>
 
@@ -102,7 +101,7 @@ void CameraBatchRecording::ArmNextBatchRecording(int intervalSeconds) {
 void CameraBatchRecording::OnNextBatchTimer() {
     window_.KillWindowTimer(CameraTimer::BatchRecord);
     const bool mayRecord = state().batchRecordingActive && state().capture &&
-                           frame_->Kind() == FrameKind::Video && live_->Previewing() &&
+                           window_.kind() == FrameKind::Video && live_->Previewing() &&
                            !state().stillPending && !window_.timeLapse().run().active &&
                            !live_->Recording() && !live_->Broadcasting() &&
                            state().sourceKind == int(CameraSourceKind::UsbCamera);

@@ -18,7 +18,6 @@
 #include "platform/settings_keys.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/scope_frame.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -87,7 +86,7 @@ void CameraRecording::StartLibraryNamedRecording() {
 }
 
 bool CameraRecording::CanStartRecording() const {
-    return state().capture && frame_->Kind() == FrameKind::Video && live_->Previewing() &&
+    return state().capture && window_.kind() == FrameKind::Video && live_->Previewing() &&
            !state().stillPending && !state().timeLapseActive && !live_->Broadcasting() && !live_->Recording();
 }
 

@@ -11,6 +11,7 @@
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_host_services.h"
 #include "files/auto_names.h"
+#include "files/image_window.h"
 #include "files/live_frame_saving.h"
 #include "measure/model/measurement_image_renderer.h"
 #include "platform/app_settings.h"
@@ -25,8 +26,7 @@
 #include "view/live_geometry.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/open_image.h"
-#include "view/ui/scope_frame.h"
-#include "view/ui/scope_view.h"
+#include "view/ui/view_grid_markers.h"
 #include "view/ui/view_measurements.h"
 
 #include <QComboBox>
@@ -94,7 +94,7 @@ bool CameraStills::CanGrabFrame() const {
 }
 
 bool CameraStills::CanBroadcast() const {
-    return frame_->Kind() == FrameKind::Video && !state().stillPending && !state().timeLapseActive &&
+    return window_.kind() == FrameKind::Video && !state().stillPending && !state().timeLapseActive &&
            !state().batchRecordingActive && live_->CanBroadcast();
 }
 
@@ -106,7 +106,7 @@ void CameraStills::Snapshot() {
 }
 
 bool CameraStills::RequestStillImage(int target) {
-    if (!IsLiveKind(frame_->Kind()) || state().stillPending || state().timeLapseActive ||
+    if (!IsLiveKind(window_.kind()) || state().stillPending || state().timeLapseActive ||
         state().batchRecordingActive || IsFullScreen())
         return false;
     if (state().networkStill && state().network) {
@@ -131,7 +131,7 @@ bool CameraStills::RequestStillImage(int target) {
 }
 
 void CameraStills::OnStillReady(int target) {
-    CScopeView* view = frame_->View();
+    ImageWindow* view = window_.imageWindow();
     LiveFrameSaving& save = LiveFrameSavers();
     switch (target) {
     case SnapTarget::NewWindow:
@@ -174,8 +174,8 @@ QMdiSubWindow* CameraStills::SnapFromStream(bool still) {
     const int format = CaptureFormat();
     FrameMetadata metadata{};
     QRect crop;
-    if (CScopeView* view = frame_->View();
-        view && (view->Flags() & ViewFlags::Selection) && !view->Selection().isEmpty()) {
+    if (ImageWindow* view = window_.imageWindow();
+        view && view->HasSelection() && !view->Selection().isEmpty()) {
         const QRectF s = view->Selection();
         const int l = int(s.left() + 0.5), t = int(s.top() + 0.5);
         const int r = int(s.right() + 0.5), b = int(s.bottom() + 0.5);
@@ -209,14 +209,15 @@ QMdiSubWindow* CameraStills::SnapFromStream(bool still) {
 
 std::unique_ptr<QByteArray> CameraStills::ApplyCaptureOverlays(PackedDib& image, bool still) {
     std::unique_ptr<QByteArray> blob;
-    CScopeView* view = frame_->View();
-    if (!view || image.empty())
+    ImageWindow* view = window_.imageWindow();
+    ViewGridMarkers* grid = window_.gridMarkers();
+    if (!view || !grid || image.empty())
         return blob;
     if (!still && !Identity().astronomyMode) {
         const int mode = settings::Get(AppProfile(), settings::kCaptureWithMeasurement);
-        const bool hasObjects = MeasurementObjectCount(*view) > 0;
+        const bool hasObjects = MeasurementObjectCount(view->Document()) > 0;
         if (mode == 1) {
-            blob = SerializeMeasurementsForCapture(*view);
+            blob = SerializeMeasurementsForCapture(view->Document());
         } else if (mode == 0 && hasObjects && !IsDeepColour(image)) {
             // A cancelled export-options dialog leaves the frame as it is.
             ModuleHost* host = ActiveModuleHost();
@@ -228,9 +229,9 @@ std::unique_ptr<QByteArray> CameraStills::ApplyCaptureOverlays(PackedDib& image,
                 image = std::move(burnt);
         }
     }
-    const int gridMode = view->GridMarkers().GridMode();
+    const int gridMode = grid->GridMode();
     if (settings::Get(AppProfile(), settings::kCaptureWithGrid) && gridMode >= 1 && gridMode <= 3)
-        view->GridMarkers().DrawGridIntoDib(image, still ? GetStillResolution() : GetLiveResolution());
+        grid->DrawGridIntoDib(image, still ? GetStillResolution() : GetLiveResolution());
     return blob;
 }
 
@@ -267,7 +268,7 @@ void CameraStills::DeliverNetworkStill(const std::vector<std::uint8_t>& bytes, c
         FrameMetadata metadata{};
         FillFrameMetadata(&metadata, nullptr, false, SourceInfo());
         LiveFrameSaving& save = LiveFrameSavers();
-        CScopeView* view = frame_->View();
+        ImageWindow* view = window_.imageWindow();
         if (target == SnapTarget::NewWindow && SnapshotMemoryAgreed(image)) {
             CompleteColorCount(image);
             AttachImageArgs args;

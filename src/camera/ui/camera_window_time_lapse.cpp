@@ -15,7 +15,6 @@
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/full_screen.h"
-#include "view/ui/scope_frame.h"
 
 #include <QDir>
 #include <QFileInfo>

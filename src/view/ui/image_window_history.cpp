@@ -1,10 +1,12 @@
 #include "view/ui/image_window_history.h"
 
 #include "config/app_identity.h"
+#include "files/image_window.h"
 #include "measure/model/layer_set.h"
 #include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_history.h"
+#include "view/ui/window_history_steps.h"
 
 namespace {
 
@@ -26,69 +28,70 @@ void moveOrigin(ImageDocument& document, QPoint origin) {
     document.SetMeasurementsModified(true);
 }
 
-CountingHistorySteps& countingSteps() {
-    static CountingHistorySteps steps;
+CountingWindowSteps& countingSteps() {
+    static CountingWindowSteps steps;
     return steps;
 }
 
-HistoryOwnerCallbacks callbacksOf(CScopeView* view) {
+HistoryOwnerCallbacks callbacksOf(ImageWindow* window) {
     HistoryOwnerCallbacks callbacks;
-    callbacks.restoreItem = [view](const HistoryItem& item, int index) {
+    callbacks.restoreItem = [window](const HistoryItem& item, int index) {
         if (item.kind == HistoryItemKind::CountingStep)
-            return countingSteps().show && countingSteps().show(*view, index);
-        return ShowHistoryState(*view, item);
+            return countingSteps().show && countingSteps().show(*window, index);
+        return ShowHistoryState(*window, item);
     };
-    callbacks.materialise = [view]() -> std::unique_ptr<PackedDib> {
-        const PackedDib* image = view->Document().Image();
+    callbacks.materialise = [window]() -> std::unique_ptr<PackedDib> {
+        const PackedDib* image = window->Document().Image();
         if (!image)
             return nullptr;
         return std::make_unique<PackedDib>(image->Clone());
     };
     callbacks.copyOut = [](const PackedDib& image) { OpenImageCopy(image); };
-    callbacks.removeSteps = [view](HistoryItemKind, const std::vector<int>& steps) {
+    callbacks.removeSteps = [window](HistoryItemKind, const std::vector<int>& steps) {
         if (countingSteps().remove)
-            countingSteps().remove(*view, steps);
+            countingSteps().remove(*window, steps);
     };
     return callbacks;
 }
 
 } // namespace
 
-void SetCountingHistorySteps(CountingHistorySteps steps) {
+void SetCountingWindowSteps(CountingWindowSteps steps) {
     countingSteps() = std::move(steps);
 }
 
-bool ShowHistoryState(CScopeView& view, const HistoryItem& item) {
+bool ShowHistoryState(ImageWindow& window, const HistoryItem& item) {
     if (item.kind != HistoryItemKind::ImageSnapshot || !item.image)
         return false;
     auto copy = std::make_unique<PackedDib>(item.image->Clone());
     if (copy->empty())
         return false;
-    moveOrigin(view.Document(), item.origin);
-    view.SetImage(std::move(copy));
+    moveOrigin(window.Document(), item.origin);
+    window.SetImage(std::move(copy));
     return true;
 }
 
 ImageWindowHistory::ImageWindowHistory() {
     HistoryRegistry* registry = &registry_;
     ImageHistoryService service;
-    service.registerDocument = [registry](const QString& name, CScopeView* view) {
-        registry->RegisterDocument(name, view->Document());
-        view->Document().History().SetOwnerCallbacks(callbacksOf(view));
+    service.registerDocument = [registry](const QString& name, ImageWindow& window) {
+        registry->RegisterDocument(name, window.Document());
+        window.Document().History().SetOwnerCallbacks(callbacksOf(&window));
     };
-    service.showDocument = [registry](CScopeView* view) { registry->ShowDocument(&view->Document()); };
-    service.pushItem = [registry](CScopeView* view, const QString& label, const PackedDib* image, int kind) {
-        DocumentHistory* history = registry->Find(&view->Document());
+    service.showDocument = [registry](ImageWindow& window) { registry->ShowDocument(&window.Document()); };
+    service.pushItem = [registry](ImageWindow& window, const QString& label, const PackedDib* image,
+                                  int kind) {
+        DocumentHistory* history = registry->Find(&window.Document());
         if (!history)
             return false;
         if (kind == HistoryKind::WholeImage)
-            return history->Push(label, image, HistoryItemKind::ImageSnapshot, view->ImageOrigin());
+            return history->Push(label, image, HistoryItemKind::ImageSnapshot, window.ImageOrigin());
         return history->Push(label, nullptr, HistoryItemKind::CountingStep);
     };
     // The window goes or a counting session starts its history again: the states go with the entry.
-    service.removeDocument = [registry](CScopeView* view) {
-        registry->RemoveDocument(view->Document());
-        view->Document().History().Clear();
+    service.removeDocument = [registry](ImageWindow& window) {
+        registry->RemoveDocument(window.Document());
+        window.Document().History().Clear();
     };
     SetImageHistoryService(std::move(service));
 }

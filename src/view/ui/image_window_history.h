@@ -9,16 +9,7 @@
 #include <functional>
 #include <vector>
 
-class CScopeView;
-
-// What the counting session does for the counting steps of its result windows: show step `index`
-// (false leaves the window as it was) and forget removed steps (numbers from the state after the
-// first, highest first). Installed by the counting module; without it counting steps do nothing.
-struct CountingHistorySteps {
-    std::function<bool(CScopeView& view, int index)> show;
-    std::function<void(CScopeView& view, const std::vector<int>& steps)> remove;
-};
-void SetCountingHistorySteps(CountingHistorySteps steps);
+class ImageWindow;
 
 class ImageWindowHistory final : public ImageEditHistory {
 public:
@@ -41,7 +32,7 @@ private:
     HistoryRegistry registry_;
 };
 
-// Shows a recorded state in the view: a copy of its picture, and, outside astronomy mode, the
-// measurement objects moved by the change of origin. False (the view unchanged) for a state without
-// picture.
-bool ShowHistoryState(CScopeView& view, const HistoryItem& item);
+// Shows a recorded state in the window: a copy of its picture, and, outside astronomy mode, the
+// measurement objects moved by the change of origin. False (the window unchanged) for a state
+// without picture.
+bool ShowHistoryState(ImageWindow& window, const HistoryItem& item);

@@ -4,13 +4,12 @@
 // stamped again in a new current unit, and the camera side bar shows the dark-field correction's
 // progress.
 
-class CScopeFrame;
-class CScopeView;
+class ImageWindow;
 
 class ImageWindowServices {
 public:
     virtual ~ImageWindowServices() = default;
-    virtual void UpdateVideoScaleBar(CScopeFrame& frame) = 0;
-    virtual void RelabelCounting(CScopeView& view) = 0;
+    virtual void UpdateVideoScaleBar(ImageWindow& window) = 0;
+    virtual void RelabelCounting(ImageWindow& window) = 0;
     virtual void ShowDarkFieldProgress(unsigned done, unsigned total) = 0;
 };

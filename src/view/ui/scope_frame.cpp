@@ -243,8 +243,8 @@ CScopeFrame::ErrorBox& errorBox() {
 } // namespace
 
 void CScopeFrame::UpdateVideoScaleBar() {
-    if (ImageWindowServices* services = Services())
-        services->UpdateVideoScaleBar(*this);
+    if (ImageWindowServices* services = Services(); services && view_)
+        services->UpdateVideoScaleBar(view_->AsImageWindow());
 }
 
 void CScopeFrame::SetErrorBoxForTesting(ErrorBox box) {
@@ -296,7 +296,7 @@ void CScopeFrame::handleMessage(int message, std::uintptr_t wparam, std::intptr_
         if (IsLiveKind(kind_))
             UpdateVideoScaleBar();
         if (ImageWindowServices* services = Services(); services && wparam == kCurrentUnitChanged)
-            services->RelabelCounting(*view_);
+            services->RelabelCounting(view_->AsImageWindow());
         break;
     case msg::MSG_DARK_FIELD_PROGRESS:
         if (ImageWindowServices* services = Services())

@@ -15,6 +15,7 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/view_measurements.h"
 #include "view/ui/view_notifications.h"
+#include "view/ui/window_history_steps.h"
 
 #include <QScrollBar>
 
@@ -70,8 +71,7 @@ CScopeView::~CScopeView() {
     blockSignals(true);
     document_->disconnect(this);
     ClearImage();
-    if (ImageHistory().removeDocument)
-        ImageHistory().removeDocument(this);
+    ForgetWindowHistory(AsImageWindow());
     emit ViewNotify().viewClosing(AsImageWindow());
     gridMarkers_->WriteCrossCircleCentre();
     auto& views = openViews();
@@ -112,7 +112,7 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
     }
     document.SetImage(std::move(image));
     if (document.Image())
-        RecordViewHistory(*this, lngx_string("ids_open"), HistoryKind::WholeImage);
+        RecordWindowHistory(AsImageWindow(), lngx_string("ids_open"), HistoryKind::WholeImage);
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
@@ -129,9 +129,9 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
 void CScopeView::SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel, int historyKind) {
     document_->SetImage(std::move(image));
     if (document_->Image() && historyKind != HistoryKind::NotRecorded)
-        RecordViewHistory(*this,
-                          historyKind == HistoryKind::WholeImage ? lngx_string("ids_open") : historyLabel,
-                          historyKind);
+        RecordWindowHistory(AsImageWindow(),
+                            historyKind == HistoryKind::WholeImage ? lngx_string("ids_open") : historyLabel,
+                            historyKind);
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();

@@ -22,19 +22,6 @@ const ImageHistoryService& ImageHistory() {
     return historyService();
 }
 
-// The document is registered under the title and shown, then the state recorded: the whole image
-// with the image itself, other kinds with the label alone.
-void RecordViewHistory(CScopeView& view, const QString& label, int kind) {
-    const ImageHistoryService& history = ImageHistory();
-    const ImageDocument& document = view.Document();
-    if (history.registerDocument)
-        history.registerDocument(document.Title(), &view);
-    if (history.showDocument)
-        history.showDocument(&view);
-    if (history.pushItem)
-        history.pushItem(&view, label, kind == HistoryKind::WholeImage ? document.Image() : nullptr, kind);
-}
-
 ViewNotifications& ViewNotify() {
     static ViewNotifications notifications;
     return notifications;

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class CScopeView;
+class ImageWindow;
 
 // Kinds of recorded states: the whole image, or nothing at all; a processing step records under a
 // kind of its own (any other number), with its label alone.
@@ -18,19 +18,15 @@ enum : int { NotRecorded = -1, WholeImage = 0 };
 } // namespace HistoryKind
 
 struct ImageHistoryService {
-    // Appends a document for the view under its name.
-    std::function<void(const QString& name, CScopeView* view)> registerDocument;
-    // Makes the view the history pane's owner and refills the pane.
-    std::function<void(CScopeView* view)> showDocument;
+    // Appends the window's document under its name.
+    std::function<void(const QString& name, ImageWindow& window)> registerDocument;
+    // Makes the window the history pane's owner and refills the pane.
+    std::function<void(ImageWindow& window)> showDocument;
     // Records a state: HistoryKind::WholeImage with the image itself, other kinds a label alone.
-    std::function<bool(CScopeView* view, const QString& label, const PackedDib* image, int kind)> pushItem;
-    // Forgets the view's document (the view is being destroyed).
-    std::function<void(CScopeView* view)> removeDocument;
+    std::function<bool(ImageWindow& window, const QString& label, const PackedDib* image, int kind)> pushItem;
+    // Forgets the window's document (the window is being destroyed, or starts its history again).
+    std::function<void(ImageWindow& window)> removeDocument;
 };
 
 void SetImageHistoryService(ImageHistoryService service);
 const ImageHistoryService& ImageHistory();
-
-// Records the view's document in the history: registered under its title and shown, then the state
-// (the whole image with the image itself, other kinds with the label alone).
-void RecordViewHistory(CScopeView& view, const QString& label, int kind);

@@ -20,6 +20,11 @@ ImageWindow& CScopeView::AsImageWindow() const {
     return *imageWindow_;
 }
 
+CScopeFrame* ScopeFrameOf(ImageWindow& window) {
+    auto* own = qobject_cast<ViewImageWindow*>(&window);
+    return own ? own->ScopeView().Frame() : nullptr;
+}
+
 FrameKind ViewImageWindow::Kind() const {
     return view_.Kind();
 }

@@ -5,6 +5,7 @@
 
 #include "files/image_window.h"
 
+class CScopeFrame;
 class CScopeView;
 
 class ViewImageWindow final : public ImageWindow {
@@ -51,3 +52,7 @@ public:
 private:
     CScopeView& view_;
 };
+
+// The frame of an image window this module made, for code built on the frame itself (the camera
+// window's controller); null for a view made on its own or a window of another kind of maker.
+CScopeFrame* ScopeFrameOf(ImageWindow& window);

@@ -180,12 +180,12 @@ bool LoadViewMeasurements(CScopeView& view, std::span<const std::uint8_t> image)
     return ok;
 }
 
-int MeasurementObjectCount(const CScopeView& view) {
-    return view.Document().Layers().CountShapes();
+int MeasurementObjectCount(const ImageDocument& document) {
+    return document.Layers().CountShapes();
 }
 
-std::unique_ptr<QByteArray> SerializeMeasurementsForCapture(const CScopeView& view) {
-    const LayerSet& layers = view.Document().Layers();
+std::unique_ptr<QByteArray> SerializeMeasurementsForCapture(const ImageDocument& document) {
+    const LayerSet& layers = document.Layers();
     if (layers.CountShapes() <= 0)
         return nullptr;
     std::vector<std::uint8_t> bytes;

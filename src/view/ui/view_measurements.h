@@ -27,11 +27,11 @@ void SyncLayerMapping(const CScopeView& view);
 // the layers' own when they carry one, else the view's. False (the set empty, an error shown) for a
 // damaged image.
 bool LoadViewMeasurements(CScopeView& view, std::span<const std::uint8_t> image);
-// Number of measurement objects in all layers of the view.
-int MeasurementObjectCount(const CScopeView& view);
-// The view's layer set serialized for a capture that carries it; null when the set holds no object
-// or cannot be written.
-std::unique_ptr<QByteArray> SerializeMeasurementsForCapture(const CScopeView& view);
+// Number of measurement objects in all layers of the document.
+int MeasurementObjectCount(const ImageDocument& document);
+// The document's layer set serialized for a capture that carries it; null when the set holds no
+// object or cannot be written.
+std::unique_ptr<QByteArray> SerializeMeasurementsForCapture(const ImageDocument& document);
 // A live view's layers take a calibration: repainted and announced to the panes.
 void SetLiveLayerCalibration(CScopeView& view, double pixelsPerMetre);
 // A live picture changed size: every object goes and the set starts over on the new size.

@@ -14,8 +14,10 @@ void RecordWindowHistory(ImageWindow& window, const QString& label, int kind);
 // Forgets the window's history (a count result starts its own).
 void ForgetWindowHistory(ImageWindow& window);
 
-// What the counting session does for the counting steps of its result windows (see
-// CountingHistorySteps); empty functions uninstall it.
+// What the counting session does for the counting steps of its result windows: show step `index`
+// (false leaves the window as it was) and forget removed steps (numbers from the state after the
+// first, highest first). Installed by the counting module; without it counting steps do nothing;
+// empty functions uninstall it.
 struct CountingWindowSteps {
     std::function<bool(ImageWindow& window, int index)> show;
     std::function<void(ImageWindow& window, const std::vector<int>& steps)> remove;

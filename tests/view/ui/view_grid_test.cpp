@@ -278,13 +278,13 @@ struct Recorded {
 TEST(ViewHistoryTest, ImagesArriveAsTheFirstStateAndReplacementsAsLabelledOnes) {
     std::vector<Recorded> log;
     SetImageHistoryService({
-        [&](const QString& name, CScopeView*) {
+        [&](const QString& name, ImageWindow&) {
             Recorded r;
             r.name = name;
             log.push_back(r);
         },
-        [&](CScopeView*) { ++log.back().shows; },
-        [&](CScopeView*, const QString& label, const PackedDib* image, int kind) {
+        [&](ImageWindow&) { ++log.back().shows; },
+        [&](ImageWindow&, const QString& label, const PackedDib* image, int kind) {
             log.back().label = label;
             log.back().withImage = image != nullptr;
             log.back().kind = kind;
@@ -356,8 +356,8 @@ namespace {
 
 // Counts what the image windows ask of the services a module offers.
 struct CountingWindowServices final : ImageWindowServices {
-    void UpdateVideoScaleBar(CScopeFrame&) override { ++scaleBars; }
-    void RelabelCounting(CScopeView&) override { ++relabels; }
+    void UpdateVideoScaleBar(ImageWindow&) override { ++scaleBars; }
+    void RelabelCounting(ImageWindow&) override { ++relabels; }
     void ShowDarkFieldProgress(unsigned done, unsigned total) override { progress = {done, total}; }
     int scaleBars = 0, relabels = 0;
     std::pair<unsigned, unsigned> progress{0, 0};
