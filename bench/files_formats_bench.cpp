@@ -2,7 +2,8 @@
 // read(), OpenCV) doing the same job as it is normally called, with its own allocation, and nothing
 // more. Prints each ratio of the medians over five or more repetitions at the end (goal: 1.2 or less;
 // SER playback 1.5). Writers replace an existing file on both sides; ours writes beside it, flushes
-// and renames, so its goal is set against cfitsio plus fsync and rename, and the plain ratio is shown.
+// and renames, so its goal is set against cfitsio plus fsync and rename, and the plain ratio is shown;
+// the TFT floor writes beside the file, flushes and renames too.
 
 #include "bench_report.h"
 
@@ -298,12 +299,14 @@ void BM_TftSave_Ours(benchmark::State& state) {
         benchmark::DoNotOptimize(
             WriteTftFile(image, path, TftWriteOptions{.compress = int(state.range(0))}, nullptr));
 }
+// The same bytes written beside the file, flushed and renamed over it, as ours saves.
 void BM_TftSave_Floor(benchmark::State& state) {
     const fs::path path = WorkDir() / "floor.tft";
+    const fs::path work = path.string() + ".new";
     const std::vector<std::uint8_t> bytes = TftBytes();
     std::vector<char> packed(bytes.size() + bytes.size() / 50 + 1024);
     for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::FILE* f = std::fopen(work.c_str(), "wb");
         if (state.range(0) == kTftLossless) {
             unsigned int size = unsigned(packed.size());
             BZ2_bzBuffToBuffCompress(packed.data(), &size,
@@ -316,6 +319,7 @@ void BM_TftSave_Floor(benchmark::State& state) {
         std::fflush(f);
         ::fsync(::fileno(f));
         std::fclose(f);
+        fs::rename(work, path);
     }
 }
 void BM_TftLoad_Ours(benchmark::State& state) {
@@ -388,9 +392,10 @@ int main(int argc, char** argv) {
     if (const double ms = reporter.median_of("BM_SerPlayback_Ours"); ms > 0)
         std::printf("%-46s %7.0f frames/s  (goal >= 1000: %s)\n", "SER playback, ours",
                     kSerFrames * 1000.0 / ms, kSerFrames * 1000.0 / ms >= 1000 ? "met" : "not met");
-    reporter.print_ratio("TFT save plain vs raw write", "BM_TftSave_Ours/0", "BM_TftSave_Floor/0", kGoal);
-    reporter.print_ratio("TFT save lossless vs bzip2 alone", "BM_TftSave_Ours/1", "BM_TftSave_Floor/1",
-                         kGoal);
+    reporter.print_ratio("TFT save plain vs raw write + fsync + rename", "BM_TftSave_Ours/0",
+                         "BM_TftSave_Floor/0", kGoal);
+    reporter.print_ratio("TFT save lossless vs bzip2 + fsync + rename", "BM_TftSave_Ours/1",
+                         "BM_TftSave_Floor/1", kGoal);
     reporter.print_ratio("TFT load plain vs raw read", "BM_TftLoad_Ours/0", "BM_TftLoad_Floor/0", kGoal);
     reporter.print_ratio("TFT load lossless vs bzip2 alone", "BM_TftLoad_Ours/1", "BM_TftLoad_Floor/1",
                          kGoal);
