@@ -74,9 +74,19 @@ bool OfficePackage::OpenBytes(const std::string& bytes, QString* why) {
     Discard();
     zip_error_t error;
     zip_error_init(&error);
-    // libzip frees the copy with the source.
-    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
-    zip_source_t* source = copy ? zip_source_buffer_create(copy, bytes.size(), 1, &error) : nullptr;
+    // libzip frees the copy with the source, but only a non-empty one: an empty file gets a source
+    // without a buffer, or the byte allocated for it would leak.
+    void* copy = nullptr;
+    if (!bytes.empty()) {
+        copy = std::malloc(bytes.size());
+        if (!copy) {
+            if (why)
+                *why = CodeText(ZIP_ER_MEMORY);
+            return false;
+        }
+        std::memcpy(copy, bytes.data(), bytes.size());
+    }
+    zip_source_t* source = zip_source_buffer_create(copy, bytes.size(), copy ? 1 : 0, &error);
     if (!source) {
         std::free(copy);
         if (why)
@@ -84,7 +94,6 @@ bool OfficePackage::OpenBytes(const std::string& bytes, QString* why) {
         zip_error_fini(&error);
         return false;
     }
-    std::memcpy(copy, bytes.data(), bytes.size());
     archive_ = zip_open_from_source(source, 0, &error);
     if (!archive_) {
         if (why)

@@ -200,6 +200,12 @@ TEST_F(ReportEngineTest, DamagedOrMissingTemplateIsReportedAndWritesNothing) {
     ReportOutcome outcome = GenerateReportFile(bad, reports, Content());
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.failure, ReportOutcome::Failure::Damaged);
+    // An empty file (a template saved on a full disk, say) is no document either.
+    const QString empty = Path(QStringLiteral("Empty.docx"));
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+    outcome = GenerateReportFile(empty, reports, Content());
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.failure, ReportOutcome::Failure::Damaged);
     outcome = GenerateReportFile(Path(QStringLiteral("Missing.docx")), reports, Content());
     EXPECT_EQ(outcome.failure, ReportOutcome::Failure::TemplateUnreadable);
     EXPECT_TRUE(QDir(reports).entryList(QDir::Files | QDir::Hidden).isEmpty());
