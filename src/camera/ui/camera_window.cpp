@@ -357,13 +357,13 @@ void CameraWindowController::SetSessionTitle(bool open) {
             if (state().sourceKind == int(CameraSourceKind::VideoFile))
                 name = name.mid(std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/')) + 1);
             state().deviceNameText = name.left(255);
-            frame_->setWindowTitle(QStringLiteral("%1 [%2]").arg(video, state().deviceNameText));
+            frame_->ShowLiveTitle(QStringLiteral("%1 [%2]").arg(video, state().deviceNameText));
             SetCameraStatusText(status_pane::Video, state().deviceNameText);
         }
         StartWindowTimer(CameraTimer::KeepAwake, 10000);
         return;
     }
-    frame_->setWindowTitle(video);
+    frame_->ShowLiveTitle(video);
     state().deviceNameText.clear();
     stills_.SetStillPending(false);
     state().timeLapseActive = false;

@@ -194,10 +194,10 @@ void CPlaybackFrame::SetSessionTitle(bool open) {
     const QString video = lngx_string("ids_video");
     if (open && CaptureHandle()) {
         deviceName_ = QFileInfo(source_).fileName();
-        setWindowTitle(QStringLiteral("%1 [%2]").arg(video, deviceName_));
+        ShowLiveTitle(QStringLiteral("%1 [%2]").arg(video, deviceName_));
         return;
     }
-    setWindowTitle(video);
+    ShowLiveTitle(video);
     deviceName_.clear();
     if (!open)
         ResetLiveGeometry();

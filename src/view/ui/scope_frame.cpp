@@ -109,6 +109,13 @@ void CScopeFrame::changeEvent(QEvent* event) {
         showTabTitle();
 }
 
+void CScopeFrame::ShowLiveTitle(const QString& title) {
+    if (view_)
+        view_->SetLiveTitle(title);
+    else
+        setWindowTitle(title);
+}
+
 void CScopeFrame::showTabTitle() {
     // Tabs keep the windows' order.
     QMdiArea* area = mdiArea();

@@ -61,6 +61,8 @@ public:
     void SetRulerScale(double calibration);
     // Shows the position slider of a SER file with the range 1..frames.
     void ShowPlaybackSlider(int frames);
+    // A live window's title, its source's: the view adds the unsaved sign when it has measurements to save.
+    void ShowLiveTitle(const QString& title);
     // Shows the zoom in the main window's zoom box.
     void ShowZoomText(int num, int den);
     // The image panes of the status bar (zoom, bits and resolution) while this window is active.

@@ -90,6 +90,8 @@ public:
     virtual bool CanEditImage() const;
     // The image modified (kinds that can be); retitles.
     void SetImageModified();
+    // A live window's title, its source's ("Video [camera]"): the unsaved sign goes after it.
+    void SetLiveTitle(const QString& title);
 
     // Geometry (document = viewport + scroll position).
     QRect GetImageRect() const;
@@ -222,6 +224,7 @@ private:
     ViewDisplayCopy displayCopy_;
     std::uint32_t flags_ = 0; // the view's own ViewFlags: selection and rubber band
     QRectF selection_;
+    QString liveTitle_;
     QPoint dragStart_, dragPoint_;
     QRectF greyArea_;
     ViewOverlays overlays_;

@@ -11,14 +11,22 @@ void CScopeView::SetImageModified() {
         document_->SetImageModified(true);
 }
 
+void CScopeView::SetLiveTitle(const QString& title) {
+    liveTitle_ = title;
+    retitle();
+}
+
 void CScopeView::retitle() {
     QString title = document_->Title();
-    // A live window's title is its camera's ("Video [camera]"), which the camera window gives the
-    // frame; the sign goes after it.
-    if (title.isEmpty() && frame_ && IsLiveKind(kind_)) {
-        title = frame_->windowTitle();
-        if (title.endsWith(QLatin1Char('*')))
-            title.chop(1);
+    // A live window has no document name: its source's title stands in, with the sign after it.
+    // Before a source gave one, the frame's own title does.
+    if (title.isEmpty() && IsLiveKind(kind_)) {
+        title = liveTitle_;
+        if (title.isEmpty() && frame_) {
+            title = frame_->windowTitle();
+            if (title.endsWith(QLatin1Char('*')))
+                title.chop(1);
+        }
     }
     const bool modified = document_->ImageModified() || document_->HasUnsavedMeasurements();
     const QString text = modified ? title + QLatin1Char('*') : title;

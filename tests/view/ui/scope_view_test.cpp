@@ -1,5 +1,6 @@
 #include "files/image_window.h"
 #include "measure/model/layer_set.h"
+#include "measure/objects/point_shape.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -390,6 +391,20 @@ TEST(ImageFrameKindsTest, SerHasAHiddenSliderAndLiveViewsNeedAHandle) {
     CScopeFrame still(FrameKind::Image, 130);
     EXPECT_EQ(still.View()->Mode(), ViewMode::Pipette);
     SetDefaultViewMode(ViewMode::Track);
+}
+
+// A live window's title is its source's; unsaved measurements add the sign, which a new source title
+// (another camera, or the camera closed) keeps.
+TEST(ImageFrameKindsTest, ALiveTitleKeepsTheUnsavedSignAcrossSourceTitles) {
+    CScopeFrame live(FrameKind::Video, 118);
+    live.ShowLiveTitle(QStringLiteral("Video [first]"));
+    EXPECT_EQ(live.windowTitle(), QStringLiteral("Video [first]"));
+    live.View()->Document().Layers().AddLayer(nullptr)->AddShape(std::make_unique<Point>(POINT{5, 6}));
+    ASSERT_EQ(live.windowTitle(), QStringLiteral("Video [first]*"));
+    live.ShowLiveTitle(QStringLiteral("Video [second]"));
+    EXPECT_EQ(live.windowTitle(), QStringLiteral("Video [second]*"));
+    live.ShowLiveTitle(QStringLiteral("Video"));
+    EXPECT_EQ(live.windowTitle(), QStringLiteral("Video*"));
 }
 
 TEST(ImageFrameKindsTest, FactoriesCoverEveryKind) {
