@@ -19,15 +19,8 @@ void CScopeView::SetLiveTitle(const QString& title) {
 void CScopeView::retitle() {
     QString title = document_->Title();
     // A live window has no document name: its source's title stands in, with the sign after it.
-    // Before a source gave one, the frame's own title does.
-    if (title.isEmpty() && IsLiveKind(kind_)) {
+    if (title.isEmpty() && IsLiveKind(kind_))
         title = liveTitle_;
-        if (title.isEmpty() && frame_) {
-            title = frame_->windowTitle();
-            if (title.endsWith(QLatin1Char('*')))
-                title.chop(1);
-        }
-    }
     const bool modified = document_->ImageModified() || document_->HasUnsavedMeasurements();
     const QString text = modified ? title + QLatin1Char('*') : title;
     if (frame_)
