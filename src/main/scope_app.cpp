@@ -14,6 +14,7 @@
 #include "mainframe/ui/input_filter.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/visual_styles.h"
+#include "mainframe/url_video_copy.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/file_name_bytes.h"
@@ -96,6 +97,8 @@ bool ScopeAppCore::RunOwnStartupStep(StartupStep step, const QStringList& argume
     case StartupStep::Runtime:
         std::setlocale(LC_ALL, "");
         std::srand(static_cast<unsigned>(std::time(nullptr)));
+        // Copies of web videos that a killed run left behind.
+        SweepAbandonedUrlVideoCopies(QDir::tempPath());
         return true;
     case StartupStep::Configuration:
         return RunConfigurationStep();

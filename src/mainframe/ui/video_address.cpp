@@ -1,13 +1,13 @@
 #include "mainframe/ui/video_address.h"
 
 #include "mainframe/main_host.h"
+#include "mainframe/url_video_copy.h"
 #include "platform/url_download.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -39,15 +39,17 @@ std::optional<QString> DownloadVideoFile(const QString& address, QWidget* parent
         *failure = download.failure;
         return std::nullopt;
     }
-    // The copy lives until the next download or the end of the run.
-    static std::unique_ptr<QTemporaryDir> folder;
-    folder = std::make_unique<QTemporaryDir>();
+    // The copy lives until the next download or the end of the run (or the next start's sweep,
+    // when the run is killed).
+    static std::unique_ptr<UrlVideoCopyFolder> folder;
+    folder.reset();
+    folder = std::make_unique<UrlVideoCopyFolder>(QDir::tempPath());
     QString name = QFileInfo(QUrl(address).fileName()).fileName();
     if (name.isEmpty())
         name = QStringLiteral("video");
     QFile copy(folder->filePath(name));
     const auto size = qint64(download.bytes.size());
-    if (!folder->isValid() || !copy.open(QIODevice::WriteOnly) ||
+    if (!folder->valid() || !copy.open(QIODevice::WriteOnly) ||
         copy.write(reinterpret_cast<const char*>(download.bytes.data()), size) != size) {
         *failure = lngx_string("ids_videocopyfailed").arg(address, copy.errorString());
         return std::nullopt;
