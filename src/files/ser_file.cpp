@@ -132,6 +132,21 @@ bool CopyRange(int from, int to, std::uint64_t offset, std::uint64_t size,
     return true;
 }
 
+// The frames a file holds. A finished recording has as many whole frames as its header counts and
+// may have a trailer after them (one 8-byte time stamp per frame, or anything shorter than a frame).
+// A recording cut off by a crash or a power cut has no trailer: what lies past the frames the header
+// counts is frames the count had not caught up with (and perhaps part of one), so all its whole
+// frames are shown. A header counting more frames than the file holds shows what it holds.
+std::uint32_t FramesOnDisk(const SerHeader& h, std::uint64_t bytesAfterHeader, std::uint64_t wholeFrames) {
+    const std::uint64_t counted = h.FrameCount();
+    if (counted > 0 && wholeFrames >= counted) {
+        const std::uint64_t rest = bytesAfterHeader - counted * h.FrameBytes();
+        if (rest < h.FrameBytes() || rest == 8 * counted)
+            return std::uint32_t(counted);
+    }
+    return std::uint32_t(std::min<std::uint64_t>(wholeFrames, UINT32_MAX));
+}
+
 } // namespace
 
 bool SerHeader::HasFileId() const {
@@ -177,6 +192,7 @@ void SerFile::Close() {
     fd_ = -1;
     header_ = SerHeader{};
     frames_ = 0;
+    cut_ = false;
     index_ = 0;
     path_.clear();
 }
@@ -193,8 +209,9 @@ int SerFile::Open(const std::filesystem::path& path) {
     };
     if (!ReadAt(fd, h.bytes.data(), SerHeader::kSize, 0) || !h.HasFileId())
         return fail(kNotSer);
+    // A frame count of 0 is what a recording killed before its header was brought up to date leaves.
     if (h.Width() < kMinSide || h.Width() > kMaxSide || h.Height() < kMinSide || h.Height() > kMaxSide ||
-        h.FrameCount() == 0 || h.Depth() < 1 || h.Depth() > 16)
+        h.Depth() < 1 || h.Depth() > 16)
         return fail(kImpossibleHeader);
     if (!h.IsSupportedColour())
         return fail(kUnsupportedColour);
@@ -206,7 +223,8 @@ int SerFile::Open(const std::filesystem::path& path) {
         return fail(kNoWholeFrame);
     fd_ = fd;
     header_ = h;
-    frames_ = std::uint32_t(std::min<std::uint64_t>(wholeFrames, h.FrameCount()));
+    frames_ = FramesOnDisk(h, std::uint64_t(size) - SerHeader::kSize, wholeFrames);
+    cut_ = frames_ != h.FrameCount();
     path_ = path;
     index_ = 0;
     return kOpened;
@@ -389,6 +407,7 @@ bool SerFile::DeleteCurrentFrame() {
     fd_ = fresh;
     header_ = newHeader;
     frames_ = newHeader.FrameCount();
+    cut_ = false;
     // Next Frame afterwards shows the frame that followed the deleted one.
     if (index + 1 < count)
         index_ = std::int64_t(index) - 1;

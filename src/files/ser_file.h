@@ -62,8 +62,8 @@ public:
 
     // Opens read-only and shared, so that a thumbnail reader and another program can look at the
     // file while a window shows it. One of the results above; on failure the record is closed. A
-    // recording cut short (the header counts more frames than the file holds whole) opens with the
-    // frames it holds; CutShort() then says so.
+    // recording cut off (the header counts more frames than the file holds whole, or fewer, or none,
+    // as a crash leaves it) opens with every whole frame it holds; CutShort() then says so.
     int Open(const std::filesystem::path& path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -83,9 +83,10 @@ public:
     bool DeleteCurrentFrame();
 
     const SerHeader& Header() const { return header_; }
-    // The frames the file holds whole (the header's count unless the recording was cut short).
+    // The frames the file holds whole (the header's count unless the recording was cut off).
     std::uint32_t FrameCount() const { return frames_; }
-    bool CutShort() const { return frames_ < header_.FrameCount(); }
+    // The header's count is not the frames the file holds: the recording was cut off.
+    bool CutShort() const { return cut_; }
     std::int64_t Index() const { return index_; }
 
 private:
@@ -100,6 +101,7 @@ private:
     std::filesystem::path path_;
     SerHeader header_;
     std::uint32_t frames_ = 0;
+    bool cut_ = false;
     std::int64_t index_ = 0;
     std::unique_ptr<std::uint8_t[]> samples_; // the last frame read, as the file holds it
     std::uint64_t frameBytes_ = 0;            // the buffer's size

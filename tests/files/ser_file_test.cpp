@@ -94,7 +94,7 @@ TEST_F(SerTest, OpenChecksHeaderFields) {
         {"height 8193", SerLayout{.height = 8193}, SerFile::kImpossibleHeader},
         {"depth 17", SerLayout{.depth = 17}, SerFile::kImpossibleHeader},
         {"depth 0", SerLayout{.depth = 0}, SerFile::kImpossibleHeader},
-        {"no frames", SerLayout{.frames = 0}, SerFile::kImpossibleHeader},
+        {"no frames", SerLayout{.frames = 0}, SerFile::kNoWholeFrame},
         {"RGB", SerLayout{.colorId = 100}, SerFile::kOpened},
         {"BGR", SerLayout{.colorId = 101}, SerFile::kOpened},
         {"colour id 102", SerLayout{.colorId = 102}, SerFile::kUnsupportedColour},
@@ -132,6 +132,50 @@ TEST_F(SerTest, ARecordingCutShortOpensWithTheFramesItHolds) {
     EXPECT_EQ(f.Index(), 8);
     bytes.resize(178 + 307199);
     EXPECT_EQ(f.Open(Write(bytes)), SerFile::kNoWholeFrame);
+}
+
+// What a crash or a power cut leaves: the header's count behind the frames written (or still 0), the
+// last frame in part, no trailer. Every whole frame on disk is shown and the cut is noticed; a
+// finished file's trailer of time stamps (longer than a frame of these small frames) or a part frame
+// after the counted ones are not taken for frames.
+TEST_F(SerTest, EveryWholeFrameOfARecordingCutOffIsShown) {
+    struct Case {
+        const char* what;
+        std::uint32_t written; // whole frames in the file
+        std::uint32_t counted; // the header's count
+        bool partFrame;        // part of one more frame follows
+        bool trailer;
+        std::uint32_t shown;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"count behind by six", 12, 6, true, false, 12, true},
+        {"count behind, no part frame", 12, 11, false, false, 12, true},
+        {"count still 0", 5, 0, true, false, 5, true},
+        {"count 0, one frame", 1, 0, false, false, 1, true},
+        {"count current, part frame", 12, 12, true, false, 12, false},
+        {"finished with a trailer", 12, 12, false, true, 12, false},
+        {"count ahead", 4, 9, true, false, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // 8 x 8 frames of 64 bytes: a trailer of 12 time stamps (96 bytes) is longer than a frame.
+        SerLayout s{.width = 8, .height = 8, .frames = c.written, .trailer = c.trailer};
+        std::vector<std::uint8_t> bytes = MakeSer(s);
+        SerHeader h;
+        std::copy_n(bytes.begin(), SerHeader::kSize, h.bytes.begin());
+        h.SetU32(38, c.counted);
+        std::copy(h.bytes.begin(), h.bytes.end(), bytes.begin());
+        if (c.partFrame)
+            bytes.insert(bytes.end(), 40, 7);
+        SerFile f;
+        ASSERT_EQ(f.Open(Write(bytes)), SerFile::kOpened);
+        EXPECT_EQ(f.FrameCount(), c.shown);
+        EXPECT_EQ(f.CutShort(), c.cut);
+        const PackedDib last = f.ReadFrame(-int(c.shown));
+        ASSERT_TRUE(last);
+        EXPECT_EQ(FirstSample8(last, 0), int(10 * c.shown));
+    }
 }
 
 // Deleting a frame of a recording cut short leaves a whole file: the header counts what is left and
