@@ -1,9 +1,12 @@
 #include "files/ser_file.h"
 
 #include "files/ser_demosaic.h"
+#include "files/ser_row_copy.h"
+#include "files/truncation_guard.h"
 #include "image/picture_for_overwrite.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -147,6 +150,22 @@ std::uint32_t FramesOnDisk(const SerHeader& h, std::uint64_t bytesAfterHeader, s
     return std::uint32_t(std::min<std::uint64_t>(wholeFrames, UINT32_MAX));
 }
 
+// Rows of a mapped frame into a picture, turned over (the picture keeps its bottom row first).
+struct MappedRows {
+    std::uint8_t* to;
+    std::size_t stride;
+    const std::uint8_t* from;
+    std::size_t rowBytes;
+    std::size_t rows;
+    SerRowTurn turn;
+};
+
+void CopyMappedRows(void* context) {
+    const auto* c = static_cast<const MappedRows*>(context);
+    for (std::size_t i = 0; i < c->rows; ++i)
+        CopySerRow(c->to + (c->rows - 1 - i) * c->stride, c->from + i * c->rowBytes, c->rowBytes, c->turn);
+}
+
 } // namespace
 
 bool SerHeader::HasFileId() const {
@@ -186,7 +205,26 @@ SerFile::~SerFile() {
     Close();
 }
 
+void SerFile::Map(std::int64_t size) {
+    Unmap();
+    // Frames are copied out of the file cache through the mapping, turned on the way in one pass:
+    // no copy into a buffer of ours first. Without a mapping they are read.
+    void* map = size > 0 ? ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_SHARED, fd_, 0) : MAP_FAILED;
+    if (map == MAP_FAILED)
+        return;
+    map_ = static_cast<const std::uint8_t*>(map);
+    mapBytes_ = std::size_t(size);
+}
+
+void SerFile::Unmap() {
+    if (map_)
+        ::munmap(const_cast<std::uint8_t*>(map_), mapBytes_);
+    map_ = nullptr;
+    mapBytes_ = 0;
+}
+
 void SerFile::Close() {
+    Unmap();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -227,6 +265,7 @@ int SerFile::Open(const std::filesystem::path& path) {
     cut_ = frames_ != h.FrameCount();
     path_ = path;
     index_ = 0;
+    Map(size);
     return kOpened;
 }
 
@@ -254,7 +293,7 @@ bool SerFile::ReadGreyFrame(PackedDib& picture) {
         picture = CreatePictureForOverwrite(width, height, bitCount);
     if (!picture)
         return false;
-    return ReadRowsIntoPicture(picture);
+    return ReadRowsIntoPicture(picture, SwapsSampleBytes() ? SerRowTurn::SwapBytes : SerRowTurn::None);
 }
 
 // Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
@@ -284,13 +323,24 @@ bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std
     return true;
 }
 
-bool SerFile::ReadRowsIntoPicture(PackedDib& picture) {
-    // Straight into the picture's rows, bottom row first as it keeps them: no copy of the frame.
+bool SerFile::ReadFrameRows(std::uint8_t* buffer, std::size_t stride, SerRowTurn turn) {
     const std::uint64_t frameBytes = header_.FrameBytes();
     const std::size_t height = header_.Height();
-    return ReadRowsTurnedOver(picture.bits(), std::size_t(frameBytes / height), std::size_t(picture.stride()),
-                              height, SerHeader::kSize + std::uint64_t(index_) * frameBytes,
-                              SwapsSampleBytes());
+    const std::size_t rowBytes = std::size_t(frameBytes / height);
+    const std::uint64_t offset = SerHeader::kSize + std::uint64_t(index_) * frameBytes;
+    if (map_ && offset + frameBytes <= mapBytes_) {
+        MappedRows rows{buffer, stride, map_ + offset, rowBytes, height, turn};
+        // Another program may have shortened the file since it was opened: the frame is then unreadable.
+        return RunGuardedAgainstTruncation(&CopyMappedRows, &rows);
+    }
+    if (turn != SerRowTurn::None && turn != SerRowTurn::SwapBytes)
+        return false;
+    return ReadRowsTurnedOver(buffer, rowBytes, stride, height, offset, turn == SerRowTurn::SwapBytes);
+}
+
+bool SerFile::ReadRowsIntoPicture(PackedDib& picture, SerRowTurn turn) {
+    // Straight into the picture's rows, bottom row first as it keeps them: no copy of the frame.
+    return ReadFrameRows(picture.bits(), std::size_t(picture.stride()), turn);
 }
 
 bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
@@ -312,12 +362,21 @@ bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
     // Blue-green-red samples are the picture's own pixels when its bit count keeps their depth: read
     // straight into its rows like a grey frame.
     const int bitCount = DemosaicBitCount(depth);
-    if (header_.ColorId() == SerHeader::kBgr && (depth <= 8 || bitCount == 3 * depth || depth == 16)) {
+    // Red-green-blue samples are turned into that order on the way, out of the mapped file.
+    const bool keepsDepth = depth <= 8 || bitCount == 3 * depth || depth == 16;
+    const bool rgb = header_.ColorId() == SerHeader::kRgb;
+    if (keepsDepth && (header_.ColorId() == SerHeader::kBgr || (rgb && map_))) {
         const bool reusable = picture && picture.width() == width && picture.height() == height &&
                               picture.bitCount() == bitCount && picture.header()->biCompression == BI_RGB;
         if (!reusable)
             picture = CreatePictureForOverwrite(width, height, bitCount);
-        return picture && ReadRowsIntoPicture(picture);
+        const bool wide = header_.BytesPerSample() == 2;
+        SerRowTurn turn = SwapsSampleBytes() ? SerRowTurn::SwapBytes : SerRowTurn::None;
+        if (rgb)
+            turn = !wide ? SerRowTurn::ReverseTriples8
+                         : (SwapsSampleBytes() ? SerRowTurn::ReverseTriples16Swapped
+                                               : SerRowTurn::ReverseTriples16);
+        return picture && ReadRowsIntoPicture(picture, turn);
     }
 
     const std::uint64_t frameBytes = header_.FrameBytes();
@@ -331,8 +390,7 @@ bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
     // The picture keeps its bottom row first: the rows arrive in that order, ready for one conversion.
     const std::size_t rowBytes = std::size_t(frameBytes / std::uint64_t(height));
     if (!samples ||
-        !ReadRowsTurnedOver(samples, rowBytes, rowBytes, std::size_t(height),
-                            SerHeader::kSize + std::uint64_t(index_) * frameBytes, SwapsSampleBytes()))
+        !ReadFrameRows(samples, rowBytes, SwapsSampleBytes() ? SerRowTurn::SwapBytes : SerRowTurn::None))
         return false;
     // Converted into the picture it already is when it has the frame's size: playback makes no
     // new picture.
@@ -403,8 +461,10 @@ bool SerFile::DeleteCurrentFrame() {
         Close();
         return true;
     }
+    Unmap();
     ::close(fd_);
     fd_ = fresh;
+    Map(FileSize(fd_));
     header_ = newHeader;
     frames_ = newHeader.FrameCount();
     cut_ = false;

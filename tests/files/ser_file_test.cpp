@@ -178,6 +178,25 @@ TEST_F(SerTest, EveryWholeFrameOfARecordingCutOffIsShown) {
     }
 }
 
+// Another program shortens the file while a window shows it: the frames gone cannot be read, the
+// program goes on, and the frames left still read.
+TEST_F(SerTest, AFileShortenedWhileOpenRefusesTheFramesItLost) {
+    for (const SerLayout& layout :
+         {SerLayout{.width = 1024, .height = 16, .frames = 4},
+          SerLayout{.width = 1024, .height = 16, .depth = 16, .littleEndian = 1, .frames = 4}}) {
+        SCOPED_TRACE(layout.depth);
+        const fs::path p = Write(MakeSer(layout));
+        SerFile f;
+        ASSERT_EQ(f.Open(p), SerFile::kOpened);
+        PackedDib picture = f.ReadFrame(-4);
+        ASSERT_TRUE(picture);
+        fs::resize_file(p, 178 + 2 * f.Header().FrameBytes());
+        EXPECT_FALSE(f.ReadFrameInto(-4, picture));
+        EXPECT_FALSE(f.ReadFrame(-3));
+        EXPECT_TRUE(f.ReadFrame(-2));
+    }
+}
+
 // Deleting a frame of a recording cut short leaves a whole file: the header counts what is left and
 // the part frame at the end goes.
 TEST_F(SerTest, DeletingFromACutShortRecordingMakesItWhole) {
@@ -553,10 +572,10 @@ namespace {
 // samples low byte first with the byte-order field 0, as capture programs write them.
 constexpr char kSerWriter[] = R"(
 import struct, sys
-def write(name, color_id, depth, width, height, frames, held, cut=0):
+def write(name, color_id, depth, width, height, frames, held, cut=0, big=False):
     wide = depth > 8
-    head = struct.pack('<14s7i40s40s40sqq', b'LUCAM-RECORDER', 0, color_id, 0, width, height, depth,
-                       frames, b'', b'', b'', 0, 0)
+    head = struct.pack('<14s7i40s40s40sqq', b'LUCAM-RECORDER', 0, color_id, 1 if big else 0, width, height,
+                       depth, frames, b'', b'', b'', 0, 0)
     assert len(head) == 178
     body = bytearray()
     channels = 3 if color_id in (100, 101) else 1
@@ -568,7 +587,7 @@ def write(name, color_id, depth, width, height, frames, held, cut=0):
                     rgb = (x * 400 + y * 17 + n, x * 300 + 7, y * 500 + 3)
                 values = rgb if color_id == 100 else (rgb[2], rgb[1], rgb[0])
                 for v in values[:channels]:
-                    body += struct.pack('<H', v) if wide else bytes([v])
+                    body += struct.pack('>H' if big else '<H', v) if wide else bytes([v])
     data = head + bytes(body)
     open(name, 'wb').write(data[:len(data) - cut] if cut else data)
 write('rgb8.ser', 100, 8, 10, 8, 2, 2)
@@ -576,6 +595,8 @@ write('bgr8.ser', 101, 8, 10, 8, 2, 2)
 write('rgb16.ser', 100, 16, 10, 8, 2, 2)
 write('bgr12.ser', 101, 12, 10, 8, 2, 2)
 write('short.ser', 100, 8, 10, 8, 5, 3, cut=10)
+write('rgb16_big.ser', 100, 16, 10, 8, 2, 2, big=True)
+write('bgr16_big.ser', 101, 16, 10, 8, 2, 2, big=True)
 )";
 
 TEST(SerInterop, ReadsColourRecordingsOfAnOutsideWriter) {
@@ -593,7 +614,8 @@ TEST(SerInterop, ReadsColourRecordingsOfAnOutsideWriter) {
     };
     for (const Case& c :
          {Case{"rgb8.ser", 8, 2, false}, Case{"bgr8.ser", 8, 2, false}, Case{"rgb16.ser", 16, 2, false},
-          Case{"bgr12.ser", 12, 2, false}, Case{"short.ser", 8, 2, true}}) {
+          Case{"bgr12.ser", 12, 2, false}, Case{"short.ser", 8, 2, true}, Case{"rgb16_big.ser", 16, 2, false},
+          Case{"bgr16_big.ser", 16, 2, false}}) {
         SCOPED_TRACE(c.name);
         SerFile f;
         ASSERT_EQ(f.Open(folder / c.name), SerFile::kOpened);
