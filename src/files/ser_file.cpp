@@ -2,11 +2,9 @@
 
 #include "files/ser_demosaic.h"
 #include "files/ser_row_copy.h"
-#include "files/truncation_guard.h"
 #include "image/picture_for_overwrite.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -42,10 +40,11 @@ bool ReadAt(int fd, void* buffer, std::uint64_t size, std::uint64_t offset) {
 
 // Frames are read out of the file cache turned over (the picture keeps its bottom row first). The
 // kernel's copy of one piece costs the same whatever its length, so rows from this length on go
-// straight into place, one piece each of a vectored read; shorter rows (where those pieces cost up to
-// half as much again as a plain read of the frame) are read many at a time into a staging buffer,
-// which stays in the processor's cache, and copied into place from there.
-constexpr std::size_t kStraightRowBytes = 4096;
+// straight into place, one piece each of a vectored read (measured: from 1 KiB rows on no slower than
+// staging, and faster from 2 KiB on); shorter rows are read many at a time into a staging buffer,
+// which stays in the processor's cache, and copied into place from there; samples that need their
+// bytes swapped take that copy too, swapped on the way (one pass).
+constexpr std::size_t kStraightRowBytes = 1024;
 constexpr std::size_t kStagingBytes = std::size_t(256) << 10;
 
 // Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
@@ -75,18 +74,6 @@ bool ReadRowsStraightTurnedOver(int fd, std::uint8_t* buffer, std::size_t rowByt
         done += whole;
     }
     return true;
-}
-
-// One row into place, each 16-bit sample's bytes swapped when asked.
-void CopyRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, bool swapBytes) {
-    if (!swapBytes) {
-        std::memcpy(to, from, bytes);
-        return;
-    }
-    for (std::size_t i = 0; i + 1 < bytes; i += 2) {
-        to[i] = from[i + 1];
-        to[i + 1] = from[i];
-    }
 }
 
 bool WriteAll(int fd, const void* buffer, std::uint64_t size) {
@@ -150,22 +137,6 @@ std::uint32_t FramesOnDisk(const SerHeader& h, std::uint64_t bytesAfterHeader, s
     return std::uint32_t(std::min<std::uint64_t>(wholeFrames, UINT32_MAX));
 }
 
-// Rows of a mapped frame into a picture, turned over (the picture keeps its bottom row first).
-struct MappedRows {
-    std::uint8_t* to;
-    std::size_t stride;
-    const std::uint8_t* from;
-    std::size_t rowBytes;
-    std::size_t rows;
-    SerRowTurn turn;
-};
-
-void CopyMappedRows(void* context) {
-    const auto* c = static_cast<const MappedRows*>(context);
-    for (std::size_t i = 0; i < c->rows; ++i)
-        CopySerRow(c->to + (c->rows - 1 - i) * c->stride, c->from + i * c->rowBytes, c->rowBytes, c->turn);
-}
-
 } // namespace
 
 bool SerHeader::HasFileId() const {
@@ -205,26 +176,7 @@ SerFile::~SerFile() {
     Close();
 }
 
-void SerFile::Map(std::int64_t size) {
-    Unmap();
-    // Frames are copied out of the file cache through the mapping, turned on the way in one pass:
-    // no copy into a buffer of ours first. Without a mapping they are read.
-    void* map = size > 0 ? ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_SHARED, fd_, 0) : MAP_FAILED;
-    if (map == MAP_FAILED)
-        return;
-    map_ = static_cast<const std::uint8_t*>(map);
-    mapBytes_ = std::size_t(size);
-}
-
-void SerFile::Unmap() {
-    if (map_)
-        ::munmap(const_cast<std::uint8_t*>(map_), mapBytes_);
-    map_ = nullptr;
-    mapBytes_ = 0;
-}
-
 void SerFile::Close() {
-    Unmap();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -265,7 +217,6 @@ int SerFile::Open(const std::filesystem::path& path) {
     cut_ = frames_ != h.FrameCount();
     path_ = path;
     index_ = 0;
-    Map(size);
     return kOpened;
 }
 
@@ -298,10 +249,10 @@ bool SerFile::ReadGreyFrame(PackedDib& picture) {
 
 // Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
 // into the buffer's last, rows `stride` bytes apart (rowBytes or more), each 16-bit sample's bytes
-// swapped with `swapBytes`.
+// turned on the way as `turn` says.
 bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
-                                 std::size_t rows, std::uint64_t offset, bool swapBytes) {
-    if (rowBytes >= kStraightRowBytes && !swapBytes)
+                                 std::size_t rows, std::uint64_t offset, SerRowTurn turn) {
+    if (rowBytes >= kStraightRowBytes && turn == SerRowTurn::None)
         return ReadRowsStraightTurnedOver(fd_, buffer, rowBytes, stride, rows, offset);
     const std::size_t rowsPerRead = std::min(rows, std::max<std::size_t>(1, kStagingBytes / rowBytes));
     if (stagingBytes_ < rowsPerRead * rowBytes) {
@@ -317,7 +268,7 @@ bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std
         if (!ReadAt(fd_, staging, count * rowBytes, offset + done * rowBytes))
             return false;
         for (std::size_t i = 0; i < count; ++i)
-            CopyRow(buffer + (rows - 1 - done - i) * stride, staging + i * rowBytes, rowBytes, swapBytes);
+            CopySerRow(buffer + (rows - 1 - done - i) * stride, staging + i * rowBytes, rowBytes, turn);
         done += count;
     }
     return true;
@@ -326,16 +277,8 @@ bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std
 bool SerFile::ReadFrameRows(std::uint8_t* buffer, std::size_t stride, SerRowTurn turn) {
     const std::uint64_t frameBytes = header_.FrameBytes();
     const std::size_t height = header_.Height();
-    const std::size_t rowBytes = std::size_t(frameBytes / height);
-    const std::uint64_t offset = SerHeader::kSize + std::uint64_t(index_) * frameBytes;
-    if (map_ && offset + frameBytes <= mapBytes_) {
-        MappedRows rows{buffer, stride, map_ + offset, rowBytes, height, turn};
-        // Another program may have shortened the file since it was opened: the frame is then unreadable.
-        return RunGuardedAgainstTruncation(&CopyMappedRows, &rows);
-    }
-    if (turn != SerRowTurn::None && turn != SerRowTurn::SwapBytes)
-        return false;
-    return ReadRowsTurnedOver(buffer, rowBytes, stride, height, offset, turn == SerRowTurn::SwapBytes);
+    return ReadRowsTurnedOver(buffer, std::size_t(frameBytes / height), stride, height,
+                              SerHeader::kSize + std::uint64_t(index_) * frameBytes, turn);
 }
 
 bool SerFile::ReadRowsIntoPicture(PackedDib& picture, SerRowTurn turn) {
@@ -362,20 +305,12 @@ bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
     // Blue-green-red samples are the picture's own pixels when its bit count keeps their depth: read
     // straight into its rows like a grey frame.
     const int bitCount = DemosaicBitCount(depth);
-    // Red-green-blue samples are turned into that order on the way, out of the mapped file.
-    const bool keepsDepth = depth <= 8 || bitCount == 3 * depth || depth == 16;
-    const bool rgb = header_.ColorId() == SerHeader::kRgb;
-    if (keepsDepth && (header_.ColorId() == SerHeader::kBgr || (rgb && map_))) {
+    if (header_.ColorId() == SerHeader::kBgr && (depth <= 8 || bitCount == 3 * depth || depth == 16)) {
         const bool reusable = picture && picture.width() == width && picture.height() == height &&
                               picture.bitCount() == bitCount && picture.header()->biCompression == BI_RGB;
         if (!reusable)
             picture = CreatePictureForOverwrite(width, height, bitCount);
-        const bool wide = header_.BytesPerSample() == 2;
-        SerRowTurn turn = SwapsSampleBytes() ? SerRowTurn::SwapBytes : SerRowTurn::None;
-        if (rgb)
-            turn = !wide ? SerRowTurn::ReverseTriples8
-                         : (SwapsSampleBytes() ? SerRowTurn::ReverseTriples16Swapped
-                                               : SerRowTurn::ReverseTriples16);
+        const SerRowTurn turn = SwapsSampleBytes() ? SerRowTurn::SwapBytes : SerRowTurn::None;
         return picture && ReadRowsIntoPicture(picture, turn);
     }
 
@@ -461,10 +396,8 @@ bool SerFile::DeleteCurrentFrame() {
         Close();
         return true;
     }
-    Unmap();
     ::close(fd_);
     fd_ = fresh;
-    Map(FileSize(fd_));
     header_ = newHeader;
     frames_ = newHeader.FrameCount();
     cut_ = false;

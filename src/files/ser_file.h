@@ -1,8 +1,7 @@
 #pragma once
 // SER video files of planetary and solar imaging: a 178-byte header, equally sized raw frames (one
 // sample per pixel, mono or a colour mosaic, or three: RGB or BGR) and an optional trailer of time
-// stamps. Frames are read one at a time, copied out of the file cache through a mapping of the file;
-// a frame can be deleted from the file.
+// stamps. Frames are read one at a time; a frame can be deleted from the file.
 
 #include "files/ser_row_copy.h"
 #include "image/packed_dib.h"
@@ -97,12 +96,8 @@ private:
     // The current frame's rows into buffer turned over, rows `stride` bytes apart.
     bool ReadFrameRows(std::uint8_t* buffer, std::size_t stride, SerRowTurn turn);
     bool ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride, std::size_t rows,
-                            std::uint64_t offset, bool swapBytes);
+                            std::uint64_t offset, SerRowTurn turn);
     bool SwapsSampleBytes() const;
-    // The file as it was opened, mapped for reading frames out of the file cache; none when it
-    // cannot be mapped (frames are then read).
-    void Map(std::int64_t size);
-    void Unmap();
 
     int fd_ = -1;
     std::filesystem::path path_;
@@ -110,8 +105,6 @@ private:
     std::uint32_t frames_ = 0;
     bool cut_ = false;
     std::int64_t index_ = 0;
-    const std::uint8_t* map_ = nullptr;
-    std::size_t mapBytes_ = 0;
     std::unique_ptr<std::uint8_t[]> samples_; // the last frame read, as the file holds it
     std::uint64_t frameBytes_ = 0;            // the buffer's size
     std::unique_ptr<std::uint8_t[]> staging_; // a few rows at a time on their way into place
