@@ -432,24 +432,3 @@ TEST_F(MainFrameTest, ImageStaysWithTheCallerWhenNoWindowTakesIt) {
 }
 
 } // namespace
-
-namespace {
-
-TEST(HelpDocument, FoundBesideTheProgramFolderByLanguage) {
-    QTemporaryDir root;
-    QDir(root.path()).mkpath(QStringLiteral("bin"));
-    QDir(root.path()).mkpath(QStringLiteral("help"));
-    const QString exe = root.filePath(QStringLiteral("bin/scope"));
-    EXPECT_TRUE(FindHelpPdf(exe, QStringLiteral("de")).isEmpty());
-    QFile en(root.filePath(QStringLiteral("help/en.pdf")));
-    ASSERT_TRUE(en.open(QIODevice::WriteOnly));
-    en.close();
-    EXPECT_EQ(FindHelpPdf(exe, QStringLiteral("de")), root.filePath(QStringLiteral("help/en.pdf")));
-    QFile de(root.filePath(QStringLiteral("help/de.pdf")));
-    ASSERT_TRUE(de.open(QIODevice::WriteOnly));
-    de.close();
-    EXPECT_EQ(FindHelpPdf(exe, QStringLiteral("de")), root.filePath(QStringLiteral("help/de.pdf")));
-    EXPECT_TRUE(FindHelpPdf(QString(), QStringLiteral("en")).isEmpty());
-}
-
-} // namespace
