@@ -182,4 +182,49 @@ TEST_F(BroadcastCommandsTest, ABroadcastNobodySendsSaysSoAndClosesItsWindow) {
         [&] { return main->currentVideoFrame() == nullptr && main->mdiArea()->subWindowList().isEmpty(); }));
 }
 
+// Open URL's request for a stream address, as its dialog posts it.
+void PostOpenUrl(CMainFrame& main, const QString& address) {
+    PostScopeMessage(&main, MSG_OPEN_VIDEO, 0, 1, MakePayload(std::make_unique<QString>(address)));
+}
+
+TEST_F(BroadcastCommandsTest, OpenUrlWatchesAStreamFfmpegServesWithoutFileCommands) {
+    if (!testsupport::HaveTool("ffmpeg"))
+        GTEST_SKIP() << "needs ffmpeg";
+    const int port = testsupport::FreeLoopbackPort();
+    const QString url = QStringLiteral("http://127.0.0.1:%1/camera").arg(port);
+    testsupport::ChildProgram ffmpeg(
+        QStringLiteral("ffmpeg"),
+        testsupport::FfmpegTestStream(QStringLiteral("176x144"), {"-listen", "1"}, url));
+    ASSERT_TRUE(WaitFor([&] { return testsupport::PortListens(port) || !ffmpeg.Running(); }));
+    PostOpenUrl(*main, url);
+    ASSERT_TRUE(WaitFor([&] { return CurrentWindow() && CurrentWindow()->session().capture; }));
+    CameraWindowController* c = CurrentWindow();
+    EXPECT_EQ(c->session().sourceKind, int(CameraSourceKind::StreamUrl));
+    EXPECT_EQ(c->kind(), FrameKind::Video) << "a live window: no seek bar";
+    ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(c->session().capture) >= 5; }))
+        << ffmpeg.Output().toStdString();
+    EXPECT_TRUE(
+        WaitFor([&] { return LiveGeometry().videoWidth == 176 && LiveGeometry().videoHeight == 144; }));
+    EXPECT_TRUE(main->currentVideoFrame()->windowTitle().contains(url));
+    // The file's commands (position, speed, steps) have nothing to act on.
+    EXPECT_EQ(vcore_get_seek(c->session().capture), 0);
+    EXPECT_EQ(vcore_step(c->session().capture), 0);
+    EXPECT_FALSE(CanOpenVideo(*main)) << "one video window at a time";
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(BroadcastCommandsTest, OpenUrlOfAnAddressWhereNothingAnswersSaysSo) {
+    StreamOpenOptions quick;
+    quick.timeoutMs = 1000;
+    vcore_set_stream_options(quick);
+    const testsupport::SilentListener listener;
+    ASSERT_GT(listener.Port(), 0);
+    const QString url = QStringLiteral("rtsp://127.0.0.1:%1/camera").arg(listener.Port());
+    PostOpenUrl(*main, url);
+    ASSERT_TRUE(WaitFor([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures.front(), lngx_string("ids_streamnoanswer") + u'\n' + url);
+    EXPECT_TRUE(WaitFor(
+        [&] { return main->currentVideoFrame() == nullptr && main->mdiArea()->subWindowList().isEmpty(); }));
+}
+
 } // namespace
