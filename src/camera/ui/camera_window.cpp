@@ -570,6 +570,14 @@ void CameraWindowController::OnCameraNotify(int code, std::intptr_t wParam, std:
         if (sizeChanged && frame_->View())
             frame_->View()->Zooming().FitLiveVideo();
         break;
+    case CameraNotice::StreamOpened:
+        // A stream's size is known only now: the view, rulers and calibration take it.
+        ReadLiveSizes();
+        UpdateLiveCalibration();
+        break;
+    case CameraNotice::StreamFailed:
+        FailStart(int(lParam));
+        break;
     case CameraNotice::Handled:
         break;
     }

@@ -1,6 +1,7 @@
 #include "mainframe/ui/video_address.h"
 
 #include "mainframe/main_host.h"
+#include "mainframe/ui/open_video.h"
 #include "mainframe/url_video_copy.h"
 #include "platform/url_download.h"
 #include "sdk/lngx/lngx.h"
@@ -25,6 +26,23 @@ bool IsWebVideoAddress(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
+}
+
+bool IsLiveStreamAddress(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (scheme == u"rtsp" || scheme == u"rtsps" || scheme == u"rtp" || scheme == u"udp")
+        return true;
+    if (scheme != u"http" && scheme != u"https")
+        return false;
+    // A web address names a video file to download when its name ends as a video file's does.
+    const QString name = url.fileName();
+    for (const QString& pattern : VideoPatternList(false).split(u';'))
+        if (name.endsWith(pattern.mid(1), Qt::CaseInsensitive))
+            return false;
+    return true;
 }
 
 std::optional<QString> DownloadVideoFile(const QString& address, QWidget* parent, QString* failure) {
