@@ -122,7 +122,8 @@ inline QString ProbeVideoStream(const QString& url) {
         probe.waitForFinished();
         return {};
     }
-    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    // A transport stream lists its stream again under its program: the first line says it.
+    return QString::fromUtf8(probe.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
 }
 
 } // namespace testsupport

@@ -47,12 +47,12 @@ int Connect(int port) {
     return fd;
 }
 
-// What the server sends until it closes or `enough` bytes came (10 s at most).
-std::string Receive(int fd, std::size_t enough = 1 << 20) {
+// What the server sends until it closes or what came ends with `last` (10 s at most).
+std::string Receive(int fd, const std::string& last = {}) {
     std::string got;
     char buffer[4096];
     pollfd p{fd, POLLIN, 0};
-    while (got.size() < enough && ::poll(&p, 1, 10000) > 0) {
+    while ((last.empty() || !got.ends_with(last)) && ::poll(&p, 1, 10000) > 0) {
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0)
             break;
@@ -139,7 +139,7 @@ TEST(BroadcastServerTest, AnswersRequestsAndDropsWhatIsNotTheStream) {
     const std::string payload = "transport stream bytes";
     ASSERT_TRUE(server.Send(server.Viewers().front(), reinterpret_cast<const std::uint8_t*>(payload.data()),
                             payload.size()));
-    const std::string answer = Receive(viewer, 200);
+    const std::string answer = Receive(viewer, payload);
     EXPECT_TRUE(answer.starts_with("HTTP/1.0 200 OK\r\n")) << answer;
     EXPECT_NE(answer.find("Content-Type: video/mp2t\r\n"), std::string::npos);
     EXPECT_TRUE(answer.ends_with("\r\n\r\n" + payload)) << answer;
@@ -243,9 +243,10 @@ TEST_F(LibraryBroadcastTest, FfprobeAndOurOwnReaderReceiveTheLivePicture) {
     BroadcastEncoder::BroadcastSize(width, height, &sentWidth, &sentHeight);
     const QString url = BroadcastUrl(kLoopback, port);
 
-    if (testsupport::HaveTool("ffprobe"))
+    if (testsupport::HaveTool("ffprobe")) {
         EXPECT_EQ(testsupport::ProbeVideoStream(url),
                   QStringLiteral("h264,%1,%2").arg(sentWidth).arg(sentHeight));
+    }
 
     receiver = vcore_device(nullptr, nullptr, {url, url, int(CameraSourceKind::Broadcast)});
     ASSERT_NE(receiver, nullptr);
