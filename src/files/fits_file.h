@@ -26,7 +26,7 @@ struct FitsWriteOptions {
     // image (false keeps three planes, as for the frames of a colour camera).
     bool greyAsOnePlane = true;
     const FitsMetadataFields* fields = nullptr; // gating and further keywords; none: no field keywords
-    FitsKeptWrite kept; // the keywords of the FITS file the picture was read from, if it was
+    FitsKeptWrite kept{}; // the keywords of the FITS file the picture was read from, if it was
 };
 
 // A picture read from a FITS file: FITS row 1 at the bottom unless ROWORDER says TOP-DOWN; a cube
