@@ -552,6 +552,24 @@ TEST_F(LiveSaveCommandsTest, MergeToImageOfALiveSelectionKeepsTheObjectsOnTheCut
     EXPECT_FALSE(isGreen(onFrame));
 }
 
+// Crop on a live window needs no selection: it takes the frame into a new image window, as Capture
+// Image does, and the live window runs on.
+TEST_F(LiveSaveCommandsTest, CropOnALiveWindowTakesTheFrameIntoANewImageWindow) {
+    CScopeView* live = OpenCamera();
+    ASSERT_NE(live, nullptr);
+    main().RefreshCommandStates();
+    ASSERT_TRUE(main().action(cmd::ID_IMAGE_CROP)->isEnabled());
+    const auto before = main().mdiArea()->subWindowList().size();
+    ASSERT_TRUE(RunAndWaitForStill(cmd::ID_IMAGE_CROP));
+    ASSERT_TRUE(WaitFor([&] { return main().mdiArea()->subWindowList().size() == before + 1; }));
+    auto* snapshot = qobject_cast<CScopeFrame*>(main().mdiArea()->subWindowList().back());
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(snapshot->Kind(), FrameKind::Image);
+    ASSERT_NE(snapshot->View()->Document().Image(), nullptr);
+    EXPECT_GT(snapshot->View()->Document().Image()->width(), 0);
+    EXPECT_TRUE(IsLiveKind(live->Kind())) << "the live window stays live";
+}
+
 // A live window's status panes: its frame size, the current magnification and the ruler unit.
 TEST_F(LiveSaveCommandsTest, ALiveWindowFillsItsStatusPanes) {
     Magnifications().Clear();
