@@ -128,9 +128,10 @@ void CameraModule::Start(ModuleHost& host) {
     RegisterWatermarkCommand(host);
     RegisterGreyLevelCommand(host);
     RegisterVideoOverlay(host);
-    host.SetStatusLayout(StatusLayout::Video, &VideoStatusPanes);
-    // The overlays' offsets, at the end of the video layout.
-    host.AddStatusPane({cmd::ID_PANE_MARKER, 1u << unsigned(StatusLayout::Video), 300});
+    host.SetStatusLayout(StatusLayout::Video, [](bool astronomy) {
+        const CameraWindowController* current = CameraWindowController::Current();
+        return VideoStatusPanes(astronomy, current && current->ReportsTemperature());
+    });
     RegisterWatermarkPlaceCommands(host);
     RegisterCaptureDialogCommands(host);
 }

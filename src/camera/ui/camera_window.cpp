@@ -309,6 +309,10 @@ void CameraWindowController::OnStartSession() {
     }
 }
 
+bool CameraWindowController::ReportsTemperature() const {
+    return session().sourceKind == int(CameraSourceKind::UsbCamera) && live_->HasTemperature();
+}
+
 void CameraWindowController::OnSessionStarted() {
     if (live_->HasTemperature())
         StartWindowTimer(CameraTimer::Temperature, 2000);
