@@ -142,7 +142,7 @@ cv::Mat opencv_kernel(const KERNAL& k) {
 // Global equalisation as ours does it: one histogram of the luminance, its cumulative distribution
 // scaled to 0 .. 255 as one table, and that table applied to blue, green and red alike.
 struct LuminanceEqualisation {
-    cv::Mat grey, counts, table{1, 256, CV_8U};
+    cv::Mat grey, counts, table = cv::Mat(1, 256, CV_8U);
     void operator()(const cv::Mat& s, cv::Mat& d) {
         cv::cvtColor(s, grey, cv::COLOR_BGR2GRAY);
         const int channel = 0, bins = 256;
