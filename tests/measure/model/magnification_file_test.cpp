@@ -228,5 +228,5 @@ TEST(MagnificationFileTest, TwoInstancesOnOneFolderKeepEachOthersChanges) {
     ASSERT_TRUE(StoreMagnificationsMerged(&fresh, &nothingRead, path));
     ASSERT_EQ(LoadMagnifications(&onDisk, path), MagnificationLoad::Read);
     EXPECT_EQ(onDisk.Count(), 5);
-    EXPECT_EQ(onDisk[0].name, QStringLiteral("Barlow 2x"));
+    EXPECT_EQ(onDisk[4].name, QStringLiteral("Barlow 2x")) << "after what the others wrote";
 }
