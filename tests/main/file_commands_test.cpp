@@ -496,9 +496,10 @@ TEST_F(SerCommandsTest, FitsSavedAgainKeepsTheKeywordsThatStillDescribeThePictur
     const auto check = [&](const QString& path, const char* mode) {
         EXPECT_TRUE(
             outside::RunPython(python, folder, kAstropySkyChecker, "'" + path.toStdString() + "' " + mode));
-        if (testsupport::HaveTool("fitsverify"))
+        if (testsupport::HaveTool("fitsverify")) {
             EXPECT_EQ(std::system(("fitsverify -q -e '" + path.toStdString() + "' >/dev/null").c_str()), 0)
                 << path.toStdString();
+        }
     };
     CScopeView* view = OpenOne(dir_.filePath(QStringLiteral("sky.fits")));
     ASSERT_NE(view, nullptr);
