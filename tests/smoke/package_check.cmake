@@ -24,7 +24,7 @@ endif()
 message(STATUS "package: ${debs}")
 
 # Lintian's own profile for Debian; an override needs its reason written beside it in the package.
-execute_process(COMMAND ${LINTIAN} --fail-on error,warning --display-level ">=warning" --no-tag-display-limit ${debs}
+execute_process(COMMAND ${LINTIAN} --fail-on error,warning --display-level ">=warning" --tag-display-limit 0 ${debs}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "lintian found faults in the package (${rc}):\n${out}\n${err}")
