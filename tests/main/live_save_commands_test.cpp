@@ -520,7 +520,7 @@ TEST_F(LiveSaveCommandsTest, MergeToImageOfALiveSelectionKeepsTheObjectsOnTheCut
     ASSERT_NE(live, nullptr);
     const QRect part(40, 30, 64, 48);
     live->SetSelection(QRectF(part));
-    ASSERT_TRUE(live->HasSelection());
+    ASSERT_FALSE(live->Selection().isEmpty());
     CLayer* layer = live->Document().Layers().AddLayer(nullptr);
     const QPoint onFrame = part.topLeft() + QPoint(20, 16);
     auto point = std::make_unique<Point>(POINT{onFrame.x(), onFrame.y()});
