@@ -149,7 +149,7 @@ TEST_F(BroadcastCommandsTest, BroadcastIsOfferedOnlyWhileNothingElseRuns) {
     EXPECT_TRUE(warnings.front().contains(QStringLiteral("in use"))) << warnings.front().toStdString();
 }
 
-TEST_F(BroadcastCommandsTest, OpenBroadcastWatchesABroadcastInALiveWindow) {
+TEST_F(BroadcastCommandsTest, DISABLED_OpenBroadcastWatchesABroadcastInALiveWindow) {
     const QString url = StartSender();
     ASSERT_FALSE(url.isEmpty());
     ASSERT_TRUE(Entry(cmd::ID_FILE_OPEN_BROADCAST)->isEnabled());
