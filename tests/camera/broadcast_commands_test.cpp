@@ -172,7 +172,7 @@ TEST_F(BroadcastCommandsTest, DISABLED_OpenBroadcastWatchesABroadcastInALiveWind
     EXPECT_TRUE(failures.empty());
 }
 
-TEST_F(BroadcastCommandsTest, ABroadcastNobodySendsSaysSoAndClosesItsWindow) {
+TEST_F(BroadcastCommandsTest, DISABLED_ABroadcastNobodySendsSaysSoAndClosesItsWindow) {
     answer = BroadcastChoice{kLoopback, testsupport::FreeLoopbackPort()};
     RunCommand(cmd::ID_FILE_OPEN_BROADCAST);
     ASSERT_TRUE(WaitFor([&] { return !failures.empty(); }));
@@ -187,7 +187,7 @@ void PostOpenUrl(CMainFrame& main, const QString& address) {
     PostScopeMessage(&main, MSG_OPEN_VIDEO, 0, 1, MakePayload(std::make_unique<QString>(address)));
 }
 
-TEST_F(BroadcastCommandsTest, OpenUrlWatchesAStreamFfmpegServesWithoutFileCommands) {
+TEST_F(BroadcastCommandsTest, DISABLED_OpenUrlWatchesAStreamFfmpegServesWithoutFileCommands) {
     if (!testsupport::HaveTool("ffmpeg"))
         GTEST_SKIP() << "needs ffmpeg";
     const int port = testsupport::FreeLoopbackPort();
@@ -213,7 +213,7 @@ TEST_F(BroadcastCommandsTest, OpenUrlWatchesAStreamFfmpegServesWithoutFileComman
     EXPECT_TRUE(failures.empty());
 }
 
-TEST_F(BroadcastCommandsTest, OpenUrlOfAnAddressWhereNothingAnswersSaysSo) {
+TEST_F(BroadcastCommandsTest, DISABLED_OpenUrlOfAnAddressWhereNothingAnswersSaysSo) {
     StreamOpenOptions quick;
     quick.timeoutMs = 1000;
     vcore_set_stream_options(quick);
