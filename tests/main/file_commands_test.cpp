@@ -457,7 +457,8 @@ fails = []
 with fits.open(path) as f:
     h, data = f[0].header, f[0].data
     def want(key, value):
-        if h.get(key) != value:
+        got = h.get(key)
+        if got != value and not (isinstance(got, str) and got.rstrip() == value):
             fails.append('%s is %r, not %r' % (key, h.get(key), value))
     want('DATE-OBS', '2024-03-05T21:14:07.250')
     want('EXPTIME', 12.5)
@@ -466,7 +467,8 @@ with fits.open(path) as f:
     want('TELESCOP', 'Refractor 80/480')
     want('OBSERVER', 'A. Observer')
     want('CCD-TEMP', -10.2)
-    want('NOTES', 'a long remark that goes on ' * 5)
+    # Trailing blanks of a string value carry no meaning in FITS, so a writer may drop them.
+    want('NOTES', ('a long remark that goes on ' * 5).rstrip())
     if [str(c) for c in h.get('HISTORY', [])] != ['dark subtracted']:
         fails.append('HISTORY %r' % list(h.get('HISTORY', [])))
     comments = [str(c) for c in h.get('COMMENT', [])]

@@ -90,7 +90,7 @@ TEST_P(HelpContentsTest, OpensTheManualWhenItShips) {
     EXPECT_EQ(viewer_.urls.back(), QUrl::fromLocalFile(folder_->manualPath()));
 }
 
-TEST_P(HelpContentsTest, DISABLED_GoneWithoutAManual) {
+TEST_P(HelpContentsTest, GoneWithoutAManual) {
     Start(false);
     EXPECT_EQ(FindCommand(main().menuBar()->actions(), cmd::ID_HELP_CONTENTS), nullptr);
     EXPECT_EQ(main().menuBar()->findChild<QMenu*>(QStringLiteral("mnu_help"), Qt::FindDirectChildrenOnly),

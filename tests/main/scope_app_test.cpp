@@ -334,7 +334,8 @@ TEST_F(ScopeAppTest, AFileHandedOverDuringStartUpOpensOnceStarted) {
     ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
     EXPECT_TRUE(handedOver);
     EXPECT_TRUE(taken) << "the message reached the starting instance";
-    testsupport::WaitFor([&views] { return !views.empty(); }, 5000);
+    // The window opens first; the path reaches it in a message of its own.
+    testsupport::WaitFor([&views] { return !views.empty() && !views[0]->path.isEmpty(); }, 5000);
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views[0]->path, file);
     core.mainFrame()->close();

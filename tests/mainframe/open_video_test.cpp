@@ -200,9 +200,11 @@ TEST_F(OpenVideoTest, ALiveStreamGoesToANewLiveVideoWindow) {
     PostOpenVideo(QStringLiteral("rtsp://127.0.0.1:1/stream"), 1);
     ASSERT_TRUE(WaitFor([&] { return main->currentVideoFrame() != nullptr; }));
     EXPECT_EQ(main->FrameClassOf(main->currentVideoFrame()), ChildFrameClass::VideoFrame);
-    ASSERT_TRUE(WaitFor([&] { return !StreamWindow::received.empty(); }));
-    EXPECT_EQ(StreamWindow::received.front(),
-              std::make_pair(int(msg::MSG_OPEN_FILE_OR_URL), std::intptr_t(1)));
+    // The window hears of its own creation first; the address follows.
+    const auto openMessage = std::make_pair(int(msg::MSG_OPEN_FILE_OR_URL), std::intptr_t(1));
+    ASSERT_TRUE(WaitFor([&] {
+        return std::ranges::find(StreamWindow::received, openMessage) != StreamWindow::received.end();
+    }));
     EXPECT_EQ(StreamWindow::text, QStringLiteral("rtsp://127.0.0.1:1/stream"));
     EXPECT_FALSE(CanOpenVideo(*main));
     EXPECT_TRUE(warnings.empty());

@@ -354,6 +354,7 @@ void CMainFrame::RemoveHelpContentsWhenNoHelp(QMenu* help, QAction* helpTop) {
     if (!about) {
         // Nobody brought About either: the menu would be empty.
         menuBar()->removeAction(helpTop);
+        help->deleteLater();
         return;
     }
     QString text = about->text();
@@ -366,6 +367,8 @@ void CMainFrame::RemoveHelpContentsWhenNoHelp(QMenu* help, QAction* helpTop) {
     connect(plain, &QAction::triggered, this, [this] { RunCommand(cmd::ID_APP_ABOUT); });
     menuBar()->insertAction(helpTop, plain);
     menuBar()->removeAction(helpTop);
+    // The emptied menu goes too, so that nothing finds a Help menu that is no longer shown.
+    help->deleteLater();
 }
 
 bool CMainFrame::BuildToolbar() {
