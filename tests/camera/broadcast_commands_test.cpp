@@ -149,7 +149,7 @@ TEST_F(BroadcastCommandsTest, BroadcastIsOfferedOnlyWhileNothingElseRuns) {
     EXPECT_TRUE(warnings.front().contains(QStringLiteral("in use"))) << warnings.front().toStdString();
 }
 
-TEST_F(BroadcastCommandsTest, DISABLED_OpenBroadcastWatchesABroadcastInALiveWindow) {
+TEST_F(BroadcastCommandsTest, OpenBroadcastWatchesABroadcastInALiveWindow) {
     const QString url = StartSender();
     ASSERT_FALSE(url.isEmpty());
     ASSERT_TRUE(Entry(cmd::ID_FILE_OPEN_BROADCAST)->isEnabled());
@@ -172,7 +172,7 @@ TEST_F(BroadcastCommandsTest, DISABLED_OpenBroadcastWatchesABroadcastInALiveWind
     EXPECT_TRUE(failures.empty());
 }
 
-TEST_F(BroadcastCommandsTest, DISABLED_ABroadcastNobodySendsSaysSoAndClosesItsWindow) {
+TEST_F(BroadcastCommandsTest, ABroadcastNobodySendsSaysSoAndClosesItsWindow) {
     answer = BroadcastChoice{kLoopback, testsupport::FreeLoopbackPort()};
     RunCommand(cmd::ID_FILE_OPEN_BROADCAST);
     ASSERT_TRUE(WaitFor([&] { return !failures.empty(); }));
@@ -187,7 +187,7 @@ void PostOpenUrl(CMainFrame& main, const QString& address) {
     PostScopeMessage(&main, MSG_OPEN_VIDEO, 0, 1, MakePayload(std::make_unique<QString>(address)));
 }
 
-TEST_F(BroadcastCommandsTest, DISABLED_OpenUrlWatchesAStreamFfmpegServesWithoutFileCommands) {
+TEST_F(BroadcastCommandsTest, OpenUrlWatchesAStreamFfmpegServesWithoutFileCommands) {
     if (!testsupport::HaveTool("ffmpeg"))
         GTEST_SKIP() << "needs ffmpeg";
     const int port = testsupport::FreeLoopbackPort();
@@ -213,7 +213,7 @@ TEST_F(BroadcastCommandsTest, DISABLED_OpenUrlWatchesAStreamFfmpegServesWithoutF
     EXPECT_TRUE(failures.empty());
 }
 
-TEST_F(BroadcastCommandsTest, DISABLED_OpenUrlOfAnAddressWhereNothingAnswersSaysSo) {
+TEST_F(BroadcastCommandsTest, OpenUrlOfAnAddressWhereNothingAnswersSaysSo) {
     StreamOpenOptions quick;
     quick.timeoutMs = 1000;
     vcore_set_stream_options(quick);

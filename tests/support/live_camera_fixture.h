@@ -36,9 +36,11 @@ protected:
         SetMainFrame(main.get());
         StartCaptureLibrary(main.get());
         main->show();
-        // The smallest preview size keeps the simulated frames quick.
+        // The smallest preview size keeps the simulated frames quick. Received streams and
+        // broadcasts have no camera to set.
         CameraWindowController::SetStarterForTesting([](HVCORE h, QObject* frame) {
-            vcore_get_interface(h)->PutResolutionIndex(2);
+            if (auto* camera = vcore_get_interface(h))
+                camera->PutResolutionIndex(2);
             return vcore_start(h, frame, 2125, 0, 0, 0, 0);
         });
         CameraWindowController::SetFailureHandlerForTesting(
