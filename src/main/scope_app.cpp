@@ -129,8 +129,8 @@ bool ScopeAppCore::RunOwnStartupStep(StartupStep step, const QStringList& argume
         return true;
     case StartupStep::MainWindow:
         // The style the first settings chose (stored, else the mode's default) until the Misc page
-        // changes it.
-        ApplyUiStyle(Settings().uiStyle);
+        // changes it; written back at once, so that a file started anew holds it.
+        ApplyUiStyle(StoreUiStyle(AppProfile(), Settings().uiStyle));
         if (!CreateMainWindow()) {
             exitCode_ = 1;
             return false;

@@ -67,7 +67,7 @@ protected:
         Profile::DefaultPath(QStringLiteral("ScopeTests"), QStringLiteral("ScopeSettingsFileStartupTest"));
 };
 
-TEST_F(SettingsFileStartupTest, DISABLED_AFileFarTooLargeIsSetAsideUnreadAndToldOnce) {
+TEST_F(SettingsFileStartupTest, AFileFarTooLargeIsSetAsideUnreadAndToldOnce) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     {
         QFile big(path_);
