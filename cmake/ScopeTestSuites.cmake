@@ -45,9 +45,10 @@ foreach(suite IN LISTS suites)
     set(cost 100)
   endif()
   # A suite whose every case was skipped (a missing outside tool) ends with 77 and is reported as
-  # skipped; one that failed is a failure, whatever else it printed.
+  # skipped; one that failed is a failure, whatever else it printed. The time limit only catches a
+  # hang: the longest suites take three minutes with every core busy.
   set_tests_properties("${test}" PROPERTIES
-    WORKING_DIRECTORY "${WORKDIR}" TIMEOUT 300 LABELS "${labels}" COST ${cost} SKIP_RETURN_CODE 77)
+    WORKING_DIRECTORY "${WORKDIR}" TIMEOUT 900 LABELS "${labels}" COST ${cost} SKIP_RETURN_CODE 77)
   if(ENV)
     set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${ENV}")
   endif()

@@ -20,15 +20,19 @@ int Option(SimulatedCamera& cam, int id) {
     return value;
 }
 
-// Waits until the focus state is the wanted one, up to a time limit; the frames counted meanwhile.
-bool WaitForState(SimulatedCamera& cam, SimFocusState wanted, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
+// Waits until the focus state is the wanted one or the camera has delivered `frameLimit` more frames.
+// The search runs per frame, so it is judged in frames: a loaded machine only makes frames slower.
+// The time limit is a last guard against a camera that stopped delivering.
+bool WaitForState(SimulatedCamera& cam, const std::atomic<int>& frames, SimFocusState wanted,
+                  int frameLimit = 600) {
+    const int end = frames + frameLimit;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (frames < end && std::chrono::steady_clock::now() < deadline) {
         if (Option(cam, CameraOption::FocusState) == int(wanted))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return Option(cam, CameraOption::FocusState) == int(wanted);
 }
 
 class SimAutofocusTest : public ::testing::Test {
@@ -51,7 +55,7 @@ TEST_F(SimAutofocusTest, OnePushEndsNearFocusFromEitherSide) {
         ASSERT_GE(cam.PutOption(CameraOption::FocusPosition, start), 0);
         const int before = frames;
         ASSERT_GE(cam.PutOption(CameraOption::FocusMode, 2), 0);
-        ASSERT_TRUE(WaitForState(cam, SimFocusState::Focused, std::chrono::seconds(20)));
+        ASSERT_TRUE(WaitForState(cam, frames, SimFocusState::Focused));
         EXPECT_LE(frames - before, 120) << "bounded frames";
         EXPECT_LE(std::abs(Option(cam, CameraOption::FocusPosition) - cam.InFocusPosition()), 12)
             << "within a few steps of true focus";
@@ -60,10 +64,10 @@ TEST_F(SimAutofocusTest, OnePushEndsNearFocusFromEitherSide) {
 
 TEST_F(SimAutofocusTest, ContinuousModeFollowsAMovingFocusPlane) {
     ASSERT_GE(cam.PutOption(CameraOption::FocusMode, 1), 0);
-    ASSERT_TRUE(WaitForState(cam, SimFocusState::Focused, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitForState(cam, frames, SimFocusState::Focused));
     cam.SetInFocusPosition(700);
-    ASSERT_TRUE(WaitForState(cam, SimFocusState::Searching, std::chrono::seconds(10))) << "notices the blur";
-    ASSERT_TRUE(WaitForState(cam, SimFocusState::Focused, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitForState(cam, frames, SimFocusState::Searching)) << "notices the blur";
+    ASSERT_TRUE(WaitForState(cam, frames, SimFocusState::Focused));
     EXPECT_LE(std::abs(Option(cam, CameraOption::FocusPosition) - 700), 12);
 }
 
@@ -71,7 +75,7 @@ TEST_F(SimAutofocusTest, FeaturelessPictureEndsOutOfFocus) {
     ASSERT_GE(cam.exposure().PutExposureTime(100), 0); // a black picture: noise only, the same at every focus
     cam.exposure().PutGain(100);
     ASSERT_GE(cam.PutOption(CameraOption::FocusMode, 2), 0);
-    EXPECT_TRUE(WaitForState(cam, SimFocusState::OutOfFocus, std::chrono::seconds(20)));
+    EXPECT_TRUE(WaitForState(cam, frames, SimFocusState::OutOfFocus));
 }
 
 TEST(SimAutofocusSearch, HillClimbOnAKnownCurveEndsAtItsPeak) {
