@@ -369,7 +369,7 @@ TEST_F(ToolbarWindowTest, WindowsDialogClosesTheChosenWindows) {
     QMdiSubWindow* first = frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130);
     QMdiSubWindow* second = frame->CreateChildFrame(ChildFrameClass::ImageFrame, 131);
     ASSERT_TRUE(first && second);
-    CMFCWindowsManagerDialogEx dialog(frame->mdiArea(), {}, frame.get());
+    CMFCWindowsManagerDialogEx dialog(frame->tabGroups(), {}, frame.get());
     ASSERT_EQ(dialog.list()->count(), 2);
     EXPECT_EQ(dialog.SelectedWindows(), QList<QMdiSubWindow*>{second}); // the active one
     dialog.findChild<QPushButton*>(QStringLiteral("16922"))->click();

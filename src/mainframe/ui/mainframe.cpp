@@ -12,6 +12,7 @@
 #include "mainframe/ui/preferences_command.h"
 #include "mainframe/ui/prompt_save_dlg.h"
 #include "mainframe/ui/status_bar.h"
+#include "mainframe/ui/tab_groups.h"
 #include "mainframe/ui/toolbar_boxes.h"
 #include "mainframe/ui/url_downloader.h"
 #include "platform/command_ids.h"
@@ -83,7 +84,23 @@ public:
     explicit MainFrameServices(CMainFrame& frame) : frame_(frame) {}
 
     QWidget* Widget() override { return &frame_; }
-    QMdiArea* MdiArea() override { return frame_.mdiArea(); }
+    QMdiSubWindow* ActiveChild() override {
+        return frame_.tabGroups() ? frame_.tabGroups()->Current() : nullptr;
+    }
+    QList<QMdiSubWindow*> Children() override {
+        return frame_.tabGroups() ? frame_.tabGroups()->Children() : QList<QMdiSubWindow*>{};
+    }
+    void ActivateChild(QMdiSubWindow* child) override {
+        if (frame_.tabGroups())
+            frame_.tabGroups()->Activate(child);
+    }
+    QMetaObject::Connection FollowActiveChild(QObject* context,
+                                              std::function<void(QMdiSubWindow*)> changed) override {
+        if (!frame_.tabGroups())
+            return {};
+        return QObject::connect(frame_.tabGroups(), &MdiTabGroups::childActivated, context,
+                                std::move(changed));
+    }
     QMdiSubWindow* CreateChildFrame(ChildFrameClass frameClass, int resourceId) override {
         return frame_.CreateChildFrame(frameClass, resourceId);
     }
@@ -209,14 +226,18 @@ CMainFrame::CMainFrame(bool astronomy)
         QIcon::setThemeName(QStringLiteral("breeze"));
 }
 
+QMdiArea* CMainFrame::mdiArea() const {
+    return groups_ ? groups_->Groups().front() : nullptr;
+}
+
 CMainFrame::~CMainFrame() {
     // Children go first, while the bookkeeping their destruction updates still exists.
-    if (mdi_) {
-        for (QMdiSubWindow* child : mdi_->subWindowList())
+    if (groups_) {
+        for (QMdiSubWindow* child : groups_->Children())
             disconnect(child, nullptr, this, nullptr);
-        disconnect(mdi_, nullptr, this, nullptr);
+        disconnect(groups_, nullptr, this, nullptr);
         const std::unique_ptr<QWidget> central(takeCentralWidget());
-        mdi_ = nullptr;
+        groups_ = nullptr;
     }
     // The window's destruction: hot keys released.
     hotKeys_.reset();
@@ -241,18 +262,15 @@ bool CMainFrame::Create() {
         QLatin1String(astronomy_ ? desktop_ids::kAstronomyEntry : desktop_ids::kMicroscopeEntry));
     setWindowTitle(CaptionText());
 
-    mdi_ = new QMdiArea(this);
-    mdi_->setObjectName(QStringLiteral("mdiclient"));
-    mdi_->setViewMode(QMdiArea::TabbedView);
-    mdi_->setTabPosition(QTabWidget::North);
-    mdi_->setTabsClosable(true);
-    mdi_->setTabsMovable(true);
-    mdi_->setDocumentMode(true);
-    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setCentralWidget(mdi_);
-    connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
-    connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::RefreshCommandStates);
+    groups_ = new MdiTabGroups(this);
+    setCentralWidget(groups_);
+    connect(groups_, &MdiTabGroups::childActivated, this, &CMainFrame::OnSubWindowActivated);
+    connect(groups_, &MdiTabGroups::childActivated, this, &CMainFrame::RefreshCommandStates);
+    connect(groups_, &MdiTabGroups::groupAdded, this, &CMainFrame::InstallTabMenu);
+    // The groups of the last session wait, empty, for the windows moved into them.
+    if (const std::optional<TabGroupLayout> kept =
+            TabGroupLayoutFromText(settings::Get(AppProfile(), settings::kTabGroups)))
+        groups_->RestoreLayout(*kept);
 
     BuildStatusBar();
     if (!BuildToolbar())
@@ -392,10 +410,11 @@ bool CMainFrame::BuildToolbar() {
     toolbar_->setAllowedAreas(Qt::TopToolBarArea);
     toolbar_->setMovable(true);
     toolbar_->setIconSize(QSize(ScaledX(16), ScaledX(16)));
-    boxes_ = new ToolbarBoxSet(
-        mdi_, [this] { return currentVideoFrame_; }, this);
+    boxes_ =
+        new ToolbarBoxSet([this] { return groups_->Current(); }, [this] { return currentVideoFrame_; }, this);
     FillToolbar(ToolbarButtons(astronomy_));
-    InstallTabMenu();
+    for (QMdiArea* group : groups_->Groups())
+        InstallTabMenu(group);
     return true;
 }
 
@@ -544,11 +563,11 @@ void CMainFrame::BuildStatusPanes(StatusLayout layout) {
 }
 
 void CMainFrame::OnStatusMessage(int message, long long wParam) {
-    const bool hasActiveChild = mdi_ && mdi_->currentSubWindow() != nullptr;
+    const bool hasActiveChild = groups_ && groups_->Current() != nullptr;
     const StatusLayoutDecision d = statusState_.OnMessage(message, wParam, hasActiveChild);
     if (d.rebuild) {
         BuildStatusPanes(statusState_.current());
-        if (QMdiSubWindow* active = mdi_ ? mdi_->currentSubWindow() : nullptr)
+        if (QMdiSubWindow* active = groups_ ? groups_->Current() : nullptr)
             SendScopeMessage(active, msg::MSG_STATUS_PANES_BUILT);
     }
     if (d.recomputeDocking)
@@ -570,7 +589,7 @@ QMdiSubWindow* CMainFrame::CreateChildFrame(ChildFrameClass frameClass, int reso
         if (std::unique_ptr<QMdiSubWindow> made = factory(resourceId)) {
             made->setAttribute(Qt::WA_DeleteOnClose);
             childClasses_[made.get()] = frameClass;
-            child = mdi_->addSubWindow(made.release()); // the MDI area owns it from here
+            child = groups_->Add(made.release()); // the active tab group owns it from here
             connect(child, &QObject::destroyed, this, [this, child] {
                 childClasses_.erase(child);
                 if (currentVideoFrame_ == child)
@@ -624,10 +643,9 @@ public:
     std::vector<ChildId> ListChildren() override {
         std::vector<ChildId> ids;
         live_.clear();
-        QList<QMdiSubWindow*> windows = frame_.mdiArea()->subWindowList(QMdiArea::StackingOrder);
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-            const auto id = reinterpret_cast<ChildId>(*it);
-            live_[id] = *it;
+        for (QMdiSubWindow* w : frame_.tabGroups()->ChildrenRecentFirst()) {
+            const auto id = reinterpret_cast<ChildId>(w);
+            live_[id] = w;
             ids.push_back(id);
         }
         return ids;
@@ -682,7 +700,7 @@ void CMainFrame::CloseImageWindows(QMdiSubWindow* keep) {
 }
 
 bool CMainFrame::HasModifiedImageView() const {
-    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    for (QMdiSubWindow* w : groups_->Children()) {
         const ChildFrameClass c = FrameClassOf(w);
         if (c != ChildFrameClass::ImageFrame && c != ChildFrameClass::SerFrame &&
             c != ChildFrameClass::StitchFrame && c != ChildFrameClass::EdfFrame)
@@ -695,6 +713,8 @@ bool CMainFrame::HasModifiedImageView() const {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The groups as the user left them, before closing the windows empties them.
+    const TabGroupLayout groups = groups_->Layout();
     CloseImageWindows(nullptr);
     // A window that still holds unsaved changes was kept by its own question (Cancel): the main
     // window stays open too, so nothing unsaved is lost.
@@ -707,6 +727,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     // source and every window frees its pictures before the program goes on to end.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SaveToolbarState();
+    if (const QString kept = TabGroupLayoutText(groups); kept.isEmpty())
+        settings::Remove(AppProfile(), settings::kTabGroups);
+    else
+        settings::Put(AppProfile(), settings::kTabGroups, kept);
     settings::Put(AppProfile(), settings::kDockState, saveState());
     settings::Put(AppProfile(), settings::kWindowPlacement, saveGeometry());
     emit closeAccepted();
@@ -735,7 +759,7 @@ void CMainFrame::ShowPane(int which) {
         return;
     dock->show();
     dock->raise();
-    if (QMdiSubWindow* active = mdi_->currentSubWindow())
+    if (QMdiSubWindow* active = groups_->Current())
         active->setFocus();
     else
         setFocus();
@@ -802,7 +826,8 @@ ZoomRatio CMainFrame::ComputeFitZoom(QWidget* view, int width, int height, bool 
         frame = frame->parentWidget();
     // A new window asks before it joins the client area; it opens in this window's client area.
     const auto* sub = qobject_cast<QMdiSubWindow*>(frame);
-    if (const QMdiArea* client = sub && sub->mdiArea() ? sub->mdiArea() : (view ? mdi_ : nullptr)) {
+    if (const QMdiArea* client =
+            sub && sub->mdiArea() ? sub->mdiArea() : (view ? groups_->ActiveGroup() : nullptr)) {
         area.clientWidth = client->width();
         area.clientHeight = client->height();
     }
@@ -861,7 +886,7 @@ bool CMainFrame::event(QEvent* e) {
         // A window identity is honoured only when it is one of our own children.
         // A window to keep that is none of ours leaves everything open rather than closing it all.
         QMdiSubWindow* keep = nullptr;
-        for (QMdiSubWindow* w : mdi_->subWindowList())
+        for (QMdiSubWindow* w : groups_->Children())
             if (reinterpret_cast<std::intptr_t>(w) == m->wParam())
                 keep = w;
         if (m->wParam() != 0 && !keep)

@@ -1,8 +1,8 @@
 #pragma once
-// CMainFrame: the one main window. Menu bar, main toolbar, status bar, docking panes and an MDI area
-// in tabbed mode; every child window is made through CreateChildFrame; the activity word, the status
-// layouts and Close All live here. The window calls no subsystem: it reads what the modules
-// registered with the module host (commands, menu entries, panes, status panes, message handlers,
+// CMainFrame: the one main window. Menu bar, main toolbar, status bar, docking panes and the tab
+// groups of tabbed MDI areas (MdiTabGroups); every child window is made through CreateChildFrame; the
+// activity word, the status layouts and Close All live here. The window calls no subsystem: it reads what the
+// modules registered with the module host (commands, menu entries, panes, status panes, message handlers,
 // child-window factories), routes every command (mainframe_route.cpp) and serves the host's
 // main-window services while it is the process's main window.
 
@@ -23,6 +23,7 @@ class CMFCStatusBarMoreClick;
 class DialogUrlDownloader;
 class GlobalHotKeys;
 class MainHost;
+class MdiTabGroups;
 class ToolbarBoxSet;
 class ScopeMessageEvent;
 class MainWindowServices;
@@ -44,7 +45,9 @@ public:
     // Window creation (menus, bars, panes, hot keys); false when a required part cannot be made.
     bool Create();
 
-    QMdiArea* mdiArea() const { return mdi_; }
+    // The first tab group (the only one until the user makes another) and all of them.
+    QMdiArea* mdiArea() const;
+    MdiTabGroups* tabGroups() const { return groups_; }
     CMFCStatusBarMoreClick* statusBarEx() const { return status_; }
     QToolBar* mainToolBar() const { return toolbar_; }
     ToolbarBoxSet& toolbarBoxes() const { return *boxes_; }
@@ -74,7 +77,7 @@ public:
     // The right-click menu of the bars: over the main toolbar, its dock or the menu bar, or elsewhere
     // (a pane caption). Returned for tests; exec shows it at the point.
     std::unique_ptr<QMenu> BarContextMenu(QWidget* clicked);
-    // The menu of the active tab.
+    // The menu of the active tab; its tab-group items only where the move is possible.
     std::unique_ptr<QMenu> TabContextMenu();
     // Puts the buttons of these commands on the toolbar (0: separator), replacing what it holds.
     void FillToolbar(const std::vector<unsigned>& ids);
@@ -151,7 +154,7 @@ private:
     bool HandleFrameMessage(ScopeMessageEvent& message);
     void InstallDropMenus();
     void FillCustomObjectMenu(QMenu* menu);
-    void InstallTabMenu();
+    void InstallTabMenu(QMdiArea* group);
     void OnApplicationDeactivated();
     void OpenCustomizeDialog();
     void OpenWindowsDialog();
@@ -161,7 +164,7 @@ private:
     std::unique_ptr<DialogUrlDownloader> downloader_;
     std::unique_ptr<PreferencesOpener> preferences_;
     bool astronomy_;
-    QMdiArea* mdi_ = nullptr;
+    MdiTabGroups* groups_ = nullptr;
     CMFCStatusBarMoreClick* status_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     ToolbarBoxSet* boxes_ = nullptr;
