@@ -35,7 +35,7 @@ QString TabGroupLayoutText(const TabGroupLayout& layout) {
     for (int size : layout.sizes)
         sizes.append(QString::number(size));
     return QStringLiteral("%1:%2")
-        .arg(layout.split == TabGroupSplit::SideBySide ? u'v' : u'h')
+        .arg(QChar(layout.split == TabGroupSplit::SideBySide ? u'v' : u'h'))
         .arg(sizes.join(u','));
 }
 

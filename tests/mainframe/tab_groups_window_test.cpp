@@ -151,11 +151,15 @@ TEST_F(TabGroupsWindowTest, AGroupGoesWithItsLastWindowMovedOrClosed) {
     Run(cmd::ID_NEW_VERTICAL_TAB_GROUP);
     ASSERT_EQ(GroupCount(), 2u);
     ASSERT_EQ(groups().Current(), a);
+    QMdiArea* first = groups().Groups().front();
+    const int shownTab = first->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)->currentIndex();
+    ASSERT_GE(shownTab, 0);
+    QMdiSubWindow* shown = first->subWindowList().at(shownTab);
     Run(cmd::ID_CLOSE_WINDOW);
     EXPECT_EQ(GroupCount(), 1u);
     EXPECT_EQ(groups().Children().size(), 2);
-    EXPECT_EQ(groups().Current(), c);
-    EXPECT_EQ(frame->services().ActiveChild(), c);
+    EXPECT_EQ(groups().Current(), shown);
+    EXPECT_EQ(frame->services().ActiveChild(), shown);
 }
 
 TEST_F(TabGroupsWindowTest, ActivationAndNextWindowCrossGroups) {

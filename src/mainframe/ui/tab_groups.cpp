@@ -1,9 +1,9 @@
 #include "mainframe/ui/tab_groups.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTimer>
@@ -35,6 +35,15 @@ MdiTabGroups::MdiTabGroups(QWidget* parent) : QWidget(parent), splitter_(new QSp
     layout->addWidget(splitter_);
     splitter_->setChildrenCollapsible(false);
     MakeGroup(0);
+    // Next and Previous Window go through the tabs of every group; as shortcuts of the main window they
+    // come before each group's own key handling, which would cycle within its group.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_F6)})
+        new QShortcut(keys, this, [this] { ActivateNext(true); });
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6)})
+        new QShortcut(keys, this, [this] { ActivateNext(false); });
     // A click into a window of another group makes that group's window the active one, also when it
     // already was the active window of its own group.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -106,7 +115,6 @@ QMdiSubWindow* MdiTabGroups::Add(QMdiSubWindow* child) {
     QMdiSubWindow* added = group->addSubWindow(child);
     group->setProperty(kHeldWindowProperty, true);
     made_.append(added);
-    Track(added);
     connect(added, &QObject::destroyed, this, [this] {
         // The group notices the loss first; the check follows once it has.
         QTimer::singleShot(0, this, [this] {
@@ -117,20 +125,18 @@ QMdiSubWindow* MdiTabGroups::Add(QMdiSubWindow* child) {
     return added;
 }
 
-void MdiTabGroups::Track(QMdiSubWindow* child) {
-    // Ahead of the group's own key handling (again after each move), which would cycle within that
-    // group only.
-    child->installEventFilter(this);
-}
-
 QMdiSubWindow* MdiTabGroups::Current() const {
     return ActiveGroup()->currentSubWindow();
 }
 
 QList<QMdiSubWindow*> MdiTabGroups::Children() const {
+    // What the groups list: a closed window leaves its group's list before it is deleted.
+    QList<QMdiSubWindow*> listed;
+    for (QMdiArea* group : Groups())
+        listed.append(group->subWindowList());
     QList<QMdiSubWindow*> children;
     for (const QPointer<QMdiSubWindow>& child : made_)
-        if (child && GroupOf(child))
+        if (child && listed.contains(child.data()))
             children.append(child);
     return children;
 }
@@ -255,7 +261,6 @@ void MdiTabGroups::MoveChild(QMdiSubWindow* child, QMdiArea* to) {
     to->addSubWindow(child);
     to->setProperty(kHeldWindowProperty, true);
     child->show();
-    Track(child);
     moving_ = false;
     activeGroup_ = nullptr;
     Activate(child);
@@ -315,16 +320,4 @@ void MdiTabGroups::SetTabPalette(const QPalette& palette) {
     for (QMdiArea* group : Groups())
         if (QTabBar* tabs = TabBarOf(group))
             tabs->setPalette(palette);
-}
-
-bool MdiTabGroups::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && qobject_cast<QMdiSubWindow*>(watched)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & Qt::ControlModifier) &&
-            (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-            ActivateNext(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

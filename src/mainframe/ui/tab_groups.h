@@ -61,9 +61,6 @@ signals:
     // A group was made; its tab bar exists once it shows a tab.
     void groupAdded(QMdiArea* group);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QMdiArea* MakeGroup(int index);
     void MoveChild(QMdiSubWindow* child, QMdiArea* to);
@@ -73,7 +70,6 @@ private:
     QMdiSubWindow* ShownChild(const QMdiArea* group) const;
     // Drops the group when it holds no window any more, and activates a child of a neighbour.
     void DropWhenEmpty(QMdiArea* group);
-    void Track(QMdiSubWindow* child);
 
     QSplitter* splitter_;
     QPointer<QMdiArea> activeGroup_;
