@@ -9,6 +9,7 @@
 #include "mainframe/menu_merge.h"
 #include "mainframe/ui/open_url_dlg.h"
 #include "mainframe/ui/open_video.h"
+#include "mainframe/ui/pane_auto_hide.h"
 #include "mainframe/ui/preferences_command.h"
 #include "mainframe/ui/prompt_save_dlg.h"
 #include "mainframe/ui/status_bar.h"
@@ -448,10 +449,12 @@ QDockWidget* CMainFrame::MakePane(int paneId, const char* captionKey, Qt::DockWi
     dock->setWidget(content);
     addDockWidget(side, dock);
     panes_[paneId] = dock;
+    autoHide_->Manage(paneId, dock);
     return dock;
 }
 
 void CMainFrame::BuildPanes() {
+    autoHide_ = new PaneAutoHide(*this);
     QDockWidget* camera = MakePane(pane::Camera, "ids_camera", Qt::LeftDockWidgetArea);
     QDockWidget* folders = MakePane(pane::Folders, "ids_folders", Qt::LeftDockWidgetArea);
     QDockWidget* undo = MakePane(pane::UndoRedo, "ids_undoredo", Qt::LeftDockWidgetArea);
@@ -477,12 +480,17 @@ void CMainFrame::BuildPanes() {
     // First start: the camera pane is shown and active; a restored layout overrides this.
     camera->show();
     camera->raise();
+    // A pane on its window edge counts as shown.
     auto bindCheck = [this](unsigned id, QDockWidget* dock) {
         if (QAction* a = action(id); a && dock) {
             // The window is not shown yet: a pane shows with it unless its module closed it.
             a->setChecked(!dock->testAttribute(Qt::WA_WState_ExplicitShowHide) || !dock->isHidden());
-            connect(dock, &QDockWidget::visibilityChanged, a,
-                    [a, dock] { a->setChecked(!dock->isHidden()); });
+            const int paneId = dock->objectName().mid(4).toInt();
+            const auto follow = [this, a, dock, paneId] {
+                a->setChecked(!dock->isHidden() || autoHide_->IsAutoHidden(paneId));
+            };
+            connect(dock, &QDockWidget::visibilityChanged, a, follow);
+            connect(autoHide_, &PaneAutoHide::changed, a, follow);
         }
     };
     bindCheck(cmd::ID_VIEW_CAMERA, camera);
@@ -492,6 +500,15 @@ void CMainFrame::BuildPanes() {
     bindCheck(cmd::ID_VIEW_MEASURE_SHEET, pane(pane::MeasureSheet));
     bindCheck(cmd::ID_VIEW_LAYER, pane(pane::Layers));
     bindCheck(cmd::ID_VIEW_PROPERTY, pane(pane::Properties));
+    // The panes the last session left on a window edge go there again. A first start (or one after
+    // Reset Window Layout) puts the measurement sheet and the histogram on the bottom edge, out of the
+    // picture's way.
+    QByteArray savedDocks;
+    if (settings::Get(AppProfile(), settings::kDockState, &savedDocks))
+        autoHide_->Restore(AutoHiddenPanesFromText(settings::Get(AppProfile(), settings::kAutoHidePanes)));
+    else
+        autoHide_->Restore({{pane::MeasureSheet, PaneEdge::Bottom, ScaledX(200)},
+                            {pane::Histogram, PaneEdge::Bottom, ScaledX(200)}});
 }
 
 QDockWidget* CMainFrame::pane(int paneId) const {
@@ -727,6 +744,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     // source and every window frees its pictures before the program goes on to end.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SaveToolbarState();
+    if (const QString edges = AutoHiddenPanesText(autoHide_->State()); edges.isEmpty())
+        settings::Remove(AppProfile(), settings::kAutoHidePanes);
+    else
+        settings::Put(AppProfile(), settings::kAutoHidePanes, edges);
     if (const QString kept = TabGroupLayoutText(groups); kept.isEmpty())
         settings::Remove(AppProfile(), settings::kTabGroups);
     else
@@ -738,9 +759,16 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     SetPromptSaveAnswer(PromptSaveAnswer::None);
 }
 
-void CMainFrame::TogglePane(QDockWidget* dock) {
+void CMainFrame::TogglePane(int paneId) {
+    QDockWidget* dock = pane(paneId);
     if (!dock)
         return;
+    // A pane on its edge is shown: the switch hides it, docked again for when it comes back.
+    if (autoHide_->IsAutoHidden(paneId)) {
+        autoHide_->Pin(paneId);
+        dock->hide();
+        return;
+    }
     dock->setVisible(dock->isHidden());
 }
 
@@ -755,6 +783,10 @@ void CMainFrame::ShowPane(int which) {
     // The old short numbers of the folder and undo panes still arrive.
     const int paneId = which == 2 ? pane::Folders : which == 3 ? pane::UndoRedo : which;
     QDockWidget* dock = pane(paneId);
+    if (autoHide_->IsAutoHidden(paneId)) {
+        autoHide_->SlideOut(paneId);
+        return;
+    }
     if (!dock || dock->isVisible())
         return;
     dock->show();

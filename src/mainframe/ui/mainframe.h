@@ -24,6 +24,7 @@ class DialogUrlDownloader;
 class GlobalHotKeys;
 class MainHost;
 class MdiTabGroups;
+class PaneAutoHide;
 class ToolbarBoxSet;
 class ScopeMessageEvent;
 class MainWindowServices;
@@ -52,6 +53,8 @@ public:
     QToolBar* mainToolBar() const { return toolbar_; }
     ToolbarBoxSet& toolbarBoxes() const { return *boxes_; }
     QDockWidget* pane(int paneId) const;
+    // The panes hidden to a window edge.
+    PaneAutoHide& autoHide() const { return *autoHide_; }
     QAction* action(unsigned commandId) const;
     StatusLayout statusLayout() const { return statusState_.current(); }
 
@@ -137,7 +140,7 @@ private:
     void OnPaneDoubleClicked(unsigned id);
     void OnPaneMenu(unsigned id, QPoint globalPos);
     void ShowPane(int which);
-    void TogglePane(QDockWidget* pane);
+    void TogglePane(int paneId);
     bool HasModifiedImageView() const;
     void OnSubWindowActivated(QMdiSubWindow* window);
     void OnOpenUrl();
@@ -165,6 +168,7 @@ private:
     std::unique_ptr<PreferencesOpener> preferences_;
     bool astronomy_;
     MdiTabGroups* groups_ = nullptr;
+    PaneAutoHide* autoHide_ = nullptr;
     CMFCStatusBarMoreClick* status_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     ToolbarBoxSet* boxes_ = nullptr;

@@ -58,7 +58,7 @@ void CMainFrame::BuildOwnCommands() {
     };
     for (const auto& [id, paneId] : paneToggles)
         add(
-            id, [this, paneId = paneId] { TogglePane(pane(paneId)); },
+            id, [this, paneId = paneId] { TogglePane(paneId); },
             [this, paneId = paneId] { return pane(paneId) != nullptr; });
     add(cmd::ID_CLOSE_ALL, [this] { CloseImageWindows(nullptr); });
     add(cmd::ID_CLOSE_ALL_BUT_THIS, [this] { CloseImageWindows(groups_->Current()); });
