@@ -1,10 +1,11 @@
-// Reading SER frames at several sizes, mono 8- and 16-bit and colour: playback (every frame in order
-// into the window's one picture, SerFile::ReadFrameInto) and a new picture for each frame
-// (SerFile::ReadFrame, the previous picture freed as a window replacing it frees it), against the
-// floor of a plain pread() of each frame into one kept buffer. Goal: 1.5x the floor at every size.
-// Both sides read the same bytes of the same file, whose pages are clean and in the file cache,
-// into memory they keep from frame to frame; ours also turns the rows over (the picture keeps its
-// bottom row first).
+// Reading SER frames at several sizes and every sample format (mono 8- and 16-bit, 16-bit of the other
+// byte order, blue-green-red and red-green-blue of 8 and 16 bits): playback (every frame in order into
+// the window's one picture, SerFile::ReadFrameInto) and a new picture for each frame (SerFile::ReadFrame,
+// the previous picture freed as a window replacing it frees it), against the floor of a plain pread()
+// of each frame into one kept buffer. Goal: 1.3x the floor at every size and format. Both sides read
+// the same bytes of the same file, whose pages are clean and in the file cache, into memory they keep
+// from frame to frame; ours also turns the rows over (the picture keeps its bottom row first), swaps
+// the bytes of samples of the other order and turns red-green-blue pixels round.
 
 #include "bench_report.h"
 
@@ -29,17 +30,22 @@ namespace fs = std::filesystem;
 
 struct Case {
     int width, height;
-    int depth;    // significant bits: 8 or 16
-    int colourId; // 0 mono, 101 blue-green-red
+    int depth;           // significant bits: 8 or 16
+    int colourId;        // 0 mono, 100 red-green-blue, 101 blue-green-red
+    bool otherByteOrder; // the header's byte-order flag set: every 16-bit sample is swapped
 };
 constexpr Case kCases[] = {
-    {640, 480, 8, 0},    {1920, 1080, 8, 0},  {4096, 3000, 8, 0},   {640, 480, 16, 0},
-    {1920, 1080, 16, 0}, {4096, 3000, 16, 0}, {1920, 1080, 8, 101},
+    {640, 480, 8, 0, false},      {1280, 960, 8, 0, false},    {1920, 1080, 8, 0, false},
+    {4096, 3000, 8, 0, false},    {640, 480, 16, 0, false},    {1920, 1080, 16, 0, false},
+    {4096, 3000, 16, 0, false},   {1920, 1080, 16, 0, true},   {1920, 1080, 8, 101, false},
+    {1920, 1080, 8, 100, false},  {640, 480, 8, 100, false},   {1920, 1080, 16, 101, false},
+    {1920, 1080, 16, 100, false}, {1920, 1080, 16, 100, true},
 };
 
 std::string CaseName(const Case& c) {
-    return std::to_string(c.width) + "x" + std::to_string(c.height) + (c.colourId ? " RGB " : " mono ") +
-           std::to_string(c.depth) + "-bit";
+    const char* kind = c.colourId == 100 ? " RGB " : c.colourId == 101 ? " BGR " : " mono ";
+    return std::to_string(c.width) + "x" + std::to_string(c.height) + kind + std::to_string(c.depth) +
+           "-bit" + (c.otherByteOrder ? " swapped" : "");
 }
 
 std::uint64_t FrameBytes(const Case& c) {
@@ -71,6 +77,7 @@ const fs::path& FileOf(int index) {
     std::memcpy(header.data(), "LUCAM-RECORDER", 14);
     auto put = [&header](std::size_t at, std::uint32_t v) { std::memcpy(header.data() + at, &v, 4); };
     put(18, std::uint32_t(c.colourId));
+    put(22, c.otherByteOrder ? 1u : 0u);
     put(26, std::uint32_t(c.width));
     put(30, std::uint32_t(c.height));
     put(34, std::uint32_t(c.depth));
@@ -167,9 +174,9 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         const std::string arg = "/" + std::to_string(i);
         reporter.print_ratio("SER playback, " + CaseName(kCases[i]), "BM_Playback" + arg,
-                             "BM_PlainRead" + arg, 1.5);
+                             "BM_PlainRead" + arg, 1.3);
         reporter.print_ratio("SER into a new picture, " + CaseName(kCases[i]), "BM_NewPicture" + arg,
-                             "BM_PlainRead" + arg, 1.5);
+                             "BM_PlainRead" + arg, 1.3);
     }
     std::error_code ec;
     fs::remove_all(WorkDir(), ec);

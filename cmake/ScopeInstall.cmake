@@ -56,3 +56,23 @@ add_custom_command(OUTPUT ${icon_outputs}
   VERBATIM)
 add_custom_target(scope_icons ALL DEPENDS ${icon_outputs})
 install(DIRECTORY ${icon_dir} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+# The manual page (scope-astronomy's is a link to scope's), the copyright file and the changelog, in
+# Debian's layout: gzipped without name and time stamp, so that the package's bytes do not depend on
+# when it was built.
+set(package_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/lumivora)
+set(man_src ${PROJECT_SOURCE_DIR}/resources/man/scope.1)
+set(changelog_src ${PROJECT_SOURCE_DIR}/resources/debian/changelog)
+set(gzipped ${CMAKE_BINARY_DIR}/install/scope.1.gz ${CMAKE_BINARY_DIR}/install/changelog.gz)
+add_custom_command(OUTPUT ${gzipped}
+  COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\" && gzip -9n -c \"$3\" > \"$4\"" sh
+          ${man_src} ${CMAKE_BINARY_DIR}/install/scope.1.gz ${changelog_src} ${CMAKE_BINARY_DIR}/install/changelog.gz
+  DEPENDS ${man_src} ${changelog_src}
+  COMMENT "Compressing the manual page and the changelog"
+  VERBATIM)
+add_custom_target(scope_package_docs ALL DEPENDS ${gzipped})
+file(CREATE_LINK scope.1.gz ${CMAKE_BINARY_DIR}/install/scope-astronomy.1.gz SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/install/scope.1.gz ${CMAKE_BINARY_DIR}/install/scope-astronomy.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/install/changelog.gz ${PROJECT_SOURCE_DIR}/resources/debian/copyright
+        DESTINATION ${package_doc_dir})

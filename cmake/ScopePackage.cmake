@@ -5,10 +5,18 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumivora)
 set(CPACK_PACKAGE_VENDOR "Scope Imaging")
-set(CPACK_PACKAGE_CONTACT "Scope Imaging")
+# The maintainer's contact, as the package's Maintainer field and the changelog's signature name it.
+set(SCOPE_PACKAGE_MAINTAINER "Scope Imaging <packages@scopeimaging.com>" CACHE STRING
+    "Maintainer of the Debian package: name <address>")
+set(CPACK_PACKAGE_CONTACT "${SCOPE_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SCOPE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Imaging for microscope and telescope cameras")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Live video and camera control, snapshots, time lapse and recording, calibrated measurements with\n reports, image processing, stitching, focus stacking, HDR, live stacking, counting and plots, and\n image, FITS, SER and TFT files. Two configurations: Lumivora (microscopes) and Lumivora Astro.")
+# Debian's description lines stay under 80 columns (CPack indents each by one space).
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Live video and camera control, snapshots, time lapse and recording,
+calibrated measurements with reports, image processing, stitching, focus
+stacking, HDR, live stacking, counting and plots, and image, FITS, SER and
+TFT files. Two configurations: Lumivora (microscopes) and Lumivora Astro.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

@@ -12,7 +12,9 @@
 #include "sdk/camera/bridge_chip.h"
 #include "sdk/capture/frame_pixels.h"
 #include "sdk/capture/marker.h"
+#include "sdk/capture/vcore_broadcast.h"
 #include "sdk/capture/vcore_device.h"
+#include "sdk/capture/vcore_stream.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/video_start_failure.h"
@@ -350,7 +352,9 @@ bool LiveCameraSession::ApplyRotation(unsigned degrees, bool force) {
 CameraNotice LiveCameraSession::Notify(int code, std::intptr_t wParam, std::intptr_t lParam,
                                        bool* sizeChanged) {
     *sizeChanged = false;
-    constexpr int kSizeChanged = 32769;
+    constexpr int kSizeChanged = VcoreNotify::SizeChanged;
+    if (code == VcoreNotify::SourceOpened || code == VcoreNotify::SourceFailed)
+        return code == VcoreNotify::SourceOpened ? CameraNotice::StreamOpened : CameraNotice::StreamFailed;
     constexpr int kParameterChanged = 132;
     if (state_.sourceKind == int(CameraSourceKind::NetworkCamera)) {
         if (code != -1)
@@ -428,6 +432,10 @@ bool LiveCameraSession::Recording() const {
 
 bool LiveCameraSession::Broadcasting() const {
     return vcore_fbroadcasting(state_.capture) != 0;
+}
+
+bool LiveCameraSession::StopBroadcast() {
+    return vcore_stop_broadcast(state_.capture) == 0;
 }
 
 // ---- counters ------------------------------------------------------------------------------------

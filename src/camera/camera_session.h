@@ -107,8 +107,8 @@ int PostCameraEvent(QObject* window, unsigned code);
 void AddLiveCameraWindow(QObject* window);
 void RemoveLiveCameraWindow(QObject* window);
 
-// What a camera notification asked of the window.
-enum class CameraNotice { Handled, ParameterChanged, SizeChanged };
+// What a camera notification asked of the window; a live stream tells whether it could be opened.
+enum class CameraNotice { Handled, ParameterChanged, SizeChanged, StreamOpened, StreamFailed };
 
 class LiveCameraSession : public QObject {
     Q_OBJECT
@@ -156,6 +156,8 @@ public:
     bool Previewing() const;
     bool Recording() const;
     bool Broadcasting() const;
+    // Ends the broadcast (its viewers' connections close); false when none ran.
+    bool StopBroadcast();
     // Start/Pause: the source is paused; TogglePause pauses running video or runs paused video again
     // and answers whether it ran it again.
     bool Paused() const;

@@ -5,12 +5,17 @@
 #include "camera/triggered_frame_saver.h"
 #include "config/app_identity.h"
 #include "sdk/capture/vcore.h"
+#include "sdk/capture/vcore_stream.h"
 
 void StartCaptureLibrary(QObject* mainWindow) {
     VcoreInitParams params;
     params.mainWindow = mainWindow;
     params.onFrame = [](HVCORE capture) { OnCaptureLibraryFrame(capture); };
     vcore_init(params);
+    // Network cameras' setting also decides how RTSP streams send their pictures.
+    StreamOpenOptions streams;
+    streams.rtspOverTcp = Identity().rtpOverRtsp;
+    vcore_set_stream_options(streams);
 }
 
 void FinishCaptureLibrary() {

@@ -2,6 +2,8 @@
 
 #include "camera/target_file.h"
 #include "measure/model/user_files.h"
+#include "platform/list_merge.h"
+#include "platform/shared_file_lock.h"
 
 #include <QFileInfo>
 
@@ -34,9 +36,16 @@ void TargetList::LoadOrDefault(const QString& path) {
 TargetListChange TargetList::Apply(const std::vector<QString>& names, const QString& path, QString* error) {
     if (names == names_)
         return TargetListChange::Unchanged;
-    names_ = names;
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        names_ = names;
         return TargetListChange::NotSaved;
+    }
+    // Other running instances may have written the file since this one read it: their changes stay.
+    const SharedFileLock lock(path);
+    std::vector<QString> theirs;
+    if (!ReadTargetFile(path, &theirs))
+        theirs = names_;
+    names_ = MergeListChanges(names_, names, theirs, [](const QString& name) { return name; });
     return WriteTargetFile(path, names_, error) ? TargetListChange::Saved : TargetListChange::NotSaved;
 }
 

@@ -27,7 +27,8 @@ public:
     // but does not read is kept as "<path>.bad" and the user told (KeepDamagedFileAside).
     void LoadOrDefault(const QString& path);
     // Takes an edited list (names compared case-sensitively) and writes it to path (no path: not
-    // written); a write failure's reason goes to *error.
+    // written), merged with what other running instances wrote there since this list was read or
+    // written: the list becomes the merged one. A write failure's reason goes to *error.
     TargetListChange Apply(const std::vector<QString>& names, const QString& path, QString* error = nullptr);
 
 private:

@@ -1,11 +1,12 @@
 #include "camera/video_status_layout.h"
 
+#include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "view/image_pane_texts.h"
 
-std::vector<StatusPaneSpec> VideoStatusPanes(bool astronomy) {
+std::vector<StatusPaneSpec> VideoStatusPanes(bool astronomy, bool reportsTemperature) {
     using K = PaneWidthKind;
     const QString frameRate =
         QStringLiteral("%1: 999.9; %2: 99999999").arg(lngx_string("ids_framerate"), lngx_string("ids_frame"));
@@ -19,7 +20,12 @@ std::vector<StatusPaneSpec> VideoStatusPanes(bool astronomy) {
     if (!astronomy)
         panes.push_back(
             StatusPane(cmd::ID_PANE_MAGNIFICATION, K::Magnification, 150, {}, 222, cmd::ID_MAGNIFICATION));
-    panes.push_back(StatusPane(cmd::ID_PANE_TEMPERATURE, K::Temperature, astronomy ? 100 : 70, {}, 198));
+    const QString temperature =
+        reportsTemperature ? QStringLiteral("-999.9") +
+                                 lngx_string(Settings().centigrade ? "ids_ucelsius" : "ids_ufahrenheit")
+                           : QString();
+    panes.push_back(
+        StatusPane(cmd::ID_PANE_TEMPERATURE, K::Temperature, astronomy ? 100 : 70, temperature, 198));
     if (!astronomy)
         panes.push_back(StatusPane(cmd::ID_PANE_UNIT, K::Unit, 170, {}, 0, cmd::ID_CUSTOMIZE_UNITS));
     for (StatusPaneSpec& p : panes)

@@ -8,4 +8,6 @@
 
 #include <vector>
 
-std::vector<StatusPaneSpec> VideoStatusPanes(bool astronomy);
+// reportsTemperature: the current camera answers a temperature query, so its pane has room for a
+// reading; otherwise the pane is as wide as its icon.
+std::vector<StatusPaneSpec> VideoStatusPanes(bool astronomy, bool reportsTemperature = false);

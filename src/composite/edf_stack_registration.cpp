@@ -1,6 +1,9 @@
 #include "composite/edf_stack_registration.h"
 
+#include "composite/edf_affine_lift.h"
+#include "composite/edf_correlation_fit.h"
 #include "composite/edf_phase_correlation.h"
+#include "composite/edf_registration_check.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -26,19 +29,17 @@ constexpr std::size_t kParallelPairs = 2; // neighbour pairs matched at once (ea
 // and that match must peak this many times higher than one against an unrelated picture.
 constexpr double kFarFocusBand = kEdfPhaseBand / 4;
 constexpr double kFarFocusMargin = 2.0;
+// A pair phase correlation could not match is matched by the correlation of its grey levels only
+// when that is as high as this: unrelated pictures, smoothed, correlate far lower.
+constexpr double kMinCorrelation = 0.8;
+// A map that moves no corner further than this from a whole-pixel shift is that shift: resampling
+// by the fraction would only blur the frame.
+constexpr double kWholeShiftTolerance = 0.1;
 // Pixels of the reduced frame the whole frame may be left off by a refinement on tiles: the
 // registration check refuses at one and a half.
 constexpr double kMaxRefinedResidual = 1.0;
 
 using Matrix = cv::Matx33d;
-
-Matrix Lift(const cv::Matx23d& m) {
-    return {m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2), 0, 0, 1};
-}
-
-cv::Matx23d Drop(const Matrix& m) {
-    return {m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2)};
-}
 
 // A similarity about the centre of a level: the moving frame's coordinates of reference pixels.
 struct Similarity {
@@ -198,7 +199,7 @@ cv::Matx23d RefineOnTiles(const cv::Mat& moving, const std::vector<Tile>& tiles,
     const Matrix residual(1 + fit[0], -fit[1],
                           fit[2] + centre.x - (1 + fit[0]) * centre.x + fit[1] * centre.y, fit[1], 1 + fit[0],
                           fit[3] + centre.y - fit[1] * centre.x - (1 + fit[0]) * centre.y, 0, 0, 1);
-    return Drop(Lift(map) * residual);
+    return EdfDrop(EdfLift(map) * residual);
 }
 
 // How far two maps put the corners of a frame of this size apart, at most.
@@ -302,10 +303,10 @@ std::optional<LevelSearch> SearchFarFocused(const cv::Mat& reference, const cv::
     return found;
 }
 
-// Frame k's reduced coordinates of each reduced pixel of frame k - 1; nothing when unmatched.
-std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Mat& moving,
-                                          const EdfStackRegistrationOptions& options,
-                                          const EdfFlag* runFlag) {
+// Frame k's reduced coordinates of each reduced pixel of frame k - 1 by phase correlation; nothing
+// when unmatched.
+std::optional<cv::Matx23d> MatchByPhase(const cv::Mat& reference, const cv::Mat& moving,
+                                        const EdfStackRegistrationOptions& options, const EdfFlag* runFlag) {
     std::optional<LevelSearch> search = SearchLevels(reference, moving, options, kEdfPhaseBand, runFlag);
     if (search && !(search->best.response >= kMinResponse))
         search = SearchFarFocused(reference, moving, options, runFlag);
@@ -332,6 +333,50 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
     return map;
 }
 
+// Whether the registration check (edf_registration_check.h) would find the moving frame, brought
+// under the reference by the map, off it.
+bool CheckFindsOff(const cv::Mat& reference, const cv::Mat& moving, const cv::Matx23d& map) {
+    cv::Mat moved;
+    cv::warpAffine(moving, moved, cv::Mat(map), reference.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                   cv::BORDER_REPLICATE);
+    const EdfRegistrationLimits limits;
+    const EdfResidualShift residual = EdfMeasureResidualShift(reference, moved, reference.cols);
+    return residual.response >= limits.minResponse &&
+           std::hypot(residual.dx, residual.dy) > limits.maxAlignedShift;
+}
+
+// The map without its scale and turn: the shift of the frame centre alone.
+cv::Matx23d ShiftOnly(const cv::Matx23d& m, cv::Size size) {
+    const double cx = (size.width - 1) / 2.0, cy = (size.height - 1) / 2.0;
+    return {1, 0, m(0, 0) * cx + m(0, 1) * cy + m(0, 2) - cx,
+            0, 1, m(1, 0) * cx + m(1, 1) * cy + m(1, 2) - cy};
+}
+
+// Phase correlation finds little in some pictures (smooth shading, a few specks on black) and
+// then peaks at a wrong scale or shift. The correlation of the grey levels themselves decides: a
+// fit by it from the phase map, from its shift alone and from no move at all replaces the phase
+// map when it correlates better and phase correlation does not find it off, and matches a pair
+// phase correlation could not.
+std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Mat& moving,
+                                          const EdfStackRegistrationOptions& options,
+                                          const EdfFlag* runFlag) {
+    const std::optional<cv::Matx23d> byPhase = MatchByPhase(reference, moving, options, runFlag);
+    if (!edf_flag_set(runFlag))
+        return std::nullopt;
+    std::vector<cv::Matx23d> starts{cv::Matx23d(1, 0, 0, 0, 1, 0)};
+    if (byPhase) {
+        starts.push_back(*byPhase);
+        starts.push_back(ShiftOnly(*byPhase, reference.size()));
+    }
+    const EdfCorrelationFit fit = EdfFitByCorrelation(reference, moving, starts, options.rotation);
+    if (!byPhase)
+        return fit.coefficient >= kMinCorrelation ? std::optional(fit.map) : std::nullopt;
+    // Frames far out of focus correlate best a little off where their phases agree: a fit that
+    // the registration check would find off is not taken.
+    const bool better = fit.coefficient > EdfCorrelationUnder(reference, moving, *byPhase);
+    return better && !CheckFindsOff(reference, moving, fit.map) ? fit.map : *byPhase;
+}
+
 // Full-size coordinates from reduced ones (pixel centres kept): x_reduced = P x_full.
 Matrix ReductionOf(cv::Size reduced, int fullWidth, int fullHeight) {
     const double fx = double(reduced.width) / fullWidth, fy = double(reduced.height) / fullHeight;
@@ -355,6 +400,11 @@ double UncoveredShare(const std::vector<Matrix>& fromFirst, int reference, int w
             }
     }
     return outside;
+}
+
+cv::Matx23d WholeShiftIfNear(const cv::Matx23d& map, int width, int height) {
+    const cv::Matx23d whole(1, 0, std::round(map(0, 2)), 0, 1, std::round(map(1, 2)));
+    return LargestCornerMove(map, whole, cv::Size(width, height)) <= kWholeShiftTolerance ? whole : map;
 }
 
 int CommonViewReference(const std::vector<Matrix>& fromFirst, int width, int height) {
@@ -423,14 +473,14 @@ EdfStackRegistration EdfRegisterStack(int count, const EdfFrameGrey& greyOf, int
     std::vector<Matrix> fromFirst(std::size_t(count), Matrix::eye());
     for (std::size_t k = 1; k < found.size(); ++k) {
         result.matched[k] = found[k].has_value();
-        const Matrix step = found[k] ? expansion * Lift(*found[k]) * reduction : Matrix::eye();
+        const Matrix step = found[k] ? expansion * EdfLift(*found[k]) * reduction : Matrix::eye();
         fromFirst[k] = step * fromFirst[k - 1];
     }
     const bool chosen = options.reference >= 0 && options.reference < count;
     result.reference = chosen ? options.reference : CommonViewReference(fromFirst, fullWidth, fullHeight);
     const Matrix back = fromFirst[std::size_t(result.reference)].inv();
     for (const Matrix& m : fromFirst)
-        result.toFrame.push_back(Drop(m * back));
+        result.toFrame.push_back(WholeShiftIfNear(EdfDrop(m * back), fullWidth, fullHeight));
     return result;
 }
 
@@ -441,7 +491,7 @@ std::vector<EdfAlignTransform> EdfNeighbourTransforms(const EdfStackRegistration
     const double cx = (fullWidth - 1) / 2.0, cy = (fullHeight - 1) / 2.0;
     for (std::size_t k = 1; k < count; ++k) {
         // Frame k - 1's coordinates of frame k's pixels.
-        const Matrix m = Lift(registration.toFrame[k - 1]) * Lift(registration.toFrame[k]).inv();
+        const Matrix m = EdfLift(registration.toFrame[k - 1]) * EdfLift(registration.toFrame[k]).inv();
         EdfAlignTransform& t = transforms[k];
         t.scale = std::hypot(m(0, 0), m(1, 0));
         t.angle = std::atan2(m(1, 0), m(0, 0));

@@ -13,7 +13,10 @@
 // the refinement leaves the whole frame more than a pixel off (tiles of frames far out of focus). A
 // pair that finds no clear peak so (focused so far apart that only coarse shapes are common) is
 // searched again on the low frequencies alone, and taken when its peak stands well above that of
-// the same search against an unrelated picture of the same spectrum. The
+// the same search against an unrelated picture of the same spectrum. Phase correlation finds little
+// in some pictures (smooth shading, a few specks on black): a fit by the correlation of the grey
+// levels themselves (edf_correlation_fit.h) replaces its map where it correlates better and the
+// registration check does not find it off, and matches the pairs phase correlation could not. The
 // neighbour maps are chained onto one frame, by default the one whose view the others cover best (the most
 // magnified), so that the fewest cells come from outside a frame.
 

@@ -94,6 +94,7 @@ void LiveCompositeFeed::Work(const cv::Mat& frame) {
             outcome.frameOnCanvas = cv::Rect(u.frameTopLeft, frame.size());
             outcome.status = u.status;
             outcome.matchPercent = u.matchPercent;
+            outcome.expandHint = u.nothingNew;
             outcome.contentChanged = u.contentChanged;
             outcome.sizeChanged = u.sizeChanged;
             outcome.composite = stitcher_->Canvas().size();

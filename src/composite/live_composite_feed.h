@@ -37,6 +37,7 @@ struct LiveCompositeOutcome {
     cv::Rect painted;
     LiveStitchStatus status = LiveStitchStatus::None;
     double matchPercent = -1;
+    bool expandHint = false; // the newest frame added nothing to the canvas
 };
 
 class LiveCompositeFeed {

@@ -104,6 +104,7 @@ LiveStitchUpdate LiveStitcher::Feed(const cv::Mat& frame) {
         GrowToHold(cv::Rect(Rounded(position_), frame_), update);
     }
     const cv::Point at = Rounded(position_);
+    update.nothingNew = placedAny_ && cv::countNonZero(covered_(cv::Rect(at, frame_))) == frame_.area();
     Paste(frame, position_);
     lastGrey_ = grey;
     placedAny_ = true;

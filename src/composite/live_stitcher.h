@@ -16,6 +16,8 @@ struct LiveStitchUpdate {
     double matchPercent = -1; // how well the frame matched the last one; below 0 when not measured
     bool contentChanged = false;
     bool sizeChanged = false;
+    // The frame lay wholly on canvas painted before: only moving the stage expands the picture.
+    bool nothingNew = false;
 };
 
 class LiveStitcher {

@@ -43,6 +43,7 @@ void DropDamagedMeasurements(DocumentRead& read) {
 
 DocumentRead ReadImageFileInto(ImageDocument& document, const QString& path, bool astronomyMode) {
     DocumentRead read;
+    document.SetFitsKeywords({});
     switch (ChooseOpenReader(path, astronomyMode)) {
     case OpenReader::Ser:
         read.image = ReadSerFirstFrame(FilePath(path));
@@ -56,6 +57,8 @@ DocumentRead ReadImageFileInto(ImageDocument& document, const QString& path, boo
             read.notice = lngx_string("ids_fitsfirstplane").arg(fits.planesInFile);
         if (!read.image)
             read.error = FitsOpenCause(fits.problem);
+        else
+            document.SetFitsKeywords(std::move(fits.keywords));
         break;
     }
     case OpenReader::Tft: {

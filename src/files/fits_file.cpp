@@ -476,6 +476,8 @@ FitsRead ReadFitsImage(const std::filesystem::path& path) {
         return Refused(FitsReadProblem::TooLarge);
     FitsRead read;
     read.planesInFile = int(std::min<long long>(planesInFile, INT_MAX));
+    read.keywords = ReadKeptFitsKeywords(f.get(), width, height, layout.rowOrder == FitsRowOrder::BottomUp,
+                                         equiv == BYTE_IMG || equiv == USHORT_IMG);
     std::optional<RiceRowReader> rice;
     if (ownRice)
         rice.emplace(f.get(), ricePlan, FileSize(path));
@@ -695,6 +697,7 @@ int WriteFitsMono(const std::filesystem::path& path, const PackedDib& image, con
     }
     if (wide)
         WriteBitDepth(f.get(), stretch ? 16 : bits, &status);
+    WriteKeptFitsKeywords(f.get(), options.kept, int(w), int(h), !mosaic, !stretch, &status);
     return FinishFile(std::move(f), work, status);
 }
 
@@ -762,6 +765,7 @@ int WriteFitsColor(const std::filesystem::path& path, const PackedDib& image, co
     if (deep)
         WriteBitDepth(f.get(), stretch ? 16 : channelBits, &status);
     WriteFitsKeywords(f.get(), options.keywords, values, options.fields, &status);
+    WriteKeptFitsKeywords(f.get(), options.kept, int(w), int(h), true, !stretch, &status);
     return FinishFile(std::move(f), work, status);
 }
 

@@ -4,6 +4,7 @@
 // keywords. File names reach cfitsio only through its disk-file calls, never as its extended
 // file-name syntax.
 
+#include "files/fits_kept_keywords.h"
 #include "files/fits_keywords.h"
 #include "image/packed_dib.h"
 
@@ -25,6 +26,7 @@ struct FitsWriteOptions {
     // image (false keeps three planes, as for the frames of a colour camera).
     bool greyAsOnePlane = true;
     const FitsMetadataFields* fields = nullptr; // gating and further keywords; none: no field keywords
+    FitsKeptWrite kept{}; // the keywords of the FITS file the picture was read from, if it was
 };
 
 // A picture read from a FITS file: FITS row 1 at the bottom unless ROWORDER says TOP-DOWN; a cube
@@ -40,6 +42,7 @@ struct FitsRead {
     PackedDib image;      // empty when the file is not a FITS image this reader understands
     int planesInFile = 1; // the planes of the image in the file (NAXIS3, 1 for a 2-D image)
     FitsReadProblem problem = FitsReadProblem::None; // why there is no image
+    FitsKeptKeywords keywords; // what the header says of the picture, for writing it again
 };
 FitsRead ReadFitsImage(const std::filesystem::path& path);
 // The picture alone.

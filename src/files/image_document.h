@@ -7,6 +7,7 @@
 // documents and saves from them.
 
 #include "files/document_history.h"
+#include "files/fits_kept_keywords.h"
 #include "image/packed_dib.h"
 #include "platform/frame_kind.h"
 #include "sdk/imagefile/image_file_info.h"
@@ -83,6 +84,12 @@ public:
     void SetFileTftVariant(int variant) { fileTftVariant_ = variant; }
     int OptionsTftVariant() const { return optionsTftVariant_; }
     void SetOptionsTftVariant(int variant) { optionsTftVariant_ = variant; }
+    // The keywords of the FITS file the picture was read from (none for other files), which a save
+    // as FITS writes again where they still hold.
+    const FitsKeptKeywords& FitsKeywords() const { return fitsKeywords_; }
+    void SetFitsKeywords(FitsKeptKeywords keywords) { fitsKeywords_ = std::move(keywords); }
+    // The picture is the one read from the file: no edit is recorded past the history's first state.
+    bool PictureAsRead() const { return history_.Current() <= 0; }
     // The SER file a SER window keeps open for stepping through and deleting frames; null otherwise.
     SerFile* Ser() const { return ser_.get(); }
     void SetSer(std::unique_ptr<SerFile> ser);
@@ -152,6 +159,7 @@ private:
     ImageFileInfo record_{};
     int fileTftVariant_ = 0;
     int optionsTftVariant_ = 1;
+    FitsKeptKeywords fitsKeywords_;
     std::unique_ptr<SerFile> ser_;
     double calibration_ = 0;
     bool captured_ = false;

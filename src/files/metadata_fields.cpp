@@ -315,6 +315,13 @@ bool ParseLatLong(const QString& text, bool latitude, double* value) {
         *value = v;
         return true;
     }
+    // Letter first, then decimal degrees: the same value as with the letter behind.
+    if (WholeNumber(text.mid(1), &v)) {
+        if (!ApplyLetter(text.front(), latitude, &v))
+            return false;
+        *value = v;
+        return true;
+    }
     // Letter first, then degrees, minutes and seconds in one of three spellings.
     static const QRegularExpression dms(QStringLiteral(
         "^(.)(\\d+)(?:\\.(\\d+)\\.(\\d+)|\\x{00BA}(\\d+)'(\\d+)\"|\\x{00BA}(\\d+)\\.(\\d+)')"));

@@ -1,6 +1,7 @@
 #include "files/ser_file.h"
 
 #include "files/ser_demosaic.h"
+#include "files/ser_row_copy.h"
 #include "image/picture_for_overwrite.h"
 
 #include <fcntl.h>
@@ -39,10 +40,11 @@ bool ReadAt(int fd, void* buffer, std::uint64_t size, std::uint64_t offset) {
 
 // Frames are read out of the file cache turned over (the picture keeps its bottom row first). The
 // kernel's copy of one piece costs the same whatever its length, so rows from this length on go
-// straight into place, one piece each of a vectored read; shorter rows (where those pieces cost up to
-// half as much again as a plain read of the frame) are read many at a time into a staging buffer,
-// which stays in the processor's cache, and copied into place from there.
-constexpr std::size_t kStraightRowBytes = 4096;
+// straight into place, one piece each of a vectored read (measured: from 1 KiB rows on no slower than
+// staging, and faster from 2 KiB on); shorter rows are read many at a time into a staging buffer,
+// which stays in the processor's cache, and copied into place from there; samples that need their
+// bytes swapped take that copy too, swapped on the way (one pass).
+constexpr std::size_t kStraightRowBytes = 1024;
 constexpr std::size_t kStagingBytes = std::size_t(256) << 10;
 
 // Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
@@ -72,18 +74,6 @@ bool ReadRowsStraightTurnedOver(int fd, std::uint8_t* buffer, std::size_t rowByt
         done += whole;
     }
     return true;
-}
-
-// One row into place, each 16-bit sample's bytes swapped when asked.
-void CopyRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, bool swapBytes) {
-    if (!swapBytes) {
-        std::memcpy(to, from, bytes);
-        return;
-    }
-    for (std::size_t i = 0; i + 1 < bytes; i += 2) {
-        to[i] = from[i + 1];
-        to[i + 1] = from[i];
-    }
 }
 
 bool WriteAll(int fd, const void* buffer, std::uint64_t size) {
@@ -132,6 +122,21 @@ bool CopyRange(int from, int to, std::uint64_t offset, std::uint64_t size,
     return true;
 }
 
+// The frames a file holds. A finished recording has as many whole frames as its header counts and
+// may have a trailer after them (one 8-byte time stamp per frame, or anything shorter than a frame).
+// A recording cut off by a crash or a power cut has no trailer: what lies past the frames the header
+// counts is frames the count had not caught up with (and perhaps part of one), so all its whole
+// frames are shown. A header counting more frames than the file holds shows what it holds.
+std::uint32_t FramesOnDisk(const SerHeader& h, std::uint64_t bytesAfterHeader, std::uint64_t wholeFrames) {
+    const std::uint64_t counted = h.FrameCount();
+    if (counted > 0 && wholeFrames >= counted) {
+        const std::uint64_t rest = bytesAfterHeader - counted * h.FrameBytes();
+        if (rest < h.FrameBytes() || rest == 8 * counted)
+            return std::uint32_t(counted);
+    }
+    return std::uint32_t(std::min<std::uint64_t>(wholeFrames, UINT32_MAX));
+}
+
 } // namespace
 
 bool SerHeader::HasFileId() const {
@@ -177,6 +182,7 @@ void SerFile::Close() {
     fd_ = -1;
     header_ = SerHeader{};
     frames_ = 0;
+    cut_ = false;
     index_ = 0;
     path_.clear();
 }
@@ -193,8 +199,9 @@ int SerFile::Open(const std::filesystem::path& path) {
     };
     if (!ReadAt(fd, h.bytes.data(), SerHeader::kSize, 0) || !h.HasFileId())
         return fail(kNotSer);
+    // A frame count of 0 is what a recording killed before its header was brought up to date leaves.
     if (h.Width() < kMinSide || h.Width() > kMaxSide || h.Height() < kMinSide || h.Height() > kMaxSide ||
-        h.FrameCount() == 0 || h.Depth() < 1 || h.Depth() > 16)
+        h.Depth() < 1 || h.Depth() > 16)
         return fail(kImpossibleHeader);
     if (!h.IsSupportedColour())
         return fail(kUnsupportedColour);
@@ -206,7 +213,8 @@ int SerFile::Open(const std::filesystem::path& path) {
         return fail(kNoWholeFrame);
     fd_ = fd;
     header_ = h;
-    frames_ = std::uint32_t(std::min<std::uint64_t>(wholeFrames, h.FrameCount()));
+    frames_ = FramesOnDisk(h, std::uint64_t(size) - SerHeader::kSize, wholeFrames);
+    cut_ = frames_ != h.FrameCount();
     path_ = path;
     index_ = 0;
     return kOpened;
@@ -236,15 +244,15 @@ bool SerFile::ReadGreyFrame(PackedDib& picture) {
         picture = CreatePictureForOverwrite(width, height, bitCount);
     if (!picture)
         return false;
-    return ReadRowsIntoPicture(picture);
+    return ReadRowsIntoPicture(picture, SwapsSampleBytes() ? SerRowTurn::SwapBytes : SerRowTurn::None);
 }
 
 // Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
 // into the buffer's last, rows `stride` bytes apart (rowBytes or more), each 16-bit sample's bytes
-// swapped with `swapBytes`.
+// turned on the way as `turn` says.
 bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
-                                 std::size_t rows, std::uint64_t offset, bool swapBytes) {
-    if (rowBytes >= kStraightRowBytes && !swapBytes)
+                                 std::size_t rows, std::uint64_t offset, SerRowTurn turn) {
+    if (rowBytes >= kStraightRowBytes && turn == SerRowTurn::None)
         return ReadRowsStraightTurnedOver(fd_, buffer, rowBytes, stride, rows, offset);
     const std::size_t rowsPerRead = std::min(rows, std::max<std::size_t>(1, kStagingBytes / rowBytes));
     if (stagingBytes_ < rowsPerRead * rowBytes) {
@@ -260,19 +268,22 @@ bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std
         if (!ReadAt(fd_, staging, count * rowBytes, offset + done * rowBytes))
             return false;
         for (std::size_t i = 0; i < count; ++i)
-            CopyRow(buffer + (rows - 1 - done - i) * stride, staging + i * rowBytes, rowBytes, swapBytes);
+            CopySerRow(buffer + (rows - 1 - done - i) * stride, staging + i * rowBytes, rowBytes, turn);
         done += count;
     }
     return true;
 }
 
-bool SerFile::ReadRowsIntoPicture(PackedDib& picture) {
-    // Straight into the picture's rows, bottom row first as it keeps them: no copy of the frame.
+bool SerFile::ReadFrameRows(std::uint8_t* buffer, std::size_t stride, SerRowTurn turn) {
     const std::uint64_t frameBytes = header_.FrameBytes();
     const std::size_t height = header_.Height();
-    return ReadRowsTurnedOver(picture.bits(), std::size_t(frameBytes / height), std::size_t(picture.stride()),
-                              height, SerHeader::kSize + std::uint64_t(index_) * frameBytes,
-                              SwapsSampleBytes());
+    return ReadRowsTurnedOver(buffer, std::size_t(frameBytes / height), stride, height,
+                              SerHeader::kSize + std::uint64_t(index_) * frameBytes, turn);
+}
+
+bool SerFile::ReadRowsIntoPicture(PackedDib& picture, SerRowTurn turn) {
+    // Straight into the picture's rows, bottom row first as it keeps them: no copy of the frame.
+    return ReadFrameRows(picture.bits(), std::size_t(picture.stride()), turn);
 }
 
 bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
@@ -299,7 +310,8 @@ bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
                               picture.bitCount() == bitCount && picture.header()->biCompression == BI_RGB;
         if (!reusable)
             picture = CreatePictureForOverwrite(width, height, bitCount);
-        return picture && ReadRowsIntoPicture(picture);
+        const SerRowTurn turn = SwapsSampleBytes() ? SerRowTurn::SwapBytes : SerRowTurn::None;
+        return picture && ReadRowsIntoPicture(picture, turn);
     }
 
     const std::uint64_t frameBytes = header_.FrameBytes();
@@ -313,8 +325,7 @@ bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
     // The picture keeps its bottom row first: the rows arrive in that order, ready for one conversion.
     const std::size_t rowBytes = std::size_t(frameBytes / std::uint64_t(height));
     if (!samples ||
-        !ReadRowsTurnedOver(samples, rowBytes, rowBytes, std::size_t(height),
-                            SerHeader::kSize + std::uint64_t(index_) * frameBytes, SwapsSampleBytes()))
+        !ReadFrameRows(samples, rowBytes, SwapsSampleBytes() ? SerRowTurn::SwapBytes : SerRowTurn::None))
         return false;
     // Converted into the picture it already is when it has the frame's size: playback makes no
     // new picture.
@@ -389,6 +400,7 @@ bool SerFile::DeleteCurrentFrame() {
     fd_ = fresh;
     header_ = newHeader;
     frames_ = newHeader.FrameCount();
+    cut_ = false;
     // Next Frame afterwards shows the frame that followed the deleted one.
     if (index + 1 < count)
         index_ = std::int64_t(index) - 1;

@@ -1,9 +1,9 @@
 #pragma once
 // SER video files of planetary and solar imaging: a 178-byte header, equally sized raw frames (one
 // sample per pixel, mono or a colour mosaic, or three: RGB or BGR) and an optional trailer of time
-// stamps. Frames are read one at a time; a frame can be deleted from
-// the file.
+// stamps. Frames are read one at a time; a frame can be deleted from the file.
 
+#include "files/ser_row_copy.h"
 #include "image/packed_dib.h"
 
 #include <array>
@@ -62,8 +62,8 @@ public:
 
     // Opens read-only and shared, so that a thumbnail reader and another program can look at the
     // file while a window shows it. One of the results above; on failure the record is closed. A
-    // recording cut short (the header counts more frames than the file holds whole) opens with the
-    // frames it holds; CutShort() then says so.
+    // recording cut off (the header counts more frames than the file holds whole, or fewer, or none,
+    // as a crash leaves it) opens with every whole frame it holds; CutShort() then says so.
     int Open(const std::filesystem::path& path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -83,23 +83,27 @@ public:
     bool DeleteCurrentFrame();
 
     const SerHeader& Header() const { return header_; }
-    // The frames the file holds whole (the header's count unless the recording was cut short).
+    // The frames the file holds whole (the header's count unless the recording was cut off).
     std::uint32_t FrameCount() const { return frames_; }
-    bool CutShort() const { return frames_ < header_.FrameCount(); }
+    // The header's count is not the frames the file holds: the recording was cut off.
+    bool CutShort() const { return cut_; }
     std::int64_t Index() const { return index_; }
 
 private:
     bool ReadGreyFrame(PackedDib& picture);
     // The current frame's rows into a picture of its size whose pixels are its samples.
-    bool ReadRowsIntoPicture(PackedDib& picture);
+    bool ReadRowsIntoPicture(PackedDib& picture, SerRowTurn turn);
+    // The current frame's rows into buffer turned over, rows `stride` bytes apart.
+    bool ReadFrameRows(std::uint8_t* buffer, std::size_t stride, SerRowTurn turn);
     bool ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride, std::size_t rows,
-                            std::uint64_t offset, bool swapBytes);
+                            std::uint64_t offset, SerRowTurn turn);
     bool SwapsSampleBytes() const;
 
     int fd_ = -1;
     std::filesystem::path path_;
     SerHeader header_;
     std::uint32_t frames_ = 0;
+    bool cut_ = false;
     std::int64_t index_ = 0;
     std::unique_ptr<std::uint8_t[]> samples_; // the last frame read, as the file holds it
     std::uint64_t frameBytes_ = 0;            // the buffer's size

@@ -14,6 +14,7 @@
 #include "mainframe/ui/input_filter.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/visual_styles.h"
+#include "mainframe/url_video_copy.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/file_name_bytes.h"
@@ -37,6 +38,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -79,6 +81,9 @@ bool ScopeAppCore::RunStartup(const QStringList& arguments) {
         if (step == StartupStep::SingleInstance)
             StartModules();
     }
+    startupFinished_ = true;
+    for (const QString& file : std::exchange(pendingActivations_, {}))
+        OnActivationRequested(file);
 
     ShowStartupNotices(mainFrame_.get());
 
@@ -96,6 +101,8 @@ bool ScopeAppCore::RunOwnStartupStep(StartupStep step, const QStringList& argume
     case StartupStep::Runtime:
         std::setlocale(LC_ALL, "");
         std::srand(static_cast<unsigned>(std::time(nullptr)));
+        // Copies of web videos that a killed run left behind.
+        SweepAbandonedUrlVideoCopies(QDir::tempPath());
         return true;
     case StartupStep::Configuration:
         return RunConfigurationStep();
@@ -169,7 +176,8 @@ bool ScopeAppCore::RunSingleInstanceStep(const QStringList& arguments) {
     if (!NeedsSingleInstance(Identity().astronomyMode))
         return true;
     const AppIdentity& id = Identity();
-    instance_ = std::make_unique<SingleInstance>(id.companyName + u'-' + id.productName + u'-' + kInstanceId);
+    instance_ =
+        std::make_unique<SingleInstance>(id.companyName + u'-' + id.productName + u'-' + kInstanceId, this);
     // Every file named goes to the running instance, which decides what it opens.
     const QStringList handed = SortCommandLineFiles(arguments, [](const QString&) { return true; }).opened;
     if (instance_->Acquire(handed) == SingleInstance::Outcome::HandedOver) {
@@ -292,6 +300,12 @@ void ScopeAppCore::RestoreWindowPlacement() {
 }
 
 void ScopeAppCore::OnActivationRequested(const QString& file) {
+    // The splash lets events through while start-up goes on: a hand-over taken then waits until
+    // there is a window to come forward and the command line's own files have opened.
+    if (!startupFinished_) {
+        pendingActivations_ << file;
+        return;
+    }
     if (!mainFrame_)
         return;
     if (mainFrame_->isMinimized())

@@ -61,6 +61,9 @@ private:
     std::vector<std::unique_ptr<Module>> modules_;
     bool modulesStarted_ = false;
     std::unique_ptr<SingleInstance> instance_;
+    // What second starts handed over before this start had finished, in the order they came.
+    bool startupFinished_ = false;
+    QStringList pendingActivations_;
     std::unique_ptr<CMainFrame> mainFrame_;
     std::unique_ptr<ScopeInputFilter> inputFilter_;
     std::vector<std::string> startupTrace_;

@@ -40,12 +40,36 @@ public:
     QPointer<QWidget> parent;
 };
 
+// What the user is to know of a settings file that opening could not mend; empty when nothing.
+QString SettingsFileText(const Profile& profile) {
+    const SettingsFileCheck& check = profile.FileCheck();
+    switch (check.problem) {
+    case SettingsFileProblem::None:
+        return {};
+    case SettingsFileProblem::TooLarge:
+        return lngx_string("ids_settingstoolarge").arg(QDir::toNativeSeparators(check.keptAs));
+    case SettingsFileProblem::Unusable:
+        return lngx_string("ids_settingsunusable").arg(QDir::toNativeSeparators(profile.filePath()));
+    case SettingsFileProblem::NotWritable:
+        return lngx_string("ids_settingsreadonly").arg(QDir::toNativeSeparators(profile.filePath()));
+    }
+    return {};
+}
+
+// Saving was never possible and the user was told so at start-up: not again at exit.
+bool SavingWasToldImpossible(const Profile& profile) {
+    const SettingsFileProblem problem = profile.FileCheck().problem;
+    return problem == SettingsFileProblem::Unusable || problem == SettingsFileProblem::NotWritable;
+}
+
 } // namespace
 
 void ShowStartupNotices(QWidget* parent) {
     QStringList lines;
     if (const QString copy = AppProfile().DamagedCopyPath(); !copy.isEmpty())
         lines << lngx_string("ids_settingsdamaged").arg(QDir::toNativeSeparators(copy));
+    if (const QString text = SettingsFileText(AppProfile()); !text.isEmpty())
+        lines << text;
     for (const QString& keptAs : TakeDamagedFileNotices())
         lines << DamagedDataFileText(keptAs);
     static WarningNotice notice;
@@ -61,7 +85,7 @@ void ShowStartupNotices(QWidget* parent) {
 
 void SaveSettingsOrTell() {
     Profile& profile = AppProfile();
-    if (!profile.Sync())
+    if (!profile.Sync() && !SavingWasToldImpossible(profile))
         ShowWarning(nullptr,
                     lngx_string("ids_settingsnotsaved").arg(QDir::toNativeSeparators(profile.filePath())));
 }

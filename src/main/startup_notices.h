@@ -1,7 +1,8 @@
 #pragma once
-// What the user is told about the per-user files: a settings file that had to be mended and data
-// files set aside as damaged (told once the main window is up, later ones as they happen), and
-// settings that could not be saved at exit.
+// What the user is told about the per-user files: a settings file that had to be mended, was set
+// aside, or cannot be used or saved, and data files set aside as damaged (told once the main window
+// is up, later ones as they happen), and settings that could not be saved at exit (unless start-up
+// already said they cannot be).
 
 class QWidget;
 

@@ -123,8 +123,15 @@ void SingleInstance::OnNewConnection() {
         }
         ++openConnections_;
         connect(socket, &QObject::destroyed, this, [this] { --openConnections_; });
-        // A hand-over is one short message: a connection that lingers is closed.
-        QTimer::singleShot(kConnectionMs, socket, [socket] { socket->abort(); });
+        // A hand-over is one short message: a connection that lingers is closed. A busy start can
+        // see the time run out before it has read a message that arrived whole long ago: what
+        // waits on the socket, and its end, are taken first.
+        QTimer::singleShot(kConnectionMs, socket, [socket] {
+            if (socket->state() == QLocalSocket::ConnectedState)
+                socket->waitForDisconnected(0);
+            if (socket->state() != QLocalSocket::UnconnectedState)
+                socket->abort();
+        });
         auto buffer = std::make_shared<QByteArray>();
         auto finish = [this, socket, buffer] {
             QString file;

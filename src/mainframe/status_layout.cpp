@@ -104,7 +104,10 @@ std::vector<int> ComputePaneWidths(const std::vector<StatusPaneSpec>& panes, con
         }
         case PaneWidthKind::Temperature: {
             w = scaled(16) + 8;
-            if (m.temperatureSample)
+            // The layout names its sample when its camera reports a temperature.
+            if (!p.sampleText.isEmpty())
+                w += width(p.sampleText);
+            else if (m.temperatureSample)
                 if (const auto sample = m.temperatureSample())
                     w += width(*sample);
             break;

@@ -1,7 +1,5 @@
 #include "platform/profile.h"
 
-#include "platform/profile_repair.h"
-
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -25,8 +23,8 @@ QString findIgnoringCase(const QStringList& names, const QString& wanted) {
 } // namespace
 
 Profile::Profile(const QString& iniPath)
-    : damagedCopy_(RepairIniFile(iniPath)),
-      settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+    : path_(iniPath), check_(CheckSettingsFile(iniPath)),
+      settings_(std::make_unique<QSettings>(check_.readPath, QSettings::IniFormat)) {}
 
 Profile::~Profile() = default;
 
@@ -41,7 +39,7 @@ QString Profile::ModulePath(const QString& company, const QString& product, cons
 }
 
 QString Profile::filePath() const {
-    return settings_->fileName();
+    return path_;
 }
 
 QString Profile::ResolveSection(const QString& section) const {

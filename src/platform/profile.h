@@ -1,7 +1,10 @@
 #pragma once
 // Per-user settings store: sections and keys in an INI file, as the registry profile held them.
 // Section and key names compare without regard to case, as registry names do; the spelling first
-// written is kept in the file. A damaged file is mended on opening (profile_repair.h).
+// written is kept in the file. A damaged file is mended on opening (profile_repair.h), one that cannot
+// serve is noted (settings_file_check.h).
+
+#include "platform/settings_file_check.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,7 +29,11 @@ public:
 
     QString filePath() const;
     // Where the damaged file was kept when opening had to mend it; empty when it was sound.
-    const QString& DamagedCopyPath() const { return damagedCopy_; }
+    const QString& DamagedCopyPath() const {
+        return check_.problem == SettingsFileProblem::None ? check_.keptAs : kNone;
+    }
+    // What opening found that mending could not help with (the user is to be told).
+    const SettingsFileCheck& FileCheck() const { return check_; }
 
     bool HasKey(const QString& section, const QString& key) const;
     int GetInt(const QString& section, const QString& key, int def) const;
@@ -58,7 +65,9 @@ private:
     QString ResolveKey(const QString& section, const QString& key) const;
     QString Path(const QString& section, const QString& key) const;
 
-    QString damagedCopy_;
+    static inline const QString kNone;
+    QString path_;
+    SettingsFileCheck check_;
     std::unique_ptr<QSettings> settings_;
 };
 

@@ -128,6 +128,7 @@ inline constexpr char kRulerSection[] = "Ruler";
 inline constexpr char kMouseSection[] = "imgMouse";
 inline constexpr char kStitchSection[] = "Stitch";
 inline constexpr char kLiveStackSection[] = "LiveStack";
+inline constexpr char kBroadcastSection[] = "Broadcast";
 inline constexpr char kNamingSection[] = "titleext";
 inline constexpr char kExportSection[] = "ExportOptions";
 inline constexpr char kUiSection[] = "Ui";
@@ -584,5 +585,11 @@ inline constexpr IntKey kKernelOperation{"Kernel_Page", "KerFilterType", 0, 0, 3
 inline constexpr IntKey kKernelConvolutionIndex{"Kernel_Page", "ConvoluteStruct", 0, 0};
 inline constexpr IntKey kKernelMorphologyIndex{"Kernel_Page", "MorphologicalStruct", 0, 0};
 inline constexpr IntKey kFilterFirstOpen{"Share_Data", "FirstOpen", 1};
+// Where Start Broadcast serves the live picture (loopback unless the user chose another address),
+// and the broadcast Open Broadcast opened last.
+inline constexpr StringKey kBroadcastAddress{kBroadcastSection, "Address", "127.0.0.1"};
+inline constexpr IntKey kBroadcastPort{kBroadcastSection, "Port", 8090, 1, 65535};
+inline constexpr StringKey kReceiveAddress{kBroadcastSection, "ReceiveAddress", "127.0.0.1"};
+inline constexpr IntKey kReceivePort{kBroadcastSection, "ReceivePort", 8090, 1, 65535};
 
 } // namespace settings

@@ -76,6 +76,7 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
     const std::uint8_t* blockEnd = sbits + sstride * std::size_t(H);
     constexpr int kTile = 64;
     const int tilesY = (dh + kTile - 1) / kTile;
+    const bool backed = pages_backed(dbits, dstride * std::size_t(dh));
     const std::int64_t tilesAPart =
         (kLeastPartPixels + std::int64_t(kTile) * dw - 1) / (std::int64_t(kTile) * dw);
     dibx::parallel_for(
@@ -84,7 +85,9 @@ template <int Bpp, Turn T> void turn_bytes(const PackedDib& src, PackedDib& dst)
             for (std::int64_t ty = first; ty < last; ++ty) {
                 const int y0 = int(ty) * kTile, y1 = std::min(dh, y0 + kTile);
                 // Result rows y0 ... y1 - 1 are stored rows dh - y1 ... dh - 1 - y0.
-                prefault_for_writing(dbits + std::size_t(dh - y1) * dstride, std::size_t(y1 - y0) * dstride);
+                if (!backed)
+                    prefault_for_writing(dbits + std::size_t(dh - y1) * dstride,
+                                         std::size_t(y1 - y0) * dstride);
                 for (int x0 = 0; x0 < dw; x0 += kTile) {
                     const int x1 = std::min(dw, x0 + kTile);
                     for (int y = y0; y < y1; ++y) {

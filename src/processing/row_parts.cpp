@@ -28,6 +28,11 @@ void fill_rows_in_parts(PackedDib& dst, const std::function<void(int, int)>& fil
 
 void RowsFaultedAhead::fault_from(int i) {
     const std::size_t stride = std::max<std::size_t>(1, dst_.stride());
+    // A reused block is backed already: nothing to ask for in this part.
+    if (next_ < 0 && pages_backed(dst_.row(i), stride * std::size_t(last_ - i))) {
+        next_ = last_;
+        return;
+    }
     const int count =
         int(std::min<std::size_t>(std::size_t(last_ - i), std::max<std::size_t>(1, kStretchBytes / stride)));
     prefault_for_writing(dst_.row(i), stride * std::size_t(count));

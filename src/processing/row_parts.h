@@ -11,7 +11,8 @@
 void fill_rows_in_parts(PackedDib& dst, const std::function<void(int, int)>& fill);
 
 // Faults in the rows of a part a stretch at a time (see prefault.h), just ahead of the writes: the
-// lines the kernel zeroes are still in the cache when the rows are written.
+// lines the kernel zeroes are still in the cache when the rows are written. A part whose rows are
+// all backed already (a reused block) is left alone.
 class RowsFaultedAhead {
 public:
     RowsFaultedAhead(PackedDib& dst, int last) : dst_(dst), last_(last) {}

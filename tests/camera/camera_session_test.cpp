@@ -717,8 +717,8 @@ TEST_F(CameraSessionTest, CommandUpdateRules) {
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(state(cmd::ID_CAPTURE_IMAGE).enabled);
     EXPECT_TRUE(state(cmd::ID_ACTIVATE_VIDEO_WINDOW).enabled);
-    EXPECT_TRUE(c->stills().CanBroadcast()) << "a previewing USB camera could broadcast";
-    EXPECT_FALSE(state(cmd::ID_BROADCAST).enabled) << "but there is no streaming server to broadcast to";
+    EXPECT_TRUE(c->stills().CanBroadcast());
+    EXPECT_TRUE(state(cmd::ID_BROADCAST).enabled) << "a previewing USB camera can broadcast";
     EXPECT_TRUE(state(cmd::ID_BATCH_RECORD).enabled) << "a previewing USB camera";
     EXPECT_TRUE(state(cmd::ID_TIME_LAPSE).enabled);
     CameraPane().choice.deviceType = 0;

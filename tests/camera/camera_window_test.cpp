@@ -31,7 +31,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -473,14 +475,38 @@ TEST_F(CameraWindowTest, TheMarkerPaneFollowsTheWatermarkAndTheMarker) {
     EXPECT_EQ(angle, 12500);
     EXPECT_EQ(waterX, -5);
     EXPECT_EQ(waterY, 7);
-    // The video layout has the pane, and the window writes the text into it.
+    // The video layout has no pane for it: the bar shows only the panes of its layout.
     CMFCStatusBarMoreClick* bar = main->statusBarEx();
     ASSERT_NE(bar, nullptr);
-    const int pane = bar->PaneIndex(cmd::ID_PANE_MARKER);
-    ASSERT_GE(pane, 0);
+    EXPECT_EQ(bar->PaneIndex(cmd::ID_PANE_MARKER), -1);
+    const int panes = bar->PaneCount();
     c->overlays().UpdateMarkerStatus();
-    EXPECT_EQ(bar->PaneText(pane), c->overlays().MarkerPaneText());
-    EXPECT_FALSE(bar->PaneText(pane).isEmpty());
+    EXPECT_EQ(bar->PaneCount(), panes);
+}
+
+// A camera that reports its sensor temperature gets a pane wide enough for the whole reading
+// beside the icon, as the bar shows it.
+TEST_F(CameraWindowTest, TheTemperaturePaneShowsTheWholeReading) {
+    CameraWindowController* c = OpenMicroscope();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->ReportsTemperature());
+    CMFCStatusBarMoreClick* bar = main->statusBarEx();
+    ASSERT_NE(bar, nullptr);
+    const int pane = bar->PaneIndex(cmd::ID_PANE_TEMPERATURE);
+    ASSERT_GE(pane, 0);
+    ASSERT_TRUE(WaitFor([&] { return !bar->PaneText(pane).isEmpty(); }, 10000));
+    const QString reading = bar->PaneText(pane);
+    EXPECT_TRUE(reading.contains(QLatin1Char('.'))) << reading.toStdString();
+    auto* frame = bar->findChild<QFrame*>(QString::number(cmd::ID_PANE_TEMPERATURE));
+    ASSERT_NE(frame, nullptr);
+    QLabel* shown = nullptr;
+    for (QLabel* label : frame->findChildren<QLabel*>())
+        if (label->text() == reading)
+            shown = label;
+    ASSERT_NE(shown, nullptr);
+    const int needed = shown->fontMetrics().horizontalAdvance(reading);
+    WaitFor([&] { return shown->width() >= needed; }, 2000);
+    EXPECT_GE(shown->width(), needed) << reading.toStdString();
 }
 
 TEST_F(CameraWindowTest, ShiftArrowsMoveAndCtrlShiftTurnTheWatermarkOnLiveVideo) {

@@ -4,11 +4,14 @@
 #include "camera/ui/exposure_entry_dlg.h"
 #include "sdk/lngx/lngx.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -191,7 +194,7 @@ TEST_F(EntryDialogTest, OtherEntryDialogs) {
     sam.edit()->setText(QStringLiteral("0.5"));
     sam.accept();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices.back(), lngx_string("ids_exptimeoutofrange")) << "no range arguments";
+
     sam.edit()->setText(QStringLiteral("2.25"));
     sam.accept();
     EXPECT_EQ(sam.result(), 2250u);
@@ -201,6 +204,7 @@ TEST_F(EntryDialogTest, OtherEntryDialogs) {
     whole.edit()->setText(QStringLiteral("6000"));
     whole.accept();
     EXPECT_EQ(notices.size(), 2u);
+
     whole.edit()->setText(QStringLiteral("120"));
     whole.accept();
     EXPECT_EQ(whole.result(), 120u);
@@ -217,6 +221,36 @@ TEST_F(EntryDialogTest, OtherEntryDialogs) {
     gain.edit()->setText(QStringLiteral(" 250 "));
     gain.accept();
     EXPECT_EQ(gain.result(), 250u);
+}
+
+// The bridge chips' entries name the range a refused time left, as the user reads the sentence.
+TEST_F(EntryDialogTest, BridgeChipEntriesNameTheRangeTheyRefuse) {
+    lngx_init(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/lang"),
+              QStringLiteral("en"));
+    struct Case {
+        bool sam;
+        std::uint32_t minimum, maximum;
+        const char* typed;
+        const char* said;
+    };
+    const Case cases[] = {
+        {true, 1000, 3000000, "0.5", "The exposure time must lie between 1ms and 3000ms."},
+        {false, 1, 5000, "6000", "The exposure time must lie between 1ms and 5000ms."},
+        {false, 1, 0xFFFFFFFFu, "0", "The exposure time must lie between 1ms and 4294967295ms."},
+    };
+    for (const Case& c : cases) {
+        notices.clear();
+        std::unique_ptr<CRangeEntryDlg<std::uint32_t>> dialog;
+        if (c.sam)
+            dialog = std::make_unique<CExposureTimeSamDlg>(c.minimum, c.maximum, c.minimum);
+        else
+            dialog = std::make_unique<CExposureTimeFbsNxpDlg>(c.minimum, c.maximum, c.minimum);
+        dialog->edit()->setText(QString::fromLatin1(c.typed));
+        dialog->accept();
+        ASSERT_EQ(notices.size(), 1u) << c.typed;
+        EXPECT_EQ(notices[0], QString::fromLatin1(c.said));
+    }
+    lngx_init(QString(), QString());
 }
 
 } // namespace

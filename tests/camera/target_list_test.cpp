@@ -229,6 +229,32 @@ TEST(TargetList, ApplyingWritesOnlyAChangedList) {
     EXPECT_EQ(list.names(), cased); // the list is taken even when its file could not be written
 }
 
+TEST(TargetList, TwoInstancesOnOneFolderKeepEachOthersTargets) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scope.tgt"));
+    TargetList first;
+    TargetList second;
+    first.LoadOrDefault(path);
+    second.LoadOrDefault(path);
+    const auto with = [](std::vector<QString> names, const char* added) {
+        names.push_back(QString::fromLatin1(added));
+        return names;
+    };
+    const auto without = [](std::vector<QString> names, const char* removed) {
+        std::erase(names, QString::fromLatin1(removed));
+        return names;
+    };
+    ASSERT_EQ(first.Apply(with(first.names(), "M31"), path), TargetListChange::Saved);
+    ASSERT_EQ(second.Apply(without(with(second.names(), "M42"), "Pluto"), path), TargetListChange::Saved);
+    ASSERT_EQ(first.Apply(without(first.names(), "Sun"), path), TargetListChange::Saved);
+    std::vector<QString> expected = without(without(DefaultTargetNames(), "Pluto"), "Sun");
+    expected.insert(expected.end(), {QStringLiteral("M31"), QStringLiteral("M42")});
+    std::vector<QString> read;
+    ASSERT_TRUE(ReadTargetFile(path, &read));
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(first.names(), expected) << "the last writer shows the merged list";
+}
+
 TEST(TargetList, NamesAreStrippedBeforeTheyBecomePaths) {
     const struct {
         QString name;

@@ -95,3 +95,27 @@ TEST(LiveStitchSlide, PannedSimulatedSlideComesBackAsItsMosaic) {
     RecordProperty("psnr_db", std::to_string(db));
     EXPECT_GT(db, 25.0);
 }
+
+// A still stage adds nothing to the picture: the stitcher says so, and a step of the stage that
+// uncovers new slide ends it.
+TEST(LiveStitchSlide, AStillStageAddsNothingUntilItMoves) {
+    SimulatedCamera camera{SimulatedCamera::MicroscopeModel(), SimSceneKind::MicroscopeSlide};
+    camera.exposure().PutAutoExposure(0);
+    camera.PutResolutionIndex(2);
+    camera.exposure().PutExposureTime(15000);
+    const Resolution size = camera.CurrentSize();
+    LiveStitcher stitcher(cv::Size(size.width, size.height));
+    const auto feedAt = [&](int x, int y) {
+        camera.SetStagePosition(kStageStep * x, kStageStep * y);
+        const std::shared_ptr<CameraFrame> shot = camera.RenderFrame();
+        return stitcher.Feed(BgrOf(*shot));
+    };
+    EXPECT_FALSE(feedAt(0, 0).nothingNew) << "the first frame paints the canvas";
+    const LiveStitchUpdate still = feedAt(0, 0);
+    ASSERT_EQ(still.status, LiveStitchStatus::Placed);
+    EXPECT_TRUE(still.nothingNew);
+    const LiveStitchUpdate moved = feedAt(5, 0);
+    ASSERT_EQ(moved.status, LiveStitchStatus::Placed);
+    EXPECT_FALSE(moved.nothingNew);
+    EXPECT_TRUE(feedAt(5, 0).nothingNew);
+}

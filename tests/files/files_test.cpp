@@ -101,6 +101,12 @@ TEST(ParseLatLong, TableOfTexts) {
         {u"", true, false, 0},
         {u"12.5E", true, false, 0},
         {u"W7\u00BA30.36'", false, true, -(7 + 30 / 60.0 + 36 / 3600.0)},
+        {u"S12.5", true, true, -12.5},
+        {u"n45", true, true, 45},
+        {u"W0.25", false, true, -0.25},
+        {u"X12.5", true, false, 0},
+        {u"S12.5", false, false, 0},
+        {u"S12.5x", true, false, 0},
     };
     for (const Case& c : cases) {
         double v = 0;

@@ -135,14 +135,19 @@ TEST(MetadataValueCheck, ValuesByType) {
         {"7.5", "int", "", "", "ids_inputv"},
         {"", "int", "", "", ""},
         {"anything at all", "", "", "", ""},
-        {"45.5", "latitude", "", "", ""},
-        {"95", "latitude", "", "", "ids_inputv"},
-        {"170", "longitude", "", "", ""},
-        {"abc", "longitude", "", "", "ids_inputv"},
+        {"45.5", "latitude", "-90", "90", ""},
+        {"95", "latitude", "-90", "90", "ids_outofrange"},
+        {"S95", "latitude", "-90", "90", "ids_outofrange"},
+        {"S12.5", "latitude", "-90", "90", ""},
+        {"N12.30.36", "latitude", "-90", "90", ""},
+        {"12.5X", "latitude", "-90", "90", "ids_inputv"},
+        {"170", "longitude", "-180", "180", ""},
+        {"190", "longitude", "-180", "180", "ids_outofrange"},
+        {"abc", "longitude", "-180", "180", "ids_inputv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(CheckMetadataValue(c.text, c.type, c.min, c.max, ParseDecimalDegrees), QString(c.result));
+        EXPECT_EQ(CheckMetadataValue(c.text, c.type, c.min, c.max, ParseMetadataLatLong), QString(c.result));
     }
 }
 

@@ -928,4 +928,51 @@ TEST(FitsHeaderCheck, RefusesHeadersCfitsioCannotParse) {
     }
 }
 
+// Which read keywords a picture saved again keeps, and on what condition.
+TEST(FitsKeptKeywords, KeywordsAreKeptByWhatTheyDescribe) {
+    using U = FitsKeywordUse;
+    const std::pair<const char*, FitsKeywordUse> cases[] = {
+        {"DATE-OBS", U::Kept},
+        {"EXPTIME", U::Kept},
+        {"OBJECT", U::Kept},
+        {"INSTRUME", U::Kept},
+        {"HISTORY", U::Kept},
+        {"COMMENT", U::Kept},
+        {"", U::Kept},
+        {"XBINNING", U::Kept},
+        {"EQUINOX", U::Kept},
+        {"RADESYS", U::Kept},
+        {"A_SIDE", U::Kept},
+        {"CD", U::Kept},
+        {"SIMPLE", U::Never},
+        {"BITPIX", U::Never},
+        {"NAXIS", U::Never},
+        {"NAXIS3", U::Never},
+        {"BZERO", U::Never},
+        {"BSCALE", U::Never},
+        {"BLANK", U::Never},
+        {"EXTEND", U::Never},
+        {"CHECKSUM", U::Never},
+        {"DATAMAX", U::Never},
+        {"ROWORDER", U::Never},
+        {"BAYERPAT", U::Never},
+        {"BITDEPTH", U::Never},
+        {"ZNAXIS2", U::Never},
+        {"ZTILE1", U::Never},
+        {"TFORM1", U::Never},
+        {"CRPIX1", U::PixelGrid},
+        {"CRVAL2A", U::PixelGrid},
+        {"CD1_2", U::PixelGrid},
+        {"PC2_1", U::PixelGrid},
+        {"A_ORDER", U::PixelGrid},
+        {"B_2_0", U::PixelGrid},
+        {"WCSAXES", U::PixelGrid},
+        {"WCSNAMEB", U::PixelGrid},
+        {"XORGSUBF", U::PixelGrid},
+        {"BUNIT", U::SampleValues},
+    };
+    for (const auto& [name, use] : cases)
+        EXPECT_EQ(ClassifyFitsKeyword(name), use) << name;
+}
+
 } // namespace

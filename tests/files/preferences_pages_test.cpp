@@ -7,11 +7,16 @@
 #include "files/metadata_fields.h"
 #include "files/ui/file_formats_page.h"
 #include "files/ui/metadata_page.h"
+#include "files/ui/metadata_value_dialog.h"
 #include "platform/profile.h"
+#include "sdk/lngx/lngx.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -155,6 +160,35 @@ TEST_F(MetadataPageTest, CancelLeavesTheListAndApplyStoresIt) {
     EXPECT_EQ(TheMetadataFieldList().FindField("copyright").value, u"Lab 4");
     Fresh(true); // read back from the profile
     EXPECT_EQ(TheMetadataFieldList().FindField("copyright").value, u"Lab 4");
+}
+
+// The Latitude row's value editor reads the text as the writers do: a value beyond the pole is
+// said to be out of range, and a hemisphere letter before the degrees is taken.
+TEST_F(MetadataPageTest, LatitudeIsReadAsTheWritersReadIt) {
+    Fresh(false);
+    CMetadataPage page(false);
+    const int row = RowOf(page, "latitude");
+    ASSERT_GE(row, 0);
+    QString refusal;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, &page, [&] {
+        auto* dialog = qobject_cast<CEditDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->showError = [&refusal](QWidget*, const QString& text) { refusal = text; };
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("1039"));
+        edit->setText(QStringLiteral("95"));
+        dialog->accept();
+        stayedOpen = dialog->isVisible();
+        edit->setText(QStringLiteral("S12.5"));
+        dialog->accept();
+    });
+    page.EditRow(row);
+    EXPECT_EQ(refusal, lngx_string("ids_outofrange"));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(page.edited().FindField("latitude").value, u"S12.5");
+    double degrees = 0;
+    ASSERT_TRUE(ParseLatLong(page.edited().FindField("latitude").value, true, &degrees));
+    EXPECT_DOUBLE_EQ(degrees, -12.5);
 }
 
 TEST_F(MetadataPageTest, AnAutomaticValueIsNotEdited) {

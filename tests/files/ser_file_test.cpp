@@ -94,7 +94,7 @@ TEST_F(SerTest, OpenChecksHeaderFields) {
         {"height 8193", SerLayout{.height = 8193}, SerFile::kImpossibleHeader},
         {"depth 17", SerLayout{.depth = 17}, SerFile::kImpossibleHeader},
         {"depth 0", SerLayout{.depth = 0}, SerFile::kImpossibleHeader},
-        {"no frames", SerLayout{.frames = 0}, SerFile::kImpossibleHeader},
+        {"no frames", SerLayout{.frames = 0}, SerFile::kNoWholeFrame},
         {"RGB", SerLayout{.colorId = 100}, SerFile::kOpened},
         {"BGR", SerLayout{.colorId = 101}, SerFile::kOpened},
         {"colour id 102", SerLayout{.colorId = 102}, SerFile::kUnsupportedColour},
@@ -132,6 +132,69 @@ TEST_F(SerTest, ARecordingCutShortOpensWithTheFramesItHolds) {
     EXPECT_EQ(f.Index(), 8);
     bytes.resize(178 + 307199);
     EXPECT_EQ(f.Open(Write(bytes)), SerFile::kNoWholeFrame);
+}
+
+// What a crash or a power cut leaves: the header's count behind the frames written (or still 0), the
+// last frame in part, no trailer. Every whole frame on disk is shown and the cut is noticed; a
+// finished file's trailer of time stamps (longer than a frame of these small frames) or a part frame
+// after the counted ones are not taken for frames.
+TEST_F(SerTest, EveryWholeFrameOfARecordingCutOffIsShown) {
+    struct Case {
+        const char* what;
+        std::uint32_t written; // whole frames in the file
+        std::uint32_t counted; // the header's count
+        bool partFrame;        // part of one more frame follows
+        bool trailer;
+        std::uint32_t shown;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"count behind by six", 12, 6, true, false, 12, true},
+        {"count behind, no part frame", 12, 11, false, false, 12, true},
+        {"count still 0", 5, 0, true, false, 5, true},
+        {"count 0, one frame", 1, 0, false, false, 1, true},
+        {"count current, part frame", 12, 12, true, false, 12, false},
+        {"finished with a trailer", 12, 12, false, true, 12, false},
+        {"count ahead", 4, 9, true, false, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // 8 x 8 frames of 64 bytes: a trailer of 12 time stamps (96 bytes) is longer than a frame.
+        SerLayout s{.width = 8, .height = 8, .frames = c.written, .trailer = c.trailer};
+        std::vector<std::uint8_t> bytes = MakeSer(s);
+        SerHeader h;
+        std::copy_n(bytes.begin(), SerHeader::kSize, h.bytes.begin());
+        h.SetU32(38, c.counted);
+        std::copy(h.bytes.begin(), h.bytes.end(), bytes.begin());
+        if (c.partFrame)
+            bytes.insert(bytes.end(), 40, 7);
+        SerFile f;
+        ASSERT_EQ(f.Open(Write(bytes)), SerFile::kOpened);
+        EXPECT_EQ(f.FrameCount(), c.shown);
+        EXPECT_EQ(f.CutShort(), c.cut);
+        const PackedDib last = f.ReadFrame(-int(c.shown));
+        ASSERT_TRUE(last);
+        EXPECT_EQ(FirstSample8(last, 0), int(10 * c.shown));
+    }
+}
+
+// Another program shortens the file while a window shows it: the frames gone cannot be read, the
+// program goes on, and the frames left still read.
+TEST_F(SerTest, AFileShortenedWhileOpenRefusesTheFramesItLost) {
+    for (const SerLayout& layout :
+         {SerLayout{.width = 1024, .height = 16, .frames = 4},
+          SerLayout{.width = 1024, .height = 16, .depth = 16, .littleEndian = 1, .frames = 4}}) {
+        SCOPED_TRACE(layout.depth);
+        const fs::path p = Write(MakeSer(layout));
+        SerFile f;
+        ASSERT_EQ(f.Open(p), SerFile::kOpened);
+        PackedDib picture = f.ReadFrame(-4);
+        ASSERT_TRUE(picture);
+        fs::resize_file(p, 178 + 2 * f.Header().FrameBytes());
+        EXPECT_FALSE(f.ReadFrameInto(-4, picture));
+        EXPECT_FALSE(f.ReadFrame(-3));
+        EXPECT_TRUE(f.ReadFrame(-2));
+    }
 }
 
 // Deleting a frame of a recording cut short leaves a whole file: the header counts what is left and
@@ -509,10 +572,10 @@ namespace {
 // samples low byte first with the byte-order field 0, as capture programs write them.
 constexpr char kSerWriter[] = R"(
 import struct, sys
-def write(name, color_id, depth, width, height, frames, held, cut=0):
+def write(name, color_id, depth, width, height, frames, held, cut=0, big=False):
     wide = depth > 8
-    head = struct.pack('<14s7i40s40s40sqq', b'LUCAM-RECORDER', 0, color_id, 0, width, height, depth,
-                       frames, b'', b'', b'', 0, 0)
+    head = struct.pack('<14s7i40s40s40sqq', b'LUCAM-RECORDER', 0, color_id, 1 if big else 0, width, height,
+                       depth, frames, b'', b'', b'', 0, 0)
     assert len(head) == 178
     body = bytearray()
     channels = 3 if color_id in (100, 101) else 1
@@ -524,7 +587,7 @@ def write(name, color_id, depth, width, height, frames, held, cut=0):
                     rgb = (x * 400 + y * 17 + n, x * 300 + 7, y * 500 + 3)
                 values = rgb if color_id == 100 else (rgb[2], rgb[1], rgb[0])
                 for v in values[:channels]:
-                    body += struct.pack('<H', v) if wide else bytes([v])
+                    body += struct.pack('>H' if big else '<H', v) if wide else bytes([v])
     data = head + bytes(body)
     open(name, 'wb').write(data[:len(data) - cut] if cut else data)
 write('rgb8.ser', 100, 8, 10, 8, 2, 2)
@@ -532,6 +595,8 @@ write('bgr8.ser', 101, 8, 10, 8, 2, 2)
 write('rgb16.ser', 100, 16, 10, 8, 2, 2)
 write('bgr12.ser', 101, 12, 10, 8, 2, 2)
 write('short.ser', 100, 8, 10, 8, 5, 3, cut=10)
+write('rgb16_big.ser', 100, 16, 10, 8, 2, 2, big=True)
+write('bgr16_big.ser', 101, 16, 10, 8, 2, 2, big=True)
 )";
 
 TEST(SerInterop, ReadsColourRecordingsOfAnOutsideWriter) {
@@ -549,7 +614,8 @@ TEST(SerInterop, ReadsColourRecordingsOfAnOutsideWriter) {
     };
     for (const Case& c :
          {Case{"rgb8.ser", 8, 2, false}, Case{"bgr8.ser", 8, 2, false}, Case{"rgb16.ser", 16, 2, false},
-          Case{"bgr12.ser", 12, 2, false}, Case{"short.ser", 8, 2, true}}) {
+          Case{"bgr12.ser", 12, 2, false}, Case{"short.ser", 8, 2, true}, Case{"rgb16_big.ser", 16, 2, false},
+          Case{"bgr16_big.ser", 16, 2, false}}) {
         SCOPED_TRACE(c.name);
         SerFile f;
         ASSERT_EQ(f.Open(folder / c.name), SerFile::kOpened);

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -253,6 +254,61 @@ TEST_F(SerRecordingTest, AFullDiskEndsTheRecordingWithAValidShorterFile) {
         ASSERT_TRUE(outside::RunPython(python, Folder(), kSerParser, "'" + path.string() + "'"));
         EXPECT_EQ(ReadText(Folder() / "layout.txt"), "2 37 21 101 8 " + std::string(c.trailer ? "1" : "0"));
         EXPECT_EQ(testsupport::ReadFileBytes(Folder() / "frame1.raw"), Packed(MakeFrame(kind, 1)));
+    }
+}
+
+// Records `frames` frames in a child process that is then killed as a crash would end it: the
+// recording is never finished. True when the child was killed as planned.
+bool RecordAndCrash(const fs::path& path, const Kind& kind, int frames) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SerRecorder recorder;
+        if (!recorder.Start(path))
+            ::_exit(1);
+        for (int n = 0; n < frames; ++n) {
+            recorder.Offer(MakeFrame(kind, n));
+            // One frame at a time into the file, so none is dropped from a full pool.
+            while (recorder.Status().written < std::uint64_t(n + 1)) {
+                if (!recorder.Status().recording)
+                    ::_exit(3);
+                std::this_thread::yield();
+            }
+        }
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(2);
+    }
+    int code = -1;
+    return child > 0 && ::waitpid(child, &code, 0) == child && WIFSIGNALED(code) && WTERMSIG(code) == SIGKILL;
+}
+
+// A recording killed in its first frames or much later keeps every frame written, for our reader,
+// for an outside parser that trusts the header's count and for ffmpeg.
+TEST_F(SerRecordingTest, ARecordingKilledByACrashKeepsEveryFrameWritten) {
+    const std::string python = outside::PythonWith("struct");
+    const Kind& kind = kKinds[2];
+    for (const int frames : {5, 102}) {
+        SCOPED_TRACE(frames);
+        const fs::path path = Folder() / ("crash" + std::to_string(frames) + ".ser");
+        ASSERT_TRUE(RecordAndCrash(path, kind, frames));
+        SerFile f;
+        ASSERT_EQ(f.Open(path), SerFile::kOpened);
+        EXPECT_EQ(f.FrameCount(), std::uint32_t(frames));
+        EXPECT_EQ(f.Header().FrameCount(), std::uint32_t(frames));
+        EXPECT_FALSE(f.CutShort());
+        if (!python.empty()) {
+            ASSERT_TRUE(outside::RunPython(python, Folder(), kSerParser, "'" + path.string() + "'"));
+            EXPECT_EQ(ReadText(Folder() / "layout.txt"), std::to_string(frames) + " 37 21 101 8 0");
+            EXPECT_EQ(testsupport::ReadFileBytes(Folder() / ("frame" + std::to_string(frames - 1) + ".raw")),
+                      Packed(MakeFrame(kind, frames - 1)));
+        }
+        if (testsupport::HaveTool("ffprobe")) {
+            const fs::path probe = Folder() / "probe.txt";
+            const std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                        "stream=nb_read_frames -of csv=p=0 '" +
+                                        path.string() + "' > '" + probe.string() + "'";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+            EXPECT_EQ(ReadText(probe), std::to_string(frames) + "\n");
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "config/app_identity.h"
 #include "files/active_document.h"
 #include "files/fits_file.h"
+#include "files/outside_python.h"
 #include "files/ser_file.h"
 #include "files/tft_file.h"
 #include "files/ui/file_command_dialogs.h"
@@ -18,6 +19,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/status_pane_ids.h"
+#include "sdk/capture/ser_recorder.h"
 #include "sdk/imagefile/fotrix.h"
 #include "support/app_bench.h"
 #include "support/main_app_fixture.h"
@@ -364,6 +366,48 @@ TEST_F(SerCommandsTest, ARecordingCutShortOpensWithItsWholeFramesAndSaysSo) {
     EXPECT_EQ(answers().informs.size(), 1u);
 }
 
+// What a crash or a power cut leaves of a recording made by the program's own recorder: no trailer,
+// half a last frame, and a header count that an older recorder left behind (16 of 19) or had not yet
+// written (0). The window shows every whole frame and says once that the recording was cut off.
+TEST_F(SerCommandsTest, ARecordingCutOffByACrashShowsEveryWholeFrameAndSaysSo) {
+    constexpr int kWritten = 20, kWhole = 19;
+    const QString recorded = dir_.filePath(QStringLiteral("recorded.ser"));
+    SerRecorder recorder;
+    ASSERT_TRUE(recorder.Start(recorded.toStdString()));
+    for (int n = 0; n < kWritten; ++n) {
+        CameraFrame frame;
+        frame.Reshape(64, 48, PixelFormat::MONO8, 8);
+        for (int y = 0; y < 48; ++y)
+            std::memset(frame.row(y), 3 * n + 1, 64);
+        recorder.Offer(frame);
+    }
+    ASSERT_EQ(recorder.Stop().written, std::uint64_t(kWritten));
+    for (const std::uint32_t counted : {16u, 0u}) {
+        SCOPED_TRACE(counted);
+        const QString cut = dir_.filePath(QStringLiteral("cut%1.ser").arg(counted));
+        ASSERT_TRUE(QFile::copy(recorded, cut));
+        ASSERT_TRUE(QFile::resize(cut, 178 + kWhole * 64 * 48 + 64 * 24));
+        {
+            std::fstream header(cut.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+            header.seekp(38);
+            const char count[4] = {char(counted), 0, 0, 0};
+            header.write(count, 4);
+        }
+        answers().informs.clear();
+        CScopeView* view = OpenOne(cut);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->Kind(), FrameKind::Ser);
+        EXPECT_TRUE(answers().warnings.empty());
+        ASSERT_EQ(answers().informs.size(), 1u);
+        EXPECT_TRUE(answers().informs[0].contains(cut));
+        EXPECT_TRUE(answers().informs[0].contains(QString::number(kWhole)));
+        EXPECT_EQ(view->Frame()->PlaybackSlider()->maximum(), kWhole);
+        view->Frame()->PlaybackSlider()->setValue(kWhole);
+        Pump();
+        EXPECT_EQ(TopLeftGrey(*view->Document().Image()), 3 * (kWhole - 1) + 1);
+    }
+}
+
 TEST_F(SerCommandsTest, SaveAsFitsGoesThroughTheFitsWriterAndReadsBack) {
     const cv::Mat picture = TestPicture(24, 16);
     CScopeView* view = OpenOne(WriteTiff(QStringLiteral("sky.tif"), picture));
@@ -375,6 +419,109 @@ TEST_F(SerCommandsTest, SaveAsFitsGoesThroughTheFitsWriterAndReadsBack) {
     ASSERT_TRUE(back);
     ASSERT_EQ(back.bitCount(), 24);
     EXPECT_TRUE(SameImage(MatOf(back), picture));
+}
+
+// A FITS file of an outside writer (astropy) with what observers put in its header: when, what, with
+// what, world coordinates, a unit, a long text, history and a comment.
+constexpr char kAstropySkyWriter[] = R"(
+import numpy as np
+from astropy.io import fits
+hdu = fits.PrimaryHDU((np.arange(30 * 40, dtype=np.uint16).reshape(30, 40) * 50))
+h = hdu.header
+h['DATE-OBS'] = ('2024-03-05T21:14:07.250', 'start of exposure')
+h['EXPTIME'] = (12.5, '[s] exposure time')
+h['OBJECT'] = 'M 42'
+h['INSTRUME'] = 'Mono camera 12'
+h['TELESCOP'] = 'Refractor 80/480'
+h['OBSERVER'] = 'A. Observer'
+h['CCD-TEMP'] = -10.2
+h['CTYPE1'], h['CTYPE2'] = 'RA---TAN', 'DEC--TAN'
+h['CRPIX1'], h['CRPIX2'] = 20.5, 15.5
+h['CRVAL1'], h['CRVAL2'] = 83.82, -5.39
+h['CDELT1'], h['CDELT2'] = -0.0003, 0.0003
+h['BUNIT'] = 'ADU'
+h['NOTES'] = 'a long remark that goes on ' * 5
+h['HISTORY'] = 'dark subtracted'
+h['COMMENT'] = 'taken on a clear night'
+hdu.writeto('sky.fits')
+)";
+
+// Checks a FITS file saved from the picture above with astropy: "asread" (every keyword, the data
+// unchanged) or "flipped" (turned upside down: world coordinates and the unit are gone, the rest stays).
+constexpr char kAstropySkyChecker[] = R"(
+import sys
+import numpy as np
+from astropy.io import fits
+path, mode = sys.argv[1], sys.argv[2]
+fails = []
+with fits.open(path) as f:
+    h, data = f[0].header, f[0].data
+    def want(key, value):
+        got = h.get(key)
+        if got != value and not (isinstance(got, str) and got.rstrip() == value):
+            fails.append('%s is %r, not %r' % (key, h.get(key), value))
+    want('DATE-OBS', '2024-03-05T21:14:07.250')
+    want('EXPTIME', 12.5)
+    want('OBJECT', 'M 42')
+    want('INSTRUME', 'Mono camera 12')
+    want('TELESCOP', 'Refractor 80/480')
+    want('OBSERVER', 'A. Observer')
+    want('CCD-TEMP', -10.2)
+    # Trailing blanks of a string value carry no meaning in FITS, so a writer may drop them.
+    want('NOTES', ('a long remark that goes on ' * 5).rstrip())
+    if [str(c) for c in h.get('HISTORY', [])] != ['dark subtracted']:
+        fails.append('HISTORY %r' % list(h.get('HISTORY', [])))
+    comments = [str(c) for c in h.get('COMMENT', [])]
+    if comments.count('taken on a clear night') != 1 or len(set(comments)) != len(comments):
+        fails.append('COMMENT %r' % comments)
+    grid = mode == 'asread'
+    for key in ('CTYPE1', 'CRPIX1', 'CRPIX2', 'CRVAL2', 'CDELT1', 'BUNIT'):
+        if (key in h) != grid:
+            fails.append('%s %s' % (key, 'missing' if grid else 'kept'))
+    picture = np.arange(30 * 40, dtype=np.uint16).reshape(30, 40) * 50
+    if not np.array_equal(data, picture if grid else picture[::-1]):
+        fails.append('data differ')
+if fails:
+    print(path + ': ' + '; '.join(fails), file=sys.stderr)
+    sys.exit(1)
+)";
+
+// A FITS file opened and saved again as FITS keeps what its header says of the picture, through Save
+// As to ".fits" and ".fit" and through a second round; keywords bound to the pixel grid and the
+// sample values go once an edit may have moved or changed the pixels. astropy and fitsverify check.
+TEST_F(SerCommandsTest, FitsSavedAgainKeepsTheKeywordsThatStillDescribeThePicture) {
+    const std::string python = outside::PythonWith("numpy astropy");
+    if (python.empty())
+        GTEST_SKIP() << "Debian's python3-astropy is not installed";
+    const std::filesystem::path folder(dir_.path().toStdString());
+    ASSERT_TRUE(outside::RunPython(python, folder, kAstropySkyWriter));
+    const auto check = [&](const QString& path, const char* mode) {
+        EXPECT_TRUE(
+            outside::RunPython(python, folder, kAstropySkyChecker, "'" + path.toStdString() + "' " + mode));
+        if (testsupport::HaveTool("fitsverify")) {
+            EXPECT_EQ(std::system(("fitsverify -q -e '" + path.toStdString() + "' >/dev/null").c_str()), 0)
+                << path.toStdString();
+        }
+    };
+    CScopeView* view = OpenOne(dir_.filePath(QStringLiteral("sky.fits")));
+    ASSERT_NE(view, nullptr);
+    answers().saveAsPath = dir_.filePath(QStringLiteral("again.fits"));
+    Run(cmd::ID_FILE_SAVE_AS);
+    EXPECT_TRUE(answers().warnings.empty());
+    check(answers().saveAsPath, "asread");
+
+    // Opened from our own file and saved once more: nothing doubles.
+    view = OpenOne(answers().saveAsPath);
+    ASSERT_NE(view, nullptr);
+    answers().saveAsPath = dir_.filePath(QStringLiteral("twice.fit"));
+    Run(cmd::ID_FILE_SAVE_AS);
+    check(answers().saveAsPath, "asread");
+
+    Run(cmd::ID_FLIP_VERTICAL);
+    answers().saveAsPath = dir_.filePath(QStringLiteral("flipped.fits"));
+    Run(cmd::ID_FILE_SAVE_AS);
+    EXPECT_TRUE(answers().warnings.empty());
+    check(answers().saveAsPath, "flipped");
 }
 
 TEST_F(SerCommandsTest, SerWindowStepsAndDeletesFramesWithTheCounter) {

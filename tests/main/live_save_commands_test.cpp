@@ -513,6 +513,63 @@ TEST_F(LiveSaveCommandsTest, MergeToImageOnALiveWindowTakesTheCurrentFrame) {
     EXPECT_EQ(merged->View()->Kind(), FrameKind::Image);
 }
 
+// Merge to Image on a live window with a selection marked: the cut-out carries the objects at their
+// places on it, not at their places on the whole frame.
+TEST_F(LiveSaveCommandsTest, MergeToImageOfALiveSelectionKeepsTheObjectsOnTheCutOut) {
+    CScopeView* live = OpenCamera();
+    ASSERT_NE(live, nullptr);
+    const QRect part(40, 30, 64, 48);
+    live->SetSelection(QRectF(part));
+    ASSERT_FALSE(live->Selection().isEmpty());
+    CLayer* layer = live->Document().Layers().AddLayer(nullptr);
+    const QPoint onFrame = part.topLeft() + QPoint(20, 16);
+    auto point = std::make_unique<Point>(POINT{onFrame.x(), onFrame.y()});
+    point->pen = LOGPEN{0, {1, 0}, 0x00FF00};
+    point->size = 4;
+    layer->AddShape(std::move(point));
+    auto* module = dynamic_cast<LayerCommandsModule*>(ActiveModuleHost()->Find<RenderMeasurementImage>());
+    ASSERT_NE(module, nullptr);
+    module->runExportOptionsDialog = [](CExportOptionsDlg&) { return true; };
+    const std::size_t before = main().mdiArea()->subWindowList().size();
+    main().RefreshCommandStates();
+    Run(cmd::ID_LAYER_MERGE_TO_IMAGE);
+    const auto windows = main().mdiArea()->subWindowList();
+    ASSERT_EQ(windows.size(), before + 1);
+    auto* merged = qobject_cast<CScopeFrame*>(windows.back());
+    ASSERT_NE(merged, nullptr);
+    const PackedDib* picture = merged->View()->Document().Image();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(QSize(picture->width(), picture->height()), part.size());
+    const auto isGreen = [picture](QPoint p) {
+        const std::uint8_t* bgr = picture->topRow(p.y()) + 3 * p.x();
+        return bgr[0] == 0 && bgr[1] == 0xFF && bgr[2] == 0;
+    };
+    const QPoint onCutOut = onFrame - part.topLeft();
+    // The cross's centre and its arms, on the cut-out.
+    for (const QPoint& p : {onCutOut, onCutOut + QPoint(2, 0), onCutOut + QPoint(0, 2)})
+        EXPECT_TRUE(isGreen(p)) << p.x() << "," << p.y();
+    // Where the whole frame's place would have put it: nothing drawn there.
+    EXPECT_FALSE(isGreen(onFrame));
+}
+
+// Crop on a live window needs no selection: it takes the frame into a new image window, as Capture
+// Image does, and the live window runs on.
+TEST_F(LiveSaveCommandsTest, CropOnALiveWindowTakesTheFrameIntoANewImageWindow) {
+    CScopeView* live = OpenCamera();
+    ASSERT_NE(live, nullptr);
+    main().RefreshCommandStates();
+    ASSERT_TRUE(main().action(cmd::ID_IMAGE_CROP)->isEnabled());
+    const auto before = main().mdiArea()->subWindowList().size();
+    ASSERT_TRUE(RunAndWaitForStill(cmd::ID_IMAGE_CROP));
+    ASSERT_TRUE(WaitFor([&] { return main().mdiArea()->subWindowList().size() == before + 1; }));
+    auto* snapshot = qobject_cast<CScopeFrame*>(main().mdiArea()->subWindowList().back());
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(snapshot->Kind(), FrameKind::Image);
+    ASSERT_NE(snapshot->View()->Document().Image(), nullptr);
+    EXPECT_GT(snapshot->View()->Document().Image()->width(), 0);
+    EXPECT_TRUE(IsLiveKind(live->Kind())) << "the live window stays live";
+}
+
 // A live window's status panes: its frame size, the current magnification and the ruler unit.
 TEST_F(LiveSaveCommandsTest, ALiveWindowFillsItsStatusPanes) {
     Magnifications().Clear();

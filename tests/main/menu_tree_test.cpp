@@ -1,10 +1,13 @@
 // The running program's whole menu bar, in both configurations, against the dump kept in
 // tests/data/menus: every menu and submenu with its key and text, every entry with its command id,
 // text and shortcut, every separator, in order. The menus are put together from the modules' tables;
-// this holds their result still while the tables move. SCOPE_WRITE_MENU_DUMPS=1 writes the dumps
-// anew (for a deliberate change of the menus; look at the diff before committing it).
+// this holds their result still while the tables move. The program runs from a folder laid out as
+// the build lays it out, with the user manual, whether or not the build has made the manual yet.
+// SCOPE_WRITE_MENU_DUMPS=1 writes the dumps anew (for a deliberate change of the menus; look at the
+// diff before committing it).
 
 #include "mainframe/command_table.h"
+#include "program_folder.h"
 #include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 
@@ -14,6 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -95,8 +100,14 @@ protected:
     MenuTreeTest() : MainAppFixture("MenuTreeTest", false) { astronomy_ = GetParam(); }
     void SetUp() override {
         MainAppFixture::SetUp();
+        folder_ = std::make_unique<ProgramFolder>(true);
         ASSERT_TRUE(StartApplication());
     }
+    void TearDown() override {
+        MainAppFixture::TearDown();
+        folder_.reset();
+    }
+    std::unique_ptr<ProgramFolder> folder_;
 };
 
 TEST_P(MenuTreeTest, MenusAreAsTheDumpHasThem) {

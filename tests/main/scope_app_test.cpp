@@ -4,6 +4,7 @@
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
 #include "mainframe/main_host.h"
+#include "mainframe/single_instance.h"
 #include "mainframe/startup_rules.h"
 #include "mainframe/ui/mainframe.h"
 #include "measure/model/measure_events.h"
@@ -24,12 +25,14 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -47,6 +50,23 @@ public:
 
 private:
     ChildFrameFactory factory_;
+};
+
+// Runs an action in the middle of start-up, at the step it is given.
+class StartupStepHook final : public Module {
+public:
+    StartupStepHook(StartupStep step, std::function<void()> action)
+        : step_(step), action_(std::move(action)) {}
+    void Start(ModuleHost& host) override {
+        host.AddStartupStep(step_, [this] {
+            action_();
+            return true;
+        });
+    }
+
+private:
+    StartupStep step_;
+    std::function<void()> action_;
 };
 
 using testsupport::Pump;
@@ -283,6 +303,44 @@ TEST_F(ScopeAppTest, EveryFileNamedOnTheCommandLineOpens) {
     EXPECT_EQ(warnings[0], RefusedFilesMessage({notes}, false));
     core.mainFrame()->close();
     core.ExitInstance(0);
+    TheMainHost().StopModule(fakes);
+    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
+}
+
+// A second start while the first is still starting: the first takes the hand-over from its socket
+// before its window exists (the splash lets events through) and opens the file once it has started.
+TEST_F(ScopeAppTest, AFileHandedOverDuringStartUpOpensOnceStarted) {
+    std::vector<FakeView*> views;
+    TestImageFactory fakes(FakeViewFactory(views));
+    TheMainHost().StartModule(fakes);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("handed.tft"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    ScopeAppCore core;
+    bool handedOver = false, taken = false;
+    StartupStepHook secondStart(StartupStep::FirstSettings, [&] {
+        auto* instance = core.findChild<SingleInstance*>();
+        ASSERT_NE(instance, nullptr);
+        QSignalSpy spy(instance, &SingleInstance::activationRequested);
+        ScopeAppCore second;
+        handedOver = !second.InitInstance({QStringLiteral("scope"), file}) && second.exitCode() == 0;
+        taken = spy.count() == 1 || spy.wait(10000);
+        EXPECT_EQ(core.mainFrame(), nullptr) << "still starting";
+    });
+    TheMainHost().StartModule(secondStart);
+    ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
+    EXPECT_TRUE(handedOver);
+    EXPECT_TRUE(taken) << "the message reached the starting instance";
+    // The window opens first; the path reaches it in a message of its own.
+    testsupport::WaitFor([&views] { return !views.empty() && !views[0]->path.isEmpty(); }, 5000);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0]->path, file);
+    core.mainFrame()->close();
+    core.ExitInstance(0);
+    TheMainHost().StopModule(secondStart);
     TheMainHost().StopModule(fakes);
     TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
 }

@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -97,13 +98,18 @@ TEST_F(StartupNotices, SoundFilesShowNothing) {
 }
 
 TEST_F(StartupNotices, SettingsThatCannotBeSavedAreTold) {
-    SetAppProfile(std::make_unique<Profile>(dir_.path())); // a folder where the file should be
+    // Sound at start-up; by the exit a folder stands where the file should be.
+    const QString settings = dir_.filePath(QStringLiteral("s.conf"));
+    SetAppProfile(std::make_unique<Profile>(settings));
+    ASSERT_EQ(AppProfile().FileCheck().problem, SettingsFileProblem::None);
+    QFile::remove(settings);
+    ASSERT_TRUE(QDir().mkpath(settings));
     AppProfile().WriteInt(QStringLiteral("Settings"), QStringLiteral("UIStyle"), 3);
     BoxReader reader;
     QTimer::singleShot(0, [] { SaveSettingsOrTell(); });
-    testsupport::WaitFor([&] { return !reader.texts.empty(); }, 5000);
+    testsupport::WaitFor([&] { return !reader.texts.empty(); });
     ASSERT_EQ(reader.texts.size(), 1u);
-    EXPECT_EQ(reader.texts[0], QStringLiteral("not saved to ") + dir_.path());
+    EXPECT_EQ(reader.texts[0], QStringLiteral("not saved to ") + settings);
 }
 
 } // namespace

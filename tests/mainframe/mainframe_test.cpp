@@ -4,6 +4,7 @@
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_support.h"
@@ -104,6 +105,10 @@ class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         lngx_load_text_for_testing(testsupport::ShippedEnglishTexts());
+        // The build puts the user manual beside the test programs; the frame is built here from an
+        // empty program folder, the way a build without the manual lays it out.
+        ASSERT_TRUE(programFolder.isValid());
+        SetExecutablePathForTesting(programFolder.filePath(QStringLiteral("bin/scope")));
         TheMainHost().StartModule(parts);
         RegisterFakeFactories();
         g_made.clear();
@@ -117,6 +122,7 @@ protected:
         frame.reset();
         QCoreApplication::sendPostedEvents();
         TheMainHost().StopModule(parts);
+        SetExecutablePathForTesting(QString());
     }
     void Pump() {
         for (int i = 0; i < 3; ++i) {
@@ -131,6 +137,7 @@ protected:
             ids.push_back(frame->statusBarEx()->PaneId(i));
         return ids;
     }
+    QTemporaryDir programFolder;
     ModuleParts parts;
     std::unique_ptr<CMainFrame> frame;
 };
@@ -429,27 +436,6 @@ TEST_F(MainFrameTest, ImageStaysWithTheCallerWhenNoWindowTakesIt) {
     EXPECT_EQ(dib.size(), size);
     PackedDib empty;
     EXPECT_EQ(OpenImageCopy(empty), nullptr);
-}
-
-} // namespace
-
-namespace {
-
-TEST(HelpDocument, FoundBesideTheProgramFolderByLanguage) {
-    QTemporaryDir root;
-    QDir(root.path()).mkpath(QStringLiteral("bin"));
-    QDir(root.path()).mkpath(QStringLiteral("help"));
-    const QString exe = root.filePath(QStringLiteral("bin/scope"));
-    EXPECT_TRUE(FindHelpPdf(exe, QStringLiteral("de")).isEmpty());
-    QFile en(root.filePath(QStringLiteral("help/en.pdf")));
-    ASSERT_TRUE(en.open(QIODevice::WriteOnly));
-    en.close();
-    EXPECT_EQ(FindHelpPdf(exe, QStringLiteral("de")), root.filePath(QStringLiteral("help/en.pdf")));
-    QFile de(root.filePath(QStringLiteral("help/de.pdf")));
-    ASSERT_TRUE(de.open(QIODevice::WriteOnly));
-    de.close();
-    EXPECT_EQ(FindHelpPdf(exe, QStringLiteral("de")), root.filePath(QStringLiteral("help/de.pdf")));
-    EXPECT_TRUE(FindHelpPdf(QString(), QStringLiteral("en")).isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/open_video.h"
+#include "mainframe/ui/video_address.h"
 #include "platform/messages.h"
 #include "sdk/capture/vcore.h"
 #include "sdk/lngx/lngx.h"
@@ -163,9 +164,9 @@ TEST_F(OpenVideoTest, AFileThatCannotStartClosesItsWindowAndSaysWhy) {
     }
 }
 
-TEST_F(OpenVideoTest, ALiveStreamOrAForeignAddressIsRefusedWithoutAWindow) {
-    for (const char* address : {"rtsp://127.0.0.1:1/stream", "ftp://127.0.0.1:1/clip.avi",
-                                "file://otherhost/clip.avi", "clip.avi"}) {
+TEST_F(OpenVideoTest, AForeignAddressIsRefusedWithoutAWindow) {
+    for (const char* address :
+         {"ftp://127.0.0.1:1/clip.avi", "file://otherhost/clip.avi", "clip.avi", "rtsp:///stream"}) {
         warnings.clear();
         PostOpenVideo(QString::fromLatin1(address), 1);
         ASSERT_TRUE(WaitFor([&] { return !warnings.empty(); })) << address;
@@ -178,6 +179,35 @@ TEST_F(OpenVideoTest, ALiveStreamOrAForeignAddressIsRefusedWithoutAWindow) {
         EXPECT_TRUE(StreamWindow::received.empty());
     }
     EXPECT_TRUE(CanOpenVideo(*main));
+}
+
+TEST_F(OpenVideoTest, ALiveStreamGoesToANewLiveVideoWindow) {
+    const struct {
+        const char* address;
+        bool live;
+    } cases[] = {{"rtsp://127.0.0.1:1/stream", true},
+                 {"RTSP://127.0.0.1:1/stream", true},
+                 {"rtp://127.0.0.1:5004", true},
+                 {"udp://127.0.0.1:1234", true},
+                 {"http://127.0.0.1:1/live.m3u8", true},
+                 {"https://example.org/live", true},
+                 {"http://127.0.0.1:1/clip.MP4", false},
+                 {"https://example.org/a/b.mkv?x=1", false},
+                 {"/tmp/clip.avi", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsLiveStreamAddress(QString::fromLatin1(c.address)), c.live) << c.address;
+
+    PostOpenVideo(QStringLiteral("rtsp://127.0.0.1:1/stream"), 1);
+    ASSERT_TRUE(WaitFor([&] { return main->currentVideoFrame() != nullptr; }));
+    EXPECT_EQ(main->FrameClassOf(main->currentVideoFrame()), ChildFrameClass::VideoFrame);
+    // The window hears of its own creation first; the address follows.
+    const auto openMessage = std::make_pair(int(msg::MSG_OPEN_FILE_OR_URL), std::intptr_t(1));
+    ASSERT_TRUE(WaitFor([&] {
+        return std::ranges::find(StreamWindow::received, openMessage) != StreamWindow::received.end();
+    }));
+    EXPECT_EQ(StreamWindow::text, QStringLiteral("rtsp://127.0.0.1:1/stream"));
+    EXPECT_FALSE(CanOpenVideo(*main));
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(OpenVideoTest, TheAddressOfALocalVideoFilePlaysIt) {
@@ -207,9 +237,3 @@ TEST_F(OpenVideoTest, CancelOpensNothing) {
 }
 
 } // namespace
-
-TEST_F(OpenVideoTest, OpenBroadcastIsNeverOffered) {
-    QAction* broadcast = main->action(kOpenBroadcastCommand);
-    ASSERT_NE(broadcast, nullptr);
-    EXPECT_FALSE(broadcast->isEnabled());
-}

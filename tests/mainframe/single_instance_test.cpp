@@ -4,6 +4,7 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,27 @@ TEST(SingleInstanceTest, IdleConnectionsAreBoundedAndTimedOut) {
     EXPECT_EQ(second.Acquire({QStringLiteral("/data/a.tif")}), SingleInstance::Outcome::HandedOver);
     ASSERT_TRUE(spy.wait(3000) || spy.count() == 1);
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/data/a.tif"));
+}
+
+// A first instance busy for longer than a connection may linger (a start under way on a loaded
+// machine) still takes a message that arrived whole meanwhile.
+TEST(SingleInstanceTest, AMessageThatArrivedWhileTheFirstWasBusyIsTaken) {
+    SingleInstance first(QStringLiteral("test-busy"));
+    ASSERT_EQ(first.Acquire({}), SingleInstance::Outcome::First);
+    QSignalSpy spy(&first, &SingleInstance::activationRequested);
+    QLocalSocket second;
+    second.connectToServer(first.serverName());
+    ASSERT_TRUE(second.waitForConnected(1000));
+    for (int i = 0; i < 100 && first.openConnections() == 0; ++i)
+        QTest::qWait(20);
+    ASSERT_EQ(first.openConnections(), 1) << "taken by the first";
+    second.write(MakeHandOverMessage(QStringLiteral("/data/late.tif")));
+    ASSERT_TRUE(second.waitForBytesWritten(1000));
+    second.disconnectFromServer();
+    // The first instance reads nothing while it is busy.
+    QThread::msleep(SingleInstance::kConnectionMs + 300);
+    ASSERT_TRUE(spy.count() == 1 || spy.wait(3000));
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/data/late.tif"));
 }
 
 } // namespace

@@ -3,13 +3,17 @@
 
 #include "platform/profile.h"
 #include "platform/profile_repair.h"
+#include "platform/settings_file_check.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -111,3 +115,42 @@ TEST(ProfileRepair, AFolderAsTheSettingsPathReportsThatSavingFailed) {
 }
 
 } // namespace
+
+// A settings folder on a read-only disk (ctest's test_platform.ReadOnlySettingsDisk mounts one;
+// elsewhere a read-only file does, unless the super-user runs the test).
+TEST(SettingsFileCheck, AFileThatCannotBeWrittenIsReadAndNoted) {
+    QTemporaryDir dir;
+    QString folder = qEnvironmentVariable("SCOPE_TEST_READ_ONLY_FOLDER");
+    if (folder.isEmpty()) {
+        folder = dir.path();
+        WriteBytes(dir.filePath(QStringLiteral("kept.txt")), "[Settings]\nCtrlZoom=0\n");
+        QFile::setPermissions(dir.filePath(QStringLiteral("kept.txt")), QFile::ReadOwner);
+        if (geteuid() == 0)
+            GTEST_SKIP() << "the super-user writes read-only files";
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("kept.txt"));
+    const QByteArray before = ReadBytes(path);
+    EXPECT_EQ(CheckSettingsFile(path).problem, SettingsFileProblem::NotWritable);
+    if (folder != dir.path()) {
+        EXPECT_EQ(CheckSettingsFile(QDir(folder).filePath(QStringLiteral("new/scope.conf"))).problem,
+                  SettingsFileProblem::NotWritable)
+            << "nor can one be made there";
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST(SettingsFileCheck, SoundFoldersAndTooLargeFiles) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scope.conf"));
+    EXPECT_EQ(CheckSettingsFile(path).problem, SettingsFileProblem::None)
+        << "missing: made at the first save";
+    QFile big(path);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize((qint64(64) << 20) + 1));
+    big.close();
+    const SettingsFileCheck check = CheckSettingsFile(path);
+    EXPECT_EQ(check.problem, SettingsFileProblem::TooLarge);
+    EXPECT_EQ(check.keptAs, path + QStringLiteral(".bad"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(QFileInfo(check.keptAs).size(), (qint64(64) << 20) + 1);
+}

@@ -1,4 +1,5 @@
 #include "image_helpers.h"
+#include "processing/dib_support.h"
 #include "processing/kernel.h"
 
 #include <opencv2/imgproc.hpp>
@@ -207,4 +208,47 @@ TEST(Convolve, WideImagesFilterCorrectly) {
         set24(image, x, 1, {x % 256, 0, 0});
     ASSERT_TRUE(dib_convolve(image, *builtin_kernel(19 - 1), 1, 10));
     EXPECT_EQ(px24(image, 21998, 1).r, (21997 % 256 + 21999 % 256) / 8);
+}
+
+// Pictures several strips of the smoothing sweep wide, filtered in bands on several threads, against
+// OpenCV: the low pass by its exact 16-bit sums divided by 8 with truncation, and the high pass
+// (weights summing to 1, so no division) by OpenCV's own 8-bit result, whose rounding then matches
+// ours. Outside the interior the input stays.
+TEST(Convolve, WideBandedPicturesAgreeWithOpenCv) {
+    dib_set_least_band_bytes(1);
+    for (int bits : {8, 24})
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(bits * 10 + threads);
+            dib_set_thread_count(threads);
+            const int width = bits == 8 ? 4501 : 1501, height = 40;
+            const PackedDib original = random_image(width, height, bits, std::uint32_t(threads + bits));
+            const cv::Mat src = to_mat(original);
+            const cv::Rect inside(1, 1, width - 2, height - 2);
+            cv::Mat ring = cv::Mat::ones(3, 3, CV_32F);
+            ring.at<float>(1, 1) = 0;
+            cv::Mat sums;
+            cv::filter2D(src, sums, CV_16S, ring, {-1, -1}, 0, cv::BORDER_REPLICATE);
+            cv::Mat lowPass = src.clone();
+            // Exact sums 0 .. 2040, divided as ours: truncated.
+            const cv::Mat inner = sums(inside);
+            cv::Mat lowInside = lowPass(inside);
+            for (int y = 0; y < inner.rows; ++y)
+                for (int x = 0; x < inner.cols * src.channels(); ++x)
+                    lowInside.ptr(y)[x] = std::uint8_t(inner.ptr<std::int16_t>(y)[x] / 8);
+            PackedDib low = original.Clone();
+            ASSERT_TRUE(dib_convolve(low, *builtin_kernel_named(u"lopass 3x3"), 1, 10));
+            EXPECT_TRUE(same_pixels(low, lowPass));
+
+            cv::Mat sharpen = -cv::Mat::ones(3, 3, CV_32F);
+            sharpen.at<float>(1, 1) = 9;
+            cv::Mat highPass = src.clone();
+            cv::Mat filtered;
+            cv::filter2D(src, filtered, -1, sharpen, {-1, -1}, 0, cv::BORDER_REPLICATE);
+            filtered(inside).copyTo(highPass(inside));
+            PackedDib high = original.Clone();
+            ASSERT_TRUE(dib_convolve(high, *builtin_kernel_named(u"hipass 3x3"), 1, 10));
+            EXPECT_TRUE(same_pixels(high, highPass));
+        }
+    dib_set_thread_count(0);
+    dib_reset_least_band_bytes();
 }

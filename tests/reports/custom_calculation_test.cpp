@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 CalculationResult RunOnNothing(const std::string& script, const LuaLimits& limits = {}) {
@@ -71,6 +73,9 @@ TEST(LuaSandboxTest, EndlessLoopAndMemoryBombAreStopped) {
     LuaLimits limits;
     limits.instructionBudget = 2'000'000;
     limits.memoryBytes = std::size_t(8) << 20;
+    // The count and the cap must stop these; the clock, kept far off, must not do it first on a busy
+    // machine.
+    limits.timeLimit = std::chrono::minutes(10);
     EXPECT_NE(
         Text(RunOnNothing("function main() while true do end end", limits)).find(LuaSandbox::kBudgetMessage),
         std::string::npos);

@@ -15,6 +15,7 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,16 @@ TEST(ScriptBudget, WhateverTheScriptCatchesItEnds) {
         "function main() local s = 'x' while true do pcall(function() s = s .. s end) end end",
         // A full collection of a large heap, again and again.
         "function main() local t = {} for i = 1, 2e5 do t[i] = {} end while true do collectgarbage() end end",
+        // A stack that overflows, is caught and grows again: few instructions, much copying.
+        "function main() local function f() while true do pcall(f) end end f() end",
+        // Sorting and inserting run in C, one instruction for all their work.
+        "function main() local t = {} for i = 1, 6e4 do t[i] = (i * 7919) % 6e4 end "
+        "while true do table.sort(t) end end",
+        "function main() local t = {} for i = 1, 6e4 do t[i] = i end while true do pcall(table.sort, t, "
+        "math.max) "
+        "end end",
+        "function main() local t = {} for i = 1, 2e5 do t[i] = i end while true do table.insert(t, 1, 0) "
+        "t[#t] = nil end end",
     };
     for (const char* script : scripts) {
         const auto start = std::chrono::steady_clock::now();
@@ -208,21 +219,115 @@ std::string RunInPlainLuaJit(const char* chunk) {
     return std::string(text, length);
 }
 
-TEST(ScriptBudget, PatternFunctionsMatchAsLuaJitDoes) {
-    const std::string expected = RunInPlainLuaJit(kPatternCases);
+// The lines of a text.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+        lines.push_back(text.substr(from, end - from));
+    lines.push_back(text.substr(from));
+    return lines;
+}
+
+// The same chunk in the sandbox and in plain LuaJIT, compared line by line for a readable failure.
+void ExpectAsLuaJit(const char* chunk) {
+    const std::string expected = RunInPlainLuaJit(chunk);
     ASSERT_EQ(expected.find("failed"), std::string::npos) << expected;
-    const std::string ours = Text(RunScript(kPatternCases, LuaLimits{}));
-    // Line by line, for a readable failure.
-    std::vector<std::string> want, got;
-    for (auto [text, lines] : {std::pair{&expected, &want}, {&ours, &got}}) {
-        std::size_t from = 0;
-        for (std::size_t end; (end = text->find('\n', from)) != std::string::npos; from = end + 1)
-            lines->push_back(text->substr(from, end - from));
-        lines->push_back(text->substr(from));
-    }
-    ASSERT_EQ(got.size(), want.size()) << ours;
+    const std::vector<std::string> want = Lines(expected);
+    const std::vector<std::string> got = Lines(Text(RunScript(chunk, LuaLimits{})));
+    ASSERT_EQ(got.size(), want.size()) << Text(RunScript(chunk, LuaLimits{}));
     for (std::size_t i = 0; i < want.size(); ++i)
         EXPECT_EQ(got[i], want[i]);
+}
+
+TEST(ScriptBudget, PatternFunctionsMatchAsLuaJitDoes) {
+    ExpectAsLuaJit(kPatternCases);
+}
+
+// Orders without equal elements, where an unstable sort's result is still unique.
+const char kSortCases[] = R"LUA(
+local function show(t)
+  local o = {}
+  for i = 1, #t do o[i] = tostring(t[i]) end
+  return table.concat(o, ' ')
+end
+local lt = {__lt = function(a, b) return a.v < b.v end}
+local cases = {
+  function() local t = {5, 3, 9, 1, 7, 2, 8} table.sort(t) return show(t) end,
+  function() local t = {'pear', 'apple', 'fig', 'Apple', ''} table.sort(t) return show(t) end,
+  function() local t = {5, 3, 9, 1} table.sort(t, function(a, b) return a > b end) return show(t) end,
+  function() local t = {} table.sort(t) return show(t) end,
+  function() local t = {1} table.sort(t) return show(t) end,
+  function() local t = {3.5, -1, 1e300, -math.huge, 0, math.huge} table.sort(t) return show(t) end,
+  function() local t = {} for i = 1, 500 do t[i] = (i * 37) % 500 end table.sort(t) return show(t) end,
+  function() local t = {} for i = 1, 500 do t[i] = i end table.sort(t, function(a, b) return a > b end) return show(t) end,
+  function()
+    local t = {}
+    for i, v in ipairs({4, 1, 3, 2}) do t[i] = setmetatable({v = v}, lt) end
+    table.sort(t)
+    return t[1].v .. t[2].v .. t[3].v .. t[4].v
+  end,
+  function() local t = {3, 1, 2, n = 'x'} table.sort(t) return show(t) .. t.n end,
+  function() return (pcall(table.sort, {3, 'a', 1})) end,
+  function() return (pcall(table.sort, {{}, {}})) end,
+  function() local ok, e = pcall(table.sort, {3, 1, 2}, function() error('stop') end) return ok, e:find('stop') ~= nil end,
+  function() return pcall(table.sort, {2, 1}, 'x') end,
+  function() return pcall(table.sort, 'x') end,
+}
+function main()
+  local out = {}
+  for i, case in ipairs(cases) do
+    local r = {pcall(case)}
+    for j = 1, #r do r[j] = tostring(r[j]) end
+    out[#out + 1] = i .. '|' .. table.concat(r, ',')
+  end
+  return table.concat(out, '\n')
+end
+)LUA";
+
+TEST(ScriptBudget, SortingMatchesLuaJit) {
+    ExpectAsLuaJit(kSortCases);
+}
+
+// M. D. McIlroy's adversary ("A killer adversary for quicksort", Software: Practice and Experience,
+// 1999) run against LuaJIT's own table.sort: it fixes the values only as they are compared, so that
+// the order it leaves costs that sort a quadratic number of comparisons. Gives the comparisons
+// LuaJIT's sort needs for the order, then the order.
+const char kAdversary[] = R"LUA(
+local n = 3000
+local gas, solid, candidate = n + 1, 0, nil
+local val, items = {}, {}
+for i = 1, n do val[i] = gas items[i] = i end
+local function freeze(x) val[x] = solid solid = solid + 1 end
+table.sort(items, function(x, y)
+  if val[x] == gas and val[y] == gas then freeze(x == candidate and x or y) end
+  if val[x] == gas then candidate = x elseif val[y] == gas then candidate = y end
+  return val[x] < val[y]
+end)
+for i = 1, n do if val[i] == gas then freeze(i) end end
+local copy, count = {}, 0
+for i = 1, n do copy[i] = val[i] end
+table.sort(copy, function(a, b) count = count + 1 return a < b end)
+function main() return count .. ':' .. table.concat(val, ',') end
+)LUA";
+
+TEST(ScriptBudget, NoOrderMakesTheSortQuadratic) {
+    const std::string made = RunInPlainLuaJit(kAdversary);
+    const std::size_t colon = made.find(':');
+    ASSERT_NE(colon, std::string::npos) << made;
+    const double n = 3000;
+    EXPECT_GT(std::stod(made.substr(0, colon)), n * n / 8) << "the order defeats LuaJIT's sort";
+    const std::string script =
+        "local order = {" + made.substr(colon + 1) +
+        "} local function sorted(t) for i = 2, #t do if t[i - 1] > t[i] then "
+        "return false end end return #t == #order end "
+        "function main() local a, b, count = {}, {}, 0 "
+        "for i, v in ipairs(order) do a[i] = v b[i] = v end "
+        "table.sort(a) table.sort(b, function(x, y) count = count + 1 return x < y end) "
+        "return sorted(a) and sorted(b) and count end";
+    const CalculationResult result = RunScript(script, CountedOnly());
+    ASSERT_TRUE(std::holds_alternative<double>(result.value)) << Text(result);
+    EXPECT_LT(std::get<double>(result.value), 2 * n * std::log2(n) + 2 * n);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-# Builds the Debian package, unpacks it into a scratch root and checks it as a user's machine would
-# see it: the files it holds, the run-time dependencies worked out from the linked libraries, the
+# Builds the Debian package, has lintian check it (no error, no warning: what it reports is what a
+# Debian user's tools would hold against the package), unpacks it into a scratch root and checks it
+# as a user's machine would see it: the files it holds, the run-time dependencies worked out from the linked libraries, the
 # desktop entries and AppStream data (validated by their own tools), the file types (compiled by
 # update-mime-database), and both installed configurations starting on the installed data alone,
 # without writing anything under the install prefix.
@@ -22,6 +23,14 @@ if(NOT count EQUAL 1)
 endif()
 message(STATUS "package: ${debs}")
 
+# Lintian's own profile for Debian; an override needs its reason written beside it in the package.
+execute_process(COMMAND ${LINTIAN} --fail-on error,warning --display-level ">=warning" --tag-display-limit 0 ${debs}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "lintian found faults in the package (${rc}):\n${out}\n${err}")
+endif()
+message(STATUS "lintian: no error, no warning")
+
 run_or_fail("dpkg-deb -f" dpkg-deb -f ${debs} Package Depends)
 set(control "${run_output}")
 message(STATUS "${control}")
@@ -42,7 +51,9 @@ set(expected
   share/applications/com.scopeimaging.Lumivora.desktop share/applications/com.scopeimaging.LumivoraAstro.desktop
   share/metainfo/com.scopeimaging.Lumivora.metainfo.xml share/metainfo/com.scopeimaging.LumivoraAstro.metainfo.xml
   share/mime/packages/com.scopeimaging.Lumivora.xml
-  share/icons/hicolor/scalable/apps/com.scopeimaging.Lumivora.svg)
+  share/icons/hicolor/scalable/apps/com.scopeimaging.Lumivora.svg
+  share/scope/help/en.pdf share/man/man1/scope.1.gz share/man/man1/scope-astronomy.1.gz
+  share/doc/lumivora/copyright share/doc/lumivora/changelog.gz)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/com.scopeimaging.Lumivora.png)
 endforeach()

@@ -3,6 +3,7 @@
 and takes a first path part that changes its manners:
   /plain/NAME     the file, with ranges
   /throttle/NAME  the file with ranges, 16 KiB every 20 ms
+  /trickle/NAME   the file with ranges, 16 KiB every 500 ms
   /norange/NAME   the whole file whatever range is asked for
   /empty/NAME     200 with no body
 Prints the port on its first line, then serves until killed."""
@@ -55,14 +56,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = data[start:]
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        step = 16384 if manner == "throttle" else len(body) or 1
+        pause = {"throttle": 0.02, "trickle": 0.5}.get(manner)
+        step = 16384 if pause else len(body) or 1
         for i in range(0, len(body), step):
             try:
                 self.wfile.write(body[i:i + step])
             except (BrokenPipeError, ConnectionResetError):
                 return
-            if manner == "throttle":
-                time.sleep(0.02)
+            if pause:
+                time.sleep(pause)
 
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)

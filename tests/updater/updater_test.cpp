@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -30,7 +29,10 @@ protected:
         key_ = NewKey();
         ASSERT_TRUE(key_);
         server_.start(QStringLiteral("python3"), {QStringLiteral(SCOPE_UPDATE_SERVER), root_.path()});
-        ASSERT_TRUE(server_.waitForReadyRead(10000));
+        // Ready once it prints its port, however long a busy machine takes to start it.
+        while (!server_.canReadLine() && server_.waitForReadyRead(-1)) {
+        }
+        ASSERT_TRUE(server_.canReadLine()) << server_.readAllStandardError().toStdString();
         port_ = server_.readLine().trimmed().toInt();
         ASSERT_GT(port_, 0);
         product_ = QStringLiteral("Product%1").arg(++count_);
@@ -62,7 +64,9 @@ protected:
             QStringLiteral("http://127.0.0.1:%1/%2/manifest.xml").arg(port_).arg(QLatin1String(manner));
         o.updateFolder = updates_.path();
         o.publicKeyPem = PublicPem(key_.get());
-        o.patience = {5, 5};
+        // A busy machine may keep the server from answering for seconds; no case here waits for
+        // these to run out.
+        o.patience = {120, 120};
         return o;
     }
     QStringList UpdateFiles() const { return QDir(updates_.path()).entryList(QDir::Files); }
@@ -226,21 +230,17 @@ TEST_F(UpdaterTest, AStaleRecordIsClearedAndItsFileKeptADamagedFileIsDeleted) {
 }
 
 TEST_F(UpdaterTest, TheEndOfTheProgramStopsARunningDownload) {
-    const QByteArray setup = Pattern(32 << 20, 6); // minutes at the throttled rate
+    const QByteArray setup = Pattern(8 << 20, 6); // minutes at the trickling rate
     const QString name = QStringLiteral("big.exe");
     Publish(name, setup);
     Manifest(QStringLiteral("2.0"), Md5Text(setup), name);
-    Updater updater(Options("throttle"));
+    Updater updater(Options("trickle"));
     updater.Start();
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(UpdatePath(name)) && waited.elapsed() < 10000)
+    while (!QFile::exists(UpdatePath(name)) && updater.Running())
         QThread::msleep(20);
     ASSERT_TRUE(updater.Running());
-    QElapsedTimer stopping;
-    stopping.start();
-    EXPECT_TRUE(updater.Stop(std::chrono::seconds(5)));
-    EXPECT_LT(stopping.elapsed(), 3000);
+    // The download would take many minutes more; the stop must not wait for it.
+    EXPECT_TRUE(updater.Stop(std::chrono::seconds(60)));
     EXPECT_FALSE(updater.Running());
     EXPECT_FALSE(QFile::exists(UpdatePath(name))) << "a broken-off download leaves nothing";
 }

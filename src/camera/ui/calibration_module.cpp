@@ -10,6 +10,7 @@
 #include "files/active_document.h"
 #include "files/image_document.h"
 #include "measure/model/magnification_file.h"
+#include "measure/model/magnification_sync.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -40,10 +41,11 @@ PackedDib* ActivePicture(ModuleHost& host) {
     return document ? document->ImageForWriting() : nullptr;
 }
 
-// The list changed: the file follows at once and the main window's list too.
+// The list changed: the file follows at once (merged with what other running instances wrote) and
+// the main window's list too.
 void StoreMagnifications(ModuleHost& host) {
     const QString path = MagnificationFilePath();
-    if (!path.isEmpty() && !SaveMagnifications(Magnifications(), path))
+    if (!path.isEmpty() && !StoreMagnificationsMerged(&Magnifications(), &MagnificationsOnDisk(), path))
         QMessageBox::warning(host.Window().Widget(), QString(),
                              lngx_string("ids_errorfile") + QStringLiteral("\n") +
                                  QDir::toNativeSeparators(path));

@@ -1,4 +1,5 @@
 #include "camera/ui/camera_module.h"
+#include "view/live_source_windows.h"
 #include "view/source_failure_report.h"
 
 #include "camera/capture_library.h"
@@ -34,6 +35,12 @@
 class CameraFailureReport final : public SourceFailureReport {
 public:
     void ShowSourceFailure(const QString& text) override { CameraWindowController::ShowFailure(text); }
+};
+
+// A new video window takes its source through its camera session, which listens from here on.
+class CameraSourceWindows final : public LiveSourceWindows {
+public:
+    void ReadyForSource(QMdiSubWindow* frame) override { CameraWindowController::Of(frame); }
 };
 
 namespace {
@@ -96,6 +103,8 @@ void CameraModule::Start(ModuleHost& host) {
     saveFailures_ = std::make_unique<SaveFailureSink>();
     host.Offer<CameraSideBar>(sideBar_.get());
     host.Offer<SourceFailureReport>(failures_.get());
+    sourceWindows_ = std::make_unique<CameraSourceWindows>();
+    host.Offer<LiveSourceWindows>(sourceWindows_.get());
     frames_ = std::make_unique<CameraFramesService>();
     host.Offer<LiveCameraFrames>(frames_.get());
     CameraSideBar* bar = sideBar_.get();
@@ -119,9 +128,10 @@ void CameraModule::Start(ModuleHost& host) {
     RegisterWatermarkCommand(host);
     RegisterGreyLevelCommand(host);
     RegisterVideoOverlay(host);
-    host.SetStatusLayout(StatusLayout::Video, &VideoStatusPanes);
-    // The overlays' offsets, at the end of the video layout.
-    host.AddStatusPane({cmd::ID_PANE_MARKER, 1u << unsigned(StatusLayout::Video), 300});
+    host.SetStatusLayout(StatusLayout::Video, [](bool astronomy) {
+        const CameraWindowController* current = CameraWindowController::Current();
+        return VideoStatusPanes(astronomy, current && current->ReportsTemperature());
+    });
     RegisterWatermarkPlaceCommands(host);
     RegisterCaptureDialogCommands(host);
 }
@@ -131,5 +141,6 @@ void CameraModule::Stop() {
     frames_.reset();
     saveFailures_.reset();
     failures_.reset();
+    sourceWindows_.reset();
     sideBar_.reset();
 }

@@ -10,6 +10,7 @@
 class CameraFramesService;
 class CameraPaneSideBar;
 class CameraFailureReport;
+class CameraSourceWindows;
 class AstronomyTargetService;
 class SaveFailureSink;
 
@@ -27,4 +28,5 @@ private:
     std::unique_ptr<AstronomyTargetService> targets_;
     std::unique_ptr<SaveFailureSink> saveFailures_;
     std::unique_ptr<CameraFramesService> frames_;
+    std::unique_ptr<CameraSourceWindows> sourceWindows_;
 };

@@ -1,17 +1,22 @@
 #include "camera/ui/camera_recording_commands.h"
 
 #include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_host_services.h"
 #include "camera/ui/camera_window.h"
 #include "config/app_identity.h"
+#include "platform/activity_flags.h"
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
+#include "sdk/capture/ui/broadcast_dialogs.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QMdiSubWindow>
 #include <QToolButton>
 
 namespace {
@@ -64,12 +69,45 @@ CommandState StartPauseState(ModuleHost& host) {
 
 CommandState BroadcastState(ModuleHost& host) {
     CameraWindowController* camera = CameraWindowOf(host);
-    // The capture stand-in has no streaming server: the command is shown but never offered.
     CommandState state;
-    state.enabled = false;
+    state.enabled = camera && camera->stills().CanBroadcast();
     state.text = lngx_string(camera && camera->liveSession().Broadcasting() ? "ids_stopbroadcast"
                                                                             : "ids_startbroadcast");
     return state;
+}
+
+void ToggleBroadcast(ModuleHost& host, CameraWindowController& camera) {
+    LiveCameraSession& live = camera.liveSession();
+    if (!camera.session().capture || !camera.stills().CanBroadcast())
+        return;
+    if (live.Broadcasting()) {
+        // Closing the viewers' connections may take a moment.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        live.StopBroadcast();
+        QGuiApplication::restoreOverrideCursor();
+    } else {
+        vcore_start_broadcast(camera.session().capture, host.Window().Widget());
+    }
+    SetCameraActivityFlags(live.Broadcasting(), ActivityBroadcasting);
+}
+
+constexpr int kBroadcastFrameResource = 118;
+
+// Open Broadcast: asks which broadcast and watches it in a new live window (none while a camera or
+// video window exists).
+void OpenBroadcast(ModuleHost& host) {
+    if (host.VideoFrame().Get())
+        return;
+    QString url;
+    if (!vcore_openbroadcat(host.Window().Widget(), &url))
+        return;
+    QMdiSubWindow* window =
+        host.Window().CreateChildFrame(ChildFrameClass::VideoFrame, kBroadcastFrameResource);
+    if (!window)
+        return;
+    host.VideoFrame().Set(window);
+    CameraWindowController::Of(window); // its session takes the broadcast
+    PostScopeMessage(window, CameraMsg::OpenBroadcast, 0, 0, MakePayload(std::make_unique<QString>(url)));
 }
 
 } // namespace
@@ -98,6 +136,11 @@ void RegisterRecordingCommands(ModuleHost& host) {
                     ToggleLivePause(host, camera);
             },
             &StartPauseState);
-    // Broadcasting needs a streaming server, which the capture stand-in does not have.
-    host.AddCommand({cmd::ID_BROADCAST, [] {}, [&host] { return BroadcastState(host); }});
+    AddCameraWindowCommand(host, cmd::ID_BROADCAST, &ToggleBroadcast, &BroadcastState);
+    host.AddCommand({cmd::ID_FILE_OPEN_BROADCAST, [&host] { OpenBroadcast(host); },
+                     [&host] {
+                         CommandState state;
+                         state.enabled = host.VideoFrame().Get() == nullptr;
+                         return state;
+                     }});
 }

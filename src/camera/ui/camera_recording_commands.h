@@ -1,6 +1,7 @@
 #pragma once
-// The current camera window's video commands: Record (F9), Batch Record (F10), Broadcast, and
-// Start/Pause of the live video (the menu's entry and the toolbar's button).
+// The current camera window's video commands: Record (F9), Batch Record (F10), Start/Stop Broadcast,
+// and Start/Pause of the live video (the menu's entry and the toolbar's button); and File > Open
+// Broadcast, which watches a broadcast in a new live window.
 
 class CameraWindowController;
 class ModuleHost;

@@ -1,22 +1,50 @@
 #include "camera/ui/camera_still_commands.h"
 
 #include "camera/camera_side_bar.h"
+#include "camera/live_snapshots.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_window.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 
+namespace {
+
+// The camera's own still where it takes one, else a grab of the stream.
+void SnapIntoNewWindow(CameraWindowController& camera) {
+    if ((camera.session().chipFlags & ChipFlag::NxpLevel2) || SideBarNeedsStill() ||
+        camera.session().networkStill)
+        camera.stills().RequestStillImage(SnapTarget::NewWindow);
+    else
+        camera.stills().SnapFromStream(false);
+}
+
+class WindowSnapshots final : public LiveSnapshots {
+public:
+    bool CanSnap(QMdiSubWindow* window) override {
+        CameraWindowController* camera = window ? CameraWindowController::Of(window) : nullptr;
+        return camera && camera->stills().CanGrabFrame();
+    }
+    bool Snap(QMdiSubWindow* window) override {
+        if (!CanSnap(window))
+            return false;
+        SnapIntoNewWindow(*CameraWindowController::Of(window));
+        if (ModuleHost* host = ActiveModuleHost())
+            host->Window().RefreshCommandStates();
+        return true;
+    }
+};
+
+} // namespace
+
 void RegisterStillCommands(ModuleHost& host) {
+    static WindowSnapshots snapshots;
+    host.Offer<LiveSnapshots>(&snapshots);
     host.AddCommand({cmd::ID_CAPTURE_IMAGE,
                      [&host] {
                          CameraWindowController* camera = CameraWindowController::Current();
                          if (!camera || !camera->stills().CanGrabFrame())
                              return;
-                         if ((camera->session().chipFlags & ChipFlag::NxpLevel2) || SideBarNeedsStill() ||
-                             camera->session().networkStill)
-                             camera->stills().RequestStillImage(SnapTarget::NewWindow);
-                         else
-                             camera->stills().SnapFromStream(false);
+                         SnapIntoNewWindow(*camera);
                          host.Window().RefreshCommandStates();
                      },
                      [&host] {

@@ -309,6 +309,10 @@ void CameraWindowController::OnStartSession() {
     }
 }
 
+bool CameraWindowController::ReportsTemperature() const {
+    return session().sourceKind == int(CameraSourceKind::UsbCamera) && live_->HasTemperature();
+}
+
 void CameraWindowController::OnSessionStarted() {
     if (live_->HasTemperature())
         StartWindowTimer(CameraTimer::Temperature, 2000);
@@ -569,6 +573,14 @@ void CameraWindowController::OnCameraNotify(int code, std::intptr_t wParam, std:
     case CameraNotice::SizeChanged:
         if (sizeChanged && frame_->View())
             frame_->View()->Zooming().FitLiveVideo();
+        break;
+    case CameraNotice::StreamOpened:
+        // A stream's size is known only now: the view, rulers and calibration take it.
+        ReadLiveSizes();
+        UpdateLiveCalibration();
+        break;
+    case CameraNotice::StreamFailed:
+        FailStart(int(lParam));
         break;
     case CameraNotice::Handled:
         break;

@@ -54,6 +54,8 @@ public:
 
     const CameraSession& session() const { return live_->state(); }
     LiveCameraSession& liveSession() const { return *live_; }
+    // A USB camera whose sensor temperature can be read.
+    bool ReportsTemperature() const;
     CScopeFrame* frame() const { return frame_; }
     // The window as the camera's commands and parts see it: its MDI child, its kind (live or
     // playback) and its image-window face (null while the frame has no view).

@@ -21,6 +21,14 @@ QString OutOfRangeText(std::uint32_t minimum, std::uint32_t maximum) {
         .arg(FormatExposureCompact(minimum), FormatExposureCompact(maximum));
 }
 
+// A whole-millisecond bound as the other entries write theirs; one past what microseconds in 32 bits
+// hold stays in milliseconds.
+QString WholeMillisecondsText(std::uint32_t ms) {
+    const std::uint64_t us = std::uint64_t(ms) * 1000;
+    return us <= 0xFFFFFFFFull ? FormatExposureCompact(std::uint32_t(us))
+                               : QString::number(ms) + QStringLiteral("ms");
+}
+
 // Arrows and field keep the same whole number: each follows the other.
 void KeepInStep(QScrollBar* arrows, QLineEdit* field) {
     QObject::connect(arrows, &QScrollBar::valueChanged, field,
@@ -147,7 +155,8 @@ void CExposureTimeFbsNxpDlg::accept() {
     const std::uint32_t value = typed.valid ? std::uint32_t(typed.value) : std::uint32_t(arrows_->value());
     const ExposureEntry entry = CheckWholeMilliseconds(value, minimum_, maximum_);
     if (entry.result != EntryResult::Accepted)
-        return Refuse(lngx_string("ids_exptimeoutofrange"));
+        return Refuse(lngx_string("ids_exptimeoutofrange")
+                          .arg(WholeMillisecondsText(minimum_), WholeMillisecondsText(maximum_)));
     Accept(entry.us);
 }
 
@@ -172,7 +181,7 @@ void CExposureTimeSamDlg::accept() {
     case EntryResult::Invalid:
         return Refuse(lngx_string("ids_exptimeinvalid"));
     case EntryResult::OutOfRange:
-        return Refuse(lngx_string("ids_exptimeoutofrange"));
+        return Refuse(OutOfRangeText(minimum_, maximum_));
     case EntryResult::Accepted:
         Accept(entry.us);
     }

@@ -2,6 +2,8 @@
 
 #include "config/display_helpers.h"
 #include "config/exml_file.h"
+#include "platform/list_merge.h"
+#include "platform/shared_file_lock.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -151,6 +153,22 @@ bool SaveDyeFile(const QString& path, const DyeFile& file) {
     if (out.write(bytes) != bytes.size())
         return false;
     return out.commit();
+}
+
+bool SaveDyeFileMerged(const QString& path, const DyeFile& base, DyeFile* file) {
+    if (path.isEmpty())
+        return false;
+    const SharedFileLock lock(path);
+    // The file as it is now; nothing is known of the others when it is missing or does not read whole.
+    DyeFile theirs = base;
+    if (QFile now(path); now.open(QIODevice::ReadOnly)) {
+        DyeFile read = ParseDyeFile(now.read(kMaxDyeFileBytes));
+        if (read.droppedLines == 0 && now.atEnd())
+            theirs = std::move(read);
+    }
+    file->dyes = MergeListChanges(base.dyes, file->dyes, theirs.dyes,
+                                  [](const DyeEntry& dye) { return dye.name.toCaseFolded(); });
+    return SaveDyeFile(path, *file);
 }
 
 int NearestDye(const std::vector<DyeEntry>& dyes, COLORREF colour) {

@@ -55,6 +55,9 @@ struct DyeListLoad {
 DyeListLoad LoadDyeList(DyeListSource source = DyeListSource::UserElseDefault);
 // Writes through a temporary file renamed over the old one; false (old file intact) on failure.
 bool SaveDyeFile(const QString& path, const DyeFile& file);
+// Writes *file merged, under the file's lock, with what other running instances wrote since base
+// was read or written (dyes matched by name, ignoring case); *file takes the merged dyes.
+bool SaveDyeFileMerged(const QString& path, const DyeFile& base, DyeFile* file);
 
 // The dye whose colour is nearest (squared RGB distance, first of equals); -1 for an empty list.
 int NearestDye(const std::vector<DyeEntry>& dyes, COLORREF colour);

@@ -113,6 +113,7 @@ void CStitchView::TakeOutcome(const LiveCompositeOutcome& outcome) {
     }
     status_ = int(outcome.status);
     match_ = outcome.matchPercent;
+    expandHint_ = outcome.expandHint;
     liveFrame_ = ImageOfMat(outcome.frame);
     const QSize canvas(outcome.composite.width, outcome.composite.height);
     const bool resized = outcome.sizeChanged && !canvas.isEmpty() && canvas != canvas_;
@@ -223,13 +224,19 @@ void CStitchView::DrawLive(QPainter& painter, const QRect& imageRect) {
     // The border lies around the frame, not over its edge pixels.
     const int half = pen / 2;
     painter.drawRect(QRectF(frame).adjusted(-half, -half, half, half));
-    if (match_ > 0) {
-        painter.setFont(font());
-        const QRect above(QPoint(frame.left(), 0),
-                          QPoint(std::max(frame.right(), painter.clipBoundingRect().toRect().right()),
-                                 frame.top() - half - 1));
+    painter.setFont(font());
+    const QRect above(
+        QPoint(frame.left(), 0),
+        QPoint(std::max(frame.right(), painter.clipBoundingRect().toRect().right()), frame.top() - half - 1));
+    if (match_ > 0)
         painter.drawText(above, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
                          QStringLiteral("%1: %2%").arg(lngx_string("ids_srp")).arg(match_, 0, 'f', 1));
+    // The hint stands one line above the match value, in red.
+    if (expandHint_) {
+        painter.setPen(Qt::red);
+        painter.drawText(above.adjusted(0, 0, 0, -painter.fontMetrics().height()),
+                         Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+                         lngx_string("ids_stitchexpand"));
     }
     painter.restore();
 }
@@ -242,6 +249,7 @@ bool CStitchView::EndRun(bool keep, const cv::Mat& result) {
     painted_ = QRect();
     status_ = int(LiveStitchStatus::None);
     match_ = -1;
+    expandHint_ = false;
     // The black canvas stood for the picture while live: it is no image to keep.
     PackedDib panorama = keep ? DibOfBgr(result) : PackedDib();
     if (panorama.empty()) {

@@ -21,6 +21,8 @@ public:
     // The newest outcome's match state (LiveStitchStatus) and match value (below 0: none).
     int Status() const { return status_; }
     double MatchPercent() const { return match_; }
+    // The newest frame added nothing: the window asks for the stage to be moved.
+    bool ShowsExpandHint() const { return expandHint_; }
     // The canvas (the picture's size while live) and the live frame's place on it.
     QSize CanvasSize() const { return canvas_; }
     QRect FrameOnCanvas() const { return frameOnCanvas_; }
@@ -55,6 +57,7 @@ private:
     QPoint lastFollowed_;
     int status_ = 0;
     double match_ = -1;
+    bool expandHint_ = false;
     QRect region_;
     bool regionStale_ = true;
     QRect painted_; // canvas painted since the last read-out, read again alone when nothing else changed

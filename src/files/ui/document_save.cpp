@@ -113,9 +113,10 @@ SaveEnvironment MakeSaveEnvironment(const ImageDocument& document) {
         const DocumentTftMeasurements measurements(document, record.Calibration);
         return WriteTftFile(image, std::filesystem::path(path.toStdU16String()), options, &measurements);
     };
-    env.writeFits = [](const QString& path, const PackedDib& image, const FrameMetadata& metadata, bool raw,
-                       bool, double exposureSeconds, const ImageFileInfo& record) {
+    env.writeFits = [&document](const QString& path, const PackedDib& image, const FrameMetadata& metadata,
+                                bool raw, bool, double exposureSeconds, const ImageFileInfo& record) {
         FitsWriteOptions options;
+        options.kept = {&document.FitsKeywords(), document.PictureAsRead()};
         options.compression = record.FitsCompression;
         options.stretch = record.FitsStretch != 0;
         const MetadataFieldsForFits fields = ApplicationFitsFields();

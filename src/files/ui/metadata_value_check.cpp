@@ -1,5 +1,7 @@
 #include "files/ui/metadata_value_check.h"
 
+#include "files/metadata_fields.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -17,7 +19,7 @@ std::optional<double> AsNumber(const QString& text, const QString& type, const L
         return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
     }
     const bool latitude = type == QLatin1String("latitude");
-    return parseLatLong ? parseLatLong(text, latitude) : ParseDecimalDegrees(text, latitude);
+    return parseLatLong ? parseLatLong(text, latitude) : ParseMetadataLatLong(text, latitude);
 }
 
 bool IsNumericType(const QString& type) {
@@ -27,15 +29,9 @@ bool IsNumericType(const QString& type) {
 
 } // namespace
 
-std::optional<double> ParseDecimalDegrees(const QString& text, bool latitude) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    const double limit = latitude ? 90.0 : 180.0;
-    if (!ok || v < -limit || v > limit)
-        return std::nullopt;
-    return v;
+std::optional<double> ParseMetadataLatLong(const QString& text, bool latitude) {
+    double v = 0;
+    return ParseLatLong(text, latitude, &v) && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
 QString CheckMetadataValue(const QString& text, const QString& type, const QString& minimum,

@@ -10,9 +10,9 @@
 // Reads a latitude (latitude true) or longitude text into degrees; nothing when it does not parse.
 using LatLongParser = std::function<std::optional<double>(const QString& text, bool latitude)>;
 
-// Stands in until the metadata field list's own parser is passed: plain decimal degrees within
-// -90..90 or -180..180.
-std::optional<double> ParseDecimalDegrees(const QString& text, bool latitude);
+// The metadata field list's own parser, the one the image and FITS writers read these texts with:
+// what the dialog accepts is what they write.
+std::optional<double> ParseMetadataLatLong(const QString& text, bool latitude);
 
 // Translation key of the problem with a field value ("ids_inputv", "ids_outofrange"), or empty when
 // the value is acceptable. type: "real", "int", "latitude", "longitude" or anything else (any text).

@@ -28,7 +28,7 @@ public:
     QString type;
     QString minimum;
     QString maximum;
-    LatLongParser parseLatLong = ParseDecimalDegrees;
+    LatLongParser parseLatLong = ParseMetadataLatLong;
     DialogErrorSink showError = ShowDialogError;
 
     void accept() override;

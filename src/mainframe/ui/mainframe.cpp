@@ -5,6 +5,7 @@
 #include "config/app_identity.h"
 #include "mainframe/command_table.h"
 #include "mainframe/global_hotkeys.h"
+#include "mainframe/help_document.h"
 #include "mainframe/main_host.h"
 #include "mainframe/menu_merge.h"
 #include "mainframe/ui/open_url_dlg.h"
@@ -21,7 +22,6 @@
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/pane_ids.h"
-#include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "platform/status_pane_ids.h"
@@ -31,9 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -188,22 +186,6 @@ void SetActivityFlags(bool set, std::uint32_t bits) {
 void PostOpenPath(const QString& path) {
     if (g_mainFrame)
         PostScopeMessage(g_mainFrame, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(path)));
-}
-
-QString FindHelpPdf(const QString& executablePath, const QString& languageCode) {
-    const QFileInfo exe(executablePath);
-    if (executablePath.isEmpty() || exe.path().isEmpty())
-        return {};
-    QDir base(exe.absolutePath());
-    if (!base.cdUp())
-        return {};
-    if (languageCode != u"en") {
-        const QString localized = base.filePath(QStringLiteral("help/%1.pdf").arg(languageCode));
-        if (QFileInfo::exists(localized))
-            return localized;
-    }
-    const QString english = base.filePath(QStringLiteral("help/en.pdf"));
-    return QFileInfo::exists(english) ? english : QString();
 }
 
 CMainFrame::CMainFrame(bool astronomy)
@@ -380,7 +362,7 @@ void CMainFrame::BuildMenus() {
         addAction(openUrl);
     }
     if (QMenu* help = bar->findChild<QMenu*>(QStringLiteral("mnu_help"), Qt::FindDirectChildrenOnly);
-        help && FindHelpPdf(ExecutablePath(), lngx_current().name).isEmpty())
+        help && ProgramHelpPdf().isEmpty())
         RemoveHelpContentsWhenNoHelp(help, help->menuAction());
 }
 
@@ -391,6 +373,7 @@ void CMainFrame::RemoveHelpContentsWhenNoHelp(QMenu* help, QAction* helpTop) {
     if (!about) {
         // Nobody brought About either: the menu would be empty.
         menuBar()->removeAction(helpTop);
+        help->deleteLater();
         return;
     }
     QString text = about->text();
@@ -403,6 +386,8 @@ void CMainFrame::RemoveHelpContentsWhenNoHelp(QMenu* help, QAction* helpTop) {
     connect(plain, &QAction::triggered, this, [this] { RunCommand(cmd::ID_APP_ABOUT); });
     menuBar()->insertAction(helpTop, plain);
     menuBar()->removeAction(helpTop);
+    // The emptied menu goes too, so that nothing finds a Help menu that is no longer shown.
+    help->deleteLater();
 }
 
 bool CMainFrame::BuildToolbar() {

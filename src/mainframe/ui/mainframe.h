@@ -201,6 +201,3 @@ void SetActivityFlags(bool set, std::uint32_t bits);
 
 // Posts MSG_OPEN_PATH with a copy of the path to the main window, which owns the copy.
 void PostOpenPath(const QString& path);
-
-// Help document beside the executable's folder: help/<language>.pdf, else help/en.pdf.
-QString FindHelpPdf(const QString& executablePath, const QString& languageCode);

@@ -6,6 +6,7 @@
 #include "mainframe/ui/mainframe.h"
 
 #include "mainframe/command_table.h"
+#include "mainframe/help_document.h"
 #include "mainframe/main_host.h"
 #include "mainframe/startup_rules.h"
 #include "mainframe/ui/open_video.h"
@@ -15,7 +16,6 @@
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/pane_ids.h"
-#include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
@@ -85,10 +85,10 @@ void CMainFrame::BuildOwnCommands() {
     add(
         cmd::ID_HELP_CONTENTS,
         [] {
-            if (const QString pdf = FindHelpPdf(ExecutablePath(), lngx_current().name); !pdf.isEmpty())
+            if (const QString pdf = ProgramHelpPdf(); !pdf.isEmpty())
                 QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
         },
-        [] { return !FindHelpPdf(ExecutablePath(), lngx_current().name).isEmpty(); });
+        [] { return !ProgramHelpPdf().isEmpty(); });
     add(cmd::ID_CUSTOMIZE_TOOLBAR, [this] { OpenCustomizeDialog(); });
     add(cmd::ID_TOOLBAR_RESET, [this] { AskAndResetToolbar(); });
     add(cmd::ID_WINDOWS_DIALOG, [this] { OpenWindowsDialog(); });

@@ -7,6 +7,7 @@
 #include "mainframe/ui/video_address.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"
+#include "view/live_source_windows.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int kPlaybackResource = 119;
+constexpr int kStreamResource = 407; // a live window watching a stream address
 
 const char* const kVideoPatterns[] = {"*.wmv", "*.asf",  "*.avi",  "*.mp4",  "*.m4v", "*.3gp",
                                       "*.3g2", "*.3gp2", "*.3gpp", "*.mov",  "*.mkv", "*.flv",
@@ -102,11 +104,28 @@ void WarnAboutVideo(CMainFrame& main, const QString& text) {
     QMessageBox::warning(&main, QString(), text);
 }
 
+// A new live video window, made the current video frame, is handed the source in `message`
+// (the session there opens it, away from this thread).
+void OpenLiveWindow(CMainFrame& main, int resource, int message, std::intptr_t lParam,
+                    std::unique_ptr<QString> source) {
+    QMdiSubWindow* frame = main.CreateChildFrame(ChildFrameClass::VideoFrame, resource);
+    if (!frame)
+        return;
+    main.setCurrentVideoFrame(frame);
+    if (LiveSourceWindows* windows = TheMainHost().Find<LiveSourceWindows>())
+        windows->ReadyForSource(frame);
+    PostScopeMessage(frame, message, 0, lParam, MakePayload(std::move(source)));
+}
+
 void OnOpenVideo(CMainFrame& main, std::unique_ptr<QString> text, bool isUrl) {
     if (!text || !CanOpenVideo(main))
         return; // at most one camera or video window: the request is dropped
     if (isUrl) {
         std::optional<QString> file = LocalVideoPathOfAddress(*text);
+        if (!file && IsLiveStreamAddress(*text)) {
+            OpenLiveWindow(main, kStreamResource, msg::MSG_OPEN_FILE_OR_URL, 1, std::move(text));
+            return;
+        }
         if (!file && IsWebVideoAddress(*text)) {
             QString failure;
             file = DownloadVideoFile(*text, &main, &failure);
@@ -115,7 +134,7 @@ void OnOpenVideo(CMainFrame& main, std::unique_ptr<QString> text, bool isUrl) {
             if (!file || !CanOpenVideo(main))
                 return; // failed, cancelled, or another video window came up meanwhile
         } else if (!file) {
-            // A live stream: refused before any window is made.
+            // Neither a file nor a stream this program can watch: refused before any window is made.
             WarnAboutVideo(main, lngx_string("ids_urlnotplayable").arg(*text));
             return;
         }
@@ -158,9 +177,6 @@ bool HandleVideoMessage(CMainFrame& main, ScopeMessageEvent& message) {
 }
 
 void InstallOpenVideo(CMainFrame& main) {
-    // Open Broadcast needs a streaming source the capture stand-in does not have: never offered.
-    if (QAction* broadcast = main.action(kOpenBroadcastCommand))
-        broadcast->setEnabled(false);
     QAction* open = main.action(kOpenVideoCommand);
     if (!open)
         return;

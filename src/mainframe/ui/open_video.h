@@ -1,7 +1,7 @@
 #pragma once
-// The main window's side of video files: the Open Video command, the request to open a video file
-// or the address of one in a new window (refused while a camera or video window exists, and for a
-// live stream; a file on a web server is downloaded first), and the report when a video source
+// The main window's side of video files and live streams: the Open Video command, the request to open a video
+// file or an address in a new window (refused while a camera or video window exists; a file on a web server
+// is downloaded first, a live stream is watched in a live video window), and the report when a video source
 // could not start.
 
 #include "platform/command_ids.h"

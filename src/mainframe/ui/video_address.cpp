@@ -1,13 +1,14 @@
 #include "mainframe/ui/video_address.h"
 
 #include "mainframe/main_host.h"
+#include "mainframe/ui/open_video.h"
+#include "mainframe/url_video_copy.h"
 #include "platform/url_download.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -27,6 +28,23 @@ bool IsWebVideoAddress(const QString& address) {
     return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
 }
 
+bool IsLiveStreamAddress(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (scheme == u"rtsp" || scheme == u"rtsps" || scheme == u"rtp" || scheme == u"udp")
+        return true;
+    if (scheme != u"http" && scheme != u"https")
+        return false;
+    // A web address names a video file to download when its name ends as a video file's does.
+    const QString name = url.fileName();
+    for (const QString& pattern : VideoPatternList(false).split(u';'))
+        if (name.endsWith(pattern.mid(1), Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
 std::optional<QString> DownloadVideoFile(const QString& address, QWidget* parent, QString* failure) {
     failure->clear();
     UrlDownloader* downloader = TheMainHost().Find<UrlDownloader>();
@@ -39,15 +57,17 @@ std::optional<QString> DownloadVideoFile(const QString& address, QWidget* parent
         *failure = download.failure;
         return std::nullopt;
     }
-    // The copy lives until the next download or the end of the run.
-    static std::unique_ptr<QTemporaryDir> folder;
-    folder = std::make_unique<QTemporaryDir>();
+    // The copy lives until the next download or the end of the run (or the next start's sweep,
+    // when the run is killed).
+    static std::unique_ptr<UrlVideoCopyFolder> folder;
+    folder.reset();
+    folder = std::make_unique<UrlVideoCopyFolder>(QDir::tempPath());
     QString name = QFileInfo(QUrl(address).fileName()).fileName();
     if (name.isEmpty())
         name = QStringLiteral("video");
     QFile copy(folder->filePath(name));
     const auto size = qint64(download.bytes.size());
-    if (!folder->isValid() || !copy.open(QIODevice::WriteOnly) ||
+    if (!folder->valid() || !copy.open(QIODevice::WriteOnly) ||
         copy.write(reinterpret_cast<const char*>(download.bytes.data()), size) != size) {
         *failure = lngx_string("ids_videocopyfailed").arg(address, copy.errorString());
         return std::nullopt;

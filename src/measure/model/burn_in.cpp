@@ -81,11 +81,12 @@ QImage PictureAsImage(const PackedDib& dib) {
 // back. Label rectangles follow the mapping, so they are laid out again either way.
 class PictureScale {
 public:
-    explicit PictureScale(LayerSet& set)
+    PictureScale(LayerSet& set, int pictureLeft, int pictureTop)
         : set_(set),
           mapping_(set.selection()), saved_{mapping_.r1, mapping_.r2, mapping_.originX, mapping_.originY} {
         mapping_.r1 = mapping_.r2 = 1;
-        mapping_.originX = mapping_.originY = 0;
+        mapping_.originX = -pictureLeft;
+        mapping_.originY = -pictureTop;
         set_.layoutDirty = true;
     }
     ~PictureScale() {
@@ -105,8 +106,11 @@ private:
 };
 
 void DrawSet(LayerSet& set, QImage& canvas, const BurnInOptions& options) {
-    const PictureScale scale(set);
+    const PictureScale scale(set, options.pictureLeft, options.pictureTop);
     QPainter painter(&canvas);
+    // Objects draw at picture scale from the picture's corner, as a view draws them from its
+    // mapping's origin.
+    painter.translate(-options.pictureLeft, -options.pictureTop);
     set.Draw(&painter, true, options.labelPointSize, options.labelWeight);
 }
 

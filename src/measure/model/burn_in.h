@@ -11,6 +11,10 @@ class LayerSet;
 struct BurnInOptions {
     int labelPointSize = 0; // converted to pixels at the measurement settings' DPI
     int labelWeight = 0;    // 0 normal, 1 bold, 2 black
+    // Where the picture's top-left pixel lies in the image the objects were drawn on: a cut-out
+    // of a larger frame gets its objects moved with it.
+    int pictureLeft = 0;
+    int pictureTop = 0;
 };
 
 // A 24-bit bottom-up copy of the picture with the set's objects drawn in as for an export (every

@@ -3,6 +3,7 @@
 #include "measure/model/layer_set.h"
 #include "measure/model/length_unit_menu.h"
 #include "measure/model/magnification_file.h"
+#include "measure/model/magnification_sync.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/measure_manager.h"
 #include "measure/model/unit_file.h"
@@ -30,14 +31,16 @@ void MeasureModule::Start(ModuleHost& host) {
         damagedSnapshot_.clear();
         if (LoadMagnifications(&Magnifications(), path) == MagnificationLoad::Damaged)
             damagedSnapshot_ = SerializeMagnificationFile(Magnifications());
+        MagnificationsOnDisk() = Magnifications();
         return true;
     });
     host.AddShutdownStep(ShutdownStep::Magnification, [this] {
         const std::vector<std::uint8_t> bytes = SerializeMagnificationFile(Magnifications());
         if (!damagedSnapshot_.empty() && bytes == damagedSnapshot_)
             return;
+        // Merged with what other running instances wrote meanwhile, not written over it.
         const QString path = MagnificationFilePath();
-        if (path.isEmpty() || !WriteUserFileAtomically(path, bytes))
+        if (!StoreMagnificationsMerged(&Magnifications(), &MagnificationsOnDisk(), path))
             ShowFileError("ids_errorfile", path);
     });
 }

@@ -13,6 +13,7 @@ struct MagnificationEntry {
     double pixelsPerMetre = 0;
     QString unitAbbreviation =
         {}; // the length unit the entry was calibrated in; choosing it selects that unit
+    friend bool operator==(const MagnificationEntry&, const MagnificationEntry&) = default;
 };
 
 constexpr int kMagnificationSlots = 1024;

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -100,7 +100,8 @@ int RotateDialog::Interpolation() const {
 int HeightForWidth(int width, int oldWidth, int oldHeight) {
     if (oldWidth <= 0)
         return std::max(1, oldHeight);
-    return std::max(1, int(std::lround(double(width) * oldHeight / oldWidth)));
+    // Whole-number arithmetic: the original width gives back exactly the original height.
+    return std::max(1, int(std::int64_t(width) * oldHeight / oldWidth));
 }
 
 ImageSizeDialog::ImageSizeDialog(int width, int height, QWidget* parent)

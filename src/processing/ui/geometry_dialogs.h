@@ -31,7 +31,7 @@ private:
     QComboBox* quality_;
 };
 
-// The height that keeps a width's aspect ratio (rounded, at least 1).
+// The height that keeps a width's aspect ratio, its fraction cut off (at least 1).
 int HeightForWidth(int width, int oldWidth, int oldHeight);
 
 class ImageSizeDialog : public QDialog {

@@ -18,6 +18,7 @@
 #include "processing/ui/filter_sheet.h"
 #include "processing/ui/geometry_dialogs.h"
 #include "processing/ui/level_dialogs.h"
+#include "processing/ui/live_window_crop.h"
 #include "processing/ui/processing_menus.h"
 #include "processing/ui/pseudo_colour_dialog.h"
 #include "sdk/camera/image_white_balance.h"
@@ -232,13 +233,16 @@ void ProcessingModule::Start(ModuleHost& host) {
     addCommand(host, ID_IMAGE_SIZE, ImageGate::NotDeepColour, runImageSize);
     host.AddCommand({ID_IMAGE_CROP,
                      [&host] {
+                         if (CropLiveWindow(host))
+                             return;
                          if (const ImageEditTarget target = ActiveEditTarget(host))
                              runCrop(target);
                      },
                      [&host] {
                          const ImageEditTarget target = ActiveEditTarget(host);
                          CommandState state;
-                         state.enabled = target && !selectedPixels(*target.window).isEmpty();
+                         state.enabled =
+                             (target && !selectedPixels(*target.window).isEmpty()) || CanCropLiveWindow(host);
                          return state;
                      }});
     addDirect(

@@ -37,13 +37,27 @@ int ChargedCall(lua_State* L) {
     return results;
 }
 
-void Wrap(lua_State* L, const char* name) {
+// table.insert with a position moves every element behind it up by one, in C: the script pays one
+// instruction per element moved, before the move.
+int ChargedInsert(lua_State* L) {
+    if (lua_gettop(L) == 3 && lua_type(L, 1) == LUA_TTABLE && lua_isnumber(L, 2)) {
+        const double behind = double(lua_objlen(L, 1)) + 1 - lua_tonumber(L, 2);
+        if (behind > 0 && !LuaSandbox::Charge(L, static_cast<long long>(behind)))
+            LuaSandbox::BudgetError(L);
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+void Wrap(lua_State* L, const char* name, lua_CFunction wrapper = ChargedCall) {
     lua_getfield(L, -1, name);
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return;
     }
-    lua_pushcclosure(L, ChargedCall, 1);
+    lua_pushcclosure(L, wrapper, 1);
     lua_setfield(L, -2, name);
 }
 
@@ -56,4 +70,5 @@ void InstallChargedStringFunctions(lua_State* L) {
 
 void InstallChargedTableFunctions(lua_State* L) {
     Wrap(L, "concat");
+    Wrap(L, "insert", ChargedInsert);
 }

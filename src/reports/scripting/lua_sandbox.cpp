@@ -2,6 +2,7 @@
 
 #include "reports/scripting/lua_library_costs.h"
 #include "reports/scripting/lua_patterns.h"
+#include "reports/scripting/lua_table_sort.h"
 #include "reports/scripting/lua_watchdog.h"
 
 extern "C" {
@@ -102,6 +103,7 @@ LuaSandbox::LuaSandbox(bool withLibraries, LuaLimits limits) : limits_(limits) {
         lua_pop(L, 1);
         lua_getglobal(L, LUA_TABLIBNAME);
         InstallChargedTableFunctions(L);
+        InstallBudgetedSort(L);
         lua_pop(L, 1);
         if (!InstallCatchGuards(L)) {
             lua_close(state_);
@@ -151,9 +153,12 @@ void* LuaSandbox::Allocate(void* self, void* block, std::size_t oldSize, std::si
     if (!grown)
         return nullptr;
     sandbox->used_ = sandbox->used_ - before + newSize;
-    // Filling what was allocated is the script's work too: a single concatenation may copy a lot.
-    if (growth > 0)
-        sandbox->Spend(static_cast<long long>(growth / kBytesPerInstruction), growth >= kClockCheckBytes);
+    // Filling what was allocated is the script's work too: a single concatenation may copy a lot. A
+    // block that is resized is copied whole, shrinking or growing: a stack that overflows, is caught
+    // and grows again moves hundreds of kilobytes each time for a handful of instructions.
+    const std::size_t written = block ? newSize : growth;
+    if (written > 0)
+        sandbox->Spend(static_cast<long long>(written / kBytesPerInstruction), written >= kClockCheckBytes);
     return grown;
 }
 

@@ -6,12 +6,13 @@
 // bomb with Lua's own "not enough memory" error.
 //
 // A call ends within its budget whatever the script catches: the budget counts the instructions,
-// the bytes allocated and the steps of the string library's pattern searches (which run inside one
-// instruction, see lua_patterns.h), and a wall-clock limit backs it up, kept by a watchdog however
-// long one instruction takes (see lua_watchdog.h). Once the budget is spent the
-// call is stopped for good: the hook then fires at every instruction and raises again, pcall,
-// xpcall and coroutine.resume pass the stop on instead of returning it, every allocation fails, and
-// the call's error value is the budget message whatever the script made of it.
+// the bytes allocated or moved, the steps of the string library's pattern searches (which run inside
+// one instruction, see lua_patterns.h) and the comparisons of table.sort (lua_table_sort.h), and a
+// wall-clock limit backs it up, kept by a watchdog however long one instruction takes (see
+// lua_watchdog.h). Once the budget is spent the call is stopped for good: the hook then fires at
+// every instruction and raises again, pcall, xpcall and coroutine.resume pass the stop on instead
+// of returning it, every allocation fails, and the call's error value is the budget message
+// whatever the script made of it.
 
 #include <atomic>
 #include <chrono>

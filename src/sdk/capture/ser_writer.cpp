@@ -16,9 +16,6 @@ namespace {
 constexpr char kFileId[] = "LUCAM-RECORDER";
 // Ticks from the start of year 1 to the Unix epoch.
 constexpr std::uint64_t kTicksToUnixEpoch = 621355968000000000ull;
-// The header's frame count is brought up to date this often, so a recording cut off by a crash
-// still opens with nearly all its frames.
-constexpr std::uint32_t kCountRefreshFrames = 16;
 // A recording writes far more than the cache should hold. Left to the cache, its frames pile up as
 // dirty pages until the system throttles the writer in bursts, and a recording at the disk's rate
 // loses nearly half its frames (the pool fills while the writer waits); with the frames handed to the
@@ -143,10 +140,7 @@ bool SerWriter::Begin(const SerLayout& layout, std::uint64_t startTicks) {
 bool SerWriter::WriteFrameCount() {
     std::uint8_t count[4];
     PutU32(count, frames_);
-    if (!WriteAt(count, 4, 38))
-        return false;
-    countOnDisk_ = frames_;
-    return true;
+    return WriteAt(count, 4, 38);
 }
 
 void SerWriter::CutToWholeFrames() {
@@ -172,7 +166,9 @@ bool SerWriter::Append(const std::uint8_t* samples, std::uint64_t ticks) {
     // A disk error found while streaming ends the recording from the next frame on; this frame is
     // in the file as far as the system can tell.
     StreamToDisk();
-    if (frames_ - countOnDisk_ >= kCountRefreshFrames && !WriteFrameCount()) {
+    // The header counts every frame once it is written, so a recording cut off by a crash or a power
+    // cut shows all its frames to any reader: four bytes into a page that stays in the cache.
+    if (!WriteFrameCount()) {
         CutToWholeFrames();
         return false;
     }
@@ -198,8 +194,8 @@ bool SerWriter::StreamToDisk() {
     while (streamed_ - settled_ > kInFlightBytes) {
         const std::uint64_t size = std::min(kStreamBytes, streamed_ - settled_ - kInFlightBytes);
         if (::sync_file_range(fd_, off_t(settled_), off_t(size),
-                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) !=
-            0) {
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                  SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
             if (errno == EIO || errno == ENOSPC) {
                 error_ = errno;
                 return false;

@@ -2,8 +2,9 @@
 // Writes SER video files in the published layout that the program's SER reader opens: a 178-byte
 // header, equally sized frames of raw samples (16-bit samples low byte first, colour as blue, green,
 // red under colour id 101) and a trailer of one 64-bit time stamp per frame. Offsets are 64-bit, so
-// recordings grow past 4 GiB. A failed write cuts the file back to its last whole frame and keeps the
-// header's frame count true to it, so what was written stays readable.
+// recordings grow past 4 GiB. The header's frame count follows every frame written, so a recording
+// cut off by a crash keeps its frames for every reader. A failed write cuts the file back to its last
+// whole frame and keeps the header's frame count true to it, so what was written stays readable.
 
 #include "sdk/camera/camera_frame.h"
 #include "sdk/capture/frame_file_writer.h"
@@ -79,7 +80,6 @@ private:
     bool begun_ = false;
     SerLayout layout_;
     std::uint32_t frames_ = 0;
-    std::uint32_t countOnDisk_ = 0;
     std::vector<std::uint64_t> ticks_;
     std::uint64_t streamed_ = 0; // bytes handed to the disk
     std::uint64_t settled_ = 0;  // bytes on the disk and dropped from the cache

@@ -6,14 +6,18 @@
 #include "sdk/capture/frame_negative.h"
 #include "sdk/capture/frame_pixels.h"
 #include "sdk/capture/grey_level.h"
+#include "sdk/capture/live_scale_bar.h"
+#include "sdk/capture/network_stream_source.h"
 #include "sdk/capture/ser_recorder.h"
 #include "sdk/capture/sim_devices.h"
 #include "sdk/capture/simulated_source.h"
 #include "sdk/capture/v4l2_device.h"
+#include "sdk/capture/vcore_broadcast.h"
 #include "sdk/capture/vcore_device.h"
 #include "sdk/capture/vcore_overlay.h"
 #include "sdk/capture/vcore_playback.h"
 #include "sdk/capture/vcore_service.h"
+#include "sdk/capture/vcore_stream.h"
 #include "sdk/capture/vcore_video_format.h"
 #include "sdk/capture/video_file_source.h"
 #include "sdk/capture/video_overlay.h"
@@ -50,6 +54,7 @@ struct Library {
     int failNextStart = 0;
     int sensorDivisor = 1;
     EncodedVideoOptions encoding;
+    StreamOpenOptions streams;
 };
 
 Library& library() {
@@ -92,22 +97,6 @@ struct FrameEventToken : ScopeMessagePayload {
     std::shared_ptr<std::atomic<bool>> pending;
 };
 
-// The live scale bar in the lower right corner: a white bar with its label above it.
-void DrawLiveScaleBar(QPainter& painter, const QRect& rect, int frameWidth, const VcoreScaleBar& bar) {
-    if (bar.liveLength <= 0 || frameWidth <= 0 || rect.isEmpty())
-        return;
-    const double length = bar.liveLength * rect.width() / frameWidth;
-    const int margin = 16;
-    const QRectF barRect(rect.right() - margin - length, rect.bottom() - margin - 4, length, 4);
-    painter.save();
-    painter.fillRect(barRect.translated(1, 1), Qt::black);
-    painter.fillRect(barRect, Qt::white);
-    const QRectF textRect(barRect.left() - 40, barRect.top() - 20, barRect.width() + 80, 18);
-    painter.setPen(Qt::white);
-    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom, bar.liveLabel);
-    painter.restore();
-}
-
 } // namespace
 
 struct VcoreSession {
@@ -142,6 +131,7 @@ struct VcoreSession {
     LiveGreyLevel greyLevel;   // the grey-level window's measurement
     LiveStackTap liveStack;
     CaptureFrameTap compositeFeed; // live stitching or live focus stacking
+    VcoreBroadcastSlot broadcast;
     // The negative picture of sources without one of their own.
     std::atomic<bool> negative{false};
 
@@ -176,6 +166,7 @@ void VcoreSession::OnFrame(const FramePtr& delivered) {
     }
     // The recorder copies the frame at once: the source's buffer is never held for the disk.
     recorder.Offer(stacked ? *raw : *frame);
+    broadcast.feed.Pass(frame); // viewers see what the view shows
     // The display picture is made here, on the capture thread, at the size the view shows it, so
     // painting only copies it.
     QSize shown;
@@ -273,6 +264,11 @@ CameraModel Scaled(CameraModel model) {
 
 } // namespace
 
+void vcore_set_stream_options(const StreamOpenOptions& options) {
+    std::lock_guard lock(library().mutex);
+    library().streams = options;
+}
+
 void vcore_set_simulated_sensor_divisor(int divisor) {
     std::lock_guard lock(library().mutex);
     library().sensorDivisor = std::max(1, divisor);
@@ -292,6 +288,10 @@ HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDevic
             Scaled(SimulatedCamera::MicroscopeModel()), SimSceneKind::MicroscopeSlide, 7));
     } else if (CameraSourceKind(source.kind) == CameraSourceKind::VideoFile) {
         camera = std::make_unique<VideoFileSource>(source.id.toStdString());
+    } else if (CameraSourceKind(source.kind) == CameraSourceKind::Broadcast ||
+               CameraSourceKind(source.kind) == CameraSourceKind::StreamUrl) {
+        std::lock_guard lock(library().mutex);
+        camera = std::make_unique<NetworkStreamSource>(source.id.toStdString(), library().streams);
     } else if (CameraSourceKind(source.kind) == CameraSourceKind::VideoDevice) {
         auto v4l2 = std::make_unique<V4l2Source>(V4l2(), V4l2PathOf(source.id));
         if (!v4l2->Open())
@@ -305,6 +305,15 @@ HVCORE vcore_device(QObject* frameWindow, QObject* viewWindow, const CameraDevic
     session->frameWindow = frameWindow;
     session->viewWindow = viewWindow;
     session->camera = std::move(camera);
+    if (auto* stream = dynamic_cast<NetworkStreamSource*>(session->camera.get())) {
+        QObject* view = viewWindow;
+        const int message = Params().msgNotify;
+        stream->SetEvents(
+            {[view, message](Resolution) { PostScopeMessage(view, message, VcoreNotify::SourceOpened, 0); },
+             [view, message](std::int32_t code) {
+                 PostScopeMessage(view, message, VcoreNotify::SourceFailed, code);
+             }});
+    }
     if (const std::optional<std::uint32_t> flags = SimulatedNetworkFlags(source.id)) {
         session->network = std::make_unique<OrvipanCamera>(*session->camera->NativeCamera(), "SIMNET-0001");
         session->network->SetDeviceFlags(*flags);
@@ -337,6 +346,7 @@ void vcore_stop(HVCORE h) {
     session->state = 3;
     session->liveStack.Detach();
     session->compositeFeed.Detach();
+    vcore_stop_broadcast(session.get());
     if (session->camera)
         session->camera->Stop();
     if (session->stillJob.valid())
@@ -419,8 +429,8 @@ VcoreRecordStatus vcore_capture_status(HVCORE h) {
     const RecordingStatus s = h->recorder.Status();
     return VcoreRecordStatus{s.recording, s.written, s.dropped, s.error, s.seconds, s.rate};
 }
-int vcore_fbroadcasting(HVCORE) {
-    return 0;
+VcoreBroadcastSlot* vcore_broadcast_slot(HVCORE h) {
+    return h ? &h->broadcast : nullptr;
 }
 
 int vcore_video_size(HVCORE h, int* width, int* height) {

@@ -13,7 +13,9 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -172,8 +174,18 @@ struct VideoFileReader::Impl {
     MediaTime duration = 0;
     bool seekable = false;
     MediaTime lastTime = 0;
+    // Network streams: every wait ends at the deadline (steady-clock milliseconds, 0 none) or when
+    // interrupted.
+    int timeoutMs = 0;
+    std::atomic<std::int64_t> deadlineMs{0};
+    std::atomic<bool> interrupted{false};
+    std::atomic<bool> timedOut{false};
 
     std::int32_t OpenBytes(std::unique_ptr<ByteSource> source, const std::string& name);
+    std::int32_t OpenUrl(const std::string& url, const StreamOpenOptions& options);
+    std::int32_t OpenDecoder();
+    void ArmDeadline();
+    static int Interrupted(void* opaque);
     bool DecodeNext(AVFrame* into);
     MediaTime TimeOf(const AVFrame* f);
     MediaTime FrameDuration() const { return MediaTime(double(kMediaTimePerSecond) / fps); }
@@ -209,8 +221,12 @@ std::int32_t VideoFileReader::Impl::OpenBytes(std::unique_ptr<ByteSource> source
     if (avformat_open_input(&ctx, name.c_str(), container, nullptr) < 0)
         return VideoFileError::kInvalidFormat;
     format.reset(ctx);
+    return OpenDecoder();
+}
+
+std::int32_t VideoFileReader::Impl::OpenDecoder() {
     if (avformat_find_stream_info(format.get(), nullptr) < 0)
-        return VideoFileError::kInvalidFormat;
+        return timedOut ? VideoFileError::kNoAnswer : VideoFileError::kInvalidFormat;
     const AVCodec* decoder = nullptr;
     stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (stream < 0 || !decoder)
@@ -235,18 +251,81 @@ std::int32_t VideoFileReader::Impl::OpenBytes(std::unique_ptr<ByteSource> source
     else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         duration = av_rescale_q(format->duration, AVRational{1, AV_TIME_BASE}, kMediaTimeBase);
     duration = std::max<MediaTime>(duration, 0);
-    seekable = duration > 0 && io->seekable != 0 && !(format->iformat->flags & AVFMT_NOTIMESTAMPS);
+    // A live stream is never positioned (it has no byte source of ours).
+    seekable = io && duration > 0 && io->seekable != 0 && !(format->iformat->flags & AVFMT_NOTIMESTAMPS);
 
     // A file is only accepted once its first picture decodes: the caller learns of a damaged file
     // now, not as a window that never shows anything.
     if (!DecodeNext(pending.get()))
-        return VideoFileError::kInvalidFormat;
+        return timedOut ? VideoFileError::kNoAnswer : VideoFileError::kInvalidFormat;
     hasPending = true;
     width = pending->width;
     height = pending->height;
     if (!FrameSizeAcceptable(width, height))
         return VideoFileError::kInvalidFormat;
     return 0;
+}
+
+namespace {
+
+std::int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The protocols a stream may use, also for what a playlist names: network ones only.
+constexpr const char* kStreamProtocols = "http,https,tcp,tls,udp,rtp,srtp,rtsp,rtsps,crypto,httpproxy";
+
+} // namespace
+
+void VideoFileReader::Impl::ArmDeadline() {
+    if (timeoutMs > 0)
+        deadlineMs = SteadyMs() + timeoutMs;
+}
+
+int VideoFileReader::Impl::Interrupted(void* opaque) {
+    auto* self = static_cast<Impl*>(opaque);
+    if (self->interrupted)
+        return 1;
+    const std::int64_t deadline = self->deadlineMs;
+    if (deadline > 0 && SteadyMs() >= deadline) {
+        self->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+std::int32_t VideoFileReader::Impl::OpenUrl(const std::string& url, const StreamOpenOptions& options) {
+    QuietFfmpegLog();
+    avformat_network_init();
+    if (!packet || !decoded || !pending)
+        return VideoFileError::kStartFailed;
+    timeoutMs = std::max(options.timeoutMs, 1);
+    ArmDeadline(); // one deadline for the whole opening: connection, stream header and first picture
+    AVFormatContext* ctx = avformat_alloc_context();
+    if (!ctx)
+        return VideoFileError::kStartFailed;
+    ctx->interrupt_callback = AVIOInterruptCB{&Impl::Interrupted, this};
+    AVDictionary* settings = nullptr;
+    av_dict_set(&settings, "protocol_whitelist", kStreamProtocols, 0);
+    av_dict_set(&settings, "fflags", "nobuffer", 0); // live pictures are shown as they come
+    if (options.rtspOverTcp)
+        av_dict_set(&settings, "rtsp_transport", "tcp", 0);
+    const int result = avformat_open_input(&ctx, url.c_str(), nullptr, &settings);
+    av_dict_free(&settings);
+    if (result < 0) {
+        if (timedOut || result == AVERROR(ETIMEDOUT))
+            return VideoFileError::kNoAnswer;
+        if (result == AVERROR(ECONNREFUSED))
+            return VideoFileError::kRefused;
+        if (result == AVERROR_HTTP_NOT_FOUND)
+            return VideoFileError::kNotFound;
+        return result == AVERROR_INVALIDDATA ? VideoFileError::kUnknownFileType
+                                             : VideoFileError::kStartFailed;
+    }
+    format.reset(ctx);
+    return OpenDecoder();
 }
 
 bool VideoFileReader::Impl::DecodeNext(AVFrame* into) {
@@ -267,6 +346,7 @@ bool VideoFileReader::Impl::DecodeNext(AVFrame* into) {
             return false;
         if (draining)
             return false;
+        ArmDeadline();
         if (av_read_frame(format.get(), packet.get()) < 0) {
             draining = true;
             avcodec_send_packet(codec.get(), nullptr);
@@ -319,6 +399,17 @@ std::int32_t VideoFileReader::Open(const std::string& path) {
 std::int32_t VideoFileReader::OpenMemory(std::vector<std::uint8_t> bytes) {
     impl_ = std::make_unique<Impl>();
     return impl_->OpenBytes(std::make_unique<MemoryBytes>(std::move(bytes)), std::string());
+}
+
+std::int32_t VideoFileReader::OpenStream(const std::string& url, const StreamOpenOptions& options) {
+    // The reader stays the one Interrupt reaches: a stream is opened once per reader.
+    if (impl_->format)
+        return VideoFileError::kStartFailed;
+    return impl_->OpenUrl(url, options);
+}
+
+void VideoFileReader::Interrupt() {
+    impl_->interrupted = true;
 }
 
 int VideoFileReader::Width() const {

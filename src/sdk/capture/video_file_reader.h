@@ -1,7 +1,9 @@
 #pragma once
-// Reads the frames of a video file through FFmpeg: the first video stream, decoded and converted to
-// blue-green-red rows. The bytes reach FFmpeg only through our own read and seek callbacks, so a
-// file never names another file, device or network resource for FFmpeg to open.
+// Reads the frames of a video file or a live network stream through FFmpeg: the first video stream,
+// decoded and converted to blue-green-red rows. A file's bytes reach FFmpeg only through our own
+// read and seek callbacks, so a file never names another file, device or network resource for
+// FFmpeg to open. A stream is opened by FFmpeg's network protocols alone (never a local file, even
+// from a playlist), and every wait on the network ends at a time-out or when Interrupt is called.
 
 #include "sdk/camera/camera_frame.h"
 
@@ -17,7 +19,15 @@ constexpr std::int32_t kInvalidFormat = std::int32_t(0x8004022Fu);     // a know
 constexpr std::int32_t kUnknownFileType = std::int32_t(0x80040240u);   // no demuxer recognises it
 constexpr std::int32_t kUnsupportedStream = std::int32_t(0x80040265u); // no decodable video stream
 constexpr std::int32_t kStartFailed = std::int32_t(0x80004005u);       // anything else
+constexpr std::int32_t kNoAnswer = std::int32_t(0x800705B4u);          // a stream: nothing answered in time
+constexpr std::int32_t kRefused = std::int32_t(0x8007274Du);           // a stream: the connection was refused
 } // namespace VideoFileError
+
+// How a network stream is opened.
+struct StreamOpenOptions {
+    int timeoutMs = 10000;    // opening, and each later wait for data, gives up after this long
+    bool rtspOverTcp = false; // RTSP sends its RTP packets within its own TCP connection
+};
 
 // Media time in units of 100 ns, the unit of the playback calls.
 using MediaTime = std::int64_t;
@@ -34,6 +44,11 @@ public:
     std::int32_t Open(const std::string& path);
     // The same over bytes in memory (tests and fuzzing).
     std::int32_t OpenMemory(std::vector<std::uint8_t> bytes);
+    // A live stream at a network address (rtsp, rtp, udp, http, https); the same codes, and
+    // kNoAnswer or kRefused when nothing answered.
+    std::int32_t OpenStream(const std::string& url, const StreamOpenOptions& options);
+    // Any thread: ends the wait of an open or a read under way, and every later one.
+    void Interrupt();
 
     int Width() const;
     int Height() const;

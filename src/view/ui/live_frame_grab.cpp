@@ -12,7 +12,9 @@ constexpr int kRgb24Format = 0; // LiveFrameSource::captureFormat
 
 } // namespace
 
-PackedDib GrabLiveViewFrame(const ImageWindow& view, FrameMetadata* metadata) {
+PackedDib GrabLiveViewFrame(const ImageWindow& view, FrameMetadata* metadata, QPoint* origin) {
+    if (origin)
+        *origin = QPoint();
     ModuleHost* host = ActiveModuleHost();
     LiveCameraFrames* cameras = host ? host->Find<LiveCameraFrames>() : nullptr;
     LiveFrameSource source;
@@ -23,5 +25,7 @@ PackedDib GrabLiveViewFrame(const ImageWindow& view, FrameMetadata* metadata) {
     if (frame.empty() || !view.HasSelection())
         return frame;
     const QRect part = SelectionCopyRect(view.Selection(), QSize(frame.width(), frame.height()));
+    if (origin)
+        *origin = part.topLeft();
     return part.isEmpty() ? PackedDib() : CopyDibRect(frame, part);
 }

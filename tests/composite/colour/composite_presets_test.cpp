@@ -1,5 +1,11 @@
+#include "composite/colour/composite_preset_store.h"
 #include "composite/colour/composite_presets.h"
 #include "config/md5.h"
+#include "platform/profile.h"
+#include "platform/settings_keys.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -83,4 +89,47 @@ TEST(CompositePresets, CountsAreBoundedByTheBytesAndTheLimit) {
 
 TEST(CompositePresets, MenuTextShowsAmpersandsLiterally) {
     EXPECT_EQ(PresetMenuText(QStringLiteral("A&B && C")), QStringLiteral("A&&B &&&& C"));
+}
+
+namespace {
+
+// Another running instance's write: its own settings object writes a file that then replaces ours,
+// as a save in another process does (objects of one process share what they read of one file).
+void WriteAsAnotherInstance(const QString& path, const std::vector<CompositePreset>& presets) {
+    const QString staged = path + QStringLiteral(".other");
+    {
+        Profile other(staged);
+        settings::Put(other, settings::kColourCompositePresets, SerializeCompositePresets(presets));
+        ASSERT_TRUE(other.Sync());
+    }
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::rename(staged, path));
+}
+
+} // namespace
+
+TEST(CompositePresets, TwoInstancesOnOneSettingsFileKeepEachOthersPresets) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scope.conf"));
+    const std::vector<CompositePreset> two = TwoPresets();
+    WriteAsAnotherInstance(path, two);
+    Profile profile(path);
+    const std::vector<CompositePreset> read =
+        ReadStoredPresets(profile).value_or(std::vector<CompositePreset>{});
+    ASSERT_EQ(read, two);
+    // Meanwhile the other instance adds one and renames the second.
+    std::vector<CompositePreset> theirs = two;
+    theirs[1].name = QStringLiteral("Nuclei");
+    theirs.push_back({QStringLiteral("Theirs"), 1, 2, 3, 4, 5, {{0x00FFFF, 1, 2, 3, 4, 5, 0}}});
+    WriteAsAnotherInstance(path, theirs);
+    // This one saves a new preset and changes the first.
+    std::vector<CompositePreset> ours = read;
+    ours[0].brightness = 70;
+    ours.push_back({QStringLiteral("Ours"), 9, 9, 9, 0, 0, {{0xFF00FF, 9, 9, 9, 0, 0, 1}}});
+    const std::vector<CompositePreset> merged = StorePresetsMerged(profile, read, ours);
+    const std::vector<CompositePreset> expected = {ours[0], theirs[1], theirs[2], ours[2]};
+    EXPECT_EQ(merged, expected);
+    QFile::copy(path, path + QStringLiteral(".check"));
+    Profile copy(path + QStringLiteral(".check"));
+    EXPECT_EQ(ReadStoredPresets(copy), std::optional(expected)) << "on disk";
 }

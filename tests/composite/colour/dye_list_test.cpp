@@ -95,3 +95,29 @@ TEST(HueTable, PrimaryAndMixedColoursSitAtTheirHues) {
     for (int x = 0; x < 720; ++x)
         ASSERT_EQ(HueOfColumn(x, 720), x / 2);
 }
+
+TEST(DyeList, TwoInstancesOnOneFolderKeepEachOthersDyes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scope.dye"));
+    DyeFile start;
+    start.header = QStringLiteral("Em\tEx\tR\tG\tB\tName");
+    start.dyes = {{QStringLiteral("DAPI"), 358, 461, RGB(0, 0, 255)},
+                  {QStringLiteral("FITC"), 495, 519, RGB(0, 255, 0)}};
+    ASSERT_TRUE(SaveDyeFile(path, start));
+    // Both editors opened on the same file.
+    DyeFile first = start;
+    DyeFile second = start;
+    first.dyes.push_back({QStringLiteral("Cy5"), 649, 666, RGB(255, 0, 0)});
+    ASSERT_TRUE(SaveDyeFileMerged(path, start, &first));
+    second.dyes[1].colour = RGB(0, 200, 0);
+    second.dyes.erase(second.dyes.begin()); // DAPI
+    ASSERT_TRUE(SaveDyeFileMerged(path, start, &second));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const DyeFile read = ParseDyeFile(file.readAll());
+    const std::vector<DyeEntry> expected = {{QStringLiteral("FITC"), 495, 519, RGB(0, 200, 0)},
+                                            {QStringLiteral("Cy5"), 649, 666, RGB(255, 0, 0)}};
+    EXPECT_EQ(read.dyes, expected);
+    EXPECT_EQ(read.header, start.header);
+    EXPECT_EQ(second.dyes, expected) << "the editor shows the merged list";
+}

@@ -8,11 +8,14 @@
 #include "image/dib_convert.h"
 #include "main/when_modal.h"
 #include "platform/command_ids.h"
+#include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 #include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
 
 #include <QImage>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -113,6 +116,49 @@ protected:
         return frame ? frame->View() : nullptr;
     }
 };
+
+// The image list's buttons follow the two lists: Add>> wants chosen candidates, Remove chosen
+// entries, Clear a filled list; Add all>> wants candidates.
+TEST_F(MosaicDepthsTest, TheImageListButtonsFollowTheLists) {
+    for (int i = 0; i < 3; ++i) {
+        PackedDib picture = PackedDib::Create(20, 10, 24);
+        ASSERT_TRUE(Open(picture));
+    }
+    bool seen = false;
+    WhenModal<MosaicDialog>([&seen](MosaicDialog& dialog) {
+        seen = true;
+        auto* available = dialog.findChild<QListWidget*>(QStringLiteral("1441"));
+        auto* chosen = dialog.findChild<QListWidget*>(QStringLiteral("1440"));
+        auto* add = dialog.findChild<QPushButton*>(QStringLiteral("1437"));
+        auto* addAll = dialog.findChild<QPushButton*>(QStringLiteral("1445"));
+        auto* remove = dialog.findChild<QPushButton*>(QStringLiteral("1438"));
+        auto* clear = dialog.findChild<QPushButton*>(QStringLiteral("1439"));
+        ASSERT_TRUE(available && chosen && add && addAll && remove && clear);
+        EXPECT_EQ(add->text(), lngx_string("ids_mosaicadd"));
+        const auto states = [&] {
+            return std::array<bool, 4>{add->isEnabled(), addAll->isEnabled(), remove->isEnabled(),
+                                       clear->isEnabled()};
+        };
+        using S = std::array<bool, 4>;
+        EXPECT_EQ(states(), (S{true, true, false, false})) << "the second candidate starts selected";
+        available->clearSelection();
+        EXPECT_EQ(states(), (S{false, true, false, false}));
+        addAll->click();
+        EXPECT_EQ(chosen->count(), 3);
+        EXPECT_EQ(states(), (S{false, true, false, true}));
+        chosen->item(1)->setSelected(true);
+        EXPECT_EQ(states(), (S{false, true, true, true}));
+        remove->click();
+        EXPECT_EQ(chosen->count(), 2);
+        EXPECT_EQ(states(), (S{false, true, false, true}));
+        clear->click();
+        EXPECT_EQ(chosen->count(), 0);
+        EXPECT_EQ(states(), (S{false, true, false, false}));
+        dialog.reject();
+    });
+    Run(cmd::ID_COMPOSITE_MOSAIC);
+    EXPECT_TRUE(seen);
+}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "config/md5.h"
 #include "measure/model/magnification_file.h"
+#include "measure/model/magnification_sync.h"
 #include "measure/model/user_files.h"
 #include "measure/objects/byte_io.h"
 
@@ -155,4 +156,77 @@ TEST(MagnificationFileTest, DamagedFileIsKeptAsideAndMissingGivesAnEmptyTable) {
     EXPECT_EQ(TakeDamagedFileNotices().size(), 1u);
     // A folder in the way: the save fails rather than claiming success.
     EXPECT_FALSE(SaveMagnifications(t, dir.path()));
+}
+
+namespace {
+
+// One running instance: its table and the list as it last read or wrote the shared file.
+struct Instance {
+    MagnificationTable table;
+    MagnificationTable onDisk;
+
+    explicit Instance(const QString& path) {
+        LoadMagnifications(&table, path);
+        onDisk = table;
+    }
+    bool Store(const QString& path) { return StoreMagnificationsMerged(&table, &onDisk, path); }
+    MagnificationEntry* Named(const char* name) {
+        for (int i = 0; i < table.Count(); ++i)
+            if (table[i].name == QLatin1String(name))
+                return &table[i];
+        return nullptr;
+    }
+};
+
+std::vector<QString> Names(const MagnificationTable& t) {
+    std::vector<QString> names;
+    for (int i = 0; i < t.Count(); ++i)
+        names.push_back(t[i].name);
+    return names;
+}
+
+} // namespace
+
+TEST(MagnificationFileTest, TwoInstancesOnOneFolderKeepEachOthersChanges) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scope.magn"));
+    ASSERT_TRUE(SaveMagnifications(ThreeEntries(0), path));
+    Instance first(path);
+    Instance second(path);
+
+    // Each adds an entry and the first renames one: neither loses the other's.
+    first.table[3] = {QStringLiteral("60X"), 6e6, QStringLiteral("um")};
+    ASSERT_TRUE(first.Store(path));
+    second.table[3] = {QStringLiteral("100X"), 1e7, QStringLiteral("um")};
+    second.Named("4X")->pixelsPerMetre = 410000;
+    ASSERT_TRUE(second.Store(path));
+    MagnificationTable onDisk;
+    ASSERT_EQ(LoadMagnifications(&onDisk, path), MagnificationLoad::Read);
+    const std::vector<QString> both = {QStringLiteral("4X"), QStringLiteral("10X"), QStringLiteral("40X"),
+                                       QStringLiteral("60X"), QStringLiteral("100X")};
+    EXPECT_EQ(Names(onDisk), both);
+    EXPECT_EQ(onDisk[0].pixelsPerMetre, 410000);
+    EXPECT_EQ(Names(second.table), both) << "the writer's list shows the merged one";
+
+    // The first removes "10X" and picks "40X" as current; the second then saves without a change.
+    const int tenX = 1;
+    for (int i = tenX; i + 1 < kMagnificationSlots; ++i)
+        first.table[i] = first.table[i + 1];
+    first.table.SetCurrentIndex(1);
+    ASSERT_TRUE(first.Store(path));
+    ASSERT_TRUE(second.Store(path)) << "a store with nothing new changes nothing";
+    ASSERT_EQ(LoadMagnifications(&onDisk, path), MagnificationLoad::Read);
+    EXPECT_EQ(Names(onDisk), (std::vector<QString>{QStringLiteral("4X"), QStringLiteral("40X"),
+                                                   QStringLiteral("60X"), QStringLiteral("100X")}));
+    ASSERT_NE(onDisk.Current(), nullptr);
+    EXPECT_EQ(onDisk.Current()->name, QStringLiteral("40X"));
+    EXPECT_EQ(onDisk[0].pixelsPerMetre, 410000);
+    // An instance that did not read the file (astronomy start-up) adds to it, never over it.
+    MagnificationTable fresh;
+    MagnificationTable nothingRead;
+    fresh[0] = {QStringLiteral("Barlow 2x"), 123456, {}};
+    ASSERT_TRUE(StoreMagnificationsMerged(&fresh, &nothingRead, path));
+    ASSERT_EQ(LoadMagnifications(&onDisk, path), MagnificationLoad::Read);
+    EXPECT_EQ(onDisk.Count(), 5);
+    EXPECT_EQ(onDisk[4].name, QStringLiteral("Barlow 2x")) << "after what the others wrote";
 }

@@ -3,6 +3,7 @@
 
 #include "event_codes.h"
 #include "measure/model/measure_events.h"
+#include "measure/model/ui/measure_list_page.h"
 #include "measure/model/ui/measure_options_sheet.h"
 #include "measure/model/ui/unit_dialogs.h"
 #include "measure/objects/measure_options.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -33,9 +35,9 @@ protected:
 TEST_F(OptionsSheetTest, GeneralPageAppliesClampedValuesAndAnnouncesDecimals) {
     CMeasureOptionsSheet sheet;
     EXPECT_EQ(sheet.pages->count(), 4);
-    EXPECT_EQ(sheet.general->decimals->maximum(), 6);
+    EXPECT_EQ(sheet.general->decimals->count(), 7); // 0 to 6 decimals
     EXPECT_EQ(sheet.general->fontSize->minimum(), 4);
-    sheet.general->decimals->setValue(9); // the box holds it at 6
+    sheet.general->decimals->setCurrentIndex(6);
     sheet.general->labelName->setChecked(false);
     sheet.general->automaticColour->setChecked(true);
     Codes codes;
@@ -61,11 +63,43 @@ TEST_F(OptionsSheetTest, RedLabelColourOpensAsAutomatic) {
 
 TEST_F(OptionsSheetTest, CancelAfterApplyKeepsWhatWasApplied) {
     CMeasureOptionsSheet sheet;
-    sheet.general->decimals->setValue(4);
+    sheet.general->decimals->setCurrentIndex(4);
     sheet.Apply();
-    sheet.general->decimals->setValue(1);
+    sheet.general->decimals->setCurrentIndex(1);
     sheet.reject();
     EXPECT_EQ(Options().decimals, 4);
+}
+
+// Apply waits for a change on any page and waits again once it has applied; the hide-while-moving
+// switch alone is no change for it.
+TEST_F(OptionsSheetTest, ApplyFollowsAChange) {
+    Options().decimals = 9; // an old profile's value opens at the last entry
+    CMeasureOptionsSheet sheet;
+    EXPECT_EQ(sheet.general->decimals->currentIndex(), 6);
+    EXPECT_FALSE(sheet.applyButton->isEnabled());
+    sheet.general->hideMoving->toggle();
+    EXPECT_FALSE(sheet.applyButton->isEnabled());
+    const std::function<void()> changes[] = {
+        [&] { sheet.general->decimals->setCurrentIndex(3); },
+        [&] { sheet.general->fontSize->setValue(sheet.general->fontSize->value() + 1); },
+        [&] { sheet.general->labelName->toggle(); },
+        [&] { sheet.general->automaticColour->toggle(); },
+        [&] { sheet.lengthUnit->AddUnit("furlong", "fur", 0.00497); },
+        [&] { sheet.angleUnit->findChild<QComboBox*>()->setCurrentIndex(0); },
+        [&] {
+            QListWidgetItem* first = sheet.measureList->list->item(0);
+            first->setCheckState(first->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        },
+    };
+    int step = 0;
+    for (const auto& change : changes) {
+        change();
+        EXPECT_TRUE(sheet.applyButton->isEnabled()) << step;
+        sheet.applyButton->click();
+        EXPECT_FALSE(sheet.applyButton->isEnabled()) << step;
+        ++step;
+    }
+    EXPECT_EQ(Options().decimals, 3);
 }
 
 TEST_F(OptionsSheetTest, AngleUnitPageAnnouncesItsUnit) {

@@ -271,6 +271,20 @@ TEST_F(MeasurePaneTest, HtmlPageTakesThePicturesTitle) {
     EXPECT_TRUE(html.contains("<title>cells.tif</title>")) << html.left(300).toStdString();
     file.close();
     QFile::remove(page);
+
+    // An unsaved picture's window carries the sign after the name; the page keeps the name only.
+    frame->setWindowTitle(QStringLiteral("0001*"));
+    SetActiveLayerSet(&shown);
+    pane->Reload();
+    const QString unsaved = pane->ExportHtml();
+    SetActiveLayerSet(&set);
+    pane->Reload();
+    ASSERT_FALSE(unsaved.isEmpty());
+    QFile again(unsaved);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(again.readAll().contains("<title>0001</title>"));
+    again.close();
+    QFile::remove(unsaved);
 }
 
 } // namespace

@@ -90,6 +90,34 @@ TEST_F(GeometryDialogsTest, ImageSizeOffersOkForAProportionalSizeAndKeepsTheMeth
     EXPECT_EQ(Stored(settings::kImageScaleMethod), 1) << "Cancel keeps nothing";
 }
 
+// The side that follows keeps the proportions with its fraction cut off, whichever side is typed.
+TEST_F(GeometryDialogsTest, ImageSizeCutsTheFollowedSidesFraction) {
+    struct Case {
+        bool typeWidth;
+        int typed, followed;
+    };
+    const Case cases[] = {
+        {true, 101, 75},   // 75.75
+        {true, 103, 77},   // 77.25
+        {true, 1, 1},      // 0.75 would leave no row
+        {false, 76, 101},  // 101.33
+        {false, 299, 398}, // 398.67
+        {true, 400, 300},
+    };
+    RunWithDialog<ImageSizeDialog>(cmd::ID_IMAGE_SIZE, [&](ImageSizeDialog& dialog) {
+        for (const Case& c : cases) {
+            QSpinBox* typed = c.typeWidth ? dialog.WidthEdit() : dialog.HeightEdit();
+            QSpinBox* followed = c.typeWidth ? dialog.HeightEdit() : dialog.WidthEdit();
+            typed->setValue(c.typed);
+            EXPECT_EQ(followed->value(), c.followed) << c.typed;
+        }
+        dialog.WidthEdit()->setValue(101);
+        Ok(dialog)->click();
+    });
+    EXPECT_EQ(view_->Document().Image()->width(), 101);
+    EXPECT_EQ(std::abs(view_->Document().Image()->height()), 75);
+}
+
 TEST_F(GeometryDialogsTest, RotateWaitsForADirectionOrAnAngleAndKeepsTheQuality) {
     RunWithDialog<RotateDialog>(cmd::ID_ROTATE_ARBITRARY, [](RotateDialog& dialog) {
         EXPECT_FALSE(Ok(dialog)->isEnabled()) << "CW is checked but not chosen";

@@ -1,5 +1,6 @@
 #include "composite/colour/ui/colour_composite_dialog.h"
 
+#include "composite/colour/composite_preset_store.h"
 #include "composite/colour/ui/colour_picker_dialog.h"
 #include "composite/colour/ui/composite_preset_dialogs.h"
 #include "composite/colour/ui/composite_source_order_dialog.h"
@@ -237,9 +238,9 @@ void ColourCompositeDialog::Build() {
 }
 
 ColourCompositeDialog::OpenResult ColourCompositeDialog::Open(const std::vector<CompositeSource>& sources) {
-    QByteArray stored;
-    if (settings::Get(AppProfile(), settings::kColourCompositePresets, &stored) && stored.size() > 32)
-        presets_ = ParseCompositePresets(stored);
+    if (auto stored = ReadStoredPresets(AppProfile()))
+        presets_ = std::move(*stored);
+    presetsRead_ = presets_;
     output_ = CompositeOutput{};
     all_->setChecked(false);
     selected_->setChecked(true);
@@ -464,7 +465,8 @@ void ColourCompositeDialog::SavePreset(const QString& name) {
     if (preset.channels.empty())
         return;
     presets_.push_back(std::move(preset));
-    settings::Put(AppProfile(), settings::kColourCompositePresets, SerializeCompositePresets(presets_));
+    presets_ = StorePresetsMerged(AppProfile(), presetsRead_, presets_);
+    presetsRead_ = presets_;
 }
 
 void ColourCompositeDialog::ApplyPreset(int index) {
@@ -520,10 +522,8 @@ void ColourCompositeDialog::FillPresetMenu(QMenu& menu) {
 
 void ColourCompositeDialog::ManagePresets() {
     if (ManageCompositePresets(this)) {
-        QByteArray stored;
-        presets_.clear();
-        if (settings::Get(AppProfile(), settings::kColourCompositePresets, &stored) && stored.size() > 32)
-            presets_ = ParseCompositePresets(stored);
+        presets_ = ReadStoredPresets(AppProfile()).value_or(std::vector<CompositePreset>{});
+        presetsRead_ = presets_;
     }
 }
 

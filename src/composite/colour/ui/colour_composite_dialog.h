@@ -74,6 +74,7 @@ private:
     ColourCompositeSession session_;
     CompositeOutput output_;
     std::vector<CompositePreset> presets_;
+    std::vector<CompositePreset> presetsRead_; // as last read or stored: tells other instances' changes
     bool open_ = false;
 
     QComboBox* sources_ = nullptr;

@@ -1,5 +1,6 @@
 #include "composite/colour/ui/composite_preset_dialogs.h"
 
+#include "composite/colour/composite_preset_store.h"
 #include "controls/ui/name_dlg.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
@@ -37,16 +38,11 @@ private:
     const std::vector<CompositePreset>& presets_;
 };
 
-std::vector<CompositePreset> StoredPresets() {
-    QByteArray stored;
-    if (settings::Get(AppProfile(), settings::kColourCompositePresets, &stored) && stored.size() > 32)
-        return ParseCompositePresets(stored);
-    return {};
-}
-
 class PresetManagementDialog : public QDialog {
 public:
-    explicit PresetManagementDialog(QWidget* parent) : QDialog(parent), presets_(StoredPresets()) {
+    explicit PresetManagementDialog(QWidget* parent)
+        : QDialog(parent), read_(ReadStoredPresets(AppProfile()).value_or(std::vector<CompositePreset>{})),
+          presets_(read_) {
         setWindowTitle(lngx_string("IDD_COMPOSITE_MAN"));
         list_ = new QTableWidget(0, 2, this);
         list_->setObjectName(QStringLiteral("1136"));
@@ -72,8 +68,8 @@ public:
         layout->addWidget(list_, 1);
         layout->addLayout(side);
         connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-            settings::Put(AppProfile(), settings::kColourCompositePresets,
-                          SerializeCompositePresets(presets_));
+            // Merged with what other running instances saved while this dialog was open.
+            presets_ = StorePresetsMerged(AppProfile(), read_, presets_);
             accept();
         });
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -116,6 +112,7 @@ private:
         UpdateButtons();
     }
 
+    std::vector<CompositePreset> read_; // as stored when the dialog opened
     std::vector<CompositePreset> presets_;
     QTableWidget* list_;
     QPushButton* rename_;

@@ -50,7 +50,7 @@ int NextNewDyeNumber() {
 } // namespace
 
 DyeListDialog::DyeListDialog(DyeListLoad load, QWidget* parent)
-    : QDialog(parent), file_(std::move(load.file)), writable_(load.writable) {
+    : QDialog(parent), file_(std::move(load.file)), onDisk_(file_), writable_(load.writable) {
     setWindowTitle(lngx_string("IDD_DIALOG_DYE_LIST"));
     names_ = new QComboBox(this);
     names_->setObjectName(QStringLiteral("1003"));
@@ -143,7 +143,11 @@ DyeListDialog::DyeListDialog(DyeListLoad load, QWidget* parent)
 }
 
 int DyeListDialog::CurrentDye() const {
-    return row_ < 0 || row_ >= names_->count() ? -1 : names_->itemData(row_).toInt();
+    return CurrentDyeAt(row_);
+}
+
+int DyeListDialog::CurrentDyeAt(int row) const {
+    return row < 0 || row >= names_->count() ? -1 : names_->itemData(row).toInt();
 }
 
 void DyeListDialog::SetColour(COLORREF colour) {
@@ -210,10 +214,28 @@ bool DyeListDialog::WriteFile() {
     sorted.header = file_.header;
     for (int i : DyesByName(file_.dyes))
         sorted.dyes.push_back(file_.dyes[std::size_t(i)]);
-    if (SaveDyeFile(UserDyeFilePath(), sorted))
-        return true;
-    Tell(this, lngx_string("ids_extraopenfail"));
-    return false;
+    const int current = CurrentDye();
+    const QString currentName = current >= 0 ? file_.dyes[std::size_t(current)].name : QString();
+    if (!SaveDyeFileMerged(UserDyeFilePath(), onDisk_, &sorted)) {
+        Tell(this, lngx_string("ids_extraopenfail"));
+        return false;
+    }
+    onDisk_ = sorted;
+    // The list now holds what other running instances wrote meanwhile too; the current dye stays.
+    if (sorted.dyes != file_.dyes) {
+        file_.dyes = sorted.dyes;
+        FillNames(current < 0 ? -1 : DyeNamed(currentName));
+        if (!edited_)
+            LoadRecord(CurrentDye());
+    }
+    return true;
+}
+
+int DyeListDialog::DyeNamed(const QString& name) const {
+    for (std::size_t i = 0; i < file_.dyes.size(); ++i)
+        if (file_.dyes[i].name == name)
+            return int(i);
+    return -1;
 }
 
 void DyeListDialog::ChooseListEntry(int row) {
@@ -229,8 +251,14 @@ void DyeListDialog::ChooseListEntry(int row) {
             return;
         }
         if (answer == QMessageBox::Yes) {
+            // Writing may bring in other instances' dyes and move the rows.
+            const int chosen = CurrentDyeAt(row);
+            const QString name = chosen >= 0 ? file_.dyes[std::size_t(chosen)].name : QString();
             StoreValues();
             WriteFile();
+            row = names_->findData(DyeNamed(name));
+            const QSignalBlocker block(names_);
+            names_->setCurrentIndex(row);
         }
     }
     row_ = row;

@@ -38,12 +38,16 @@ private:
     void ChooseListEntry(int row);
     void LoadRecord(int record);
     void StoreValues();
+    // Writes the list merged with what other running instances wrote; the list takes the result.
     bool WriteFile();
+    int DyeNamed(const QString& name) const; // record index, -1 for none
+    int CurrentDyeAt(int row) const;         // the record of a row of the name list, -1 for none
     void FillNames(int selectRecord);
     void MarkEdited();
     void Refresh();
 
     DyeFile file_;
+    DyeFile onDisk_; // the list as last read or written: what other instances' changes are told from
     bool writable_ = true;
     bool edited_ = false;
     int row_ = -1; // the current entry of the name list

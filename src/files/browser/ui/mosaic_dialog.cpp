@@ -112,25 +112,27 @@ MosaicDialog::MosaicDialog(std::vector<ImageWindow*> candidates, QWidget* parent
 
 QWidget* MosaicDialog::makeImagesPage() {
     auto* page = new QWidget(this);
-    auto button = [this, page](const char* key, auto run) {
+    auto button = [this, page](const char* id, const char* key, auto run) {
         auto* b = new QPushButton(lngx_string(key), page);
+        b->setObjectName(QLatin1String(id));
         connect(b, &QPushButton::clicked, this, run);
+        connect(b, &QPushButton::clicked, this, [this] { updateButtons(); });
         return b;
     };
-    auto* add = button("ids_add", [this] {
+    auto* add = button("1437", "ids_mosaicadd", [this] {
         std::vector<int> indices;
         for (int i = 0; i < available_->count(); ++i)
             if (available_->item(i)->isSelected())
                 indices.push_back(i);
         AddCandidates(indices);
     });
-    auto* addAll = button("ids_addall", [this] {
+    auto* addAll = button("1445", "ids_addall", [this] {
         std::vector<int> indices;
         for (int i = 0; i < available_->count(); ++i)
             indices.push_back(i);
         AddCandidates(indices);
     });
-    auto* remove = button("ids_remove", [this] {
+    auto* remove = button("1438", "ids_remove", [this] {
         for (int i = chosen_->count() - 1; i >= 0; --i)
             if (chosen_->item(i)->isSelected()) {
                 delete chosen_->takeItem(i);
@@ -138,12 +140,19 @@ QWidget* MosaicDialog::makeImagesPage() {
             }
         updateGrid();
     });
-    auto* clear = button("ids_clear", [this] {
+    auto* clear = button("1439", "ids_clear", [this] {
         chosen_->clear();
         selected_.clear();
         rows_->setValue(1);
         columns_->setValue(1);
     });
+    add_ = add;
+    addAll_ = addAll;
+    remove_ = remove;
+    clear_ = clear;
+    connect(available_, &QListWidget::itemSelectionChanged, this, [this] { updateButtons(); });
+    connect(chosen_, &QListWidget::itemSelectionChanged, this, [this] { updateButtons(); });
+    updateButtons();
     // The buttons stand centred between the lists; the lists take every spare pixel, their
     // captions only their own line.
     auto* buttons = new QVBoxLayout;
@@ -280,6 +289,14 @@ void MosaicDialog::AddCandidates(const std::vector<int>& indices) {
     }
     available_->clearSelection();
     updateGrid();
+    updateButtons();
+}
+
+void MosaicDialog::updateButtons() {
+    add_->setEnabled(!available_->selectedItems().isEmpty());
+    addAll_->setEnabled(available_->count() > 0);
+    remove_->setEnabled(!chosen_->selectedItems().isEmpty());
+    clear_->setEnabled(chosen_->count() > 0);
 }
 
 void MosaicDialog::updateGrid() {

@@ -40,6 +40,9 @@ public:
 
 private:
     void updateGrid();
+    // Add>> while candidates are selected, Add all>> while there are candidates, Remove while chosen
+    // entries are selected, Clear while any is chosen.
+    void updateButtons();
     QWidget* makeImagesPage();
     QWidget* makePageSetupPage();
     void useDefaultSize();
@@ -53,6 +56,10 @@ private:
     std::vector<int> selected_;
     QListWidget* available_;
     QListWidget* chosen_;
+    QPushButton* add_ = nullptr;
+    QPushButton* addAll_ = nullptr;
+    QPushButton* remove_ = nullptr;
+    QPushButton* clear_ = nullptr;
     QCheckBox* automatic_;
     QSpinBox* rows_;
     QSpinBox* columns_;

@@ -64,11 +64,12 @@ void MergeToImage(RenderMeasurementImage& renderer) {
     AttachImageArgs args;
     FrameMetadata metadata{};
     PackedDib live;
+    QPoint liveOrigin;
     if (!set->image()) {
         // A live window's objects lie over its current frame.
         ImageWindows* windows = FindImageWindows();
         ImageWindow* window = windows ? windows->Of(set->ViewWindow()) : nullptr;
-        live = window ? GrabLiveViewFrame(*window, &metadata) : PackedDib();
+        live = window ? GrabLiveViewFrame(*window, &metadata, &liveOrigin) : PackedDib();
         if (live.empty())
             return;
         args.frameMetadata = &metadata;
@@ -76,7 +77,14 @@ void MergeToImage(RenderMeasurementImage& renderer) {
     } else {
         args.calibration = set->calibration();
     }
-    PackedDib merged = renderer.RenderAskingOptions(*set, set->image() ? *set->image() : live, nullptr);
+    const PackedDib& picture = set->image() ? *set->image() : live;
+    BurnInOptions options;
+    if (!renderer.ChooseExportOptions(*set, picture.width(), &options))
+        return;
+    // The objects of a selection's cut-out keep their places on it.
+    options.pictureLeft = liveOrigin.x();
+    options.pictureTop = liveOrigin.y();
+    PackedDib merged = renderer.Render(*set, picture, options);
     if (merged.empty())
         return;
     OpenImageWindow(merged, std::move(args));

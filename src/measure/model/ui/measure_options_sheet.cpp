@@ -5,17 +5,22 @@
 #include "measure/objects/measure_options.h"
 #include "sdk/lngx/lngx.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,9 +44,10 @@ QCheckBox* Check(const char* key, bool on, QWidget* parent) {
 
 CGeneralOptionsPage::CGeneralOptionsPage(QWidget* parent) : QWidget(parent) {
     const MeasureOptions& o = Options();
-    decimals = new QSpinBox(this);
-    decimals->setRange(0, 6);
-    decimals->setValue(o.decimals);
+    decimals = new QComboBox(this);
+    for (int n = 0; n <= 6; ++n)
+        decimals->addItem(lngx_string(QStringLiteral("ids_decimal%1").arg(n)));
+    decimals->setCurrentIndex(std::clamp(o.decimals, 0, 6));
     fontSize = new QSpinBox(this);
     fontSize->setRange(4, 144);
     fontSize->setValue(o.labelFontSize);
@@ -72,6 +78,11 @@ CGeneralOptionsPage::CGeneralOptionsPage(QWidget* parent) : QWidget(parent) {
     connect(automaticColour, &QCheckBox::toggled, colourButton, &QWidget::setDisabled);
     colourButton->setDisabled(automaticColour->isChecked());
     ShowColour();
+    connect(decimals, &QComboBox::currentIndexChanged, this, &CGeneralOptionsPage::changed);
+    connect(fontSize, &QSpinBox::valueChanged, this, &CGeneralOptionsPage::changed);
+    connect(colourButton, &QPushButton::clicked, this, &CGeneralOptionsPage::changed);
+    for (QCheckBox* box : {automaticColour, labelName, autoName, drawSizeUnit})
+        connect(box, &QCheckBox::toggled, this, &CGeneralOptionsPage::changed);
 }
 
 void CGeneralOptionsPage::ShowColour() {
@@ -80,7 +91,7 @@ void CGeneralOptionsPage::ShowColour() {
 
 GeneralPageValues CGeneralOptionsPage::Values() const {
     GeneralPageValues v;
-    v.decimals = decimals->value();
+    v.decimals = decimals->currentIndex();
     v.labelFontSize = fontSize->value();
     v.labelColor = automaticColour->isChecked() ? -1 : colour_;
     v.labelName = labelName->isChecked();
@@ -109,8 +120,10 @@ CLengthUnitPage::CLengthUnitPage(QWidget* parent) : QWidget(parent), state_(Unit
     connect(add, &QPushButton::clicked, this, &CLengthUnitPage::AskNewUnit);
     connect(remove, &QPushButton::clicked, this, &CLengthUnitPage::DeleteSelected);
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+        if (row >= 0 && row != state_.current) {
             state_.current = row;
+            emit changed();
+        }
     });
     Refill();
 }
@@ -141,6 +154,7 @@ bool CLengthUnitPage::AddUnit(const QString& name, const QString& symbol, double
         return false;
     }
     Refill();
+    emit changed();
     return true;
 }
 
@@ -154,6 +168,7 @@ bool CLengthUnitPage::DeleteSelected() {
     if (!DeleteUnitFromPage(state_, list->currentRow()))
         return false;
     Refill();
+    emit changed();
     return true;
 }
 
@@ -204,8 +219,39 @@ CMeasureOptionsSheet::CMeasureOptionsSheet(QWidget* parent, ObjectPageSource* ob
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(applyButton, &QPushButton::clicked, this, &CMeasureOptionsSheet::Apply);
     pages->setCurrentRow(0);
+    applyButton->setEnabled(false);
+    connect(general, &CGeneralOptionsPage::changed, this, &CMeasureOptionsSheet::NoteChange);
+    connect(lengthUnit, &CLengthUnitPage::changed, this, &CMeasureOptionsSheet::NoteChange);
+    for (QWidget* page : {static_cast<QWidget*>(angleUnit), static_cast<QWidget*>(measureList), objectPage})
+        if (page)
+            WatchPageForChanges(page);
     // Room for the object grid and the column list without scrolling every few rows.
     resize(760, 560);
+}
+
+void CMeasureOptionsSheet::NoteChange() {
+    applyButton->setEnabled(true);
+}
+
+// The other pages are edited through their lists, grids and choices: a changed entry, a moved,
+// added or removed row, a new choice or a ticked box is a change.
+void CMeasureOptionsSheet::WatchPageForChanges(QWidget* page) {
+    for (QComboBox* box : page->findChildren<QComboBox*>())
+        connect(box, &QComboBox::currentIndexChanged, this, &CMeasureOptionsSheet::NoteChange);
+    for (QAbstractButton* box : page->findChildren<QAbstractButton*>())
+        if (box->isCheckable())
+            connect(box, &QAbstractButton::toggled, this, &CMeasureOptionsSheet::NoteChange);
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textEdited, this, &CMeasureOptionsSheet::NoteChange);
+    for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+        QAbstractItemModel* model = view->model();
+        if (!model)
+            continue;
+        connect(model, &QAbstractItemModel::dataChanged, this, &CMeasureOptionsSheet::NoteChange);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &CMeasureOptionsSheet::NoteChange);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &CMeasureOptionsSheet::NoteChange);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &CMeasureOptionsSheet::NoteChange);
+    }
 }
 
 void CMeasureOptionsSheet::ShowPage(int index) {
@@ -219,6 +265,7 @@ void CMeasureOptionsSheet::Apply() {
     measureList->OnApply();
     if (objectPage)
         objects_->ApplyObjectPage(objectPage);
+    applyButton->setEnabled(false);
 }
 
 void CMeasureOptionsSheet::accept() {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
@@ -26,7 +27,7 @@ public:
     GeneralPageValues Values() const;
     void OnApply();
 
-    QSpinBox* decimals;
+    QComboBox* decimals; // entry n: n decimals
     QSpinBox* fontSize;
     QCheckBox* automaticColour;
     QPushButton* colourButton;
@@ -34,6 +35,10 @@ public:
     QCheckBox* autoName;
     QCheckBox* drawSizeUnit;
     QCheckBox* hideMoving;
+
+signals:
+    // The user changed something that Apply would store (the hide-while-moving switch is not one).
+    void changed();
 
 private:
     void ShowColour();
@@ -52,6 +57,9 @@ public:
     const UnitPageState& State() const { return state_; }
 
     QListWidget* list;
+
+signals:
+    void changed();
 
 private:
     void Refill();
@@ -78,5 +86,9 @@ public:
     void accept() override;
 
 private:
+    // Apply follows a change of any page and waits again once it has applied.
+    void NoteChange();
+    void WatchPageForChanges(QWidget* page);
+
     ObjectPageSource* objects_;
 };

@@ -488,8 +488,10 @@ QString MeasurePane::ExportHtml() {
         QWidget* frame = qobject_cast<QWidget*>(set->ViewWindow());
         while (frame && !qobject_cast<QMdiSubWindow*>(frame))
             frame = frame->parentWidget();
-        const QString picture =
-            frame ? frame->windowTitle().remove(QStringLiteral("[*]")).trimmed() : QString();
+        QString picture = frame ? frame->windowTitle().remove(QStringLiteral("[*]")).trimmed() : QString();
+        // An unsaved picture's window shows the sign after its name; the page is named by the picture.
+        if (picture.endsWith(QLatin1Char('*')))
+            picture = picture.chopped(1).trimmed();
         if (!picture.isEmpty())
             title = picture;
     }

@@ -1,0 +1,158 @@
+#include "composite/edf_correlation_fit.h"
+
+#include "composite/edf_affine_lift.h"
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/video/tracking.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Smoothing of both greys before they are compared (pixels of the reduced grey): more than the
+// blur that separates neighbours focused a step apart leaves little of it to tell them apart.
+constexpr double kSmoothing = 2.0;
+constexpr int kCoarseSide = 128; // the starts are compared at most this long a side
+constexpr double kMaxScaleChange = 0.06;
+
+using Matrix = cv::Matx33d;
+
+// Coordinates of a level half the size from those of the level (pixel centres kept).
+const Matrix kHalve(0.5, 0, -0.25, 0, 0.5, -0.25, 0, 0, 1);
+
+cv::Matx23d OnHalfLevel(const cv::Matx23d& map) {
+    return EdfDrop(kHalve * EdfLift(map) * kHalve.inv());
+}
+
+cv::Matx23d OnDoubleLevel(const cv::Matx23d& map) {
+    return EdfDrop(kHalve.inv() * EdfLift(map) * kHalve);
+}
+
+cv::Mat Smoothed(const cv::Mat& grey) {
+    cv::Mat out;
+    cv::GaussianBlur(grey, out, cv::Size(0, 0), kSmoothing);
+    return out;
+}
+
+struct Level {
+    cv::Mat reference;
+    cv::Mat moving;
+};
+
+// The smoothed greys, finest first, each level half the one before, down to kCoarseSide.
+std::vector<Level> LevelsOf(const cv::Mat& reference, const cv::Mat& moving) {
+    std::vector<Level> levels{{Smoothed(reference), Smoothed(moving)}};
+    while (std::max(levels.back().reference.cols, levels.back().reference.rows) > kCoarseSide &&
+           std::min(levels.back().reference.cols, levels.back().reference.rows) >= 64) {
+        Level half;
+        const cv::Size size(levels.back().reference.cols / 2, levels.back().reference.rows / 2);
+        cv::resize(levels.back().reference, half.reference, size, 0, 0, cv::INTER_AREA);
+        cv::resize(levels.back().moving, half.moving, size, 0, 0, cv::INTER_AREA);
+        levels.push_back(std::move(half));
+    }
+    return levels;
+}
+
+// The similarity nearest to an affine map, about the picture's centre: the mean of the scales
+// (and the mean turn), the centre mapped where the affine map puts it.
+cv::Matx23d NearestSimilarity(const cv::Matx23d& m, cv::Size size, bool rotation) {
+    const double a = 0.5 * (m(0, 0) + m(1, 1));
+    const double b = rotation ? 0.5 * (m(1, 0) - m(0, 1)) : 0.0;
+    const double cx = (size.width - 1) / 2.0, cy = (size.height - 1) / 2.0;
+    const double ux = m(0, 0) * cx + m(0, 1) * cy + m(0, 2), uy = m(1, 0) * cx + m(1, 1) * cy + m(1, 2);
+    return {a, -b, ux - a * cx + b * cy, b, a, uy - b * cx - a * cy};
+}
+
+bool Plausible(const cv::Matx23d& m, cv::Size size) {
+    const double scale = std::sqrt(std::fabs(m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0)));
+    return std::isfinite(scale) && std::fabs(scale - 1.0) <= kMaxScaleChange &&
+           std::fabs(m(0, 2)) < size.width / 2.0 && std::fabs(m(1, 2)) < size.height / 2.0;
+}
+
+// ECC from `map` on one level; false when it did not converge (uncorrelated or no overlap).
+bool Refine(const Level& level, cv::Matx23d& map, int motion, int iterations) {
+    cv::Mat warp(map, true);
+    warp.convertTo(warp, CV_32F);
+    try {
+        cv::findTransformECC(
+            level.reference, level.moving, warp, motion,
+            cv::TermCriteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, iterations, 1e-4),
+            cv::noArray(), 3);
+    } catch (const cv::Exception&) {
+        return false;
+    }
+    cv::Matx23d found;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            found(r, c) = warp.at<float>(r, c);
+    if (!Plausible(found, level.reference.size()))
+        return false;
+    map = found;
+    return true;
+}
+
+double CorrelationOnLevel(const Level& level, const cv::Matx23d& map) {
+    const cv::Size size = level.reference.size();
+    cv::Mat moved, covered;
+    cv::warpAffine(level.moving, moved, cv::Mat(map), size, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                   cv::BORDER_CONSTANT);
+    cv::warpAffine(cv::Mat(level.moving.size(), CV_8U, cv::Scalar(255)), covered, cv::Mat(map), size,
+                   cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
+    cv::erode(covered, covered, cv::Mat(), cv::Point(-1, -1), 2);
+    if (cv::countNonZero(covered) < int(size.area() / 4))
+        return -1.0;
+    try {
+        return cv::computeECC(level.reference, moved, covered);
+    } catch (const cv::Exception&) {
+        return -1.0;
+    }
+}
+
+} // namespace
+
+EdfCorrelationFit EdfFitByCorrelation(const cv::Mat& reference, const cv::Mat& moving,
+                                      const std::vector<cv::Matx23d>& starts, bool rotation) {
+    EdfCorrelationFit best;
+    if (reference.empty() || reference.size() != moving.size() || starts.empty())
+        return best;
+    const std::vector<Level> levels = LevelsOf(reference, moving);
+    const std::size_t coarsest = levels.size() - 1;
+    // Every start on the coarsest level; the one that correlates best goes on to the finer ones.
+    double bestCoarse = -2.0;
+    cv::Matx23d map;
+    for (const cv::Matx23d& start : starts) {
+        cv::Matx23d m = start;
+        for (std::size_t i = 0; i < coarsest; ++i)
+            m = OnHalfLevel(m);
+        if (!Refine(levels[coarsest], m, cv::MOTION_AFFINE, 60))
+            continue;
+        m = NearestSimilarity(m, levels[coarsest].reference.size(), rotation);
+        const double c = CorrelationOnLevel(levels[coarsest], m);
+        if (c > bestCoarse) {
+            bestCoarse = c;
+            map = m;
+        }
+    }
+    if (bestCoarse < -1.0)
+        return best;
+    for (std::size_t i = coarsest; i-- > 0;) {
+        map = OnDoubleLevel(map);
+        cv::Matx23d refined = map;
+        if (Refine(levels[i], refined, cv::MOTION_AFFINE, i == 0 ? 30 : 40))
+            map = NearestSimilarity(refined, levels[i].reference.size(), rotation);
+    }
+    // The projection onto a similarity moves the shift a little: it is fitted again alone.
+    cv::Matx23d shifted = map;
+    if (Refine(levels[0], shifted, cv::MOTION_TRANSLATION, 20))
+        map = shifted;
+    best.map = map;
+    best.coefficient = CorrelationOnLevel(levels[0], map);
+    return best;
+}
+
+double EdfCorrelationUnder(const cv::Mat& reference, const cv::Mat& moving, const cv::Matx23d& map) {
+    if (reference.empty() || reference.size() != moving.size())
+        return -1.0;
+    return CorrelationOnLevel({Smoothed(reference), Smoothed(moving)}, map);
+}
