@@ -162,6 +162,38 @@ TEST_F(TabGroupsWindowTest, AGroupGoesWithItsLastWindowMovedOrClosed) {
     EXPECT_EQ(frame->services().ActiveChild(), shown);
 }
 
+// Each group shows the window of its chosen tab filling the group, also the group a window left and
+// a group that is not the active one.
+TEST_F(TabGroupsWindowTest, EveryGroupShowsItsChosenTabsWindowFillingIt) {
+    Open(1);
+    Open(2);
+    QMdiSubWindow* c = Open(3);
+    const auto expectEveryGroupFilled = [this](const char* step) {
+        SCOPED_TRACE(step);
+        for (QMdiArea* group : groups().Groups()) {
+            const QTabBar* tabs = group->findChild<QTabBar*>();
+            ASSERT_TRUE(tabs);
+            const QList<QMdiSubWindow*> windows = group->subWindowList();
+            ASSERT_TRUE(tabs->currentIndex() >= 0 && tabs->currentIndex() < windows.size());
+            EXPECT_TRUE(windows.at(tabs->currentIndex())->isMaximized());
+        }
+    };
+    Run(cmd::ID_NEW_VERTICAL_TAB_GROUP);
+    ASSERT_EQ(GroupCount(), 2u);
+    expectEveryGroupFilled("moved into a new group");
+    Open(4);
+    Run(cmd::ID_MOVE_TO_PREVIOUS_TAB_GROUP);
+    expectEveryGroupFilled("moved back");
+    groups().Activate(c);
+    testsupport::Pump();
+    QMdiArea* other = groups().Groups().front();
+    const QTabBar* tabs = other->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs);
+    other->subWindowList().at(tabs->currentIndex())->close();
+    testsupport::Pump();
+    expectEveryGroupFilled("the chosen tab of the other group closed");
+}
+
 TEST_F(TabGroupsWindowTest, ActivationAndNextWindowCrossGroups) {
     QMdiSubWindow* a = Open(1);
     QMdiSubWindow* b = Open(2);

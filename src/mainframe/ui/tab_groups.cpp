@@ -88,8 +88,11 @@ QMdiArea* MdiTabGroups::MakeGroup(int index) {
     if (background_.style() != Qt::NoBrush)
         group->setBackground(background_);
     splitter_->insertWidget(index, group);
-    connect(group, &QMdiArea::subWindowActivated, this,
-            [this, group](QMdiSubWindow* child) { OnGroupActivated(group, child); });
+    connect(group, &QMdiArea::subWindowActivated, this, [this, group](QMdiSubWindow* child) {
+        if (child)
+            FillGroup(group);
+        OnGroupActivated(group, child);
+    });
     if (QTabBar* tabs = TabBarOf(group)) {
         if (hasTabPalette_)
             tabs->setPalette(tabPalette_);
@@ -118,8 +121,10 @@ QMdiSubWindow* MdiTabGroups::Add(QMdiSubWindow* child) {
     connect(added, &QObject::destroyed, this, [this] {
         // The group notices the loss first; the check follows once it has.
         QTimer::singleShot(0, this, [this] {
-            for (QMdiArea* group : Groups())
+            for (QMdiArea* group : Groups()) {
+                FillGroup(group);
                 DropWhenEmpty(group);
+            }
         });
     });
     return added;
@@ -258,13 +263,27 @@ void MdiTabGroups::MoveChild(QMdiSubWindow* child, QMdiArea* to) {
     // The windows left behind are activated by their group on the way; only the moved one counts.
     moving_ = true;
     from->removeSubWindow(child);
+    // Maximized as it was in its old group, the new group would take it as filling it already.
+    if (child->isMaximized())
+        child->showNormal();
     to->addSubWindow(child);
     to->setProperty(kHeldWindowProperty, true);
     child->show();
     moving_ = false;
     activeGroup_ = nullptr;
     Activate(child);
+    FillGroup(from);
+    FillGroup(to);
     DropWhenEmpty(from);
+}
+
+void MdiTabGroups::FillGroup(QMdiArea* group) {
+    // A group maximizes a window it activates only while the one before was maximized: once that
+    // one has gone (moved away or closed) the window of its chosen tab would stand at its small
+    // normal size, the others beside it, and no picture be seen.
+    QMdiSubWindow* shown = ShownChild(group);
+    if (shown && !shown->isMaximized())
+        shown->showMaximized();
 }
 
 void MdiTabGroups::DropWhenEmpty(QMdiArea* group) {

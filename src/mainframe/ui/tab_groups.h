@@ -68,6 +68,8 @@ private:
     void SetActive(QMdiArea* group, QMdiSubWindow* child);
     // The window whose tab a group shows.
     QMdiSubWindow* ShownChild(const QMdiArea* group) const;
+    // Shows the window of the group's chosen tab filling the group.
+    void FillGroup(QMdiArea* group);
     // Drops the group when it holds no window any more, and activates a child of a neighbour.
     void DropWhenEmpty(QMdiArea* group);
 
