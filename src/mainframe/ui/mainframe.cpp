@@ -744,6 +744,10 @@ void CMainFrame::OnOpenUrl() {
 }
 
 bool CMainFrame::event(QEvent* e) {
+    if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked) {
+        blockedByModal_ = e->type() == QEvent::WindowBlocked;
+        RefreshCommandStates();
+    }
     if (e->type() != ScopeMessageEvent::EventType())
         return QMainWindow::event(e);
     auto* m = static_cast<ScopeMessageEvent*>(e);

@@ -190,6 +190,8 @@ private:
     std::map<unsigned, unsigned> paneCommands_;           // status pane id -> command of a double click
     std::map<unsigned, std::vector<unsigned>> paneMenus_; // status pane id -> its right-click menu
     std::function<PromptSaveAnswer()> promptHook_;
+    // A modal window blocks this one: no menu entry or button may start a command meanwhile.
+    bool blockedByModal_ = false;
 };
 
 // The process-wide main window (null before it exists and after it is gone).

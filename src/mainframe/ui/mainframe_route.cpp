@@ -161,7 +161,9 @@ bool CMainFrame::IsCommandHandled(unsigned commandId) const {
 void CMainFrame::ApplyCommandState(unsigned id, QAction* a) const {
     CommandState state;
     const CommandSource source = StateOf(id, &state);
-    a->setEnabled(state.enabled);
+    // While a modal dialog runs the window is out of reach, as its commands' targets are (the active
+    // child is null then): entries stay grey until the dialog ends.
+    a->setEnabled(state.enabled && !blockedByModal_);
     // Pane toggles follow their pane's visibility; the rest follow their rule. A ruled command shows
     // its check mark (a pressed toolbar button) from the first time its rule reports one.
     const bool ruled = source == CommandSource::ActiveChild || source == CommandSource::ModuleRule;
