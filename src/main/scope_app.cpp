@@ -238,7 +238,7 @@ bool ScopeAppCore::CreateMainWindow() {
     // The filter every input of the user-interface thread passes first; the measurement tools' drawing
     // window, when they offer one, keeps the input while an object is drawn.
     inputFilter_ = std::make_unique<ScopeInputFilter>(
-        mainFrame_->mdiArea(),
+        mainFrame_->centralWidget(),
         mainFrame_->mainToolBar()->findChild<QWidget*>(QString::number(cmd::ID_ZOOM_COMBO)),
         [] {
             MeasureDrawing* drawing = TheMainHost().Find<MeasureDrawing>();

@@ -2,6 +2,7 @@
 
 #include "camera/capture_display.h"
 #include "files/image_window.h"
+#include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
@@ -77,7 +78,7 @@ void WriteSmokeReport(CMainFrame& frame, const QString& dir) {
     line(QStringLiteral("mdi-tabbed %1").arg(frame.mdiArea()->viewMode() == QMdiArea::TabbedView ? 1 : 0));
     // The windows open before any camera (the command line's files), with whether each shows a picture.
     ImageWindows* windows = FindImageWindows();
-    for (QMdiSubWindow* w : frame.mdiArea()->subWindowList()) {
+    for (QMdiSubWindow* w : frame.services().Children()) {
         ImageWindow* image = windows ? windows->Of(w) : nullptr;
         const bool shown = image && image->Document().Image();
         line(QStringLiteral("window %1 %2").arg(shown ? 1 : 0).arg(w->windowTitle()));
@@ -117,7 +118,7 @@ void ReportSnapshot(CMainFrame& frame) {
     if (QAction* capture = frame.action(cmd::ID_CAPTURE_IMAGE))
         capture->trigger();
     ImageWindows* windows = FindImageWindows();
-    for (QMdiSubWindow* w : frame.mdiArea()->subWindowList()) {
+    for (QMdiSubWindow* w : frame.services().Children()) {
         ImageWindow* image = windows ? windows->Of(w) : nullptr;
         if (!image || image->Kind() != FrameKind::Image || !image->Document().Image())
             continue;

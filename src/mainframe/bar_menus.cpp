@@ -1,5 +1,6 @@
 #include "mainframe/bar_menus.h"
 
+#include "mainframe/tab_group_rules.h"
 #include "platform/command_ids.h"
 #include "view/grid_presets.h"
 
@@ -27,12 +28,27 @@ std::vector<unsigned> BarContextMenuItems(bool astronomy, BarMenuSpot spot) {
     return items;
 }
 
-std::vector<unsigned> TabContextMenuItems(bool imageWindow) {
+std::vector<unsigned> TabContextMenuItems(bool imageWindow, std::uint32_t groupMoves) {
     std::vector<unsigned> items{cmd::ID_CLOSE_WINDOW, cmd::ID_CLOSE_ALL_BUT_THIS,
                                 cmd::ID_ACTIVATE_VIDEO_WINDOW};
     if (imageWindow)
         items.insert(items.end(), {cmd::ID_FILE_PROPERTIES, cmd::ID_COPY_FULL_PATH,
                                    cmd::ID_BROWSE_CONTAINING_FOLDER, cmd::ID_OPEN_CONTAINING_FOLDER});
+    const std::pair<unsigned, std::uint32_t> groupItems[] = {
+        {cmd::ID_NEW_HORIZONTAL_TAB_GROUP, kNewHorizontalGroup},
+        {cmd::ID_NEW_VERTICAL_TAB_GROUP, kNewVerticalGroup},
+        {cmd::ID_MOVE_TO_NEXT_TAB_GROUP, kMoveToNextGroup},
+        {cmd::ID_MOVE_TO_PREVIOUS_TAB_GROUP, kMoveToPreviousGroup},
+    };
+    bool separated = false;
+    for (const auto& [id, move] : groupItems) {
+        if (!(groupMoves & move))
+            continue;
+        if (!separated)
+            items.push_back(0);
+        separated = true;
+        items.push_back(id);
+    }
     return items;
 }
 

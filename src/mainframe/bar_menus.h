@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 // Where a bar menu was asked for.
@@ -20,9 +21,10 @@ enum class BarMenuSpot {
 std::vector<unsigned> BarContextMenuItems(bool astronomy, BarMenuSpot spot);
 constexpr unsigned kResetToolbarCommand = cmd::ID_TOOLBAR_RESET;
 
-// The menu of an image tab (a still-image or camera window) or of another tab. One tab strip, no tab
-// groups: the group items and the separator before them are left out.
-std::vector<unsigned> TabContextMenuItems(bool imageWindow);
+// The menu of an image tab (a still-image or camera window) or of another tab; after a separator the
+// tab-group commands the tab may use (TabGroupMove bits in `groupMoves`), none and no separator when
+// it may use none.
+std::vector<unsigned> TabContextMenuItems(bool imageWindow, std::uint32_t groupMoves);
 
 // The label of a command dropped on the toolbar as a text button: every "..." removed, then the first
 // mnemonic hint "(X)" (X from A to Z, tried in that order) that starts after the second character.

@@ -11,8 +11,6 @@ constexpr MenuShown kMicroscope = MenuShown::Microscope;
 constexpr MenuShown kAstronomy = MenuShown::Astronomy;
 constexpr MenuShown kAlways = MenuShown::Always;
 
-// The main window has one tabbed MDI area, so there are no tab groups to make or move between: their
-// four commands stay out of the menu, as they stay out of the tab context menu.
 constexpr MenuEntry kFrameMenus[] = {
     {kMenuBar, G::BarFile, 0, 0, kAlways, "mnu_file"},
     {kMenuBar, G::BarEdit, 0, 0, kAlways, "mnu_edit"},
@@ -40,6 +38,10 @@ constexpr MenuEntry kFrameMenus[] = {
     {"mnu_options", G::OptionsSettings, 10, cmd::ID_PREFERENCES},
     {"mnu_options", G::OptionsSettings, 20, cmd::ID_GRID_SETTINGS},
 
+    {"mnu_window", G::WindowTabGroups, 10, cmd::ID_NEW_HORIZONTAL_TAB_GROUP},
+    {"mnu_window", G::WindowTabGroups, 20, cmd::ID_NEW_VERTICAL_TAB_GROUP},
+    {"mnu_window", G::WindowTabGroups, 30, cmd::ID_MOVE_TO_NEXT_TAB_GROUP},
+    {"mnu_window", G::WindowTabGroups, 40, cmd::ID_MOVE_TO_PREVIOUS_TAB_GROUP},
     {"mnu_window", G::WindowList, 10, cmd::ID_WINDOWS_DIALOG},
 
     {"mnu_help", G::HelpContents, 10, cmd::ID_HELP_CONTENTS},

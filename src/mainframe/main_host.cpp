@@ -8,7 +8,12 @@ namespace {
 class NoMainWindow final : public MainWindowServices {
 public:
     QWidget* Widget() override { return nullptr; }
-    QMdiArea* MdiArea() override { return nullptr; }
+    QMdiSubWindow* ActiveChild() override { return nullptr; }
+    QList<QMdiSubWindow*> Children() override { return {}; }
+    void ActivateChild(QMdiSubWindow*) override {}
+    QMetaObject::Connection FollowActiveChild(QObject*, std::function<void(QMdiSubWindow*)>) override {
+        return {};
+    }
     QMdiSubWindow* CreateChildFrame(ChildFrameClass, int) override { return nullptr; }
     void RunCommand(unsigned) override {}
     QAction* Action(unsigned) override { return nullptr; }

@@ -96,6 +96,7 @@ enum class MenuGroup : std::uint8_t {
     // Options ("mnu_options")
     OptionsSettings,
     // Window ("mnu_window")
+    WindowTabGroups,
     WindowList,
     // Help ("mnu_help")
     HelpContents,

@@ -17,6 +17,8 @@
 #include "platform/standing_save_answer.h"
 #include "platform/status_layouts.h"
 
+#include <QList>
+#include <QObject>
 #include <QString>
 
 #include <any>
@@ -31,7 +33,6 @@
 
 class QAction;
 class QComboBox;
-class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolButton;
@@ -160,7 +161,17 @@ public:
     virtual ~MainWindowAccess() = default;
     // The window: parent of boxes, receiver of posted messages.
     virtual QWidget* Widget() = 0;
-    virtual QMdiArea* MdiArea() = 0;
+    // The MDI children, in every tab group. The active one, also while the main window is inactive;
+    // null when there is none.
+    virtual QMdiSubWindow* ActiveChild() = 0;
+    // Every child, in the order they were made.
+    virtual QList<QMdiSubWindow*> Children() = 0;
+    // Makes the child the active one and shows its tab.
+    virtual void ActivateChild(QMdiSubWindow* child) = 0;
+    // Calls `changed` with each newly active child (null: none is active) while `context` lives;
+    // the connection is invalid while there is no main window.
+    virtual QMetaObject::Connection FollowActiveChild(QObject* context,
+                                                      std::function<void(QMdiSubWindow*)> changed) = 0;
     // A new child of the class, shown in the MDI area; null when none could be made.
     virtual QMdiSubWindow* CreateChildFrame(ChildFrameClass frameClass, int resourceId) = 0;
     // Runs a command as a menu entry does.

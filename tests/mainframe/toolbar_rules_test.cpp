@@ -2,6 +2,7 @@
 // image-type items, context-menu items, preset texts, dropped labels and the saved toolbar.
 
 #include "mainframe/bar_menus.h"
+#include "mainframe/tab_group_rules.h"
 #include "mainframe/toolbar_box_items.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
@@ -112,13 +113,66 @@ TEST(BarMenus, CustomizeOnlyWhereTheToolbarIsAndResetOnTheToolbar) {
 
 TEST(BarMenus, TabMenusWithoutTabGroups) {
     EXPECT_EQ(
-        TabContextMenuItems(true),
+        TabContextMenuItems(true, 0),
         (std::vector<unsigned>{cmd::ID_CLOSE_WINDOW, cmd::ID_CLOSE_ALL_BUT_THIS,
                                cmd::ID_ACTIVATE_VIDEO_WINDOW, cmd::ID_FILE_PROPERTIES, cmd::ID_COPY_FULL_PATH,
                                cmd::ID_BROWSE_CONTAINING_FOLDER, cmd::ID_OPEN_CONTAINING_FOLDER}));
-    EXPECT_EQ(TabContextMenuItems(false),
+    EXPECT_EQ(TabContextMenuItems(false, 0),
               (std::vector<unsigned>{cmd::ID_CLOSE_WINDOW, cmd::ID_CLOSE_ALL_BUT_THIS,
                                      cmd::ID_ACTIVATE_VIDEO_WINDOW}));
+}
+
+TEST(BarMenus, TabMenusOfferOnlyTheAllowedGroupMoves) {
+    const std::vector<unsigned> base{cmd::ID_CLOSE_WINDOW, cmd::ID_CLOSE_ALL_BUT_THIS,
+                                     cmd::ID_ACTIVATE_VIDEO_WINDOW};
+    struct Case {
+        std::uint32_t moves;
+        std::vector<unsigned> groupItems;
+    };
+    const Case cases[] = {
+        {kNewHorizontalGroup | kNewVerticalGroup,
+         {0, cmd::ID_NEW_HORIZONTAL_TAB_GROUP, cmd::ID_NEW_VERTICAL_TAB_GROUP}},
+        {kMoveToNextGroup, {0, cmd::ID_MOVE_TO_NEXT_TAB_GROUP}},
+        {kNewVerticalGroup | kMoveToPreviousGroup | kMoveToNextGroup,
+         {0, cmd::ID_NEW_VERTICAL_TAB_GROUP, cmd::ID_MOVE_TO_NEXT_TAB_GROUP,
+          cmd::ID_MOVE_TO_PREVIOUS_TAB_GROUP}},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned> expected = base;
+        expected.insert(expected.end(), c.groupItems.begin(), c.groupItems.end());
+        EXPECT_EQ(TabContextMenuItems(false, c.moves), expected) << c.moves;
+    }
+}
+
+TEST(TabGroupRules, WhichMovesATabMayMake) {
+    using S = TabGroupSplit;
+    struct Case {
+        int groups, active, tabs;
+        S split;
+        std::uint32_t allowed;
+    };
+    const Case cases[] = {
+        {1, 0, 1, S::None, 0},                                       // a lone tab stays where it is
+        {1, 0, 2, S::None, kNewVerticalGroup | kNewHorizontalGroup}, // either arrangement may start
+        {2, 0, 2, S::SideBySide, kNewVerticalGroup | kMoveToNextGroup},
+        {2, 1, 3, S::Stacked, kNewHorizontalGroup | kMoveToPreviousGroup},
+        {3, 1, 1, S::SideBySide, kMoveToPreviousGroup | kMoveToNextGroup},
+        {2, 2, 2, S::SideBySide, 0}, // no such group
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AllowedTabGroupMoves(c.groups, c.active, c.tabs, c.split), c.allowed)
+            << c.groups << ' ' << c.active << ' ' << c.tabs;
+}
+
+TEST(TabGroupRules, KeptLayoutTextRoundTripsAndRefusesWhatWeNeverWrote) {
+    const TabGroupLayout sideBySide{TabGroupSplit::SideBySide, {640, 320, 320}};
+    EXPECT_EQ(TabGroupLayoutText(sideBySide), u"v:640,320,320");
+    EXPECT_EQ(TabGroupLayoutFromText(TabGroupLayoutText(sideBySide)), sideBySide);
+    const TabGroupLayout stacked{TabGroupSplit::Stacked, {300, 500}};
+    EXPECT_EQ(TabGroupLayoutFromText(TabGroupLayoutText(stacked)), stacked);
+    EXPECT_TRUE(TabGroupLayoutText({TabGroupSplit::None, {800}}).isEmpty());
+    for (const char* bad : {"", "v", "v:640", "x:1,2", "h:1,0", "h:1,-4", "h:1,a", "v:1,2:3", "h:1,,2"})
+        EXPECT_FALSE(TabGroupLayoutFromText(QString::fromLatin1(bad))) << bad;
 }
 
 TEST(BarMenus, PresetTextsAtMostTwentyWithAmpersandsDoubled) {

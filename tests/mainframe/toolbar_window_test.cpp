@@ -278,8 +278,10 @@ TEST_F(ToolbarWindowTest, TabMenusOfImageAndOtherWindows) {
     EXPECT_EQ(menu->actions().back()->text(), u"&Open Containing Folder");
     ASSERT_NE(frame->CreateChildFrame(ChildFrameClass::BrowseFrame, 117), nullptr);
     menu = frame->TabContextMenu();
+    // Two tabs in one group: either new group may take the active one.
     EXPECT_EQ(Ids(*menu), (std::vector<unsigned>{cmd::ID_CLOSE_WINDOW, cmd::ID_CLOSE_ALL_BUT_THIS,
-                                                 cmd::ID_ACTIVATE_VIDEO_WINDOW}));
+                                                 cmd::ID_ACTIVATE_VIDEO_WINDOW, 0, cmd::ID_NEW_HORIZONTAL_TAB_GROUP,
+                                                 cmd::ID_NEW_VERTICAL_TAB_GROUP}));
     // Close on the tab menu closes the active window.
     frame->RunCommand(cmd::ID_CLOSE_WINDOW);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -369,7 +371,7 @@ TEST_F(ToolbarWindowTest, WindowsDialogClosesTheChosenWindows) {
     QMdiSubWindow* first = frame->CreateChildFrame(ChildFrameClass::ImageFrame, 130);
     QMdiSubWindow* second = frame->CreateChildFrame(ChildFrameClass::ImageFrame, 131);
     ASSERT_TRUE(first && second);
-    CMFCWindowsManagerDialogEx dialog(frame->mdiArea(), {}, frame.get());
+    CMFCWindowsManagerDialogEx dialog(frame->tabGroups(), {}, frame.get());
     ASSERT_EQ(dialog.list()->count(), 2);
     EXPECT_EQ(dialog.SelectedWindows(), QList<QMdiSubWindow*>{second}); // the active one
     dialog.findChild<QPushButton*>(QStringLiteral("16922"))->click();

@@ -7,6 +7,7 @@
 #include "config/app_identity.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
+#include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -78,7 +79,7 @@ protected:
     CMainFrame& main() { return *core_.mainFrame(); }
     std::vector<CScopeFrame*> Frames() {
         std::vector<CScopeFrame*> frames;
-        for (QMdiSubWindow* w : main().mdiArea()->subWindowList())
+        for (QMdiSubWindow* w : main().services().Children())
             if (auto* f = qobject_cast<CScopeFrame*>(w))
                 frames.push_back(f);
         return frames;
@@ -102,7 +103,7 @@ protected:
         const auto frames = Frames();
         if (frames.empty())
             return nullptr;
-        main().mdiArea()->setActiveSubWindow(frames.back());
+        main().services().ActivateChild(frames.back());
         return frames.back()->View();
     }
 

@@ -35,7 +35,7 @@ protected:
         return view;
     }
     void Activate(CScopeView* view) {
-        main().mdiArea()->setActiveSubWindow(view->Frame());
+        main().services().ActivateChild(view->Frame());
         testsupport::Pump();
     }
 

@@ -81,7 +81,7 @@ bool ShootMainWindow(const QString& what, int style, const QString& path) {
     if (what == u"main-window") {
         written = Save(frame, path);
     } else if (what == u"windows-dialog") {
-        CMFCWindowsManagerDialogEx dialog(frame.mdiArea(), {}, &frame);
+        CMFCWindowsManagerDialogEx dialog(frame.tabGroups(), {}, &frame);
         dialog.show();
         written = Save(dialog, path);
     } else if (what == u"customize-dialog") {

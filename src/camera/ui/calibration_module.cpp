@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -55,9 +54,8 @@ void StoreMagnifications(ModuleHost& host) {
 }
 
 ImageWindow* ActiveView(ModuleHost& host) {
-    QMdiArea* area = host.Window().MdiArea();
     auto* windows = host.Find<ImageWindows>();
-    return area && windows ? windows->Of(area->activeSubWindow()) : nullptr;
+    return windows ? windows->Of(host.Window().ActiveChild()) : nullptr;
 }
 
 // The line starts across the middle of what the window shows, from a tenth to nine tenths of its

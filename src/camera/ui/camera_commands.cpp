@@ -16,7 +16,6 @@
 #include "platform/messages.h"
 
 #include <QAction>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 
@@ -59,8 +58,7 @@ QMdiSubWindow* OpenListedCamera(ModuleHost& host, int n) {
         CameraWindowController* camera = CameraWindowController::Of(current);
         const int kind = camera ? camera->session().sourceKind : int(CameraSourceKind::NoSource);
         if (IsDeviceKind(kind)) {
-            if (QMdiArea* mdi = host.Window().MdiArea())
-                mdi->setActiveSubWindow(current);
+            host.Window().ActivateChild(current);
             // Another camera goes to the camera window, which takes it or says why not.
             if (chosen && chosen->id != camera->session().source)
                 camera->OnOpenCamera(*chosen);

@@ -14,7 +14,6 @@
 #include "view/ui/dialog_checks.h"
 
 #include <QDialog>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {
@@ -59,9 +58,8 @@ void RegisterCameraDeviceCommands(ModuleHost& host) {
             {id, [&host, id] { OpenListedCamera(host, static_cast<int>(id - cmd::ID_CAMERA_FIRST)); }, {}});
     host.AddCommand({cmd::ID_ACTIVATE_VIDEO_WINDOW,
                      [&host] {
-                         if (QMdiArea* mdi = host.Window().MdiArea();
-                             CameraWindowController::Current() && mdi)
-                             mdi->setActiveSubWindow(host.VideoFrame().Get());
+                         if (CameraWindowController::Current())
+                             host.Window().ActivateChild(host.VideoFrame().Get());
                      },
                      [&host] {
                          return CommandState{CameraWindowOf(host) != nullptr, false, {}};

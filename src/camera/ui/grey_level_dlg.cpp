@@ -16,7 +16,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 
@@ -120,9 +120,8 @@ private:
 };
 
 ImageWindow* ActiveFrame(ModuleHost& host) {
-    QMdiArea* mdi = host.Window().MdiArea();
     auto* windows = host.Find<ImageWindows>();
-    return mdi && windows ? windows->Of(mdi->activeSubWindow()) : nullptr;
+    return windows ? windows->Of(host.Window().ActiveChild()) : nullptr;
 }
 
 } // namespace

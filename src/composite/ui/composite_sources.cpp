@@ -8,7 +8,6 @@
 #include "platform/strip_selection.h"
 
 #include <QFileInfo>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {
@@ -35,8 +34,7 @@ void AddViews(const std::vector<ImageWindow*>& views, const CompositeEligible& e
 }
 
 bool ActiveChildIs(ModuleHost& host, const char* className) {
-    QMdiArea* area = host.Window().MdiArea();
-    QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+    QMdiSubWindow* active = host.Window().ActiveChild();
     return active && active->inherits(className);
 }
 

@@ -19,9 +19,8 @@ constexpr int kEdfResource = 556;
 
 // The active child when it is a live camera window.
 ImageWindow* ActiveCameraWindow(ModuleHost& host) {
-    QMdiArea* area = host.Window().MdiArea();
     ImageWindows* windows = host.Find<ImageWindows>();
-    ImageWindow* window = area && windows ? windows->Of(area->activeSubWindow()) : nullptr;
+    ImageWindow* window = windows ? windows->Of(host.Window().ActiveChild()) : nullptr;
     return window && window->Kind() == FrameKind::Video && window->CaptureHandle() ? window : nullptr;
 }
 
@@ -51,9 +50,9 @@ bool RunLiveCompositeCommand(ModuleHost& host, LiveCompositeKind kind) {
             child->close();
         return true;
     }
-    if (QMdiArea* area = host.Window().MdiArea()) {
+    if (QMdiArea* area = child->mdiArea()) {
         child->resize(area->size() * 3 / 4);
-        area->setActiveSubWindow(child);
+        host.Window().ActivateChild(child);
     }
     view->StartRun(*camera);
     return true;

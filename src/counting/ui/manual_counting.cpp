@@ -6,7 +6,6 @@
 #include "platform/frame_kind.h"
 #include "platform/module_host.h"
 
-#include <QMdiArea>
 #include <QMdiSubWindow>
 
 ManualCounting::ManualCounting(ModuleHost& host, std::function<bool(const ImageWindow&)> blocked)
@@ -14,19 +13,21 @@ ManualCounting::ManualCounting(ModuleHost& host, std::function<bool(const ImageW
 
 // The window area exists once the main window is up; the first opening starts following it.
 void ManualCounting::followActivation() {
-    QMdiArea* area = host_.Window().MdiArea();
-    if (!area || following_)
+    QWidget* main = host_.Window().Widget();
+    if (!main || following_)
         return;
     following_ = true;
     // A new window is activated before its picture arrives: follow once the activation is done.
-    QObject::connect(
-        area, &QMdiArea::subWindowActivated, area,
-        [this, area](QMdiSubWindow*) {
-            auto* windows = host_.Find<ImageWindows>();
-            if (ImageWindow* window = windows ? windows->Of(area->currentSubWindow()) : nullptr)
-                Follow(*window);
-        },
-        Qt::QueuedConnection);
+    host_.Window().FollowActiveChild(main, [this, main](QMdiSubWindow*) {
+        QMetaObject::invokeMethod(
+            main,
+            [this] {
+                auto* windows = host_.Find<ImageWindows>();
+                if (ImageWindow* window = windows ? windows->Of(host_.Window().ActiveChild()) : nullptr)
+                    Follow(*window);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 ManualCounting::~ManualCounting() {

@@ -15,7 +15,7 @@
 #include "platform/pane_ids.h"
 #include "view/ui/view_notifications.h"
 
-#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace {
@@ -131,9 +131,9 @@ void PlotsModule::RunProfile() {
     if (!profile_)
         profile_ = new CProfileDlg(*source_, host_ ? host_->Window().Widget() : nullptr);
     // The main window exists by now: its child windows' activation moves the profile.
-    if (QMdiArea* area = host_ ? host_->Window().MdiArea() : nullptr; area && !activation_)
-        activation_ = QObject::connect(area, &QMdiArea::subWindowActivated, profile_.data(),
-                                       [this] { ActiveWindowChanged(); });
+    if (host_ && !activation_)
+        activation_ = host_->Window().FollowActiveChild(profile_.data(),
+                                                        [this](QMdiSubWindow*) { ActiveWindowChanged(); });
     profile_->ShowFor(source_->ActiveWindow());
 }
 

@@ -22,7 +22,6 @@
 #include "sdk/lngx/lngx.h"
 #include "view/child_view_state.h"
 
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSlider>
@@ -161,10 +160,9 @@ bool OpenInNewWindow(const QString& target, bool serWindow) {
 } // namespace
 
 void OpenDocumentPath(const QString& path) {
-    QMdiArea* area = ImageWindowArea();
-    if (path.isEmpty() || !area)
+    if (path.isEmpty() || !FileDialogParent())
         return;
-    const QList<QMdiSubWindow*> windows = area->subWindowList();
+    const QList<QMdiSubWindow*> windows = ChildWindows();
     OpenPathHost open;
     open.openViewPaths = [&windows] {
         QStringList paths;
@@ -176,7 +174,7 @@ void OpenDocumentPath(const QString& path) {
         }
         return paths;
     };
-    open.activateView = [&windows, area](int index) { area->setActiveSubWindow(windows[index]); };
+    open.activateView = [&windows](int index) { ActivateChildWindow(windows[index]); };
     open.createFrameAndOpen = &OpenInNewWindow;
     open.astronomyMode = Astronomy();
     open.inform = [](const QString& text) {

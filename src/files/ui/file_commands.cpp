@@ -17,7 +17,6 @@
 #include "platform/module_host.h"
 #include "view/save_modified_prompt.h"
 
-#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {
@@ -27,9 +26,8 @@ bool Astronomy() {
 }
 
 ImageWindow* ActiveImageWindow() {
-    QMdiArea* area = ImageWindowArea();
     ImageWindows* windows = FindImageWindows();
-    return area && windows ? windows->Of(area->currentSubWindow()) : nullptr;
+    return windows ? windows->Of(ActiveChildWindow()) : nullptr;
 }
 
 // The document of the active image window; null when none is active.

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QImage>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTimer>
@@ -162,11 +161,8 @@ void COleDropTargetEx::DropDraggedImage(const QMimeData& data) {
         return;
     quint64 id = 0;
     std::memcpy(&id, bytes.constData(), sizeof id);
-    QMdiArea* area = ImageWindowArea();
-    if (!area)
-        return;
     // The identity is honoured only when it names one of our own windows.
-    for (QMdiSubWindow* w : area->subWindowList())
+    for (QMdiSubWindow* w : ChildWindows())
         if (reinterpret_cast<quintptr>(w) == id) {
             QObject* receiver = w->widget() ? static_cast<QObject*>(w->widget()) : w;
             PostScopeMessage(receiver, msg::MSG_COMMAND, cmd::ID_CAPTURE_IMAGE, 0);

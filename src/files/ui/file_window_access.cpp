@@ -26,9 +26,19 @@ QWidget* FileDialogParent() {
     return host ? host->Window().Widget() : nullptr;
 }
 
-QMdiArea* ImageWindowArea() {
+QList<QMdiSubWindow*> ChildWindows() {
     ModuleHost* host = ActiveModuleHost();
-    return host ? host->Window().MdiArea() : nullptr;
+    return host ? host->Window().Children() : QList<QMdiSubWindow*>{};
+}
+
+QMdiSubWindow* ActiveChildWindow() {
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Window().ActiveChild() : nullptr;
+}
+
+void ActivateChildWindow(QMdiSubWindow* child) {
+    if (ModuleHost* host = ActiveModuleHost())
+        host->Window().ActivateChild(child);
 }
 
 QMdiSubWindow* CreateImageWindow(bool ser) {

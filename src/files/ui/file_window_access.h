@@ -1,25 +1,28 @@
 #pragma once
 // What the file commands need of the main window and of the other subsystems, found through the
-// module host: the parent of their dialogs, the area the image windows live in, new image windows,
+// module host: the parent of their dialogs, the image windows of every tab group, new image windows,
 // the main window's message queue, the Close All answer, downloads, the recent-file list and the
 // live cameras. Each answers nothing (null, no effect) while there is no host or main window.
 
 #include "platform/standing_save_answer.h"
 #include "platform/url_download.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
 
 class LiveCameraFrames;
-class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
 
 // The main window, parent of the file dialogs and boxes; null before it exists.
 QWidget* FileDialogParent();
-// The area the image windows live in; null before it exists.
-QMdiArea* ImageWindowArea();
+// The main window's children in every tab group, in the order they were made, and the active one
+// (null when none); nothing before the main window exists.
+QList<QMdiSubWindow*> ChildWindows();
+QMdiSubWindow* ActiveChildWindow();
+void ActivateChildWindow(QMdiSubWindow* child);
 // A new image window (a SER window when ser) made by the main window; null when none was made.
 QMdiSubWindow* CreateImageWindow(bool ser);
 // Whether a live video window is open.

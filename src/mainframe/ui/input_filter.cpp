@@ -13,9 +13,9 @@
 #include <QTabBar>
 #include <QToolBar>
 
-ScopeInputFilter::ScopeInputFilter(QMdiArea* mdi, QWidget* zoomBox, std::function<QWidget*()> drawingWindow,
+ScopeInputFilter::ScopeInputFilter(QWidget* client, QWidget* zoomBox, std::function<QWidget*()> drawingWindow,
                                    bool astronomy, QObject* parent)
-    : QObject(parent), mdi_(mdi), zoomBox_(zoomBox), drawingWindow_(std::move(drawingWindow)),
+    : QObject(parent), client_(client), zoomBox_(zoomBox), drawingWindow_(std::move(drawingWindow)),
       astronomy_(astronomy) {}
 
 namespace {
@@ -93,11 +93,12 @@ bool ScopeInputFilter::eventFilter(QObject* watched, QEvent* event) {
         }
     }
 
-    if (event->type() == QEvent::MouseButtonDblClick && mdi_) {
+    if (event->type() == QEvent::MouseButtonDblClick && client_) {
         auto* tabs = qobject_cast<QTabBar*>(target);
-        if (tabs && mdi_->isAncestorOf(tabs) &&
+        auto* group = tabs ? qobject_cast<QMdiArea*>(tabs->parentWidget()) : nullptr;
+        if (group && (group == client_ || client_->isAncestorOf(group)) &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            if (QMdiSubWindow* active = mdi_->currentSubWindow())
+            if (QMdiSubWindow* active = group->currentSubWindow())
                 QMetaObject::invokeMethod(active, &QWidget::close, Qt::QueuedConnection);
         }
     }

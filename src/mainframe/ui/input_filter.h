@@ -8,14 +8,15 @@
 
 #include <functional>
 
-class QMdiArea;
 class QWidget;
 
 class ScopeInputFilter : public QObject {
     Q_OBJECT
 public:
-    ScopeInputFilter(QMdiArea* mdi, QWidget* zoomBox, std::function<QWidget*()> drawingWindow, bool astronomy,
-                     QObject* parent = nullptr);
+    // `client`: the main window's client area; a double click on the tab strip of any of its tab groups
+    // closes that group's active child.
+    ScopeInputFilter(QWidget* client, QWidget* zoomBox, std::function<QWidget*()> drawingWindow,
+                     bool astronomy, QObject* parent = nullptr);
 
     // The camera window to leave full screen through when Esc is pressed (null when none is full
     // screen); Esc then becomes its Full Screen command.
@@ -28,7 +29,7 @@ private:
     bool BlockedWhileDrawing(QWidget* target, QEvent* event, QWidget* drawing);
     bool IsZoomBoxInput(QWidget* target, QEvent* event) const;
 
-    QMdiArea* mdi_;
+    QWidget* client_;
     QWidget* zoomBox_;
     std::function<QWidget*()> drawingWindow_;
     std::function<QObject*()> fullScreenTarget_;

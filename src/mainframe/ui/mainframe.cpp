@@ -1,5 +1,4 @@
 #include "mainframe/ui/mainframe.h"
-#include "platform/batch_save_service.h"
 #include "platform/measure_drawing.h"
 
 #include "config/app_identity.h"
@@ -10,9 +9,10 @@
 #include "mainframe/menu_merge.h"
 #include "mainframe/ui/open_url_dlg.h"
 #include "mainframe/ui/open_video.h"
+#include "mainframe/ui/pane_auto_hide.h"
 #include "mainframe/ui/preferences_command.h"
-#include "mainframe/ui/prompt_save_dlg.h"
 #include "mainframe/ui/status_bar.h"
+#include "mainframe/ui/tab_groups.h"
 #include "mainframe/ui/toolbar_boxes.h"
 #include "mainframe/ui/url_downloader.h"
 #include "platform/command_ids.h"
@@ -24,10 +24,8 @@
 #include "platform/settings_keys.h"
 #include "platform/status_pane_ids.h"
 #include "sdk/lngx/lngx.h"
-#include "view/child_view_state.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMdiArea>
@@ -53,15 +51,6 @@ int ScaledX(int px) {
     return MulDiv(px, qApp->primaryScreen() ? qRound(qApp->primaryScreen()->logicalDotsPerInchX()) : 96, 96);
 }
 
-// The image view or its frame answers the close checks when it implements them.
-const ChildViewState* ViewStateOf(const QMdiSubWindow* child) {
-    if (!child)
-        return nullptr;
-    if (auto* s = dynamic_cast<const ChildViewState*>(child))
-        return s;
-    return dynamic_cast<const ChildViewState*>(child->widget());
-}
-
 Qt::DockWidgetArea DockAreaOf(PaneSide side) {
     switch (side) {
     case PaneSide::Right:
@@ -81,7 +70,23 @@ public:
     explicit MainFrameServices(CMainFrame& frame) : frame_(frame) {}
 
     QWidget* Widget() override { return &frame_; }
-    QMdiArea* MdiArea() override { return frame_.mdiArea(); }
+    QMdiSubWindow* ActiveChild() override {
+        return frame_.tabGroups() ? frame_.tabGroups()->Current() : nullptr;
+    }
+    QList<QMdiSubWindow*> Children() override {
+        return frame_.tabGroups() ? frame_.tabGroups()->Children() : QList<QMdiSubWindow*>{};
+    }
+    void ActivateChild(QMdiSubWindow* child) override {
+        if (frame_.tabGroups())
+            frame_.tabGroups()->Activate(child);
+    }
+    QMetaObject::Connection FollowActiveChild(QObject* context,
+                                              std::function<void(QMdiSubWindow*)> changed) override {
+        if (!frame_.tabGroups())
+            return {};
+        return QObject::connect(frame_.tabGroups(), &MdiTabGroups::childActivated, context,
+                                std::move(changed));
+    }
     QMdiSubWindow* CreateChildFrame(ChildFrameClass frameClass, int resourceId) override {
         return frame_.CreateChildFrame(frameClass, resourceId);
     }
@@ -191,14 +196,18 @@ CMainFrame::CMainFrame(bool astronomy)
         QIcon::setThemeName(QStringLiteral("breeze"));
 }
 
+QMdiArea* CMainFrame::mdiArea() const {
+    return groups_ ? groups_->Groups().front() : nullptr;
+}
+
 CMainFrame::~CMainFrame() {
     // Children go first, while the bookkeeping their destruction updates still exists.
-    if (mdi_) {
-        for (QMdiSubWindow* child : mdi_->subWindowList())
+    if (groups_) {
+        for (QMdiSubWindow* child : groups_->Children())
             disconnect(child, nullptr, this, nullptr);
-        disconnect(mdi_, nullptr, this, nullptr);
+        disconnect(groups_, nullptr, this, nullptr);
         const std::unique_ptr<QWidget> central(takeCentralWidget());
-        mdi_ = nullptr;
+        groups_ = nullptr;
     }
     // The window's destruction: hot keys released.
     hotKeys_.reset();
@@ -223,18 +232,15 @@ bool CMainFrame::Create() {
         QLatin1String(astronomy_ ? desktop_ids::kAstronomyEntry : desktop_ids::kMicroscopeEntry));
     setWindowTitle(CaptionText());
 
-    mdi_ = new QMdiArea(this);
-    mdi_->setObjectName(QStringLiteral("mdiclient"));
-    mdi_->setViewMode(QMdiArea::TabbedView);
-    mdi_->setTabPosition(QTabWidget::North);
-    mdi_->setTabsClosable(true);
-    mdi_->setTabsMovable(true);
-    mdi_->setDocumentMode(true);
-    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setCentralWidget(mdi_);
-    connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
-    connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::RefreshCommandStates);
+    groups_ = new MdiTabGroups(this);
+    setCentralWidget(groups_);
+    connect(groups_, &MdiTabGroups::childActivated, this, &CMainFrame::OnSubWindowActivated);
+    connect(groups_, &MdiTabGroups::childActivated, this, &CMainFrame::RefreshCommandStates);
+    connect(groups_, &MdiTabGroups::groupAdded, this, &CMainFrame::InstallTabMenu);
+    // The groups of the last session wait, empty, for the windows moved into them.
+    if (const std::optional<TabGroupLayout> kept =
+            TabGroupLayoutFromText(settings::Get(AppProfile(), settings::kTabGroups)))
+        groups_->RestoreLayout(*kept);
 
     BuildStatusBar();
     if (!BuildToolbar())
@@ -377,10 +383,11 @@ bool CMainFrame::BuildToolbar() {
     toolbar_->setAllowedAreas(Qt::TopToolBarArea);
     toolbar_->setMovable(true);
     toolbar_->setIconSize(QSize(ScaledX(16), ScaledX(16)));
-    boxes_ = new ToolbarBoxSet(
-        mdi_, [this] { return currentVideoFrame_; }, this);
+    boxes_ =
+        new ToolbarBoxSet([this] { return groups_->Current(); }, [this] { return currentVideoFrame_; }, this);
     FillToolbar(ToolbarButtons(astronomy_));
-    InstallTabMenu();
+    for (QMdiArea* group : groups_->Groups())
+        InstallTabMenu(group);
     return true;
 }
 
@@ -414,10 +421,12 @@ QDockWidget* CMainFrame::MakePane(int paneId, const char* captionKey, Qt::DockWi
     dock->setWidget(content);
     addDockWidget(side, dock);
     panes_[paneId] = dock;
+    autoHide_->Manage(paneId, dock);
     return dock;
 }
 
 void CMainFrame::BuildPanes() {
+    autoHide_ = new PaneAutoHide(*this);
     QDockWidget* camera = MakePane(pane::Camera, "ids_camera", Qt::LeftDockWidgetArea);
     QDockWidget* folders = MakePane(pane::Folders, "ids_folders", Qt::LeftDockWidgetArea);
     QDockWidget* undo = MakePane(pane::UndoRedo, "ids_undoredo", Qt::LeftDockWidgetArea);
@@ -443,12 +452,17 @@ void CMainFrame::BuildPanes() {
     // First start: the camera pane is shown and active; a restored layout overrides this.
     camera->show();
     camera->raise();
+    // A pane on its window edge counts as shown.
     auto bindCheck = [this](unsigned id, QDockWidget* dock) {
         if (QAction* a = action(id); a && dock) {
             // The window is not shown yet: a pane shows with it unless its module closed it.
             a->setChecked(!dock->testAttribute(Qt::WA_WState_ExplicitShowHide) || !dock->isHidden());
-            connect(dock, &QDockWidget::visibilityChanged, a,
-                    [a, dock] { a->setChecked(!dock->isHidden()); });
+            const int paneId = dock->objectName().mid(4).toInt();
+            const auto follow = [this, a, dock, paneId] {
+                a->setChecked(!dock->isHidden() || autoHide_->IsAutoHidden(paneId));
+            };
+            connect(dock, &QDockWidget::visibilityChanged, a, follow);
+            connect(autoHide_, &PaneAutoHide::changed, a, follow);
         }
     };
     bindCheck(cmd::ID_VIEW_CAMERA, camera);
@@ -458,6 +472,15 @@ void CMainFrame::BuildPanes() {
     bindCheck(cmd::ID_VIEW_MEASURE_SHEET, pane(pane::MeasureSheet));
     bindCheck(cmd::ID_VIEW_LAYER, pane(pane::Layers));
     bindCheck(cmd::ID_VIEW_PROPERTY, pane(pane::Properties));
+    // The panes the last session left on a window edge go there again. A first start (or one after
+    // Reset Window Layout) puts the measurement sheet and the histogram on the bottom edge, out of the
+    // picture's way.
+    QByteArray savedDocks;
+    if (settings::Get(AppProfile(), settings::kDockState, &savedDocks))
+        autoHide_->Restore(AutoHiddenPanesFromText(settings::Get(AppProfile(), settings::kAutoHidePanes)));
+    else
+        autoHide_->Restore({{pane::MeasureSheet, PaneEdge::Bottom, ScaledX(200)},
+                            {pane::Histogram, PaneEdge::Bottom, ScaledX(200)}});
 }
 
 QDockWidget* CMainFrame::pane(int paneId) const {
@@ -529,11 +552,11 @@ void CMainFrame::BuildStatusPanes(StatusLayout layout) {
 }
 
 void CMainFrame::OnStatusMessage(int message, long long wParam) {
-    const bool hasActiveChild = mdi_ && mdi_->currentSubWindow() != nullptr;
+    const bool hasActiveChild = groups_ && groups_->Current() != nullptr;
     const StatusLayoutDecision d = statusState_.OnMessage(message, wParam, hasActiveChild);
     if (d.rebuild) {
         BuildStatusPanes(statusState_.current());
-        if (QMdiSubWindow* active = mdi_ ? mdi_->currentSubWindow() : nullptr)
+        if (QMdiSubWindow* active = groups_ ? groups_->Current() : nullptr)
             SendScopeMessage(active, msg::MSG_STATUS_PANES_BUILT);
     }
     if (d.recomputeDocking)
@@ -555,7 +578,7 @@ QMdiSubWindow* CMainFrame::CreateChildFrame(ChildFrameClass frameClass, int reso
         if (std::unique_ptr<QMdiSubWindow> made = factory(resourceId)) {
             made->setAttribute(Qt::WA_DeleteOnClose);
             childClasses_[made.get()] = frameClass;
-            child = mdi_->addSubWindow(made.release()); // the MDI area owns it from here
+            child = groups_->Add(made.release()); // the active tab group owns it from here
             connect(child, &QObject::destroyed, this, [this, child] {
                 childClasses_.erase(child);
                 if (currentVideoFrame_ == child)
@@ -599,109 +622,16 @@ void CMainFrame::SetActivityFlags(bool set, std::uint32_t bits) {
     activity_.Set(set, bits, host_.ActivityTaskGroups());
 }
 
-namespace {
-
-class MdiCloseHost final : public CloseWindowsHost {
-public:
-    MdiCloseHost(CMainFrame& frame, std::function<PromptSaveAnswer()> prompt)
-        : frame_(frame), prompt_(std::move(prompt)) {}
-
-    std::vector<ChildId> ListChildren() override {
-        std::vector<ChildId> ids;
-        live_.clear();
-        QList<QMdiSubWindow*> windows = frame_.mdiArea()->subWindowList(QMdiArea::StackingOrder);
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-            const auto id = reinterpret_cast<ChildId>(*it);
-            live_[id] = *it;
-            ids.push_back(id);
-        }
-        return ids;
-    }
-    bool IsModified(ChildId id) override {
-        QMdiSubWindow* w = Find(id);
-        if (!w || !IsScopeFrameClass(frame_.FrameClassOf(w)))
-            return false;
-        const ChildViewState* state = ViewStateOf(w);
-        return state && state->HasView() &&
-               IsViewModifiedForClose(state->ViewFlags(), state->LayerCount(), Identity().astronomyMode);
-    }
-    void SendClose(ChildId id) override {
-        if (QMdiSubWindow* w = Find(id))
-            w->close();
-    }
-    PromptSaveAnswer RunPromptSaveDialog() override {
-        if (prompt_)
-            return prompt_();
-        CPromptSaveDlg dialog(&frame_);
-        return dialog.exec() == QDialog::Accepted ? dialog.answer() : PromptSaveAnswer::Cancel;
-    }
-    bool BatchSaveViews(const std::vector<ChildId>& views) override {
-        // Batch saving belongs to the file subsystem; without it nothing is saved, so the modified
-        // windows stay open.
-        BatchSaveService* service =
-            ActiveModuleHost() ? ActiveModuleHost()->Find<BatchSaveService>() : nullptr;
-        if (!service)
-            return false;
-        std::vector<QMdiSubWindow*> windows;
-        for (ChildId id : views)
-            if (QMdiSubWindow* w = Find(id))
-                windows.push_back(w);
-        return service->SaveWindows(windows);
-    }
-
-private:
-    QMdiSubWindow* Find(ChildId id) {
-        const auto it = live_.find(id);
-        return it == live_.end() ? nullptr : it->second.data();
-    }
-    CMainFrame& frame_;
-    std::function<PromptSaveAnswer()> prompt_;
-    std::map<ChildId, QPointer<QMdiSubWindow>> live_;
-};
-
-} // namespace
-
-void CMainFrame::CloseImageWindows(QMdiSubWindow* keep) {
-    MdiCloseHost host(*this, promptHook_);
-    ::CloseImageWindows(host, reinterpret_cast<ChildId>(keep));
-}
-
-bool CMainFrame::HasModifiedImageView() const {
-    for (QMdiSubWindow* w : mdi_->subWindowList()) {
-        const ChildFrameClass c = FrameClassOf(w);
-        if (c != ChildFrameClass::ImageFrame && c != ChildFrameClass::SerFrame &&
-            c != ChildFrameClass::StitchFrame && c != ChildFrameClass::EdfFrame)
-            continue;
-        const ChildViewState* state = ViewStateOf(w);
-        if (state && IsViewModifiedForClose(state->ViewFlags(), state->LayerCount(), astronomy_))
-            return true;
-    }
-    return false;
-}
-
-void CMainFrame::closeEvent(QCloseEvent* event) {
-    CloseImageWindows(nullptr);
-    // A window that still holds unsaved changes was kept by its own question (Cancel): the main
-    // window stays open too, so nothing unsaved is lost.
-    if (HasModifiedImageView()) {
-        event->ignore();
-        SetPromptSaveAnswer(PromptSaveAnswer::None);
-        return;
-    }
-    // The closed windows go now rather than when the event loop next runs: a camera window stops its
-    // source and every window frees its pictures before the program goes on to end.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SaveToolbarState();
-    settings::Put(AppProfile(), settings::kDockState, saveState());
-    settings::Put(AppProfile(), settings::kWindowPlacement, saveGeometry());
-    emit closeAccepted();
-    event->accept();
-    SetPromptSaveAnswer(PromptSaveAnswer::None);
-}
-
-void CMainFrame::TogglePane(QDockWidget* dock) {
+void CMainFrame::TogglePane(int paneId) {
+    QDockWidget* dock = pane(paneId);
     if (!dock)
         return;
+    // A pane on its edge is shown: the switch hides it, docked again for when it comes back.
+    if (autoHide_->IsAutoHidden(paneId)) {
+        autoHide_->Pin(paneId);
+        dock->hide();
+        return;
+    }
     dock->setVisible(dock->isHidden());
 }
 
@@ -716,11 +646,15 @@ void CMainFrame::ShowPane(int which) {
     // The old short numbers of the folder and undo panes still arrive.
     const int paneId = which == 2 ? pane::Folders : which == 3 ? pane::UndoRedo : which;
     QDockWidget* dock = pane(paneId);
+    if (autoHide_->IsAutoHidden(paneId)) {
+        autoHide_->SlideOut(paneId);
+        return;
+    }
     if (!dock || dock->isVisible())
         return;
     dock->show();
     dock->raise();
-    if (QMdiSubWindow* active = mdi_->currentSubWindow())
+    if (QMdiSubWindow* active = groups_->Current())
         active->setFocus();
     else
         setFocus();
@@ -787,7 +721,8 @@ ZoomRatio CMainFrame::ComputeFitZoom(QWidget* view, int width, int height, bool 
         frame = frame->parentWidget();
     // A new window asks before it joins the client area; it opens in this window's client area.
     const auto* sub = qobject_cast<QMdiSubWindow*>(frame);
-    if (const QMdiArea* client = sub && sub->mdiArea() ? sub->mdiArea() : (view ? mdi_ : nullptr)) {
+    if (const QMdiArea* client =
+            sub && sub->mdiArea() ? sub->mdiArea() : (view ? groups_->ActiveGroup() : nullptr)) {
         area.clientWidth = client->width();
         area.clientHeight = client->height();
     }
@@ -809,6 +744,10 @@ void CMainFrame::OnOpenUrl() {
 }
 
 bool CMainFrame::event(QEvent* e) {
+    if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked) {
+        blockedByModal_ = e->type() == QEvent::WindowBlocked;
+        RefreshCommandStates();
+    }
     if (e->type() != ScopeMessageEvent::EventType())
         return QMainWindow::event(e);
     auto* m = static_cast<ScopeMessageEvent*>(e);
@@ -846,7 +785,7 @@ bool CMainFrame::event(QEvent* e) {
         // A window identity is honoured only when it is one of our own children.
         // A window to keep that is none of ours leaves everything open rather than closing it all.
         QMdiSubWindow* keep = nullptr;
-        for (QMdiSubWindow* w : mdi_->subWindowList())
+        for (QMdiSubWindow* w : groups_->Children())
             if (reinterpret_cast<std::intptr_t>(w) == m->wParam())
                 keep = w;
         if (m->wParam() != 0 && !keep)

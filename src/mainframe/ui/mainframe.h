@@ -1,8 +1,8 @@
 #pragma once
-// CMainFrame: the one main window. Menu bar, main toolbar, status bar, docking panes and an MDI area
-// in tabbed mode; every child window is made through CreateChildFrame; the activity word, the status
-// layouts and Close All live here. The window calls no subsystem: it reads what the modules
-// registered with the module host (commands, menu entries, panes, status panes, message handlers,
+// CMainFrame: the one main window. Menu bar, main toolbar, status bar, docking panes and the tab
+// groups of tabbed MDI areas (MdiTabGroups); every child window is made through CreateChildFrame; the
+// activity word, the status layouts and Close All live here. The window calls no subsystem: it reads what the
+// modules registered with the module host (commands, menu entries, panes, status panes, message handlers,
 // child-window factories), routes every command (mainframe_route.cpp) and serves the host's
 // main-window services while it is the process's main window.
 
@@ -23,6 +23,8 @@ class CMFCStatusBarMoreClick;
 class DialogUrlDownloader;
 class GlobalHotKeys;
 class MainHost;
+class MdiTabGroups;
+class PaneAutoHide;
 class ToolbarBoxSet;
 class ScopeMessageEvent;
 class MainWindowServices;
@@ -44,11 +46,15 @@ public:
     // Window creation (menus, bars, panes, hot keys); false when a required part cannot be made.
     bool Create();
 
-    QMdiArea* mdiArea() const { return mdi_; }
+    // The first tab group (the only one until the user makes another) and all of them.
+    QMdiArea* mdiArea() const;
+    MdiTabGroups* tabGroups() const { return groups_; }
     CMFCStatusBarMoreClick* statusBarEx() const { return status_; }
     QToolBar* mainToolBar() const { return toolbar_; }
     ToolbarBoxSet& toolbarBoxes() const { return *boxes_; }
     QDockWidget* pane(int paneId) const;
+    // The panes hidden to a window edge.
+    PaneAutoHide& autoHide() const { return *autoHide_; }
     QAction* action(unsigned commandId) const;
     StatusLayout statusLayout() const { return statusState_.current(); }
 
@@ -74,7 +80,7 @@ public:
     // The right-click menu of the bars: over the main toolbar, its dock or the menu bar, or elsewhere
     // (a pane caption). Returned for tests; exec shows it at the point.
     std::unique_ptr<QMenu> BarContextMenu(QWidget* clicked);
-    // The menu of the active tab.
+    // The menu of the active tab; its tab-group items only where the move is possible.
     std::unique_ptr<QMenu> TabContextMenu();
     // Puts the buttons of these commands on the toolbar (0: separator), replacing what it holds.
     void FillToolbar(const std::vector<unsigned>& ids);
@@ -134,7 +140,7 @@ private:
     void OnPaneDoubleClicked(unsigned id);
     void OnPaneMenu(unsigned id, QPoint globalPos);
     void ShowPane(int which);
-    void TogglePane(QDockWidget* pane);
+    void TogglePane(int paneId);
     bool HasModifiedImageView() const;
     void OnSubWindowActivated(QMdiSubWindow* window);
     void OnOpenUrl();
@@ -151,7 +157,7 @@ private:
     bool HandleFrameMessage(ScopeMessageEvent& message);
     void InstallDropMenus();
     void FillCustomObjectMenu(QMenu* menu);
-    void InstallTabMenu();
+    void InstallTabMenu(QMdiArea* group);
     void OnApplicationDeactivated();
     void OpenCustomizeDialog();
     void OpenWindowsDialog();
@@ -161,7 +167,8 @@ private:
     std::unique_ptr<DialogUrlDownloader> downloader_;
     std::unique_ptr<PreferencesOpener> preferences_;
     bool astronomy_;
-    QMdiArea* mdi_ = nullptr;
+    MdiTabGroups* groups_ = nullptr;
+    PaneAutoHide* autoHide_ = nullptr;
     CMFCStatusBarMoreClick* status_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     ToolbarBoxSet* boxes_ = nullptr;
@@ -183,6 +190,8 @@ private:
     std::map<unsigned, unsigned> paneCommands_;           // status pane id -> command of a double click
     std::map<unsigned, std::vector<unsigned>> paneMenus_; // status pane id -> its right-click menu
     std::function<PromptSaveAnswer()> promptHook_;
+    // A modal window blocks this one: no menu entry or button may start a command meanwhile.
+    bool blockedByModal_ = false;
 };
 
 // The process-wide main window (null before it exists and after it is gone).

@@ -6,6 +6,7 @@
 #include "mainframe/bar_menus.h"
 #include "mainframe/command_table.h"
 #include "mainframe/main_host.h"
+#include "mainframe/ui/tab_groups.h"
 #include "mainframe/ui/toolbar_boxes.h"
 #include "mainframe/ui/toolbar_customize_dlg.h"
 #include "mainframe/ui/windows_dialog.h"
@@ -263,7 +264,7 @@ void CMainFrame::contextMenuEvent(QContextMenuEvent* event) {
         if (auto* dock = qobject_cast<QDockWidget*>(w);
             dock && dock->widget() && dock->widget()->isAncestorOf(clicked))
             return;
-        if (w == mdi_ || w == statusBar())
+        if (w == groups_ || w == statusBar())
             return;
     }
     std::unique_ptr<QMenu> menu = BarContextMenu(clicked);
@@ -271,19 +272,20 @@ void CMainFrame::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 std::unique_ptr<QMenu> CMainFrame::TabContextMenu() {
-    QMdiSubWindow* active = mdi_->currentSubWindow();
+    QMdiSubWindow* active = groups_->Current();
     if (!active)
         return nullptr;
     const ChildFrameClass kind = FrameClassOf(active);
     const bool imageWindow = IsScopeFrameClass(kind);
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName(QStringLiteral("tabmenu"));
-    AddItems(*menu, TabContextMenuItems(imageWindow), [this](unsigned id) { return MakeAction(id); });
+    AddItems(*menu, TabContextMenuItems(imageWindow, groups_->AllowedMoves()),
+             [this](unsigned id) { return MakeAction(id); });
     return menu;
 }
 
-void CMainFrame::InstallTabMenu() {
-    if (auto* tabs = mdi_->findChild<QTabBar*>())
+void CMainFrame::InstallTabMenu(QMdiArea* group) {
+    if (auto* tabs = group->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
         tabs->installEventFilter(this);
 }
 
@@ -292,9 +294,12 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (!tabs || event->type() != QEvent::ContextMenu)
         return QMainWindow::eventFilter(watched, event);
     auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-    // The tab under the pointer becomes the active window; its menu follows.
-    if (const int tab = tabs->tabAt(menuEvent->pos()); tab >= 0 && tab < mdi_->subWindowList().size())
-        mdi_->setActiveSubWindow(mdi_->subWindowList().at(tab));
+    // The tab under the pointer becomes the active window; its menu follows. A group lists its
+    // windows in tab order.
+    auto* group = qobject_cast<QMdiArea*>(tabs->parentWidget());
+    const QList<QMdiSubWindow*> windows = group ? group->subWindowList() : QList<QMdiSubWindow*>{};
+    if (const int tab = tabs->tabAt(menuEvent->pos()); tab >= 0 && tab < windows.size())
+        groups_->Activate(windows.at(tab));
     if (std::unique_ptr<QMenu> menu = TabContextMenu())
         menu->exec(menuEvent->globalPos());
     return true;
@@ -309,7 +314,7 @@ void CMainFrame::OpenCustomizeDialog() {
 
 void CMainFrame::OpenWindowsDialog() {
     CMFCWindowsManagerDialogEx dialog(
-        mdi_, [this](QMdiSubWindow*) { RunCommand(cmd::ID_FILE_SAVE); }, this);
+        groups_, [this](QMdiSubWindow*) { RunCommand(cmd::ID_FILE_SAVE); }, this);
     dialog.exec();
 }
 
@@ -346,21 +351,18 @@ bool CMainFrame::HandleFrameMessage(ScopeMessageEvent& m) {
 
 void CMainFrame::RefreshThemeColors() {
     // The MDI area behind the tabs: a darker shade of the style's background.
-    if (mdi_)
-        mdi_->setBackground(IsDarkStyle() ? QBrush(QColor(0x30, 0x30, 0x30))
-                                          : palette().brush(QPalette::Dark));
-    // Tabs of the dark style take the four greys; the others the palette's own.
-    if (auto* tabs = mdi_ ? mdi_->findChild<QTabBar*>() : nullptr) {
-        QPalette p = tabs->palette();
+    if (groups_) {
+        groups_->SetBackground(IsDarkStyle() ? QBrush(QColor(0x30, 0x30, 0x30))
+                                             : palette().brush(QPalette::Dark));
+        // Tabs of the dark style take the four greys; the others the palette's own.
+        QPalette p;
         if (IsDarkStyle()) {
             p.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
             p.setColor(QPalette::Button, QColor(0x50, 0x50, 0x50));
             p.setColor(QPalette::Light, QColor(0x60, 0x60, 0x60));
             p.setColor(QPalette::Dark, QColor(0x30, 0x30, 0x30));
-            tabs->setPalette(p);
-        } else {
-            tabs->setPalette(QPalette());
         }
+        groups_->SetTabPalette(p);
     }
     for (QWidget* w : findChildren<QWidget*>())
         w->update();

@@ -11,6 +11,7 @@
 #include "mainframe/startup_rules.h"
 #include "mainframe/ui/open_video.h"
 #include "mainframe/ui/preferences_command.h"
+#include "mainframe/ui/tab_groups.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
@@ -21,7 +22,6 @@
 
 #include <QDesktopServices>
 #include <QDockWidget>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,14 +58,25 @@ void CMainFrame::BuildOwnCommands() {
     };
     for (const auto& [id, paneId] : paneToggles)
         add(
-            id, [this, paneId = paneId] { TogglePane(pane(paneId)); },
+            id, [this, paneId = paneId] { TogglePane(paneId); },
             [this, paneId = paneId] { return pane(paneId) != nullptr; });
     add(cmd::ID_CLOSE_ALL, [this] { CloseImageWindows(nullptr); });
-    add(cmd::ID_CLOSE_ALL_BUT_THIS, [this] { CloseImageWindows(mdi_->currentSubWindow()); });
+    add(cmd::ID_CLOSE_ALL_BUT_THIS, [this] { CloseImageWindows(groups_->Current()); });
     add(cmd::ID_CLOSE_WINDOW, [this] {
-        if (QMdiSubWindow* active = mdi_->currentSubWindow())
+        if (QMdiSubWindow* active = groups_->Current())
             active->close();
     });
+    // The tab groups: each command only where its move is possible.
+    const auto groupCommand = [this, &add](unsigned id, std::uint32_t move, std::function<void()> run) {
+        add(id, std::move(run), [this, move] { return (groups_->AllowedMoves() & move) != 0; });
+    };
+    groupCommand(cmd::ID_NEW_HORIZONTAL_TAB_GROUP, kNewHorizontalGroup,
+                 [this] { groups_->NewGroup(TabGroupSplit::Stacked); });
+    groupCommand(cmd::ID_NEW_VERTICAL_TAB_GROUP, kNewVerticalGroup,
+                 [this] { groups_->NewGroup(TabGroupSplit::SideBySide); });
+    groupCommand(cmd::ID_MOVE_TO_NEXT_TAB_GROUP, kMoveToNextGroup, [this] { groups_->MoveToGroup(1); });
+    groupCommand(cmd::ID_MOVE_TO_PREVIOUS_TAB_GROUP, kMoveToPreviousGroup,
+                 [this] { groups_->MoveToGroup(-1); });
     add(kOpenVideoCommand, [this] { RunOpenVideo(*this); });
     add(cmd::ID_APP_EXIT, [this] { close(); });
     add(cmd::ID_OPEN_URL, [this] { OnOpenUrl(); });
@@ -104,7 +115,7 @@ void CMainFrame::AskAndResetToolbar() {
 
 void CMainFrame::RunCommand(unsigned id) {
     // The active child sees the command first, as the window system routes commands.
-    if (QMdiSubWindow* active = mdi_ ? mdi_->currentSubWindow() : nullptr) {
+    if (QMdiSubWindow* active = groups_ ? groups_->Current() : nullptr) {
         QWidget* target = active->widget() ? active->widget() : active;
         if (SendScopeMessage(target, msg::MSG_COMMAND, id, 0))
             return;
@@ -121,7 +132,7 @@ void CMainFrame::RunCommand(unsigned id) {
 }
 
 CMainFrame::CommandSource CMainFrame::StateOf(unsigned id, CommandState* state) const {
-    if (const ChildCommandTarget* child = CommandTargetOf(mdi_ ? mdi_->currentSubWindow() : nullptr))
+    if (const ChildCommandTarget* child = CommandTargetOf(groups_ ? groups_->Current() : nullptr))
         if (const std::optional<CommandState> childState = child->CommandStateOf(id)) {
             *state = *childState;
             return CommandSource::ActiveChild;
@@ -150,7 +161,9 @@ bool CMainFrame::IsCommandHandled(unsigned commandId) const {
 void CMainFrame::ApplyCommandState(unsigned id, QAction* a) const {
     CommandState state;
     const CommandSource source = StateOf(id, &state);
-    a->setEnabled(state.enabled);
+    // While a modal dialog runs the window is out of reach, as its commands' targets are (the active
+    // child is null then): entries stay grey until the dialog ends.
+    a->setEnabled(state.enabled && !blockedByModal_);
     // Pane toggles follow their pane's visibility; the rest follow their rule. A ruled command shows
     // its check mark (a pressed toolbar button) from the first time its rule reports one.
     const bool ruled = source == CommandSource::ActiveChild || source == CommandSource::ModuleRule;

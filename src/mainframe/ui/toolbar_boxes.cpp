@@ -16,7 +16,6 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -50,8 +49,9 @@ std::vector<QString> ItemsOf(const QComboBox* box) {
 
 } // namespace
 
-ToolbarBoxSet::ToolbarBoxSet(QMdiArea* mdi, std::function<QMdiSubWindow*()> videoFrame, QObject* parent)
-    : QObject(parent), mdi_(mdi), videoFrame_(std::move(videoFrame)) {}
+ToolbarBoxSet::ToolbarBoxSet(std::function<QMdiSubWindow*()> activeChild,
+                             std::function<QMdiSubWindow*()> videoFrame, QObject* parent)
+    : QObject(parent), activeChild_(std::move(activeChild)), videoFrame_(std::move(videoFrame)) {}
 
 int ToolbarBoxSet::TextWidth(const QString& text) const {
     const QWidget* any = zoom_ ? static_cast<QWidget*>(zoom_) : nullptr;
@@ -175,13 +175,13 @@ void ToolbarBoxSet::ApplyZoomCombo(bool fromSelection) {
     const std::optional<int> value = ParseZoomText(text, FitModeNames());
     if (!value)
         return;
-    QMdiSubWindow* active = mdi_ ? mdi_->currentSubWindow() : nullptr;
+    QMdiSubWindow* active = activeChild_();
     if (ZoomBoxTarget* target = TheMainHost().Find<ZoomBoxTarget>(); target && active)
         target->ApplyZoom(active, *value);
 }
 
 void ToolbarBoxSet::FocusActiveChild() {
-    if (QMdiSubWindow* active = mdi_ ? mdi_->currentSubWindow() : nullptr)
+    if (QMdiSubWindow* active = activeChild_())
         (active->widget() ? active->widget() : active)->setFocus();
 }
 

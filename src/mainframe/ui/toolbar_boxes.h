@@ -10,7 +10,6 @@
 #include <functional>
 
 class QComboBox;
-class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
 class QWidget;
@@ -18,8 +17,10 @@ class QWidget;
 class ToolbarBoxSet : public QObject {
     Q_OBJECT
 public:
-    // mdi: where the active image window is; videoFrame: the current camera window (may be null).
-    ToolbarBoxSet(QMdiArea* mdi, std::function<QMdiSubWindow*()> videoFrame, QObject* parent = nullptr);
+    // activeChild: the main window's active child; videoFrame: the current camera window (each may
+    // answer null).
+    ToolbarBoxSet(std::function<QMdiSubWindow*()> activeChild, std::function<QMdiSubWindow*()> videoFrame,
+                  QObject* parent = nullptr);
 
     // Makes the box of a combo command for the toolbar; null for other commands.
     QComboBox* MakeBox(unsigned commandId, QToolBar* toolbar);
@@ -52,7 +53,7 @@ private:
     int TextWidth(const QString& text) const;
     void FitWidth(QComboBox* combo, unsigned commandId) const;
 
-    QMdiArea* mdi_;
+    std::function<QMdiSubWindow*()> activeChild_;
     std::function<QMdiSubWindow*()> videoFrame_;
     QPointer<QComboBox> zoom_;
     QPointer<QComboBox> unit_;

@@ -1,5 +1,6 @@
 #include "mainframe/ui/windows_dialog.h"
 
+#include "mainframe/ui/tab_groups.h"
 #include "sdk/lngx/lngx.h"
 
 #include <QDialogButtonBox>
@@ -33,10 +34,10 @@ constexpr int kWindowRole = Qt::UserRole + 1;
 
 } // namespace
 
-CMFCWindowsManagerDialogEx::CMFCWindowsManagerDialogEx(QMdiArea* mdi,
+CMFCWindowsManagerDialogEx::CMFCWindowsManagerDialogEx(MdiTabGroups* groups,
                                                        std::function<void(QMdiSubWindow*)> save,
                                                        QWidget* parent)
-    : QDialog(parent), mdi_(mdi), save_(std::move(save)), list_(new QListWidget) {
+    : QDialog(parent), groups_(groups), save_(std::move(save)), list_(new QListWidget) {
     setWindowTitle(Text("ids_wmdtitle", "Windows"));
     list_->setObjectName(QStringLiteral("16919"));
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -75,16 +76,17 @@ CMFCWindowsManagerDialogEx::CMFCWindowsManagerDialogEx(QMdiArea* mdi,
     connect(close, &QPushButton::clicked, this, &CMFCWindowsManagerDialogEx::CloseSelected);
     connect(minimize, &QPushButton::clicked, this, &CMFCWindowsManagerDialogEx::MinimizeSelected);
     // Windows shown as tabs cannot be cascaded or tiled; the buttons work once they are free windows.
-    const bool freeWindows = mdi_ && mdi_->viewMode() == QMdiArea::SubWindowView;
+    QMdiArea* group = groups_ ? groups_->ActiveGroup() : nullptr;
+    const bool freeWindows = group && group->viewMode() == QMdiArea::SubWindowView;
     for (QPushButton* arrange : {cascade, tileH, tileV})
         arrange->setEnabled(freeWindows);
-    connect(cascade, &QPushButton::clicked, this, [this] {
-        mdi_->cascadeSubWindows();
+    connect(cascade, &QPushButton::clicked, this, [this, group] {
+        group->cascadeSubWindows();
         accept();
     });
     for (QPushButton* tile : {tileH, tileV})
-        connect(tile, &QPushButton::clicked, this, [this] {
-            mdi_->tileSubWindows();
+        connect(tile, &QPushButton::clicked, this, [this, group] {
+            group->tileSubWindows();
             accept();
         });
     connect(list_, &QListWidget::itemSelectionChanged, this, &CMFCWindowsManagerDialogEx::UpdateButtons);
@@ -94,10 +96,10 @@ CMFCWindowsManagerDialogEx::CMFCWindowsManagerDialogEx(QMdiArea* mdi,
 
 void CMFCWindowsManagerDialogEx::Fill() {
     list_->clear();
-    if (!mdi_)
+    if (!groups_)
         return;
-    QMdiSubWindow* active = mdi_->currentSubWindow();
-    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    QMdiSubWindow* active = groups_->Current();
+    for (QMdiSubWindow* w : groups_->Children()) {
         auto* item = new QListWidgetItem(w->windowIcon(), w->windowTitle(), list_);
         item->setData(kWindowRole, QVariant::fromValue<QObject*>(w));
         if (w == active)
@@ -108,7 +110,7 @@ void CMFCWindowsManagerDialogEx::Fill() {
 
 QList<QMdiSubWindow*> CMFCWindowsManagerDialogEx::SelectedWindows() const {
     QList<QMdiSubWindow*> windows;
-    const QList<QMdiSubWindow*> open = mdi_ ? mdi_->subWindowList() : QList<QMdiSubWindow*>{};
+    const QList<QMdiSubWindow*> open = groups_ ? groups_->Children() : QList<QMdiSubWindow*>{};
     for (int i = 0; i < list_->count(); ++i) {
         QListWidgetItem* item = list_->item(i);
         auto* w = qobject_cast<QMdiSubWindow*>(item->data(kWindowRole).value<QObject*>());
@@ -121,13 +123,13 @@ QList<QMdiSubWindow*> CMFCWindowsManagerDialogEx::SelectedWindows() const {
 void CMFCWindowsManagerDialogEx::Activate() {
     const QList<QMdiSubWindow*> chosen = SelectedWindows();
     if (chosen.size() == 1)
-        mdi_->setActiveSubWindow(chosen.front());
+        groups_->Activate(chosen.front());
 }
 
 void CMFCWindowsManagerDialogEx::SaveSelected() {
     for (QMdiSubWindow* w : SelectedWindows())
         if (save_) {
-            mdi_->setActiveSubWindow(w);
+            groups_->Activate(w);
             save_(w);
         }
     Fill();

@@ -8,14 +8,16 @@
 #include <functional>
 
 class QListWidget;
-class QMdiArea;
+class MdiTabGroups;
 class QMdiSubWindow;
 
 class CMFCWindowsManagerDialogEx : public QDialog {
     Q_OBJECT
 public:
-    // save: saves one window as the File menu's Save does.
-    CMFCWindowsManagerDialogEx(QMdiArea* mdi, std::function<void(QMdiSubWindow*)> save, QWidget* parent);
+    // groups: the main window's tab groups, whose windows the list shows; save: saves one window as
+    // the File menu's Save does.
+    CMFCWindowsManagerDialogEx(MdiTabGroups* groups, std::function<void(QMdiSubWindow*)> save,
+                               QWidget* parent);
 
     QListWidget* list() const { return list_; }
     // The selected windows, still open, in list order.
@@ -29,7 +31,7 @@ private:
     void MinimizeSelected();
     void UpdateButtons();
 
-    QMdiArea* mdi_;
+    MdiTabGroups* groups_;
     std::function<void(QMdiSubWindow*)> save_;
     QListWidget* list_;
 };

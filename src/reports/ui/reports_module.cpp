@@ -23,7 +23,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
-#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QUrl>
@@ -165,8 +165,7 @@ QStringList ReportsModule::TemplateNames() const {
 std::vector<QMdiSubWindow*> ReportsModule::ReportWindows() const {
     if (!host_)
         return {};
-    QMdiArea* area = host_->Window().MdiArea();
-    QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+    QMdiSubWindow* active = host_->Window().ActiveChild();
     if (!active)
         return {};
     if (ShowsPicture(active))

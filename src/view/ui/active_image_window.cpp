@@ -5,7 +5,6 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
-#include <QMdiArea>
 #include <QMdiSubWindow>
 
 DocumentMapping MappingOf(const CScopeView& view) {
@@ -22,8 +21,7 @@ DocumentMapping MappingOf(const CScopeView& view) {
 }
 
 CScopeView* ActiveImageWindow::activeView() const {
-    QMdiArea* area = host_.Window().MdiArea();
-    auto* frame = qobject_cast<CScopeFrame*>(area ? area->currentSubWindow() : nullptr);
+    auto* frame = qobject_cast<CScopeFrame*>(host_.Window().ActiveChild());
     return frame ? frame->View() : nullptr;
 }
 

@@ -4,7 +4,7 @@
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
-#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -31,8 +31,8 @@ FullScreenState& state() {
 
 QWidget* mainWindowOf(CScopeView& view) {
     if (ModuleHost* host = ActiveModuleHost())
-        if (QMdiArea* area = host->Window().MdiArea())
-            return area->window();
+        if (QWidget* main = host->Window().Widget())
+            return main;
     return view.window();
 }
 

@@ -1,14 +1,12 @@
 #include "view/ui/image_window_finder.h"
+#include <QMdiSubWindow>
 
 #include "platform/module_host.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
-#include <QMdiArea>
-
 ImageWindow* ImageWindowFinder::Current() {
-    QMdiArea* area = host_.Window().MdiArea();
-    return area ? Of(area->currentSubWindow()) : nullptr;
+    return Of(host_.Window().ActiveChild());
 }
 
 ImageWindow* ImageWindowFinder::Of(const QObject* windowOrView) {

@@ -1,5 +1,6 @@
 #include "view/ui/view_image_window.h"
 
+#include "platform/module_host.h"
 #include "view/ui/active_image_window.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -58,7 +59,14 @@ QWidget* ViewImageWindow::Viewport() const {
 }
 
 void ViewImageWindow::Activate() {
-    if (CScopeFrame* frame = view_.Frame(); frame && frame->mdiArea())
+    CScopeFrame* frame = view_.Frame();
+    if (!frame)
+        return;
+    // The main window activates across its tab groups; a window in an area of its own (a test's)
+    // activates there.
+    if (ModuleHost* host = ActiveModuleHost(); host && host->Window().Children().contains(frame))
+        host->Window().ActivateChild(frame);
+    else if (frame->mdiArea())
         frame->mdiArea()->setActiveSubWindow(frame);
 }
 

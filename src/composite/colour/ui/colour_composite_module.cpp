@@ -13,7 +13,6 @@
 #include "sdk/lngx/lngx.h"
 
 #include <QFileInfo>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 
@@ -25,9 +24,8 @@ constexpr MenuEntry kColourCompositeMenus[] = {
 };
 
 ImageWindow* ActiveView(ModuleHost& host) {
-    QMdiArea* area = host.Window().MdiArea();
     ImageWindows* windows = host.Find<ImageWindows>();
-    return area && windows ? windows->Of(area->activeSubWindow()) : nullptr;
+    return windows ? windows->Of(host.Window().ActiveChild()) : nullptr;
 }
 
 std::vector<ImageWindow*> StripViews(ModuleHost& host) {
@@ -41,8 +39,7 @@ std::vector<ImageWindow*> StripViews(ModuleHost& host) {
 }
 
 bool ActiveChildIs(ModuleHost& host, const char* className) {
-    QMdiArea* area = host.Window().MdiArea();
-    QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+    QMdiSubWindow* active = host.Window().ActiveChild();
     return active && active->inherits(className);
 }
 

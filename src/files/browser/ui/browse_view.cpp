@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -420,8 +419,7 @@ void BrowseView::onAllLoaded() {
 
 void BrowseView::UpdateStatusTexts() {
     const BrowseModel* model = context_.Model();
-    if (!model || !context_.frame || context_.Host().Window().MdiArea() == nullptr ||
-        context_.Host().Window().MdiArea()->activeSubWindow() != context_.frame)
+    if (!model || !context_.frame || context_.Host().Window().ActiveChild() != context_.frame)
         return;
     StatusPaneTexts& panes = context_.Host().StatusPanes();
     panes.SetText(kCountPane, BrowseCountText(model->Items()));

@@ -4,7 +4,6 @@
 #include "platform/child_frame_class.h"
 #include "platform/module_host.h"
 
-#include <QMdiArea>
 #include <QMdiSubWindow>
 
 void BrowserContext::SetModel(std::unique_ptr<BrowseModel> model) {
@@ -23,8 +22,8 @@ QString BrowserContext::CurrentFolder() const {
 
 bool BrowserContext::ShowBrowser() {
     if (frame) {
-        if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() != frame)
-            area->setActiveSubWindow(frame);
+        if (host_.Window().ActiveChild() != frame)
+            host_.Window().ActivateChild(frame);
         return true;
     }
     frame = host_.Window().CreateChildFrame(ChildFrameClass::BrowseFrame, 131);

@@ -27,7 +27,6 @@
 #include "view/ui/view_notifications.h"
 
 #include <QDir>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <algorithm>
@@ -229,9 +228,8 @@ void BrowserModule::Start(ModuleHost& host) {
     host.AddCommand({cmd::ID_FILE_THUMBNAIL,
                      [&host] {
                          if (StripView* strip = StripView::Instance()) {
-                             if (auto* frame = qobject_cast<QMdiSubWindow*>(strip->parentWidget());
-                                 frame && frame->mdiArea())
-                                 frame->mdiArea()->setActiveSubWindow(frame);
+                             if (auto* frame = qobject_cast<QMdiSubWindow*>(strip->parentWidget()))
+                                 host.Window().ActivateChild(frame);
                              return;
                          }
                          if (QMdiSubWindow* frame =

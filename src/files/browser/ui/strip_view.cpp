@@ -25,7 +25,7 @@
 #include <QDesktopServices>
 #include <QDrag>
 #include <QFileInfo>
-#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -133,7 +133,7 @@ void StripView::SetSelected(int index, bool selected) {
 
 void StripView::UpdateStatusText() {
     QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!frame || !frame->mdiArea() || frame->mdiArea()->activeSubWindow() != frame)
+    if (!frame || host_.Window().ActiveChild() != frame)
         return;
     host_.StatusPanes().SetText(kCountPane,
                                 QStringLiteral("%1/%2").arg(SelectedViews().size()).arg(CellCount()));
@@ -256,8 +256,8 @@ void StripView::mouseMoveEvent(QMouseEvent* event) {
 
 void StripView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (ImageWindow* view = ViewAt(hitCell(event->position().toPoint())))
-        if (QMdiSubWindow* frame = view->Frame(); frame && frame->mdiArea())
-            frame->mdiArea()->setActiveSubWindow(frame);
+        if (QMdiSubWindow* frame = view->Frame())
+            host_.Window().ActivateChild(frame);
 }
 
 void StripView::contextMenuEvent(QContextMenuEvent* event) {

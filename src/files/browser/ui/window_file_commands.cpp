@@ -15,7 +15,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QUrl>
 
 WindowFileState WindowFileStateOf(const QString& path, bool isUrl) {
@@ -41,8 +41,7 @@ const ImageDocument* ActiveFileDocument(ModuleHost& host) {
 
 // The video file of the active window when it is a playback window of a file.
 QString ActiveVideoFilePath(ModuleHost& host) {
-    QMdiArea* area = host.Window().MdiArea();
-    const auto* playback = qobject_cast<const CPlaybackFrame*>(area ? area->currentSubWindow() : nullptr);
+    const auto* playback = qobject_cast<const CPlaybackFrame*>(host.Window().ActiveChild());
     return playback ? playback->VideoFilePath() : QString();
 }
 

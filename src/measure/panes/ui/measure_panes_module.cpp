@@ -82,13 +82,6 @@ void InstallPaneMenuOn(QWidget* parent) {
         InstallPaneMenu(*dock);
 }
 
-// Whether the main window has no saved layout of its panes yet (a first start, or after Reset
-// Layout).
-bool FirstStartLayout() {
-    QByteArray docks;
-    return !settings::Get(AppProfile(), settings::kDockState, &docks);
-}
-
 } // namespace
 
 void MeasurePanesModule::Start(ModuleHost& host) {
@@ -101,21 +94,15 @@ void MeasurePanesModule::Start(ModuleHost& host) {
         return runner_.Run(calculation, {const_cast<Shape*>(&shape)});
     };
     RegisterCombineCommands(host, combiner_);
-    host.AddPane(
-        {pane::MeasureSheet, "ids_sheet", PaneSide::Bottom, 0, [this](QWidget* parent) {
-             InstallPaneMenuOn(parent);
-             // Docks cannot auto-hide to the window's edge: on a first start the sheet starts
-             // closed instead, out of the picture's way, and View > Measurement Sheet opens it; a
-             // saved layout keeps the user's choice afterwards.
-             if (auto* dock = qobject_cast<QDockWidget*>(parent); dock && FirstStartLayout())
-                 dock->hide();
-             pane_ =
-                 new MeasurePane(parent, {[this] { return host_->Find<CustomCalculationRunner>(); },
-                                          [this](unsigned command) { host_->Window().RunCommand(command); },
-                                          [this] { SetMeasurementPaneColors(CurrentMeasurePaneColours()); }});
-             ColourMeasureList(pane_->table(), CurrentMeasurePaneColours());
-             return static_cast<QWidget*>(pane_.data());
-         }});
+    host.AddPane({pane::MeasureSheet, "ids_sheet", PaneSide::Bottom, 0, [this](QWidget* parent) {
+                      InstallPaneMenuOn(parent);
+                      pane_ = new MeasurePane(
+                          parent, {[this] { return host_->Find<CustomCalculationRunner>(); },
+                                   [this](unsigned command) { host_->Window().RunCommand(command); },
+                                   [this] { SetMeasurementPaneColors(CurrentMeasurePaneColours()); }});
+                      ColourMeasureList(pane_->table(), CurrentMeasurePaneColours());
+                      return static_cast<QWidget*>(pane_.data());
+                  }});
     host.AddPane({pane::Layers, "ids_layer", PaneSide::Left, pane::UndoRedo, [this](QWidget* parent) {
                       InstallPaneMenuOn(parent);
                       if (auto* panes = host_->Find<MeasureSidePanes>()) {
