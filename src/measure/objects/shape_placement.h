@@ -45,7 +45,7 @@ public:
     double PenReach() const { return pen.lopnWidth.x / 2 + 1; }
 
 protected:
-    using ShapeState::ShapeState;
+    ShapePlacement() = default;
 };
 
 // Clamps a move of a box (an object or a label) so that it stays within the limit (or where it already

@@ -1,8 +1,8 @@
 #pragma once
 // ShapeState: what every measurement object holds (bounds, pens, label placement, name, cached
 // intensities, the offsets of its value annotations) and the services of the layer that owns it
-// (calibration, selection, the view mapping, repaints and change notices). It is the bottom of the
-// Shape roles (see shape.h): nothing but the roles and Shape derive from it.
+// (calibration, selection, the view mapping, repaints and change notices). With ShapePlacement above
+// it, it is the figure's geometry, the one part every role shares (see shape.h).
 
 #include "measure/objects/byte_io.h"
 #include "measure/objects/geometry.h"
@@ -80,8 +80,9 @@ public:
     std::map<QString, QString> customValues;
 
 protected:
-    explicit ShapeState(int storedKind) : storedKind_(storedKind) {}
-    ShapeState(int storedKind, RECT r) : bounds(r), storedKind_(storedKind) {}
+    // Shape sets the kind and binds itself (the roles share this part as a virtual base, so only
+    // the most derived class could pass arguments here).
+    ShapeState() = default;
 
     // Sets a property field from the property pane: a change is repainted and announced (event 13);
     // true either way, as a handled item is.
@@ -94,9 +95,11 @@ protected:
         Invalidate();
         return true;
     }
-    // The object as its layer knows it.
-    const Shape* Self() const;
+    // The object as its layer knows it; a role reaches the other roles through it.
+    const Shape* Self() const { return self_; }
+    Shape* Self() { return self_; }
 
-    int storedKind_;
+    int storedKind_ = 0;
     QString name_;
+    Shape* self_ = nullptr;
 };
