@@ -1,8 +1,8 @@
 #pragma once
 // Shape: the polymorphic base of every measurement object drawn on an image (the figures: Point,
 // Angle, Rect, Circle, Line2, Poly, Text, Scalebar). A figure is its geometry plus a few roles:
-//   ShapeState, ShapePlacement  the geometry every role shares: the common state, the owning
-//                   layer's services, where the figure lies, shifts, clamps, extents
+//   ShapeState      the geometry every role shares: the common state, the owning layer's
+//                   services, where the figure lies, shifts, clamps, extents (shape_state.h)
 //   ShapeValues     measured quantities, their statistics and texts (shape_values.h)
 //   ShapeEditing    handles, hit tests, the drawing tool's clicks, drags (shape_editing.h)
 //   ShapeDrawing    the figure, handles, pens, names and labels (shape_drawing.h)

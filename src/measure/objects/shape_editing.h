@@ -2,9 +2,9 @@
 // ShapeEditing: the editing role of a measurement object: its handles (by default the eight of
 // the bounding box), hit tests of the figure, its parts and its labels, the drawing tool's clicks,
 // drags of handles, parts and labels, and typed coordinates. It sees the figure's geometry
-// (ShapePlacement); the label layout it tests is the drawing role's.
+// (ShapeState); the label layout it tests is the drawing role's.
 
-#include "measure/objects/shape_placement.h"
+#include "measure/objects/shape_state.h"
 
 #include <Qt>
 
@@ -16,7 +16,7 @@ inline bool RefreshesRowOnly(unsigned moveFlags) {
     return (moveFlags & (kMoveFlagEndDrag | kMoveFlagKeyboard)) == 0;
 }
 
-class ShapeEditing : public virtual ShapePlacement {
+class ShapeEditing : public virtual ShapeState {
 public:
     // ---- handles: 1-based, by default the box's corners and edge middles clockwise from top left ----
     virtual int GetHandleCount() const { return 8; }

@@ -3,9 +3,9 @@
 // its result rows ("NA" where a value cannot be computed), its property items and the edits that
 // come back from the pane. Each figure assembles its own rows from the builders here.
 
-#include "measure/objects/shape_placement.h"
+#include "measure/objects/shape_state.h"
 
-class ShapeResults : public virtual ShapePlacement {
+class ShapeResults : public virtual ShapeState {
 public:
     virtual void CollectResults(MeasureResults& results, bool useCache);
     virtual bool ApplyProperty(const PropertyItem&) { return false; }

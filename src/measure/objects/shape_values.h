@@ -2,11 +2,11 @@
 // ShapeValues: the values role of a measurement object: the quantities it measures (each false by
 // default, so that a figure reports only the ones it has), their statistics, and each value as
 // text in the current units, down to the text of a measurement-table column. It sees the figure's
-// geometry (ShapePlacement) and no other role.
+// geometry (ShapeState) and no other role.
 
-#include "measure/objects/shape_placement.h"
+#include "measure/objects/shape_state.h"
 
-class ShapeValues : public virtual ShapePlacement {
+class ShapeValues : public virtual ShapeState {
 public:
     // ---- measured quantities (in the current units) ----
     virtual bool GetAreaPair(double*, double*) const { return false; }
