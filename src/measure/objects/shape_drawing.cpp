@@ -1,4 +1,5 @@
-// ShapeDrawing: what every class draws alike: the selection handles and the pen scaled to the zoom.
+// ShapeDrawing: what every class draws alike: the selection handles (where the editing role puts
+// them) and the pen scaled to the zoom.
 
 #include "measure/objects/shape.h"
 
@@ -19,8 +20,8 @@ void ShapeDrawing::DrawHandles(QPainter& painter) const {
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 0));
-    for (int i = 1; i <= GetHandleCount(); ++i) {
-        const PointD p = GetHandlePoint(i);
+    for (int i = 1; i <= Self()->GetHandleCount(); ++i) {
+        const PointD p = Self()->GetHandlePoint(i);
         const QPoint v(int(p.x * z), int(p.y * z));
         // Inverting twice would erase the mark.
         if (std::find(drawn.begin(), drawn.end(), v) != drawn.end())

@@ -2,15 +2,16 @@
 // ShapeDrawing: the drawing role of a measurement object: the figure itself, its selection
 // handles, the pen scaled to the zoom, its name (given or automatic) and the name label with the
 // value text, placed by an anchor code; figures with separate value annotations draw them too.
+// It sees the figure's geometry (ShapeState) and reads the handles and values of the figure.
 
-#include "measure/objects/shape_editing.h"
+#include "measure/objects/shape_state.h"
 
 class QFont;
 class QFontMetrics;
 class QPainter;
 class QPen;
 
-class ShapeDrawing : public ShapeEditing {
+class ShapeDrawing : public virtual ShapeState {
 public:
     virtual void Draw(QPainter& painter, bool exportMode) = 0;
     virtual void DrawHandles(QPainter& painter) const;
@@ -35,7 +36,7 @@ public:
     void LayoutLabels(const QFontMetrics& metrics);
 
 protected:
-    using ShapeEditing::ShapeEditing;
+    ShapeDrawing() = default;
 
     // The label font: the export font while the set is drawn for an export, else the screen's.
     const QFont& LabelFont() const;

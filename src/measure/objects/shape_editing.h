@@ -1,9 +1,10 @@
 #pragma once
 // ShapeEditing: the editing role of a measurement object: its handles (by default the eight of
 // the bounding box), hit tests of the figure, its parts and its labels, the drawing tool's clicks,
-// drags of handles, parts and labels, and typed coordinates.
+// drags of handles, parts and labels, and typed coordinates. It sees the figure's geometry
+// (ShapeState); the label layout it tests is the drawing role's.
 
-#include "measure/objects/shape_values.h"
+#include "measure/objects/shape_state.h"
 
 #include <Qt>
 
@@ -15,7 +16,7 @@ inline bool RefreshesRowOnly(unsigned moveFlags) {
     return (moveFlags & (kMoveFlagEndDrag | kMoveFlagKeyboard)) == 0;
 }
 
-class ShapeEditing : public ShapeValues {
+class ShapeEditing : public virtual ShapeState {
 public:
     // ---- handles: 1-based, by default the box's corners and edge middles clockwise from top left ----
     virtual int GetHandleCount() const { return 8; }
@@ -51,7 +52,7 @@ public:
     bool SegmentHit(PointD a, PointD b, POINT p) const;
 
 protected:
-    using ShapeValues::ShapeValues;
+    ShapeEditing() = default;
 
     // Clamps a move of a label (window coordinates) so that it stays within the image's window
     // rectangle; false when nothing of the move remains.

@@ -1,5 +1,6 @@
-// ShapePlacement: the defaults of the geometry role, read from the bounds: the profile geometry,
-// shifts, the origin of a record, the clamp that keeps moves within the image, and extents.
+// ShapeState: the defaults of where a figure lies and how it moves, read from the bounds: the
+// profile geometry, shifts, the origin of a record, the clamp that keeps moves within the image,
+// and extents.
 
 #include "measure/objects/shape.h"
 
@@ -13,11 +14,11 @@ void ShapeGeometry::Clear() {
     name.clear();
 }
 
-void ShapePlacement::GetGeometry(ShapeGeometry& out) const {
+void ShapeState::GetGeometry(ShapeGeometry& out) const {
     GetDisplayName(&out.name);
 }
 
-void ShapePlacement::ShiftBy(POINT offset) {
+void ShapeState::ShiftBy(POINT offset) {
     bounds.left += offset.x;
     bounds.right += offset.x;
     bounds.top += offset.y;
@@ -25,7 +26,7 @@ void ShapePlacement::ShiftBy(POINT offset) {
 }
 
 // Records are written relative to an origin: moving the origin moves the object the other way.
-void ShapePlacement::Translate(int dx, int dy) {
+void ShapeState::Translate(int dx, int dy) {
     ShiftBy({-dx, -dy});
 }
 
@@ -65,24 +66,24 @@ bool ClampLabelOffset(RECT moving, RECT limit, POINT* offset) {
     return offset->x != 0 || offset->y != 0;
 }
 
-bool ShapePlacement::ClampOffset(POINT* offset) const {
+bool ShapeState::ClampOffset(POINT* offset) const {
     return ClampLabelOffset(bounds, LayerImageRect(), offset);
 }
 
-bool ShapePlacement::IsInRect(RECT r) const {
+bool ShapeState::IsInRect(RECT r) const {
     const RECT own = NormalisedRect(bounds);
     const RECT limit = NormalisedRect(r);
     return own.left >= limit.left && own.right <= limit.right && own.top >= limit.top &&
            own.bottom <= limit.bottom;
 }
 
-bool ShapePlacement::GetHitExtent(RECT* extent) const {
+bool ShapeState::GetHitExtent(RECT* extent) const {
     ExtentBox box;
     box.Add(bounds);
     *extent = box.Grown(PenReach());
     return true;
 }
 
-double ShapePlacement::HitReach(double zoomRatio) {
+double ShapeState::HitReach(double zoomRatio) {
     return 2 * Options().hitSize / (zoomRatio > 0 ? zoomRatio : 1.0) + 2;
 }

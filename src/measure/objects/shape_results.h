@@ -3,9 +3,9 @@
 // its result rows ("NA" where a value cannot be computed), its property items and the edits that
 // come back from the pane. Each figure assembles its own rows from the builders here.
 
-#include "measure/objects/shape_drawing.h"
+#include "measure/objects/shape_state.h"
 
-class ShapeResults : public ShapeDrawing {
+class ShapeResults : public virtual ShapeState {
 public:
     virtual void CollectResults(MeasureResults& results, bool useCache);
     virtual bool ApplyProperty(const PropertyItem&) { return false; }
@@ -46,5 +46,5 @@ public:
     bool ApplyLabelPosition(const PropertyItem& item);
 
 protected:
-    using ShapeDrawing::ShapeDrawing;
+    ShapeResults() = default;
 };

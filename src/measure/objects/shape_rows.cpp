@@ -1,5 +1,6 @@
 // ShapeResults: the rows of the measurement table each class assembles in CollectResults: a caption, the
-// value text ("NA" where it cannot be computed) and the kind of the row.
+// value text ("NA" where it cannot be computed) and the kind of the row. The values are the
+// figure's values role.
 
 #include "measure/objects/shape.h"
 
@@ -24,13 +25,13 @@ QString Tr(const char* key) {
 
 void ShapeResults::AddLengthRow(MeasureResults& r, const QString& caption) const {
     QString t;
-    const bool ok = FormatLength(&t);
+    const bool ok = Self()->FormatLength(&t);
     r.AddRow(caption, OrNA(ok, t), 0);
 }
 
 void ShapeResults::AddAreaRow(MeasureResults& r) const {
     QString t;
-    const bool ok = FormatArea(&t);
+    const bool ok = Self()->FormatArea(&t);
     r.AddRow(Tr("ids_sheet4"), OrNA(ok, t), 1);
 }
 
@@ -38,13 +39,13 @@ void ShapeResults::AddAreaRow(MeasureResults& r) const {
 void ShapeResults::AddAngleRows(MeasureResults& r) const {
     if (!Options().showAllAngle) {
         QString t;
-        const bool ok = FormatAngle(&t);
+        const bool ok = Self()->FormatAngle(&t);
         r.AddRow(Tr("ids_angle"), OrNA(ok, t), 2);
         return;
     }
     double a = 0, b = 0;
-    const bool has = GetAngle(&a);
-    const bool pair = has && GetSecondAngle(&b);
+    const bool has = Self()->GetAngle(&a);
+    const bool pair = has && Self()->GetSecondAngle(&b);
     static const char* keys[3] = {"ids_angle0", "ids_angle1", "ids_angle2"};
     for (int u = 0; u < 3; ++u) {
         const double f = AngleUnitFactor(u);
@@ -82,31 +83,31 @@ void ShapeResults::AddPointRow(MeasureResults& r, const QString& caption, PointD
 
 void ShapeResults::AddCenterRow(MeasureResults& r, const QString& caption) const {
     QString t;
-    const bool ok = FormatCenter(&t);
+    const bool ok = Self()->FormatCenter(&t);
     r.AddRow(caption, OrNA(ok, t), 6);
 }
 
 void ShapeResults::AddRadiusRow(MeasureResults& r) const {
     QString t;
-    const bool ok = FormatRadius(&t);
+    const bool ok = Self()->FormatRadius(&t);
     r.AddRow(Tr("ids_radius"), OrNA(ok, t), 7);
 }
 
 void ShapeResults::AddDiameterRow(MeasureResults& r) const {
     QString t;
-    const bool ok = FormatDiameter(&t);
+    const bool ok = Self()->FormatDiameter(&t);
     r.AddRow(Tr("ids_sheet3"), OrNA(ok, t), 8);
 }
 
 void ShapeResults::AddEccentricityRow(MeasureResults& r) const {
     QString t;
-    const bool ok = FormatEccentricity(&t);
+    const bool ok = Self()->FormatEccentricity(&t);
     r.AddRow(Tr("ids_ecce"), OrNA(ok, t), 9);
 }
 
 void ShapeResults::AddDistanceRow(MeasureResults& r) const {
     QString t;
-    const bool ok = FormatDistance(&t);
+    const bool ok = Self()->FormatDistance(&t);
     r.AddRow(Tr("ids_sheet9"), OrNA(ok, t), 10);
 }
 
@@ -124,7 +125,7 @@ void ShapeResults::AddSlopeRow(MeasureResults& r, int dx, int dy) const {
 
 void ShapeResults::AddLastSegmentRow(MeasureResults& r, const QString& caption) const {
     double v = 0;
-    const bool ok = GetSegmentLength(-1, &v);
+    const bool ok = Self()->GetSegmentLength(-1, &v);
     r.AddRow(caption, ok ? FormatSingle(v) : QStringLiteral("NA"), 14);
 }
 
@@ -132,7 +133,7 @@ void ShapeResults::AddSegmentCountRow(MeasureResults& r, const QString& caption)
     const int k = GetObjectKind();
     if (k != ObjectKind::MultipointCurve && k != ObjectKind::MultiSegmentLine)
         return;
-    r.AddRow(caption, QString::number(unsigned(GetSegmentCount())), 24);
+    r.AddRow(caption, QString::number(unsigned(Self()->GetSegmentCount())), 24);
 }
 
 void ShapeResults::AddVertexAngleListRow(MeasureResults& r) const {
@@ -141,31 +142,31 @@ void ShapeResults::AddVertexAngleListRow(MeasureResults& r) const {
 
 void ShapeResults::AddMeanSegmentRow(MeasureResults& r, const QString& caption) const {
     QString t;
-    const bool ok = FormatMeanSegmentLength(&t);
+    const bool ok = Self()->FormatMeanSegmentLength(&t);
     r.AddRow(caption, OrNA(ok, t), 17);
 }
 
 void ShapeResults::AddMeanVertexAngleRow(MeasureResults& r) const {
     QString t;
-    const bool ok = FormatMeanVertexAngle(&t);
+    const bool ok = Self()->FormatMeanVertexAngle(&t);
     r.AddRow(Tr("ids_avgang"), OrNA(ok, t), 18);
 }
 
 void ShapeResults::AddLengthDeviationRow(MeasureResults& r) const {
     QString t;
-    const bool ok = FormatLengthDeviation(&t);
+    const bool ok = Self()->FormatLengthDeviation(&t);
     r.AddRow(Tr("ids_starddev"), OrNA(ok, t), 22);
 }
 
 void ShapeResults::AddAngleDeviationRow(MeasureResults& r) const {
     QString t;
-    const bool ok = FormatAngleDeviation(&t);
+    const bool ok = Self()->FormatAngleDeviation(&t);
     r.AddRow(Tr("ids_starddev"), OrNA(ok, t), 22);
 }
 
 void ShapeResults::AddHollownessRow(MeasureResults& r) const {
     QString t;
-    const bool ok = FormatHollowness(&t);
+    const bool ok = Self()->FormatHollowness(&t);
     r.AddRow(Tr("ids_hollowness"), OrNA(ok, t), 26);
 }
 
@@ -173,7 +174,7 @@ void ShapeResults::AddMeanIntensityRow(MeasureResults& r, bool useCache) {
     if (!layer || !layer->Image())
         return;
     QString t;
-    const bool ok = FormatMeanIntensity(&t, useCache);
+    const bool ok = Self()->FormatMeanIntensity(&t, useCache);
     r.AddRow(Tr("ids_meanintensity"), OrNA(ok, t), 28);
 }
 

@@ -7,12 +7,6 @@
 
 #include <cmath>
 
-const Shape* ShapeState::Self() const {
-    // Every ShapeState is the base of a Shape: its constructors are protected, and only the roles
-    // and Shape derive from it.
-    return static_cast<const Shape*>(this);
-}
-
 void ShapeState::SetName(const QString& name) {
     name_ = CutText(name, kShapeNameUnits - 1);
 }

@@ -1,8 +1,11 @@
 #pragma once
-// ShapeState: what every measurement object holds (bounds, pens, label placement, name, cached
-// intensities, the offsets of its value annotations) and the services of the layer that owns it
-// (calibration, selection, the view mapping, repaints and change notices). It is the bottom of the
-// Shape roles (see shape.h): nothing but the roles and Shape derive from it.
+// ShapeState: a figure's geometry, the one part every role shares (see shape.h): what every
+// measurement object holds (bounds, pens, label placement, name, cached intensities, the offsets of
+// its value annotations), the services of the layer that owns it (calibration, selection, the view
+// mapping, repaints and change notices), and where it lies on the image (its box, its points for
+// the line profile and in calibrated units) and how it moves as a whole (shifts, the origin of a
+// record, the clamp that keeps it on the image); those defaults, in shape_placement.cpp, read the
+// bounds.
 
 #include "measure/objects/byte_io.h"
 #include "measure/objects/geometry.h"
@@ -15,10 +18,22 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 
 constexpr int kShapeNameUnits = 64;
 
 class Shape;
+
+// What the line-profile plot reads of an object.
+struct ShapeGeometry {
+    int kind = 0;
+    LONG x1 = 0, y1 = 0, x2 = 0, y2 = 0; // end points (lines, arrows) or the bounds
+    std::vector<POINT> points;
+    std::vector<POINT> innerPoints;
+    QString name;
+    // Frees the point arrays and the name; the kind stays.
+    void Clear();
+};
 
 class ShapeState {
 public:
@@ -40,6 +55,31 @@ public:
     int GetAutoNameIndex() const;
     // The name, or an automatic one ("L1") when the object has none of its own.
     bool GetDisplayName(QString* name) const;
+
+    // ---- where it lies and how it moves ----
+    // The base reports only the name; each figure adds its kind and points.
+    virtual void GetGeometry(ShapeGeometry& out) const;
+    // The defining points in the current unit; 0 when the figure lists none.
+    virtual int GetCalibratedPoints(std::vector<PointD>*) const { return 0; }
+    // Moves the whole object by an offset already clamped: geometry only, nothing repainted or told.
+    virtual void ShiftBy(POINT offset);
+    // Records are written relative to an origin: moving the origin moves the object the other way
+    // (by default as a shift does).
+    virtual void Translate(int dx, int dy);
+    // Narrows a move so that the object stays on the image; false when nothing of it remains.
+    virtual bool ClampOffset(POINT* offset) const;
+    // Whether the object lies wholly within a rectangle (a rubber-band selection).
+    virtual bool IsInRect(RECT r) const;
+    // A box in image pixels, pen included, holding every point HitTest takes once grown on each
+    // side by twice the hit distance of the zoom plus 2 pixels (HitReach); false when the class
+    // cannot bound its test (it is then tried at every point). A class that overrides HitTest
+    // overrides this too.
+    virtual bool GetHitExtent(RECT* extent) const;
+
+    // How far past its extent an object's hit test reaches at this zoom (see GetHitExtent).
+    static double HitReach(double zoomRatio);
+    // The pen's reach past the geometry, for hit extents.
+    double PenReach() const { return pen.lopnWidth.x / 2 + 1; }
 
     // ---- the owning layer's services (neutral without a layer) ----
     double GetUnitScale() const;
@@ -80,8 +120,9 @@ public:
     std::map<QString, QString> customValues;
 
 protected:
-    explicit ShapeState(int storedKind) : storedKind_(storedKind) {}
-    ShapeState(int storedKind, RECT r) : bounds(r), storedKind_(storedKind) {}
+    // Shape sets the kind and binds itself (the roles share this part as a virtual base, so only
+    // the most derived class could pass arguments here).
+    ShapeState() = default;
 
     // Sets a property field from the property pane: a change is repainted and announced (event 13);
     // true either way, as a handled item is.
@@ -94,9 +135,15 @@ protected:
         Invalidate();
         return true;
     }
-    // The object as its layer knows it.
-    const Shape* Self() const;
+    // The object as its layer knows it; a role reaches the other roles through it.
+    const Shape* Self() const { return self_; }
+    Shape* Self() { return self_; }
 
-    int storedKind_;
+    int storedKind_ = 0;
     QString name_;
+    Shape* self_ = nullptr;
 };
+
+// Clamps a move of a box (an object or a label) so that it stays within the limit (or where it already
+// reaches past it); false when nothing of the move remains.
+bool ClampLabelOffset(RECT moving, RECT limit, POINT* offset);

@@ -1,11 +1,12 @@
 #pragma once
 // ShapeValues: the values role of a measurement object: the quantities it measures (each false by
 // default, so that a figure reports only the ones it has), their statistics, and each value as
-// text in the current units, down to the text of a measurement-table column.
+// text in the current units, down to the text of a measurement-table column. It sees the figure's
+// geometry (ShapeState) and no other role.
 
-#include "measure/objects/shape_placement.h"
+#include "measure/objects/shape_state.h"
 
-class ShapeValues : public ShapePlacement {
+class ShapeValues : public virtual ShapeState {
 public:
     // ---- measured quantities (in the current units) ----
     virtual bool GetAreaPair(double*, double*) const { return false; }
@@ -72,7 +73,7 @@ public:
     bool FormatColumn(int code, QString* t, bool useCache);
 
 protected:
-    using ShapePlacement::ShapePlacement;
+    ShapeValues() = default;
 
     bool FormatPairOrSingle(bool hasPair, double a, double b, bool hasSingle, double single,
                             QString* t) const;

@@ -88,7 +88,7 @@ template <class Getter> void PushIndexedValues(lua_State* L, const char* key, in
     lua_setfield(L, -2, key);
 }
 
-void WriteField(lua_State* L, const Shape& s, Field field, const std::vector<POINT>& pts) {
+void WriteField(lua_State* L, const ShapeValues& s, Field field, const std::vector<POINT>& pts) {
     double a = 0, b = 0;
     PointD p, q;
     switch (field) {

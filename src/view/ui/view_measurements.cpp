@@ -51,7 +51,7 @@ void RelayoutLabels(LayerSet& set) {
         return;
     const QFontMetrics metrics(Options().labelFont);
     for (const auto& shape : layer->shapes())
-        shape->LayoutLabels(metrics);
+        shape->Drawing().LayoutLabels(metrics);
 }
 
 class MeasurementLayersOverlay final : public ViewOverlay {

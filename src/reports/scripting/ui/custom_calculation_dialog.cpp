@@ -3,7 +3,7 @@
 #include "controls/ui/option_page.h"
 #include "measure/model/column_layout.h"
 #include "measure/model/definition_vocabulary.h"
-#include "measure/objects/shape.h"
+#include "measure/objects/draw_type.h"
 #include "reports/scripting/custom_calculation.h"
 #include "reports/scripting/ui/custom_list_dialogs.h"
 #include "sdk/lngx/lngx.h"
