@@ -64,10 +64,31 @@ function(scope_precompile target kind)
   endif()
   # A file compiled with options of its own (-O3, other maths flags) reads the headers itself.
   # (EVAL: a deferred call reads its arguments when it runs, after this function's variables are gone.)
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL _scope_skip_pch_for_own_options [[${target}]])")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _scope_skip_pch_for_own_options [[${target}]] ${kind})")
 endfunction()
 
-function(_scope_skip_pch_for_own_options target)
+# The -O options among a target's own compile options (generator expressions included).
+function(_scope_optimization_options target out)
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  set(levels "")
+  foreach(option IN LISTS options)
+    if(option MATCHES "(^|:)-O")
+      list(APPEND levels "${option}")
+    endif()
+  endforeach()
+  set(${out} "${levels}" PARENT_SCOPE)
+endfunction()
+
+function(_scope_skip_pch_for_own_options target kind)
+  # GCC takes the optimisation level the shared header was made with for every file that includes
+  # it, whatever the command line says: a target of another level (the pixel libraries' -O3) would
+  # silently compile at the build's -O2, so it reads the headers itself.
+  _scope_optimization_options(${target} own)
+  _scope_optimization_options(scope_pch_${kind} shared)
+  if(NOT own STREQUAL shared)
+    set_target_properties(${target} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+    return()
+  endif()
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     get_source_file_property(options ${source} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
