@@ -9,13 +9,13 @@
 // Frames: a synthetic 2048x1536 stack of 3 and 7 frames (depth rising from left to right), still,
 // stacked unaligned on both sides; and real stacks taken by others, which move between frames
 // (focus breathing, parallax), stacked aligned as a user's job runs by default: the ones in
-// tests/data/composite (pcb-breathing, pcb-parallax) and any folders named in EDF_BENCH_STACK
-// (separated by ':'; frames are the images whose names do not contain "reference"). On real
-// stacks the results are compared by sharpness against the input frames (variance of the
-// Laplacian over the inner part, result / sharpest frame), and beside enfuse (which does not
-// align: its time is a floor, its result ghosted where frames moved) the free focus stacker
-// focus-stack runs too when EDF_BENCH_FOCUS_STACK names its program (built from its public
-// source; it aligns, with 4 threads as ours). EDF_BENCH_REPS sets the repetitions (5 at least).
+// tests/data/composite (pcb-breathing, pcb-parallax, and its first two frames alone) and any folders
+// named in EDF_BENCH_STACK (separated by ':'; frames are the images whose names do not contain
+// "reference"). On real stacks the results are compared by sharpness against the input frames (variance of
+// the Laplacian over the inner part, result / sharpest frame), and beside enfuse (which does not align: its
+// time is a floor, its result ghosted where frames moved) the free focus stacker focus-stack runs too when
+// EDF_BENCH_FOCUS_STACK names its program (built from its public source; it aligns, with 4 threads as ours).
+// EDF_BENCH_REPS sets the repetitions (5 at least).
 
 #include "composite/edf_options.h"
 #include "composite/edf_types.h"
@@ -45,7 +45,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kTimeGoal = 1.0;   // ours / enfuse, wall time
-constexpr double kMemoryGoal = 2.0; // ours / enfuse, peak resident memory
+constexpr double kMemoryGoal = 1.3; // ours / enfuse, peak resident memory
 
 struct Run {
     bool ok = false;
@@ -172,10 +172,12 @@ Stack MakeSyntheticStack(int w, int h, int n, const fs::path& dir) {
     return stack;
 }
 
-// Where a stack's frames come from: made here (a frame count), or a folder of real frames.
+// Where a stack's frames come from: made here (a frame count), or a folder of real frames (the
+// first `firstFrames` of them when that is not 0).
 struct StackSource {
     int syntheticFrames = 0;
     fs::path dir;
+    std::size_t firstFrames = 0;
 };
 
 std::vector<StackSource>& Sources() {
@@ -185,6 +187,9 @@ std::vector<StackSource>& Sources() {
         for (const char* name : {"pcb-breathing", "pcb-parallax"})
             if (fs::is_directory(data / name))
                 list.push_back({0, data / name});
+        // The smallest job a user runs, two frames, where the cost of a job's set-up shows most.
+        if (fs::is_directory(data / "pcb-parallax"))
+            list.push_back({0, data / "pcb-parallax", 2});
         if (const char* more = std::getenv("EDF_BENCH_STACK")) {
             std::string dirs = more;
             for (std::size_t start = 0; start < dirs.size();) {
@@ -199,7 +204,7 @@ std::vector<StackSource>& Sources() {
     return sources;
 }
 
-Stack FolderStack(const fs::path& dir) {
+Stack FolderStack(const fs::path& dir, std::size_t firstFrames) {
     Stack stack;
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
@@ -208,6 +213,8 @@ Stack FolderStack(const fs::path& dir) {
             stack.frames.push_back(e.path());
     }
     std::sort(stack.frames.begin(), stack.frames.end());
+    if (firstFrames > 0 && stack.frames.size() > firstFrames)
+        stack.frames.resize(firstFrames);
     const cv::Mat first = stack.frames.empty() ? cv::Mat() : cv::imread(stack.frames[0].string());
     stack.name = std::to_string(stack.frames.size()) + "x" + std::to_string(first.cols) + "x" +
                  std::to_string(first.rows) + " " + dir.filename().string();
@@ -322,8 +329,8 @@ Case& CaseFor(int index) {
     fs::create_directories(c.dir);
     const StackSource& source = Sources()[std::size_t(index)];
     c.real = source.syntheticFrames == 0;
-    c.stack =
-        c.real ? FolderStack(source.dir) : MakeSyntheticStack(2048, 1536, source.syntheticFrames, c.dir);
+    c.stack = c.real ? FolderStack(source.dir, source.firstFrames)
+                     : MakeSyntheticStack(2048, 1536, source.syntheticFrames, c.dir);
     c.haveEnfuse = !EnfusePath().empty();
     c.haveFocusStack = c.real && !FocusStackPath().empty();
     return c;
