@@ -7,6 +7,8 @@
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/pane_auto_hide.h"
 #include "platform/command_ids.h"
+#include "platform/message_ids.h"
+#include "platform/messages.h"
 #include "platform/pane_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
@@ -108,6 +110,23 @@ TEST_F(PaneAutoHideTest, ThePaneSlidesOutOverThePictureWhileThePointerIsOnItAndB
     EXPECT_TRUE(panel->isVisible());
     // Off both, it goes back.
     Send(panel, QEvent::Leave);
+    QTRY_VERIFY(!autoHide().IsSlidOut(pane::Camera));
+    QTRY_VERIFY(!panel->isVisible());
+}
+
+// The show-pane message (the camera pane at start-up) slides an edge pane out with the pointer
+// nowhere near it: a click into the pane keeps it out, a click on the picture's area sends it back.
+TEST_F(PaneAutoHideTest, APaneACommandSlidOutGoesBackWithAClickElsewhere) {
+    ASSERT_TRUE(autoHide().Unpin(pane::Camera));
+    PostScopeMessage(frame.get(), msg::MSG_SHOW_PANE, pane::Camera);
+    testsupport::Pump();
+    ASSERT_TRUE(autoHide().IsSlidOut(pane::Camera));
+    QWidget* panel = autoHide().Panel(pane::Camera);
+    QTRY_VERIFY(panel->isVisible() && panel->width() > 100);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(autoHide().IsSlidOut(pane::Camera));
+    QWidget* client = frame->centralWidget();
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(client->width() - 20, client->height() / 2));
     QTRY_VERIFY(!autoHide().IsSlidOut(pane::Camera));
     QTRY_VERIFY(!panel->isVisible());
 }

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QStyle>
 #include <QStyleOptionToolButton>
@@ -301,6 +302,9 @@ void PaneAutoHide::SlideOut(int paneId) {
         return;
     it->second.out = true;
     PlacePanel(it->second, true);
+    // A pane a command slid out (the show-pane message at start-up) never had the pointer on it to
+    // leave: a click anywhere else sends it back, as it does a pane the pointer brought.
+    qApp->installEventFilter(this);
 }
 
 void PaneAutoHide::SlideIn(int paneId) {
@@ -309,6 +313,24 @@ void PaneAutoHide::SlideIn(int paneId) {
         return;
     it->second.out = false;
     PlacePanel(it->second, false);
+    qApp->removeEventFilter(this);
+}
+
+bool PaneAutoHide::ClickedOutside(QPoint global) {
+    // A list or menu opened from the pane is a window of its own.
+    if (QApplication::activePopupWidget())
+        return false;
+    // By its place: a press the pane does not take goes on to the main window behind it.
+    const auto covers = [global](const QWidget* w) {
+        return w && w->isVisible() && QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(global);
+    };
+    bool slid = false;
+    for (auto& [id, pane] : hidden_)
+        if (pane.out && !covers(pane.panel) && !covers(pane.tab)) {
+            SlideIn(id);
+            slid = true;
+        }
+    return slid;
 }
 
 bool PaneAutoHide::IsSlidOut(int paneId) const {
@@ -390,6 +412,10 @@ int PaneAutoHide::PaneIdOf(const QObject* widget) const {
 
 bool PaneAutoHide::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        ClickedOutside(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return false;
+    }
     if (watched == &window_) {
         // A slid-out pane follows the window's size.
         if (type == QEvent::Resize)

@@ -8,6 +8,7 @@
 #include "mainframe/pane_auto_hide_state.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 
@@ -78,7 +79,8 @@ private:
     // Where a pane's panel stands slid out, and shut against its edge.
     std::pair<QRect, QRect> PanelPlaces(const EdgePane& pane) const;
     void PlacePanel(EdgePane& pane, bool out);
-    void PointerMoved(int paneId);
+    // Slides back the pane that is out when a click lands off it and its tab; true when one went.
+    bool ClickedOutside(QPoint global);
     int PaneIdOf(const QObject* widget) const;
 
     QMainWindow& window_;
