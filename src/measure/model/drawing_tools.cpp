@@ -60,6 +60,13 @@ bool ShapeInLayer(const LayerSet& set, const Shape* shape) {
     return layer && layer->IndexOfShape(shape) >= 0;
 }
 
+// Whether the layer still holds a shape that may have been destroyed meanwhile: by its address
+// alone, as a destroyed shape must not be read (the layer's numbering reads the shape's hint).
+bool LayerHolds(const CLayer& layer, const Shape* shape) {
+    const auto& shapes = layer.shapes();
+    return std::any_of(shapes.begin(), shapes.end(), [shape](const auto& s) { return s.get() == shape; });
+}
+
 } // namespace
 
 DrawingTools& TheDrawingTools() {
@@ -203,7 +210,7 @@ void DrawingTools::MemberFinished(LayerSet& set, Shape* member) {
     CLayer* layer = set.currentLayer();
     const CustomObjectType* type = FindObjectType(MeasureLists(), objectType_);
     // A member removed or cancelled before it was finished takes the object along.
-    if (!layer || !type || layer->IndexOfShape(member) < 0) {
+    if (!layer || !type || !LayerHolds(*layer, member)) {
         CancelComposite(set);
         return;
     }
