@@ -10,6 +10,7 @@
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_stills.h"
 #include "files/live_frame_saving.h"
 #include "files/metadata_fields.h"
 #include "mainframe/main_host.h"

@@ -1,3 +1,4 @@
+#include "camera/ui/camera_dialogs.h"
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/side_bar_group.h"
@@ -38,7 +39,7 @@ TEST_F(CameraSideBarViewTest, GroupsHostTheirDialogsAndKeepCollapseState) {
     AppProfile().WriteInt("CameraPane", "Collapse1", 0);
     AppProfile().WriteInt("CameraPane", "Collapse8", 5);
     CameraContext context;
-    CameraSideBarView view(context, SideBarMode{});
+    CameraSideBarView view(context, SideBarMode{}, &MakeCameraDialog);
     SideBarFlags flags;
     const auto groups = SideBarGroups(flags, SideBarMode{}, [](SidebarGroup) { return true; });
     view.RebuildGroups(groups);
@@ -83,7 +84,7 @@ TEST_F(CameraSideBarViewTest, GroupsHostTheirDialogsAndKeepCollapseState) {
 
 TEST_F(CameraSideBarViewTest, CameraListEntries) {
     CameraContext context;
-    CameraSideBarView view(context, SideBarMode{});
+    CameraSideBarView view(context, SideBarMode{}, &MakeCameraDialog);
     std::vector<unsigned> opened;
     view.FillCameraList({}, [&](unsigned c) { opened.push_back(c); });
     auto* none = view.cameraList()->findChild<QToolButton*>("nodevice");

@@ -1,4 +1,5 @@
 #include "camera/ui/camera_format_dlg.h"
+#include "camera/ui/camera_window_recording.h"
 #include "camera/ui/capture_dialog_commands.h"
 #include "files/auto_names.h"
 #include "platform/activity_flags.h"

@@ -4,6 +4,7 @@
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_stills.h"
 #include "files/metadata_fields.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"

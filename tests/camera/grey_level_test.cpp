@@ -2,6 +2,7 @@
 // own grey conversion), the texts it shows, and the live window's measurement on every frame.
 
 #include "camera/grey_level_text.h"
+#include "camera/ui/camera_window_stills.h"
 #include "camera/ui/grey_level_dlg.h"
 #include "files/image_document.h"
 #include "files/image_window.h"

@@ -1,5 +1,8 @@
 #include "camera/time_lapse.h"
 #include "camera/triggered_frame_saver.h"
+#include "camera/ui/camera_window_batch.h"
+#include "camera/ui/camera_window_stills.h"
+#include "camera/ui/camera_window_time_lapse.h"
 #include "files/save_job_writer.h"
 #include "files/save_queue.h"
 #include "mainframe/ui/status_bar.h"
@@ -226,7 +229,7 @@ TEST_F(TimeLapseWindowTest, TimerSixtySixStartsTheNextRecordingOnceWhenTheWindow
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     int starts = 0;
-    CameraBatchRecording::SetNextBatchRecordingStarterForTesting([&](CameraWindowController&) { ++starts; });
+    CameraBatchRecording::SetNextBatchRecordingStarterForTesting([&](CameraLiveWindow&) { ++starts; });
     c->liveSession().state().sourceKind = 1; // the batch records USB cameras only
     const struct {
         const char* what;

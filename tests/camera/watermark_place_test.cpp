@@ -3,6 +3,8 @@
 // and the exposure pane's progress bar.
 #include "camera/camera_status_texts.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_exposure.h"
+#include "camera/ui/camera_window_overlays.h"
 #include "image/packed_dib.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"

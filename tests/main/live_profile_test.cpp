@@ -6,6 +6,7 @@
 #include "camera/frame_grab.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_stills.h"
 #include "counting/profile_sampling.h"
 #include "counting/profile_shape.h"
 #include "counting/ui/graph_control.h"

@@ -5,6 +5,7 @@
 #include "camera/capture_library.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_stills.h"
 #include "config/app_identity.h"
 #include "files/auto_names.h"
 #include "files/fits_file.h"

@@ -5,6 +5,7 @@
 #include "camera/capture_library.h"
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_recording.h"
 #include "files/auto_names.h"
 #include "image/packed_dib.h"
 #include "main/scope_app.h"

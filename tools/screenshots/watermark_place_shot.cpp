@@ -5,6 +5,7 @@
 #include "shots.h"
 
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_exposure.h"
 #include "image/packed_dib.h"
 #include "main/scope_app.h"
 #include "mainframe/ui/mainframe.h"

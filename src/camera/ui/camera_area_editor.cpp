@@ -4,7 +4,7 @@
 #include "camera/camera_session.h"
 #include "camera/roi_shown_size.h"
 #include "camera/ui/autofocus_zone_overlay.h"
-#include "camera/ui/camera_roi_dlg.h"
+#include "camera/ui/camera_pane_state.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
 #include "view/ui/screen_scale.h"

@@ -52,6 +52,8 @@ public:
     virtual void OnPresetLoaded(bool factory) { (void)factory; }
     // The camera's bit depth or pixel format changed (the output-format groups tell the others).
     virtual void OnOutputFormatChanged() {}
+    // The camera window's ROI area took a new size (the ROI group shows it).
+    virtual void OnRoiAreaResized() {}
     // A camera parameter this dialog shows changed (a network camera's notice, the focus notice).
     virtual void OnNetParam(int id, long long value) {
         (void)id;

@@ -1,7 +1,8 @@
 #include "camera/ui/camera_device_commands.h"
 
-#include "camera/ui/camera_commands.h"
+#include "camera/ui/camera_list_menu.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_command.h"
 #include "camera/ui/service_dialogs.h"
 #include "camera/ui/st4_test_dialog.h"
 #include "files/image_window.h"

@@ -3,6 +3,7 @@
 #include "camera/camera_side_bar.h"
 #include "camera/frame_grab.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_stills.h"
 #include "camera/ui/still_request.h"
 #include "files/image_document.h"
 #include "files/image_window.h"

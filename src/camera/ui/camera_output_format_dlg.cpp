@@ -1,7 +1,7 @@
 #include "camera/ui/camera_output_format_dlg.h"
 
 #include "camera/output_format_rules.h"
-#include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_pane_state.h"
 #include "camera/ui/dialog_radio_row.h"
 #include "platform/camera_source_kind.h"
 #include "sdk/lngx/lngx.h"

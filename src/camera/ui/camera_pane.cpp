@@ -4,6 +4,7 @@
 #include "camera/capture_device.h"
 #include "camera/network_param_route.h"
 #include "camera/ui/camera_correction_dlg.h"
+#include "camera/ui/camera_dialogs.h"
 #include "camera/ui/camera_pane_areas.h"
 #include "camera/ui/camera_preview_dlg.h"
 #include "camera/ui/camera_side_bar_view.h"
@@ -14,14 +15,7 @@
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 
-#include <QPointer>
-
 namespace {
-
-QPointer<CameraSideBarView>& ViewSlot() {
-    static QPointer<CameraSideBarView> view;
-    return view;
-}
 
 ModuleHost*& HostSlot() {
     static ModuleHost* host = nullptr;
@@ -77,18 +71,6 @@ void FillList(CameraSideBarView& view) {
 
 } // namespace
 
-CameraPaneState& CameraPane() {
-    static CameraPaneState state;
-    return state;
-}
-
-SideBarMode CurrentSideBarMode() {
-    SideBarMode mode;
-    mode.astronomy = Identity().astronomyMode;
-    mode.rgbGainWhiteBalance = settings::Get(AppProfile(), settings::kRgbGain);
-    return mode;
-}
-
 CameraPaneSideBar::CameraPaneSideBar(ModuleHost* host) {
     HostSlot() = host;
     CameraPaneState& pane = CameraPane();
@@ -114,7 +96,7 @@ void CameraPaneSideBar::SetCamera(const CameraHandOver& camera) {
     pane.flags = FlagsAfterHandOver(pane.previous, facts);
     pane.context.colorMode = pane.flags.colorMode;
     pane.context.formatType = pane.flags.formatType;
-    CameraSideBarView* view = ViewSlot();
+    CameraSideBarView* view = CameraPaneView();
     const int rebuildsBefore = pane.rebuilds;
     if (HandOverRebuilds(pane.previous, pane.flags, camera.sourceKind)) {
         WriteSideBarFlags(AppProfile(), pane.flags);
@@ -141,7 +123,7 @@ void CameraPaneSideBar::OnCameraParam(int code, long long value) {
 // The side bar's capture answers, with the capture-resolution group's own when it shows.
 CaptureChoiceInput CurrentCaptureChoice() {
     CaptureChoiceInput choice = CameraPane().choice;
-    CameraSideBarView* view = ViewSlot();
+    CameraSideBarView* view = CameraPaneView();
     if (auto* preview =
             view ? qobject_cast<CCameraPreviewDlg*>(view->Dialog(CameraDialog::Preview)) : nullptr;
         preview && preview->parentWidget()) {
@@ -162,7 +144,7 @@ int CameraPaneSideBar::CaptureFormat() const {
 
 void CameraPaneSideBar::FillCameraList() {
     ++CameraPane().cameraListFills;
-    if (CameraSideBarView* view = ViewSlot())
+    if (CameraSideBarView* view = CameraPaneView())
         FillList(*view);
 }
 
@@ -174,7 +156,7 @@ public:
     void OnActivityFlags(bool set, std::uint32_t bits) override {
         std::uint32_t& word = CameraPane().context.activityFlags;
         word = set ? (word | bits) : (word & ~bits);
-        if (CameraSideBarView* view = ViewSlot())
+        if (CameraSideBarView* view = CameraPaneView())
             view->ForEachHostedDialog([&](CCameraBaseDlg& dialog) { dialog.OnActivityFlags(set, bits); });
     }
 };
@@ -188,7 +170,7 @@ std::vector<ActivityTaskGroup> CameraPaneSideBar::TaskGroups() const {
 }
 
 void CameraPaneSideBar::OnCameraEvent(unsigned code) {
-    CameraSideBarView* view = ViewSlot();
+    CameraSideBarView* view = CameraPaneView();
     if (!view || CameraPane().sourceKind != int(CameraSourceKind::UsbCamera))
         return;
     if (code == CameraEventCode::FocusMoved) {
@@ -206,8 +188,8 @@ void CameraPaneSideBar::OnCameraEvent(unsigned code) {
 }
 
 QWidget* CreateCameraPaneContent(QWidget* parent) {
-    auto* view = new CameraSideBarView(CameraPane().context, CurrentSideBarMode(), parent);
-    ViewSlot() = view;
+    auto* view = new CameraSideBarView(CameraPane().context, CurrentSideBarMode(), &MakeCameraDialog, parent);
+    SetCameraPaneView(view);
     ShowGroups(*view);
     view->RestoreCollapseState();
     InstallSideBarContextMenu(*view);
@@ -216,21 +198,4 @@ QWidget* CreateCameraPaneContent(QWidget* parent) {
     ResetAreaOverlays();
     QObject::connect(view, &CameraSideBarView::groupToggled, view, [] { SyncAreaOverlays(); });
     return view;
-}
-
-CameraSideBarView* CameraPaneView() {
-    return ViewSlot();
-}
-
-void NotifyOutputFormatChanged() {
-    CameraSideBarView* view = ViewSlot();
-    if (!view)
-        return;
-    QMetaObject::invokeMethod(
-        view,
-        [] {
-            if (CameraSideBarView* current = ViewSlot())
-                current->ForEachHostedDialog([](CCameraBaseDlg& dialog) { dialog.OnOutputFormatChanged(); });
-        },
-        Qt::QueuedConnection);
 }

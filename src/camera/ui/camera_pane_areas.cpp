@@ -3,7 +3,7 @@
 #include "camera/network_param_route.h"
 #include "camera/ui/camera_histogram_dlg.h"
 #include "camera/ui/camera_host_services.h"
-#include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_pane_state.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/side_bar_group.h"
 #include "config/app_identity.h"

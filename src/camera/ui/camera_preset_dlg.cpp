@@ -2,7 +2,7 @@
 
 #include "camera/preset_file.h"
 #include "camera/trigger_state.h"
-#include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_pane_state.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/camera_window.h"
 #include "camera/ui/dialog_controls.h"

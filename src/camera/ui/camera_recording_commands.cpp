@@ -1,8 +1,11 @@
 #include "camera/ui/camera_recording_commands.h"
 
-#include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_host_services.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_batch.h"
+#include "camera/ui/camera_window_command.h"
+#include "camera/ui/camera_window_recording.h"
+#include "camera/ui/camera_window_stills.h"
 #include "config/app_identity.h"
 #include "platform/activity_flags.h"
 #include "platform/camera_source_kind.h"

@@ -6,7 +6,7 @@
 #include "camera/roi_side_edit.h"
 #include "camera/trigger_state.h"
 #include "camera/ui/camera_area_editor.h"
-#include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_pane_state.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/camera_window.h"
 #include "camera/ui/camera_window_areas.h"
@@ -192,10 +192,4 @@ void CCameraRoiDlg::EditSide(bool width) {
     // The editor repaints and tells this group the new size.
     editor->SetRoiRect(WithRoiSide(editor->areas()[CameraArea::Roi].rect,
                                    width ? RoiSide::Width : RoiSide::Height, *value, LiveGeometry()));
-}
-
-void ShowRoiSizeInSideBar() {
-    CameraSideBarView* view = CameraPaneView();
-    if (auto* group = view ? qobject_cast<CCameraRoiDlg*>(view->Dialog(CameraDialog::Roi)) : nullptr)
-        group->ShowRoiSize();
 }

@@ -19,6 +19,7 @@ public:
     void OnActivityFlags(bool set, std::uint32_t bits) override;
     void OnPresetLoaded(bool factory) override;
     void Relayout() override;
+    void OnRoiAreaResized() override { ShowRoiSize(); }
 
     // Shows the current camera window's ROI area size; unchanged when there is none or it is too small.
     void ShowRoiSize();
@@ -36,6 +37,3 @@ private:
     QPushButton* defaults_ = nullptr;
     QLabel* times_ = nullptr;
 };
-
-// The side bar's ROI group, when it exists, shows the size again.
-void ShowRoiSizeInSideBar();

@@ -1,6 +1,5 @@
 #include "camera/ui/camera_side_bar_view.h"
 
-#include "camera/ui/camera_dialogs.h"
 #include "camera/ui/side_bar_group.h"
 #include "controls/ui/wrapping_tool_button.h"
 #include "platform/command_ids.h"
@@ -19,7 +18,8 @@ settings::Member<settings::IntKey> CollapseKey(int groupId) {
 
 } // namespace
 
-CameraSideBarView::CameraSideBarView(const CameraContext& context, const SideBarMode& mode, QWidget* parent)
+CameraSideBarView::CameraSideBarView(const CameraContext& context, const SideBarMode& mode,
+                                     DialogMaker makeDialog, QWidget* parent)
     : QScrollArea(parent), column_(new QWidget), layout_(new QVBoxLayout(column_)),
       cameraList_(new SideBarGroupBox(-1, lngx_string("ids_cameralist"), column_)) {
     setObjectName(QStringLiteral("camerasidebar"));
@@ -34,7 +34,7 @@ CameraSideBarView::CameraSideBarView(const CameraContext& context, const SideBar
     setWidget(column_);
     for (int i = 0; i < kCameraDialogCount; ++i)
         if (IsDialogCreated(CameraDialog(i), mode))
-            dialogs_[std::size_t(i)] = MakeCameraDialog(CameraDialog(i), context);
+            dialogs_[std::size_t(i)] = makeDialog(CameraDialog(i), context);
 }
 
 CameraSideBarView::~CameraSideBarView() {

@@ -20,8 +20,12 @@ class CameraSideBarView : public QScrollArea {
     Q_OBJECT
 public:
     using OpenCamera = std::function<void(unsigned command)>;
+    // Makes a hosted dialog; the side bar passes the camera dialogs' maker (camera_dialogs.h).
+    using DialogMaker = std::unique_ptr<CCameraBaseDlg> (*)(CameraDialog dialog,
+                                                            const CameraContext& context);
 
-    CameraSideBarView(const CameraContext& context, const SideBarMode& mode, QWidget* parent = nullptr);
+    CameraSideBarView(const CameraContext& context, const SideBarMode& mode, DialogMaker makeDialog,
+                      QWidget* parent = nullptr);
     ~CameraSideBarView() override;
 
     // Removes the variant's groups and adds those of `groups` whose dialog has a window, all collapsed

@@ -1,8 +1,9 @@
 #include "camera/ui/camera_time_lapse_commands.h"
 
 #include "camera/camera_side_bar.h"
-#include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_command.h"
+#include "camera/ui/camera_window_time_lapse.h"
 #include "config/app_identity.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"

@@ -4,7 +4,7 @@
 #include "camera/exposure_scale.h"
 #include "camera/ui/camera_dialogs.h"
 #include "camera/ui/camera_host_services.h"
-#include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_pane_state.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/camera_window.h"
 #include "camera/ui/dialog_controls.h"

@@ -1,6 +1,12 @@
 #include "camera/ui/camera_window.h"
 
 #include "camera/ui/camera_area_editor.h"
+#include "camera/ui/camera_window_batch.h"
+#include "camera/ui/camera_window_exposure.h"
+#include "camera/ui/camera_window_overlays.h"
+#include "camera/ui/camera_window_recording.h"
+#include "camera/ui/camera_window_stills.h"
+#include "camera/ui/camera_window_time_lapse.h"
 
 #include "camera/camera_side_bar.h"
 #include "camera/live_histogram_target.h"
@@ -52,25 +58,16 @@ void OnCameraParamChanged(int code, long long value) {
         bar->OnCameraParam(code, value);
 }
 
-CameraWindowController::FailureHandler& FailureSlot() {
-    static CameraWindowController::FailureHandler handler;
-    return handler;
-}
-
 } // namespace
 
 // ---- the controller ------------------------------------------------------------------------------
 
 void CameraWindowController::SetFailureHandlerForTesting(FailureHandler handler) {
-    FailureSlot() = std::move(handler);
+    SetCameraFailureHandler(std::move(handler));
 }
 
 void CameraWindowController::ShowFailure(const QString& text) {
-    if (FailureSlot()) {
-        FailureSlot()(text);
-        return;
-    }
-    QMessageBox::warning(CameraMainWindowWidget(), QString(), text);
+    ShowCameraFailure(text);
 }
 
 void CameraWindowController::SetStarterForTesting(Starter starter) {
@@ -131,7 +128,12 @@ CameraWindowController* CameraWindowController::Current() {
 
 CameraWindowController::CameraWindowController(CScopeFrame* frame)
     : QObject(frame), frame_(frame), view_(frame->View()), borrowed_(frame->Kind() == FrameKind::Playback),
-      live_(new LiveCameraSession(frame, borrowed_, this)) {
+      live_(new LiveCameraSession(frame, borrowed_, this)), stills_(std::make_unique<CameraStills>(*this)),
+      recording_(std::make_unique<CameraRecording>(*this)),
+      batch_(std::make_unique<CameraBatchRecording>(*this)),
+      timeLapse_(std::make_unique<CameraTimeLapse>(*this)),
+      exposure_(std::make_unique<CameraExposureProgress>(*this)),
+      overlays_(std::make_unique<CameraWindowOverlays>(*this)) {
     connect(live_, &LiveCameraSession::started, this, &CameraWindowController::OnSessionStarted);
     connect(live_, &LiveCameraSession::failed, this, &CameraWindowController::FailStart);
     connect(live_, &LiveCameraSession::frameRateChanged, this,
@@ -165,7 +167,7 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     if (watched == view_ && event->type() == QEvent::KeyPress &&
-        overlays_.MoveOverlayByKey(*static_cast<QKeyEvent*>(event)))
+        overlays_->MoveOverlayByKey(*static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() == ScopeMessageEvent::EventType()) {
         auto* m = static_cast<ScopeMessageEvent*>(event);
@@ -181,10 +183,10 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
                 UpdateLiveCalibration();
                 return true;
             case CameraMsg::StillReady:
-                stills_.OnStillReady(int(m->lParam()));
+                stills_->OnStillReady(int(m->lParam()));
                 return true;
             case msg::MSG_OVERLAY_CHANGED:
-                overlays_.OnMarkersChanged(m->wParam());
+                overlays_->OnMarkersChanged(m->wParam());
                 return true;
             case CameraMsg::CameraEvent:
                 OnCameraEvent(unsigned(m->wParam()));
@@ -216,7 +218,7 @@ bool CameraWindowController::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             if (m->message() == msg::MSG_CAPTURE_STATE) {
-                recording_.OnCaptureStateChanged(m->wParam());
+                recording_->OnCaptureStateChanged(m->wParam());
                 return true;
             }
         }
@@ -348,7 +350,7 @@ void CameraWindowController::StopCapture() {
     if (CameraSideBar* bar = CameraSideBarOfHost())
         bar->SetCamera(CameraHandOver{});
     live_->Stop();
-    recording_.ForgetPath(); // stopping the source finished its recording
+    recording_->ForgetPath(); // stopping the source finished its recording
 }
 
 void CameraWindowController::SetSessionTitle(bool open) {
@@ -369,14 +371,14 @@ void CameraWindowController::SetSessionTitle(bool open) {
     }
     frame_->ShowLiveTitle(video);
     state().deviceNameText.clear();
-    stills_.SetStillPending(false);
+    stills_->SetStillPending(false);
     state().timeLapseActive = false;
     ResetLiveGeometry();
 }
 
 void CameraWindowController::CloseSession() {
-    if (timeLapse_.run().active)
-        timeLapse_.StopTimeLapse();
+    if (timeLapse_->run().active)
+        timeLapse_->StopTimeLapse();
     KillWindowTimer(CameraTimer::BatchRecord);
     PublishTriggeredSaveSnapshot({}); // the capture thread saves nothing more of this source
     KillWindowTimer(CameraTimer::KeepAwake);
@@ -432,17 +434,17 @@ void CameraWindowController::OnTimer(int id) {
         UpdateFrameRateStatus();
         UpdateVideoPaneStatus();
         PublishTriggeredSaveState();
-        exposure_.UpdateExposureProgress();
-        overlays_.UpdateMarkerStatus();
+        exposure_->UpdateExposureProgress();
+        overlays_->UpdateMarkerStatus();
         break;
     case CameraTimer::Temperature:
         UpdateTemperatureStatus();
         break;
     case CameraTimer::TimeLapse:
-        timeLapse_.OnTimeLapseTick();
+        timeLapse_->OnTimeLapseTick();
         break;
     case CameraTimer::BatchRecord:
-        batch_.OnNextBatchTimer();
+        batch_->OnNextBatchTimer();
         break;
     default:
         break;
@@ -585,4 +587,9 @@ void CameraWindowController::OnCameraNotify(int code, std::intptr_t wParam, std:
     case CameraNotice::Handled:
         break;
     }
+}
+
+void BeginExposureProgress(unsigned microseconds) {
+    if (CameraWindowController* current = CameraWindowController::Current())
+        current->exposure().BeginExposureProgress(microseconds);
 }

@@ -6,12 +6,8 @@
 // library paints them into the view and reports through posted messages.
 
 #include "camera/camera_session.h"
-#include "camera/ui/camera_window_batch.h"
-#include "camera/ui/camera_window_exposure.h"
-#include "camera/ui/camera_window_overlays.h"
-#include "camera/ui/camera_window_recording.h"
-#include "camera/ui/camera_window_stills.h"
-#include "camera/ui/camera_window_time_lapse.h"
+#include "camera/ui/camera_live_window.h"
+#include "camera/ui/camera_window_failure.h"
 #include "platform/frame_kind.h"
 #include "platform/snap_target.h"
 
@@ -22,8 +18,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
+class CameraExposureProgress;
+class CameraWindowOverlays;
 class CScopeFrame;
 class CScopeView;
 class CameraAreaEditor;
@@ -33,11 +32,11 @@ class QMdiSubWindow;
 class QThread;
 class QTimer;
 
-class CameraWindowController : public QObject {
+class CameraWindowController : public QObject, public CameraLiveWindow {
     Q_OBJECT
 public:
     // Shows a failure text; the default is a warning box over the main window.
-    using FailureHandler = std::function<void(const QString& text)>;
+    using FailureHandler = CameraFailureHandler;
     static void SetFailureHandlerForTesting(FailureHandler handler);
     static void ShowFailure(const QString& text);
     // Replaces vcore_start for tests; null restores it.
@@ -53,29 +52,30 @@ public:
     ~CameraWindowController() override;
 
     const CameraSession& session() const { return live_->state(); }
-    LiveCameraSession& liveSession() const { return *live_; }
+    LiveCameraSession& liveSession() const override { return *live_; }
     // A USB camera whose sensor temperature can be read.
     bool ReportsTemperature() const;
     CScopeFrame* frame() const { return frame_; }
     // The window as the camera's commands and parts see it: its MDI child, its kind (live or
     // playback) and its image-window face (null while the frame has no view).
     QMdiSubWindow* subWindow() const;
-    FrameKind kind() const;
-    ImageWindow* imageWindow() const;
+    FrameKind kind() const override;
+    ImageWindow* imageWindow() const override;
     // The grid and markers the live view draws (null while the frame has no view).
-    ViewGridMarkers* gridMarkers() const;
+    ViewGridMarkers* gridMarkers() const override;
 
-    // The window's parts, one responsibility each; the camera module's commands reach them.
-    CameraStills& stills() { return stills_; }
-    const CameraStills& stills() const { return stills_; }
-    CameraRecording& recording() { return recording_; }
-    CameraBatchRecording& batch() { return batch_; }
-    const CameraBatchRecording& batch() const { return batch_; }
-    CameraTimeLapse& timeLapse() { return timeLapse_; }
-    const CameraTimeLapse& timeLapse() const { return timeLapse_; }
-    CameraExposureProgress& exposure() { return exposure_; }
-    CameraWindowOverlays& overlays() { return overlays_; }
-    const CameraWindowOverlays& overlays() const { return overlays_; }
+    // The window's parts, one responsibility each; the camera module's commands reach them (their
+    // headers declare them).
+    CameraStills& stills() override { return *stills_; }
+    const CameraStills& stills() const { return *stills_; }
+    CameraRecording& recording() override { return *recording_; }
+    CameraBatchRecording& batch() override { return *batch_; }
+    const CameraBatchRecording& batch() const { return *batch_; }
+    CameraTimeLapse& timeLapse() override { return *timeLapse_; }
+    const CameraTimeLapse& timeLapse() const { return *timeLapse_; }
+    CameraExposureProgress& exposure() { return *exposure_; }
+    CameraWindowOverlays& overlays() { return *overlays_; }
+    const CameraWindowOverlays& overlays() const { return *overlays_; }
 
     // Source requests (the session starts from the event loop). A camera request is refused, with a
     // message, while the current source is paused or running.
@@ -112,8 +112,8 @@ public:
     // Timers (CameraTimer ids); each runs on the window's thread and goes with the window.
     bool TimerRunning(int id) const;
     void OnTimer(int id);
-    void StartWindowTimer(int id, int periodMs);
-    void KillWindowTimer(int id);
+    void StartWindowTimer(int id, int periodMs) override;
+    void KillWindowTimer(int id) override;
     void UpdateFrameRateStatus();
     void UpdateTemperatureStatus();
 
@@ -125,11 +125,14 @@ public:
     // when none.
     QString CaptureFolder() const;
     // The video pane: the time lapse's progress while one runs, else the recording's text.
-    void UpdateVideoPaneStatus();
+    void UpdateVideoPaneStatus() override;
     // The camera areas over the live picture (null for playback windows); reloaded from the camera
     // whenever the picture's geometry changes.
     CameraAreaEditor* areaEditor() const { return areaEditor_; }
     void ReloadCameraAreas();
+
+    void AnnounceStillFinished(int target) override { emit stillFinished(target); }
+    QObject* windowObject() override { return this; }
 
 signals:
     void sessionStarted();
@@ -164,10 +167,13 @@ private:
     unsigned triggerFrames_ = 0;
     CameraAreaEditor* areaEditor_ = nullptr; // a child: it goes with the controller
     // The parts: after live_, which they reach.
-    CameraStills stills_{*this};
-    CameraRecording recording_{*this};
-    CameraBatchRecording batch_{*this};
-    CameraTimeLapse timeLapse_{*this};
-    CameraExposureProgress exposure_{*this};
-    CameraWindowOverlays overlays_{*this};
+    std::unique_ptr<CameraStills> stills_;
+    std::unique_ptr<CameraRecording> recording_;
+    std::unique_ptr<CameraBatchRecording> batch_;
+    std::unique_ptr<CameraTimeLapse> timeLapse_;
+    std::unique_ptr<CameraExposureProgress> exposure_;
+    std::unique_ptr<CameraWindowOverlays> overlays_;
 };
+
+// Starts the exposure progress on the main window's current camera window; nothing without one.
+void BeginExposureProgress(unsigned microseconds);

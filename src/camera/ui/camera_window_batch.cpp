@@ -3,7 +3,9 @@
 
 #include "camera/ui/camera_window_batch.h"
 
-#include "camera/ui/camera_window.h"
+#include "camera/ui/camera_live_window.h"
+#include "camera/ui/camera_window_recording.h"
+#include "camera/ui/camera_window_time_lapse.h"
 
 #include "camera/camera_status_texts.h"
 #include "camera/capture_recorder.h"
@@ -20,8 +22,8 @@
 
 namespace {
 
-std::function<void(CameraWindowController&)>& BatchStarterSlot() {
-    static std::function<void(CameraWindowController&)> starter;
+std::function<void(CameraLiveWindow&)>& BatchStarterSlot() {
+    static std::function<void(CameraLiveWindow&)> starter;
     return starter;
 }
 
@@ -90,7 +92,7 @@ QString CameraBatchRecording::BatchWaitText() {
 }
 
 void CameraBatchRecording::SetNextBatchRecordingStarterForTesting(
-    std::function<void(CameraWindowController&)> starter) {
+    std::function<void(CameraLiveWindow&)> starter) {
     BatchStarterSlot() = std::move(starter);
 }
 

@@ -22,7 +22,7 @@ BatchRecordPlan ReadBatchRecordPlan(const Profile& profile);
 
 class CameraBatchRecording : private CameraWindowPart {
 public:
-    explicit CameraBatchRecording(CameraWindowController& window) : CameraWindowPart(window) {}
+    explicit CameraBatchRecording(CameraLiveWindow& window) : CameraWindowPart(window) {}
 
     // Starts a series of recordings, or ends the one running.
     void ToggleBatchRecording();
@@ -32,7 +32,7 @@ public:
     const BatchRecordPlan& BatchPlan() const { return batch_.plan; }
     // Timer 66 (a one-shot timer armed at the end of a recording of a batch) starts the next one
     // when the window may record; a test may put a starter of its own.
-    static void SetNextBatchRecordingStarterForTesting(std::function<void(CameraWindowController&)> starter);
+    static void SetNextBatchRecordingStarterForTesting(std::function<void(CameraLiveWindow&)> starter);
     void ArmNextBatchRecording(int intervalSeconds);
     void OnNextBatchTimer();
     // The video pane between two recordings: the recordings done, the wait and the free space.

@@ -1,7 +1,5 @@
 #include "camera/ui/camera_window_exposure.h"
 
-#include "camera/ui/camera_window.h"
-
 #include "camera/camera_status_texts.h"
 #include "camera/ui/camera_host_services.h"
 #include "platform/camera_source_kind.h"
@@ -59,9 +57,4 @@ void CameraExposureProgress::UpdateExposureProgress() {
 void CameraExposureProgress::OnFrameDelivered() {
     exposure_.startMs = QDateTime::currentMSecsSinceEpoch();
     UpdateExposureProgress();
-}
-
-void BeginExposureProgress(unsigned microseconds) {
-    if (CameraWindowController* current = CameraWindowController::Current())
-        current->exposure().BeginExposureProgress(microseconds);
 }

@@ -10,7 +10,7 @@
 
 class CameraExposureProgress : private CameraWindowPart {
 public:
-    explicit CameraExposureProgress(CameraWindowController& window) : CameraWindowPart(window) {}
+    explicit CameraExposureProgress(CameraLiveWindow& window) : CameraWindowPart(window) {}
 
     // An exposure of that length (0 ends the display) starts now.
     void BeginExposureProgress(unsigned microseconds);
@@ -24,6 +24,3 @@ private:
         qint64 startMs = 0;
     } exposure_;
 };
-
-// Starts the exposure progress on the main window's current camera window; nothing without one.
-void BeginExposureProgress(unsigned microseconds);

@@ -13,7 +13,7 @@ class QKeyEvent;
 
 class CameraWindowOverlays : private CameraWindowPart {
 public:
-    explicit CameraWindowOverlays(CameraWindowController& window) : CameraWindowPart(window) {}
+    explicit CameraWindowOverlays(CameraLiveWindow& window) : CameraWindowPart(window) {}
 
     // The marker settings changed (msg::MSG_OVERLAY_CHANGED: 1 geometry, 2 text).
     void OnMarkersChanged(std::intptr_t which);

@@ -1,13 +1,14 @@
 #include "camera/ui/camera_window_part.h"
 
 #include "camera/camera_side_bar.h"
-#include "camera/ui/camera_window.h"
+#include "camera/ui/camera_live_window.h"
+#include "camera/ui/camera_window_failure.h"
 
-CameraWindowPart::CameraWindowPart(CameraWindowController& window)
-    : window_(window), frame_(window.frame()), live_(&window.liveSession()) {}
+CameraWindowPart::CameraWindowPart(CameraLiveWindow& window)
+    : window_(window), live_(&window.liveSession()) {}
 
 void CameraWindowPart::ShowFailure(const QString& text) {
-    CameraWindowController::ShowFailure(text);
+    ShowCameraFailure(text);
 }
 
 int CameraWindowPart::CaptureFormat() {

@@ -1,17 +1,16 @@
 #pragma once
-// A part of the camera window's controller: one responsibility of the window (stills, recording,
-// batch recording, time lapse, exposure progress, overlays) over the window's live session, reached
-// under the names the controller's own code uses (frame_, live_, state()).
+// A part of the camera window: one responsibility of the window (stills, recording, batch recording,
+// time lapse, exposure progress, overlays) over the window's live session, reached under the names
+// the controller's own code uses (live_, state()). A part sees its window only as a CameraLiveWindow.
 
 #include "camera/camera_session.h"
 
-class CameraWindowController;
-class CScopeFrame;
+class CameraLiveWindow;
 class QString;
 
 class CameraWindowPart {
 protected:
-    explicit CameraWindowPart(CameraWindowController& window);
+    explicit CameraWindowPart(CameraLiveWindow& window);
 
     CameraSession& state() { return live_->state(); }
     const CameraSession& state() const { return live_->state(); }
@@ -23,7 +22,6 @@ protected:
     ResolutionPair GetLiveResolution() const { return live_->GetLiveResolution(); }
     ResolutionPair GetStillResolution() const { return live_->GetStillResolution(); }
 
-    CameraWindowController& window_;
-    CScopeFrame* const frame_;
+    CameraLiveWindow& window_;
     LiveCameraSession* const live_;
 };

@@ -4,7 +4,8 @@
 
 #include "camera/ui/camera_window_recording.h"
 
-#include "camera/ui/camera_window.h"
+#include "camera/ui/camera_live_window.h"
+#include "camera/ui/camera_window_batch.h"
 
 #include "camera/camera_status_texts.h"
 #include "camera/capture_recorder.h"

@@ -13,7 +13,7 @@ struct VcoreRecordStatus;
 
 class CameraRecording : private CameraWindowPart {
 public:
-    explicit CameraRecording(CameraWindowController& window) : CameraWindowPart(window) {}
+    explicit CameraRecording(CameraLiveWindow& window) : CameraWindowPart(window) {}
 
     // Starts a recording of the live video, or stops the one running.
     void ToggleRecording();

@@ -4,12 +4,12 @@
 
 #include "camera/ui/camera_window_stills.h"
 
-#include "camera/ui/camera_window.h"
+#include "camera/ui/camera_live_window.h"
 
 #include "camera/camera_side_bar.h"
 #include "camera/network_still.h"
-#include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_host_services.h"
+#include "camera/ui/network_still_post.h"
 #include "files/auto_names.h"
 #include "files/image_window.h"
 #include "files/live_frame_saving.h"
@@ -19,6 +19,7 @@
 #include "platform/module_host.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
+#include "platform/snap_target.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 #include "view/display_policy.h"
@@ -155,7 +156,7 @@ void CameraStills::OnStillReady(int target) {
         break;
     }
     SetStillPending(false);
-    emit window_.stillFinished(target);
+    window_.AnnounceStillFinished(target);
 }
 
 void CameraStills::OpenInExternalProgram(const QString& path) {
@@ -291,5 +292,5 @@ void CameraStills::DeliverNetworkStill(const std::vector<std::uint8_t>& bytes, c
         }
     }
     SetStillPending(false);
-    emit window_.stillFinished(target);
+    window_.AnnounceStillFinished(target);
 }

@@ -20,7 +20,7 @@ class QMdiSubWindow;
 
 class CameraStills : private CameraWindowPart {
 public:
-    explicit CameraStills(CameraWindowController& window) : CameraWindowPart(window) {}
+    explicit CameraStills(CameraLiveWindow& window) : CameraWindowPart(window) {}
 
     // Opens the external program with a saved file; the default starts it detached.
     using ExternalLauncher = std::function<void(const QString& program, const QString& path)>;

@@ -3,7 +3,8 @@
 
 #include "camera/ui/camera_window_time_lapse.h"
 
-#include "camera/ui/camera_window.h"
+#include "camera/ui/camera_live_window.h"
+#include "camera/ui/camera_window_stills.h"
 
 #include "camera/ui/camera_host_services.h"
 #include "files/auto_names.h"
@@ -57,7 +58,7 @@ bool CameraTimeLapse::OnSaveFailed(const QString& path, int writeError) {
     const QString text =
         lngx_format("ids_timelapsepaused", {QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
                                             SaveFailureCauseText(FindSaveFailureCause(path, writeError))});
-    const QPointer<CameraWindowController> guard(&window_);
+    const QPointer<QObject> guard(window_.windowObject());
     const bool resume = AskToResume(text);
     if (!guard || !timeLapse_.active)
         return true; // the window closed, or the series stopped from the menu, while it was asked

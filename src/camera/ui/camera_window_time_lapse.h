@@ -12,7 +12,7 @@
 
 class CameraTimeLapse : private CameraWindowPart {
 public:
-    explicit CameraTimeLapse(CameraWindowController& window) : CameraWindowPart(window) {}
+    explicit CameraTimeLapse(CameraLiveWindow& window) : CameraWindowPart(window) {}
 
     // Asks whether a paused time lapse goes on (true) or stops; the default is a box over the main
     // window with the two choices.

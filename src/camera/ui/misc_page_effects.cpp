@@ -2,7 +2,7 @@
 // effects on the side bar, the image windows, the recent-file list and the current camera.
 
 #include "camera/ui/camera_cool_dlg.h"
-#include "camera/ui/camera_pane.h"
+#include "camera/ui/camera_pane_state.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/misc_page.h"
 #include "files/recent_file_list.h"

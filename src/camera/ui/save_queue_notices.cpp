@@ -2,6 +2,7 @@
 
 #include "camera/ui/camera_host_services.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_time_lapse.h"
 #include "files/save_failure.h"
 #include "files/save_job_writer.h"
 #include "files/save_queue.h"

@@ -1,8 +1,8 @@
 #include "camera/ui/side_bar_menu.h"
 
 #include "camera/side_bar_groups.h"
-#include "camera/ui/camera_pane.h"
 #include "camera/ui/camera_pane_areas.h"
+#include "camera/ui/camera_pane_state.h"
 #include "camera/ui/camera_side_bar_view.h"
 #include "camera/ui/side_bar_group.h"
 #include "platform/command_ids.h"

@@ -2,6 +2,7 @@
 
 #include "camera/capture_overlays.h"
 #include "camera/ui/camera_window.h"
+#include "camera/ui/camera_window_overlays.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "sdk/capture/ui/watermark_place_dialogs.h"

@@ -102,7 +102,7 @@ public:
     // burst count's frames. Off (0) until set.
     void SetExternalPulseInterval(std::chrono::milliseconds interval);
     // Guide pulses move the stage (the view) at the guide rate while they run.
-    static constexpr double kGuideRatePixelsPerSecond = 40;
+    static constexpr double kGuideRatePixelsPerSecond = SimPorts::kGuideRatePixelsPerSecond;
     // Stage and focus, for live stitching and focus stacking.
     void SetStagePosition(double x, double y);
     void GetStagePosition(double* x, double* y) const;

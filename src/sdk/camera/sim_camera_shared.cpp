@@ -2,6 +2,7 @@
 // curve, the output depth and the guide pulses' stage movement.
 #include "sdk/camera/sim_camera_part.h"
 #include "sdk/camera/sim_camera_state.h"
+#include "sdk/camera/sim_ports.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +46,8 @@ void SimCameraShared::SettleGuidePulse(SimCameraState& s, std::chrono::steady_cl
     if (s.guideDirection < 0)
         return;
     const auto until = std::min(now, s.guideEnd);
-    const double pixels = std::chrono::duration<double>(until - s.guideMoved).count() *
-                          SimulatedCamera::kGuideRatePixelsPerSecond;
+    const double pixels =
+        std::chrono::duration<double>(until - s.guideMoved).count() * SimPorts::kGuideRatePixelsPerSecond;
     s.guideMoved = until;
     constexpr double kDx[4] = {0, 0, 1, -1}, kDy[4] = {-1, 1, 0, 0};
     s.stageX += kDx[s.guideDirection] * pixels;

@@ -1,11 +1,13 @@
 #pragma once
 // What the simulated camera and its parts share: its result codes, its settings' state and the
-// shared object every part works on (model, lock, settings, measuring areas, event route).
+// shared object every part works on (model, lock, settings, measuring areas, event route). The
+// parts depend on this and on the native camera interface, never on the camera (sim_camera.h).
 // Private to src/sdk/camera; nothing outside the simulated camera includes it.
 
+#include "sdk/camera/camera_model.h"
+#include "sdk/camera/native_camera.h"
 #include "sdk/camera/sim_areas.h"
 #include "sdk/camera/sim_autofocus.h"
-#include "sdk/camera/sim_camera.h"
 #include "sdk/camera/sim_pace.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "sdk/camera/sim_net_picture_params.h"
 
-#include "sdk/camera/net_camera.h"
+#include "sdk/camera/net_params.h"
 
 #include <algorithm>
 #include <array>

@@ -16,6 +16,9 @@ class SimPorts final : public CameraPorts, private SimCameraPart {
 public:
     explicit SimPorts(SimCameraShared& shared) : SimCameraPart(shared) {}
 
+    // Guide pulses move the stage (the view) at the guide rate while they run.
+    static constexpr double kGuideRatePixelsPerSecond = 40;
+
     int St4Pulse(int direction, int milliseconds) override;
     int St4Idle() const override;
     int WriteUart(const std::uint8_t* data, int length) override;
