@@ -34,12 +34,18 @@ struct Case {
     int colourId;        // 0 mono, 100 red-green-blue, 101 blue-green-red
     bool otherByteOrder; // the header's byte-order flag set: every 16-bit sample is swapped
 };
+// Every sample format at the two common sizes, mono at the smallest and largest too.
 constexpr Case kCases[] = {
-    {640, 480, 8, 0, false},      {1280, 960, 8, 0, false},    {1920, 1080, 8, 0, false},
-    {4096, 3000, 8, 0, false},    {640, 480, 16, 0, false},    {1920, 1080, 16, 0, false},
-    {4096, 3000, 16, 0, false},   {1920, 1080, 16, 0, true},   {1920, 1080, 8, 101, false},
-    {1920, 1080, 8, 100, false},  {640, 480, 8, 100, false},   {1920, 1080, 16, 101, false},
-    {1920, 1080, 16, 100, false}, {1920, 1080, 16, 100, true},
+    {640, 480, 8, 0, false},      {4096, 3000, 8, 0, false},   {640, 480, 16, 0, false},
+    {4096, 3000, 16, 0, false},   {640, 480, 8, 100, false},
+
+    {1280, 960, 8, 0, false},     {1280, 960, 16, 0, false},   {1280, 960, 16, 0, true},
+    {1280, 960, 8, 101, false},   {1280, 960, 8, 100, false},  {1280, 960, 16, 101, false},
+    {1280, 960, 16, 100, false},  {1280, 960, 16, 101, true},  {1280, 960, 16, 100, true},
+
+    {1920, 1080, 8, 0, false},    {1920, 1080, 16, 0, false},  {1920, 1080, 16, 0, true},
+    {1920, 1080, 8, 101, false},  {1920, 1080, 8, 100, false}, {1920, 1080, 16, 101, false},
+    {1920, 1080, 16, 100, false}, {1920, 1080, 16, 101, true}, {1920, 1080, 16, 100, true},
 };
 
 std::string CaseName(const Case& c) {

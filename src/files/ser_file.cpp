@@ -42,8 +42,11 @@ bool ReadAt(int fd, void* buffer, std::uint64_t size, std::uint64_t offset) {
 // kernel's copy of one piece costs the same whatever its length, so rows from this length on go
 // straight into place, one piece each of a vectored read (measured: from 1 KiB rows on no slower than
 // staging, and faster from 2 KiB on); shorter rows are read many at a time into a staging buffer,
-// which stays in the processor's cache, and copied into place from there; samples that need their
-// bytes swapped take that copy too, swapped on the way (one pass).
+// which stays in the processor's cache, and copied into place from there. Samples that need their
+// bytes swapped or their pixels turned round are turned where they land: in the rows read straight,
+// one pass over the picture after the read (measured on 1920 x 1080 red-green-blue frames: a batch of
+// rows turned after each read, or a turning copy out of a staging buffer, takes longer, the reads
+// costing more in pieces), else in the copy out of the staging buffer.
 constexpr std::size_t kStraightRowBytes = 1024;
 constexpr std::size_t kStagingBytes = std::size_t(256) << 10;
 
@@ -252,8 +255,17 @@ bool SerFile::ReadGreyFrame(PackedDib& picture) {
 // turned on the way as `turn` says.
 bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
                                  std::size_t rows, std::uint64_t offset, SerRowTurn turn) {
-    if (rowBytes >= kStraightRowBytes && turn == SerRowTurn::None)
-        return ReadRowsStraightTurnedOver(fd_, buffer, rowBytes, stride, rows, offset);
+    if (rowBytes >= kStraightRowBytes) {
+        if (!ReadRowsStraightTurnedOver(fd_, buffer, rowBytes, stride, rows, offset))
+            return false;
+        // Rows without padding between them are turned as one run.
+        if (stride == rowBytes)
+            TurnSerSamples(buffer, rowBytes * rows, turn);
+        else
+            for (std::size_t row = 0; row < rows && turn != SerRowTurn::None; ++row)
+                TurnSerSamples(buffer + row * stride, rowBytes, turn);
+        return true;
+    }
     const std::size_t rowsPerRead = std::min(rows, std::max<std::size_t>(1, kStagingBytes / rowBytes));
     if (stagingBytes_ < rowsPerRead * rowBytes) {
         // Not cleared first: every read fills what its rows take.
@@ -302,15 +314,18 @@ bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
     if (header_.Pattern() == kFourCC_YYYY)
         return ReadGreyFrame(picture);
     const int width = int(header_.Width()), height = int(header_.Height()), depth = int(header_.Depth());
-    // Blue-green-red samples are the picture's own pixels when its bit count keeps their depth: read
-    // straight into its rows like a grey frame.
+    // Colour samples are the picture's own pixels when its bit count keeps their depth: read straight
+    // into its rows like a grey frame.
     const int bitCount = DemosaicBitCount(depth);
-    if (header_.ColorId() == SerHeader::kBgr && (depth <= 8 || bitCount == 3 * depth || depth == 16)) {
+    // Red-green-blue pixels are turned round, and samples of the other byte order swapped, in the one
+    // copy out of the staging buffer.
+    if (header_.IsColour() && (depth <= 8 || bitCount == 3 * depth || depth == 16)) {
         const bool reusable = picture && picture.width() == width && picture.height() == height &&
                               picture.bitCount() == bitCount && picture.header()->biCompression == BI_RGB;
         if (!reusable)
             picture = CreatePictureForOverwrite(width, height, bitCount);
-        const SerRowTurn turn = SwapsSampleBytes() ? SerRowTurn::SwapBytes : SerRowTurn::None;
+        const SerRowTurn turn = SerRowTurnFor(header_.BytesPerSample() == 2, SwapsSampleBytes(),
+                                              header_.ColorId() == SerHeader::kRgb);
         return picture && ReadRowsIntoPicture(picture, turn);
     }
 

@@ -1,5 +1,6 @@
 #include "files/ser_row_copy.h"
 
+#include <array>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -8,48 +9,133 @@
 
 namespace {
 
-void SwapBytesScalar(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
-    for (std::size_t i = 0; i + 1 < bytes; i += 2) {
-        to[i] = from[i + 1];
-        to[i + 1] = from[i];
+// Every turn moves bytes within a pixel: byte k of a pixel of `pixelBytes` comes from its byte
+// `from[k]`.
+struct PixelShuffle {
+    std::size_t pixelBytes;
+    std::array<std::uint8_t, 6> from;
+};
+
+PixelShuffle ShuffleOf(SerRowTurn turn) {
+    switch (turn) {
+    case SerRowTurn::SwapBytes:
+        return {2, {1, 0}};
+    case SerRowTurn::TurnPixels8:
+        return {3, {2, 1, 0}};
+    case SerRowTurn::TurnPixels16:
+        return {6, {4, 5, 2, 3, 0, 1}};
+    case SerRowTurn::TurnPixels16SwapBytes:
+        return {6, {5, 4, 3, 2, 1, 0}};
+    case SerRowTurn::None:
+        break;
     }
+    return {1, {0}};
+}
+
+void ShuffleScalar(std::uint8_t* p, std::size_t bytes, const PixelShuffle& s) {
+    std::uint8_t pixel[6];
+    for (std::size_t at = 0; at + s.pixelBytes <= bytes; at += s.pixelBytes) {
+        for (std::size_t k = 0; k < s.pixelBytes; ++k)
+            pixel[k] = p[at + s.from[k]];
+        std::memcpy(p + at, pixel, s.pixelBytes);
+    }
+}
+
+// The byte indices of one vector step of `Bytes`: as many whole pixels as it holds, turned, and its
+// spare bytes past them left as they are.
+template <std::size_t Bytes> std::array<std::uint8_t, Bytes> StepIndices(const PixelShuffle& s) {
+    std::array<std::uint8_t, Bytes> index{};
+    const std::size_t step = Bytes / s.pixelBytes * s.pixelBytes;
+    for (std::size_t k = 0; k < Bytes; ++k)
+        index[k] = std::uint8_t(k < step ? k / s.pixelBytes * s.pixelBytes + s.from[k % s.pixelBytes] : k);
+    return index;
 }
 
 #if defined(__x86_64__)
-// Two bytes swapped in every sample, 64 bytes a step: as fast as a plain copy out of the cache, where
-// a byte at a time takes several times as long as the read of the frame.
-__attribute__((target("avx2"))) void SwapBytesAvx2(std::uint8_t* to, const std::uint8_t* from,
-                                                   std::size_t bytes) {
-    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5,
-                                          4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+// In place, a vector at a time, `step` bytes (its whole pixels) further each time; each store also
+// writes the spare bytes past its pixels back as they were. The next vector is loaded before the
+// store, so that no load waits on the store it overlaps. A single pass over the picture at the speed
+// of a plain copy, where a byte at a time takes several times as long as the read of the frame.
+__attribute__((target("ssse3"))) void ShuffleSsse3(std::uint8_t* p, std::size_t bytes,
+                                                   const PixelShuffle& s) {
+    const auto index = StepIndices<16>(s);
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index.data()));
+    const std::size_t step = 16 / s.pixelBytes * s.pixelBytes;
     std::size_t at = 0;
-    for (; at + 64 <= bytes; at += 64) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at + 32));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at), _mm256_shuffle_epi8(a, swap));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at + 32), _mm256_shuffle_epi8(b, swap));
+    if (bytes >= 16) {
+        __m128i current = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        for (; at + step + 16 <= bytes; at += step) {
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + step));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + at), _mm_shuffle_epi8(current, mask));
+            current = next;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + at), _mm_shuffle_epi8(current, mask));
+        at += step;
     }
-    SwapBytesScalar(to + at, from + at, bytes - at);
+    ShuffleScalar(p + at, bytes - at, s);
 }
 
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
+// The same 64 bytes a step, one permutation across the whole vector (21 pixels of 8-bit samples, 10
+// of 16-bit ones, or 32 samples).
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void ShuffleVbmi(std::uint8_t* p, std::size_t bytes,
+                                                                        const PixelShuffle& s) {
+    const auto index = StepIndices<64>(s);
+    const __m512i permutation = _mm512_loadu_si512(index.data());
+    const std::size_t step = 64 / s.pixelBytes * s.pixelBytes;
+    // (The masked form: GCC 12 takes the plain one's undefined merge operand for an uninitialised read.)
+    constexpr __mmask64 kAllBytes = ~__mmask64(0);
+    std::size_t at = 0;
+    if (bytes >= 64) {
+        __m512i current = _mm512_loadu_si512(p);
+        for (; at + step + 64 <= bytes; at += step) {
+            const __m512i next = _mm512_loadu_si512(p + at + step);
+            _mm512_storeu_si512(p + at, _mm512_maskz_permutexvar_epi8(kAllBytes, permutation, current));
+            current = next;
+        }
+        _mm512_storeu_si512(p + at, _mm512_maskz_permutexvar_epi8(kAllBytes, permutation, current));
+        at += step;
+    }
+    ShuffleScalar(p + at, bytes - at, s);
+}
+
+bool HasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+bool HasVbmi() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi");
     return has;
 }
 #endif
 
 } // namespace
 
-void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn) {
-    if (turn == SerRowTurn::None) {
-        std::memcpy(to, from, bytes);
+SerRowTurn SerRowTurnFor(bool wideSamples, bool otherByteOrder, bool redFirst) {
+    const bool swap = wideSamples && otherByteOrder;
+    if (!redFirst)
+        return swap ? SerRowTurn::SwapBytes : SerRowTurn::None;
+    if (!wideSamples)
+        return SerRowTurn::TurnPixels8;
+    return swap ? SerRowTurn::TurnPixels16SwapBytes : SerRowTurn::TurnPixels16;
+}
+
+void TurnSerSamples(std::uint8_t* samples, std::size_t bytes, SerRowTurn turn) {
+    if (turn == SerRowTurn::None)
         return;
-    }
+    const PixelShuffle shuffle = ShuffleOf(turn);
 #if defined(__x86_64__)
-    if (HasAvx2()) {
-        SwapBytesAvx2(to, from, bytes);
-        return;
-    }
+    if (HasVbmi())
+        return ShuffleVbmi(samples, bytes, shuffle);
+    if (HasSsse3())
+        return ShuffleSsse3(samples, bytes, shuffle);
 #endif
-    SwapBytesScalar(to, from, bytes);
+    ShuffleScalar(samples, bytes, shuffle);
+}
+
+void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn) {
+    // A row out of the staging buffer: turned where it lands, while it is in the processor's cache.
+    std::memcpy(to, from, bytes);
+    TurnSerSamples(to, bytes, turn);
 }

@@ -1,14 +1,25 @@
 #pragma once
-// Copying SER frame rows into a picture's rows, with the two bytes of 16-bit samples of the other
-// byte order swapped in the same copy.
+// Turning SER frame samples into a picture's layout: the two bytes of 16-bit samples of the other
+// byte order swapped, red-green-blue pixels turned to the picture's blue-green-red, or both; in
+// place over rows already read into the picture, or in the copy out of a staging buffer.
 
 #include <cstddef>
 #include <cstdint>
 
 enum class SerRowTurn {
     None,
-    SwapBytes, // 16-bit samples of the other byte order
+    SwapBytes,             // 16-bit samples of the other byte order
+    TurnPixels8,           // red-green-blue pixels of 8-bit samples to blue-green-red
+    TurnPixels16,          // red-green-blue pixels of 16-bit samples to blue-green-red
+    TurnPixels16SwapBytes, // the same, the samples of the other byte order
 };
 
-// Copies `bytes` bytes (whole samples) from `from` to `to`, turned as asked.
+// The turn a frame's rows take: 16-bit samples (`wideSamples`) of the other byte order
+// (`otherByteOrder`) are swapped, red-green-blue pixels (`redFirst`) turned round.
+SerRowTurn SerRowTurnFor(bool wideSamples, bool otherByteOrder, bool redFirst);
+
+// Turns `bytes` bytes (whole pixels) in place.
+void TurnSerSamples(std::uint8_t* samples, std::size_t bytes, SerRowTurn turn);
+
+// Copies `bytes` bytes (whole pixels) from `from` to `to`, turned as asked.
 void CopySerRow(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes, SerRowTurn turn);

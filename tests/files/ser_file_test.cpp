@@ -667,9 +667,13 @@ std::vector<std::uint8_t> MakeColourSer(const SerLayout& s) {
             for (std::uint32_t x = 0; x < s.width; ++x)
                 for (std::uint32_t c = 0; c < 3; ++c) {
                     const std::uint32_t v = ColourSample(n, x, y, c, s.depth);
-                    bytes.push_back(std::uint8_t(v & 0xFF));
-                    if (s.depth > 8)
-                        bytes.push_back(std::uint8_t(v >> 8));
+                    const std::uint8_t low = std::uint8_t(v & 0xFF), high = std::uint8_t(v >> 8);
+                    if (s.depth <= 8)
+                        bytes.push_back(low);
+                    else if (s.littleEndian != 0) // the flag marks samples high byte first
+                        bytes.insert(bytes.end(), {high, low});
+                    else
+                        bytes.insert(bytes.end(), {low, high});
                 }
     return bytes;
 }
@@ -677,19 +681,30 @@ std::vector<std::uint8_t> MakeColourSer(const SerLayout& s) {
 } // namespace
 
 // Playback of colour recordings reads every frame into the one picture too (its memory used again),
-// with each pixel where the file has it, its blue, green and red in the picture's order, and the
-// row padding left clear.
+// with each pixel where the file has it, its blue, green and red in the picture's order (samples of
+// the other byte order swapped), and the row padding left clear; at an odd width, and at a size read
+// in several pieces through the staging buffer.
 TEST_F(SerTest, ColourFramesReadIntoOnePictureReuseItAndKeepEveryPixel) {
     struct Case {
         std::uint32_t colorId;
         std::uint32_t depth;
         int bitCount;
         int scale; // depths the picture cannot carry are widened to 16 bits
+        std::uint32_t littleEndian = 0;
+        std::uint32_t width = 13, height = 9;
     };
-    for (const Case c : {Case{101, 8, 24, 1}, Case{100, 8, 24, 1}, Case{101, 12, 36, 1}, Case{100, 16, 48, 1},
-                         Case{101, 9, 48, 1 << 7}}) {
-        SCOPED_TRACE(std::to_string(c.colorId) + " " + std::to_string(c.depth));
-        const SerLayout layout{.width = 13, .height = 9, .depth = c.depth, .colorId = c.colorId, .frames = 3};
+    for (const Case c :
+         {Case{101, 8, 24, 1}, Case{100, 8, 24, 1}, Case{101, 12, 36, 1}, Case{100, 12, 36, 1},
+          Case{100, 16, 48, 1}, Case{101, 9, 48, 1 << 7}, Case{100, 16, 48, 1, 1}, Case{101, 16, 48, 1, 1},
+          Case{100, 12, 36, 1, 1}, Case{100, 8, 24, 1, 0, 1001, 300}, Case{100, 16, 48, 1, 1, 1001, 300}}) {
+        SCOPED_TRACE(std::to_string(c.colorId) + " " + std::to_string(c.depth) + " flag " +
+                     std::to_string(c.littleEndian) + " width " + std::to_string(c.width));
+        const SerLayout layout{.width = c.width,
+                               .height = c.height,
+                               .depth = c.depth,
+                               .colorId = c.colorId,
+                               .littleEndian = c.littleEndian,
+                               .frames = 3};
         SerFile f;
         ASSERT_EQ(f.Open(Write(MakeColourSer(layout))), SerFile::kOpened);
         PackedDib picture;
@@ -701,9 +716,9 @@ TEST_F(SerTest, ColourFramesReadIntoOnePictureReuseItAndKeepEveryPixel) {
                 memory = picture.data();
             EXPECT_EQ(picture.data(), memory) << "frame " << n << " made a new picture";
             const bool wide = c.depth > 8;
-            for (std::uint32_t y = 0; y < 9; ++y) {
+            for (std::uint32_t y = 0; y < c.height; ++y) {
                 const std::uint8_t* row = picture.topRow(int(y));
-                for (std::uint32_t x = 0; x < 13; ++x)
+                for (std::uint32_t x = 0; x < c.width; ++x)
                     for (std::uint32_t k = 0; k < 3; ++k) { // blue, green, red
                         const std::uint32_t fileSample = c.colorId == 101 ? k : 2 - k;
                         const std::uint32_t want =
@@ -712,7 +727,7 @@ TEST_F(SerTest, ColourFramesReadIntoOnePictureReuseItAndKeepEveryPixel) {
                             wide ? reinterpret_cast<const std::uint16_t*>(row)[3 * x + k] : row[3 * x + k];
                         ASSERT_EQ(got, want) << "frame " << n << " pixel " << x << "," << y;
                     }
-                const std::size_t used = 13 * 3 * (wide ? 2 : 1);
+                const std::size_t used = c.width * 3 * (wide ? 2 : 1);
                 for (std::size_t b = used; b < picture.stride(); ++b)
                     ASSERT_EQ(row[b], 0) << "padding of row " << y;
             }
