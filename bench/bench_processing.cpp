@@ -223,6 +223,18 @@ std::vector<Pair> pairs(const Size& size) {
              cv::resize(s, d, {kWidth / 4, kHeight / 4}, 0, 0, cv::INTER_LINEAR);
          },
          "dib_resize(bilinear), a new image", "cv::resize(INTER_LINEAR)" + fresh},
+        // The same operation as ours: bilinear samples at (j * ws / W, i * hs / H), the picture's
+        // corner on the first pixel (cv::resize takes pixel centres, a different grid), here through
+        // an inverse affine map; OpenCV's weights are fixed-point (1/32), so bytes differ by rounding.
+        {"resize down by 4 (same grid)", true,
+         [=](PackedDib& i) { dib_resize(&i, kWidth / 4, kHeight / 4, 1); },
+         [=](const cv::Mat& s, cv::Mat& d) {
+             const double sx = double(s.cols) / double(kWidth / 4), sy = double(s.rows) / double(kHeight / 4);
+             const cv::Matx23d map(sx, 0, 0, 0, sy, 0);
+             cv::warpAffine(s, d, map, {kWidth / 4, kHeight / 4}, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                            cv::BORDER_REPLICATE);
+         },
+         "dib_resize(bilinear), a new image", "cv::warpAffine(the same sampling grid, INTER_LINEAR)" + fresh},
         {"resize up by 2", true, [=](PackedDib& i) { dib_resize(&i, kWidth * 2, kHeight * 2, 1); },
          [=](const cv::Mat& s, cv::Mat& d) {
              cv::resize(s, d, {kWidth * 2, kHeight * 2}, 0, 0, cv::INTER_LINEAR);
