@@ -251,8 +251,8 @@ bool SerFile::ReadGreyFrame(PackedDib& picture) {
 }
 
 // Reads rows of rowBytes each from offset on into buffer in the opposite order, the file's first row
-// into the buffer's last, rows `stride` bytes apart (rowBytes or more), each 16-bit sample's bytes
-// turned on the way as `turn` says.
+// into the buffer's last, rows `stride` bytes apart (rowBytes or more), the samples turned as `turn`
+// says.
 bool SerFile::ReadRowsTurnedOver(std::uint8_t* buffer, std::size_t rowBytes, std::size_t stride,
                                  std::size_t rows, std::uint64_t offset, SerRowTurn turn) {
     if (rowBytes >= kStraightRowBytes) {
@@ -317,8 +317,8 @@ bool SerFile::ReadFrameInto(std::int32_t move, PackedDib& picture) {
     // Colour samples are the picture's own pixels when its bit count keeps their depth: read straight
     // into its rows like a grey frame.
     const int bitCount = DemosaicBitCount(depth);
-    // Red-green-blue pixels are turned round, and samples of the other byte order swapped, in the one
-    // copy out of the staging buffer.
+    // Red-green-blue pixels are turned round, and samples of the other byte order swapped, where they
+    // land in the picture's rows.
     if (header_.IsColour() && (depth <= 8 || bitCount == 3 * depth || depth == 16)) {
         const bool reusable = picture && picture.width() == width && picture.height() == height &&
                               picture.bitCount() == bitCount && picture.header()->biCompression == BI_RGB;
