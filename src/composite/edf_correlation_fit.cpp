@@ -14,6 +14,10 @@ namespace {
 // blur that separates neighbours focused a step apart leaves little of it to tell them apart.
 constexpr double kSmoothing = 2.0;
 constexpr int kCoarseSide = 128; // the starts are compared at most this long a side
+// Iterations of the affine fit on the finest level. From the map the level below found it settles
+// within a few; on frames focused differently the correlation then keeps creeping by more than the
+// tolerance without moving the map, and 30 iterations there took over a quarter of a two-frame job.
+constexpr int kFinestAffineIterations = 5;
 constexpr double kMaxScaleChange = 0.06;
 
 using Matrix = cv::Matx33d;
@@ -139,7 +143,7 @@ EdfCorrelationFit EdfFitByCorrelation(const cv::Mat& reference, const cv::Mat& m
     for (std::size_t i = coarsest; i-- > 0;) {
         map = OnDoubleLevel(map);
         cv::Matx23d refined = map;
-        if (Refine(levels[i], refined, cv::MOTION_AFFINE, i == 0 ? 30 : 40))
+        if (Refine(levels[i], refined, cv::MOTION_AFFINE, i == 0 ? kFinestAffineIterations : 40))
             map = NearestSimilarity(refined, levels[i].reference.size(), rotation);
     }
     // The projection onto a similarity moves the shift a little: it is fitted again alone.
