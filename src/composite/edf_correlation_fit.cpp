@@ -39,10 +39,11 @@ cv::Mat Smoothed(const cv::Mat& grey) {
     return out;
 }
 
-// The maps are fitted on levels at most this long a side and carried to the finest level, where
-// the correlation is measured. The working pictures of a fit on the 512-pixel level took some 20 MB
-// for each pair matched at once, and their first touches much of a small job's time, for maps
-// within two hundredths of a pixel of these.
+// The maps are fitted, and their correlation measured, on levels at most this long a side; the
+// map is then carried to the finest level. The working pictures of a fit on the 512-pixel level
+// took some 20 MB for each pair matched at once, and their first touches much of a small job's
+// time, for maps within two hundredths of a pixel of these; the correlation there (OpenCV's
+// masked mean and deviation) took a tenth of a seven-frame job.
 constexpr int kFitSide = 256;
 
 struct Level {
@@ -130,7 +131,8 @@ double CorrelationOnLevel(const Level& level, const cv::Matx23d& map) {
 } // namespace
 
 EdfCorrelationFit EdfFitByCorrelation(const cv::Mat& reference, const cv::Mat& moving,
-                                      const std::vector<cv::Matx23d>& starts, bool rotation) {
+                                      const std::vector<cv::Matx23d>& starts, bool rotation,
+                                      const cv::Matx23d* compared) {
     EdfCorrelationFit best;
     if (reference.empty() || reference.size() != moving.size() || starts.empty())
         return best;
@@ -165,15 +167,15 @@ EdfCorrelationFit EdfFitByCorrelation(const cv::Mat& reference, const cv::Mat& m
     cv::Matx23d shifted = map;
     if (Refine(levels[finest], shifted, cv::MOTION_TRANSLATION, 20))
         map = shifted;
+    best.coefficient = CorrelationOnLevel(levels[finest], map);
+    if (compared != nullptr) {
+        cv::Matx23d other = *compared;
+        for (std::size_t i = 0; i < finest; ++i)
+            other = OnHalfLevel(other);
+        best.compared = CorrelationOnLevel(levels[finest], other);
+    }
     for (std::size_t i = finest; i-- > 0;)
         map = OnDoubleLevel(map);
     best.map = map;
-    best.coefficient = CorrelationOnLevel(levels[0], map);
     return best;
-}
-
-double EdfCorrelationUnder(const cv::Mat& reference, const cv::Mat& moving, const cv::Matx23d& map) {
-    if (reference.empty() || reference.size() != moving.size())
-        return -1.0;
-    return CorrelationOnLevel({Smoothed(reference), Smoothed(moving)}, map);
 }
