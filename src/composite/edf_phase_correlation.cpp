@@ -16,8 +16,9 @@ namespace {
 
 // Sizes whose transforms a thread keeps: a registration measures three levels and their tiles.
 constexpr std::size_t kKeptSizes = 4;
-// Windows and band weights a thread keeps: those sizes with the normal and the low band.
-constexpr std::size_t kKeptWindows = 6;
+// Windows and band weights a thread keeps: as many as transforms, so that what a thread holds on to
+// after a job (the one that runs the registration check) stays as small.
+constexpr std::size_t kKeptWindows = kKeptSizes;
 
 int HalfWidth(cv::Size size) {
     return size.width / 2 + 1;
