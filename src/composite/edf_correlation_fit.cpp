@@ -14,6 +14,10 @@ namespace {
 // blur that separates neighbours focused a step apart leaves little of it to tell them apart.
 constexpr double kSmoothing = 2.0;
 constexpr int kCoarseSide = 128; // the starts are compared at most this long a side
+// Iterations of the affine fit on the frame's own grey (frames up to kFitSide long). From the map
+// the level below found it settles within a few; on frames focused differently the correlation
+// then keeps creeping by more than the tolerance without moving the map.
+constexpr int kFinestAffineIterations = 5;
 constexpr double kMaxScaleChange = 0.06;
 
 using Matrix = cv::Matx33d;
@@ -35,6 +39,13 @@ cv::Mat Smoothed(const cv::Mat& grey) {
     return out;
 }
 
+// The maps are fitted, and their correlation measured, on levels at most this long a side; the
+// map is then carried to the finest level. The working pictures of a fit on the 512-pixel level
+// took some 20 MB for each pair matched at once, and their first touches much of a small job's
+// time, for maps within two hundredths of a pixel of these; the correlation there (OpenCV's
+// masked mean and deviation) took a tenth of a seven-frame job.
+constexpr int kFitSide = 256;
+
 struct Level {
     cv::Mat reference;
     cv::Mat moving;
@@ -52,6 +63,14 @@ std::vector<Level> LevelsOf(const cv::Mat& reference, const cv::Mat& moving) {
         levels.push_back(std::move(half));
     }
     return levels;
+}
+
+// The finest level at most kFitSide long a side (the coarsest when none is).
+std::size_t FinestFitLevel(const std::vector<Level>& levels) {
+    std::size_t i = 0;
+    while (i + 1 < levels.size() && std::max(levels[i].reference.cols, levels[i].reference.rows) > kFitSide)
+        ++i;
+    return i;
 }
 
 // The similarity nearest to an affine map, about the picture's centre: the mean of the scales
@@ -112,7 +131,8 @@ double CorrelationOnLevel(const Level& level, const cv::Matx23d& map) {
 } // namespace
 
 EdfCorrelationFit EdfFitByCorrelation(const cv::Mat& reference, const cv::Mat& moving,
-                                      const std::vector<cv::Matx23d>& starts, bool rotation) {
+                                      const std::vector<cv::Matx23d>& starts, bool rotation,
+                                      const cv::Matx23d* compared) {
     EdfCorrelationFit best;
     if (reference.empty() || reference.size() != moving.size() || starts.empty())
         return best;
@@ -136,23 +156,26 @@ EdfCorrelationFit EdfFitByCorrelation(const cv::Mat& reference, const cv::Mat& m
     }
     if (bestCoarse < -1.0)
         return best;
-    for (std::size_t i = coarsest; i-- > 0;) {
+    const std::size_t finest = FinestFitLevel(levels);
+    for (std::size_t i = coarsest; i-- > finest;) {
         map = OnDoubleLevel(map);
         cv::Matx23d refined = map;
-        if (Refine(levels[i], refined, cv::MOTION_AFFINE, i == 0 ? 30 : 40))
+        if (Refine(levels[i], refined, cv::MOTION_AFFINE, i == 0 ? kFinestAffineIterations : 40))
             map = NearestSimilarity(refined, levels[i].reference.size(), rotation);
     }
     // The projection onto a similarity moves the shift a little: it is fitted again alone.
     cv::Matx23d shifted = map;
-    if (Refine(levels[0], shifted, cv::MOTION_TRANSLATION, 20))
+    if (Refine(levels[finest], shifted, cv::MOTION_TRANSLATION, 20))
         map = shifted;
+    best.coefficient = CorrelationOnLevel(levels[finest], map);
+    if (compared != nullptr) {
+        cv::Matx23d other = *compared;
+        for (std::size_t i = 0; i < finest; ++i)
+            other = OnHalfLevel(other);
+        best.compared = CorrelationOnLevel(levels[finest], other);
+    }
+    for (std::size_t i = finest; i-- > 0;)
+        map = OnDoubleLevel(map);
     best.map = map;
-    best.coefficient = CorrelationOnLevel(levels[0], map);
     return best;
-}
-
-double EdfCorrelationUnder(const cv::Mat& reference, const cv::Mat& moving, const cv::Matx23d& map) {
-    if (reference.empty() || reference.size() != moving.size())
-        return -1.0;
-    return CorrelationOnLevel({Smoothed(reference), Smoothed(moving)}, map);
 }

@@ -14,14 +14,14 @@
 struct EdfCorrelationFit {
     cv::Matx23d map;           // moving-frame coordinates of each reference pixel
     double coefficient = -1.0; // correlation of the pictures under the map, -1..1
+    double compared = -1.0;    // correlation under the map given to compare with, measured alike
 };
 
 // The best map, a similarity (with rotation only when asked), found from each start in turn; the
 // coefficient -1 when no start converged. Reference and moving are single-channel float greys of
-// the same size.
+// the same size. A correlation is measured on the smoothed greys, over the part of the reference
+// the moved frame covers; `compared`, when given, is measured the same way, so that another map
+// can be weighed against the fit.
 EdfCorrelationFit EdfFitByCorrelation(const cv::Mat& reference, const cv::Mat& moving,
-                                      const std::vector<cv::Matx23d>& starts, bool rotation);
-
-// The correlation of the two greys (smoothed as for the fit) under the map, over the part of the
-// reference the moved frame covers.
-double EdfCorrelationUnder(const cv::Mat& reference, const cv::Mat& moving, const cv::Matx23d& map);
+                                      const std::vector<cv::Matx23d>& starts, bool rotation,
+                                      const cv::Matx23d* compared = nullptr);

@@ -16,6 +16,9 @@ namespace {
 
 // Sizes whose transforms a thread keeps: a registration measures three levels and their tiles.
 constexpr std::size_t kKeptSizes = 4;
+// Windows and band weights a thread keeps: as many as transforms, so that what a thread holds on to
+// after a job (the one that runs the registration check) stays as small.
+constexpr std::size_t kKeptWindows = kKeptSizes;
 
 int HalfWidth(cv::Size size) {
     return size.width / 2 + 1;
@@ -131,10 +134,44 @@ cv::Mat HalfBandWeights(cv::Size size, double bandSigma) {
     return band;
 }
 
+// The window and band weights of one size and band limit.
+struct WindowAndBand {
+    cv::Size size;
+    double bandSigma = 0;
+    cv::Mat window;
+    cv::Mat band;
+};
+
+// Window and band depend on the size and band only, and a registration alternates between a few
+// sizes (its levels, tiles and the far-focus band) many times: each thread keeps the ones it used
+// last, the least recently used going first (matrices share their data, so they are not copied).
+std::vector<WindowAndBand>& ThisThreadsWindows() {
+    thread_local std::vector<WindowAndBand> kept;
+    return kept;
+}
+
+const WindowAndBand& WindowAndBandFor(cv::Size size, double bandSigma) {
+    std::vector<WindowAndBand>& kept = ThisThreadsWindows();
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const WindowAndBand& k) {
+        return k.size == size && k.bandSigma == bandSigma;
+    });
+    if (found != kept.end()) {
+        std::rotate(kept.begin(), found, found + 1);
+        return kept.front();
+    }
+    if (kept.size() >= kKeptWindows)
+        kept.pop_back();
+    WindowAndBand made{size, bandSigma, {}, HalfBandWeights(size, bandSigma)};
+    cv::createHanningWindow(made.window, size, CV_32F);
+    kept.insert(kept.begin(), std::move(made));
+    return kept.front();
+}
+
 } // namespace
 
 void EdfReleasePhaseTransforms() {
     ThisThreadsTransforms().clear();
+    ThisThreadsWindows().clear();
 }
 
 double EdfParabolaPeak(double below, double centre, double above) {
@@ -145,17 +182,9 @@ double EdfParabolaPeak(double below, double centre, double above) {
 }
 
 EdfPhaseReference::EdfPhaseReference(const cv::Mat& reference, double bandSigma) {
-    // Window and band depend on the size and band only, and a run measures a few sizes many times: each
-    // thread keeps the last ones it made (matrices share their data, so they are not copied).
-    thread_local cv::Mat lastWindow, lastBand;
-    thread_local double lastSigma = 0;
-    if (lastWindow.size() != reference.size() || lastSigma != bandSigma) {
-        cv::createHanningWindow(lastWindow, reference.size(), CV_32F);
-        lastBand = HalfBandWeights(reference.size(), bandSigma);
-        lastSigma = bandSigma;
-    }
-    window_ = lastWindow;
-    band_ = lastBand;
+    const WindowAndBand& kept = WindowAndBandFor(reference.size(), bandSigma);
+    window_ = kept.window;
+    band_ = kept.band;
     const HalfSpectrumTransforms& t = TransformsFor(reference.size());
     TransformWindowed(reference, window_, t);
     spectrum_ = t.Spectral().clone();

@@ -20,9 +20,9 @@ struct EdfPhaseMatch {
     double peak = 0.0;
 };
 
-// Each thread keeps FFTW plans for the sizes it correlated last; they end with the thread. A thread
-// that lives on after FFTW is cleaned up (the one that stops focus stacking) lets go of its plans
-// here first: destroying a plan after the clean-up would touch freed memory.
+// Each thread keeps FFTW plans, windows and band weights for the sizes it correlated last; they end
+// with the thread. A thread that lives on after FFTW is cleaned up (the one that stops focus
+// stacking) lets go of them here first: destroying a plan after the clean-up would touch freed memory.
 void EdfReleasePhaseTransforms();
 
 // The reference's side of the correlation, prepared once for many moving pictures of its size.

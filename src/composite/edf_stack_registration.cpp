@@ -368,12 +368,13 @@ std::optional<cv::Matx23d> MatchNeighbour(const cv::Mat& reference, const cv::Ma
         starts.push_back(*byPhase);
         starts.push_back(ShiftOnly(*byPhase, reference.size()));
     }
-    const EdfCorrelationFit fit = EdfFitByCorrelation(reference, moving, starts, options.rotation);
+    const EdfCorrelationFit fit =
+        EdfFitByCorrelation(reference, moving, starts, options.rotation, byPhase ? &*byPhase : nullptr);
     if (!byPhase)
         return fit.coefficient >= kMinCorrelation ? std::optional(fit.map) : std::nullopt;
     // Frames far out of focus correlate best a little off where their phases agree: a fit that
     // the registration check would find off is not taken.
-    const bool better = fit.coefficient > EdfCorrelationUnder(reference, moving, *byPhase);
+    const bool better = fit.coefficient > fit.compared;
     return better && !CheckFindsOff(reference, moving, fit.map) ? fit.map : *byPhase;
 }
 
