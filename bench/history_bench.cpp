@@ -4,7 +4,7 @@
 // allocates and frees its copy every time, as the history does. The first push of an unchanged
 // picture copies nothing.
 
-#include "files/document_history.h"
+#include "document/document_history.h"
 
 #include "bench_report.h"
 

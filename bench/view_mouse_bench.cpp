@@ -5,7 +5,7 @@
 
 #include "counting/ui/count_session.h"
 #include "counting/ui/count_split_overlay.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

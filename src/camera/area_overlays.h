@@ -4,8 +4,8 @@
 // checked. The side bar keeps the state it last published per feature and posts a request (show or
 // hide, the area) to the main window for each change.
 
-#include "camera/camera_area.h"
 #include "camera/side_bar_groups.h"
+#include "view/camera_area.h"
 
 #include <functional>
 #include <vector>

@@ -3,7 +3,7 @@
 // and focuses on the one the user picked. A network camera names its grid in one word of its device
 // record (columns in the high 16 bits, rows in the low 16 bits).
 
-#include "camera/camera_area_geometry.h"
+#include "view/camera_area_geometry.h"
 #include "view/view_geometry.h"
 
 #include <cstdint>

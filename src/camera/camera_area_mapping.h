@@ -3,7 +3,7 @@
 // its read-out, and the live view shows the result, so a rectangle drawn on the picture is flipped
 // and turned back before it goes to the camera (and the other way when it is read).
 
-#include "camera/camera_area_geometry.h"
+#include "view/camera_area_geometry.h"
 
 class BridgeChipAccess;
 struct CameraSession;

@@ -18,9 +18,10 @@ class CameraList {
 public:
     using Enumerator = std::vector<CameraDeviceInfo> (*)(const QString& filter);
 
-    // Rebuilds the list; true when it differs from the previous one (count, order, ids or names).
-    bool Enumerate(const std::vector<ExmlDevice>& devices, bool factoryModeOff,
-                   Enumerator enumerate = &vcore_enum_device);
+    // Rebuilds the list from the sources `enumerate` finds (the capture library's, through the
+    // camera session: EnumerateCameras()); true when it differs from the previous one (count,
+    // order, ids or names).
+    bool Enumerate(const std::vector<ExmlDevice>& devices, bool factoryModeOff, Enumerator enumerate);
     const std::vector<CameraDeviceInfo>& rows() const { return rows_; }
 
 private:

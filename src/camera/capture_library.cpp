@@ -23,7 +23,7 @@ void FinishCaptureLibrary() {
 }
 
 bool EnumerateCameras() {
-    return Cameras().Enumerate(Identity().devices, true);
+    return Cameras().Enumerate(Identity().devices, true, &vcore_enum_device);
 }
 
 void WatchCaptureDevices(QObject* mainWindow) {

@@ -2,8 +2,8 @@
 // Copying the live frame (or the still the capture library holds) out of the capture library into
 // an image buffer, with the capture resolution and a description of the frame.
 
+#include "document/frame_metadata.h"
 #include "image/packed_dib.h"
-#include "files/frame_metadata.h"
 #include "sdk/camera/net_camera.h"
 #include "sdk/capture/vcore.h"
 

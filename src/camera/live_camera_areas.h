@@ -8,9 +8,9 @@
 // a network camera once, at the release, in capture-size pixels. The ROI is never written from a
 // drag: the ROI command applies it.
 
-#include "camera/camera_area_geometry.h"
 #include "camera/camera_area_mapping.h"
 #include "sdk/camera/native_camera.h"
+#include "view/camera_area_geometry.h"
 #include "view/view_geometry.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 // then pass the picture's far edge ends at that edge instead, moved back as far as it must (never
 // past the near edge).
 
-#include "camera/camera_area_geometry.h"
+#include "view/camera_area_geometry.h"
 
 struct LiveFrameGeometry;
 

@@ -1,7 +1,7 @@
 #include "files/active_document_plot_source.h"
 
-#include "files/active_document.h"
-#include "files/image_document.h"
+#include "document/active_document.h"
+#include "document/image_document.h"
 #include "platform/module_host.h"
 
 namespace {

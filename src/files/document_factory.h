@@ -2,7 +2,7 @@
 // Where image documents are made: every image window is handed a document made here (the window's
 // kind decides what it may hold), so the file code owns what a new document starts with.
 
-#include "files/image_document.h"
+#include "document/image_document.h"
 #include "platform/frame_kind.h"
 
 #include <memory>

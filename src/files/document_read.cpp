@@ -1,7 +1,7 @@
 #include "files/document_read.h"
 
+#include "document/image_document.h"
 #include "files/fits_file.h"
-#include "files/image_document.h"
 #include "files/image_open.h"
 #include "files/open_failure.h"
 #include "files/ser_file.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Copies between a frame's metadata and the file information record of the image-file library.
 
-#include "files/frame_metadata.h"
+#include "document/frame_metadata.h"
 #include "sdk/imagefile/image_file_info.h"
 
 // Every shared field; a null source leaves the destination as it is.

@@ -5,24 +5,13 @@
 // they write themselves, so those read are never kept; keywords bound to the file's pixel grid (world
 // coordinates, pixel regions) or to its stored sample values are kept only while they still hold.
 
+#include "document/fits_kept_keywords.h"
+
 #include <fitsio.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct FitsKeptKeywords {
-    // 80-character header records in the file's order, a long text's CONTINUE records after it.
-    std::vector<std::string> cards;
-    // The picture they were read with: its size, whether FITS row 1 was its bottom row, and whether
-    // its samples kept the values stored (8- and 16-bit integers, not rescaled).
-    int width = 0;
-    int height = 0;
-    bool bottomUp = true;
-    bool valuesAsStored = true;
-
-    bool empty() const { return cards.empty(); }
-};
 
 // What a read keyword is to a picture written again.
 enum class FitsKeywordUse {

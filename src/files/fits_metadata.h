@@ -3,10 +3,10 @@
 // through the writers' FitsMetadataFields, the frame's values for them, and the writer entry that
 // captured frames go through.
 
-#include "image/packed_dib.h"
+#include "document/frame_metadata.h"
 #include "files/fits_keywords.h"
-#include "files/frame_metadata.h"
 #include "files/metadata_fields.h"
+#include "image/packed_dib.h"
 
 #include <QString>
 

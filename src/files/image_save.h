@@ -4,7 +4,7 @@
 // SaveResult. Also the tests whether a name can keep measurement data, the choice of an extension
 // that can, window titles and the flags a result clears.
 
-#include "files/frame_metadata.h"
+#include "document/frame_metadata.h"
 #include "image/calibration.h"
 #include "image/packed_dib.h"
 #include "sdk/imagefile/image_file_info.h"

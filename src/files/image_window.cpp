@@ -1,4 +1,4 @@
-#include "files/image_window.h"
+#include "document/image_window.h"
 
 #include "platform/module_host.h"
 

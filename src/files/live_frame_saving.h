@@ -4,7 +4,7 @@
 // camera's), and the save of a RAW frame. Each names the live window by its document and is
 // installed once by the image-file side; an uninstalled one writes nothing and answers false.
 
-#include "files/frame_metadata.h"
+#include "document/frame_metadata.h"
 #include "image/packed_dib.h"
 
 #include <QString>

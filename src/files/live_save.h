@@ -4,10 +4,10 @@
 // a frame that is not a view's own image (live frames and stills). The window supplies the grab,
 // the calibration and its dialogs through the parameters.
 
-#include "image/packed_dib.h"
-#include "files/frame_metadata.h"
+#include "document/frame_metadata.h"
 #include "files/image_save.h"
 #include "files/save_rules.h"
+#include "image/packed_dib.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // writer needs, named already. Picture and calibration block are reference counted, so a job is
 // copied cheaply into and out of the queue and the last copy frees them.
 
-#include "files/frame_metadata.h"
+#include "document/frame_metadata.h"
 #include "image/packed_dib.h"
 #include "measure/objects/magnification_table.h"
 #include "sdk/imagefile/image_file_info.h"

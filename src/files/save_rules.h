@@ -3,7 +3,7 @@
 // is enabled, the question at exit, Quick Save of an image, and the Save As loop. The caller supplies
 // what only it knows (the image, the layers, the dialogs) through the parameters.
 
-#include "files/frame_metadata.h"
+#include "document/frame_metadata.h"
 #include "files/image_save.h"
 #include "files/quick_save.h"
 

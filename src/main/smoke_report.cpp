@@ -1,12 +1,12 @@
 #include "main/smoke_report.h"
 
-#include "camera/capture_display.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
 #include "view/save_modified_prompt.h"
+#include "view/ui/scope_frame.h"
 
 #include <QAction>
 #include <QDir>
@@ -113,6 +113,12 @@ qint64 ProcessAgeMs() {
     return qint64((up[0].toDouble() - startS) * 1000);
 }
 
+// How many frames the live window's source delivered; 0 without a window or a source.
+std::uint64_t FramesDelivered(const ImageWindow* live) {
+    const auto* frame = live ? qobject_cast<const CScopeFrame*>(live->Frame()) : nullptr;
+    return SourceOrNone(frame ? frame->Live() : nullptr).FrameCount();
+}
+
 // The snapshot of the first camera's live window: its picture and the metadata it carries.
 void ReportSnapshot(CMainFrame& frame) {
     if (QAction* capture = frame.action(cmd::ID_CAPTURE_IMAGE))
@@ -152,8 +158,7 @@ protected:
     void timerEvent(QTimerEvent*) override {
         ImageWindows* windows = FindImageWindows();
         ImageWindow* live = windows ? windows->Of(frame_.currentVideoFrame()) : nullptr;
-        const std::uint64_t frames =
-            live && live->CaptureHandle() ? CaptureDisplay(live->CaptureHandle()).FrameCount() : 0;
+        const std::uint64_t frames = FramesDelivered(live);
         switch (phase_) {
         case Phase::Opening:
             if (frames >= 1) {
@@ -165,7 +170,7 @@ protected:
                         << QStringLiteral("camera-title %1").arg(live->Frame()->windowTitle());
                     ReportSnapshot(frame_);
                 }
-                countFrom_ = CaptureDisplay(live->CaptureHandle()).FrameCount();
+                countFrom_ = FramesDelivered(live);
                 Next(Phase::Counting);
             } else if (timer_.elapsed() > 30000) {
                 Finish();

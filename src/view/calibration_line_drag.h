@@ -2,7 +2,7 @@
 // Moving the magnification calibration line over a picture: which part a point takes (an end, or
 // the whole line near it) and the step that moves that part within the picture.
 
-#include "files/view_overlay.h"
+#include "document/view_overlay.h"
 
 #include <QPointF>
 #include <QSizeF>

@@ -1,6 +1,6 @@
 #include "view/history_registry.h"
 
-#include "files/image_document.h"
+#include "document/image_document.h"
 
 #include <algorithm>
 

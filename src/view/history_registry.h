@@ -1,10 +1,10 @@
 #pragma once
 // The image documents whose undo history the Undo/Redo pane can show, in order of registration, and
-// the one it shows (the active window's). Each document owns its history (files/document_history.h);
+// the one it shows (the active window's). Each document owns its history (document/document_history.h);
 // the registry only lists them, hears when a history changes and names the one the pane's operations
 // and the Undo and Redo commands work on. A document that goes leaves the list by itself.
 
-#include "files/document_history.h"
+#include "document/document_history.h"
 
 #include <QMetaObject>
 #include <QString>

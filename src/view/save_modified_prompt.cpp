@@ -1,6 +1,8 @@
 #include "view/save_modified_prompt.h"
 
-#include "files/image_document.h"
+#include "files/document_factory.h"
+
+#include "document/image_document.h"
 
 namespace {
 
@@ -24,9 +26,9 @@ bool SaveModifiedPrompt::MayClose(ImageDocument& document) {
 bool SaveModifiedPrompt::MayDiscard(QObject* window, PackedDib picture) {
     if (picture.empty())
         return true;
-    ImageDocument document(FrameKind::Image);
-    document.AttachWindow(window);
-    document.SetImage(std::make_unique<PackedDib>(std::move(picture)));
-    document.SetImageModified(true);
-    return MayClose(document);
+    const std::unique_ptr<ImageDocument> document = NewImageDocument(FrameKind::Image);
+    document->AttachWindow(window);
+    document->SetImage(std::make_unique<PackedDib>(std::move(picture)));
+    document->SetImageModified(true);
+    return MayClose(*document);
 }

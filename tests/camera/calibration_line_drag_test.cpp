@@ -2,7 +2,7 @@
 // the arrow keys with a left or right Ctrl or Shift held.
 
 #include "camera/ui/calibration_line_overlay.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

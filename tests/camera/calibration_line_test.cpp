@@ -3,8 +3,8 @@
 
 #include "camera/calibration_end_lines.h"
 #include "camera/ui/calibration_line_overlay.h"
+#include "document/image_window.h"
 #include "files/document_factory.h"
-#include "files/image_window.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_view.h"
 

@@ -1,6 +1,6 @@
-#include "camera/camera_area_geometry.h"
 #include "camera/camera_area_mapping.h"
 #include "sdk/camera/sim_areas.h"
+#include "view/camera_area_geometry.h"
 
 #include <gtest/gtest.h>
 

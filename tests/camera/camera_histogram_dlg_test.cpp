@@ -1,4 +1,3 @@
-#include "camera/camera_area.h"
 #include "camera/ui/camera_dialogs.h"
 #include "camera/ui/camera_histogram_dlg.h"
 #include "camera/ui/camera_pane.h"
@@ -9,6 +8,7 @@
 #include "platform/profile.h"
 #include "sdk/camera/sim_camera.h"
 #include "support/camera_group_forwarders.h"
+#include "view/camera_area.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

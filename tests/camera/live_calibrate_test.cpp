@@ -5,7 +5,7 @@
 #include "camera/ui/camera_window.h"
 #include "camera/ui/grey_level_dlg.h"
 #include "camera/ui/st4_test_dialog.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "platform/command_ids.h"
 #include "support/live_camera_fixture.h"
 #include "view/live_geometry.h"

@@ -1,7 +1,7 @@
 // Snapshots (F8) past the memory set aside for pictures on screen open only after the user agreed:
 // the program's memory, not only the picture blocks, stays within that budget until the question.
 #include "camera/ui/camera_window_stills.h"
-#include "files/image_document.h"
+#include "document/image_document.h"
 #include "main/when_modal.h"
 #include "platform/command_ids.h"
 #include "support/live_camera_fixture.h"

@@ -1,7 +1,7 @@
 // A document's undo history: the states recorded, which one is current, and what the window showing
 // the document is asked to do when a state is chosen, removed or copied.
 
-#include "files/document_history.h"
+#include "document/document_history.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // file its document keeps open (an independent writer's file).
 
 #include "config/app_identity.h"
+#include "document/image_document.h"
+#include "document/image_window.h"
 #include "english_texts.h"
-#include "files/image_document.h"
-#include "files/image_window.h"
 #include "files/open_failure.h"
 #include "files/ser_file.h"
 #include "files/ui/document_open.h"

@@ -1,9 +1,10 @@
 // FITS files of an outside writer and reader (astropy) and outside viewers (ImageMagick): decoded
 // pixels equal, orientation included.
 
+#include "document/image_document.h"
+#include "files/document_factory.h"
 #include "files/document_read.h"
 #include "files/fits_file.h"
-#include "files/image_document.h"
 #include "files/image_open.h"
 #include "files/outside_python.h"
 #include "files/ser_demosaic.h"
@@ -118,7 +119,8 @@ TEST_F(FitsAstropy, ReadsItsFilesTheRightWayUp) {
 
 TEST_F(FitsAstropy, OpensCompressedNamesAndSaysWhenACubeShowsOnePlane) {
     ASSERT_TRUE(outside::RunPython(python_, Folder(), kAstropyWriter));
-    ImageDocument document;
+    const std::unique_ptr<ImageDocument> documentMade = NewImageDocument(FrameKind::Image);
+    ImageDocument& document = *documentMade;
     const DocumentRead fz =
         ReadImageFileInto(document, QString::fromStdString((Folder() / "rice.fits.fz").string()), true);
     ASSERT_TRUE(fz.image);

@@ -2,8 +2,9 @@
 // files into it, checked against pictures OpenCV wrote and SER files of an independent writer.
 
 #include "config/app_identity.h"
+#include "document/image_document.h"
+#include "files/document_factory.h"
 #include "files/document_read.h"
-#include "files/image_document.h"
 #include "files/ser_file.h"
 #include "files/tft_file.h"
 #include "measure/model/layer_set.h"
@@ -38,7 +39,8 @@ protected:
     void SetUp() override { document.AttachWindow(&window); }
 
     QObject window;
-    ImageDocument document;
+    const std::unique_ptr<ImageDocument> documentMade = NewImageDocument(FrameKind::Image);
+    ImageDocument& document = *documentMade;
 };
 
 TEST_F(ImageDocumentTest, LayersBelongToTheWindowAndMarkTheMeasurementsModified) {
@@ -54,7 +56,8 @@ TEST_F(ImageDocumentTest, LayersBelongToTheWindowAndMarkTheMeasurementsModified)
 }
 
 TEST_F(ImageDocumentTest, TheWindowIsTheOneItWasHandedAndIsForgottenWhenItGoes) {
-    ImageDocument unshown;
+    const std::unique_ptr<ImageDocument> unshownMade = NewImageDocument(FrameKind::Image);
+    ImageDocument& unshown = *unshownMade;
     EXPECT_EQ(unshown.Window(), nullptr);
     EXPECT_EQ(unshown.Layers().ViewWindow(), nullptr);
     auto window = std::make_unique<QObject>();
@@ -72,7 +75,8 @@ TEST_F(ImageDocumentTest, MeasurementsCountAsUnsavedOutsideAstronomyAndForFilesO
     for (const Case c : {Case{false, false, false, true}, Case{false, true, false, false},
                          Case{false, true, true, true}, Case{true, false, true, false}}) {
         SCOPED_TRACE(testing::Message() << c.astronomy << c.fromFile << c.layer);
-        ImageDocument d;
+        const std::unique_ptr<ImageDocument> dMade = NewImageDocument(FrameKind::Image);
+        ImageDocument& d = *dMade;
         MutableAppIdentity().astronomyMode = c.astronomy;
         if (c.fromFile)
             d.MarkOpenedFromFile();
@@ -203,7 +207,8 @@ TEST_F(ImageDocumentTest, MeasurementsTravelAsSerializedLayersAndADamagedSetLeav
     ASSERT_TRUE(document.Layers().Serialize(&bytes));
     EXPECT_EQ(document.MeasurementDataSize(), bytes.size());
 
-    ImageDocument other;
+    const std::unique_ptr<ImageDocument> otherMade = NewImageDocument(FrameKind::Image);
+    ImageDocument& other = *otherMade;
     ASSERT_TRUE(other.LoadMeasurements(bytes));
     EXPECT_EQ(other.Layers().layers().size(), 1u);
     EXPECT_DOUBLE_EQ(other.Layers().calibration(), 4e5);
@@ -260,7 +265,8 @@ TEST_F(ImageDocumentTest, KeepsASerFileOpenForItsFrames) {
     EXPECT_EQ(document.Ser()->FrameCount(), 3u);
     EXPECT_TRUE(open.notice.isEmpty());
 
-    ImageDocument other;
+    const std::unique_ptr<ImageDocument> otherMade = NewImageDocument(FrameKind::Image);
+    ImageDocument& other = *otherMade;
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("not-a-video.ser"));
     ASSERT_TRUE(cv::imwrite((png + QStringLiteral(".png")).toStdString(), GradientPicture(4, 4)));

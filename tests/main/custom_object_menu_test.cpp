@@ -1,5 +1,6 @@
 // Measure > Custom: one item per user-defined composite type; choosing one in an image window starts
 // drawing that type.
+#include "document/new_image_window.h"
 #include "mainframe/ui/mainframe.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_tool_input.h"
@@ -10,7 +11,6 @@
 #include "platform/module_host.h"
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
-#include "view/ui/open_image.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

@@ -2,7 +2,7 @@
 // window, the file code, and files read back by OpenCV.
 
 #include "config/app_identity.h"
-#include "files/active_document.h"
+#include "document/active_document.h"
 #include "files/fits_file.h"
 #include "files/outside_python.h"
 #include "files/ser_file.h"

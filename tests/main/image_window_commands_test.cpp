@@ -4,6 +4,7 @@
 // View > Preset lists the saved grid presets and applies the chosen one to the active window; Edit >
 // Deep Copy puts the picture with its measurements on the clipboard.
 
+#include "document/image_history.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/status_bar.h"
 #include "mainframe/ui/visual_styles.h"
@@ -16,7 +17,6 @@
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
 #include "view/grid_presets.h"
-#include "view/image_history.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/undo_pane.h"
 #include "view/ui_styles.h"

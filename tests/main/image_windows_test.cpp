@@ -1,7 +1,7 @@
 // The image-window finder the view module offers: with two pictures opened through File > Open it
 // names the current window, the window of each document, of each MDI child and view, and the open
 // still windows in the order they were opened; a closed window's ImageWindow goes with it.
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "support/main_app_fixture.h"

@@ -11,7 +11,7 @@
 #include "composite/ui/edf_view.h"
 #include "composite/ui/live_composite_frame.h"
 #include "composite/ui/stitch_view.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "mainframe/main_host.h"
 #include "mainframe/status_layout.h"
 #include "mainframe/ui/mainframe.h"

@@ -7,7 +7,7 @@
 #include "composite/ui/edf_view.h"
 #include "composite/ui/live_composite_frame.h"
 #include "composite/ui/live_edf_inset_view.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "platform/child_frame_class.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"

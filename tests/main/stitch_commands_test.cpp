@@ -6,10 +6,10 @@
 
 #include "composite/stitch_job.h"
 #include "composite/ui/stitch_commands.h"
+#include "document/new_image_window.h"
 #include "platform/command_ids.h"
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
-#include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
 #include "when_modal.h"
 

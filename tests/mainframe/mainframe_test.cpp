@@ -410,7 +410,7 @@ TEST_F(MainFrameTest, FitZoomUsesTheMdiClientOrTheScreen) {
 
 } // namespace
 
-#include "view/ui/open_image.h"
+#include "document/new_image_window.h"
 
 namespace {
 

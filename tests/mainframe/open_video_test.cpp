@@ -1,3 +1,4 @@
+#include "camera/capture_live_source.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/open_video.h"
@@ -51,9 +52,11 @@ protected:
     std::vector<QString> warnings;
     int dialogRuns = 0;
     QString chosen;
+    CaptureVideoFiles videoFiles; // what the camera module offers the running program
 
     void SetUp() override {
         lngx_load_text_for_testing(testsupport::ShippedEnglishTexts());
+        TheMainHost().Offer<VideoFileSources>(&videoFiles);
         TheMainHost().SetChildFrameFactory(ChildFrameClass::PlaybackFrame, [](int resourceId) {
             return std::unique_ptr<QMdiSubWindow>(CreateImageFrame(FrameKind::Playback, resourceId));
         });
@@ -78,6 +81,7 @@ protected:
         main.reset();
         QCoreApplication::sendPostedEvents();
         TheOpenVideoDialogs() = {};
+        TheMainHost().Offer<VideoFileSources>(nullptr);
     }
     QString Clip() {
         const QString path = dir.filePath(QStringLiteral("clip.avi"));

@@ -2,7 +2,8 @@
 // and the Undo and Redo commands, a change of any listed history refills the pane, and a document
 // that goes leaves the list.
 
-#include "files/image_document.h"
+#include "document/image_document.h"
+#include "files/document_factory.h"
 #include "view/history_registry.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ PackedDib Picture(std::uint8_t value) {
 
 // A document whose window shows the pictures of its history.
 struct ShownDocument {
-    ImageDocument document;
+    const std::unique_ptr<ImageDocument> documentMade = NewImageDocument(FrameKind::Image);
+    ImageDocument& document = *documentMade;
     std::uint8_t shown = 0;
 
     ShownDocument() {
@@ -75,7 +77,8 @@ TEST_F(HistoryRegistryTest, TheShownDocumentsHistoryIsTheOneTheCommandsWorkOn) {
 }
 
 TEST_F(HistoryRegistryTest, ADocumentNeverRegisteredIsNeitherFoundNorShown) {
-    ImageDocument unlisted;
+    const std::unique_ptr<ImageDocument> unlistedMade = NewImageDocument(FrameKind::Image);
+    ImageDocument& unlisted = *unlistedMade;
     registry.ShowDocument(&unlisted);
     EXPECT_EQ(registry.Shown(), nullptr);
     EXPECT_EQ(registry.ShownDocument(), nullptr);

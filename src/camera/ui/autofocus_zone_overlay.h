@@ -4,7 +4,7 @@
 // paints. The grid comes from the network camera's device record; other cameras draw nothing.
 
 #include "camera/autofocus_zone.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "view/ui/view_grid_markers.h"
 
 #include <QPoint>

@@ -4,7 +4,7 @@
 // end-line setting, a dotted line across the picture at a right angle to it, and the dialog's
 // distance text above the line's middle. Everything is drawn while the view paints.
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 
 #include <QPointF>
 #include <QString>

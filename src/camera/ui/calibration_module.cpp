@@ -2,13 +2,13 @@
 
 #include "camera/ui/calibrate_dialog.h"
 #include "camera/ui/calibration_line_overlay.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "platform/frame_kind.h"
 
 #include "camera/ui/dpi_dialog.h"
 #include "camera/ui/magnification_dialogs.h"
-#include "files/active_document.h"
-#include "files/image_document.h"
+#include "document/active_document.h"
+#include "document/image_document.h"
 #include "measure/model/magnification_file.h"
 #include "measure/model/magnification_sync.h"
 #include "platform/app_settings.h"

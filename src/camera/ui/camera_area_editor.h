@@ -6,7 +6,7 @@
 // (autofocus_zone_overlay.h); a new size of the ROI area is announced for the side bar's ROI group.
 
 #include "camera/live_camera_areas.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 
 #include <QObject>
 #include <QPoint>

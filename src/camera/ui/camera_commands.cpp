@@ -2,6 +2,7 @@
 
 #include "camera/camera_list.h"
 #include "camera/camera_side_bar.h"
+#include "camera/capture_library.h"
 #include "camera/ui/camera_device_commands.h"
 #include "camera/ui/camera_folder_commands.h"
 #include "camera/ui/camera_list_menu.h"
@@ -11,8 +12,7 @@
 #include "camera/ui/camera_window.h"
 #include "camera/ui/camera_window_stills.h"
 #include "camera/ui/network_still_post.h"
-#include "config/app_identity.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
@@ -49,7 +49,7 @@ void CloseRemovedCamera(QObject* main) {
 
 void RegisterCameraMessageHandlers(ModuleHost& host) {
     host.SetMessageHandler(msg::MSG_DEVICE_CHANGED, [&host](ScopeMessageEvent&) {
-        if (Cameras().Enumerate(Identity().devices, true))
+        if (EnumerateCameras())
             PostScopeMessage(host.Window().Widget(), msg::MSG_FILL_CAMERA_LIST, 0, 1);
     });
     host.SetMessageHandler(msg::MSG_FILL_CAMERA_LIST, [&host](ScopeMessageEvent& m) {

@@ -5,7 +5,7 @@
 #include "camera/ui/camera_window_command.h"
 #include "camera/ui/service_dialogs.h"
 #include "camera/ui/st4_test_dialog.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"

@@ -5,8 +5,8 @@
 #include "camera/ui/camera_window.h"
 #include "camera/ui/camera_window_stills.h"
 #include "camera/ui/still_request.h"
-#include "files/image_document.h"
-#include "files/image_window.h"
+#include "document/image_document.h"
+#include "document/image_window.h"
 #include "files/live_save.h"
 #include "view/live_geometry.h"
 

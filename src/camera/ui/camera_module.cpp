@@ -107,6 +107,7 @@ void CameraModule::Start(ModuleHost& host) {
     host.Offer<LiveSourceWindows>(sourceWindows_.get());
     frames_ = std::make_unique<CameraFramesService>();
     host.Offer<LiveCameraFrames>(frames_.get());
+    host.Offer<VideoFileSources>(&videoFiles_);
     CameraSideBar* bar = sideBar_.get();
     host.SetActivityTaskGroups([bar] { return bar->TaskGroups(); });
 

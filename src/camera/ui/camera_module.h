@@ -3,6 +3,7 @@
 // window's camera messages, the capture library's and the device list's start-up and shutdown
 // steps, the astronomy target list and the video watermark command.
 
+#include "camera/capture_live_source.h"
 #include "platform/module_host.h"
 
 #include <memory>
@@ -29,4 +30,5 @@ private:
     std::unique_ptr<SaveFailureSink> saveFailures_;
     std::unique_ptr<CameraFramesService> frames_;
     std::unique_ptr<CameraSourceWindows> sourceWindows_;
+    CaptureVideoFiles videoFiles_;
 };

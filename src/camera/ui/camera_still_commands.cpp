@@ -1,12 +1,12 @@
 #include "camera/ui/camera_still_commands.h"
 
 #include "camera/camera_side_bar.h"
-#include "camera/live_snapshots.h"
 #include "camera/ui/camera_window.h"
 #include "camera/ui/camera_window_command.h"
 #include "camera/ui/camera_window_stills.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
+#include "processing/live_snapshots.h"
 
 namespace {
 

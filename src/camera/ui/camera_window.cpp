@@ -9,11 +9,12 @@
 #include "camera/ui/camera_window_time_lapse.h"
 
 #include "camera/camera_side_bar.h"
-#include "camera/live_histogram_target.h"
+#include "camera/capture_live_source.h"
 #include "camera/sleep_inhibitor.h"
 #include "camera/triggered_frame_saver.h"
 #include "camera/ui/camera_host_services.h"
-#include "files/image_window.h"
+#include "counting/live_histogram_target.h"
+#include "document/image_window.h"
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
@@ -295,7 +296,7 @@ void CameraWindowController::OnStartSession() {
     SetSessionTitle(true);
     live_->Start(); // answers through OnSessionStarted or FailStart
     if (state().capture) {
-        frame_->SetCaptureHandle(state().capture);
+        frame_->SetLiveSource(std::make_unique<CaptureLiveSource>(state().capture));
         frame_->setProperty("cameraSourceKind", state().sourceKind);
         ReadLiveSizes();
         ReloadCameraAreas();
@@ -388,7 +389,7 @@ void CameraWindowController::CloseSession() {
     SetCameraActivityFlags(false, 64); // tells every camera dialog that a camera window closes
     if (!state().capture)
         return;
-    frame_->SetCaptureHandle(nullptr);
+    frame_->SetLiveSource(nullptr);
     StopCapture();
     SetSessionTitle(false);
     RefreshCameraCommandStates();

@@ -10,8 +10,9 @@
 #include "camera/network_still.h"
 #include "camera/ui/camera_host_services.h"
 #include "camera/ui/network_still_post.h"
+#include "document/image_window.h"
+#include "document/new_image_window.h"
 #include "files/auto_names.h"
-#include "files/image_window.h"
 #include "files/live_frame_saving.h"
 #include "measure/model/measurement_image_renderer.h"
 #include "platform/app_settings.h"
@@ -26,7 +27,6 @@
 #include "view/image_memory.h"
 #include "view/live_geometry.h"
 #include "view/ui/full_screen.h"
-#include "view/ui/open_image.h"
 #include "view/ui/view_grid_markers.h"
 #include "view/ui/view_measurements.h"
 

@@ -1,9 +1,10 @@
 #include "camera/ui/live_window_pixels_service.h"
 
 #include "camera/capture_pixels.h"
-#include "camera/live_window_pixels.h"
+#include "counting/live_window_pixels.h"
 #include "counting/profile_sampling.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
+#include "document/live_source.h"
 #include "platform/module_host.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 HVCORE CaptureOf(QObject* window) {
     ImageWindows* windows = FindImageWindows();
     ImageWindow* image = windows && window ? windows->Of(window) : nullptr;
-    return image && IsLiveKind(image->Kind()) ? image->CaptureHandle() : nullptr;
+    return image && IsLiveKind(image->Kind()) ? SourceOrNone(image->Live()).Handle() : nullptr;
 }
 
 class CaptureWindowPixels final : public LiveWindowPixels {

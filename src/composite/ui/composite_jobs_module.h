@@ -3,7 +3,7 @@
 // and progress dialog, the exposure merge, stitching and the stacking of a video, and the live
 // stitching and live focus-stacking windows (their frames made for the main window).
 
-#include "composite/ui/live_composite_frame.h"
+#include "composite/ui/live_composite_frame_maker.h"
 #include "platform/module_host.h"
 
 class CompositeJobsModule final : public Module {

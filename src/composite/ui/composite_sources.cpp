@@ -1,6 +1,6 @@
 #include "composite/ui/composite_sources.h"
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "image/packed_dib.h"
 #include "platform/browser_selection.h"
 #include "platform/frame_kind.h"

@@ -1,20 +1,19 @@
 #include "composite/ui/edf_commands.h"
 #include "composite/ui/live_composite_commands.h"
-#include "composite/ui/live_composite_frame.h"
-#include "composite/ui/live_composite_view.h"
+#include "composite/ui/live_composite_windows.h"
 
 #include "composite/edf_background_job.h"
 #include "composite/edf_registration_check.h"
 #include "composite/ui/edf_error_box.h"
 #include "composite/ui/edf_wizard.h"
 #include "controls/ui/progress_dlg.h"
+#include "document/new_image_window.h"
 #include "image/packed_dib.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/open_image.h"
 
 #include <QFileInfo>
 
@@ -125,7 +124,6 @@ void RegisterEdfCommands(ModuleHost& host) {
                      }});
     // The preferences changed the inset's size: the running live window takes it at once.
     host.SetMessageHandler(msg::MSG_EDF_INSET_SIZE, [](ScopeMessageEvent&) {
-        if (LiveCompositeFrame* live = LiveCompositeFrame::Running(LiveCompositeKind::FocusStack))
-            SendScopeMessage(live->LiveView(), msg::MSG_EDF_INSET_SIZE);
+        SendToRunningLiveComposite(LiveCompositeKind::FocusStack, msg::MSG_EDF_INSET_SIZE);
     });
 }

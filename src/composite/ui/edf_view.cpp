@@ -1,6 +1,5 @@
 #include "composite/ui/edf_view.h"
 
-#include "camera/frame_grab.h"
 #include "composite/live_frame_convert.h"
 #include "composite/ui/live_edf_inset_view.h"
 #include "composite/ui/live_view_pictures.h"
@@ -26,7 +25,7 @@ void CEdfView::BeginRun(ImageWindow& camera) {
     Document().SetPath(QString(), QStringLiteral("%1%2").arg(lngx_string("ids_edf")).arg(++windows));
     // Mouse and keys reach the window's drawing area; the inset watches them there.
     inset_ = std::make_unique<LiveEdfInsetView>(*viewport());
-    PackedDib first = GrabFrame(camera.CaptureHandle(), false, kCaptureRGB24, nullptr, FrameSourceInfo{});
+    PackedDib first = SourceOrNone(camera.Live()).GrabFrame(QRect(), nullptr);
     if (first.empty())
         first = PackedDib::Create(LiveFrameWidth(), LiveFrameHeight(), 24);
     if (first.empty())

@@ -3,12 +3,12 @@
 #include "composite/hdr_file_job.h"
 #include "composite/ui/composite_sources.h"
 #include "controls/ui/progress_dlg.h"
+#include "document/new_image_window.h"
 #include "image/packed_dib.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 #include "sdk/pixwork/pxwk_hdr.h"
-#include "view/ui/open_image.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 #include "composite/ui/live_composite_commands.h"
 
-#include "composite/ui/live_composite_frame.h"
-#include "composite/ui/live_composite_view.h"
-#include "files/image_window.h"
+#include "composite/ui/live_composite_windows.h"
+#include "document/image_window.h"
+#include "document/live_source.h"
 #include "platform/child_frame_class.h"
 #include "platform/command_ids.h"
 #include "platform/frame_kind.h"
@@ -21,31 +21,28 @@ constexpr int kEdfResource = 556;
 ImageWindow* ActiveCameraWindow(ModuleHost& host) {
     ImageWindows* windows = host.Find<ImageWindows>();
     ImageWindow* window = windows ? windows->Of(host.Window().ActiveChild()) : nullptr;
-    return window && window->Kind() == FrameKind::Video && window->CaptureHandle() ? window : nullptr;
+    return window && window->Kind() == FrameKind::Video && window->Live() ? window : nullptr;
 }
 
 } // namespace
 
 bool LiveCompositeCommandApplies(ModuleHost& host, LiveCompositeKind kind) {
-    if (LiveCompositeFrame::Running(kind))
+    if (LiveCompositeRuns(kind))
         return true;
-    return !LiveCompositeFrame::AnyRunning() && ActiveCameraWindow(host);
+    return !AnyLiveCompositeRuns() && ActiveCameraWindow(host);
 }
 
 bool RunLiveCompositeCommand(ModuleHost& host, LiveCompositeKind kind) {
     const bool stitch = kind == LiveCompositeKind::Stitch;
-    if (LiveCompositeFrame* running = LiveCompositeFrame::Running(kind)) {
-        running->LiveView()->OnLiveCommand(stitch ? cmd::ID_COMPOSITE_STITCH : cmd::ID_COMPOSITE_EDF);
+    if (PassToRunningLiveComposite(kind, stitch ? cmd::ID_COMPOSITE_STITCH : cmd::ID_COMPOSITE_EDF))
         return true;
-    }
     if (!LiveCompositeCommandApplies(host, kind))
         return false;
     QPointer<ImageWindow> camera = ActiveCameraWindow(host);
     QMdiSubWindow* child =
         host.Window().CreateChildFrame(stitch ? ChildFrameClass::StitchFrame : ChildFrameClass::EdfFrame,
                                        stitch ? kStitchResource : kEdfResource);
-    LiveCompositeView* view = LiveCompositeViewOf(child);
-    if (!view || !camera) {
+    if (!camera || !HoldsLiveComposite(child)) {
         if (child)
             child->close();
         return true;
@@ -54,6 +51,6 @@ bool RunLiveCompositeCommand(ModuleHost& host, LiveCompositeKind kind) {
         child->resize(area->size() * 3 / 4);
         host.Window().ActivateChild(child);
     }
-    view->StartRun(*camera);
+    StartLiveCompositeRun(child, *camera);
     return true;
 }

@@ -105,9 +105,3 @@ void LiveCompositeFrame::closeEvent(QCloseEvent* event) {
     }
     QMdiSubWindow::closeEvent(event);
 }
-
-std::unique_ptr<CScopeFrame> LiveCompositeFrameMaker::MakeImageFrame(FrameKind kind, int resourceId) {
-    if (kind != FrameKind::Stitch && kind != FrameKind::Edf)
-        return nullptr;
-    return std::make_unique<LiveCompositeFrame>(kind, resourceId);
-}

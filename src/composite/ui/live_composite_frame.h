@@ -3,10 +3,10 @@
 // is a live view (CStitchView, CEdfView). The frame offers its view's live commands (Start/Pause, the
 // opening command that stops the run) before the image window's own, and asks the live question
 // before it closes while the run is on. The main window makes these frames through the image-frame
-// maker the composite jobs module offers, so they are image windows like any other to it.
+// maker the composite jobs module offers (live_composite_frame_maker.h), so they are image windows like any
+// other to it.
 
 #include "composite/live_composite_feed.h"
-#include "view/ui/image_frame_maker.h"
 #include "view/ui/scope_frame.h"
 
 class LiveCompositeView;
@@ -30,10 +30,4 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-};
-
-// Makes the frames of the live kinds for the main window's image-window factories.
-class LiveCompositeFrameMaker final : public ImageFrameMaker {
-public:
-    std::unique_ptr<CScopeFrame> MakeImageFrame(FrameKind kind, int resourceId) override;
 };

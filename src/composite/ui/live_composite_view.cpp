@@ -1,6 +1,5 @@
 #include "composite/ui/live_composite_view.h"
 
-#include "camera/capture_frame_feed.h"
 #include "composite/live_frame_convert.h"
 #include "platform/activity_flags.h"
 #include "platform/command_ids.h"
@@ -27,11 +26,18 @@ LiveCompositeView::WarningBox& warningBox() {
     return box;
 }
 
-// Attaches and detaches the run's feed on the camera session; none without a session.
-LiveCompositeFeed::FeedConnector ConnectorOf(HVCORE capture) {
-    if (!capture)
+// The camera window's source while it still holds the session the run started on; null otherwise
+// (a session that ended took the feed with it).
+const LiveSource* CameraSource(const ImageWindow* camera, HVCORE capture) {
+    const auto* frame = camera && capture ? qobject_cast<const CScopeFrame*>(camera->Frame()) : nullptr;
+    return frame && frame->CaptureHandle() == capture ? frame->Live() : nullptr;
+}
+
+// Attaches and detaches the run's feed on the camera's source, at once; none without a source.
+LiveCompositeFeed::FeedConnector ConnectorOf(const LiveSource* source) {
+    if (!source)
         return nullptr;
-    return [session = CaptureFrameFeed(capture)](VcoreFrameFeed feed) { session.Attach(std::move(feed)); };
+    return [source](VcoreFrameFeed feed) { source->AttachFrameFeed(std::move(feed)); };
 }
 
 LiveCompositeKind CompositeKindOf(FrameKind kind) {
@@ -62,15 +68,14 @@ LiveCompositeView::~LiveCompositeView() {
     // The kind stopped its run; a run the kind did not stop ends here without its own ending.
     live_ = false;
     if (feed_)
-        feed_->Stop(ConnectorOf(camera_ && camera_->CaptureHandle() == capture_ ? capture_ : nullptr), false,
-                    false);
+        feed_->Stop(ConnectorOf(CameraSource(camera_, capture_)), false, false);
 }
 
 void LiveCompositeView::StartRun(ImageWindow& camera) {
     if (feed_)
         return;
     camera_ = &camera;
-    capture_ = camera.CaptureHandle();
+    capture_ = SourceOrNone(camera.Live()).Handle();
     // Outcomes are told on the engine's thread; the queued call goes with this view when it goes
     // first, and the view stops the engine's thread before it goes.
     feed_ = std::make_unique<LiveCompositeFeed>(
@@ -84,7 +89,7 @@ void LiveCompositeView::StartRun(ImageWindow& camera) {
         host->Activity().Set(true, ActivityBit(compositeKind_));
     BeginRun(camera);
     TakeLiveCalibration(camera);
-    feed_->Start(ConnectorOf(capture_));
+    feed_->Start(ConnectorOf(CameraSource(camera_, capture_)));
     cameraWatch_.start(kCameraWatchMs);
 }
 
@@ -118,8 +123,8 @@ bool LiveCompositeView::Stop(bool keep) {
         return false;
     // Detached from the session it was started on while that one runs; a session that ended took
     // the feed with it.
-    const HVCORE capture = camera_ && camera_->CaptureHandle() == capture_ ? capture_ : nullptr;
-    const cv::Mat result = feed_->Stop(ConnectorOf(capture), keep, AutoCrop(compositeKind_));
+    const cv::Mat result =
+        feed_->Stop(ConnectorOf(CameraSource(camera_, capture_)), keep, AutoCrop(compositeKind_));
     camera_.clear();
     capture_ = nullptr;
     if (ModuleHost* host = ActiveModuleHost())
@@ -187,7 +192,7 @@ void LiveCompositeView::LeaveLiveLayout() {
 
 // The camera window closed or ended its session: the run ends keeping what it built.
 void LiveCompositeView::WatchCamera() {
-    if (live_ && !(camera_ && camera_->CaptureHandle() == capture_))
+    if (live_ && !(camera_ && SourceOrNone(camera_->Live()).Handle() == capture_))
         Stop(true);
 }
 

@@ -8,7 +8,7 @@
 // it keeps.
 
 #include "composite/live_composite_feed.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "platform/command_state.h"
 #include "sdk/capture/vcore.h"
 #include "view/ui/scope_view.h"

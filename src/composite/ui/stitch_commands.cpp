@@ -5,11 +5,11 @@
 #include "composite/ui/composite_sources.h"
 #include "composite/ui/value_slider.h"
 #include "controls/ui/progress_dlg.h"
+#include "document/new_image_window.h"
 #include "image/packed_dib.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/open_image.h"
 
 #include <QComboBox>
 #include <QFormLayout>

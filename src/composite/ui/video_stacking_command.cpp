@@ -2,10 +2,10 @@
 
 #include "composite/video_stacking.h"
 #include "controls/ui/progress_dlg.h"
+#include "document/new_image_window.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/open_image.h"
 
 #include <QFile>
 #include <QFileDialog>

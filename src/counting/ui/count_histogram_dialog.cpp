@@ -3,7 +3,7 @@
 #include "controls/ui/color_button.h"
 #include "counting/ui/count_options_dialog.h"
 #include "counting/ui/count_preview_overlay.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "image/dib_convert.h"
 #include "sdk/lngx/lngx.h"
 

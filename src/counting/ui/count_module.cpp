@@ -7,11 +7,11 @@
 #include "counting/ui/count_result_dialog.h"
 #include "counting/ui/count_split_overlay.h"
 #include "counting/ui/manual_counting.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
+#include "document/new_image_window.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "view/history_registry.h"
-#include "view/ui/open_image.h"
 #include "view/ui/scope_ruler.h"
 #include "view/ui/window_history_steps.h"
 

@@ -3,7 +3,7 @@
 // the preview colour, drawn over the view and never into its image, so that nothing the dialog
 // shows can reach a saved file. A colour-cube dialog also picks colours with clicks on the picture.
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 
 #include "counting/count_labels.h"
 #include "counting/ui/count_result_dialog.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "view/ui/scope_ruler.h"
 
 double CountScaleOf(const CountSession& session) {

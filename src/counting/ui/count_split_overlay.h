@@ -4,7 +4,7 @@
 // along it. A cancelled drag leaves the picture as it was. Each move repaints only the band of the
 // new segment.
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "sdk/pixwork/pxwk_segm.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "counting/ui/live_plot_source.h"
 
-#include "camera/live_window_pixels.h"
+#include "counting/live_window_pixels.h"
 #include "counting/profile_sampling.h"
 
 LivePlotSource::LivePlotSource(std::unique_ptr<PlotImageSource> documents,

@@ -1,6 +1,5 @@
 #include "counting/ui/manual_count_dialog.h"
 
-#include "camera/frame_grab.h"
 #include "controls/ui/color_button.h"
 #include "counting/manual_count_drawing.h"
 #include "counting/manual_count_table.h"
@@ -9,7 +8,9 @@
 #include "counting/ui/manual_count_export_dialog.h"
 #include "counting/ui/manual_count_overlay.h"
 #include "counting/ui/manual_count_set_dialogs.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
+#include "document/live_source.h"
+#include "document/new_image_window.h"
 #include "image/dib_convert.h"
 #include "platform/clipboard_text.h"
 #include "platform/frame_kind.h"
@@ -19,7 +20,6 @@
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
 #include "view/dib_rect_copy.h"
-#include "view/ui/open_image.h"
 #include "view/view_types.h"
 
 #include <QCheckBox>
@@ -447,13 +447,13 @@ MarkedPictureSource CCountManualDlg::PictureToExport() const {
     if (IsLiveKind(view_->Kind())) {
         // A live window exports the frame grabbed now; a selection crops it, and the marks, kept in
         // whole-frame pixels, move with the crop's corner.
-        const HVCORE capture = view_->CaptureHandle();
-        if (!capture)
+        const LiveSource* live = view_->Live();
+        if (!live)
             return source;
         QRect crop;
         if (view_->HasSelection())
             crop = SelectionCopyRect(view_->Selection(), view_->PictureSize());
-        source.picture = GrabFrame(capture, false, kCaptureRGB24, &source.metadata, FrameSourceInfo{}, crop);
+        source.picture = live->GrabFrame(crop, &source.metadata);
         source.origin = crop.isValid() ? crop.topLeft() : QPoint();
         source.captured = 1;
         return source;

@@ -4,7 +4,7 @@
 // the window moves on).
 
 #include "counting/manual_count_sets.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 
 class CCountManualDlg;
 

@@ -2,7 +2,8 @@
 
 #include "counting/ui/manual_count_dialog.h"
 #include "counting/ui/manual_count_overlay.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
+#include "document/live_source.h"
 #include "platform/frame_kind.h"
 #include "platform/module_host.h"
 
@@ -43,7 +44,7 @@ bool ManualCounting::canOpen(const ImageWindow& view) const {
         return false;
     // Live camera and playback windows are counted on their frames, in live-frame pixels.
     if (IsLiveKind(view.Kind()))
-        return view.CaptureHandle() != nullptr;
+        return view.Live() != nullptr;
     // Marks never change the picture: a SER window, which is not edited, is counted frame by frame.
     const PackedDib* image = view.Document().Image();
     return image && !image->empty() && (view.CanEditImage() || view.Kind() == FrameKind::Ser);

@@ -3,8 +3,8 @@
 // windows in the Image menu, the profile window, the live histogram pane (astronomy), and the
 // plots' services for the image and camera windows.
 
-#include "camera/live_histogram_target.h"
 #include "counting/histogram_plot.h"
+#include "counting/live_histogram_target.h"
 #include "counting/profile_plot.h"
 #include "counting/ui/profile_window.h"
 #include "platform/module_host.h"

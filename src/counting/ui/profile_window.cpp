@@ -5,13 +5,13 @@
 #include "counting/profile_shape.h"
 #include "counting/ui/channel_dialog.h"
 #include "counting/ui/graph_control.h"
+#include "document/new_image_window.h"
 #include "image/dib_convert.h"
 #include "measure/model/layer_set.h"
 #include "platform/command_ids.h"
 #include "processing/ui/window_capture.h"
 #include "sdk/imagefile/fotrix.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/open_image.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "files/ui/document_save.h"
 
 #include "config/app_identity.h"
+#include "document/image_document.h"
 #include "files/fits_file.h"
 #include "files/fits_metadata.h"
-#include "files/image_document.h"
 #include "files/image_save.h"
 #include "files/live_camera_frames.h"
 #include "files/save_rules.h"

@@ -1,8 +1,8 @@
 #include "files/ui/file_commands.h"
 
 #include "config/app_identity.h"
-#include "files/image_document.h"
-#include "files/image_window.h"
+#include "document/image_document.h"
+#include "document/image_window.h"
 #include "files/quick_save.h"
 #include "files/save_rules.h"
 #include "files/ser_file.h"

@@ -1,6 +1,7 @@
 #include "files/ui/file_drops.h"
 
 #include "config/app_identity.h"
+#include "document/new_image_window.h"
 #include "files/open_requests.h"
 #include "files/refused_files.h"
 #include "files/ui/file_command_dialogs.h"
@@ -9,7 +10,6 @@
 #include "platform/file_name_bytes.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
-#include "view/ui/open_image.h"
 #include "view/ui/paste_new_file.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // Saving a captured frame as FITS, straight to a path or through the save dialog with the FITS
 // types only.
 
-#include "files/frame_metadata.h"
+#include "document/frame_metadata.h"
 #include "image/packed_dib.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "files/ui/live_file_commands.h"
 
 #include "config/app_identity.h"
-#include "files/image_document.h"
+#include "document/image_document.h"
 #include "files/live_camera_frames.h"
 #include "files/live_frame_saving.h"
 #include "files/live_save.h"

@@ -1,7 +1,7 @@
 #include "files/ui/ser_commands.h"
 
-#include "files/image_document.h"
-#include "files/image_window.h"
+#include "document/image_document.h"
+#include "document/image_window.h"
 #include "files/ser_file.h"
 #include "files/ser_playback.h"
 #include "files/ui/file_command_dialogs.h"

@@ -5,6 +5,7 @@
 // process-wide list so that a view window finds its set. Pure model: repaints, prompts and the
 // view window reach the user interface through hooks.
 
+#include "document/document_layers.h"
 #include "image/packed_dib.h"
 #include "measure/model/layer_numbering.h"
 #include "measure/model/selection_move_range.h"
@@ -127,7 +128,7 @@ private:
     friend class LayerSet;
 };
 
-class LayerSet {
+class LayerSet final : public DocumentLayers {
 public:
     using ChangeCallback = std::function<void(QObject* view)>;
 
@@ -136,15 +137,18 @@ public:
     LayerSet(const LayerSet&) = delete;
     LayerSet& operator=(const LayerSet&) = delete;
 
+    LayerSet& Model() override { return *this; }
+    bool HoldsLayer() const override { return !layers_.empty(); }
+
     void Reset();
-    void Clear();
+    void Clear() override;
     CLayer* AddLayer(const QString* name);
     bool RemoveLayer(int index);
     void SetCurrentLayer(int index);
-    void SetCalibration(double pixelsPerMetre);
+    void SetCalibration(double pixelsPerMetre) override;
     void SetImageRect(RECT rect);
     // Attaches the view's image (for mean intensities) and forgets every cached intensity.
-    void SetImage(SharedDib image);
+    void SetImage(SharedDib image) override;
     int CountShapes() const;
     void OffsetShapes(int dx, int dy);
     void AddShapeToCurrentLayer(std::unique_ptr<Shape> shape);
@@ -163,7 +167,7 @@ public:
     // Draws the set again: through its own repaint when it has one (its document tells the window),
     // else through the view hook.
     void RepaintView();
-    void SetRepaint(std::function<void()> repaint) { repaint_ = std::move(repaint); }
+    void SetRepaint(std::function<void()> repaint) override { repaint_ = std::move(repaint); }
     void CallChangeCallback();
     // Counts a change of the objects (what was measured of them is stale).
     void NoteObjectsChanged() { ++objectChanges_; }
@@ -174,7 +178,7 @@ public:
     // The version Serialize writes: 12, or 13 when a random curve reaches past 16-bit coordinates.
     int WrittenVersion() const;
     // Exact length of the image Serialize writes now.
-    std::uint32_t GetSerializedSize() const;
+    std::uint32_t GetSerializedSize() const override;
     // The whole image; false when a shape or group cannot be written (nothing then).
     bool Serialize(std::vector<std::uint8_t>* image) const;
     // Writes the image at the device's position; false when serializing or writing fails.
@@ -186,19 +190,19 @@ public:
     bool LoadFromDevice(QIODevice& device);
     bool LoadFromFile(const QString& path);
     // Replaces the contents with the image; false (error shown) when it is damaged.
-    bool Parse(std::span<const std::uint8_t> image);
+    bool Parse(std::span<const std::uint8_t> image) override;
     std::unique_ptr<CLayer> CreateLayer();
     bool FailLoad();
 
     QObject* ViewWindow() const { return view_; }
     // The window the set is shown in, once its document is handed to one.
-    void SetViewWindow(QObject* view);
+    void SetViewWindow(QObject* view) override;
     const PackedDib* image() const { return image_.get(); }
     const std::vector<std::unique_ptr<CLayer>>& layers() const { return layers_; }
     CLayer* currentLayer() const { return current_; }
     int currentIndex() const { return currentIndex_; }
     RECT imageRect() const { return imageRect_; }
-    double calibration() const { return calibration_; }
+    double calibration() const override { return calibration_; }
     LayerSelection& selection() { return selection_; }
     const LayerSelection& selection() const { return selection_; }
     const QFont* exportFont() const { return exportFont_.get(); }

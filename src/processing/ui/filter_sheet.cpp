@@ -1,7 +1,8 @@
 #include "processing/ui/filter_sheet.h"
 
 #include "config/display_helpers.h"
-#include "files/image_window.h"
+#include "document/image_history.h"
+#include "document/image_window.h"
 #include "image/dib_convert.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
@@ -11,7 +12,6 @@
 #include "processing/ui/auto_clipping.h"
 #include "processing/ui/kernel_editor.h"
 #include "sdk/lngx/lngx.h"
-#include "view/image_history.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

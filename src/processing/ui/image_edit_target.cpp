@@ -1,10 +1,10 @@
 #include "processing/ui/image_edit_target.h"
 
-#include "files/image_window.h"
+#include "document/image_history.h"
+#include "document/image_window.h"
 #include "image/grey_table.h"
 #include "platform/module_host.h"
 #include "processing/dib_grey.h"
-#include "view/image_history.h"
 
 const PackedDib& ImageEditTarget::Image() const {
     return *window->Document().Image();

@@ -1,7 +1,7 @@
 #include "processing/ui/image_preview.h"
 
-#include "files/image_window.h"
-#include "view/image_history.h"
+#include "document/image_history.h"
+#include "document/image_window.h"
 
 ImagePreview::ImagePreview(ImageEditTarget target)
     : target_(target), original_(std::make_unique<PackedDib>(target.Image().Clone())) {

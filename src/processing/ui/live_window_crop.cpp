@@ -1,10 +1,10 @@
 #include "processing/ui/live_window_crop.h"
 
-#include "camera/live_snapshots.h"
-#include "files/active_document.h"
-#include "files/image_window.h"
+#include "document/active_document.h"
+#include "document/image_window.h"
 #include "platform/frame_kind.h"
 #include "platform/module_host.h"
+#include "processing/live_snapshots.h"
 
 namespace {
 

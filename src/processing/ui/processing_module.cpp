@@ -1,6 +1,7 @@
 #include "processing/ui/processing_module.h"
 
-#include "files/image_window.h"
+#include "document/image_history.h"
+#include "document/image_window.h"
 #include "image/dib_convert.h"
 #include "image/grey_table.h"
 #include "platform/command_ids.h"
@@ -25,7 +26,6 @@
 #include "sdk/lngx/lngx.h"
 #include "sdk/pixwork/pxwk_enhance.h"
 #include "sdk/pixwork/pxwk_restore.h"
-#include "view/image_history.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "reports/ui/report_gathering.h"
 
-#include "files/image_document.h"
-#include "files/image_window.h"
+#include "document/image_document.h"
+#include "document/image_window.h"
 #include "image/dib_convert.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_manager.h"

@@ -1,8 +1,8 @@
 #include "reports/ui/reports_module.h"
 
 #include "config/app_identity.h"
-#include "files/image_document.h"
-#include "files/image_window.h"
+#include "document/image_document.h"
+#include "document/image_window.h"
 #include "measure/model/layer_set.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"

@@ -1,13 +1,13 @@
 #include "scan/ui/scan_module.h"
 
 #include "config/app_identity.h"
+#include "document/new_image_window.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
 #include "platform/settings_keys.h"
 #include "scan/scan_acquisition.h"
 #include "scan/ui/scan_dialogs.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/open_image.h"
 
 #include <QEventLoop>
 #include <QMessageBox>

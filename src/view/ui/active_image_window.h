@@ -2,7 +2,7 @@
 // The active-document service of the image windows: the document of the main window's active image
 // window and how that window shows it.
 
-#include "files/active_document.h"
+#include "document/active_document.h"
 
 class CScopeView;
 class ModuleHost;

@@ -1,11 +1,11 @@
 #include "view/ui/handed_images.h"
 
 #include "composite/composite_output.h"
+#include "document/new_image_window.h"
 #include "image/packed_dib.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
-#include "view/ui/open_image.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-// The image-window finder the view module offers (files/image_window.h): the current window, the
+// The image-window finder the view module offers (document/image_window.h): the current window, the
 // window of an MDI child or view, the window showing a document, the open still windows.
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 
 class ModuleHost;
 

@@ -1,9 +1,9 @@
 #include "view/ui/image_window_history.h"
 
 #include "config/app_identity.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
+#include "document/new_image_window.h"
 #include "measure/model/layer_set.h"
-#include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_history.h"
 #include "view/ui/window_history_steps.h"

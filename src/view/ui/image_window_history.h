@@ -3,8 +3,8 @@
 // what a view does for its document's history (show a state, copy its picture, open a copy), and the
 // edit-history service the image-window module offers to the commands that change pictures.
 
+#include "document/image_history.h"
 #include "view/history_registry.h"
-#include "view/image_history.h"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "view/ui/live_frame_grab.h"
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "files/live_camera_frames.h"
 #include "files/live_save.h"
 #include "platform/module_host.h"

@@ -2,7 +2,7 @@
 // A live window's current frame as a picture of its own, for commands that act on what the live
 // window shows (Merge to Image of its measurement objects).
 
-#include "files/frame_metadata.h"
+#include "document/frame_metadata.h"
 #include "image/packed_dib.h"
 
 #include <QPoint>

@@ -1,12 +1,11 @@
 #include "view/ui/open_image.h"
 
+#include "image/calibration.h"
 #include "platform/module_host.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
 
 #include <QMdiSubWindow>
-
-#include <cstring>
 
 namespace {
 
@@ -30,7 +29,7 @@ bool AttachImageToFrame(QMdiSubWindow* frame, PackedDib& image, AttachImageArgs&
 
 } // namespace
 
-QMdiSubWindow* OpenImageWindow(PackedDib& image, AttachImageArgs args) {
+QMdiSubWindow* ViewNewImageWindows::Open(PackedDib& image, AttachImageArgs args) {
     ModuleHost* host = ActiveModuleHost();
     if (!host || !host->Window().Widget() || image.empty())
         return nullptr;
@@ -46,14 +45,4 @@ QMdiSubWindow* OpenImageWindow(PackedDib& image, AttachImageArgs args) {
         return nullptr;
     }
     return child;
-}
-
-QMdiSubWindow* OpenImageCopy(const PackedDib& image) {
-    if (image.empty())
-        return nullptr;
-    PackedDib copy = PackedDib::Allocate(image.size());
-    if (copy.empty())
-        return nullptr;
-    std::memcpy(copy.data(), image.data(), image.size());
-    return OpenImageWindow(copy, AttachImageArgs{});
 }

@@ -1,31 +1,11 @@
 #pragma once
-// Opening a finished image in a new still-image window, for every subsystem that produces one: the
-// main window makes the window (through the module host), the window's view takes the image, the
-// serialized measurement layers and the other values.
+// The image-window module's way of opening a finished image in a new still-image window
+// (document/new_image_window.h): the main window makes the window through the module host, the
+// window's view takes the image, the serialized measurement layers and the other values.
 
-#include "files/frame_metadata.h"
-#include "image/calibration.h"
-#include "image/packed_dib.h"
+#include "document/new_image_window.h"
 
-#include <QByteArray>
-
-#include <cstddef>
-#include <memory>
-
-class QMdiSubWindow;
-
-struct AttachImageArgs {
-    std::unique_ptr<QByteArray> measurementBlob;  // serialized layers or null; the view frees it
-    const FrameMetadata* frameMetadata = nullptr; // the capture's record, or null
-    int captured = 0;
-    double calibration = 0; // pixels per metre
-    int zoomDenominator = 0;
-    int zoomNumerator = 0;
+class ViewNewImageWindows final : public NewImageWindows {
+public:
+    QMdiSubWindow* Open(PackedDib& image, AttachImageArgs args) override;
 };
-
-// Opens the image in a new image window; the window's frame on success, with the image moved into
-// its view. Null when no window opened: the image is still the caller's.
-QMdiSubWindow* OpenImageWindow(PackedDib& image, AttachImageArgs args);
-// The open-copy slot of the processing dialogs: a copy of the image in a new window; the caller's
-// image is untouched, the copy is freed when no window opened.
-QMdiSubWindow* OpenImageCopy(const PackedDib& image);

@@ -1,7 +1,7 @@
 #include "view/ui/paste_new_file.h"
 
+#include "document/new_image_window.h"
 #include "image/dib_convert.h"
-#include "view/ui/open_image.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,5 @@
 #include "view/ui/playback_frame.h"
 
-#include "camera/capture_playback.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
@@ -46,6 +45,19 @@ const char* ToolTipKey(int commandId) {
     default:
         return "ids_pause";
     }
+}
+
+const VideoFileSources*& TestVideoFiles() {
+    static const VideoFileSources* sources = nullptr;
+    return sources;
+}
+
+// What opens the window's video file: the camera module's, or the one a test gave.
+const VideoFileSources* VideoFiles() {
+    if (TestVideoFiles())
+        return TestVideoFiles();
+    ModuleHost* host = ActiveModuleHost();
+    return host ? host->Find<VideoFileSources>() : nullptr;
 }
 
 } // namespace
@@ -148,12 +160,13 @@ void CPlaybackFrame::OnStartSession() {
     if (sourceKind_ == CameraSourceKind::NoSource || CaptureHandle())
         return;
     // A stream URL has no file source to open: the window then stays empty.
-    const CapturePlayback playback = sourceKind_ == CameraSourceKind::VideoFile
-                                         ? CapturePlayback::Open(this, View(), source_)
-                                         : CapturePlayback(nullptr);
-    if (!playback.handle())
+    std::unique_ptr<LiveSource> opened = sourceKind_ == CameraSourceKind::VideoFile && VideoFiles()
+                                             ? VideoFiles()->Open(this, View(), source_)
+                                             : nullptr;
+    if (!opened)
         return;
-    SetCaptureHandle(playback.handle());
+    SetLiveSource(std::move(opened));
+    const LiveSource& playback = *Live();
     setProperty("cameraSourceKind", int(sourceKind_)); // the main window routes camera notices by it
     SetSessionTitle(true);
     const int result = playback.Start(this, msg::MSG_STILL_READY);
@@ -182,11 +195,10 @@ void CPlaybackFrame::EndSession() {
         killTimer(playbackTimer_);
         playbackTimer_ = 0;
     }
-    HVCORE h = CaptureHandle();
-    if (!h)
+    if (!Live())
         return;
-    SetCaptureHandle(nullptr);
-    CapturePlayback(h).Close();
+    Live()->Close();
+    SetLiveSource(nullptr);
     SetSessionTitle(false);
 }
 
@@ -206,14 +218,14 @@ void CPlaybackFrame::SetSessionTitle(bool open) {
 void CPlaybackFrame::ReadLiveSizes() {
     LiveFrameGeometry& g = LiveGeometry();
     int w = 0, h = 0;
-    if (CapturePlayback(CaptureHandle()).VideoSize(&w, &h) && w > 0 && h > 0) {
+    if (SourceOrNone(Live()).VideoSize(&w, &h) && w > 0 && h > 0) {
         g.videoWidth = g.largestWidth = w;
         g.videoHeight = g.largestHeight = h;
     }
 }
 
 bool CPlaybackFrame::IsCommandEnabled(int id) const {
-    const CapturePlayback playback(CaptureHandle());
+    const LiveSource& playback = SourceOrNone(Live());
     switch (id) {
     case cmd::ID_PLAYBACK_SLOWER:
         return playback.Speed() >= -3;
@@ -230,6 +242,10 @@ bool CPlaybackFrame::IsCommandEnabled(int id) const {
     default:
         return CScopeFrame::IsCommandEnabled(id);
     }
+}
+
+void CPlaybackFrame::SetVideoFileSourcesForTesting(const VideoFileSources* sources) {
+    TestVideoFiles() = sources;
 }
 
 void CPlaybackFrame::SetIconProviderForTesting(IconProvider provider) {
@@ -250,7 +266,7 @@ bool CPlaybackFrame::HandlesCommand(int id) const {
 }
 
 bool CPlaybackFrame::OnCommand(int id) {
-    const CapturePlayback playback(CaptureHandle());
+    const LiveSource& playback = SourceOrNone(Live());
     switch (id) {
     case cmd::ID_PLAYBACK_SLOWER:
     case cmd::ID_PLAYBACK_FASTER:
@@ -277,7 +293,7 @@ bool CPlaybackFrame::OnCommand(int id) {
 }
 
 void CPlaybackFrame::TogglePlayPause() {
-    const CapturePlayback playback(CaptureHandle());
+    const LiveSource& playback = SourceOrNone(Live());
     const int state = playback.State();
     if (state == 1) {
         playback.SetState(2);
@@ -292,7 +308,7 @@ void CPlaybackFrame::SyncPlayPauseButton() {
     QAction* button = PlaybackAction(cmd::ID_PAUSE);
     if (!button || playIcon_.isNull() || pauseIcon_.isNull())
         return;
-    const int state = CapturePlayback(CaptureHandle()).State();
+    const int state = SourceOrNone(Live()).State();
     if (state == 2)
         button->setIcon(pauseIcon_);
     else if (state == 1)
@@ -301,7 +317,7 @@ void CPlaybackFrame::SyncPlayPauseButton() {
 
 void CPlaybackFrame::UpdateSeekBar() {
     QSlider* slider = PlaybackSlider();
-    const CapturePlayback playback(CaptureHandle());
+    const LiveSource& playback = SourceOrNone(Live());
     const MediaTime duration = playback.Duration();
     if (!slider || duration == 0)
         return;
@@ -312,7 +328,7 @@ void CPlaybackFrame::UpdateSeekBar() {
 }
 
 void CPlaybackFrame::SeekToSlider(int position) {
-    const CapturePlayback playback(CaptureHandle());
+    const LiveSource& playback = SourceOrNone(Live());
     const MediaTime duration = playback.Duration();
     if (duration != 0)
         playback.SetPosition(duration * position / 100);
@@ -333,7 +349,7 @@ void CPlaybackFrame::timerEvent(QTimerEvent* event) {
     if (!sliderDragging_)
         UpdateSeekBar();
     // The file pauses itself at its end: the button follows.
-    CapturePlayback(CaptureHandle()).FollowFileState();
+    SourceOrNone(Live()).FollowFileState();
     SyncPlayPauseButton();
     UpdatePlaybackButtons();
 }

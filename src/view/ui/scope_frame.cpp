@@ -125,8 +125,8 @@ void CScopeFrame::showTabTitle() {
         tabs->setTabText(index, windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
-void CScopeFrame::SetCaptureHandle(HVCORE handle) {
-    capture_ = handle;
+void CScopeFrame::SetLiveSource(std::unique_ptr<LiveSource> source) {
+    live_ = std::move(source);
     view_->viewport()->update();
     ShowOwnStatusPanes();
 }

@@ -3,6 +3,7 @@
 // edges (and the position slider of video and SER windows), lays them out, relays the view's origin,
 // mouse and zoom messages to the rulers and offers every command to the view first.
 
+#include "document/live_source.h"
 #include "platform/command_ids.h"
 #include "platform/command_state.h"
 #include "sdk/capture/vcore.h"
@@ -53,9 +54,12 @@ public:
     bool IsCreated() const { return created_; }
     bool IsLayoutReady() const { return layoutReady_; }
 
-    // The capture handle of a live window's camera session (null while no source is open).
-    HVCORE CaptureHandle() const { return capture_; }
-    void SetCaptureHandle(HVCORE handle);
+    // The source of a live window (a camera's session or a video file; null while none is open) and
+    // its capture handle for the camera side.
+    const LiveSource* Live() const { return live_.get(); }
+    HVCORE CaptureHandle() const { return live_ ? live_->Handle() : nullptr; }
+    // Takes the window's source (null: none); the window repaints and shows its status panes.
+    void SetLiveSource(std::unique_ptr<LiveSource> source);
 
     // Gives both rulers the image calibration (pixels per metre) and repaints them.
     void SetRulerScale(double calibration);
@@ -113,7 +117,7 @@ private:
     QSlider* slider_ = nullptr;
     QToolBar* playbackBar_ = nullptr;
     QWidget* playbackBackground_ = nullptr;
-    HVCORE capture_ = nullptr;
+    std::unique_ptr<LiveSource> live_;
     bool created_ = false;
     bool layoutReady_ = false;
     bool closeWithoutPrompt_ = false;

@@ -9,8 +9,8 @@
 // shown), scope_view_paint.cpp, scope_view_geometry.cpp, scope_view_modes.cpp, view_measurements.cpp,
 // scope_view_save.cpp (the title) and scope_view_state.cpp.
 
-#include "files/image_document.h"
-#include "files/view_overlay.h"
+#include "document/image_document.h"
+#include "document/view_overlay.h"
 #include "image/packed_dib.h"
 #include "platform/command_ids.h"
 #include "view/calibration_line_drag.h"

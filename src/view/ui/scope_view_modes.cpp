@@ -4,7 +4,6 @@
 #include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
-#include "camera/capture_display.h"
 #include "view/marker_geometry.h"
 #include "view/ui/full_screen.h"
 #include "view/ui/scope_frame.h"
@@ -204,7 +203,7 @@ bool CScopeView::IsCommandEnabled(int id) const {
     switch (id) {
     case cmd::ID_VIEW_ACTUAL_SIZE:
         if (IsLiveKind(kind_))
-            return frame_ && CaptureDisplay(frame_->CaptureHandle()).IsFile();
+            return frame_ && SourceOrNone(frame_->Live()).IsFile();
         return document_->Image() && !(zooming_->Zoom().num == zooming_->Zoom().den);
     case cmd::ID_ZOOM_BEST_FIT:
     case cmd::ID_ZOOM_BEST_FIT_2:

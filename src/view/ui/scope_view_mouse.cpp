@@ -5,8 +5,8 @@
 #include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
-#include "camera/camera_area_geometry.h"
 #include "image/dib_convert.h"
+#include "view/camera_area_geometry.h"
 #include "view/dragged_view.h"
 #include "view/live_geometry.h"
 #include "view/pixel_readout.h"

@@ -5,7 +5,6 @@
 #include "platform/message_ids.h"
 #include "view/ui/scope_view.h"
 
-#include "camera/capture_display.h"
 #include "platform/app_settings.h"
 #include "view/display_policy.h"
 #include "view/live_geometry.h"
@@ -71,7 +70,7 @@ void CScopeView::paintPicture(QPainter& painter, const QRect& rc, const QRect& e
     if (exposed.isEmpty())
         return;
     if (IsLiveKind(kind_)) {
-        const CaptureDisplay capture(frame_ ? frame_->CaptureHandle() : nullptr);
+        const LiveSource& capture = SourceOrNone(frame_ ? frame_->Live() : nullptr);
         // The capture thread makes the next pictures at the shown size, so they paint 1:1.
         capture.SetDisplaySize(rc.size());
         painter.save();

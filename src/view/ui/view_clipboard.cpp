@@ -1,6 +1,5 @@
 #include "view/ui/view_clipboard.h"
 
-#include "camera/frame_grab.h"
 #include "config/app_identity.h"
 #include "image/dib_convert.h"
 #include "measure/model/layer_set.h"
@@ -41,14 +40,14 @@ bool hasCurrentLayer(const CScopeView& view) {
 // A live window copies the frame it grabs now, in 24 bits (a failed grab copies nothing).
 bool canGrab(const CScopeView& view) {
     const CScopeFrame* frame = view.Frame();
-    return frame && frame->CaptureHandle();
+    return frame && frame->Live();
 }
 
 PackedDib grabbedPart(const CScopeView& view) {
     QRect crop;
     if (view.Flags() & ViewFlags::Selection)
         crop = SelectionCopyRect(view.Selection(), view.PictureSize());
-    return GrabFrame(view.Frame()->CaptureHandle(), false, kCaptureRGB24, nullptr, FrameSourceInfo{}, crop);
+    return SourceOrNone(view.Frame()->Live()).GrabFrame(crop, nullptr);
 }
 
 // A bitmap and image data of the picture, for programs that take either.
@@ -107,8 +106,7 @@ bool DeepCopyViewImage(const CScopeView& view) {
     if (!renderer || !hasPicture(view))
         return false;
     if (IsLiveKind(view.Kind())) {
-        const PackedDib frame = GrabFrame(view.Frame()->CaptureHandle(), false, kCaptureRGB24, nullptr,
-                                          FrameSourceInfo{}, QRect());
+        const PackedDib frame = SourceOrNone(view.Frame()->Live()).GrabFrame(QRect(), nullptr);
         return frame && placeOnClipboard(renderer->RenderForExport(view.Document().Layers(), frame));
     }
     return placeOnClipboard(renderer->RenderForExport(view.Document().Layers(), *view.Document().Image()));

@@ -1,6 +1,6 @@
 #include "view/ui/view_external_program.h"
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "files/live_camera_frames.h"
 #include "files/live_frame_saving.h"
 #include "platform/command_ids.h"

@@ -42,8 +42,8 @@ bool ViewImageWindow::CanEditImage() const {
     return view_.CanEditImage();
 }
 
-VcoreSession* ViewImageWindow::CaptureHandle() const {
-    return view_.Frame() ? view_.Frame()->CaptureHandle() : nullptr;
+const LiveSource* ViewImageWindow::Live() const {
+    return view_.Frame() ? view_.Frame()->Live() : nullptr;
 }
 
 QMdiSubWindow* ViewImageWindow::Frame() const {

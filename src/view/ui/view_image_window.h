@@ -1,9 +1,9 @@
 #pragma once
-// The image-window face of a view: what commands need of an image window (files/image_window.h),
+// The image-window face of a view: what commands need of an image window (document/image_window.h),
 // answered by the view and its frame. Each view makes one the first time it is asked; it is a child
 // of the view and goes with it.
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 
 class CScopeFrame;
 class CScopeView;
@@ -19,7 +19,7 @@ public:
     ImageDocument& Document() const override;
     bool HasImage() const override;
     bool CanEditImage() const override;
-    VcoreSession* CaptureHandle() const override;
+    const LiveSource* Live() const override;
     QMdiSubWindow* Frame() const override;
     QWidget* View() const override;
     QWidget* Viewport() const override;

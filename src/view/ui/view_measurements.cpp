@@ -6,7 +6,7 @@
 #include "platform/settings_keys.h"
 
 #include "config/app_identity.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "measure/model/view_layers.h"

@@ -147,6 +147,8 @@ void ViewModule::Start(ModuleHost& host) {
     history_ = std::make_unique<ImageWindowHistory>();
     host.Offer<ImageEditHistory>(history_.get());
     host.Offer<ZoomBoxTarget>(&zoomBox_);
+    host.Offer<PlaybackFiles>(&playbackFiles_);
+    host.Offer<NewImageWindows>(&newWindows_);
     HistoryRegistry& registry = history_->Registry();
     registry.SetChanged([this] {
         if (undoPane_)
@@ -181,6 +183,8 @@ void ViewModule::Stop() {
         host_->Offer<ActiveDocument>(nullptr);
         host_->Offer<ImageWindows>(nullptr);
         host_->Offer<ImageEditHistory>(nullptr);
+        host_->Offer<PlaybackFiles>(nullptr);
+        host_->Offer<NewImageWindows>(nullptr);
     }
     host_ = nullptr;
     activeImage_.reset();

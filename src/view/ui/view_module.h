@@ -5,6 +5,8 @@
 // with its pane, its Undo and Redo commands and its edit-history service.
 
 #include "platform/module_host.h"
+#include "view/ui/open_image.h"
+#include "view/ui/playback_file_finder.h"
 #include "view/ui/zoom_box_target.h"
 
 #include <QPointer>
@@ -30,4 +32,6 @@ private:
     std::unique_ptr<ImageWindowHistory> history_;
     QPointer<UndoPane> undoPane_;
     ImageWindowZoomBox zoomBox_;
+    PlaybackFileFinder playbackFiles_;
+    ViewNewImageWindows newWindows_;
 };

@@ -1,6 +1,6 @@
 #include "view/ui/view_overlays.h"
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #pragma once
 // The overlay part of an image view: what subsystems draw over the picture, one per slot in drawing
-// order (files/view_overlay.h), offered the view's left-button drags, keys and hover in slot order.
+// order (document/view_overlay.h), offered the view's left-button drags, keys and hover in slot order.
 // Only an overlay with something to draw is offered anything.
 
-#include "files/view_overlay.h"
+#include "document/view_overlay.h"
 
 #include <QRect>
 

@@ -4,7 +4,6 @@
 
 #include "view/ui/view_zoom.h"
 
-#include "camera/capture_display.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
@@ -237,7 +236,7 @@ void ViewZoom::ZoomOut() {
 void ViewZoom::step(bool zoomIn) {
     if (IsLiveKind(view_.Kind())) {
         CScopeFrame* frame = view_.Frame();
-        if (!frame || !CaptureDisplay(frame->CaptureHandle()).IsFile())
+        if (!frame || !SourceOrNone(frame->Live()).IsFile())
             return;
         const ZoomRatio d = LiveGeometry().displayZoom;
         const int current = d.den ? d.num * 100 / d.den : 100;

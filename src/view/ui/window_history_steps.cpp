@@ -1,6 +1,6 @@
 #include "view/ui/window_history_steps.h"
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "view/ui/view_history.h"
 
 // The document is registered under the title and shown, then the state recorded: the whole image

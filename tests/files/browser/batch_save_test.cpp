@@ -2,11 +2,12 @@
 // and that a file already in the folder is never replaced.
 #include "config/app_identity.h"
 #include "controls/ui/folder_edit.h"
+#include "document/image_document.h"
+#include "document/image_window.h"
+#include "document/new_image_window.h"
 #include "files/auto_names.h"
 #include "files/browser/ui/batch_save.h"
 #include "files/browser/ui/batch_save_dialog.h"
-#include "files/image_document.h"
-#include "files/image_window.h"
 #include "main/when_modal.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
@@ -15,7 +16,6 @@
 #include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
-#include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
 
 #include <QCheckBox>

@@ -1,3 +1,6 @@
+#include "document/image_document.h"
+#include "document/image_window.h"
+#include "document/new_image_window.h"
 #include "files/auto_names.h"
 #include "files/browser/file_transfer.h"
 #include "files/browser/mosaic_layout.h"
@@ -9,8 +12,6 @@
 #include "files/browser/ui/mosaic_dialog.h"
 #include "files/browser/ui/strip_view.h"
 #include "files/browser/ui/window_file_commands.h"
-#include "files/image_document.h"
-#include "files/image_window.h"
 #include "image/dib_convert.h"
 #include "mainframe/main_host.h"
 #include "platform/app_settings.h"
@@ -22,7 +23,6 @@
 #include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 #include "support/test_images.h"
-#include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
 
 #include <QApplication>

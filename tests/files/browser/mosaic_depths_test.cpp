@@ -1,16 +1,16 @@
 // Composite > Mosaic draws every kind of picture the program holds with its own colours: a table of
 // bit depths, each opened in a window, laid on a page through the command, and read back from the
 // page on screen and from the page saved and read by Qt's own reader.
+#include "document/image_document.h"
+#include "document/image_window.h"
+#include "document/new_image_window.h"
 #include "files/browser/ui/mosaic_dialog.h"
-#include "files/image_document.h"
-#include "files/image_window.h"
 #include "files/ui/document_save.h"
 #include "image/dib_convert.h"
 #include "main/when_modal.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
-#include "view/ui/open_image.h"
 #include "view/ui/scope_view.h"
 
 #include <QImage>

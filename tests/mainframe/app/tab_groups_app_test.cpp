@@ -1,9 +1,9 @@
 // The running program with its image windows in two tab groups: the modules' commands reach the
 // active window of either group, and a group goes with its last window.
 
-#include "files/active_document.h"
-#include "files/image_document.h"
-#include "files/image_window.h"
+#include "document/active_document.h"
+#include "document/image_document.h"
+#include "document/image_window.h"
 #include "mainframe/ui/tab_groups.h"
 #include "support/picture_app_fixture.h"
 

@@ -1,8 +1,9 @@
+#include "camera/capture_live_source.h"
+#include "sdk/capture/vcore.h"
+#include "support/test_support.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
-#include "sdk/capture/vcore.h"
-#include "support/test_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,7 +30,7 @@ TEST(LiveViewTest, PaintsTheCameraPictureAndZoomsAlongTheLiveLadder) {
     vcore_get_interface(h)->PutResolutionIndex(2);
     ASSERT_GE(vcore_start(h, frame, 2125, 0, 0, 0, 0), 0);
     ASSERT_TRUE(WaitFor([&] { return vcore_frame_count(h) >= 2; }));
-    frame->SetCaptureHandle(h);
+    frame->SetLiveSource(std::make_unique<CaptureLiveSource>(h));
     EXPECT_TRUE(view->HasImage());
 
     int w = 0, hgt = 0;
@@ -80,7 +81,7 @@ TEST(LiveViewTest, PaintsTheCameraPictureAndZoomsAlongTheLiveLadder) {
     EXPECT_GT(filled, 40);
     EXPECT_FALSE(view->IsCommandEnabled(cmd::ID_MODE_PIPETTE));
 
-    frame->SetCaptureHandle(nullptr);
+    frame->SetLiveSource(nullptr);
     vcore_stop(h);
     vcore_fini();
     delete frame;

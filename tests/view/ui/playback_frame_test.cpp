@@ -1,3 +1,4 @@
+#include "camera/capture_live_source.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
@@ -79,12 +80,14 @@ protected:
     MainWindowStub main;
     CPlaybackFrame* frame = nullptr;
     QIcon play = Swatch(Qt::green), pause = Swatch(Qt::red);
+    CaptureVideoFiles videoFiles; // what the camera module offers the running program
 
     void SetUp() override {
         vcore_init({});
         CPlaybackFrame::SetIconProviderForTesting([this](int id) {
             return id == cmd::ID_PAUSE ? pause : id == cmd::ID_PLAY ? play : QIcon();
         });
+        CPlaybackFrame::SetVideoFileSourcesForTesting(&videoFiles);
         frame = new CPlaybackFrame();
         main.area->addSubWindow(frame);
         main.resize(800, 600);
@@ -95,6 +98,7 @@ protected:
     void TearDown() override {
         delete frame;
         CPlaybackFrame::SetIconProviderForTesting(nullptr);
+        CPlaybackFrame::SetVideoFileSourcesForTesting(nullptr);
         vcore_fini();
     }
     void Open(const QString& path) {

@@ -1,4 +1,4 @@
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "measure/model/layer_set.h"
 #include "measure/objects/point_shape.h"
 #include "platform/app_settings.h"

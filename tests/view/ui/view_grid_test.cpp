@@ -2,8 +2,8 @@
 // window-lifetime state of a view.
 
 #include "config/app_identity.h"
+#include "document/image_window.h"
 #include "files/document_factory.h"
-#include "files/image_window.h"
 #include "mainframe/main_host.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"

@@ -2,7 +2,7 @@
 // choose the draw type, and synthetic clicks, moves and keys on the view draw and edit objects;
 // every tool draws one finished object of its type, announced by one added and one finished event.
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "mainframe/main_host.h"
 #include "measure/model/drawing_tools.h"
 #include "measure/model/layer_set.h"

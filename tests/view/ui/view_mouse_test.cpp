@@ -2,7 +2,7 @@
 // dragging the picture out past the drag distance, the hand cursors of Track mode, and the hover and
 // keys an overlay takes before the view's mode.
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "view/dragged_view.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"

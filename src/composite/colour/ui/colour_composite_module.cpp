@@ -3,7 +3,7 @@
 #include "composite/colour/ui/colour_composite_dialog.h"
 #include "composite/colour/ui/colour_composite_sources.h"
 #include "composite/colour/ui/dye_list_dialog.h"
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "platform/browser_selection.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"

@@ -1,6 +1,6 @@
 #include "composite/colour/ui/colour_composite_sources.h"
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "platform/frame_kind.h"
 
 #include <QFileInfo>

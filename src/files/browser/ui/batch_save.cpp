@@ -1,9 +1,9 @@
 #include "files/browser/ui/batch_save.h"
 
 #include "config/app_identity.h"
+#include "document/image_document.h"
+#include "document/image_window.h"
 #include "files/browser/ui/batch_save_dialog.h"
-#include "files/image_document.h"
-#include "files/image_window.h"
 #include "files/ui/document_save.h"
 #include "image/packed_dib.h"
 

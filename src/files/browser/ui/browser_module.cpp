@@ -2,6 +2,7 @@
 
 #include "config/app_identity.h"
 #include "config/display_helpers.h"
+#include "document/image_window.h"
 #include "files/browser/ui/batch_save.h"
 #include "files/browser/ui/browse_frame.h"
 #include "files/browser/ui/browse_view.h"
@@ -12,7 +13,6 @@
 #include "files/browser/ui/strip_view.h"
 #include "files/browser/ui/window_file_commands.h"
 #include "files/file_format_table.h"
-#include "files/image_window.h"
 #include "platform/batch_save_service.h"
 #include "platform/browser_selection.h"
 #include "platform/command_ids.h"

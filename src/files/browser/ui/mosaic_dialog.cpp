@@ -1,11 +1,11 @@
 #include "files/browser/ui/mosaic_dialog.h"
 
+#include "document/image_document.h"
+#include "document/image_window.h"
+#include "document/new_image_window.h"
 #include "files/browser/thumbnail_making.h"
-#include "files/image_document.h"
-#include "files/image_window.h"
 #include "image/dib_convert.h"
 #include "sdk/lngx/lngx.h"
-#include "view/ui/open_image.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

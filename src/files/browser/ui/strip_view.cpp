@@ -1,5 +1,7 @@
 #include "files/browser/ui/strip_view.h"
 
+#include "document/image_document.h"
+#include "document/image_window.h"
 #include "files/browser/file_transfer.h"
 #include "files/browser/thumbnail_making.h"
 #include "files/browser/ui/batch_save.h"
@@ -7,8 +9,6 @@
 #include "files/browser/ui/file_properties.h"
 #include "files/browser/ui/host_menu_entry.h"
 #include "files/browser/ui/strip_drop_target.h"
-#include "files/image_document.h"
-#include "files/image_window.h"
 #include "files/ui/document_save.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"

@@ -1,15 +1,15 @@
 #include "files/browser/ui/window_file_commands.h"
 
-#include "files/active_document.h"
+#include "document/active_document.h"
+#include "document/image_document.h"
+#include "document/playback_files.h"
 #include "files/browser/ui/browser_context.h"
 #include "files/browser/ui/file_properties.h"
-#include "files/image_document.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "platform/pane_ids.h"
-#include "view/ui/playback_frame.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -41,8 +41,8 @@ const ImageDocument* ActiveFileDocument(ModuleHost& host) {
 
 // The video file of the active window when it is a playback window of a file.
 QString ActiveVideoFilePath(ModuleHost& host) {
-    const auto* playback = qobject_cast<const CPlaybackFrame*>(host.Window().ActiveChild());
-    return playback ? playback->VideoFilePath() : QString();
+    const PlaybackFiles* playback = host.Find<PlaybackFiles>();
+    return playback ? playback->VideoFileOf(host.Window().ActiveChild()) : QString();
 }
 
 WindowFileState ActiveState(ModuleHost& host) {

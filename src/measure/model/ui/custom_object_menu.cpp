@@ -1,6 +1,6 @@
 #include "measure/model/ui/custom_object_menu.h"
 
-#include "files/image_window.h"
+#include "document/image_window.h"
 #include "measure/model/user_lists.h"
 #include "platform/command_ids.h"
 #include "platform/module_host.h"

@@ -3,14 +3,14 @@
 #include "measure/model/ui/export_options_dialog.h"
 #include "measure/model/ui/resolution_dialog.h"
 
-#include "files/image_window.h"
+#include "document/image_window.h"
+#include "document/new_image_window.h"
 #include "measure/model/layer_file_commands.h"
 #include "measure/model/layer_set.h"
 #include "measure/model/measure_events.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "view/ui/live_frame_grab.h"
-#include "view/ui/open_image.h"
 
 #include <QApplication>
 #include <QDir>

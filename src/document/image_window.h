@@ -5,9 +5,9 @@
 // window, going with the window) and offers ImageWindows to find them; no command needs the
 // window's widget classes.
 
-#include "files/active_document.h"
-#include "files/image_document.h"
-#include "files/view_overlay.h"
+#include "document/active_document.h"
+#include "document/image_document.h"
+#include "document/view_overlay.h"
 #include "image/zoom_ratio.h"
 #include "platform/frame_kind.h"
 
@@ -24,7 +24,7 @@
 class QMdiSubWindow;
 class QSlider;
 class QWidget;
-struct VcoreSession;
+class LiveSource;
 
 // A QObject so that a QPointer can follow it: it is destroyed with its window.
 class ImageWindow : public QObject {
@@ -39,8 +39,8 @@ public:
     virtual bool HasImage() const = 0;
     // Whether commands may change the picture (a still kind holding one).
     virtual bool CanEditImage() const = 0;
-    // The capture handle of a live window's camera session (null while no source is open).
-    virtual VcoreSession* CaptureHandle() const = 0;
+    // The source of a live window (a camera's session or a video file; null while none is open).
+    virtual const LiveSource* Live() const = 0;
 
     // The window's widgets: the MDI child (null for a view made on its own), the view (parent of
     // the window's dialogs, receiver of its messages) and the view's viewport (cursor, repaint).

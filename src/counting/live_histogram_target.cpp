@@ -1,4 +1,4 @@
-#include "camera/live_histogram_target.h"
+#include "counting/live_histogram_target.h"
 
 #include "platform/module_host.h"
 

@@ -6,8 +6,9 @@
 // shows it; the window listens to the signals and redraws and retitles. The file code opens into
 // documents and saves from them.
 
-#include "files/document_history.h"
-#include "files/fits_kept_keywords.h"
+#include "document/document_history.h"
+#include "document/document_layers.h"
+#include "document/fits_kept_keywords.h"
 #include "image/packed_dib.h"
 #include "platform/frame_kind.h"
 #include "sdk/imagefile/image_file_info.h"
@@ -29,8 +30,9 @@ class ImageDocument final : public QObject {
     Q_OBJECT
 public:
     // kind: the kind of window the document is shown in (a live window's document holds no file's
-    // image).
-    explicit ImageDocument(FrameKind kind = FrameKind::Image);
+    // image). The measurement layers come from makeLayers (files/document_factory.h makes documents
+    // with the measurement model's layer set).
+    ImageDocument(FrameKind kind, const DocumentLayersMaker& makeLayers);
     ~ImageDocument() override;
 
     FrameKind Kind() const { return kind_; }
@@ -54,7 +56,7 @@ public:
     void SetOrigin(QPoint origin) { origin_ = origin; }
 
     // The measurement layers drawn on the picture.
-    LayerSet& Layers() const { return *layers_; }
+    LayerSet& Layers() const { return layers_->Model(); }
     // Serialized size of the layers when they hold a layer or a calibration, else 0.
     std::uint32_t MeasurementDataSize() const;
     // Parses serialized layers; a damaged set leaves no layer behind, and the layers take the
@@ -92,7 +94,7 @@ public:
     bool PictureAsRead() const { return history_.Current() <= 0; }
     // The SER file a SER window keeps open for stepping through and deleting frames; null otherwise.
     SerFile* Ser() const { return ser_.get(); }
-    void SetSer(std::unique_ptr<SerFile> ser);
+    void SetSer(std::shared_ptr<SerFile> ser);
 
     // Pixels per metre; 0 when unknown.
     double Calibration() const { return calibration_; }
@@ -150,7 +152,7 @@ private:
     QPointer<QObject> window_;
     FrameKind kind_;
     DocumentHistory history_;
-    std::unique_ptr<LayerSet> layers_;
+    std::unique_ptr<DocumentLayers> layers_;
     std::unique_ptr<PackedDib> image_;
     QString path_;
     bool isUrl_ = false;
@@ -160,7 +162,8 @@ private:
     int fileTftVariant_ = 0;
     int optionsTftVariant_ = 1;
     FitsKeptKeywords fitsKeywords_;
-    std::unique_ptr<SerFile> ser_;
+    // Shared so that the document needs no part of the SER reader (its deleter comes with it).
+    std::shared_ptr<SerFile> ser_;
     double calibration_ = 0;
     bool captured_ = false;
     QByteArray frameMetadata_;

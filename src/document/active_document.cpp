@@ -1,4 +1,4 @@
-#include "files/active_document.h"
+#include "document/active_document.h"
 
 #include "platform/win32_math.h"
 

@@ -1,16 +1,13 @@
-#include "files/image_document.h"
+#include "document/image_document.h"
 
 #include "config/app_identity.h"
-#include "files/ser_file.h"
 #include "image/calibration.h"
-#include "measure/model/layer_set.h"
 #include "platform/paths.h"
 
 #include <utility>
 
-ImageDocument::ImageDocument(FrameKind kind)
-    : kind_(kind), history_([this] { emit historyChanged(); }),
-      layers_(std::make_unique<LayerSet>(nullptr, [this](QObject*) {
+ImageDocument::ImageDocument(FrameKind kind, const DocumentLayersMaker& makeLayers)
+    : kind_(kind), history_([this] { emit historyChanged(); }), layers_(makeLayers([this] {
           const bool wasModified = std::exchange(measurementsModified_, true);
           emit layersChanged();
           if (!wasModified)
@@ -47,7 +44,7 @@ void ImageDocument::AttachWindow(QObject* window) {
 }
 
 std::uint32_t ImageDocument::MeasurementDataSize() const {
-    if (layers_->layers().empty() && !(layers_->calibration() > kMinCalibration))
+    if (!layers_->HoldsLayer() && !(layers_->calibration() > kMinCalibration))
         return 0;
     return layers_->GetSerializedSize();
 }
@@ -97,14 +94,14 @@ void ImageDocument::SetMeasurementsModified(bool modified) {
     emit modifiedChanged();
 }
 
-void ImageDocument::SetSer(std::unique_ptr<SerFile> ser) {
+void ImageDocument::SetSer(std::shared_ptr<SerFile> ser) {
     ser_ = std::move(ser);
 }
 
 bool ImageDocument::HasUnsavedMeasurements() const {
     if (Identity().astronomyMode || !measurementsModified_)
         return false;
-    return !openedFromFile_ || !layers_->layers().empty();
+    return !openedFromFile_ || layers_->HoldsLayer();
 }
 
 void ImageDocument::Clear() {

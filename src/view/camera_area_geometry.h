@@ -4,7 +4,7 @@
 // move and resize steps with their limits. Pure arithmetic on rectangles of four floats (left, top,
 // right, bottom) in video pixels; the live view only supplies points and bounds.
 
-#include "camera/camera_area.h"
+#include "view/camera_area.h"
 
 #include <Qt>
 

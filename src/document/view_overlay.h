@@ -1,7 +1,7 @@
 #pragma once
 // Something a subsystem draws over the picture of an image window: measurement layers, counting
 // marks, the overlay grid, camera areas, the calibration line, markers, the autofocus zone, the grey
-// level area. It sees the window through ImageWindow (files/image_window.h), never the view widget,
+// level area. It sees the window through ImageWindow (document/image_window.h), never the view widget,
 // and is installed with ImageWindow::SetOverlay.
 
 #include <QCursor>

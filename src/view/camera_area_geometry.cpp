@@ -1,4 +1,4 @@
-#include "camera/camera_area_geometry.h"
+#include "view/camera_area_geometry.h"
 
 #include <algorithm>
 #include <cmath>
