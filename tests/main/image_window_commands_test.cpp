@@ -16,7 +16,6 @@
 #include "support/main_app_fixture.h"
 #include "support/test_support.h"
 #include "view/grid_presets.h"
-#include "view/image_history.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/undo_pane.h"
 #include "view/ui_styles.h"
@@ -138,12 +137,10 @@ TEST_F(ImageWindowCommandsTest, ExternalApplicationQuickSavesFirstAndPassesThePa
 }
 
 TEST_F(ImageWindowCommandsTest, UndoPaneFollowsTheActiveWindowAndUndoRedo) {
-    auto* history = TheMainHost().Find<ImageEditHistory>();
-    ASSERT_NE(history, nullptr);
     CScopeView* view = NewImage(1);
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(Enabled(cmd::ID_EDIT_UNDO));
-    ASSERT_TRUE(history->Commit(view->Document(), QStringLiteral("Invert"), Filled(2)));
+    ASSERT_TRUE(view->Document().History().Commit(QStringLiteral("Invert"), Filled(2)));
     testsupport::Pump();
     ASSERT_TRUE(Enabled(cmd::ID_EDIT_UNDO));
     EXPECT_FALSE(Enabled(cmd::ID_EDIT_REDO));

@@ -28,7 +28,6 @@
 #include "support/mono_ser_file.h"
 #include "support/test_images.h"
 #include "support/test_support.h"
-#include "view/image_history.h"
 #include "view/live_geometry.h"
 #include "view/ui/playback_frame.h"
 #include "view/ui/scope_frame.h"
@@ -171,9 +170,7 @@ TEST_F(LiveProfileTest, ProfileOfAnImageWindowFollowsTheLinesAndThePicturesEdits
     EXPECT_EQ(samples[3].red, 13);
 
     // The picture is edited: the new picture's pixels are shown.
-    auto* history = TheMainHost().Find<ImageEditHistory>();
-    ASSERT_NE(history, nullptr);
-    ASSERT_TRUE(history->Commit(view->Document(), QStringLiteral("Edit"), Ramp(80, 40, 99)));
+    ASSERT_TRUE(view->Document().History().Commit(QStringLiteral("Edit"), Ramp(80, 40, 99)));
     testsupport::Pump();
     samples = profile->graph()->GetData(&maximum);
     ASSERT_EQ(samples.size(), 30u);
