@@ -1,10 +1,11 @@
 // The undo history of an image document against a plain copy of the same bytes: a push (the history's
-// copy of the new state) and an undo (the window's copy of the state it goes back to) of 100 and
+// copy of the new state) and an undo (the document's copy of the state it goes back to) of 100 and
 // 500 MB pictures, beside a fresh allocation with memcpy and OpenCV's cv::Mat::clone. Each side
 // allocates and frees its copy every time, as the history does. The first push of an unchanged
 // picture copies nothing.
 
-#include "document/document_history.h"
+#include "files/document_factory.h"
+#include "document/image_document.h"
 
 #include "bench_report.h"
 
@@ -34,29 +35,19 @@ const PackedDib& Picture(int megabytes) {
     return picture;
 }
 
-// A window's stand-in: it shows a copy of every state the history restores.
-struct Owner {
-    std::unique_ptr<PackedDib> shown;
-    HistoryOwnerCallbacks Callbacks() {
-        HistoryOwnerCallbacks callbacks;
-        callbacks.restoreItem = [this](const HistoryItem& item, int) {
-            shown = std::make_unique<PackedDib>(item.image->Clone());
-            return !shown->empty();
-        };
-        callbacks.materialise = [this] { return std::make_unique<PackedDib>(shown->Clone()); };
-        return callbacks;
-    }
-};
+// A document holding a copy of the picture, its first state recorded.
+std::unique_ptr<ImageDocument> OpenedDocument(const PackedDib& picture) {
+    auto document = NewImageDocument(FrameKind::Image);
+    document->SetImage(std::make_unique<PackedDib>(picture.Clone()));
+    document->History().Push(QStringLiteral("open"), document->Image(), HistoryItemKind::ImageSnapshot);
+    return document;
+}
 
 // Each push replaces the redo state left by the last one: one free and one copy, as the references.
 void HistoryPush(benchmark::State& state) {
     const PackedDib& picture = Picture(int(state.range(0)));
-    HistoryOwnerCallbacks callbacks;
-    callbacks.restoreItem = [](const HistoryItem&, int) { return true; };
-    callbacks.materialise = [&picture] { return std::make_unique<PackedDib>(picture.Clone()); };
-    DocumentHistory history;
-    history.SetOwnerCallbacks(callbacks);
-    history.Push(QStringLiteral("open"), &picture, HistoryItemKind::ImageSnapshot);
+    const std::unique_ptr<ImageDocument> document = OpenedDocument(picture);
+    DocumentHistory& history = document->History();
     history.Push(QStringLiteral("step"), &picture, HistoryItemKind::ImageSnapshot);
     history.Backward();
     for (auto _ : state) {
@@ -67,13 +58,11 @@ void HistoryPush(benchmark::State& state) {
     }
 }
 
+// Each undo or redo gives the document a copy of the state and frees the picture it held.
 void HistoryUndo(benchmark::State& state) {
     const PackedDib& picture = Picture(int(state.range(0)));
-    Owner owner;
-    owner.shown = std::make_unique<PackedDib>(picture.Clone());
-    DocumentHistory history;
-    history.SetOwnerCallbacks(owner.Callbacks());
-    history.Push(QStringLiteral("open"), &picture, HistoryItemKind::ImageSnapshot);
+    const std::unique_ptr<ImageDocument> document = OpenedDocument(picture);
+    DocumentHistory& history = document->History();
     history.Push(QStringLiteral("step"), &picture, HistoryItemKind::ImageSnapshot);
     bool back = true;
     for (auto _ : state) {
@@ -100,14 +89,15 @@ void MatClone(benchmark::State& state) {
     }
 }
 
-// A picture opened and never changed: its first state is the window's own picture.
+// A picture opened and never changed: its first state is the document's own picture.
 void HistoryFirstPush(benchmark::State& state) {
     const PackedDib& picture = Picture(int(state.range(0)));
-    Owner owner;
-    DocumentHistory history;
-    history.SetOwnerCallbacks(owner.Callbacks());
+    const std::unique_ptr<ImageDocument> documentMade = NewImageDocument(FrameKind::Image);
+    ImageDocument& document = *documentMade;
+    document.SetImage(std::make_unique<PackedDib>(picture.Clone()));
+    DocumentHistory& history = document.History();
     for (auto _ : state) {
-        history.Push(QStringLiteral("open"), &picture, HistoryItemKind::ImageSnapshot);
+        history.Push(QStringLiteral("open"), document.Image(), HistoryItemKind::ImageSnapshot);
         history.Clear();
     }
 }

@@ -13,7 +13,7 @@ struct ProfileSamples;
 class LiveWindowPixels {
 public:
     virtual ~LiveWindowPixels() = default;
-    // window: an image window's view (ImageDocument::Window()).
+    // window: an image window's view (ImageWindow::View()).
     virtual bool IsLive(QObject* window) = 0;
     // The samples of the newest frame at the walk points; false when it is no live window, the walk
     // is shorter than two points or no frame has come yet.

@@ -1,5 +1,7 @@
 #include "document/document_history.h"
 
+#include "document/image_document.h"
+
 #include <algorithm>
 
 namespace {
@@ -31,13 +33,12 @@ bool DocumentHistory::materialiseFirst() {
     HistoryItem& first = items_.front();
     if (first.image || first.kind != HistoryItemKind::ImageSnapshot)
         return first.image != nullptr;
-    if (!callbacks_.materialise)
+    // The document's picture is the first state while that is current: a preview never replaces it.
+    const PackedDib* picture = document_.Image();
+    if (!picture)
         return false;
-    std::unique_ptr<PackedDib> image = callbacks_.materialise();
-    if (!image || image->empty())
-        return false;
-    first.image = std::shared_ptr<const PackedDib>(std::move(image));
-    return true;
+    first.image = copyOf(*picture);
+    return first.image != nullptr;
 }
 
 bool DocumentHistory::Push(const QString& label, const PackedDib* image, HistoryItemKind kind,
@@ -45,7 +46,7 @@ bool DocumentHistory::Push(const QString& label, const PackedDib* image, History
     if (kind == HistoryItemKind::ImageSnapshot && (!image || image->empty()))
         return false;
     if (items_.empty()) {
-        // The first state stays with the window until something needs it.
+        // The first state stays with the document until something needs it.
         items_.push_back(HistoryItem{kind, nullptr, origin, clippedLabel(label)});
         current_ = 0;
         notify();
@@ -57,13 +58,13 @@ bool DocumentHistory::Push(const QString& label, const PackedDib* image, History
         if (!copy)
             return false;
     }
-    return PushTaking(label, std::move(copy), origin);
+    return pushTaking(label, std::move(copy), origin);
 }
 
-bool DocumentHistory::PushTaking(const QString& label, std::shared_ptr<const PackedDib> image,
+bool DocumentHistory::pushTaking(const QString& label, std::shared_ptr<const PackedDib> image,
                                  QPoint origin) {
     const HistoryItemKind kind = image ? HistoryItemKind::ImageSnapshot : HistoryItemKind::CountingStep;
-    // The first state is filled while the window still shows it, before a second state exists.
+    // The first state is filled while the document still holds it, before a second state exists.
     if (current_ == 0 && kind == HistoryItemKind::ImageSnapshot)
         materialiseFirst();
     items_.resize(std::size_t(current_ + 1));
@@ -86,23 +87,32 @@ bool DocumentHistory::Pop() {
     return true;
 }
 
-void DocumentHistory::Preserve() {
-    if (current_ == 0)
-        materialiseFirst();
-}
-
-bool DocumentHistory::RestoreCurrent() {
-    if (current_ < 0)
+bool DocumentHistory::Commit(const QString& label, std::unique_ptr<PackedDib> picture,
+                             std::optional<QPoint> origin) {
+    if (items_.empty() || !picture || picture->empty())
         return false;
-    if (current_ == 0)
-        materialiseFirst();
-    return restore(current_);
+    const QPoint at = origin.value_or(document_.Origin());
+    std::shared_ptr<const PackedDib> kept = copyOf(*picture);
+    // The state is recorded (and the first one kept) while the document still holds the old picture.
+    if (!kept || !pushTaking(label, std::move(kept), at))
+        return false;
+    document_.TakeEditedPicture(std::move(picture), at);
+    return true;
 }
 
 bool DocumentHistory::restore(int index) {
-    if (index < 0 || index >= int(items_.size()) || !callbacks_.restoreItem)
+    if (index < 0 || index >= int(items_.size()))
         return false;
-    return callbacks_.restoreItem(items_[std::size_t(index)], index);
+    const HistoryItem& item = items_[std::size_t(index)];
+    if (item.kind == HistoryItemKind::CountingStep)
+        return callbacks_.showCountingStep && callbacks_.showCountingStep(index);
+    if (!item.image)
+        return false;
+    auto copy = std::make_unique<PackedDib>(item.image->Clone());
+    if (copy->empty())
+        return false;
+    document_.TakeEditedPicture(std::move(copy), item.origin);
+    return true;
 }
 
 bool DocumentHistory::Choose(int index) {
@@ -110,7 +120,7 @@ bool DocumentHistory::Choose(int index) {
         return false;
     if (index == current_)
         return true;
-    // The window still shows the first state while it is current: keep it before leaving it.
+    // The document still holds the first state's picture while it is current: keep it before leaving it.
     if (current_ == 0)
         materialiseFirst();
     if (!restore(index)) {
@@ -152,7 +162,7 @@ bool DocumentHistory::Remove(std::vector<int> selectedRows) {
     }
     if (counting) {
         if (!removedSteps.empty() && callbacks_.removeSteps)
-            callbacks_.removeSteps(items_[std::size_t(current_)].kind, removedSteps);
+            callbacks_.removeSteps(removedSteps);
     } else if (restoreDue) {
         restore(current_);
     }

@@ -1,10 +1,12 @@
 #pragma once
 // The undo history of one image document: a linear list of states, oldest first, with the current
 // state and the redo states after it. A state holds a whole copy of the picture, or, for a counting
-// session, only a label (the counting steps live with the counting). The first state is the picture
-// at the first record; it is copied only when something needs it (a second state, a copy, a drag),
-// so a picture that is opened and never changed costs no second copy. The history knows no window:
-// the window showing the document hands it the callbacks that show a state.
+// session, only a label (the counting steps live with the counting). The history belongs to its
+// document and changes the document's picture itself: a commit makes the new picture the document's
+// and records it, undo, redo and the pane's operations put a state's picture (and origin) back. A
+// window showing the document only follows the document's signals. The first state is the picture
+// at the first record; it is copied from the document only when something needs it (a second state,
+// a copy, a drag), so a picture that is opened and never changed costs no second copy.
 
 #include "image/packed_dib.h"
 
@@ -13,7 +15,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+class ImageDocument;
 
 // Kinds of recorded states.
 enum class HistoryItemKind : int { ImageSnapshot = 0, CountingStep = 1 };
@@ -27,22 +32,24 @@ struct HistoryItem {
 
 inline constexpr int kMaxHistoryLabel = 79;
 
-// What the window showing the document does for the history.
+// What the history cannot do with the document alone, handed over by the window showing it: the
+// counting steps live with the counting session, and a copy opens in a new window.
 struct HistoryOwnerCallbacks {
-    // Shows the state of an item; false leaves the window as it was.
-    std::function<bool(const HistoryItem& item, int index)> restoreItem;
-    // A copy of the present picture (the lazy first state); null when there is none.
-    std::function<std::unique_ptr<PackedDib>()> materialise;
+    // Shows counting step `index` (its row); false leaves everything as it was.
+    std::function<bool(int index)> showCountingStep;
+    // Forgets removed counting steps (numbers counted from the state after the first, descending).
+    std::function<void(const std::vector<int>& steps)> removeSteps;
     // Opens a copy of a picture in a new window.
     std::function<void(const PackedDib& image)> copyOut;
-    // Forgets removed counting steps (numbers counted from the state after the first, descending).
-    std::function<void(HistoryItemKind kind, const std::vector<int>& steps)> removeSteps;
 };
 
 class DocumentHistory {
 public:
     // changed runs after every change of the states or of the current one.
-    explicit DocumentHistory(std::function<void()> changed = {}) : changed_(std::move(changed)) {}
+    explicit DocumentHistory(ImageDocument& document, std::function<void()> changed = {})
+        : document_(document), changed_(std::move(changed)) {}
+    DocumentHistory(const DocumentHistory&) = delete;
+    DocumentHistory& operator=(const DocumentHistory&) = delete;
 
     void SetOwnerCallbacks(HistoryOwnerCallbacks callbacks) { callbacks_ = std::move(callbacks); }
 
@@ -52,29 +59,30 @@ public:
     // Forgets every state (a counting session starts its history again).
     void Clear();
 
-    // Records a new state after the current one, dropping the redo states. An image snapshot needs an
-    // image (copied unless it is the first state); counting steps take none. Before the second state
-    // the first is filled from the window, while it still shows it.
+    // Records a state of a picture the document already shows, after the current one, dropping the
+    // redo states. An image snapshot needs an image (copied unless it is the first state, which stays
+    // the document's until something needs it); counting steps take none.
     bool Push(const QString& label, const PackedDib* image, HistoryItemKind kind, QPoint origin = {});
-    // Records a state whose image the caller hands over (no copy); null records a counting step.
-    bool PushTaking(const QString& label, std::shared_ptr<const PackedDib> image, QPoint origin = {});
-    // Drops the newest state (at least two states); when it was current the window shows the one before.
+    // An edit: the document's picture becomes `picture` (its preview goes) and the history records it
+    // under `label` as the newest state (the redo states go). `origin` is the picture's offset against
+    // the uncropped image (the document's own when not given): the measurement objects move by its
+    // change, now and whenever undo or redo changes it again. False, document and history unchanged,
+    // without a picture or before the document's first state is recorded (nothing to go back to).
+    bool Commit(const QString& label, std::unique_ptr<PackedDib> picture, std::optional<QPoint> origin = {});
+    // Drops the newest state (at least two states); when it was current the document takes the one
+    // before.
     bool Pop();
-    // Keeps the present picture as the first state while that is current (before a preview).
-    void Preserve();
-    // Puts the current state's picture back into the window (a discarded preview).
-    bool RestoreCurrent();
 
     // The Undo/Redo pane's operations and the Undo and Redo commands.
     bool CanGoBackward() const { return current_ > 0; }
     bool CanGoForward() const { return current_ < int(items_.size()) - 1; }
     bool Backward() { return CanGoBackward() && Choose(current_ - 1); }
     bool Forward() { return CanGoForward() && Choose(current_ + 1); }
-    // Makes row `index` current; the current state stays when the window refuses the restore.
+    // Makes row `index` current; the current state stays when the state cannot be shown.
     bool Choose(int index);
     bool CanRemove(const std::vector<int>& selectedRows) const;
-    // Removes the selected rows (never row 0); an image history restores the state before a removed
-    // current one, a counting history hands the removed step numbers to the window.
+    // Removes the selected rows (never row 0); an image history puts the state before a removed
+    // current one back, a counting history hands the removed step numbers to the window.
     bool Remove(std::vector<int> selectedRows);
     bool CanCopy() const;
     // Opens a copy of the current state's picture (filling a lazy first state first).
@@ -83,10 +91,12 @@ public:
     std::shared_ptr<const PackedDib> ItemImage(int index);
 
 private:
+    bool pushTaking(const QString& label, std::shared_ptr<const PackedDib> image, QPoint origin);
     bool materialiseFirst();
     bool restore(int index);
     void notify() const;
 
+    ImageDocument& document_;
     std::vector<HistoryItem> items_;
     int current_ = -1;
     HistoryOwnerCallbacks callbacks_;

@@ -28,6 +28,8 @@ public:
     virtual void SetViewWindow(QObject* view) = 0;
     // How the layers ask to be drawn again.
     virtual void SetRepaint(std::function<void()> repaint) = 0;
+    // Moves every object by the offset (a picture whose origin moved: undoing a crop).
+    virtual void OffsetShapes(int dx, int dy) = 0;
     // Whether a layer exists.
     virtual bool HoldsLayer() const = 0;
     // Pixels per metre; 0 when unknown.

@@ -4,10 +4,11 @@
 #include "image/calibration.h"
 #include "platform/paths.h"
 
+#include <cstdlib>
 #include <utility>
 
 ImageDocument::ImageDocument(FrameKind kind, const DocumentLayersMaker& makeLayers)
-    : kind_(kind), history_([this] { emit historyChanged(); }), layers_(makeLayers([this] {
+    : kind_(kind), history_(*this, [this] { emit historyChanged(); }), layers_(makeLayers([this] {
           const bool wasModified = std::exchange(measurementsModified_, true);
           emit layersChanged();
           if (!wasModified)
@@ -28,7 +29,47 @@ void ImageDocument::SetImage(std::unique_ptr<PackedDib> image) {
         image.reset();
     if (image.get() != image_.get())
         image_ = std::move(image);
+    const bool hadPreview = preview_ != nullptr;
+    preview_.reset();
     PixelsChanged();
+    if (hadPreview)
+        emit previewChanged();
+}
+
+bool ImageDocument::SetPreview(std::unique_ptr<PackedDib> preview) {
+    if (!image_ || !preview || preview->width() != image_->width() ||
+        std::abs(preview->height()) != std::abs(image_->height()))
+        return false;
+    preview_ = std::move(preview);
+    emit previewChanged();
+    return true;
+}
+
+void ImageDocument::ClearPreview() {
+    if (!preview_)
+        return;
+    preview_.reset();
+    emit previewChanged();
+}
+
+void ImageDocument::TakeEditedPicture(std::unique_ptr<PackedDib> picture, QPoint origin) {
+    moveOrigin(origin);
+    SetImage(std::move(picture));
+    if (CanBeModifiedKind(kind_))
+        SetImageModified(true);
+}
+
+void ImageDocument::moveOrigin(QPoint origin) {
+    const QPoint old = origin_;
+    if (origin == old)
+        return;
+    origin_ = origin;
+    if (Identity().astronomyMode)
+        return;
+    // OffsetShapes takes the shift of the picture's origin; the objects move the other way.
+    const QPoint shift = origin - old;
+    layers_->OffsetShapes(shift.x(), shift.y());
+    SetMeasurementsModified(true);
 }
 
 void ImageDocument::PixelsChanged() {
@@ -39,7 +80,6 @@ void ImageDocument::PixelsChanged() {
 }
 
 void ImageDocument::AttachWindow(QObject* window) {
-    window_ = window;
     layers_->SetViewWindow(window);
 }
 

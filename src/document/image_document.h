@@ -1,10 +1,11 @@
 #pragma once
 // One image as the program holds it, apart from any window: the picture, its measurement layers,
 // where it came from (path or web address, the file-format record, the TFT variants, the open SER
-// file), its calibration, the description of a captured frame, what is unsaved and its undo history.
-// The files module makes documents (files/document_factory.h) and hands each to the window that
-// shows it; the window listens to the signals and redraws and retitles. The file code opens into
-// documents and saves from them.
+// file), its calibration, the description of a captured frame, what is unsaved, its undo history
+// and a dialog's preview beside the picture. The files module makes documents
+// (files/document_factory.h) and hands each to the window that shows it; the window listens to the
+// signals and redraws and retitles. The file code opens into documents and saves from them; edits
+// end on the document's history, which sets the picture itself.
 
 #include "document/document_history.h"
 #include "document/document_layers.h"
@@ -16,7 +17,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -36,20 +36,33 @@ public:
     ~ImageDocument() override;
 
     FrameKind Kind() const { return kind_; }
-    // The window showing the document, which its measurement layers are found by; the camera side
-    // finds a live window's camera through it. Null before the document is handed to a window and
-    // once the window has gone.
-    QObject* Window() const { return window_.data(); }
+    // Hands the measurement layers the window showing the document (they find their window through
+    // it). The document itself never reads it: who shows a document is the image windows' business
+    // (ImageWindows::Showing).
     void AttachWindow(QObject* window);
 
     // The picture; null while there is none. The layers read it (mean intensities) and are handed
     // every new one; an empty picture counts as none.
     const PackedDib* Image() const { return image_.get(); }
+    // Replaces the picture without an undo state (a new picture, a frame); a preview goes with the old.
     void SetImage(std::unique_ptr<PackedDib> image);
     // The picture for writing new pixels into in place (a SER window reads every frame into it, so
     // stepping makes no new picture); null while there is none. PixelsChanged() tells the layers.
     PackedDib* ImageForWriting() { return image_.get(); }
     void PixelsChanged();
+    // A live window's picture (the camera's, not the document's) changed size or turned: the
+    // listeners of imageChanged look again.
+    void LivePictureChanged() { emit imageChanged(); }
+
+    // A picture a dialog shows in place of the document's while the user tries settings. The
+    // document's picture, its layers and the imageChanged listeners never see it: committing the
+    // edit (History().Commit) makes a new picture, clearing drops the preview. A preview has the
+    // picture's size; another size, or none while there is no picture, is refused.
+    const PackedDib* Preview() const { return preview_.get(); }
+    bool SetPreview(std::unique_ptr<PackedDib> preview);
+    void ClearPreview();
+    // What a window draws: the preview while there is one, else the picture.
+    const PackedDib* Shown() const { return preview_ ? preview_.get() : image_.get(); }
 
     // Where the picture's top-left lies in the uncropped image (undoing a crop moves objects back).
     QPoint Origin() const { return origin_; }
@@ -130,13 +143,16 @@ public:
     // the file record, the SER file, the composite mark and the undo history stay.
     void Clear();
 
-    // The undo history: the states the edits of the picture recorded.
+    // The undo history: the states the edits of the picture recorded; an edit is a commit on it.
     DocumentHistory& History() { return history_; }
     const DocumentHistory& History() const { return history_; }
 
 signals:
-    // The picture was replaced, cleared or written in place.
+    // The picture was replaced, cleared or written in place, or a live window's frame changed size:
+    // the one announcement of a new picture, for windows, tools and panes alike.
     void imageChanged();
+    // A preview came, changed or went (only the window showing the document draws it).
+    void previewChanged();
     // The path, the title or the untitled number changed.
     void nameChanged();
     // The image-modified or the measurements-modified flag changed.
@@ -149,11 +165,17 @@ signals:
     void historyChanged();
 
 private:
-    QPointer<QObject> window_;
+    friend class DocumentHistory;
+    // An edit's picture (a commit, an undo, a redo): the measurement objects move with the change of
+    // origin (outside astronomy mode), the preview goes and the picture counts as modified.
+    void TakeEditedPicture(std::unique_ptr<PackedDib> picture, QPoint origin);
+    void moveOrigin(QPoint origin);
+
     FrameKind kind_;
     DocumentHistory history_;
     std::unique_ptr<DocumentLayers> layers_;
     std::unique_ptr<PackedDib> image_;
+    std::unique_ptr<PackedDib> preview_;
     QString path_;
     bool isUrl_ = false;
     QString title_;

@@ -1,9 +1,10 @@
 #pragma once
 // An image window as commands see it: the document it shows, how it maps the picture into the
 // window, its selection, what subsystems draw over the picture, and the window's own widgets for
-// parenting dialogs and activating. The module owning the image windows implements it (one per
-// window, going with the window) and offers ImageWindows to find them; no command needs the
-// window's widget classes.
+// parenting dialogs and activating. The window follows its document's signals and its overlays'
+// changes: a command never lays out or repaints it by hand. The module owning the image windows
+// implements it (one per window, going with the window) and offers ImageWindows to find them; no
+// command needs the window's widget classes.
 
 #include "document/active_document.h"
 #include "document/image_document.h"
@@ -81,9 +82,6 @@ public:
     virtual void SetImage(std::unique_ptr<PackedDib> image) = 0;
     // Where the picture's top-left lies in the uncropped image.
     virtual QPoint ImageOrigin() const = 0;
-    virtual void RedrawImage() = 0;
-    // Lays the picture out again after its size changed (the view's layout flags).
-    virtual void UpdateImageLayout(int flags) = 0;
     // The picture's calibration (pixels per metre), handed on to layers, rulers and panes.
     virtual void SetImageCalibration(double pixelsPerMetre) = 0;
     // A calibration the user gives the picture: an edit of the still kinds (the window shows it
@@ -98,8 +96,6 @@ public:
     virtual bool IsCommandChecked(int id) const = 0;
 
 signals:
-    // The picture was replaced, cleared or (live) changed size.
-    void imageChanged();
     // The window is about to show full screen: tool windows over it close.
     void fullScreenEntering();
     // The window became the active MDI child, or another one did.

@@ -2,11 +2,14 @@
 // Something a subsystem draws over the picture of an image window: measurement layers, counting
 // marks, the overlay grid, camera areas, the calibration line, markers, the autofocus zone, the grey
 // level area. It sees the window through ImageWindow (document/image_window.h), never the view widget,
-// and is installed with ImageWindow::SetOverlay.
+// and is installed with ImageWindow::SetOverlay. When what it draws changes it says so (Changed)
+// and the window it is installed in draws it again: nobody repaints a window by hand.
 
 #include <QCursor>
 #include <QPoint>
+#include <QRect>
 
+#include <functional>
 #include <optional>
 
 class ImageWindow;
@@ -68,4 +71,17 @@ public:
         (void)held;
         return false;
     }
+
+    // What the overlay draws changed: the window it is installed in draws it again (only the client
+    // area given, when there is one). Nothing while no window holds it.
+    void Changed(const QRect& clientArea = QRect()) const {
+        if (redraw_)
+            redraw_(clientArea);
+    }
+    // The window an overlay is installed in hands it its redraw and takes it back when the overlay
+    // leaves the slot.
+    void SetRedraw(std::function<void(const QRect& clientArea)> redraw) { redraw_ = std::move(redraw); }
+
+private:
+    std::function<void(const QRect& clientArea)> redraw_;
 };

@@ -2,6 +2,7 @@
 
 #include "document/active_document.h"
 #include "document/image_document.h"
+#include "document/image_window.h"
 #include "platform/module_host.h"
 
 namespace {
@@ -14,9 +15,13 @@ ImageDocument* ActiveImageDocument() {
 
 } // namespace
 
+// The view of the window showing the active document, as the image windows' finder knows it (a
+// window's ImageWindow is a child of its view, going with it).
 QObject* ActiveDocumentPlotSource::ActiveWindow() {
     ImageDocument* document = ActiveImageDocument();
-    return document ? document->Window() : nullptr;
+    ImageWindows* windows = document ? FindImageWindows() : nullptr;
+    ImageWindow* window = windows ? windows->Showing(*document) : nullptr;
+    return window ? window->parent() : nullptr;
 }
 
 const PackedDib* ActiveDocumentPlotSource::ActiveImage() {

@@ -55,17 +55,14 @@ TEST_F(ImageDocumentTest, LayersBelongToTheWindowAndMarkTheMeasurementsModified)
     EXPECT_FALSE(document.ImageModified());
 }
 
-TEST_F(ImageDocumentTest, TheWindowIsTheOneItWasHandedAndIsForgottenWhenItGoes) {
+TEST_F(ImageDocumentTest, TheLayersAreHandedTheWindowTheDocumentIsShownIn) {
     const std::unique_ptr<ImageDocument> unshownMade = NewImageDocument(FrameKind::Image);
     ImageDocument& unshown = *unshownMade;
-    EXPECT_EQ(unshown.Window(), nullptr);
     EXPECT_EQ(unshown.Layers().ViewWindow(), nullptr);
     auto window = std::make_unique<QObject>();
     unshown.AttachWindow(window.get());
-    EXPECT_EQ(unshown.Window(), window.get());
+    EXPECT_EQ(unshown.Layers().ViewWindow(), window.get());
     EXPECT_EQ(FindLayerSet(window.get()), &unshown.Layers());
-    window.reset();
-    EXPECT_EQ(unshown.Window(), nullptr) << "a window that went is never handed out";
 }
 
 TEST_F(ImageDocumentTest, MeasurementsCountAsUnsavedOutsideAstronomyAndForFilesOnlyWithALayer) {
@@ -170,7 +167,6 @@ TEST_F(ImageDocumentTest, EachChangeIsSignalledOnceByItsOwnSignal) {
         expectCount(history, step.histories);
     }
     EXPECT_EQ(document.Kind(), FrameKind::Image);
-    EXPECT_EQ(document.Window(), &window);
     EXPECT_EQ(document.History().Items().size(), 1u) << "clearing the picture keeps the history";
 }
 

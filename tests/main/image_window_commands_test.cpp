@@ -4,7 +4,6 @@
 // View > Preset lists the saved grid presets and applies the chosen one to the active window; Edit >
 // Deep Copy puts the picture with its measurements on the clipboard.
 
-#include "document/image_history.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/status_bar.h"
 #include "mainframe/ui/visual_styles.h"
@@ -138,12 +137,10 @@ TEST_F(ImageWindowCommandsTest, ExternalApplicationQuickSavesFirstAndPassesThePa
 }
 
 TEST_F(ImageWindowCommandsTest, UndoPaneFollowsTheActiveWindowAndUndoRedo) {
-    auto* history = TheMainHost().Find<ImageEditHistory>();
-    ASSERT_NE(history, nullptr);
     CScopeView* view = NewImage(1);
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(Enabled(cmd::ID_EDIT_UNDO));
-    ASSERT_TRUE(history->Commit(view->Document(), QStringLiteral("Invert"), Filled(2)));
+    ASSERT_TRUE(view->Document().History().Commit(QStringLiteral("Invert"), Filled(2)));
     testsupport::Pump();
     ASSERT_TRUE(Enabled(cmd::ID_EDIT_UNDO));
     EXPECT_FALSE(Enabled(cmd::ID_EDIT_REDO));

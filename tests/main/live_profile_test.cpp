@@ -12,7 +12,6 @@
 #include "counting/ui/graph_control.h"
 #include "counting/ui/profile_window.h"
 #include "document/image_document.h"
-#include "document/image_history.h"
 #include "document/image_window.h"
 #include "files/ser_file.h"
 #include "files/ui/document_open.h"
@@ -171,9 +170,7 @@ TEST_F(LiveProfileTest, ProfileOfAnImageWindowFollowsTheLinesAndThePicturesEdits
     EXPECT_EQ(samples[3].red, 13);
 
     // The picture is edited: the new picture's pixels are shown.
-    auto* history = TheMainHost().Find<ImageEditHistory>();
-    ASSERT_NE(history, nullptr);
-    ASSERT_TRUE(history->Commit(view->Document(), QStringLiteral("Edit"), Ramp(80, 40, 99)));
+    ASSERT_TRUE(view->Document().History().Commit(QStringLiteral("Edit"), Ramp(80, 40, 99)));
     testsupport::Pump();
     samples = profile->graph()->GetData(&maximum);
     ASSERT_EQ(samples.size(), 30u);

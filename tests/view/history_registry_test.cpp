@@ -11,36 +11,27 @@
 namespace {
 
 // One pixel whose blue sample names the picture.
-PackedDib Picture(std::uint8_t value) {
-    PackedDib image = PackedDib::Create(1, 1, 24);
-    image.bits()[0] = value;
+std::unique_ptr<PackedDib> Picture(std::uint8_t value) {
+    auto image = std::make_unique<PackedDib>(PackedDib::Create(1, 1, 24));
+    image->bits()[0] = value;
     return image;
 }
 
-// A document whose window shows the pictures of its history.
+// A document opened with picture 0 and edited with the pictures given.
 struct ShownDocument {
     const std::unique_ptr<ImageDocument> documentMade = NewImageDocument(FrameKind::Image);
     ImageDocument& document = *documentMade;
-    std::uint8_t shown = 0;
 
-    ShownDocument() {
-        HistoryOwnerCallbacks callbacks;
-        callbacks.restoreItem = [this](const HistoryItem& item, int) {
-            if (!item.image)
-                return false;
-            shown = item.image->bits()[0];
-            return true;
-        };
-        callbacks.materialise = [this] { return std::make_unique<PackedDib>(Picture(shown)); };
-        document.History().SetOwnerCallbacks(std::move(callbacks));
-    }
+    ShownDocument() { document.SetImage(Picture(0)); }
+    std::uint8_t Shown() const { return document.Image()->bits()[0]; }
     void Apply(std::initializer_list<std::uint8_t> values) {
-        for (std::uint8_t v : values) {
-            const PackedDib picture = Picture(v);
+        DocumentHistory& history = document.History();
+        if (history.Items().empty()) {
             ASSERT_TRUE(
-                document.History().Push(QString::number(v), &picture, HistoryItemKind::ImageSnapshot));
-            shown = v;
+                history.Push(QStringLiteral("open"), document.Image(), HistoryItemKind::ImageSnapshot));
         }
+        for (std::uint8_t v : values)
+            ASSERT_TRUE(history.Commit(QString::number(v), Picture(v)));
     }
 };
 
@@ -64,15 +55,15 @@ TEST_F(HistoryRegistryTest, TheShownDocumentsHistoryIsTheOneTheCommandsWorkOn) {
     b.Apply({5, 6});
     ASSERT_EQ(registry.Shown(), &a.document.History());
     EXPECT_TRUE(registry.Shown()->Backward());
-    EXPECT_EQ(a.shown, 1);
-    EXPECT_EQ(b.shown, 6) << "the other document stays as it is";
+    EXPECT_EQ(a.Shown(), 1);
+    EXPECT_EQ(b.Shown(), 6) << "the other document stays as it is";
 
     registry.ShowDocument(&b.document);
     EXPECT_EQ(registry.ShownDocument(), &b.document);
     ASSERT_EQ(registry.Shown(), &b.document.History());
-    EXPECT_TRUE(registry.Shown()->Choose(0));
-    EXPECT_EQ(b.shown, 5);
-    EXPECT_EQ(a.shown, 1);
+    EXPECT_TRUE(registry.Shown()->Choose(1));
+    EXPECT_EQ(b.Shown(), 5);
+    EXPECT_EQ(a.Shown(), 1);
     EXPECT_EQ(registry.Find(&a.document), &a.document.History());
 }
 
@@ -89,10 +80,12 @@ TEST_F(HistoryRegistryTest, ADocumentNeverRegisteredIsNeitherFoundNorShown) {
 TEST_F(HistoryRegistryTest, AChangeOfAnyListedHistoryRefillsThePane) {
     ShownDocument b;
     registry.RegisterDocument(QStringLiteral("b.png"), b.document);
+    b.Apply({});
     int before = changes;
     b.Apply({3});
     EXPECT_EQ(changes - before, 1) << "a document that is not shown changes too";
     ShownDocument unlisted;
+    unlisted.Apply({});
     before = changes;
     unlisted.Apply({4});
     EXPECT_EQ(changes, before);
@@ -103,7 +96,7 @@ TEST_F(HistoryRegistryTest, ASecondRegistrationRenamesOnly) {
     registry.RegisterDocument(QStringLiteral("renamed.png"), a.document);
     EXPECT_EQ(registry.DocumentCount(), 1u);
     EXPECT_EQ(registry.Name(&a.document), QStringLiteral("renamed.png"));
-    EXPECT_EQ(registry.Shown()->Items().size(), 2u);
+    EXPECT_EQ(registry.Shown()->Items().size(), 3u);
 }
 
 TEST_F(HistoryRegistryTest, RemovingTheShownDocumentEmptiesThePane) {
@@ -113,7 +106,7 @@ TEST_F(HistoryRegistryTest, RemovingTheShownDocumentEmptiesThePane) {
     EXPECT_EQ(registry.Shown(), nullptr);
     EXPECT_EQ(registry.DocumentCount(), 0u);
     EXPECT_GT(changes, before);
-    EXPECT_EQ(a.document.History().Items().size(), 1u) << "the history stays the document's";
+    EXPECT_EQ(a.document.History().Items().size(), 2u) << "the history stays the document's";
 }
 
 TEST_F(HistoryRegistryTest, ADocumentThatGoesLeavesTheList) {

@@ -37,10 +37,12 @@ void CalibrationLineOverlay::Show(QPointF first, QPointF second) {
     shown_ = true;
     first_ = first;
     second_ = second;
+    Changed();
 }
 
 void CalibrationLineOverlay::Hide() {
     shown_ = false;
+    Changed();
 }
 
 bool CalibrationLineOverlay::HasSomethingToDraw(const ImageWindow&) const {
@@ -119,14 +121,14 @@ bool CalibrationLineOverlay::KeyPress(ImageWindow& view, int key, HeldModifierSi
     if (!shown_ || part == CalibrationPart::None || !step)
         return false;
     MoveCalibrationLine(part, step->x(), step->y(), first_, second_, QSizeF(view.PictureSize()));
-    moved(view);
+    moved();
     return true;
 }
 
-void CalibrationLineOverlay::moved(ImageWindow& view) {
+void CalibrationLineOverlay::moved() {
     if (moved_)
         moved_(first_, second_);
-    view.Viewport()->update();
+    Changed();
 }
 
 void CalibrationLineOverlay::MouseDrag(ImageWindow& view, QPoint client) {
@@ -140,7 +142,7 @@ void CalibrationLineOverlay::MouseDrag(ImageWindow& view, QPoint client) {
         return;
     dragPoint_ = doc;
     MoveCalibrationLine(dragPart_, dx, dy, first_, second_, QSizeF(view.PictureSize()));
-    moved(view);
+    moved();
 }
 
 void CalibrationLineOverlay::MouseRelease(ImageWindow& view, QPoint client, bool commit) {

@@ -46,7 +46,7 @@ public:
 
 private:
     int partAt(const ImageWindow& view, QPoint client) const;
-    void moved(ImageWindow& view);
+    void moved();
 
     int dragPart_ = -1;
     QPoint dragPoint_; // document pixels of the last step

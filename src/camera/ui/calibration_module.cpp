@@ -130,7 +130,7 @@ void CalibrationModule::OpenCalibration(ModuleHost& host) {
             return;
         overlay->SetDistanceText(dialog->LineLabel());
         overlay->SetEndLines(Settings().endPoint == 1);
-        watched->Viewport()->update();
+        overlay->Changed();
     };
     QObject::connect(dialog, &CCalibrateDlg::lineChanged, dialog, repaint);
     QObject::connect(dialog, &CCalibrateDlg::calibrate, dialog, [watched](double r) {
@@ -141,10 +141,8 @@ void CalibrationModule::OpenCalibration(ModuleHost& host) {
                      [&host] { StoreMagnifications(host); });
     // OK, Cancel and the close box end here; a view that goes takes its dialog and overlay along.
     QObject::connect(dialog, &QDialog::finished, view, [watched] {
-        if (watched) {
+        if (watched)
             CalibrationLineOverlay::Remove(*watched);
-            watched->Viewport()->update();
-        }
     });
     overlay->SetMovedHandler([dialog](QPointF a, QPointF b) { dialog->SetEndPoints(a, b); });
     // Full screen takes the window's place: the dialog closes with its line, unless it asks something.
@@ -154,7 +152,7 @@ void CalibrationModule::OpenCalibration(ModuleHost& host) {
     });
     // The picture goes: so does the dialog, unless it is asking something. A new size: the line
     // starts over across the middle.
-    QObject::connect(view, &ImageWindow::imageChanged, dialog,
+    QObject::connect(&view->Document(), &ImageDocument::imageChanged, dialog,
                      [watched, overlay, dialog, size = ShownSize(*view)]() mutable {
                          if (!watched)
                              return;

@@ -128,8 +128,8 @@ void CameraAreaEditor::SetRoiRect(const AreaRect& rect) {
 }
 
 void CameraAreaEditor::Repaint() const {
-    if (view_)
-        view_->Viewport()->update();
+    overlay_->Changed();
+    zone_->Changed();
 }
 
 AreaBox CameraAreaEditor::DocumentBox(CameraArea area) const {

@@ -95,10 +95,11 @@ void RegisterCameraMessageHandlers(ModuleHost& host) {
             image->View()->setFocus();
     });
     host.SetMessageHandler(msg::MSG_FLIP_CHANGED, [](ScopeMessageEvent&) {
-        if (CameraWindowController* camera = CameraWindowController::Current())
-            camera->ReloadCameraAreas(); // the areas turn with the picture
-        if (CameraWindowController* camera = CameraWindowController::Current())
-            if (ImageWindow* image = camera->imageWindow())
-                image->Viewport()->update();
+        CameraWindowController* camera = CameraWindowController::Current();
+        if (!camera)
+            return;
+        camera->ReloadCameraAreas(); // the areas turn with the picture
+        if (ImageWindow* image = camera->imageWindow())
+            image->Document().LivePictureChanged();
     });
 }

@@ -504,7 +504,7 @@ void CameraWindowController::OnLiveSizeChanged() {
     if (frame_->VerticalRuler())
         frame_->VerticalRuler()->update();
     if (frame_->View())
-        frame_->View()->viewport()->update();
+        frame_->View()->Document().LivePictureChanged();
     UpdateVideoScaleBar();
 }
 

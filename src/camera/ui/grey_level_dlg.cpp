@@ -142,7 +142,8 @@ CGreycalibrationDlg::CGreycalibrationDlg(ImageWindow* window)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::close);
     setAttribute(Qt::WA_DeleteOnClose);
     area_ = StartArea(window);
-    window->SetOverlay(ViewOverlay::GreyLevelArea, std::make_shared<GreyLevelAreaOverlay>(this));
+    outline_ = std::make_shared<GreyLevelAreaOverlay>(this);
+    window->SetOverlay(ViewOverlay::GreyLevelArea, outline_);
     // Full screen takes the window's place: the window closes and its area goes with it.
     connect(window, &ImageWindow::fullScreenEntering, this, &QDialog::close);
     // Another image window becoming active ends the measurement; the program losing the input
@@ -181,8 +182,7 @@ void CGreycalibrationDlg::StopLive() {
 void CGreycalibrationDlg::MeasureRect(std::optional<QRect> area) {
     if (area) {
         area_ = *area;
-        if (window_)
-            window_->Viewport()->update();
+        outline_->Changed();
     }
     if (Live()) {
         if (camera_->session().capture && area)
@@ -197,8 +197,7 @@ void CGreycalibrationDlg::MeasureRect(std::optional<QRect> area) {
 
 void CGreycalibrationDlg::closeEvent(QCloseEvent* event) {
     // The view drops the outline at its next paint.
-    if (window_)
-        window_->Viewport()->update();
+    outline_->Changed();
     QDialog::closeEvent(event);
 }
 
@@ -230,7 +229,6 @@ void RegisterGreyLevelCommand(ModuleHost& host) {
             return;
         auto* dialog = new CGreycalibrationDlg(window);
         dialog->show();
-        window->Viewport()->update();
     };
     command.update = [&host] {
         ImageWindow* window = ActiveFrame(host);

@@ -8,9 +8,11 @@
 #include <QPointer>
 #include <QRect>
 
+#include <memory>
 #include <optional>
 
 class ImageWindow;
+class ViewOverlay;
 class CameraWindowController;
 class ModuleHost;
 class QLineEdit;
@@ -42,6 +44,8 @@ private:
     QPointer<CameraWindowController> camera_;
     QRect area_;
     QLineEdit* level_;
+    // The area's outline over the window, drawn again when the area changes or the window closes.
+    std::shared_ptr<ViewOverlay> outline_;
 };
 
 // Gray Calibration...: enabled for a live window with an open source and for images the window can

@@ -144,7 +144,7 @@ void CCountColorCubeDlg::draw(int operation, const int (&rgb)[3]) {
     PackedDib shown = PackedDib::Create(image ? image->width() : 0, image ? image->height() : 0, 24);
     pxwk_segm_cube(*choice_.context, p, shown);
     overlay_->SetPreview(shown.empty() ? QImage() : PackedDibToQImage(shown));
-    view_->Viewport()->update();
+    overlay_->Changed();
 }
 
 void CCountColorCubeDlg::Pick(QPoint image) {

@@ -91,6 +91,10 @@ CCountHistogramDlg::CCountHistogramDlg(ImageWindow& view, bool rgb, CountThresho
     selectChannel(0);
 }
 
+void CCountHistogramDlg::RedrawPreview() const {
+    overlay_->Changed();
+}
+
 CCountHistogramDlg::~CCountHistogramDlg() {
     finish(false);
 }
@@ -138,7 +142,7 @@ void CCountHistogramDlg::preview() {
                                        (std::uint32_t(colour.blue()) << 16));
     pxwk_segm_binary(*context_, p, shown);
     overlay_->SetPreview(PackedDibToQImage(shown));
-    view_->Viewport()->update();
+    overlay_->Changed();
 }
 
 void CCountHistogramDlg::editOptions() {

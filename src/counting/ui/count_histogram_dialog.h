@@ -45,6 +45,8 @@ public:
     bool SetLevels(const HistogramLevels& levels) override;
 
     CHistogramGraph* Graph() const { return graph_; }
+    // Draws the preview over the window again.
+    void RedrawPreview() const;
     const CountThresholdChoice& Choice() const { return choice_; }
     // The options dialog (tests answer it instead).
     void SetOptionsRunnerForTesting(std::function<bool(class CCountOptionsDlg&)> runner) {

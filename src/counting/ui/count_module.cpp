@@ -243,8 +243,8 @@ void CountModule::startThreshold(ImageWindow& view, SegmMethod method) {
 }
 
 void CountModule::reopenThreshold(ImageWindow& view, CountSession& session) {
-    if (ThresholdDialogOf(&view)) {
-        view.Viewport()->update();
+    if (CCountHistogramDlg* open = ThresholdDialogOf(&view)) {
+        open->RedrawPreview();
         return;
     }
     CountThresholdChoice start{session.levels, session.drawing, session.options};

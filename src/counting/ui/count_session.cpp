@@ -2,6 +2,7 @@
 
 #include "counting/count_labels.h"
 #include "counting/ui/count_result_dialog.h"
+#include "counting/ui/count_split_overlay.h"
 #include "document/image_window.h"
 #include "view/ui/scope_ruler.h"
 
@@ -24,7 +25,8 @@ void ShowCountResult(ImageWindow& view, CountSession& session, PackedDib image) 
 
 void RedrawCountLabels(ImageWindow& view, CountSession& session, const std::vector<std::int32_t>& labels) {
     if (session.unlabelled.empty()) {
-        view.Viewport()->update();
+        if (session.overlay)
+            session.overlay->Changed();
         return;
     }
     PackedDib image = session.unlabelled.Clone();

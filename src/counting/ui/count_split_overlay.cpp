@@ -64,15 +64,14 @@ bool CountSplitOverlay::MousePress(ImageWindow& view, QPoint client) {
 void CountSplitOverlay::MouseDrag(ImageWindow& view, QPoint client) {
     session_.stroke.push_back(imagePoint(view, client));
     if (session_.stroke.size() >= 2)
-        view.Viewport()->update(
-            SegmentBand(view, session_.stroke[session_.stroke.size() - 2], session_.stroke.back()));
+        Changed(SegmentBand(view, session_.stroke[session_.stroke.size() - 2], session_.stroke.back()));
 }
 
 void CountSplitOverlay::MouseRelease(ImageWindow& view, QPoint, bool commit) {
     if (commit && session_.stroke.size() >= 2 && cut_)
         cut_(view);
     session_.stroke.clear();
-    view.Viewport()->update();
+    Changed();
 }
 
 std::optional<QCursor> CountSplitOverlay::MouseHover(ImageWindow&, QPoint) {

@@ -38,6 +38,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 enum Column { CurrentColumn, NameColumn, ColourColumn, CountColumn, ShareColumn };
@@ -174,8 +176,8 @@ void CCountManualDlg::Detach() {
         return;
     CountCategoryStore() = CategoriesWithoutMarks(overlay_->categories);
     overlay_->dialog = nullptr;
-    overlay_.reset();
-    RepaintView();
+    // The marks go from the window with the dialog.
+    std::exchange(overlay_, nullptr)->Changed();
     view_.clear();
 }
 
@@ -185,8 +187,8 @@ void CCountManualDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CCountManualDlg::RepaintView() {
-    if (view_)
-        view_->Viewport()->update();
+    if (overlay_)
+        overlay_->Changed();
 }
 
 void CCountManualDlg::RefreshCategoryNames() {

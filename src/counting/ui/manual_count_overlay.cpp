@@ -44,7 +44,7 @@ bool ManualCountOverlay::MousePress(ImageWindow& view, QPoint client) {
     }
     if (changed) {
         dialog->RefreshCounts();
-        view.Viewport()->update();
+        Changed();
     }
     return true;
 }

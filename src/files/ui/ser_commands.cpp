@@ -39,10 +39,8 @@ void StepSerFrame(ImageWindow& window, int move) {
     // the display copy rebuilt for it reuses its memory too. Zoom, scroll position, selection and
     // measurements stay. The counter follows the index even when the frame cannot be read.
     if (PackedDib* shown = document.ImageForWriting()) {
-        if (ser->ReadFrameInto(move, *shown)) {
+        if (ser->ReadFrameInto(move, *shown))
             document.PixelsChanged();
-            window.UpdateImageLayout(0);
-        }
     } else if (PackedDib frame = ser->ReadFrame(move)) {
         window.SetImage(std::make_unique<PackedDib>(std::move(frame)));
     }

@@ -150,7 +150,7 @@ public:
     // Attaches the view's image (for mean intensities) and forgets every cached intensity.
     void SetImage(SharedDib image) override;
     int CountShapes() const;
-    void OffsetShapes(int dx, int dy);
+    void OffsetShapes(int dx, int dy) override;
     void AddShapeToCurrentLayer(std::unique_ptr<Shape> shape);
     // Draws for the screen: visible layers, and handles of selected shapes when marks are shown.
     void DrawScreen(QPainter* painter);

@@ -1,7 +1,6 @@
 #include "processing/ui/filter_sheet.h"
 
 #include "config/display_helpers.h"
-#include "document/image_history.h"
 #include "document/image_window.h"
 #include "image/dib_convert.h"
 #include "platform/profile.h"
@@ -572,10 +571,8 @@ void FilterSheet::Apply() {
     auto copy = std::make_unique<PackedDib>(target_.Image().Clone());
     if (copy->empty() || !apply_filter_page(*copy, settings_.page, settings_, &kernels_))
         return;
-    if (!target_.history->Commit(target_.window->Document(), lngx_string(kPageLabels[int(settings_.page)]),
-                                 std::move(copy), target_.window->ImageOrigin()))
+    if (!target_.document->History().Commit(lngx_string(kPageLabels[int(settings_.page)]), std::move(copy)))
         return;
-    target_.window->RedrawImage();
     ++commits_;
     appliedCurrent_ = true;
     undo_->setEnabled(true);
@@ -583,12 +580,11 @@ void FilterSheet::Apply() {
 }
 
 void FilterSheet::Undo() {
-    if (commits_ == 0 || !target_.history->DropLast(target_.window->Document()))
+    if (commits_ == 0 || !target_.document->History().Pop())
         return;
     --commits_;
     appliedCurrent_ = false;
     undo_->setEnabled(commits_ > 0);
-    target_.window->RedrawImage();
     refreshPreview();
 }
 

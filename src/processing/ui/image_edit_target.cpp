@@ -1,13 +1,23 @@
 #include "processing/ui/image_edit_target.h"
 
-#include "document/image_history.h"
 #include "document/image_window.h"
 #include "image/grey_table.h"
 #include "platform/module_host.h"
 #include "processing/dib_grey.h"
 
+#include <QWidget>
+
+ImageEditTarget::operator bool() const {
+    return document && document->Image();
+}
+
 const PackedDib& ImageEditTarget::Image() const {
-    return *window->Document().Image();
+    return *document->Image();
+}
+
+QWidget* ImageEditTarget::DialogParent() const {
+    QWidget* view = window ? window->View() : nullptr;
+    return view ? view->window() : nullptr;
 }
 
 bool GateAccepts(const PackedDib& image, ImageGate gate) {
@@ -40,8 +50,7 @@ bool GateAccepts(const PackedDib& image, ImageGate gate) {
 ImageEditTarget ActiveEditTarget(ModuleHost& host, ImageGate gate) {
     auto* active = host.Find<ActiveDocument>();
     auto* windows = host.Find<ImageWindows>();
-    auto* history = host.Find<ImageEditHistory>();
-    if (!active || !windows || !history)
+    if (!active || !windows)
         return {};
     ImageDocument* document = active->Document();
     if (!document)
@@ -49,7 +58,7 @@ ImageEditTarget ActiveEditTarget(ModuleHost& host, ImageGate gate) {
     ImageWindow* window = windows->Showing(*document);
     if (!window || !window->CanEditImage() || !document->Image() || !GateAccepts(*document->Image(), gate))
         return {};
-    return {window, history};
+    return {document, window};
 }
 
 bool CommitOperation(const ImageEditTarget& target, const QString& label, const ImageOperation& operation) {
@@ -58,9 +67,5 @@ bool CommitOperation(const ImageEditTarget& target, const QString& label, const 
     auto copy = std::make_unique<PackedDib>(target.Image().Clone());
     if (copy->empty() || !operation(copy.get()) || copy->empty())
         return false;
-    if (!target.history->Commit(target.window->Document(), label, std::move(copy),
-                                target.window->ImageOrigin()))
-        return false;
-    target.window->RedrawImage();
-    return true;
+    return target.document->History().Commit(label, std::move(copy));
 }

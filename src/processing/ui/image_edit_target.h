@@ -1,6 +1,7 @@
 #pragma once
-// The image a processing command works on: the active image window, when it holds a picture it may
-// change, and the edit-history service its changes are committed through.
+// The image a processing command works on: a document whose picture it may change (its edits end on
+// the document's own history), and, when a window shows it, that window for its selection and as
+// the parent of the command's dialogs.
 
 #include "image/packed_dib.h"
 
@@ -9,9 +10,10 @@
 #include <functional>
 #include <memory>
 
+class ImageDocument;
 class ImageWindow;
-class ImageEditHistory;
 class ModuleHost;
+class QWidget;
 
 // Which pictures a command accepts besides the window's own edit test.
 enum class ImageGate {
@@ -27,14 +29,18 @@ enum class ImageGate {
 };
 
 struct ImageEditTarget {
+    ImageDocument* document = nullptr;
+    // The window showing the document; null when the document is edited without one.
     ImageWindow* window = nullptr;
-    ImageEditHistory* history = nullptr;
 
-    explicit operator bool() const { return window && history; }
+    explicit operator bool() const;
+    // The document's picture (never a preview).
     const PackedDib& Image() const;
+    // The window's top-level widget for the command's dialogs; null without a window.
+    QWidget* DialogParent() const;
 };
 
-// The active image window when it holds a picture the gate accepts; empty otherwise.
+// The active image window's document when it holds a picture the gate accepts; empty otherwise.
 ImageEditTarget ActiveEditTarget(ModuleHost& host, ImageGate gate = ImageGate::NotDeepColour);
 bool GateAccepts(const PackedDib& image, ImageGate gate);
 

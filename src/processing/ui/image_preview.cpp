@@ -1,70 +1,48 @@
 #include "processing/ui/image_preview.h"
 
-#include "document/image_history.h"
-#include "document/image_window.h"
+#include "document/image_document.h"
 
 ImagePreview::ImagePreview(ImageEditTarget target)
-    : target_(target), original_(std::make_unique<PackedDib>(target.Image().Clone())) {
-    // The history keeps the state before the first change while the view still shows it.
-    target_.history->Preserve(target_.window->Document());
-}
+    : target_(target), original_(std::make_unique<PackedDib>(target.Image().Clone())) {}
 
 ImagePreview::~ImagePreview() {
     if (!done_)
         Cancel();
 }
 
-void ImagePreview::showImage(std::unique_ptr<PackedDib> image) {
-    const PackedDib* old = target_.window->Document().Image();
-    const bool resized = !old || old->width() != image->width() || old->height() != image->height();
-    target_.window->Document().SetImage(std::move(image));
-    if (resized)
-        target_.window->UpdateImageLayout(3);
-    target_.window->RedrawImage();
+std::unique_ptr<PackedDib> ImagePreview::applied(const ImageOperation& operation) const {
+    auto copy = std::make_unique<PackedDib>(original_->Clone());
+    if (copy->empty() || !operation(copy.get()) || copy->empty())
+        return nullptr;
+    return copy;
 }
 
 bool ImagePreview::Show(const ImageOperation& operation) {
-    auto copy = std::make_unique<PackedDib>(original_->Clone());
-    if (copy->empty() || !operation(copy.get()) || copy->empty()) {
-        if (previewing_)
-            Cancel();
+    std::unique_ptr<PackedDib> preview = applied(operation);
+    if (!preview || !target_.document->SetPreview(std::move(preview))) {
+        Cancel();
         return false;
     }
-    previewing_ = true;
-    showImage(std::move(copy));
     return true;
 }
 
 void ImagePreview::Cancel() {
-    if (previewing_)
-        showImage(std::make_unique<PackedDib>((applied_ ? applied_ : original_)->Clone()));
-    previewing_ = false;
+    target_.document->ClearPreview();
 }
 
 bool ImagePreview::Apply(const QString& label, const ImageOperation& operation) {
-    auto copy = std::make_unique<PackedDib>(original_->Clone());
-    if (copy->empty() || !operation(copy.get()) || copy->empty())
+    std::unique_ptr<PackedDib> result = applied(operation);
+    if (!result)
         return false;
-    auto kept = std::make_unique<PackedDib>(copy->Clone());
-    Cancel();
-    if (!target_.history->Commit(target_.window->Document(), label, std::move(copy),
-                                 target_.window->ImageOrigin()))
-        return false;
-    applied_ = std::move(kept);
-    target_.window->RedrawImage();
-    return true;
+    return target_.document->History().Commit(label, std::move(result));
 }
 
 bool ImagePreview::Commit(const QString& label, const ImageOperation& operation) {
-    auto copy = std::make_unique<PackedDib>(original_->Clone());
-    if (copy->empty() || !operation(copy.get()) || copy->empty()) {
-        Cancel();
-        return false;
-    }
-    // The history's state before the change is the original, not the last preview.
+    std::unique_ptr<PackedDib> result = applied(operation);
+    // The history's state before the change is the document's picture, never a preview.
     Cancel();
-    done_ = target_.history->Commit(target_.window->Document(), label, std::move(copy),
-                                    target_.window->ImageOrigin());
-    target_.window->RedrawImage();
+    if (!result)
+        return false;
+    done_ = target_.document->History().Commit(label, std::move(result));
     return done_;
 }

@@ -1,6 +1,5 @@
 #include "processing/ui/processing_module.h"
 
-#include "document/image_history.h"
 #include "document/image_window.h"
 #include "image/dib_convert.h"
 #include "image/grey_table.h"
@@ -74,7 +73,7 @@ void addLibraryCommand(ModuleHost& host, unsigned id, ImageGate gate, const char
             });
             QApplication::restoreOverrideCursor();
         }
-        QWidget* window = target.window->View()->window();
+        QWidget* window = target.DialogParent();
         if (result == -1)
             QMessageBox::information(window, lngx_string(labelKey), lngx_string("ids_unsupportformat"));
         else if (result < 0)
@@ -90,7 +89,7 @@ QString textOf(const char* key) {
 void addAdjustDialog(ModuleHost& host, unsigned id, AdjustDialogSpec (*spec)(),
                      ImageGate gate = ImageGate::NotDeepColour) {
     addCommand(host, id, gate, [spec](const ImageEditTarget& target) {
-        AdjustDialog dialog(target, spec(), target.window->View()->window());
+        AdjustDialog dialog(target, spec(), target.DialogParent());
         dialog.exec();
     });
 }
@@ -101,11 +100,11 @@ void addLibraryDialog(ModuleHost& host, unsigned id, AdjustDialogSpec (*spec)(),
     addCommand(host, id, gate, [spec](const ImageEditTarget& target) {
         const PackedDib& image = target.Image();
         if (image.bitCount() == 8 && !HasIdentityGreyTable(image)) {
-            QMessageBox::information(target.window->View()->window(), lngx_string(spec().titleKey),
+            QMessageBox::information(target.DialogParent(), lngx_string(spec().titleKey),
                                      lngx_string("ids_unsupportformat"));
             return;
         }
-        AdjustDialog dialog(target, spec(), target.window->View()->window());
+        AdjustDialog dialog(target, spec(), target.DialogParent());
         dialog.exec();
     });
 }
@@ -118,7 +117,7 @@ void addTurn(ModuleHost& host, unsigned id, int degrees) {
 }
 
 void runRotate(const ImageEditTarget& target) {
-    RotateDialog dialog(target.window->View()->window());
+    RotateDialog dialog(target.DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const float angle = dialog.SignedAngle();
@@ -132,7 +131,7 @@ void runRotate(const ImageEditTarget& target) {
 
 void runImageSize(const ImageEditTarget& target) {
     const PackedDib& image = target.Image();
-    ImageSizeDialog dialog(image.width(), std::abs(image.height()), target.window->View()->window());
+    ImageSizeDialog dialog(image.width(), std::abs(image.height()), target.DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int width = dialog.NewWidth(), height = dialog.NewHeight(), method = dialog.Method();
@@ -143,11 +142,12 @@ void runImageSize(const ImageEditTarget& target) {
                     [=](PackedDib* slot) { return dib_resize(slot, width, height, method + 1); });
 }
 
-// The selection as an inclusive pixel rectangle (each edge rounded); empty when there is none.
-QRect selectedPixels(const ImageWindow& window) {
-    if (!window.HasSelection())
+// The selection of the target's window as an inclusive pixel rectangle (each edge rounded); empty
+// when there is none (or no window).
+QRect selectedPixels(const ImageEditTarget& target) {
+    if (!target.window || !target.window->HasSelection())
         return {};
-    const QRectF s = window.Selection();
+    const QRectF s = target.window->Selection();
     const int left = int(s.left() + 0.5), top = int(s.top() + 0.5);
     const int right = int(s.right() + 0.5) - 1, bottom = int(s.bottom() + 0.5) - 1;
     if (right < left || bottom < top)
@@ -156,22 +156,21 @@ QRect selectedPixels(const ImageWindow& window) {
 }
 
 void runCrop(const ImageEditTarget& target) {
-    const QRect r = selectedPixels(*target.window);
+    const QRect r = selectedPixels(target);
     if (r.isEmpty() || r.left() < 0 || r.top() < 0)
         return;
     auto copy = std::make_unique<PackedDib>(target.Image().Clone());
     if (copy->empty() || !dib_crop(copy.get(), r.left(), r.top(), r.right(), r.bottom()))
         return;
     target.window->SetSelection({});
-    const QPoint origin = target.window->ImageOrigin() + r.topLeft();
-    if (target.history->Commit(target.window->Document(), lngx_string("ids_pdcrop"), std::move(copy), origin))
-        target.window->RedrawImage();
+    const QPoint origin = target.document->Origin() + r.topLeft();
+    target.document->History().Commit(lngx_string("ids_pdcrop"), std::move(copy), origin);
 }
 
 // Filter Color and Extract Color: the channel chosen, then the operation.
 void runChannelCommand(const ImageEditTarget& target, const char* labelKey,
                        bool (*operation)(PackedDib*, int)) {
-    ChoiceDialog dialog("ids_selectcolor", ChannelOptions(), 1, target.window->View()->window());
+    ChoiceDialog dialog("ids_selectcolor", ChannelOptions(), 1, target.DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int channel = dialog.Value();
@@ -194,8 +193,7 @@ bool quantize(PackedDib* slot, int bits) {
 }
 
 void runColourQuantize(const ImageEditTarget& target) {
-    ChoiceDialog dialog("ids_colorbits", QuantizeOptions(), target.Image().bitCount(),
-                        target.window->View()->window());
+    ChoiceDialog dialog("ids_colorbits", QuantizeOptions(), target.Image().bitCount(), target.DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int bits = dialog.Value();
@@ -242,7 +240,7 @@ void ProcessingModule::Start(ModuleHost& host) {
                          const ImageEditTarget target = ActiveEditTarget(host);
                          CommandState state;
                          state.enabled =
-                             (target && !selectedPixels(*target.window).isEmpty()) || CanCropLiveWindow(host);
+                             (target && !selectedPixels(target).isEmpty()) || CanCropLiveWindow(host);
                          return state;
                      }});
     addDirect(
@@ -281,25 +279,25 @@ void ProcessingModule::Start(ModuleHost& host) {
     addAdjustDialog(host, ID_PROCESS_HMS, HighlightsMidtonesShadowsSpec);
     addAdjustDialog(host, ID_PROCESS_GAMMA, GammaSpec);
     addCommand(host, ID_PROCESS_CURVE, ImageGate::NotDeepColour, [](const ImageEditTarget& target) {
-        CurveDialog dialog(target, target.window->View()->window());
+        CurveDialog dialog(target, target.DialogParent());
         dialog.exec();
     });
     addCommand(host, ID_PROCESS_RANGE, ImageGate::NotDeepColour, [](const ImageEditTarget& target) {
-        RangeDialog dialog(target, target.window->View()->window());
+        RangeDialog dialog(target, target.DialogParent());
         dialog.exec();
     });
     addCommand(host, ID_PROCESS_BINARY, ImageGate::NotDeepColour, [](const ImageEditTarget& target) {
-        BinaryDialog dialog(target, target.window->View()->window());
+        BinaryDialog dialog(target, target.DialogParent());
         dialog.exec();
     });
     addCommand(host, ID_PROCESS_FILTER, ImageGate::FilterDepths, [](const ImageEditTarget& target) {
         const auto profile = OpenProcessingProfile();
         FilterSheet sheet(target, profile ? ReadFilterSheetSettings(*profile) : FilterSheetSettings{},
-                          target.window->View()->window());
+                          target.DialogParent());
         sheet.exec();
     });
     addCommand(host, ID_PROCESS_PSEUDO_COLOR, ImageGate::Grey, [](const ImageEditTarget& target) {
-        PseudoColourDialog dialog(target, target.window->View()->window());
+        PseudoColourDialog dialog(target, target.DialogParent());
         dialog.exec();
     });
     addLibraryDialog(host, ID_PROCESS_NON_LOCAL_MEANS, NonLocalMeansSpec, ImageGate::FilterDepths);
@@ -332,7 +330,7 @@ void ProcessingModule::Start(ModuleHost& host) {
     host.AddCommand({ID_PROCESS_WHITE_BALANCE,
                      [&host] {
                          const ImageEditTarget target = ActiveEditTarget(host, ImageGate::Rgb24OrDeep);
-                         const QRect area = target ? selectedPixels(*target.window) : QRect();
+                         const QRect area = target ? selectedPixels(target) : QRect();
                          if (area.isEmpty() || area.left() < 0 || area.top() < 0)
                              return;
                          CommitOperation(target, lngx_string("ids_whitebalance"),
@@ -341,7 +339,7 @@ void ProcessingModule::Start(ModuleHost& host) {
                      [&host] {
                          const ImageEditTarget target = ActiveEditTarget(host, ImageGate::Rgb24OrDeep);
                          CommandState state;
-                         state.enabled = target && !selectedPixels(*target.window).isEmpty();
+                         state.enabled = target && !selectedPixels(target).isEmpty();
                          return state;
                      }});
     host.AddMenuTable(ProcessingMenuTable());

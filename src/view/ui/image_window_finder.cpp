@@ -18,7 +18,8 @@ ImageWindow* ImageWindowFinder::Of(const QObject* windowOrView) {
 }
 
 ImageWindow* ImageWindowFinder::Showing(const ImageDocument& document) {
-    return Of(document.Window());
+    CScopeView* view = CScopeView::Showing(document);
+    return view ? &view->AsImageWindow() : nullptr;
 }
 
 std::vector<ImageWindow*> ImageWindowFinder::OpenStill() {

@@ -76,7 +76,7 @@ CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, const ViewMaker& makeVi
     setWidget(client.release());
     // The name, the size and the selection panes follow the picture and the title.
     connect(view_, &CScopeView::titleChanged, this, [this] { ShowOwnStatusPanes(); });
-    connect(view_, &CScopeView::imageChanged, this, [this] { ShowOwnStatusPanes(); });
+    connect(&view_->Document(), &ImageDocument::imageChanged, this, [this] { ShowOwnStatusPanes(); });
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates before, Qt::WindowStates now) {
                 if ((before ^ now) & Qt::WindowActive)

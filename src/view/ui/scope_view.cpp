@@ -28,10 +28,23 @@ std::vector<CScopeView*>& openViews() {
     return views;
 }
 
+// Every view with the document it shows, live ones too.
+std::vector<CScopeView*>& allViews() {
+    static std::vector<CScopeView*> views;
+    return views;
+}
+
 } // namespace
 
 const std::vector<CScopeView*>& CScopeView::OpenViewList() {
     return openViews();
+}
+
+CScopeView* CScopeView::Showing(const ImageDocument& document) {
+    for (CScopeView* view : allViews())
+        if (&view->Document() == &document)
+            return view;
+    return nullptr;
 }
 
 CScopeView::CScopeView(CScopeFrame* frame, std::unique_ptr<ImageDocument> document, QWidget* parent)
@@ -46,8 +59,9 @@ CScopeView::CScopeView(CScopeFrame* frame, std::unique_ptr<ImageDocument> docume
     connect(shown, &ImageDocument::modifiedChanged, this, [this] { retitle(); });
     connect(shown, &ImageDocument::layersChanged, this, [this] { retitle(); });
     connect(shown, &ImageDocument::layersRepaintRequested, this, [this] { viewport()->update(); });
-    // A new picture or new pixels: the scaled copy of the old one is of no use any more.
-    connect(shown, &ImageDocument::imageChanged, this, [this] {
+    // The view follows its document: a new picture (an edit, an undo, a frame) or a preview over it.
+    connect(shown, &ImageDocument::imageChanged, this, [this] { followPicture(); });
+    connect(shown, &ImageDocument::previewChanged, this, [this] {
         displayCopy_.Drop();
         viewport()->update();
     });
@@ -60,6 +74,7 @@ CScopeView::CScopeView(CScopeFrame* frame, std::unique_ptr<ImageDocument> docume
     viewport()->setAutoFillBackground(false);
     if (IsStillKind(kind_) && std::find(openViews().begin(), openViews().end(), this) == openViews().end())
         openViews().push_back(this);
+    allViews().push_back(this);
     horizontalScrollBar()->setRange(0, 0);
     verticalScrollBar()->setRange(0, 0);
     InitMeasurementLayers(*this, overlays_[std::size_t(ViewOverlay::MeasurementLayers)]);
@@ -67,8 +82,9 @@ CScopeView::CScopeView(CScopeFrame* frame, std::unique_ptr<ImageDocument> docume
 
 CScopeView::~CScopeView() {
     ForgetFullScreen(*this);
-    // Nothing listens to a view that goes: its tools go with it; nor does it listen to its document.
+    // Nothing listens to a view that goes, nor to its document, which goes with it: its tools go too.
     blockSignals(true);
+    document_->blockSignals(true);
     document_->disconnect(this);
     ClearImage();
     ForgetWindowHistory(AsImageWindow());
@@ -76,6 +92,8 @@ CScopeView::~CScopeView() {
     gridMarkers_->WriteCrossCircleCentre();
     auto& views = openViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    auto& all = allViews();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
 std::uint32_t CScopeView::Flags() const {
@@ -122,7 +140,6 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
         const float w = float(shown->width()), h = float(std::abs(shown->height()));
         greyArea_ = QRectF(QPointF(w / 3, h / 3), QPointF(w - w / 3, h - h / 3));
     }
-    emit imageChanged();
     return document.Image();
 }
 
@@ -135,14 +152,24 @@ void CScopeView::SetImage(std::unique_ptr<PackedDib> image, const QString& histo
     UpdateImageLayout(3);
     SetImageModified();
     viewport()->update();
-    emit imageChanged();
 }
 
 void CScopeView::ClearImage() {
     flags_ = 0;
     document_->Clear();
     displayCopy_.Drop();
-    emit imageChanged();
+}
+
+// Whatever changed the picture (an edit on the document's history, an undo, a frame read in place),
+// the window lays it out again when its size changed and draws it.
+void CScopeView::followPicture() {
+    displayCopy_.Drop();
+    if (IsStillKind(kind_)) {
+        if (PictureSize() != laidOutSize_)
+            UpdateImageLayout(3);
+        NotifyThumbnailCell(*this);
+    }
+    viewport()->update();
 }
 
 bool CScopeView::HasImage() const {

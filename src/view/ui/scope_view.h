@@ -48,6 +48,8 @@ class CScopeView : public QAbstractScrollArea {
 public:
     // The open still-image views, in order of construction.
     static const std::vector<CScopeView*>& OpenViewList();
+    // The view showing a document, of any kind; null when none does.
+    static CScopeView* Showing(const ImageDocument& document);
 
     // The view shows the document it is handed (files/document_factory.h makes them) for as long as
     // it lives; the document's kind is the view's.
@@ -166,8 +168,6 @@ public:
 
 signals:
     void titleChanged(const QString& title);
-    // The picture was replaced, cleared or (live) changed size: tools placed over it look again.
-    void imageChanged();
     // The view is about to show full screen: its tool windows close (unless busy asking something).
     void fullScreenEntering();
 
@@ -209,6 +209,8 @@ private:
     int selectionHandleAt(QPoint client) const;
     void dragSelectionHandle(QPoint doc);
     void placeMarkerCentre(QPoint client);
+    // The document's picture changed: lay it out again when its size did, and draw it.
+    void followPicture();
     // The title with the unsaved sign (scope_view_save.cpp).
     void retitle();
     // The selection changed or went: its status pane follows.
@@ -227,6 +229,7 @@ private:
     QString liveTitle_;
     QPoint dragStart_, dragPoint_;
     QRectF greyArea_;
+    QSize laidOutSize_; // the picture's size at the last layout
     ViewOverlays overlays_;
     std::optional<QPoint> panFrom_;      // Track mode: where the last pan step ended
     int dragHandle_ = -1;                // the selection handle being dragged (AreaHandle), -1 none

@@ -107,6 +107,8 @@ void CScopeView::scrollTo(QPoint position) {
 
 void CScopeView::UpdateImageLayout(int flags) {
     displayCopy_.Drop();
+    if (flags & 1)
+        laidOutSize_ = PictureSize();
     NotifyThumbnailCell(*this);
     if ((flags & 1) && (flags_ & ViewFlags::Selection))
         ClampSelection();

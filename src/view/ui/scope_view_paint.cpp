@@ -16,6 +16,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 
 #include <utility>
@@ -38,8 +39,23 @@ bool CScopeView::HasOverlay() const {
     return overlays_.AnyToDraw(AsImageWindow());
 }
 
+// The overlay in the slot draws again whenever it says it changed, while it stays there.
 void CScopeView::SetOverlay(ViewOverlay::Slot slot, std::shared_ptr<ViewOverlay> overlay) {
-    overlays_[std::size_t(slot)] = std::move(overlay);
+    std::shared_ptr<ViewOverlay>& held = overlays_[std::size_t(slot)];
+    if (held && held != overlay)
+        held->SetRedraw({});
+    held = std::move(overlay);
+    if (held) {
+        const QPointer<QWidget> port(viewport());
+        held->SetRedraw([port](const QRect& area) {
+            if (!port)
+                return;
+            if (area.isEmpty())
+                port->update();
+            else
+                port->update(area);
+        });
+    }
     viewport()->update();
 }
 
@@ -79,7 +95,8 @@ void CScopeView::paintPicture(QPainter& painter, const QRect& rc, const QRect& e
         painter.restore();
         return;
     }
-    if (displayCopy_.Paint(painter, *document_->Image(), zooming_->Zoom(), rc, exposed))
+    // A dialog's preview shows in place of the picture; the document's picture stays as it is.
+    if (displayCopy_.Paint(painter, *document_->Shown(), zooming_->Zoom(), rc, exposed))
         NotifyThumbnailCell(*this);
 }
 

@@ -8,7 +8,6 @@
 #include <QMdiArea>
 
 ViewImageWindow::ViewImageWindow(CScopeView& view) : ImageWindow(&view), view_(view) {
-    connect(&view, &CScopeView::imageChanged, this, &ImageWindow::imageChanged);
     connect(&view, &CScopeView::fullScreenEntering, this, &ImageWindow::fullScreenEntering);
     if (CScopeFrame* frame = view.Frame())
         connect(frame, &CScopeFrame::activationChanged, this, &ImageWindow::activationChanged);
@@ -134,14 +133,6 @@ void ViewImageWindow::SetImage(std::unique_ptr<PackedDib> image) {
 
 QPoint ViewImageWindow::ImageOrigin() const {
     return view_.ImageOrigin();
-}
-
-void ViewImageWindow::RedrawImage() {
-    view_.RedrawImage();
-}
-
-void ViewImageWindow::UpdateImageLayout(int flags) {
-    view_.UpdateImageLayout(flags);
 }
 
 void ViewImageWindow::SetImageCalibration(double pixelsPerMetre) {

@@ -41,8 +41,6 @@ public:
                                  std::vector<std::uint8_t> measurements) override;
     void SetImage(std::unique_ptr<PackedDib> image) override;
     QPoint ImageOrigin() const override;
-    void RedrawImage() override;
-    void UpdateImageLayout(int flags) override;
     void SetImageCalibration(double pixelsPerMetre) override;
     void SetResolution(double pixelsPerMetre) override;
     void SetOverlay(ViewOverlay::Slot slot, std::shared_ptr<ViewOverlay> overlay) override;

@@ -214,5 +214,5 @@ void ResetLiveLayers(CScopeView& view, int width, int height) {
     layers.SetImageRect({0, 0, width, height});
     if (shown)
         ActivateLayerSet(&view);
-    emit view.imageChanged();
+    view.Document().LivePictureChanged();
 }

@@ -145,7 +145,6 @@ void ViewModule::Start(ModuleHost& host) {
     windows_ = std::make_unique<ImageWindowFinder>(host);
     host.Offer<ImageWindows>(windows_.get());
     history_ = std::make_unique<ImageWindowHistory>();
-    host.Offer<ImageEditHistory>(history_.get());
     host.Offer<ZoomBoxTarget>(&zoomBox_);
     host.Offer<PlaybackFiles>(&playbackFiles_);
     host.Offer<NewImageWindows>(&newWindows_);
@@ -182,7 +181,6 @@ void ViewModule::Stop() {
     if (host_) {
         host_->Offer<ActiveDocument>(nullptr);
         host_->Offer<ImageWindows>(nullptr);
-        host_->Offer<ImageEditHistory>(nullptr);
         host_->Offer<PlaybackFiles>(nullptr);
         host_->Offer<NewImageWindows>(nullptr);
     }

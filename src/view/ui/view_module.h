@@ -2,7 +2,7 @@
 // The image-window module: the factories of every image-window kind (image, live video, playback,
 // SER, stitch, EDF), whose zoom shows in the main window's zoom box, the finished images handed to
 // the main window, Paste as New File, the active-document and image-window services, and the undo history
-// with its pane, its Undo and Redo commands and its edit-history service.
+// with its pane and its Undo and Redo commands.
 
 #include "platform/module_host.h"
 #include "view/ui/open_image.h"

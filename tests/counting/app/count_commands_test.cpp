@@ -67,8 +67,7 @@ protected:
         return a && a->isEnabled();
     }
     const DocumentHistory* HistoryOf(CScopeView* view) {
-        auto* history = dynamic_cast<ImageWindowHistory*>(TheMainHost().Find<ImageEditHistory>());
-        return history && view ? history->Registry().Find(&view->Document()) : nullptr;
+        return view ? &view->Document().History() : nullptr;
     }
     CCountResultDlg* ResultList() {
         for (QWidget* w : QApplication::topLevelWidgets())

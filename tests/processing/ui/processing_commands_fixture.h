@@ -102,7 +102,8 @@ protected:
         QTableWidgetItem* item = pane->List()->item(pane->List()->rowCount() - 1, 2);
         return item ? item->text() : QString();
     }
-    cv::Mat Shown(CScopeView* view) { return MatOf(*view->Document().Image()).clone(); }
+    // What the window draws: a dialog's preview over the picture, else the picture.
+    cv::Mat Shown(CScopeView* view) { return MatOf(*view->Document().Shown()).clone(); }
 
     // Runs a command whose modal dialog the step drives once it is shown.
     template <class Dialog> void RunWithDialog(unsigned id, std::function<void(Dialog&)> step) {

@@ -120,7 +120,9 @@ TEST_F(ProcessingCommandsTest, BrightnessPreviewsAsCvLutAndCancelRestoresEveryBy
     cv::LUT(picture, table, expected);
     RunWithDialog<AdjustDialog>(cmd::ID_PROCESS_BRIGHTNESS_CONTRAST, [&](AdjustDialog& dialog) {
         dialog.MoveSlider(0, 100);
-        EXPECT_TRUE(SameImage(Shown(view), expected)) << "the preview on the view's picture";
+        EXPECT_TRUE(SameImage(Shown(view), expected)) << "the preview over the view's picture";
+        EXPECT_EQ(std::memcmp(view->Document().Image()->data(), before.data(), before.size()), 0)
+            << "the document's picture stays as it was under the preview";
         dialog.MoveSlider(0, 100);
         dialog.reject();
     });

@@ -18,9 +18,9 @@ TEST_F(ProcessingCommandsTest, Bm3dDialogPreviewsTheLibraryAndCommitsOneState) {
     frame->View()->AttachImage(std::make_unique<PackedDib>(grey.Clone()));
     main().mdiArea()->setActiveSubWindow(frame);
     testsupport::Pump();
-    // The preview replaces the window's picture: it is looked up again each time.
+    // The window shows the preview over its picture: what it shows is looked up again each time.
     auto same = [frame](const PackedDib& picture) {
-        const PackedDib& shown = *frame->View()->Document().Image();
+        const PackedDib& shown = *frame->View()->Document().Shown();
         return shown.size() == picture.size() &&
                std::memcmp(shown.data(), picture.data(), picture.size()) == 0;
     };

@@ -1,5 +1,6 @@
-// The image windows' undo history: a view records its states, the edit-history service commits,
-// restores and drops them, the pane lists them, and undoing a crop moves the objects back.
+// The image windows' undo history: a view records its states, the document's own history commits,
+// undoes and drops them while the window follows, the pane lists them, and undoing a crop moves the
+// objects back.
 
 #include "measure/model/layer_set.h"
 #include "measure/objects/rect_shape.h"
@@ -37,25 +38,31 @@ protected:
     HistoryRegistry& registry = history.Registry();
 };
 
-TEST_F(ImageWindowHistoryTest, CommitUndoRedoThroughTheService) {
+TEST_F(ImageWindowHistoryTest, CommitUndoRedoOnTheDocumentAndTheWindowFollows) {
     CScopeFrame frame(FrameKind::Image, 130);
     CScopeView* view = frame.View();
     view->AttachImage(Filled(20, 10, 1), {}, 1, 1);
-    ImageEditHistory& edit = history;
-    ASSERT_TRUE(edit.Commit(view->Document(), QStringLiteral("Blur"), Filled(20, 10, 2)));
+    DocumentHistory& edit = view->Document().History();
+    ASSERT_TRUE(edit.Commit(QStringLiteral("Blur"), Filled(20, 10, 2)));
     EXPECT_EQ(Shown(*view), 2);
     EXPECT_TRUE(Undo());
     EXPECT_EQ(Shown(*view), 1) << "the first state was kept before the change";
     EXPECT_TRUE(Redo());
     EXPECT_EQ(Shown(*view), 2);
 
-    // A preview changes the picture and is thrown away.
-    view->SetImage(Filled(20, 10, 99));
-    EXPECT_TRUE(edit.Restore(view->Document()));
+    // A preview shows over the picture and goes; the picture stays.
+    ASSERT_TRUE(view->Document().SetPreview(Filled(20, 10, 99)));
     EXPECT_EQ(Shown(*view), 2);
-    EXPECT_TRUE(edit.DropLast(view->Document()));
+    view->Document().ClearPreview();
+    EXPECT_TRUE(edit.Pop());
     EXPECT_EQ(Shown(*view), 1);
-    EXPECT_FALSE(edit.Commit(view->Document(), QStringLiteral("x"), nullptr));
+    EXPECT_FALSE(edit.Commit(QStringLiteral("x"), nullptr));
+
+    // A commit of another size lays the window out again, and so does its undo.
+    ASSERT_TRUE(edit.Commit(QStringLiteral("Size"), Filled(40, 30, 3)));
+    EXPECT_EQ(view->GetImageRect().size(), QSize(40, 30));
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(view->GetImageRect().size(), QSize(20, 10));
 }
 
 TEST_F(ImageWindowHistoryTest, UndoingACropMovesTheObjectsBack) {
@@ -70,7 +77,8 @@ TEST_F(ImageWindowHistoryTest, UndoingACropMovesTheObjectsBack) {
     view->Document().SetMeasurementsModified(false);
 
     // The crop keeps (30, 20)-(130, 80); the objects move with the picture.
-    ASSERT_TRUE(history.Commit(view->Document(), QStringLiteral("Crop"), Filled(100, 60, 2), QPoint(30, 20)));
+    ASSERT_TRUE(
+        view->Document().History().Commit(QStringLiteral("Crop"), Filled(100, 60, 2), QPoint(30, 20)));
     EXPECT_EQ(rect->bounds.left, 20);
     view->Document().SetMeasurementsModified(false);
 
@@ -84,7 +92,8 @@ TEST_F(ImageWindowHistoryTest, UndoingACropMovesTheObjectsBack) {
     ASSERT_TRUE(Redo());
     EXPECT_EQ(rect->bounds.left, 20);
     view->Document().SetMeasurementsModified(false);
-    ASSERT_TRUE(history.Commit(view->Document(), QStringLiteral("Blur"), Filled(100, 60, 3), QPoint(30, 20)));
+    ASSERT_TRUE(
+        view->Document().History().Commit(QStringLiteral("Blur"), Filled(100, 60, 3), QPoint(30, 20)));
     ASSERT_TRUE(Undo());
     EXPECT_EQ(rect->bounds.left, 20);
     EXPECT_FALSE(view->Document().MeasurementsModified());
@@ -96,7 +105,7 @@ TEST_F(ImageWindowHistoryTest, ThePaneListsTheShownViewAndEmptiesWhenItCloses) {
     auto frame = std::make_unique<CScopeFrame>(FrameKind::Image, 130);
     CScopeView* view = frame->View();
     view->AttachImage(Filled(20, 10, 1), {}, 1, 1);
-    history.Commit(view->Document(), QStringLiteral("Sharpen"), Filled(20, 10, 2));
+    view->Document().History().Commit(QStringLiteral("Sharpen"), Filled(20, 10, 2));
     QTableWidget* list = pane.List();
     ASSERT_EQ(list->rowCount(), 2);
     EXPECT_EQ(list->item(1, 2)->text(), QStringLiteral("Sharpen"));

@@ -124,7 +124,7 @@ protected:
 // layers are found by the window.
 TEST_F(ImageWindowTest, TheWindowRedrawsAndRetitlesOnItsDocumentsSignals) {
     ImageDocument& document = view->Document();
-    EXPECT_EQ(document.Window(), view);
+    EXPECT_EQ(CScopeView::Showing(document), view);
     EXPECT_EQ(FindLayerSet(view), &document.Layers());
     ASSERT_NE(view->AttachImage(MakePattern24(400, 300), {}, 2, 1), nullptr);
     const std::vector<QPoint> points = PointsInside({QPoint(300, 225)});
