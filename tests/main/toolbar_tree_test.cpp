@@ -6,7 +6,9 @@
 // SCOPE_WRITE_TOOLBAR_DUMPS=1 writes the dumps anew (for a deliberate change; look at the diff before
 // committing it).
 
+#include "mainframe/command_table.h"
 #include "program_folder.h"
+#include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
 
 #include <QAction>
@@ -100,6 +102,31 @@ TEST_P(ToolbarTreeTest, ToolbarIsAsTheDumpHasIt) {
     for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i)
         ASSERT_EQ(got[i].toStdString(), want[i].toStdString()) << "line " << i + 1;
     EXPECT_EQ(got.size(), want.size());
+}
+
+// Every button of the toolbar that is not a box shows an image, and every declared tooltip and
+// menu text key has its English text, so that no button shows a key or a number.
+TEST_P(ToolbarTreeTest, EveryButtonHasAnIconAndEveryDeclaredKeyItsText) {
+    lngx_load_text_for_testing(testsupport::ShippedEnglishTexts());
+    QToolBar* bar = main().mainToolBar();
+    int buttons = 0;
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator() || qobject_cast<QComboBox*>(bar->widgetForAction(a)))
+            continue;
+        ++buttons;
+        EXPECT_FALSE(main().services().CommandIconName(a->data().toUInt()).isEmpty()) << a->data().toUInt();
+    }
+    EXPECT_GT(buttons, 10);
+    std::vector<CommandDeclaration> declared = TheMainHost().Declarations();
+    declared.insert(declared.end(), FrameCommandDeclarations().begin(), FrameCommandDeclarations().end());
+    for (const CommandDeclaration& d : declared) {
+        for (const char* key : {d.look.tooltipKey, d.look.textKey}) {
+            if (key) {
+                EXPECT_NE(lngx_string(key), QString::fromLatin1(key)) << d.id;
+            }
+        }
+    }
+    lngx_load_text_for_testing(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothConfigurations, ToolbarTreeTest, ::testing::Values(false, true),

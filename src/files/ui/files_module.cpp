@@ -25,6 +25,18 @@
 
 namespace {
 
+using TB = ToolbarGroup;
+
+// The file commands' looks and buttons: open and save, a SER file's frames.
+constexpr CommandDeclaration kFilesCommands[] = {
+    {cmd::ID_FILE_OPEN, {"document-open", "ids_open", {TB::File, 10}, {TB::File, 10}}},
+    {cmd::ID_FILE_SAVE, {"document-save", "ids_save", {TB::File, 20}, {TB::File, 20}}},
+    {cmd::ID_FILE_QUICK_SAVE, {"document-save-all", "ids_quicksave", {TB::File, 30}}},
+    {cmd::ID_FILE_SAVE_AS, {"document-save-as"}},
+    {cmd::ID_PREVIOUS_FRAME, {"go-previous", "ids_serprev", {}, {TB::Frames, 10}}},
+    {cmd::ID_NEXT_FRAME, {"go-next", "ids_sernext", {}, {TB::Frames, 20}}},
+};
+
 // File's own entries and, in astronomy, Tools' stepping through a video file's frames. The recent
 // files take the place of the first one's entry.
 constexpr MenuEntry kFilesMenus[] = {
@@ -93,6 +105,7 @@ void FilesModule::Start(ModuleHost& host) {
     RegisterFileCommands(host);
     RegisterRecentFileCommands(host, recent_);
     host.AddMenuTable(kFilesMenus);
+    host.DeclareCommands(kFilesCommands);
     InstallFileSavers();
     host.SetMessageHandler(msg::MSG_OPEN_PATH, &OpenSentPath);
     host.AddStartupStep(StartupStep::MetadataFields, [] {

@@ -94,7 +94,10 @@ public:
     QAction* Action(unsigned commandId) override { return frame_.action(commandId); }
     QMenu* Menu(const QString& key) override { return frame_.menuBar()->findChild<QMenu*>(key); }
     void RefreshCommandStates() override { frame_.RefreshCommandStates(); }
-    QString CommandIconName(unsigned commandId) override { return IconNameForCommand(commandId); }
+    QString CommandIconName(unsigned commandId) override {
+        const CommandLook* look = frame_.LookOf(commandId);
+        return look && look->icon ? QString::fromLatin1(look->icon) : QString();
+    }
     std::optional<std::pair<int, int>> FitZoom(QWidget* view, int width, int height, bool cover,
                                                bool extended) override {
         const ZoomRatio zoom = frame_.ComputeFitZoom(view, width, height, cover, extended);
@@ -290,16 +293,17 @@ QString CMainFrame::CaptionText() const {
 QAction* CMainFrame::MakeAction(unsigned id) {
     if (auto it = actions_.find(id); it != actions_.end())
         return it->second;
-    const QString key = MenuKey(id);
+    const QString key = CommandTextKey(id);
     const MenuText text = SplitMenuText(lngx_string(key));
     auto* a = new QAction(text.text == key ? QString::number(id) : text.text, this);
-    a->setObjectName(key);
+    a->setObjectName(MenuKey(id));
     a->setData(id);
     if (!text.shortcut.isEmpty())
         a->setShortcut(QKeySequence(text.shortcut));
-    if (const QString icon = IconNameForCommand(id); !icon.isEmpty())
-        a->setIcon(QIcon::fromTheme(icon));
-    a->setToolTip(ToolbarTooltip(id, text.text));
+    const CommandLook* look = LookOf(id);
+    if (look && look->icon)
+        a->setIcon(QIcon::fromTheme(QString::fromLatin1(look->icon)));
+    a->setToolTip(ToolbarTooltip(look ? look->tooltipKey : nullptr, text.text));
     connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
     actions_[id] = a;
     return a;
@@ -385,7 +389,7 @@ bool CMainFrame::BuildToolbar() {
     toolbar_->setIconSize(QSize(ScaledX(16), ScaledX(16)));
     boxes_ =
         new ToolbarBoxSet([this] { return groups_->Current(); }, [this] { return currentVideoFrame_; }, this);
-    FillToolbar(ToolbarButtons(astronomy_));
+    FillToolbar(ShippedToolbar());
     for (QMdiArea* group : groups_->Groups())
         InstallTabMenu(group);
     return true;
@@ -680,7 +684,7 @@ void CMainFrame::OnPaneMenu(unsigned id, QPoint globalPos) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("paneMenu"));
     for (unsigned c : commands->second) {
-        const MenuText text = SplitMenuText(lngx_string(MenuKey(c)));
+        const MenuText text = SplitMenuText(lngx_string(CommandTextKey(c)));
         QAction* a = menu.addAction(text.text);
         a->setData(c);
     }
