@@ -19,8 +19,6 @@ constexpr MenuEntry kFrameMenus[] = {
     {kMenuBar, G::BarWindow, 0, 0, kAlways, "mnu_window"},
     {kMenuBar, G::BarHelp, 0, 0, kAlways, "mnu_help"},
 
-    {"mnu_file", G::FileOpen, 20, cmd::ID_FILE_OPEN_VIDEO},
-    {"mnu_file", G::FileOpen, 30, cmd::ID_FILE_OPEN_BROADCAST},
     {"mnu_file", G::FileClose, 10, cmd::ID_CLOSE_ALL},
     {"mnu_file", G::FileExit, 10, cmd::ID_APP_EXIT},
 

@@ -88,9 +88,18 @@ constexpr CommandDeclaration kModuleButtons[] = {
     {cmd::ID_NEXT_FRAME, {"go-next", "ids_sernext", {}, {TB::Frames, 20}}},
 };
 
+// File > Open and Save, so that the File menu has commands beside the window's own.
+constexpr MenuEntry kModuleMenus[] = {
+    {"mnu_file", MenuGroup::FileOpen, 10, cmd::ID_FILE_OPEN},
+    {"mnu_file", MenuGroup::FileSave, 10, cmd::ID_FILE_SAVE},
+};
+
 class ModuleButtons final : public Module {
 public:
-    void Start(ModuleHost& host) override { host.DeclareCommands(kModuleButtons); }
+    void Start(ModuleHost& host) override {
+        host.DeclareCommands(kModuleButtons);
+        host.AddMenuTable(kModuleMenus);
+    }
 };
 
 class ToolbarWindowTest : public ::testing::Test {

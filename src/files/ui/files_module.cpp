@@ -7,7 +7,9 @@
 #include "files/ui/document_open.h"
 #include "files/ui/file_commands.h"
 #include "files/ui/file_drops.h"
+#include "files/ui/open_video.h"
 #include "files/ui/recent_file_menu.h"
+#include "files/ui/url_downloader.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
@@ -41,6 +43,7 @@ constexpr CommandDeclaration kFilesCommands[] = {
 // files take the place of the first one's entry.
 constexpr MenuEntry kFilesMenus[] = {
     {"mnu_file", MenuGroup::FileOpen, 10, cmd::ID_FILE_OPEN},
+    {"mnu_file", MenuGroup::FileOpen, 20, cmd::ID_FILE_OPEN_VIDEO},
     {"mnu_file", MenuGroup::FileSave, 10, cmd::ID_FILE_SAVE},
     {"mnu_file", MenuGroup::FileSave, 20, cmd::ID_FILE_SAVE_AS},
     {"mnu_file", MenuGroup::FileSave, 30, cmd::ID_FILE_QUICK_SAVE},
@@ -104,6 +107,9 @@ void FilesModule::Start(ModuleHost& host) {
     host_ = &host;
     RegisterFileCommands(host);
     RegisterRecentFileCommands(host, recent_);
+    RegisterOpenVideo(host);
+    static DialogUrlDownloader downloader;
+    host.Offer<UrlDownloader>(&downloader);
     host.AddMenuTable(kFilesMenus);
     host.DeclareCommands(kFilesCommands);
     InstallFileSavers();

@@ -7,14 +7,11 @@
 #include "mainframe/help_document.h"
 #include "mainframe/main_host.h"
 #include "mainframe/menu_merge.h"
-#include "mainframe/ui/open_url_dlg.h"
-#include "mainframe/ui/open_video.h"
 #include "mainframe/ui/pane_auto_hide.h"
 #include "mainframe/ui/preferences_command.h"
 #include "mainframe/ui/status_bar.h"
 #include "mainframe/ui/tab_groups.h"
 #include "mainframe/ui/toolbar_boxes.h"
-#include "mainframe/ui/url_downloader.h"
 #include "platform/command_ids.h"
 #include "platform/desktop_ids.h"
 #include "platform/main_messages.h"
@@ -180,7 +177,6 @@ void PostOpenPath(const QString& path) {
 
 CMainFrame::CMainFrame(bool astronomy)
     : host_(TheMainHost()), services_(std::make_unique<MainFrameServices>(*this)),
-      downloader_(std::make_unique<DialogUrlDownloader>()),
       preferences_(std::make_unique<PreferencesOpener>(this, astronomy)), astronomy_(astronomy) {
     // The main window's fixed class name, by which tools and tests find it.
     setObjectName(QStringLiteral("{514CAF40-BC61-4056-A7FD-D9B6252DC724}"));
@@ -215,8 +211,6 @@ CMainFrame::~CMainFrame() {
     // The window's destruction: hot keys released.
     hotKeys_.reset();
     host_.DetachWindow(services_.get());
-    if (host_.Find<UrlDownloader>() == downloader_.get())
-        host_.Offer<UrlDownloader>(nullptr);
     if (host_.Find<PreferencesSheetAccess>() == preferences_.get())
         host_.Offer<PreferencesSheetAccess>(nullptr);
     if (g_mainFrame == this)
@@ -224,7 +218,6 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::Create() {
-    host_.Offer<UrlDownloader>(downloader_.get());
     host_.Offer<PreferencesSheetAccess>(preferences_.get());
     BuildOwnCommands();
     BuildMenus();
@@ -249,7 +242,6 @@ bool CMainFrame::Create() {
     if (!BuildToolbar())
         return false;
     RestoreToolbarState();
-    InstallOpenVideo(*this);
 
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
                    QMainWindow::AllowNestedDocks);
@@ -739,14 +731,6 @@ ZoomRatio CMainFrame::ComputeFitZoom(QWidget* view, int width, int height, bool 
     return ::ComputeFitZoom(area, width, height, cover, extended);
 }
 
-void CMainFrame::OnOpenUrl() {
-    COpenurlDlg dialog(this);
-    if (dialog.exec() != QDialog::Accepted || dialog.address().isEmpty())
-        return;
-    PostScopeMessage(this, msg::MSG_OPEN_VIDEO, 0, 1,
-                     MakePayload(std::make_unique<QString>(dialog.address())));
-}
-
 bool CMainFrame::event(QEvent* e) {
     if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked) {
         blockedByModal_ = e->type() == QEvent::WindowBlocked;
@@ -756,7 +740,7 @@ bool CMainFrame::event(QEvent* e) {
         return QMainWindow::event(e);
     auto* m = static_cast<ScopeMessageEvent*>(e);
     m->accept();
-    if (HandleVideoMessage(*this, *m) || HandleFrameMessage(*m))
+    if (HandleFrameMessage(*m))
         return true;
     if (const MessageHandler handler = host_.HandlerFor(m->message())) {
         handler(*m);

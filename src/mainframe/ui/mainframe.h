@@ -21,7 +21,6 @@
 #include <vector>
 
 class CMFCStatusBarMoreClick;
-class DialogUrlDownloader;
 class GlobalHotKeys;
 class MainHost;
 class MdiTabGroups;
@@ -153,7 +152,6 @@ private:
     void TogglePane(int paneId);
     bool HasModifiedImageView() const;
     void OnSubWindowActivated(QMdiSubWindow* window);
-    void OnOpenUrl();
     // The window's own commands, and who decides a command's state.
     void BuildOwnCommands();
     void AskAndResetToolbar();
@@ -174,7 +172,6 @@ private:
 
     MainHost& host_;
     std::unique_ptr<MainWindowServices> services_;
-    std::unique_ptr<DialogUrlDownloader> downloader_;
     std::unique_ptr<PreferencesOpener> preferences_;
     bool astronomy_;
     MdiTabGroups* groups_ = nullptr;
