@@ -4,7 +4,7 @@
 
 #include "bench_report.h"
 #include "config/md5.h"
-#include "mainframe/file_download.h"
+#include "files/network/file_download.h"
 #include "updater/setup_verification.h"
 
 #include <QByteArray>

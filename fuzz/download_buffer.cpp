@@ -1,8 +1,8 @@
 // A download's bytes as the server sends them: pieces of any size against a limit. Whatever is kept
 // is exactly what arrived, and never more than the limit is reserved.
 // Input: the limit (2 bytes), then pieces, each a length byte and that many bytes.
-#include "mainframe/download_buffer.h"
-#include "mainframe/download.h"
+#include "files/network/download_buffer.h"
+#include "files/network/download.h"
 
 #include <vector>
 

@@ -14,7 +14,7 @@
 #include "mainframe/ui/input_filter.h"
 #include "mainframe/ui/mainframe.h"
 #include "mainframe/ui/visual_styles.h"
-#include "mainframe/url_video_copy.h"
+#include "files/network/url_video_copy.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/file_name_bytes.h"

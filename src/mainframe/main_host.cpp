@@ -81,6 +81,7 @@ void MainHost::StopModule(Module& module) {
 
 void MainHost::Withdraw(const Module& module) {
     EraseOwnedBy(commands_, &module);
+    EraseListedBy(declarations_, &module);
     EraseOwnedBy(panes_, &module);
     EraseListedBy(menuEntries_, &module);
     EraseListedBy(statusPanes_, &module);
@@ -95,9 +96,35 @@ void MainHost::Withdraw(const Module& module) {
         taskGroups_ = {};
 }
 
+namespace {
+
+bool HasLook(const CommandLook& look) {
+    return look.icon || look.tooltipKey || look.textKey || look.microscope.group != ToolbarGroup::None ||
+           look.astronomy.group != ToolbarGroup::None;
+}
+
+} // namespace
+
 void MainHost::AddCommand(CommandRegistration command) {
     const unsigned id = command.id;
+    if (HasLook(command.look))
+        Declare({id, command.look});
     commands_[id] = {std::move(command), starting_};
+}
+
+void MainHost::DeclareCommands(std::span<const CommandDeclaration> commands) {
+    for (const CommandDeclaration& declaration : commands)
+        Declare(declaration);
+}
+
+// A command declared again takes the new look in the old one's place.
+void MainHost::Declare(const CommandDeclaration& declaration) {
+    const auto same = std::find_if(declarations_.begin(), declarations_.end(),
+                                   [&](const auto& d) { return d.value.id == declaration.id; });
+    if (same != declarations_.end())
+        *same = {declaration, starting_};
+    else
+        declarations_.push_back({declaration, starting_});
 }
 
 void MainHost::AddPane(PaneRegistration pane) {
@@ -174,6 +201,16 @@ std::vector<CommandRegistration> MainHost::CommandsWithUpdateRules() const {
         if (command.value.update)
             ruled.push_back(command.value);
     return ruled;
+}
+
+const CommandLook* MainHost::FindLook(unsigned commandId) const {
+    const auto it = std::find_if(declarations_.begin(), declarations_.end(),
+                                 [commandId](const auto& d) { return d.value.id == commandId; });
+    return it == declarations_.end() ? nullptr : &it->value.look;
+}
+
+std::vector<CommandDeclaration> MainHost::Declarations() const {
+    return ValuesOf<CommandDeclaration>(declarations_);
 }
 
 const PaneRegistration* MainHost::FindPane(int paneId) const {

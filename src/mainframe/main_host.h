@@ -29,6 +29,7 @@ public:
     void StopModule(Module& module);
 
     void AddCommand(CommandRegistration command) override;
+    void DeclareCommands(std::span<const CommandDeclaration> commands) override;
     void AddPane(PaneRegistration pane) override;
     void AddMenuTable(std::span<const MenuEntry> entries) override;
     void AddStatusPane(StatusPaneRegistration pane) override;
@@ -49,6 +50,10 @@ public:
     // What the main window reads of the registrations.
     const CommandRegistration* FindCommand(unsigned commandId) const;
     std::vector<CommandRegistration> CommandsWithUpdateRules() const;
+    // The declared look of a command; null when no module declared one.
+    const CommandLook* FindLook(unsigned commandId) const;
+    // Every declared look, in the order the modules declared them.
+    std::vector<CommandDeclaration> Declarations() const;
     const PaneRegistration* FindPane(int paneId) const;
     std::vector<PaneRegistration> Panes() const;
     // In the order the modules added them.
@@ -87,12 +92,14 @@ private:
         const Module* owner = nullptr;
         Body body;
     };
+    void Declare(const CommandDeclaration& declaration);
     template <class Body> void AddStep(std::vector<StepBody<Body>>& steps, int step, Body body);
     void Withdraw(const Module& module);
 
     MainWindowServices* window_;
     const Module* starting_ = nullptr;
     std::map<unsigned, Owned<CommandRegistration>> commands_;
+    std::vector<Owned<CommandDeclaration>> declarations_;
     std::map<int, Owned<PaneRegistration>> panes_;
     std::vector<Owned<MenuEntry>> menuEntries_;
     std::vector<Owned<StatusPaneRegistration>> statusPanes_;

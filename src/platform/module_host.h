@@ -1,7 +1,7 @@
 #pragma once
 // The module host: how the subsystems join the main window. The main window calls no subsystem;
 // each subsystem offers a Module, and when the application starts it, the module registers with the
-// host what it brings: commands with their update rules, menu entries, docking panes, status panes,
+// host what it brings: commands with their update rules and looks, menu entries, docking panes, status panes,
 // option pages, handlers of the main window's private messages, child-window factories, and its
 // bodies of the start-up and shutdown steps. What one subsystem asks of another passes through typed
 // services the host hands out: the main window's own (its child windows, the current video window,
@@ -12,6 +12,7 @@
 
 #include "platform/activity_flags.h"
 #include "platform/child_frame_class.h"
+#include "platform/command_declarations.h"
 #include "platform/command_state.h"
 #include "platform/menu_groups.h"
 #include "platform/standing_save_answer.h"
@@ -112,11 +113,13 @@ using StartupHandler = std::function<bool()>;
 using ShutdownHandler = std::function<void()>;
 
 // A command a module handles: run when chosen and the active child did not take it; its rule
-// applied when the command states are refreshed. A command nobody handles is shown disabled.
+// applied when the command states are refreshed. A command nobody handles is shown disabled. Its
+// look (menu text, icon, tooltip, toolbar buttons) may come with it or from the module's declarations.
 struct CommandRegistration {
     unsigned id = 0;
     std::function<void()> run;
     std::function<CommandState()> update; // null: enabled while registered
+    CommandLook look = {};                // nothing set: the look declared elsewhere stays
 };
 
 // A status-bar pane a module adds at the end of the layouts it names; its texts are set through
@@ -181,7 +184,7 @@ public:
     virtual QMenu* Menu(const QString& key) = 0;
     // Applies the registered update rules to the menu entries and toolbar buttons.
     virtual void RefreshCommandStates() = 0;
-    // The theme icon name of a command's image; empty when it has none.
+    // The theme icon name of a command's image as declared; empty when it has none.
     virtual QString CommandIconName(unsigned commandId) = 0;
     // The zoom (numerator, denominator) that fits a picture of the size into the window area.
     virtual std::optional<std::pair<int, int>> FitZoom(QWidget* view, int width, int height, bool cover,
@@ -240,6 +243,10 @@ public:
 
     // Registrations; a later one for the same command, message or frame class replaces the earlier.
     virtual void AddCommand(CommandRegistration command) = 0;
+    // How the module's commands show, those it registers and those its windows take
+    // (platform/command_declarations.h); the main window builds its menu entries and toolbar buttons
+    // from them.
+    virtual void DeclareCommands(std::span<const CommandDeclaration> commands) = 0;
     virtual void AddPane(PaneRegistration pane) = 0;
     // The module's menu entries, one table (platform/menu_groups.h); the main window merges the
     // tables into its menus when it builds them.

@@ -1,5 +1,5 @@
 #pragma once
-// Downloading a web address while a progress dialog shows: a service the main window offers through
+// Downloading a web address while a progress dialog shows: a service the files module offers through
 // the module host, used by File > Open of an address.
 
 #include <QString>

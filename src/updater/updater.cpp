@@ -1,7 +1,7 @@
 #include "updater/updater.h"
 
 #include "config/exml_file.h"
-#include "mainframe/file_download.h"
+#include "files/network/file_download.h"
 #include "platform/paths.h"
 #include "updater/setup_verification.h"
 #include "updater/update_manifest.h"

@@ -5,7 +5,7 @@
 // recorded. A verified setup found at the next start, still newer than the running version and not
 // older than what the manifest then offers, is ready: the About box offers it.
 
-#include "mainframe/download.h"
+#include "files/network/download.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
+#include "files/ui/open_video.h"
 #include "mainframe/command_table.h"
-#include "mainframe/ui/open_video.h"
 #include "platform/activity_flags.h"
 #include "platform/camera_source_kind.h"
 #include "platform/command_ids.h"
@@ -209,7 +209,7 @@ TEST_F(BroadcastCommandsTest, OpenUrlWatchesAStreamFfmpegServesWithoutFileComman
     // The file's commands (position, speed, steps) have nothing to act on.
     EXPECT_EQ(vcore_get_seek(c->session().capture), 0);
     EXPECT_EQ(vcore_step(c->session().capture), 0);
-    EXPECT_FALSE(CanOpenVideo(*main)) << "one video window at a time";
+    EXPECT_FALSE(CanOpenVideo(TheMainHost())) << "one video window at a time";
     EXPECT_TRUE(failures.empty());
 }
 

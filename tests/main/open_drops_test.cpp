@@ -3,15 +3,15 @@
 // server, and pictures checked against what OpenCV wrote.
 
 #include "config/app_identity.h"
+#include "files/network/download.h"
 #include "files/refused_files.h"
+#include "files/ui/download_dialog.h"
 #include "files/ui/file_command_dialogs.h"
 #include "files/ui/file_drops.h"
+#include "files/ui/open_video.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
-#include "mainframe/download.h"
-#include "mainframe/ui/download_dialog.h"
 #include "mainframe/ui/mainframe.h"
-#include "mainframe/ui/open_video.h"
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
@@ -785,7 +785,7 @@ TEST_F(WebVideoTest, AnAddressThatCannotBeFetchedSaysWhyAndLeavesNoWindow) {
     EXPECT_TRUE(warnings_.front().contains(missing)) << warnings_.front().toStdString();
     EXPECT_EQ(main().currentVideoFrame(), nullptr);
     EXPECT_TRUE(main().mdiArea()->subWindowList().isEmpty());
-    EXPECT_TRUE(CanOpenVideo(main())) << "Open Video and the cameras stay free";
+    EXPECT_TRUE(CanOpenVideo(TheMainHost())) << "Open Video and the cameras stay free";
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "support/main_app_fixture.h"
 
-#include "mainframe/url_video_copy.h"
+#include "files/network/url_video_copy.h"
 
 #include <QDir>
 #include <QFile>

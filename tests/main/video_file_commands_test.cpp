@@ -2,7 +2,7 @@
 // it, Open Containing Folder and File Properties are offered and File Properties names it; Browse
 // Containing Folder stays off, as it follows an image window's own path only.
 
-#include "mainframe/ui/open_video.h"
+#include "files/ui/open_video.h"
 #include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "support/main_app_fixture.h"

@@ -1,5 +1,6 @@
 #include "mainframe/command_table.h"
 #include "mainframe/menu_merge.h"
+#include "mainframe/toolbar_merge.h"
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "support/test_support.h"
@@ -126,18 +127,62 @@ INSTANTIATE_TEST_SUITE_P(
                   "layer(1 - arr(z(7)))"}),
     [](const auto& info) { return std::to_string(info.index); });
 
-TEST(CommandTable, ToolbarsAndTooltips) {
-    EXPECT_EQ(ToolbarTooltipKeys().size(), 51u);
-    EXPECT_EQ(ToolbarButtons(false).size(), 44u);
-    EXPECT_EQ(ToolbarButtons(true).back(), cmd::ID_PLAY);
-    // Every real toolbar button that is not a combo box has an icon.
+using TB = ToolbarGroup;
+
+struct ToolbarCase {
+    const char* what;
+    std::vector<ToolbarEntry> table;
+    std::vector<unsigned> buttons;
+};
+
+class ToolbarMergeTest : public ::testing::TestWithParam<ToolbarCase> {};
+
+TEST_P(ToolbarMergeTest, MergesAtGroups) {
+    const ToolbarCase& c = GetParam();
+    EXPECT_EQ(MergeToolbarTables(c.table), c.buttons) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolbarMergeTest,
+    ::testing::Values(
+        ToolbarCase{
+            "groups in declared order, buttons by order, a separator between groups",
+            {{{TB::Composite, 10}, 5}, {{TB::File, 20}, 2}, {{TB::File, 10}, 1}, {{TB::Boxes, 10}, 3}},
+            {1, 2, 0, 3, 0, 5}},
+        ToolbarCase{"equal orders keep table order", {{{TB::Mode, 10}, 7}, {{TB::Mode, 10}, 6}}, {7, 6}},
+        ToolbarCase{"no button and no command are left out",
+                    {{{TB::None, 10}, 4}, {{TB::File, 10}, 0}, {{TB::File, 20}, 1}, {{TB::Report, 10}, 9}},
+                    {1, 0, 9}},
+        ToolbarCase{"nothing declared", {}, {}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// The slot of the configuration is the one taken; a command without a slot there has no button.
+TEST(CommandTable, DeclarationsGiveEachConfigurationItsButtons) {
+    const CommandDeclaration declared[] = {{1, {"a", nullptr, {TB::File, 10}, {TB::Browse, 10}}},
+                                           {2, {"b", nullptr, {TB::File, 20}}},
+                                           {3, {"c", nullptr, {}, {TB::File, 10}}},
+                                           {4, {"d"}}};
+    EXPECT_EQ(MergeToolbarTables(ToolbarEntriesOf(declared, false)), (std::vector<unsigned>{1, 2}));
+    EXPECT_EQ(MergeToolbarTables(ToolbarEntriesOf(declared, true)), (std::vector<unsigned>{3, 0, 1}));
+}
+
+// The window's own buttons are its boxes, the histogram pane's switch and the preferences; every
+// one that is not a box has an icon.
+TEST(CommandTable, WindowsOwnToolbarButtons) {
+    EXPECT_EQ(MergeToolbarTables(ToolbarEntriesOf(FrameCommandDeclarations(), false)),
+              (std::vector<unsigned>{cmd::ID_UNIT_COMBO, cmd::ID_MAGNIFICATION_COMBO, cmd::ID_ZOOM_COMBO}));
+    EXPECT_EQ(MergeToolbarTables(ToolbarEntriesOf(FrameCommandDeclarations(), true)),
+              (std::vector<unsigned>{cmd::ID_TARGET_COMBO, 0, cmd::ID_IMAGE_TYPE_COMBO, 0, cmd::ID_ZOOM_COMBO,
+                                     0, cmd::ID_VIEW_HISTOGRAM2, 0, cmd::ID_PREFERENCES}));
     const std::set<unsigned> combos = {cmd::ID_ZOOM_COMBO, cmd::ID_UNIT_COMBO, cmd::ID_MAGNIFICATION_COMBO,
                                        cmd::ID_TARGET_COMBO, cmd::ID_IMAGE_TYPE_COMBO};
-    for (bool astronomy : {false, true})
-        for (unsigned id : ToolbarButtons(astronomy))
-            if (id && !combos.count(id)) {
-                EXPECT_FALSE(IconNameForCommand(id).isEmpty()) << id;
-            }
+    for (const CommandDeclaration& declared : FrameCommandDeclarations()) {
+        EXPECT_EQ(FrameCommandLook(declared.id), &declared.look) << declared.id;
+        if (!combos.count(declared.id)) {
+            EXPECT_NE(declared.look.icon, nullptr) << declared.id;
+        }
+    }
+    EXPECT_EQ(FrameCommandLook(cmd::ID_FILE_OPEN), nullptr);
 }
 
 TEST(CommandTable, EveryMenuCommandHasEnglishText) {
@@ -152,8 +197,11 @@ TEST(CommandTable, EveryMenuCommandHasEnglishText) {
         for (const MenuItemDef& top : menus)
             EXPECT_NE(lngx_string(top.key), QString::fromLatin1(top.key));
     }
-    for (const auto& [id, key] : ToolbarTooltipKeys())
-        EXPECT_NE(lngx_string(key), QString::fromLatin1(key)) << id;
+    for (const CommandDeclaration& declared : FrameCommandDeclarations()) {
+        if (const char* key = declared.look.tooltipKey) {
+            EXPECT_NE(lngx_string(key), QString::fromLatin1(key)) << declared.id;
+        }
+    }
 }
 
 // The texts a user reads spell "Color" one way, as the program's dialogs name it; "Tricolour" is
@@ -177,12 +225,12 @@ TEST(CommandTable, MenuTextSplitsShortcut) {
 
 TEST(CommandTable, TooltipFallsBackToCleanedButtonText) {
     lngx_load_text_for_testing(QStringLiteral("ids_open = Open\n"));
-    EXPECT_EQ(ToolbarTooltip(cmd::ID_FILE_OPEN, {}), u"Open");
-    EXPECT_EQ(ToolbarTooltip(40000, QStringLiteral("&Batch Save...\tCtrl+B")), u"Batch Save");
-    EXPECT_TRUE(ToolbarTooltip(40000, {}).isEmpty());
+    EXPECT_EQ(ToolbarTooltip("ids_open", {}), u"Open");
+    EXPECT_EQ(ToolbarTooltip(nullptr, QStringLiteral("&Batch Save...\tCtrl+B")), u"Batch Save");
+    EXPECT_TRUE(ToolbarTooltip(nullptr, {}).isEmpty());
     lngx_load_text_for_testing(QStringLiteral("ids_open =\n"));
     // An empty translation is no tooltip: the button's own text is used.
-    EXPECT_EQ(ToolbarTooltip(cmd::ID_FILE_OPEN, QStringLiteral("Op&en")), u"Open");
+    EXPECT_EQ(ToolbarTooltip("ids_open", QStringLiteral("Op&en")), u"Open");
 }
 
 } // namespace

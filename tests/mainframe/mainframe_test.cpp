@@ -78,10 +78,16 @@ constexpr MenuEntry kModuleMenus[] = {
     {"mnu_help", MenuGroup::HelpAbout, 10, cmd::ID_APP_ABOUT},
 };
 
+// File > Open's look and button.
+constexpr CommandDeclaration kModuleCommands[] = {
+    {cmd::ID_FILE_OPEN, {"document-open", "ids_open", {ToolbarGroup::File, 10}, {ToolbarGroup::File, 10}}},
+};
+
 class ModuleParts final : public Module {
 public:
     void Start(ModuleHost& host) override {
         host.AddMenuTable(kModuleMenus);
+        host.DeclareCommands(kModuleCommands);
         host.SetStatusLayout(StatusLayout::Image, [](bool) {
             std::vector<StatusPaneSpec> panes = {
                 StatusPane(status_pane::Name, PaneWidthKind::Proportional, 200),
@@ -162,7 +168,13 @@ TEST_F(MainFrameTest, WindowHasMenusToolbarPanesAndIdleStatus) {
     EXPECT_EQ(frame->action(cmd::ID_FILE_OPEN)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(frame->action(cmd::ID_CAPTURE_IMAGE)->text(), u"&Capture Image");
     EXPECT_FALSE(frame->action(cmd::ID_FILE_OPEN)->icon().isNull());
-    EXPECT_GT(frame->mainToolBar()->actions().size(), 40);
+    // The module's button, then the window's own boxes.
+    std::vector<unsigned> buttons;
+    for (const QAction* a : frame->mainToolBar()->actions())
+        buttons.push_back(a->isSeparator() ? 0u : a->data().toUInt());
+    EXPECT_EQ(buttons, (std::vector<unsigned>{cmd::ID_FILE_OPEN, 0, cmd::ID_UNIT_COMBO,
+                                              cmd::ID_MAGNIFICATION_COMBO, cmd::ID_ZOOM_COMBO}));
+    EXPECT_EQ(frame->action(cmd::ID_FILE_OPEN)->toolTip(), u"Open");
     for (int id : {21, 22, 23})
         ASSERT_NE(frame->pane(id), nullptr) << id;
     EXPECT_EQ(frame->pane(21)->windowTitle(), u"Camera");

@@ -7,15 +7,18 @@
 #include "mainframe/ui/status_bar.h"
 #include "platform/command_ids.h"
 #include "platform/messages.h"
+#include "sdk/lngx/lngx.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -31,14 +34,23 @@ constexpr std::uint32_t kIdleLayout = 1u << 0;
 // Into the View menu's full-screen group, which nobody else fills here.
 constexpr MenuEntry kSampleMenus[] = {{"mnu_view", MenuGroup::ViewFullScreen, 10, kSampleCommand}};
 
-// A subsystem the main window has never heard of.
+// Browse: a command whose look and button a module declares while nobody handles it here.
+constexpr CommandDeclaration kSampleLooks[] = {
+    {cmd::ID_FILE_BROWSE, {"folder-open", "ids_browse", {ToolbarGroup::Browse, 10}}},
+};
+
+// A subsystem the main window has never heard of. Its command brings its own look: menu text, icon,
+// tooltip and a button on the microscope toolbar.
 class SampleSubsystem final : public Module {
 public:
     void Start(ModuleHost& host) override {
-        host.AddCommand({kSampleCommand, [this] { ++runs; },
+        host.AddCommand({kSampleCommand,
+                         [this] { ++runs; },
                          [this] {
                              return CommandState{enabled, false, {}};
-                         }});
+                         },
+                         {"system-run", "ids_sampletip", {ToolbarGroup::Report, 10}, {}, "ids_sampletext"}});
+        host.DeclareCommands(kSampleLooks);
         host.AddMenuTable(kSampleMenus);
         host.AddPane({kSamplePane, "ids_sample", PaneSide::Right, 0, [](QWidget* parent) {
                           auto* content = new QLabel(QStringLiteral("sample"), parent);
@@ -177,6 +189,34 @@ TEST_F(ModuleContributionsTest, ActiveChildComesBeforeTheModules) {
     EXPECT_EQ(sample.runs, 1);
     frame->RefreshCommandStates();
     EXPECT_TRUE(MenuEntry("mnu_view", kSampleCommand)->isEnabled());
+}
+
+TEST_F(ModuleContributionsTest, CommandBringsItsTextIconTooltipAndButton) {
+    lngx_load_text_for_testing(
+        QStringLiteral("ids_sampletext = Sa&mple\tCtrl+F9\nids_sampletip = A sample\n"));
+    SetMainFrame(nullptr);
+    frame = std::make_unique<CMainFrame>(false);
+    ASSERT_TRUE(frame->Create());
+    SetMainFrame(frame.get());
+    QAction* entry = MenuEntry("mnu_view", kSampleCommand);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), u"Sa&mple");
+    EXPECT_EQ(entry->shortcut(), QKeySequence(QStringLiteral("Ctrl+F9")));
+    EXPECT_EQ(entry->toolTip(), u"A sample");
+    EXPECT_EQ(frame->services().CommandIconName(kSampleCommand), u"system-run");
+    // The buttons in their groups' order, the window's own boxes between them.
+    std::vector<unsigned> buttons;
+    for (const QAction* a : frame->mainToolBar()->actions())
+        buttons.push_back(a->isSeparator() ? 0u : a->data().toUInt());
+    EXPECT_EQ(buttons,
+              (std::vector<unsigned>{cmd::ID_FILE_BROWSE, 0, cmd::ID_UNIT_COMBO, cmd::ID_MAGNIFICATION_COMBO,
+                                     cmd::ID_ZOOM_COMBO, 0, kSampleCommand}));
+    // The module's looks go with it.
+    TheMainHost().StopModule(sample);
+    EXPECT_TRUE(frame->services().CommandIconName(kSampleCommand).isEmpty());
+    EXPECT_TRUE(frame->services().CommandIconName(cmd::ID_FILE_BROWSE).isEmpty());
+    TheMainHost().StartModule(sample);
+    lngx_load_text_for_testing(QString());
 }
 
 TEST_F(ModuleContributionsTest, CommandsNobodyHandlesAreDisabled) {

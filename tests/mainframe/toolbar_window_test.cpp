@@ -64,6 +64,44 @@ public:
     }
 };
 
+using TB = ToolbarGroup;
+
+// The buttons the modules declare, as far as these tests look at them: open, save and the
+// browsers, the measuring tools with their variant menus, and the astronomy toolbar's markers and
+// frames.
+constexpr CommandDeclaration kModuleButtons[] = {
+    {cmd::ID_FILE_OPEN, {"document-open", "ids_open", {TB::File, 10}, {TB::File, 10}}},
+    {cmd::ID_FILE_SAVE, {"document-save", "ids_save", {TB::File, 20}, {TB::File, 20}}},
+    {cmd::ID_FILE_BROWSE, {"folder-open", "ids_browse", {TB::Browse, 10}, {TB::File, 40}}},
+    {cmd::ID_FILE_THUMBNAIL, {"view-preview", "ids_thumbnail", {TB::Browse, 20}, {TB::File, 50}}},
+    {cmd::ID_MODE_TRACK, {"transform-move", "ids_toolbartrack", {TB::Mode, 10}, {TB::Mode, 10}}},
+    {cmd::ID_MEASURE_OBJECT_SELECT, {"edit-select", "ids_toolbarselect", {TB::MeasureShapes, 10}}},
+    {cmd::ID_MEASURE_ANGLE, {"snap-angle", "ids_angle", {TB::MeasureShapes, 20}}},
+    {cmd::ID_MEASURE_LINE, {"draw-line", "ids_line", {TB::MeasureShapes, 40}}},
+    {cmd::ID_MEASURE_RECTANGLE, {"draw-rectangle", "ids_rect", {TB::MeasureShapes, 90}}},
+    {cmd::ID_MEASURE_ELLIPSE, {"draw-ellipse", "ids_ellipse", {TB::MeasureShapes, 100}}},
+    {cmd::ID_MEASURE_CIRCLE, {"draw-circle", "ids_circle", {TB::MeasureShapes, 110}}},
+    {cmd::ID_CROSSHAIR, {"crosshairs", "ids_toolbarcrosshair", {}, {TB::Markers, 10}}},
+    {cmd::ID_CIRCLE_MARKER, {"draw-circle", "ids_circle", {}, {TB::Markers, 20}}},
+    {cmd::ID_CENTER, {"zoom-fit-best", "ids_toolbarcenter", {}, {TB::Markers, 40}}},
+    {cmd::ID_PREVIOUS_FRAME, {"go-previous", "ids_serprev", {}, {TB::Frames, 10}}},
+    {cmd::ID_NEXT_FRAME, {"go-next", "ids_sernext", {}, {TB::Frames, 20}}},
+};
+
+// File > Open and Save, so that the File menu has commands beside the window's own.
+constexpr MenuEntry kModuleMenus[] = {
+    {"mnu_file", MenuGroup::FileOpen, 10, cmd::ID_FILE_OPEN},
+    {"mnu_file", MenuGroup::FileSave, 10, cmd::ID_FILE_SAVE},
+};
+
+class ModuleButtons final : public Module {
+public:
+    void Start(ModuleHost& host) override {
+        host.DeclareCommands(kModuleButtons);
+        host.AddMenuTable(kModuleMenus);
+    }
+};
+
 class ToolbarWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,6 +118,7 @@ protected:
             source.magnifications.push_back({QStringLiteral("%1x").arg(4 << i), QStringLiteral("um")});
         source.magnifications[2].unitAbbreviation = QStringLiteral("nm");
         OfferSource(&source);
+        TheMainHost().StartModule(buttons);
         for (ChildFrameClass c : {ChildFrameClass::ImageFrame, ChildFrameClass::BrowseFrame})
             TheMainHost().SetChildFrameFactory(c, [](int id) {
                 auto w = std::make_unique<QMdiSubWindow>();
@@ -93,6 +132,7 @@ protected:
         SetMainFrame(nullptr);
         frame.reset();
         OfferSource(nullptr);
+        TheMainHost().StopModule(buttons);
         for (ChildFrameClass c : {ChildFrameClass::ImageFrame, ChildFrameClass::BrowseFrame})
             TheMainHost().SetChildFrameFactory(c, nullptr);
         QCoreApplication::sendPostedEvents();
@@ -126,6 +166,7 @@ protected:
     }
 
     FakeBoxSource source;
+    ModuleButtons buttons;
     std::unique_ptr<CMainFrame> frame;
 };
 
@@ -279,9 +320,9 @@ TEST_F(ToolbarWindowTest, TabMenusOfImageAndOtherWindows) {
     ASSERT_NE(frame->CreateChildFrame(ChildFrameClass::BrowseFrame, 117), nullptr);
     menu = frame->TabContextMenu();
     // Two tabs in one group: either new group may take the active one.
-    EXPECT_EQ(Ids(*menu), (std::vector<unsigned>{cmd::ID_CLOSE_WINDOW, cmd::ID_CLOSE_ALL_BUT_THIS,
-                                                 cmd::ID_ACTIVATE_VIDEO_WINDOW, 0, cmd::ID_NEW_HORIZONTAL_TAB_GROUP,
-                                                 cmd::ID_NEW_VERTICAL_TAB_GROUP}));
+    EXPECT_EQ(Ids(*menu), (std::vector<unsigned>{
+                              cmd::ID_CLOSE_WINDOW, cmd::ID_CLOSE_ALL_BUT_THIS, cmd::ID_ACTIVATE_VIDEO_WINDOW,
+                              0, cmd::ID_NEW_HORIZONTAL_TAB_GROUP, cmd::ID_NEW_VERTICAL_TAB_GROUP}));
     // Close on the tab menu closes the active window.
     frame->RunCommand(cmd::ID_CLOSE_WINDOW);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

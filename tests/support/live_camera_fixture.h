@@ -1,5 +1,6 @@
 #pragma once
-// A main window with the camera module and the capture library started, image, camera and playback
+// A main window with the camera module, the files module's video roads (a source that fails to
+// start closes its window and says why) and the capture library started, image, camera and playback
 // windows registered, and the simulated cameras at their smallest preview size: the setting camera
 // tests start from. A test that starts its cameras otherwise sets its own starter after SetUp.
 
@@ -8,6 +9,7 @@
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_window.h"
+#include "files/ui/open_video.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
 #include "support/app_bench.h"
@@ -26,10 +28,17 @@
 #include <optional>
 #include <vector>
 
+// Open Video, Open URL and the video messages, as the files module registers them.
+class VideoRoadsModule final : public Module {
+public:
+    void Start(ModuleHost& host) override { RegisterOpenVideo(host); }
+};
+
 class LiveCameraFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         app.Start<ViewModule>();
+        app.Start<VideoRoadsModule>();
         app.Start<CameraModule>();
         main = std::make_unique<CMainFrame>(false);
         ASSERT_TRUE(main->Create());

@@ -29,6 +29,12 @@
 
 namespace {
 
+using TB = ToolbarGroup;
+
+constexpr CommandDeclaration kCalibrationCommands[] = {
+    {cmd::ID_MEASURE_CALIBRATE, {"measure", "ids_calibrate", {TB::Calibrate, 10}}},
+};
+
 constexpr MenuEntry kCalibrationMenus[] = {
     {"mnu_image", MenuGroup::ImageGeometry, 40, cmd::ID_IMAGE_DPI},
     {"mnu_measure", MenuGroup::MeasureCalibrate, 10, cmd::ID_MEASURE_CALIBRATE},
@@ -245,4 +251,5 @@ void CalibrationModule::Start(ModuleHost& host) {
                          return state;
                      }});
     host.AddMenuTable(kCalibrationMenus);
+    host.DeclareCommands(kCalibrationCommands);
 }

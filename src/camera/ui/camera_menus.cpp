@@ -11,6 +11,7 @@ constexpr MenuEntry kCameraMenus[] = {
     {kMenuBar, G::BarCamera, 0, 0, MenuShown::Microscope, "mnu_camera"},
     {kMenuBar, G::BarCamera, 0, 0, MenuShown::Astronomy, "mnu_camera", "mnu_capture"},
 
+    {"mnu_file", G::FileOpen, 30, cmd::ID_FILE_OPEN_BROADCAST},
     {"mnu_camera", G::CameraCapture, 10, cmd::ID_CAPTURE_IMAGE},
     // Start/Pause of the live video, with the Pause key.
     {"mnu_camera", G::CameraCapture, 20, cmd::ID_START_PAUSE},

@@ -45,9 +45,24 @@ public:
 
 namespace {
 
+using TB = ToolbarGroup;
+
+// The camera commands' looks and buttons: capture, the astronomy toolbar's recording, folder and
+// guiding buttons, and the grey calibration beside the length calibration.
+constexpr CommandDeclaration kCameraCommands[] = {
+    {cmd::ID_CAPTURE_IMAGE, {"camera-photo"}},
+    {cmd::ID_RECORD, {"media-record"}},
+    {cmd::ID_TIME_LAPSE, {"chronometer", "ids_autocapture", {}, {TB::Capture, 20}}},
+    {cmd::ID_BATCH_RECORD, {"media-record", "ids_batchrecord", {}, {TB::Capture, 30}}},
+    {cmd::ID_GO_TO_FOLDER, {"folder-pictures", "ids_toolbargoto", {}, {TB::CaptureFolder, 10}}},
+    {cmd::ID_ST4_GUIDING, {"view-media-visualization", "ids_toolbar_st4", {}, {TB::Guiding, 10}}},
+    {cmd::ID_GRAY_CALIBRATION, {"color-mode-black-white", "ids_toolbargray", {TB::Calibrate, 20}}},
+};
+
 void RegisterCommands(ModuleHost& host) {
     RegisterCameraCommands(host);
     host.AddMenuTable(CameraMenuTable());
+    host.DeclareCommands(kCameraCommands);
 }
 
 // The service dialogs have no menu entries: only their keys reach them (with Space held).

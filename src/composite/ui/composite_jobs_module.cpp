@@ -9,6 +9,15 @@
 
 namespace {
 
+using TB = ToolbarGroup;
+
+constexpr CommandDeclaration kCompositeCommands[] = {
+    {cmd::ID_COMPOSITE_STITCH,
+     {"view-split-left-right", "ids_stitch", {TB::Composite, 10}, {TB::Composite, 10}}},
+    {cmd::ID_COMPOSITE_EDF, {"merge", "ids_edf", {TB::Composite, 20}}},
+    {cmd::ID_COMPOSITE_HDR, {"color-management", "ids_toolbarhdr", {TB::Composite, 30}}},
+};
+
 constexpr MenuEntry kCompositeMenus[] = {
     {kMenuBar, MenuGroup::BarComposite, 0, 0, MenuShown::Always, "mnu_composite"},
     {"mnu_composite", MenuGroup::CompositeMake, 10, cmd::ID_COMPOSITE_STITCH},
@@ -44,6 +53,7 @@ std::vector<StatusPaneSpec> EdfStatusPanes(bool) {
 
 void CompositeJobsModule::Start(ModuleHost& host) {
     host.AddMenuTable(kCompositeMenus);
+    host.DeclareCommands(kCompositeCommands);
     host.SetStatusLayout(StatusLayout::Stitch, &StitchStatusPanes);
     host.SetStatusLayout(StatusLayout::Edf, &EdfStatusPanes);
     RegisterEdfCommands(host);

@@ -7,7 +7,9 @@
 #include "files/ui/document_open.h"
 #include "files/ui/file_commands.h"
 #include "files/ui/file_drops.h"
+#include "files/ui/open_video.h"
 #include "files/ui/recent_file_menu.h"
+#include "files/ui/url_downloader.h"
 #include "platform/app_settings.h"
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
@@ -25,10 +27,23 @@
 
 namespace {
 
+using TB = ToolbarGroup;
+
+// The file commands' looks and buttons: open and save, a SER file's frames.
+constexpr CommandDeclaration kFilesCommands[] = {
+    {cmd::ID_FILE_OPEN, {"document-open", "ids_open", {TB::File, 10}, {TB::File, 10}}},
+    {cmd::ID_FILE_SAVE, {"document-save", "ids_save", {TB::File, 20}, {TB::File, 20}}},
+    {cmd::ID_FILE_QUICK_SAVE, {"document-save-all", "ids_quicksave", {TB::File, 30}}},
+    {cmd::ID_FILE_SAVE_AS, {"document-save-as"}},
+    {cmd::ID_PREVIOUS_FRAME, {"go-previous", "ids_serprev", {}, {TB::Frames, 10}}},
+    {cmd::ID_NEXT_FRAME, {"go-next", "ids_sernext", {}, {TB::Frames, 20}}},
+};
+
 // File's own entries and, in astronomy, Tools' stepping through a video file's frames. The recent
 // files take the place of the first one's entry.
 constexpr MenuEntry kFilesMenus[] = {
     {"mnu_file", MenuGroup::FileOpen, 10, cmd::ID_FILE_OPEN},
+    {"mnu_file", MenuGroup::FileOpen, 20, cmd::ID_FILE_OPEN_VIDEO},
     {"mnu_file", MenuGroup::FileSave, 10, cmd::ID_FILE_SAVE},
     {"mnu_file", MenuGroup::FileSave, 20, cmd::ID_FILE_SAVE_AS},
     {"mnu_file", MenuGroup::FileSave, 30, cmd::ID_FILE_QUICK_SAVE},
@@ -92,7 +107,11 @@ void FilesModule::Start(ModuleHost& host) {
     host_ = &host;
     RegisterFileCommands(host);
     RegisterRecentFileCommands(host, recent_);
+    RegisterOpenVideo(host);
+    static DialogUrlDownloader downloader;
+    host.Offer<UrlDownloader>(&downloader);
     host.AddMenuTable(kFilesMenus);
+    host.DeclareCommands(kFilesCommands);
     InstallFileSavers();
     host.SetMessageHandler(msg::MSG_OPEN_PATH, &OpenSentPath);
     host.AddStartupStep(StartupStep::MetadataFields, [] {

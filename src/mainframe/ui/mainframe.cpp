@@ -7,14 +7,11 @@
 #include "mainframe/help_document.h"
 #include "mainframe/main_host.h"
 #include "mainframe/menu_merge.h"
-#include "mainframe/ui/open_url_dlg.h"
-#include "mainframe/ui/open_video.h"
 #include "mainframe/ui/pane_auto_hide.h"
 #include "mainframe/ui/preferences_command.h"
 #include "mainframe/ui/status_bar.h"
 #include "mainframe/ui/tab_groups.h"
 #include "mainframe/ui/toolbar_boxes.h"
-#include "mainframe/ui/url_downloader.h"
 #include "platform/command_ids.h"
 #include "platform/desktop_ids.h"
 #include "platform/main_messages.h"
@@ -94,7 +91,10 @@ public:
     QAction* Action(unsigned commandId) override { return frame_.action(commandId); }
     QMenu* Menu(const QString& key) override { return frame_.menuBar()->findChild<QMenu*>(key); }
     void RefreshCommandStates() override { frame_.RefreshCommandStates(); }
-    QString CommandIconName(unsigned commandId) override { return IconNameForCommand(commandId); }
+    QString CommandIconName(unsigned commandId) override {
+        const CommandLook* look = frame_.LookOf(commandId);
+        return look && look->icon ? QString::fromLatin1(look->icon) : QString();
+    }
     std::optional<std::pair<int, int>> FitZoom(QWidget* view, int width, int height, bool cover,
                                                bool extended) override {
         const ZoomRatio zoom = frame_.ComputeFitZoom(view, width, height, cover, extended);
@@ -177,7 +177,6 @@ void PostOpenPath(const QString& path) {
 
 CMainFrame::CMainFrame(bool astronomy)
     : host_(TheMainHost()), services_(std::make_unique<MainFrameServices>(*this)),
-      downloader_(std::make_unique<DialogUrlDownloader>()),
       preferences_(std::make_unique<PreferencesOpener>(this, astronomy)), astronomy_(astronomy) {
     // The main window's fixed class name, by which tools and tests find it.
     setObjectName(QStringLiteral("{514CAF40-BC61-4056-A7FD-D9B6252DC724}"));
@@ -212,8 +211,6 @@ CMainFrame::~CMainFrame() {
     // The window's destruction: hot keys released.
     hotKeys_.reset();
     host_.DetachWindow(services_.get());
-    if (host_.Find<UrlDownloader>() == downloader_.get())
-        host_.Offer<UrlDownloader>(nullptr);
     if (host_.Find<PreferencesSheetAccess>() == preferences_.get())
         host_.Offer<PreferencesSheetAccess>(nullptr);
     if (g_mainFrame == this)
@@ -221,7 +218,6 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::Create() {
-    host_.Offer<UrlDownloader>(downloader_.get());
     host_.Offer<PreferencesSheetAccess>(preferences_.get());
     BuildOwnCommands();
     BuildMenus();
@@ -246,7 +242,6 @@ bool CMainFrame::Create() {
     if (!BuildToolbar())
         return false;
     RestoreToolbarState();
-    InstallOpenVideo(*this);
 
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
                    QMainWindow::AllowNestedDocks);
@@ -290,16 +285,17 @@ QString CMainFrame::CaptionText() const {
 QAction* CMainFrame::MakeAction(unsigned id) {
     if (auto it = actions_.find(id); it != actions_.end())
         return it->second;
-    const QString key = MenuKey(id);
+    const QString key = CommandTextKey(id);
     const MenuText text = SplitMenuText(lngx_string(key));
     auto* a = new QAction(text.text == key ? QString::number(id) : text.text, this);
-    a->setObjectName(key);
+    a->setObjectName(MenuKey(id));
     a->setData(id);
     if (!text.shortcut.isEmpty())
         a->setShortcut(QKeySequence(text.shortcut));
-    if (const QString icon = IconNameForCommand(id); !icon.isEmpty())
-        a->setIcon(QIcon::fromTheme(icon));
-    a->setToolTip(ToolbarTooltip(id, text.text));
+    const CommandLook* look = LookOf(id);
+    if (look && look->icon)
+        a->setIcon(QIcon::fromTheme(QString::fromLatin1(look->icon)));
+    a->setToolTip(ToolbarTooltip(look ? look->tooltipKey : nullptr, text.text));
     connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
     actions_[id] = a;
     return a;
@@ -385,7 +381,7 @@ bool CMainFrame::BuildToolbar() {
     toolbar_->setIconSize(QSize(ScaledX(16), ScaledX(16)));
     boxes_ =
         new ToolbarBoxSet([this] { return groups_->Current(); }, [this] { return currentVideoFrame_; }, this);
-    FillToolbar(ToolbarButtons(astronomy_));
+    FillToolbar(ShippedToolbar());
     for (QMdiArea* group : groups_->Groups())
         InstallTabMenu(group);
     return true;
@@ -680,7 +676,7 @@ void CMainFrame::OnPaneMenu(unsigned id, QPoint globalPos) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("paneMenu"));
     for (unsigned c : commands->second) {
-        const MenuText text = SplitMenuText(lngx_string(MenuKey(c)));
+        const MenuText text = SplitMenuText(lngx_string(CommandTextKey(c)));
         QAction* a = menu.addAction(text.text);
         a->setData(c);
     }
@@ -735,14 +731,6 @@ ZoomRatio CMainFrame::ComputeFitZoom(QWidget* view, int width, int height, bool 
     return ::ComputeFitZoom(area, width, height, cover, extended);
 }
 
-void CMainFrame::OnOpenUrl() {
-    COpenurlDlg dialog(this);
-    if (dialog.exec() != QDialog::Accepted || dialog.address().isEmpty())
-        return;
-    PostScopeMessage(this, msg::MSG_OPEN_VIDEO, 0, 1,
-                     MakePayload(std::make_unique<QString>(dialog.address())));
-}
-
 bool CMainFrame::event(QEvent* e) {
     if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked) {
         blockedByModal_ = e->type() == QEvent::WindowBlocked;
@@ -752,7 +740,7 @@ bool CMainFrame::event(QEvent* e) {
         return QMainWindow::event(e);
     auto* m = static_cast<ScopeMessageEvent*>(e);
     m->accept();
-    if (HandleVideoMessage(*this, *m) || HandleFrameMessage(*m))
+    if (HandleFrameMessage(*m))
         return true;
     if (const MessageHandler handler = host_.HandlerFor(m->message())) {
         handler(*m);

@@ -10,6 +10,7 @@
 #include "mainframe/close_windows.h"
 #include "mainframe/fit_zoom.h"
 #include "mainframe/status_layout.h"
+#include "platform/command_declarations.h"
 #include "platform/command_state.h"
 
 #include <QMainWindow>
@@ -20,7 +21,6 @@
 #include <vector>
 
 class CMFCStatusBarMoreClick;
-class DialogUrlDownloader;
 class GlobalHotKeys;
 class MainHost;
 class MdiTabGroups;
@@ -84,6 +84,13 @@ public:
     std::unique_ptr<QMenu> TabContextMenu();
     // Puts the buttons of these commands on the toolbar (0: separator), replacing what it holds.
     void FillToolbar(const std::vector<unsigned>& ids);
+    // The toolbar of the configuration as shipped: the window's own buttons and those the modules
+    // declared, merged by group (0: separator).
+    std::vector<unsigned> ShippedToolbar() const;
+    // A command's declared look, the modules' or the window's own; null when nobody declared one.
+    const CommandLook* LookOf(unsigned commandId) const;
+    // The translation key of a command's menu text.
+    QString CommandTextKey(unsigned commandId) const;
     // The toolbar as shipped; its saved state goes.
     void ResetToolbar();
     // Adds a command's button before an action of the toolbar (null: at the end).
@@ -133,6 +140,8 @@ private:
     // A docking pane with the content a module registered for it, or an empty surface.
     QDockWidget* MakePane(int paneId, const char* captionKey, Qt::DockWidgetArea side);
     QAction* MakeAction(unsigned id);
+    // A command's menu text without its shortcut.
+    QString CommandText(unsigned commandId) const;
     void RemoveHelpContentsWhenNoHelp(QMenu* help, QAction* helpTop);
     QString CaptionText() const;
     void OnStatusMessage(int message, long long wParam);
@@ -143,7 +152,6 @@ private:
     void TogglePane(int paneId);
     bool HasModifiedImageView() const;
     void OnSubWindowActivated(QMdiSubWindow* window);
-    void OnOpenUrl();
     // The window's own commands, and who decides a command's state.
     void BuildOwnCommands();
     void AskAndResetToolbar();
@@ -164,7 +172,6 @@ private:
 
     MainHost& host_;
     std::unique_ptr<MainWindowServices> services_;
-    std::unique_ptr<DialogUrlDownloader> downloader_;
     std::unique_ptr<PreferencesOpener> preferences_;
     bool astronomy_;
     MdiTabGroups* groups_ = nullptr;

@@ -6,6 +6,7 @@
 #include "mainframe/bar_menus.h"
 #include "mainframe/command_table.h"
 #include "mainframe/main_host.h"
+#include "mainframe/toolbar_merge.h"
 #include "mainframe/ui/tab_groups.h"
 #include "mainframe/ui/toolbar_boxes.h"
 #include "mainframe/ui/toolbar_customize_dlg.h"
@@ -35,12 +36,7 @@
 
 namespace {
 
-// A command's menu text without its shortcut.
-QString CommandText(unsigned id) {
-    return SplitMenuText(lngx_string(MenuKey(id))).text;
-}
-
-void AddItems(QMenu& menu, const std::vector<unsigned>& ids,
+void AddItems(QMenu& menu, const std::vector<unsigned>& ids, const std::function<QString(unsigned)>& textOf,
               const std::function<QAction*(unsigned)>& actionFor) {
     for (unsigned id : ids) {
         if (id == 0) {
@@ -51,7 +47,7 @@ void AddItems(QMenu& menu, const std::vector<unsigned>& ids,
             menu.addAction(shared);
             continue;
         }
-        QAction* a = menu.addAction(CommandText(id));
+        QAction* a = menu.addAction(textOf(id));
         a->setData(id);
     }
 }
@@ -79,6 +75,30 @@ void NameToolbarButton(QToolBar* toolbar, QAction* action) {
 
 } // namespace
 
+const CommandLook* CMainFrame::LookOf(unsigned commandId) const {
+    if (const CommandLook* declared = host_.FindLook(commandId))
+        return declared;
+    return FrameCommandLook(commandId);
+}
+
+QString CMainFrame::CommandTextKey(unsigned commandId) const {
+    const CommandLook* look = LookOf(commandId);
+    return look && look->textKey ? QString::fromLatin1(look->textKey) : MenuKey(commandId);
+}
+
+// A command's menu text without its shortcut.
+QString CMainFrame::CommandText(unsigned commandId) const {
+    return SplitMenuText(lngx_string(CommandTextKey(commandId))).text;
+}
+
+std::vector<unsigned> CMainFrame::ShippedToolbar() const {
+    std::vector<ToolbarEntry> entries = ToolbarEntriesOf(FrameCommandDeclarations(), astronomy_);
+    const std::vector<CommandDeclaration> declared = host_.Declarations();
+    const std::vector<ToolbarEntry> modules = ToolbarEntriesOf(declared, astronomy_);
+    entries.insert(entries.end(), modules.begin(), modules.end());
+    return MergeToolbarTables(entries);
+}
+
 void CMainFrame::FillToolbar(const std::vector<unsigned>& ids) {
     ClearToolbar(toolbar_);
     for (unsigned id : ids) {
@@ -86,8 +106,6 @@ void CMainFrame::FillToolbar(const std::vector<unsigned>& ids) {
             toolbar_->addSeparator();
             continue;
         }
-        if (id == cmd::ID_PLAY)
-            continue; // its image is the play image of the pause button; it is no button of its own
         if (QComboBox* combo = boxes_->MakeBox(id, toolbar_)) {
             toolbar_->addWidget(combo)->setData(id);
             continue;
@@ -175,21 +193,13 @@ std::vector<ToolbarButtonState> ButtonsOf(const QToolBar* toolbar) {
     return buttons;
 }
 
-std::vector<unsigned> ShippedButtons(bool astronomy) {
-    std::vector<unsigned> ids;
-    for (unsigned id : ToolbarButtons(astronomy))
-        if (id != cmd::ID_PLAY)
-            ids.push_back(id);
-    return ids;
-}
-
 } // namespace
 
 void CMainFrame::SaveToolbarState() {
     if (!toolbar_)
         return;
     const std::vector<ToolbarButtonState> buttons = ButtonsOf(toolbar_);
-    if (IsToolbarAsShipped(ShippedButtons(astronomy_), buttons))
+    if (IsToolbarAsShipped(ShippedToolbar(), buttons))
         settings::Remove(AppProfile(), settings::kToolbarButtons);
     else
         settings::Put(AppProfile(), settings::kToolbarButtons, ToolbarStateText(buttons));
@@ -200,7 +210,7 @@ void CMainFrame::RestoreToolbarState() {
     if (saved.isEmpty())
         return;
     // Any command of the menus or the shipped toolbar may come back.
-    std::vector<unsigned> known = ShippedButtons(astronomy_);
+    std::vector<unsigned> known = ShippedToolbar();
     for (const auto& [id, a] : actions_)
         known.push_back(id);
     const std::vector<unsigned> ids = ToolbarButtonsFromText(saved, known);
@@ -219,7 +229,7 @@ void CMainFrame::RestoreToolbarState() {
 }
 
 void CMainFrame::ResetToolbar() {
-    FillToolbar(ToolbarButtons(astronomy_));
+    FillToolbar(ShippedToolbar());
     settings::Remove(AppProfile(), settings::kToolbarButtons);
 }
 
@@ -240,7 +250,8 @@ std::unique_ptr<QMenu> CMainFrame::BarContextMenu(QWidget* clicked) {
     }
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName(QStringLiteral("barmenu"));
-    AddItems(*menu, BarContextMenuItems(astronomy_, spot), [this](unsigned id) -> QAction* {
+    const auto textOf = [this](unsigned id) { return CommandText(id); };
+    AddItems(*menu, BarContextMenuItems(astronomy_, spot), textOf, [this](unsigned id) -> QAction* {
         if (id == kResetToolbarCommand) {
             QAction* reset = new QAction(lngx_string("ids_toolbarreset"), nullptr);
             reset->setData(id);
@@ -279,8 +290,9 @@ std::unique_ptr<QMenu> CMainFrame::TabContextMenu() {
     const bool imageWindow = IsScopeFrameClass(kind);
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName(QStringLiteral("tabmenu"));
-    AddItems(*menu, TabContextMenuItems(imageWindow, groups_->AllowedMoves()),
-             [this](unsigned id) { return MakeAction(id); });
+    AddItems(
+        *menu, TabContextMenuItems(imageWindow, groups_->AllowedMoves()),
+        [this](unsigned id) { return CommandText(id); }, [this](unsigned id) { return MakeAction(id); });
     return menu;
 }
 

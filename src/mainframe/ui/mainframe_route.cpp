@@ -9,7 +9,6 @@
 #include "mainframe/help_document.h"
 #include "mainframe/main_host.h"
 #include "mainframe/startup_rules.h"
-#include "mainframe/ui/open_video.h"
 #include "mainframe/ui/preferences_command.h"
 #include "mainframe/ui/tab_groups.h"
 #include "platform/command_ids.h"
@@ -77,9 +76,7 @@ void CMainFrame::BuildOwnCommands() {
     groupCommand(cmd::ID_MOVE_TO_NEXT_TAB_GROUP, kMoveToNextGroup, [this] { groups_->MoveToGroup(1); });
     groupCommand(cmd::ID_MOVE_TO_PREVIOUS_TAB_GROUP, kMoveToPreviousGroup,
                  [this] { groups_->MoveToGroup(-1); });
-    add(kOpenVideoCommand, [this] { RunOpenVideo(*this); });
     add(cmd::ID_APP_EXIT, [this] { close(); });
-    add(cmd::ID_OPEN_URL, [this] { OnOpenUrl(); });
     add(cmd::ID_PREFERENCES, [this] { preferences_->Open(preferences_->FirstCaption()); });
     add(cmd::ID_GRID_SETTINGS, [this] { preferences_->Open(QStringLiteral("ids_grids")); });
     add(

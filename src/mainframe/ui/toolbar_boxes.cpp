@@ -65,7 +65,8 @@ QComboBox* ToolbarBoxSet::MakeBox(unsigned id, QToolBar* toolbar) {
         return nullptr;
     auto* combo = new QComboBox(toolbar);
     combo->setObjectName(QString::number(id));
-    combo->setToolTip(ToolbarTooltip(id, {}));
+    const CommandLook* look = FrameCommandLook(id);
+    combo->setToolTip(ToolbarTooltip(look ? look->tooltipKey : nullptr, {}));
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     switch (id) {
     case cmd::ID_ZOOM_COMBO: {

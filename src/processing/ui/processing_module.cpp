@@ -33,6 +33,14 @@
 
 namespace {
 
+using TB = ToolbarGroup;
+
+constexpr CommandDeclaration kProcessingCommands[] = {
+    {cmd::ID_IMAGE_SIZE, {"transform-scale"}},      {cmd::ID_PROCESS_BRIGHTNESS_CONTRAST, {"adjustlevels"}},
+    {cmd::ID_IMAGE_INVERT, {"edit-select-invert"}}, {cmd::ID_ROTATE_90, {"object-rotate-right"}},
+    {cmd::ID_ROTATE_270, {"object-rotate-left"}},
+};
+
 QString degreesLabel(const char* key, const QString& angle) {
     return QStringLiteral("%1: %2%3").arg(lngx_string(key), angle, lngx_string("ids_anglesym1"));
 }
@@ -343,4 +351,5 @@ void ProcessingModule::Start(ModuleHost& host) {
                          return state;
                      }});
     host.AddMenuTable(ProcessingMenuTable());
+    host.DeclareCommands(kProcessingCommands);
 }

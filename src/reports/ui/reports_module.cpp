@@ -30,6 +30,12 @@
 
 namespace {
 
+using TB = ToolbarGroup;
+
+constexpr CommandDeclaration kReportsCommands[] = {
+    {cmd::ID_REPORT, {"x-office-document", "ids_report", {TB::Report, 10}}},
+};
+
 // Its template submenu follows the entry once the main window stands (HookTemplateMenu).
 constexpr MenuEntry kReportsMenus[] = {
     {"mnu_file", MenuGroup::FileReport, 10, cmd::ID_REPORT},
@@ -116,6 +122,8 @@ void ReportsModule::Start(ModuleHost& host) {
     host_ = &host;
     host.Offer<CustomCalculationService>(&scripting_);
     host.Offer<CustomDefinitionDialogs>(&scripting_);
+    // The looks stand in both configurations, as every command's do.
+    host.DeclareCommands(kReportsCommands);
     // Reports belong to the microscope configuration.
     if (Identity().astronomyMode)
         return;

@@ -15,6 +15,12 @@
 
 namespace {
 
+using TB = ToolbarGroup;
+
+constexpr CommandDeclaration kUpdaterCommands[] = {
+    {cmd::ID_APP_ABOUT, {"help-about"}},
+};
+
 constexpr MenuEntry kUpdaterMenus[] = {
     {"mnu_help", MenuGroup::HelpAbout, 10, cmd::ID_APP_ABOUT},
 };
@@ -58,6 +64,7 @@ void UpdaterModule::Start(ModuleHost& host) {
     });
     host.AddCommand({cmd::ID_APP_ABOUT, [this, &host] { ShowAbout(host); }, nullptr});
     host.AddMenuTable(kUpdaterMenus);
+    host.DeclareCommands(kUpdaterCommands);
     // The same as About's "Software upgrade", asked for by a message.
     host.SetMessageHandler(msg::MSG_UPDATE_CHECK, [this, &host](ScopeMessageEvent&) {
         if (updater_ && !updater_->CheckRecordedSetup().empty())

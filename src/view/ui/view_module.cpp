@@ -22,6 +22,35 @@
 
 namespace {
 
+using TB = ToolbarGroup;
+
+// The image windows' commands: modes, editing, zoom, the live window's markers, playback.
+constexpr CommandDeclaration kViewCommands[] = {
+    {cmd::ID_MODE_TRACK, {"transform-move", "ids_toolbartrack", {TB::Mode, 10}, {TB::Mode, 10}}},
+    {cmd::ID_MODE_RECT_SELECT, {"select-rectangular", "ids_toolbarrectselect"}},
+    {cmd::ID_EXTERNAL_APPLICATION, {"system-run", "ids_external", {TB::External, 10}}},
+    {cmd::ID_CROSSHAIR, {"crosshairs", "ids_toolbarcrosshair", {}, {TB::Markers, 10}}},
+    {cmd::ID_CIRCLE_MARKER, {"draw-circle", "ids_circle", {}, {TB::Markers, 20}}},
+    {cmd::ID_CIRCLE_HOLE, {"draw-donut", "ids_toolbarcirclehole", {}, {TB::Markers, 30}}},
+    {cmd::ID_CENTER, {"zoom-fit-best", "ids_toolbarcenter", {}, {TB::Markers, 40}}},
+    {cmd::ID_EDIT_UNDO, {"edit-undo"}},
+    {cmd::ID_EDIT_REDO, {"edit-redo"}},
+    {cmd::ID_EDIT_CUT, {"edit-cut"}},
+    {cmd::ID_EDIT_COPY, {"edit-copy"}},
+    {cmd::ID_EDIT_PASTE, {"edit-paste"}},
+    {cmd::ID_EDIT_DELETE, {"edit-delete"}},
+    {cmd::ID_EDIT_SELECT_ALL, {"edit-select-all"}},
+    {cmd::ID_EDIT_SELECT_NONE, {"edit-select-none"}},
+    {cmd::ID_VIEW_ACTUAL_SIZE, {"zoom-original"}},
+    // Pause is the recording's and the playback's; Play is the image Pause shows while paused.
+    {cmd::ID_PAUSE, {"media-playback-pause", "ids_pause", {}, {TB::Pause, 10}}},
+    {cmd::ID_PLAY, {"media-playback-start"}},
+    {cmd::ID_PLAYBACK_SLOWER, {"media-seek-backward"}},
+    {cmd::ID_PLAYBACK_FASTER, {"media-seek-forward"}},
+    {cmd::ID_PLAYBACK_NORMAL_SPEED, {"media-playlist-normal"}},
+    {cmd::ID_PLAYBACK_STEP, {"media-skip-forward"}},
+};
+
 using G = MenuGroup;
 
 // Most are commands the image windows take themselves: Edit, zoom, full screen, the grid modes, the
@@ -164,6 +193,7 @@ void ViewModule::Start(ModuleHost& host) {
     host.AddPane(std::move(undoPane));
     RegisterUndoCommands(host, registry);
     host.AddMenuTable(kViewMenus);
+    host.DeclareCommands(kViewCommands);
     host.SetStatusLayout(StatusLayout::Image, &ImageStatusPanes);
     RegisterGridParts(host);
     RegisterFactories(host, registry);

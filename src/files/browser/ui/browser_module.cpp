@@ -33,6 +33,16 @@
 
 namespace {
 
+using TB = ToolbarGroup;
+
+// The browsers' looks and buttons (beside open and save in astronomy).
+constexpr CommandDeclaration kBrowserCommands[] = {
+    {cmd::ID_FILE_BROWSE, {"folder-open", "ids_browse", {TB::Browse, 10}, {TB::File, 40}}},
+    {cmd::ID_FILE_THUMBNAIL, {"view-preview", "ids_thumbnail", {TB::Browse, 20}, {TB::File, 50}}},
+    {cmd::ID_FILE_BATCH_SAVE, {"document-save-all"}},
+    {cmd::ID_FILE_PROPERTIES, {"document-properties"}},
+};
+
 // The folder browser's status layout: how many files, the selection, the file under the pointer.
 std::vector<StatusPaneSpec> BrowseStatusPanes(bool) {
     std::vector<StatusPaneSpec> panes = {
@@ -181,6 +191,7 @@ void BrowserModule::Start(ModuleHost& host) {
     services_ = std::make_unique<Services>(*context_);
     BrowserContext& context = *context_;
     host.AddMenuTable(kBrowserMenus);
+    host.DeclareCommands(kBrowserCommands);
     host.SetStatusLayout(StatusLayout::Browse, &BrowseStatusPanes);
     host.SetStatusLayout(StatusLayout::Thumbnail, &StripStatusPanes);
 

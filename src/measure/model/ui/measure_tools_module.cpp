@@ -33,6 +33,32 @@ void MeasureToolsModule::Drawing::CancelToolShapes() {
 
 namespace {
 
+using TB = ToolbarGroup;
+
+// The measuring tools' looks and buttons, in the order of the Measure menu's shapes.
+constexpr CommandDeclaration kMeasureToolCommands[] = {
+    {cmd::ID_MEASURE_OBJECT_SELECT, {"edit-select", "ids_toolbarselect", {TB::MeasureShapes, 10}}},
+    {cmd::ID_MEASURE_ANGLE, {"snap-angle", "ids_angle", {TB::MeasureShapes, 20}}},
+    {cmd::ID_MEASURE_POINT, {"draw-freehand", "ids_point", {TB::MeasureShapes, 30}}},
+    {cmd::ID_MEASURE_LINE, {"draw-line", "ids_line", {TB::MeasureShapes, 40}}},
+    {cmd::ID_MEASURE_ARBITRARY_LINE, {"draw-bezier-curves", "ids_line3p", {TB::MeasureShapes, 50}}},
+    {cmd::ID_MEASURE_PARALLEL, {"distribute-horizontal-equal", "ids_parallel", {TB::MeasureShapes, 60}}},
+    {cmd::ID_MEASURE_TWO_PARALLELS, {"object-columns", "ids_line4", {TB::MeasureShapes, 70}}},
+    {cmd::ID_MEASURE_VERTICAL, {"align-vertical-center", "ids_vertical", {TB::MeasureShapes, 80}}},
+    {cmd::ID_MEASURE_RECTANGLE, {"draw-rectangle", "ids_rect", {TB::MeasureShapes, 90}}},
+    {cmd::ID_MEASURE_ELLIPSE, {"draw-ellipse", "ids_ellipse", {TB::MeasureShapes, 100}}},
+    {cmd::ID_MEASURE_CIRCLE, {"draw-circle", "ids_circle", {TB::MeasureShapes, 110}}},
+    {cmd::ID_MEASURE_ANNULUS, {"draw-donut", "ids_annulus", {TB::MeasureShapes, 120}}},
+    {cmd::ID_MEASURE_TWO_CIRCLES, {"draw-halfcircle3", "ids_twocircles", {TB::MeasureShapes, 130}}},
+    {cmd::ID_MEASURE_ARC, {"draw-halfcircle1", "ids_arc", {TB::MeasureShapes, 140}}},
+    {cmd::ID_MEASURE_TEXT, {"draw-text", "ids_text", {TB::MeasureShapes, 150}}},
+    {cmd::ID_MEASURE_POLYGON, {"draw-polygon", "ids_polygon", {TB::MeasureShapes, 160}}},
+    {cmd::ID_MEASURE_SCALE_BAR, {"tool-measure", "ids_scalebar", {TB::MeasureShapes, 170}}},
+    {cmd::ID_MEASURE_ARROW, {"draw-arrow", "ids_arrow", {TB::MeasureShapes, 180}}},
+    {cmd::ID_MEASURE_CUSTOM_OBJECT, {"draw-cuboid", "ids_custommo", {TB::MeasureCustom, 10}}},
+    {cmd::ID_MEASURE_OPTIONS, {"tool-measure"}},
+};
+
 void InstallToolDialogs(DrawingTools& tools) {
     tools.beep = [] { QApplication::beep(); };
     tools.askRemove = [] {
@@ -81,6 +107,7 @@ void MeasureToolsModule::Start(ModuleHost& host) {
             [&host](MeasureEvent code, QObject*, const void*) { RouteMeasureEventToMainWindow(host, code); });
     RegisterMeasureOptionsCommands(host);
     host.AddMenuTable(MeasureMenuTable());
+    host.DeclareCommands(kMeasureToolCommands);
     // Measure > Custom names the user-defined composite types; an image window starts drawing one.
     for (unsigned id = cmd::ID_MEASURE_OBJECT_TYPE_FIRST; id <= cmd::ID_MEASURE_OBJECT_TYPE_LAST; ++id)
         host.AddCommand({id, [] {},

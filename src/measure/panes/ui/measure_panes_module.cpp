@@ -22,6 +22,20 @@
 
 namespace {
 
+using TB = ToolbarGroup;
+
+// The measurement sheet's toolbar buttons.
+constexpr CommandDeclaration kMeasurePaneCommands[] = {
+    {cmd::ID_MEASURE_PANE_HTML, {"text-html"}},
+    {cmd::ID_MEASURE_PANE_WORKBOOK, {"x-office-spreadsheet"}},
+    {cmd::ID_MEASURE_PANE_CSV, {"text-csv"}},
+    {cmd::ID_MEASURE_PANE_CSV_PLUS, {"document-export"}},
+    {cmd::ID_MEASURE_PANE_CSV_PLUS_RESET, {"edit-clear"}},
+    {cmd::ID_MEASURE_PANE_HIGHLIGHT, {"draw-highlight"}},
+    {cmd::ID_MEASURE_PANE_SUBOBJECTS, {"object-group"}},
+    {cmd::ID_MEASURE_PANE_OPTIONS, {"configure"}},
+};
+
 constexpr MenuEntry kMeasurePanesMenus[] = {
     {"mnu_layer", MenuGroup::LayerCombine, 10, cmd::ID_LAYER_COMBINE},
     {"mnu_layer", MenuGroup::LayerCombine, 20, cmd::ID_LAYER_UNCOMBINE},
@@ -86,6 +100,8 @@ void InstallPaneMenuOn(QWidget* parent) {
 
 void MeasurePanesModule::Start(ModuleHost& host) {
     host_ = &host;
+    // The looks stand in both configurations, as every command's do.
+    host.DeclareCommands(kMeasurePaneCommands);
     if (Identity().astronomyMode)
         return;
     host.Offer<ObjectCombiner>(&combiner_);

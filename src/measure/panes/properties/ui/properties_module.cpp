@@ -20,6 +20,15 @@
 
 namespace {
 
+using TB = ToolbarGroup;
+
+// The layer pane's toolbar buttons.
+constexpr CommandDeclaration kLayerPaneCommands[] = {
+    {cmd::ID_LAYER_PANE_NEW, {"list-add"}},       {cmd::ID_LAYER_PANE_REMOVE, {"list-remove"}},
+    {cmd::ID_LAYER_PANE_RENAME, {"edit-rename"}}, {cmd::ID_LAYER_PANE_SHOW_HIDE, {"view-visible"}},
+    {cmd::ID_LAYER_PANE_CURRENT, {"checkmark"}},
+};
+
 // The Layer menu and the layer pane's commands; the other measurement modules join in at its groups.
 constexpr MenuEntry kLayerMenus[] = {
     {kMenuBar, MenuGroup::BarLayer, 0, 0, MenuShown::Microscope, "mnu_layer"},
@@ -53,6 +62,7 @@ void MeasurePropertiesModule::Start(ModuleHost& host) {
     host.Offer<ObjectPageSource>(this);
     RegisterLayerCommands(host);
     host.AddMenuTable(kLayerMenus);
+    host.DeclareCommands(kLayerPaneCommands);
 }
 
 void MeasurePropertiesModule::Stop() {

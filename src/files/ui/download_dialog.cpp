@@ -1,4 +1,4 @@
-#include "mainframe/ui/download_dialog.h"
+#include "files/ui/download_dialog.h"
 
 #include "platform/main_messages.h"
 #include "platform/messages.h"

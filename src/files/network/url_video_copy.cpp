@@ -1,4 +1,4 @@
-#include "mainframe/url_video_copy.h"
+#include "files/network/url_video_copy.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,7 +3,7 @@
 // shared (reference counted) by the caller, the progress dialog and the worker; the worker reports
 // to the dialog only through posted messages.
 
-#include "mainframe/download_buffer.h"
+#include "files/network/download_buffer.h"
 
 #include <QString>
 

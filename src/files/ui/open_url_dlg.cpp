@@ -1,4 +1,4 @@
-#include "mainframe/ui/open_url_dlg.h"
+#include "files/ui/open_url_dlg.h"
 
 #include "sdk/lngx/lngx.h"
 #include "sdk/lngx/ui/lngx_widgets.h"

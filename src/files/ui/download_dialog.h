@@ -3,7 +3,7 @@
 // when the worker has finished or the user cancels. RunUrlDownload is the whole road for a caller.
 
 #include "controls/ui/progress_dlg_base.h"
-#include "mainframe/download.h"
+#include "files/network/download.h"
 
 #include <memory>
 #include <thread>

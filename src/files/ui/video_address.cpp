@@ -1,8 +1,8 @@
-#include "mainframe/ui/video_address.h"
+#include "files/ui/video_address.h"
 
-#include "mainframe/main_host.h"
-#include "mainframe/ui/open_video.h"
-#include "mainframe/url_video_copy.h"
+#include "files/network/url_video_copy.h"
+#include "files/ui/open_video.h"
+#include "platform/module_host.h"
 #include "platform/url_download.h"
 #include "sdk/lngx/lngx.h"
 
@@ -47,7 +47,8 @@ bool IsLiveStreamAddress(const QString& address) {
 
 std::optional<QString> DownloadVideoFile(const QString& address, QWidget* parent, QString* failure) {
     failure->clear();
-    UrlDownloader* downloader = TheMainHost().Find<UrlDownloader>();
+    ModuleHost* host = ActiveModuleHost();
+    UrlDownloader* downloader = host ? host->Find<UrlDownloader>() : nullptr;
     if (!downloader) {
         *failure = lngx_string("ids_urlnotplayable").arg(address);
         return std::nullopt;

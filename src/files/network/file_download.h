@@ -2,7 +2,7 @@
 // Fetching a web address into a file with libcurl, on the caller's thread, continuing a partial file
 // where it stopped. The transfer follows the same rules as every download (download.h).
 
-#include "mainframe/download.h"
+#include "files/network/download.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "mainframe/download.h"
+#include "files/network/download.h"
 
 #include "platform/main_messages.h"
 #include "platform/messages.h"

@@ -1,8 +1,8 @@
 // The download record's callbacks, its failure texts, and the two small dialogs of the URL roads.
 
-#include "mainframe/download.h"
-#include "mainframe/ui/download_dialog.h"
-#include "mainframe/ui/open_url_dlg.h"
+#include "files/network/download.h"
+#include "files/ui/download_dialog.h"
+#include "files/ui/open_url_dlg.h"
 #include "platform/main_messages.h"
 #include "platform/messages.h"
 #include "sdk/lngx/lngx.h"

@@ -1,4 +1,4 @@
-#include "mainframe/download_buffer.h"
+#include "files/network/download_buffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "camera/capture_live_source.h"
+#include "files/ui/open_video.h"
+#include "files/ui/video_address.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
-#include "mainframe/ui/open_video.h"
-#include "mainframe/ui/video_address.h"
 #include "platform/messages.h"
 #include "sdk/capture/vcore.h"
 #include "sdk/lngx/lngx.h"
@@ -45,8 +45,15 @@ public:
     }
 };
 
+// Open Video, Open URL and their messages, as the files module registers them.
+class OpenVideoParts final : public Module {
+public:
+    void Start(ModuleHost& host) override { RegisterOpenVideo(host); }
+};
+
 class OpenVideoTest : public ::testing::Test {
 protected:
+    OpenVideoParts parts;
     QTemporaryDir dir;
     std::unique_ptr<CMainFrame> main;
     std::vector<QString> warnings;
@@ -71,6 +78,7 @@ protected:
             return chosen;
         };
         TheOpenVideoDialogs().warn = [this](const QString& text) { warnings.push_back(text); };
+        TheMainHost().StartModule(parts);
         main = std::make_unique<CMainFrame>(false);
         ASSERT_TRUE(main->Create());
         SetMainFrame(main.get());
@@ -80,6 +88,7 @@ protected:
         SetMainFrame(nullptr);
         main.reset();
         QCoreApplication::sendPostedEvents();
+        TheMainHost().StopModule(parts);
         TheOpenVideoDialogs() = {};
         TheMainHost().Offer<VideoFileSources>(nullptr);
     }
@@ -123,7 +132,7 @@ TEST_F(OpenVideoTest, FailureCodesChooseTheirTexts) {
 
 TEST_F(OpenVideoTest, OpenVideoPlaysTheChosenFileAndRefusesASecondWindow) {
     chosen = Clip();
-    EXPECT_TRUE(CanOpenVideo(*main));
+    EXPECT_TRUE(CanOpenVideo(TheMainHost()));
     main->RunCommand(kOpenVideoCommand);
     ASSERT_TRUE(WaitFor([&] { return main->currentVideoFrame() != nullptr; }));
     auto* playback = qobject_cast<CPlaybackFrame*>(main->currentVideoFrame());
@@ -135,7 +144,7 @@ TEST_F(OpenVideoTest, OpenVideoPlaysTheChosenFileAndRefusesASecondWindow) {
     EXPECT_TRUE(playback->windowTitle().endsWith(QStringLiteral("[clip.avi]")));
 
     // While the window exists: the command is off and a request for another video is dropped.
-    EXPECT_FALSE(CanOpenVideo(*main));
+    EXPECT_FALSE(CanOpenVideo(TheMainHost()));
     main->RunCommand(kOpenVideoCommand);
     EXPECT_EQ(dialogRuns, 1);
     PostOpenVideo(chosen);
@@ -145,7 +154,7 @@ TEST_F(OpenVideoTest, OpenVideoPlaysTheChosenFileAndRefusesASecondWindow) {
     // Closing it forgets it; Open Video is offered again.
     playback->close();
     ASSERT_TRUE(WaitFor([&] { return main->currentVideoFrame() == nullptr; }));
-    EXPECT_TRUE(CanOpenVideo(*main));
+    EXPECT_TRUE(CanOpenVideo(TheMainHost()));
     EXPECT_TRUE(warnings.empty());
 }
 
@@ -182,7 +191,7 @@ TEST_F(OpenVideoTest, AForeignAddressIsRefusedWithoutAWindow) {
         EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
         EXPECT_TRUE(StreamWindow::received.empty());
     }
-    EXPECT_TRUE(CanOpenVideo(*main));
+    EXPECT_TRUE(CanOpenVideo(TheMainHost()));
 }
 
 TEST_F(OpenVideoTest, ALiveStreamGoesToANewLiveVideoWindow) {
@@ -210,7 +219,7 @@ TEST_F(OpenVideoTest, ALiveStreamGoesToANewLiveVideoWindow) {
         return std::ranges::find(StreamWindow::received, openMessage) != StreamWindow::received.end();
     }));
     EXPECT_EQ(StreamWindow::text, QStringLiteral("rtsp://127.0.0.1:1/stream"));
-    EXPECT_FALSE(CanOpenVideo(*main));
+    EXPECT_FALSE(CanOpenVideo(TheMainHost()));
     EXPECT_TRUE(warnings.empty());
 }
 

@@ -1,7 +1,7 @@
-#include "mainframe/ui/url_downloader.h"
+#include "files/ui/url_downloader.h"
 
-#include "mainframe/download.h"
-#include "mainframe/ui/download_dialog.h"
+#include "files/network/download.h"
+#include "files/ui/download_dialog.h"
 
 UrlDownload DialogUrlDownloader::Download(const QString& url, QWidget* parent) {
     const std::shared_ptr<DownloadTransfer> transfer = RunUrlDownload(url, parent);

@@ -1,8 +1,8 @@
 #pragma once
-// The main window's side of video files and live streams: the Open Video command, the request to open a video
-// file or an address in a new window (refused while a camera or video window exists; a file on a web server
-// is downloaded first, a live stream is watched in a live video window), and the report when a video source
-// could not start.
+// Video files and live streams: the Open Video and Open URL commands, the request to open a video
+// file or an address in a new window (refused while a camera or video window exists; a file on a web
+// server is downloaded first, a live stream is watched in a live video window), and the report when
+// a video source could not start. The files module registers them with the host.
 
 #include "platform/command_ids.h"
 #include "platform/main_messages.h"
@@ -10,12 +10,10 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 
-class CMainFrame;
+class ModuleHost;
 class QWidget;
-class ScopeMessageEvent;
 
 constexpr unsigned kOpenVideoCommand = cmd::ID_FILE_OPEN_VIDEO;
 constexpr unsigned kOpenBroadcastCommand = cmd::ID_FILE_OPEN_BROADCAST;
@@ -38,10 +36,7 @@ QString OpenVideoFilter(bool astronomy);
 QString FileDialogFilter(const QString& barFilter);
 
 // Open Video is offered exactly while no camera or video window exists.
-bool CanOpenVideo(const CMainFrame& main);
-// Open Video (cmd::ID_FILE_OPEN_VIDEO).
-void RunOpenVideo(CMainFrame& main);
-// MSG_OPEN_VIDEO and MSG_VIDEO_START_FAILED; false for other messages.
-bool HandleVideoMessage(CMainFrame& main, ScopeMessageEvent& message);
-// Keeps the command's enabled state.
-void InstallOpenVideo(CMainFrame& main);
+bool CanOpenVideo(ModuleHost& host);
+// Open Video (cmd::ID_FILE_OPEN_VIDEO) and Open URL (cmd::ID_OPEN_URL) with their rules, and the
+// handlers of MSG_OPEN_VIDEO and MSG_VIDEO_START_FAILED.
+void RegisterOpenVideo(ModuleHost& host);

@@ -1,18 +1,16 @@
-#include "mainframe/ui/open_video.h"
-#include "view/source_failure_report.h"
+#include "files/ui/open_video.h"
 
 #include "config/app_identity.h"
-#include "mainframe/main_host.h"
-#include "mainframe/ui/mainframe.h"
-#include "mainframe/ui/video_address.h"
+#include "files/ui/open_url_dlg.h"
+#include "files/ui/video_address.h"
 #include "platform/messages.h"
+#include "platform/module_host.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_source_windows.h"
+#include "view/source_failure_report.h"
 
-#include <QAction>
 #include <QFileDialog>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
@@ -28,6 +26,11 @@ const char* const kVideoPatterns[] = {"*.wmv", "*.asf",  "*.avi",  "*.mp4",  "*.
 
 bool IsSerName(const QString& path) {
     return path.endsWith(QStringLiteral(".ser"), Qt::CaseInsensitive);
+}
+
+void PostWithText(ModuleHost& host, int message, std::intptr_t lParam, const QString& text) {
+    if (QWidget* main = host.Window().Widget())
+        PostScopeMessage(main, message, 0, lParam, MakePayload(std::make_unique<QString>(text)));
 }
 
 } // namespace
@@ -69,86 +72,95 @@ QString FileDialogFilter(const QString& barFilter) {
     return entries.join(QStringLiteral(";;"));
 }
 
-bool CanOpenVideo(const CMainFrame& main) {
-    return main.currentVideoFrame() == nullptr;
-}
-
-void RunOpenVideo(CMainFrame& main) {
-    if (!CanOpenVideo(main))
-        return;
-    const bool astronomy = Identity().astronomyMode;
-    const QString filter = FileDialogFilter(OpenVideoFilter(astronomy));
-    const auto& choose = TheOpenVideoDialogs().chooseFile;
-    const QString name = choose ? choose(&main, filter) : QFileDialog::getOpenFileName(&main, {}, {}, filter);
-    if (name.isEmpty())
-        return;
-    if (astronomy && IsSerName(name)) {
-        PostOpenPath(name); // a SER file opens as an image window does
-        return;
-    }
-    PostScopeMessage(&main, MSG_OPEN_VIDEO, 0, 0, MakePayload(std::make_unique<QString>(name)));
+bool CanOpenVideo(ModuleHost& host) {
+    return host.VideoFrame().Get() == nullptr;
 }
 
 namespace {
 
-void WarnAboutVideo(CMainFrame& main, const QString& text) {
+void RunOpenVideo(ModuleHost& host) {
+    if (!CanOpenVideo(host))
+        return;
+    QWidget* main = host.Window().Widget();
+    const bool astronomy = Identity().astronomyMode;
+    const QString filter = FileDialogFilter(OpenVideoFilter(astronomy));
+    const auto& choose = TheOpenVideoDialogs().chooseFile;
+    const QString name = choose ? choose(main, filter) : QFileDialog::getOpenFileName(main, {}, {}, filter);
+    if (name.isEmpty())
+        return;
+    if (astronomy && IsSerName(name)) {
+        PostWithText(host, msg::MSG_OPEN_PATH, 0, name); // a SER file opens as an image window does
+        return;
+    }
+    PostWithText(host, MSG_OPEN_VIDEO, 0, name);
+}
+
+// Open URL: the address goes the way of a video request from an address.
+void RunOpenUrl(ModuleHost& host) {
+    COpenurlDlg dialog(host.Window().Widget());
+    if (dialog.exec() != QDialog::Accepted || dialog.address().isEmpty())
+        return;
+    PostWithText(host, MSG_OPEN_VIDEO, 1, dialog.address());
+}
+
+void WarnAboutVideo(ModuleHost& host, const QString& text) {
     if (const auto& warn = TheOpenVideoDialogs().warn) {
         warn(text);
         return;
     }
     // The camera session, when there is one, reports a failed source as it reports its own.
-    if (SourceFailureReport* report = TheMainHost().Find<SourceFailureReport>()) {
+    if (SourceFailureReport* report = host.Find<SourceFailureReport>()) {
         report->ShowSourceFailure(text);
         return;
     }
-    QMessageBox::warning(&main, QString(), text);
+    QMessageBox::warning(host.Window().Widget(), QString(), text);
 }
 
 // A new live video window, made the current video frame, is handed the source in `message`
 // (the session there opens it, away from this thread).
-void OpenLiveWindow(CMainFrame& main, int resource, int message, std::intptr_t lParam,
+void OpenLiveWindow(ModuleHost& host, int resource, int message, std::intptr_t lParam,
                     std::unique_ptr<QString> source) {
-    QMdiSubWindow* frame = main.CreateChildFrame(ChildFrameClass::VideoFrame, resource);
+    QMdiSubWindow* frame = host.Window().CreateChildFrame(ChildFrameClass::VideoFrame, resource);
     if (!frame)
         return;
-    main.setCurrentVideoFrame(frame);
-    if (LiveSourceWindows* windows = TheMainHost().Find<LiveSourceWindows>())
+    host.VideoFrame().Set(frame);
+    if (LiveSourceWindows* windows = host.Find<LiveSourceWindows>())
         windows->ReadyForSource(frame);
     PostScopeMessage(frame, message, 0, lParam, MakePayload(std::move(source)));
 }
 
-void OnOpenVideo(CMainFrame& main, std::unique_ptr<QString> text, bool isUrl) {
-    if (!text || !CanOpenVideo(main))
+void OnOpenVideo(ModuleHost& host, std::unique_ptr<QString> text, bool isUrl) {
+    if (!text || !CanOpenVideo(host))
         return; // at most one camera or video window: the request is dropped
     if (isUrl) {
         std::optional<QString> file = LocalVideoPathOfAddress(*text);
         if (!file && IsLiveStreamAddress(*text)) {
-            OpenLiveWindow(main, kStreamResource, msg::MSG_OPEN_FILE_OR_URL, 1, std::move(text));
+            OpenLiveWindow(host, kStreamResource, msg::MSG_OPEN_FILE_OR_URL, 1, std::move(text));
             return;
         }
         if (!file && IsWebVideoAddress(*text)) {
             QString failure;
-            file = DownloadVideoFile(*text, &main, &failure);
+            file = DownloadVideoFile(*text, host.Window().Widget(), &failure);
             if (!file && !failure.isEmpty())
-                WarnAboutVideo(main, failure);
-            if (!file || !CanOpenVideo(main))
+                WarnAboutVideo(host, failure);
+            if (!file || !CanOpenVideo(host))
                 return; // failed, cancelled, or another video window came up meanwhile
         } else if (!file) {
             // Neither a file nor a stream this program can watch: refused before any window is made.
-            WarnAboutVideo(main, lngx_string("ids_urlnotplayable").arg(*text));
+            WarnAboutVideo(host, lngx_string("ids_urlnotplayable").arg(*text));
             return;
         }
         *text = *file;
     }
-    QMdiSubWindow* frame = main.CreateChildFrame(ChildFrameClass::PlaybackFrame, kPlaybackResource);
+    QMdiSubWindow* frame = host.Window().CreateChildFrame(ChildFrameClass::PlaybackFrame, kPlaybackResource);
     if (!frame)
         return;
-    main.setCurrentVideoFrame(frame);
+    host.VideoFrame().Set(frame);
     PostScopeMessage(frame, msg::MSG_OPEN_FILE_OR_URL, 0, 0, MakePayload(std::move(text)));
 }
 
-void OnVideoStartFailed(CMainFrame& main, std::unique_ptr<QString> name, std::intptr_t code) {
-    if (QMdiSubWindow* video = main.currentVideoFrame()) {
+void OnVideoStartFailed(ModuleHost& host, std::unique_ptr<QString> name, std::intptr_t code) {
+    if (QMdiSubWindow* video = host.VideoFrame().Get()) {
         QPointer<QMdiSubWindow> target(video);
         QMetaObject::invokeMethod(
             video,
@@ -158,31 +170,21 @@ void OnVideoStartFailed(CMainFrame& main, std::unique_ptr<QString> name, std::in
             },
             Qt::QueuedConnection);
     }
-    WarnAboutVideo(main, VideoStartFailureText(std::uint32_t(code), name ? *name : QString()));
+    WarnAboutVideo(host, VideoStartFailureText(std::uint32_t(code), name ? *name : QString()));
 }
 
 } // namespace
 
-bool HandleVideoMessage(CMainFrame& main, ScopeMessageEvent& message) {
-    switch (message.message()) {
-    case MSG_OPEN_VIDEO:
-        OnOpenVideo(main, message.takePayload<QString>(), message.lParam() == 1);
-        return true;
-    case MSG_VIDEO_START_FAILED:
-        OnVideoStartFailed(main, message.takePayload<QString>(), message.lParam());
-        return true;
-    default:
-        return false;
-    }
-}
-
-void InstallOpenVideo(CMainFrame& main) {
-    QAction* open = main.action(kOpenVideoCommand);
-    if (!open)
-        return;
-    CMainFrame* target = &main;
-    for (QObject* holder : open->associatedObjects())
-        if (auto* menu = qobject_cast<QMenu*>(holder))
-            QObject::connect(menu, &QMenu::aboutToShow, open,
-                             [open, target] { open->setEnabled(CanOpenVideo(*target)); });
+void RegisterOpenVideo(ModuleHost& host) {
+    host.AddCommand({kOpenVideoCommand, [&host] { RunOpenVideo(host); },
+                     [&host] {
+                         return CommandState{CanOpenVideo(host), false, {}};
+                     }});
+    host.AddCommand({cmd::ID_OPEN_URL, [&host] { RunOpenUrl(host); }, {}});
+    host.SetMessageHandler(MSG_OPEN_VIDEO, [&host](ScopeMessageEvent& message) {
+        OnOpenVideo(host, message.takePayload<QString>(), message.lParam() == 1);
+    });
+    host.SetMessageHandler(MSG_VIDEO_START_FAILED, [&host](ScopeMessageEvent& message) {
+        OnVideoStartFailed(host, message.takePayload<QString>(), message.lParam());
+    });
 }

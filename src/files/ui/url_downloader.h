@@ -1,5 +1,5 @@
 #pragma once
-// The main window's downloader of web addresses, offered through the module host: the progress
+// The downloader of web addresses the files module offers through the module host: the progress
 // dialog runs the transfer, and its record becomes the caller's bytes or failure text.
 
 #include "platform/url_download.h"

@@ -1,4 +1,4 @@
-#include "mainframe/file_download.h"
+#include "files/network/file_download.h"
 
 #include <QFile>
 
