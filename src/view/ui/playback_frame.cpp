@@ -47,15 +47,8 @@ const char* ToolTipKey(int commandId) {
     }
 }
 
-const VideoFileSources*& TestVideoFiles() {
-    static const VideoFileSources* sources = nullptr;
-    return sources;
-}
-
-// What opens the window's video file: the camera module's, or the one a test gave.
+// What opens the window's video file: the camera module's.
 const VideoFileSources* VideoFiles() {
-    if (TestVideoFiles())
-        return TestVideoFiles();
     ModuleHost* host = ActiveModuleHost();
     return host ? host->Find<VideoFileSources>() : nullptr;
 }
@@ -242,10 +235,6 @@ bool CPlaybackFrame::IsCommandEnabled(int id) const {
     default:
         return CScopeFrame::IsCommandEnabled(id);
     }
-}
-
-void CPlaybackFrame::SetVideoFileSourcesForTesting(const VideoFileSources* sources) {
-    TestVideoFiles() = sources;
 }
 
 void CPlaybackFrame::SetIconProviderForTesting(IconProvider provider) {

@@ -33,9 +33,6 @@ public:
     // a test gives its own instead.
     using IconProvider = std::function<QIcon(int commandId)>;
     static void SetIconProviderForTesting(IconProvider provider);
-    // The window opens its video file through the camera module's VideoFileSources; a test without
-    // the module gives its own (null: the module's again).
-    static void SetVideoFileSourcesForTesting(const VideoFileSources* sources);
 
     explicit CPlaybackFrame(int resourceId = kPlaybackFrameResource, QWidget* parent = nullptr);
     ~CPlaybackFrame() override;

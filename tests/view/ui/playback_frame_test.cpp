@@ -1,4 +1,5 @@
 #include "camera/capture_live_source.h"
+#include "mainframe/main_host.h"
 #include "platform/command_ids.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
@@ -87,7 +88,7 @@ protected:
         CPlaybackFrame::SetIconProviderForTesting([this](int id) {
             return id == cmd::ID_PAUSE ? pause : id == cmd::ID_PLAY ? play : QIcon();
         });
-        CPlaybackFrame::SetVideoFileSourcesForTesting(&videoFiles);
+        TheMainHost().Offer<VideoFileSources>(&videoFiles);
         frame = new CPlaybackFrame();
         main.area->addSubWindow(frame);
         main.resize(800, 600);
@@ -98,7 +99,7 @@ protected:
     void TearDown() override {
         delete frame;
         CPlaybackFrame::SetIconProviderForTesting(nullptr);
-        CPlaybackFrame::SetVideoFileSourcesForTesting(nullptr);
+        TheMainHost().Offer<VideoFileSources>(nullptr);
         vcore_fini();
     }
     void Open(const QString& path) {
