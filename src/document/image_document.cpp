@@ -120,6 +120,11 @@ void ImageDocument::SetUntitledNumber(std::uint32_t number) {
     emit nameChanged();
 }
 
+void ImageDocument::NameUntitled() {
+    static std::uint32_t lastUntitledNumber = 0;
+    SetUntitledNumber(++lastUntitledNumber);
+}
+
 void ImageDocument::SetImageModified(bool modified) {
     if (imageModified_ == modified)
         return;

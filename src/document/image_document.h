@@ -87,6 +87,8 @@ public:
     const QString& Title() const { return title_; }
     // Names a new image "0001", "0002", ... until it has a file.
     void SetUntitledNumber(std::uint32_t number);
+    // Names a new image with the next number of the process (numbers are never reused).
+    void NameUntitled();
     std::uint32_t UntitledNumber() const { return untitledNumber_; }
 
     // The image-file record the image was read with; Save in place writes with it.

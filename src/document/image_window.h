@@ -1,7 +1,7 @@
 #pragma once
 // An image window as commands see it: the document it shows, how it maps the picture into the
-// window, its selection, what subsystems draw over the picture, and the window's own widgets for
-// parenting dialogs and activating. The window follows its document's signals and its overlays'
+// window, its selection, what subsystems draw over the picture, its title, closing and activating,
+// and the view as the parent of its dialogs. The window follows its document's signals and its overlays'
 // changes: a command never lays out or repaints it by hand. The module owning the image windows
 // implements it (one per window, going with the window) and offers ImageWindows to find them; no
 // command needs the window's widget classes.
@@ -12,6 +12,7 @@
 #include "image/zoom_ratio.h"
 #include "platform/frame_kind.h"
 
+#include <QCursor>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -23,7 +24,6 @@
 #include <vector>
 
 class QMdiSubWindow;
-class QSlider;
 class QWidget;
 class LiveSource;
 
@@ -43,17 +43,33 @@ public:
     // The source of a live window (a camera's session or a video file; null while none is open).
     virtual const LiveSource* Live() const = 0;
 
-    // The window's widgets: the MDI child (null for a view made on its own), the view (parent of
-    // the window's dialogs, receiver of its messages) and the view's viewport (cursor, repaint).
-    virtual QMdiSubWindow* Frame() const = 0;
+    // The title the window shows.
+    virtual QString Title() const = 0;
+    // Closes the window soon (from the event loop), without asking to save it.
+    virtual void CloseWithoutPrompt() = 0;
+    // The view: the parent of the window's dialogs (which go with it), and the object the panes
+    // know the window by.
     virtual QWidget* View() const = 0;
-    virtual QWidget* Viewport() const = 0;
+    // Gives the window the keyboard focus.
+    virtual void TakeFocus() = 0;
+    // A size in pixels at 96 dpi scaled to the window's screen, and the screen's dots per inch.
+    virtual int ScaleForDpi(int pixels) const = 0;
+    virtual int LogicalDpiX() const = 0;
+    virtual int LogicalDpiY() const = 0;
+    // The pointer's shape over the picture; UnsetCursor hands it back to the window's mode.
+    virtual void SetCursor(const QCursor& cursor) = 0;
+    virtual void UnsetCursor() = 0;
+    // The client area the picture is drawn in, and where a client point lies on the screen.
+    virtual QSize ClientSize() const = 0;
+    virtual QPoint ClientToGlobal(QPoint client) const = 0;
+    // Hands the mouse events over the picture (hover moves too) to `filter` first, as an event
+    // filter of the window's own; it stops with the filter.
+    virtual void WatchMouse(QObject* filter) = 0;
     // Makes the window the active child of its MDI area.
     virtual void Activate() = 0;
-    // The position slider of a SER or video-file window (null for other kinds), and showing it
-    // with the range 1..frames.
-    virtual QSlider* PlaybackSlider() const = 0;
-    virtual void ShowPlaybackSlider(int frames) = 0;
+    // Shows the position slider of a SER window with the range 1..frames at `position` (nothing for
+    // other kinds); setting it is no choice of the user's (playbackPositionChosen stays quiet).
+    virtual void ShowPlaybackPosition(int frames, int position) = 0;
 
     // How the picture is shown. Mapping is what the layers use (a live window's shown zoom);
     // Zoom the view's own ratio. ImageRect is the picture in document coordinates (client +
@@ -75,9 +91,6 @@ public:
     // The grey level calibration's area (image pixels).
     virtual QRectF GreyArea() const = 0;
 
-    // Gives a new window its first picture (and serialized measurement layers), fitted.
-    virtual const PackedDib* AttachImage(std::unique_ptr<PackedDib> image,
-                                         std::vector<std::uint8_t> measurements = {}) = 0;
     // Replaces the picture without an undo state.
     virtual void SetImage(std::unique_ptr<PackedDib> image) = 0;
     // Where the picture's top-left lies in the uncropped image.
@@ -100,6 +113,8 @@ signals:
     void fullScreenEntering();
     // The window became the active MDI child, or another one did.
     void activationChanged(bool active);
+    // The user moved a SER window's position slider to `position` (1-based).
+    void playbackPositionChosen(int position);
 };
 
 // Finds image windows, a service the module owning them offers through the module host.

@@ -1,21 +1,43 @@
 #include "document/new_image_window.h"
 
+#include "document/image_document.h"
 #include "platform/module_host.h"
 
 #include <cstring>
 
-QMdiSubWindow* OpenImageWindow(PackedDib& image, AttachImageArgs args) {
+namespace {
+
+template <class Service> Service* Find() {
     ModuleHost* host = ActiveModuleHost();
-    NewImageWindows* windows = host ? host->Find<NewImageWindows>() : nullptr;
-    return windows ? windows->Open(image, std::move(args)) : nullptr;
+    return host ? host->Find<Service>() : nullptr;
 }
 
-QMdiSubWindow* OpenImageCopy(const PackedDib& image) {
+} // namespace
+
+ImageWindow* ShowDocument(std::unique_ptr<ImageDocument>& document, ShowDocumentArgs args) {
+    DocumentViews* views = Find<DocumentViews>();
+    return views && document ? views->Show(document, args) : nullptr;
+}
+
+ImageWindow* OpenImageWindow(PackedDib& image, NewPictureArgs args) {
+    PictureDocuments* documents = Find<PictureDocuments>();
+    if (!documents || !Find<DocumentViews>() || image.empty())
+        return nullptr;
+    std::unique_ptr<ImageDocument> document = documents->MakeHolding(image, args);
+    if (!document)
+        return nullptr;
+    ImageWindow* window = ShowDocument(document, {args.zoomNumerator, args.zoomDenominator});
+    if (!window && document && document->ImageForWriting())
+        image = std::move(*document->ImageForWriting()); // no window: the picture goes back
+    return window;
+}
+
+ImageWindow* OpenImageCopy(const PackedDib& image) {
     if (image.empty())
         return nullptr;
     PackedDib copy = PackedDib::Allocate(image.size());
     if (copy.empty())
         return nullptr;
     std::memcpy(copy.data(), image.data(), image.size());
-    return OpenImageWindow(copy, AttachImageArgs{});
+    return OpenImageWindow(copy, NewPictureArgs{});
 }

@@ -115,8 +115,7 @@ qint64 ProcessAgeMs() {
 
 // How many frames the live window's source delivered; 0 without a window or a source.
 std::uint64_t FramesDelivered(const ImageWindow* live) {
-    const auto* frame = live ? qobject_cast<const CScopeFrame*>(live->Frame()) : nullptr;
-    return SourceOrNone(frame ? frame->Live() : nullptr).FrameCount();
+    return SourceOrNone(live ? live->Live() : nullptr).FrameCount();
 }
 
 // The snapshot of the first camera's live window: its picture and the metadata it carries.
@@ -165,9 +164,8 @@ protected:
                 SmokeCameraRun().lines
                     << QStringLiteral("camera-first-frame %1 %2 ms").arg(entry_).arg(timer_.elapsed());
                 if (entry_ == 0) {
-                    SmokeCameraRun().lines
-                        << QStringLiteral("camera-window 1")
-                        << QStringLiteral("camera-title %1").arg(live->Frame()->windowTitle());
+                    SmokeCameraRun().lines << QStringLiteral("camera-window 1")
+                                           << QStringLiteral("camera-title %1").arg(live->Title());
                     ReportSnapshot(frame_);
                 }
                 countFrom_ = FramesDelivered(live);
@@ -184,7 +182,7 @@ protected:
                                               .arg(frames - countFrom_)
                                               .arg(timer_.elapsed());
                 if (live)
-                    live->Frame()->close();
+                    live->CloseWithoutPrompt();
                 Next(Phase::Closing);
             }
             break;

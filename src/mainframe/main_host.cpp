@@ -15,6 +15,7 @@ public:
         return {};
     }
     QMdiSubWindow* CreateChildFrame(ChildFrameClass, int) override { return nullptr; }
+    QMdiSubWindow* AddChildFrame(ChildFrameClass, std::unique_ptr<QMdiSubWindow>) override { return nullptr; }
     void RunCommand(unsigned) override {}
     QAction* Action(unsigned) override { return nullptr; }
     QMenu* Menu(const QString&) override { return nullptr; }

@@ -177,6 +177,10 @@ public:
                                                       std::function<void(QMdiSubWindow*)> changed) = 0;
     // A new child of the class, shown in the MDI area; null when none could be made.
     virtual QMdiSubWindow* CreateChildFrame(ChildFrameClass frameClass, int resourceId) = 0;
+    // Shows a child made by its module (a window over a document made beforehand) as CreateChildFrame
+    // shows the ones its factories make; null, the child gone, without a main window.
+    virtual QMdiSubWindow* AddChildFrame(ChildFrameClass frameClass,
+                                         std::unique_ptr<QMdiSubWindow> child) = 0;
     // Runs a command as a menu entry does.
     virtual void RunCommand(unsigned commandId) = 0;
     virtual QAction* Action(unsigned commandId) = 0;

@@ -3,13 +3,13 @@
 // a service the camera module offers through the module host, for the commands of other subsystems
 // that act on a live window's picture (Crop).
 
-class QMdiSubWindow;
+class ImageWindow;
 
 class LiveSnapshots {
 public:
     virtual ~LiveSnapshots() = default;
     // Whether the window is a camera or playback window that can hand over its frame now.
-    virtual bool CanSnap(QMdiSubWindow* window) = 0;
+    virtual bool CanSnap(ImageWindow& window) = 0;
     // Takes its frame into a new image window; false when it cannot now.
-    virtual bool Snap(QMdiSubWindow* window) = 0;
+    virtual bool Snap(ImageWindow& window) = 0;
 };

@@ -2,7 +2,6 @@
 
 namespace {
 ViewMode g_defaultViewMode = ViewMode::Track;
-std::uint32_t g_untitledCounter = 0;
 } // namespace
 
 ViewMode DefaultViewMode() {
@@ -17,8 +16,4 @@ ViewMode InitialViewMode(FrameKind kind, ViewMode defaultMode) {
     if (IsLiveKind(kind) && defaultMode == ViewMode::Pipette)
         return ViewMode::Track;
     return defaultMode;
-}
-
-std::uint32_t NextUntitledNumber() {
-    return ++g_untitledCounter;
 }

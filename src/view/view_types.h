@@ -30,6 +30,3 @@ ViewMode DefaultViewMode();
 void SetDefaultViewMode(ViewMode mode);
 // The mode a new view of a kind starts in: live views never start with the pipette.
 ViewMode InitialViewMode(FrameKind kind, ViewMode defaultMode);
-
-// Numbers untitled images "0001", "0002", ... for the life of the process; never reset.
-std::uint32_t NextUntitledNumber();

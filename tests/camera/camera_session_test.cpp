@@ -30,6 +30,7 @@
 #include "support/camera_bench.h"
 #include "support/fake_v4l2_device.h"
 #include "support/live_camera_fixture.h"
+#include "support/shown_frames.h"
 #include "support/test_support.h"
 #include "view/live_geometry.h"
 #include "view/ruler_scale.h"
@@ -409,7 +410,7 @@ TEST_F(CameraSessionTest, MagnificationChangeCalibratesTheLiveVideoAndItsScaleBa
     EXPECT_EQ(canvas.pixelColor(canvas.width() - 18, canvas.height() - 19), QColor(Qt::white));
 
     // The snapshot carries the calibration scaled to its resolution.
-    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
+    QMdiSubWindow* snap = testsupport::FrameOf(c->stills().SnapFromStream(false));
     ASSERT_NE(snap, nullptr);
     const ResolutionPair pair = c->GetLiveResolution();
     EXPECT_DOUBLE_EQ(qobject_cast<CScopeFrame*>(snap)->View()->Document().Calibration(),
@@ -455,7 +456,7 @@ TEST_F(CameraSessionTest, ASnapshotFromTheStreamTakesTheViewsSelection) {
     CameraWindowController* c = Open(QStringLiteral("sim:microscope"));
     ASSERT_NE(c, nullptr);
     c->frame()->View()->SetSelection(QRectF(10, 20, 40, 30));
-    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
+    QMdiSubWindow* snap = testsupport::FrameOf(c->stills().SnapFromStream(false));
     ASSERT_NE(snap, nullptr);
     const PackedDib* image = qobject_cast<CScopeFrame*>(snap)->View()->Document().Image();
     ASSERT_NE(image, nullptr);

@@ -20,6 +20,7 @@
 #include "support/app_bench.h"
 #include "support/camera_bench.h"
 #include "support/live_camera_fixture.h"
+#include "support/shown_frames.h"
 #include "support/test_support.h"
 #include "view/grid_lines.h"
 #include "view/live_geometry.h"
@@ -105,7 +106,7 @@ TEST_F(CaptureOverlaysTest, AttachedMeasurementsTravelWithTheSnapshot) {
     CScopeView* live = c->frame()->View();
 
     // No object: the snapshot window gets no layers.
-    QMdiSubWindow* empty = c->stills().SnapFromStream(false);
+    QMdiSubWindow* empty = testsupport::FrameOf(c->stills().SnapFromStream(false));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(MeasurementObjectCount(qobject_cast<CScopeFrame*>(empty)->View()->Document()), 0);
 
@@ -113,7 +114,7 @@ TEST_F(CaptureOverlaysTest, AttachedMeasurementsTravelWithTheSnapshot) {
     AddRectangle(*live, {5, 30, 25, 45});
     const std::unique_ptr<QByteArray> expected = SerializeMeasurementsForCapture(live->Document());
     ASSERT_NE(expected, nullptr);
-    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
+    QMdiSubWindow* snap = testsupport::FrameOf(c->stills().SnapFromStream(false));
     ASSERT_NE(snap, nullptr);
     CScopeView* view = qobject_cast<CScopeFrame*>(snap)->View();
     EXPECT_EQ(MeasurementObjectCount(view->Document()), 2);
@@ -160,7 +161,7 @@ TEST_F(CaptureOverlaysTest, BurntInMeasurementsChangeThePixelsOnTheirOutline) {
     EXPECT_EQ(deep.topRow(25)[10 * 6], 90);
 
     // The snapshot window shows the burnt frame and holds no objects of its own.
-    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
+    QMdiSubWindow* snap = testsupport::FrameOf(c->stills().SnapFromStream(false));
     ASSERT_NE(snap, nullptr);
     EXPECT_EQ(MeasurementObjectCount(qobject_cast<CScopeFrame*>(snap)->View()->Document()), 0);
 }
@@ -174,7 +175,7 @@ TEST_F(CaptureOverlaysTest, GridLinesAreBurntIntoTheSnapshot) {
     ASSERT_EQ(live->GridMarkers().GridMode(), 2);
     live->GridMarkers().SetGridLines({{GridLineFlags::Vertical, 20, 0}, {0, 15, 0}});
 
-    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
+    QMdiSubWindow* snap = testsupport::FrameOf(c->stills().SnapFromStream(false));
     ASSERT_NE(snap, nullptr);
     const PackedDib* image = qobject_cast<CScopeFrame*>(snap)->View()->Document().Image();
     ASSERT_NE(image, nullptr);

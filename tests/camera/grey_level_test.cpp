@@ -12,6 +12,7 @@
 #include "sdk/capture/grey_level.h"
 #include "sdk/lngx/lngx.h"
 #include "support/live_camera_fixture.h"
+#include "support/shown_frames.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -132,7 +133,7 @@ TEST_F(GreyLevelWindowTest, TheLiveWindowShowsEachFramesLevelAndTheCommandCloses
 TEST_F(GreyLevelWindowTest, ASnapshotIsMeasuredOnceFromItsImage) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
-    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
+    QMdiSubWindow* snap = testsupport::FrameOf(c->stills().SnapFromStream(false));
     ASSERT_NE(snap, nullptr);
     main->mdiArea()->setActiveSubWindow(snap);
     auto* frame = qobject_cast<CScopeFrame*>(snap);
@@ -170,7 +171,7 @@ TEST_F(GreyLevelWindowTest, AnotherImageWindowBecomingActiveClosesIt) {
     CameraWindowController* c = OpenMicroscope();
     ASSERT_NE(c, nullptr);
     QMdiSubWindow* live = main->mdiArea()->activeSubWindow();
-    QMdiSubWindow* snap = c->stills().SnapFromStream(false);
+    QMdiSubWindow* snap = testsupport::FrameOf(c->stills().SnapFromStream(false));
     ASSERT_TRUE(live && snap);
     main->mdiArea()->setActiveSubWindow(snap);
     auto* frame = qobject_cast<CScopeFrame*>(snap);

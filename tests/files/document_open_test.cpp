@@ -1,8 +1,9 @@
-// Opening into image windows without a main window: the file is read straight into the window's
-// document, an unreadable file closes its window, and a SER window steps through the frames of the
-// file its document keeps open (an independent writer's file).
+// Opening without a main window: the file is read into a new document before any window exists, an
+// unreadable file gives no document, and a SER window steps through the frames of the file its
+// document keeps open (an independent writer's file).
 
 #include "config/app_identity.h"
+#include "document/document_views.h"
 #include "document/image_document.h"
 #include "document/image_window.h"
 #include "english_texts.h"
@@ -45,37 +46,52 @@ protected:
         MutableAppIdentity().astronomyMode = false;
     }
 
+    // A read document in a window of its own, shown as the image windows show one.
+    static std::unique_ptr<CScopeFrame> ShowRead(const QString& path, bool serWindow) {
+        std::unique_ptr<ImageDocument> document = ReadDocument(path, serWindow);
+        if (!document)
+            return nullptr;
+        auto frame = std::make_unique<CScopeFrame>(std::move(document), 130);
+        frame->View()->FollowNewDocument({});
+        FollowReadDocument(frame->View()->AsImageWindow());
+        return frame;
+    }
+
     FileCommandDialogs saved_;
     std::vector<QString> warnings_;
     QTemporaryDir dir_;
 };
 
-TEST_F(DocumentOpenTest, TheFileGoesStraightIntoTheWindowsDocument) {
+TEST_F(DocumentOpenTest, TheFileIsReadIntoADocumentThatAWindowThenShows) {
     const cv::Mat picture = GradientPicture(31, 19);
     const QString png = dir_.filePath(QStringLiteral("cells.png"));
     ASSERT_TRUE(cv::imwrite(png.toStdString(), picture));
 
-    CScopeFrame frame(FrameKind::Image, 130);
-    OpenFileIntoFrame(frame.View()->AsImageWindow(), png);
-    const ImageDocument& document = frame.View()->Document();
-    ASSERT_NE(document.Image(), nullptr);
-    EXPECT_TRUE(HoldsRowsOf(*document.Image(), picture));
-    EXPECT_EQ(document.Path(), png);
-    EXPECT_TRUE(document.OpenedFromFile());
-    EXPECT_FALSE(document.ImageModified());
+    std::unique_ptr<ImageDocument> document = ReadDocument(png, false);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->Image(), nullptr);
+    EXPECT_TRUE(HoldsRowsOf(*document->Image(), picture));
+    EXPECT_EQ(document->Path(), png);
+    EXPECT_TRUE(document->OpenedFromFile());
+    EXPECT_FALSE(document->ImageModified());
+    // The opened picture is the first state of the document's own history.
+    ASSERT_EQ(document->History().Items().size(), 1u);
+    EXPECT_EQ(document->History().Current(), 0);
+
+    const ImageDocument* read = document.get();
+    CScopeFrame frame(std::move(document), 130);
+    frame.View()->FollowNewDocument({});
+    EXPECT_EQ(&frame.View()->Document(), read);
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("cells.png"));
     EXPECT_TRUE(warnings_.empty());
 }
 
-TEST_F(DocumentOpenTest, AnUnreadableFileIsReportedWithItsPathAndItsWindowGoes) {
+TEST_F(DocumentOpenTest, AnUnreadableFileIsReportedWithItsPathAndGivesNoDocument) {
     const QString bad = dir_.filePath(QStringLiteral("bad.png"));
     std::ofstream(bad.toStdString()) << "no picture";
-    QPointer<CScopeFrame> frame = new CScopeFrame(FrameKind::Image, 130);
-    OpenFileIntoFrame(frame->View()->AsImageWindow(), bad);
+    EXPECT_EQ(ReadDocument(bad, false), nullptr);
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(warnings_[0], OpenFailureText(bad, lngx_string("ids_opencause_format")));
-    testsupport::Pump();
-    EXPECT_TRUE(frame.isNull());
 }
 
 std::vector<std::uint8_t> Changed(std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
@@ -136,15 +152,12 @@ TEST_F(DocumentOpenTest, FilesThatDoNotOpenSayWhichAndWhyInOneSentence) {
         if (!c.bytes.empty())
             testsupport::WriteFileBytes(path.toStdString(), c.bytes);
         const bool serWindow = path.endsWith(u".ser");
-        QPointer<CScopeFrame> frame = new CScopeFrame(serWindow ? FrameKind::Ser : FrameKind::Image, 130);
         warnings_.clear();
-        OpenFileIntoFrame(frame->View()->AsImageWindow(), path);
+        EXPECT_EQ(ReadDocument(path, serWindow), nullptr);
         ASSERT_EQ(warnings_.size(), 1u);
         EXPECT_EQ(warnings_[0], OpenFailureText(path, lngx_string(c.cause)));
         EXPECT_FALSE(warnings_[0].contains(u"unsupported image format"));
         EXPECT_FALSE(warnings_[0].contains(lngx_string("ids_errorfile")));
-        testsupport::Pump();
-        EXPECT_TRUE(frame.isNull());
     }
 }
 
@@ -155,8 +168,7 @@ TEST_F(DocumentOpenTest, ThePictureSizeRefusalIsTheCauseOfOneSentence) {
     ASSERT_TRUE(cv::imwrite(png.toStdString(), cv::Mat(23, 29, CV_8UC3, cv::Scalar(1, 2, 3))));
     const std::uint64_t saved = DecodedPixelLimit();
     SetDecodedPixelLimit(100);
-    QPointer<CScopeFrame> frame = new CScopeFrame(FrameKind::Image, 130);
-    OpenFileIntoFrame(frame->View()->AsImageWindow(), png);
+    EXPECT_EQ(ReadDocument(png, false), nullptr);
     SetDecodedPixelLimit(saved);
     ASSERT_EQ(warnings_.size(), 1u);
     const QString prefix = OpenFailureText(png, QStringLiteral("@")).section(u'@', 0, 0);
@@ -169,9 +181,10 @@ TEST_F(DocumentOpenTest, ThePictureSizeRefusalIsTheCauseOfOneSentence) {
 
 TEST_F(DocumentOpenTest, ASerWindowStepsThroughTheFileItsDocumentKeepsOpen) {
     MutableAppIdentity().astronomyMode = true;
-    CScopeFrame frame(FrameKind::Ser, 130);
-    OpenFileIntoFrame(frame.View()->AsImageWindow(),
-                      QStringLiteral(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser"));
+    const std::unique_ptr<CScopeFrame> shown =
+        ShowRead(QStringLiteral(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser"), true);
+    ASSERT_NE(shown, nullptr);
+    CScopeFrame& frame = *shown;
     CScopeView& view = *frame.View();
     const SerFile* ser = view.Document().Ser();
     ASSERT_NE(ser, nullptr);
@@ -215,12 +228,13 @@ TEST_F(DocumentOpenTest, SteppingAGreySerMakesNoNewPictureAndShowsEveryFrame) {
                        bytes.data() + kHeaderBytes + std::size_t(n) * kWidth * kHeight);
     };
 
-    CScopeFrame frame(FrameKind::Ser, 130);
+    const std::unique_ptr<CScopeFrame> shown = ShowRead(path, true);
+    ASSERT_NE(shown, nullptr);
+    CScopeFrame& frame = *shown;
     frame.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     frame.resize(400, 300);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    OpenFileIntoFrame(frame.View()->AsImageWindow(), path);
     CScopeView& view = *frame.View();
     const PackedDib* picture = view.Document().Image();
     ASSERT_NE(picture, nullptr);
@@ -274,13 +288,14 @@ TEST_F(DocumentOpenTest, SteppingADeepGreySerConvertsEachFrameIntoOneBuffer) {
     MutableAppIdentity().astronomyMode = true;
     const std::vector<std::uint8_t> bytes =
         testsupport::ReadFileBytes(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser");
-    CScopeFrame frame(FrameKind::Ser, 130);
+    const std::unique_ptr<CScopeFrame> shown =
+        ShowRead(QStringLiteral(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser"), true);
+    ASSERT_NE(shown, nullptr);
+    CScopeFrame& frame = *shown;
     frame.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     frame.resize(400, 300);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    OpenFileIntoFrame(frame.View()->AsImageWindow(),
-                      QStringLiteral(SCOPE_FILES_FIXTURES "/siril_mono16_3frames.ser"));
     CScopeView& view = *frame.View();
     const PackedDib* picture = view.Document().Image();
     ASSERT_NE(picture, nullptr);

@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/module_host.h"
 #include "support/main_app_fixture.h"
+#include "support/shown_frames.h"
 #include "support/test_support.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
@@ -70,7 +71,7 @@ TEST_F(CustomObjectMenuTest, TypesAreListedAndChoosingOneStartsIt) {
     EXPECT_FALSE(enabled) << "no image window";
 
     PackedDib dib = PackedDib::Create(64, 48, 24);
-    auto* frame = qobject_cast<CScopeFrame*>(OpenImageWindow(dib, {}));
+    auto* frame = testsupport::FrameOf(OpenImageWindow(dib, {}));
     ASSERT_NE(frame, nullptr);
     Pump();
     CScopeView* view = frame->View();
@@ -101,7 +102,7 @@ QMenu* SubMenu(QWidget* parent, const char* key) {
 // and the z-order commands sit under Arrangement > Z Order.
 TEST_F(CustomObjectMenuTest, LayerMenuStatesTextsAndZOrderSubmenu) {
     PackedDib dib = PackedDib::Create(64, 48, 24);
-    auto* frame = qobject_cast<CScopeFrame*>(OpenImageWindow(dib, {}));
+    auto* frame = testsupport::FrameOf(OpenImageWindow(dib, {}));
     ASSERT_NE(frame, nullptr);
     Pump();
     const auto enabled = [this](unsigned id) {
@@ -149,7 +150,7 @@ TEST_F(CustomObjectMenuTest, MeasureMenuHasTheCustomSubmenu) {
     MeasureLists().objectTypes = {{"{A}", QStringLiteral("Pins & holes"), {DT_POINT, DT_POINT}},
                                   {"{B}", QStringLiteral("Gap"), {DT_LINE}}};
     PackedDib dib = PackedDib::Create(64, 48, 24);
-    auto* frame = qobject_cast<CScopeFrame*>(OpenImageWindow(dib, {}));
+    auto* frame = testsupport::FrameOf(OpenImageWindow(dib, {}));
     ASSERT_NE(frame, nullptr);
     Pump();
     frame->View()->Document().Layers().AddLayer(nullptr);

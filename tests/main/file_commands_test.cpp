@@ -126,6 +126,9 @@ TEST_F(FileCommandsTest, OpenReadsAFileWrittenByOpenCvIntoANewWindow) {
     EXPECT_TRUE(SameImage(MatOf(*view->Document().Image()), picture));
     EXPECT_EQ(view->Document().Path(), tiff);
     EXPECT_EQ(view->Frame()->windowTitle(), QStringLiteral("sample.tif"));
+    // The document came with its picture as the first state of its own history.
+    ASSERT_EQ(view->Document().History().Items().size(), 1u);
+    EXPECT_EQ(view->Document().History().Current(), 0);
 
     // The same file again activates its window; an empty choice or Cancel opens nothing.
     OpenOne(tiff);
@@ -140,8 +143,15 @@ TEST_F(FileCommandsTest, OpenOfADamagedFileSaysSoAndLeavesNoWindow) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("\x89PNG\r\n\x1a\n garbage");
     f.close();
+    // The file is read before any window exists: none is made for it, not even for a moment.
+    int windowsShown = 0;
+    const QMetaObject::Connection watch =
+        QObject::connect(main().mdiArea(), &QMdiArea::subWindowActivated,
+                         [&windowsShown](QMdiSubWindow* window) { windowsShown += window != nullptr; });
     answers().toOpen = {bad};
     Run(cmd::ID_FILE_OPEN);
+    QObject::disconnect(watch);
+    EXPECT_EQ(windowsShown, 0);
     EXPECT_TRUE(Frames().empty());
     ASSERT_EQ(answers().warnings.size(), 1u);
     EXPECT_TRUE(answers().warnings[0].contains(bad));

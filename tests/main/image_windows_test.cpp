@@ -61,7 +61,7 @@ TEST_F(ImageWindowsTest, FindsTheCurrentWindowTheWindowOfADocumentAndTheOpenOnes
     EXPECT_EQ(second->Document().Path(), secondPath);
     EXPECT_EQ(first->PictureSize(), QSize(64, 48));
     EXPECT_EQ(second->PictureSize(), QSize(80, 60));
-    EXPECT_EQ(first->Frame(), firstView->Frame());
+    EXPECT_EQ(first->Title(), firstView->Frame()->windowTitle());
     EXPECT_EQ(first->Kind(), FrameKind::Image);
 
     // The window of a document.

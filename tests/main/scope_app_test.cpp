@@ -1,5 +1,8 @@
 #include "config/app_identity.h"
+#include "document/document_views.h"
+#include "document/image_document.h"
 #include "files/refused_files.h"
+#include "files/tft_file.h"
 #include "files/ui/file_command_dialogs.h"
 #include "main/scope_app.h"
 #include "main/startup_foundation.h"
@@ -38,18 +41,24 @@ namespace {
 
 // A test's image-window factory, put in place during start-up once the image-window module has
 // registered its own, before the command line opens.
-class TestImageFactory final : public Module {
+class FakeView;
+
+// Shows every document the program reads as a window holding a FakeView with the document's path
+// (the main window finds open paths through it); the documents are kept here.
+class FakeDocumentViews final : public DocumentViews, public Module {
 public:
-    explicit TestImageFactory(ChildFrameFactory factory) : factory_(std::move(factory)) {}
+    explicit FakeDocumentViews(std::vector<FakeView*>& views) : views_(views) {}
     void Start(ModuleHost& host) override {
         host.AddStartupStep(StartupStep::MainWindow, [this, &host] {
-            host.SetChildFrameFactory(ChildFrameClass::ImageFrame, factory_);
+            host.Offer<DocumentViews>(this);
             return true;
         });
     }
+    ImageWindow* Show(std::unique_ptr<ImageDocument>& document, ShowDocumentArgs) override;
 
 private:
-    ChildFrameFactory factory_;
+    std::vector<FakeView*>& views_;
+    std::vector<std::unique_ptr<ImageDocument>> kept_;
 };
 
 // Runs an action in the middle of start-up, at the step it is given.
@@ -71,7 +80,7 @@ private:
 
 using testsupport::Pump;
 
-// An image child as the image windows will be: it records the path it was asked to open.
+// An image child that knows the path of the document it stands for.
 class FakeView : public QWidget, public ChildViewState {
 public:
     QString path;
@@ -91,15 +100,20 @@ public:
     }
 };
 
-// Image windows holding a FakeView each, collected in `views`.
-ChildFrameFactory FakeViewFactory(std::vector<FakeView*>& views) {
-    return [&views](int) {
-        auto frame = std::make_unique<QMdiSubWindow>();
-        auto* view = new FakeView;
-        frame->setWidget(view);
-        views.push_back(view);
-        return frame;
-    };
+ImageWindow* FakeDocumentViews::Show(std::unique_ptr<ImageDocument>& document, ShowDocumentArgs) {
+    auto frame = std::make_unique<QMdiSubWindow>();
+    auto* view = new FakeView;
+    view->path = document->Path();
+    frame->setWidget(view);
+    views_.push_back(view);
+    kept_.push_back(std::move(document));
+    TheMainHost().Window().AddChildFrame(ChildFrameClass::ImageFrame, std::move(frame));
+    return nullptr;
+}
+
+// A small picture file the program opens.
+void WritePictureFile(const QString& path) {
+    ASSERT_TRUE(WriteTftFile(PackedDib::Create(8, 6, 24), path.toStdString(), TftWriteOptions{}, nullptr));
 }
 
 // Closes whatever modal box start-up or a command shows, as a user would.
@@ -235,13 +249,11 @@ TEST_F(ScopeAppTest, StoredLayoutSurvivesButToolbarStateDoesNot) {
 
 TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
     std::vector<FakeView*> views;
-    TestImageFactory fakes(FakeViewFactory(views));
+    FakeDocumentViews fakes(views);
     TheMainHost().StartModule(fakes);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("sample.tft"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    WritePictureFile(file);
 
     ScopeAppCore core;
     ASSERT_TRUE(core.InitInstance({QStringLiteral("scope"), file}));
@@ -272,22 +284,20 @@ TEST_F(ScopeAppTest, CommandLineFileOpensOnceAndThenActivates) {
     core.mainFrame()->close();
     core.ExitInstance(0);
     TheMainHost().StopModule(fakes);
-    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
+    TheMainHost().Offer<DocumentViews>(nullptr);
 }
 
 // Every file named on the command line opens, in order; those this program does not open are named
 // together in one message.
 TEST_F(ScopeAppTest, EveryFileNamedOnTheCommandLineOpens) {
     std::vector<FakeView*> views;
-    TestImageFactory fakes(FakeViewFactory(views));
+    FakeDocumentViews fakes(views);
     TheMainHost().StartModule(fakes);
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("a.tft")),
                   second = dir.filePath(QStringLiteral("b.tft"));
-    for (const QString& path : {first, second}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    for (const QString& path : {first, second})
+        WritePictureFile(path);
     const QString notes = dir.filePath(QStringLiteral("notes.doc"));
     const FileCommandDialogs saved = TheFileCommandDialogs();
     std::vector<QString> warnings;
@@ -304,20 +314,18 @@ TEST_F(ScopeAppTest, EveryFileNamedOnTheCommandLineOpens) {
     core.mainFrame()->close();
     core.ExitInstance(0);
     TheMainHost().StopModule(fakes);
-    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
+    TheMainHost().Offer<DocumentViews>(nullptr);
 }
 
 // A second start while the first is still starting: the first takes the hand-over from its socket
 // before its window exists (the splash lets events through) and opens the file once it has started.
 TEST_F(ScopeAppTest, AFileHandedOverDuringStartUpOpensOnceStarted) {
     std::vector<FakeView*> views;
-    TestImageFactory fakes(FakeViewFactory(views));
+    FakeDocumentViews fakes(views);
     TheMainHost().StartModule(fakes);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("handed.tft"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    WritePictureFile(file);
 
     ScopeAppCore core;
     bool handedOver = false, taken = false;
@@ -334,7 +342,7 @@ TEST_F(ScopeAppTest, AFileHandedOverDuringStartUpOpensOnceStarted) {
     ASSERT_TRUE(core.InitInstance({QStringLiteral("scope")}));
     EXPECT_TRUE(handedOver);
     EXPECT_TRUE(taken) << "the message reached the starting instance";
-    // The window opens first; the path reaches it in a message of its own.
+    // The file opens once the program has started.
     testsupport::WaitFor([&views] { return !views.empty() && !views[0]->path.isEmpty(); }, 5000);
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views[0]->path, file);
@@ -342,7 +350,7 @@ TEST_F(ScopeAppTest, AFileHandedOverDuringStartUpOpensOnceStarted) {
     core.ExitInstance(0);
     TheMainHost().StopModule(secondStart);
     TheMainHost().StopModule(fakes);
-    TheMainHost().SetChildFrameFactory(ChildFrameClass::ImageFrame, {});
+    TheMainHost().Offer<DocumentViews>(nullptr);
 }
 
 TEST_F(ScopeAppTest, UnitChangesReachEveryWindowThenTheMainWindow) {

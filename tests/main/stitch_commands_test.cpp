@@ -86,7 +86,7 @@ TEST_F(StitchCommandsTest, ChosenTilesStitchIntoOnePanoramaWindow) {
 TEST_F(StitchCommandsTest, TheFirstImageSetsTheDepthTheOthersMustShare) {
     for (const int bits : {24, 48, 24}) {
         PackedDib image = PackedDib::Create(64, 48, bits);
-        ASSERT_NE(OpenImageWindow(image, AttachImageArgs{}), nullptr);
+        ASSERT_NE(OpenImageWindow(image, NewPictureArgs{}), nullptr);
     }
     ASSERT_EQ(Frames().size(), 3u);
     std::size_t chosen = 0;
@@ -111,7 +111,7 @@ TEST_F(StitchCommandsTest, DeepColourTilesStitchToADeepPanorama) {
         PackedDib image = PackedDib::Create(tile.cols, tile.rows, 48);
         for (int y = 0; y < tile.rows; ++y)
             std::memcpy(image.topRow(y), tile.ptr(y), std::size_t(tile.cols) * 6);
-        ASSERT_NE(OpenImageWindow(image, AttachImageArgs{}), nullptr);
+        ASSERT_NE(OpenImageWindow(image, NewPictureArgs{}), nullptr);
     }
     ASSERT_TRUE(Enabled(cmd::ID_COMPOSITE_STITCH));
     StitchAllFlat();

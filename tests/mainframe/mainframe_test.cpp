@@ -440,7 +440,7 @@ TEST_F(MainFrameTest, ImageStaysWithTheCallerWhenNoWindowTakesIt) {
     PackedDib dib = PackedDib::Create(8, 8, 24);
     const std::size_t size = dib.size();
     // A frame is made but nothing attaches the image yet: the frame goes again.
-    EXPECT_EQ(OpenImageWindow(dib, AttachImageArgs{}), nullptr);
+    EXPECT_EQ(OpenImageWindow(dib, NewPictureArgs{}), nullptr);
     Pump();
     EXPECT_TRUE(frame->mdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(dib.size(), size);

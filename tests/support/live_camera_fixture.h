@@ -9,6 +9,7 @@
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_module.h"
 #include "camera/ui/camera_window.h"
+#include "files/new_picture_document.h"
 #include "files/ui/open_video.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
@@ -28,10 +29,17 @@
 #include <optional>
 #include <vector>
 
-// Open Video, Open URL and the video messages, as the files module registers them.
+// Open Video, Open URL, the video messages and the documents of new pictures, as the files module
+// registers them.
 class VideoRoadsModule final : public Module {
 public:
-    void Start(ModuleHost& host) override { RegisterOpenVideo(host); }
+    void Start(ModuleHost& host) override {
+        RegisterOpenVideo(host);
+        host.Offer<PictureDocuments>(&documents_);
+    }
+
+private:
+    FilePictureDocuments documents_;
 };
 
 class LiveCameraFixture : public ::testing::Test {

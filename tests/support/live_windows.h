@@ -4,6 +4,7 @@
 
 #include "camera/ui/camera_commands.h"
 #include "camera/ui/camera_window.h"
+#include "document/image_window.h"
 #include "files/ui/document_open.h"
 #include "mainframe/main_host.h"
 #include "mainframe/ui/mainframe.h"
@@ -53,10 +54,11 @@ inline CameraWindowController* OpenLiveCamera(CMainFrame& main, int row = 0) {
 
 // The SER file at path in a new SER window made the active one; null when none was made.
 inline CScopeFrame* OpenSerWindow(CMainFrame& main, const QString& path) {
-    auto* frame = qobject_cast<CScopeFrame*>(main.CreateChildFrame(ChildFrameClass::SerFrame, 130));
-    if (!frame || !frame->View())
+    ImageWindow* window = OpenFileInNewWindow(path, true);
+    CScopeView* view = window ? CScopeView::Showing(window->Document()) : nullptr;
+    CScopeFrame* frame = view ? view->Frame() : nullptr;
+    if (!frame)
         return nullptr;
-    OpenFileIntoFrame(frame->View()->AsImageWindow(), path);
     main.mdiArea()->setActiveSubWindow(frame);
     Pump();
     return frame;

@@ -4,7 +4,6 @@
 #include "platform/app_settings.h"
 #include "platform/win32_math.h"
 #include "view/calibration_line_drag.h"
-#include "view/ui/screen_scale.h"
 
 #include <cmath>
 
@@ -66,14 +65,13 @@ void CalibrationLineOverlay::Draw(QPainter& painter, const ImageWindow& view) {
         for (const QLine& line : CalibrationEndLines(a, b, picture))
             painter.drawLine(line);
     } else {
-        const int s = ScaleForDpi(view.View(), kHandleHalfSize);
+        const int s = view.ScaleForDpi(kHandleHalfSize);
         for (QPoint end : {a, b})
             painter.drawRect(QRect(end.x() - s, end.y() - s, 2 * s, 2 * s));
     }
     if (!text_.isEmpty()) {
         const QPoint middle = (a + b) / 2;
-        const int half = ScaleForDpi(view.View(), kLabelHalfWidth),
-                  height = ScaleForDpi(view.View(), kLabelHeight);
+        const int half = view.ScaleForDpi(kLabelHalfWidth), height = view.ScaleForDpi(kLabelHeight);
         painter.setPen(red);
         painter.drawText(QRect(middle.x() - half, middle.y() - height, 2 * half, height),
                          Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, text_);
@@ -89,7 +87,7 @@ int CalibrationLineOverlay::partAt(const ImageWindow& view, QPoint client) const
     const ZoomRatio zoom = view.Zoom();
     // Both in shown pixels relative to the picture's top-left.
     const QPointF at(client + view.ScrollPosition() - view.ImageRect().topLeft());
-    const double half = ScaleForDpi(view.View(), 6);
+    const double half = view.ScaleForDpi(6);
     return HitCalibrationLine(at, Shown(first_, zoom), Shown(second_, zoom), half);
 }
 
@@ -104,7 +102,7 @@ bool CalibrationLineOverlay::MousePress(ImageWindow& view, QPoint client) {
     if (dragPart_ == CalibrationPart::None)
         return false;
     dragPoint_ = client + view.ScrollPosition();
-    view.Viewport()->setCursor(cursorForPart(dragPart_));
+    view.SetCursor(cursorForPart(dragPart_));
     return true;
 }
 
@@ -149,5 +147,5 @@ void CalibrationLineOverlay::MouseRelease(ImageWindow& view, QPoint client, bool
     if (commit)
         MouseDrag(view, client);
     dragPart_ = CalibrationPart::None;
-    view.Viewport()->unsetCursor();
+    view.UnsetCursor();
 }

@@ -69,7 +69,7 @@ ImageWindow* ActiveView(ModuleHost& host) {
 std::pair<QPointF, QPointF> InitialCalibrationLine(const ImageWindow& view) {
     const QRect shown = view.ImageRect();
     const QPoint scroll = view.ScrollPosition();
-    const QRect client = view.Viewport()->rect();
+    const QRect client(QPoint(0, 0), view.ClientSize());
     const ZoomRatio zoom = view.Zoom();
     const double f = double(zoom.den) / zoom.num;
     const double y = shown.height() > client.height() ? (scroll.y() + client.height() * 0.5) * f
@@ -178,7 +178,7 @@ void CalibrationModule::OpenCalibration(ModuleHost& host) {
     const auto [first, second] = InitialCalibrationLine(*view);
     overlay->Show(first, second);
     // The top-left corner of the window: the line runs across the middle.
-    dialog->move(view->Viewport()->mapToGlobal(QPoint(8, 8)));
+    dialog->move(view->ClientToGlobal(QPoint(8, 8)));
     dialog->show();
     dialog->SetEndPoints(first, second);
 }

@@ -7,7 +7,6 @@
 #include "camera/ui/camera_pane_state.h"
 #include "sdk/lngx/lngx.h"
 #include "view/live_geometry.h"
-#include "view/ui/screen_scale.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -89,8 +88,7 @@ CameraAreaEditor::CameraAreaEditor(ImageWindow* view, ViewGridMarkers& markers, 
     connect(this, &CameraAreaEditor::roiAreaChanged, this, [] { ShowRoiSizeInSideBar(); });
     view_->SetOverlay(ViewOverlay::CameraAreas, overlay_);
     view_->SetOverlay(ViewOverlay::AutofocusZone, zone_);
-    view_->Viewport()->installEventFilter(this);
-    view_->Viewport()->setMouseTracking(true);
+    view_->WatchMouse(this);
 }
 
 CameraAreaEditor::~CameraAreaEditor() {
@@ -151,7 +149,7 @@ int CameraAreaEditor::HitArea(CameraArea area, QPoint client) const {
     const std::optional<AreaRect> rect = areas_.ShownRect(area, session_());
     const bool covers = rect && CoversBounds(*rect, LiveCameraAreas::Bounds(LiveGeometry()));
     return HitTestAreaHandles(doc.x(), doc.y(), box, BoxOf(view_->ImageRect()),
-                              ScaleForDpi(view_->View(), kHandleHalfSize), covers);
+                              view_->ScaleForDpi(kHandleHalfSize), covers);
 }
 
 bool CameraAreaEditor::AreaUnder(QPoint client, CameraArea* area, int* code) const {
@@ -170,12 +168,12 @@ bool CameraAreaEditor::SetCameraAreaCursor(QPoint client) {
     CameraArea area{};
     int code = AreaHandle::None;
     if (AreaUnder(client, &area, &code)) {
-        view_->Viewport()->setCursor(CursorForAreaHandle(code));
+        view_->SetCursor(CursorForAreaHandle(code));
         cursorSet_ = true;
         return true;
     }
     if (cursorSet_) {
-        view_->Viewport()->unsetCursor();
+        view_->UnsetCursor();
         cursorSet_ = false;
     }
     return false;
@@ -191,12 +189,12 @@ void CameraAreaEditor::DragCameraArea(QPoint client, bool final) {
         float(g.displayZoom.den) * float(std::max(1, g.binningDivisor)) / float(g.displayZoom.num);
     areas_.DragStep(float(delta.x()) * k, float(delta.y()) * k, !delta.isNull(), final, Context());
     if (const std::optional<CameraArea> dragged = areas_.Dragged())
-        view_->Viewport()->setCursor(CursorForAreaHandle(areas_[*dragged].handle)); // it may have turned over
+        view_->SetCursor(CursorForAreaHandle(areas_[*dragged].handle)); // it may have turned over
     Repaint();
 }
 
 bool CameraAreaEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (!view_ || watched != view_->Viewport() || view_->Kind() != FrameKind::Video)
+    if (!view_ || view_->Kind() != FrameKind::Video)
         return QObject::eventFilter(watched, event);
     const auto* mouse = dynamic_cast<QMouseEvent*>(event);
     if (!mouse)
@@ -249,8 +247,8 @@ void CameraAreaEditor::Draw(QPainter& painter) const {
         return;
     const QRect image = view_->ImageRect();
     const QPoint origin = image.topLeft();
-    const int s = ScaleForDpi(view_->View(), kHandleHalfSize);
-    const int reach = ScaleForDpi(view_->View(), kLabelReach);
+    const int s = view_->ScaleForDpi(kHandleHalfSize);
+    const int reach = view_->ScaleForDpi(kLabelReach);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (CameraArea a : kOrder) {

@@ -92,7 +92,7 @@ void RegisterCameraMessageHandlers(ModuleHost& host) {
         if (camera->liveSession().ChooseResolution(int(m.wParam()), int(m.lParam())))
             camera->UpdateVideoScaleBar();
         if (ImageWindow* image = camera->imageWindow())
-            image->View()->setFocus();
+            image->TakeFocus();
     });
     host.SetMessageHandler(msg::MSG_FLIP_CHANGED, [](ScopeMessageEvent&) {
         CameraWindowController* camera = CameraWindowController::Current();

@@ -12,11 +12,10 @@
 
 namespace {
 
-// The MDI child of the live window that shows the document.
-QMdiSubWindow* WindowOf(const ImageDocument& document) {
+// The live window that shows the document.
+ImageWindow* WindowOf(const ImageDocument& document) {
     ImageWindows* windows = FindImageWindows();
-    ImageWindow* window = windows ? windows->Showing(document) : nullptr;
-    return window ? window->Frame() : nullptr;
+    return windows ? windows->Showing(document) : nullptr;
 }
 
 } // namespace
@@ -49,11 +48,11 @@ ImageDocument* CameraFramesService::CurrentCameraDocument() {
 }
 
 bool CameraFramesService::NeedsCameraStill(const ImageDocument& document) {
-    QMdiSubWindow* frame = WindowOf(document);
+    ImageWindow* frame = WindowOf(document);
     return frame && ::NeedsCameraStill(*frame);
 }
 
 bool CameraFramesService::RequestCameraStill(ImageDocument& document, int target) {
-    QMdiSubWindow* frame = WindowOf(document);
+    ImageWindow* frame = WindowOf(document);
     return frame && RequestStillImage(*frame, target);
 }

@@ -21,14 +21,14 @@ void SnapIntoNewWindow(CameraWindowController& camera) {
 
 class WindowSnapshots final : public LiveSnapshots {
 public:
-    bool CanSnap(QMdiSubWindow* window) override {
-        CameraWindowController* camera = window ? CameraWindowController::Of(window) : nullptr;
+    bool CanSnap(ImageWindow& window) override {
+        CameraWindowController* camera = CameraWindowController::Of(&window);
         return camera && camera->stills().CanGrabFrame();
     }
-    bool Snap(QMdiSubWindow* window) override {
+    bool Snap(ImageWindow& window) override {
         if (!CanSnap(window))
             return false;
-        SnapIntoNewWindow(*CameraWindowController::Of(window));
+        SnapIntoNewWindow(*CameraWindowController::Of(&window));
         if (ModuleHost* host = ActiveModuleHost())
             host->Window().RefreshCommandStates();
         return true;

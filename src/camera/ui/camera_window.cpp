@@ -94,6 +94,10 @@ CameraWindowController* CameraWindowController::Of(QMdiSubWindow* window) {
     return controller;
 }
 
+CameraWindowController* CameraWindowController::Of(ImageWindow* window) {
+    return window ? Of(ScopeFrameOf(*window)) : nullptr;
+}
+
 QMdiSubWindow* CameraWindowController::subWindow() const {
     return frame_;
 }

@@ -45,6 +45,7 @@ public:
 
     // The controller of a live or playback window, made on first use; null for other windows.
     static CameraWindowController* Of(QMdiSubWindow* window);
+    static CameraWindowController* Of(ImageWindow* window);
     // The controller of the main window's current camera window, or null.
     static CameraWindowController* Current();
 

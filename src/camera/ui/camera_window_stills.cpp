@@ -171,7 +171,7 @@ void CameraStills::OpenInExternalProgram(const QString& path) {
     QProcess::startDetached(program, {path});
 }
 
-QMdiSubWindow* CameraStills::SnapFromStream(bool still) {
+ImageWindow* CameraStills::SnapFromStream(bool still) {
     const int format = CaptureFormat();
     FrameMetadata metadata{};
     QRect crop;
@@ -196,8 +196,9 @@ QMdiSubWindow* CameraStills::SnapFromStream(bool still) {
     const ResolutionPair pair = still ? GetStillResolution() : GetLiveResolution();
     std::unique_ptr<QByteArray> blob = ApplyCaptureOverlays(image, still);
     CompleteColorCount(image);
-    AttachImageArgs args;
-    args.measurementBlob = std::move(blob);
+    NewPictureArgs args;
+    if (blob)
+        args.measurements.assign(blob->begin(), blob->end());
     args.frameMetadata = &metadata;
     args.captured = 1;
     args.calibration = GetCalibrationScale(&pair);
@@ -272,11 +273,12 @@ void CameraStills::DeliverNetworkStill(const std::vector<std::uint8_t>& bytes, c
         ImageWindow* view = window_.imageWindow();
         if (target == SnapTarget::NewWindow && SnapshotMemoryAgreed(image)) {
             CompleteColorCount(image);
-            AttachImageArgs args;
+            NewPictureArgs args;
             args.frameMetadata = &metadata;
             args.captured = 1;
             args.calibration = calibration;
-            args.measurementBlob = std::move(blob);
+            if (blob)
+                args.measurements.assign(blob->begin(), blob->end());
             args.zoomNumerator = LiveGeometry().displayZoom.num;
             args.zoomDenominator = LiveGeometry().displayZoom.den;
             OpenImageWindow(image, std::move(args));

@@ -15,6 +15,7 @@
 #include <vector>
 
 class PackedDib;
+class ImageWindow;
 class QByteArray;
 class QMdiSubWindow;
 
@@ -39,7 +40,7 @@ public:
     // returned serialized layer set, or burnt into a replacement image) and its grid (burnt in).
     std::unique_ptr<QByteArray> ApplyCaptureOverlays(PackedDib& image, bool still);
     // Grabs the live frame (or the still at still size) and opens it in a new image window.
-    QMdiSubWindow* SnapFromStream(bool still);
+    ImageWindow* SnapFromStream(bool still);
     // A network still that has reached the main window.
     void DeliverNetworkStill(const std::vector<std::uint8_t>& bytes, const BITMAPINFOHEADER& header,
                              int target);

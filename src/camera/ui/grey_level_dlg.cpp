@@ -24,7 +24,7 @@ namespace {
 
 // The camera window's capture handle while its source is open; null otherwise.
 HVCORE OpenCapture(ImageWindow* window) {
-    CameraWindowController* camera = window ? CameraWindowController::Of(window->Frame()) : nullptr;
+    CameraWindowController* camera = window ? CameraWindowController::Of(window) : nullptr;
     return camera ? camera->session().capture : nullptr;
 }
 
@@ -71,7 +71,7 @@ public:
             return false;
         start_ = at;
         startArea_ = dialog_->area();
-        view.Viewport()->setCursor(part_ == GreyAreaPart::Whole ? Qt::SizeAllCursor : Qt::SizeFDiagCursor);
+        view.SetCursor(part_ == GreyAreaPart::Whole ? Qt::SizeAllCursor : Qt::SizeFDiagCursor);
         return true;
     }
     void MouseDrag(ImageWindow& view, QPoint client) override {
@@ -89,7 +89,7 @@ public:
         else if (dialog_ && part_ != GreyAreaPart::None)
             dialog_->MeasureRect(startArea_);
         part_ = GreyAreaPart::None;
-        view.Viewport()->unsetCursor();
+        view.UnsetCursor();
     }
     void Draw(QPainter& painter, const ImageWindow& view) override {
         if (!HasSomethingToDraw(view))
@@ -128,7 +128,7 @@ ImageWindow* ActiveFrame(ModuleHost& host) {
 
 CGreycalibrationDlg::CGreycalibrationDlg(ImageWindow* window)
     : QDialog(window->View(), Qt::Tool), window_(window),
-      camera_(IsLiveKind(window->Kind()) ? CameraWindowController::Of(window->Frame()) : nullptr),
+      camera_(IsLiveKind(window->Kind()) ? CameraWindowController::Of(window) : nullptr),
       level_(new QLineEdit) {
     setObjectName(QStringLiteral("387"));
     setWindowTitle(lngx_string("IDD_GREYCALIBRATION"));

@@ -90,7 +90,7 @@ void RunEdfJob(const std::shared_ptr<EdfBackgroundJob>& job, const CompositeSour
     }
     EdfOutcome outcome = job->TakeOutcome();
     if (outcome.code == EDF_CODE_DONE) {
-        AttachImageArgs args;
+        NewPictureArgs args;
         args.captured = sources.allCaptured ? 1 : 0;
         OpenImageWindow(outcome.image, std::move(args));
         return;

@@ -27,7 +27,7 @@ void OpenResult(PackedDib& result, double calibration, QWidget* parent) {
         ShowFailure(parent, "ids_hdrfail");
         return;
     }
-    AttachImageArgs args;
+    NewPictureArgs args;
     args.calibration = calibration;
     OpenImageWindow(result, std::move(args));
 }

@@ -10,6 +10,7 @@
 #include "platform/settings_keys.h"
 #include "view/save_modified_prompt.h"
 #include "view/ui/scope_frame.h"
+#include "view/ui/view_image_window.h"
 
 #include <QMdiArea>
 #include <QMessageBox>
@@ -29,7 +30,7 @@ LiveCompositeView::WarningBox& warningBox() {
 // The camera window's source while it still holds the session the run started on; null otherwise
 // (a session that ended took the feed with it).
 const LiveSource* CameraSource(const ImageWindow* camera, HVCORE capture) {
-    const auto* frame = camera && capture ? qobject_cast<const CScopeFrame*>(camera->Frame()) : nullptr;
+    const auto* frame = camera && capture ? ScopeFrameOf(*camera) : nullptr;
     return frame && frame->CaptureHandle() == capture ? frame->Live() : nullptr;
 }
 

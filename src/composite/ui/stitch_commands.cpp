@@ -173,7 +173,7 @@ void RunStitchJob(const std::shared_ptr<StitchJob>& job, double calibration, QWi
         QMessageBox::critical(parent, lngx_string("ids_stitch"), lngx_string("ids_stitchfail"));
         return;
     }
-    AttachImageArgs args;
+    NewPictureArgs args;
     args.calibration = calibration;
     OpenImageWindow(panorama, std::move(args));
 }

@@ -36,7 +36,7 @@ void RunVideoStacking(ModuleHost& host) {
     switch (job->Status()) {
     case VideoStackStatus::Done: {
         PackedDib mean = job->TakeResult();
-        OpenImageWindow(mean, AttachImageArgs{});
+        OpenImageWindow(mean, NewPictureArgs{});
         return;
     }
     case VideoStackStatus::Cancelled:

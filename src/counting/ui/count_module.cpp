@@ -348,13 +348,11 @@ void CountModule::openResult(ImageWindow& source, std::unique_ptr<CountSession> 
     session->unlabelled = result.Clone();
     StampCountLabels(result, pxwk_segm_result(*session->context), session->options, CountScaleOf(*session));
     const ZoomRatio zoom = source.Zoom();
-    AttachImageArgs args;
+    NewPictureArgs args;
     args.calibration = session->calibration;
     args.zoomNumerator = zoom.num;
     args.zoomDenominator = zoom.den;
-    QMdiSubWindow* opened = OpenImageWindow(result, std::move(args));
-    auto* windows = host_ ? host_->Find<ImageWindows>() : nullptr;
-    ImageWindow* window = windows ? windows->Of(opened) : nullptr;
+    ImageWindow* window = OpenImageWindow(result, std::move(args));
     if (!window)
         return;
     adopt(*window, std::move(session));

@@ -54,7 +54,7 @@ bool CountSplitOverlay::MousePress(ImageWindow& view, QPoint client) {
     if (!session_.splitMode)
         return false;
     session_.stroke.clear();
-    view.Viewport()->setCursor(PenCursor());
+    view.SetCursor(PenCursor());
     QPoint p = client;
     if (view.ClientToImagePoint(p))
         session_.stroke.push_back(imagePoint(view, client));

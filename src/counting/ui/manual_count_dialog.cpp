@@ -496,11 +496,11 @@ bool CCountManualDlg::ExportImage(const MarkedPictureSource& source, int percent
         DrawManualMarks(painter, Categories(), how);
     }
     PackedDib result = PackedDibFromQImage(picture);
-    QMdiSubWindow* window = nullptr;
+    ImageWindow* window = nullptr;
     if (!result.empty()) {
         result.header()->biXPelsPerMeter = source.picture.header()->biXPelsPerMeter;
         result.header()->biYPelsPerMeter = source.picture.header()->biYPelsPerMeter;
-        AttachImageArgs args;
+        NewPictureArgs args;
         args.calibration = source.calibration;
         args.captured = source.captured;
         args.frameMetadata = source.captured ? &source.metadata : nullptr;

@@ -25,8 +25,8 @@ void ManualCountOverlay::Draw(QPainter& painter, const ImageWindow& view) {
     MarkDrawing how;
     how.zoom = ZoomOf(view);
     how.numbering = dialog->Numbering();
-    how.dpiX = view.View()->logicalDpiX();
-    how.dpiY = view.View()->logicalDpiY();
+    how.dpiX = view.LogicalDpiX();
+    how.dpiY = view.LogicalDpiY();
     DrawManualMarks(painter, categories, how);
 }
 
@@ -36,7 +36,7 @@ bool ManualCountOverlay::MousePress(ImageWindow& view, QPoint client) {
     bool changed = false;
     if (dialog->Erasing()) {
         const QPoint origin = view.ImageRect().topLeft() - view.ScrollPosition();
-        changed = EraseMarksAt(categories, client, origin, ZoomOf(view), view.View()->logicalDpiX()) > 0;
+        changed = EraseMarksAt(categories, client, origin, ZoomOf(view), view.LogicalDpiX()) > 0;
     } else {
         QPoint image = client;
         view.ClientToImagePoint(image);

@@ -3,10 +3,13 @@
 #include "config/app_identity.h"
 #include "document/image_document.h"
 #include "document/image_window.h"
+#include "document/new_image_window.h"
+#include "files/document_factory.h"
 #include "files/document_read.h"
 #include "files/image_file_formats.h"
 #include "files/image_open.h"
 #include "files/image_save.h"
+#include "files/new_picture_document.h"
 #include "files/open_failure.h"
 #include "files/open_requests.h"
 #include "files/refused_files.h"
@@ -15,7 +18,6 @@
 #include "files/ui/file_window_access.h"
 #include "files/ui/ser_commands.h"
 #include "image/calibration.h"
-#include "measure/model/view_layers.h"
 #include "platform/message_ids.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -23,8 +25,6 @@
 #include "view/child_view_state.h"
 
 #include <QMdiSubWindow>
-#include <QPointer>
-#include <QSlider>
 
 #include <optional>
 #include <vector>
@@ -33,11 +33,6 @@ namespace {
 
 bool Astronomy() {
     return Identity().astronomyMode;
-}
-
-void CloseWindow(ImageWindow& window) {
-    if (QMdiSubWindow* frame = window.Frame())
-        frame->close();
 }
 
 void WarnOpenFailure(const QString& path, const QString& cause) {
@@ -49,28 +44,31 @@ void Inform(const QString& text, const QString& path) {
         inform(QStringLiteral("%1\n%2").arg(text, path));
 }
 
-// The frames of a SER window come from the file its document keeps open; the slider picks them too.
-bool OpenSerIntoFrame(ImageWindow& window, const QString& path) {
-    SerOpen open = OpenSerInto(window.Document(), path);
+// The frames of a SER document come from the file it keeps open.
+std::unique_ptr<ImageDocument> ReadSerDocument(std::unique_ptr<ImageDocument> document, const QString& path) {
+    SerOpen open = OpenSerInto(*document, path);
     if (open.status != SerFile::kOpened) {
         WarnOpenFailure(path, SerOpenCause(open.status, path));
-        return false;
+        return nullptr;
     }
     if (!open.notice.isEmpty())
         Inform(open.notice, path);
-    if (open.first)
-        window.AttachImage(std::make_unique<PackedDib>(std::move(open.first)));
-    window.Document().SetPath(path);
-    window.Document().MarkOpenedFromFile();
-    ActivateLayerSet(window.View());
-    window.ShowPlaybackSlider(open.frames);
-    // The view goes with its window, so the connection never outlives the window.
-    if (QSlider* slider = window.PlaybackSlider())
-        QObject::connect(slider, &QSlider::valueChanged, window.View(),
-                         [&window](int position) { StepSerFrame(window, -position); });
-    ShowSerPosition(window);
+    TakeFirstPicture(*document, std::move(open.first), NewPictureArgs{});
+    document->SetPath(path);
+    document->MarkOpenedFromFile();
     AddRecentFile(path);
-    return true;
+    return document;
+}
+
+// The record and the layers agree on one calibration: the one the layers brought, else the file's.
+void ExchangeCalibration(ImageDocument& document) {
+    ImageFileInfo& record = document.FileRecord();
+    if (document.Calibration() >= kMinCalibration) {
+        record.Calibration = document.Calibration();
+    } else {
+        document.SetCalibration(record.Calibration);
+        document.ShareCalibrationWithLayers();
+    }
 }
 
 // The whole file at a web address, or none when the transfer failed (the user was told why) or was
@@ -84,76 +82,37 @@ std::optional<std::vector<std::uint8_t>> FetchUrl(const QString& url) {
     return std::move(download.bytes);
 }
 
-// Bytes that give no image close the window with a word why.
-void ShowDownloadedImage(ImageWindow& window, const QString& url, std::vector<std::uint8_t> bytes) {
-    DocumentRead read = ReadDownloadedImageInto(window.Document(), url, bytes, Astronomy());
+// Bytes that give no image give no document, with a word why.
+std::unique_ptr<ImageDocument> ReadDownloadedDocument(const QString& url, std::vector<std::uint8_t> bytes) {
+    std::unique_ptr<ImageDocument> document = NewImageDocument(FrameKind::Image);
+    DocumentRead read = ReadDownloadedImageInto(*document, url, bytes, Astronomy());
     std::vector<std::uint8_t>().swap(bytes);
     if (!read.image) {
         // Whatever the server sent (a page, a redirect's note), the user learns why no image came.
         WarnOpenFailure(url, read.error.isEmpty() ? lngx_string("ids_downloadnoimage") : read.error);
-        CloseWindow(window);
-        return;
+        return nullptr;
     }
     if (!read.notice.isEmpty())
         Inform(read.notice, url);
-    window.AttachImage(std::make_unique<PackedDib>(std::move(read.image)), std::move(read.measurements));
-    window.Document().SetPath(url, MakeWindowTitle(url, true, false));
+    NewPictureArgs args;
+    args.measurements = std::move(read.measurements);
+    TakeFirstPicture(*document, std::move(read.image), args);
+    document->SetPath(url, MakeWindowTitle(url, true, false));
     AddRecentFile(url);
+    return document;
 }
 
-// A window that was given a web address goes again when no file arrives.
-void OpenUrlIntoFrame(ImageWindow& window, const QString& url) {
-    const QPointer<ImageWindow> guard(&window);
-    std::optional<std::vector<std::uint8_t>> bytes = FetchUrl(url);
-    if (!guard)
-        return;
-    if (!bytes) {
-        CloseWindow(window);
-        return;
-    }
-    ShowDownloadedImage(window, url, std::move(*bytes));
-}
-
-// A web address is fetched before any window is made: a failed transfer leaves no empty window.
-bool OpenUrlInNewWindow(const QString& url) {
+// A web address is fetched and decoded before any window is made: a failed transfer leaves none.
+ImageWindow* OpenUrlInNewWindow(const QString& url) {
     std::optional<std::vector<std::uint8_t>> bytes = FetchUrl(url);
     if (!bytes)
-        return true;
-    QMdiSubWindow* window = CreateImageWindow(false);
-    ImageWindows* windows = FindImageWindows();
-    ImageWindow* image = windows ? windows->Of(window) : nullptr;
-    if (!image) {
-        if (window)
-            window->close();
-        return false;
-    }
-    ShowDownloadedImage(*image, url, std::move(*bytes));
-    return true;
+        return nullptr;
+    std::unique_ptr<ImageDocument> document = ReadDownloadedDocument(url, std::move(*bytes));
+    return document ? ShowDocument(document) : nullptr;
 }
 
-// The record and the layers agree on one calibration: the one the layers brought, else the file's.
-void ExchangeCalibration(ImageWindow& window) {
-    ImageFileInfo& record = window.Document().FileRecord();
-    if (window.Document().Calibration() >= kMinCalibration)
-        record.Calibration = window.Document().Calibration();
-    else
-        window.SetImageCalibration(record.Calibration);
-}
-
-// Image windows open the path themselves; a window of another kind is sent the path.
 bool OpenInNewWindow(const QString& target, bool serWindow) {
-    if (IsUrl(target))
-        return OpenUrlInNewWindow(target);
-    QMdiSubWindow* window = CreateImageWindow(serWindow);
-    if (!window)
-        return false;
-    ImageWindows* windows = FindImageWindows();
-    if (ImageWindow* image = windows ? windows->Of(window) : nullptr) {
-        OpenFileIntoFrame(*image, target);
-        return true;
-    }
-    QObject* receiver = window->widget() ? static_cast<QObject*>(window->widget()) : window;
-    PostScopeMessage(receiver, msg::MSG_OPEN_PATH, 0, 0, MakePayload(std::make_unique<QString>(target)));
+    OpenFileInNewWindow(target, serWindow);
     return true;
 }
 
@@ -195,29 +154,43 @@ void OpenNamedDocument(const QString& argument) {
         WarnFileCommand(RefusedFilesMessage({argument}, Astronomy()));
 }
 
-void OpenFileIntoFrame(ImageWindow& window, const QString& path) {
+std::unique_ptr<ImageDocument> ReadDocument(const QString& path, bool serWindow) {
     const bool astronomy = Astronomy();
-    if (IsUrl(path)) {
-        OpenUrlIntoFrame(window, path);
-        return;
-    }
-    if (ChooseOpenReader(path, astronomy) == OpenReader::Ser && window.Kind() == FrameKind::Ser) {
-        if (!OpenSerIntoFrame(window, path))
-            CloseWindow(window);
-        return;
-    }
-    DocumentRead read = ReadImageFileInto(window.Document(), path, astronomy);
+    std::unique_ptr<ImageDocument> document = NewImageDocument(serWindow ? FrameKind::Ser : FrameKind::Image);
+    if (serWindow && ChooseOpenReader(path, astronomy) == OpenReader::Ser)
+        return ReadSerDocument(std::move(document), path);
+    DocumentRead read = ReadImageFileInto(*document, path, astronomy);
     if (!read.image) {
         WarnOpenFailure(path, read.error);
-        CloseWindow(window);
-        return;
+        return nullptr;
     }
     if (!read.notice.isEmpty())
         Inform(read.notice, path);
-    window.AttachImage(std::make_unique<PackedDib>(std::move(read.image)), std::move(read.measurements));
-    ExchangeCalibration(window);
-    window.Document().SetPath(path);
-    window.Document().MarkOpenedFromFile();
-    ActivateLayerSet(window.View());
+    NewPictureArgs args;
+    args.measurements = std::move(read.measurements);
+    TakeFirstPicture(*document, std::move(read.image), args);
+    ExchangeCalibration(*document);
+    document->SetPath(path);
+    document->MarkOpenedFromFile();
     AddRecentFile(path);
+    return document;
+}
+
+void FollowReadDocument(ImageWindow& window) {
+    if (!window.Document().Ser())
+        return;
+    // The connection goes with the window.
+    QObject::connect(&window, &ImageWindow::playbackPositionChosen, &window,
+                     [&window](int position) { StepSerFrame(window, -position); });
+    ShowSerPosition(window);
+}
+
+ImageWindow* OpenFileInNewWindow(const QString& path, bool serWindow) {
+    if (IsUrl(path))
+        return OpenUrlInNewWindow(path);
+    std::unique_ptr<ImageDocument> document = ReadDocument(path, serWindow);
+    ImageWindow* window = document ? ShowDocument(document) : nullptr;
+    if (window)
+        FollowReadDocument(*window);
+    return window;
 }

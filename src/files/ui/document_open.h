@@ -1,10 +1,13 @@
 #pragma once
 // Opening files and web addresses into image windows. The document-open entry (command line, the
 // main window's open-path message, File > Open, the recent files) brings forward the window that
-// already shows a path or makes a new one and reads the file straight into its document.
+// already shows a path, or reads the file into a new document and has the image windows show it.
 
 #include <QString>
 
+#include <memory>
+
+class ImageDocument;
 class ImageWindow;
 
 // Opens a path or URL in a new image window (a SER window for a SER file in the astronomy mode),
@@ -17,6 +20,11 @@ bool IsNamedDocument(const QString& argument);
 // when it is a document this program opens, else the user is told it is refused.
 void OpenNamedDocument(const QString& argument);
 
-// Reads a file or a web address into a new image window's document and shows it. A file that
-// cannot be read says so with its path and its window goes again.
-void OpenFileIntoFrame(ImageWindow& window, const QString& path);
+// Reads a file into a new document (a SER document, for a SER window in the astronomy mode, keeps
+// its file open for stepping). Null when no picture came: the user was told why, with the path.
+std::unique_ptr<ImageDocument> ReadDocument(const QString& path, bool serWindow);
+// What a window over a read document needs besides the document: a SER file's position slider.
+void FollowReadDocument(ImageWindow& window);
+// Reads a file or a web address into a new document and shows it in a new window; null when no
+// picture came (the user was told why) or no window opened. No window is made before the picture.
+ImageWindow* OpenFileInNewWindow(const QString& path, bool serWindow);

@@ -151,7 +151,7 @@ bool COleDropTargetEx::DropPicture(const QMimeData& data) {
     if (!picture)
         return false;
     // Without a window the picture is simply dropped with this block.
-    OpenImageWindow(picture, AttachImageArgs{});
+    OpenImageWindow(picture, NewPictureArgs{});
     return true;
 }
 

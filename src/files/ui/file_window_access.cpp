@@ -11,9 +11,6 @@
 
 namespace {
 
-// The resource id (icon and title) of the still-image and SER windows.
-constexpr int kImageWindowResource = 130;
-
 void PostWithText(int message, const QString& text) {
     if (QWidget* main = FileDialogParent())
         PostScopeMessage(main, message, 0, 0, MakePayload(std::make_unique<QString>(text)));
@@ -39,12 +36,6 @@ QMdiSubWindow* ActiveChildWindow() {
 void ActivateChildWindow(QMdiSubWindow* child) {
     if (ModuleHost* host = ActiveModuleHost())
         host->Window().ActivateChild(child);
-}
-
-QMdiSubWindow* CreateImageWindow(bool ser) {
-    ModuleHost* host = ActiveModuleHost();
-    const ChildFrameClass kind = ser ? ChildFrameClass::SerFrame : ChildFrameClass::ImageFrame;
-    return host ? host->Window().CreateChildFrame(kind, kImageWindowResource) : nullptr;
 }
 
 bool VideoWindowExists() {

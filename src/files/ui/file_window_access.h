@@ -23,8 +23,6 @@ QWidget* FileDialogParent();
 QList<QMdiSubWindow*> ChildWindows();
 QMdiSubWindow* ActiveChildWindow();
 void ActivateChildWindow(QMdiSubWindow* child);
-// A new image window (a SER window when ser) made by the main window; null when none was made.
-QMdiSubWindow* CreateImageWindow(bool ser);
 // Whether a live video window is open.
 bool VideoWindowExists();
 // The main window's queue: a path to open, a video file to open.

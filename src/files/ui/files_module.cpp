@@ -1,4 +1,5 @@
 #include "files/ui/files_module.h"
+#include "files/new_picture_document.h"
 
 #include "config/app_identity.h"
 #include "files/auto_names.h"
@@ -110,6 +111,8 @@ void FilesModule::Start(ModuleHost& host) {
     RegisterOpenVideo(host);
     static DialogUrlDownloader downloader;
     host.Offer<UrlDownloader>(&downloader);
+    static FilePictureDocuments pictureDocuments;
+    host.Offer<PictureDocuments>(&pictureDocuments);
     host.AddMenuTable(kFilesMenus);
     host.DeclareCommands(kFilesCommands);
     InstallFileSavers();

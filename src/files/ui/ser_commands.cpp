@@ -8,9 +8,6 @@
 #include "files/ui/file_window_access.h"
 #include "sdk/lngx/lngx.h"
 
-#include <QSignalBlocker>
-#include <QSlider>
-
 namespace {
 
 SerFile* SerOf(ImageWindow& window) {
@@ -23,10 +20,7 @@ void ShowSerPosition(ImageWindow& window) {
     const SerFile* ser = SerOf(window);
     if (!ser)
         return;
-    if (QSlider* slider = window.PlaybackSlider()) {
-        const QSignalBlocker quiet(slider);
-        slider->setValue(SerSliderPosition(*ser));
-    }
+    window.ShowPlaybackPosition(int(ser->FrameCount()), SerSliderPosition(*ser));
     QueueSerPosition(ser->Index(), std::int64_t(ser->FrameCount()));
 }
 
@@ -59,10 +53,6 @@ bool DeleteSerFrame(ImageWindow& window) {
             QStringLiteral("%1\n%2").arg(lngx_string("ids_savefilefail2"), window.Document().Path()));
         return false;
     }
-    {
-        const QSignalBlocker quiet(window.PlaybackSlider());
-        window.ShowPlaybackSlider(int(ser->FrameCount()));
-    }
-    StepSerFrame(window, 1);
+    StepSerFrame(window, 1); // shows the slider's new range
     return true;
 }

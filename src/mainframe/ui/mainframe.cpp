@@ -87,6 +87,9 @@ public:
     QMdiSubWindow* CreateChildFrame(ChildFrameClass frameClass, int resourceId) override {
         return frame_.CreateChildFrame(frameClass, resourceId);
     }
+    QMdiSubWindow* AddChildFrame(ChildFrameClass frameClass, std::unique_ptr<QMdiSubWindow> child) override {
+        return frame_.AddChildFrame(frameClass, std::move(child));
+    }
     void RunCommand(unsigned commandId) override { frame_.RunCommand(commandId); }
     QAction* Action(unsigned commandId) override { return frame_.action(commandId); }
     QMenu* Menu(const QString& key) override { return frame_.menuBar()->findChild<QMenu*>(key); }
@@ -568,27 +571,31 @@ QMdiSubWindow* CMainFrame::CreateChildFrame(ChildFrameClass frameClass, int reso
     if (MeasureDrawing* drawing = host_.Find<MeasureDrawing>())
         drawing->CancelToolShapes();
     const ChildFrameFactory factory = host_.FactoryFor(frameClass);
-    QMdiSubWindow* child = nullptr;
     statusState_.setCreatingChild(true);
-    if (factory) {
-        if (std::unique_ptr<QMdiSubWindow> made = factory(resourceId)) {
-            made->setAttribute(Qt::WA_DeleteOnClose);
-            childClasses_[made.get()] = frameClass;
-            child = groups_->Add(made.release()); // the active tab group owns it from here
-            connect(child, &QObject::destroyed, this, [this, child] {
-                childClasses_.erase(child);
-                if (currentVideoFrame_ == child)
-                    currentVideoFrame_ = nullptr;
-                if (lastActive_ == child)
-                    lastActive_ = nullptr;
-                PostScopeMessage(this, msg::MSG_STATUS_IDLE);
-            });
-            child->show();
-        }
-    }
+    std::unique_ptr<QMdiSubWindow> made = factory ? factory(resourceId) : nullptr;
     statusState_.setCreatingChild(false);
-    if (!child)
+    return AddChildFrame(frameClass, std::move(made));
+}
+
+QMdiSubWindow* CMainFrame::AddChildFrame(ChildFrameClass frameClass, std::unique_ptr<QMdiSubWindow> made) {
+    if (!made)
         return nullptr;
+    if (MeasureDrawing* drawing = host_.Find<MeasureDrawing>())
+        drawing->CancelToolShapes(); // a drawing in progress never moves to the new window
+    statusState_.setCreatingChild(true);
+    made->setAttribute(Qt::WA_DeleteOnClose);
+    childClasses_[made.get()] = frameClass;
+    QMdiSubWindow* child = groups_->Add(made.release()); // the active tab group owns it from here
+    connect(child, &QObject::destroyed, this, [this, child] {
+        childClasses_.erase(child);
+        if (currentVideoFrame_ == child)
+            currentVideoFrame_ = nullptr;
+        if (lastActive_ == child)
+            lastActive_ = nullptr;
+        PostScopeMessage(this, msg::MSG_STATUS_IDLE);
+    });
+    child->show();
+    statusState_.setCreatingChild(false);
     PostScopeMessage(child, msg::MSG_FRAME_CREATED);
     if (const std::optional<int> layoutMessage = StatusMessageForNewChild(frameClass))
         PostScopeMessage(this, *layoutMessage, 1, 0);

@@ -59,6 +59,8 @@ public:
     StatusLayout statusLayout() const { return statusState_.current(); }
 
     QMdiSubWindow* CreateChildFrame(ChildFrameClass frameClass, int resourceId);
+    // Takes a child made elsewhere into the MDI area as CreateChildFrame does its factories' ones.
+    QMdiSubWindow* AddChildFrame(ChildFrameClass frameClass, std::unique_ptr<QMdiSubWindow> child);
     ChildFrameClass FrameClassOf(const QMdiSubWindow* child) const;
     void CloseImageWindows(QMdiSubWindow* keep);
 

@@ -21,11 +21,11 @@ ImageWindow* ActiveLiveWindow(ModuleHost& host) {
 bool CanCropLiveWindow(ModuleHost& host) {
     ImageWindow* live = ActiveLiveWindow(host);
     auto* snapshots = host.Find<LiveSnapshots>();
-    return live && snapshots && snapshots->CanSnap(live->Frame());
+    return live && snapshots && snapshots->CanSnap(*live);
 }
 
 bool CropLiveWindow(ModuleHost& host) {
     ImageWindow* live = ActiveLiveWindow(host);
     auto* snapshots = host.Find<LiveSnapshots>();
-    return live && snapshots && snapshots->Snap(live->Frame());
+    return live && snapshots && snapshots->Snap(*live);
 }

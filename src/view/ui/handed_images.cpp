@@ -1,6 +1,7 @@
 #include "view/ui/handed_images.h"
 
 #include "composite/composite_output.h"
+#include "document/image_window.h"
 #include "document/new_image_window.h"
 #include "image/packed_dib.h"
 #include "platform/main_messages.h"
@@ -22,17 +23,12 @@ CScopeView* FindOpenView(const QObject* window) {
     return nullptr;
 }
 
-CScopeView* ViewOf(QMdiSubWindow* child) {
-    auto* frame = qobject_cast<CScopeFrame*>(child);
-    return frame ? frame->View() : nullptr;
-}
-
 // A finished image handed to the main window opens in a new image window; without one it is freed.
 void OpenHandedImage(ScopeMessageEvent& m, int captured) {
     const std::unique_ptr<PackedDib> image = m.takePayload<PackedDib>();
     if (!image || image->empty())
         return;
-    AttachImageArgs args;
+    NewPictureArgs args;
     args.captured = captured;
     OpenImageWindow(*image, std::move(args));
 }
@@ -47,8 +43,8 @@ void ShowCompositeOutput(CompositeOutput& record) {
         PackedDib copy = CopyImageByHeader(*record.image);
         if (copy.empty())
             return;
-        QMdiSubWindow* child = OpenImageWindow(copy, AttachImageArgs{});
-        view = ViewOf(child);
+        ImageWindow* window = OpenImageWindow(copy, NewPictureArgs{});
+        view = window ? CScopeView::Showing(window->Document()) : nullptr;
         if (!view)
             return;
     } else if (PackedDib copy = CopyImageByHeader(*record.image); !copy.empty()) {

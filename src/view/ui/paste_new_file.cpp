@@ -35,5 +35,5 @@ void PasteAsNewFile() {
     if (!mime)
         return;
     if (PackedDib dib = PictureOfMimeData(*mime))
-        OpenImageWindow(dib, AttachImageArgs{});
+        OpenImageWindow(dib, NewPictureArgs{});
 }

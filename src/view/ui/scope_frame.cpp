@@ -1,6 +1,7 @@
 #include "view/ui/scope_frame.h"
 #include "view/save_modified_prompt.h"
 
+#include "document/image_window.h"
 #include "files/document_factory.h"
 #include "measure/objects/measure_event_types.h"
 #include "platform/message_ids.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
 #include <QToolBar>
@@ -47,22 +49,29 @@ private:
 
 } // namespace
 
-CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, QWidget* parent)
-    : CScopeFrame(
-          kind, resourceId,
-          [](CScopeFrame* frame, std::unique_ptr<ImageDocument> document, QWidget* client) {
-              return new CScopeView(frame, std::move(document), client);
-          },
-          parent) {}
+namespace {
 
-CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, const ViewMaker& makeView, QWidget* parent)
+CScopeView* MakePlainView(CScopeFrame* frame, std::unique_ptr<ImageDocument> document, QWidget* client) {
+    return new CScopeView(frame, std::move(document), client);
+}
+
+} // namespace
+
+CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, QWidget* parent)
+    : CScopeFrame(kind, resourceId, &MakePlainView, nullptr, parent) {}
+
+CScopeFrame::CScopeFrame(std::unique_ptr<ImageDocument> document, int resourceId, QWidget* parent)
+    : CScopeFrame(document->Kind(), resourceId, &MakePlainView, std::move(document), parent) {}
+
+CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, const ViewMaker& makeView,
+                         std::unique_ptr<ImageDocument>&& document, QWidget* parent)
     : QMdiSubWindow(parent), kind_(kind), resourceId_(resourceId) {
     setAttribute(Qt::WA_DeleteOnClose);
     if (IsLiveKind(kind_))
         ResetLiveGeometry();
     auto client = std::make_unique<FrameClient>(this);
     client_ = client.get();
-    view_ = makeView(this, NewImageDocument(kind_), client_);
+    view_ = makeView(this, document ? std::move(document) : NewImageDocument(kind_), client_);
     hRuler_ = new CScopeRuler(0, kind_, this, view_, client_);
     vRuler_ = new CScopeRuler(1, kind_, this, view_, client_);
     if (kind_ == FrameKind::Playback || kind_ == FrameKind::Ser) {
@@ -72,6 +81,10 @@ CScopeFrame::CScopeFrame(FrameKind kind, int resourceId, const ViewMaker& makeVi
         slider_->setRange(0, 100);
         slider_->setPageStep(10);
         slider_->hide();
+        // A SER window's commands follow the user's choice of frame through its image window.
+        if (kind_ == FrameKind::Ser)
+            connect(slider_, &QSlider::valueChanged, this,
+                    [this](int position) { emit view_->AsImageWindow().playbackPositionChosen(position); });
     }
     setWidget(client.release());
     // The name, the size and the selection panes follow the picture and the title.
@@ -179,6 +192,14 @@ void CScopeFrame::ShowPlaybackSlider(int frames) {
     slider_->setRange(1, std::max(1, frames));
     slider_->show();
     RecalcLayout();
+}
+
+void CScopeFrame::ShowPlaybackPosition(int frames, int position) {
+    if (!slider_)
+        return;
+    const QSignalBlocker quiet(slider_);
+    ShowPlaybackSlider(frames);
+    slider_->setValue(position);
 }
 
 void CScopeFrame::ShowZoomText(int num, int den) {

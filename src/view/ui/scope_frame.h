@@ -40,6 +40,8 @@ public:
     QString ViewPath() const override;
 
     CScopeFrame(FrameKind kind, int resourceId, QWidget* parent = nullptr);
+    // A window over a document made beforehand (a file read, a capture); the window owns it.
+    CScopeFrame(std::unique_ptr<ImageDocument> document, int resourceId, QWidget* parent = nullptr);
     ~CScopeFrame() override;
 
     FrameKind Kind() const { return kind_; }
@@ -65,6 +67,8 @@ public:
     void SetRulerScale(double calibration);
     // Shows the position slider of a SER file with the range 1..frames.
     void ShowPlaybackSlider(int frames);
+    // The slider shown with the range 1..frames at the position, quietly (no valueChanged).
+    void ShowPlaybackPosition(int frames, int position);
     // A live window's title, its source's: the view adds the unsaved sign when it has measurements to save.
     void ShowLiveTitle(const QString& title);
     // Shows the zoom in the main window's zoom box.
@@ -92,7 +96,9 @@ protected:
     // Makes the frame's view, handing it the document the frame had made for it.
     using ViewMaker = std::function<CScopeView*(CScopeFrame* frame, std::unique_ptr<ImageDocument> document,
                                                 QWidget* client)>;
-    CScopeFrame(FrameKind kind, int resourceId, const ViewMaker& makeView, QWidget* parent = nullptr);
+    // Without a document the frame makes an empty one of its kind.
+    CScopeFrame(FrameKind kind, int resourceId, const ViewMaker& makeView,
+                std::unique_ptr<ImageDocument>&& document = nullptr, QWidget* parent = nullptr);
 
     bool event(QEvent* event) override;
     // The area the frame's children live in.

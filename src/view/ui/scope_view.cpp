@@ -5,6 +5,8 @@
 #include "image/calibration.h"
 
 #include "config/app_identity.h"
+#include "document/document_views.h"
+#include "measure/model/view_layers.h"
 #include "platform/counting_attachment.h"
 #include "platform/module_host.h"
 #include "platform/profile.h"
@@ -113,7 +115,7 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
                                          std::vector<std::uint8_t> measurementBlob, int zoomDen, int zoomNum,
                                          bool captured, double calibration) {
     ImageDocument& document = *document_;
-    document.SetUntitledNumber(NextUntitledNumber()); // retitles
+    document.NameUntitled(); // retitles
     document.SetCaptured(captured);
     if (calibration >= kMinCalibration)
         document.SetCalibration(calibration);
@@ -141,6 +143,30 @@ const PackedDib* CScopeView::AttachImage(std::unique_ptr<PackedDib> image,
         greyArea_ = QRectF(QPointF(w / 3, h / 3), QPointF(w - w / 3, h - h / 3));
     }
     return document.Image();
+}
+
+void CScopeView::FollowNewDocument(const ShowDocumentArgs& args) {
+    const ImageDocument& document = *document_;
+    const PackedDib* image = document.Image();
+    if (args.zoomNumerator != 0 && args.zoomDenominator != 0) {
+        zooming_->SetZoom(args.zoomNumerator, args.zoomDenominator);
+    } else if (image) {
+        // The first zoom shows the whole picture (the fit ladder, as AttachImage does).
+        const ZoomRatio fit =
+            ViewZoom::ComputeFitZoom(*this, image->width(), std::abs(image->height()), false, false);
+        zooming_->SetZoom(fit.num, fit.den);
+    }
+    retitle(); // the document was named before the window listened
+    UpdateImageLayout(3);
+    ShowWindowHistory(AsImageWindow());
+    SetImageCalibration(document.Calibration());
+    SyncLayerMapping(*this);
+    if (image) {
+        const float w = float(image->width()), h = float(std::abs(image->height()));
+        greyArea_ = QRectF(QPointF(w / 3, h / 3), QPointF(w - w / 3, h - h / 3));
+    }
+    ActivateLayerSet(this);
+    viewport()->update();
 }
 
 void CScopeView::SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel, int historyKind) {

@@ -39,6 +39,7 @@ class ImageWindow;
 class QPainter;
 class QMimeData;
 class ViewImageWindow;
+struct ShowDocumentArgs;
 
 // Whether the view's OnCommand takes the command (zoom, mode and selection commands).
 bool IsViewCommand(int id);
@@ -81,6 +82,9 @@ public:
     const PackedDib* AttachImage(std::unique_ptr<PackedDib> image,
                                  std::vector<std::uint8_t> measurementBlob = {}, int zoomDen = 0,
                                  int zoomNum = 0, bool captured = false, double calibration = 0);
+    // A window made over a document that already holds its picture (and history, layers,
+    // calibration): the first zoom, the layout, the Undo/Redo pane, the rulers and the layers' mapping.
+    void FollowNewDocument(const ShowDocumentArgs& args);
     // Replaces the image, recording it in the undo history under the kind.
     void SetImage(std::unique_ptr<PackedDib> image, const QString& historyLabel = {},
                   int historyKind = HistoryKind::NotRecorded);

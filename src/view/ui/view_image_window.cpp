@@ -1,9 +1,12 @@
 #include "view/ui/view_image_window.h"
 
+#include "platform/message_ids.h"
+#include "platform/messages.h"
 #include "platform/module_host.h"
 #include "view/ui/active_image_window.h"
 #include "view/ui/scope_frame.h"
 #include "view/ui/scope_view.h"
+#include "view/ui/screen_scale.h"
 
 #include <QMdiArea>
 
@@ -22,6 +25,11 @@ ImageWindow& CScopeView::AsImageWindow() const {
 
 CScopeFrame* ScopeFrameOf(ImageWindow& window) {
     auto* own = qobject_cast<ViewImageWindow*>(&window);
+    return own ? own->ScopeView().Frame() : nullptr;
+}
+
+const CScopeFrame* ScopeFrameOf(const ImageWindow& window) {
+    auto* own = qobject_cast<const ViewImageWindow*>(&window);
     return own ? own->ScopeView().Frame() : nullptr;
 }
 
@@ -45,16 +53,54 @@ const LiveSource* ViewImageWindow::Live() const {
     return view_.Frame() ? view_.Frame()->Live() : nullptr;
 }
 
-QMdiSubWindow* ViewImageWindow::Frame() const {
-    return view_.Frame();
+QString ViewImageWindow::Title() const {
+    return view_.Frame() ? view_.Frame()->windowTitle() : view_.windowTitle();
+}
+
+void ViewImageWindow::CloseWithoutPrompt() {
+    if (CScopeFrame* frame = view_.Frame())
+        PostScopeMessage(frame, msg::MSG_CLOSE_FRAME);
 }
 
 QWidget* ViewImageWindow::View() const {
     return &view_;
 }
 
-QWidget* ViewImageWindow::Viewport() const {
-    return view_.viewport();
+void ViewImageWindow::TakeFocus() {
+    view_.setFocus();
+}
+
+int ViewImageWindow::ScaleForDpi(int pixels) const {
+    return ::ScaleForDpi(&view_, pixels);
+}
+
+int ViewImageWindow::LogicalDpiX() const {
+    return view_.logicalDpiX();
+}
+
+int ViewImageWindow::LogicalDpiY() const {
+    return view_.logicalDpiY();
+}
+
+void ViewImageWindow::SetCursor(const QCursor& cursor) {
+    view_.viewport()->setCursor(cursor);
+}
+
+void ViewImageWindow::UnsetCursor() {
+    view_.viewport()->unsetCursor();
+}
+
+QSize ViewImageWindow::ClientSize() const {
+    return view_.viewport()->size();
+}
+
+QPoint ViewImageWindow::ClientToGlobal(QPoint client) const {
+    return view_.viewport()->mapToGlobal(client);
+}
+
+void ViewImageWindow::WatchMouse(QObject* filter) {
+    view_.viewport()->installEventFilter(filter);
+    view_.viewport()->setMouseTracking(true);
 }
 
 void ViewImageWindow::Activate() {
@@ -69,13 +115,9 @@ void ViewImageWindow::Activate() {
         frame->mdiArea()->setActiveSubWindow(frame);
 }
 
-QSlider* ViewImageWindow::PlaybackSlider() const {
-    return view_.Frame() ? view_.Frame()->PlaybackSlider() : nullptr;
-}
-
-void ViewImageWindow::ShowPlaybackSlider(int frames) {
+void ViewImageWindow::ShowPlaybackPosition(int frames, int position) {
     if (CScopeFrame* frame = view_.Frame())
-        frame->ShowPlaybackSlider(frames);
+        frame->ShowPlaybackPosition(frames, position);
 }
 
 DocumentMapping ViewImageWindow::Mapping() const {
@@ -120,11 +162,6 @@ void ViewImageWindow::SetSelection(const QRectF& selection) {
 
 QRectF ViewImageWindow::GreyArea() const {
     return view_.GreyArea();
-}
-
-const PackedDib* ViewImageWindow::AttachImage(std::unique_ptr<PackedDib> image,
-                                              std::vector<std::uint8_t> measurements) {
-    return view_.AttachImage(std::move(image), std::move(measurements));
 }
 
 void ViewImageWindow::SetImage(std::unique_ptr<PackedDib> image) {

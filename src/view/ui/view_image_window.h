@@ -20,12 +20,20 @@ public:
     bool HasImage() const override;
     bool CanEditImage() const override;
     const LiveSource* Live() const override;
-    QMdiSubWindow* Frame() const override;
+    QString Title() const override;
+    void CloseWithoutPrompt() override;
     QWidget* View() const override;
-    QWidget* Viewport() const override;
+    void TakeFocus() override;
+    int ScaleForDpi(int pixels) const override;
+    int LogicalDpiX() const override;
+    int LogicalDpiY() const override;
+    void SetCursor(const QCursor& cursor) override;
+    void UnsetCursor() override;
+    QSize ClientSize() const override;
+    QPoint ClientToGlobal(QPoint client) const override;
+    void WatchMouse(QObject* filter) override;
     void Activate() override;
-    QSlider* PlaybackSlider() const override;
-    void ShowPlaybackSlider(int frames) override;
+    void ShowPlaybackPosition(int frames, int position) override;
     DocumentMapping Mapping() const override;
     ZoomRatio Zoom() const override;
     QRect ImageRect() const override;
@@ -37,8 +45,6 @@ public:
     QRectF Selection() const override;
     void SetSelection(const QRectF& selection) override;
     QRectF GreyArea() const override;
-    const PackedDib* AttachImage(std::unique_ptr<PackedDib> image,
-                                 std::vector<std::uint8_t> measurements) override;
     void SetImage(std::unique_ptr<PackedDib> image) override;
     QPoint ImageOrigin() const override;
     void SetImageCalibration(double pixelsPerMetre) override;
@@ -54,3 +60,4 @@ private:
 // The frame of an image window this module made, for code built on the frame itself (the camera
 // window's controller); null for a view made on its own or a window of another kind of maker.
 CScopeFrame* ScopeFrameOf(ImageWindow& window);
+const CScopeFrame* ScopeFrameOf(const ImageWindow& window);

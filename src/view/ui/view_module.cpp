@@ -108,22 +108,33 @@ ChildFrameClass ChildClassOf(FrameKind kind) {
 
 // Each new image window shows its zoom in the main window's zoom box, and its history in the
 // Undo/Redo pane while it is active.
+void FollowImageFrame(ModuleHost& host, HistoryRegistry& history, CScopeFrame& frame) {
+    QObject::connect(&frame, &CScopeFrame::zoomTextChanged,
+                     [&host](int num, int den) { host.Toolbar().ShowZoom(num, den); });
+    QObject::connect(&frame, &QMdiSubWindow::windowStateChanged, &frame,
+                     [&frame, &history](Qt::WindowStates before, Qt::WindowStates now) {
+                         if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+                             history.ShowDocument(frame.View() ? &frame.View()->Document() : nullptr);
+                     });
+}
+
 void RegisterFactories(ModuleHost& host, HistoryRegistry& history) {
     RegisterImageFrameFactories([&host, &history](FrameKind kind, ChildFrameFactory factory) {
         host.SetChildFrameFactory(ChildClassOf(kind), [&host, &history, factory](int resourceId) {
             std::unique_ptr<QMdiSubWindow> child = factory(resourceId);
-            if (auto* frame = qobject_cast<CScopeFrame*>(child.get())) {
-                QObject::connect(frame, &CScopeFrame::zoomTextChanged,
-                                 [&host](int num, int den) { host.Toolbar().ShowZoom(num, den); });
-                QObject::connect(frame, &QMdiSubWindow::windowStateChanged, frame,
-                                 [frame, &history](Qt::WindowStates before, Qt::WindowStates now) {
-                                     if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
-                                         history.ShowDocument(frame->View() ? &frame->View()->Document()
-                                                                            : nullptr);
-                                 });
-            }
+            if (auto* frame = qobject_cast<CScopeFrame*>(child.get()))
+                FollowImageFrame(host, history, *frame);
             return child;
         });
+    });
+}
+
+// Windows over documents made beforehand join the main window as its factories' windows do.
+std::unique_ptr<ViewDocumentViews> MakeDocumentViews(ModuleHost& host, HistoryRegistry& history) {
+    return std::make_unique<ViewDocumentViews>([&host, &history](std::unique_ptr<CScopeFrame> frame) {
+        FollowImageFrame(host, history, *frame);
+        const ChildFrameClass frameClass = ChildClassOf(frame->Kind());
+        return host.Window().AddChildFrame(frameClass, std::move(frame));
     });
 }
 
@@ -176,8 +187,9 @@ void ViewModule::Start(ModuleHost& host) {
     history_ = std::make_unique<ImageWindowHistory>();
     host.Offer<ZoomBoxTarget>(&zoomBox_);
     host.Offer<PlaybackFiles>(&playbackFiles_);
-    host.Offer<NewImageWindows>(&newWindows_);
     HistoryRegistry& registry = history_->Registry();
+    documentViews_ = MakeDocumentViews(host, registry);
+    host.Offer<DocumentViews>(documentViews_.get());
     registry.SetChanged([this] {
         if (undoPane_)
             undoPane_->Refill();
@@ -212,7 +224,7 @@ void ViewModule::Stop() {
         host_->Offer<ActiveDocument>(nullptr);
         host_->Offer<ImageWindows>(nullptr);
         host_->Offer<PlaybackFiles>(nullptr);
-        host_->Offer<NewImageWindows>(nullptr);
+        host_->Offer<DocumentViews>(nullptr);
     }
     host_ = nullptr;
     activeImage_.reset();

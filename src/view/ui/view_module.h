@@ -5,8 +5,8 @@
 // with its pane and its Undo and Redo commands.
 
 #include "platform/module_host.h"
-#include "view/ui/open_image.h"
 #include "view/ui/playback_file_finder.h"
+#include "view/ui/show_document.h"
 #include "view/ui/zoom_box_target.h"
 
 #include <QPointer>
@@ -17,6 +17,7 @@ class ActiveImageWindow;
 class ImageWindowFinder;
 class ImageWindowHistory;
 class UndoPane;
+class ViewDocumentViews;
 
 class ViewModule final : public Module {
 public:
@@ -33,5 +34,5 @@ private:
     QPointer<UndoPane> undoPane_;
     ImageWindowZoomBox zoomBox_;
     PlaybackFileFinder playbackFiles_;
-    ViewNewImageWindows newWindows_;
+    std::unique_ptr<ViewDocumentViews> documentViews_;
 };

@@ -57,11 +57,11 @@ bool ViewOverlays::Hover(ImageWindow& window, QPoint client) {
     for (const auto& overlay : slots_)
         if (overlay && overlay->HasSomethingToDraw(window))
             if (const std::optional<QCursor> cursor = overlay->MouseHover(window, client)) {
-                window.Viewport()->setCursor(*cursor);
+                window.SetCursor(*cursor);
                 cursorShown_ = true;
                 return true;
             }
     if (std::exchange(cursorShown_, false))
-        window.Viewport()->unsetCursor();
+        window.UnsetCursor();
     return false;
 }

@@ -16,6 +16,14 @@ void RecordWindowHistory(ImageWindow& window, const QString& label, int kind) {
         history.pushItem(window, label, kind == HistoryKind::WholeImage ? document.Image() : nullptr, kind);
 }
 
+void ShowWindowHistory(ImageWindow& window) {
+    const ImageHistoryService& history = ImageHistory();
+    if (history.registerDocument)
+        history.registerDocument(window.Document().Title(), window);
+    if (history.showDocument)
+        history.showDocument(window);
+}
+
 void ForgetWindowHistory(ImageWindow& window) {
     if (ImageHistory().removeDocument)
         ImageHistory().removeDocument(window);

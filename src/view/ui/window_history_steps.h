@@ -11,6 +11,8 @@ class ImageWindow;
 
 // Records a state of the window's picture under a label, of a history kind (HistoryItemKind).
 void RecordWindowHistory(ImageWindow& window, const QString& label, int kind);
+// Lists the window's document, with the states it already holds, in the Undo/Redo pane and shows it.
+void ShowWindowHistory(ImageWindow& window);
 // Forgets the window's history (a count result starts its own).
 void ForgetWindowHistory(ImageWindow& window);
 

@@ -9,6 +9,7 @@
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
+#include "support/shown_frames.h"
 #include "view/ui/image_window_history.h"
 #include "view/ui/scope_view.h"
 #include "view/ui/view_cursors.h"
@@ -50,7 +51,7 @@ protected:
         PackedDib image = PackedDib::Create(bgr.cols, bgr.rows, bits);
         if (bits == 24)
             bgr.copyTo(cv::Mat(bgr.rows, bgr.cols, CV_8UC3, image.bits(), image.stride()));
-        auto* frame = qobject_cast<CScopeFrame*>(OpenImageWindow(image, {}));
+        auto* frame = testsupport::FrameOf(OpenImageWindow(image, {}));
         testsupport::Pump();
         return frame ? frame->View() : nullptr;
     }

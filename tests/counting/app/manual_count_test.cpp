@@ -16,6 +16,7 @@
 #include "support/live_windows.h"
 #include "support/main_app_fixture.h"
 #include "support/mono_ser_file.h"
+#include "support/shown_frames.h"
 #include "support/test_images.h"
 #include "view/live_geometry.h"
 #include "view/ui/scope_frame.h"
@@ -45,7 +46,7 @@ protected:
     CScopeView* OpenPicture(int width = 120, int height = 80, int bits = 24) {
         PackedDib image = PackedDib::Create(width, height, bits);
         std::memset(image.bits(), 200, image.size() - (image.bits() - image.data()));
-        auto* frame = qobject_cast<CScopeFrame*>(OpenImageWindow(image, {}));
+        auto* frame = testsupport::FrameOf(OpenImageWindow(image, {}));
         testsupport::Pump();
         if (!frame || !frame->View())
             return nullptr;

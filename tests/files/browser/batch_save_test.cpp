@@ -15,6 +15,7 @@
 #include "platform/settings_keys.h"
 #include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
+#include "support/shown_frames.h"
 #include "support/test_images.h"
 #include "view/ui/scope_view.h"
 
@@ -72,7 +73,7 @@ protected:
     }
     CScopeView* OpenModifiedPicture() {
         PackedDib image = testsupport::RandomDib(30, 20, 24, 5);
-        auto* frame = qobject_cast<CScopeFrame*>(OpenImageWindow(image, {}));
+        auto* frame = testsupport::FrameOf(OpenImageWindow(image, {}));
         testsupport::Pump();
         if (!frame || !frame->View())
             return nullptr;

@@ -90,10 +90,9 @@ protected:
     }
     CScopeView* OpenPicture(int width, int height) {
         PackedDib image = testsupport::RandomDib(width, height, 24, 5);
-        QMdiSubWindow* window = OpenImageWindow(image, {});
+        ImageWindow* window = OpenImageWindow(image, {});
         testsupport::Pump();
-        auto* frame = qobject_cast<CScopeFrame*>(window);
-        return frame ? frame->View() : nullptr;
+        return window ? CScopeView::Showing(window->Document()) : nullptr;
     }
     QString Path(const QString& name) const { return folder + "/" + name; }
     QTemporaryDir dir;

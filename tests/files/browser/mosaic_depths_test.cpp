@@ -11,6 +11,7 @@
 #include "platform/command_ids.h"
 #include "sdk/lngx/lngx.h"
 #include "support/main_app_fixture.h"
+#include "support/shown_frames.h"
 #include "view/ui/scope_view.h"
 
 #include <QImage>
@@ -111,7 +112,7 @@ class MosaicDepthsTest : public MainAppFixture {
 protected:
     MosaicDepthsTest() : MainAppFixture("MosaicDepthsTests") {}
     CScopeView* Open(PackedDib& image) {
-        auto* frame = qobject_cast<CScopeFrame*>(OpenImageWindow(image, {}));
+        auto* frame = testsupport::FrameOf(OpenImageWindow(image, {}));
         testsupport::Pump();
         return frame ? frame->View() : nullptr;
     }

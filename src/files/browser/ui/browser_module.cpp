@@ -133,11 +133,18 @@ public:
     }
 
 private:
-    static std::vector<QMdiSubWindow*> Windows(bool inSelectionOrder) {
+    // The main window's children showing the selected cells' windows.
+    std::vector<QMdiSubWindow*> Windows(bool inSelectionOrder) const {
         std::vector<QMdiSubWindow*> windows;
-        if (StripView* strip = StripView::Instance())
-            for (ImageWindow* view : strip->SelectedViews(inSelectionOrder))
-                windows.push_back(view->Frame());
+        StripView* strip = StripView::Instance();
+        ImageWindows* finder = FindImageWindows();
+        if (!strip || !finder)
+            return windows;
+        const QList<QMdiSubWindow*> children = context_.Host().Window().Children();
+        for (ImageWindow* view : strip->SelectedViews(inSelectionOrder))
+            for (QMdiSubWindow* child : children)
+                if (finder->Of(child) == view)
+                    windows.push_back(child);
         return windows;
     }
     BrowserContext& context_;

@@ -256,8 +256,7 @@ void StripView::mouseMoveEvent(QMouseEvent* event) {
 
 void StripView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (ImageWindow* view = ViewAt(hitCell(event->position().toPoint())))
-        if (QMdiSubWindow* frame = view->Frame())
-            host_.Window().ActivateChild(frame);
+        view->Activate();
 }
 
 void StripView::contextMenuEvent(QContextMenuEvent* event) {
@@ -301,8 +300,8 @@ void StripView::keyPressEvent(QKeyEvent* event) {
 
 void StripView::closeViews(bool selected) {
     for (const Cell& c : std::vector<Cell>(cells_))
-        if (c.selected == selected && c.view->Frame())
-            PostScopeMessage(c.view->Frame(), msg::MSG_CLOSE_FRAME);
+        if (c.selected == selected)
+            c.view->CloseWithoutPrompt();
 }
 
 std::optional<CommandState> StripView::CommandStateOf(unsigned id) const {

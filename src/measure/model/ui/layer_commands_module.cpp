@@ -61,7 +61,7 @@ void MergeToImage(RenderMeasurementImage& renderer) {
     LayerSet* set = ActiveLayerSet();
     if (!set || set->CountShapes() <= 0)
         return;
-    AttachImageArgs args;
+    NewPictureArgs args;
     FrameMetadata metadata{};
     PackedDib live;
     QPoint liveOrigin;

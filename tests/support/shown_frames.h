@@ -1,0 +1,15 @@
+#pragma once
+// The frame of an image window a command opened, for tests that look at the window's widgets.
+
+#include "document/image_window.h"
+#include "view/ui/scope_frame.h"
+#include "view/ui/scope_view.h"
+
+namespace testsupport {
+
+inline CScopeFrame* FrameOf(const ImageWindow* window) {
+    CScopeView* view = window ? CScopeView::Showing(window->Document()) : nullptr;
+    return view ? view->Frame() : nullptr;
+}
+
+} // namespace testsupport
