@@ -222,7 +222,9 @@ std::vector<Pair> pairs(const Size& size) {
          [=](const cv::Mat& s, cv::Mat& d) {
              cv::resize(s, d, {kWidth / 4, kHeight / 4}, 0, 0, cv::INTER_LINEAR);
          },
-         "dib_resize(bilinear), a new image", "cv::resize(INTER_LINEAR)" + fresh},
+         "dib_resize(bilinear, the corner on the first pixel: two rows blended, every fourth pixel), "
+         "a new image of W/4 x H/4",
+         "cv::resize(INTER_LINEAR, pixel centres: 2 x 2 pixels blended) of the same size" + fresh},
         // The same operation as ours: bilinear samples at (j * ws / W, i * hs / H), the picture's
         // corner on the first pixel (cv::resize takes pixel centres, a different grid), here through
         // an inverse affine map; OpenCV's weights are fixed-point (1/32), so bytes differ by rounding.

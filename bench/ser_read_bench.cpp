@@ -54,6 +54,19 @@ std::string CaseName(const Case& c) {
            "-bit" + (c.otherByteOrder ? " swapped" : "");
 }
 
+// What our side does beyond the reference's one read of the frame, as printed beside each verdict.
+std::string OursDoes(const Case& c) {
+    std::string what = "rows read straight into place, turned over";
+    if (c.width * (c.depth > 8 ? 2 : 1) * (c.colourId ? 3 : 1) < 1024)
+        what = "rows read through a staging buffer and copied into place turned over";
+    const bool swaps = c.depth > 8 && c.otherByteOrder, turnsPixels = c.colourId == 100;
+    if (swaps || turnsPixels)
+        what += std::string(", then one in-place pass: ") + (swaps ? "bytes swapped" : "") +
+                (swaps && turnsPixels ? " and " : "") +
+                (turnsPixels ? "red-green-blue to blue-green-red" : "");
+    return what;
+}
+
 std::uint64_t FrameBytes(const Case& c) {
     return std::uint64_t(c.width) * std::uint64_t(c.height) * (c.depth > 8 ? 2 : 1) * (c.colourId ? 3 : 1);
 }
@@ -176,6 +189,13 @@ int main(int argc, char** argv) {
     int count = int(args.size());
     bench::MedianReporter reporter;
     bench::run_benchmarks(count, args.data(), reporter);
+    std::printf(
+        "\nwhat each row compares: ours, SerFile::ReadFrameInto into the one picture (playback) or\n"
+        "SerFile::ReadFrame into a new picture, on the calling thread; the reference, one pread() of\n"
+        "the frame's bytes into one kept buffer on one thread. Both read every frame of the same file\n"
+        "out of the file cache. Beyond that read ours does:\n");
+    for (const Case& c : kCases)
+        std::printf("  %-30s %s\n", CaseName(c).c_str(), OursDoes(c).c_str());
     reporter.print_heading("a plain pread() of each frame into one buffer");
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         const std::string arg = "/" + std::to_string(i);

@@ -8,6 +8,7 @@
 #include "processing/bilinear_scale.h"
 
 #include "processing/bilinear_dyadic.h"
+#include "processing/bilinear_row_blend.h"
 #include "processing/dib_support.h"
 #include "processing/row_parts.h"
 
@@ -192,15 +193,6 @@ private:
     std::array<Slot, 2> slots_;
 };
 
-DIB_VECTOR_CLONES void blend_bytes(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
-                                   float fy, std::uint8_t* __restrict out, std::size_t n) {
-    const float w00 = 1 - fy;
-    for (std::size_t t = 0; t < n; ++t) {
-        const float v = w00 * float(std::int32_t(a[t])) + fy * float(std::int32_t(b[t]));
-        out[t] = std::uint8_t(std::max(std::int32_t(std::min(v, 255.0f)), 0));
-    }
-}
-
 void scale_first_neighbours(const PackedDib& src, PackedDib& dst, const Columns& columns) {
     const int hs = src.height();
     const float stepY = float(hs) / float(dst.height());
@@ -216,7 +208,7 @@ void scale_first_neighbours(const PackedDib& src, PackedDib& dst, const Columns&
             if (rows.fraction == 0)
                 std::memcpy(dst.row(i), r0, bytes);
             else
-                blend_bytes(r0, cache.get(rows.second, rows.first), rows.fraction, dst.row(i), bytes);
+                blend_row_bytes(r0, cache.get(rows.second, rows.first), rows.fraction, dst.row(i), bytes);
         }
     });
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <random>
+#include <vector>
 
 using namespace imgtest;
 
@@ -113,12 +114,18 @@ constexpr std::array kResizes{
     // Whole-number steps across with rows that are not: only first neighbours are read across.
     Sizes{40, 30, 10, 7},  Sizes{21, 31, 21, 9},  Sizes{24, 10, 6, 25}, Sizes{2, 13, 1, 5},
 };
+// The same with rows long enough for the vector blend and a tail past its last step: down by 4 at
+// the picture the speed goal names, by 7 and 3 at odd widths, by 2 to a few rows.
+constexpr std::array kLongRowResizes{Sizes{1000, 750, 250, 187}, Sizes{203, 61, 29, 17},
+                                     Sizes{999, 11, 333, 4}, Sizes{640, 480, 320, 7}};
 
 } // namespace
 
 TEST(ResizeReference, EveryPathMatchesThePlainSamplerByteForByte) {
+    std::vector<Sizes> resizes(kResizes.begin(), kResizes.end());
+    resizes.insert(resizes.end(), kLongRowResizes.begin(), kLongRowResizes.end());
     for (int bits : {24, 8, 4, 1})
-        for (const Sizes& s : kResizes) {
+        for (const Sizes& s : resizes) {
             SCOPED_TRACE(::testing::Message()
                          << bits << "-bit " << s.w << "x" << s.h << " to " << s.W << "x" << s.H);
             const PackedDib source = random_picture(s.w, s.h, bits, std::uint32_t(s.w * 131 + s.H + bits));

@@ -1,0 +1,74 @@
+// Two rows of bytes blended as the bilinear sampler blends them. Compiled without fused
+// multiply-adds (see CMakeLists.txt): the two products must each be rounded, as the sampler rounds
+// them, or results would differ from it by one in rare bytes.
+
+#include "processing/bilinear_row_blend.h"
+
+#include "processing/dib_support.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define BILINEAR_ROW_BLEND_AVX512 1
+#endif
+
+namespace {
+
+inline std::uint8_t blend_byte(std::uint8_t a, std::uint8_t b, float toFirst, float fy) {
+    const float v = toFirst * float(std::int32_t(a)) + fy * float(std::int32_t(b));
+    return std::uint8_t(std::max(std::int32_t(std::min(v, 255.0f)), 0));
+}
+
+DIB_VECTOR_CLONES void blend_plain(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
+                                   float fy, std::uint8_t* __restrict out, std::size_t n) {
+    const float toFirst = 1 - fy;
+    for (std::size_t t = 0; t < n; ++t)
+        out[t] = blend_byte(a[t], b[t], toFirst, fy);
+}
+
+#ifdef BILINEAR_ROW_BLEND_AVX512
+// (The masked forms: GCC 12 takes the plain ones' undefined merge operand for an uninitialised read.)
+constexpr __mmask16 kAll = 0xFFFF;
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512 widen(const std::uint8_t* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm512_maskz_cvtepi32_ps(kAll, _mm512_maskz_cvtepu8_epi32(kAll, bytes));
+}
+
+// Sixteen bytes a step widened straight to sixteen floats and narrowed back in one instruction each,
+// where the compiler's own vectors of the plain loop widen and narrow through several steps of
+// shuffles, which took most of the loop's time.
+__attribute__((target("avx512f,avx512bw"))) void blend_avx512(const std::uint8_t* a, const std::uint8_t* b,
+                                                              float fy, std::uint8_t* out, std::size_t n) {
+    const float toFirst = 1 - fy;
+    const __m512 wa = _mm512_set1_ps(toFirst), wb = _mm512_set1_ps(fy), top = _mm512_set1_ps(255.0f);
+    const __m512i zero = _mm512_setzero_si512();
+    std::size_t t = 0;
+    for (; t + 16 <= n; t += 16) {
+        const __m512 v = _mm512_maskz_add_ps(kAll, _mm512_maskz_mul_ps(kAll, wa, widen(a + t)),
+                                             _mm512_maskz_mul_ps(kAll, wb, widen(b + t)));
+        const __m512i whole = _mm512_maskz_max_epi32(
+            kAll, _mm512_maskz_cvttps_epi32(kAll, _mm512_maskz_min_ps(kAll, v, top)), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + t), _mm512_maskz_cvtepi32_epi8(kAll, whole));
+    }
+    for (; t < n; ++t)
+        out[t] = blend_byte(a[t], b[t], toFirst, fy);
+}
+
+bool has_avx512() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+#endif
+
+} // namespace
+
+void blend_row_bytes(const std::uint8_t* a, const std::uint8_t* b, float fy, std::uint8_t* out,
+                     std::size_t n) {
+#ifdef BILINEAR_ROW_BLEND_AVX512
+    if (has_avx512())
+        return blend_avx512(a, b, fy, out, n);
+#endif
+    blend_plain(a, b, fy, out, n);
+}
